@@ -1,0 +1,71 @@
+#pragma once
+// A field or parameter value: null, boolean, integer, 64-bit integer, decimal, floating, text, date,
+// date-time or blob. Null stays distinct from empty text.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fw {
+
+using Blob = std::vector<std::uint8_t>;
+
+enum class TipoValor { Null, Bool, Int, Int64, Decimal, Double, Text, Data, DataHora, Blob };
+
+class Variant {
+public:
+    Variant() = default;
+    Variant(std::nullptr_t) {}
+    Variant(bool v) : v_(v) {}
+    Variant(int v) : v_(static_cast<std::int32_t>(v)) {}
+    Variant(long v) : v_(static_cast<std::int64_t>(v)) {}
+    Variant(long long v) : v_(static_cast<std::int64_t>(v)) {}
+    Variant(Decimal v) : v_(v) {}
+    Variant(double v) : v_(v) {}
+    Variant(std::string v) : v_(std::move(v)) {}
+    Variant(std::string_view v) : v_(std::string(v)) {}
+    Variant(const char* v) : v_(std::string(v)) {}
+    Variant(Data v) : v_(v) {}
+    Variant(DataHora v) : v_(v) {}
+    Variant(Blob v) : v_(std::move(v)) {}
+
+    TipoValor Tipo() const { return static_cast<TipoValor>(v_.index()); }
+    bool IsNull() const { return v_.index() == 0; }
+    bool IsNumero() const;
+
+    // Canonical text: "1234.56", ISO dates, "1"/"0" for booleans, "" for null.
+    std::string AsString() const;
+    // 0 when not a number; decimals are truncated.
+    std::int64_t AsInt64() const;
+    int AsInt() const { return static_cast<int>(AsInt64()); }
+    // 0 when not a number; text is read in canonical or Brazilian form.
+    Decimal AsDecimal() const;
+    double AsDouble() const;
+    // The zero date when not a date.
+    Data AsData() const;
+    DataHora AsDataHora() const;
+    // "1", "S", "Sim", "T", "True" and non-zero numbers are true.
+    bool AsBool() const;
+    const Blob& AsBlob() const;
+
+    template <class T> const T* Get() const { return std::get_if<T>(&v_); }
+
+    // Same kind and value; numbers compare by value across kinds; null equals only null.
+    friend bool operator==(const Variant& a, const Variant& b);
+
+private:
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, Decimal, double, std::string, Data, DataHora,
+                 Blob>
+        v_;
+};
+
+using VarArray = std::vector<Variant>;
+
+// The value itself, or `padrao` when it is null.
+Variant LimparNull(const Variant& v, const Variant& padrao = Variant(""));
+
+} // namespace fw
