@@ -23,7 +23,8 @@ std::chrono::year_month_day Ymd(std::int32_t serial) {
 bool ReadInt(std::string_view s, std::size_t& pos, std::size_t maxDigits, int& out) {
     std::size_t start = pos;
     int v = 0;
-    while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9') v = v * 10 + (s[pos++] - '0');
+    while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9')
+        v = v * 10 + (s[pos++] - '0');
     if (pos == start) return false;
     out = v;
     return true;
@@ -38,8 +39,10 @@ bool Expect(std::string_view s, std::size_t& pos, char c) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -58,15 +61,19 @@ std::optional<Data> ReadDate(std::string_view s, std::size_t& pos) {
     if (!ReadInt(s, p, 2, b) || !Expect(s, p, sep)) return std::nullopt;
     std::size_t yearStart = p;
     if (!ReadInt(s, p, 4, c)) return std::nullopt;
-    if (p - yearStart == 2) c += c < 50 ? 2000 : 1900;
-    else if (p - yearStart != 4) return std::nullopt;
+    if (p - yearStart == 2)
+        c += c < 50 ? 2000 : 1900;
+    else if (p - yearStart != 4)
+        return std::nullopt;
     pos = p;
     return Data::TryMake(c, b, a);
 }
 
 } // namespace
 
-bool EhAnoBissexto(int ano) { return year{ano}.is_leap(); }
+bool EhAnoBissexto(int ano) {
+    return year{ano}.is_leap();
+}
 
 int DiasNoMes(int ano, int mes) {
     return static_cast<int>(static_cast<unsigned>(
@@ -108,16 +115,26 @@ Data Data::Parse(std::string_view text) {
     return *d;
 }
 
-int Data::Ano() const { return static_cast<int>(Ymd(serial_).year()); }
-int Data::Mes() const { return static_cast<int>(static_cast<unsigned>(Ymd(serial_).month())); }
-int Data::Dia() const { return static_cast<int>(static_cast<unsigned>(Ymd(serial_).day())); }
+int Data::Ano() const {
+    return static_cast<int>(Ymd(serial_).year());
+}
+int Data::Mes() const {
+    return static_cast<int>(static_cast<unsigned>(Ymd(serial_).month()));
+}
+int Data::Dia() const {
+    return static_cast<int>(static_cast<unsigned>(Ymd(serial_).day()));
+}
 
 int Data::DiaSemana() const {
     return static_cast<int>(weekday{sys_days{days{serial_ + kEpochDelphi}}}.c_encoding()) + 1;
 }
 
-Data Data::PrimeiroDiaMes() const { return Data(Ano(), Mes(), 1); }
-Data Data::UltimoDiaMes() const { return Data(Ano(), Mes(), DiasNoMes(Ano(), Mes())); }
+Data Data::PrimeiroDiaMes() const {
+    return Data(Ano(), Mes(), 1);
+}
+Data Data::UltimoDiaMes() const {
+    return Data(Ano(), Mes(), DiasNoMes(Ano(), Mes()));
+}
 
 Data Data::IncMonth(int meses) const {
     int total = Ano() * 12 + (Mes() - 1) + meses;
@@ -140,11 +157,13 @@ std::string Data::ToISO() const {
     return fmt::format("{:04}-{:02}-{:02}", Ano(), Mes(), Dia());
 }
 
-int MesesEntre(Data a, Data b) { return (b.Ano() * 12 + b.Mes()) - (a.Ano() * 12 + a.Mes()); }
+int MesesEntre(Data a, Data b) {
+    return (b.Ano() * 12 + b.Mes()) - (a.Ano() * 12 + a.Mes());
+}
 
 DataHora::DataHora(Data data, int hora, int minuto, int segundo, int milissegundo) : data_(data) {
-    if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 || milissegundo < 0 ||
-        milissegundo > 999)
+    if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 ||
+        milissegundo < 0 || milissegundo > 999)
         throw EData(fmt::format("Hora inválida: {:02}:{:02}:{:02}", hora, minuto, segundo));
     ms_ = ((hora * 60 + minuto) * 60 + segundo) * 1000 + milissegundo;
 }
@@ -175,9 +194,11 @@ std::optional<DataHora> DataHora::TryParse(std::string_view text) {
             std::size_t start = p;
             int frac = 0;
             if (!ReadInt(text, p, 3, frac)) return std::nullopt;
-            for (std::size_t n = p - start; n < 3; ++n) frac *= 10;
+            for (std::size_t n = p - start; n < 3; ++n)
+                frac *= 10;
             ms = frac;
-            while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p; // finer digits dropped
+            while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+                ++p; // finer digits dropped
         }
     }
     // A trailing zone ("Z", "+00", "-03:00") is accepted and the clock time kept unchanged.
@@ -207,7 +228,9 @@ DataHora DataHora::AddMilissegundos(std::int64_t ms) const {
     return r;
 }
 
-double DataHora::ToDelphi() const { return data_.Serial() + ms_ / 86400000.0; }
+double DataHora::ToDelphi() const {
+    return data_.Serial() + ms_ / 86400000.0;
+}
 
 std::string DataHora::ToString() const {
     if (IsNull()) return {};

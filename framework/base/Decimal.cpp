@@ -12,12 +12,15 @@ namespace {
 constexpr std::array<Int128, 39> MakePow10() {
     std::array<Int128, 39> p{};
     p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
     return p;
 }
 constexpr auto kPow10 = MakePow10();
 
-[[noreturn]] void Overflow() { throw EDecimal("Valor numérico fora do limite"); }
+[[noreturn]] void Overflow() {
+    throw EDecimal("Valor numérico fora do limite");
+}
 
 Int128 MulChecked(Int128 a, Int128 b) {
     Int128 r;
@@ -42,8 +45,10 @@ Int128 ShiftDown(Int128 m, int n, ModoArredondamento modo) {
     Int128 ar = r < 0 ? -r : r;
     Int128 rest = p - ar; // compare ar with half of p without doubling (no overflow at 10^38)
     bool up = false;
-    if (ar > rest) up = true;
-    else if (ar == rest) up = (modo == ModoArredondamento::MeioAcima) || (q % 2 != 0);
+    if (ar > rest)
+        up = true;
+    else if (ar == rest)
+        up = (modo == ModoArredondamento::MeioAcima) || (q % 2 != 0);
     if (up) q += (m < 0 ? -1 : 1);
     return q;
 }
@@ -51,9 +56,11 @@ Int128 ShiftDown(Int128 m, int n, ModoArredondamento modo) {
 // Parses plain digits with one optional point and exponent; sep is the decimal separator.
 std::optional<Decimal> ParseDigits(std::string_view s, char sep, char group) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     std::size_t end = s.size();
-    while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+    while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
     s = s.substr(i, end - i);
     if (s.empty()) return std::nullopt;
     bool neg = false;
@@ -137,7 +144,9 @@ Int128 Pow10(int n) {
     return kPow10[static_cast<std::size_t>(n)];
 }
 
-std::string Int128ToString(Int128 v) { return DigitsOf(v); }
+std::string Int128ToString(Int128 v) {
+    return DigitsOf(v);
+}
 
 Decimal Decimal::FromRaw(Int128 mantissa, int scale) {
     if (scale < 0 || scale > kMaxScale) throw EDecimal("Escala decimal fora do limite");
@@ -164,7 +173,9 @@ Decimal Decimal::Parse(std::string_view text) {
     return *d;
 }
 
-std::optional<Decimal> Decimal::TryParse(std::string_view text) { return ParseDigits(text, '.', 0); }
+std::optional<Decimal> Decimal::TryParse(std::string_view text) {
+    return ParseDigits(text, '.', 0);
+}
 
 Decimal Decimal::ParseBR(std::string_view text) {
     auto d = TryParseBR(text);
@@ -172,7 +183,9 @@ Decimal Decimal::ParseBR(std::string_view text) {
     return *d;
 }
 
-std::optional<Decimal> Decimal::TryParseBR(std::string_view text) { return ParseDigits(text, ',', '.'); }
+std::optional<Decimal> Decimal::TryParseBR(std::string_view text) {
+    return ParseDigits(text, ',', '.');
+}
 
 std::optional<Decimal> Decimal::TryParseAny(std::string_view text) {
     if (text.find(',') != std::string_view::npos) return TryParseBR(text);
@@ -182,7 +195,8 @@ std::optional<Decimal> Decimal::TryParseAny(std::string_view text) {
 Decimal Decimal::Rescale(int scale) const {
     if (scale < 0 || scale > kMaxScale) throw EDecimal("Escala decimal fora do limite");
     if (scale == scale_) return *this;
-    if (scale > scale_) return FromRaw(MulChecked(m_, kPow10[static_cast<std::size_t>(scale - scale_)]), scale);
+    if (scale > scale_)
+        return FromRaw(MulChecked(m_, kPow10[static_cast<std::size_t>(scale - scale_)]), scale);
     return FromRaw(ShiftDown(m_, scale_ - scale, ModoArredondamento::MeioAcima), scale);
 }
 
@@ -258,14 +272,17 @@ Decimal& Decimal::operator+=(const Decimal& o) {
     return *this;
 }
 
-Decimal& Decimal::operator-=(const Decimal& o) { return *this += -o; }
+Decimal& Decimal::operator-=(const Decimal& o) {
+    return *this += -o;
+}
 
 Decimal& Decimal::operator*=(const Decimal& o) {
     int s = scale_ + o.scale_;
     Int128 r;
     if (!__builtin_mul_overflow(m_, o.m_, &r)) {
-        *this = s <= kMaxScale ? FromRaw(r, s)
-                               : FromRaw(ShiftDown(r, s - kMaxScale, ModoArredondamento::MeioAcima), kMaxScale);
+        *this = s <= kMaxScale
+                    ? FromRaw(r, s)
+                    : FromRaw(ShiftDown(r, s - kMaxScale, ModoArredondamento::MeioAcima), kMaxScale);
         return *this;
     }
     // Drop surplus fraction digits first so that large products of rates still fit.
@@ -280,8 +297,10 @@ Decimal Decimal::Divide(const Decimal& divisor, int scale) const {
     // quotient mantissa = m_ * 10^(scale + ds - s) / dm, with one guard digit for rounding.
     int shift = scale + divisor.scale_ - scale_ + 1;
     Int128 num = m_, den = divisor.m_;
-    if (shift >= 0) num = MulChecked(num, kPow10[static_cast<std::size_t>(shift)]);
-    else den = MulChecked(den, kPow10[static_cast<std::size_t>(-shift)]);
+    if (shift >= 0)
+        num = MulChecked(num, kPow10[static_cast<std::size_t>(shift)]);
+    else
+        den = MulChecked(den, kPow10[static_cast<std::size_t>(-shift)]);
     Int128 q = num / den;
     // Half away from zero: the guard digit alone decides.
     Int128 last = q % 10;
@@ -311,9 +330,15 @@ Decimal Arredondar(const Decimal& v, int casas, ModoArredondamento modo) {
     return Decimal::FromRaw(ShiftDown(v.Mantissa(), v.Scale() - casas, modo), casas);
 }
 
-Decimal RoundValor(const Decimal& v, int casas) { return Arredondar(v, casas, ModoArredondamento::MeioAcima); }
-Decimal RoundTo(const Decimal& v, int casas) { return Arredondar(v, casas, ModoArredondamento::MeioPar); }
-Decimal TruncateValor(const Decimal& v, int casas) { return Arredondar(v, casas, ModoArredondamento::Truncar); }
+Decimal RoundValor(const Decimal& v, int casas) {
+    return Arredondar(v, casas, ModoArredondamento::MeioAcima);
+}
+Decimal RoundTo(const Decimal& v, int casas) {
+    return Arredondar(v, casas, ModoArredondamento::MeioPar);
+}
+Decimal TruncateValor(const Decimal& v, int casas) {
+    return Arredondar(v, casas, ModoArredondamento::Truncar);
+}
 
 Decimal Dividir(const Decimal& a, const Decimal& b, int casas) {
     if (b.IsZero()) return Decimal(0).Rescale(casas);

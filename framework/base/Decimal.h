@@ -2,10 +2,10 @@
 // Exact decimal for money and rates: a 128-bit mantissa with a scale of 0..18 digits.
 // Add, subtract, multiply and compare are exact; division always names its scale.
 
+#include "framework/base/Erros.h"
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include "framework/base/Erros.h"
 
 #include <string>
 #include <string_view>
@@ -74,7 +74,9 @@ public:
     Decimal Divide(const Decimal& divisor, int scale) const;
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return Compare(a, b) <=> 0; }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+        return Compare(a, b) <=> 0;
+    }
 
 private:
     static int Compare(const Decimal& a, const Decimal& b);

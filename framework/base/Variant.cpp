@@ -7,9 +7,7 @@ namespace fw {
 
 namespace {
 
-template <class... F> struct Overload : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overload : F... { using F::operator()...; };
 template <class... F> Overload(F...) -> Overload<F...>;
 
 std::string DoubleToString(double v) {
@@ -19,8 +17,10 @@ std::string DoubleToString(double v) {
 }
 
 std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -49,7 +49,7 @@ std::string Variant::AsString() const {
                           [](const std::string& s) { return s; },
                           [](Data d) { return d.ToISO(); },
                           [](const DataHora& d) { return d.ToISO(); },
-                          [](const Blob& b) { return std::string(b.begin(), b.end()); },
+                          [](const Bytes& b) { return std::string(b.begin(), b.end()); },
                       },
                       v_);
 }
@@ -68,7 +68,8 @@ std::int64_t Variant::AsInt64() const {
                               }
                           },
                           [](double d) -> std::int64_t {
-                              return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<std::int64_t>(d) : 0;
+                              return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<std::int64_t>(d)
+                                                                               : 0;
                           },
                           [](const std::string& s) -> std::int64_t {
                               auto t = TrimView(s);
@@ -85,7 +86,7 @@ std::int64_t Variant::AsInt64() const {
                           },
                           [](Data d) -> std::int64_t { return d.Serial(); },
                           [](const DataHora& d) -> std::int64_t { return d.GetData().Serial(); },
-                          [](const Blob&) -> std::int64_t { return 0; },
+                          [](const Bytes&) -> std::int64_t { return 0; },
                       },
                       v_);
 }
@@ -101,7 +102,7 @@ Decimal Variant::AsDecimal() const {
                           [](const std::string& s) { return Decimal::TryParseAny(s).value_or(Decimal()); },
                           [](Data d) { return Decimal(d.Serial()); },
                           [](const DataHora&) { return Decimal(); },
-                          [](const Blob&) { return Decimal(); },
+                          [](const Bytes&) { return Decimal(); },
                       },
                       v_);
 }
@@ -115,7 +116,8 @@ Data Variant::AsData() const {
     if (auto d = Get<Data>()) return *d;
     if (auto d = Get<DataHora>()) return d->GetData();
     if (auto s = Get<std::string>()) return Data::TryParse(*s).value_or(Data());
-    if (auto d = Get<double>()) return std::isfinite(*d) ? Data::FromSerial(static_cast<std::int32_t>(*d)) : Data();
+    if (auto d = Get<double>())
+        return std::isfinite(*d) ? Data::FromSerial(static_cast<std::int32_t>(*d)) : Data();
     if (IsNumero()) return Data::FromSerial(static_cast<std::int32_t>(AsInt64()));
     return Data();
 }
@@ -141,20 +143,23 @@ bool Variant::AsBool() const {
     return false;
 }
 
-const Blob& Variant::AsBlob() const {
-    static const Blob kVazio;
-    if (auto b = Get<Blob>()) return *b;
+const Bytes& Variant::AsBlob() const {
+    static const Bytes kVazio;
+    if (auto b = Get<Bytes>()) return *b;
     return kVazio;
 }
 
 bool operator==(const Variant& a, const Variant& b) {
     if (a.IsNumero() && b.IsNumero()) {
-        if (a.Tipo() == TipoValor::Double || b.Tipo() == TipoValor::Double) return a.AsDouble() == b.AsDouble();
+        if (a.Tipo() == TipoValor::Double || b.Tipo() == TipoValor::Double)
+            return a.AsDouble() == b.AsDouble();
         return a.AsDecimal() == b.AsDecimal();
     }
     return a.v_ == b.v_;
 }
 
-Variant LimparNull(const Variant& v, const Variant& padrao) { return v.IsNull() ? padrao : v; }
+Variant LimparNull(const Variant& v, const Variant& padrao) {
+    return v.IsNull() ? padrao : v;
+}
 
 } // namespace fw

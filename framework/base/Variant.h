@@ -12,7 +12,7 @@
 
 namespace fw {
 
-using Blob = std::vector<std::uint8_t>;
+using Bytes = std::vector<std::uint8_t>;
 
 enum class TipoValor { Null, Bool, Int, Int64, Decimal, Double, Text, Data, DataHora, Blob };
 
@@ -31,7 +31,7 @@ public:
     Variant(const char* v) : v_(std::string(v)) {}
     Variant(Data v) : v_(v) {}
     Variant(DataHora v) : v_(v) {}
-    Variant(Blob v) : v_(std::move(v)) {}
+    Variant(Bytes v) : v_(std::move(v)) {}
 
     TipoValor Tipo() const { return static_cast<TipoValor>(v_.index()); }
     bool IsNull() const { return v_.index() == 0; }
@@ -50,7 +50,7 @@ public:
     DataHora AsDataHora() const;
     // "1", "S", "Sim", "T", "True" and non-zero numbers are true.
     bool AsBool() const;
-    const Blob& AsBlob() const;
+    const Bytes& AsBlob() const;
 
     template <class T> const T* Get() const { return std::get_if<T>(&v_); }
 
@@ -58,8 +58,8 @@ public:
     friend bool operator==(const Variant& a, const Variant& b);
 
 private:
-    std::variant<std::monostate, bool, std::int32_t, std::int64_t, Decimal, double, std::string, Data, DataHora,
-                 Blob>
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, Decimal, double, std::string, Data,
+                 DataHora, Bytes>
         v_;
 };
 

@@ -1,0 +1,312 @@
+#include "framework/base/Texto.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+struct Caso {
+    std::string entrada;
+    std::string esperado;
+};
+
+TEST(Texto, MaiusculaMinusculaCapitalize) {
+    struct CasoCaixa {
+        std::string entrada, maiuscula, minuscula;
+    };
+    const std::vector<CasoCaixa> casos{
+        {"ação", "AÇÃO", "ação"},
+        {"AÇÃO Útil ñ", "AÇÃO ÚTIL Ñ", "ação útil ñ"},
+        {"êÉàÕü 123 ab", "ÊÉÀÕÜ 123 AB", "êéàõü 123 ab"},
+        {"", "", ""},
+        {"a\xFF"
+         "b",
+         "A\xFF"
+         "B",
+         "a\xFF"
+         "b"}, // invalid bytes pass through
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(MaiusculaBR(c.entrada), c.maiuscula) << c.entrada;
+        EXPECT_EQ(MinusculaBR(c.entrada), c.minuscula) << c.entrada;
+    }
+
+    const std::vector<Caso> capitalize{
+        {"joão da silva", "João Da Silva"},
+        {"ÁGUA-MARINHA  ÉPICA", "Água-Marinha  Épica"},
+        {"maria-josé d'ávila", "Maria-José D'ávila"},
+        {"2ª via (ÚLTIMA)", "2ª Via (Última)"},
+        {"", ""},
+    };
+    for (const auto& c : capitalize)
+        EXPECT_EQ(Capitalize(c.entrada), c.esperado) << c.entrada;
+}
+
+TEST(Texto, LimparAcentuacao) {
+    const std::vector<Caso> casos{
+        {"Ação Útil", "Acao Util"},
+        {"ç", "c"},
+        {"ÁÉÍÓÚÂÊÔÃÕÀÜÇ áéíóúâêôãõàüç", "AEIOUAEOAOAUC aeiouaeoaoauc"},
+        {"Ñandú", "Nandu"},
+        {"a\u0301e\u0327", "ae"}, // already decomposed
+        {"R$ 1,00 — ø ß 한국", "R$ 1,00 — ø ß 한국"},
+        {"", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(LimparAcentuacao(c.entrada), c.esperado) << c.entrada;
+        EXPECT_EQ(ExcluiAcentos(c.entrada), c.esperado) << c.entrada;
+    }
+}
+
+TEST(Texto, Trim) {
+    struct CasoTrim {
+        std::string entrada, ambos, esquerda, direita;
+    };
+    const std::vector<CasoTrim> casos{
+        {" \t\r\nação \r\n\t ", "ação", "ação \r\n\t ", " \t\r\nação"},
+        {"a b", "a b", "a b", "a b"},
+        {" \t ", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Trim(c.entrada), c.ambos);
+        EXPECT_EQ(TrimLeft(c.entrada), c.esquerda);
+        EXPECT_EQ(TrimRight(c.entrada), c.direita);
+    }
+}
+
+TEST(Texto, Comparacao) {
+    struct CasoComparacao {
+        std::string a, b;
+        bool mesmo;
+        int ordem;
+    };
+    const std::vector<CasoComparacao> casos{
+        {"CodConta", "codconta", true, 0},
+        {"código", "CÓDIGO", false, 0}, // MesmoTexto folds ASCII only
+        {"ação", "ACAO", false, 0},
+        {"Édson", "edson", false, 0},
+        {"abc", "abd", false, -1},
+        {"b", "Á", false, 1},
+        {"abc", "abcd", false, -1},
+        {"", "", true, 0},
+        {"", "a", false, -1},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(MesmoTexto(c.a, c.b), c.mesmo) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareTextBR(c.a, c.b), c.ordem) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareTextBR(c.b, c.a), -c.ordem) << c.b << " / " << c.a;
+    }
+}
+
+TEST(Texto, LimparString) {
+    struct CasoLimpar {
+        std::string entrada;
+        ClasseChar manter;
+        std::string esperado;
+    };
+    const std::string texto = "Ação 12,5%\t(ok)!";
+    const std::vector<CasoLimpar> casos{
+        {texto, ClasseChar::Letras, "Açãook"},
+        {texto, ClasseChar::Digitos, "125"},
+        {texto, ClasseChar::Brancos, " \t"},
+        {texto, ClasseChar::Pontuacao, ",%()!"},
+        {texto, ClasseChar::Letras | ClasseChar::Digitos, "Ação125ok"},
+        {texto, ClasseChar::Letras | ClasseChar::Brancos, "Ação \tok"},
+        {"R$ 5 + 3 = 8", ClasseChar::Pontuacao, "$+="},
+        {"", ClasseChar::Letras, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LimparString(c.entrada, c.manter), c.esperado) << c.entrada;
+}
+
+TEST(Texto, LimpezaNumerica) {
+    const std::vector<Caso> inteiro{
+        {"12.345.678/0001-95", "12345678000195"}, {"abc", ""}, {"", ""}, {"-1,5", "15"}};
+    for (const auto& c : inteiro)
+        EXPECT_EQ(LimparStrToInteger(c.entrada), c.esperado) << c.entrada;
+
+    const std::vector<Caso> numero{
+        {"R$ -1.234,56", "-1234,56"},
+        {"1,2,3", "1,23"},
+        {"12-3", "123"},
+        {" - 5", "-5"},
+        {",5", ",5"},
+        {"-", ""},
+        {"abc", ""},
+        {"", ""},
+    };
+    for (const auto& c : numero)
+        EXPECT_EQ(LimparStrToNumber(c.entrada), c.esperado) << c.entrada;
+
+    const std::vector<Caso> alfanumerico{{"Ação nº 12-B!", "Acaon12B"}, {"ø€", ""}, {"", ""}};
+    for (const auto& c : alfanumerico)
+        EXPECT_EQ(LimparStrToAlphaNumeric(c.entrada), c.esperado) << c.entrada;
+
+    const std::vector<Caso> zeros{{"000120", "120"}, {"120", "120"}, {"000", "0"},
+                                  {"0", "0"},        {"", ""},       {"00A0", "A0"}};
+    for (const auto& c : zeros)
+        EXPECT_EQ(RemoverZerosAEsquerda(c.entrada), c.esperado) << c.entrada;
+}
+
+TEST(Texto, ComprimentoCorteEPreenchimento) {
+    struct CasoUtf8 {
+        std::string entrada;
+        std::size_t comprimento;
+        bool valido;
+    };
+    const std::vector<CasoUtf8> utf8{
+        {"ação", 4, true},          {"", 0, true},          {"€𝄞a", 3, true},
+        {"a\xC3", 2, false},        {"\xC0\xAF", 2, false}, // truncated sequence; overlong '/'
+        {"\xED\xA0\x80", 3, false},                         // surrogate
+    };
+    for (const auto& c : utf8) {
+        EXPECT_EQ(ComprimentoUTF8(c.entrada), c.comprimento) << c.entrada;
+        EXPECT_EQ(EhTextoValidoUTF8(c.entrada), c.valido) << c.entrada;
+    }
+
+    struct CasoCorte {
+        std::string entrada;
+        std::size_t n;
+        std::string cortado, direita, esquerda;
+    };
+    const std::vector<CasoCorte> casos{
+        {"ação", 6, "ação", "ação  ", "  ação"},
+        {"ação", 3, "açã", "açã", "açã"},
+        {"€𝄞a", 2, "€𝄞", "€𝄞", "€𝄞"},
+        {"ab", 0, "", "", ""},
+        {"", 3, "", "   ", "   "},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(CortarUTF8(c.entrada, c.n), c.cortado) << c.entrada;
+        EXPECT_EQ(PreencherDireita(c.entrada, c.n), c.direita) << c.entrada;
+        EXPECT_EQ(PreencherEsquerda(c.entrada, c.n), c.esquerda) << c.entrada;
+    }
+    EXPECT_EQ(PreencherEsquerda("42", 5, '0'), "00042");
+    EXPECT_EQ(PreencherDireita("é", 3, '.'), "é..");
+}
+
+TEST(Texto, SeparacaoEBusca) {
+    struct CasoArray {
+        std::string entrada, sep;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<CasoArray> arrays{
+        {"a;b;c", ";", {"a", "b", "c"}},
+        {"a;;b;", ";", {"a", "", "b", ""}},
+        {" a | b ", "|", {" a ", " b "}},
+        {"ação||é", "||", {"ação", "é"}},
+        {"abc", ";", {"abc"}},
+        {"abc", "", {"abc"}},
+        {"", ";", {}},
+    };
+    for (const auto& c : arrays)
+        EXPECT_EQ(StrToStrArray(c.entrada, c.sep), c.esperado) << c.entrada;
+
+    std::string resto = "um;dois;;três";
+    std::vector<std::string> tokens;
+    while (!resto.empty())
+        tokens.push_back(PegarProximoToken(resto, ";"));
+    EXPECT_EQ(tokens, (std::vector<std::string>{"um", "dois", "", "três"}));
+    resto = "ab";
+    EXPECT_EQ(PegarProximoToken(resto, ""), "ab");
+    EXPECT_EQ(resto, "");
+
+    struct CasoEntre {
+        std::string s, inicio, fim, esperado;
+    };
+    const std::vector<CasoEntre> entre{
+        {"x<a>y<b>", "<", ">", "a"}, {"[[ação]]", "[[", "]]", "ação"},
+        {"a>b<c", "<", ">", ""},     {"sem marcas", "<", ">", ""},
+        {"<>", "<", ">", ""},
+    };
+    for (const auto& c : entre)
+        EXPECT_EQ(PegarEntre(c.s, c.inicio, c.fim), c.esperado) << c.s;
+
+    EXPECT_EQ(ContarQtdeChar("a.b.c.", '.'), 3U);
+    EXPECT_EQ(ContarQtdeChar("", '.'), 0U);
+
+    struct CasoPos {
+        std::string sub, s;
+        std::size_t esperado;
+    };
+    const std::vector<CasoPos> pos{
+        {"ab", "abcab", 4}, {"a", "abc", 1}, {"x", "abc", 0}, {"", "abc", 0}, {"a", "", 0}, {"b", "çb", 3},
+    };
+    for (const auto& c : pos)
+        EXPECT_EQ(PosDireita(c.sub, c.s), c.esperado) << c.sub << " in " << c.s;
+}
+
+TEST(Texto, ApelidoEEscolha) {
+    EXPECT_EQ(SugerirApelido("Conta Corrente Ação"), "CONTACORRE");
+    EXPECT_EQ(SugerirApelido("  São\tJoão ", 20), "SAOJOAO");
+    EXPECT_EQ(SugerirApelido("Ação", 2), "AC");
+    EXPECT_EQ(SugerirApelido(""), "");
+    EXPECT_EQ(EscolherTexto(true, "Sim", "Não"), "Sim");
+    EXPECT_EQ(EscolherTexto(false, "Sim", "Não"), "Não");
+}
+
+TEST(Texto, FormatarConteudoMascara) {
+    struct CasoMascara {
+        std::string valor, mascara, esperado;
+    };
+    const std::vector<CasoMascara> casos{
+        {"12345678000195", "99.999.999/9999-99", "12.345.678/0001-95"},
+        {"12.345.678/0001-95", "99.999.999/9999-99", "12.345.678/0001-95"}, // already formatted
+        {"12345", "99.999.999/9999-99", "12.345"},                          // stops with the value
+        {"12", "99.999", "12"},
+        {"1133334444", "(99) 9999-9999", "(11) 3333-4444"},
+        {"123", "999%", "123%"},
+        {"ab12cd", "AA-99-aa", "ab-12-cd"},
+        {"ÇÃ1", "AA-9", "ÇÃ-1"},
+        {"AB-CD", "XX-XX", "AB-CD"},
+        {"1a2b", "9999", "12"},
+        {"", "99.99", ""},
+        {"123", "", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FormatarConteudoMascara(c.valor, c.mascara), c.esperado) << c.valor << " / " << c.mascara;
+}
+
+TEST(Texto, AjustarStringParaRegex) {
+    const std::vector<Caso> casos{
+        {R"(a.b*c)", R"(a\.b\*c)"},
+        {R"(\^$.|?*+()[]{})", R"(\\\^\$\.\|\?\*\+\(\)\[\]\{\})"},
+        {"x-y #z", R"(x\-y\ \#z)"},
+        {"ação_1", "ação_1"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(AjustarStringParaRegex(c.entrada), c.esperado) << c.entrada;
+}
+
+TEST(Texto, CategoriasUnicode) {
+    for (char32_t c : U"aZçÃßªπ한")
+        EXPECT_TRUE(c == 0 || EhLetra(c)) << static_cast<unsigned>(c);
+    for (char32_t c : U"09٣")
+        EXPECT_TRUE(c == 0 || EhDigito(c)) << static_cast<unsigned>(c);
+    for (char32_t c : U" 1_-\u0301€")
+        EXPECT_FALSE(EhLetra(c)) << static_cast<unsigned>(c);
+    for (char32_t c : U" a½²€")
+        EXPECT_FALSE(EhDigito(c)) << static_cast<unsigned>(c);
+
+    EXPECT_EQ(ParaCodepoints("aç€𝄞"), U"aç€𝄞");
+    EXPECT_EQ(ParaCodepoints("a\xFF"), U"a\uFFFD");
+    EXPECT_EQ(ParaCodepoints(""), U"");
+}
+
+TEST(Texto, DicSimNao) {
+    EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(true), "Sim");
+    EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(false), "Não");
+    const std::vector<Caso> paraTexto{{"1", "Sim"}, {"0", "Não"}, {" 1 ", "Sim"}, {"2", ""}, {"", ""}};
+    for (const auto& c : paraTexto)
+        EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(c.entrada), c.esperado) << c.entrada;
+    EXPECT_EQ(TnDicSimNaoHelper::ParaTexto("0"), "Não"); // a literal must not pick the bool overload
+    const std::vector<Caso> paraValor{{"Sim", "1"},   {"SIM", "1"},   {"Não", "0"}, {"nao", "0"},
+                                      {" NÃO ", "0"}, {"Talvez", ""}, {"", ""}};
+    for (const auto& c : paraValor)
+        EXPECT_EQ(TnDicSimNaoHelper::ParaValor(c.entrada), c.esperado) << c.entrada;
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,205 @@
+#include "framework/db/Conexao.h"
+
+#include "framework/db/ConexaoPostgres.h"
+#include "framework/db/ConexaoSQLite.h"
+#include "framework/db/EscapesSQL.h"
+#include "framework/db/ParametrosSQL.h"
+#include "framework/db/RowSet.h"
+
+#include <exception>
+#include <fmt/format.h>
+
+namespace fw {
+
+namespace {
+
+bool ComecaCom(std::string_view s, std::string_view prefixo) {
+    return s.substr(0, prefixo.size()) == prefixo;
+}
+
+[[noreturn]] void ErroTransacao(const std::string& msg) {
+    throw EBancoDados(TipoErroBanco::Outro, "", msg);
+}
+
+} // namespace
+
+std::unique_ptr<Conexao> Conexao::Abrir(const std::string& url) {
+    if (ComecaCom(url, "sqlite:")) return std::make_unique<ConexaoSQLite>(url, url.substr(7));
+    if (ComecaCom(url, "postgresql://") || ComecaCom(url, "postgres://"))
+        return std::make_unique<ConexaoPostgres>(url);
+    throw EBancoDados(TipoErroBanco::Outro, "",
+                      "Endereço de banco de dados não reconhecido (use sqlite:CAMINHO ou postgresql://...)");
+}
+
+std::string Conexao::Expandir(std::string_view sql) const {
+    return ExpandirEscapes(sql, GetDialeto());
+}
+
+std::unique_ptr<Comando> Conexao::Preparar(std::string_view sql) {
+    return PrepararNativo(PrepararParametros(Expandir(sql), GetDialeto()));
+}
+
+std::int64_t Conexao::ExecuteDirect(std::string_view sql, const std::vector<Variant>& valores) {
+    auto cmd = Preparar(sql);
+    cmd->BindTodos(valores);
+    return cmd->Executar();
+}
+
+std::unique_ptr<RowSet> Conexao::ExecuteQuery(std::string_view sql, const std::vector<Variant>& valores) {
+    auto cmd = Preparar(sql);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    return RowSet::Carregar(*cmd);
+}
+
+std::string Conexao::NomeSavepoint() const {
+    return fmt::format("VORN_SP{}", niveis_.size());
+}
+
+void Conexao::AbrirNivel(bool somenteLeitura) {
+    if (niveis_.empty()) {
+        ExecutarTexto(ComandoBegin());
+        niveis_.push_back(somenteLeitura ? Nivel::TransacaoLeitura : Nivel::Transacao);
+    } else if (somenteLeitura) {
+        niveis_.push_back(Nivel::Juncao);
+    } else {
+        ExecutarTexto("SAVEPOINT " + NomeSavepoint());
+        niveis_.push_back(Nivel::Savepoint);
+    }
+}
+
+void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
+    if (niveis_.empty()) {
+        if (confirmar) ErroTransacao("Nenhuma transação ativa para confirmar");
+        return; // rolling back nothing is harmless in error handlers
+    }
+    Nivel nivel = niveis_.back();
+    // A reader may not close a writer's level, nor a writer a reader's join; the outermost level opened by
+    // a reader is a plain transaction that either may close.
+    bool nivelDeLeitura = nivel == Nivel::Juncao || nivel == Nivel::TransacaoLeitura;
+    if (somenteLeitura != nivelDeLeitura && nivel != Nivel::TransacaoLeitura)
+        ErroTransacao("Transação encerrada fora de ordem (leitura e escrita misturadas)");
+    niveis_.pop_back();
+    switch (nivel) {
+    case Nivel::Juncao:
+        return;
+    case Nivel::Savepoint: {
+        std::string nome = NomeSavepoint();
+        if (!confirmar) ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
+        ExecutarTexto("RELEASE SAVEPOINT " + nome);
+        return;
+    }
+    case Nivel::Transacao:
+    case Nivel::TransacaoLeitura:
+        try {
+            ExecutarTexto(confirmar ? "COMMIT" : "ROLLBACK");
+        } catch (...) {
+            AoTerminarTransacao(false);
+            if (confirmar) DesfazerTudo();
+            throw;
+        }
+        AoTerminarTransacao(confirmar);
+        return;
+    }
+}
+
+void Conexao::StartTransaction(int) {
+    AbrirNivel(false);
+}
+void Conexao::Commit(int) {
+    FecharNivel(true, false);
+}
+void Conexao::RollBack(int) {
+    if (!niveis_.empty() && niveis_.back() == Nivel::Juncao) {
+        // A read-only joiner cannot undo the writer's work; the owner decides.
+        niveis_.pop_back();
+        return;
+    }
+    FecharNivel(false, false);
+}
+void Conexao::StartTransactionRO(int) {
+    AbrirNivel(true);
+}
+void Conexao::CommitRO(int) {
+    FecharNivel(true, true);
+}
+
+void Conexao::CommitAll() {
+    if (niveis_.size() > 1) ErroTransacao("CommitAll só pode ser chamado pelo dono da transação externa");
+    if (!niveis_.empty()) FecharNivel(true, niveis_.back() == Nivel::TransacaoLeitura);
+}
+
+void Conexao::DesfazerTudo() noexcept {
+    if (niveis_.empty()) return;
+    niveis_.clear();
+    try {
+        ExecutarTexto("ROLLBACK");
+    } catch (...) {
+        // The connection may be gone; nothing was committed either way.
+    }
+    AoTerminarTransacao(false);
+}
+
+std::int64_t Conexao::PegarProximaSequence(std::string_view nome) {
+    return ProximoValorSequencia(NomeSequencia(nome));
+}
+
+void Conexao::AtualizarSequence(std::string_view nome, std::int64_t valor) {
+    if (valor < 0) throw EBancoDados(TipoErroBanco::Outro, "", "Valor de sequência negativo");
+    DefinirValorSequencia(NomeSequencia(nome), valor);
+}
+
+std::string NomeSequencia(std::string_view nome) {
+    if (nome.empty() || nome.size() > 60)
+        throw EBancoDados(TipoErroBanco::Outro, "",
+                          "Nome de sequência inválido: \"" + std::string(nome) + "\"");
+    std::string out;
+    for (char c : nome) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            throw EBancoDados(TipoErroBanco::Outro, "",
+                              "Nome de sequência inválido: \"" + std::string(nome) + "\"");
+        out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    }
+    if (out[0] >= '0' && out[0] <= '9')
+        throw EBancoDados(TipoErroBanco::Outro, "",
+                          "Nome de sequência inválido: \"" + std::string(nome) + "\"");
+    return out;
+}
+
+std::string NomeSequenciaDinamica(std::string_view prefixo, std::int64_t codigo) {
+    return NomeSequencia(fmt::format("{}_{}", prefixo, codigo));
+}
+
+Transacao::Transacao(Conexao& con) : con_(con), excecoes_(std::uncaught_exceptions()) {
+    con_.StartTransaction();
+}
+
+Transacao::~Transacao() noexcept(false) {
+    if (!aberta_) return;
+    aberta_ = false;
+    if (std::uncaught_exceptions() > excecoes_) {
+        try {
+            con_.RollBack();
+        } catch (...) {
+            // Already unwinding: the first error is the one to report.
+        }
+        return;
+    }
+    // Not unwinding: a failed commit must reach the caller, never pass for success.
+    con_.Commit();
+}
+
+void Transacao::Confirmar() {
+    if (!aberta_) return;
+    aberta_ = false;
+    con_.Commit();
+}
+
+void Transacao::Desfazer() {
+    if (!aberta_) return;
+    aberta_ = false;
+    con_.RollBack();
+}
+
+} // namespace fw

@@ -1,0 +1,117 @@
+#pragma once
+// One database connection: SQLite (embedded default) or PostgreSQL, chosen by URL
+// ("sqlite:PATH", "postgresql://..."). Statements are written once in the portable dialect; the escapes
+// ({LIMIT(n)}, {CONCAT(...)}, {iif(SQLITE, ..., PG, ...)} ...) are expanded per connection.
+//
+// Transactions nest: the outermost StartTransaction opens the transaction, inner ones are savepoints;
+// an inner Commit releases its savepoint, an inner RollBack returns to it; only the outermost commit is
+// durable. The read-only variants join an open transaction.
+
+#include "framework/db/Comando.h"
+#include "framework/db/Dialeto.h"
+#include "framework/db/ErroBanco.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class RowSet;
+struct SqlPreparado;
+
+class Conexao {
+public:
+    // "sqlite:PATH", "sqlite::memory:" or a libpq URL "postgresql://user@host/db?...".
+    static std::unique_ptr<Conexao> Abrir(const std::string& url);
+    virtual ~Conexao() = default;
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    virtual Dialeto GetDialeto() const = 0;
+    int PegarTipoCon() const { return static_cast<int>(GetDialeto()); }
+    const std::string& Url() const { return url_; }
+    // A private connection to the same database, for worker threads.
+    std::unique_ptr<Conexao> Clonar() const { return Abrir(url_); }
+
+    // Escapes expanded for this connection's dialect.
+    std::string Expandir(std::string_view sql) const;
+    std::unique_ptr<Comando> Preparar(std::string_view sql);
+    // Runs a command; values bind the parameters in order of first appearance.
+    std::int64_t ExecuteDirect(std::string_view sql, const std::vector<Variant>& valores = {});
+    std::unique_ptr<RowSet> ExecuteQuery(std::string_view sql, const std::vector<Variant>& valores = {});
+    // Kept for callers that toggle the connection around long work; nothing to do here.
+    void ControleConexao(bool) {}
+
+    // The id is accepted for the callers' sake and ignored.
+    void StartTransaction(int id = 1);
+    void Commit(int id = 1);
+    void RollBack(int id = 1);
+    void StartTransactionRO(int id = 1);
+    void CommitRO(int id = 1);
+    // Commits the whole transaction; only the outermost owner may call it.
+    void CommitAll();
+    bool InTransaction() const { return !niveis_.empty(); }
+    int Profundidade() const { return static_cast<int>(niveis_.size()); }
+
+    // Next value of a named sequence, created on first use. Values never repeat; gaps are allowed.
+    std::int64_t PegarProximaSequence(std::string_view nome);
+    // The next draw answers valor + 1.
+    void AtualizarSequence(std::string_view nome, std::int64_t valor);
+
+    std::int64_t CodigoUsuario() const { return codigoUsuario_; }
+    void SetCodigoUsuario(std::int64_t codigo) { codigoUsuario_ = codigo; }
+
+protected:
+    explicit Conexao(std::string url) : url_(std::move(url)) {}
+    // Runs an already expanded statement without parameters or rows.
+    virtual void ExecutarTexto(const std::string& sql) = 0;
+    virtual std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) = 0;
+    virtual std::string ComandoBegin() const = 0;
+    virtual std::int64_t ProximoValorSequencia(const std::string& nome) = 0;
+    virtual void DefinirValorSequencia(const std::string& nome, std::int64_t valor) = 0;
+    // Called when the last level ends, committed or not (drivers drop per-transaction caches).
+    virtual void AoTerminarTransacao(bool /*confirmada*/) {}
+    // Rolls back whatever is open; drivers call it from their destructors.
+    void DesfazerTudo() noexcept;
+
+private:
+    // TransacaoLeitura: the outermost level opened by a read-only start.
+    enum class Nivel { Transacao, TransacaoLeitura, Savepoint, Juncao };
+    void AbrirNivel(bool somenteLeitura);
+    void FecharNivel(bool confirmar, bool somenteLeitura);
+    std::string NomeSavepoint() const;
+
+    std::string url_;
+    std::vector<Nivel> niveis_;
+    std::int64_t codigoUsuario_ = 0;
+};
+
+using TnDMConexao = Conexao;
+
+// Normalised sequence name (upper case); raises on anything but letters, digits and '_'.
+std::string NomeSequencia(std::string_view nome);
+// Per-company sequences such as DYN_GENCHAVELCTOCTB_12.
+std::string NomeSequenciaDinamica(std::string_view prefixo, std::int64_t codigo);
+
+// Commits when the scope ends normally and rolls back when it ends by an exception. Nested inside an
+// open transaction it is a savepoint.
+class Transacao {
+public:
+    explicit Transacao(Conexao& con);
+    ~Transacao() noexcept(false);
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+    void Confirmar();
+    void Desfazer();
+
+private:
+    Conexao& con_;
+    int excecoes_;
+    bool aberta_ = true;
+};
+
+using Savepoint = Transacao;
+
+} // namespace fw

@@ -1,0 +1,401 @@
+#include "framework/db/ConexaoSQLite.h"
+
+#include "framework/db/FuncoesSQLite.h"
+#include "framework/db/ParametrosSQL.h"
+
+#include <cmath>
+#include <cstring>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace fw {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 30000;
+
+TipoErroBanco ClassificarSQLite(int extendido) {
+    switch (extendido) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return TipoErroBanco::ChaveDuplicada;
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return TipoErroBanco::IndiceUnico;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return TipoErroBanco::ChaveEstrangeira;
+    case SQLITE_CONSTRAINT_NOTNULL:
+    case SQLITE_CONSTRAINT_CHECK:
+        return TipoErroBanco::NaoNuloOuCheck;
+    default:
+        break;
+    }
+    switch (extendido & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TipoErroBanco::Bloqueio;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return TipoErroBanco::ConexaoPerdida;
+    default:
+        return TipoErroBanco::Outro;
+    }
+}
+
+// Parses the declared type of a column ("NUMERIC(18,2)", "VARCHAR(60)", "DATE" ...).
+ColunaInfo InfoDeclarada(const char* nome, const char* decl) {
+    ColunaInfo c;
+    c.nome = nome ? nome : "";
+    if (!decl) return c;
+    std::string t;
+    for (const char* p = decl; *p; ++p)
+        t.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
+    auto abre = t.find('(');
+    std::string base = t.substr(0, abre);
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    int a = 0, b = -1;
+    if (abre != std::string::npos) std::sscanf(t.c_str() + abre, "(%d,%d", &a, &b);
+    if (base == "BIGINT")
+        c.tipo = TipoCampo::Largeint;
+    else if (base == "SMALLINT")
+        c.tipo = TipoCampo::Smallint;
+    else if (base.find("INT") != std::string::npos)
+        c.tipo = TipoCampo::Integer;
+    else if (base == "NUMERIC" || base == "DECIMAL") {
+        c.tipo = TipoCampo::FMTBcd;
+        c.tamanho = a;
+        c.escala = b < 0 ? 0 : b;
+    } else if (base == "DATE")
+        c.tipo = TipoCampo::Date;
+    else if (base == "TIMESTAMP" || base == "DATETIME")
+        c.tipo = TipoCampo::DateTime;
+    else if (base == "TIME")
+        c.tipo = TipoCampo::Time;
+    else if (base == "BOOLEAN")
+        c.tipo = TipoCampo::Boolean;
+    else if (base == "BLOB" || base == "BYTEA")
+        c.tipo = TipoCampo::Blob;
+    else if (base == "REAL" || base == "FLOAT" || base == "DOUBLE" || base == "DOUBLE PRECISION")
+        c.tipo = TipoCampo::Float;
+    else if (base == "TEXT")
+        c.tipo = TipoCampo::Memo;
+    else if (base.find("CHAR") != std::string::npos || base.find("CLOB") != std::string::npos) {
+        c.tipo = TipoCampo::String;
+        c.tamanho = a;
+    }
+    return c;
+}
+
+class ComandoSQLite final : public Comando {
+public:
+    ComandoSQLite(sqlite3* db, const SqlPreparado& p) : Comando(p.sql, p.nomesUnicos), db_(db) {
+        const char* resto = nullptr;
+        int rc = sqlite3_prepare_v3(db_, p.sql.c_str(), static_cast<int>(p.sql.size() + 1),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt_, &resto);
+        if (rc != SQLITE_OK) ErroSQLite(db_, rc, p.sql);
+        if (!stmt_) throw EBancoDados(TipoErroBanco::Outro, "", "Comando SQL vazio");
+        while (resto && *resto && std::isspace(static_cast<unsigned char>(*resto)))
+            ++resto;
+        if (resto && *resto && *resto != ';') {
+            sqlite3_finalize(stmt_);
+            throw EBancoDados(TipoErroBanco::Outro, "", "Apenas um comando SQL por vez");
+        }
+    }
+    ~ComandoSQLite() override { sqlite3_finalize(stmt_); }
+
+    std::int64_t Executar() override {
+        Reiniciar();
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) Falhar(rc);
+        sqlite3_reset(stmt_);
+        return sqlite3_changes64(db_);
+    }
+
+    void Abrir() override {
+        Reiniciar();
+        aberto_ = true;
+        LerColunas();
+    }
+
+    bool Proximo() override {
+        if (!aberto_) return false;
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        aberto_ = false;
+        if (rc != SQLITE_DONE) Falhar(rc);
+        sqlite3_reset(stmt_);
+        return false;
+    }
+
+    void Fechar() override {
+        aberto_ = false;
+        sqlite3_reset(stmt_);
+    }
+
+    std::size_t QtdColunas() const override { return colunas_.size(); }
+    const ColunaInfo& Coluna(std::size_t i) const override { return colunas_.at(i); }
+    bool IsNull(std::size_t i) const override { return sqlite3_column_type(stmt_, Col(i)) == SQLITE_NULL; }
+
+    Variant Valor(std::size_t i) const override {
+        int c = Col(i);
+        int armazenado = sqlite3_column_type(stmt_, c);
+        if (armazenado == SQLITE_NULL) return {};
+        const ColunaInfo& info = colunas_[i];
+        switch (info.tipo) {
+        case TipoCampo::Date:
+            if (armazenado == SQLITE_TEXT) {
+                if (auto d = Data::TryParse(Texto(c))) return *d;
+            }
+            break;
+        case TipoCampo::DateTime:
+            if (armazenado == SQLITE_TEXT) {
+                if (auto d = DataHora::TryParse(Texto(c))) return *d;
+            }
+            break;
+        case TipoCampo::FMTBcd:
+        case TipoCampo::BCD:
+            return Escalar(GetDecimal(i), info.escala);
+        case TipoCampo::Boolean:
+            return sqlite3_column_int64(stmt_, c) != 0;
+        case TipoCampo::Float:
+            return sqlite3_column_double(stmt_, c);
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            if (armazenado == SQLITE_INTEGER) {
+                auto v = sqlite3_column_int64(stmt_, c);
+                if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+                return static_cast<long long>(v);
+            }
+            break;
+        default:
+            break;
+        }
+        switch (armazenado) {
+        case SQLITE_INTEGER:
+            return static_cast<long long>(sqlite3_column_int64(stmt_, c));
+        case SQLITE_FLOAT:
+            // A REAL here is money or a rate: read back the decimal it was written from.
+            return DecimalDeDouble(sqlite3_column_double(stmt_, c));
+        case SQLITE_BLOB: {
+            auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, c));
+            return Bytes(p, p + sqlite3_column_bytes(stmt_, c));
+        }
+        default:
+            return std::string(Texto(c));
+        }
+    }
+
+    std::int64_t GetInt64(std::size_t i) const override {
+        int c = Col(i);
+        switch (sqlite3_column_type(stmt_, c)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(stmt_, c);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            return Valor(i).AsInt64();
+        }
+    }
+
+    Decimal GetDecimal(std::size_t i) const override {
+        int c = Col(i);
+        switch (sqlite3_column_type(stmt_, c)) {
+        case SQLITE_INTEGER:
+            return Decimal(static_cast<long long>(sqlite3_column_int64(stmt_, c)));
+        case SQLITE_FLOAT:
+            return DecimalDeDouble(sqlite3_column_double(stmt_, c));
+        case SQLITE_TEXT:
+            return Decimal::TryParse(Texto(c)).value_or(Decimal());
+        default:
+            return Decimal();
+        }
+    }
+
+    std::string GetTexto(std::size_t i) const override {
+        int c = Col(i);
+        switch (sqlite3_column_type(stmt_, c)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_TEXT:
+            return std::string(Texto(c));
+        default:
+            return Valor(i).AsString();
+        }
+    }
+
+protected:
+    void BindNativo(std::size_t indice, const Variant& v) override {
+        if (aberto_) Fechar();
+        int n = static_cast<int>(indice) + 1;
+        int rc = SQLITE_OK;
+        switch (v.Tipo()) {
+        case TipoValor::Null:
+            rc = sqlite3_bind_null(stmt_, n);
+            break;
+        case TipoValor::Bool:
+            rc = sqlite3_bind_int(stmt_, n, *v.Get<bool>() ? 1 : 0);
+            break;
+        case TipoValor::Int:
+            rc = sqlite3_bind_int(stmt_, n, *v.Get<std::int32_t>());
+            break;
+        case TipoValor::Int64:
+            rc = sqlite3_bind_int64(stmt_, n, *v.Get<std::int64_t>());
+            break;
+        case TipoValor::Decimal:
+            rc = BindDecimal(n, *v.Get<Decimal>());
+            break;
+        case TipoValor::Double:
+            rc = sqlite3_bind_double(stmt_, n, *v.Get<double>());
+            break;
+        case TipoValor::Text: {
+            const auto& s = *v.Get<std::string>();
+            rc = sqlite3_bind_text64(stmt_, n, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case TipoValor::Data:
+        case TipoValor::DataHora: {
+            if (v.AsDataHora().IsNull()) {
+                rc = sqlite3_bind_null(stmt_, n);
+                break;
+            }
+            std::string s = v.AsString();
+            rc = sqlite3_bind_text64(stmt_, n, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case TipoValor::Blob: {
+            const auto& b = *v.Get<Bytes>();
+            rc = sqlite3_bind_blob64(stmt_, n, b.data(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) ErroSQLite(db_, rc, Sql());
+    }
+
+private:
+    int Col(std::size_t i) const {
+        if (i >= colunas_.size()) throw EBancoDados(TipoErroBanco::Outro, "", "Coluna fora do resultado");
+        return static_cast<int>(i);
+    }
+
+    std::string_view Texto(int c) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c)))
+                 : std::string_view();
+    }
+
+    static Variant Escalar(const Decimal& d, int escala) {
+        return escala >= 0 && escala <= Decimal::kMaxScale ? d.Rescale(escala) : d;
+    }
+
+    int BindDecimal(int n, const Decimal& d) {
+        Decimal v = d.Normalized();
+        if (v.Scale() == 0 && v.Mantissa() >= INT64_MIN && v.Mantissa() <= INT64_MAX)
+            return sqlite3_bind_int64(stmt_, n, static_cast<std::int64_t>(v.Mantissa()));
+        if (v.SignificantDigits() > 15)
+            throw EBancoDados(
+                TipoErroBanco::Outro, "",
+                fmt::format("Valor {} excede os 15 dígitos significativos do banco embutido", d.ToString()));
+        return sqlite3_bind_double(stmt_, n, DoubleDeDecimal(v));
+    }
+
+    void Reiniciar() {
+        aberto_ = false;
+        sqlite3_reset(stmt_);
+    }
+
+    void LerColunas() {
+        if (!colunas_.empty() || sqlite3_column_count(stmt_) == 0) return;
+        for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
+            colunas_.push_back(
+                InfoDeclarada(sqlite3_column_name(stmt_, i), sqlite3_column_decltype(stmt_, i)));
+    }
+
+    [[noreturn]] void Falhar(int rc) {
+        sqlite3_reset(stmt_);
+        ErroSQLite(db_, rc, Sql());
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ColunaInfo> colunas_;
+    bool aberto_ = false;
+};
+
+} // namespace
+
+void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
+    int extendido = db ? sqlite3_extended_errcode(db) : rc;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (!contexto.empty()) msg += fmt::format(" [{}]", contexto.substr(0, 300));
+    // SQLite names the columns of a failed constraint in the message; keep the text, classify by code.
+    throw EBancoDados(ClassificarSQLite(extendido), std::to_string(extendido), msg);
+}
+
+ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho) : Conexao(std::move(url)) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EBancoDados(TipoErroBanco::ConexaoPerdida, std::to_string(rc),
+                          "Não foi possível abrir o banco de dados \"" + caminho + "\": " + msg);
+    }
+    try {
+        Configurar();
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
+}
+
+ConexaoSQLite::~ConexaoSQLite() {
+    DesfazerTudo();
+    sqlite3_close_v2(db_);
+}
+
+void ConexaoSQLite::Configurar() {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    ExecutarTexto("PRAGMA journal_mode = WAL");
+    ExecutarTexto("PRAGMA synchronous = NORMAL");
+    ExecutarTexto("PRAGMA foreign_keys = ON");
+    // LIKE compares case as on the server databases.
+    ExecutarTexto("PRAGMA case_sensitive_like = ON");
+    RegistrarFuncoesSQLite(db_);
+    ExecutarTexto("CREATE TABLE IF NOT EXISTS VORN_SEQUENCIA (NOME VARCHAR(60) NOT NULL PRIMARY KEY, "
+                  "VALOR BIGINT NOT NULL)");
+}
+
+void ConexaoSQLite::ExecutarTexto(const std::string& sql) {
+    char* erro = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &erro);
+    sqlite3_free(erro);
+    if (rc != SQLITE_OK) ErroSQLite(db_, rc, sql);
+}
+
+std::unique_ptr<Comando> ConexaoSQLite::PrepararNativo(const SqlPreparado& sql) {
+    return std::make_unique<ComandoSQLite>(db_, sql);
+}
+
+std::int64_t ConexaoSQLite::ProximoValorSequencia(const std::string& nome) {
+    // One statement: atomic under SQLite's write lock, and part of the caller's transaction.
+    auto cmd = Preparar("INSERT INTO VORN_SEQUENCIA (NOME, VALOR) VALUES (:pNome, 1) "
+                        "ON CONFLICT (NOME) DO UPDATE SET VALOR = VALOR + 1 RETURNING VALOR");
+    cmd->Bind("pNome", nome);
+    cmd->Abrir();
+    if (!cmd->Proximo()) throw EBancoDados(TipoErroBanco::Outro, "", "Sequência sem valor: " + nome);
+    std::int64_t v = cmd->GetInt64(0);
+    cmd->Fechar();
+    return v;
+}
+
+void ConexaoSQLite::DefinirValorSequencia(const std::string& nome, std::int64_t valor) {
+    ExecuteDirect("INSERT INTO VORN_SEQUENCIA (NOME, VALOR) VALUES (:pNome, :pValor) "
+                  "ON CONFLICT (NOME) DO UPDATE SET VALOR = excluded.VALOR",
+                  {nome, static_cast<long long>(valor)});
+}
+
+} // namespace fw

@@ -1,0 +1,36 @@
+#pragma once
+// The embedded database: SQLite 3 in WAL mode with foreign keys on and a busy timeout.
+// Money is stored as REAL; sum/total/avg/round are replaced by decimal-exact versions so that a value
+// or a total read back is the exact decimal (values are limited to 15 significant digits).
+
+#include "framework/db/Conexao.h"
+
+struct sqlite3;
+
+namespace fw {
+
+class ConexaoSQLite final : public Conexao {
+public:
+    // caminho: a file path, or ":memory:".
+    ConexaoSQLite(std::string url, std::string caminho);
+    ~ConexaoSQLite() override;
+
+    Dialeto GetDialeto() const override { return Dialeto::SQLite; }
+    sqlite3* Handle() const { return db_; }
+
+protected:
+    void ExecutarTexto(const std::string& sql) override;
+    std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) override;
+    std::string ComandoBegin() const override { return "BEGIN IMMEDIATE"; }
+    std::int64_t ProximoValorSequencia(const std::string& nome) override;
+    void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
+
+private:
+    void Configurar();
+    sqlite3* db_ = nullptr;
+};
+
+// Raises the classified error of the last failed call on db.
+[[noreturn]] void ErroSQLite(sqlite3* db, int rc, std::string_view contexto = {});
+
+} // namespace fw

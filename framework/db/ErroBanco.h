@@ -1,0 +1,44 @@
+#pragma once
+// Database errors, classified by the driver's native code (SQLite extended code, PostgreSQL SQLSTATE),
+// never by the words of the message.
+
+#include "framework/base/Erros.h"
+
+#include <exception>
+#include <string>
+
+namespace fw {
+
+enum class TipoErroBanco {
+    Outro = 0,
+    ChaveDuplicada = 1,   // primary key
+    ChaveEstrangeira = 2, // foreign key
+    NaoNuloOuCheck = 3,   // NOT NULL or CHECK
+    IndiceUnico = 4,      // unique index other than the primary key
+    Bloqueio = 5,         // lock wait gave up, deadlock, serialization failure
+    ConexaoPerdida = 6,   // the server went away
+};
+
+class EBancoDados : public ENError {
+public:
+    EBancoDados(TipoErroBanco tipo, std::string codigoNativo, const std::string& mensagem,
+                std::string restricao = {});
+    TipoErroBanco Tipo() const { return tipo_; }
+    // SQLite extended result code as text, or the PostgreSQL SQLSTATE.
+    const std::string& CodigoNativo() const { return codigo_; }
+    // Name of the violated constraint when the server tells it.
+    const std::string& Restricao() const { return restricao_; }
+
+private:
+    TipoErroBanco tipo_;
+    std::string codigo_;
+    std::string restricao_;
+};
+
+// 0 other, 1 key violation, 2 foreign key, 3 not-null/check, 4 unique index, 5 lock, 6 connection lost;
+// 0 for any exception that did not come from the database.
+int ErroBanco(const std::exception& e);
+// The Portuguese text shown to the user for a database error.
+std::string TraduzirErroBD(const std::exception& e);
+
+} // namespace fw

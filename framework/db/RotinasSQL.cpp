@@ -1,0 +1,195 @@
+#include "framework/db/RotinasSQL.h"
+
+#include "framework/db/LiteraisSQL.h"
+
+#include <fmt/format.h>
+#include <strings.h>
+
+namespace fw {
+
+namespace {
+
+std::string Selecao(std::string_view campos, std::string_view tabela, std::string_view condicao) {
+    std::string sql = fmt::format("SELECT {} FROM {}", campos, tabela);
+    if (!condicao.empty()) sql += fmt::format(" WHERE {}", condicao);
+    return sql;
+}
+
+std::string E(std::string_view condicao, std::string_view mais) {
+    return condicao.empty() ? std::string(mais) : fmt::format("({}) AND {}", condicao, mais);
+}
+
+void ExigirIdentificador(std::string_view nome) {
+    if (!EhIdentificadorSQL(nome))
+        throw EValorSQLInvalido("Nome de tabela ou campo inválido: \"" + TrechoParaMensagem(nome) + "\"");
+}
+
+Valores Mais(Valores v, std::initializer_list<Variant> extra) {
+    v.insert(v.end(), extra);
+    return v;
+}
+
+} // namespace
+
+std::unique_ptr<RowSet> ExecutarSQL(Conexao& con, std::string_view sql, const Valores& valores) {
+    return con.ExecuteQuery(sql, valores);
+}
+
+void DestruirSQL(std::unique_ptr<RowSet>& rs) {
+    rs.reset();
+}
+
+std::int64_t ExecutarSQLDireto(Conexao& con, std::string_view sql, const Valores& valores) {
+    return con.ExecuteDirect(sql, valores);
+}
+
+VarArray TnDMSQLDataSet::PegarValoresCampo(std::string_view tabela, std::string_view campos,
+                                           std::string_view condicao, const Valores& valores) const {
+    auto cmd = con_.Preparar(Selecao(campos, tabela, condicao) + " {LIMIT(1)}");
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    VarArray linha;
+    if (cmd->Proximo()) {
+        for (std::size_t i = 0; i < cmd->QtdColunas(); ++i)
+            linha.push_back(cmd->Valor(i));
+        cmd->Fechar();
+    }
+    return linha;
+}
+
+Variant TnDMSQLDataSet::PegarValorCampo(std::string_view tabela, std::string_view campo,
+                                        std::string_view condicao, const Valores& valores) const {
+    VarArray linha = PegarValoresCampo(tabela, campo, condicao, valores);
+    return linha.empty() ? Variant() : linha.front();
+}
+
+bool TnDMSQLDataSet::PegarTemRegistro(std::string_view tabela, std::string_view campo,
+                                      std::string_view condicao, const Valores& valores) const {
+    return !PegarValoresCampo(tabela, campo.empty() ? "1" : campo, condicao, valores).empty();
+}
+
+std::int64_t TnDMSQLDataSet::PegarQtdRegistro(std::string_view tabela, std::string_view condicao,
+                                              const Valores& valores) const {
+    return PegarValorCampo(tabela, "COUNT(*)", condicao, valores).AsInt64();
+}
+
+std::int64_t TnDMSQLDataSet::UpDateValorCampo(std::string_view tabela, std::string_view campo,
+                                              const Variant& valor, std::string_view condicao,
+                                              const Valores& valores) const {
+    ExigirIdentificador(tabela);
+    ExigirIdentificador(campo);
+    // The new value comes first in the text, so it binds first.
+    std::string sql = fmt::format("UPDATE {} SET {} = :pVornValorNovo", tabela, campo);
+    if (!condicao.empty()) sql += fmt::format(" WHERE {}", condicao);
+    Valores todos{valor};
+    todos.insert(todos.end(), valores.begin(), valores.end());
+    return con_.ExecuteDirect(sql, todos);
+}
+
+std::int64_t TnDMSQLDataSet::PegarProximoCodigo(std::string_view tabela, std::string_view coluna,
+                                                std::string_view condicao, std::int64_t maximo,
+                                                std::int64_t minimo, const Valores& valores) const {
+    ExigirIdentificador(coluna);
+    std::string faixa = fmt::format("{} >= :pVornMinimo", coluna);
+    Valores todos = Mais(valores, {static_cast<long long>(minimo)});
+    if (maximo > 0) {
+        faixa += fmt::format(" AND {} <= :pVornMaximo", coluna);
+        todos.push_back(static_cast<long long>(maximo));
+    }
+    Variant maior = PegarValorCampo(tabela, fmt::format("MAX({})", coluna), E(condicao, faixa), todos);
+    std::int64_t proximo = maior.IsNull() ? minimo : maior.AsInt64() + 1;
+    if (maximo > 0 && proximo > maximo)
+        throw EnCodigoEsgotado(
+            fmt::format("Não há código livre em {} entre {} e {}", tabela, minimo, maximo));
+    return proximo;
+}
+
+std::int64_t TnDMSQLDataSet::PegarCodigoVago(std::string_view tabela, std::string_view coluna,
+                                             std::string_view condicao, std::int64_t minimo,
+                                             std::int64_t limite, const Valores& valores) const {
+    ExigirIdentificador(coluna);
+    auto cmd = con_.Preparar(Selecao(fmt::format("DISTINCT {}", coluna), tabela,
+                                     E(condicao, fmt::format("{} >= :pVornMinimo", coluna))) +
+                             fmt::format(" ORDER BY {}", coluna));
+    cmd->BindTodos(Mais(valores, {static_cast<long long>(minimo)}));
+    cmd->Abrir();
+    std::int64_t candidato = minimo;
+    while (cmd->Proximo() && cmd->GetInt64(0) == candidato)
+        ++candidato;
+    cmd->Fechar();
+    if (limite > 0 && candidato > limite)
+        throw EnCodigoEsgotado(fmt::format("Não há código vago em {} entre {} e {}", tabela, minimo, limite));
+    return candidato;
+}
+
+void TBlockCommand::Add(std::string sql, Valores valores) {
+    comandos_.emplace_back(std::move(sql), std::move(valores));
+}
+
+void TBlockCommand::Executar(Conexao& con) {
+    for (std::size_t i = 0; i < comandos_.size(); ++i) {
+        try {
+            con.ExecuteDirect(comandos_[i].first, comandos_[i].second);
+        } catch (const EBancoDados& e) {
+            throw EBancoDados(e.Tipo(), e.CodigoNativo(),
+                              fmt::format("Comando {} de {} do bloco: {}", i + 1, comandos_.size(), e.what()),
+                              e.Restricao());
+        }
+    }
+}
+
+void TBlockCommand::ExecutarComTransacao(Conexao& con) {
+    Transacao t(con);
+    Executar(con);
+    t.Confirmar();
+}
+
+TAutoExecBlockCommand::TAutoExecBlockCommand(Conexao& con, std::size_t tamanhoBloco)
+    : con_(con), bloco_(con.PegarTipoCon(), tamanhoBloco) {}
+
+void TAutoExecBlockCommand::Add(std::string sql, Valores valores) {
+    bloco_.Add(std::move(sql), std::move(valores));
+    if (bloco_.Count() >= bloco_.TamanhoBloco()) Finalizar();
+}
+
+void TAutoExecBlockCommand::Finalizar() {
+    bloco_.Executar(con_);
+    bloco_.Limpar();
+}
+
+std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                   const CamposValores& valores) {
+    ExigirIdentificador(tabela);
+    if (chaves.empty() || valores.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
+    auto ehChave = [&](const std::string& campo) {
+        for (const auto& k : chaves)
+            if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
+        return false;
+    };
+    std::string colunas, parametros, atualizacao;
+    Valores vals;
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        const auto& [campo, valor] = valores[i];
+        ExigirIdentificador(campo);
+        colunas += (i ? ", " : "") + campo;
+        parametros += fmt::format("{}:pVornM{}", i ? ", " : "", i);
+        vals.push_back(valor);
+        if (!ehChave(campo))
+            atualizacao += fmt::format("{}{} = excluded.{}", atualizacao.empty() ? "" : ", ", campo, campo);
+    }
+    std::string chave;
+    for (const auto& k : chaves) {
+        ExigirIdentificador(k);
+        bool informada = false;
+        for (const auto& par : valores)
+            informada = informada || strcasecmp(par.first.c_str(), k.c_str()) == 0;
+        if (!informada) throw EValorSQLInvalido("Campo da chave sem valor no merge: " + k);
+        chave += (chave.empty() ? "" : ", ") + k;
+    }
+    std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT ({}) DO ", tabela, colunas,
+                                  parametros, chave);
+    sql += atualizacao.empty() ? "NOTHING" : "UPDATE SET " + atualizacao;
+    return con.ExecuteDirect(sql, vals);
+}
+
+} // namespace fw

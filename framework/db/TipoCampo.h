@@ -1,0 +1,50 @@
+#pragma once
+// Field types as the dataset layer reports them; they decide how a value becomes a SQL literal.
+
+namespace fw {
+
+enum class TipoCampo {
+    Desconhecido,
+    String,
+    Memo,
+    Smallint,
+    Integer,
+    Largeint,
+    Float,
+    Currency,
+    BCD,
+    FMTBcd,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Blob
+};
+
+// Smallint, Integer, Largeint, Float, Currency, BCD and FMTBcd.
+constexpr bool EhTipoNumerico(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+    case TipoCampo::Float:
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// String and Memo.
+constexpr bool EhTipoTexto(TipoCampo t) {
+    return t == TipoCampo::String || t == TipoCampo::Memo;
+}
+
+// Date, Time and DateTime.
+constexpr bool EhTipoData(TipoCampo t) {
+    return t == TipoCampo::Date || t == TipoCampo::Time || t == TipoCampo::DateTime;
+}
+
+} // namespace fw

@@ -1,0 +1,370 @@
+// Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace fw {
+namespace {
+
+class ConexaoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        con = banco.Conectar();
+        con->ExecuteDirect("CREATE TABLE LCTO (CHAVE BIGINT NOT NULL, CONTA INTEGER, VALOR NUMERIC(18,2), "
+                           "TAXA NUMERIC(18,8), DATA DATE, MOMENTO TIMESTAMP, HIST VARCHAR(200), "
+                           "CONSTRAINT PKLCTO PRIMARY KEY (CHAVE))");
+    }
+    std::int64_t Contar(const std::string& tabela = "LCTO") {
+        auto rs = con->ExecuteQuery("SELECT COUNT(*) AS QTD FROM " + tabela);
+        return rs->Valor(0, 0).AsInt64();
+    }
+    void Inserir(std::int64_t chave, const Variant& valor = Decimal(0)) {
+        con->ExecuteDirect("INSERT INTO LCTO (CHAVE, VALOR) VALUES (:pChave, :pValor)",
+                           {static_cast<long long>(chave), valor});
+    }
+
+    teste::BancoTeste banco;
+    std::unique_ptr<Conexao> con;
+};
+
+TEST_F(ConexaoTest, ValoresVoltamExatosComSeusTipos) {
+    const bool pg = banco.EhPostgres();
+    // The embedded database keeps 15 significant digits; the server keeps the column's full precision.
+    Decimal valor = Decimal::Parse(pg ? "9999999999999999.99" : "9999999999999.99");
+    Decimal taxa = Decimal::Parse(pg ? "1234567890.12345678" : "1234567.12345678");
+    Data data(2024, 2, 29);
+    DataHora momento(Data(2024, 12, 31), 23, 59, 58, 125);
+    std::string hist = "Pagto O'Brien; -- \"ção\" /* x */ \\n";
+    con->ExecuteDirect(
+        "INSERT INTO LCTO VALUES (:pChave, :pConta, :pValor, :pTaxa, :pData, :pMomento, :pHist)",
+        {static_cast<long long>(INT64_MAX), 7, valor, taxa, data, momento, hist});
+    con->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (:pChave)", {1});
+
+    auto rs = con->ExecuteQuery("SELECT * FROM LCTO ORDER BY CHAVE");
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    rs->First();
+    for (const char* campo : {"CONTA", "VALOR", "TAXA", "DATA", "MOMENTO", "HIST"})
+        EXPECT_TRUE(rs->FieldByName(campo).IsNull()) << campo;
+    rs->Next();
+    EXPECT_EQ(rs->FieldByName("CHAVE").AsInt64(), INT64_MAX);
+    EXPECT_EQ(rs->FieldByName("CONTA").AsInt64(), 7);
+    EXPECT_EQ(rs->FieldByName("VALOR").AsDecimal().ToString(), valor.ToString());
+    EXPECT_EQ(rs->FieldByName("TAXA").AsDecimal().ToString(), taxa.ToString());
+    EXPECT_EQ(rs->FieldByName("DATA").Tipo(), TipoValor::Data);
+    EXPECT_EQ(rs->FieldByName("DATA").AsData(), data);
+    EXPECT_EQ(rs->FieldByName("MOMENTO").AsDataHora(), momento);
+    EXPECT_EQ(rs->FieldByName("HIST").AsString(), hist);
+}
+
+TEST_F(ConexaoTest, ValorAlemDaPrecisaoDoBancoEmbutidoEhRecusado) {
+    if (banco.EhPostgres()) GTEST_SKIP() << "the server keeps the full precision";
+    EXPECT_THROW(Inserir(1, Decimal::Parse("1234567890123456.78")), EBancoDados);
+    EXPECT_EQ(Contar(), 0);
+}
+
+TEST_F(ConexaoTest, SomaDeUmMilhaoDeValoresEhExata) {
+    std::mt19937_64 rng(20261213);
+    std::uniform_int_distribution<long long> centavos(-1'000'000'000'000'000LL, 1'000'000'000'000'000LL);
+    Decimal esperado;
+    constexpr int kLinhas = 1'000'000, kPorComando = 500;
+    std::string sql = "INSERT INTO LCTO (CHAVE, VALOR) VALUES ";
+    for (int i = 0; i < kPorComando; ++i)
+        sql += fmt::format("{}(:pC{}, :pV{})", i ? ", " : "", i, i);
+    con->StartTransaction(1);
+    auto cmd = con->Preparar(sql);
+    std::vector<Variant> valores(2 * kPorComando);
+    for (int linha = 0; linha < kLinhas;) {
+        for (int i = 0; i < kPorComando; ++i, ++linha) {
+            Decimal v = Decimal::FromRaw(centavos(rng), 2);
+            esperado += v;
+            valores[2 * i] = linha + 1;
+            valores[2 * i + 1] = v;
+        }
+        cmd->BindTodos(valores);
+        cmd->Executar();
+    }
+    con->Commit(1);
+    auto rs = con->ExecuteQuery("SELECT SUM(VALOR) AS S, COUNT(*) AS N FROM LCTO");
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), kLinhas);
+    EXPECT_EQ(rs->Valor(0, 0).AsDecimal().Rescale(2).ToString(), esperado.Rescale(2).ToString());
+    // Grouped sums add up to the same total.
+    Decimal porGrupo;
+    auto grupos =
+        con->ExecuteQuery("SELECT (CHAVE % 7) AS G, SUM(VALOR) AS S FROM LCTO GROUP BY (CHAVE % 7)");
+    for (grupos->First(); !grupos->Eof(); grupos->Next())
+        porGrupo += grupos->FieldByName("S").AsDecimal();
+    EXPECT_EQ(porGrupo, esperado);
+}
+
+TEST_F(ConexaoTest, SomasPequenasContinuamNumericas) {
+    for (int i = 1; i <= 10; ++i)
+        Inserir(i, Decimal::Parse("0.10"));
+    auto rs =
+        con->ExecuteQuery("SELECT SUM(VALOR) AS S FROM LCTO HAVING SUM(VALOR) > 0.99 AND SUM(VALOR) < 1.01");
+    ASSERT_EQ(rs->RecordCount(), 1u);
+    EXPECT_EQ(rs->Valor(0, 0).AsDecimal(), Decimal(1));
+    auto vazio = con->ExecuteQuery("SELECT SUM(VALOR) AS S FROM LCTO WHERE CHAVE < 0");
+    EXPECT_TRUE(vazio->Valor(0, 0).IsNull());
+    auto media = con->ExecuteQuery("SELECT {ROUND(AVG(VALOR), 2)} AS M FROM LCTO");
+    EXPECT_EQ(media->Valor(0, 0).AsDecimal(), Decimal::Parse("0.1"));
+}
+
+TEST_F(ConexaoTest, ArredondamentoNoSqlEhMeioParaLongeDoZero) {
+    Inserir(1, Decimal::Parse("2.675"));
+    Inserir(2, Decimal::Parse("-2.675"));
+    Inserir(3, Decimal::Parse("1.005"));
+    auto rs = con->ExecuteQuery("SELECT CHAVE, {ROUND(VALOR * 1, 2)} AS R FROM LCTO ORDER BY CHAVE");
+    // VALOR is NUMERIC(18,2): the stored values are already 2.68, -2.68 and 1.01 on the server; the
+    // embedded database keeps what it was given and rounds in the query.
+    std::vector<std::string> esperado = {"2.68", "-2.68", "1.01"};
+    for (std::size_t i = 0; i < esperado.size(); ++i)
+        EXPECT_EQ(rs->Valor(i, 1).AsDecimal().Rescale(2).ToString(), esperado[i]) << i;
+}
+
+TEST_F(ConexaoTest, CommitInternoNaoConfirmaOTrabalhoDeFora) {
+    con->StartTransaction(1);
+    Inserir(1);
+    con->StartTransaction(1);
+    Inserir(2);
+    con->Commit(1);
+    EXPECT_TRUE(con->InTransaction());
+    con->RollBack(1);
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(Contar(), 0);
+    // A second connection never saw anything either.
+    EXPECT_EQ(banco.Conectar()->ExecuteQuery("SELECT COUNT(*) FROM LCTO")->Valor(0, 0).AsInt64(), 0);
+}
+
+TEST_F(ConexaoTest, RollbackInternoVoltaSoAoSavepoint) {
+    con->StartTransaction(1);
+    Inserir(1);
+    con->StartTransaction(1);
+    Inserir(2);
+    con->RollBack(1);
+    Inserir(3);
+    con->Commit(1);
+    auto rs = con->ExecuteQuery("SELECT CHAVE FROM LCTO ORDER BY CHAVE");
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 1);
+    EXPECT_EQ(rs->Valor(1, 0).AsInt64(), 3);
+}
+
+TEST_F(ConexaoTest, ItemQueFalhaEhDesfeitoSemPerderOsOutros) {
+    // One outer transaction per unit of work, a savepoint per item: a key violation skips only its item.
+    con->StartTransaction(1);
+    for (std::int64_t chave : {1, 2, 2, 3}) {
+        try {
+            Transacao item(*con);
+            Inserir(chave);
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(ErroBanco(e), 1);
+        }
+    }
+    con->Commit(1);
+    EXPECT_EQ(Contar(), 3);
+}
+
+TEST_F(ConexaoTest, LeituraSeJuntaATransacaoAberta) {
+    con->StartTransaction(1);
+    Inserir(1);
+    con->StartTransactionRO(1);
+    EXPECT_EQ(Contar(), 1);
+    con->CommitRO(1);
+    EXPECT_EQ(con->Profundidade(), 1);
+    EXPECT_THROW(con->CommitRO(1), EBancoDados); // the writer's level is not the reader's to close
+    con->RollBack(1);
+    EXPECT_EQ(Contar(), 0);
+    // Alone, the read-only pair opens and closes a transaction of its own.
+    con->StartTransactionRO(1);
+    Inserir(5);
+    con->CommitRO(1);
+    EXPECT_EQ(Contar(), 1);
+}
+
+TEST_F(ConexaoTest, CommitAllSoParaODonoDaTransacao) {
+    con->StartTransaction(1);
+    con->StartTransaction(1);
+    EXPECT_THROW(con->CommitAll(), EBancoDados);
+    con->Commit(1);
+    Inserir(1);
+    con->CommitAll();
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(Contar(), 1);
+    EXPECT_THROW(con->Commit(1), EBancoDados);
+    EXPECT_NO_THROW(con->RollBack(1));
+}
+
+TEST_F(ConexaoTest, TransacaoDeEscopoDesfazComExcecao) {
+    try {
+        Transacao t(*con);
+        Inserir(1);
+        throw std::runtime_error("falha no meio");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(Contar(), 0);
+    {
+        Transacao t(*con);
+        Inserir(2);
+    }
+    EXPECT_EQ(Contar(), 1);
+}
+
+TEST_F(ConexaoTest, ConexaoFechadaDesfazOQueNaoFoiConfirmado) {
+    {
+        auto outra = banco.Conectar();
+        outra->StartTransaction(1);
+        outra->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (1)");
+    }
+    EXPECT_EQ(Contar(), 0);
+}
+
+TEST_F(ConexaoTest, ErrosSaoClassificadosPeloCodigoDoBanco) {
+    con->ExecuteDirect("CREATE TABLE CONTA (COD INTEGER NOT NULL, NOME VARCHAR(20) NOT NULL, "
+                       "CONSTRAINT PKCONTA PRIMARY KEY (COD), CONSTRAINT CK_CONTA CHECK (COD > 0))");
+    con->ExecuteDirect("CREATE UNIQUE INDEX UQ_CONTA_NOME ON CONTA (NOME)");
+    con->ExecuteDirect("CREATE TABLE MOV (ID INTEGER NOT NULL, COD INTEGER REFERENCES CONTA (COD), "
+                       "CONSTRAINT PKMOV PRIMARY KEY (ID))");
+    con->ExecuteDirect("INSERT INTO CONTA VALUES (1, 'Caixa')");
+    struct Caso {
+        const char* sql;
+        TipoErroBanco tipo;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO CONTA VALUES (1, 'Bancos')", TipoErroBanco::ChaveDuplicada},
+        {"INSERT INTO CONTA VALUES (2, 'Caixa')", TipoErroBanco::IndiceUnico},
+        {"INSERT INTO MOV VALUES (1, 99)", TipoErroBanco::ChaveEstrangeira},
+        {"INSERT INTO CONTA (COD) VALUES (3)", TipoErroBanco::NaoNuloOuCheck},
+        {"INSERT INTO CONTA VALUES (-1, 'Negativa')", TipoErroBanco::NaoNuloOuCheck},
+        {"SELECT * FROM TABELA_QUE_NAO_EXISTE", TipoErroBanco::Outro},
+    };
+    for (const auto& c : casos) {
+        try {
+            con->ExecuteDirect(c.sql);
+            ADD_FAILURE() << "no error: " << c.sql;
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Tipo(), c.tipo) << c.sql << ": " << e.what();
+            EXPECT_EQ(ErroBanco(e), static_cast<int>(c.tipo));
+            EXPECT_FALSE(TraduzirErroBD(e).empty());
+        }
+    }
+    EXPECT_EQ(ErroBanco(std::runtime_error("x")), 0);
+    // A referenced row cannot be deleted.
+    con->ExecuteDirect("INSERT INTO MOV VALUES (1, 1)");
+    try {
+        con->ExecuteDirect("DELETE FROM CONTA WHERE COD = 1");
+        ADD_FAILURE() << "delete of a referenced row succeeded";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::ChaveEstrangeira);
+    }
+}
+
+TEST_F(ConexaoTest, ParametrosHostisNuncaMudamOComando) {
+    const std::vector<std::string> hostis = {
+        "'",
+        "''",
+        "'; DROP TABLE LCTO; --",
+        "1' OR '1'='1",
+        "/* comentario",
+        "-- fim",
+        "a;b;c",
+        "\\'; SELECT 1; --",
+        "ção ÁÉÍ 🚀 \u202e",
+        ":pChave",
+        "{LIMIT(1)}",
+        std::string(100000, 'x'),
+    };
+    std::int64_t chave = 1;
+    for (const auto& h : hostis) {
+        con->ExecuteDirect("INSERT INTO LCTO (CHAVE, HIST) VALUES (:pChave, :pHist)",
+                           {static_cast<long long>(chave), h});
+        auto rs = con->ExecuteQuery("SELECT HIST FROM LCTO WHERE HIST = :pHist", {h});
+        ASSERT_EQ(rs->RecordCount(), 1u) << h.substr(0, 40);
+        EXPECT_EQ(rs->Valor(0, 0).AsString(), h);
+        ++chave;
+    }
+    EXPECT_EQ(Contar(), static_cast<std::int64_t>(hostis.size()));
+}
+
+TEST_F(ConexaoTest, ParametroRepetidoEDesconhecido) {
+    Inserir(10, Decimal(5));
+    auto cmd = con->Preparar("SELECT CHAVE FROM LCTO WHERE CHAVE >= :pChave AND CHAVE <= :PCHAVE");
+    EXPECT_EQ(cmd->NomesParametros().size(), 1u);
+    cmd->Bind("pchave", 10);
+    cmd->Abrir();
+    ASSERT_TRUE(cmd->Proximo());
+    EXPECT_EQ(cmd->GetInt64(0), 10);
+    EXPECT_FALSE(cmd->Proximo());
+    EXPECT_THROW(cmd->Bind("pOutro", 1), EBancoDados);
+    EXPECT_THROW(con->ExecuteDirect("DELETE FROM LCTO WHERE CHAVE = :pChave", {}), EBancoDados);
+}
+
+TEST_F(ConexaoTest, EscapesSaoExpandidosParaOBancoDaConexao) {
+    for (int i = 1; i <= 5; ++i)
+        Inserir(i);
+    con->ExecuteDirect("UPDATE LCTO SET HIST = 'H', DATA = '2024-03-15'");
+    auto rs =
+        con->ExecuteQuery("SELECT {CONCAT(HIST, '-', 'X')} AS T, {MONTH(DATA)} AS M, {YEAR(DATA)} AS A, "
+                          "{iif(SQLITE, 'lite', PG, 'pg', FIREBIRD, 'fb')} AS D "
+                          "FROM LCTO ORDER BY CHAVE {LIMIT(2)}");
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    EXPECT_EQ(rs->Valor(0, 0).AsString(), "H-X");
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 3);
+    EXPECT_EQ(rs->Valor(0, 2).AsInt64(), 2024);
+    EXPECT_EQ(rs->Valor(0, 3).AsString(), banco.EhPostgres() ? "pg" : "lite");
+    EXPECT_EQ(con->PegarTipoCon(), banco.EhPostgres() ? 3 : 4);
+}
+
+TEST_F(ConexaoTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
+    const std::string nome = NomeSequenciaDinamica("DYN_GENCHAVELCTOCTB", 12);
+    EXPECT_EQ(nome, "DYN_GENCHAVELCTOCTB_12");
+    EXPECT_EQ(con->PegarProximaSequence(nome), 1);
+    EXPECT_EQ(con->PegarProximaSequence(nome), 2);
+    con->AtualizarSequence(nome, 100);
+    EXPECT_EQ(con->PegarProximaSequence(nome), 101);
+    EXPECT_EQ(con->PegarProximaSequence("gen_idlctoctbexcl"), 1);
+    for (const char* ruim : {"", "X; DROP TABLE LCTO", "1ABC", "A-B", "A'B"})
+        EXPECT_THROW(con->PegarProximaSequence(ruim), EBancoDados) << ruim;
+}
+
+TEST_F(ConexaoTest, DuasConexoesSimultaneasNaoRepetemChaves) {
+    constexpr int kPorThread = 10000;
+    const std::string nome = "DYN_GENCHAVELCTOCTB_1";
+    std::vector<std::int64_t> a, b;
+    std::string erro;
+    std::mutex m;
+    auto tirar = [&](std::vector<std::int64_t>& destino) {
+        try {
+            auto c = banco.Conectar();
+            destino.reserve(kPorThread);
+            for (int i = 0; i < kPorThread; ++i)
+                destino.push_back(c->PegarProximaSequence(nome));
+        } catch (const std::exception& e) {
+            std::lock_guard lock(m);
+            erro = e.what();
+        }
+    };
+    std::thread t1(tirar, std::ref(a)), t2(tirar, std::ref(b));
+    t1.join();
+    t2.join();
+    ASSERT_TRUE(erro.empty()) << erro;
+    std::set<std::int64_t> todas(a.begin(), a.end());
+    todas.insert(b.begin(), b.end());
+    EXPECT_EQ(todas.size(), 2u * kPorThread);
+}
+
+TEST_F(ConexaoTest, EnderecoInvalido) {
+    EXPECT_THROW(Conexao::Abrir("mysql://localhost/x"), EBancoDados);
+    EXPECT_THROW(Conexao::Abrir("sqlite:/pasta/que/nao/existe/banco.db"), EBancoDados);
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,164 @@
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/LiteraisSQL.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+class RotinasSQLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        con = banco.Conectar();
+        con->ExecuteDirect("CREATE TABLE CONTA (CODIGOEMPRESA INTEGER NOT NULL, CONTACTB BIGINT NOT NULL, "
+                           "DESCRCONTA VARCHAR(60), SALDO NUMERIC(18,2), "
+                           "CONSTRAINT PKCONTA PRIMARY KEY (CODIGOEMPRESA, CONTACTB))");
+        TBlockCommand bloco;
+        for (auto [emp, conta, descr] : {std::tuple{1, 1, "Caixa"},
+                                         {1, 2, "Bancos"},
+                                         {1, 5, "Clientes"},
+                                         {1, 6, "Estoques"},
+                                         {2, 1, "Caixa"}})
+            bloco.Add(
+                "INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB, DESCRCONTA, SALDO) VALUES (:e, :c, :d, :s)",
+                {emp, conta, descr, Decimal::Parse("10.50")});
+        bloco.ExecutarComTransacao(*con);
+    }
+
+    teste::BancoTeste banco;
+    std::unique_ptr<Conexao> con;
+};
+
+TEST_F(RotinasSQLTest, ConsultasDeUmValor) {
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsString(),
+              "Bancos");
+    EXPECT_TRUE(q.PegarValorCampo("CONTA", "DESCRCONTA", "CONTACTB = 99").IsNull());
+    auto campos = q.PegarValoresCampo("CONTA", "DESCRCONTA, SALDO",
+                                      "CODIGOEMPRESA = :pEmp AND CONTACTB = :pConta", {1, 5});
+    ASSERT_EQ(campos.size(), 2u);
+    EXPECT_EQ(campos[0].AsString(), "Clientes");
+    EXPECT_EQ(campos[1].AsDecimal().ToString(), "10.50");
+    EXPECT_TRUE(q.PegarValoresCampo("CONTA", "DESCRCONTA, SALDO", "CONTACTB = 99").empty());
+    EXPECT_TRUE(q.PegarTemRegistro("CONTA", "CONTACTB", "DESCRCONTA = :pDescr", {"Caixa"}));
+    EXPECT_FALSE(q.PegarTemRegistro("CONTA", "CONTACTB", "DESCRCONTA = :pDescr", {"Caixa' OR '1'='1"}));
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 1"), 4);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA"), 5);
+    // A join text works as the table.
+    EXPECT_EQ(
+        q.PegarQtdRegistro("CONTA A INNER JOIN CONTA B ON B.CONTACTB = A.CONTACTB", "A.CODIGOEMPRESA = 2"),
+        2);
+}
+
+TEST_F(RotinasSQLTest, AtualizaCampoComValorVinculado) {
+    TnDMSQLDataSet q(*con);
+    std::string hostil = "x'); DELETE FROM CONTA; --";
+    EXPECT_EQ(q.UpDateValorCampo("CONTA", "DESCRCONTA", hostil, "CODIGOEMPRESA = :pEmp", {1}), 4);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "DESCRCONTA = :pD", {hostil}), 4);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA"), 5);
+    EXPECT_THROW(q.UpDateValorCampo("CONTA; DROP TABLE CONTA", "DESCRCONTA", 1, "1=1"), EValorSQLInvalido);
+    EXPECT_THROW(q.UpDateValorCampo("CONTA", "DESCRCONTA = 'x', SALDO", 1, "1=1"), EValorSQLInvalido);
+}
+
+TEST_F(RotinasSQLTest, ProximoCodigoDentroDosLimites) {
+    TnDMSQLDataSet q(*con);
+    struct Caso {
+        std::string condicao;
+        std::int64_t maximo, minimo, esperado;
+    };
+    const Caso casos[] = {
+        {"CODIGOEMPRESA = 1", 0, 1, 7},   // max + 1
+        {"CODIGOEMPRESA = 1", 4, 1, 3},   // only codes up to the ceiling count
+        {"CODIGOEMPRESA = 1", 0, 10, 10}, // nothing in range: the floor
+        {"CODIGOEMPRESA = 3", 0, 1, 1},   // no rows
+        {"", 0, 1, 7},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(q.PegarProximoCodigo("CONTA", "CONTACTB", c.condicao, c.maximo, c.minimo), c.esperado)
+            << c.condicao << " " << c.maximo << " " << c.minimo;
+    EXPECT_EQ(q.PegarProximoCodigoSomente("CONTA", "CONTACTB", "CODIGOEMPRESA = :e", 0, 1, {2}), 2);
+    EXPECT_THROW(q.PegarProximoCodigo("CONTA", "CONTACTB", "CODIGOEMPRESA = 1", 2, 1), EnCodigoEsgotado);
+}
+
+TEST_F(RotinasSQLTest, PrimeiroCodigoVago) {
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarCodigoVago("CONTA", "CONTACTB", "CODIGOEMPRESA = 1"), 3);
+    EXPECT_EQ(q.PegarCodigoVago("CONTA", "CONTACTB", "CODIGOEMPRESA = 1", 5), 7);
+    EXPECT_EQ(q.PegarCodigoVago("CONTA", "CONTACTB", "CODIGOEMPRESA = :e", 1, 0, {9}), 1);
+    EXPECT_THROW(q.PegarCodigoVago("CONTA", "CONTACTB", "CODIGOEMPRESA = 1", 5, 6), EnCodigoEsgotado);
+}
+
+TEST_F(RotinasSQLTest, BlocoParaNoPrimeiroErroENaoConfirmaNada) {
+    TBlockCommand bloco(con->PegarTipoCon(), 2);
+    bloco.Add("INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB) VALUES (3, 1)");
+    bloco.Add("INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB) VALUES (3, 2)");
+    bloco.Add("INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB) VALUES (1, 1)"); // duplicate key
+    bloco.Add("INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB) VALUES (3, 3)");
+    try {
+        bloco.ExecutarComTransacao(*con);
+        FAIL() << "the duplicate key was accepted";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::ChaveDuplicada);
+        EXPECT_NE(std::string(e.what()).find("Comando 3 de 4"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 3"), 0);
+}
+
+TEST_F(RotinasSQLTest, BlocoAutomaticoExecutaACadaBlocoCheio) {
+    con->StartTransaction(1);
+    TAutoExecBlockCommand bloco(*con, 2);
+    for (int c = 10; c < 15; ++c)
+        bloco.Add("INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB) VALUES (4, :c)", {c});
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 4"), 4);
+    bloco.Finalizar();
+    con->Commit(1);
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 4"), 5);
+}
+
+TEST_F(RotinasSQLTest, MergeInsereOuAtualiza) {
+    TnDMSQLDataSet q(*con);
+    Merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"},
+          {{"CODIGOEMPRESA", 1}, {"CONTACTB", 2}, {"DESCRCONTA", "Bancos Conta Movimento"}});
+    Merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"},
+          {{"CODIGOEMPRESA", 1}, {"CONTACTB", 7}, {"DESCRCONTA", "Fornecedores"}, {"SALDO", Decimal(3)}});
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsString(),
+              "Bancos Conta Movimento");
+    EXPECT_EQ(
+        q.PegarValorCampo("CONTA", "SALDO", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsDecimal().ToString(),
+        "10.50");
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 7").AsString(),
+              "Fornecedores");
+    EXPECT_THROW(
+        Merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, {{"CODIGOEMPRESA", 1}, {"DESCRCONTA", "x"}}),
+        EValorSQLInvalido);
+    EXPECT_THROW(Merge(*con, "CONTA", {"CODIGOEMPRESA"}, {{"CODIGOEMPRESA", 1}, {"X = 1; --", 1}}),
+                 EValorSQLInvalido);
+}
+
+TEST_F(RotinasSQLTest, FiltrosMontadosRodamNosDoisBancos) {
+    struct Caso {
+        std::string texto;
+        std::int64_t esperado;
+    };
+    const Caso casos[] = {{"1;5..6", 3}, {"1..999", 4}, {"2", 1}, {"", 4}};
+    TnDMSQLDataSet q(*con);
+    for (const auto& c : casos) {
+        std::string cond =
+            "CODIGOEMPRESA = 1" + FilterInterval("CONTACTB", c.texto, TipoFiltro::Numerico, true);
+        EXPECT_EQ(q.PegarQtdRegistro("CONTA", cond), c.esperado) << c.texto;
+    }
+    std::string porNome = FilterInterval("DESCRCONTA", "Caixa;Bancos", TipoFiltro::Texto);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", porNome), 3);
+    std::string hostil = FilterInterval("DESCRCONTA", "x' OR '1'='1", TipoFiltro::Texto);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", hostil), 0);
+    EXPECT_EQ(
+        q.PegarQtdRegistro("CONTA", "DESCRCONTA = " + ValorParaSQL(Variant("O'Brien"), TipoCampo::String)),
+        0);
+    EXPECT_THROW(FilterInterval("CONTACTB", "3-5"), EFiltroInvalido);
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs Vorn with the given arguments (`serve` when none are given).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build_dir=${VORN_BUILD_DIR:-build}
+[[ $build_dir == /* ]] || build_dir=$root/$build_dir
+(($# > 0)) || set -- serve
+# Vorn runs in the caller's folder so that relative paths in the arguments mean what the caller meant.
+exec "$build_dir/bin/vorn" "$@"

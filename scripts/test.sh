@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite and on PostgreSQL 15.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${VORN_BUILD_DIR:-build}
+
+run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 900; }
+
+scripts/install-deps.sh
+start=$SECONDS
+scripts/build.sh
+build_time=$((SECONDS - start))
+scripts/check-format.sh
+
+echo "== Tests on SQLite =="
+start=$SECONDS
+sqlite=passed
+run_tests || sqlite=FAILED
+sqlite_time=$((SECONDS - start))
+
+pg=skipped
+pg_time=0
+if [[ ${VORN_SKIP_PG:-0} != 1 ]]; then
+  pg_dir=$(mktemp -d /tmp/vorn-pg.XXXXXX)
+  trap 'scripts/pg-test-cluster.sh stop "$pg_dir" || true; rm -rf "$pg_dir"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  echo "== Tests on PostgreSQL 15 =="
+  start=$SECONDS
+  if scripts/pg-test-cluster.sh start "$pg_dir"; then
+    VORN_TEST_DB=$(scripts/pg-test-cluster.sh url "$pg_dir")
+    export VORN_TEST_DB
+    pg=passed
+    run_tests || pg=FAILED
+  else
+    echo "could not start the PostgreSQL test cluster" >&2
+    pg=FAILED
+  fi
+  pg_time=$((SECONDS - start))
+fi
+
+echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, PostgreSQL ${pg_time}s"
+echo "SQLite: $sqlite; PostgreSQL: $pg"
+[[ $sqlite == passed && $pg != FAILED ]]
