@@ -1,0 +1,723 @@
+#include "framework/db/ConexaoPostgres.h"
+
+#include "framework/db/ParametrosSQL.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <fmt/format.h>
+#include <libpq-fe.h>
+#include <optional>
+#include <strings.h>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+// Type OIDs of the built-in types (fixed in the server's catalog).
+constexpr Oid kOidBool = 16;
+constexpr Oid kOidBytea = 17;
+constexpr Oid kOidName = 19;
+constexpr Oid kOidInt8 = 20;
+constexpr Oid kOidInt2 = 21;
+constexpr Oid kOidInt4 = 23;
+constexpr Oid kOidText = 25;
+constexpr Oid kOidFloat4 = 700;
+constexpr Oid kOidFloat8 = 701;
+constexpr Oid kOidBpchar = 1042;
+constexpr Oid kOidVarchar = 1043;
+constexpr Oid kOidDate = 1082;
+constexpr Oid kOidTime = 1083;
+constexpr Oid kOidTimestamp = 1114;
+constexpr Oid kOidTimestamptz = 1184;
+constexpr Oid kOidNumeric = 1700;
+
+// Dropped statements are sent to the server in batches of this size.
+constexpr std::size_t kLoteDesalocar = 32;
+
+struct LiberaResultado {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
+
+std::string Aparar(const char* s) {
+    std::string t = s ? s : "";
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    return t;
+}
+
+TipoErroBanco Classificar(std::string_view estado, std::string_view restricao, bool conexaoRuim) {
+    if (conexaoRuim || estado.substr(0, 2) == "08") return TipoErroBanco::ConexaoPerdida;
+    if (estado == "23505")
+        return restricao.size() >= 2 && strncasecmp(restricao.data(), "pk", 2) == 0
+                   ? TipoErroBanco::ChaveDuplicada
+                   : TipoErroBanco::IndiceUnico;
+    if (estado == "23503") return TipoErroBanco::ChaveEstrangeira;
+    if (estado == "23502" || estado == "23514") return TipoErroBanco::NaoNuloOuCheck;
+    if (estado == "40001" || estado == "40P01" || estado == "55P03") return TipoErroBanco::Bloqueio;
+    return TipoErroBanco::Outro;
+}
+
+// Raises the classified error of a failed result (or of the connection when there is no result).
+[[noreturn]] void ErroPostgres(PGconn* pg, const PGresult* r, std::string_view sql) {
+    auto campo = [r](int codigo) {
+        const char* v = r ? PQresultErrorField(r, codigo) : nullptr;
+        return std::string(v ? v : "");
+    };
+    std::string estado = campo(PG_DIAG_SQLSTATE);
+    std::string restricao = campo(PG_DIAG_CONSTRAINT_NAME);
+    std::string msg = campo(PG_DIAG_MESSAGE_PRIMARY);
+    if (msg.empty() && r) msg = Aparar(PQresultErrorMessage(r));
+    if (msg.empty()) msg = Aparar(PQerrorMessage(pg));
+    if (std::string detalhe = campo(PG_DIAG_MESSAGE_DETAIL); !detalhe.empty()) msg += ". " + detalhe;
+    if (!sql.empty()) msg += fmt::format(" [{}]", sql.substr(0, 300));
+    bool conexaoRuim = PQstatus(pg) == CONNECTION_BAD;
+    throw EBancoDados(Classificar(estado, restricao, conexaoRuim), estado, msg, restricao);
+}
+
+void Verificar(PGconn* pg, const Resultado& r, std::string_view sql) {
+    if (!r) ErroPostgres(pg, nullptr, sql);
+    switch (PQresultStatus(r.get())) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY:
+        return;
+    default:
+        ErroPostgres(pg, r.get(), sql);
+    }
+}
+
+// Reads and drops whatever the server still has to send for the query in progress.
+void Drenar(PGconn* pg) {
+    while (PGresult* r = PQgetResult(pg))
+        PQclear(r);
+}
+
+std::optional<std::string> DecodificarPercentual(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out.push_back(s[i]);
+            continue;
+        }
+        unsigned valor = 0;
+        if (i + 2 >= s.size()) return std::nullopt;
+        auto [p, ec] = std::from_chars(s.data() + i + 1, s.data() + i + 3, valor, 16);
+        if (ec != std::errc() || p != s.data() + i + 3) return std::nullopt;
+        out.push_back(static_cast<char>(valor));
+        i += 2;
+    }
+    return out;
+}
+
+// Passwords written in a URL, as typed: "user:SENHA@host" and "?password=SENHA".
+std::vector<std::string> SenhasDaUrl(std::string_view url) {
+    std::vector<std::string> senhas;
+    if (auto esquema = url.find("://"); esquema != std::string_view::npos) {
+        std::string_view resto = url.substr(esquema + 3);
+        // As libpq reads it: the credentials end at the first '@' met before any '/'.
+        auto fim = resto.find_first_of("@/");
+        if (fim != std::string_view::npos && resto[fim] == '@') {
+            std::string_view credenciais = resto.substr(0, fim);
+            if (auto dois = credenciais.find(':'); dois != std::string_view::npos)
+                senhas.emplace_back(credenciais.substr(dois + 1));
+        }
+    }
+    for (auto q = url.find('?'); q != std::string_view::npos;) {
+        auto proximo = url.find('&', q + 1);
+        std::string_view par =
+            url.substr(q + 1, proximo == std::string_view::npos ? proximo : proximo - q - 1);
+        auto igual = par.find('=');
+        if (igual != std::string_view::npos && DecodificarPercentual(par.substr(0, igual)) == "password")
+            senhas.emplace_back(par.substr(igual + 1));
+        q = proximo;
+    }
+    return senhas;
+}
+
+void Substituir(std::string& texto, const std::string& de, std::string_view por) {
+    if (de.empty()) return;
+    for (auto p = texto.find(de); p != std::string::npos; p = texto.find(de, p + por.size()))
+        texto.replace(p, de.size(), por);
+}
+
+// libpq may echo pieces of the URL (a malformed token, say); none of them may show a password.
+std::string OcultarSenhas(std::string msg, std::string_view url) {
+    for (const auto& senha : SenhasDaUrl(url)) {
+        Substituir(msg, senha, "***");
+        if (auto decodificada = DecodificarPercentual(senha)) Substituir(msg, *decodificada, "***");
+    }
+    return msg;
+}
+
+ColunaInfo InfoColuna(const PGresult* r, int i) {
+    ColunaInfo c;
+    c.nome = PQfname(r, i);
+    const int mod = PQfmod(r, i);
+    switch (PQftype(r, i)) {
+    case kOidBool:
+        c.tipo = TipoCampo::Boolean;
+        break;
+    case kOidInt8:
+        c.tipo = TipoCampo::Largeint;
+        break;
+    case kOidInt2:
+        c.tipo = TipoCampo::Smallint;
+        break;
+    case kOidInt4:
+        c.tipo = TipoCampo::Integer;
+        break;
+    case kOidFloat4:
+    case kOidFloat8:
+        c.tipo = TipoCampo::Float;
+        break;
+    case kOidNumeric:
+        c.tipo = TipoCampo::FMTBcd;
+        if (mod >= 4) {
+            c.tamanho = ((mod - 4) >> 16) & 0xffff;
+            // The scale is an 11-bit signed field; a negative scale rounds to tens and has no fraction.
+            c.escala = std::max(0, (((mod - 4) & 0x7ff) ^ 1024) - 1024);
+        }
+        break;
+    case kOidVarchar:
+    case kOidBpchar:
+        c.tipo = TipoCampo::String;
+        if (mod >= 4) c.tamanho = mod - 4;
+        break;
+    case kOidDate:
+        c.tipo = TipoCampo::Date;
+        break;
+    case kOidTimestamp:
+    case kOidTimestamptz:
+        c.tipo = TipoCampo::DateTime;
+        break;
+    case kOidTime:
+        c.tipo = TipoCampo::Time;
+        break;
+    case kOidBytea:
+        c.tipo = TipoCampo::Blob;
+        break;
+    case kOidText:
+    case kOidName:
+    default:
+        c.tipo = TipoCampo::String;
+        break;
+    }
+    return c;
+}
+
+// The exact decimal of a numeric's text; digits past the 18th decimal round half away from zero.
+std::optional<Decimal> DecimalDoTexto(std::string_view t) {
+    auto ponto = t.find('.');
+    if (ponto == std::string_view::npos || t.size() - ponto - 1 <= Decimal::kMaxScale)
+        return Decimal::TryParse(t);
+    const std::size_t corte = ponto + 1 + Decimal::kMaxScale;
+    std::string_view resto = t.substr(corte);
+    if (!std::all_of(resto.begin(), resto.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    auto d = Decimal::TryParse(t.substr(0, corte));
+    if (!d || resto[0] < '5') return d;
+    const Decimal unidade = Decimal::FromRaw(1, Decimal::kMaxScale);
+    return t[0] == '-' ? *d - unidade : *d + unidade;
+}
+
+std::string TextoDouble(double v) {
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, p);
+}
+
+class ComandoPostgres;
+
+} // namespace
+
+class SessaoPostgres {
+public:
+    explicit SessaoPostgres(PGconn* pg) : pg_(pg) {}
+    ~SessaoPostgres() { PQfinish(pg_); }
+    SessaoPostgres(const SessaoPostgres&) = delete;
+    SessaoPostgres& operator=(const SessaoPostgres&) = delete;
+
+    PGconn* Pg() const { return pg_; }
+    std::string NovoNome() { return fmt::format("vorn_s{}", ++ultimoNome_); }
+
+    // The connection carries one query at a time: before another statement is sent, a command still
+    // streaming rows receives the rest of them into memory.
+    void Liberar();
+    void IniciarLeitura(ComandoPostgres* c) { leitor_ = c; }
+    void TerminarLeitura(const ComandoPostgres* c) {
+        if (leitor_ == c) leitor_ = nullptr;
+    }
+    // Statements are dropped in batches, when the connection is free and not inside a failed transaction.
+    void Desalocar(std::string nome) { desalocar_.push_back(std::move(nome)); }
+
+    // Runs a statement without parameters and answers its result.
+    Resultado Executar(const std::string& sql) {
+        Liberar();
+        Resultado r(PQexec(pg_, sql.c_str()));
+        Verificar(pg_, r, sql);
+        return r;
+    }
+
+    // The first column of the first row; nullopt when there is none or it is null.
+    std::optional<std::string> Consultar(const std::string& sql) {
+        Resultado r = Executar(sql);
+        if (PQntuples(r.get()) < 1 || PQnfields(r.get()) < 1 || PQgetisnull(r.get(), 0, 0))
+            return std::nullopt;
+        return std::string(PQgetvalue(r.get(), 0, 0));
+    }
+
+private:
+    void DesalocarPendentes();
+
+    PGconn* pg_;
+    std::uint64_t ultimoNome_ = 0;
+    ComandoPostgres* leitor_ = nullptr;
+    std::vector<std::string> desalocar_;
+};
+
+namespace {
+
+class ComandoPostgres final : public Comando {
+public:
+    ComandoPostgres(const std::shared_ptr<SessaoPostgres>& sessao, const SqlPreparado& p)
+        : Comando(p.sql, p.nomesUnicos), sessao_(sessao), nome_(sessao->NovoNome()),
+          valores_(p.nomesUnicos.size()), formatos_(p.nomesUnicos.size(), 0) {
+        sessao->Liberar();
+        Resultado r(PQprepare(sessao->Pg(), nome_.c_str(), Sql().c_str(), static_cast<int>(valores_.size()),
+                              nullptr));
+        Verificar(sessao->Pg(), r, Sql());
+    }
+
+    ~ComandoPostgres() override {
+        Fechar();
+        if (auto s = sessao_.lock()) s->Desalocar(std::move(nome_));
+    }
+
+    std::int64_t Executar() override {
+        Fechar();
+        auto s = Sessao();
+        s->Liberar();
+        Envio e = Montar();
+        Resultado r(PQexecPrepared(s->Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+                                   formatos_.data(), 0));
+        Verificar(s->Pg(), r, Sql());
+        std::string_view linhas = PQcmdTuples(r.get());
+        std::int64_t n = 0;
+        std::from_chars(linhas.data(), linhas.data() + linhas.size(), n);
+        return n;
+    }
+
+    void Abrir() override {
+        Fechar();
+        auto s = Sessao();
+        s->Liberar();
+        PGconn* pg = s->Pg();
+        Envio e = Montar();
+        if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+                                 formatos_.data(), 0))
+            ErroPostgres(pg, nullptr, Sql());
+        if (!PQsetSingleRowMode(pg)) {
+            Drenar(pg);
+            ErroPostgres(pg, nullptr, Sql());
+        }
+        lendo_ = true;
+        s->IniciarLeitura(this);
+        colunasPendentes_ = true;
+        // The first result tells the columns (also of an empty result) and the statement's own errors.
+        if (Resultado r = Receber(*s)) linhas_.push_back(std::move(r));
+        aberto_ = true;
+    }
+
+    bool Proximo() override {
+        linha_.reset();
+        if (!aberto_) return false;
+        if (!linhas_.empty()) {
+            linha_ = std::move(linhas_.front());
+            linhas_.pop_front();
+            return true;
+        }
+        if (erro_) {
+            aberto_ = false;
+            std::rethrow_exception(std::exchange(erro_, nullptr));
+        }
+        if (lendo_) {
+            try {
+                linha_ = Receber(*Sessao());
+            } catch (...) {
+                aberto_ = false;
+                throw;
+            }
+            if (linha_) return true;
+        }
+        aberto_ = false;
+        return false;
+    }
+
+    void Fechar() override {
+        if (lendo_) {
+            // Reading the rest keeps the statement's effects and the transaction intact; a cancel would not.
+            auto s = sessao_.lock();
+            if (s) Drenar(s->Pg());
+            TerminarLeitura(s.get());
+        }
+        linhas_.clear();
+        linha_.reset();
+        erro_ = nullptr;
+        aberto_ = false;
+    }
+
+    std::size_t QtdColunas() const override { return colunas_.size(); }
+    const ColunaInfo& Coluna(std::size_t i) const override { return colunas_.at(i); }
+
+    bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), 0, Col(i)) != 0; }
+
+    Variant Valor(std::size_t i) const override {
+        if (IsNull(i)) return {};
+        std::string_view t = Texto(i);
+        switch (colunas_[i].tipo) {
+        case TipoCampo::Boolean:
+            return t == "t";
+        case TipoCampo::Largeint:
+            return static_cast<long long>(Inteiro<std::int64_t>(i, t));
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            return Inteiro<int>(i, t);
+        case TipoCampo::Float:
+            return Real(i, t);
+        case TipoCampo::FMTBcd:
+            return DecimalDe(i, t);
+        case TipoCampo::Date:
+            return Data::Parse(t);
+        case TipoCampo::DateTime:
+            return DataHora::Parse(t);
+        case TipoCampo::Blob:
+            return Bytea(t);
+        default:
+            return std::string(t);
+        }
+    }
+
+    std::int64_t GetInt64(std::size_t i) const override {
+        if (IsNull(i)) return 0;
+        switch (colunas_[i].tipo) {
+        case TipoCampo::Largeint:
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            return Inteiro<std::int64_t>(i, Texto(i));
+        default:
+            return Valor(i).AsInt64();
+        }
+    }
+
+    Decimal GetDecimal(std::size_t i) const override {
+        if (IsNull(i)) return Decimal();
+        switch (colunas_[i].tipo) {
+        case TipoCampo::Largeint:
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            return Decimal(static_cast<long long>(Inteiro<std::int64_t>(i, Texto(i))));
+        case TipoCampo::FMTBcd:
+            return DecimalDe(i, Texto(i));
+        default:
+            return Valor(i).AsDecimal();
+        }
+    }
+
+    std::string GetTexto(std::size_t i) const override {
+        if (IsNull(i)) return {};
+        switch (colunas_[i].tipo) {
+        case TipoCampo::Boolean:
+        case TipoCampo::DateTime:
+        case TipoCampo::Blob:
+            // The same text the other drivers give for these.
+            return Valor(i).AsString();
+        default:
+            return std::string(Texto(i));
+        }
+    }
+
+    // Takes in the rest of the rows so that the connection can run another statement.
+    void Bufferizar(SessaoPostgres& s) {
+        try {
+            while (lendo_)
+                if (Resultado r = Receber(s)) linhas_.push_back(std::move(r));
+        } catch (...) {
+            // Raised to this command's reader once it reaches that point, not to the other statement.
+            erro_ = std::current_exception();
+        }
+    }
+
+protected:
+    void BindNativo(std::size_t indice, const Variant& v) override {
+        formatos_[indice] = 0;
+        valores_[indice] = TextoParametro(indice, v);
+        if (v.Tipo() == TipoValor::Blob) formatos_[indice] = 1; // raw bytes
+    }
+
+private:
+    // Pointers into valores_ for libpq; valid while valores_ is unchanged.
+    struct Envio {
+        int qtd = 0;
+        std::vector<const char*> valores;
+        std::vector<int> tamanhos;
+    };
+
+    Envio Montar() const {
+        Envio e;
+        e.qtd = static_cast<int>(valores_.size());
+        for (const auto& v : valores_) {
+            e.valores.push_back(v ? v->data() : nullptr);
+            e.tamanhos.push_back(v ? static_cast<int>(v->size()) : 0);
+        }
+        return e;
+    }
+
+    std::optional<std::string> TextoParametro(std::size_t indice, const Variant& v) const {
+        switch (v.Tipo()) {
+        case TipoValor::Null:
+            return std::nullopt;
+        case TipoValor::Bool:
+            return *v.Get<bool>() ? "true" : "false";
+        case TipoValor::Int:
+        case TipoValor::Int64:
+            return std::to_string(v.AsInt64());
+        case TipoValor::Decimal:
+            return v.Get<Decimal>()->ToString();
+        case TipoValor::Double:
+            return TextoDouble(*v.Get<double>());
+        case TipoValor::Text: {
+            const std::string& s = *v.Get<std::string>();
+            if (s.find('\0') != std::string::npos)
+                throw EBancoDados(
+                    TipoErroBanco::Outro, "",
+                    fmt::format("O parâmetro {} contém um caractere nulo, que o PostgreSQL não aceita "
+                                "em texto",
+                                NomesParametros()[indice]));
+            return s;
+        }
+        case TipoValor::Data:
+            if (v.Get<Data>()->IsNull()) return std::nullopt;
+            return v.Get<Data>()->ToISO();
+        case TipoValor::DataHora:
+            if (v.Get<DataHora>()->IsNull()) return std::nullopt;
+            return v.Get<DataHora>()->ToISO();
+        case TipoValor::Blob: {
+            const Bytes& b = v.AsBlob();
+            return std::string(b.begin(), b.end());
+        }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<SessaoPostgres> Sessao() const {
+        if (auto s = sessao_.lock()) return s;
+        throw EBancoDados(TipoErroBanco::ConexaoPerdida, "",
+                          "A conexão deste comando já foi encerrada [" + Sql().substr(0, 300) + "]");
+    }
+
+    void TerminarLeitura(SessaoPostgres* s) {
+        lendo_ = false;
+        if (s) s->TerminarLeitura(this);
+    }
+
+    // The next row of the query in progress; nullptr once it ended (the connection is then free).
+    Resultado Receber(SessaoPostgres& s) {
+        PGconn* pg = s.Pg();
+        while (true) {
+            Resultado r(PQgetResult(pg));
+            if (!r) {
+                TerminarLeitura(&s);
+                return nullptr;
+            }
+            const ExecStatusType estado = PQresultStatus(r.get());
+            if (estado != PGRES_SINGLE_TUPLE && estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+                Drenar(pg);
+                TerminarLeitura(&s);
+                ErroPostgres(pg, r.get(), Sql());
+            }
+            if (colunasPendentes_) LerColunas(r.get());
+            if (estado == PGRES_SINGLE_TUPLE) return r;
+            // The query's closing result; the end marker follows.
+        }
+    }
+
+    void LerColunas(const PGresult* r) {
+        colunasPendentes_ = false;
+        colunas_.clear();
+        for (int i = 0; i < PQnfields(r); ++i)
+            colunas_.push_back(InfoColuna(r, i));
+    }
+
+    const PGresult* Linha() const {
+        if (!linha_) throw EBancoDados(TipoErroBanco::Outro, "", "Nenhuma linha corrente no resultado");
+        return linha_.get();
+    }
+
+    int Col(std::size_t i) const {
+        if (i >= colunas_.size()) throw EBancoDados(TipoErroBanco::Outro, "", "Coluna fora do resultado");
+        return static_cast<int>(i);
+    }
+
+    std::string_view Texto(std::size_t i) const {
+        const PGresult* r = Linha();
+        int c = Col(i);
+        return {PQgetvalue(r, 0, c), static_cast<std::size_t>(PQgetlength(r, 0, c))};
+    }
+
+    [[noreturn]] void ValorInvalido(std::size_t i, std::string_view t) const {
+        throw EBancoDados(
+            TipoErroBanco::Outro, "",
+            fmt::format("Valor \"{}\" da coluna {} não pode ser lido", t.substr(0, 60), colunas_[i].nome));
+    }
+
+    template <class T> T Inteiro(std::size_t i, std::string_view t) const {
+        T v{};
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || p != t.data() + t.size()) ValorInvalido(i, t);
+        return v;
+    }
+
+    double Real(std::size_t i, std::string_view t) const {
+        double v = 0;
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || p != t.data() + t.size()) ValorInvalido(i, t);
+        return v;
+    }
+
+    Decimal DecimalDe(std::size_t i, std::string_view t) const {
+        auto d = DecimalDoTexto(t);
+        if (!d) ValorInvalido(i, t); // NaN, infinity, or more digits than a Decimal holds
+        return *d;
+    }
+
+    static Bytes Bytea(std::string_view t) {
+        std::size_t n = 0;
+        // The text is null-terminated by libpq.
+        unsigned char* p = PQunescapeBytea(reinterpret_cast<const unsigned char*>(t.data()), &n);
+        if (!p) throw EBancoDados(TipoErroBanco::Outro, "", "Sem memória para ler um campo binário");
+        Bytes b(p, p + n);
+        PQfreemem(p);
+        return b;
+    }
+
+    std::weak_ptr<SessaoPostgres> sessao_;
+    std::string nome_;
+    std::vector<std::optional<std::string>> valores_;
+    std::vector<int> formatos_;
+    std::vector<ColunaInfo> colunas_;
+    std::deque<Resultado> linhas_; // received, not yet read
+    Resultado linha_;              // the current row
+    std::exception_ptr erro_;      // the query's error, after the rows received before it
+    bool lendo_ = false;           // the connection is streaming this command's rows
+    bool aberto_ = false;
+    bool colunasPendentes_ = false;
+};
+
+} // namespace
+
+void SessaoPostgres::Liberar() {
+    if (ComandoPostgres* leitor = std::exchange(leitor_, nullptr)) leitor->Bufferizar(*this);
+    if (desalocar_.size() >= kLoteDesalocar) DesalocarPendentes();
+}
+
+void SessaoPostgres::DesalocarPendentes() {
+    // DEALLOCATE would fail in an aborted transaction, and a failure would abort a healthy one.
+    PGTransactionStatusType t = PQtransactionStatus(pg_);
+    if (t != PQTRANS_IDLE && t != PQTRANS_INTRANS) return;
+    std::string sql;
+    for (const auto& nome : desalocar_)
+        sql += "DEALLOCATE " + nome + ";";
+    desalocar_.clear();
+    Resultado r(PQexec(pg_, sql.c_str()));
+    Verificar(pg_, r, sql);
+}
+
+ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
+    PGconn* pg = PQconnectdb(Url().c_str());
+    if (!pg) throw EBancoDados(TipoErroBanco::ConexaoPerdida, "", "Sem memória para conectar ao PostgreSQL");
+    sessao_ = std::make_shared<SessaoPostgres>(pg);
+    // Server notices ("already exists, skipping" ...) are not errors; libpq would print them on stderr.
+    PQsetNoticeProcessor(
+        pg, [](void*, const char*) {}, nullptr);
+    if (PQstatus(pg) != CONNECTION_OK)
+        throw EBancoDados(TipoErroBanco::ConexaoPerdida, "08001",
+                          "Não foi possível conectar ao PostgreSQL: " +
+                              OcultarSenhas(Aparar(PQerrorMessage(pg)), Url()));
+    // Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
+    ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
+                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'");
+}
+
+ConexaoPostgres::~ConexaoPostgres() {
+    DesfazerTudo();
+}
+
+void ConexaoPostgres::ExecutarTexto(const std::string& sql) {
+    sessao_->Executar(sql);
+}
+
+std::unique_ptr<Comando> ConexaoPostgres::PrepararNativo(const SqlPreparado& sql) {
+    return std::make_unique<ComandoPostgres>(sessao_, sql);
+}
+
+std::int64_t ConexaoPostgres::ProximoValorSequencia(const std::string& nome) {
+    GarantirSequencia(nome);
+    auto v = sessao_->Consultar("SELECT nextval('" + nome + "')");
+    return v ? std::stoll(*v) : 0;
+}
+
+void ConexaoPostgres::DefinirValorSequencia(const std::string& nome, std::int64_t valor) {
+    GarantirSequencia(nome);
+    // setval(n, false) makes the next draw answer n itself.
+    sessao_->Consultar(valor >= 1 ? fmt::format("SELECT setval('{}', {})", nome, valor)
+                                  : fmt::format("SELECT setval('{}', 1, false)", nome));
+}
+
+namespace {
+
+// Another connection creating the same sequence at the same moment is not an error.
+void CriarSequencia(SessaoPostgres& s, const std::string& nomeQualificado) {
+    try {
+        s.Executar("CREATE SEQUENCE IF NOT EXISTS " + nomeQualificado);
+    } catch (const EBancoDados& e) {
+        if (e.CodigoNativo() != "23505" && e.CodigoNativo() != "42P07") throw;
+    }
+}
+
+} // namespace
+
+void ConexaoPostgres::GarantirSequencia(const std::string& nome) {
+    if (sequencias_.contains(nome)) return;
+    if (!InTransaction()) {
+        CriarSequencia(*sessao_, nome);
+    } else if (sessao_->Consultar("SELECT to_regclass('" + nome + "') IS NOT NULL") != "t") {
+        CriarSequenciaForaDaTransacao(nome);
+        // The lookup left this session a cached "no such relation" that name lookups without a lock (as
+        // nextval's) keep seeing until the transaction ends; opening the sequence with a lock refreshes it.
+        // sessao_->Executar("SELECT 1 FROM " + nome + " WHERE FALSE");
+    }
+    sequencias_.insert(nome);
+}
+
+// Created inside the caller's transaction, the sequence would vanish with a rollback (of the transaction or
+// of any savepoint) while this connection still counted on it, and would hold other connections that
+// create it until the transaction ends. A short connection of its own makes it durable at once.
+void ConexaoPostgres::CriarSequenciaForaDaTransacao(const std::string& nome) {
+    auto esquema = sessao_->Consultar("SELECT current_schema()");
+    if (!esquema)
+        throw EBancoDados(TipoErroBanco::Outro, "",
+                          "Nenhum esquema válido no search_path para criar " + nome);
+    char* citado = PQescapeIdentifier(sessao_->Pg(), esquema->c_str(), esquema->size());
+    if (!citado) ErroPostgres(sessao_->Pg(), nullptr, {});
+    std::string qualificado = std::string(citado) + "." + nome;
+    PQfreemem(citado);
+    ConexaoPostgres lado(Url());
+    CriarSequencia(*lado.sessao_, qualificado);
+}
+
+} // namespace fw

@@ -1,0 +1,42 @@
+#pragma once
+// The server database: PostgreSQL through libpq. Statements are server-side prepared, parameters travel as
+// text (the server infers their types) and query rows are streamed one at a time.
+
+#include "framework/db/Conexao.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace fw {
+
+// The libpq connection shared with the commands prepared on it (defined with the driver).
+class SessaoPostgres;
+
+class ConexaoPostgres final : public Conexao {
+public:
+    // A libpq URL. Raises EBancoDados(ConexaoPerdida) when the server cannot be reached; the message never
+    // shows the URL's password.
+    explicit ConexaoPostgres(std::string url);
+    ~ConexaoPostgres() override;
+
+    Dialeto GetDialeto() const override { return Dialeto::PostgreSQL; }
+
+protected:
+    void ExecutarTexto(const std::string& sql) override;
+    std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) override;
+    std::string ComandoBegin() const override { return "BEGIN"; }
+    std::int64_t ProximoValorSequencia(const std::string& nome) override;
+    void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
+
+private:
+    void GarantirSequencia(const std::string& nome);
+    void CriarSequenciaForaDaTransacao(const std::string& nome);
+
+    // Commands hold it weakly: a command that outlives its connection fails cleanly instead of crashing.
+    std::shared_ptr<SessaoPostgres> sessao_;
+    // Sequences known to exist on the server.
+    std::set<std::string> sequencias_;
+};
+
+} // namespace fw

@@ -1,0 +1,409 @@
+// PostgreSQL driver behaviour against a real server; runs only when VORN_TEST_DB is a postgresql:// URL.
+
+#include "framework/db/ConexaoPostgres.h"
+#include "framework/db/RowSet.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <limits>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace fw {
+namespace {
+
+std::string UrlTeste() {
+    const char* url = std::getenv("VORN_TEST_DB");
+    if (!url || std::string_view(url).substr(0, 13) != "postgresql://") return {};
+    return url;
+}
+
+TipoErroBanco TipoDoErro(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EBancoDados& e) {
+        return e.Tipo();
+    }
+    ADD_FAILURE() << "nenhum erro de banco";
+    return TipoErroBanco::Outro;
+}
+
+// Each test works in a schema of its own, dropped at the end.
+class ConexaoPostgresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url_ = UrlTeste();
+        if (url_.empty()) GTEST_SKIP() << "VORN_TEST_DB não aponta para um PostgreSQL";
+        static std::atomic<int> contador{0};
+        esquema_ = fmt::format("t_{}_{}", ::getpid(), ++contador);
+        auto c = Conexao::Abrir(url_);
+        c->ExecuteDirect("CREATE SCHEMA " + esquema_);
+        con_ = Abrir();
+    }
+
+    void TearDown() override {
+        if (url_.empty()) return;
+        con_.reset();
+        Conexao::Abrir(url_)->ExecuteDirect("DROP SCHEMA IF EXISTS " + esquema_ + " CASCADE");
+    }
+
+    std::unique_ptr<Conexao> Abrir() const {
+        auto c = Conexao::Abrir(url_);
+        c->ExecuteDirect("SET search_path TO " + esquema_);
+        return c;
+    }
+
+    std::int64_t Contar(const std::string& tabela) const {
+        auto rs = con_->ExecuteQuery("SELECT COUNT(*) FROM " + tabela);
+        return rs->Valor(0, 0).AsInt64();
+    }
+
+    std::string url_;
+    std::string esquema_;
+    std::unique_ptr<Conexao> con_;
+};
+
+TEST_F(ConexaoPostgresTest, ValoresDeCadaTipoVoltamIguais) {
+    con_->ExecuteDirect(
+        "CREATE TABLE T (ID INTEGER, I8 BIGINT, I2 SMALLINT, B BOOLEAN, N2 NUMERIC(18,2), "
+        "N8 NUMERIC(18,8), F DOUBLE PRECISION, D DATE, TS TIMESTAMP(3), TX TEXT, VC VARCHAR(40), "
+        "BY BYTEA)");
+    const std::string texto = "O'Reilly \"aspas\" \\barra ação ☃ 日本";
+    const Bytes binario{0, 1, 0, 255, '\\', 'x', 0};
+    const std::vector<Variant> cheio{1,
+                                     static_cast<long long>(std::numeric_limits<std::int64_t>::max()),
+                                     -32768,
+                                     true,
+                                     Decimal::Parse("-9999999999999999.99"),
+                                     Decimal::Parse("1234567890.12345678"),
+                                     0.1,
+                                     Data(2024, 2, 29),
+                                     DataHora(Data(2024, 12, 31), 23, 59, 59, 987),
+                                     texto,
+                                     "varchar",
+                                     binario};
+    const std::string insert =
+        "INSERT INTO T VALUES (:pId, :pI8, :pI2, :pB, :pN2, :pN8, :pF, :pD, :pTs, :pTx, "
+        ":pVc, :pBy)";
+    con_->ExecuteDirect(insert, cheio);
+    std::vector<Variant> nulos(cheio.size());
+    nulos[0] = 2;
+    nulos[7] = Data();     // the zero date goes as NULL
+    nulos[8] = DataHora(); // likewise
+    con_->ExecuteDirect(insert, nulos);
+
+    auto rs = con_->ExecuteQuery("SELECT * FROM T ORDER BY ID");
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    const std::vector<TipoCampo> tipos{TipoCampo::Integer, TipoCampo::Largeint, TipoCampo::Smallint,
+                                       TipoCampo::Boolean, TipoCampo::FMTBcd,   TipoCampo::FMTBcd,
+                                       TipoCampo::Float,   TipoCampo::Date,     TipoCampo::DateTime,
+                                       TipoCampo::String,  TipoCampo::String,   TipoCampo::Blob};
+    const std::vector<TipoValor> valores{TipoValor::Int,    TipoValor::Int64,   TipoValor::Int,
+                                         TipoValor::Bool,   TipoValor::Decimal, TipoValor::Decimal,
+                                         TipoValor::Double, TipoValor::Data,    TipoValor::DataHora,
+                                         TipoValor::Text,   TipoValor::Text,    TipoValor::Blob};
+    ASSERT_EQ(rs->QtdColunas(), tipos.size());
+    for (std::size_t i = 0; i < tipos.size(); ++i) {
+        SCOPED_TRACE(rs->Colunas()[i].nome);
+        EXPECT_EQ(rs->Colunas()[i].tipo, tipos[i]);
+        EXPECT_EQ(rs->Valor(0, i).Tipo(), valores[i]);
+        EXPECT_TRUE(rs->Valor(0, i) == cheio[i]);
+        EXPECT_EQ(rs->Valor(1, i).IsNull(), i != 0);
+    }
+    EXPECT_EQ(rs->Colunas()[4].escala, 2);
+    EXPECT_EQ(rs->Colunas()[4].tamanho, 18);
+    EXPECT_EQ(rs->Colunas()[5].escala, 8);
+    EXPECT_EQ(rs->Colunas()[10].tamanho, 40);
+    EXPECT_EQ(rs->Valor(0, 4).Get<Decimal>()->ToString(), "-9999999999999999.99");
+    EXPECT_EQ(rs->Valor(0, 5).Get<Decimal>()->ToString(), "1234567890.12345678");
+    EXPECT_EQ(rs->Valor(0, 8).AsDataHora().Milissegundo(), 987);
+    EXPECT_EQ(rs->Colunas()[1].nome, "i8"); // unquoted names come folded to lower case
+    EXPECT_EQ(rs->IndiceColuna("I8"), 1u);
+}
+
+TEST_F(ConexaoPostgresTest, NumericoAlemDe18CasasArredondaELeiturasConvertem) {
+    struct Caso {
+        const char* literal;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"1.2345678901234567894", "1.234567890123456789"},
+        {"0.0000000000000000005", "0.000000000000000001"},
+        {"-0.0000000000000000005", "-0.000000000000000001"},
+        {"0.9999999999999999995", "1.000000000000000000"},
+        {"12345678901234567890", "12345678901234567890"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.literal);
+        auto rs = con_->ExecuteQuery(fmt::format("SELECT CAST('{}' AS NUMERIC) AS V", c.literal));
+        EXPECT_EQ(rs->Valor(0, 0).Get<Decimal>()->ToString(), c.esperado);
+    }
+    EXPECT_EQ(TipoDoErro([&] { con_->ExecuteQuery("SELECT CAST('NaN' AS NUMERIC)"); }), TipoErroBanco::Outro);
+
+    auto cmd =
+        con_->Preparar("SELECT 42 AS I, CAST(7.5 AS NUMERIC(10,2)) AS N, TRUE AS B, "
+                       "CAST('2024-01-02 03:04:05.678' AS TIMESTAMP) AS TS, CAST('12:30:00' AS TIME) AS H, "
+                       "CAST(NULL AS INTEGER) AS Z");
+    cmd->Abrir();
+    ASSERT_TRUE(cmd->Proximo());
+    EXPECT_EQ(cmd->GetDecimal(0), Decimal(42));
+    EXPECT_EQ(cmd->GetInt64(1), 7);
+    EXPECT_EQ(cmd->GetTexto(1), "7.50");
+    EXPECT_EQ(cmd->GetTexto(2), "1");
+    EXPECT_EQ(cmd->GetTexto(3), "2024-01-02 03:04:05.678");
+    EXPECT_EQ(cmd->Coluna(4).tipo, TipoCampo::Time);
+    EXPECT_EQ(cmd->GetTexto(4), "12:30:00");
+    EXPECT_EQ(cmd->GetTexto(5), "");
+    EXPECT_EQ(cmd->GetInt64(5), 0);
+    EXPECT_FALSE(cmd->Proximo());
+}
+
+TEST_F(ConexaoPostgresTest, ParametroSemTipoETextoComNulo) {
+    // Where the server cannot infer a type the value goes as text.
+    auto rs = con_->ExecuteQuery("SELECT :pA AS A", {"abc"});
+    EXPECT_EQ(rs->Valor(0, 0).AsString(), "abc");
+    auto cmd = con_->Preparar("SELECT :pA");
+    EXPECT_THROW(cmd->Bind("pA", std::string("a\0b", 3)), EBancoDados);
+}
+
+TEST_F(ConexaoPostgresTest, ExecutarDevolveLinhasAfetadas) {
+    EXPECT_EQ(con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)"), 0);
+    EXPECT_EQ(con_->ExecuteDirect("INSERT INTO T SELECT g FROM generate_series(1, 5) g"), 5);
+    EXPECT_EQ(con_->ExecuteDirect("UPDATE T SET ID = ID + 10 WHERE ID > :pMin", {2}), 3);
+    EXPECT_EQ(con_->ExecuteDirect("DELETE FROM T WHERE ID < 0"), 0);
+}
+
+TEST_F(ConexaoPostgresTest, ErrosClassificadosPeloSqlstate) {
+    con_->ExecuteDirect(
+        "CREATE TABLE PAI (ID INTEGER CONSTRAINT PKPAI PRIMARY KEY, COD INTEGER CONSTRAINT UQ_PAI_COD "
+        "UNIQUE, NOME VARCHAR(10) NOT NULL, VALOR INTEGER CONSTRAINT CK_PAI_VALOR CHECK (VALOR >= 0), "
+        "REF INTEGER)");
+    con_->ExecuteDirect("CREATE UNIQUE INDEX IX_PAI_REF ON PAI (REF)");
+    con_->ExecuteDirect("CREATE TABLE FILHO (ID INTEGER CONSTRAINT PKFILHO PRIMARY KEY, "
+                        "PAI INTEGER CONSTRAINT FK_FILHO_PAI REFERENCES PAI)");
+    con_->ExecuteDirect("INSERT INTO PAI VALUES (1, 1, 'a', 0, 1)");
+    struct Caso {
+        const char* sql;
+        TipoErroBanco tipo;
+        const char* sqlstate;
+        const char* restricao;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO PAI VALUES (1, 2, 'b', 0, 2)", TipoErroBanco::ChaveDuplicada, "23505", "pkpai"},
+        {"INSERT INTO PAI VALUES (2, 1, 'b', 0, 2)", TipoErroBanco::IndiceUnico, "23505", "uq_pai_cod"},
+        {"INSERT INTO PAI VALUES (2, 2, 'b', 0, 1)", TipoErroBanco::IndiceUnico, "23505", "ix_pai_ref"},
+        {"INSERT INTO FILHO VALUES (2, 99)", TipoErroBanco::ChaveEstrangeira, "23503", "fk_filho_pai"},
+        {"DELETE FROM PAI", TipoErroBanco::ChaveEstrangeira, "23503", "fk_filho_pai"},
+        {"INSERT INTO PAI VALUES (2, 2, NULL, 0, 2)", TipoErroBanco::NaoNuloOuCheck, "23502", ""},
+        {"INSERT INTO PAI VALUES (2, 2, 'b', -1, 2)", TipoErroBanco::NaoNuloOuCheck, "23514", "ck_pai_valor"},
+        {"SELEC 1", TipoErroBanco::Outro, "42601", ""},
+    };
+    con_->ExecuteDirect("INSERT INTO FILHO VALUES (1, 1)");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        try {
+            con_->ExecuteDirect(c.sql);
+            ADD_FAILURE() << "sem erro";
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Tipo(), c.tipo);
+            EXPECT_EQ(e.CodigoNativo(), c.sqlstate);
+            EXPECT_EQ(e.Restricao(), c.restricao);
+        }
+    }
+    // The server's detail travels with the message.
+    try {
+        con_->ExecuteDirect("INSERT INTO PAI VALUES (1, 2, 'b', 0, 2)");
+    } catch (const EBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find("(id)=(1)"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ConexaoPostgresTest, EsperaPorBloqueioEsgotadaEhBloqueio) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER PRIMARY KEY, V INTEGER)");
+    con_->ExecuteDirect("INSERT INTO T VALUES (1, 0)");
+    auto outra = Abrir();
+    outra->StartTransaction();
+    outra->ExecuteDirect("UPDATE T SET V = 1 WHERE ID = 1");
+    con_->ExecuteDirect("SET lock_timeout = '50ms'");
+    EXPECT_EQ(TipoDoErro([&] { con_->ExecuteDirect("UPDATE T SET V = 2 WHERE ID = 1"); }),
+              TipoErroBanco::Bloqueio);
+    outra->RollBack();
+}
+
+TEST_F(ConexaoPostgresTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
+    EXPECT_EQ(con_->PegarProximaSequence("gen_teste"), 1);
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 2);
+    con_->StartTransaction();
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 3);
+    con_->RollBack();
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 4);
+
+    // Another connection sees the same sequence.
+    EXPECT_EQ(Abrir()->PegarProximaSequence("GEN_TESTE"), 5);
+
+    con_->AtualizarSequence("GEN_TESTE", 100);
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 101);
+    con_->AtualizarSequence("GEN_TESTE", 0);
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 1);
+    con_->AtualizarSequence("GEN_NOVA", 7); // created by the update itself
+    EXPECT_EQ(con_->PegarProximaSequence("GEN_NOVA"), 8);
+}
+
+TEST_F(ConexaoPostgresTest, SequenciaCriadaDentroDeTransacaoDesfeitaContinuaExistindo) {
+    for (bool savepoint : {false, true}) {
+        SCOPED_TRACE(savepoint ? "savepoint" : "transação");
+        const std::string nome = savepoint ? "GEN_SP" : "GEN_TX";
+        con_->StartTransaction();
+        if (savepoint) con_->StartTransaction();
+        EXPECT_EQ(con_->PegarProximaSequence(nome), 1);
+        con_->RollBack();
+        if (savepoint) con_->Commit();
+        EXPECT_EQ(con_->PegarProximaSequence(nome), 2);
+        EXPECT_FALSE(con_->InTransaction());
+    }
+}
+
+TEST_F(ConexaoPostgresTest, ConexoesCriandoAMesmaSequenciaAoMesmoTempo) {
+    constexpr int kConexoes = 4, kValores = 25;
+    std::vector<std::unique_ptr<Conexao>> conexoes;
+    for (int i = 0; i < kConexoes; ++i)
+        conexoes.push_back(Abrir());
+    std::vector<std::vector<std::int64_t>> obtidos(kConexoes);
+    std::atomic<int> prontas{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kConexoes; ++i) {
+        threads.emplace_back([&, i] {
+            ++prontas;
+            while (prontas < kConexoes)
+                std::this_thread::yield();
+            for (int v = 0; v < kValores; ++v) {
+                Transacao t(*conexoes[i]);
+                obtidos[i].push_back(conexoes[i]->PegarProximaSequence("GEN_CORRIDA"));
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    std::set<std::int64_t> todos;
+    for (const auto& v : obtidos)
+        todos.insert(v.begin(), v.end());
+    EXPECT_EQ(todos.size(), static_cast<std::size_t>(kConexoes * kValores));
+}
+
+TEST_F(ConexaoPostgresTest, CemMilLinhasLidasUmaAUma) {
+    auto cmd = con_->Preparar("SELECT g AS N, repeat('x', 20) AS T FROM generate_series(1, :pFim) g");
+    cmd->Bind("pFim", 100000);
+    cmd->Abrir();
+    ASSERT_EQ(cmd->QtdColunas(), 2u);
+    std::int64_t linhas = 0, soma = 0;
+    while (cmd->Proximo()) {
+        ++linhas;
+        soma += cmd->GetInt64(0);
+    }
+    EXPECT_EQ(linhas, 100000);
+    EXPECT_EQ(soma, 100000LL * 100001 / 2);
+    EXPECT_FALSE(cmd->Proximo());
+}
+
+TEST_F(ConexaoPostgresTest, ResultadoVazioInformaAsColunas) {
+    auto rs = con_->ExecuteQuery("SELECT 1 AS A, 'x' AS B WHERE FALSE");
+    EXPECT_EQ(rs->QtdColunas(), 2u);
+    EXPECT_TRUE(rs->IsEmpty());
+}
+
+TEST_F(ConexaoPostgresTest, ConsultaAbandonadaNoMeioDeixaAConexaoUtilizavel) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    const std::string grande = "SELECT g FROM generate_series(1, 200000) g";
+    con_->StartTransaction();
+    con_->ExecuteDirect("INSERT INTO T VALUES (1)");
+    {
+        auto cmd = con_->Preparar(grande);
+        cmd->Abrir();
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(cmd->Proximo());
+        cmd->Fechar();
+        EXPECT_FALSE(cmd->Proximo());
+        // Reopened and dropped without closing.
+        cmd->Abrir();
+        ASSERT_TRUE(cmd->Proximo());
+    }
+    con_->ExecuteDirect("INSERT INTO T VALUES (2)");
+    con_->Commit();
+    EXPECT_EQ(Contar("T"), 2);
+}
+
+TEST_F(ConexaoPostgresTest, OutroComandoDuranteALeituraNaoAInterrompe) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    auto leitura = con_->Preparar("SELECT g FROM generate_series(1, 1000) g");
+    leitura->Abrir();
+    std::int64_t soma = 0;
+    while (leitura->Proximo()) {
+        soma += leitura->GetInt64(0);
+        if (leitura->GetInt64(0) % 100 == 0)
+            con_->ExecuteDirect("INSERT INTO T VALUES (:pId)", {leitura->Valor(0)});
+    }
+    EXPECT_EQ(soma, 1000 * 1001 / 2);
+    EXPECT_EQ(Contar("T"), 10);
+
+    // An error of the interrupted query still reaches its reader.
+    auto falha = con_->Preparar("SELECT 1 / (g - 500) FROM generate_series(1, 1000) g");
+    falha->Abrir();
+    ASSERT_TRUE(falha->Proximo());
+    EXPECT_EQ(Contar("T"), 10);
+    EXPECT_EQ(TipoDoErro([&] {
+                  while (falha->Proximo()) {
+                  }
+              }),
+              TipoErroBanco::Outro);
+}
+
+TEST_F(ConexaoPostgresTest, ComandosDescartadosLiberamOServidor) {
+    for (int i = 0; i < 200; ++i)
+        con_->ExecuteDirect("SELECT :pI", {i});
+    EXPECT_LT(con_->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements")->Valor(0, 0).AsInt64(), 50);
+}
+
+TEST_F(ConexaoPostgresTest, ComandoQueSobreviveAConexaoFalhaSemQuebrar) {
+    auto outra = Abrir();
+    auto cmd = outra->Preparar("SELECT 1");
+    outra.reset();
+    EXPECT_EQ(TipoDoErro([&] { cmd->Abrir(); }), TipoErroBanco::ConexaoPerdida);
+}
+
+TEST_F(ConexaoPostgresTest, FecharAConexaoDesfazATransacaoAberta) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    auto outra = Abrir();
+    outra->StartTransaction();
+    outra->ExecuteDirect("INSERT INTO T VALUES (1)");
+    outra.reset();
+    EXPECT_EQ(Contar("T"), 0);
+}
+
+// Needs no server: the addresses point nowhere.
+TEST(ConexaoPostgresEndereco, FalhaDeConexaoNaoMostraASenha) {
+    const char* urls[] = {
+        "postgresql://vorn:segredo@/nao_existe?host=/tmp/none",
+        "postgresql://vorn:se%zzgredo@/nao_existe?host=/tmp/none",
+        "postgresql://vorn@/nao_existe?host=/tmp/none&password=segredo",
+        "postgresql://vorn@/nao_existe?host=/tmp/none&password=se%zzgredo",
+        "postgres://vorn:segredo@/nao_existe?host=/tmp/none&opcao=invalida",
+    };
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        try {
+            Conexao::Abrir(url);
+            ADD_FAILURE() << "conectou";
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Tipo(), TipoErroBanco::ConexaoPerdida);
+            EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("gredo"), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace fw
