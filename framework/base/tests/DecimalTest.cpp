@@ -30,8 +30,9 @@ TEST(Decimal, LeEEscreveNasDuasFormas) {
         EXPECT_EQ(d.ToString(), c.canonico) << c.texto;
         EXPECT_EQ(d.ToStringBR(), c.brasileiro) << c.texto;
         // Without a comma the text reads as canonical: "1.000" is one, not a thousand.
-        if (std::string_view(c.brasileiro).find(',') != std::string_view::npos)
+        if (std::string_view(c.brasileiro).find(',') != std::string_view::npos) {
             EXPECT_EQ(Decimal::TryParseAny(c.brasileiro), d) << c.texto;
+        }
     }
     EXPECT_EQ(Decimal::Parse("1234.5").ToStringBR(2), "1.234,50");
     EXPECT_EQ(Decimal::Parse("1234.5").ToStringBR(2, false), "1234,50");
