@@ -149,6 +149,24 @@ void Conexao::AtualizarSequence(std::string_view nome, std::int64_t valor) {
     DefinirValorSequencia(NomeSequencia(nome), valor);
 }
 
+std::string UrlSemSenha(std::string_view url) {
+    std::string s(url);
+    auto esquema = s.find("://");
+    if (esquema != std::string::npos) {
+        auto arroba = s.find('@', esquema + 3);
+        auto barra = s.find('/', esquema + 3);
+        auto doisPontos = s.find(':', esquema + 3);
+        if (arroba != std::string::npos && (barra == std::string::npos || arroba < barra) &&
+            doisPontos != std::string::npos && doisPontos < arroba)
+            s.replace(doisPontos + 1, arroba - doisPontos - 1, "***");
+    }
+    for (std::size_t p = s.find("password="); p != std::string::npos; p = s.find("password=", p + 1)) {
+        auto fim = s.find_first_of("& ", p);
+        s.replace(p + 9, (fim == std::string::npos ? s.size() : fim) - p - 9, "***");
+    }
+    return s;
+}
+
 std::string NomeSequencia(std::string_view nome) {
     if (nome.empty() || nome.size() > 60)
         throw EBancoDados(TipoErroBanco::Outro, "",

@@ -90,6 +90,9 @@ private:
 
 using TnDMConexao = Conexao;
 
+// The URL fit to show or log: the password of "user:password@" and of "password=" hidden.
+std::string UrlSemSenha(std::string_view url);
+
 // Normalised sequence name (upper case); raises on anything but letters, digits and '_'.
 std::string NomeSequencia(std::string_view nome);
 // Per-company sequences such as DYN_GENCHAVELCTOCTB_12.

@@ -153,13 +153,18 @@ std::optional<bool> RamoCasa(std::string_view nome, Dialeto d) {
 
 std::string Iif(const Chamada& c) {
     if (c.args.size() % 2 != 0) Falhar(c, "os argumentos devem vir em pares de dialeto e texto");
-    std::optional<std::size_t> escolhido;
+    std::optional<std::size_t> escolhido, ramoPG;
     // Every name is checked, so that a typo shows on any dialect.
     for (std::size_t i = 0; i < c.args.size(); i += 2) {
-        const std::optional<bool> casa = RamoCasa(MaiusculasAscii(c.args[i]), c.dialeto);
+        const std::string nome = MaiusculasAscii(c.args[i]);
+        const std::optional<bool> casa = RamoCasa(nome, c.dialeto);
         if (!casa) Falhar(c, fmt::format("dialeto desconhecido '{}'", c.args[i]));
         if (*casa && !escolhido) escolhido = i + 1;
+        if (!ramoPG && RamoCasa(nome, Dialeto::PostgreSQL).value_or(false)) ramoPG = i + 1;
     }
+    // Texts written before the embedded database existed name only the server dialects; their PostgreSQL
+    // branch (LIMIT, ||, CAST ...) is what SQLite understands too, and dropping it would change the result.
+    if (!escolhido && c.dialeto == Dialeto::SQLite) escolhido = ramoPG;
     return escolhido ? c.args[*escolhido] : std::string();
 }
 

@@ -368,3 +368,25 @@ TEST_F(ConexaoTest, EnderecoInvalido) {
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(UrlSemSenha, EscondeASenha) {
+    struct Caso {
+        const char* url;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"postgresql://vorn:segredo@servidor/banco", "postgresql://vorn:***@servidor/banco"},
+        {"postgresql://vorn@/banco?host=/tmp&password=segredo&port=5",
+         "postgresql://vorn@/banco?host=/tmp&password=***&port=5"},
+        {"postgresql://vorn@servidor:5432/banco", "postgresql://vorn@servidor:5432/banco"},
+        {"sqlite:./data/vorn.db", "sqlite:./data/vorn.db"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(UrlSemSenha(c.url), c.esperado);
+}
+
+} // namespace
+} // namespace fw

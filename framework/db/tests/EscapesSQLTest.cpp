@@ -82,7 +82,8 @@ TEST(EscapesSQL, IifEscolheORamoDoDialeto) {
         {"{iif(POSTGRESQL, b, SQLITE, a)}", "a", "b"},
         {"{iif(sqlite, a, pg, b)}", "a", "b"},
         {"x{iif(FIREBIRD, FIRST 1, MSSQL, TOP 1, ORACLE, ROWNUM)}y", "xy", "xy"},
-        {"{iif(PG, b)}", "", "b"},
+        {"{iif(PG, b)}", "b", "b"}, // SQLite takes the server's branch when it has none of its own
+        {"x {iif(ORACLE, AND ROWNUM = 1, PG, LIMIT 1)}", "x LIMIT 1", "x LIMIT 1"},
         // The first matching branch wins; a branch may be empty.
         {"{iif(PG, b, POSTGRESQL, c, SQLITE, )}", "", "b"},
         {"{iif(SQLITE,  f(a, b) || 'x, y' , PG, g(a))}", "f(a, b) || 'x, y'", "g(a)"},
