@@ -231,6 +231,9 @@ std::string TextoDouble(double v) {
     return std::string(buf, p);
 }
 
+// Server notices ("already exists, skipping" ...) are not errors; libpq would print them on stderr.
+void IgnorarAviso(void*, const char*) {}
+
 class ComandoPostgres;
 
 } // namespace
@@ -482,7 +485,7 @@ private:
         case TipoValor::Null:
             return std::nullopt;
         case TipoValor::Bool:
-            return *v.Get<bool>() ? "true" : "false";
+            return *v.Get<bool>() ? "1" : "0"; // valid input for boolean and integer flag columns alike
         case TipoValor::Int:
         case TipoValor::Int64:
             return std::to_string(v.AsInt64());
@@ -641,9 +644,7 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     PGconn* pg = PQconnectdb(Url().c_str());
     if (!pg) throw EBancoDados(TipoErroBanco::ConexaoPerdida, "", "Sem memória para conectar ao PostgreSQL");
     sessao_ = std::make_shared<SessaoPostgres>(pg);
-    // Server notices ("already exists, skipping" ...) are not errors; libpq would print them on stderr.
-    PQsetNoticeProcessor(
-        pg, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(pg, IgnorarAviso, nullptr);
     if (PQstatus(pg) != CONNECTION_OK)
         throw EBancoDados(TipoErroBanco::ConexaoPerdida, "08001",
                           "Não foi possível conectar ao PostgreSQL: " +
@@ -699,7 +700,7 @@ void ConexaoPostgres::GarantirSequencia(const std::string& nome) {
         CriarSequenciaForaDaTransacao(nome);
         // The lookup left this session a cached "no such relation" that name lookups without a lock (as
         // nextval's) keep seeing until the transaction ends; opening the sequence with a lock refreshes it.
-        // sessao_->Executar("SELECT 1 FROM " + nome + " WHERE FALSE");
+        sessao_->Executar("SELECT 1 FROM " + nome + " WHERE FALSE");
     }
     sequencias_.insert(nome);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <functional>
 #include <limits>
 #include <set>
 #include <thread>

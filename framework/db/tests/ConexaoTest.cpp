@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         con = banco.Conectar();
         con->ExecuteDirect("CREATE TABLE LCTO (CHAVE BIGINT NOT NULL, CONTA INTEGER, VALOR NUMERIC(18,2), "
-                           "TAXA NUMERIC(18,8), DATA DATE, MOMENTO TIMESTAMP, HIST VARCHAR(200), "
+                           "TAXA NUMERIC(18,8), DATA DATE, MOMENTO TIMESTAMP, HIST VARCHAR(200), OBS TEXT, "
                            "CONSTRAINT PKLCTO PRIMARY KEY (CHAVE))");
     }
     std::int64_t Contar(const std::string& tabela = "LCTO") {
@@ -43,15 +43,15 @@ TEST_F(ConexaoTest, ValoresVoltamExatosComSeusTipos) {
     Data data(2024, 2, 29);
     DataHora momento(Data(2024, 12, 31), 23, 59, 58, 125);
     std::string hist = "Pagto O'Brien; -- \"ção\" /* x */ \\n";
-    con->ExecuteDirect(
-        "INSERT INTO LCTO VALUES (:pChave, :pConta, :pValor, :pTaxa, :pData, :pMomento, :pHist)",
-        {static_cast<long long>(INT64_MAX), 7, valor, taxa, data, momento, hist});
+    con->ExecuteDirect("INSERT INTO LCTO (CHAVE, CONTA, VALOR, TAXA, DATA, MOMENTO, HIST) VALUES (:pChave, "
+                       ":pConta, :pValor, :pTaxa, :pData, :pMomento, :pHist)",
+                       {static_cast<long long>(INT64_MAX), 7, valor, taxa, data, momento, hist});
     con->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (:pChave)", {1});
 
     auto rs = con->ExecuteQuery("SELECT * FROM LCTO ORDER BY CHAVE");
     ASSERT_EQ(rs->RecordCount(), 2u);
     rs->First();
-    for (const char* campo : {"CONTA", "VALOR", "TAXA", "DATA", "MOMENTO", "HIST"})
+    for (const char* campo : {"CONTA", "VALOR", "TAXA", "DATA", "MOMENTO", "HIST", "OBS"})
         EXPECT_TRUE(rs->FieldByName(campo).IsNull()) << campo;
     rs->Next();
     EXPECT_EQ(rs->FieldByName("CHAVE").AsInt64(), INT64_MAX);
@@ -284,9 +284,9 @@ TEST_F(ConexaoTest, ParametrosHostisNuncaMudamOComando) {
     };
     std::int64_t chave = 1;
     for (const auto& h : hostis) {
-        con->ExecuteDirect("INSERT INTO LCTO (CHAVE, HIST) VALUES (:pChave, :pHist)",
+        con->ExecuteDirect("INSERT INTO LCTO (CHAVE, OBS) VALUES (:pChave, :pObs)",
                            {static_cast<long long>(chave), h});
-        auto rs = con->ExecuteQuery("SELECT HIST FROM LCTO WHERE HIST = :pHist", {h});
+        auto rs = con->ExecuteQuery("SELECT OBS FROM LCTO WHERE OBS = :pObs", {h});
         ASSERT_EQ(rs->RecordCount(), 1u) << h.substr(0, 40);
         EXPECT_EQ(rs->Valor(0, 0).AsString(), h);
         ++chave;
