@@ -35,6 +35,25 @@ std::unique_ptr<RowSet> ExecutarSQL(Conexao& con, std::string_view sql, const Va
     return con.ExecuteQuery(sql, valores);
 }
 
+std::unique_ptr<RowSet> ExecutarSQLRO(Conexao& con, std::string_view sql, const Valores& valores) {
+    con.StartTransactionRO(1);
+    try {
+        auto rs = con.ExecuteQuery(sql, valores);
+        con.CommitRO(1);
+        return rs;
+    } catch (...) {
+        con.RollBack(1);
+        throw;
+    }
+}
+
+std::unique_ptr<Comando> ExecutarSQLCursor(Conexao& con, std::string_view sql, const Valores& valores) {
+    auto cmd = con.Preparar(sql);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    return cmd;
+}
+
 void DestruirSQL(std::unique_ptr<RowSet>& rs) {
     rs.reset();
 }
@@ -155,6 +174,23 @@ void TAutoExecBlockCommand::Add(std::string sql, Valores valores) {
 void TAutoExecBlockCommand::Finalizar() {
     bloco_.Executar(con_);
     bloco_.Limpar();
+}
+
+std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
+                                      const std::vector<std::string>& campos,
+                                      const std::vector<std::string>& chaves) {
+    ExigirIdentificador(tabela);
+    if (campos.empty() || chaves.empty()) throw EValorSQLInvalido("Atualização sem campos ou sem chave");
+    std::string sets, onde;
+    for (const auto& c : campos) {
+        ExigirIdentificador(c);
+        sets += fmt::format("{}{} = :{}", sets.empty() ? "" : ", ", c, c);
+    }
+    for (const auto& k : chaves) {
+        ExigirIdentificador(k);
+        onde += fmt::format("{}{} = :{}", onde.empty() ? "" : " AND ", k, k);
+    }
+    return con.Preparar(fmt::format("UPDATE {} SET {} WHERE {}", tabela, sets, onde));
 }
 
 std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,

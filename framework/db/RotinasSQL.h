@@ -23,6 +23,14 @@ using Valores = std::vector<Variant>;
 
 // Opens a query; ":pNome" parameters take the values in order of first appearance. The caller owns the rows.
 std::unique_ptr<RowSet> ExecutarSQL(Conexao& con, std::string_view sql, const Valores& valores = {});
+// The same inside a read-only transaction, which joins the caller's open one.
+std::unique_ptr<RowSet> ExecutarSQLRO(Conexao& con, std::string_view sql, const Valores& valores = {});
+inline std::unique_ptr<RowSet> ExecutarSQLReadOnly(Conexao& con, std::string_view sql,
+                                                   const Valores& valores = {}) {
+    return ExecutarSQLRO(con, sql, valores);
+}
+// A forward-only reader for large results: the rows stay in the driver until read.
+std::unique_ptr<Comando> ExecutarSQLCursor(Conexao& con, std::string_view sql, const Valores& valores = {});
 void DestruirSQL(std::unique_ptr<RowSet>& rs);
 // Runs a command and answers the rows it changed.
 std::int64_t ExecutarSQLDireto(Conexao& con, std::string_view sql, const Valores& valores = {});
@@ -107,6 +115,12 @@ private:
     Conexao& con_;
     TBlockCommand bloco_;
 };
+
+// A prepared "UPDATE tabela SET campo = :campo ... WHERE chave = :chave ..." whose parameters are named
+// after the fields, for updating many rows with one statement.
+std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
+                                      const std::vector<std::string>& campos,
+                                      const std::vector<std::string>& chaves);
 
 // INSERT, or UPDATE of the non-key fields when a row with the same key exists. Names are checked.
 using CamposValores = std::vector<std::pair<std::string, Variant>>;

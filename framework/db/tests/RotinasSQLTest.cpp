@@ -138,6 +138,32 @@ TEST_F(RotinasSQLTest, MergeInsereOuAtualiza) {
                  EValorSQLInvalido);
 }
 
+TEST_F(RotinasSQLTest, AtualizacaoPreparadaPorNomeDeCampo) {
+    auto cmd = GerarDBModel(*con, "CONTA", {"DESCRCONTA", "SALDO"}, {"CODIGOEMPRESA", "CONTACTB"});
+    for (auto [conta, descr] : {std::pair{1, "Caixa Geral"}, {2, "Bancos"}, {99, "Inexistente"}}) {
+        cmd->Bind("DESCRCONTA", descr);
+        cmd->Bind("SALDO", Decimal::Parse("1.01"));
+        cmd->Bind("CODIGOEMPRESA", 1);
+        cmd->Bind("CONTACTB", conta);
+        EXPECT_EQ(cmd->Executar(), conta == 99 ? 0 : 1);
+    }
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 1").AsString(),
+              "Caixa Geral");
+    EXPECT_THROW(GerarDBModel(*con, "CONTA", {"SALDO = 0 --"}, {"CONTACTB"}), EValorSQLInvalido);
+    // Read-only reads join an open transaction and see its work.
+    con->StartTransaction(1);
+    con->ExecuteDirect("DELETE FROM CONTA WHERE CODIGOEMPRESA = 2");
+    EXPECT_EQ(ExecutarSQLRO(*con, "SELECT * FROM CONTA WHERE CODIGOEMPRESA = 2")->RecordCount(), 0u);
+    EXPECT_TRUE(con->InTransaction());
+    con->RollBack(1);
+    auto cursor =
+        ExecutarSQLCursor(*con, "SELECT CONTACTB FROM CONTA WHERE CODIGOEMPRESA = :e ORDER BY CONTACTB", {2});
+    ASSERT_TRUE(cursor->Proximo());
+    EXPECT_EQ(cursor->GetInt64(0), 1);
+    EXPECT_FALSE(cursor->Proximo());
+}
+
 TEST_F(RotinasSQLTest, FiltrosMontadosRodamNosDoisBancos) {
     struct Caso {
         std::string texto;

@@ -1,0 +1,491 @@
+#include "framework/db/Esquema.h"
+
+#include "framework/db/EscapesSQL.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/db/RowSet.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <set>
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view kSeparadorComandos = "-- ;;";
+
+bool EhNomeSimples(std::string_view nome) {
+    return EhIdentificadorSQL(nome) && nome.find('.') == std::string_view::npos;
+}
+
+std::string MinusculasAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string Aspas(std::string_view texto) {
+    return "\"" + TrechoParaMensagem(texto) + "\"";
+}
+
+// Calls f on every identifier of a declaration (trigger texts are code, not names).
+template <class F> void ParaCadaNome(TabelaDef& t, F f) {
+    f(t.nome);
+    for (auto& c : t.colunas)
+        f(c.nome);
+    for (auto& c : t.chavePrimaria)
+        f(c);
+    for (auto& i : t.indices) {
+        f(i.nome);
+        for (auto& c : i.colunas)
+            f(c);
+    }
+    for (auto& fk : t.chavesEstrangeiras) {
+        f(fk.nome);
+        for (auto& c : fk.colunas)
+            f(c);
+        f(fk.tabelaRef);
+        for (auto& c : fk.colunasRef)
+            f(c);
+    }
+    for (auto& g : t.gatilhos)
+        f(g.nome);
+}
+
+void Normalizar(TabelaDef& t) {
+    ParaCadaNome(t, [](std::string& nome) { nome = MaiusculasAscii(nome); });
+}
+
+bool EhNumeroLiteral(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    const auto ponto = s.find('.');
+    const auto digitos = [](std::string_view p) {
+        return !p.empty() && std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (ponto == std::string_view::npos) return digitos(s);
+    return digitos(s.substr(0, ponto)) && digitos(s.substr(ponto + 1));
+}
+
+// A quoted string is valid when quoting its content gives it back: every inner quote doubled, no NUL,
+// valid UTF-8.
+bool EhTextoLiteral(std::string_view s) {
+    if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return false;
+    std::string conteudo;
+    const std::string_view dentro = s.substr(1, s.size() - 2);
+    for (std::size_t i = 0; i < dentro.size(); ++i) {
+        conteudo += dentro[i];
+        if (dentro[i] == '\'' && i + 1 < dentro.size() && dentro[i + 1] == '\'') ++i;
+    }
+    try {
+        return QuotarTexto(conteudo) == s;
+    } catch (const EValorSQLInvalido&) {
+        return false;
+    }
+}
+
+bool EhPadraoValido(std::string_view s) {
+    const std::string m = MaiusculasAscii(s);
+    return EhNumeroLiteral(s) || EhTextoLiteral(s) || m == "NULL" || m == "CURRENT_DATE" ||
+           m == "CURRENT_TIMESTAMP";
+}
+
+bool TemPadrao(const ColunaDef& c) {
+    return c.padrao && MaiusculasAscii(*c.padrao) != "NULL";
+}
+
+void ValidarColuna(const TabelaDef& t, const ColunaDef& c) {
+    const std::string nome = t.nome + "." + c.nome;
+    if (c.padrao && !EhPadraoValido(*c.padrao))
+        throw EEsquemaInvalido(fmt::format("Valor padrão inválido na coluna {}: {}", nome, Aspas(*c.padrao)));
+    const bool tamanhoRuim =
+        (c.tipo == TipoColuna::Texto && c.tamanho < 1) ||
+        (c.tipo == TipoColuna::Decimal && (c.tamanho < 1 || c.escala < 0 || c.escala > c.tamanho));
+    if (tamanhoRuim)
+        throw EEsquemaInvalido(
+            fmt::format("Tamanho inválido na coluna {}: ({}, {})", nome, c.tamanho, c.escala));
+}
+
+// Upper-case names, each checked before it can reach DDL.
+TabelaDef Preparada(TabelaDef t) {
+    ParaCadaNome(t, [](std::string& nome) {
+        if (!EhNomeSimples(nome)) throw EEsquemaInvalido("Nome inválido no esquema: " + Aspas(nome));
+        nome = MaiusculasAscii(nome);
+    });
+    for (const auto& c : t.colunas)
+        ValidarColuna(t, c);
+    return t;
+}
+
+template <class T> void Unir(std::vector<T>& base, std::vector<T>& extra) {
+    for (auto& e : extra) {
+        const bool existe =
+            std::any_of(base.begin(), base.end(), [&](const T& b) { return b.nome == e.nome; });
+        if (!existe) base.push_back(std::move(e));
+    }
+}
+
+// Both already normalised. The owner prevails; between equals, the first.
+TabelaDef Mesclada(TabelaDef primeira, TabelaDef segunda) {
+    if (segunda.dono && !primeira.dono) std::swap(primeira, segunda);
+    Unir(primeira.colunas, segunda.colunas);
+    Unir(primeira.indices, segunda.indices);
+    Unir(primeira.chavesEstrangeiras, segunda.chavesEstrangeiras);
+    Unir(primeira.gatilhos, segunda.gatilhos);
+    if (primeira.chavePrimaria.empty()) primeira.chavePrimaria = std::move(segunda.chavePrimaria);
+    return primeira;
+}
+
+std::string Lista(const std::vector<std::string>& nomes) {
+    std::string r;
+    for (const auto& n : nomes)
+        r += (r.empty() ? "" : ", ") + n;
+    return r;
+}
+
+std::string TipoSQL(const ColunaDef& c, Dialeto d) {
+    switch (c.tipo) {
+    case TipoColuna::Integer:
+        return "INTEGER";
+    case TipoColuna::Bigint:
+        return "BIGINT";
+    case TipoColuna::Smallint:
+    case TipoColuna::Boolean:
+        return "SMALLINT";
+    case TipoColuna::Decimal:
+        return fmt::format("NUMERIC({},{})", c.tamanho, c.escala);
+    case TipoColuna::Texto:
+        return fmt::format("VARCHAR({})", c.tamanho);
+    case TipoColuna::Memo:
+        return "TEXT";
+    case TipoColuna::Date:
+        return "DATE";
+    case TipoColuna::DateTime:
+        return "TIMESTAMP";
+    case TipoColuna::Blob:
+        return d == Dialeto::PostgreSQL ? "BYTEA" : "BLOB";
+    }
+    throw EEsquemaInvalido(fmt::format("Tipo de coluna desconhecido: {}", c.nome));
+}
+
+std::string DefinicaoColuna(const ColunaDef& c, Dialeto d) {
+    std::string s = c.nome + " " + TipoSQL(c, d);
+    if (c.padrao) s += " DEFAULT " + *c.padrao;
+    if (c.notNull) s += " NOT NULL";
+    return s;
+}
+
+std::string DefinicaoChaveEstrangeira(const ChaveEstrangeiraDef& fk) {
+    std::string s =
+        fmt::format("CONSTRAINT {} FOREIGN KEY ({}) REFERENCES {}", fk.nome, Lista(fk.colunas), fk.tabelaRef);
+    if (!fk.colunasRef.empty()) s += " (" + Lista(fk.colunasRef) + ")";
+    if (fk.cascata) s += " ON DELETE CASCADE";
+    return s;
+}
+
+// Types compared without regard to case and spaces.
+std::string Compacto(std::string_view tipo) {
+    std::string r;
+    for (char c : MaiusculasAscii(tipo))
+        if (c != ' ') r += c;
+    return r;
+}
+
+// PostgreSQL's catalogue spelling written back as the DDL spelling.
+std::string TipoPostgres(const RowSet& rs, std::size_t linha) {
+    const std::string tipo = rs.Valor(linha, 1).AsString();
+    const auto numero = [&](std::size_t coluna) { return rs.Valor(linha, coluna).AsInt64(); };
+    if (tipo == "character varying")
+        return rs.Valor(linha, 2).IsNull() ? "VARCHAR" : fmt::format("VARCHAR({})", numero(2));
+    if (tipo == "numeric")
+        return rs.Valor(linha, 3).IsNull() ? "NUMERIC" : fmt::format("NUMERIC({},{})", numero(3), numero(4));
+    if (tipo == "timestamp without time zone") return "TIMESTAMP";
+    return MaiusculasAscii(tipo);
+}
+
+struct ColunaBanco {
+    std::string nome; // upper-case
+    std::string tipo;
+};
+
+// The name must already be a plain identifier: it goes into the pragma text.
+std::vector<ColunaBanco> LerColunas(Conexao& con, const std::string& tabela) {
+    std::vector<ColunaBanco> r;
+    if (con.GetDialeto() == Dialeto::PostgreSQL) {
+        auto rs = con.ExecuteQuery(
+            "SELECT column_name::text, data_type::text, character_maximum_length::integer, "
+            "numeric_precision::integer, numeric_scale::integer FROM information_schema.columns "
+            "WHERE table_schema = current_schema() AND lower(table_name) = :pTabela ORDER BY "
+            "ordinal_position",
+            {MinusculasAscii(tabela)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back({MaiusculasAscii(rs->Valor(i, 0).AsString()), TipoPostgres(*rs, i)});
+        return r;
+    }
+    auto rs = con.ExecuteQuery("PRAGMA table_info(" + tabela + ")");
+    const auto nome = rs->IndiceColuna("name"), tipo = rs->IndiceColuna("type");
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        r.push_back({MaiusculasAscii(rs->Valor(i, nome).AsString()), rs->Valor(i, tipo).AsString()});
+    return r;
+}
+
+enum class Objeto { Tabela, Indice, Gatilho, ChaveEstrangeira };
+
+// Names are bound as parameters. On PostgreSQL unquoted names are folded to lower case; SQLite compares
+// names without regard to case.
+bool ExisteNoBanco(Conexao& con, Objeto objeto, const std::string& nome, const std::string& tabela = {}) {
+    if (con.GetDialeto() == Dialeto::PostgreSQL) {
+        const std::string n = MinusculasAscii(nome), t = MinusculasAscii(tabela);
+        switch (objeto) {
+        case Objeto::Tabela:
+            return !con.ExecuteQuery("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                                     "current_schema() AND lower(table_name) = :pNome",
+                                     {n})
+                        ->IsEmpty();
+        case Objeto::Indice:
+            return !con.ExecuteQuery("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                     "lower(indexname) = :pNome",
+                                     {n})
+                        ->IsEmpty();
+        case Objeto::Gatilho:
+            return !con.ExecuteQuery("SELECT 1 FROM information_schema.triggers WHERE trigger_schema = "
+                                     "current_schema() AND lower(trigger_name) = :pNome AND "
+                                     "lower(event_object_table) = :pTabela",
+                                     {n, t})
+                        ->IsEmpty();
+        case Objeto::ChaveEstrangeira:
+            return !con.ExecuteQuery(
+                           "SELECT 1 FROM information_schema.table_constraints WHERE "
+                           "constraint_schema = current_schema() AND constraint_type = 'FOREIGN KEY' "
+                           "AND lower(constraint_name) = :pNome AND lower(table_name) = :pTabela",
+                           {n, t})
+                        ->IsEmpty();
+        }
+    }
+    // SQLite keeps foreign keys unnamed inside the table; they are never looked up there.
+    if (objeto == Objeto::ChaveEstrangeira) return false;
+    const char* tipo = objeto == Objeto::Tabela ? "table" : objeto == Objeto::Indice ? "index" : "trigger";
+    return !con.ExecuteQuery(
+                   "SELECT name FROM sqlite_master WHERE type = :pTipo AND name = :pNome COLLATE NOCASE",
+                   {tipo, nome})
+                ->IsEmpty();
+}
+
+bool EhEspaco(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool EhVazio(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), EhEspaco);
+}
+
+std::string_view SemEspacosNasPontas(std::string_view s) {
+    while (!s.empty() && EhEspaco(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && EhEspaco(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The statements of a trigger text, split at lines holding only the separator.
+std::vector<std::string> Comandos(std::string_view texto) {
+    std::vector<std::string> r;
+    std::string atual;
+    const auto fechar = [&] {
+        if (!EhVazio(atual)) r.push_back(std::move(atual));
+        atual.clear();
+    };
+    while (!texto.empty()) {
+        const auto fim = texto.find('\n');
+        const std::string_view linha = texto.substr(0, fim);
+        texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
+        if (SemEspacosNasPontas(linha) == kSeparadorComandos) {
+            fechar();
+            continue;
+        }
+        atual.append(linha);
+        atual += '\n';
+    }
+    fechar();
+    return r;
+}
+
+class Garantidor {
+public:
+    Garantidor(Conexao& con, const LogEsquema& log)
+        : con_(con), log_(log), dialeto_(con.GetDialeto()), pg_(dialeto_ == Dialeto::PostgreSQL) {}
+
+    void Executar(const std::vector<TabelaDef>& tabelas) {
+        for (const auto& t : tabelas)
+            GarantirTabela(t);
+        for (const auto& t : tabelas)
+            for (const auto& i : t.indices)
+                GarantirIndice(t, i);
+        // Added once every table exists, so the order of the declarations does not matter.
+        if (pg_)
+            for (const auto& t : tabelas)
+                for (const auto& fk : t.chavesEstrangeiras)
+                    GarantirChaveEstrangeira(t, fk);
+        for (const auto& t : tabelas)
+            for (const auto& g : t.gatilhos)
+                RecriarGatilho(t, g);
+    }
+
+private:
+    void Registrar(const std::string& mensagem) const {
+        if (log_) log_(mensagem);
+    }
+
+    void GarantirTabela(const TabelaDef& t) {
+        if (!ExisteNoBanco(con_, Objeto::Tabela, t.nome)) {
+            CriarTabela(t);
+            return;
+        }
+        const auto existentes = LerColunas(con_, t.nome);
+        for (const auto& c : t.colunas) {
+            const auto it = std::find_if(existentes.begin(), existentes.end(),
+                                         [&](const ColunaBanco& e) { return e.nome == c.nome; });
+            if (it == existentes.end())
+                AdicionarColuna(t, c);
+            else if (Compacto(it->tipo) != Compacto(TipoSQL(c, dialeto_)))
+                Registrar(fmt::format(
+                    "Tipo diferente na coluna {}.{}: no banco {}, declarado {} (mantido o do banco)", t.nome,
+                    c.nome, it->tipo, TipoSQL(c, dialeto_)));
+        }
+    }
+
+    void CriarTabela(const TabelaDef& t) {
+        std::vector<std::string> partes;
+        for (auto c : t.colunas) {
+            // SQLite would otherwise accept NULL in a key column.
+            if (std::find(t.chavePrimaria.begin(), t.chavePrimaria.end(), c.nome) != t.chavePrimaria.end())
+                c.notNull = true;
+            partes.push_back(DefinicaoColuna(c, dialeto_));
+        }
+        if (!t.chavePrimaria.empty())
+            partes.push_back(fmt::format("CONSTRAINT PK{} PRIMARY KEY ({})", t.nome, Lista(t.chavePrimaria)));
+        // SQLite cannot add a foreign key later; PostgreSQL gets them after every table exists.
+        if (!pg_)
+            for (const auto& fk : t.chavesEstrangeiras)
+                partes.push_back(DefinicaoChaveEstrangeira(fk));
+        con_.ExecuteDirect(fmt::format("CREATE TABLE {} ({})", t.nome, Lista(partes)));
+        criadas_.insert(t.nome);
+        Registrar("Tabela criada: " + t.nome);
+    }
+
+    void AdicionarColuna(const TabelaDef& t, ColunaDef c) {
+        // The rows already there would have no value for it.
+        const bool semValor = c.notNull && !TemPadrao(c);
+        if (semValor) c.notNull = false;
+        con_.ExecuteDirect(fmt::format("ALTER TABLE {} ADD COLUMN {}", t.nome, DefinicaoColuna(c, dialeto_)));
+        if (semValor)
+            Registrar(
+                fmt::format("Coluna adicionada sem NOT NULL (não tem valor padrão): {}.{}", t.nome, c.nome));
+        else
+            Registrar(fmt::format("Coluna adicionada: {}.{}", t.nome, c.nome));
+    }
+
+    void GarantirIndice(const TabelaDef& t, const IndiceDef& i) {
+        if (ExisteNoBanco(con_, Objeto::Indice, i.nome)) return;
+        con_.ExecuteDirect(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} ({})", i.unico ? "UNIQUE " : "",
+                                       i.nome, t.nome, Lista(i.colunas)));
+        Registrar("Índice criado: " + i.nome);
+    }
+
+    void GarantirChaveEstrangeira(const TabelaDef& t, const ChaveEstrangeiraDef& fk) {
+        if (ExisteNoBanco(con_, Objeto::ChaveEstrangeira, fk.nome, t.nome)) return;
+        con_.ExecuteDirect(fmt::format("ALTER TABLE {} ADD {}", t.nome, DefinicaoChaveEstrangeira(fk)));
+        // Part of the table when it was created just now.
+        if (!criadas_.count(t.nome)) Registrar("Chave estrangeira criada: " + fk.nome);
+    }
+
+    void RecriarGatilho(const TabelaDef& t, const GatilhoDef& g) {
+        const auto comandos = Comandos(pg_ ? g.postgres : g.sqlite);
+        if (comandos.empty()) return;
+        const bool existia = ExisteNoBanco(con_, Objeto::Gatilho, g.nome, t.nome);
+        con_.ExecuteDirect(pg_ ? fmt::format("DROP TRIGGER IF EXISTS {} ON {}", g.nome, t.nome)
+                               : fmt::format("DROP TRIGGER IF EXISTS {}", g.nome));
+        for (const auto& sql : comandos)
+            con_.ExecuteDirect(sql);
+        if (!existia) Registrar("Gatilho criado: " + g.nome);
+    }
+
+    Conexao& con_;
+    const LogEsquema& log_;
+    Dialeto dialeto_;
+    bool pg_;
+    std::set<std::string> criadas_;
+};
+
+} // namespace
+
+RegistroEsquema& RegistroEsquema::Instancia() {
+    static RegistroEsquema registro;
+    return registro;
+}
+
+void RegistroEsquema::Registrar(TabelaDef tabela) {
+    Normalizar(tabela);
+    std::lock_guard lock(mutex_);
+    const auto it = atuais_.find(tabela.nome);
+    if (it != atuais_.end()) tabela = Mesclada(*it->second, std::move(tabela));
+    versoes_.push_back(std::move(tabela));
+    atuais_[versoes_.back().nome] = &versoes_.back();
+}
+
+const TabelaDef* RegistroEsquema::Achar(std::string_view nome) const {
+    std::lock_guard lock(mutex_);
+    const auto it = atuais_.find(MaiusculasAscii(nome));
+    return it == atuais_.end() ? nullptr : it->second;
+}
+
+std::vector<TabelaDef> RegistroEsquema::Tabelas() const {
+    std::lock_guard lock(mutex_);
+    std::vector<TabelaDef> r;
+    r.reserve(atuais_.size());
+    for (const auto& [nome, tabela] : atuais_)
+        r.push_back(*tabela);
+    return r;
+}
+
+bool RegistroEsquema::ExisteColuna(std::string_view tabela, std::string_view coluna) const {
+    const TabelaDef* t = Achar(tabela);
+    if (!t) return false;
+    const std::string nome = MaiusculasAscii(coluna);
+    return std::any_of(t->colunas.begin(), t->colunas.end(),
+                       [&](const ColunaDef& c) { return c.nome == nome; });
+}
+
+RegistrarTabela::RegistrarTabela(TabelaDef tabela) {
+    RegistroEsquema::Instancia().Registrar(std::move(tabela));
+}
+
+void GarantirEsquema(Conexao& con, const std::vector<TabelaDef>& tabelas, LogEsquema log) {
+    std::vector<TabelaDef> prontas;
+    prontas.reserve(tabelas.size());
+    for (const auto& t : tabelas)
+        prontas.push_back(Preparada(t));
+    Transacao transacao(con);
+    Garantidor(con, log).Executar(prontas);
+    transacao.Confirmar();
+}
+
+void GarantirEsquema(Conexao& con, LogEsquema log) {
+    GarantirEsquema(con, RegistroEsquema::Instancia().Tabelas(), std::move(log));
+}
+
+std::vector<std::string> ColunasNoBanco(Conexao& con, std::string_view tabela) {
+    std::vector<std::string> r;
+    if (!EhNomeSimples(tabela)) return r;
+    for (auto& c : LerColunas(con, std::string(tabela)))
+        r.push_back(std::move(c.nome));
+    return r;
+}
+
+bool ColunaExisteNoBanco(Conexao& con, std::string_view tabela, std::string_view coluna) {
+    if (!EhNomeSimples(coluna)) return false;
+    const auto colunas = ColunasNoBanco(con, tabela);
+    return std::find(colunas.begin(), colunas.end(), MaiusculasAscii(coluna)) != colunas.end();
+}
+
+} // namespace fw

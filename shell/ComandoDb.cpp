@@ -1,0 +1,56 @@
+#include "shell/ComandoDb.h"
+
+#include "framework/db/Conexao.h"
+#include "framework/db/Esquema.h"
+
+#include <filesystem>
+
+namespace vorn {
+
+namespace {
+
+void CriarPastaDoArquivo(const std::string& url) {
+    if (url.rfind("sqlite:", 0) != 0) return;
+    std::filesystem::path arquivo = url.substr(7);
+    if (arquivo.has_parent_path()) std::filesystem::create_directories(arquivo.parent_path());
+}
+
+int GarantirTabelas(fw::Conexao& con, const std::string& url, std::ostream& saida) {
+    int alteracoes = 0;
+    fw::GarantirEsquema(con, [&](const std::string& linha) {
+        saida << linha << "\n";
+        ++alteracoes;
+    });
+    saida << "Banco de dados pronto: " << fw::UrlSemSenha(url) << " (" << alteracoes << " alteração(ões))\n";
+    return 0;
+}
+
+} // namespace
+
+int IniciarBanco(const std::string& url, std::ostream& saida) {
+    CriarPastaDoArquivo(url);
+    auto con = fw::Conexao::Abrir(url);
+    if (con->GetDialeto() == fw::Dialeto::PostgreSQL) {
+        try {
+            con->ExecuteDirect("CREATE EXTENSION IF NOT EXISTS unaccent");
+        } catch (const fw::EBancoDados& e) {
+            saida << "Aviso: a extensão unaccent não pôde ser criada (" << e.what()
+                  << "); peça ao administrador do servidor.\n";
+        }
+    }
+    return GarantirTabelas(*con, url, saida);
+}
+
+int AtualizarBanco(const std::string& url, std::ostream& saida) {
+    auto con = fw::Conexao::Abrir(url);
+    return GarantirTabelas(*con, url, saida);
+}
+
+int Servir(const std::string& url, std::ostream& saida) {
+    int rc = IniciarBanco(url, saida);
+    saida << "O modo web ainda não está disponível nesta versão; o banco de dados está em "
+          << fw::UrlSemSenha(url) << ".\n";
+    return rc;
+}
+
+} // namespace vorn
