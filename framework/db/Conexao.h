@@ -60,6 +60,9 @@ public:
     // The next draw answers valor + 1.
     void AtualizarSequence(std::string_view nome, std::int64_t valor);
 
+    // How long a statement waits for another session's lock before failing with a lock error.
+    virtual void DefinirEsperaBloqueio(int milissegundos) = 0;
+
     std::int64_t CodigoUsuario() const { return codigoUsuario_; }
     void SetCodigoUsuario(std::int64_t codigo) { codigoUsuario_ = codigo; }
 

@@ -658,6 +658,10 @@ ConexaoPostgres::~ConexaoPostgres() {
     DesfazerTudo();
 }
 
+void ConexaoPostgres::DefinirEsperaBloqueio(int milissegundos) {
+    ExecutarTexto(fmt::format("SET lock_timeout = {}", std::max(milissegundos, 0)));
+}
+
 void ConexaoPostgres::ExecutarTexto(const std::string& sql) {
     sessao_->Executar(sql);
 }

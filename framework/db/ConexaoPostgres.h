@@ -21,6 +21,7 @@ public:
     ~ConexaoPostgres() override;
 
     Dialeto GetDialeto() const override { return Dialeto::PostgreSQL; }
+    void DefinirEsperaBloqueio(int milissegundos) override;
 
 protected:
     void ExecutarTexto(const std::string& sql) override;

@@ -369,6 +369,10 @@ void ConexaoSQLite::Configurar() {
                   "VALOR BIGINT NOT NULL)");
 }
 
+void ConexaoSQLite::DefinirEsperaBloqueio(int milissegundos) {
+    sqlite3_busy_timeout(db_, milissegundos);
+}
+
 void ConexaoSQLite::ExecutarTexto(const std::string& sql) {
     char* erro = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &erro);

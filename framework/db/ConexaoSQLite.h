@@ -17,6 +17,7 @@ public:
 
     Dialeto GetDialeto() const override { return Dialeto::SQLite; }
     sqlite3* Handle() const { return db_; }
+    void DefinirEsperaBloqueio(int milissegundos) override;
 
 protected:
     void ExecutarTexto(const std::string& sql) override;

@@ -235,6 +235,13 @@ TEST_F(ConexaoPostgresTest, EsperaPorBloqueioEsgotadaEhBloqueio) {
     outra->RollBack();
 }
 
+TEST_F(ConexaoPostgresTest, ServidorQueDerrubaASessaoEhConexaoPerdida) {
+    auto vitima = Abrir();
+    auto pid = vitima->ExecuteQuery("SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
+    con_->ExecuteDirect("SELECT pg_terminate_backend(:pPid)", {static_cast<long long>(pid)});
+    EXPECT_EQ(TipoDoErro([&] { vitima->ExecuteQuery("SELECT 1"); }), TipoErroBanco::ConexaoPerdida);
+}
+
 TEST_F(ConexaoPostgresTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
     EXPECT_EQ(con_->PegarProximaSequence("gen_teste"), 1);
     EXPECT_EQ(con_->PegarProximaSequence("GEN_TESTE"), 2);

@@ -227,6 +227,25 @@ TEST_F(ConexaoTest, ConexaoFechadaDesfazOQueNaoFoiConfirmado) {
     EXPECT_EQ(Contar(), 0);
 }
 
+TEST_F(ConexaoTest, EsperaPorOutraSessaoEsgotadaEhBloqueio) {
+    Inserir(1);
+    auto outra = banco.Conectar();
+    outra->StartTransaction(1);
+    outra->ExecuteDirect("UPDATE LCTO SET CONTA = 1 WHERE CHAVE = 1");
+    con->DefinirEsperaBloqueio(100);
+    try {
+        Transacao t(*con);
+        con->ExecuteDirect("UPDATE LCTO SET CONTA = 2 WHERE CHAVE = 1");
+        ADD_FAILURE() << "wrote over another session's lock";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::Bloqueio) << e.what();
+    }
+    EXPECT_FALSE(con->InTransaction());
+    outra->Commit(1);
+    Inserir(2); // the connection is still usable
+    EXPECT_EQ(Contar(), 2);
+}
+
 TEST_F(ConexaoTest, ErrosSaoClassificadosPeloCodigoDoBanco) {
     con->ExecuteDirect("CREATE TABLE CONTA (COD INTEGER NOT NULL, NOME VARCHAR(20) NOT NULL, "
                        "CONSTRAINT PKCONTA PRIMARY KEY (COD), CONSTRAINT CK_CONTA CHECK (COD > 0))");
