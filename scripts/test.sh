@@ -11,6 +11,7 @@ start=$SECONDS
 scripts/build.sh
 build_time=$((SECONDS - start))
 scripts/check-format.sh
+scripts/check-sql-safety.sh
 
 echo "== Tests on SQLite =="
 start=$SECONDS
