@@ -154,7 +154,22 @@ std::string Data::ToString() const {
 
 std::string Data::ToISO() const {
     if (IsNull()) return {};
-    return fmt::format("{:04}-{:02}-{:02}", Ano(), Mes(), Dia());
+    // Hot when dates are bound to statements: no format parsing, one small string.
+    auto ymd = Ymd(serial_);
+    int a = static_cast<int>(ymd.year());
+    unsigned m = static_cast<unsigned>(ymd.month()), d = static_cast<unsigned>(ymd.day());
+    if (a < 0 || a > 9999) return fmt::format("{:04}-{:02}-{:02}", a, m, d);
+    char s[10] = {static_cast<char>('0' + a / 1000),
+                  static_cast<char>('0' + a / 100 % 10),
+                  static_cast<char>('0' + a / 10 % 10),
+                  static_cast<char>('0' + a % 10),
+                  '-',
+                  static_cast<char>('0' + m / 10),
+                  static_cast<char>('0' + m % 10),
+                  '-',
+                  static_cast<char>('0' + d / 10),
+                  static_cast<char>('0' + d % 10)};
+    return std::string(s, sizeof s);
 }
 
 int MesesEntre(Data a, Data b) {

@@ -158,6 +158,17 @@ Decimal Decimal::FromRaw(Int128 mantissa, int scale) {
 
 Decimal Decimal::FromDouble(double v) {
     if (!std::isfinite(v)) throw EDecimal("Valor numérico inválido");
+    // Money and rates: a decimal of up to 15 digits that gives back exactly this double is the one it was
+    // written from (two such decimals never share a double), found without going through text.
+    static constexpr double kPot[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (std::fabs(v) < 1e15) {
+        for (int s = 0; s <= 8; ++s) {
+            double escalado = v * kPot[s];
+            if (std::fabs(escalado) >= 1e15) break;
+            long long m = std::llround(escalado);
+            if (static_cast<double>(m) / kPot[s] == v) return FromRaw(m, s);
+        }
+    }
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) throw EDecimal("Valor numérico inválido");

@@ -9,8 +9,14 @@ namespace fw {
 
 void Comando::Bind(std::string_view nome, const Variant& v) {
     if (!nome.empty() && nome.front() == ':') nome.remove_prefix(1);
-    for (std::size_t i = 0; i < nomes_.size(); ++i) {
-        if (nomes_[i].size() == nome.size() && strncasecmp(nomes_[i].data(), nome.data(), nome.size()) == 0) {
+    auto igual = [&](std::size_t i) {
+        return nomes_[i].size() == nome.size() &&
+               strncasecmp(nomes_[i].data(), nome.data(), nome.size()) == 0;
+    };
+    for (std::size_t n = 0; n < nomes_.size(); ++n) {
+        std::size_t i = (proximoProvavel_ + n) % nomes_.size();
+        if (igual(i)) {
+            proximoProvavel_ = i + 1;
             BindNativo(i, v);
             return;
         }

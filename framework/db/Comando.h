@@ -59,6 +59,7 @@ protected:
 private:
     std::string sql_;
     std::vector<std::string> nomes_;
+    std::size_t proximoProvavel_ = 0; // callers usually bind in the order of the text
 };
 
 } // namespace fw

@@ -104,7 +104,7 @@ public:
     ~ComandoSQLite() override { sqlite3_finalize(stmt_); }
 
     std::int64_t Executar() override {
-        Reiniciar();
+        if (aberto_) Reiniciar(); // a finished run already reset the statement
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
         }
@@ -249,21 +249,17 @@ protected:
         case TipoValor::Double:
             rc = sqlite3_bind_double(stmt_, n, *v.Get<double>());
             break;
-        case TipoValor::Text: {
-            const auto& s = *v.Get<std::string>();
-            rc = sqlite3_bind_text64(stmt_, n, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        case TipoValor::Text:
+            rc = BindTexto(indice, *v.Get<std::string>());
             break;
-        }
         case TipoValor::Data:
-        case TipoValor::DataHora: {
-            if (v.AsDataHora().IsNull()) {
-                rc = sqlite3_bind_null(stmt_, n);
-                break;
-            }
-            std::string s = v.AsString();
-            rc = sqlite3_bind_text64(stmt_, n, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = v.Get<Data>()->IsNull() ? sqlite3_bind_null(stmt_, n)
+                                         : BindTexto(indice, v.Get<Data>()->ToISO());
             break;
-        }
+        case TipoValor::DataHora:
+            rc = v.Get<DataHora>()->IsNull() ? sqlite3_bind_null(stmt_, n)
+                                             : BindTexto(indice, v.Get<DataHora>()->ToISO());
+            break;
         case TipoValor::Blob: {
             const auto& b = *v.Get<Bytes>();
             rc = sqlite3_bind_blob64(stmt_, n, b.data(), b.size(), SQLITE_TRANSIENT);
@@ -289,7 +285,22 @@ private:
         return escala >= 0 && escala <= Decimal::kMaxScale ? d.Rescale(escala) : d;
     }
 
+    // The text stays in a buffer of the parameter, reused row after row, so SQLite need not copy it.
+    int BindTexto(std::size_t indice, std::string_view s) {
+        if (textos_.size() <= indice) textos_.resize(NomesParametros().size());
+        std::string& buf = textos_[indice];
+        buf.assign(s);
+        return sqlite3_bind_text64(stmt_, static_cast<int>(indice) + 1, buf.data(), buf.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    }
+
     int BindDecimal(int n, const Decimal& d) {
+        // Common case first: a mantissa of up to 15 digits is exact as a double.
+        constexpr Int128 kLimite15 = 1'000'000'000'000'000LL;
+        if (d.Mantissa() > -kLimite15 && d.Mantissa() < kLimite15) {
+            if (d.Scale() == 0) return sqlite3_bind_int64(stmt_, n, static_cast<std::int64_t>(d.Mantissa()));
+            return sqlite3_bind_double(stmt_, n, DoubleDeDecimal(d));
+        }
         Decimal v = d.Normalized();
         if (v.Scale() == 0 && v.Mantissa() >= INT64_MIN && v.Mantissa() <= INT64_MAX)
             return sqlite3_bind_int64(stmt_, n, static_cast<std::int64_t>(v.Mantissa()));
@@ -320,6 +331,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColunaInfo> colunas_;
+    std::vector<std::string> textos_;
     bool aberto_ = false;
 };
 

@@ -236,7 +236,10 @@ std::string CriarFiltroIn(const std::string& coluna, const std::vector<Variant>&
     literais.reserve(valores.size());
     for (const auto& v : valores)
         literais.push_back(ValorParaSQL(v, tipo));
-    return ComAnd("(" + Juntar(ListasIn(coluna, literais), " or ") + ")", comAnd);
+    std::string lista = "(";
+    lista += Juntar(ListasIn(coluna, literais), " or ");
+    lista += ')';
+    return ComAnd(lista, comAnd);
 }
 
 bool CheckInInclusion(std::string_view texto, std::int64_t codigo) {

@@ -24,8 +24,8 @@ void ExigirIdentificador(std::string_view nome) {
         throw EValorSQLInvalido("Nome de tabela ou campo inválido: \"" + TrechoParaMensagem(nome) + "\"");
 }
 
-Valores Mais(Valores v, std::initializer_list<Variant> extra) {
-    v.insert(v.end(), extra);
+Valores Mais(Valores v, Variant extra) {
+    v.push_back(std::move(extra));
     return v;
 }
 
@@ -100,7 +100,9 @@ std::int64_t TnDMSQLDataSet::UpDateValorCampo(std::string_view tabela, std::stri
     // The new value comes first in the text, so it binds first.
     std::string sql = fmt::format("UPDATE {} SET {} = :pVornValorNovo", tabela, campo);
     if (!condicao.empty()) sql += fmt::format(" WHERE {}", condicao);
-    Valores todos{valor};
+    Valores todos;
+    todos.reserve(valores.size() + 1);
+    todos.push_back(valor);
     todos.insert(todos.end(), valores.begin(), valores.end());
     return con_.ExecuteDirect(sql, todos);
 }
@@ -110,7 +112,7 @@ std::int64_t TnDMSQLDataSet::PegarProximoCodigo(std::string_view tabela, std::st
                                                 std::int64_t minimo, const Valores& valores) const {
     ExigirIdentificador(coluna);
     std::string faixa = fmt::format("{} >= :pVornMinimo", coluna);
-    Valores todos = Mais(valores, {static_cast<long long>(minimo)});
+    Valores todos = Mais(valores, static_cast<long long>(minimo));
     if (maximo > 0) {
         faixa += fmt::format(" AND {} <= :pVornMaximo", coluna);
         todos.push_back(static_cast<long long>(maximo));
@@ -130,7 +132,7 @@ std::int64_t TnDMSQLDataSet::PegarCodigoVago(std::string_view tabela, std::strin
     auto cmd = con_.Preparar(Selecao(fmt::format("DISTINCT {}", coluna), tabela,
                                      E(condicao, fmt::format("{} >= :pVornMinimo", coluna))) +
                              fmt::format(" ORDER BY {}", coluna));
-    cmd->BindTodos(Mais(valores, {static_cast<long long>(minimo)}));
+    cmd->BindTodos(Mais(valores, static_cast<long long>(minimo)));
     cmd->Abrir();
     std::int64_t candidato = minimo;
     while (cmd->Proximo() && cmd->GetInt64(0) == candidato)

@@ -29,11 +29,9 @@ std::string NomeBancoTeste() {
 }
 
 BancoTeste::BancoTeste() {
-    pasta_ = std::filesystem::temp_directory_path() / NomeUnico("vorn_teste_");
-    std::filesystem::create_directories(pasta_);
     urlBase_ = UrlServidor();
     if (urlBase_.empty()) {
-        url_ = "sqlite:" + (pasta_ / "teste.db").string();
+        url_ = "sqlite:" + (pasta_.Caminho() / "teste.db").string();
         return;
     }
     schema_ = NomeUnico("t_");
@@ -50,8 +48,6 @@ BancoTeste::~BancoTeste() {
             // A leftover schema is harmless in a throwaway test cluster.
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(pasta_, ec);
 }
 
 } // namespace fw::teste

@@ -3,6 +3,7 @@
 // PostgreSQL server, a private schema on it that is dropped afterwards.
 
 #include "framework/db/Conexao.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,13 +22,13 @@ public:
     const std::string& Url() const { return url_; }
     std::unique_ptr<Conexao> Conectar() const { return Conexao::Abrir(url_); }
     bool EhPostgres() const { return !schema_.empty(); }
-    const std::filesystem::path& Pasta() const { return pasta_; }
+    const std::filesystem::path& Pasta() const { return pasta_.Caminho(); }
 
 private:
     std::string url_;
     std::string urlBase_;
     std::string schema_;
-    std::filesystem::path pasta_;
+    PastaTemporaria pasta_;
 };
 
 // "SQLite" or "PostgreSQL", for test output.

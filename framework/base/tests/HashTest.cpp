@@ -2,6 +2,8 @@
 
 #include "framework/base/Erros.h"
 
+#include "tests/support/PastaTemporaria.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,32 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the system temp dir, removed with everything in it.
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::random_device rd;
-        caminho_ = fs::temp_directory_path() /
-                   ("vorn-hash-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(caminho_);
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(caminho_, ec);
-    }
-    PastaTemporaria(const PastaTemporaria&) = delete;
-    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-
-    fs::path Criar(const std::string& nome, const std::string& conteudo) const {
-        fs::path p = caminho_ / nome;
-        std::ofstream(p, std::ios::binary) << conteudo;
-        return p;
-    }
-    const fs::path& Caminho() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
+using teste::PastaTemporaria;
 
 std::string BytesVariados(std::size_t tamanho) {
     std::string s(tamanho, '\0');

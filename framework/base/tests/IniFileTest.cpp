@@ -2,6 +2,8 @@
 
 #include "framework/base/Erros.h"
 
+#include "tests/support/PastaTemporaria.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,28 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the system temp dir, removed with everything in it.
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::random_device rd;
-        caminho_ = fs::temp_directory_path() /
-                   ("vorn-ini-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(caminho_);
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(caminho_, ec);
-    }
-    PastaTemporaria(const PastaTemporaria&) = delete;
-    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-
-    fs::path operator/(const std::string& nome) const { return caminho_ / nome; }
-    const fs::path& Caminho() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
+using teste::PastaTemporaria;
 
 void Escrever(const fs::path& arquivo, const std::string& texto) {
     std::ofstream(arquivo, std::ios::binary) << texto;
@@ -53,17 +34,17 @@ using Nomes = std::vector<std::string>;
 
 TEST(IniFileTest, ArquivoAusenteEhDocumentoVazio) {
     PastaTemporaria pasta;
-    IniFile ini(pasta / "config.ini");
+    IniFile ini(pasta.Caminho() / "config.ini");
     EXPECT_TRUE(ini.LerSecoes().empty());
     EXPECT_FALSE(ini.ExisteSecao("Geral"));
     EXPECT_EQ(ini.LerString("Geral", "Nome", "padrão"), "padrão");
     EXPECT_FALSE(ini.Modificado());
-    EXPECT_FALSE(fs::exists(pasta / "config.ini"));
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / "config.ini"));
 }
 
 TEST(IniFileTest, GravaTextoCanonicoELeDeVolta) {
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "config.ini";
+    const fs::path arquivo = pasta.Caminho() / "config.ini";
     IniFile ini(arquivo);
     ini.GravarString("Geral", "Nome", "Vorn");
     ini.GravarInteger("Geral", "Contador", 42);
@@ -115,7 +96,7 @@ TEST(IniFileTest, EscapesIdaEVolta) {
         {"ação ç ñ", "ação ç ñ"},
     };
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "escapes.ini";
+    const fs::path arquivo = pasta.Caminho() / "escapes.ini";
     IniFile ini(arquivo);
     for (std::size_t i = 0; i < std::size(casos); ++i)
         ini.GravarString("Valores", "K" + std::to_string(i), casos[i].valor);
@@ -134,7 +115,7 @@ TEST(IniFileTest, EscapesIdaEVolta) {
 
 TEST(IniFileTest, NomesSemDiferencaDeCaixaMantemPrimeiraGrafia) {
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "caixa.ini";
+    const fs::path arquivo = pasta.Caminho() / "caixa.ini";
     Escrever(arquivo, "[Contabil]\nCaminho=a\n");
     IniFile ini(arquivo);
     EXPECT_TRUE(ini.ExisteSecao("CONTABIL"));
@@ -152,7 +133,7 @@ TEST(IniFileTest, NomesSemDiferencaDeCaixaMantemPrimeiraGrafia) {
 
 TEST(IniFileTest, ComentariosEFormatoDeEntradaSobrevivem) {
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "comentarios.ini";
+    const fs::path arquivo = pasta.Caminho() / "comentarios.ini";
     Escrever(arquivo, "\xEF\xBB\xBF; arquivo de configuração\r\n"
                       "\r\n"
                       "[Geral]\r\n"
@@ -247,8 +228,8 @@ TEST(IniFileTest, ValoresAusentesOuInvalidosDaoOPadrao) {
     for (std::size_t i = 0; i < std::size(datas); ++i)
         adicionar("T", i, datas[i].texto);
     PastaTemporaria pasta;
-    Escrever(pasta / "valores.ini", texto);
-    IniFile ini(pasta / "valores.ini");
+    Escrever(pasta.Caminho() / "valores.ini", texto);
+    IniFile ini(pasta.Caminho() / "valores.ini");
 
     const Decimal decimalPadrao(99);
     const Data dataPadrao(2000, 1, 1);
@@ -280,7 +261,7 @@ TEST(IniFileTest, ValoresAusentesOuInvalidosDaoOPadrao) {
 
 TEST(IniFileTest, ApagarChavesESecoes) {
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "apagar.ini";
+    const fs::path arquivo = pasta.Caminho() / "apagar.ini";
     Escrever(arquivo, "[A]\nk1=1\nk2=2\nk3=3\n\n[B]\nx=1\n");
     IniFile ini(arquivo);
     ini.ApagarChave("A", "inexistente");
@@ -302,8 +283,8 @@ TEST(IniFileTest, ApagarChavesESecoes) {
 
 TEST(IniFileTest, SalvarTrocaOArquivoInteiro) {
     PastaTemporaria pasta;
-    const fs::path arquivo = pasta / "config.ini";
-    const fs::path vinculo = pasta / "vinculo.ini";
+    const fs::path arquivo = pasta.Caminho() / "config.ini";
+    const fs::path vinculo = pasta.Caminho() / "vinculo.ini";
     Escrever(arquivo, "[Geral]\nVersao=1\n");
     // A hard link still sees the old content only when the file was replaced, not rewritten in place.
     fs::create_hard_link(arquivo, vinculo);
@@ -323,21 +304,21 @@ TEST(IniFileTest, SalvarTrocaOArquivoInteiro) {
 
 TEST(IniFileTest, SalvarEmPastaInexistenteFalhaSemPerderAlteracoes) {
     PastaTemporaria pasta;
-    IniFile ini(pasta / "nao" / "existe" / "config.ini");
+    IniFile ini(pasta.Caminho() / "nao" / "existe" / "config.ini");
     ini.GravarString("Geral", "Nome", "x");
     EXPECT_THROW(ini.Salvar(), ENError);
     EXPECT_TRUE(ini.Modificado());
     EXPECT_EQ(ini.LerString("Geral", "Nome", ""), "x");
-    EXPECT_FALSE(fs::exists(pasta / "nao"));
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / "nao"));
 }
 
 TEST(IniFileTest, DestrutorNaoGrava) {
     PastaTemporaria pasta;
     {
-        IniFile ini(pasta / "config.ini");
+        IniFile ini(pasta.Caminho() / "config.ini");
         ini.GravarString("Geral", "Nome", "x");
     }
-    EXPECT_FALSE(fs::exists(pasta / "config.ini"));
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / "config.ini"));
 }
 
 TEST(IniFileTest, CaminhoQueNaoEhArquivoLevantaErro) {
@@ -353,7 +334,7 @@ TEST(IniFileTest, NomesQueNaoVoltariamIguaisSaoRejeitados) {
         {" S", "k"}, {"S", "k "}, {"S", ";k"},  {"S", "#k"},       {"S", "[k"},
     };
     PastaTemporaria pasta;
-    IniFile ini(pasta / "config.ini");
+    IniFile ini(pasta.Caminho() / "config.ini");
     for (const auto& c : casos)
         EXPECT_THROW(ini.GravarString(c.secao, c.chave, "v"), ENError) << c.secao << "|" << c.chave;
     EXPECT_FALSE(ini.Modificado());

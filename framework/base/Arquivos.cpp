@@ -1,0 +1,218 @@
+#include "framework/base/Arquivos.h"
+
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <mutex>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MensagemErrno(int erro) {
+    return std::error_code(erro, std::generic_category()).message();
+}
+
+struct PastaDados {
+    std::mutex mutex;
+    fs::path caminho{"./data"};
+};
+
+PastaDados& EstadoPastaDados() {
+    static PastaDados estado;
+    return estado;
+}
+
+// Drops the empty last element that a trailing separator leaves.
+fs::path SemBarraFinal(fs::path p) {
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    return p;
+}
+
+fs::path Canonico(const fs::path& p) {
+    std::error_code ec;
+    auto c = fs::weakly_canonical(p, ec);
+    if (ec) throw ENError(fmt::format("Caminho inválido: {}: {}", p.string(), ec.message()));
+    return SemBarraFinal(std::move(c));
+}
+
+fs::path NomeTemporarioAoLado(const fs::path& arquivo) {
+    std::random_device rd;
+    auto nome = fmt::format(".{}.tmp-{}-{:08x}", arquivo.filename().string(), ::getpid(), rd());
+    return arquivo.parent_path() / nome;
+}
+
+bool EscreverTudo(int fd, std::string_view conteudo) {
+    while (!conteudo.empty()) {
+        auto n = ::write(fd, conteudo.data(), conteudo.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        conteudo.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// '*' matches any run and '?' one code point; a star retries from one character further on failure,
+// which keeps the match linear in practice and never exponential.
+bool CasaCuringa(std::u32string_view nome, std::u32string_view padrao) {
+    std::size_t n = 0, p = 0, estrela = std::u32string_view::npos, marca = 0;
+    while (n < nome.size()) {
+        if (p < padrao.size() && (padrao[p] == U'?' || padrao[p] == nome[n])) {
+            ++n;
+            ++p;
+        } else if (p < padrao.size() && padrao[p] == U'*') {
+            estrela = p++;
+            marca = n;
+        } else if (estrela != std::u32string_view::npos) {
+            p = estrela + 1;
+            n = ++marca;
+        } else {
+            return false;
+        }
+    }
+    while (p < padrao.size() && padrao[p] == U'*')
+        ++p;
+    return p == padrao.size();
+}
+
+std::u32string ParaComparar(std::string_view s) {
+    return ParaCodepoints(MinusculaBR(s));
+}
+
+template <class Iterador, class Filtro>
+void Coletar(Iterador it, Filtro&& aceitar, std::vector<fs::path>& saida) {
+    std::error_code ec;
+    for (auto fim = Iterador(); it != fim; it.increment(ec)) {
+        if (ec) break;
+        std::error_code ecTipo;
+        if (it->is_regular_file(ecTipo) && aceitar(it->path())) saida.push_back(it->path());
+    }
+}
+
+template <class Filtro>
+std::vector<fs::path> ListarFiltrando(const fs::path& pasta, bool recursivo, Filtro&& aceitar) {
+    std::vector<fs::path> saida;
+    std::error_code ec;
+    const auto opcoes = fs::directory_options::skip_permission_denied;
+    if (recursivo) {
+        fs::recursive_directory_iterator it(pasta, opcoes, ec);
+        if (!ec) Coletar(std::move(it), aceitar, saida);
+    } else {
+        fs::directory_iterator it(pasta, opcoes, ec);
+        if (!ec) Coletar(std::move(it), aceitar, saida);
+    }
+    std::sort(saida.begin(), saida.end());
+    return saida;
+}
+
+} // namespace
+
+fs::path PegarDirTemp() {
+    static std::once_flag criada;
+    static fs::path pasta;
+    std::call_once(criada, [] {
+        auto p = fs::temp_directory_path() / fmt::format("vorn-{}", ::getpid());
+        // The name is predictable: a folder (or link) left there by someone else must not be used.
+        if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST)
+            throw ENError(fmt::format("Não foi possível criar a pasta temporária {}: {}", p.string(),
+                                      MensagemErrno(errno)));
+        struct stat info {};
+        if (::lstat(p.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            throw ENError(fmt::format("A pasta temporária {} já existe e não é deste usuário", p.string()));
+        pasta = std::move(p);
+    });
+    return pasta;
+}
+
+void DefinirPastaDados(const fs::path& pasta) {
+    if (pasta.empty()) throw ENError("Pasta de dados não informada");
+    auto& estado = EstadoPastaDados();
+    std::lock_guard trava(estado.mutex);
+    estado.caminho = pasta;
+}
+
+fs::path PegarPastaDados() {
+    auto& estado = EstadoPastaDados();
+    std::lock_guard trava(estado.mutex);
+    return estado.caminho;
+}
+
+std::string NomeArquivoSeguro(std::string_view nome) {
+    std::string saida;
+    for (char c : nome) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) continue;
+        if (c == '/' || c == '\\') c = '_';
+        if (c == '.' && (saida.empty() || saida.back() == '.')) continue;
+        saida.push_back(c);
+    }
+    if (saida.empty()) throw ENError(fmt::format("Nome de arquivo inválido: \"{}\"", CortarUTF8(nome, 60)));
+    return saida;
+}
+
+fs::path CaminhoDentroDe(const fs::path& base, const fs::path& relativo) {
+    const auto raiz = Canonico(fs::absolute(base));
+    const auto caminho = Canonico(raiz / relativo);
+    auto [r, c] = std::mismatch(raiz.begin(), raiz.end(), caminho.begin(), caminho.end());
+    if (r != raiz.end()) throw ENError(fmt::format("Caminho fora da pasta permitida: {}", relativo.string()));
+    return caminho;
+}
+
+void GravarConteudoEmArquivo(const fs::path& arquivo, std::string_view conteudo) {
+    if (!arquivo.has_filename()) throw ENError(fmt::format("Nome de arquivo inválido: {}", arquivo.string()));
+    const auto temp = NomeTemporarioAoLado(arquivo);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ENError(
+            fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo.string(), MensagemErrno(errno)));
+    bool ok = EscreverTudo(fd, conteudo) && ::fsync(fd) == 0;
+    int erro = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        erro = errno;
+    }
+    if (ok && ::rename(temp.c_str(), arquivo.c_str()) != 0) {
+        ok = false;
+        erro = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw ENError(
+            fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo.string(), MensagemErrno(erro)));
+    }
+}
+
+bool ValidarForcarDir(const fs::path& pasta) {
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    return fs::is_directory(pasta, ec);
+}
+
+std::vector<fs::path> FindFileInDir(const fs::path& pasta, std::string_view padrao, bool recursivo) {
+    const auto padraoCmp = ParaComparar(padrao);
+    return ListarFiltrando(pasta, recursivo, [&](const fs::path& p) {
+        return CasaCuringa(ParaComparar(p.filename().string()), padraoCmp);
+    });
+}
+
+std::vector<fs::path> ListarArquivos(const fs::path& pasta, std::string_view extensao) {
+    if (!extensao.empty() && extensao.front() == '.') extensao.remove_prefix(1);
+    const auto procurada = MinusculaBR(extensao);
+    return ListarFiltrando(pasta, false, [&](const fs::path& p) {
+        if (procurada.empty()) return true;
+        const auto ext = p.extension().string();
+        return !ext.empty() && MinusculaBR(std::string_view(ext).substr(1)) == procurada;
+    });
+}
+
+} // namespace fw

@@ -1,0 +1,51 @@
+#pragma once
+// Files and folders: the process temp folder, the data folder, safe names and paths, atomic writes and
+// file searches. File contents travel as std::string holding raw bytes.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+// A folder of this process under the system temp dir ("vorn-<pid>", mode 0700), created on first use and
+// left in place at exit. Throws ENError when it cannot be created or when the name is taken by a link or
+// by another user's folder.
+std::filesystem::path PegarDirTemp();
+
+// The folder of the suite's data files: "./data" (relative to the working folder) until defined. Paths
+// that come from outside (parameters, files, requests) are accepted only through
+// CaminhoDentroDe(PegarPastaDados(), relativo). An empty path throws ENError.
+void DefinirPastaDados(const std::filesystem::path& pasta);
+std::filesystem::path PegarPastaDados();
+
+// A name that is safe as one file name: '/' and '\' become '_', control characters are dropped, runs of
+// dots collapse to one and leading dots are dropped ("../x" -> "_x"). Throws ENError when nothing is left.
+std::string NomeArquivoSeguro(std::string_view nome);
+
+// The canonical form of base/relativo (symbolic links that exist resolved) when it stays inside base, or
+// base itself; otherwise throws ENError. An absolute relativo is accepted only when it lies inside base.
+std::filesystem::path CaminhoDentroDe(const std::filesystem::path& base,
+                                      const std::filesystem::path& relativo);
+
+// Replaces the file as a whole: the bytes go to a temp file in the same folder, are flushed to disk and
+// renamed over the target, so a reader sees the old or the new content, never a part. The folder must
+// exist. Throws ENError on failure, leaving the old file untouched.
+void GravarConteudoEmArquivo(const std::filesystem::path& arquivo, std::string_view conteudo);
+
+// Creates the folder and its parents when missing; true when the folder exists afterwards.
+bool ValidarForcarDir(const std::filesystem::path& pasta);
+
+// Regular files whose name matches padrao ('*' any run, '?' one character, Unicode case ignored), sorted
+// by path; optionally in subfolders too (links to folders are not followed). A missing folder gives an
+// empty list.
+std::vector<std::filesystem::path> FindFileInDir(const std::filesystem::path& pasta, std::string_view padrao,
+                                                 bool recursivo = false);
+
+// Regular files of the folder (not its subfolders) with the extension ("txt" or ".txt", any case), sorted;
+// an empty extension lists every file.
+std::vector<std::filesystem::path> ListarArquivos(const std::filesystem::path& pasta,
+                                                  std::string_view extensao);
+
+} // namespace fw

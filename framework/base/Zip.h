@@ -1,0 +1,30 @@
+#pragma once
+// Zip archives (libzip): build one from a list of files, read the single file of an archive, list and
+// extract. File contents travel as std::string holding raw bytes.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+// Creates (or replaces) destinoZip with each file stored under its own file name. Throws ENError on an
+// empty list, a missing file, two files with the same name or a write failure; on failure no zip is left
+// behind and an old one is kept as it was.
+void CompressLista(const std::filesystem::path& destinoZip,
+                   const std::vector<std::filesystem::path>& arquivos);
+
+// Name and bytes of the only file of the archive (folder entries do not count). The name is the
+// archive's own: pass it through NomeArquivoSeguro before making a path of it. Throws ENError when the
+// archive cannot be read or holds no file or more than one.
+std::pair<std::string, std::string> LerMembroUnico(const std::filesystem::path& zip);
+
+// The names of every entry, folders included, in archive order.
+std::vector<std::string> ListarMembros(const std::filesystem::path& zip);
+
+// Writes every entry under pastaDestino (created when missing). Throws ENError, before writing anything,
+// when an entry name is absolute or has a ".." part, or would land outside the folder.
+void ExtrairTudo(const std::filesystem::path& zip, const std::filesystem::path& pastaDestino);
+
+} // namespace fw

@@ -1,0 +1,150 @@
+#include "framework/base/Arquivos.h"
+
+#include "framework/base/Erros.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::PastaTemporaria;
+
+std::vector<std::string> NomesRelativos(const std::vector<fs::path>& caminhos, const fs::path& base) {
+    std::vector<std::string> nomes;
+    for (const auto& p : caminhos)
+        nomes.push_back(p.lexically_relative(base).generic_string());
+    return nomes;
+}
+
+TEST(ArquivosTest, DirTempDoProcesso) {
+    const auto pasta = PegarDirTemp();
+    EXPECT_TRUE(fs::is_directory(pasta));
+    EXPECT_EQ(pasta.filename(), "vorn-" + std::to_string(::getpid()));
+    EXPECT_EQ(pasta.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(PegarDirTemp(), pasta);
+}
+
+TEST(ArquivosTest, PastaDadosConfiguravel) {
+    const auto anterior = PegarPastaDados();
+    DefinirPastaDados("/srv/vorn/dados");
+    EXPECT_EQ(PegarPastaDados(), "/srv/vorn/dados");
+    EXPECT_THROW(DefinirPastaDados(""), ENError);
+    EXPECT_EQ(PegarPastaDados(), "/srv/vorn/dados");
+    DefinirPastaDados(anterior);
+}
+
+TEST(ArquivosTest, NomeArquivoSeguro) {
+    const struct {
+        std::string nome;
+        std::string esperado;
+    } casos[] = {
+        {"../x", "_x"},
+        {"a/b", "a_b"},
+        {"a\\b", "a_b"},
+        {std::string("\0x", 2), "x"},
+        {"con\n", "con"},
+        {".bashrc", "bashrc"},
+        {"nota..fiscal.xml", "nota.fiscal.xml"},
+        {"..\\..\\win.ini", "_._win.ini"},
+        {"relatório 2024.pdf", "relatório 2024.pdf"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(NomeArquivoSeguro(c.nome), c.esperado) << c.nome;
+    for (const auto& nome : std::vector<std::string>{"", "..", ".", "...", "\n\t", std::string("\0", 1)})
+        EXPECT_THROW(NomeArquivoSeguro(nome), ENError) << nome;
+}
+
+TEST(ArquivosTest, CaminhoDentroDaBase) {
+    PastaTemporaria pasta;
+    const auto base = fs::canonical(pasta.Caminho());
+    fs::create_directories(base / "sub");
+    const struct {
+        fs::path relativo;
+        fs::path esperado;
+    } aceitos[] = {
+        {"a.txt", base / "a.txt"},
+        {"sub/../b.txt", base / "b.txt"},
+        {"sub/novo/c.txt", base / "sub/novo/c.txt"},
+        {base / "sub/d.txt", base / "sub/d.txt"},
+        {".", base},
+    };
+    for (const auto& c : aceitos)
+        EXPECT_EQ(CaminhoDentroDe(pasta.Caminho(), c.relativo), c.esperado) << c.relativo;
+
+    // A link inside the base that points out of it does not open a way out.
+    fs::create_directory_symlink(base.parent_path(), base / "atalho");
+    for (const fs::path fora :
+         {"../fora.txt", "sub/../../fora.txt", "nao/existe/../../../fora", "/etc/passwd", "atalho/fora.txt"})
+        EXPECT_THROW(CaminhoDentroDe(pasta.Caminho(), fora), ENError) << fora;
+    // A sibling whose name starts with the base's name is outside too.
+    EXPECT_THROW(CaminhoDentroDe(base, "../" + base.filename().string() + "x/a"), ENError);
+}
+
+TEST(ArquivosTest, GravarConteudoSubstituiPorInteiro) {
+    PastaTemporaria pasta;
+    const auto arquivo = pasta.Caminho() / "dados.bin";
+    const std::string primeiro("um\0dois", 7);
+    GravarConteudoEmArquivo(arquivo, primeiro);
+    EXPECT_EQ(PastaTemporaria::Ler(arquivo), primeiro);
+    GravarConteudoEmArquivo(arquivo, "curto");
+    EXPECT_EQ(PastaTemporaria::Ler(arquivo), "curto");
+    // No temp file is left next to it.
+    EXPECT_EQ(NomesRelativos(FindFileInDir(pasta.Caminho(), "*"), pasta.Caminho()),
+              std::vector<std::string>{"dados.bin"});
+
+    EXPECT_THROW(GravarConteudoEmArquivo(pasta.Caminho() / "sem-pasta" / "x.txt", "x"), ENError);
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / "sem-pasta"));
+}
+
+TEST(ArquivosTest, ValidarForcarDir) {
+    PastaTemporaria pasta;
+    EXPECT_TRUE(ValidarForcarDir(pasta.Caminho() / "a" / "b" / "c"));
+    EXPECT_TRUE(fs::is_directory(pasta.Caminho() / "a" / "b" / "c"));
+    EXPECT_TRUE(ValidarForcarDir(pasta.Caminho() / "a"));
+    const auto arquivo = pasta.Criar("arquivo", "x");
+    EXPECT_FALSE(ValidarForcarDir(arquivo));
+    EXPECT_FALSE(ValidarForcarDir(arquivo / "dentro"));
+}
+
+TEST(ArquivosTest, ProcurarArquivosPorCuringa) {
+    PastaTemporaria pasta;
+    for (const char* nome :
+         {"Nota1.XML", "nota2.xml", "nota10.xml", "outro.txt", "Ação.TXT", "sub/NOTA3.xml"})
+        pasta.Criar(nome, "x");
+    fs::create_directory(pasta.Caminho() / "pasta.xml");
+    const struct {
+        std::string padrao;
+        bool recursivo;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {"*.xml", false, {"Nota1.XML", "nota10.xml", "nota2.xml"}},
+        {"*.xml", true, {"Nota1.XML", "nota10.xml", "nota2.xml", "sub/NOTA3.xml"}},
+        {"nota?.xml", true, {"Nota1.XML", "nota2.xml", "sub/NOTA3.xml"}},
+        {"AÇÃO.txt", false, {"Ação.TXT"}},
+        {"*o*.t?t", false, {"Ação.TXT", "outro.txt"}},
+        {"x*", true, {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(NomesRelativos(FindFileInDir(pasta.Caminho(), c.padrao, c.recursivo), pasta.Caminho()),
+                  c.esperado)
+            << c.padrao;
+    EXPECT_TRUE(FindFileInDir(pasta.Caminho() / "nao-existe", "*").empty());
+}
+
+TEST(ArquivosTest, ListarArquivosPorExtensao) {
+    PastaTemporaria pasta;
+    for (const char* nome : {"a.XML", "b.xml", "c.txt", "xml", "sub/d.xml"})
+        pasta.Criar(nome, "x");
+    const std::vector<std::string> xml{"a.XML", "b.xml"};
+    EXPECT_EQ(NomesRelativos(ListarArquivos(pasta.Caminho(), "xml"), pasta.Caminho()), xml);
+    EXPECT_EQ(NomesRelativos(ListarArquivos(pasta.Caminho(), ".XML"), pasta.Caminho()), xml);
+    EXPECT_EQ(NomesRelativos(ListarArquivos(pasta.Caminho(), ""), pasta.Caminho()),
+              (std::vector<std::string>{"a.XML", "b.xml", "c.txt", "xml"}));
+}
+
+} // namespace
+} // namespace fw

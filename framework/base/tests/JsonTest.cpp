@@ -1,0 +1,132 @@
+#include "framework/base/Json.h"
+
+#include "framework/base/Erros.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+using nlohmann::json;
+
+TEST(JsonTest, EhJSON) {
+    const struct {
+        std::string texto;
+        bool valido;
+    } casos[] = {
+        {"{}", true}, {R"([1, "a", null])", true}, {"12", true},    {R"({"a":})", false},
+        {"", false},  {"{'a': 1}", false},         {"[1,]", false}, {R"({"a":1} x)", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(EhJSON(c.texto), c.valido) << c.texto;
+}
+
+TEST(JsonTest, LerPorCaminho) {
+    const auto doc = LerJson(R"({"a": {"b": [10, {"c": "x"}, true]}, "n": 1.5, "z": null, "t": "ação"})");
+    const struct {
+        std::string caminho;
+        std::string esperado;
+    } casos[] = {
+        {"a.b[0]", "10"}, {"a.b[1].c", "x"}, {"a.b[2]", "true"}, {"a.b[1]", R"({"c":"x"})"},
+        {"n", "1.5"},     {"t", "ação"},     {"z", ""},          {"a.b[9]", ""},
+        {"nada.x", ""},   {"a.b.c", ""},     {"t[0]", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(GetJsonString(doc, c.caminho), c.esperado) << c.caminho;
+        EXPECT_EQ(TnUtilJson::GetJsonString(doc, c.caminho), c.esperado) << c.caminho;
+    }
+    EXPECT_EQ(PegarJsonCaminho(doc, "a.b[1].c"), &doc["a"]["b"][1]["c"]);
+    EXPECT_EQ(PegarJsonCaminho(doc, ""), &doc);
+    EXPECT_EQ(PegarJsonCaminho(doc, "a.x"), nullptr);
+    EXPECT_EQ(GetJsonString(json::parse(R"([{"x": 1}, {"x": [[5, 6]]}])"), "[1].x[0][1]"), "6");
+}
+
+TEST(JsonTest, CaminhoMalFormadoFalha) {
+    const json doc = {{"a", {1, 2}}};
+    for (const char* caminho : {"a..b", ".a", "a.", "a[", "a[x]", "a[]", "a[0]b", "a.[0]", "a[-1]"})
+        EXPECT_THROW(PegarJsonCaminho(doc, caminho), ENError) << caminho;
+}
+
+TEST(JsonTest, JsonParaVariant) {
+    const auto doc = LerJson(R"({"nulo": null, "sim": true, "int": 42, "neg": -7, "u64": 18446744073709551615,
+                                 "dec": 0.1, "texto": "ação", "obj": {"a": [1]}})");
+    const struct {
+        std::string campo;
+        TipoValor tipo;
+        std::string texto;
+    } casos[] = {
+        {"nulo", TipoValor::Null, ""},
+        {"sim", TipoValor::Bool, "1"},
+        {"int", TipoValor::Int64, "42"},
+        {"neg", TipoValor::Int64, "-7"},
+        {"u64", TipoValor::Decimal, "18446744073709551615"},
+        {"dec", TipoValor::Decimal, "0.1"},
+        {"texto", TipoValor::Text, "ação"},
+        {"obj", TipoValor::Text, R"({"a":[1]})"},
+    };
+    for (const auto& c : casos) {
+        const auto v = JsonParaVariant(doc.at(c.campo));
+        EXPECT_EQ(v.Tipo(), c.tipo) << c.campo;
+        EXPECT_EQ(v.AsString(), c.texto) << c.campo;
+    }
+}
+
+TEST(JsonTest, NumeroQueODoubleNaoGuardaFicaExato) {
+    const auto doc = LerJson(R"({"grande": 12345678901234567.89, "enorme": 123456789012345678901234567890,
+                                 "curto": 0.1, "exp": 1.5e3})");
+    EXPECT_EQ(GetJsonString(doc, "grande"), "12345678901234567.89");
+    EXPECT_EQ(JsonParaVariant(doc["grande"]).AsDecimal(), Decimal::Parse("12345678901234567.89"));
+    EXPECT_EQ(JsonParaVariant(doc["enorme"]).AsDecimal(), Decimal::Parse("123456789012345678901234567890"));
+    // What a double holds stays a number.
+    EXPECT_TRUE(doc["curto"].is_number_float());
+    EXPECT_TRUE(doc["exp"].is_number_float());
+    EXPECT_EQ(JsonParaVariant(doc["exp"]).AsDecimal(), Decimal(1500));
+    EXPECT_THROW(LerJson(R"({"a": )"), ENError);
+}
+
+TEST(JsonTest, DecimalIdaEVoltaExata) {
+    const struct {
+        std::string valor;
+        bool numero;
+    } casos[] = {
+        {"0.1", true},
+        {"-1234.56", true},
+        {"0.000001", true},
+        {"999999999999999.99", false},
+        {"12345678901234567.89", false},
+        {"-0.123456789012345678", false},
+    };
+    for (const auto& c : casos) {
+        const auto d = Decimal::Parse(c.valor);
+        const auto j = VariantParaJson(d);
+        EXPECT_EQ(j.is_number(), c.numero) << c.valor;
+        const auto relido = JsonParaVariant(LerJson(j.dump()));
+        EXPECT_EQ(relido.AsDecimal(), d) << c.valor << " -> " << j.dump();
+        if (c.numero) {
+            EXPECT_EQ(relido.Tipo(), TipoValor::Decimal) << c.valor;
+        }
+    }
+}
+
+TEST(JsonTest, VariantParaJson) {
+    const struct {
+        Variant valor;
+        std::string json;
+    } casos[] = {
+        {Variant(), "null"},
+        {Variant(true), "true"},
+        {Variant(7), "7"},
+        {Variant(-9000000000LL), "-9000000000"},
+        {Variant(0.5), "0.5"},
+        {Variant("ação \"x\""), R"("ação \"x\"")"},
+        {Variant(Data(2024, 1, 31)), R"("2024-01-31")"},
+        {Variant(Data()), "null"},
+        {Variant(DataHora(Data(2024, 1, 31), 10, 20, 30)), R"("2024-01-31T10:20:30")"},
+        {Variant(Bytes{1, 2, 3}), R"("AQID")"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(VariantParaJson(c.valor).dump(), c.json);
+}
+
+} // namespace
+} // namespace fw
