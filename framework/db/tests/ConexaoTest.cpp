@@ -340,6 +340,8 @@ TEST_F(ConexaoTest, EscapesSaoExpandidosParaOBancoDaConexao) {
     EXPECT_EQ(rs->Valor(0, 2).AsInt64(), 2024);
     EXPECT_EQ(rs->Valor(0, 3).AsString(), banco.EhPostgres() ? "pg" : "lite");
     EXPECT_EQ(con->PegarTipoCon(), banco.EhPostgres() ? 3 : 4);
+    auto busca = con->ExecuteQuery("SELECT {SEMACENTO(:pTexto)} AS T", {"Ação Útil çÃ"});
+    EXPECT_EQ(busca->Valor(0, 0).AsString(), "Acao Util cA");
 }
 
 TEST_F(ConexaoTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
