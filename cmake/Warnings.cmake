@@ -5,8 +5,9 @@ target_compile_options(vorn_warnings INTERFACE
 if(VORN_WERROR)
   target_compile_options(vorn_warnings INTERFACE -Werror)
 endif()
-# GCC 12 at -O3 reports std::string copies as overlapping or overflowing and std::variant members as
-# uninitialised (GCC bugs 105329, 105651, 105562); the -O2 build of CI keeps every warning.
+# GCC 12 reports members of std::variant and std::optional as "maybe uninitialized" when they are not
+# (GCC bug 105562), and at -O3 std::string copies as overlapping or overflowing (bugs 105329, 105651).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(vorn_warnings INTERFACE $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized>)
+  target_compile_options(vorn_warnings INTERFACE -Wno-maybe-uninitialized
+                         $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overflow>)
 endif()
