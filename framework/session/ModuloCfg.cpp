@@ -1,0 +1,40 @@
+#include "framework/session/ModuloCfg.h"
+
+#include "framework/base/Arquivos.h"
+#include "framework/session/Sessao.h"
+
+#include <mutex>
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view kModuloAtual = "Vorn";
+
+// Sessions of the same user may write the same file: read, change and save one at a time.
+std::mutex& TravaGravacao() {
+    static std::mutex trava;
+    return trava;
+}
+
+} // namespace
+
+IniFile CriarINIModuloCfg(std::string_view modulo) {
+    const auto codigo = SessaoAtual().GetUsuario().codigo;
+    const auto pasta = PegarPastaDados() / "usuarios" / NomeArquivoSeguro(std::to_string(codigo));
+    if (!ValidarForcarDir(pasta)) throw ENError("Não foi possível criar a pasta " + pasta.string());
+    return IniFile(pasta / (NomeArquivoSeguro(modulo) + ".ini"));
+}
+
+std::string LerParamModulo(std::string_view classe, std::string_view alias, std::string_view padrao) {
+    return CriarINIModuloCfg(kModuloAtual).LerString(classe, alias, padrao);
+}
+
+void GravarParamModulo(std::string_view classe, std::string_view alias, std::string_view valor) {
+    std::lock_guard trava(TravaGravacao());
+    auto ini = CriarINIModuloCfg(kModuloAtual);
+    ini.GravarString(classe, alias, valor);
+    ini.Salvar();
+}
+
+} // namespace fw

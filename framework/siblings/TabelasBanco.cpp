@@ -1,0 +1,32 @@
+// Banks and bank accounts.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace fw {
+namespace {
+
+using irmaos::Coluna;
+using irmaos::Obrigatoria;
+using irmaos::Texto;
+
+TabelaDef Banco() {
+    return {.nome = "BANCO",
+            .colunas = {Obrigatoria("CODIGOBANCO", TipoColuna::Smallint), Texto("NOMEBANCO", 50)},
+            .chavePrimaria = {"CODIGOBANCO"}};
+}
+
+TabelaDef ContaBancaria() {
+    return {.nome = "CONTABANCARIA",
+            .colunas = {Obrigatoria("CODIGOCONTABANCARIA", TipoColuna::Integer),
+                        Obrigatoria("CODIGOBANCO", TipoColuna::Smallint),
+                        Coluna("NUMEROAGENCIA", TipoColuna::Integer),
+                        Coluna("NUMEROCONTA", TipoColuna::Bigint), Texto("DIGITOCONTA", 2)},
+            .chavePrimaria = {"CODIGOCONTABANCARIA"}};
+}
+
+} // namespace
+
+static const RegistrarTabela registroBanco{Banco()};
+static const RegistrarTabela registroContaBancaria{ContaBancaria()};
+
+} // namespace fw
