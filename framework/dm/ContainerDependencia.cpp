@@ -1,0 +1,42 @@
+#include "framework/dm/ContainerDependencia.h"
+
+#include "framework/base/Erros.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDM.h"
+
+#include <fmt/format.h>
+#include <map>
+#include <mutex>
+
+namespace fw {
+namespace {
+
+using Chave = std::pair<std::type_index, std::string>;
+
+struct Fabricas {
+    std::mutex mutex;
+    std::map<Chave, std::shared_ptr<void>> porChave;
+
+    static Fabricas& Instancia() {
+        static Fabricas fabricas;
+        return fabricas;
+    }
+};
+
+} // namespace
+
+void TContainerDependencia::Guardar(std::type_index tipo, std::string id, std::shared_ptr<void> fabrica) {
+    auto& f = Fabricas::Instancia();
+    std::lock_guard lock(f.mutex);
+    f.porChave.insert_or_assign(Chave{tipo, DobrarNome(id)}, std::move(fabrica));
+}
+
+std::shared_ptr<void> TContainerDependencia::Achar(std::type_index tipo, std::string_view id) {
+    auto& f = Fabricas::Instancia();
+    std::lock_guard lock(f.mutex);
+    if (auto it = f.porChave.find(Chave{tipo, DobrarNome(id)}); it != f.porChave.end()) return it->second;
+    if (id.empty()) throw ENError(fmt::format("Interface não registrada: {}", NomeTipo(tipo)));
+    throw ENError(fmt::format("Interface não registrada: {} ({})", NomeTipo(tipo), id));
+}
+
+} // namespace fw
