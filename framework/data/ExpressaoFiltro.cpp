@@ -329,7 +329,7 @@ std::optional<Operador> OperadorDe(const Token& t) {
 
 // Words that join or build conditions; a field with one of these names is written in brackets.
 bool EhPalavraReservada(std::string_view nome) {
-    static constexpr std::string_view kReservadas[] = {"and", "or", "not", "like", "in", "is"};
+    static constexpr std::string_view kReservadas[] = {"and", "or", "not", "like", "in", "is", "between"};
     for (auto r : kReservadas)
         if (MesmoTexto(nome, r)) return true;
     return false;
@@ -415,13 +415,20 @@ private:
     std::size_t E() { return Sequencia<NoE>("and", &Parser::Unario); }
 
     std::size_t Unario() {
-        if (ConsumirPalavra("not")) return NovoNo(NoNao{Unario()});
-        if (ConsumirSimbolo("(")) {
-            const std::size_t dentro = Ou();
+        // Filters can come from users: a deep nesting must fail cleanly, not exhaust the stack.
+        constexpr int kProfundidadeMaxima = 200;
+        if (++profundidade_ > kProfundidadeMaxima) Erro(Atual(), "expressão aninhada demais");
+        std::size_t no;
+        if (ConsumirPalavra("not")) {
+            no = NovoNo(NoNao{Unario()});
+        } else if (ConsumirSimbolo("(")) {
+            no = Ou();
             Esperar(")", "\")\" esperado");
-            return dentro;
+        } else {
+            no = Condicao();
         }
-        return Condicao();
+        --profundidade_;
+        return no;
     }
 
     std::size_t Condicao() {
@@ -437,9 +444,20 @@ private:
             return NovoNo(NoNulo{a, negado});
         }
         const bool negado = ConsumirPalavra("not");
+        if (ConsumirPalavra("between")) return Entre(a, negado);
         if (ConsumirPalavra("like")) return Like(a, negado);
         if (ConsumirPalavra("in")) return Em(a, negado);
-        Erro(Atual(), negado ? "LIKE ou IN esperado após NOT" : "operador de comparação esperado");
+        Erro(Atual(), negado ? "LIKE, IN ou BETWEEN esperado após NOT" : "operador de comparação esperado");
+    }
+
+    // "a between x and y" is "a >= x and a <= y", as the interval builders write it.
+    std::size_t Entre(std::size_t a, bool negado) {
+        const std::size_t de = LerOperando();
+        if (!ConsumirPalavra("and")) Erro(Atual(), "AND esperado em BETWEEN");
+        const std::size_t ate = LerOperando();
+        const std::size_t faixa = NovoNo(NoE{{NovoNo(NoComparacao{Operador::MaiorIgual, a, de}),
+                                              NovoNo(NoComparacao{Operador::MenorIgual, a, ate})}});
+        return negado ? NovoNo(NoNao{faixa}) : faixa;
     }
 
     std::size_t Like(std::size_t a, bool negado) {
@@ -524,6 +542,7 @@ private:
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     Arvore arvore_;
+    int profundidade_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------

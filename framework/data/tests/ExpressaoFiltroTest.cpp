@@ -251,6 +251,25 @@ TEST(ExpressaoFiltroAvaliar, ListasIn) {
     });
 }
 
+TEST(ExpressaoFiltroAvaliar, FaixasComBetween) {
+    ConferirCasos({
+        {"CODIGO between 40 and 42", true},
+        {"CODIGO between 43 and 50", false},
+        {"CODIGO not between 43 and 50", true},
+        {"DATA between '2024-01-01' and '31/01/2024' and SIGLA = 'SP'", true},
+        {"NULO between 1 and 2", false},
+        {"(CODIGO in (1, 2) or CODIGO between 41 and 42)", true},
+    });
+}
+
+TEST(ExpressaoFiltroCompilar, AninhamentoProfundoEhRecusado) {
+    std::string fundo = std::string(300, '(') + "CODIGO = 1" + std::string(300, ')');
+    EXPECT_THROW(ExpressaoFiltro::Compilar(fundo), EFiltroInvalido);
+    std::string razoavel = std::string(50, '(') + "CODIGO = 42" + std::string(50, ')');
+    EXPECT_TRUE(ExpressaoFiltro::Compilar(razoavel).Avaliar(RegistroCompleto()));
+    EXPECT_THROW(ExpressaoFiltro::Compilar("CODIGO between 1"), EFiltroInvalido);
+}
+
 TEST(ExpressaoFiltroAvaliar, MaiusculasEMinusculasComAcentos) {
     ConferirCasos({
         {"upper(NOME) = 'JOÃO D''ÁVILA'", true},
