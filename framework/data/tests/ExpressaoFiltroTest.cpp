@@ -377,7 +377,7 @@ TEST(ExpressaoFiltroCompilar, TextoInvalidoNomeiaTokenEPosicao) {
         {"NOME like CODIGO", {"posição 11", "padrão de LIKE"}},
         {"NOME like 5", {"posição 11", "padrão de LIKE"}},
         {"NOME like null", {"posição 11", "padrão de LIKE"}},
-        {"CODIGO not 5", {"posição 12", "LIKE ou IN esperado após NOT"}},
+        {"CODIGO not 5", {"posição 12", "LIKE, IN ou BETWEEN esperado após NOT"}},
         {"CODIGO is 5", {"posição 11", "NULL esperado"}},
         {"CODIGO is not", {"fim do texto", "NULL esperado"}},
         {"[CODIGO = 5", {"posição 1", "\"]\""}},
