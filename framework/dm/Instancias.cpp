@@ -44,7 +44,8 @@ PtrDM Instancias::Construir(std::string_view nome, bool configurarVisual) {
     return PtrDM(dm.release());
 }
 
-std::vector<Instancias::Entrada>::iterator Instancias::AcharEntrada(std::string_view nome, int tag) {
+std::vector<Instancias::Entrada>::iterator Instancias::AcharEntrada(std::string_view nome,
+                                                                    std::string_view tag) {
     const auto descritor = CopiarClasse(nome);
     return std::find_if(mantidos_.begin(), mantidos_.end(), [&](const Entrada& e) {
         if (e.tag != tag) return false;
@@ -54,19 +55,19 @@ std::vector<Instancias::Entrada>::iterator Instancias::AcharEntrada(std::string_
     });
 }
 
-TnDM& Instancias::ObterOuCriar(std::string_view nome, int tag, bool configurarVisual) {
+TnDM& Instancias::ObterOuCriar(std::string_view nome, std::string_view tag, bool configurarVisual) {
     if (auto it = AcharEntrada(nome, tag); it != mantidos_.end()) return *it->dm;
     auto dm = Construir(nome, configurarVisual);
     TnDM& ref = *dm;
-    mantidos_.push_back(Entrada{tag, std::move(dm)});
+    mantidos_.push_back(Entrada{std::string(tag), std::move(dm)});
     return ref;
 }
 
-TnDM& Instancias::CriarDM(std::string_view nome, TnDM* /*contexto*/, int tag) {
+TnDM& Instancias::CriarDM(std::string_view nome, TnDM* /*contexto*/, std::string_view tag) {
     return ObterOuCriar(nome, tag, true);
 }
 
-TnDM& Instancias::PrepararDM(std::string_view nome, int tag) {
+TnDM& Instancias::PrepararDM(std::string_view nome, std::string_view tag) {
     return ObterOuCriar(nome, tag, false);
 }
 
@@ -77,7 +78,7 @@ PtrDM Instancias::CriarDMNovo(std::string_view nome, TnDM* /*contexto*/) {
     return dm;
 }
 
-void Instancias::DestruirDM(std::string_view nome, int tag) {
+void Instancias::DestruirDM(std::string_view nome, std::string_view tag) {
     auto it = AcharEntrada(nome, tag);
     if (it == mantidos_.end()) return;
     // Out of the map before it ends, so that what its DataModuleDestroy does cannot reach it.
@@ -131,11 +132,11 @@ Instancias& InstanciasAtuais() {
     return SessaoAtual().Servico<Instancias>();
 }
 
-TnDM& CriarDM(std::string_view nome, TnDM* contexto, int tag) {
+TnDM& CriarDM(std::string_view nome, TnDM* contexto, std::string_view tag) {
     return InstanciasAtuais().CriarDM(nome, contexto, tag);
 }
 
-TnDM& PrepararDM(std::string_view nome, int tag) {
+TnDM& PrepararDM(std::string_view nome, std::string_view tag) {
     return InstanciasAtuais().PrepararDM(nome, tag);
 }
 
@@ -143,7 +144,7 @@ PtrDM CriarDMNovo(std::string_view nome, TnDM* contexto) {
     return InstanciasAtuais().CriarDMNovo(nome, contexto);
 }
 
-void DestruirDM(std::string_view nome, int tag) {
+void DestruirDM(std::string_view nome, std::string_view tag) {
     InstanciasAtuais().DestruirDM(nome, tag);
 }
 

@@ -32,13 +32,13 @@ public:
 
     // The module kept under (class, tag), created on first use. The context is the module asking; it never
     // owns the result. Raises EClasseNaoRegistrada for an unknown class.
-    TnDM& CriarDM(std::string_view nome, TnDM* contexto = nullptr, int tag = 0);
+    TnDM& CriarDM(std::string_view nome, TnDM* contexto = nullptr, std::string_view tag = {});
     // CriarDM that, when it creates the module, switches its visual configuration off first.
-    TnDM& PrepararDM(std::string_view nome, int tag = 0);
+    TnDM& PrepararDM(std::string_view nome, std::string_view tag = {});
     // Always a new module, owned by the caller.
     PtrDM CriarDMNovo(std::string_view nome, TnDM* contexto = nullptr);
     // Frees the module kept under (class, tag); nothing when there is none.
-    void DestruirDM(std::string_view nome, int tag = 0);
+    void DestruirDM(std::string_view nome, std::string_view tag = {});
     // Frees a module the caller owns and clears the pointer; errors of its DataModuleDestroy go through.
     static void DestruirDMDefinitivo(PtrDM& dm);
     // Refresh on every open module of the class (the ones kept here and the ones callers own).
@@ -46,7 +46,8 @@ public:
     // The first open module of the class, or nullptr.
     TnDM* FindGlobalDataModule(std::string_view nome) const;
 
-    template <class T> T& CriarDMComo(std::string_view nome, TnDM* contexto = nullptr, int tag = 0) {
+    template <class T>
+    T& CriarDMComo(std::string_view nome, TnDM* contexto = nullptr, std::string_view tag = {}) {
         return Converter<T>(CriarDM(nome, contexto, tag));
     }
 
@@ -54,7 +55,7 @@ private:
     friend class TnDM;
 
     struct Entrada {
-        int tag = 0;
+        std::string tag;
         PtrDM dm;
     };
 
@@ -64,8 +65,8 @@ private:
     }
 
     PtrDM Construir(std::string_view nome, bool configurarVisual);
-    TnDM& ObterOuCriar(std::string_view nome, int tag, bool configurarVisual);
-    std::vector<Entrada>::iterator AcharEntrada(std::string_view nome, int tag);
+    TnDM& ObterOuCriar(std::string_view nome, std::string_view tag, bool configurarVisual);
+    std::vector<Entrada>::iterator AcharEntrada(std::string_view nome, std::string_view tag);
     std::vector<TnDM*> Abertos(std::string_view nome) const;
     void Esquecer(TnDM& dm);
 
@@ -75,17 +76,18 @@ private:
 };
 
 // The same on the current session.
-TnDM& CriarDM(std::string_view nome, TnDM* contexto = nullptr, int tag = 0);
-TnDM& PrepararDM(std::string_view nome, int tag = 0);
+TnDM& CriarDM(std::string_view nome, TnDM* contexto = nullptr, std::string_view tag = {});
+TnDM& PrepararDM(std::string_view nome, std::string_view tag = {});
 PtrDM CriarDMNovo(std::string_view nome, TnDM* contexto = nullptr);
-void DestruirDM(std::string_view nome, int tag = 0);
+void DestruirDM(std::string_view nome, std::string_view tag = {});
 void DestruirDMDefinitivo(PtrDM& dm);
 void AtualizarDM(std::string_view nome, std::string_view filtroEmpresa = {});
 TnDM* FindGlobalDataModule(std::string_view nome);
 
 Instancias& InstanciasAtuais();
 
-template <class T> T& CriarDMComo(std::string_view nome, TnDM* contexto = nullptr, int tag = 0) {
+template <class T>
+T& CriarDMComo(std::string_view nome, TnDM* contexto = nullptr, std::string_view tag = {}) {
     return InstanciasAtuais().CriarDMComo<T>(nome, contexto, tag);
 }
 

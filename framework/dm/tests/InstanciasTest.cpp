@@ -77,10 +77,10 @@ public:
     using TDMMotorTeste::TDMMotorTeste;
     void DataModuleCreate() override {
         TDMMotorTeste::DataModuleCreate();
-        GetSessao().Servico<Instancias>().CriarDM("TDMOutroTeste", this, 5);
+        GetSessao().Servico<Instancias>().CriarDM("TDMOutroTeste", this, "5");
     }
     void DataModuleDestroy() override {
-        GetSessao().Servico<Instancias>().DestruirDM("TDMOutroTeste", 5);
+        GetSessao().Servico<Instancias>().DestruirDM("TDMOutroTeste", "5");
         TDMMotorTeste::DataModuleDestroy();
     }
 };
@@ -99,11 +99,11 @@ protected:
 TEST_F(InstanciasTest, MesmoNomeETagDaoAMesmaInstancia) {
     TnDM& a = CriarDM("TDMMotorTeste");
     EXPECT_EQ(&CriarDM("TDMMotorTeste"), &a);
-    EXPECT_EQ(&CriarDM("dmmotorteste", nullptr, 0), &a);
+    EXPECT_EQ(&CriarDM("dmmotorteste", nullptr, ""), &a);
     EXPECT_EQ(&CriarDM("TDMMOTORTESTE", &a), &a); // the context changes nothing
-    TnDM& b = CriarDM("TDMMotorTeste", nullptr, 1);
+    TnDM& b = CriarDM("TDMMotorTeste", nullptr, "Individual");
     EXPECT_NE(&b, &a);
-    EXPECT_EQ(&CriarDM("DMMotorTeste", nullptr, 1), &b);
+    EXPECT_EQ(&CriarDM("DMMotorTeste", nullptr, "Individual"), &b);
     EXPECT_EQ(TDMMotorTeste::vivos, 2);
     EXPECT_EQ(a.NomeClasse(), "TDMMotorTeste");
     EXPECT_EQ(&a.GetSessao(), &sessao);
@@ -112,18 +112,18 @@ TEST_F(InstanciasTest, MesmoNomeETagDaoAMesmaInstancia) {
 TEST_F(InstanciasTest, MotorCriadoELiberadoPorNomeETag) {
     TnDM& mantido = CriarDM("TDMMotorTeste");
     Eventos().clear();
-    CriarDM("TDMMotorTeste", nullptr, 7);
+    CriarDM("TDMMotorTeste", nullptr, "ConsultaSaldoCtb");
     EXPECT_EQ(TDMMotorTeste::vivos, 2);
-    DestruirDM("dmmotorteste", 7);
+    DestruirDM("dmmotorteste", "ConsultaSaldoCtb");
     EXPECT_EQ(TDMMotorTeste::vivos, 1);
     EXPECT_EQ(Eventos(), (std::vector<std::string>{"ctor", "create TDMMotorTeste visual",
                                                    "destroy TDMMotorTeste", "dtor"}));
-    DestruirDM("TDMMotorTeste", 7);     // already gone
-    DestruirDM("TDMNaoRegistradaX", 0); // never existed
+    DestruirDM("TDMMotorTeste", "ConsultaSaldoCtb"); // already gone
+    DestruirDM("TDMNaoRegistradaX", "");             // never existed
     EXPECT_EQ(TDMMotorTeste::vivos, 1);
     EXPECT_EQ(FindGlobalDataModule("TDMMotorTeste"), &mantido);
     // Created again under the freed tag, it is a new module.
-    CriarDM("TDMMotorTeste", nullptr, 7);
+    CriarDM("TDMMotorTeste", nullptr, "ConsultaSaldoCtb");
     EXPECT_EQ(TDMMotorTeste::vivos, 2);
 }
 
@@ -168,23 +168,23 @@ TEST_F(InstanciasTest, DestruirDMDefinitivoLiberaELimpa) {
 }
 
 TEST_F(InstanciasTest, ErroAoLiberarPorNomeChegaAoChamadorEOModuloSai) {
-    CriarDM("TDMFalhaAoDestruir", nullptr, 3);
-    EXPECT_THROW(DestruirDM("TDMFalhaAoDestruir", 3), ENError);
+    CriarDM("TDMFalhaAoDestruir", nullptr, "Tag3");
+    EXPECT_THROW(DestruirDM("TDMFalhaAoDestruir", "Tag3"), ENError);
     EXPECT_EQ(TDMMotorTeste::vivos, 0);
     EXPECT_EQ(FindGlobalDataModule("TDMFalhaAoDestruir"), nullptr);
 }
 
 TEST_F(InstanciasTest, CicloDeVidaEConfiguracaoVisual) {
-    CriarDM("TDMMotorTeste", nullptr, 1);
-    PrepararDM("TDMMotorTeste", 2);
+    CriarDM("TDMMotorTeste", nullptr, "Individual");
+    PrepararDM("TDMMotorTeste", "Tag2");
     // PrepararDM of a module that exists returns it as it is.
-    EXPECT_EQ(&PrepararDM("TDMMotorTeste", 1), &CriarDM("TDMMotorTeste", nullptr, 1));
+    EXPECT_EQ(&PrepararDM("TDMMotorTeste", "Individual"), &CriarDM("TDMMotorTeste", nullptr, "Individual"));
     auto novo = CriarDMNovo("TDMMotorTeste");
     EXPECT_EQ(Eventos(),
               (std::vector<std::string>{"ctor", "create TDMMotorTeste visual", "ctor", "create TDMMotorTeste",
                                         "ctor", "create TDMMotorTeste visual"}));
-    EXPECT_TRUE(CriarDM("TDMMotorTeste", nullptr, 1).PodeConfigurarVisual());
-    EXPECT_FALSE(CriarDM("TDMMotorTeste", nullptr, 2).PodeConfigurarVisual());
+    EXPECT_TRUE(CriarDM("TDMMotorTeste", nullptr, "Individual").PodeConfigurarVisual());
+    EXPECT_FALSE(CriarDM("TDMMotorTeste", nullptr, "Tag2").PodeConfigurarVisual());
 }
 
 TEST_F(InstanciasTest, FalhaNoDataModuleCreateNaoGuardaOModulo) {
@@ -207,7 +207,7 @@ TEST_F(InstanciasTest, FimDaSessaoLiberaNaOrdemInversa) {
         auto& instancias = outra.Servico<Instancias>();
         instancias.CriarDM("TDMMotorTeste");
         instancias.CriarDM("TDMFalhaAoDestruir"); // its error does not stop the others
-        instancias.CriarDM("TDMFilhoTeste", nullptr, 4);
+        instancias.CriarDM("TDMFilhoTeste", nullptr, "Tag4");
         // This one frees, while it ends, the module it opened.
         instancias.CriarDM("TDMDonoTeste");
         EXPECT_NE(instancias.FindGlobalDataModule("TDMOutroTeste"), nullptr);
@@ -239,7 +239,7 @@ TEST_F(InstanciasTest, ModuloDoChamadorPodeSobreviverAoMapa) {
 
 TEST_F(InstanciasTest, AtualizarDMSoNasInstanciasAbertasDaClasse) {
     auto& a = dynamic_cast<TDMMotorTeste&>(CriarDM("TDMMotorTeste"));
-    auto& b = dynamic_cast<TDMMotorTeste&>(CriarDM("TDMMotorTeste", nullptr, 1));
+    auto& b = dynamic_cast<TDMMotorTeste&>(CriarDM("TDMMotorTeste", nullptr, "Individual"));
     auto novo = CriarDMNovo("TDMMotorTeste");
     auto& filho = dynamic_cast<TDMMotorTeste&>(CriarDM("TDMFilhoTeste"));
     auto& outro = dynamic_cast<TDMOutroTeste&>(CriarDM("TDMOutroTeste"));
@@ -253,7 +253,7 @@ TEST_F(InstanciasTest, AtualizarDMSoNasInstanciasAbertasDaClasse) {
     EXPECT_EQ(filho.refreshes, 0); // a subclass registered under another name
     EXPECT_EQ(outro.refreshes, 0);
 
-    DestruirDM("TDMMotorTeste", 1);
+    DestruirDM("TDMMotorTeste", "Individual");
     AtualizarDM("TDMMotorTeste", "1;2");
     EXPECT_EQ(a.refreshes, 2);
     // A class nobody registered has nothing open.
@@ -266,7 +266,7 @@ TEST_F(InstanciasTest, FindGlobalDataModule) {
     EXPECT_EQ(FindGlobalDataModule("DMMotorTeste"), novo.get());
     novo.reset();
     EXPECT_EQ(FindGlobalDataModule("TDMMotorTeste"), nullptr);
-    TnDM& mantido = CriarDM("TDMMotorTeste", nullptr, 9);
+    TnDM& mantido = CriarDM("TDMMotorTeste", nullptr, "Tag9");
     EXPECT_EQ(FindGlobalDataModule("tdmmotorteste"), &mantido);
     EXPECT_EQ(FindGlobalDataModule("TDMNaoRegistradaX"), nullptr);
 }
