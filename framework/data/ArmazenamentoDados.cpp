@@ -1,0 +1,572 @@
+#include "framework/data/ArmazenamentoDados.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace fw {
+
+namespace {
+
+constexpr std::int64_t kMsDia = 86'400'000;
+// Room left between two consecutive rows for rows inserted between them.
+constexpr int kEspacoOrdinal = 24;
+// A mantissa kept with its own scale uses the low five bits for the scale.
+constexpr std::int64_t kLimiteEmLinha = std::int64_t{1} << 57;
+
+int Sinal(auto a, auto b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+DataHora DecodificarDataHora(std::int64_t v) {
+    std::int64_t dias = v >= 0 ? v / kMsDia : -((-v + kMsDia - 1) / kMsDia);
+    return DataHora(Data::FromSerial(static_cast<std::int32_t>(dias))).AddMilissegundos(v - dias * kMsDia);
+}
+
+int CompararBytes(const Bytes& a, const Bytes& b) {
+    return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end()) < 0
+               ? -1
+               : (a == b ? 0 : 1);
+}
+
+bool EhData(const Variant& v) {
+    return v.Tipo() == TipoValor::Data || v.Tipo() == TipoValor::DataHora;
+}
+
+} // namespace
+
+void Bits::Set(std::size_t i, bool v) {
+    std::size_t w = i >> 6;
+    if (w >= palavras_.size()) {
+        if (!v) return;
+        palavras_.resize(std::max(w + 1, palavras_.size() * 2), 0);
+    }
+    std::uint64_t mascara = std::uint64_t{1} << (i & 63);
+    bool antes = palavras_[w] & mascara;
+    if (antes == v) return;
+    palavras_[w] ^= mascara;
+    qtdLigados_ += v ? 1 : static_cast<std::size_t>(-1);
+}
+
+FormaColuna FormaDoTipo(TipoCampo tipo) {
+    switch (tipo) {
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+    case TipoCampo::Boolean:
+    case TipoCampo::Date:
+    case TipoCampo::DateTime:
+        return FormaColuna::Inteiro;
+    case TipoCampo::Float:
+        return FormaColuna::Real;
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        return FormaColuna::Decimal;
+    case TipoCampo::String:
+    case TipoCampo::Memo:
+    case TipoCampo::Time:
+        return FormaColuna::Texto;
+    case TipoCampo::Blob:
+        return FormaColuna::Blob;
+    case TipoCampo::Desconhecido:
+        break;
+    }
+    return FormaColuna::Generico;
+}
+
+std::int64_t CodificarInteiro(const Variant& v) {
+    if (auto d = v.Get<Data>()) return d->Serial();
+    if (auto d = v.Get<DataHora>())
+        return static_cast<std::int64_t>(d->GetData().Serial()) * kMsDia + d->MilissegundosDoDia();
+    if (auto b = v.Get<bool>()) return *b ? 1 : 0;
+    return v.AsInt64();
+}
+
+int CompararVariants(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return Sinal(!a.IsNull(), !b.IsNull());
+    if (a.IsNumero() && b.IsNumero()) {
+        auto da = a.Get<double>(), db = b.Get<double>();
+        if (da && db) return Sinal(*da, *db);
+        return Sinal(a.AsDecimal(), b.AsDecimal());
+    }
+    if (EhData(a) && EhData(b)) return Sinal(a.AsDataHora(), b.AsDataHora());
+    if (auto ba = a.Get<bool>(), bb = b.Get<bool>(); ba && bb) return Sinal(*ba, *bb);
+    if (auto sa = a.Get<std::string>(), sb = b.Get<std::string>(); sa && sb)
+        return Sinal(sa->compare(*sb), 0);
+    return Sinal(a.AsString().compare(b.AsString()), 0);
+}
+
+// ---- Coluna ----
+
+Coluna::Coluna(TipoCampo tipo, int escala)
+    : tipo_(tipo), forma_(FormaDoTipo(tipo)),
+      escala_(forma_ == FormaColuna::Decimal && escala >= 0 && escala <= Decimal::kMaxScale ? escala : -1) {}
+
+void Coluna::AcrescentarNulo() {
+    switch (forma_) {
+    case FormaColuna::Texto:
+        AcrescentarTexto({});
+        nulos_.Set(qtd_ - 1, true);
+        return;
+    case FormaColuna::Blob:
+        blobs_.push_back({});
+        break;
+    case FormaColuna::Generico:
+        genericos_.push_back({});
+        break;
+    default:
+        numeros_.push_back(0);
+        break;
+    }
+    nulos_.Set(qtd_++, true);
+}
+
+void Coluna::AcrescentarReal(double v) {
+    AcrescentarNumero(std::bit_cast<std::int64_t>(v), false);
+}
+
+std::optional<std::int64_t> Coluna::DecimalEmLinha(const Decimal& v) const {
+    if (escala_ >= 0) {
+        Int128 m = v.Scale() == escala_ ? v.Mantissa() : v.Rescale(escala_).Mantissa();
+        if (m < INT64_MIN || m > INT64_MAX) return std::nullopt;
+        return static_cast<std::int64_t>(m);
+    }
+    if (v.Mantissa() <= -kLimiteEmLinha || v.Mantissa() >= kLimiteEmLinha) return std::nullopt;
+    return static_cast<std::int64_t>(v.Mantissa()) * 32 + v.Scale();
+}
+
+Decimal Coluna::DecimalDeLinha(std::int64_t v) const {
+    if (escala_ >= 0) return Decimal::FromRaw(v, escala_);
+    // The scale sits in the low bits; the floor division by 32 gives the mantissa back for negatives too.
+    std::int64_t escala = v & 31;
+    return Decimal::FromRaw((v - escala) / 32, static_cast<int>(escala));
+}
+
+void Coluna::AcrescentarDecimal(const Decimal& v) {
+    if (auto emLinha = DecimalEmLinha(v)) {
+        AcrescentarNumero(*emLinha, false);
+        return;
+    }
+    decimaisFora_[static_cast<LinhaId>(qtd_)] = escala_ >= 0 ? v.Rescale(escala_) : v;
+    fora_.Set(qtd_, true);
+    AcrescentarNumero(0, false);
+}
+
+void Coluna::AcrescentarTexto(std::string_view v) {
+    if (textos_.empty() || textos_.back().fins.size() == Blocos<char>::kTamanho) {
+        if (!textos_.empty()) textos_.back().bytes.shrink_to_fit();
+        textos_.emplace_back();
+        if (textos_.size() > 1) textos_.back().fins.reserve(Blocos<char>::kTamanho);
+    }
+    BlocoTexto& b = textos_.back();
+    if (b.bytes.size() + v.size() > UINT32_MAX) {
+        // A block holds up to 4 GiB; a text that does not fit goes to the side table.
+        textosFora_[static_cast<LinhaId>(qtd_)] = std::string(v);
+        fora_.Set(qtd_, true);
+    } else {
+        b.bytes.append(v);
+    }
+    b.fins.push_back(static_cast<std::uint32_t>(b.bytes.size()));
+    ++qtd_;
+}
+
+void Coluna::Acrescentar(const Variant& v) {
+    if (v.IsNull()) {
+        AcrescentarNulo();
+        return;
+    }
+    switch (forma_) {
+    case FormaColuna::Inteiro:
+        AcrescentarInteiro(CodificarInteiro(v));
+        break;
+    case FormaColuna::Real:
+        AcrescentarReal(v.AsDouble());
+        break;
+    case FormaColuna::Decimal:
+        AcrescentarDecimal(v.AsDecimal());
+        break;
+    case FormaColuna::Texto:
+        if (auto s = v.Get<std::string>())
+            AcrescentarTexto(*s);
+        else
+            AcrescentarTexto(v.AsString());
+        break;
+    case FormaColuna::Blob:
+        blobs_.push_back(v.Tipo() == TipoValor::Blob ? v.AsBlob() : Bytes());
+        ++qtd_;
+        break;
+    case FormaColuna::Generico:
+        genericos_.push_back(v);
+        ++qtd_;
+        break;
+    }
+}
+
+void Coluna::GravarDecimal(LinhaId r, const Decimal& v) {
+    if (auto emLinha = DecimalEmLinha(v)) {
+        numeros_[r] = *emLinha;
+        if (fora_.Get(r)) {
+            decimaisFora_.erase(r);
+            fora_.Set(r, false);
+        }
+        return;
+    }
+    decimaisFora_[r] = escala_ >= 0 ? v.Rescale(escala_) : v;
+    fora_.Set(r, true);
+}
+
+void Coluna::GravarTexto(LinhaId r, std::string_view v) {
+    // The packed bytes of the old text stay behind; a rewritten text lives in the side table from then on.
+    textosFora_[r] = std::string(v);
+    fora_.Set(r, true);
+}
+
+void Coluna::Gravar(LinhaId r, const Variant& v) {
+    nulos_.Set(r, v.IsNull());
+    switch (forma_) {
+    case FormaColuna::Inteiro:
+        numeros_[r] = v.IsNull() ? 0 : CodificarInteiro(v);
+        break;
+    case FormaColuna::Real:
+        numeros_[r] = v.IsNull() ? 0 : std::bit_cast<std::int64_t>(v.AsDouble());
+        break;
+    case FormaColuna::Decimal:
+        GravarDecimal(r, v.IsNull() ? Decimal() : v.AsDecimal());
+        break;
+    case FormaColuna::Texto:
+        if (v.IsNull())
+            GravarTexto(r, {});
+        else if (auto s = v.Get<std::string>())
+            GravarTexto(r, *s);
+        else
+            GravarTexto(r, v.AsString());
+        break;
+    case FormaColuna::Blob:
+        blobs_[r] = v.Tipo() == TipoValor::Blob ? v.AsBlob() : Bytes();
+        break;
+    case FormaColuna::Generico:
+        genericos_[r] = v;
+        break;
+    }
+}
+
+std::string_view Coluna::TextoEmBloco(LinhaId r) const {
+    const BlocoTexto& b = textos_[r >> Blocos<char>::kBits];
+    std::size_t i = r & (Blocos<char>::kTamanho - 1);
+    std::uint32_t inicio = i ? b.fins[i - 1] : 0;
+    return std::string_view(b.bytes.data() + inicio, b.fins[i] - inicio);
+}
+
+std::string_view Coluna::LerTexto(LinhaId r) const {
+    if (!fora_.Vazio() && fora_.Get(r)) return textosFora_.at(r);
+    return TextoEmBloco(r);
+}
+
+Variant Coluna::Ler(LinhaId r) const {
+    if (Nulo(r)) return {};
+    switch (forma_) {
+    case FormaColuna::Inteiro: {
+        std::int64_t v = numeros_[r];
+        switch (tipo_) {
+        case TipoCampo::Boolean:
+            return v != 0;
+        case TipoCampo::Date:
+            return Data::FromSerial(static_cast<std::int32_t>(v));
+        case TipoCampo::DateTime:
+            return DecodificarDataHora(v);
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+            return static_cast<long long>(v);
+        default:
+            return static_cast<long long>(v);
+        }
+    }
+    case FormaColuna::Real:
+        return std::bit_cast<double>(numeros_[r]);
+    case FormaColuna::Decimal:
+        return LerDecimal(r);
+    case FormaColuna::Texto:
+        return std::string(LerTexto(r));
+    case FormaColuna::Blob:
+        return blobs_[r];
+    case FormaColuna::Generico:
+        return genericos_[r];
+    }
+    return {};
+}
+
+Decimal Coluna::LerDecimal(LinhaId r) const {
+    if (Nulo(r)) return Decimal();
+    switch (forma_) {
+    case FormaColuna::Inteiro:
+        return Decimal(static_cast<long long>(numeros_[r]));
+    case FormaColuna::Real:
+        return Decimal::FromDouble(std::bit_cast<double>(numeros_[r]));
+    case FormaColuna::Decimal:
+        if (!fora_.Vazio() && fora_.Get(r)) return decimaisFora_.at(r);
+        return DecimalDeLinha(numeros_[r]);
+    case FormaColuna::Generico:
+        return genericos_[r].AsDecimal();
+    default:
+        return Decimal();
+    }
+}
+
+int Coluna::Comparar(LinhaId a, LinhaId b) const {
+    bool na = Nulo(a), nb = Nulo(b);
+    if (na || nb) return Sinal(!na, !nb);
+    switch (forma_) {
+    case FormaColuna::Inteiro:
+        return Sinal(numeros_[a], numeros_[b]);
+    case FormaColuna::Real:
+        return Sinal(std::bit_cast<double>(numeros_[a]), std::bit_cast<double>(numeros_[b]));
+    case FormaColuna::Decimal:
+        if (escala_ >= 0 && (fora_.Vazio() || (!fora_.Get(a) && !fora_.Get(b))))
+            return Sinal(numeros_[a], numeros_[b]);
+        return Sinal(LerDecimal(a), LerDecimal(b));
+    case FormaColuna::Texto:
+        return Sinal(LerTexto(a).compare(LerTexto(b)), 0);
+    case FormaColuna::Blob:
+        return CompararBytes(blobs_[a], blobs_[b]);
+    case FormaColuna::Generico:
+        return CompararVariants(genericos_[a], genericos_[b]);
+    }
+    return 0;
+}
+
+int Coluna::Comparar(LinhaId a, const Variant& v) const {
+    bool na = Nulo(a), nv = v.IsNull();
+    if (na || nv) return Sinal(!na, !nv);
+    switch (forma_) {
+    case FormaColuna::Inteiro:
+        return Sinal(numeros_[a], CodificarInteiro(v));
+    case FormaColuna::Real:
+        return Sinal(std::bit_cast<double>(numeros_[a]), v.AsDouble());
+    case FormaColuna::Decimal:
+        return Sinal(LerDecimal(a), v.AsDecimal());
+    case FormaColuna::Texto:
+        if (auto s = v.Get<std::string>()) return Sinal(LerTexto(a).compare(*s), 0);
+        return Sinal(LerTexto(a).compare(v.AsString()), 0);
+    case FormaColuna::Blob:
+        return CompararBytes(blobs_[a], v.Tipo() == TipoValor::Blob ? v.AsBlob() : Bytes());
+    case FormaColuna::Generico:
+        return CompararVariants(genericos_[a], v);
+    }
+    return 0;
+}
+
+std::size_t Coluna::BytesUsados() const {
+    std::size_t n = nulos_.BytesUsados() + fora_.BytesUsados() + numeros_.BytesUsados() +
+                    blobs_.BytesUsados() + genericos_.BytesUsados();
+    n += textos_.capacity() * sizeof(BlocoTexto);
+    for (const auto& b : textos_)
+        n += b.bytes.capacity() + b.fins.capacity() * sizeof(std::uint32_t);
+    // Side tables: a node, its key and value, and the bucket pointer.
+    n += decimaisFora_.size() * (sizeof(void*) * 2 + sizeof(Decimal) + sizeof(LinhaId));
+    for (const auto& [r, s] : textosFora_)
+        n += sizeof(void*) * 2 + sizeof(std::string) + sizeof(LinhaId) +
+             (s.capacity() > 15 ? s.capacity() : 0);
+    return n;
+}
+
+// ---- ArmazenamentoDados ----
+
+ArmazenamentoDados::ArmazenamentoDados(std::vector<DefColuna> colunas) : defs_(std::move(colunas)) {
+    colunas_.reserve(defs_.size());
+    for (const auto& c : defs_)
+        colunas_.emplace_back(c.tipo, c.escala);
+}
+
+void ArmazenamentoDados::ConcluirCarga(LinhaId qtd) {
+    qtdLinhas_ = qtd;
+    if (ordinaisProprios_) {
+        while (ordinais_.size() < qtd) {
+            ordinais_.push_back(proximoOrdinal_);
+            proximoOrdinal_ += std::int64_t{1} << kEspacoOrdinal;
+        }
+    }
+}
+
+std::vector<Variant> ArmazenamentoDados::LerLinha(LinhaId r) const {
+    std::vector<Variant> valores;
+    valores.reserve(colunas_.size());
+    for (const auto& c : colunas_)
+        valores.push_back(c.Ler(r));
+    return valores;
+}
+
+std::int64_t ArmazenamentoDados::Ordinal(LinhaId r) const {
+    return ordinaisProprios_ ? ordinais_[r] : static_cast<std::int64_t>(r) << kEspacoOrdinal;
+}
+
+std::int64_t ArmazenamentoDados::OrdinalEntre(LinhaId anterior, LinhaId proxima) {
+    if (!ordinaisProprios_) {
+        for (LinhaId r = 0; r < qtdLinhas_; ++r)
+            ordinais_.push_back(static_cast<std::int64_t>(r) << kEspacoOrdinal);
+        proximoOrdinal_ = static_cast<std::int64_t>(qtdLinhas_) << kEspacoOrdinal;
+        ordinaisProprios_ = true;
+    }
+    for (int tentativa = 0;; ++tentativa) {
+        std::int64_t ate = Ordinal(proxima);
+        std::int64_t de =
+            anterior == kSemLinha ? ate - (std::int64_t{1} << kEspacoOrdinal) : Ordinal(anterior);
+        if (ate - de >= 2 || tentativa > 0) return de + (ate - de) / 2;
+        Renumerar();
+    }
+}
+
+void ArmazenamentoDados::Renumerar() {
+    std::vector<LinhaId> ids(qtdLinhas_);
+    std::iota(ids.begin(), ids.end(), LinhaId{0});
+    std::sort(ids.begin(), ids.end(), [this](LinhaId a, LinhaId b) {
+        return ordinais_[a] != ordinais_[b] ? ordinais_[a] < ordinais_[b] : a < b;
+    });
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ordinais_[ids[i]] = static_cast<std::int64_t>(i + 1) << kEspacoOrdinal;
+    proximoOrdinal_ = static_cast<std::int64_t>(ids.size() + 1) << kEspacoOrdinal;
+}
+
+LinhaId ArmazenamentoDados::Inserir(const std::vector<Variant>& valores,
+                                    std::optional<std::int64_t> ordinal) {
+    for (std::size_t c = 0; c < colunas_.size(); ++c)
+        colunas_[c].Acrescentar(valores[c]);
+    LinhaId r = qtdLinhas_++;
+    if (ordinaisProprios_) {
+        if (ordinal) {
+            ordinais_.push_back(*ordinal);
+        } else {
+            ordinais_.push_back(proximoOrdinal_);
+            proximoOrdinal_ += std::int64_t{1} << kEspacoOrdinal;
+        }
+    }
+    if (logChanges_) NovaEntrada(r, TipoAlteracaoLinha::Inserida);
+    AvisarTodos(&ObservadorDados::LinhaInserida, r);
+    return r;
+}
+
+void ArmazenamentoDados::Alterar(LinhaId r, const std::vector<std::optional<Variant>>& novos,
+                                 bool registrar) {
+    bool muda = std::any_of(novos.begin(), novos.end(), [](const auto& v) { return v.has_value(); });
+    if (!muda && !registrar) return;
+    if (logChanges_ && !EntradaDe(r)) NovaEntrada(r, TipoAlteracaoLinha::Alterada).antigos = LerLinha(r);
+    if (!muda) return;
+    AvisarTodos(&ObservadorDados::AntesAlterarLinha, r);
+    for (std::size_t c = 0; c < colunas_.size(); ++c)
+        if (novos[c]) colunas_[c].Gravar(r, *novos[c]);
+    AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
+}
+
+void ArmazenamentoDados::Excluir(LinhaId r) {
+    auto it = logPorLinha_.find(r);
+    EntradaLog* entrada = it == logPorLinha_.end() ? nullptr : &log_.at(it->second);
+    if (!logChanges_ || (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida)) {
+        // Without a log, or for a row never applied, nothing is left to send.
+        if (entrada) RemoverEntrada(r);
+    } else if (entrada) {
+        // An edited row goes as deleted, with the values it had before the edit.
+        entrada->tipo = TipoAlteracaoLinha::Excluida;
+    } else {
+        NovaEntrada(r, TipoAlteracaoLinha::Excluida).antigos = LerLinha(r);
+    }
+    excluidas_.Set(r, true);
+    AvisarTodos(&ObservadorDados::LinhaExcluida, r);
+}
+
+void ArmazenamentoDados::Esvaziar() {
+    colunas_.clear();
+    for (const auto& c : defs_)
+        colunas_.emplace_back(c.tipo, c.escala);
+    qtdLinhas_ = 0;
+    excluidas_.Limpar();
+    ordinaisProprios_ = false;
+    ordinais_ = {};
+    proximoOrdinal_ = 0;
+    log_.clear();
+    logPorLinha_.clear();
+    AvisarRecarga();
+}
+
+std::vector<const ArmazenamentoDados::EntradaLog*> ArmazenamentoDados::Log() const {
+    std::vector<const EntradaLog*> lista;
+    lista.reserve(log_.size());
+    for (const auto& [seq, e] : log_)
+        lista.push_back(&e);
+    return lista;
+}
+
+const ArmazenamentoDados::EntradaLog* ArmazenamentoDados::EntradaDe(LinhaId r) const {
+    auto it = logPorLinha_.find(r);
+    return it == logPorLinha_.end() ? nullptr : &log_.at(it->second);
+}
+
+ArmazenamentoDados::EntradaLog& ArmazenamentoDados::NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo) {
+    std::uint64_t seq = sequencia_++;
+    logPorLinha_[r] = seq;
+    EntradaLog& e = log_[seq];
+    e.linha = r;
+    e.tipo = tipo;
+    return e;
+}
+
+void ArmazenamentoDados::RemoverEntrada(LinhaId r) {
+    auto it = logPorLinha_.find(r);
+    if (it == logPorLinha_.end()) return;
+    log_.erase(it->second);
+    logPorLinha_.erase(it);
+}
+
+void ArmazenamentoDados::MergeChangeLog() {
+    log_.clear();
+    logPorLinha_.clear();
+}
+
+void ArmazenamentoDados::CancelUpdates() {
+    if (log_.empty()) return;
+    for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+        const EntradaLog& e = it->second;
+        if (e.tipo == TipoAlteracaoLinha::Inserida) {
+            excluidas_.Set(e.linha, true);
+            continue;
+        }
+        for (std::size_t c = 0; c < colunas_.size(); ++c)
+            colunas_[c].Gravar(e.linha, e.antigos[c]);
+        excluidas_.Set(e.linha, false);
+    }
+    log_.clear();
+    logPorLinha_.clear();
+    AvisarRecarga();
+}
+
+void ArmazenamentoDados::MarcarAplicado(std::size_t indice) {
+    if (indice >= log_.size()) throw ENError("Alteração fora do log: " + std::to_string(indice));
+    RemoverEntrada(std::next(log_.begin(), static_cast<std::ptrdiff_t>(indice))->second.linha);
+}
+
+void ArmazenamentoDados::Registrar(ObservadorDados* o) {
+    observadores_.push_back(o);
+}
+
+void ArmazenamentoDados::Desregistrar(ObservadorDados* o) {
+    std::erase(observadores_, o);
+}
+
+void ArmazenamentoDados::AvisarTodos(void (ObservadorDados::*aviso)(LinhaId), LinhaId r) {
+    for (std::size_t i = 0; i < observadores_.size(); ++i)
+        (observadores_[i]->*aviso)(r);
+}
+
+void ArmazenamentoDados::AvisarRecarga() {
+    for (std::size_t i = 0; i < observadores_.size(); ++i)
+        observadores_[i]->DadosRecarregados();
+}
+
+std::size_t ArmazenamentoDados::BytesUsados() const {
+    std::size_t n = excluidas_.BytesUsados() + ordinais_.BytesUsados();
+    for (const auto& c : colunas_)
+        n += c.BytesUsados();
+    return n;
+}
+
+} // namespace fw

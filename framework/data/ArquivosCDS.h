@@ -1,0 +1,41 @@
+#pragma once
+// A dataset's rows in files: an XML data packet and a JSON snapshot that load back into a dataset, and a
+// text dump for people and spreadsheets. Each goes over the visible rows in the current order and puts the
+// cursor back where it was.
+
+#include "framework/base/Codificacao.h"
+#include "framework/data/TnClientDataSet.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace fw {
+
+// <DATAPACKET Version="1"><METADATA><FIELDS><FIELD nome="CODIGO" tipo="Integer" tamanho="0" escala="-1"/>
+// </FIELDS></METADATA><ROWDATA><ROW CODIGO="1"/></ROWDATA></DATAPACKET>, with the stored fields (not the
+// calculated ones) and each value as canonical text (decimals exact, ISO dates, booleans 1/0, blobs in
+// base64); a null value has no attribute. Replaces the file as a whole. Raises ENError when a field's name
+// cannot be an XML attribute name.
+void SalvarXML(TnClientDataSet& ds, const std::filesystem::path& arquivo);
+
+// Replaces the dataset's rows with the file's. A dataset without stored fields takes the file's; one with
+// them must have the same names and types. The rows come in without the dataset's and fields' events,
+// read-only and required checks, and the change log ends empty; the cursor ends on the first row. A
+// malformed file, or one that does not match the fields, raises ENError naming the file and the problem
+// and leaves the dataset as it was.
+void CarregarXML(TnClientDataSet& ds, const std::filesystem::path& arquivo);
+
+// {"campos":[{"nome","tipo","tamanho","escala"}], "linhas":[[...], ...]}: the stored fields and one array
+// of values per row, in field order (VariantParaJson: decimals exact, as strings when a double cannot hold
+// them).
+nlohmann::json ParaJson(TnClientDataSet& ds);
+// Loads a ParaJson snapshot as CarregarXML loads a file.
+void DeJson(TnClientDataSet& ds, const nlohmann::json& doc);
+
+// One line per visible row (and a first line with the field names), every field's Text() (decimal comma
+// without grouping, dd/mm/yyyy dates), separated by `separador`; a value holding the separator, a quote or
+// a line break goes in quotes with its quotes doubled. Lines end in CRLF.
+void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador = ';',
+               bool cabecalho = true, Codificacao cod = Codificacao::Utf8);
+
+} // namespace fw

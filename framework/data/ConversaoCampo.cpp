@@ -1,0 +1,164 @@
+#include "framework/data/ConversaoCampo.h"
+
+#include "framework/base/Texto.h"
+#include "framework/messages/Excecoes.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+
+namespace fw {
+
+namespace {
+
+[[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
+    std::string texto = CortarUTF8(v.AsString(), 60);
+    throw EnField(campo, fmt::format("\"{}\" não é {} válido para o campo {}", texto, oQue, campo));
+}
+
+// The number a value holds; nullopt for a blank text.
+std::optional<Decimal> LerNumero(const Variant& v, const std::string& campo) {
+    switch (v.Tipo()) {
+    case TipoValor::Bool:
+        return Decimal(*v.Get<bool>() ? 1 : 0);
+    case TipoValor::Int:
+    case TipoValor::Int64:
+    case TipoValor::Decimal:
+        return v.AsDecimal();
+    case TipoValor::Double:
+        if (!std::isfinite(*v.Get<double>())) Recusar(v, "um número", campo);
+        return Decimal::FromDouble(*v.Get<double>());
+    case TipoValor::Text: {
+        std::string t = Trim(*v.Get<std::string>());
+        if (t.empty()) return std::nullopt;
+        if (auto d = Decimal::TryParseAny(t)) return d;
+        break;
+    }
+    default:
+        break;
+    }
+    Recusar(v, "um número", campo);
+}
+
+Variant ParaInteiro(const Variant& v, TipoCampo tipo, const std::string& campo) {
+    if (v.Tipo() == TipoValor::Int && tipo != TipoCampo::Smallint) return v;
+    if (v.Tipo() == TipoValor::Int64 && tipo == TipoCampo::Largeint) return v;
+    auto d = LerNumero(v, campo);
+    if (!d) return {};
+    Decimal inteiro = RoundValor(*d, 0);
+    Int128 m = inteiro.Rescale(0).Mantissa();
+    Int128 minimo = INT64_MIN, maximo = INT64_MAX;
+    if (tipo == TipoCampo::Smallint) {
+        minimo = INT16_MIN;
+        maximo = INT16_MAX;
+    } else if (tipo == TipoCampo::Integer) {
+        minimo = INT32_MIN;
+        maximo = INT32_MAX;
+    }
+    if (m < minimo || m > maximo)
+        throw EnField(campo, fmt::format("{} está fora da faixa do campo {}", inteiro.ToString(), campo));
+    if (tipo == TipoCampo::Largeint) return static_cast<long long>(m);
+    return static_cast<int>(m);
+}
+
+Variant ParaDecimal(const Variant& v, int escala, const std::string& campo) {
+    auto d = LerNumero(v, campo);
+    if (!d) return {};
+    if (escala >= 0 && escala <= Decimal::kMaxScale) return RoundValor(*d, escala).Rescale(escala);
+    return *d;
+}
+
+Variant ParaReal(const Variant& v, const std::string& campo) {
+    if (auto d = v.Get<double>()) return *d;
+    auto n = LerNumero(v, campo);
+    if (!n) return {};
+    return n->ToDouble();
+}
+
+Variant ParaData(const Variant& v, const std::string& campo) {
+    Data d;
+    if (auto t = v.Get<std::string>()) {
+        std::string s = Trim(*t);
+        if (s.empty()) return {};
+        auto lida = Data::TryParse(s);
+        if (!lida) Recusar(v, "uma data", campo);
+        d = *lida;
+    } else if (v.Tipo() == TipoValor::Blob || v.Tipo() == TipoValor::Bool) {
+        Recusar(v, "uma data", campo);
+    } else {
+        d = v.AsData();
+    }
+    if (d.IsNull()) return {};
+    return d;
+}
+
+Variant ParaDataHora(const Variant& v, const std::string& campo) {
+    DataHora d;
+    if (auto t = v.Get<std::string>()) {
+        std::string s = Trim(*t);
+        if (s.empty()) return {};
+        auto lida = DataHora::TryParse(s);
+        if (!lida) Recusar(v, "uma data e hora", campo);
+        d = *lida;
+    } else if (v.Tipo() == TipoValor::Blob || v.Tipo() == TipoValor::Bool) {
+        Recusar(v, "uma data e hora", campo);
+    } else {
+        d = v.AsDataHora();
+    }
+    if (d.IsNull()) return {};
+    return d;
+}
+
+Variant ParaHora(const Variant& v) {
+    if (auto d = v.Get<DataHora>())
+        return fmt::format("{:02}:{:02}:{:02}", d->Hora(), d->Minuto(), d->Segundo());
+    return v.AsString();
+}
+
+Variant ParaBooleano(const Variant& v) {
+    if (auto t = v.Get<std::string>(); t && Trim(*t).empty()) return {};
+    return v.AsBool();
+}
+
+Variant ParaBlob(const Variant& v) {
+    if (v.Tipo() == TipoValor::Blob) return v;
+    std::string s = v.AsString();
+    return Bytes(s.begin(), s.end());
+}
+
+} // namespace
+
+Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const std::string& campo) {
+    if (v.IsNull()) return v;
+    switch (tipo) {
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+        return ParaInteiro(v, tipo, campo);
+    case TipoCampo::Float:
+        return ParaReal(v, campo);
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        return ParaDecimal(v, escala, campo);
+    case TipoCampo::Date:
+        return ParaData(v, campo);
+    case TipoCampo::DateTime:
+        return ParaDataHora(v, campo);
+    case TipoCampo::Time:
+        return ParaHora(v);
+    case TipoCampo::Boolean:
+        return ParaBooleano(v);
+    case TipoCampo::Blob:
+        return ParaBlob(v);
+    case TipoCampo::String:
+    case TipoCampo::Memo:
+        if (v.Tipo() == TipoValor::Text) return v;
+        return v.AsString();
+    case TipoCampo::Desconhecido:
+        break;
+    }
+    return v;
+}
+
+} // namespace fw

@@ -1,0 +1,496 @@
+#include "framework/data/Dicionario.h"
+
+#include "framework/base/Erros.h"
+
+#include <fmt/format.h>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kSimNao = "Sim=1;Não=0";
+constexpr const char* kFormatoValor = "#,##0.00";
+constexpr const char* kFormatoValorContabil = "#,##0.00;(#,##0.00);#,##0.00";
+
+// Generic entries: yes/no, dates, values, numbers, texts, files and folders.
+std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasGenericas() {
+    return {
+        {"DICSIMNAO",
+         {.caption = "Sim/Não", .tipo = TipoCampo::String, .tamanho = 1, .listaValores = kSimNao}},
+        {"DICSIMNAOINT", {.caption = "Sim/Não", .tipo = TipoCampo::Smallint, .listaValores = kSimNao}},
+        {"DICSELECIONADO",
+         {.caption = "Selecionado",
+          .tipo = TipoCampo::Smallint,
+          .listaValores = kSimNao,
+          .controle = TipoControle::CheckBox}},
+        {"DICDATA",
+         {.caption = "Data",
+          .tipo = TipoCampo::Date,
+          .displayFormat = "dd/mm/yyyy",
+          .editMask = "99/99/9999"}},
+        {"DICDATAMESANO",
+         {.caption = "Mês/Ano", .tipo = TipoCampo::Date, .displayFormat = "mm/yyyy", .editMask = "99/9999"}},
+        // History placeholders: the month before the entry's date and the entry's own month.
+        {"DICDATAMESANOANTERIOR",
+         {.caption = "Mês/Ano Anterior", .tipo = TipoCampo::Date, .displayFormat = "mm/yyyy"}},
+        {"DICDATAMESANOATUAL",
+         {.caption = "Mês/Ano Atual", .tipo = TipoCampo::Date, .displayFormat = "mm/yyyy"}},
+        // A year, held as a date inside it.
+        {"DICANO", {.caption = "Ano", .tipo = TipoCampo::Date, .displayFormat = "yyyy", .editMask = "9999"}},
+        {"DICVALOR",
+         {.caption = "Valor",
+          .tipo = TipoCampo::FMTBcd,
+          .precisao = 18,
+          .escala = 2,
+          .displayFormat = kFormatoValor}},
+        {"DICVALORCONTABIL",
+         {.caption = "Valor",
+          .tipo = TipoCampo::FMTBcd,
+          .precisao = 18,
+          .escala = 2,
+          .displayFormat = kFormatoValorContabil}},
+        {"DICPERCENTUAL",
+         {.caption = "Percentual",
+          .hint = "Informe o Percentual",
+          .tipo = TipoCampo::FMTBcd,
+          .precisao = 18,
+          .escala = 2,
+          .displayFormat = kFormatoValor}},
+        {"DICPERCENTUAL4",
+         {.caption = "Percentual",
+          .hint = "Percentual (%)",
+          .tipo = TipoCampo::FMTBcd,
+          .precisao = 8,
+          .escala = 4,
+          .displayFormat = "##0.0000"}},
+        {"DICNUMERICO", {.caption = "Número", .tipo = TipoCampo::Largeint, .tamanho = 18}},
+        {"DICINTEIRO2",
+         {.caption = "Número", .tipo = TipoCampo::Smallint, .tamanho = 2, .minimo = 0, .maximo = 99}},
+        {"DICINTEIRO4",
+         {.caption = "Número", .tipo = TipoCampo::Smallint, .tamanho = 4, .minimo = 0, .maximo = 9999}},
+        {"DICINTEIRO5",
+         {.caption = "Número", .tipo = TipoCampo::Integer, .tamanho = 5, .minimo = 0, .maximo = 99999}},
+        {"DICSTR500", {.caption = "Texto", .tipo = TipoCampo::String, .tamanho = 500}},
+        {"DICSTR250HISTORICO", {.caption = "Histórico", .tipo = TipoCampo::String, .tamanho = 250}},
+        {"DICIDKAF",
+         {.caption = "Código KAF", .tipo = TipoCampo::Integer, .tamanho = 9, .multiSelecao = true}},
+        // History placeholders: the description of the entry's debit or credit account, as is, lower or
+        // upper.
+        {"DICTEXTOCONTADEB", {.caption = "Conta Débito", .tipo = TipoCampo::String, .tamanho = 85}},
+        {"DICTEXTOCONTADEBLOWER", {.caption = "Conta Débito", .tipo = TipoCampo::String, .tamanho = 85}},
+        {"DICTEXTOCONTADEBUPPER",
+         {.caption = "Conta Débito", .tipo = TipoCampo::String, .tamanho = 85, .upperCase = true}},
+        {"DICTEXTOCONTACRED", {.caption = "Conta Crédito", .tipo = TipoCampo::String, .tamanho = 85}},
+        {"DICTEXTOCONTACREDLOWER", {.caption = "Conta Crédito", .tipo = TipoCampo::String, .tamanho = 85}},
+        {"DICTEXTOCONTACREDUPPER",
+         {.caption = "Conta Crédito", .tipo = TipoCampo::String, .tamanho = 85, .upperCase = true}},
+        {"DICARQUIVOABRIR",
+         {.caption = "Arquivo",
+          .tipo = TipoCampo::String,
+          .tamanho = 500,
+          .controle = TipoControle::ArquivoAbrir}},
+        {"DICARQUIVOSALVAR",
+         {.caption = "Arquivo",
+          .tipo = TipoCampo::String,
+          .tamanho = 500,
+          .controle = TipoControle::ArquivoSalvar}},
+        // In cloud mode a file is sent ahead and named by the hash the upload returned.
+        {"DICARQUIVOHASH",
+         {.caption = "Arquivo",
+          .tipo = TipoCampo::String,
+          .tamanho = 500,
+          .controle = TipoControle::ArquivoAbrir}},
+        {"DICDIRETORIO",
+         {.caption = "Pasta",
+          .tipo = TipoCampo::String,
+          .tamanho = 500,
+          .controle = TipoControle::Diretorio}},
+        {"DICDIRETORIOABRIR",
+         {.caption = "Pasta",
+          .tipo = TipoCampo::String,
+          .tamanho = 500,
+          .controle = TipoControle::DiretorioAbrir}},
+        {"DICIDIOMAGOOGLE",
+         {.caption = "Idioma",
+          .tipo = TipoCampo::String,
+          .tamanho = 10,
+          .listaValores = "Inglês=en;Espanhol=es;Francês=fr;Alemão=de;Italiano=it;Português=pt;Japonês=ja;"
+                          "Chinês=zh-CN"}},
+        {"DICCATELANCCONTABIL",
+         {.caption = "Categoria do Lançamento",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCCatLanContabil",
+          .camposChave = "CodigoCatLan",
+          .campoResultado = "DescricaoCatLan"}},
+        {"SEQ", {.caption = "Sequência", .tipo = TipoCampo::Integer, .tamanho = 9, .autoIncrementar = true}},
+        {"SEQSMALLINT",
+         {.caption = "Sequência",
+          .hint = "Número da sequência",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .autoIncrementar = true}},
+    };
+}
+
+// Company, establishment, user and the sibling modules' registers.
+std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasCadastros() {
+    return {
+        {"CODIGOEMPRESA",
+         {.caption = "Empresa",
+          .hint = "Informe o código da empresa",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .mensagemErro = "Código da empresa inválido!",
+          .classeConsulta = "NurexDCEmpresa",
+          .classeCadastro = "NurexDMEmpresa",
+          .camposChave = "CodigoEmpresa",
+          .camposLigacao = "CODIGOEMPRESA",
+          .campoResultado = "NomeEmpresa"}},
+        {"CODIGOESTAB",
+         {.caption = "Filial",
+          .hint = "Informe o código da matriz ou filial",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "NurexDCEstab",
+          .classeCadastro = "NurexDMEstab",
+          .camposChave = "CodigoEmpresa;CodigoEstab",
+          .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB",
+          .campoResultado = "NomeEstab"}},
+        {"CODIGOUSUARIO",
+         {.caption = "Usuário",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .naoImportar = true,
+          .classeConsulta = "NurexDCUsuario",
+          .camposChave = "CodigoUsuario",
+          .camposLigacao = "CODIGOUSUARIO"}},
+        {"CODIGOPESSOA",
+         {.caption = "Pessoa",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 9,
+          .classeConsulta = "NurexDCPessoa",
+          .classeCadastro = "NurexDMPessoa",
+          .camposChave = "CodigoPessoa",
+          .camposLigacao = "CODIGOPESSOA",
+          .campoResultado = "NomePessoa"}},
+        {"CODIGOCONTABANCARIA",
+         {.caption = "Conta Bancária",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 9,
+          .classeConsulta = "NurexDCContaBancaria",
+          .classeCadastro = "NurexDMContaBancaria",
+          .camposChave = "CodigoContaBancaria",
+          .camposLigacao = "CODIGOCONTABANCARIA",
+          .campoResultado = "NomeBanco"}},
+        {"CODIGOIMOVELRURAL",
+         {.caption = "Imóvel Rural",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 9,
+          .classeConsulta = "NurexDCImovelRural",
+          .classeCadastro = "NurexDMImovelRural",
+          .camposChave = "CodigoImovel",
+          .camposLigacao = "CODIGOIMOVEL",
+          .campoResultado = "NomeImovel"}},
+        {"CODIGOMOEDA",
+         {.caption = "Moeda",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .camposChave = "CodigoMoeda",
+          .camposLigacao = "CODIGOMOEDA",
+          .campoResultado = "NomeMoeda"}},
+        {"CODIGOCONT", {.caption = "Contador", .tipo = TipoCampo::Smallint, .tamanho = 4}},
+    };
+}
+
+// Charts of accounts, histories, cost centres, statements and entries.
+std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
+    return {
+        {"CODIGOPADRAO",
+         {.caption = "Plano Padrão",
+          .hint = "Informe o código do plano padrão",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCCfgPlanoPadrao",
+          .classeCadastro = "VornDMCfgPlanoPadrao",
+          .camposChave = "CodigoPadrao",
+          .camposLigacao = "CODIGOPADRAO",
+          .campoResultado = "DescrPlano"}},
+        {"CONTACTB",
+         {.caption = "Conta Contábil",
+          .hint = "Informe o código da conta contábil conforme o plano de contas",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCPlanoEspec",
+          .classeCadastro = "VornDMPlanoEspec",
+          .camposChave = "CodigoEmpresa;ContaCtb",
+          .camposLigacao = "CODIGOEMPRESA;CONTACTB",
+          .campoResultado = "DescrConta"}},
+        {"CONTACTBPADRAO",
+         {.caption = "Conta Contábil",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCPlanoPadrao",
+          .classeCadastro = "VornDMPlanoPadrao",
+          .camposChave = "CodigoPadrao;ContaCtb",
+          .camposLigacao = "CODIGOPADRAO;CONTACTB",
+          .campoResultado = "DescrConta"}},
+        {"CODIGOHISTCTB",
+         {.caption = "Histórico",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCHistoricoCtb",
+          .classeCadastro = "VornDMHistoricoCtb",
+          .camposChave = "CodigoHistCtb",
+          .camposLigacao = "CODIGOHISTCTB",
+          .campoResultado = "DescrHistCtb"}},
+        // Same register; the screens offer only the active histories.
+        {"CODIGOHISTCTBATIVO",
+         {.caption = "Histórico",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCHistoricoCtb",
+          .classeCadastro = "VornDMHistoricoCtb",
+          .camposChave = "CodigoHistCtb",
+          .camposLigacao = "CODIGOHISTCTB",
+          .campoResultado = "DescrHistCtb"}},
+        {"CODIGOGRUPOHISTCTB", {.caption = "Grupo de Histórico", .tipo = TipoCampo::Smallint, .tamanho = 4}},
+        {"CODIGOCENTROCUSTO",
+         {.caption = "Centro de Custo",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCCentroCusto",
+          .classeCadastro = "VornDMCentroCusto",
+          .camposChave = "CodigoEmpresa;CodigoCentroCusto",
+          .camposLigacao = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
+          .campoResultado = "DescrCentroCusto"}},
+        {"CODIGOORIGLCTOCTB",
+         {.caption = "Origem do Lançamento",
+          .tipo = TipoCampo::String,
+          .tamanho = 2,
+          .classeConsulta = "VornDCOrigemLctoCtb",
+          .classeCadastro = "VornDMOrigemLctoCtb",
+          .camposChave = "CodigoOrigLctoCtb",
+          .camposLigacao = "CODIGOORIGLCTOCTB",
+          .campoResultado = "DescrOrigLctoCtb"}},
+        {"CHAVELCTOCTB",
+         {.caption = "Sequência",
+          .hint = "Seqüência do lançamento contábil",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 10,
+          .padrao = PadraoSequencia("DYN_GENCHAVELCTOCTB(CODIGOEMPRESA)"),
+          .classeConsulta = "VornDCLctoCtb",
+          .classeCadastro = "VornDMLctoCtb",
+          .camposChave = "CodigoEmpresa;ChaveLctoCtb",
+          .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
+        {"TRANSCTB", {.caption = "Transação", .tipo = TipoCampo::Largeint, .tamanho = 18}},
+        {"CODIGOLOTECTB",
+         {.caption = "Lote",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 9,
+          .classeConsulta = "VornDCLoteCtb",
+          .classeCadastro = "VornDMLoteCtb",
+          .camposChave = "CodigoEmpresa;CodigoLoteCtb",
+          .camposLigacao = "CODIGOEMPRESA;CODIGOLOTECTB",
+          .campoResultado = "DescrLoteCtb"}},
+        {"CODIGOLCTOPROG",
+         {.caption = "Lançamento Programado",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCTabelaLctoProgPadrao",
+          .classeCadastro = "VornDMTabelaLctoProgPadrao",
+          .camposChave = "CodigoLctoProg",
+          .camposLigacao = "CODIGOLCTOPROG",
+          .campoResultado = "Descricao"}},
+        {"CODIGOLCTOPROGESPEC",
+         {.caption = "Lançamento Programado",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCTabelaLctoProgEspec",
+          .classeCadastro = "VornDMTabelaLctoProgEspec",
+          .camposChave = "CodigoEmpresa;CodigoLctoProg",
+          .camposLigacao = "CODIGOEMPRESA;CODIGOLCTOPROG",
+          .campoResultado = "Descricao"}},
+        {"CODIGODRE",
+         {.caption = "Demonstração",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCCfgDRE",
+          .classeCadastro = "VornDMCfgDRE",
+          .camposChave = "CodigoDRE",
+          .camposLigacao = "CODIGODRE",
+          .campoResultado = "DescrDRE"}},
+        {"CONTADRE",
+         {.caption = "Conta DRE",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCDRE",
+          .classeCadastro = "VornDMDRE",
+          .camposChave = "CodigoDRE;ContaDRE",
+          .camposLigacao = "CODIGODRE;CONTADRE"}},
+        {"TIPODEMONSTRACAO",
+         {.caption = "Identificação da Demonstração",
+          .tipo = TipoCampo::Smallint,
+          .listaValores = "DRE=1;DRA=7;DOAR=2;DVA=3;DFCD=4;DFCI=5;DLPA=6"}},
+        {"CODIGOIDIOMA",
+         {.caption = "Idioma",
+          .hint = "Informe o código do Idioma",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCIdioma",
+          .classeCadastro = "VornDMIdioma",
+          .camposChave = "CodigoIdioma",
+          .camposLigacao = "CODIGOIDIOMA",
+          .campoResultado = "DescrIdioma"}},
+        {"CODIGOPLANOREFER",
+         {.caption = "Plano Referencial",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 9,
+          .classeConsulta = "VornDCPlanoReferencial",
+          .classeCadastro = "VornDMPlanoReferencial",
+          .camposChave = "CodigoPlanoRefer",
+          .camposLigacao = "CODIGOPLANOREFER"}},
+        {"CODIGOGRUPESSOA",
+         {.caption = "Grupo Clientes/Fornecedores",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCGruPessoa",
+          .classeCadastro = "VornDMGruPessoa",
+          .camposChave = "CodigoGruPessoa",
+          .camposLigacao = "CODIGOGRUPESSOA"}},
+        {"CODIGOATIVDIF",
+         {.caption = "Atividade",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCAtivDiferenc",
+          .classeCadastro = "VornDMAtivDiferenc",
+          .camposChave = "CodigoEmpresa;CodigoAtivDif",
+          .camposLigacao = "CODIGOEMPRESA;CODIGOATIVDIF"}},
+        {"CODIGOPLANOGRUPOEMP",
+         {.caption = "Plano Grupo de Empresas",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .classeConsulta = "VornDCPlanoGrupoEmpresaCfg",
+          .classeCadastro = "VornDMPlanoGrupoEmpresaCfg",
+          .camposChave = "CodigoPlanoGrupoEmp",
+          .camposLigacao = "CODIGOPLANOGRUPOEMP"}},
+        {"CODIGOCONTAGRUPOEMP",
+         {.caption = "Conta",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+          .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
+          .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+          .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+          .campoResultado = "DescrConta"}},
+    };
+}
+
+// Value lists of codes kept in the tables.
+std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
+    return {
+        {"ORIGEMDADO",
+         {.caption = "Origem",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores =
+              "Nenhum=0;Automático=1;Digitado=2;Importado=3;AjusteManual=4;Lançamento Analítico=5;"
+              "CRM=6;Harnu=7;Analista Contábil=8;Apuração=9;KAF=10"}},
+        {"TIPOINVESTIMENTO",
+         {.caption = "Tipo de Investimento",
+          .tipo = TipoCampo::Integer,
+          .listaValores =
+              "Certificado de Recebíveis Imobiliários=1;Certificado de Recebíveis Agrícolas Letra=2;"
+              "Crédito Imobiliário Letra=3;Crédito Agrícola=4;Carta de Câmbio=5;Tesouro Nacional=6;"
+              "Dívida Corporativa=7;Certificado de Depósito=8;Carta de Imóvel com Garantia=9;"
+              "Carta Financeira=10;Previdência Privada=11;Fundo de Investimento=12;"
+              "Fundo de Ações=13;Fundo Multimercado=14;Fundo de Câmbio (Cambial)=15;"
+              "Fundo de Renda Fixa=16;Fundo FIP=17;Fundo Offshore=18;ETF=19;Ações=20;"
+              "Recibos de Depósitos Brasileiros=21;Fundos Imobiliários=22;Derivativos=23;"
+              "Fundos Negociados em Bolsa=24;Outros=0"}},
+        // Rural producer's cash book (LCDPR), record Q100.
+        {"ORIGEMRECURSOQ100",
+         {.caption = "Origem do Recurso",
+          .tipo = TipoCampo::String,
+          .tamanho = 3,
+          .listaValores = "Caixa=000;Conta Bancária=111;Numerário em Trânsito=999"}},
+        {"TIPODOCUMENTOQ100",
+         {.caption = "Tipo Documento",
+          .tipo = TipoCampo::Smallint,
+          .listaValores = "Nota Fiscal=1;Fatura=2;Recibo=3;Contrato=4;Folha de Pagamento=5;Outros=6"}},
+        {"TIPOLANCAMENTOQ100",
+         {.caption = "Tipo Lançamento",
+          .tipo = TipoCampo::Smallint,
+          .listaValores =
+              "Receita da Atividade Rural=1;Despesas de Custeio e Investimentos=2;"
+              "Receita de Produtos Entregues no Ano Ref. Adiantamento de Recursos Financeiros=3"}},
+    };
+}
+
+std::string Chave(std::string_view nome) {
+    std::string chave(nome);
+    for (char& c : chave)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return chave;
+}
+
+// Entries are never replaced or removed, so references handed out stay valid; the lock guards the map
+// while units register theirs.
+class Registro {
+public:
+    static Registro& Instancia() {
+        static Registro registro;
+        return registro;
+    }
+
+    void Registrar(std::string_view nome, TnFieldDefinicao def) {
+        if (nome.empty()) throw ENError("Nome de definição vazio");
+        std::unique_lock trava(mutex_);
+        if (!entradas_.try_emplace(Chave(nome), std::move(def)).second)
+            throw ENError(fmt::format("Definição já registrada no dicionário: {}", nome));
+    }
+
+    const TnFieldDefinicao* Achar(std::string_view nome) const {
+        std::shared_lock trava(mutex_);
+        const auto it = entradas_.find(Chave(nome));
+        return it == entradas_.end() ? nullptr : &it->second;
+    }
+
+private:
+    Registro() {
+        for (auto* entradas : {&EntradasGenericas, &EntradasCadastros, &EntradasContabeis, &EntradasListas})
+            for (auto& [nome, def] : entradas())
+                Registrar(nome, std::move(def));
+    }
+
+    mutable std::shared_mutex mutex_;
+    std::map<std::string, TnFieldDefinicao> entradas_;
+};
+
+} // namespace
+
+void RegistrarDefinicao(std::string_view nome, TnFieldDefinicao definicao) {
+    Registro::Instancia().Registrar(nome, std::move(definicao));
+}
+
+const TnFieldDefinicao& GetDefinicao(std::string_view nome) {
+    if (const auto* def = Registro::Instancia().Achar(nome)) return *def;
+    throw ENError(fmt::format("Definição não encontrada no dicionário: {}", nome));
+}
+
+std::optional<TnFieldDefinicao> AcharDefinicao(std::string_view nome) {
+    if (const auto* def = Registro::Instancia().Achar(nome)) return *def;
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> PegarNomeValores(std::string_view lista) {
+    const TnFieldDefinicao& def = GetDefinicao(lista);
+    if (def.listaValores.empty())
+        throw ENError(fmt::format("A definição {} do dicionário não tem lista de valores", lista));
+    return def.Valores();
+}
+
+} // namespace fw

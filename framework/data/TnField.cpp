@@ -1,0 +1,74 @@
+#include "framework/data/TnField.h"
+
+#include "framework/base/Formato.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+
+namespace fw {
+
+TnField::TnField(TnClientDataSet& ds, std::string nome, TipoCampo tipo, int tamanho, int escala,
+                 bool calculado)
+    : ds_(&ds), nome_(std::move(nome)), tipo_(tipo), tamanho_(tamanho), escala_(escala),
+      calculado_(calculado) {}
+
+Variant TnField::Value() const {
+    return ds_->ValorCampo(*this);
+}
+
+void TnField::SetValue(const Variant& v) {
+    ds_->EscreverCampo(*this, v);
+}
+
+Variant TnField::OldValue() const {
+    return ds_->ValorAntigo(*this);
+}
+
+std::string TnField::TextoPadrao(bool exibicao) const {
+    Variant v = Value();
+    if (v.IsNull()) return {};
+    const bool formatar = exibicao && !displayFormat_.empty();
+    switch (tipo_) {
+    case TipoCampo::Float:
+        return FormatFloat(formatar ? displayFormat_ : std::string(), v.AsDouble());
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        return formatar ? FormatFloat(displayFormat_, v.AsDecimal()) : v.AsDecimal().ToStringBR(-1, false);
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+        return formatar ? FormatFloat(displayFormat_, Decimal(static_cast<long long>(v.AsInt64())))
+                        : v.AsString();
+    case TipoCampo::Date:
+        return formatar ? FormatDateTime(displayFormat_, v.AsData()) : v.AsData().ToString();
+    case TipoCampo::DateTime:
+        return formatar ? FormatDateTime(displayFormat_, v.AsDataHora()) : v.AsDataHora().ToString();
+    case TipoCampo::Boolean:
+        return TnDicSimNaoHelper::ParaTexto(v.AsBool());
+    default:
+        return v.AsString();
+    }
+}
+
+std::string TnField::Text() const {
+    if (!onGetText_) return TextoPadrao(false);
+    std::string texto;
+    onGetText_(*this, texto, false);
+    return texto;
+}
+
+std::string TnField::DisplayText() const {
+    if (!onGetText_) return TextoPadrao(true);
+    std::string texto;
+    onGetText_(*this, texto, true);
+    return texto;
+}
+
+void TnField::SetText(const std::string& texto) {
+    if (onSetText_)
+        onSetText_(*this, texto);
+    else
+        SetValue(Variant(texto));
+}
+
+} // namespace fw

@@ -1,0 +1,300 @@
+// Order, search, ranges and filters of the dataset's view.
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/tests/DataSetTeste.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/messages/Excecoes.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using teste::Codigos;
+using teste::CriarLancamentos;
+using teste::LancamentosPadrao;
+using teste::Preencher;
+
+class TnClientDataSetIndiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CriarLancamentos(ds);
+        Preencher(ds, LancamentosPadrao());
+        // Two more rows: a null value and a null account, to see where nulls go.
+        Preencher(ds, {{6, "Multa", 20, nullptr, "2024-01-10"}, {7, "Tarifa", 0, "5.00", nullptr}});
+        ds.Last();
+        ds.Edit();
+        ds.FieldByName("CONTA").Clear();
+        ds.Post();
+        ds.MergeChangeLog();
+    }
+    TnClientDataSet ds;
+};
+
+TEST_F(TnClientDataSetIndiceTest, OrdensPorCamposComDescendenteENulosPrimeiro) {
+    ds.AddIndex("PorContaValorDesc", "CONTA;VALOR", "VALOR");
+    struct Caso {
+        const char* indexFieldNames;
+        const char* indexName;
+        std::vector<int> codigos;
+    };
+    const std::vector<Caso> casos = {
+        {"CONTA", nullptr, {7, 4, 2, 3, 6, 1, 5}}, // equal accounts keep the natural order
+        {"conta;data", nullptr, {7, 4, 2, 3, 6, 1, 5}},
+        {"VALOR", nullptr, {6, 7, 3, 4, 2, 5, 1}},
+        {"DATA;VALOR", nullptr, {7, 1, 6, 3, 2, 4, 5}},
+        {"NOME", nullptr, {1, 4, 6, 7, 5, 2, 3}}, // bytes: upper case, lower case, then accented
+        {nullptr, "PorContaValorDesc", {7, 4, 2, 3, 6, 1, 5}},
+        {"", nullptr, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& c : casos) {
+        if (c.indexName)
+            ds.SetIndexName(c.indexName);
+        else
+            ds.SetIndexFieldNames(c.indexFieldNames);
+        EXPECT_EQ(Codigos(ds), c.codigos) << (c.indexName ? c.indexName : c.indexFieldNames);
+    }
+    EXPECT_EQ(ds.IndexName(), "");
+    EXPECT_THROW(ds.SetIndexFieldNames("CONTA;NADA"), ENError);
+    EXPECT_EQ(ds.IndexFieldNames(), "") << "a failed change keeps the previous order";
+    EXPECT_THROW(ds.SetIndexName("Nenhum"), ENError);
+}
+
+TEST_F(TnClientDataSetIndiceTest, TrocarOIndiceMantemORegistroAtual) {
+    ds.Locate("CODIGO", {3});
+    ds.SetIndexFieldNames("VALOR");
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 3);
+    EXPECT_EQ(ds.RecNo(), 3);
+}
+
+TEST(TnClientDataSetAbertura, OrdemEFiltroDefinidosAntesDeAbrir) {
+    TnClientDataSet ds;
+    ds.SetIndexFieldNames("VALOR");
+    ds.SetFilter("CONTA = 20");
+    ds.SetFiltered(true);
+    CriarLancamentos(ds);
+    teste::Preencher(ds, LancamentosPadrao());
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{3, 2}));
+
+    TnClientDataSet outro;
+    outro.SetIndexFieldNames("NADA");
+    EXPECT_THROW(CriarLancamentos(outro), ENError);
+    EXPECT_FALSE(outro.Active()) << "an order that does not fit fails the opening";
+    outro.SetIndexFieldNames("");
+    outro.SetFilter("NADA = 1");
+    outro.SetFiltered(true);
+    EXPECT_THROW(outro.CreateDataSet(), EFiltroInvalido);
+    EXPECT_FALSE(outro.Active());
+}
+
+TEST_F(TnClientDataSetIndiceTest, FindKeyExataEParcial) {
+    ds.SetIndexFieldNames("CONTA;DATA");
+    EXPECT_TRUE(ds.FindKey({20, "10/01/2024"}));
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 2) << "the first of equal keys";
+    EXPECT_TRUE(ds.FindKey({"30"})) << "fewer values search the first fields; text is converted";
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 1);
+    EXPECT_TRUE(ds.FindKey({Variant()}));
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 7);
+    ds.First();
+    EXPECT_FALSE(ds.FindKey({20, "2024-01-11"}));
+    EXPECT_EQ(ds.RecNo(), 1) << "a miss leaves the cursor";
+    EXPECT_THROW(ds.FindKey({1, 2, 3}), ENError);
+    EXPECT_THROW(ds.FindKey({"vinte"}), EnField);
+    ds.SetIndexFieldNames("");
+    EXPECT_THROW(ds.FindKey({1}), ENError) << "no index";
+}
+
+TEST_F(TnClientDataSetIndiceTest, FindNearest) {
+    ds.AddIndex("ValorDesc", "VALOR", "VALOR");
+    struct Caso {
+        const char* indice;
+        Variant chave;
+        int codigo;
+    };
+    const std::vector<Caso> casos = {
+        {"VALOR", "300", 2},   {"VALOR", "320.10", 2},
+        {"VALOR", 0, 7},       {"VALOR", 9999, 1}, // past every key: the last row
+        {"ValorDesc", 900, 5}, {"ValorDesc", 100, 3},
+    };
+    for (const auto& c : casos) {
+        if (std::string(c.indice) == "ValorDesc")
+            ds.SetIndexName(c.indice);
+        else
+            ds.SetIndexFieldNames(c.indice);
+        ds.FindNearest({c.chave});
+        EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), c.codigo) << c.indice << " " << c.chave.AsString();
+    }
+}
+
+TEST_F(TnClientDataSetIndiceTest, SetRangeMostraSoAFaixa) {
+    ds.SetIndexFieldNames("CONTA;VALOR");
+    ds.SetRange({20}, {30, 1000});
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{6, 3, 2, 5}));
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_FALSE(ds.FindKey({10}));
+    EXPECT_TRUE(ds.FindKey({30}));
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 5);
+    // A row posted outside the range leaves the view.
+    ds.Edit();
+    ds.FieldByName("CONTA").SetValue(40);
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.CancelRange();
+    EXPECT_EQ(ds.RecordCount(), 7);
+    ds.SetIndexFieldNames("");
+    EXPECT_THROW(ds.SetRange({1}, {2}), ENError);
+}
+
+TEST_F(TnClientDataSetIndiceTest, Locate) {
+    struct Caso {
+        const char* indice;
+        const char* campos;
+        std::vector<Variant> valores;
+        OpcoesLocate opcoes;
+        int codigo; // 0: not found
+    };
+    const std::vector<Caso> casos = {
+        {"", "NOME", {"energia"}, {}, 2},
+        {"", "NOME", {"ENERGIA"}, {}, 0},
+        {"", "nome", {"ENERGIA"}, {true, false}, 2},
+        {"", "NOME", {"ÁGUA"}, {true, false}, 3},
+        {"", "NOME", {"alu"}, {false, true}, 5},
+        {"", "NOME", {"ALU"}, {true, true}, 1},
+        {"", "CONTA;DATA", {20, "2024-01-10"}, {}, 2},
+        {"", "CONTA;VALOR", {20, Variant()}, {}, 6},
+        {"", "VALOR", {"95,35"}, {}, 3},
+        {"", "CODIGO", {42}, {}, 0},
+        // Through an index: the first match in the index order.
+        {"CONTA;NOME", "CONTA;NOME", {20, "energia"}, {}, 2},
+        {"CONTA;NOME", "CONTA", {20}, {}, 6},
+        {"NOME", "NOME", {"Al"}, {false, true}, 1},
+        {"NOME", "NOME", {"al"}, {true, true}, 1},
+        {"NOME", "NOME", {"Z"}, {false, true}, 0},
+    };
+    for (const auto& c : casos) {
+        ds.SetIndexFieldNames(c.indice);
+        ds.First();
+        bool achou = ds.Locate(c.campos, c.valores, c.opcoes);
+        EXPECT_EQ(achou, c.codigo != 0) << c.campos << " " << c.valores[0].AsString();
+        if (achou) {
+            EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), c.codigo)
+                << c.campos << " " << c.valores[0].AsString();
+        }
+    }
+    EXPECT_THROW(ds.Locate("NOME;CONTA", {"x"}), ENError);
+    EXPECT_THROW(ds.Locate("NADA", {"x"}), ENError);
+}
+
+// After random posts, inserts and deletes, the view kept in step equals one built from scratch.
+TEST_F(TnClientDataSetIndiceTest, IndiceMantidoPorPostsEExclusoes) {
+    ds.AddIndex("Desc", "CONTA;VALOR", "VALOR");
+    ds.SetIndexName("Desc");
+    ds.SetFilter("CONTA <> 15");
+    ds.SetFiltered(true);
+    std::mt19937 rng(12345);
+    auto sorteio = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int proximo = 100;
+    for (int passo = 0; passo < 600; ++passo) {
+        int acao = sorteio(10);
+        if (acao < 4 || ds.IsEmpty()) {
+            if (sorteio(2))
+                ds.Append();
+            else
+                ds.Insert();
+            ds.FieldByName("CODIGO").SetValue(proximo++);
+            ds.FieldByName("CONTA").SetValue(sorteio(4) * 5 + 10);
+            ds.FieldByName("VALOR").SetValue(sorteio(3) ? Variant(sorteio(50)) : Variant());
+            ds.Post();
+        } else if (acao < 9) {
+            ds.MoveBy(sorteio(7) - 3);
+            int codigo = ds.FieldByName("CODIGO").AsInteger();
+            ds.Edit();
+            if (sorteio(2))
+                ds.FieldByName("CONTA").SetValue(sorteio(4) * 5 + 10);
+            else
+                ds.FieldByName("VALOR").SetValue(sorteio(50));
+            const bool some = ds.FieldByName("CONTA").AsInteger() == 15; // leaves the filtered view
+            ds.Post();
+            if (!some) {
+                ASSERT_EQ(ds.FieldByName("CODIGO").AsInteger(), codigo)
+                    << "the cursor follows the posted row";
+            }
+        } else {
+            ds.MoveBy(sorteio(7) - 3);
+            ds.Delete();
+        }
+    }
+    std::vector<int> mantida = Codigos(ds);
+    auto clone = TnClientDataSet::CloneCDS(ds, true); // builds its view from scratch
+    EXPECT_EQ(Codigos(*clone), mantida);
+    ASSERT_GT(mantida.size(), 20u);
+    // And it is sorted: accounts up, then values down (so nulls last), with no hidden account.
+    std::vector<std::pair<int, std::optional<Decimal>>> chaves;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        auto& valor = ds.FieldByName("VALOR");
+        chaves.emplace_back(ds.FieldByName("CONTA").AsInteger(),
+                            valor.IsNull() ? std::nullopt : std::optional(valor.AsDecimal()));
+    }
+    auto antes = [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (!a.second || !b.second) return a.second.has_value() && !b.second.has_value();
+        return *a.second > *b.second;
+    };
+    EXPECT_TRUE(std::is_sorted(chaves.begin(), chaves.end(), antes));
+    EXPECT_TRUE(std::none_of(chaves.begin(), chaves.end(), [](const auto& c) { return c.first == 15; }));
+}
+
+TEST_F(TnClientDataSetIndiceTest, FiltroDeTexto) {
+    ds.SetFilter("CONTA = 20 and VALOR > 100");
+    EXPECT_EQ(ds.RecordCount(), 7) << "not applied until Filtered";
+    ds.SetFiltered(true);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{2}));
+    ds.SetFilter("upper(NOME) like 'ALUGUEL%' or DATA >= '2024-02-01'");
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(ds.RecordCount(), 3);
+    // A posted row that no longer matches leaves the view; a new matching one enters it.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Condomínio");
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 4) << "the cursor goes to the next visible row";
+    teste::Acrescentar(ds, {8, "Aluguel março", 30, "1500", "2024-03-05"});
+    teste::Acrescentar(ds, {9, "Luz", 20, "80", "2024-01-20"});
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{4, 5, 8}));
+    ds.SetFiltered(false);
+    EXPECT_EQ(ds.RecordCount(), 9);
+    EXPECT_EQ(ds.SumFloatValue("VALOR"), Decimal::Parse("4430.35"));
+}
+
+TEST_F(TnClientDataSetIndiceTest, FiltroInvalidoEhRecusado) {
+    EXPECT_THROW(ds.SetFilter("CONTA = = 1"), EFiltroInvalido);
+    ds.SetFilter("HISTORICO = 'x'");
+    EXPECT_THROW(ds.SetFiltered(true), EFiltroInvalido);
+    EXPECT_FALSE(ds.Filtered());
+    EXPECT_EQ(ds.RecordCount(), 7);
+}
+
+TEST_F(TnClientDataSetIndiceTest, OnFilterRecordComFiltroDeTexto) {
+    ds.SetFilter("CONTA >= 20");
+    ds.SetOnFilterRecord([](TnClientDataSet& d) { return d.FieldByName("NOME").AsString().size() > 5; });
+    EXPECT_EQ(ds.RecordCount(), 7) << "both wait for Filtered";
+    ds.SetFiltered(true);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 5}));
+    ds.SetFilter("");
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 4, 5, 7}));
+    // Fields read by the handler are those of the candidate row, even while another row is edited.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Aluguel da sala grande");
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 5);
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,790 @@
+// Structure, cursor, editing states and events, field values and the change log.
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/tests/DataSetTeste.h"
+#include "framework/messages/Excecoes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+using teste::Codigos;
+using teste::CriarLancamentos;
+using teste::LancamentosPadrao;
+using teste::Preencher;
+
+class TnClientDataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ds.SetNome("cdsLancamentos");
+        CriarLancamentos(ds);
+        Preencher(ds, LancamentosPadrao());
+    }
+    TnClientDataSet ds;
+};
+
+// ---- Structure and fields ----
+
+TEST_F(TnClientDataSetTest, CamposPorNomeSemDiferencaDeCaixa) {
+    EXPECT_EQ(ds.FieldCount(), 5);
+    EXPECT_EQ(&ds.FieldByName("valor"), &ds.FieldByName("VALOR"));
+    EXPECT_EQ(ds.FindField("Nada"), nullptr);
+    EXPECT_EQ(ds.FieldByName("Valor").Escala(), 2);
+    std::vector<std::string> nomes;
+    for (auto& f : ds.Fields())
+        nomes.push_back(f.Nome());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"CODIGO", "NOME", "CONTA", "VALOR", "DATA"}));
+    try {
+        ds.FieldByName("HISTORICO");
+        FAIL() << "a missing field must raise";
+    } catch (const ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("HISTORICO"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cdsLancamentos"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TnClientDataSetTest, EstruturaSoMudaComODataSetFechado) {
+    EXPECT_THROW(ds.AddField("OUTRO", TipoCampo::Integer), ENError);
+    ds.Close();
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.State(), EstadoDataSet::Inactive);
+    EXPECT_THROW(ds.AddField("codigo", TipoCampo::Integer), ENError) << "names are unique ignoring case";
+    ds.AddField("OUTRO", TipoCampo::Integer);
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.Active());
+    EXPECT_TRUE(ds.IsEmpty()) << "a closed dataset drops its rows";
+    EXPECT_EQ(ds.FieldCount(), 6);
+}
+
+// ---- Cursor ----
+
+TEST_F(TnClientDataSetTest, CursorPercorreComEofBofERecNo) {
+    EXPECT_EQ(ds.RecordCount(), 5);
+    ds.First();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Prior();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 5);
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 5);
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 5) << "Next at the end stays on the last row";
+    ds.First();
+    EXPECT_EQ(ds.MoveBy(3), 3);
+    EXPECT_EQ(ds.RecNo(), 4);
+    EXPECT_EQ(ds.MoveBy(5), 1);
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.MoveBy(-10), -4);
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(TnClientDataSetTest, DataSetVazioTemEofEBof) {
+    ds.EmptyDataSet();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.RecordCount(), 0);
+    ds.First();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.RecNo(), 0);
+    EXPECT_TRUE(ds.FieldByName("CODIGO").IsNull());
+    EXPECT_THROW(ds.Delete(), ENError);
+    EXPECT_EQ(ds.ChangeCount(), 0) << "emptying is not logged";
+    EXPECT_EQ(ds.FieldCount(), 5);
+}
+
+TEST_F(TnClientDataSetTest, BookmarkESavePointVoltamAoRegistro) {
+    ds.MoveBy(2);
+    Bookmark bm = ds.GetBookmark();
+    ds.SetSavePoint();
+    ds.Last();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("mudou");
+    ds.Post();
+    ds.RestoreSavePoint();
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 3);
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "mudou") << "edits stay";
+    ds.GotoBookmark(bm);
+    EXPECT_EQ(ds.RecNo(), 3);
+    ds.Delete();
+    EXPECT_THROW(ds.GotoBookmark(bm), ENError);
+    EXPECT_THROW(ds.RestoreSavePoint(), ENError) << "nothing saved";
+}
+
+TEST_F(TnClientDataSetTest, SavePointDeRegistroExcluidoFicaNaMesmaPosicao) {
+    ds.MoveBy(1);
+    ds.SetSavePoint();
+    ds.Delete();
+    ds.Last();
+    ds.RestoreSavePoint();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 3);
+}
+
+// ---- States and events ----
+
+// Records each event's name; every handler chains the one it replaced.
+class Gravador {
+public:
+    explicit Gravador(TnClientDataSet& ds) {
+        const std::vector<std::pair<Evento, const char*>> eventos = {
+            {Evento::BeforeOpen, "BeforeOpen"},     {Evento::AfterOpen, "AfterOpen"},
+            {Evento::BeforeInsert, "BeforeInsert"}, {Evento::OnNewRecord, "OnNewRecord"},
+            {Evento::AfterInsert, "AfterInsert"},   {Evento::BeforeEdit, "BeforeEdit"},
+            {Evento::AfterEdit, "AfterEdit"},       {Evento::BeforePost, "BeforePost"},
+            {Evento::AfterPost, "AfterPost"},       {Evento::BeforeCancel, "BeforeCancel"},
+            {Evento::AfterCancel, "AfterCancel"},   {Evento::BeforeDelete, "BeforeDelete"},
+            {Evento::AfterDelete, "AfterDelete"},   {Evento::BeforeScroll, "BeforeScroll"},
+            {Evento::AfterScroll, "AfterScroll"},
+        };
+        for (const auto& [e, nome] : eventos) {
+            // A first handler, then the recorder on top of it.
+            ds.SetEvento(e, [this](TnClientDataSet&) { ++anteriores; });
+            auto anterior = ds.SetEvento(e, nullptr);
+            ds.SetEvento(e, [this, nome = std::string(nome), anterior](TnClientDataSet& d) {
+                nomes.push_back(nome);
+                if (anterior) anterior(d);
+            });
+        }
+    }
+    std::vector<std::string> nomes;
+    int anteriores = 0;
+};
+
+TEST_F(TnClientDataSetTest, EventosNaOrdemDeCadaOperacao) {
+    struct Caso {
+        const char* operacao;
+        std::function<void(TnClientDataSet&)> preparar;
+        std::function<void(TnClientDataSet&)> executar;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"Append",
+         nullptr,
+         [](auto& d) { d.Append(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"Insert",
+         nullptr,
+         [](auto& d) { d.Insert(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"Edit", nullptr, [](auto& d) { d.Edit(); }, {"BeforeEdit", "AfterEdit"}},
+        {"Post",
+         [](auto& d) { d.Edit(), d.FieldByName("NOME").SetValue("x"); },
+         [](auto& d) { d.Post(); },
+         {"BeforePost", "AfterPost"}},
+        {"Cancel", [](auto& d) { d.Edit(); }, [](auto& d) { d.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
+        {"Delete",
+         nullptr,
+         [](auto& d) { d.Delete(); },
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"Next", nullptr, [](auto& d) { d.Next(); }, {"BeforeScroll", "AfterScroll"}},
+        {"Next no fim", [](auto& d) { d.Last(); }, [](auto& d) { d.Next(); }, {"BeforeScroll"}},
+        {"First", nullptr, [](auto& d) { d.First(); }, {"BeforeScroll", "AfterScroll"}},
+        {"Next com edição alterada posta",
+         [](auto& d) { d.Edit(), d.FieldByName("NOME").SetValue("x"); },
+         [](auto& d) { d.Next(); },
+         {"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
+        {"Next com edição sem alteração cancela",
+         [](auto& d) { d.Edit(); },
+         [](auto& d) { d.Next(); },
+         {"BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
+        {"Append com inserção alterada posta a anterior",
+         [](auto& d) { d.Append(), d.FieldByName("CODIGO").SetValue(9); },
+         [](auto& d) { d.Append(); },
+         {"BeforePost", "AfterPost", "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+          "AfterScroll"}},
+        {"Delete em inserção cancela",
+         [](auto& d) { d.Append(); },
+         [](auto& d) { d.Delete(); },
+         {"BeforeCancel", "AfterCancel"}},
+        {"CreateDataSet",
+         [](auto& d) { d.Close(); },
+         [](auto& d) { d.CreateDataSet(); },
+         {"BeforeOpen", "AfterOpen"}},
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet d;
+        CriarLancamentos(d);
+        Preencher(d, LancamentosPadrao());
+        if (c.preparar) c.preparar(d);
+        Gravador g(d);
+        c.executar(d);
+        EXPECT_EQ(g.nomes, c.esperado) << c.operacao;
+        EXPECT_EQ(g.anteriores, static_cast<int>(g.nomes.size()))
+            << c.operacao << ": previous handlers chained";
+    }
+}
+
+TEST_F(TnClientDataSetTest, HandlerBeforeQueLevantaAbortaAOperacao) {
+    struct Caso {
+        const char* nome;
+        Evento evento;
+        std::function<void(TnClientDataSet&)> preparar;
+        std::function<void(TnClientDataSet&)> executar;
+        EstadoDataSet estadoDepois;
+    };
+    const std::vector<Caso> casos = {
+        {"BeforeInsert", Evento::BeforeInsert, nullptr, [](auto& d) { d.Append(); }, EstadoDataSet::Browse},
+        {"OnNewRecord", Evento::OnNewRecord, nullptr, [](auto& d) { d.Append(); }, EstadoDataSet::Browse},
+        {"BeforeEdit", Evento::BeforeEdit, nullptr, [](auto& d) { d.Edit(); }, EstadoDataSet::Browse},
+        {"BeforePost", Evento::BeforePost, [](auto& d) { d.Edit(), d.FieldByName("NOME").SetValue("x"); },
+         [](auto& d) { d.Post(); }, EstadoDataSet::Edit},
+        {"BeforeCancel", Evento::BeforeCancel, [](auto& d) { d.Edit(), d.FieldByName("NOME").SetValue("x"); },
+         [](auto& d) { d.Cancel(); }, EstadoDataSet::Edit},
+        {"BeforeDelete", Evento::BeforeDelete, nullptr, [](auto& d) { d.Delete(); }, EstadoDataSet::Browse},
+        {"BeforeScroll", Evento::BeforeScroll, nullptr, [](auto& d) { d.Next(); }, EstadoDataSet::Browse},
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet d;
+        CriarLancamentos(d);
+        Preencher(d, LancamentosPadrao());
+        if (c.preparar) c.preparar(d);
+        d.SetEvento(c.evento, [](TnClientDataSet&) { throw EnOperacaoCancelada(); });
+        EXPECT_THROW(c.executar(d), EnOperacaoCancelada) << c.nome;
+        EXPECT_EQ(d.State(), c.estadoDepois) << c.nome;
+        EXPECT_EQ(d.RecordCount(), 5) << c.nome;
+        EXPECT_EQ(d.RecNo(), 1) << c.nome;
+        EXPECT_EQ(d.ChangeCount(), 0) << c.nome;
+        EXPECT_EQ(d.FieldByName("NOME").AsString(), c.estadoDepois == EstadoDataSet::Edit ? "x" : "Aluguel")
+            << c.nome;
+    }
+}
+
+TEST_F(TnClientDataSetTest, EscritaForaDeEdicaoEReadOnly) {
+    try {
+        ds.FieldByName("NOME").SetValue("x");
+        FAIL();
+    } catch (const ENError& e) {
+        EXPECT_STREQ(e.what(), "Dataset não está em modo de edição");
+    }
+    ds.FieldByName("NOME").SetReadOnly(true);
+    ds.Edit();
+    try {
+        ds.FieldByName("NOME").SetValue("x");
+        FAIL();
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Campo(), "NOME");
+    }
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Aluguel");
+}
+
+TEST_F(TnClientDataSetTest, InsertEntraAntesDoAtualEAppendNoFim) {
+    ds.MoveBy(2);
+    ds.Insert();
+    ds.FieldByName("CODIGO").SetValue(10);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 3);
+    ds.Insert();
+    ds.FieldByName("CODIGO").SetValue(11);
+    ds.Post();
+    ds.First();
+    ds.Insert();
+    ds.FieldByName("CODIGO").SetValue(12);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Append();
+    ds.FieldByName("CODIGO").SetValue(13);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 9);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{12, 1, 2, 11, 10, 3, 4, 5, 13}));
+}
+
+TEST_F(TnClientDataSetTest, CancelDescartaEdicaoEInsercao) {
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("outro");
+    EXPECT_TRUE(ds.Modified());
+    EXPECT_TRUE(ds.HouveAlteracoes());
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "energia");
+    ds.Insert();
+    EXPECT_EQ(ds.State(), EstadoDataSet::Insert);
+    EXPECT_TRUE(ds.FieldByName("NOME").IsNull());
+    ds.Cancel();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_FALSE(ds.HouveAlteracoes());
+}
+
+TEST_F(TnClientDataSetTest, EditEmDataSetVazioInclui) {
+    ds.EmptyDataSet();
+    ds.Edit();
+    EXPECT_EQ(ds.State(), EstadoDataSet::Insert);
+}
+
+TEST_F(TnClientDataSetTest, PostExigeCamposObrigatorios) {
+    ds.FieldByName("NOME").SetRequired(true);
+    ds.FieldByName("NOME").SetDisplayLabel("Descrição");
+    ds.FieldByName("DATA").SetRequired(true);
+    ds.Append();
+    ds.FieldByName("CODIGO").SetValue(9);
+    try {
+        ds.Post();
+        FAIL() << "NOME is required";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Campo(), "NOME") << "the first empty required field, in field order";
+        EXPECT_NE(std::string(e.what()).find("Descrição"), std::string::npos) << e.what();
+    }
+    ds.FieldByName("NOME").SetValue("");
+    EXPECT_THROW(ds.Post(), EnField) << "a blank text is empty too";
+    ds.FieldByName("NOME").SetValue("ok");
+    try {
+        ds.Post();
+        FAIL() << "DATA is required";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Campo(), "DATA");
+    }
+    // BeforePost may still fill what is missing.
+    ds.SetEvento(Evento::BeforePost,
+                 [](TnClientDataSet& d) { d.FieldByName("DATA").SetValue("2024-03-01"); });
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 6);
+}
+
+TEST_F(TnClientDataSetTest, DefaultExpressionLiteralEntraNaNovaLinha) {
+    ds.FieldByName("NOME").SetDefaultExpression("'D''Ávila'");
+    ds.FieldByName("CONTA").SetDefaultExpression("7");
+    ds.FieldByName("VALOR").SetDefaultExpression("1.005");
+    ds.FieldByName("DATA").SetDefaultExpression("Date");
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "D'Ávila");
+    EXPECT_EQ(ds.FieldByName("CONTA").Value(), Variant(7));
+    EXPECT_EQ(ds.FieldByName("VALOR").AsDecimal().ToString(), "1.01");
+    EXPECT_TRUE(ds.FieldByName("DATA").IsNull()) << "not a literal";
+    EXPECT_FALSE(ds.Modified()) << "defaults do not count as changes";
+}
+
+TEST_F(TnClientDataSetTest, OnNewRecordPreencheSemMarcarModificado) {
+    ds.SetEvento(Evento::OnNewRecord, [](TnClientDataSet& d) { d.FieldByName("CONTA").SetValue(99); });
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 99);
+    ds.Next(); // not modified: the new row is dropped
+    EXPECT_EQ(ds.RecordCount(), 5);
+}
+
+// ---- Field values ----
+
+TEST(TnFieldConversao, ValoresSaoConvertidosParaOTipoDoCampo) {
+    struct Caso {
+        TipoCampo tipo;
+        int escala;
+        Variant entrada;
+        Variant esperado;
+        const char* texto; // expected AsString, when set
+    };
+    const std::vector<Caso> casos = {
+        {TipoCampo::Integer, -1, "12", 12, nullptr},
+        {TipoCampo::Integer, -1, " 1.234,00 ", 1234, nullptr},
+        {TipoCampo::Integer, -1, Decimal::Parse("2.5"), 3, nullptr},
+        {TipoCampo::Integer, -1, Decimal::Parse("-2.5"), -3, nullptr},
+        {TipoCampo::Integer, -1, "", Variant(), nullptr},
+        {TipoCampo::Largeint, -1, "9007199254740993", 9007199254740993LL, nullptr},
+        {TipoCampo::FMTBcd, 2, "1.234,565", Decimal::Parse("1234.57"), "1234.57"},
+        {TipoCampo::FMTBcd, 2, "1234.565", Decimal::Parse("1234.57"), "1234.57"},
+        {TipoCampo::FMTBcd, 2, Decimal::Parse("-0.005"), Decimal::Parse("-0.01"), "-0.01"},
+        {TipoCampo::FMTBcd, 2, 10, Decimal(10), "10.00"},
+        {TipoCampo::FMTBcd, -1, "0,125", Decimal::Parse("0.125"), "0.125"},
+        {TipoCampo::Currency, 4, 0.1, Decimal::Parse("0.1"), "0.1000"},
+        {TipoCampo::Float, -1, "2,5", 2.5, nullptr},
+        {TipoCampo::Date, -1, "2024-02-29", Data(2024, 2, 29), nullptr},
+        {TipoCampo::Date, -1, "29/02/2024", Data(2024, 2, 29), nullptr},
+        {TipoCampo::Date, -1, DataHora(Data(2024, 2, 29), 10), Data(2024, 2, 29), nullptr},
+        {TipoCampo::Date, -1, Data(), Variant(), nullptr},
+        {TipoCampo::DateTime, -1, "2024-01-02 10:20:30", DataHora(Data(2024, 1, 2), 10, 20, 30), nullptr},
+        {TipoCampo::DateTime, -1, "02/01/2024 10:20", DataHora(Data(2024, 1, 2), 10, 20), nullptr},
+        {TipoCampo::Boolean, -1, "S", true, nullptr},
+        {TipoCampo::Boolean, -1, "0", false, nullptr},
+        {TipoCampo::String, -1, 12, "12", nullptr},
+        {TipoCampo::String, -1, Decimal::Parse("1.50"), "1.50", nullptr},
+        {TipoCampo::String, -1, "", "", nullptr},
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet ds;
+        ds.AddField("X", c.tipo, 0, c.escala);
+        ds.CreateDataSet();
+        ds.Append();
+        ds.FieldByName("X").SetValue(c.entrada);
+        ds.Post();
+        Variant v = ds.FieldByName("X").Value();
+        EXPECT_EQ(v, c.esperado) << c.entrada.AsString() << " -> " << v.AsString();
+        EXPECT_EQ(v.IsNull(), c.esperado.IsNull()) << c.entrada.AsString();
+        if (c.texto) {
+            EXPECT_EQ(v.AsString(), c.texto);
+        }
+    }
+}
+
+TEST(TnFieldConversao, ValorQueNaoServeEhRecusadoComOCampo) {
+    struct Caso {
+        TipoCampo tipo;
+        Variant entrada;
+    };
+    const std::vector<Caso> casos = {
+        {TipoCampo::Integer, "abc"},        {TipoCampo::Integer, "12abc"}, {TipoCampo::Smallint, 40000},
+        {TipoCampo::Integer, 3000000000LL}, {TipoCampo::FMTBcd, "1,2,3"},  {TipoCampo::Float, "x"},
+        {TipoCampo::Date, "31/02/2024"},    {TipoCampo::Date, "ontem"},    {TipoCampo::DateTime, "10h"},
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet ds;
+        ds.AddField("CAMPO", c.tipo, 0, 2);
+        ds.CreateDataSet();
+        ds.Append();
+        ds.FieldByName("CAMPO").SetValue(1);
+        const Variant antes = ds.FieldByName("CAMPO").Value();
+        try {
+            ds.FieldByName("CAMPO").SetValue(c.entrada);
+            ADD_FAILURE() << c.entrada.AsString() << " accepted";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Campo(), "CAMPO");
+        }
+        EXPECT_EQ(ds.FieldByName("CAMPO").Value(), antes) << "the value is not set";
+    }
+}
+
+TEST_F(TnClientDataSetTest, OnValidateVeONovoValorEPodeRecusar) {
+    auto& nome = ds.FieldByName("NOME");
+    std::vector<std::string> vistos;
+    nome.SetOnValidate([&](TnField& f) {
+        vistos.push_back(f.AsString());
+        if (f.AsString().empty()) throw EnField(f.Nome(), "Informe o nome");
+    });
+    int mudancas = 0;
+    nome.SetOnChange([&](TnField&) { ++mudancas; });
+    ds.Edit();
+    nome.SetValue("novo");
+    EXPECT_THROW(nome.SetValue(""), EnField);
+    EXPECT_EQ(nome.AsString(), "novo");
+    EXPECT_EQ(vistos, (std::vector<std::string>{"novo", ""}));
+    EXPECT_EQ(mudancas, 1);
+    // Chaining: the screen's handler runs the one it replaced.
+    auto anterior = nome.SetOnChange(nullptr);
+    nome.SetOnChange([&, anterior](TnField& f) {
+        mudancas += 10;
+        anterior(f);
+    });
+    nome.SetValue("outro");
+    EXPECT_EQ(mudancas, 12);
+}
+
+TEST_F(TnClientDataSetTest, TextosDeEdicaoEDeExibicao) {
+    auto& valor = ds.FieldByName("VALOR");
+    auto& data = ds.FieldByName("DATA");
+    EXPECT_EQ(valor.Text(), "1500,00");
+    EXPECT_EQ(data.Text(), "05/01/2024");
+    valor.SetDisplayFormat("#,##0.00");
+    data.SetDisplayFormat("mmm/yyyy");
+    EXPECT_EQ(valor.DisplayText(), "1.500,00");
+    EXPECT_EQ(data.DisplayText(), "jan/2024");
+    ds.Edit();
+    valor.SetText("2.000,5");
+    EXPECT_EQ(valor.AsDecimal().ToString(), "2000.50");
+    std::string recebido;
+    valor.SetOnSetText([&](TnField& f, const std::string& t) {
+        recebido = t;
+        f.SetValue(t + "0");
+    });
+    valor.SetText("7");
+    EXPECT_EQ(recebido, "7");
+    EXPECT_EQ(valor.AsInteger(), 70);
+    valor.SetOnGetText(
+        [](const TnField& f, std::string& t, bool exibicao) { t = (exibicao ? "R$ " : "") + f.AsString(); });
+    EXPECT_EQ(valor.Text(), "70.00");
+    EXPECT_EQ(valor.DisplayText(), "R$ 70.00");
+}
+
+TEST_F(TnClientDataSetTest, ValorAntigoENovo) {
+    auto& valor = ds.FieldByName("VALOR");
+    ds.Edit();
+    valor.SetValue("10");
+    EXPECT_EQ(valor.OldValue(), Variant(Decimal::Parse("1500.00")));
+    EXPECT_EQ(valor.NewValue(), Variant(Decimal(10)));
+    ds.Post();
+    ds.Edit();
+    valor.SetValue("20");
+    ds.Post();
+    EXPECT_EQ(valor.OldValue(), Variant(Decimal::Parse("1500"))) << "as loaded until merged";
+    EXPECT_EQ(valor.Value(), Variant(Decimal(20)));
+    ds.MergeChangeLog();
+    EXPECT_EQ(valor.OldValue(), Variant(Decimal(20)));
+    ds.Append();
+    EXPECT_TRUE(valor.OldValue().IsNull());
+    valor.SetValue(5);
+    ds.Post();
+    EXPECT_TRUE(valor.OldValue().IsNull()) << "a row not yet applied has no old value";
+}
+
+// ---- Calculated fields ----
+
+TEST(TnClientDataSetCalculado, OnCalcFieldsAposRolagemEPost) {
+    TnClientDataSet ds;
+    ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+    ds.AddCalcField("DOBRO", TipoCampo::FMTBcd, 18, 2);
+    ds.CreateDataSet();
+    int chamadas = 0;
+    ds.SetEvento(Evento::OnCalcFields, [&](TnClientDataSet& d) {
+        ++chamadas;
+        d.FieldByName("DOBRO").SetValue(d.FieldByName("VALOR").AsDecimal() * Decimal(2));
+    });
+    for (int v : {1, 2, 3}) {
+        ds.Append();
+        ds.FieldByName("VALOR").SetValue(v);
+        ds.Post();
+    }
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 6);
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 2);
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 4);
+    EXPECT_GE(chamadas, 5);
+    EXPECT_THROW(ds.FieldByName("DOBRO").SetValue(1), ENError) << "only OnCalcFields or an edit writes it";
+    // Calculated fields are not stored: the change log carries Null for them.
+    auto delta = ds.Delta();
+    ASSERT_EQ(delta.size(), 3u);
+    EXPECT_EQ(delta[0].novos[0], Variant(Decimal(1)));
+    EXPECT_TRUE(delta[0].novos[1].IsNull());
+    // They are read in filters and rows copied out.
+    ds.SetFilter("DOBRO > 3");
+    ds.SetFiltered(true);
+    EXPECT_EQ(ds.RecordCount(), 2);
+    auto linhas = ds.GetFieldRecordValues();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1][1], Variant(Decimal(6)));
+}
+
+// ---- Controls ----
+
+TEST_F(TnClientDataSetTest, DisableControlsSeguraSoAsNotificacoesDaVisao) {
+    int notificacoes = 0, rolagens = 0;
+    ds.SetOnNotificarVisao([&](TnClientDataSet&) { ++notificacoes; });
+    ds.SetEvento(Evento::AfterScroll, [&](TnClientDataSet&) { ++rolagens; });
+    ds.DisableControls();
+    ds.DisableControls();
+    EXPECT_TRUE(ds.ControlsDisabled());
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    EXPECT_EQ(rolagens, 1);
+    EXPECT_EQ(notificacoes, 0);
+    ds.EnableControls();
+    EXPECT_EQ(notificacoes, 0);
+    ds.EnableControls();
+    EXPECT_FALSE(ds.ControlsDisabled());
+    EXPECT_EQ(notificacoes, 1);
+    ds.Next();
+    EXPECT_EQ(notificacoes, 2);
+}
+
+// ---- Change log ----
+
+TEST_F(TnClientDataSetTest, CombinacoesDoLogDeAlteracoes) {
+    using T = Alteracao::Tipo;
+    struct Caso {
+        const char* nome;
+        std::function<void(TnClientDataSet&)> passos;
+        std::vector<T> tipos;
+        std::vector<std::string> nomesAntigos; // NOME in antigos, per change ("-" none)
+        std::vector<std::string> nomesNovos;   // NOME in novos, per change ("-" none)
+    };
+    auto editar = [](TnClientDataSet& d, const char* nome) {
+        d.Edit();
+        d.FieldByName("NOME").SetValue(nome);
+        d.Post();
+    };
+    const std::vector<Caso> casos = {
+        {"inclusão",
+         [](auto& d) {
+             teste::Acrescentar(d, {9, "novo", 1, "1", nullptr});
+         },
+         {T::Inserido},
+         {"-"},
+         {"novo"}},
+        {"inclusão e edição ficam uma inclusão",
+         [&](auto& d) {
+             teste::Acrescentar(d, {9, "novo", 1, "1", nullptr});
+             editar(d, "novo 2");
+         },
+         {T::Inserido},
+         {"-"},
+         {"novo 2"}},
+        {"inclusão e exclusão somem",
+         [](auto& d) {
+             teste::Acrescentar(d, {9, "novo", 1, "1", nullptr});
+             d.Delete();
+         },
+         {},
+         {},
+         {}},
+        {"duas edições ficam uma, com o original",
+         [&](auto& d) { editar(d, "a"), editar(d, "b"); },
+         {T::Alterado},
+         {"Aluguel"},
+         {"b"}},
+        {"edição e exclusão ficam exclusão com o original",
+         [&](auto& d) {
+             editar(d, "a");
+             d.Delete();
+         },
+         {T::Excluido},
+         {"Aluguel"},
+         {"-"}},
+        {"edição cancelada não entra",
+         [](auto& d) {
+             d.Edit();
+             d.FieldByName("NOME").SetValue("a");
+             d.Cancel();
+         },
+         {},
+         {},
+         {}},
+        {"edição sem mudança não entra",
+         [](auto& d) {
+             d.Edit();
+             d.Post();
+         },
+         {},
+         {},
+         {}},
+        {"edição marcada como modificada entra",
+         [](auto& d) {
+             d.Edit();
+             d.SetModified(true);
+             d.Post();
+         },
+         {T::Alterado},
+         {"Aluguel"},
+         {"Aluguel"}},
+        {"na ordem em que aconteceram",
+         [&](auto& d) {
+             d.Last();
+             d.Delete();
+             d.First();
+             editar(d, "x");
+             teste::Acrescentar(d, {9, "novo", 1, "1", nullptr});
+         },
+         {T::Excluido, T::Alterado, T::Inserido},
+         {"aluguel sala", "Aluguel", "-"},
+         {"-", "x", "novo"}},
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet d;
+        CriarLancamentos(d);
+        Preencher(d, LancamentosPadrao());
+        c.passos(d);
+        auto delta = d.Delta();
+        EXPECT_EQ(d.ChangeCount(), static_cast<int>(c.tipos.size())) << c.nome;
+        ASSERT_EQ(delta.size(), c.tipos.size()) << c.nome;
+        for (std::size_t i = 0; i < delta.size(); ++i) {
+            EXPECT_EQ(delta[i].tipo, c.tipos[i]) << c.nome << " #" << i;
+            auto nome = [](const std::vector<Variant>& v) {
+                return v.empty() ? std::string("-") : v[1].AsString();
+            };
+            EXPECT_EQ(nome(delta[i].antigos), c.nomesAntigos[i]) << c.nome << " #" << i;
+            EXPECT_EQ(nome(delta[i].novos), c.nomesNovos[i]) << c.nome << " #" << i;
+            if (!delta[i].antigos.empty()) {
+                EXPECT_EQ(delta[i].antigos.size(), 5u);
+            }
+            if (!delta[i].novos.empty()) {
+                EXPECT_EQ(delta[i].novos.size(), 5u);
+            }
+        }
+        EXPECT_EQ(d.HouveAlteracoes(), !c.tipos.empty()) << c.nome;
+    }
+}
+
+TEST_F(TnClientDataSetTest, BookmarkDaAlteracaoLevaAoRegistro) {
+    ds.MoveBy(3);
+    ds.Edit();
+    ds.FieldByName("CONTA").SetValue(77);
+    ds.Post();
+    ds.First();
+    auto delta = ds.Delta();
+    ASSERT_EQ(delta.size(), 1u);
+    ds.GotoBookmark(delta[0].bookmark);
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 4);
+}
+
+TEST_F(TnClientDataSetTest, MergeChangeLogAceitaTudo) {
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    ds.Last();
+    ds.Delete();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    ds.MergeChangeLog();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_FALSE(ds.HouveAlteracoes());
+    ds.CancelUpdates();
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 9}));
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "x");
+}
+
+TEST_F(TnClientDataSetTest, CancelUpdatesVoltaABase) {
+    ds.SetIndexFieldNames("NOME");
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("zzz");
+    ds.Post();
+    ds.First();
+    ds.Delete(); // "Internet"
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("CONTA").SetValue(1);
+    ds.CancelUpdates(); // also drops the pending edit
+    EXPECT_EQ(ds.State(), EstadoDataSet::Browse);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ds.SetIndexFieldNames("");
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5})) << "deleted rows come back in their place";
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Aluguel");
+    EXPECT_TRUE(ds.Locate("CODIGO", {4}));
+    EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 10);
+}
+
+TEST_F(TnClientDataSetTest, MarcarAplicadoAceitaUmaAlteracao) {
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    ds.Next();
+    ds.Delete();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    ASSERT_EQ(ds.ChangeCount(), 3);
+    ds.MarcarAplicado(1); // the delete reached the database
+    auto delta = ds.Delta();
+    ASSERT_EQ(delta.size(), 2u);
+    EXPECT_EQ(delta[0].tipo, Alteracao::Tipo::Alterado);
+    EXPECT_EQ(delta[1].tipo, Alteracao::Tipo::Inserido);
+    ds.MarcarAplicado(0);
+    ds.CancelUpdates();
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 3, 4, 5})) << "applied changes are the base now";
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "x");
+    EXPECT_THROW(ds.MarcarAplicado(0), ENError);
+}
+
+TEST_F(TnClientDataSetTest, SemLogAsAlteracoesNaoSaoGuardadas) {
+    ds.LogChanges(false);
+    EXPECT_FALSE(ds.LogChanges());
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    ds.Delete();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ds.CancelUpdates();
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{2, 3, 4, 5, 9}));
+}
+
+} // namespace
+} // namespace fw
