@@ -2,6 +2,7 @@
 
 #include "framework/db/Conexao.h"
 #include "framework/db/Esquema.h"
+#include "framework/siblings/DemoIrmaos.h"
 
 #include <filesystem>
 
@@ -44,6 +45,19 @@ int IniciarBanco(const std::string& url, std::ostream& saida) {
 int AtualizarBanco(const std::string& url, std::ostream& saida) {
     auto con = fw::Conexao::Abrir(url);
     return GarantirTabelas(*con, url, saida);
+}
+
+int PreencherDemo(const std::string& url, std::ostream& saida) {
+    int rc = IniciarBanco(url, saida);
+    auto con = fw::Conexao::Abrir(url);
+    fw::Transacao t(*con);
+    auto demo = fw::PreencherDemoIrmaos(*con);
+    t.Confirmar();
+    saida << "Instalação de demonstração pronta.\n";
+    if (!demo.senhaGerada.empty())
+        saida << "Usuário " << demo.loginUsuario << ", senha " << demo.senhaGerada
+              << " (mostrada só agora: anote-a).\n";
+    return rc;
 }
 
 int Servir(const std::string& url, std::ostream& saida) {

@@ -12,6 +12,8 @@ inline constexpr const char* kUrlPadrao = "sqlite:./data/vorn.db";
 int IniciarBanco(const std::string& url, std::ostream& saida);
 // Adds missing tables and columns; never drops anything.
 int AtualizarBanco(const std::string& url, std::ostream& saida);
+// Fills the demonstration installation (office, companies, persons, user ...); safe to run again.
+int PreencherDemo(const std::string& url, std::ostream& saida);
 // Starts the program on the database.
 int Servir(const std::string& url, std::ostream& saida);
 
