@@ -1,0 +1,247 @@
+#include "framework/data/TnDataSetProvider.h"
+
+#include "framework/base/Texto.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/messages/Excecoes.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <set>
+
+namespace fw {
+
+namespace {
+
+void ExigirNome(std::string_view nome, std::string_view oque) {
+    if (!EhIdentificadorSQL(nome) || nome.find('.') != std::string_view::npos)
+        throw ENError(fmt::format("Nome de {} inválido: {}", oque, TrechoParaMensagem(nome)));
+}
+
+TipoAtualizacao TipoDe(const Alteracao& a) {
+    switch (a.tipo) {
+    case Alteracao::Tipo::Inserido:
+        return TipoAtualizacao::Inserir;
+    case Alteracao::Tipo::Excluido:
+        return TipoAtualizacao::Excluir;
+    case Alteracao::Tipo::Alterado:
+        break;
+    }
+    return TipoAtualizacao::Modificar;
+}
+
+// The change of the row as the log holds it now (after a hook edited the row).
+Alteracao Reler(const TnClientDataSet& ds, const Bookmark& bm) {
+    for (auto& a : ds.Delta())
+        if (a.bookmark == bm) return a;
+    throw ENError("O registro saiu do log de alterações durante a gravação");
+}
+
+} // namespace
+
+TnDataSetProvider::TnDataSetProvider(Conexao& con, std::string tabela, std::vector<std::string> chave)
+    : con_(con), tabela_(std::move(tabela)), chave_(std::move(chave)) {
+    if (!EhIdentificadorSQL(tabela_))
+        throw ENError("Nome de tabela inválido: " + TrechoParaMensagem(tabela_));
+    if (chave_.empty()) throw ENError(fmt::format("Tabela {} sem chave primária para gravar", tabela_));
+    for (const auto& k : chave_)
+        ExigirNome(k, "campo");
+}
+
+void TnDataSetProvider::PrepararColunas(TnClientDataSet& ds) {
+    const auto doBanco = ColunasNoBanco(con_, tabela_);
+    if (doBanco.empty()) throw ENError(fmt::format("Tabela {} não existe no banco de dados", tabela_));
+    campos_.clear();
+    colunas_.clear();
+    indicesChave_.clear();
+    const auto fields = ds.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const TnField& f = fields[i];
+        campos_.push_back(f.Nome());
+        if (f.Calculado()) continue;
+        const bool naTabela = std::any_of(doBanco.begin(), doBanco.end(),
+                                          [&](const std::string& c) { return MesmoTexto(c, f.Nome()); });
+        if (!naTabela) continue;
+        ExigirNome(f.Nome(), "campo");
+        colunas_.push_back({f.Nome(), i});
+    }
+    for (const auto& k : chave_) {
+        const auto it = std::find_if(colunas_.begin(), colunas_.end(),
+                                     [&](const Coluna& c) { return MesmoTexto(c.nome, k); });
+        if (it == colunas_.end())
+            throw ENError(fmt::format("Campo {} da chave de {} não está em {}", k, tabela_, ds.Nome()));
+        indicesChave_.push_back(it->indice);
+    }
+}
+
+Variant TnDataSetProvider::PegarValorDelta(const Alteracao& alteracao, std::string_view campo,
+                                           bool antigo) const {
+    const auto it =
+        std::find_if(campos_.begin(), campos_.end(), [&](const auto& c) { return MesmoTexto(c, campo); });
+    if (it == campos_.end())
+        throw ENError(fmt::format("Campo {} não está no conjunto gravado em {}", campo, tabela_));
+    const auto& valores = antigo ? alteracao.antigos : alteracao.novos;
+    const auto i = static_cast<std::size_t>(it - campos_.begin());
+    return i < valores.size() ? valores[i] : Variant();
+}
+
+std::string TnDataSetProvider::CondicaoChave(const Alteracao& a, std::vector<Variant>& valores) const {
+    std::string condicao;
+    for (std::size_t k = 0; k < chave_.size(); ++k) {
+        condicao += fmt::format("{}{} = :pVornK{}", k ? " AND " : "", chave_[k], k);
+        valores.push_back(a.antigos.at(indicesChave_[k]));
+    }
+    return condicao;
+}
+
+std::string TnDataSetProvider::DescreverChave(const Alteracao& a) const {
+    const auto& valores = a.tipo == Alteracao::Tipo::Inserido ? a.novos : a.antigos;
+    std::string texto;
+    for (std::size_t k = 0; k < chave_.size() && k < indicesChave_.size(); ++k) {
+        const auto i = indicesChave_[k];
+        texto += fmt::format("{}{} = {}", k ? ", " : "", chave_[k],
+                             i < valores.size() ? TrechoParaMensagem(valores[i].AsString()) : "");
+    }
+    return texto;
+}
+
+void TnDataSetProvider::Inserir(const Alteracao& a) {
+    std::string colunas, parametros;
+    std::vector<Variant> valores;
+    for (std::size_t n = 0; n < colunas_.size(); ++n) {
+        colunas += fmt::format("{}{}", n ? ", " : "", colunas_[n].nome);
+        parametros += fmt::format("{}:pVornV{}", n ? ", " : "", n);
+        valores.push_back(a.novos.at(colunas_[n].indice));
+    }
+    con_.ExecuteDirect(fmt::format("INSERT INTO {} ({}) VALUES ({})", tabela_, colunas, parametros), valores);
+}
+
+void TnDataSetProvider::Modificar(const Alteracao& a) {
+    std::string sets;
+    std::vector<Variant> valores;
+    for (const auto& c : colunas_) {
+        const Variant& novo = a.novos.at(c.indice);
+        if (novo == a.antigos.at(c.indice)) continue;
+        sets += fmt::format("{}{} = :pVornV{}", sets.empty() ? "" : ", ", c.nome, valores.size());
+        valores.push_back(novo);
+    }
+    if (sets.empty()) return; // edited back to what it was
+    const auto onde = CondicaoChave(a, valores);
+    if (con_.ExecuteDirect(fmt::format("UPDATE {} SET {} WHERE {}", tabela_, sets, onde), valores) == 0)
+        throw ENError(fmt::format("Registro de {} não encontrado ou alterado por outro usuário", tabela_));
+}
+
+void TnDataSetProvider::Excluir(const Alteracao& a) {
+    std::vector<Variant> valores;
+    const auto onde = CondicaoChave(a, valores);
+    if (con_.ExecuteDirect(fmt::format("DELETE FROM {} WHERE {}", tabela_, onde), valores) == 0)
+        throw ENError(fmt::format("Registro de {} não encontrado ou já excluído por outro usuário", tabela_));
+}
+
+void TnDataSetProvider::AplicarLinha(const Alteracao& a) {
+    const auto tipo = TipoDe(a);
+    bool aplicado = false;
+    if (BeforeUpdateRecord) BeforeUpdateRecord(tipo, a, aplicado);
+    if (!aplicado) {
+        switch (tipo) {
+        case TipoAtualizacao::Inserir:
+            Inserir(a);
+            break;
+        case TipoAtualizacao::Modificar:
+            Modificar(a);
+            break;
+        case TipoAtualizacao::Excluir:
+            Excluir(a);
+            break;
+        }
+    }
+    if (AfterUpdateRecord) AfterUpdateRecord(tipo, a);
+}
+
+bool TnDataSetProvider::TrocarChave(TnClientDataSet& ds, Alteracao& a) {
+    // A clone reaches the row even where the dataset's filter hides it, and leaves its cursor alone.
+    auto clone = TnClientDataSet::CloneCDS(ds);
+    clone->GotoBookmark(a.bookmark);
+    clone->Edit();
+    const bool repetir = AoChaveDuplicada(*clone, a);
+    if (!repetir) {
+        clone->Cancel();
+        return false;
+    }
+    clone->Post();
+    a = Reler(ds, a.bookmark);
+    return true;
+}
+
+ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase) {
+    if (ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert) ds.Post();
+    ResultadoAplicacao resultado;
+    auto delta = ds.Delta();
+    std::erase_if(delta, [fase](const Alteracao& a) {
+        const bool exclusao = a.tipo == Alteracao::Tipo::Excluido;
+        return (fase == FaseAplicacao::SemExclusoes && exclusao) ||
+               (fase == FaseAplicacao::SoExclusoes && !exclusao);
+    });
+    if (delta.empty()) return resultado;
+    PrepararColunas(ds);
+    Transacao transacao(con_);
+    for (auto& a : delta) {
+        bool chaveTrocada = false;
+        bool corrigido = false;
+        for (;;) {
+            try {
+                Transacao linha(con_);
+                AplicarLinha(a);
+                linha.Confirmar();
+                resultado.aplicados.push_back(a.bookmark);
+                break;
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
+                if (!chaveTrocada && AoChaveDuplicada && a.tipo == Alteracao::Tipo::Inserido &&
+                    ErroBanco(e) == static_cast<int>(TipoErroBanco::ChaveDuplicada)) {
+                    chaveTrocada = true;
+                    if (TrocarChave(ds, a)) continue;
+                }
+                const auto acao = OnUpdateError ? OnUpdateError(a, e) : AcaoReconciliacao::Levantar;
+                if (acao == AcaoReconciliacao::Pular) break;
+                if (acao == AcaoReconciliacao::CorrigirETentar && !corrigido) {
+                    corrigido = true;
+                    a = Reler(ds, a.bookmark);
+                    continue;
+                }
+                if (acao == AcaoReconciliacao::Abortar) throw;
+                ++resultado.erros;
+                if (maxErros >= 0 && resultado.erros > maxErros) throw;
+                break;
+            }
+        }
+    }
+    if (AfterApplyUpdates) AfterApplyUpdates(ds);
+    transacao.Confirmar();
+    return resultado;
+}
+
+void TnDataSetProvider::MarcarAplicados(TnClientDataSet& ds, const ResultadoAplicacao& resultado) {
+    if (resultado.aplicados.empty()) return;
+    const std::set<LinhaId> linhas = [&] {
+        std::set<LinhaId> s;
+        for (const auto& bm : resultado.aplicados)
+            s.insert(bm.linha);
+        return s;
+    }();
+    const auto delta = ds.Delta();
+    // From the end, since each mark shifts the indexes after it.
+    for (std::size_t i = delta.size(); i-- > 0;)
+        if (linhas.count(delta[i].bookmark.linha)) ds.MarcarAplicado(i);
+}
+
+int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ds, int maxErros) {
+    const auto resultado = Aplicar(ds, maxErros);
+    MarcarAplicados(ds, resultado);
+    return resultado.erros;
+}
+
+} // namespace fw

@@ -1,0 +1,112 @@
+#pragma once
+// Writes a dataset's change log to one table: INSERT, UPDATE of the changed fields and DELETE, each row in a
+// savepoint of one transaction. Values are always bound as parameters.
+//
+// Only the dataset's fields that are columns of the table are written (a screen's query may join other
+// tables); calculated fields never are. An UPDATE and a DELETE find their row by the old values of the key
+// and fail when no row is found (changed or deleted by another user meanwhile).
+
+#include "framework/base/Variant.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+enum class TipoAtualizacao { Modificar, Inserir, Excluir };
+
+// What to do with a row that failed.
+enum class AcaoReconciliacao {
+    Levantar,        // a failed row: counts against maxErros (the default)
+    Pular,           // leave it pending without counting it
+    CorrigirETentar, // the handler fixed the data: try the row once more
+    Abortar,         // undo the whole apply and raise the row's error, whatever maxErros says
+};
+
+// Which changes one apply writes: a master and its details save their new and changed rows from the master
+// down and their deleted rows from the details up, so that the links between them hold at every step.
+enum class FaseAplicacao { Todas, SemExclusoes, SoExclusoes };
+
+// What one apply did, for marking the applied rows once the caller's transaction commits.
+struct ResultadoAplicacao {
+    int erros = 0;
+    std::vector<Bookmark> aplicados;
+};
+
+class TnDataSetProvider {
+public:
+    // The hook may write the row itself and set `aplicado`, which skips the provider's statement.
+    using AntesAtualizarRegistro = std::function<void(TipoAtualizacao, const Alteracao&, bool& aplicado)>;
+    using DepoisAtualizarRegistro = std::function<void(TipoAtualizacao, const Alteracao&)>;
+    using DepoisAplicar = std::function<void(TnClientDataSet&)>;
+    using ErroAtualizar = std::function<AcaoReconciliacao(const Alteracao&, const std::exception&)>;
+    // Called with a clone of the dataset (its events are not there) on the row, in Edit: assigns a new key
+    // and answers true to try the insert once more (Post is the provider's); false leaves the error as it is.
+    using ChaveDuplicada = std::function<bool(TnClientDataSet&, const Alteracao&)>;
+
+    // `chave`: the key fields, e.g. from "CODIGOEMPRESA;CODIGOHISTCTB". Raises ENError on a table or key name
+    // that is not a plain SQL identifier, or on an empty key.
+    TnDataSetProvider(Conexao& con, std::string tabela, std::vector<std::string> chave);
+
+    // Hooks; each runs inside the row's savepoint, so what it writes goes or stays with the row.
+    AntesAtualizarRegistro BeforeUpdateRecord;
+    DepoisAtualizarRegistro AfterUpdateRecord;
+    // At the end of each apply, still inside the transaction.
+    DepoisAplicar AfterApplyUpdates;
+    ErroAtualizar OnUpdateError;
+    // Only for a row whose INSERT broke the primary key; once per row.
+    ChaveDuplicada AoChaveDuplicada;
+
+    // Applies the log in a transaction of its own (a savepoint inside the caller's) and answers how many rows
+    // failed. maxErros 0: all or nothing, the first failure undoes everything and raises it. maxErros > 0:
+    // failed rows stay pending and are counted, the others are written; more failures than maxErros undo
+    // everything and raise the last one. maxErros < 0: no limit. Applied rows leave the log only after the
+    // transaction commits; on a raise the log stays as it was. A pending edit is posted first.
+    int ApplyUpdates(TnClientDataSet& ds, int maxErros = 0);
+
+    // The same without touching the log, for a caller whose own transaction must commit first; it then calls
+    // MarcarAplicados.
+    ResultadoAplicacao Aplicar(TnClientDataSet& ds, int maxErros = 0,
+                               FaseAplicacao fase = FaseAplicacao::Todas);
+    static void MarcarAplicados(TnClientDataSet& ds, const ResultadoAplicacao& resultado);
+
+    // A field's value in a change: the old one (Null for an insert) or the new one (Null for a delete).
+    // Raises ENError for a field the dataset being applied does not have.
+    Variant PegarValorDelta(const Alteracao& alteracao, std::string_view campo, bool antigo) const;
+
+    const std::string& GetTableName() const { return tabela_; }
+    const std::vector<std::string>& Chave() const { return chave_; }
+    Conexao& GetConexao() const { return con_; }
+    // The last row failure: the row's key and the error's text.
+    const std::string& UltimoErro() const { return ultimoErro_; }
+
+private:
+    struct Coluna {
+        std::string nome;
+        std::size_t indice; // in the dataset's fields
+    };
+
+    void PrepararColunas(TnClientDataSet& ds);
+    void AplicarLinha(const Alteracao& a);
+    void Inserir(const Alteracao& a);
+    void Modificar(const Alteracao& a);
+    void Excluir(const Alteracao& a);
+    std::string CondicaoChave(const Alteracao& a, std::vector<Variant>& valores) const;
+    std::string DescreverChave(const Alteracao& a) const;
+    bool TrocarChave(TnClientDataSet& ds, Alteracao& a);
+
+    Conexao& con_;
+    std::string tabela_;
+    std::vector<std::string> chave_;
+    std::vector<std::string> campos_; // the names of the dataset being applied, by position
+    std::vector<Coluna> colunas_;     // its fields that are columns of the table
+    std::vector<std::size_t> indicesChave_;
+    std::string ultimoErro_;
+};
+
+} // namespace fw

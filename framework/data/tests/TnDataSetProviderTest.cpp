@@ -1,0 +1,455 @@
+// Applying a dataset's change log and writing a dataset to a table; SQLite and, with VORN_TEST_DB,
+// PostgreSQL.
+
+#include "framework/data/TnDataSetProvider.h"
+#include "framework/data/GravarCDS.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+TabelaDef TabelaItens() {
+    return {.nome = "ITEMPROV",
+            .colunas = {{.nome = "CODIGO", .tipo = TipoColuna::Integer, .notNull = true},
+                        {.nome = "NOME", .tipo = TipoColuna::Texto, .tamanho = 40, .notNull = true},
+                        {.nome = "VALOR", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 2},
+                        {.nome = "STATUS", .tipo = TipoColuna::Smallint, .padrao = "0"}},
+            .chavePrimaria = {"CODIGO"}};
+}
+
+class TnDataSetProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GarantirEsquema(*con, {TabelaItens()});
+        for (const auto& [codigo, nome, valor] : std::vector<std::tuple<int, const char*, const char*>>{
+                 {1, "Caneta", "1.50"}, {2, "Lápis", "0.80"}, {3, "Borracha", "2.00"}})
+            con->ExecuteDirect("INSERT INTO ITEMPROV (CODIGO, NOME, VALOR) VALUES (:pC, :pN, :pV)",
+                               {codigo, nome, Decimal::Parse(valor)});
+        ds.AddField("CODIGO", TipoCampo::Integer);
+        ds.AddField("NOME", TipoCampo::String, 40);
+        ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+        // Not a column of the table (a screen's joined description) and a calculated field: never written.
+        ds.AddField("DESCRGRUPO", TipoCampo::String, 40);
+        ds.AddCalcField("DOBRO", TipoCampo::FMTBcd, 18, 2);
+        ds.SetEvento(Evento::OnCalcFields, [](TnClientDataSet& d) {
+            d.FieldByName("DOBRO").SetValue(d.FieldByName("VALOR").AsDecimal() * Decimal(2));
+        });
+        Reabrir();
+    }
+
+    void Reabrir() {
+        ds.Abrir(*con, "SELECT CODIGO, NOME, VALOR, 'Papelaria' AS DESCRGRUPO FROM ITEMPROV ORDER BY CODIGO");
+    }
+
+    void Inserir(const Variant& codigo, const Variant& nome, const Variant& valor = Variant()) {
+        ds.Append();
+        ds.FieldByName("CODIGO").SetValue(codigo);
+        ds.FieldByName("NOME").SetValue(nome);
+        ds.FieldByName("VALOR").SetValue(valor);
+        ds.Post();
+    }
+
+    // CODIGO -> NOME of the table.
+    std::map<int, std::string> NaTabela() {
+        std::map<int, std::string> r;
+        auto rs = con->ExecuteQuery("SELECT CODIGO, NOME FROM ITEMPROV");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).AsString();
+        return r;
+    }
+
+    teste::BancoTeste banco;
+    std::unique_ptr<Conexao> con = banco.Conectar();
+    TnClientDataSet ds;
+    TnDataSetProvider provider{*con, "ITEMPROV", {"CODIGO"}};
+};
+
+TEST_F(TnDataSetProviderTest, AplicaInclusaoAlteracaoEExclusao) {
+    Inserir(4, "Régua d'Ávila", Decimal::Parse("3.25"));
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Lápis HB");
+    ds.FieldByName("DESCRGRUPO").SetValue("outra");
+    ds.Post();
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    ds.Delete();
+    // Another writer changes a field this dataset did not touch: the update keeps it.
+    auto outro = banco.Conectar();
+    outro->ExecuteDirect("UPDATE ITEMPROV SET VALOR = 9.99 WHERE CODIGO = 2");
+
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis HB"}, {4, "Régua d'Ávila"}}));
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarValorCampo("ITEMPROV", "VALOR", "CODIGO = 2").AsDecimal(),
+              Decimal::Parse("9.99"));
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarValorCampo("ITEMPROV", "STATUS", "CODIGO = 4").AsInt(), 0);
+}
+
+TEST_F(TnDataSetProviderTest, UmaFalhaDesfazTudoELevantaClassificada) {
+    Inserir(5, "Cola");
+    Inserir(1, "Caneta repetida");
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Lápis 2B");
+    ds.Post();
+    const auto antes = ds.ChangeCount();
+
+    try {
+        provider.ApplyUpdates(ds);
+        FAIL() << "a chave repetida deveria falhar";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(ErroBanco(e), static_cast<int>(TipoErroBanco::ChaveDuplicada));
+    }
+    EXPECT_EQ(ds.ChangeCount(), antes);
+    EXPECT_FALSE(con->InTransaction());
+    EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis"}, {3, "Borracha"}}));
+    EXPECT_NE(provider.UltimoErro().find("CODIGO = 1"), std::string::npos) << provider.UltimoErro();
+    EXPECT_NE(provider.UltimoErro().find("chave primária"), std::string::npos) << provider.UltimoErro();
+
+    // The user corrects the row and applies again.
+    ASSERT_TRUE(ds.Locate("NOME", {"Caneta repetida"}));
+    ds.Edit();
+    ds.FieldByName("CODIGO").SetValue(6);
+    ds.Post();
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    EXPECT_EQ(NaTabela(),
+              (std::map<int, std::string>{
+                  {1, "Caneta"}, {2, "Lápis 2B"}, {3, "Borracha"}, {5, "Cola"}, {6, "Caneta repetida"}}));
+}
+
+TEST_F(TnDataSetProviderTest, ComMaxErrosAsLinhasQueFalhamFicamPendentes) {
+    Inserir(1, "Repetida");
+    Inserir(7, "Boa");
+    Inserir(8, Variant()); // NOME is NOT NULL
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    ds.Delete();
+
+    EXPECT_EQ(provider.ApplyUpdates(ds, 5), 2);
+    EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis"}, {7, "Boa"}}));
+    ASSERT_EQ(ds.ChangeCount(), 2);
+    std::vector<Variant> pendentes;
+    for (const auto& a : ds.Delta())
+        pendentes.push_back(a.novos.at(0));
+    EXPECT_EQ(pendentes, (std::vector<Variant>{1, 8}));
+    EXPECT_NE(provider.UltimoErro().find("CODIGO = 8"), std::string::npos) << provider.UltimoErro();
+
+    // More failures than allowed: nothing is written.
+    Inserir(9, "Também boa");
+    EXPECT_THROW(provider.ApplyUpdates(ds, 1), EBancoDados);
+    EXPECT_EQ(ds.ChangeCount(), 3);
+    EXPECT_EQ(NaTabela().count(9), 0u);
+}
+
+TEST_F(TnDataSetProviderTest, LinhaAlteradaOuExcluidaPorOutroUsuarioFalha) {
+    ASSERT_TRUE(ds.Locate("CODIGO", {1}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Caneta azul");
+    ds.Post();
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    ds.Delete();
+    banco.Conectar()->ExecuteDirect("DELETE FROM ITEMPROV WHERE CODIGO IN (1, 2)");
+
+    EXPECT_EQ(provider.ApplyUpdates(ds, -1), 2);
+    EXPECT_NE(provider.UltimoErro().find("já excluído por outro usuário"), std::string::npos);
+    EXPECT_EQ(ds.ChangeCount(), 2);
+}
+
+TEST_F(TnDataSetProviderTest, GanchosDeCadaLinhaEDoFim) {
+    Inserir(4, "Régua");
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    ds.Edit();
+    ds.FieldByName("VALOR").SetValue(Decimal::Parse("0.90"));
+    ds.Post();
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    ds.Delete();
+
+    std::vector<std::vector<Variant>> antes;
+    std::vector<std::string> depois;
+    provider.BeforeUpdateRecord = [&](TipoAtualizacao tipo, const Alteracao& a, bool& aplicado) {
+        antes.push_back({provider.PegarValorDelta(a, "codigo", tipo != TipoAtualizacao::Inserir),
+                         provider.PegarValorDelta(a, "VALOR", true),
+                         provider.PegarValorDelta(a, "VALOR", false)});
+        // A delete becomes an inactivation written by the hook itself.
+        if (tipo == TipoAtualizacao::Excluir) {
+            provider.GetConexao().ExecuteDirect("UPDATE ITEMPROV SET STATUS = 1 WHERE CODIGO = :pC",
+                                                {provider.PegarValorDelta(a, "CODIGO", true)});
+            aplicado = true;
+        }
+    };
+    provider.AfterUpdateRecord = [&](TipoAtualizacao tipo, const Alteracao&) {
+        depois.push_back(tipo == TipoAtualizacao::Inserir     ? "I"
+                         : tipo == TipoAtualizacao::Modificar ? "M"
+                                                              : "E");
+    };
+    int fim = 0;
+    provider.AfterApplyUpdates = [&](TnClientDataSet& d) {
+        EXPECT_TRUE(provider.GetConexao().InTransaction());
+        EXPECT_EQ(&d, &ds);
+        ++fim;
+    };
+
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    EXPECT_EQ(antes, (std::vector<std::vector<Variant>>{{4, Variant(), Variant()},
+                                                        {2, Decimal::Parse("0.8"), Decimal::Parse("0.9")},
+                                                        {3, Decimal::Parse("2"), Variant()}}));
+    EXPECT_EQ(depois, (std::vector<std::string>{"I", "M", "E"}));
+    EXPECT_EQ(fim, 1);
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarValorCampo("ITEMPROV", "STATUS", "CODIGO = 3").AsInt(), 1);
+    EXPECT_THROW(provider.PegarValorDelta(Alteracao{}, "NAOEXISTE", true), ENError);
+}
+
+TEST_F(TnDataSetProviderTest, ReconciliacaoDecideCadaFalha) {
+    struct Caso {
+        AcaoReconciliacao acao;
+        int maxErros;
+        bool levanta;
+        int erros;
+        bool gravouBoa;
+        int pendentes;
+    };
+    for (const auto& c : {Caso{AcaoReconciliacao::Levantar, 3, false, 1, true, 1},
+                          Caso{AcaoReconciliacao::Pular, 0, false, 0, true, 1},
+                          Caso{AcaoReconciliacao::Abortar, 3, true, 0, false, 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.acao));
+        con->ExecuteDirect("DELETE FROM ITEMPROV WHERE CODIGO = 10");
+        ds.CancelUpdates();
+        Inserir(1, "Repetida");
+        Inserir(10, "Boa");
+        int chamadas = 0;
+        provider.OnUpdateError = [&](const Alteracao& a, const std::exception& e) {
+            ++chamadas;
+            EXPECT_EQ(provider.PegarValorDelta(a, "CODIGO", false), Variant(1));
+            EXPECT_EQ(ErroBanco(e), static_cast<int>(TipoErroBanco::ChaveDuplicada));
+            return c.acao;
+        };
+        if (c.levanta) {
+            EXPECT_THROW(provider.ApplyUpdates(ds, c.maxErros), EBancoDados);
+        } else {
+            EXPECT_EQ(provider.ApplyUpdates(ds, c.maxErros), c.erros);
+        }
+        EXPECT_EQ(chamadas, 1);
+        EXPECT_EQ(NaTabela().count(10), c.gravouBoa ? 1u : 0u);
+        EXPECT_EQ(ds.ChangeCount(), c.pendentes);
+    }
+}
+
+TEST_F(TnDataSetProviderTest, CorrigirETentarRepeteALinhaUmaVez) {
+    Inserir(1, "Nova caneta");
+    int chamadas = 0;
+    provider.OnUpdateError = [&](const Alteracao&, const std::exception&) {
+        // The first time the handler removes the old row; the second time it gives up on fixing.
+        if (++chamadas == 1) provider.GetConexao().ExecuteDirect("DELETE FROM ITEMPROV WHERE CODIGO = 1");
+        return AcaoReconciliacao::CorrigirETentar;
+    };
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(NaTabela().at(1), "Nova caneta");
+
+    // A fix that fixes nothing: tried once more, then the row fails.
+    Inserir(2, "Outro lápis");
+    chamadas = 10;
+    EXPECT_THROW(provider.ApplyUpdates(ds), EBancoDados);
+    EXPECT_EQ(chamadas, 12);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+TEST_F(TnDataSetProviderTest, ChaveDeSequenciaRepetidaGanhaOutraUmaVez) {
+    auto& seq = *con;
+    seq.AtualizarSequence("SEQ_ITEMPROV", 100);
+    const auto codigo = seq.PegarProximaSequence("SEQ_ITEMPROV");
+    Inserir(Variant(codigo), "Da sequência");
+    // Another writer took that key meanwhile.
+    banco.Conectar()->ExecuteDirect("INSERT INTO ITEMPROV (CODIGO, NOME) VALUES (:pC, 'Intrusa')",
+                                    {Variant(codigo)});
+
+    int trocas = 0;
+    provider.AoChaveDuplicada = [&](TnClientDataSet& d, const Alteracao& a) {
+        ++trocas;
+        EXPECT_EQ(d.State(), EstadoDataSet::Edit);
+        EXPECT_EQ(d.FieldByName("NOME").AsString(), "Da sequência");
+        EXPECT_EQ(provider.PegarValorDelta(a, "CODIGO", false), Variant(codigo));
+        d.FieldByName("CODIGO").SetValue(Variant(seq.PegarProximaSequence("SEQ_ITEMPROV")));
+        return true;
+    };
+    ASSERT_TRUE(ds.Locate("CODIGO", {1}));
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    EXPECT_EQ(trocas, 1);
+    EXPECT_EQ(NaTabela().at(static_cast<int>(codigo)), "Intrusa");
+    EXPECT_EQ(NaTabela().at(static_cast<int>(codigo + 1)), "Da sequência");
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 1) << "the cursor goes back to where it was";
+    EXPECT_EQ(ds.ChangeCount(), 0);
+
+    // Only once per row: a hook that keeps a taken key leaves the error.
+    Inserir(2, "Repetida");
+    provider.AoChaveDuplicada = [&](TnClientDataSet&, const Alteracao&) {
+        ++trocas;
+        return true;
+    };
+    try {
+        provider.ApplyUpdates(ds);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ErroBanco(e), static_cast<int>(TipoErroBanco::ChaveDuplicada));
+    }
+    EXPECT_EQ(trocas, 2);
+}
+
+TEST_F(TnDataSetProviderTest, DentroDaTransacaoDoChamadorMarcaSoDepoisDoCommit) {
+    Inserir(4, "Régua");
+    {
+        Transacao externa(*con);
+        const auto resultado = provider.Aplicar(ds);
+        EXPECT_EQ(resultado.aplicados.size(), 1u);
+        EXPECT_EQ(ds.ChangeCount(), 1);
+        externa.Desfazer();
+    }
+    EXPECT_EQ(NaTabela().count(4), 0u);
+    EXPECT_EQ(ds.ChangeCount(), 1) << "the caller rolled back: the change is still pending";
+
+    ResultadoAplicacao resultado;
+    {
+        Transacao externa(*con);
+        resultado = provider.Aplicar(ds);
+    }
+    TnDataSetProvider::MarcarAplicados(ds, resultado);
+    EXPECT_EQ(NaTabela().count(4), 1u);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+TEST_F(TnDataSetProviderTest, NomesQueNaoSaoIdentificadoresSaoRecusados) {
+    EXPECT_THROW(TnDataSetProvider(*con, "ITEMPROV; DROP TABLE X", {"CODIGO"}), ENError);
+    EXPECT_THROW(TnDataSetProvider(*con, "ITEMPROV", {"CODIGO = 1 OR 1"}), ENError);
+    EXPECT_THROW(TnDataSetProvider(*con, "ITEMPROV", {}), ENError);
+    Inserir(4, "Régua");
+    TnDataSetProvider semTabela(*con, "NAOEXISTE", {"CODIGO"});
+    EXPECT_THROW(semTabela.ApplyUpdates(ds), ENError);
+    TnDataSetProvider chaveFora(*con, "ITEMPROV", {"STATUS"});
+    EXPECT_THROW(chaveFora.ApplyUpdates(ds), ENError);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+// ---- GravarCDS ----
+
+class GravarCDSTest : public TnDataSetProviderTest {
+protected:
+    // A dataset built in memory: 2 exists in the table, 20 and 21 do not.
+    void SetUp() override {
+        TnDataSetProviderTest::SetUp();
+        novo.AddField("CODIGO", TipoCampo::Integer);
+        novo.AddField("NOME", TipoCampo::String, 40);
+        novo.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+        novo.AddField("STATUS", TipoCampo::Smallint);
+        novo.CreateDataSet();
+        for (const auto& [codigo, nome, valor] : std::vector<std::tuple<int, const char*, const char*>>{
+                 {2, "Lápis novo", "5.00"}, {20, "Grampo", "0.10"}, {21, "Clipe", "0.05"}}) {
+            novo.Append();
+            novo.FieldByName("CODIGO").SetValue(codigo);
+            novo.FieldByName("NOME").SetValue(nome);
+            novo.FieldByName("VALOR").SetValue(Decimal::Parse(valor));
+            novo.FieldByName("STATUS").SetValue(3);
+            novo.Post();
+        }
+    }
+
+    std::string Linha(int codigo) {
+        auto v = TnDMSQLDataSet(*con).PegarValoresCampo("ITEMPROV", "NOME, VALOR, STATUS", "CODIGO = :pC",
+                                                        {codigo});
+        return v.empty()
+                   ? "-"
+                   : v[0].AsString() + "|" + v[1].AsDecimal().ToStringBR(2, false) + "|" + v[2].AsString();
+    }
+
+    TnClientDataSet novo;
+};
+
+TEST_F(GravarCDSTest, AtualizaOuIncluiConformeAsOpcoes) {
+    struct Caso {
+        const char* nome;
+        bool atualizar;
+        OpcoesGravarCDS opcoes;
+        std::int64_t gravados;
+        std::string linha2, linha20;
+    };
+    const std::vector<Caso> casos = {
+        {"upsert", true, {}, 3, "Lápis novo|5,00|3", "Grampo|0,10|3"},
+        {"só novos", false, {}, 2, "Lápis|0,80|0", "Grampo|0,10|3"},
+        {"valor preservado na atualização",
+         true,
+         {.camposNaoAtualizar = {"valor"}},
+         3,
+         "Lápis novo|0,80|3",
+         "Grampo|0,10|3"},
+        {"status nunca gravado",
+         true,
+         {.camposNaoGravar = {"STATUS"}},
+         3,
+         "Lápis novo|5,00|0",
+         "Grampo|0,10|0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con->ExecuteDirect("DELETE FROM ITEMPROV WHERE CODIGO >= 20");
+        con->ExecuteDirect("UPDATE ITEMPROV SET NOME = 'Lápis', VALOR = 0.80, STATUS = 0 WHERE CODIGO = 2");
+        EXPECT_EQ(GravarCDS(*con, "ITEMPROV", novo, c.atualizar, {"CODIGO"}, c.opcoes), c.gravados);
+        EXPECT_EQ(Linha(2), c.linha2);
+        EXPECT_EQ(Linha(20), c.linha20);
+        EXPECT_EQ(Linha(21).substr(0, 6), "Clipe|");
+        EXPECT_FALSE(con->InTransaction());
+    }
+}
+
+TEST_F(GravarCDSTest, ValoresGeradosAntesDaGravacao) {
+    novo.SetFilter("CODIGO >= 20");
+    novo.SetFiltered(true);
+    OpcoesGravarCDS opcoes{.camposNaoGravar = {"CODIGO"}};
+    opcoes.preencherValores = [&](TnClientDataSet& linha, CamposValores& valores) {
+        valores.emplace_back("CODIGO", Variant(100 + linha.FieldByName("CODIGO").AsInteger()));
+    };
+    EXPECT_EQ(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO"}, opcoes), 2);
+    EXPECT_EQ(Linha(120), "Grampo|0,10|3");
+    EXPECT_EQ(Linha(121), "Clipe|0,05|3");
+    EXPECT_EQ(Linha(20), "-") << "only the visible rows, under their generated key";
+    EXPECT_EQ(Linha(2), "Lápis|0,80|0");
+}
+
+TEST_F(GravarCDSTest, ErrosListadosOuOPrimeiroLevanta) {
+    ASSERT_TRUE(novo.Locate("CODIGO", {20}));
+    novo.Edit();
+    novo.FieldByName("NOME").Clear(); // NOT NULL in the table
+    novo.Post();
+
+    EXPECT_THROW(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO"}), EBancoDados);
+    EXPECT_EQ(Linha(2), "Lápis|0,80|0") << "nothing is written when the first error raises";
+    EXPECT_EQ(Linha(21), "-");
+
+    std::vector<std::string> erros;
+    EXPECT_EQ(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO"}, {.erros = &erros}), 2);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("CODIGO = 20"), std::string::npos) << erros[0];
+    EXPECT_EQ(Linha(2), "Lápis novo|5,00|3");
+    EXPECT_EQ(Linha(21), "Clipe|0,05|3");
+
+    EXPECT_THROW(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO", "NAOEXISTE"}), ENError);
+    EXPECT_THROW(GravarCDS(*con, "ITEMPROV x", novo, true, {"CODIGO"}), ENError);
+}
+
+TEST_F(GravarCDSTest, GravaNaConexaoDeDestino) {
+    teste::BancoTeste outroBanco;
+    auto destino = outroBanco.Conectar();
+    GarantirEsquema(*destino, {TabelaItens()});
+    EXPECT_EQ(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO"}, {.conexaoDestino = destino.get()}), 3);
+    EXPECT_EQ(TnDMSQLDataSet(*destino).PegarQtdRegistro("ITEMPROV"), 3);
+    EXPECT_EQ(Linha(20), "-");
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,147 @@
+#include "framework/dm/DeclaracaoTela.h"
+
+#include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
+#include "framework/db/LiteraisSQL.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+
+namespace fw {
+
+namespace {
+
+bool EhCharPalavra(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Just past the last WHERE before `fim` that is outside parentheses, quotes and comments; npos when none.
+std::size_t AcharWhere(std::string_view sql, std::size_t fim) {
+    constexpr std::string_view kWhere = "WHERE";
+    std::size_t achado = std::string_view::npos;
+    int nivel = 0;
+    const auto pular = [&](std::size_t de, std::string_view ate) {
+        const auto f = sql.find(ate, de);
+        return f == std::string_view::npos || f >= fim ? fim : f + ate.size();
+    };
+    for (std::size_t i = 0; i < fim;) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            i = pular(i + 1, std::string_view(&c, 1));
+        } else if (sql.substr(i, 2) == "--") {
+            i = pular(i + 2, "\n");
+        } else if (sql.substr(i, 2) == "/*") {
+            i = pular(i + 2, "*/");
+        } else {
+            if (c == '(') ++nivel;
+            if (c == ')') --nivel;
+            const bool inicio = i == 0 || !EhCharPalavra(sql[i - 1]);
+            const std::size_t depois = i + kWhere.size();
+            if (nivel == 0 && inicio && depois <= fim && MesmoTexto(sql.substr(i, kWhere.size()), kWhere) &&
+                (depois == sql.size() || !EhCharPalavra(sql[depois])))
+                achado = depois;
+            ++i;
+        }
+    }
+    return achado;
+}
+
+void ExigirIdentificador(std::string_view nome, std::string_view oque) {
+    if (!EhIdentificadorSQL(nome) || nome.find('.') != std::string_view::npos)
+        throw ENError(fmt::format("Declaração de tela: {} inválido: \"{}\"", oque, TrechoParaMensagem(nome)));
+}
+
+} // namespace
+
+std::vector<std::string> SepararCampos(std::string_view lista) {
+    std::vector<std::string> nomes;
+    for (const auto& parte : StrToStrArray(lista, ";"))
+        if (auto nome = Trim(parte); !nome.empty()) nomes.push_back(std::move(nome));
+    return nomes;
+}
+
+TnFieldDefinicao ResolverDefinicao(const CampoTela& campo) {
+    TnFieldDefinicao def;
+    if (campo.definicao) {
+        def = *campo.definicao;
+    } else if (!campo.dicionario.empty()) {
+        def = GetDefinicao(campo.dicionario);
+    } else if (auto doNome = AcharDefinicao(campo.nome)) {
+        def = std::move(*doNome);
+    }
+    if (def.tipo == TipoCampo::Desconhecido)
+        throw ENError(fmt::format("Campo {} sem definição: informe uma entrada do dicionário ou a definição",
+                                  campo.nome));
+    if (campo.caption) def.caption = *campo.caption;
+    if (campo.required) def.required = *campo.required;
+    if (campo.readOnly) def.readOnly = *campo.readOnly;
+    if (campo.visible) def.visible = *campo.visible;
+    if (!std::holds_alternative<std::monostate>(campo.padrao)) def.padrao = campo.padrao;
+    return def;
+}
+
+void ValidarDeclaracao(const DeclaracaoTela& d) {
+    ExigirIdentificador(d.tabela, "tabela");
+    if (!d.alias.empty()) ExigirIdentificador(d.alias, "apelido");
+    if (d.campos.empty()) throw ENError(fmt::format("Declaração de tela de {} sem campos", d.tabela));
+    const auto declarado = [&](std::string_view nome) {
+        return std::any_of(d.campos.begin(), d.campos.end(),
+                           [&](const auto& c) { return MesmoTexto(c.nome, nome); });
+    };
+    for (std::size_t i = 0; i < d.campos.size(); ++i) {
+        const auto& nome = d.campos[i].nome;
+        ExigirIdentificador(nome, "campo");
+        const auto mesmo = [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); };
+        if (std::any_of(d.campos.begin(), d.campos.begin() + static_cast<std::ptrdiff_t>(i), mesmo))
+            throw ENError(
+                fmt::format("Declaração de tela de {}: campo {} declarado duas vezes", d.tabela, nome));
+    }
+    const auto exigirDeclarados = [&](std::string_view lista, std::string_view onde) {
+        for (const auto& nome : SepararCampos(lista))
+            if (!declarado(nome))
+                throw ENError(fmt::format("Declaração de tela de {}: campo {} {} não foi declarado", d.tabela,
+                                          nome, onde));
+    };
+    if (SepararCampos(d.chave).empty())
+        throw ENError(fmt::format("Declaração de tela de {} sem chave", d.tabela));
+    exigirDeclarados(d.chave, "da chave");
+    for (const auto& indice : d.indices)
+        exigirDeclarados(indice.campos, "do índice " + indice.nome);
+    for (const auto& detalhe : d.detalhes)
+        exigirDeclarados(detalhe.camposLigacao, "da ligação com " + detalhe.classe);
+}
+
+std::string InserirSelecao(std::string_view sql, std::string_view condicao) {
+    const auto marcador = sql.find(kMarcadorSelecao);
+    if (marcador == std::string_view::npos) {
+        if (condicao.empty()) return std::string(sql);
+        throw ENError(
+            fmt::format("Consulta sem o marcador {} para as condições da seleção", kMarcadorSelecao));
+    }
+    // Blanks before the marker go, a line break stays (it may end a "--" comment).
+    const auto antes = [&](std::size_t fim) {
+        auto texto = sql.substr(0, fim);
+        while (!texto.empty() && (texto.back() == ' ' || texto.back() == '\t'))
+            texto.remove_suffix(1);
+        return texto;
+    };
+    const auto resto = sql.substr(marcador + kMarcadorSelecao.size());
+    if (condicao.empty()) return fmt::format("{}{}", antes(marcador), resto);
+    const auto where = AcharWhere(sql, marcador);
+    if (where == std::string_view::npos)
+        return fmt::format("{} WHERE {}{}", antes(marcador), condicao, resto);
+    const auto propria = Trim(sql.substr(where, marcador - where));
+    if (propria.empty()) return fmt::format("{} {}{}", sql.substr(0, where), condicao, resto);
+    return fmt::format("{} ({}) AND ({}){}", sql.substr(0, where), propria, condicao, resto);
+}
+
+GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
+    if (!declaracao.menu) return {};
+    AcaoMenu acao = *declaracao.menu;
+    if (acao.nome.empty()) acao.nome = std::move(classe);
+    if (acao.verificaSelecao.empty()) acao.verificaSelecao = declaracao.verificaSelecao;
+    return [acao](ListaAcoes& lista, const std::set<int>&) { lista.push_back(acao); };
+}
+
+} // namespace fw

@@ -1,0 +1,503 @@
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include "framework/base/Json.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnFieldMapper.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kConfirmacaoPadrao = "Confirma a exclusão do registro?";
+
+// Values the module fills itself go in even where the user may not type.
+void GravarAutomatico(TnField& campo, const Variant& valor) {
+    const bool somenteLeitura = campo.ReadOnly();
+    campo.SetReadOnly(false);
+    try {
+        campo.SetValue(valor);
+    } catch (...) {
+        campo.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    campo.SetReadOnly(somenteLeitura);
+}
+
+// Runs `fn` before the handler that was there.
+void Encadear(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
+    auto anterior = ds.SetEvento(evento, nullptr);
+    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](TnClientDataSet& d) {
+        fn();
+        if (anterior) anterior(d);
+    });
+}
+
+bool EmEdicao(const TnClientDataSet& ds) {
+    return ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert;
+}
+
+std::string Juntar(const std::vector<std::string>& nomes) {
+    std::string texto;
+    for (const auto& n : nomes)
+        texto += (texto.empty() ? "" : ";") + n;
+    return texto;
+}
+
+} // namespace
+
+TnDMClientDataSet::TnDMClientDataSet(Sessao& sessao, const DeclaracaoTela& declaracao)
+    : TnDM(sessao), declaracao_(declaracao) {
+    Publicar("nClientDataSet", cds_);
+    RegistrarPropriedade("Tabela", [this] { return Variant(declaracao_.tabela); });
+    RegistrarPropriedade("ChavePrimaria", [this] { return Variant(ChavePrimaria()); });
+    RegistrarMetodo("Abrir", [this](const nlohmann::json&) {
+        Abrir();
+        return nlohmann::json(cds_.RecordCount());
+    });
+    RegistrarMetodo("Salvar", [this](const nlohmann::json&) {
+        Salvar();
+        return nlohmann::json(cds_.RecordCount());
+    });
+    RegistrarMetodo("Refresh", [this](const nlohmann::json&) {
+        Refresh();
+        return nlohmann::json(cds_.RecordCount());
+    });
+    RegistrarMetodo("PegarJsonConteudo", [this](const nlohmann::json&) { return PegarJsonConteudo(); });
+    RegistrarMetodo("PegarJsonConfigExtra", [this](const nlohmann::json&) { return PegarJsonConfigExtra(); });
+}
+
+TnDMClientDataSet::~TnDMClientDataSet() {
+    detalhes_.clear();
+    MapFree(cds_);
+}
+
+TnDataSetProvider& TnDMClientDataSet::Provider() {
+    Configurar();
+    if (!provider_) CriarProvider();
+    return *provider_;
+}
+
+void TnDMClientDataSet::CriarProvider() {
+    provider_ =
+        std::make_unique<TnDataSetProvider>(GetSessao().GetConexao(), declaracao_.tabela, CamposChave());
+    provider_->AfterUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a) {
+        if (tipo == TipoAtualizacao::Excluir)
+            SincroDeletar(a);
+        else
+            SincroCopiarDados(a);
+    };
+    // A key from a sequence that another writer already used: draw again and retry once.
+    std::vector<std::string> chavesSequencia;
+    for (const auto& nome : sequencias_)
+        if (EhCampoChave(nome)) chavesSequencia.push_back(nome);
+    if (chavesSequencia.empty()) return;
+    provider_->AoChaveDuplicada = [this, chavesSequencia](TnClientDataSet& ds, const Alteracao&) {
+        for (const auto& nome : chavesSequencia)
+            GravarAutomatico(ds.FieldByName(nome),
+                             ValorSequencia(std::get<PadraoSequencia>(DefinicaoCampo(nome)->padrao), ds));
+        return true;
+    };
+}
+
+// ---- Configuration ----
+
+void TnDMClientDataSet::DataModuleCreate() {
+    TnDM::DataModuleCreate();
+    Configurar();
+}
+
+void TnDMClientDataSet::DataModuleDestroy() {
+    while (!detalhes_.empty()) {
+        auto dm = std::move(detalhes_.back().dono);
+        detalhes_.pop_back();
+        Instancias::DestruirDMDefinitivo(dm);
+    }
+    TnDM::DataModuleDestroy();
+}
+
+void TnDMClientDataSet::Configurar() {
+    // Set first: a slot may reach the provider or the fields while the module is being configured.
+    if (configurado_) return;
+    configurado_ = true;
+    ValidarDeclaracao(declaracao_);
+    AntesConfigurar();
+    ConfigurarTabela();
+    for (TnField& campo : cds_.Fields())
+        ConfigurarCampo(campo);
+    LigarEventos();
+    ConfigurarAutoValor();
+    ConfigurarAutoRequerido();
+    DepoisConfigurar();
+    for (const auto& detalhe : declaracao_.detalhes)
+        CriarDetalhe(detalhe.classe, detalhe.camposLigacao);
+}
+
+void TnDMClientDataSet::AntesConfigurar() {}
+void TnDMClientDataSet::DepoisConfigurar() {}
+
+void TnDMClientDataSet::ConfigurarTabela() {
+    for (const auto& campo : declaracao_.campos) {
+        auto def = ResolverDefinicao(campo);
+        const bool decimal =
+            def.tipo == TipoCampo::BCD || def.tipo == TipoCampo::FMTBcd || def.tipo == TipoCampo::Currency;
+        const int tamanho = decimal ? def.precisao : def.tamanho;
+        const int escala = decimal && def.precisao > 0 ? def.escala : -1;
+        cds_.AddField(campo.nome, def.tipo, tamanho, escala);
+        campos_.push_back({campo.nome, std::move(def)});
+    }
+    for (const auto& indice : declaracao_.indices)
+        cds_.AddIndex(indice.nome, indice.campos, indice.descendentes);
+}
+
+void TnDMClientDataSet::ConfigurarCampo(TnField& campo) {
+    const auto* def = DefinicaoCampo(campo.Nome());
+    if (!def) return;
+    AplicarDefinicao(campo, *def);
+    auto anterior = campo.SetOnValidate(nullptr);
+    campo.SetOnValidate([this, def, anterior = std::move(anterior)](TnField& f) {
+        // A saved row keeps its key; a row not yet saved has no old value.
+        if (EhCampoChave(f.Nome()) && f.DataSet().State() == EstadoDataSet::Edit && !f.OldValue().IsNull() &&
+            !(f.Value() == f.OldValue()))
+            throw EnField(f.Nome(), "Não é permitido alterar a chave");
+        def->Validar(f.Value(), f.Nome());
+        if (anterior) anterior(f);
+    });
+}
+
+void TnDMClientDataSet::ConfigurarAutoValor() {
+    for (const auto& [nome, def] : campos_) {
+        if (def.autoIncrementar) autoIncrementos_.push_back(nome);
+        if (std::holds_alternative<PadraoSequencia>(def.padrao)) sequencias_.push_back(nome);
+    }
+}
+
+void TnDMClientDataSet::ConfigurarAutoRequerido() {
+    for (const auto& nome : CamposChave())
+        cds_.FieldByName(nome).SetRequired(true);
+}
+
+const std::vector<std::string>& TnDMClientDataSet::CamposChave() {
+    if (!chave_) chave_ = SepararCampos(ChavePrimaria());
+    return *chave_;
+}
+
+bool TnDMClientDataSet::EhCampoChave(std::string_view nome) {
+    const auto& chave = CamposChave();
+    return std::any_of(chave.begin(), chave.end(), [&](const auto& k) { return MesmoTexto(k, nome); });
+}
+
+void TnDMClientDataSet::LimparChaveConfig() {
+    chave_.reset();
+    provider_.reset();
+}
+
+const TnFieldDefinicao* TnDMClientDataSet::DefinicaoCampo(std::string_view nome) const {
+    const auto it = std::find_if(campos_.begin(), campos_.end(),
+                                 [&](const CampoConfigurado& c) { return MesmoTexto(c.nome, nome); });
+    return it == campos_.end() ? nullptr : &it->definicao;
+}
+
+void TnDMClientDataSet::LigarEventos() {
+    Encadear(cds_, Evento::OnNewRecord, [this] { PreencherPadroes(); });
+    Encadear(cds_, Evento::BeforePost, [this] { AntesDePostar(); });
+    Encadear(cds_, Evento::BeforeDelete, [this] { ConfirmarExclusao(); });
+    for (const auto evento : {Evento::AfterScroll, Evento::AfterPost, Evento::AfterCancel})
+        Encadear(cds_, evento, [this] { FiltrarDetalhes(); });
+}
+
+// ---- Editing ----
+
+void TnDMClientDataSet::PreencherPadroes() {
+    for (const auto& [nome, def] : campos_)
+        if (const auto* valor = std::get_if<Variant>(&def.padrao))
+            GravarAutomatico(cds_.FieldByName(nome), *valor);
+}
+
+void TnDMClientDataSet::AntesDePostar() {
+    if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
+    ValidarDado();
+    if (EhImportacao()) ValidarImportacao();
+}
+
+void TnDMClientDataSet::ValidarDado() {}
+void TnDMClientDataSet::ValidarImportacao() {}
+void TnDMClientDataSet::SincroCopiarDados(const Alteracao&) {}
+void TnDMClientDataSet::SincroDeletar(const Alteracao&) {}
+
+bool TnDMClientDataSet::DMAutoIncrementarCheck(TnField& campo) {
+    return campo.IsNull();
+}
+
+void TnDMClientDataSet::PreencherAutoValores() {
+    for (const auto& nome : sequencias_) {
+        TnField& campo = cds_.FieldByName(nome);
+        if (campo.IsNull())
+            GravarAutomatico(campo,
+                             ValorSequencia(std::get<PadraoSequencia>(DefinicaoCampo(nome)->padrao), cds_));
+    }
+    for (const auto& nome : autoIncrementos_) {
+        TnField& campo = cds_.FieldByName(nome);
+        if (DMAutoIncrementarCheck(campo)) GravarAutomatico(campo, Variant(ProximoCodigo(campo)));
+    }
+}
+
+Variant TnDMClientDataSet::ValorSequencia(const PadraoSequencia& sequencia, const TnClientDataSet& ds) {
+    auto& con = GetSessao().GetConexao();
+    // "PREFIXO(CAMPO)": one sequence per value of the field, e.g. per company.
+    const auto abre = sequencia.nome.find('(');
+    if (abre == std::string::npos) return Variant(con.PegarProximaSequence(sequencia.nome));
+    const auto fecha = sequencia.nome.find(')', abre);
+    const auto campo =
+        Trim(sequencia.nome.substr(abre + 1, fecha == std::string::npos ? fecha : fecha - abre - 1));
+    const TnField& origem = ds.FieldByName(campo);
+    if (origem.IsNull())
+        throw EnField(origem.Nome(), fmt::format("O campo {} deve ser preenchido", origem.DisplayLabel()));
+    return Variant(con.PegarProximaSequence(
+        NomeSequenciaDinamica(Trim(sequencia.nome.substr(0, abre)), origem.AsInt64())));
+}
+
+std::int64_t TnDMClientDataSet::ProximoCodigo(TnField& campo) {
+    // Within the other key fields: the next history code of the company, say.
+    std::vector<const TnField*> outros;
+    std::string condicao;
+    std::vector<Variant> valores;
+    for (const auto& k : CamposChave()) {
+        if (MesmoTexto(k, campo.Nome())) continue;
+        const TnField& f = cds_.FieldByName(k);
+        if (f.IsNull())
+            throw EnField(f.Nome(), fmt::format("O campo {} deve ser preenchido", f.DisplayLabel()));
+        condicao +=
+            fmt::format("{}{} = :pVornK{}", condicao.empty() ? "" : " AND ", f.Nome(), valores.size());
+        valores.push_back(f.Value());
+        outros.push_back(&f);
+    }
+    std::int64_t proximo =
+        GetSessao().SQL().PegarProximoCodigo(declaracao_.tabela, campo.Nome(), condicao, 0, 1, valores);
+    // Rows of this dataset not saved yet hold codes the table does not have.
+    auto clone = TnClientDataSet::CloneCDS(cds_);
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        bool mesmo = true;
+        for (std::size_t i = 0; i < outros.size() && mesmo; ++i)
+            mesmo = clone->FieldByName(outros[i]->Nome()).Value() == valores[i];
+        if (mesmo && !clone->FieldByName(campo.Nome()).IsNull())
+            proximo = std::max(proximo, clone->FieldByName(campo.Nome()).AsInt64() + 1);
+    }
+    return proximo;
+}
+
+void TnDMClientDataSet::ConfirmarExclusao() {
+    if (EhImportacao()) return;
+    const auto& texto = declaracao_.textoConfirmacaoExclusao.empty() ? std::string(kConfirmacaoPadrao)
+                                                                     : declaracao_.textoConfirmacaoExclusao;
+    const auto classe = NomeClasse().empty() ? NomeTipo(typeid(*this)) : NomeClasse();
+    EscopoSessao escopo(GetSessao());
+    if (nMessageDlg(texto, TipoDialogo::Confirmacao, {"Sim", "Não"}, classe + ".ConfirmarExclusao") == 0)
+        return;
+    // The web client must hear that nothing happened; a desktop screen just stays as it was.
+    if (GetSessao().Modo() == ModoExecucao::Web) throw EnOperacaoCancelada();
+    Abort();
+}
+
+// ---- Opening, saving, refreshing ----
+
+std::string TnDMClientDataSet::PegarVerificaSelecao() const {
+    return declaracao_.verificaSelecao;
+}
+
+int TnDMClientDataSet::PegarTipoObjeto() const {
+    return 1;
+}
+
+std::string TnDMClientDataSet::ChavePrimaria() const {
+    return declaracao_.chave;
+}
+
+void TnDMClientDataSet::Abrir() {
+    FetchRegistros();
+}
+
+void TnDMClientDataSet::Fechar() {
+    for (auto& d : detalhes_)
+        d.tela->Fechar();
+    cds_.Close();
+    ultimaConsulta_.reset();
+}
+
+void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                       const std::vector<Variant>& valores) {
+    Configurar();
+    std::vector<Variant> todos;
+    std::string condicao = GetSessao().Selecao().CondicaoSelecao(SepararCampos(PegarVerificaSelecao()),
+                                                                 declaracao_.alias, todos);
+    if (!filtro.empty()) {
+        condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ", filtro);
+        todos.insert(todos.end(), valores.begin(), valores.end());
+    }
+    const auto sql = InserirSelecao(declaracao_.sql, condicao);
+    const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
+    cds_.Abrir(GetSessao().GetConexao(), sql, todos);
+    ultimaConsulta_ = Consulta{filtro, std::string(ordem), valores};
+    // An order of an earlier fetch goes; one the screen chose itself stays.
+    if (!ordem.empty() || tinhaOrdem) cds_.SetIndexFieldNames(ordem);
+    for (auto& d : detalhes_)
+        d.tela->Abrir();
+    FiltrarDetalhes();
+}
+
+void TnDMClientDataSet::Refresh() {
+    TnDM::Refresh();
+    if (!cds_.Active() || !ultimaConsulta_) return;
+    for (auto* dm : ComDetalhes())
+        if (dm->cds_.HouveAlteracoes())
+            throw ENError(fmt::format("Há alterações não salvas em {}: salve ou cancele antes de atualizar",
+                                      dm->declaracao_.tabela));
+    std::vector<Variant> chave;
+    if (!cds_.IsEmpty() && cds_.State() == EstadoDataSet::Browse)
+        for (const auto& k : CamposChave())
+            chave.push_back(cds_.FieldByName(k).Value());
+    const auto consulta = *ultimaConsulta_;
+    FetchRegistros(consulta.filtro, consulta.ordem, consulta.valores);
+    if (!chave.empty()) cds_.Locate(Juntar(CamposChave()), chave);
+}
+
+void TnDMClientDataSet::PostarPendentes() {
+    for (auto* dm : ComDetalhes())
+        if (EmEdicao(dm->cds_)) dm->cds_.Post();
+}
+
+void TnDMClientDataSet::Salvar() {
+    Configurar();
+    PostarPendentes();
+    if (ApplyUpdatesManual()) return;
+    const auto modulos = ComDetalhes();
+    std::vector<ResultadoAplicacao> resultados(modulos.size());
+    const auto aplicar = [&](std::size_t i, FaseAplicacao fase) {
+        if (!modulos[i]->cds_.Active()) return;
+        auto r = modulos[i]->Provider().Aplicar(modulos[i]->cds_, 0, fase);
+        resultados[i].aplicados.insert(resultados[i].aplicados.end(), r.aplicados.begin(), r.aplicados.end());
+    };
+    {
+        Transacao transacao(GetSessao().GetConexao());
+        // New and changed rows from the master down, deleted ones from the details up.
+        for (std::size_t i = 0; i < modulos.size(); ++i)
+            aplicar(i, FaseAplicacao::SemExclusoes);
+        for (std::size_t i = modulos.size(); i-- > 0;)
+            aplicar(i, FaseAplicacao::SoExclusoes);
+        transacao.Confirmar();
+    }
+    for (std::size_t i = 0; i < modulos.size(); ++i)
+        TnDataSetProvider::MarcarAplicados(modulos[i]->cds_, resultados[i]);
+    Refresh();
+}
+
+std::vector<TnDMClientDataSet*> TnDMClientDataSet::ComDetalhes() {
+    std::vector<TnDMClientDataSet*> todos{this};
+    for (auto& d : detalhes_)
+        for (auto* dm : d.tela->ComDetalhes())
+            todos.push_back(dm);
+    return todos;
+}
+
+// ---- Details ----
+
+TnDMClientDataSet& TnDMClientDataSet::CriarDetalhe(std::string_view classe, std::string_view camposLigacao) {
+    Configurar();
+    auto dm = GetSessao().Servico<Instancias>().CriarDMNovo(classe, this);
+    auto* detalhe = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!detalhe) throw ENError(fmt::format("{} não é uma tela de manutenção para ser detalhe", classe));
+    detalhe->Configurar();
+    Detalhe d{std::move(dm), detalhe, SepararCampos(camposLigacao)};
+    if (d.ligacao.empty()) throw ENError(fmt::format("Detalhe {} sem campos de ligação", classe));
+    for (const auto& campo : d.ligacao) {
+        cds_.FieldByName(campo);
+        detalhe->cds_.FieldByName(campo);
+    }
+    LigarDetalhe(d);
+    detalhes_.push_back(std::move(d));
+    if (cds_.Active()) {
+        detalhe->Abrir();
+        FiltrarDetalhe(detalhes_.back());
+    }
+    return *detalhe;
+}
+
+std::vector<TnDMClientDataSet*> TnDMClientDataSet::Detalhes() const {
+    std::vector<TnDMClientDataSet*> lista;
+    for (const auto& d : detalhes_)
+        lista.push_back(d.tela);
+    return lista;
+}
+
+void TnDMClientDataSet::LigarDetalhe(Detalhe& detalhe) {
+    auto& filho = *detalhe.tela;
+    Encadear(filho.cds_, Evento::OnNewRecord, [this, &filho, ligacao = detalhe.ligacao] {
+        for (const auto& campo : ligacao)
+            GravarAutomatico(filho.cds_.FieldByName(campo), cds_.FieldByName(campo).Value());
+    });
+}
+
+void TnDMClientDataSet::FiltrarDetalhes() {
+    for (auto& d : detalhes_)
+        FiltrarDetalhe(d);
+}
+
+void TnDMClientDataSet::FiltrarDetalhe(Detalhe& detalhe) {
+    auto& filho = detalhe.tela->cds_;
+    if (!filho.Active() || !cds_.Active()) return;
+    std::string filtro;
+    for (const auto& campo : detalhe.ligacao) {
+        const Variant valor = cds_.IsEmpty() && !EmEdicao(cds_) ? Variant() : cds_.FieldByName(campo).Value();
+        filtro += fmt::format("{}{} {}", filtro.empty() ? "" : " AND ", campo,
+                              valor.IsNull() ? "IS NULL" : "= " + ValorParaFiltro(valor));
+    }
+    filho.SetFilter(filtro);
+    filho.SetFiltered(true);
+}
+
+// ---- Web client ----
+
+nlohmann::json TnDMClientDataSet::PegarJsonConfigExtra() const {
+    return nlohmann::json::object();
+}
+
+nlohmann::json TnDMClientDataSet::PegarJsonConteudo() {
+    auto linhas = nlohmann::json::array();
+    if (!cds_.Active()) return linhas;
+    const auto campos = cds_.Fields();
+    for (const auto& valores : cds_.GetFieldRecordValues()) {
+        auto linha = nlohmann::json::object();
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            linha[campos[i].Nome()] = VariantParaJson(valores[i]);
+        linhas.push_back(std::move(linha));
+    }
+    return linhas;
+}
+
+// ---- Lookup twin ----
+
+int TnDCClientDataSet::PegarTipoObjeto() const {
+    return 2;
+}
+
+void TnDCClientDataSet::ConfigurarCampo(TnField& campo) {
+    TnDMClientDataSet::ConfigurarCampo(campo);
+    campo.SetReadOnly(true);
+}
+
+void TnDCClientDataSet::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    const auto recusar = [this](TnClientDataSet&) {
+        throw ENError(fmt::format("{} é uma consulta: não permite alterações", Declaracao().tabela));
+    };
+    for (const auto evento : {Evento::BeforeInsert, Evento::BeforeEdit, Evento::BeforeDelete})
+        CDS().SetEvento(evento, recusar);
+}
+
+} // namespace fw

@@ -1,0 +1,175 @@
+#pragma once
+// The maintenance screen module: one dataset over one table, built from a DeclaracaoTela. It opens on the
+// session's selection, configures its fields from the declaration and the dictionary, proposes automatic
+// keys, freezes the key of saved rows, asks before deleting, and saves through a TnDataSetProvider in one
+// transaction. The dataset is published as "nClientDataSet".
+//
+//   class TVornDMX : public TnDMClientDataSet {
+//   public:
+//       explicit TVornDMX(Sessao& s) : TnDMClientDataSet(s, kDecl) {}
+//   protected:
+//       void ValidarDado() override { TnDMClientDataSet::ValidarDado(); ... }
+//   };
+//   static const RegistrarClasse<TVornDMX> reg{"TVornDMX"};
+//
+// The virtual slots are called in this order when the module is configured (on DataModuleCreate, or on the
+// first Abrir of a module not created by name): AntesConfigurar, ConfigurarTabela, ConfigurarCampo for each
+// field, ConfigurarAutoValor, ConfigurarAutoRequerido, DepoisConfigurar; then the declared details are
+// created. Each override calls the inherited one.
+
+#include "framework/base/Variant.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnDataSetProvider.h"
+#include "framework/data/TnFieldDefinicao.h"
+#include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDM.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TnDMClientDataSet : public TnDM {
+public:
+    // The declaration is kept by reference: a unit's static.
+    TnDMClientDataSet(Sessao& sessao, const DeclaracaoTela& declaracao);
+    ~TnDMClientDataSet() override;
+
+    const DeclaracaoTela& Declaracao() const { return declaracao_; }
+    TnClientDataSet& CDS() { return cds_; }
+    // Writes this dataset's changes; built on first use with the key of ChavePrimaria. Its AfterUpdateRecord
+    // runs SincroCopiarDados and SincroDeletar, and for a key whose default is a sequence AoChaveDuplicada
+    // draws it again.
+    TnDataSetProvider& Provider();
+
+    void DataModuleCreate() override;
+    // Frees the details.
+    void DataModuleDestroy() override;
+
+    // Opens on the session's selection; raises ESelecaoFaltando while a parameter the screen needs
+    // (PegarVerificaSelecao) is missing. Opens the details too.
+    void Abrir();
+    void Fechar();
+    // Posts a pending edit (here and in the details), then, unless ApplyUpdatesManual, writes the changes
+    // of this dataset and of the details in one transaction (nothing is written when any row fails, and the
+    // change logs stay for a retry), and refreshes. New and changed rows go from the master down, deleted
+    // ones from the details up, so that foreign keys between them hold.
+    void Salvar();
+
+    // Reopens on the current selection with the last filter and goes back to the row it was on. Raises
+    // ENError while there are changes not saved.
+    void Refresh() override;
+    std::string PegarVerificaSelecao() const override;
+    // 1: maintenance.
+    int PegarTipoObjeto() const override;
+
+    // The key fields, "A;B".
+    virtual std::string ChavePrimaria() const;
+    // Opens with the selection plus `filtro` (a condition written by code; outside values go in `valores`
+    // as :p parameters) and ordered in memory by `ordem` ("A;B", empty: the query's order).
+    virtual void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                                const std::vector<Variant>& valores = {});
+    // Settings for the web client beyond the fields; empty here.
+    virtual nlohmann::json PegarJsonConfigExtra() const;
+    // The visible rows as objects field -> value.
+    virtual nlohmann::json PegarJsonConteudo();
+
+    // Creates the detail class by name, owned by this module, showing only the rows whose camposLigacao
+    // equal this dataset's current row; a new detail row takes them from here. Opens it when this is open.
+    TnDMClientDataSet& CriarDetalhe(std::string_view classe, std::string_view camposLigacao);
+    std::vector<TnDMClientDataSet*> Detalhes() const;
+
+protected:
+    virtual void AntesConfigurar();
+    // Adds the declared fields and indexes to the dataset.
+    virtual void ConfigurarTabela();
+    // Applies the field's definition and settings, its value checks and, on key fields, the key freeze.
+    virtual void ConfigurarCampo(TnField& campo);
+    // Collects the fields filled automatically: declared defaults on a new record, and at post the
+    // auto-increment fields and the ones whose default is a sequence.
+    virtual void ConfigurarAutoValor();
+    // Key fields are required.
+    virtual void ConfigurarAutoRequerido();
+    virtual void DepoisConfigurar();
+
+    // Called before each post after the automatic values; raises EnField on an invalid record.
+    virtual void ValidarDado();
+    // Called before each post while importing, after ValidarDado.
+    virtual void ValidarImportacao();
+    // Called inside the saving transaction after each written row, to keep copies in step.
+    virtual void SincroCopiarDados(const Alteracao& alteracao);
+    virtual void SincroDeletar(const Alteracao& alteracao);
+    // Forgets the key fields read from ChavePrimaria and the provider built on them, so that the next use
+    // reads it again (hooks set on the old provider are gone; fields keep the Required flag they got).
+    virtual void LimparChaveConfig();
+    // Whether the auto-increment field takes the next code at this post; by default when it is empty.
+    virtual bool DMAutoIncrementarCheck(TnField& campo);
+
+    // The key fields (from ChavePrimaria, read once).
+    const std::vector<std::string>& CamposChave();
+    bool EhCampoChave(std::string_view nome);
+    // The resolved definition of a declared field, or nullptr.
+    const TnFieldDefinicao* DefinicaoCampo(std::string_view nome) const;
+
+private:
+    struct CampoConfigurado {
+        std::string nome;
+        TnFieldDefinicao definicao;
+    };
+    struct Detalhe {
+        PtrDM dono;
+        TnDMClientDataSet* tela = nullptr;
+        std::vector<std::string> ligacao;
+    };
+    struct Consulta {
+        std::string filtro;
+        std::string ordem;
+        std::vector<Variant> valores;
+    };
+
+    void Configurar();
+    void CriarProvider();
+    void LigarEventos();
+    void AntesDePostar();
+    void ConfirmarExclusao();
+    void PreencherPadroes();
+    void PreencherAutoValores();
+    std::int64_t ProximoCodigo(TnField& campo);
+    Variant ValorSequencia(const PadraoSequencia& sequencia, const TnClientDataSet& ds);
+    void FiltrarDetalhes();
+    void FiltrarDetalhe(Detalhe& detalhe);
+    void LigarDetalhe(Detalhe& detalhe);
+    void PostarPendentes();
+    std::vector<TnDMClientDataSet*> ComDetalhes();
+
+    const DeclaracaoTela& declaracao_;
+    TnClientDataSet cds_{"nClientDataSet"};
+    std::unique_ptr<TnDataSetProvider> provider_;
+    std::vector<CampoConfigurado> campos_;
+    std::optional<std::vector<std::string>> chave_;
+    std::vector<std::string> autoIncrementos_;
+    std::vector<std::string> sequencias_;
+    std::vector<Detalhe> detalhes_;
+    std::optional<Consulta> ultimaConsulta_;
+    bool configurado_ = false;
+};
+
+// The lookup twin of a register: the same declaration, read-only. Inserting, editing or deleting raises
+// ENError.
+class TnDCClientDataSet : public TnDMClientDataSet {
+public:
+    using TnDMClientDataSet::TnDMClientDataSet;
+    // 2: lookup.
+    int PegarTipoObjeto() const override;
+
+protected:
+    void ConfigurarCampo(TnField& campo) override;
+    void DepoisConfigurar() override;
+};
+
+} // namespace fw
