@@ -308,7 +308,7 @@ void TnDMClientDataSet::ConfirmarExclusao() {
 // ---- Opening, saving, refreshing ----
 
 std::string TnDMClientDataSet::PegarVerificaSelecao() const {
-    return declaracao_.verificaSelecao;
+    return verificaSelecaoManual_ ? *verificaSelecaoManual_ : declaracao_.verificaSelecao;
 }
 
 int TnDMClientDataSet::PegarTipoObjeto() const {

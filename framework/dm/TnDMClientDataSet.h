@@ -65,6 +65,8 @@ public:
     // ENError while there are changes not saved.
     void Refresh() override;
     std::string PegarVerificaSelecao() const override;
+    // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
+    void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
     // 1: maintenance.
     int PegarTipoObjeto() const override;
 
@@ -117,6 +119,7 @@ protected:
     const TnFieldDefinicao* DefinicaoCampo(std::string_view nome) const;
 
 private:
+    std::optional<std::string> verificaSelecaoManual_;
     struct CampoConfigurado {
         std::string nome;
         TnFieldDefinicao definicao;

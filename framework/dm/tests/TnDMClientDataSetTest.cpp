@@ -144,6 +144,20 @@ TEST_F(TnDMClientDataSetTest, AbreSoComASelecaoEConfiguraCamposEDetalhe) {
     EXPECT_EQ(Coluna(cds, "DESCRICAO"), (Textos{"Papelaria", "Limpeza", "Antigo"}));
 }
 
+TEST_F(TnDMClientDataSetTest, SelecaoManualSubstituiADeclarada) {
+    auto& dm = CriarDMComo<TVornDMTesteGrupo>("VornDMTesteGrupo");
+    sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    dm.SetVerificaSelecaoManual("CodigoEmpresa;CodigoEstab");
+    try {
+        dm.Abrir();
+        FAIL() << "sem estabelecimento selecionado não abre";
+    } catch (const ESelecaoFaltando& e) {
+        EXPECT_EQ(e.Parametro(), "CodigoEstab");
+    }
+    dm.SetVerificaSelecaoManual("");
+    EXPECT_EQ(dm.PegarVerificaSelecao(), "");
+}
+
 TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao) {
     auto& dm = AbrirGrupos();
     auto& cds = dm.CDS();
