@@ -307,6 +307,29 @@ void TnDMClientDataSet::ConfirmarExclusao() {
 
 // ---- Opening, saving, refreshing ----
 
+void TnDMClientDataSet::EdEnabledField(std::string_view campo, bool habilitado) {
+    CDS().FieldByName(campo).SetReadOnly(!habilitado);
+}
+
+void TnDMClientDataSet::EdRequiredField(std::string_view campo, bool requerido) {
+    CDS().FieldByName(campo).SetRequired(requerido);
+}
+
+void TnDMClientDataSet::EdVisibleField(std::string_view campo, bool visivel) {
+    CDS().FieldByName(campo).SetVisible(visivel);
+}
+
+void TnDMClientDataSet::EdClearField(std::string_view campo) {
+    TnField& f = CDS().FieldByName(campo);
+    const auto estado = CDS().State();
+    if (estado != EstadoDataSet::Edit && estado != EstadoDataSet::Insert) return;
+    // A field the rules disabled is still cleared: the rule that disabled it decides its value too.
+    const bool somenteLeitura = f.ReadOnly();
+    f.SetReadOnly(false);
+    f.Clear();
+    f.SetReadOnly(somenteLeitura);
+}
+
 std::string TnDMClientDataSet::PegarVerificaSelecao() const {
     return verificaSelecaoManual_ ? *verificaSelecaoManual_ : declaracao_.verificaSelecao;
 }

@@ -65,6 +65,13 @@ public:
     // ENError while there are changes not saved.
     void Refresh() override;
     std::string PegarVerificaSelecao() const override;
+    // Field state as rules and screens drive it: enabled (not read-only), required, visible, and clearing a
+    // value while the record is being edited (nothing happens in browse mode).
+    void EdEnabledField(std::string_view campo, bool habilitado);
+    void EdRequiredField(std::string_view campo, bool requerido);
+    void EdVisibleField(std::string_view campo, bool visivel);
+    void EdClearField(std::string_view campo);
+
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
     // 1: maintenance.

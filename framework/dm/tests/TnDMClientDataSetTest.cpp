@@ -158,6 +158,27 @@ TEST_F(TnDMClientDataSetTest, SelecaoManualSubstituiADeclarada) {
     EXPECT_EQ(dm.PegarVerificaSelecao(), "");
 }
 
+TEST_F(TnDMClientDataSetTest, EstadoDosCamposConduzidoPelaTela) {
+    auto& dm = CriarDMComo<TVornDMTesteGrupo>("VornDMTesteGrupo");
+    sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    dm.Abrir();
+    TnField& descr = dm.CDS().FieldByName("DESCRICAO");
+    dm.EdEnabledField("DESCRICAO", false);
+    dm.EdRequiredField("DESCRICAO", true);
+    dm.EdVisibleField("descricao", false);
+    EXPECT_TRUE(descr.ReadOnly());
+    EXPECT_TRUE(descr.Required());
+    EXPECT_FALSE(descr.Visible());
+    dm.EdClearField("DESCRICAO"); // browse mode: nothing to clear
+    EXPECT_FALSE(descr.IsNull());
+    dm.CDS().Edit();
+    dm.EdClearField("DESCRICAO");
+    EXPECT_TRUE(descr.IsNull());
+    EXPECT_TRUE(descr.ReadOnly());
+    dm.CDS().Cancel();
+    EXPECT_THROW(dm.EdEnabledField("NAOEXISTE", true), ENError);
+}
+
 TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao) {
     auto& dm = AbrirGrupos();
     auto& cds = dm.CDS();
