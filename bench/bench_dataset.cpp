@@ -7,34 +7,29 @@
 //
 // VORN_BENCH_ROWS: rows (default 1,000,000).
 
+#include "bench/ApoioBench.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 
 #include <benchmark/benchmark.h>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
-#include <functional>
 #include <malloc.h>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using namespace bench;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kLinhasPadrao = 1'000'000;
 constexpr int kContas = 2'000;
 constexpr int kDias = 1'096; // 2022-01-01 .. 2024-12-31
 constexpr double kMetaCarga = 2.0;
@@ -76,17 +71,6 @@ struct LinhaNativa {
     std::string historico;
 };
 
-std::size_t LinhasPedidas() {
-    const char* texto = std::getenv("VORN_BENCH_ROWS");
-    if (!texto || !*texto) return kLinhasPadrao;
-    std::size_t n = 0;
-    std::string_view s(texto);
-    auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || fim != s.data() + s.size() || n == 0)
-        throw std::runtime_error("VORN_BENCH_ROWS must be a positive integer");
-    return n;
-}
-
 std::vector<Lancamento> GerarLancamentos(std::size_t n) {
     std::mt19937_64 gerador(20240607); // fixed: every run measures the same data
     std::uniform_int_distribution<int> conta(1, kContas);
@@ -115,39 +99,6 @@ std::vector<Lancamento> GerarLancamentos(std::size_t n) {
 }
 
 // ---- SQLite without the layer ----
-
-struct FecharSQLite {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct FinalizarSQLite {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using SQLite = std::unique_ptr<sqlite3, FecharSQLite>;
-using ComandoSQLite = std::unique_ptr<sqlite3_stmt, FinalizarSQLite>;
-
-[[noreturn]] void FalhaSQLite(sqlite3* db) {
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void ExecSQLite(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FalhaSQLite(db);
-}
-
-SQLite AbrirSQLite(const fs::path& arquivo) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(arquivo.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SQLite handle(db);
-    if (rc != SQLITE_OK) FalhaSQLite(db);
-    ExecSQLite(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-    return handle;
-}
-
-ComandoSQLite PrepararSQLite(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) FalhaSQLite(db);
-    return ComandoSQLite(st);
-}
 
 void BindTexto(sqlite3_stmt* st, int n, const std::string& s) {
     sqlite3_bind_text(st, n, s.c_str(), static_cast<int>(s.size()), SQLITE_STATIC);
@@ -229,64 +180,6 @@ std::size_t HeapEmUso() {
 }
 
 // ---- Run, collect and compare ----
-
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "vorn_bench_XXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw std::runtime_error("cannot create a temporary folder");
-        caminho_ = modelo;
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(caminho_, ec);
-    }
-    PastaTemporaria(const PastaTemporaria&) = delete;
-    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-    const fs::path& Caminho() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
-
-// Keeps each benchmark's wall time (ms) while printing as usual.
-class Coletor : public benchmark::ConsoleReporter {
-public:
-    Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> Ms(const std::string& nome) const {
-        auto it = ms_.find(nome);
-        return it == ms_.end() ? std::nullopt : std::optional(it->second);
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
-// One pass each: untimed preparation, then the timed work. A failure skips the benchmark.
-void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir) {
-    benchmark::RegisterBenchmark(nome.c_str(),
-                                 [preparar, medir](benchmark::State& estado) {
-                                     for ([[maybe_unused]] auto _ : estado) {
-                                         try {
-                                             estado.PauseTiming();
-                                             preparar();
-                                             estado.ResumeTiming();
-                                             medir();
-                                         } catch (const std::exception& e) {
-                                             estado.SkipWithError(e.what());
-                                         }
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
 
 struct Execucao {
     const std::vector<Lancamento>& linhas;

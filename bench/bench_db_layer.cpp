@@ -5,12 +5,12 @@
 // VORN_BENCH_ROWS: entries to insert (default 1,000,000). VORN_BENCH_DB: a postgresql:// URL to also
 // measure PostgreSQL, in a schema of its own dropped at the end.
 
+#include "bench/ApoioBench.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 
 #include <benchmark/benchmark.h>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +29,9 @@
 
 namespace {
 
+using namespace bench;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kLinhasPadrao = 1'000'000;
 constexpr int kEmpresa = 1;
 constexpr int kContas = 2'000;
 constexpr int kDias = 1'096; // 2022-01-01 .. 2024-12-31
@@ -66,17 +66,6 @@ struct SomaReal {
     double valor = 0;
     std::int64_t qtd = 0;
 };
-
-std::size_t LinhasPedidas() {
-    const char* texto = std::getenv("VORN_BENCH_ROWS");
-    if (!texto || !*texto) return kLinhasPadrao;
-    std::size_t n = 0;
-    std::string_view s(texto);
-    auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || fim != s.data() + s.size() || n == 0)
-        throw std::runtime_error("VORN_BENCH_ROWS must be a positive integer");
-    return n;
-}
 
 std::vector<Lancamento> GerarLancamentos(std::size_t n) {
     std::mt19937_64 gerador(20240531); // fixed: every run measures the same data
@@ -168,40 +157,6 @@ void RecriarCamada(fw::Conexao& con, std::string_view tabela) {
 }
 
 // ---- Bare SQLite ----
-
-struct FecharSQLite {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct FinalizarSQLite {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using SQLite = std::unique_ptr<sqlite3, FecharSQLite>;
-using ComandoSQLite = std::unique_ptr<sqlite3_stmt, FinalizarSQLite>;
-
-[[noreturn]] void FalhaSQLite(sqlite3* db) {
-    throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void ExecSQLite(sqlite3* db, const std::string& sql) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) FalhaSQLite(db);
-}
-
-// A plain connection: none of the layer's functions, the same threading and journal settings as the layer's.
-SQLite AbrirSQLite(const fs::path& arquivo) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(arquivo.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SQLite handle(db);
-    if (rc != SQLITE_OK) FalhaSQLite(db);
-    ExecSQLite(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-    return handle;
-}
-
-ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) FalhaSQLite(db);
-    return ComandoSQLite(st);
-}
 
 void RecriarSQLite(sqlite3* db) {
     ExecSQLite(db, "DROP TABLE IF EXISTS LCTO");
@@ -298,26 +253,6 @@ PG ConectarPG(const std::string& url) {
 
 // ---- Run, collect and compare ----
 
-// A fresh folder for this run's database files, removed at the end.
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::string modelo = (fs::temp_directory_path() / "vorn_bench_XXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw std::runtime_error("cannot create a temporary folder");
-        caminho_ = modelo;
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(caminho_, ec);
-    }
-    PastaTemporaria(const PastaTemporaria&) = delete;
-    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
-    const fs::path& Caminho() const { return caminho_; }
-
-private:
-    fs::path caminho_;
-};
-
 // A schema of its own for this run on the server, dropped at the end.
 class EsquemaPG {
 public:
@@ -340,50 +275,11 @@ private:
     std::string nome_;
 };
 
-// Keeps each benchmark's wall time (ms) while printing as usual.
-class Coletor : public benchmark::ConsoleReporter {
-public:
-    Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::optional<double> Ms(const std::string& nome) const {
-        auto it = ms_.find(nome);
-        return it == ms_.end() ? std::nullopt : std::optional(it->second);
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
 struct Par {
     std::string operacao;
     std::string camada;
     std::string nativo;
 };
-
-// One pass each: untimed preparation, then the timed work. A failure skips the benchmark.
-void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir) {
-    benchmark::RegisterBenchmark(nome.c_str(),
-                                 [preparar, medir](benchmark::State& estado) {
-                                     for ([[maybe_unused]] auto _ : estado) {
-                                         try {
-                                             estado.PauseTiming();
-                                             preparar();
-                                             estado.ResumeTiming();
-                                             medir();
-                                         } catch (const std::exception& e) {
-                                             estado.SkipWithError(e.what());
-                                         }
-                                     }
-                                 })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
 
 // The databases of one run and what the layer's aggregates answered.
 struct Execucao {

@@ -1,0 +1,140 @@
+#pragma once
+// What every benchmark here needs besides its own data and measured operations: the row count asked for,
+// bare SQLite handles, a temporary folder, and the reporter and registration of one-pass benchmarks.
+
+#include <benchmark/benchmark.h>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+inline constexpr std::size_t kLinhasPadrao = 1'000'000;
+
+// VORN_BENCH_ROWS, or the default when it is unset or empty.
+inline std::size_t LinhasPedidas() {
+    const char* texto = std::getenv("VORN_BENCH_ROWS");
+    if (!texto || !*texto) return kLinhasPadrao;
+    std::size_t n = 0;
+    std::string_view s(texto);
+    auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc() || fim != s.data() + s.size() || n == 0)
+        throw std::runtime_error("VORN_BENCH_ROWS must be a positive integer");
+    return n;
+}
+
+// ---- Bare SQLite ----
+
+struct FecharSQLite {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizarSQLite {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using SQLite = std::unique_ptr<sqlite3, FecharSQLite>;
+using ComandoSQLite = std::unique_ptr<sqlite3_stmt, FinalizarSQLite>;
+
+[[noreturn]] inline void FalhaSQLite(sqlite3* db) {
+    throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+inline void ExecSQLite(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FalhaSQLite(db);
+}
+inline void ExecSQLite(sqlite3* db, const std::string& sql) {
+    ExecSQLite(db, sql.c_str());
+}
+
+// A plain connection: none of the layer's functions, the same threading and journal settings as the layer's.
+inline SQLite AbrirSQLite(const std::filesystem::path& arquivo) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(arquivo.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SQLite handle(db);
+    if (rc != SQLITE_OK) FalhaSQLite(db);
+    ExecSQLite(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    return handle;
+}
+
+inline ComandoSQLite PrepararSQLite(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) FalhaSQLite(db);
+    return ComandoSQLite(st);
+}
+inline ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
+    return PrepararSQLite(db, sql.c_str());
+}
+
+// ---- Run and collect ----
+
+// A fresh folder for this run's database files, removed at the end.
+class PastaTemporaria {
+public:
+    PastaTemporaria() {
+        std::string modelo = (std::filesystem::temp_directory_path() / "vorn_bench_XXXXXX").string();
+        if (!mkdtemp(modelo.data())) throw std::runtime_error("cannot create a temporary folder");
+        caminho_ = modelo;
+    }
+    ~PastaTemporaria() {
+        std::error_code ec;
+        std::filesystem::remove_all(caminho_, ec);
+    }
+    PastaTemporaria(const PastaTemporaria&) = delete;
+    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+    const std::filesystem::path& Caminho() const { return caminho_; }
+
+private:
+    std::filesystem::path caminho_;
+};
+
+// Keeps each benchmark's wall time (ms) while printing as usual.
+class Coletor : public benchmark::ConsoleReporter {
+public:
+    Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::optional<double> Ms(const std::string& nome) const {
+        auto it = ms_.find(nome);
+        return it == ms_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    std::map<std::string, double> ms_;
+};
+
+// One pass each: untimed preparation, then the timed work. A failure skips the benchmark.
+inline void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir) {
+    benchmark::RegisterBenchmark(nome.c_str(),
+                                 [preparar, medir](benchmark::State& estado) {
+                                     for ([[maybe_unused]] auto _ : estado) {
+                                         try {
+                                             estado.PauseTiming();
+                                             preparar();
+                                             estado.ResumeTiming();
+                                             medir();
+                                         } catch (const std::exception& e) {
+                                             estado.SkipWithError(e.what());
+                                         }
+                                     }
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+} // namespace bench
