@@ -1,0 +1,14 @@
+#pragma once
+// Stand-in register of the standard accounting histories.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+namespace fw {
+
+// A new history takes the next free code.
+class TVornDMHistoricoCtb : public TnDMClientDataSet {
+public:
+    explicit TVornDMHistoricoCtb(Sessao& s);
+};
+
+} // namespace fw
