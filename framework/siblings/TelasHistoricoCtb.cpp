@@ -23,14 +23,21 @@ const DeclaracaoTela kDeclHistoricoCtb{
                     TnFieldDefinicao{.caption = "Situação", .tipo = TipoCampo::Smallint, .tamanho = 1},
                 .padrao = Variant(0)},
                irmaos::CampoDicionario("CODIGOGRUPOHISTCTB")},
+    .classeConsulta = "TVornDCHistoricoCtb",
     .menu = irmaos::MenuCadastro("Contabilidade", "Históricos Contábeis", 10),
 };
+const DeclaracaoTela kDeclConsultaHistoricoCtb = irmaos::DeclaracaoConsulta(kDeclHistoricoCtb);
 
 } // namespace
 
 TVornDMHistoricoCtb::TVornDMHistoricoCtb(Sessao& s) : TnDMClientDataSet(s, kDeclHistoricoCtb) {}
+TVornDCHistoricoCtb::TVornDCHistoricoCtb(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaHistoricoCtb) {}
 
 static const RegistrarClasse<TVornDMHistoricoCtb> regDMHistoricoCtb{
     "TVornDMHistoricoCtb", "TnDMClientDataSet", AcoesDaTela(kDeclHistoricoCtb, "TVornDMHistoricoCtb")};
+
+static const RegistrarClasse<TVornDCHistoricoCtb> regDCHistoricoCtb{
+    "TVornDCHistoricoCtb", "TnDCClientDataSet",
+    AcoesDaTela(kDeclConsultaHistoricoCtb, "TVornDCHistoricoCtb")};
 
 } // namespace fw

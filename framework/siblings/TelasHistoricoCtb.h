@@ -11,4 +11,9 @@ public:
     explicit TVornDMHistoricoCtb(Sessao& s);
 };
 
+class TVornDCHistoricoCtb : public TnDCClientDataSet {
+public:
+    explicit TVornDCHistoricoCtb(Sessao& s);
+};
+
 } // namespace fw

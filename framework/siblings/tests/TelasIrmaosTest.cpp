@@ -79,6 +79,7 @@ const Tela kTelas[] = {
     {"TNurexDCEstab", "ESTAB", 2, true},
     {"TNurexDCUsuario", "USUARIO", 2, false},
     {"TVornDMHistoricoCtb", "HISTORICOCTB", 1, false},
+    {"TVornDCHistoricoCtb", "HISTORICOCTB", 2, false},
     {"TNurexDMPessoa", "PESSOA", 1, false},
     {"TNurexDCPessoa", "PESSOA", 2, false},
     {"TNurexDMParticipante", "PARTICIPANTE", 1, false},
