@@ -139,7 +139,7 @@ std::string InserirSelecao(std::string_view sql, std::string_view condicao) {
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
     if (!declaracao.menu) return {};
     AcaoMenu acao = *declaracao.menu;
-    if (acao.nome.empty()) acao.nome = std::move(classe);
+    if (acao.nome.empty()) acao.nome = "act" + classe; // actions are named "act" + class name
     if (acao.verificaSelecao.empty()) acao.verificaSelecao = declaracao.verificaSelecao;
     return [acao](ListaAcoes& lista, const std::set<int>&) { lista.push_back(acao); };
 }

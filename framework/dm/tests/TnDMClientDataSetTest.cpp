@@ -525,7 +525,7 @@ TEST(DeclaracaoTelaTest, MenuDaDeclaracaoNoRegistro) {
     ListaAcoes acoes;
     classe->gerarPrincAction(acoes, {1});
     ASSERT_EQ(acoes.size(), 1u);
-    EXPECT_EQ(acoes[0].nome, "TVornDMTesteGrupo");
+    EXPECT_EQ(acoes[0].nome, "actTVornDMTesteGrupo");
     EXPECT_EQ(acoes[0].caption, "Grupos de teste");
     EXPECT_EQ(acoes[0].categoria, "Cadastros|Testes");
     EXPECT_EQ(acoes[0].verificaSelecao, "CodigoEmpresa");

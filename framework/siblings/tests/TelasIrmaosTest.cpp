@@ -118,7 +118,7 @@ TEST_F(TelasIrmaosTest, CadaTelaCriadaPeloNomeAbreNosDadosDemo) {
         ListaAcoes acoes;
         AcharClasse(nome)->gerarPrincAction(acoes, {0, 1});
         ASSERT_EQ(acoes.size(), 1u);
-        EXPECT_EQ(acoes[0].nome, nome);
+        EXPECT_EQ(acoes[0].nome, "act" + std::string(nome));
         EXPECT_EQ(acoes[0].categoria.rfind("10 Cadastros\\", 0), 0u) << acoes[0].categoria;
         EXPECT_FALSE(acoes[0].caption.empty());
         EXPECT_EQ(acoes[0].criarMenu, t.tipo == 1);

@@ -1,0 +1,77 @@
+#pragma once
+// The main menu built from the registered classes: every class adds its actions for the installation's
+// module set, and the actions are arranged by their category, a "\"-separated path of numbered segments
+// ("10 Cadastros\100 Centro de Custos").
+
+#include "framework/dm/Registro.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class Sessao;
+
+// A set of module ordinals as one bit each (bit 1: Vorn), the form installations store it in.
+class TnPerModulos {
+public:
+    static constexpr int MaiorModulo = 63;
+
+    TnPerModulos() = default;
+    explicit TnPerModulos(std::uint64_t mascara) : mascara_(mascara) {}
+    // No list-of-int constructor: TnPerModulos{54879} must stay a mask. Raises ENError on an ordinal
+    // outside 0..MaiorModulo.
+    explicit TnPerModulos(const std::set<int>& modulos);
+
+    bool Contem(int modulo) const;
+    std::uint64_t Mascara() const { return mascara_; }
+    std::set<int> Modulos() const;
+
+    bool operator==(const TnPerModulos&) const = default;
+
+private:
+    void Incluir(int modulo);
+
+    std::uint64_t mascara_ = 0;
+};
+
+struct NoMenu {
+    std::string segmento; // "10 Cadastros"; empty at the root
+    int ordem = 0;        // the segment's leading number
+    std::vector<NoMenu> filhos;
+    std::vector<AcaoMenu> acoes;
+    // Actions placed under another action of this node (hashPai), by GetHashComp of the parent's name.
+    std::map<std::uint32_t, std::vector<AcaoMenu>> subAcoes;
+};
+
+// Every action the registered classes give for the module set, menu or not, each with its name filled
+// ("act" + class name when the class left it empty). Classes in name order, each class's actions in the
+// order it added them.
+ListaAcoes TodasAcoes(const std::set<int>& modulos);
+
+// The menu tree of the actions with criarMenu. Segments are ordered by their leading number, then name;
+// actions by ordem, then caption. A parent that matches no action, or a ring of parents, leaves the action
+// at its own category and adds a line to avisos.
+NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
+// The same, without the actions the web does not serve (criarHTTP false).
+NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
+
+// The segment's name without its number: "10 Cadastros" -> "Cadastros".
+std::string NomeSegmento(std::string_view segmento);
+
+// "Cadastros > Centro de Custos > Caption" for the action named nomeAcao (ASCII case ignored), for
+// messages; empty when the tree has no such action.
+std::string GetMenuAction(const NoMenu& raiz, std::string_view nomeAcao);
+
+// False only when the action is under rights control and the session's user lacks its right.
+bool AcaoPermitida(const AcaoMenu& acao, Sessao& sessao);
+
+// {"segmento", "nome", "ordem", "filhos": [...], "acoes": [{"nome", "caption", ..., "acoes": [...]}]}
+nlohmann::json MenuParaJson(const NoMenu& raiz);
+
+} // namespace fw
