@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +136,24 @@ inline void Registrar(const std::string& nome, std::function<void()> preparar, s
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+}
+
+// Runs every registered benchmark, then prints the run's own table from what they measured.
+inline void RodarEImprimir(const std::function<void(const Coletor&)>& imprimir) {
+    Coletor coletor;
+    benchmark::RunSpecifiedBenchmarks(&coletor);
+    imprimir(coletor);
+    benchmark::Shutdown();
+}
+
+// A benchmark program's main: an error ends it with a message that names the program.
+inline int ExecutarPrograma(const char* programa, int argc, char** argv, int (*rodar)(int, char**)) {
+    try {
+        return rodar(argc, argv);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "{}: {}\n", programa, e.what());
+        return 1;
+    }
 }
 
 } // namespace bench

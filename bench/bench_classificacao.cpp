@@ -162,20 +162,12 @@ int Rodar(int argc, char** argv) {
             [](const fw::TnClassification& c, const std::string& s) { c.CheckDelete(s, kEmpresa); });
     }
 
-    Coletor coletor;
-    benchmark::RunSpecifiedBenchmarks(&coletor);
-    ImprimirTabela(coletor);
-    benchmark::Shutdown();
+    RodarEImprimir(ImprimirTabela);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Rodar(argc, argv);
-    } catch (const std::exception& e) {
-        fmt::print(stderr, "bench_classificacao: {}\n", e.what());
-        return 1;
-    }
+    return bench::ExecutarPrograma("bench_classificacao", argc, argv, Rodar);
 }

@@ -292,20 +292,12 @@ int Rodar(int argc, char** argv) {
     Execucao execucao{linhas, fw::Conexao::Abrir("sqlite:" + arquivo.string()), AbrirSQLite(arquivo)};
     execucao.RegistrarTudo();
 
-    Coletor coletor;
-    benchmark::RunSpecifiedBenchmarks(&coletor);
-    execucao.ImprimirTabela(coletor);
-    benchmark::Shutdown();
+    RodarEImprimir([&](const Coletor& c) { execucao.ImprimirTabela(c); });
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Rodar(argc, argv);
-    } catch (const std::exception& e) {
-        fmt::print(stderr, "bench_dataset: {}\n", e.what());
-        return 1;
-    }
+    return bench::ExecutarPrograma("bench_dataset", argc, argv, Rodar);
 }

@@ -409,21 +409,15 @@ int Rodar(int argc, char** argv) {
         }
     }
 
-    Coletor coletor;
-    benchmark::RunSpecifiedBenchmarks(&coletor);
-    execucao.ImprimirTabela(coletor);
-    execucao.ImprimirExatidao(esperado);
-    benchmark::Shutdown();
+    RodarEImprimir([&](const Coletor& c) {
+        execucao.ImprimirTabela(c);
+        execucao.ImprimirExatidao(esperado);
+    });
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Rodar(argc, argv);
-    } catch (const std::exception& e) {
-        fmt::print(stderr, "bench_db_layer: {}\n", e.what());
-        return 1;
-    }
+    return bench::ExecutarPrograma("bench_db_layer", argc, argv, Rodar);
 }
