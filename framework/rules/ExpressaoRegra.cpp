@@ -32,6 +32,13 @@ std::string Maiuscula(std::string_view s) {
 ERegraInvalida::ERegraInvalida(std::size_t posicao, std::string token, const std::string& motivo)
     : ENError(Descrever(posicao, token, motivo)), posicao_(posicao), token_(std::move(token)) {}
 
+ERegraInvalida::ERegraInvalida(std::string mensagem, std::size_t posicao, std::string token)
+    : ENError(std::move(mensagem)), posicao_(posicao), token_(std::move(token)) {}
+
+ERegraInvalida ERegraInvalida::NoCampo(std::string_view campo) const {
+    return ERegraInvalida(fmt::format("{}: {}", campo, what()), posicao_, token_);
+}
+
 bool RegraVerdadeira(const Variant& v) {
     if (auto b = v.Get<bool>()) return *b;
     if (v.IsNumero()) return !v.AsDecimal().IsZero();

@@ -34,8 +34,12 @@ public:
     ERegraInvalida(std::size_t posicao, std::string token, const std::string& motivo);
     std::size_t Posicao() const { return posicao_; }
     const std::string& Token() const { return token_; }
+    // The same error with the field or item the rule belongs to in front of the text.
+    ERegraInvalida NoCampo(std::string_view campo) const;
 
 private:
+    ERegraInvalida(std::string mensagem, std::size_t posicao, std::string token);
+
     std::size_t posicao_;
     std::string token_;
 };
