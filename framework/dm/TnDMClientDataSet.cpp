@@ -135,6 +135,7 @@ void TnDMClientDataSet::Configurar() {
     ConfigurarAutoValor();
     ConfigurarAutoRequerido();
     DepoisConfigurar();
+    LigarRegras();
     for (const auto& detalhe : declaracao_.detalhes)
         CriarDetalhe(detalhe.classe, detalhe.camposLigacao);
 }
@@ -210,6 +211,15 @@ void TnDMClientDataSet::LigarEventos() {
     Encadear(cds_, Evento::BeforeDelete, [this] { ConfirmarExclusao(); });
     for (const auto evento : {Evento::AfterScroll, Evento::AfterPost, Evento::AfterCancel})
         Encadear(cds_, evento, [this] { FiltrarDetalhes(); });
+}
+
+void TnDMClientDataSet::LigarRegras() {
+    auto regras = std::make_unique<RegrasDataSet>(cds_);
+    for (const auto& [nome, def] : campos_)
+        regras->Definir(nome, def.regras);
+    if (regras->Vazio()) return;
+    regras->Ligar();
+    regras_ = std::move(regras);
 }
 
 // ---- Editing ----
@@ -317,6 +327,10 @@ void TnDMClientDataSet::EdRequiredField(std::string_view campo, bool requerido) 
 
 void TnDMClientDataSet::EdVisibleField(std::string_view campo, bool visivel) {
     CDS().FieldByName(campo).SetVisible(visivel);
+}
+
+void TnDMClientDataSet::ChecarConfigurarCampo(std::string_view campo) {
+    ConfigurarCampo(cds_.FieldByName(campo));
 }
 
 void TnDMClientDataSet::EdClearField(std::string_view campo) {

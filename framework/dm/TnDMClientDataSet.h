@@ -23,6 +23,7 @@
 #include "framework/data/TnFieldDefinicao.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/RegrasDataSet.h"
 #include "framework/dm/TnDM.h"
 
 #include <memory>
@@ -71,6 +72,10 @@ public:
     void EdRequiredField(std::string_view campo, bool requerido);
     void EdVisibleField(std::string_view campo, bool visivel);
     void EdClearField(std::string_view campo);
+    // Runs ConfigurarCampo again for one field, e.g. after its definition's source changed.
+    void ChecarConfigurarCampo(std::string_view campo);
+    // The field rules at work on the dataset; nullptr when no field has rules.
+    RegrasDataSet* Regras() { return regras_.get(); }
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
@@ -145,6 +150,7 @@ private:
     void Configurar();
     void CriarProvider();
     void LigarEventos();
+    void LigarRegras();
     void AntesDePostar();
     void ConfirmarExclusao();
     void PreencherPadroes();
@@ -165,6 +171,7 @@ private:
     std::vector<std::string> autoIncrementos_;
     std::vector<std::string> sequencias_;
     std::vector<Detalhe> detalhes_;
+    std::unique_ptr<RegrasDataSet> regras_;
     std::optional<Consulta> ultimaConsulta_;
     bool configurado_ = false;
 };

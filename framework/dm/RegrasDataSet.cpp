@@ -1,0 +1,99 @@
+#include "framework/dm/RegrasDataSet.h"
+
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+bool EmEdicao(const TnClientDataSet& ds) {
+    return ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert;
+}
+
+} // namespace
+
+std::string NomeEstadoDataSet(EstadoDataSet estado) {
+    switch (estado) {
+    case EstadoDataSet::Insert:
+        return "dsInsert";
+    case EstadoDataSet::Edit:
+        return "dsEdit";
+    default:
+        return "dsBrowse";
+    }
+}
+
+RegrasDataSet::RegrasDataSet(TnClientDataSet& ds) : ds_(ds) {}
+
+void RegrasDataSet::Definir(const std::string& campo, const RegrasCampo& regras) {
+    aplicador_.Definir(campo, regras);
+}
+
+void RegrasDataSet::Ligar() {
+    for (const auto evento : {Evento::AfterOpen, Evento::AfterScroll, Evento::AfterInsert, Evento::AfterEdit,
+                              Evento::AfterPost, Evento::AfterCancel}) {
+        auto anterior = ds_.SetEvento(evento, nullptr);
+        ds_.SetEvento(evento, [this, anterior = std::move(anterior)](TnClientDataSet& d) {
+            if (anterior) anterior(d);
+            Reavaliar();
+        });
+    }
+    for (TnField& campo : ds_.Fields()) {
+        if (!aplicador_.Observa(campo.Nome())) continue;
+        auto anterior = campo.SetOnChange(nullptr);
+        campo.SetOnChange([this, anterior = std::move(anterior)](TnField& f) {
+            if (anterior) anterior(f);
+            CampoAlterado(f);
+        });
+    }
+}
+
+void RegrasDataSet::Reavaliar() {
+    if (ds_.State() == EstadoDataSet::Inactive) return;
+    aplicador_.AvaliarTodas(*this, *this);
+}
+
+void RegrasDataSet::CampoAlterado(TnField& campo) {
+    aplicador_.CampoAlterado(campo.Nome(), *this, *this);
+}
+
+void RegrasDataSet::AplicarHabilitado(std::string_view nome, bool habilitado) {
+    ds_.FieldByName(nome).SetReadOnly(!habilitado);
+}
+
+void RegrasDataSet::AplicarVisivel(std::string_view nome, bool visivel) {
+    ds_.FieldByName(nome).SetVisible(visivel);
+}
+
+void RegrasDataSet::AplicarRequerido(std::string_view nome, bool requerido) {
+    ds_.FieldByName(nome).SetRequired(requerido);
+}
+
+void RegrasDataSet::AplicarValor(std::string_view nome, const Variant& valor) {
+    // Values follow the rules only while the record is being edited; browsing shows what was saved.
+    if (!EmEdicao(ds_)) return;
+    TnField& campo = ds_.FieldByName(nome);
+    // A field the rules disabled still takes the value its rules decide.
+    const bool somenteLeitura = campo.ReadOnly();
+    campo.SetReadOnly(false);
+    try {
+        campo.SetValue(valor);
+    } catch (...) {
+        campo.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    campo.SetReadOnly(somenteLeitura);
+}
+
+std::optional<Variant> RegrasDataSet::ValorCampo(std::string_view nome) const {
+    const TnField* campo = ds_.FindField(nome);
+    if (!campo) return std::nullopt;
+    if (!EmEdicao(ds_) && (ds_.State() == EstadoDataSet::Inactive || ds_.IsEmpty())) return Variant{};
+    return campo->Value();
+}
+
+std::string RegrasDataSet::EstadoFormulario() const {
+    return NomeEstadoDataSet(ds_.State());
+}
+
+} // namespace fw

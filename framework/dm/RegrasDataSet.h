@@ -1,0 +1,55 @@
+#pragma once
+// The field rules of a maintenance screen at work on its dataset: all of them when the record changes
+// (open, scroll, insert, edit, post, cancel), and the ones that read a field when that field changes.
+// Rules change the fields' read-only, required and visible flags and their values; the screen and the web
+// client read masks and styles from Estado.
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnFieldDefinicao.h"
+#include "framework/rules/AplicadorRegras.h"
+#include "framework/rules/ContextoRegra.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+class RegrasDataSet : private IAlvoRegras, private ContextoRegra {
+public:
+    explicit RegrasDataSet(TnClientDataSet& ds);
+    RegrasDataSet(const RegrasDataSet&) = delete;
+    RegrasDataSet& operator=(const RegrasDataSet&) = delete;
+
+    // Compiles the rules of one field; ERegraInvalida names the field.
+    void Definir(const std::string& campo, const RegrasCampo& regras);
+    // Hooks the dataset's events and the OnChange of the fields the rules read, keeping the handlers
+    // already there. Call once, after every Definir.
+    void Ligar();
+    bool Vazio() const { return aplicador_.Vazio(); }
+
+    // Every rule now, e.g. after a screen changed something the rules read outside the dataset.
+    void Reavaliar();
+    EstadoRegras Estado(std::string_view campo) const { return aplicador_.Estado(campo); }
+
+private:
+    void AplicarHabilitado(std::string_view nome, bool habilitado) override;
+    void AplicarVisivel(std::string_view nome, bool visivel) override;
+    void AplicarRequerido(std::string_view nome, bool requerido) override;
+    void AplicarValor(std::string_view nome, const Variant& valor) override;
+    void AplicarMascara(std::string_view, const std::string&) override {}
+    void AplicarEstilo(std::string_view, const std::string&) override {}
+
+    std::optional<Variant> ValorCampo(std::string_view nome) const override;
+    std::string EstadoFormulario() const override;
+
+    void CampoAlterado(TnField& campo);
+
+    TnClientDataSet& ds_;
+    AplicadorRegras aplicador_;
+};
+
+// "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).
+std::string NomeEstadoDataSet(EstadoDataSet estado);
+
+} // namespace fw

@@ -1,0 +1,106 @@
+// Field rules at work on a dataset and on a maintenance screen.
+
+#include "framework/dm/RegrasDataSet.h"
+
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/tests/TelasTesteGrupo.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+class RegrasDataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ds.AddField("TIPOCONTA", TipoCampo::Integer);
+        ds.AddField("GRAU", TipoCampo::String, 10);
+        ds.AddField("NOME", TipoCampo::String, 40);
+        ds.AddField("ESTADO", TipoCampo::String, 10);
+        ds.CreateDataSet();
+    }
+    TnClientDataSet ds;
+    RegrasDataSet regras{ds};
+};
+
+TEST_F(RegrasDataSetTest, RegrasSeguemORegistroEOsCamposQueElasLeem) {
+    regras.Definir("GRAU", {.habilitado = "IGUAL(TIPOCONTA, 2)",
+                            .requerido = "IGUAL(TIPOCONTA, 2)",
+                            .limpar = "NOT(IGUAL(TIPOCONTA, 2))"});
+    regras.Definir("NOME", {.valorProposto = "\"Nova conta\""});
+    regras.Definir("ESTADO", {.valorForcado = "FORMSTATE(\"S\")"});
+    regras.Ligar();
+
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Nova conta");
+    EXPECT_EQ(ds.FieldByName("ESTADO").AsString(), "dsInsert");
+    EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    EXPECT_FALSE(ds.FieldByName("GRAU").ReadOnly());
+    EXPECT_TRUE(ds.FieldByName("GRAU").Required());
+    ds.FieldByName("GRAU").SetValue(Variant(std::string("A")));
+
+    // Back to 1: the rule clears the value even though the field is now disabled.
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+    EXPECT_TRUE(ds.FieldByName("GRAU").IsNull());
+    ds.Post();
+
+    ds.Edit();
+    EXPECT_EQ(ds.FieldByName("ESTADO").AsString(), "dsEdit");
+    EXPECT_EQ(regras.Estado("grau").habilitado, false);
+}
+
+TEST_F(RegrasDataSetTest, HandlerAnteriorDoCampoContinuaARodar) {
+    int chamadas = 0;
+    ds.FieldByName("TIPOCONTA").SetOnChange([&](TnField&) { ++chamadas; });
+    regras.Definir("GRAU", {.visivel = "IGUAL(TIPOCONTA, 2)"});
+    regras.Ligar();
+    ds.Append();
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(ds.FieldByName("GRAU").Visible());
+}
+
+// A declared screen whose description is closed while the group is inactive.
+const DeclaracaoTela kDeclRegras{
+    .tabela = "TESTEGRUPO",
+    .sql = "SELECT G.CODIGOEMPRESA, G.CODIGOGRUPO, G.DESCRICAO, G.ATIVO FROM TESTEGRUPO G /*SELECAO*/",
+    .alias = "G",
+    .chave = "CODIGOEMPRESA;CODIGOGRUPO",
+    .campos = {{.nome = "CODIGOEMPRESA",
+                .definicao = TnFieldDefinicao{.caption = "Empresa", .tipo = TipoCampo::Integer}},
+               {.nome = "CODIGOGRUPO",
+                .definicao = TnFieldDefinicao{.caption = "Grupo", .tipo = TipoCampo::Smallint}},
+               {.nome = "DESCRICAO",
+                .definicao = TnFieldDefinicao{.caption = "Descrição",
+                                              .tipo = TipoCampo::String,
+                                              .tamanho = 60,
+                                              .regras = {.habilitado = "IGUAL(ATIVO, 1)"}}},
+               {.nome = "ATIVO",
+                .definicao = TnFieldDefinicao{.caption = "Ativo", .tipo = TipoCampo::Smallint}}},
+};
+
+TEST(RegrasTela, TelaDeclaradaAplicaAsRegrasDosCampos) {
+    teste::BancoTeste banco;
+    Sessao sessao(banco.Conectar());
+    EscopoSessao escopo(sessao);
+    GarantirEsquema(sessao.GetConexao(), teste::TabelasTesteGrupo());
+    sessao.GetConexao().ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 1, 'Papelaria', 1)");
+    sessao.GetConexao().ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 2, 'Antigo', 0)");
+
+    TnDMClientDataSet tela(sessao, kDeclRegras);
+    tela.Abrir();
+    ASSERT_NE(tela.Regras(), nullptr);
+    auto& ds = tela.CDS();
+    ASSERT_TRUE(ds.Locate("CODIGOGRUPO", {Variant(2)}));
+    EXPECT_TRUE(ds.FieldByName("DESCRICAO").ReadOnly());
+    ASSERT_TRUE(ds.Locate("CODIGOGRUPO", {Variant(1)}));
+    EXPECT_FALSE(ds.FieldByName("DESCRICAO").ReadOnly());
+}
+
+} // namespace
+} // namespace fw
