@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fmt/format.h>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <random>
@@ -275,10 +274,7 @@ struct Execucao {
 };
 
 int Rodar(int argc, char** argv) {
-    // Freed memory stays in the heap instead of going back to the system, so that neither side pays the
-    // system's page faults for memory the warm-up pass already touched.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, -1);
+    ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     const auto linhas = GerarLancamentos(LinhasPedidas());
