@@ -4,6 +4,8 @@
 
 namespace fw {
 
+void IProgresso::Parcial(std::int64_t, std::int64_t, std::string) {}
+
 void ProgressoMemoria::Iniciar(std::int64_t total, std::string texto) {
     total_ = total;
     posicao_ = 0;
@@ -18,6 +20,15 @@ void ProgressoMemoria::Avancar(std::int64_t n, std::string texto) {
 void ProgressoMemoria::Texto(std::string texto) {
     textos_.push_back(texto);
     texto_ = std::move(texto);
+}
+
+void ProgressoMemoria::Parcial(std::int64_t posicao, std::int64_t total, std::string texto) {
+    parcialPosicao_ = posicao;
+    parcialTotal_ = total;
+    if (texto != parcialTexto_) {
+        textosParciais_.push_back(texto);
+        parcialTexto_ = std::move(texto);
+    }
 }
 
 } // namespace fw

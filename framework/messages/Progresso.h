@@ -17,6 +17,9 @@ public:
     virtual void Texto(std::string texto) = 0;
     virtual bool Cancelado() const = 0;
     virtual void Cancelar() = 0;
+    // The second bar of a two-level progress (a step inside the current one). A total of 0 means no known
+    // end; Parcial(0, 0, {}) hides it. Kinds of progress without a second bar ignore it.
+    virtual void Parcial(std::int64_t posicao, std::int64_t total, std::string texto);
 };
 
 // Records what it was told (tests and command line). Cancelar may come from another thread; a cancel
@@ -30,6 +33,7 @@ public:
     void Texto(std::string texto) override;
     bool Cancelado() const override { return cancelado_.load(); }
     void Cancelar() override { cancelado_.store(true); }
+    void Parcial(std::int64_t posicao, std::int64_t total, std::string texto) override;
 
     std::int64_t Total() const { return total_; }
     std::int64_t Posicao() const { return posicao_; }
@@ -37,11 +41,21 @@ public:
     // Every text given, in order.
     const std::vector<std::string>& Textos() const { return textos_; }
 
+    std::int64_t ParcialPosicao() const { return parcialPosicao_; }
+    std::int64_t ParcialTotal() const { return parcialTotal_; }
+    const std::string& ParcialTexto() const { return parcialTexto_; }
+    // The texts of the second bar, each time it changed.
+    const std::vector<std::string>& TextosParciais() const { return textosParciais_; }
+
 private:
     std::int64_t total_ = 0;
     std::int64_t posicao_ = 0;
     std::string texto_;
     std::vector<std::string> textos_;
+    std::int64_t parcialPosicao_ = 0;
+    std::int64_t parcialTotal_ = 0;
+    std::string parcialTexto_;
+    std::vector<std::string> textosParciais_;
     std::atomic<bool> cancelado_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "framework/session/Sessao.h"
 
 #include <map>
+#include <utility>
 
 namespace fw {
 
@@ -25,10 +26,15 @@ std::unique_ptr<IDialogos> DialogosDoModo(ModoExecucao modo) {
     throw ENError("Modo de execução desconhecido");
 }
 
+std::unique_ptr<IProgresso> ProgressoPadrao() {
+    return std::make_unique<ProgressoMemoria>();
+}
+
 } // namespace
 
 Sessao::Sessao(std::unique_ptr<Conexao> con, ModoExecucao modo)
-    : con_(ExigirConexao(std::move(con))), sql_(*con_), modo_(modo), dialogos_(DialogosDoModo(modo)) {}
+    : con_(ExigirConexao(std::move(con))), sql_(*con_), modo_(modo), dialogos_(DialogosDoModo(modo)),
+      fabricaProgresso_(ProgressoPadrao) {}
 
 Sessao::~Sessao() {
     EncerrarServicos();
@@ -60,8 +66,20 @@ void Sessao::SetDialogos(std::unique_ptr<IDialogos> dialogos) {
     dialogosDefinidos_ = true;
 }
 
+std::unique_ptr<IDialogos> Sessao::TrocarDialogos(std::unique_ptr<IDialogos> dialogos) {
+    if (!dialogos) throw ENError("Diálogos nulos para a sessão");
+    return std::exchange(dialogos_, std::move(dialogos));
+}
+
 std::unique_ptr<IProgresso> Sessao::CriarProgresso() {
-    return std::make_unique<ProgressoMemoria>();
+    auto progresso = fabricaProgresso_();
+    if (!progresso) throw ENError("A fábrica de progresso da sessão não criou nenhum");
+    return progresso;
+}
+
+void Sessao::SetFabricaProgresso(FabricaProgresso fabrica) {
+    if (!fabrica) throw ENError("Fábrica de progresso nula para a sessão");
+    fabricaProgresso_ = std::move(fabrica);
 }
 
 Sessao& SessaoAtual() {

@@ -17,6 +17,7 @@
 #include "framework/session/TnSelecao.h"
 #include "framework/session/Usuario.h"
 
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <typeinfo>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace fw {
+
+using FabricaProgresso = std::function<std::unique_ptr<IProgresso>()>;
 
 class Sessao {
 public:
@@ -55,7 +58,14 @@ public:
     // By default: scripted in Desktop, batch answers (none) in Lote, nobody in Web.
     IDialogos& Dialogos() { return *dialogos_; }
     void SetDialogos(std::unique_ptr<IDialogos> dialogos);
+    // Puts other dialogs in place for a while (a job) and gives back the ones there, to be put back the
+    // same way; unlike SetDialogos it leaves alone whether the mode chooses them. A null one raises ENError.
+    std::unique_ptr<IDialogos> TrocarDialogos(std::unique_ptr<IDialogos> dialogos);
+    // A new progress of the session's kind: in memory by default; the command line and jobs set theirs. An
+    // empty factory raises ENError, and so does a factory that makes nothing.
     std::unique_ptr<IProgresso> CriarProgresso();
+    void SetFabricaProgresso(FabricaProgresso fabrica);
+    const FabricaProgresso& GetFabricaProgresso() const { return fabricaProgresso_; }
 
     // The session's instance of T, created on first use as T(Sessao&).
     template <class T> T& Servico();
@@ -80,6 +90,7 @@ private:
     TnControleMensagem mensagens_;
     std::unique_ptr<IDialogos> dialogos_;
     bool dialogosDefinidos_ = false;
+    FabricaProgresso fabricaProgresso_;
     std::unordered_map<std::type_index, void*> servicos_;
     std::vector<ServicoCriado> ordemServicos_; // creation order
 };

@@ -1,9 +1,11 @@
 #include "framework/db/RowSet.h"
+#include "framework/messages/ProgressoLinhas.h"
 #include "framework/session/tests/ApoioSessao.h"
 
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +83,39 @@ TEST(SessaoTest, ConexaoDialogosEProgresso) {
     auto* memoria = dynamic_cast<ProgressoMemoria*>(progresso.get());
     ASSERT_NE(memoria, nullptr);
     EXPECT_EQ(memoria->Posicao(), 4);
+}
+
+TEST(SessaoTest, FabricaDeProgressoDefineOTipoDaSessao) {
+    auto s = NovaSessao();
+    std::ostringstream saida;
+    s->SetFabricaProgresso([&saida] { return std::make_unique<ProgressoLinhas>(saida); });
+    auto progresso = s->CriarProgresso();
+    progresso->Iniciar(0, "Exportando");
+    EXPECT_EQ(saida.str(), "Exportando\n");
+
+    const auto anterior = s->GetFabricaProgresso();
+    s->SetFabricaProgresso([] { return std::unique_ptr<IProgresso>(); });
+    EXPECT_THROW(s->CriarProgresso(), ENError);
+    EXPECT_THROW(s->SetFabricaProgresso({}), ENError);
+    s->SetFabricaProgresso(anterior);
+    EXPECT_NE(dynamic_cast<ProgressoLinhas*>(s->CriarProgresso().get()), nullptr);
+}
+
+TEST(SessaoTest, TrocarDialogosDevolveOsAnterioresSemFixarOsDoModo) {
+    auto s = NovaSessao();
+    auto* padrao = &s->Dialogos();
+    auto motor = std::make_unique<DialogosMotor>();
+    auto* ptr = motor.get();
+    auto anteriores = s->TrocarDialogos(std::move(motor));
+    EXPECT_EQ(anteriores.get(), padrao);
+    EXPECT_EQ(&s->Dialogos(), ptr);
+    EXPECT_EQ(s->TrocarDialogos(std::move(anteriores)).get(), ptr);
+    EXPECT_EQ(&s->Dialogos(), padrao);
+    EXPECT_THROW(s->TrocarDialogos(nullptr), ENError);
+
+    // The mode still chooses the dialogs afterwards.
+    s->SetModo(ModoExecucao::Web);
+    EXPECT_NE(dynamic_cast<DialogosMotor*>(&s->Dialogos()), nullptr);
 }
 
 TEST(SessaoTest, DialogosPadraoSeguemOModo) {
