@@ -1,4 +1,5 @@
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnActionList.h"
 
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
@@ -327,6 +328,18 @@ void TnDMClientDataSet::EdRequiredField(std::string_view campo, bool requerido) 
 
 void TnDMClientDataSet::EdVisibleField(std::string_view campo, bool visivel) {
     CDS().FieldByName(campo).SetVisible(visivel);
+}
+
+TnActionList& TnDMClientDataSet::Acoes() {
+    if (!acoes_) {
+        acoes_ = std::make_unique<TnActionList>();
+        CriarAcoesDataSet(*acoes_, *this);
+    }
+    return *acoes_;
+}
+
+void TnDMClientDataSet::HabilitaDesabilitaActions(const std::vector<AcaoDataSet>& acoes, bool habilitar) {
+    fw::HabilitaDesabilitaActions(Acoes(), acoes, habilitar);
 }
 
 void TnDMClientDataSet::ChecarConfigurarCampo(std::string_view campo) {

@@ -21,6 +21,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/data/TnFieldDefinicao.h"
+#include "framework/dm/AcoesDataSet.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/RegrasDataSet.h"
@@ -74,6 +75,10 @@ public:
     void EdClearField(std::string_view campo);
     // Runs ConfigurarCampo again for one field, e.g. after its definition's source changed.
     void ChecarConfigurarCampo(std::string_view campo);
+    // The screen's actions, starting with the dataset's own (actDataSetInsert, actDataSetDelete ...).
+    TnActionList& Acoes();
+    // Switches dataset actions on or off by ordinal (0 insert, 1 delete) or by name.
+    void HabilitaDesabilitaActions(const std::vector<AcaoDataSet>& acoes, bool habilitar);
     // The field rules at work on the dataset; nullptr when no field has rules.
     RegrasDataSet* Regras() { return regras_.get(); }
 
@@ -172,6 +177,7 @@ private:
     std::vector<std::string> sequencias_;
     std::vector<Detalhe> detalhes_;
     std::unique_ptr<RegrasDataSet> regras_;
+    std::unique_ptr<TnActionList> acoes_;
     std::optional<Consulta> ultimaConsulta_;
     bool configurado_ = false;
 };

@@ -1,0 +1,94 @@
+#pragma once
+// A named command a screen offers (toolbar button, menu entry, row action): caption, shortcut, enabled and
+// visible state and what it runs. Actions built from the main menu keep the menu's settings.
+
+#include "framework/dm/Registro.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class TnAction {
+public:
+    using Evento = std::function<void(TnAction&)>;
+
+    explicit TnAction(std::string nome, std::string caption = {}, Evento onExecute = {});
+    virtual ~TnAction();
+    TnAction(const TnAction&) = delete;
+    TnAction& operator=(const TnAction&) = delete;
+
+    const std::string& Nome() const { return nome_; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    const std::string& Hint() const { return hint_; }
+    void SetHint(std::string hint) { hint_ = std::move(hint); }
+    const std::string& Categoria() const { return categoria_; }
+    void SetCategoria(std::string categoria) { categoria_ = std::move(categoria); }
+    const std::string& Atalho() const { return atalho_; } // "Shift+Ctrl+R"
+    void SetAtalho(std::string atalho) { atalho_ = std::move(atalho); }
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int indice) { imageIndex_ = indice; }
+    std::int64_t Tag() const { return tag_; }
+    void SetTag(std::int64_t tag) { tag_ = tag; }
+    // Subclasses narrow these by their own state (a row action without a current row is disabled).
+    virtual bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    virtual bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    void SetOnExecute(Evento onExecute) { onExecute_ = std::move(onExecute); }
+    const Evento& OnExecute() const { return onExecute_; }
+
+    // Under rights control the action's name is the right the session's user needs to run it.
+    bool ControlaDireito() const { return controlaDireito_; }
+    void SetControlaDireito(bool controla) { controlaDireito_ = controla; }
+    // False when under rights control and the current session's user lacks the right.
+    bool Permitida() const;
+
+    // The main menu's settings, for actions built by DeAcaoMenu (defaults otherwise).
+    const std::string& VerificaSelecao() const { return verificaSelecao_; }
+    const std::string& ClasseAreaTrabalho() const { return classeAreaTrabalho_; }
+    int Ordem() const { return ordem_; }
+    std::uint32_t HashPai() const { return hashPai_; }
+    bool Separador() const { return separador_; }
+    bool CriarMenu() const { return criarMenu_; }
+    bool CriarHTTP() const { return criarHTTP_; }
+
+    // Runs OnExecute, or the class's own behaviour when there is none. Does nothing and returns false when
+    // disabled or when PodeExecutar declines; raises ENError when the user lacks the action's right.
+    virtual bool Execute();
+
+    static std::unique_ptr<TnAction> DeAcaoMenu(const AcaoMenu& acao, Evento onExecute = {});
+
+protected:
+    // The class's own behaviour, run when no OnExecute is set.
+    virtual void Executar() {}
+    // Last word before running (a confirmation question); false skips the run.
+    virtual bool PodeExecutar() { return true; }
+    void VerificarDireito() const;
+
+private:
+    std::string nome_;
+    std::string caption_;
+    std::string hint_;
+    std::string categoria_;
+    std::string atalho_;
+    int imageIndex_ = -1;
+    std::int64_t tag_ = 0;
+    bool enabled_ = true;
+    bool visible_ = true;
+    bool controlaDireito_ = false;
+    Evento onExecute_;
+
+    std::string verificaSelecao_;
+    std::string classeAreaTrabalho_;
+    int ordem_ = 0;
+    std::uint32_t hashPai_ = 0;
+    bool separador_ = false;
+    bool criarMenu_ = true;
+    bool criarHTTP_ = true;
+};
+
+} // namespace fw
