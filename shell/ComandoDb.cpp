@@ -1,6 +1,7 @@
 #include "shell/ComandoDb.h"
 
 #include "framework/db/Conexao.h"
+#include "framework/db/DepoisConverter.h"
 #include "framework/db/Esquema.h"
 #include "framework/siblings/DemoIrmaos.h"
 
@@ -22,15 +23,22 @@ int GarantirTabelas(fw::Conexao& con, const std::string& url, std::ostream& said
         saida << linha << "\n";
         ++alteracoes;
     });
+    // Every time, not only when something changed: the hook's work must also follow a conversion whose
+    // hook failed the previous time.
+    fw::ExecutarDepoisConverter(con);
     saida << "Banco de dados pronto: " << fw::UrlSemSenha(url) << " (" << alteracoes << " alteração(ões))\n";
     return 0;
 }
 
 } // namespace
 
-int IniciarBanco(const std::string& url, std::ostream& saida) {
+std::unique_ptr<fw::Conexao> AbrirConexao(const std::string& url) {
     CriarPastaDoArquivo(url);
-    auto con = fw::Conexao::Abrir(url);
+    return fw::Conexao::Abrir(url);
+}
+
+int IniciarBanco(const std::string& url, std::ostream& saida) {
+    auto con = AbrirConexao(url);
     if (con->GetDialeto() == fw::Dialeto::PostgreSQL) {
         try {
             con->ExecuteDirect("CREATE EXTENSION IF NOT EXISTS unaccent");

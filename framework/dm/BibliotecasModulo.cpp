@@ -1,0 +1,175 @@
+#include "framework/dm/BibliotecasModulo.h"
+
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/dm/Registro.h"
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <fmt/format.h>
+#include <link.h>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace fw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FuncaoModulo = const char* (*)();
+
+// Only regular files directly in the folder: a link could lead the program to run a file kept elsewhere.
+std::vector<fs::path> ArquivosDeBiblioteca(const fs::path& pasta) {
+    std::error_code erro;
+    if (!fs::is_directory(pasta, erro))
+        throw ENError(fmt::format("Pasta de módulos não encontrada: {}", pasta.string()));
+    const auto absoluta = fs::absolute(pasta);
+    std::vector<fs::path> arquivos;
+    for (const auto& entrada : fs::directory_iterator(absoluta)) {
+        const auto nome = entrada.path().filename().string();
+        if (entrada.symlink_status().type() != fs::file_type::regular) continue;
+        if (nome.size() <= kSufixoBiblioteca.size() || !nome.ends_with(kSufixoBiblioteca)) continue;
+        arquivos.push_back(entrada.path());
+    }
+    return arquivos;
+}
+
+void OrdenarParaAbrir(std::vector<fs::path>& arquivos, const std::vector<std::string>& primeiras) {
+    auto posicao = [&](const fs::path& arquivo) {
+        const auto nome = NomeBiblioteca(arquivo);
+        const auto it = std::find_if(primeiras.begin(), primeiras.end(),
+                                     [&](const std::string& p) { return MesmoTexto(p, nome); });
+        return static_cast<std::size_t>(it - primeiras.begin());
+    };
+    std::sort(arquivos.begin(), arquivos.end(), [&](const fs::path& a, const fs::path& b) {
+        const auto pa = posicao(a), pb = posicao(b);
+        if (pa != pb) return pa < pb;
+        const auto na = DobrarNome(a.filename().string()), nb = DobrarNome(b.filename().string());
+        return na != nb ? na < nb : a < b;
+    });
+}
+
+// The library's own declaration: dlsym also searches the libraries it needs, whose declaration is not
+// its own.
+std::optional<std::string> DeclaracaoModulo(void* handle) {
+    void* simbolo = ::dlsym(handle, kSimboloModulo);
+    if (simbolo == nullptr) {
+        ::dlerror();
+        return std::nullopt;
+    }
+    link_map* mapa = nullptr;
+    Dl_info info{};
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &mapa) != 0 || mapa == nullptr || ::dladdr(simbolo, &info) == 0 ||
+        info.dli_fname == nullptr || mapa->l_name == nullptr ||
+        std::string_view(info.dli_fname) != std::string_view(mapa->l_name))
+        return std::nullopt;
+    const char* texto = reinterpret_cast<FuncaoModulo>(simbolo)();
+    return std::string(texto != nullptr ? texto : "");
+}
+
+std::set<std::string> NomesDobrados(const std::vector<std::string>& nomes) {
+    std::set<std::string> dobrados;
+    for (const auto& nome : nomes)
+        dobrados.insert(DobrarNome(nome));
+    return dobrados;
+}
+
+std::vector<std::string> ClassesNovas(const std::set<std::string>& antes) {
+    std::vector<std::string> novas;
+    for (auto& nome : ClassesRegistradas())
+        if (!antes.contains(DobrarNome(nome))) novas.push_back(std::move(nome));
+    return novas;
+}
+
+} // namespace
+
+bool ModuloDeclarado(std::string_view declaracao, std::string_view modulo) {
+    if (modulo.empty()) return false;
+    while (true) {
+        const auto fim = declaracao.find_first_of(";,");
+        const auto item = Trim(declaracao.substr(0, fim));
+        if (!item.empty() && MesmoTexto(item, modulo)) return true;
+        if (fim == std::string_view::npos) return false;
+        declaracao.remove_prefix(fim + 1);
+    }
+}
+
+std::string NomeBiblioteca(const fs::path& arquivo) {
+    auto nome = arquivo.filename().string();
+    if (nome.ends_with(kSufixoBiblioteca) && nome.size() > kSufixoBiblioteca.size())
+        nome.resize(nome.size() - kSufixoBiblioteca.size());
+    if (nome.starts_with("lib") && nome.size() > 3) nome.erase(0, 3);
+    return nome;
+}
+
+void BibliotecasModulo::FecharHandle::operator()(void* handle) const noexcept {
+    // Nothing to do about a library the linker would not close: its classes stay registered.
+    ::dlclose(handle);
+}
+
+BibliotecasModulo::BibliotecasModulo() = default;
+
+BibliotecasModulo::~BibliotecasModulo() {
+    Fechar();
+}
+
+BibliotecasModulo::BibliotecasModulo(BibliotecasModulo&& outro) noexcept
+    : handles_(std::exchange(outro.handles_, {})), abertas_(std::exchange(outro.abertas_, {})),
+      ignoradas_(std::exchange(outro.ignoradas_, {})), falhas_(std::exchange(outro.falhas_, {})) {}
+
+BibliotecasModulo& BibliotecasModulo::operator=(BibliotecasModulo&& outro) noexcept {
+    if (this != &outro) {
+        Fechar();
+        handles_ = std::exchange(outro.handles_, {});
+        abertas_ = std::exchange(outro.abertas_, {});
+        ignoradas_ = std::exchange(outro.ignoradas_, {});
+        falhas_ = std::exchange(outro.falhas_, {});
+    }
+    return *this;
+}
+
+const BibliotecaAberta* BibliotecasModulo::BibliotecaDaClasse(std::string_view classe) const {
+    for (const auto& biblioteca : abertas_)
+        for (const auto& nome : biblioteca.classes)
+            if (MesmoNomeClasse(nome, classe)) return &biblioteca;
+    return nullptr;
+}
+
+void BibliotecasModulo::Fechar() noexcept {
+    // Last opened first: a library may rely on one opened before it.
+    while (!handles_.empty())
+        handles_.pop_back();
+    abertas_.clear();
+}
+
+BibliotecasModulo CarregarBibliotecas(const fs::path& pasta, std::string_view modulo,
+                                      const std::vector<std::string>& primeiras) {
+    auto arquivos = ArquivosDeBiblioteca(pasta);
+    OrdenarParaAbrir(arquivos, primeiras);
+
+    BibliotecasModulo bibliotecas;
+    for (const auto& arquivo : arquivos) {
+        const auto antes = NomesDobrados(ClassesRegistradas());
+        ::dlerror();
+        BibliotecasModulo::Handle handle(::dlopen(arquivo.c_str(), RTLD_NOW | RTLD_LOCAL));
+        if (!handle) {
+            const char* erro = ::dlerror();
+            bibliotecas.falhas_.push_back(
+                {arquivo, erro != nullptr ? erro : "a biblioteca não pôde ser aberta: " + arquivo.string()});
+            continue;
+        }
+        auto declaracao = DeclaracaoModulo(handle.get());
+        if (!declaracao || !ModuloDeclarado(*declaracao, modulo)) {
+            bibliotecas.ignoradas_.push_back({NomeBiblioteca(arquivo), arquivo, declaracao.value_or("")});
+            continue; // closed here, which unregisters what its opening registered
+        }
+        bibliotecas.abertas_.push_back(
+            {NomeBiblioteca(arquivo), arquivo, std::move(*declaracao), ClassesNovas(antes)});
+        bibliotecas.handles_.push_back(std::move(handle));
+    }
+    return bibliotecas;
+}
+
+} // namespace fw

@@ -1,0 +1,89 @@
+#include "shell/ExecutarProjeto.h"
+
+#include "framework/base/Erros.h"
+#include "framework/dm/BibliotecasModulo.h"
+#include "framework/session/Sessao.h"
+#include "shell/ComandoDb.h"
+#include "shell/ComandosRegistro.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
+
+namespace vorn {
+namespace {
+
+std::filesystem::path PastaDoPrograma() {
+    std::error_code erro;
+    const auto programa = std::filesystem::read_symlink("/proc/self/exe", erro);
+    if (erro) throw fw::ENError("Não foi possível achar a pasta do programa: " + erro.message());
+    return programa.parent_path();
+}
+
+std::string RodapeSplash(const std::vector<std::string>& produtos) {
+    std::string texto;
+    for (const auto& produto : produtos)
+        texto += (texto.empty() ? "" : ", ") + produto;
+    return texto.empty() ? texto : "Outros produtos da suíte: " + texto;
+}
+
+// Reported, not fatal: the program goes on with the libraries that opened.
+bool RelatarFalhas(const fw::BibliotecasModulo& bibliotecas, std::ostream& erros) {
+    for (const auto& falha : bibliotecas.Falhas())
+        erros << "Erro: a biblioteca " << falha.arquivo.string() << " não abriu: " << falha.mensagem << "\n";
+    return !bibliotecas.Falhas().empty();
+}
+
+} // namespace
+
+std::filesystem::path PastaModulos(const std::string& opcao, const fw::TnConfig& config) {
+    if (!opcao.empty()) return opcao;
+    if (auto configurada = config.LerString("Vorn", "PastaModulos"); !configurada.empty()) return configurada;
+    return (PastaDoPrograma() / ".." / "lib" / "modulos").lexically_normal();
+}
+
+int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
+    CLI::App app{"Vorn - " + projeto.titulo};
+    if (projeto.splash) app.footer(RodapeSplash(projeto.splash()));
+    app.require_subcommand(1);
+    std::string url = kUrlPadrao;
+    app.add_option("--db", url, "Banco de dados: sqlite:CAMINHO ou postgresql://...")->capture_default_str();
+    std::string pastaModulos;
+    app.add_option("--modulos", pastaModulos,
+                   "Pasta das bibliotecas de módulo (padrão: a configuração Vorn/PastaModulos ou "
+                   "../lib/modulos ao lado do programa)");
+
+    auto* db = app.add_subcommand("db", "Banco de dados");
+    db->require_subcommand(1);
+    auto* init = db->add_subcommand("init", "Cria o banco de dados e as tabelas que faltam");
+    auto* upgrade = db->add_subcommand("upgrade", "Cria as tabelas e colunas que faltam, sem apagar nada");
+    auto* demo = app.add_subcommand("demo", "Prepara o banco de dados com uma instalação de demonstração");
+    auto* serve = app.add_subcommand("serve", "Inicia o programa sobre o banco de dados");
+    auto* classes = app.add_subcommand("classes", "Lista as classes registradas, com seu papel e biblioteca");
+    auto* menu = app.add_subcommand("menu", "Mostra o menu principal montado pelas classes registradas");
+
+    CLI11_PARSE(app, argc, argv);
+    try {
+        // Opened before any command: the libraries also declare the tables the database commands create.
+        const fw::TnConfig config;
+        auto bibliotecas = fw::CarregarBibliotecas(PastaModulos(pastaModulos, config), projeto.modulo);
+        const bool falhou = RelatarFalhas(bibliotecas, std::cerr);
+        int rc = 0;
+        if (init->parsed()) rc = IniciarBanco(url, std::cout);
+        if (upgrade->parsed()) rc = AtualizarBanco(url, std::cout);
+        if (demo->parsed()) rc = PreencherDemo(url, std::cout);
+        if (serve->parsed()) rc = Servir(url, std::cout);
+        if (classes->parsed() || menu->parsed()) {
+            fw::Sessao sessao(AbrirConexao(url), fw::ModoExecucao::Lote);
+            fw::EscopoSessao escopo(sessao);
+            rc = classes->parsed() ? ListarClasses(bibliotecas, std::cout)
+                                   : ListarMenu(sessao.GetPersonalizacao().Modulos(), std::cout, std::cerr);
+        }
+        return rc != 0 ? rc : (falhou ? 1 : 0);
+    } catch (const std::exception& e) {
+        std::cerr << "Erro: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,131 @@
+// The program run as a process, as a user runs it: `vorn classes` and `vorn menu` over the module libraries
+// built for the tests, against a SQLite file of the test.
+
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
+const std::filesystem::path kModulosTeste = VORN_PASTA_MODULOS_TESTE;
+
+struct Resultado {
+    int codigo = -1;
+    std::string saida;
+    std::string erros;
+};
+
+// Runs the program in the folder with the arguments; its output goes through files of the folder.
+Resultado Executar(const fw::teste::PastaTemporaria& pasta, std::vector<std::string> argumentos) {
+    const auto arqSaida = pasta.Caminho() / "saida.txt";
+    const auto arqErros = pasta.Caminho() / "erros.txt";
+    argumentos.insert(argumentos.begin(), kPrograma.string());
+    std::vector<char*> argv;
+    for (auto& a : argumentos)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int saida = ::open(arqSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int erros = ::open(arqErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saida < 0 || erros < 0 || ::chdir(pasta.Caminho().c_str()) != 0 || ::dup2(saida, 1) < 0 ||
+            ::dup2(erros, 2) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Resultado r;
+    int estado = 0;
+    if (pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado)) r.codigo = WEXITSTATUS(estado);
+    r.saida = fw::teste::PastaTemporaria::Ler(arqSaida);
+    r.erros = fw::teste::PastaTemporaria::Ler(arqErros);
+    return r;
+}
+
+// The line's fields, separated by blanks.
+std::vector<std::string> Campos(const std::string& linha) {
+    std::istringstream in(linha);
+    std::vector<std::string> campos;
+    for (std::string campo; in >> campo;)
+        campos.push_back(campo);
+    return campos;
+}
+
+std::vector<std::string> LinhaDaClasse(const std::string& saida, std::string_view classe) {
+    std::istringstream in(saida);
+    for (std::string linha; std::getline(in, linha);)
+        if (auto campos = Campos(linha); !campos.empty() && campos[0] == classe) return campos;
+    return {};
+}
+
+class ProgramaTest : public ::testing::Test {
+protected:
+    std::string Banco() const { return "sqlite:" + (pasta_.Caminho() / "dados" / "vorn.db").string(); }
+
+    fw::teste::PastaTemporaria pasta_;
+};
+
+TEST_F(ProgramaTest, ClassesMostraPapelEBibliotecaDeCadaClasse) {
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", kModulosTeste.string(), "classes"});
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(r.erros, "");
+
+    using Linha = std::vector<std::string>;
+    EXPECT_EQ(LinhaDaClasse(r.saida, "TVornDMTesteBiblioteca"),
+              (Linha{"TVornDMTesteBiblioteca", "manutenção", "TesteBase"}));
+    EXPECT_EQ(LinhaDaClasse(r.saida, "TVornDPTesteLista"),
+              (Linha{"TVornDPTesteLista", "processo", "TesteLista"}));
+    EXPECT_EQ(LinhaDaClasse(r.saida, "TNurexDCEmpresa"), (Linha{"TNurexDCEmpresa", "consulta", "framework"}));
+    // Declared for another module: opened, read and closed.
+    EXPECT_TRUE(LinhaDaClasse(r.saida, "TDulmoDMTesteBiblioteca").empty());
+}
+
+TEST_F(ProgramaTest, MenuMostraAArvoreComAsAcoesDasBibliotecas) {
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", kModulosTeste.string(), "menu"});
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(r.erros, "");
+    // The action of TesteLista hangs under the one of the library it links.
+    EXPECT_NE(r.saida.find("\nTestes de biblioteca\n"
+                           "  Teste de biblioteca [actTVornDMTesteBiblioteca]\n"
+                           "    Teste de lista [actTVornDPTesteLista]\n"),
+              std::string::npos)
+        << r.saida;
+}
+
+TEST_F(ProgramaTest, BibliotecaQuebradaEhRelatadaEOProgramaSegue) {
+    pasta_.Criar("modulos/libQuebrada.so", "não é uma biblioteca");
+    std::filesystem::copy_file(kModulosTeste / "libTesteBase.so",
+                               pasta_.Caminho() / "modulos/libTesteBase.so");
+
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", "modulos", "classes"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("libQuebrada.so"), std::string::npos) << r.erros;
+    EXPECT_EQ(LinhaDaClasse(r.saida, "TVornDMTesteBiblioteca"),
+              (std::vector<std::string>{"TVornDMTesteBiblioteca", "manutenção", "TesteBase"}));
+}
+
+TEST_F(ProgramaTest, PastaDeModulosInexistenteEhErro) {
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", "nao-existe", "classes"});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("nao-existe"), std::string::npos) << r.erros;
+    EXPECT_EQ(r.saida, "");
+}
+
+// Without --modulos the program opens the libraries beside it, which this module's build puts there.
+TEST_F(ProgramaTest, PastaPadraoFicaAoLadoDoPrograma) {
+    const auto r = Executar(pasta_, {"--db", Banco(), "classes"});
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(r.erros, "");
+    EXPECT_TRUE(LinhaDaClasse(r.saida, "TVornDMTesteBiblioteca").empty());
+}
+
+} // namespace
