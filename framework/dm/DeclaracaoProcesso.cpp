@@ -1,0 +1,37 @@
+#include "framework/dm/DeclaracaoProcesso.h"
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoTela.h"
+
+namespace fw {
+
+GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe) {
+    // The menu entry of a process is built exactly as a screen's.
+    DeclaracaoTela comoTela;
+    comoTela.menu = declaracao.menu;
+    comoTela.verificaSelecao = declaracao.verificaSelecao;
+    return AcoesDaTela(comoTela, std::move(classe));
+}
+
+void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {
+    ds.SetNome(resultado.nome);
+    for (const auto& campo : resultado.campos) {
+        if (campo.tipo != TipoCampo::Desconhecido) {
+            auto& f = ds.AddField(campo.nome, campo.tipo, campo.tamanho, campo.escala);
+            if (!campo.caption.empty()) f.SetDisplayLabel(campo.caption);
+            continue;
+        }
+        CampoTela comoTela{.nome = campo.nome, .dicionario = campo.dicionario};
+        if (!campo.caption.empty()) comoTela.caption = campo.caption;
+        const auto def = ResolverDefinicao(comoTela);
+        const bool decimal =
+            def.tipo == TipoCampo::BCD || def.tipo == TipoCampo::FMTBcd || def.tipo == TipoCampo::Currency;
+        auto& f = ds.AddField(campo.nome, def.tipo, decimal ? def.precisao : def.tamanho,
+                              decimal && def.precisao > 0 ? def.escala : -1);
+        if (!def.caption.empty()) f.SetDisplayLabel(def.caption);
+        if (!def.displayFormat.empty()) f.SetDisplayFormat(def.displayFormat);
+    }
+    ds.CreateDataSet();
+}
+
+} // namespace fw

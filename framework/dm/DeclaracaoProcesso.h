@@ -1,0 +1,69 @@
+#pragma once
+// A process declared as data: its panel caption and items, its result datasets and their fields, its menu
+// entry and the selection it needs. A unit writes
+//
+//   static const DeclaracaoProcesso kDecl{
+//       .caption = "Gerar Saldo Demonstração Contábil",
+//       .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+//                 {.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data}},
+//       .resultados = {{.nome = "cdsDRE",
+//                       .campos = {{.nome = "CONTADRE", .dicionario = "CONTADRE"},
+//                                  {.nome = "VALOR", .tipo = TipoCampo::FMTBcd, .tamanho = 18, .escala =
+//                                  2}}}},
+//       .menu = AcaoMenu{.categoria = "30 Consultas", .caption = "DRE"},
+//       .verificaSelecao = "CodigoEmpresa",
+//   };
+//   static const RegistrarClasse<TVornDPX> reg{"TVornDPX", "TnDMPowerParam", AcoesDoProcesso(kDecl,
+//   "TVornDPX")};
+//
+// and hands it to TnDMPowerParam. Names ignore ASCII case.
+
+#include "framework/db/TipoCampo.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnpqParamItem.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TnClientDataSet;
+
+// A field of a result dataset: its type written here, or taken from the dictionary entry (named, else the
+// one named like the field).
+struct CampoResultado {
+    std::string nome;
+    TipoCampo tipo = TipoCampo::Desconhecido;
+    // Characters of a text; digits of a decimal.
+    int tamanho = 0;
+    // Decimal places of a decimal; -1 leaves the type's own.
+    int escala = -1;
+    std::string caption;
+    std::string dicionario;
+};
+
+// A result dataset, published as a component under its name ("cdsDRE", "nClientDataSet").
+struct ResultadoProcesso {
+    std::string nome;
+    std::vector<CampoResultado> campos;
+};
+
+struct DeclaracaoProcesso {
+    // The panel's caption.
+    std::string caption;
+    std::vector<ItemParam> itens;
+    std::vector<ResultadoProcesso> resultados;
+    std::optional<AcaoMenu> menu;
+    // Selection parameters the process needs, "CodigoEmpresa;CodigoEstab".
+    std::string verificaSelecao;
+};
+
+// The declaration's menu entry, for RegistrarClasse, as AcoesDaTela gives a screen's.
+GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe);
+
+// Adds the result's fields to `ds` and creates it empty. Raises ENError when a field has neither a type nor
+// a dictionary entry, or is declared twice.
+void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds);
+
+} // namespace fw

@@ -1,0 +1,228 @@
+#include "framework/dm/TnDMPowerParam.h"
+
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view kActSalvar = "ActSalvarProcesso";
+constexpr std::string_view kActCancelar = "ActCancelarProcesso";
+
+// A JSON argument as the text an item holds.
+std::string TextoDeJson(const nlohmann::json& valor) {
+    if (valor.is_string()) return valor.get<std::string>();
+    if (valor.is_null()) return {};
+    if (valor.is_boolean()) return valor.get<bool>() ? "1" : "0";
+    return valor.dump();
+}
+
+} // namespace
+
+TnDMPowerParam::TnDMPowerParam(Sessao& sessao, const DeclaracaoProcesso& declaracao)
+    : TnDM(sessao), declaracao_(declaracao), painel_(declaracao.caption) {
+    for (const auto& resultado : declaracao_.resultados) {
+        auto ds = std::make_unique<TnClientDataSet>(resultado.nome);
+        CriarResultado(resultado, *ds);
+        Publicar(resultado.nome, *ds);
+        resultados_.push_back(std::move(ds));
+    }
+    Publicar("npqPowerParam", painel_);
+    Publicar("nActionList", acoes_);
+    acoes_.AddAction(std::string(kActSalvar), "Executar", [this](TnAction&) { Executar(); });
+    acoes_.AddAction(std::string(kActCancelar), "Cancelar", [this](TnAction&) { Cancelar(); });
+    // The web client sets the items it sends (alias -> value) and runs; it gets the run's messages back.
+    RegistrarMetodo("Executar", [this](const nlohmann::json& argumentos) {
+        if (argumentos.is_object())
+            for (const auto& [alias, valor] : argumentos.items())
+                Param(alias).SetValue(TextoDeJson(valor));
+        Executar();
+        return mensagens_.ParaJson();
+    });
+}
+
+TnDMPowerParam::~TnDMPowerParam() = default;
+
+void TnDMPowerParam::DataModuleCreate() {
+    TnDM::DataModuleCreate();
+    Configurar();
+}
+
+void TnDMPowerParam::Configurar() {
+    // Set first: a slot may reach the panel while the module is being configured.
+    if (configurado_) return;
+    configurado_ = true;
+    EscopoSessao escopo(GetSessao());
+    painel_.SetSecao(NomeParaMensagens());
+    AntesConfigurar();
+    for (const auto& item : declaracao_.itens)
+        painel_.AddParam(item);
+    DepoisConfigurar();
+    painel_.AvaliarRegras();
+}
+
+std::string TnDMPowerParam::NomeParaMensagens() const {
+    return NomeClasse().empty() ? NomeTipo(typeid(*this)) : NomeClasse();
+}
+
+TnpqPowerParam& TnDMPowerParam::Painel() {
+    Configurar();
+    return painel_;
+}
+
+void TnDMPowerParam::DisplayParamsSave() {
+    EscopoSessao escopo(GetSessao());
+    Painel().DisplayParamsSave();
+}
+
+void TnDMPowerParam::DisplayParamsLoad() {
+    EscopoSessao escopo(GetSessao());
+    Painel().DisplayParamsLoad();
+}
+
+// ---- Slots ----
+
+std::string TnDMPowerParam::PegarVerificaSelecao() const {
+    return declaracao_.verificaSelecao;
+}
+
+std::string TnDMPowerParam::GetFormClass() const {
+    return {};
+}
+
+void TnDMPowerParam::OnProcessarResultadoParalelo(std::exception_ptr erro) {
+    if (erro) std::rethrow_exception(erro);
+}
+
+void TnDMPowerParam::ValidarDado() {
+    for (std::size_t i = 0; i < painel_.Count(); ++i) {
+        const auto& item = painel_[i];
+        if (item.Requerido() && item.Vazio())
+            throw EnParam(item.Alias(),
+                          "Informe " + (item.Caption().empty() ? item.Alias() : item.Caption()));
+    }
+}
+
+void TnDMPowerParam::ExecutarParalelo() {
+    std::exception_ptr erro;
+    try {
+        Executar();
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    OnProcessarResultadoParalelo(erro);
+}
+
+void TnDMPowerParam::AntesConfigurar() {}
+void TnDMPowerParam::DepoisConfigurar() {}
+
+void TnDMPowerParam::LimparParamsINI() {
+    EscopoSessao escopo(GetSessao());
+    Painel().LimparParamsINI();
+}
+
+void TnDMPowerParam::DepoisExecutareFecharTransacao() {}
+
+std::vector<std::string> TnDMPowerParam::PegarRelatorios() const {
+    return {};
+}
+
+void TnDMPowerParam::ExecutarExterno() {
+    Executar();
+}
+
+void TnDMPowerParam::ExecutarProcesso() {}
+
+void TnDMPowerParam::Executar() {
+    Configurar();
+    EscopoSessao escopo(GetSessao());
+    cancelado_.store(false);
+    mensagens_.Limpar();
+    progresso_ = GetSessao().CriarProgresso();
+    try {
+        ValidarDado();
+        ExecutarProcesso();
+    } catch (const EPerguntaSemResposta& e) {
+        // Nobody is there to answer: whoever reads the run's messages must see why it stopped.
+        mensagens_.AddErro(e.what());
+        throw;
+    }
+    DepoisExecutareFecharTransacao();
+}
+
+// ---- Messages, progress, cancel ----
+
+int TnDMPowerParam::MsgTree(TipoMensagem tipo, std::string texto, int pai) {
+    return mensagens_.MsgTree(tipo, std::move(texto), pai);
+}
+
+int TnDMPowerParam::MsgTree(int tipo, std::string texto, int pai) {
+    return MsgTree(static_cast<TipoMensagem>(tipo), std::move(texto), pai);
+}
+
+void TnDMPowerParam::Msg(TipoMensagem tipo, std::string texto) {
+    mensagens_.Msg(tipo, std::move(texto));
+}
+
+void TnDMPowerParam::Msg(int tipo, std::string texto) {
+    Msg(static_cast<TipoMensagem>(tipo), std::move(texto));
+}
+
+IProgresso& TnDMPowerParam::Progresso() {
+    if (!progresso_) progresso_ = GetSessao().CriarProgresso();
+    return *progresso_;
+}
+
+bool TnDMPowerParam::Cancelado() const {
+    return cancelado_.load() || (progresso_ && progresso_->Cancelado());
+}
+
+void TnDMPowerParam::VerificarCancelamento() const {
+    if (Cancelado()) throw EnOperacaoCancelada();
+}
+
+// ---- Named objects ----
+
+void TnDMPowerParam::GuardarObjeto(std::string chave, std::shared_ptr<void> objeto, std::type_index tipo) {
+    if (!objeto) throw ENError(fmt::format("Objeto nulo para a chave {} em {}", chave, NomeParaMensagens()));
+    auto dobrada = DobrarNome(chave);
+    objetos_.insert_or_assign(std::move(dobrada), ObjetoNomeado{std::move(chave), std::move(objeto), tipo});
+}
+
+void* TnDMPowerParam::AcharObjeto(std::string_view chave, std::type_index tipo) const {
+    const auto it = objetos_.find(DobrarNome(chave));
+    if (it == objetos_.end())
+        throw ENError(fmt::format("Objeto não encontrado: {} em {}", chave, NomeParaMensagens()));
+    if (it->second.tipo != tipo)
+        throw ENError(fmt::format("Objeto {} em {} não é do tipo {}", it->second.chave, NomeParaMensagens(),
+                                  NomeTipo(tipo)));
+    return it->second.objeto.get();
+}
+
+bool TnDMPowerParam::TemObjeto(std::string_view chave) const {
+    return objetos_.find(DobrarNome(chave)) != objetos_.end();
+}
+
+void TnDMPowerParam::RemoverObjeto(std::string_view chave) {
+    objetos_.erase(DobrarNome(chave));
+}
+
+// ---- Results and actions ----
+
+TnClientDataSet& TnDMPowerParam::Resultado(std::string_view nome) const {
+    for (const auto& ds : resultados_)
+        if (MesmoTexto(ds->Nome(), nome)) return *ds;
+    throw ENError(fmt::format("Resultado não encontrado: {} em {}", nome, NomeParaMensagens()));
+}
+
+void TnDMPowerParam::DesabilitarActionExecutar() {
+    acoes_.Action(kActSalvar).SetEnabled(false);
+}
+
+} // namespace fw

@@ -1,0 +1,100 @@
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
+
+#include "framework/base/Texto.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/Registro.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+// The class an action opens: its name without the "act" prefix.
+std::string ClasseDaAcao(const AcaoMenu& acao) {
+    constexpr std::string_view kPrefixo = "act";
+    if (acao.nome.size() > kPrefixo.size() && MesmoTexto(std::string_view(acao.nome).substr(0, 3), kPrefixo))
+        return acao.nome.substr(kPrefixo.size());
+    return acao.nome;
+}
+
+std::string UltimoSegmento(std::string_view categoria) {
+    const auto barra = categoria.rfind('\\');
+    return Trim(barra == std::string_view::npos ? categoria : categoria.substr(barra + 1));
+}
+
+// The segment's leading number, for ordering the groups.
+int NumeroSegmento(std::string_view segmento) {
+    int numero = 0;
+    for (const char c : segmento) {
+        if (c < '0' || c > '9') break;
+        numero = numero * 10 + (c - '0');
+    }
+    return numero;
+}
+
+} // namespace
+
+TnDMPowerParamAreaTrabalho::TnDMPowerParamAreaTrabalho(Sessao& sessao, const DeclaracaoProcesso& declaracao)
+    : TnDMPowerParam(sessao, declaracao) {}
+
+std::string TnDMPowerParamAreaTrabalho::GetDescricaoArea() const {
+    return {};
+}
+
+std::string TnDMPowerParamAreaTrabalho::GetUrlAjuda() const {
+    return {};
+}
+
+std::uint32_t TnDMPowerParamAreaTrabalho::GetMenuColor() const {
+    return kCorMenuAreaPadrao;
+}
+
+void TnDMPowerParamAreaTrabalho::CreateMenuItems(TnMenu& raiz) {
+    const auto classe = NomeParaMensagens();
+    const auto titulo = GetTituloArea();
+    std::vector<AcaoMenu> acoes;
+    for (auto& acao : TodasAcoes(GetSessao().GetPersonalizacao().Modulos()))
+        if (!acao.classeAreaTrabalho.empty() && MesmoNomeClasse(acao.classeAreaTrabalho, classe))
+            acoes.push_back(std::move(acao));
+    std::stable_sort(acoes.begin(), acoes.end(), [](const AcaoMenu& a, const AcaoMenu& b) {
+        if (a.ordem != b.ordem) return a.ordem < b.ordem;
+        return CompareTextBR(a.caption, b.caption) < 0;
+    });
+    // Groups in the order of their segments' numbers, then names.
+    std::map<std::pair<int, std::string>, std::vector<const AcaoMenu*>> grupos;
+    for (const auto& acao : acoes) {
+        const auto segmento = UltimoSegmento(acao.categoria);
+        const auto nome = NomeSegmento(segmento);
+        if (segmento.empty() || MesmoTexto(nome, titulo))
+            raiz.AddItem(acao.caption, ClasseDaAcao(acao));
+        else
+            grupos[{NumeroSegmento(segmento), nome}].push_back(&acao);
+    }
+    for (const auto& [chave, membros] : grupos) {
+        auto& grupo = raiz.Add(chave.second);
+        for (const auto* acao : membros)
+            grupo.AddItem(acao->caption, ClasseDaAcao(*acao));
+    }
+}
+
+std::string TnDMPowerParamAreaTrabalho::GetTituloArea() const {
+    if (!Declaracao().caption.empty() || !Declaracao().menu) return Declaracao().caption;
+    return Trim(Declaracao().menu->caption);
+}
+
+nlohmann::json TnDMPowerParamAreaTrabalho::CarregarDetalhe(const TnMenu& item) {
+    return item.ParaJson();
+}
+
+std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuArea() {
+    auto raiz = std::make_unique<TnMenu>();
+    CreateMenuItems(*raiz);
+    return raiz;
+}
+
+} // namespace fw

@@ -1,0 +1,41 @@
+#pragma once
+// A work area: a page that gathers the screens of one theme under a title, a description, a help link and a
+// menu. By default the menu lists the main-menu actions that name this class as their work area, grouped by
+// the last segment of their category ("01 Cadastros" -> group "Cadastros", groups in the segments' order);
+// an action whose last segment is the area's own title sits at the top, outside the groups.
+
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnMenu.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fw {
+
+// RGB as 0xRRGGBB.
+inline constexpr std::uint32_t kCorMenuAreaPadrao = 0x2F5597;
+
+class TnDMPowerParamAreaTrabalho : public TnDMPowerParam {
+public:
+    TnDMPowerParamAreaTrabalho(Sessao& sessao, const DeclaracaoProcesso& declaracao);
+
+    // Slots, in order; each override may call the inherited one.
+    // Empty here.
+    virtual std::string GetDescricaoArea() const;
+    // Empty here.
+    virtual std::string GetUrlAjuda() const;
+    // 0xRRGGBB; kCorMenuAreaPadrao here.
+    virtual std::uint32_t GetMenuColor() const;
+    // Fills the area's menu from the actions of the installation's modules (see above).
+    virtual void CreateMenuItems(TnMenu& raiz);
+    // The panel's caption, else the menu entry's caption.
+    virtual std::string GetTituloArea() const;
+    // What the page shows for one menu node: {"caption", "classe", "itens"} as TnMenu::ParaJson.
+    virtual nlohmann::json CarregarDetalhe(const TnMenu& item);
+
+    // A new tree from CreateMenuItems.
+    std::unique_ptr<TnMenu> MontarMenuArea();
+};
+
+} // namespace fw

@@ -1,0 +1,8 @@
+#include "framework/dm/TnDMPowerParamcxGrid.h"
+
+namespace fw {
+
+TnDMPowerParamcxGrid::TnDMPowerParamcxGrid(Sessao& sessao, const DeclaracaoProcesso& declaracao)
+    : TnDMPowerParamGrid(sessao, declaracao) {}
+
+} // namespace fw
