@@ -6,11 +6,7 @@
 namespace fw {
 
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe) {
-    // The menu entry of a process is built exactly as a screen's.
-    DeclaracaoTela comoTela;
-    comoTela.menu = declaracao.menu;
-    comoTela.verificaSelecao = declaracao.verificaSelecao;
-    return AcoesDaTela(comoTela, std::move(classe));
+    return AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, std::move(classe), declaracao.modulos);
 }
 
 void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {

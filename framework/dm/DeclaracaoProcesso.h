@@ -19,10 +19,12 @@
 // and hands it to TnDMPowerParam. Names ignore ASCII case.
 
 #include "framework/db/TipoCampo.h"
+#include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnpqParamItem.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ struct DeclaracaoProcesso {
     std::optional<AcaoMenu> menu;
     // Selection parameters the process needs, "CodigoEmpresa;CodigoEstab".
     std::string verificaSelecao;
+    // The suite modules the process serves (see DeclaracaoTela::modulos).
+    std::set<int> modulos{kModuloPadraoTela};
 };
 
 // The declaration's menu entry, for RegistrarClasse, as AcoesDaTela gives a screen's.

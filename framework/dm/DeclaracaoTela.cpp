@@ -136,12 +136,21 @@ std::string InserirSelecao(std::string_view sql, std::string_view condicao) {
     return fmt::format("{} ({}) AND ({}){}", sql.substr(0, where), propria, condicao, resto);
 }
 
-GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
-    if (!declaracao.menu) return {};
-    AcaoMenu acao = *declaracao.menu;
+GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelecao, std::string classe,
+                         std::set<int> modulos) {
+    if (!menu) return {};
+    AcaoMenu acao = std::move(*menu);
     if (acao.nome.empty()) acao.nome = "act" + classe; // actions are named "act" + class name
-    if (acao.verificaSelecao.empty()) acao.verificaSelecao = declaracao.verificaSelecao;
-    return [acao](ListaAcoes& lista, const std::set<int>&) { lista.push_back(acao); };
+    if (acao.verificaSelecao.empty()) acao.verificaSelecao = std::move(verificaSelecao);
+    return [acao, modulos = std::move(modulos)](ListaAcoes& lista, const std::set<int>& instalados) {
+        const bool serve =
+            std::any_of(modulos.begin(), modulos.end(), [&](int m) { return instalados.count(m) > 0; });
+        if (serve) lista.push_back(acao);
+    };
+}
+
+GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
+    return AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, std::move(classe), declaracao.modulos);
 }
 
 } // namespace fw

@@ -18,6 +18,7 @@
 #include "framework/dm/Registro.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ struct DetalheTela {
 // The text marking where the selection conditions go in `sql`.
 inline constexpr std::string_view kMarcadorSelecao = "/*SELECAO*/";
 
+// This program's module (ModuloSistema::Vorn), which declared screens and processes serve unless they say
+// otherwise.
+inline constexpr int kModuloPadraoTela = 1;
+
 struct DeclaracaoTela {
     std::string tabela;
     // The query; the framework puts the selection conditions at the marker (see InserirSelecao).
@@ -71,6 +76,9 @@ struct DeclaracaoTela {
     std::string verificaSelecao;
     // Question asked before a delete; empty asks the standard one.
     std::string textoConfirmacaoExclusao;
+    // The suite modules (ModuloSistema ordinals) the screen serves; its menu entry appears only when the
+    // installation runs one of them.
+    std::set<int> modulos{kModuloPadraoTela};
 };
 
 // "A; B;;C" -> {"A", "B", "C"}: blanks around names dropped, empty names skipped.
@@ -91,8 +99,11 @@ void ValidarDeclaracao(const DeclaracaoTela& declaracao);
 // removes the marker. Raises ENError when there is a condition and no marker.
 std::string InserirSelecao(std::string_view sql, std::string_view condicao);
 
-// The declaration's menu entry, for RegistrarClasse: its name defaults to the class and its selection to
-// the declaration's. Adds nothing when the declaration has no menu.
+// A class's menu entry, for RegistrarClasse: its name defaults to "act" + the class and its selection to
+// verificaSelecao. It is added when the installation's module set meets `modulos`; nothing without a menu.
+GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelecao, std::string classe,
+                         std::set<int> modulos);
+// The declaration's menu entry (AcoesDoMenu).
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe);
 
 } // namespace fw

@@ -530,6 +530,15 @@ TEST(DeclaracaoTelaTest, MenuDaDeclaracaoNoRegistro) {
     EXPECT_EQ(acoes[0].categoria, "Cadastros|Testes");
     EXPECT_EQ(acoes[0].verificaSelecao, "CodigoEmpresa");
     EXPECT_FALSE(AcoesDaTela(DeclaracaoTela{}, "TVornDMSemMenu"));
+
+    // Only installations that run a module the screen serves get its entry.
+    ListaAcoes outras;
+    classe->gerarPrincAction(outras, {0, 9});
+    EXPECT_TRUE(outras.empty());
+    const auto fendo = AcoesDoMenu(AcaoMenu{.caption = "Só Fendo"}, "", "TVornDMFendo", {9, 12});
+    fendo(outras, {1, 12});
+    ASSERT_EQ(outras.size(), 1u);
+    EXPECT_EQ(outras[0].nome, "actTVornDMFendo");
 }
 
 } // namespace
