@@ -85,6 +85,8 @@ FormulariosAbertos::FormulariosAbertos(Sessao& sessao) {
 
 FormulariosAbertos::~FormulariosAbertos() {
     while (!abertos_.empty()) {
+        // Every module listed is alive: a module freed earlier took its form out of the list.
+        abertos_.back().dm->RemoverAoFinalizar(abertos_.back().observador);
         auto form = std::move(abertos_.back().form);
         abertos_.pop_back();
         try {
@@ -104,9 +106,27 @@ std::vector<FormulariosAbertos::Aberto>::iterator FormulariosAbertos::Posicao(co
 
 void FormulariosAbertos::Descartar(const TnFrmVisual& form) {
     if (auto it = Posicao(form); it != abertos_.end()) {
+        it->dm->RemoverAoFinalizar(it->observador);
         // Freed after leaving the list, so that its destructor sees a consistent list.
         auto liberar = std::move(it->form);
         abertos_.erase(it);
+    }
+}
+
+TnFrmVisual& FormulariosAbertos::Guardar(TnDM& dm, std::unique_ptr<TnFrmVisual> form) {
+    TnFrmVisual& guardado = *form;
+    abertos_.push_back({&dm, std::move(form), dm.AoFinalizar([this](TnDM& m) { ModuloFinalizado(m); })});
+    return guardado;
+}
+
+void FormulariosAbertos::ModuloFinalizado(TnDM& dm) {
+    while (auto* form = FormDe(dm)) {
+        struct Liberar {
+            FormulariosAbertos& lista;
+            TnFrmVisual& form;
+            ~Liberar() { lista.Descartar(form); }
+        } liberar{*this, *form};
+        form->Destruir();
     }
 }
 
@@ -115,9 +135,7 @@ TnFrmVisual& FormulariosAbertos::ShowForm(TnDM& dm) {
         aberto->Mostrar();
         return *aberto;
     }
-    auto novo = CriarFormPara(dm);
-    TnFrmVisual& form = *novo;
-    abertos_.push_back({&dm, std::move(novo)});
+    TnFrmVisual& form = Guardar(dm, CriarFormPara(dm));
     try {
         form.Mostrar();
     } catch (...) {
@@ -128,9 +146,7 @@ TnFrmVisual& FormulariosAbertos::ShowForm(TnDM& dm) {
 }
 
 int FormulariosAbertos::ShowFormModal(TnDM& dm) {
-    auto novo = CriarFormPara(dm);
-    TnFrmVisual& form = *novo;
-    abertos_.push_back({&dm, std::move(novo)});
+    TnFrmVisual& form = Guardar(dm, CriarFormPara(dm));
     struct Encerrar {
         FormulariosAbertos& lista;
         TnFrmVisual& form;

@@ -5,10 +5,12 @@
 //
 // Which form a module gets is decided by the form factories, tried from the last registered: a process
 // module's unit registers its own form; a TnDMClientDataSet gets a TnFrmCadastro, any other module a plain
-// TnFrmVisual. A module must stay alive while its form is open.
+// TnFrmVisual. A module freed while its form is open takes the form with it (FormDestroy runs, no
+// CloseQuery: the module is going whatever the form says).
 
 #include "framework/dm/TnFrmVisual.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +83,10 @@ private:
     struct Aberto {
         TnDM* dm;
         std::unique_ptr<TnFrmVisual> form;
+        std::uint64_t observador = 0;
     };
+    TnFrmVisual& Guardar(TnDM& dm, std::unique_ptr<TnFrmVisual> form);
+    void ModuloFinalizado(TnDM& dm);
     std::vector<Aberto>::iterator Posicao(const TnFrmVisual& form);
     void Descartar(const TnFrmVisual& form);
 

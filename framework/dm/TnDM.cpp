@@ -35,7 +35,22 @@ TnDM::~TnDM() {
 void TnDM::Finalizar() {
     if (finalizado_) return;
     finalizado_ = true;
+    // A copy: an observer usually removes itself.
+    const auto observadores = observadores_;
+    for (const auto& [id, observador] : observadores)
+        observador(*this);
+    observadores_.clear();
     DataModuleDestroy();
+}
+
+std::uint64_t TnDM::AoFinalizar(ObservadorFinal observador) {
+    const auto id = proximoObservador_++;
+    observadores_.emplace_back(id, std::move(observador));
+    return id;
+}
+
+void TnDM::RemoverAoFinalizar(std::uint64_t id) {
+    std::erase_if(observadores_, [id](const auto& o) { return o.first == id; });
 }
 
 void TnDM::DataModuleCreate() {}

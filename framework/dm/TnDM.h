@@ -5,6 +5,7 @@
 
 #include "framework/base/Variant.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -69,6 +72,12 @@ public:
     // Methods by name for the web client; an unknown name raises ENError naming it.
     nlohmann::json ChamarMetodo(std::string_view nome, const nlohmann::json& argumentos);
 
+    // Whoever keeps a reference to the module (its open form, say) is told right before it is destroyed,
+    // before DataModuleDestroy. The id removes the observer again.
+    using ObservadorFinal = std::function<void(TnDM&)>;
+    std::uint64_t AoFinalizar(ObservadorFinal observador);
+    void RemoverAoFinalizar(std::uint64_t id);
+
 protected:
     // Publishing a name again replaces it.
     void RegistrarComponente(std::string nome, std::shared_ptr<void> objeto, std::type_index tipo);
@@ -113,6 +122,8 @@ private:
     TabelaNomes<Metodo> metodos_;
 
     bool finalizado_ = false;
+    std::vector<std::pair<std::uint64_t, ObservadorFinal>> observadores_;
+    std::uint64_t proximoObservador_ = 1;
     // The map that tracks a module the caller owns, so that it forgets the module when it is freed.
     Instancias* rastreador_ = nullptr;
 };

@@ -365,5 +365,20 @@ TEST_F(TnFrmCadastroTest, ModalEFabricasDeFormulario) {
     EXPECT_EQ(forms.Abertos(), (std::vector<TnFrmVisual*>{&aberto}));
 }
 
+TEST_F(TnFrmCadastroTest, ModuloLiberadoComOFormAbertoLevaOForm) {
+    auto& dm = Abrir<TVornDMTesteGrupo>("TVornDMTesteGrupo");
+    ShowForm(dm);
+    ASSERT_EQ(forms.Quantidade(), 1u);
+    DestruirDM("TVornDMTesteGrupo");
+    EXPECT_EQ(forms.Quantidade(), 0u);
+    EXPECT_EQ(forms.AcharForm("TVornDMTesteGrupo"), nullptr);
+
+    // A form closed first leaves nothing behind for the module's end.
+    auto& outro = Abrir<TVornDMTesteGrupo>("TVornDMTesteGrupo");
+    ASSERT_TRUE(forms.FecharForm(ShowForm(outro)));
+    DestruirDM("TVornDMTesteGrupo");
+    EXPECT_EQ(forms.Quantidade(), 0u);
+}
+
 } // namespace
 } // namespace fw
