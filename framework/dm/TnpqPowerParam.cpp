@@ -144,10 +144,10 @@ const std::string& TnpqPowerParam::ExigirSecao() const {
 
 void TnpqPowerParam::DisplayParamsSave() const {
     const auto& secao = ExigirSecao();
-    auto ini = CriarINIModuloCfg(kModuloCfg);
-    for (const auto& item : itens_)
-        if (item->Salvavel()) ini.GravarString(secao, item->Alias(), item->GetAsString());
-    ini.Salvar();
+    AlterarINIModuloCfg(kModuloCfg, [&](IniFile& ini) {
+        for (const auto& item : itens_)
+            if (item->Salvavel()) ini.GravarString(secao, item->Alias(), item->GetAsString());
+    });
 }
 
 void TnpqPowerParam::DisplayParamsLoad() {
@@ -165,9 +165,7 @@ void TnpqPowerParam::DisplayParamsLoad() {
 
 void TnpqPowerParam::LimparParamsINI() {
     const auto& secao = ExigirSecao();
-    auto ini = CriarINIModuloCfg(kModuloCfg);
-    ini.ApagarSecao(secao);
-    ini.Salvar();
+    AlterarINIModuloCfg(kModuloCfg, [&](IniFile& ini) { ini.ApagarSecao(secao); });
     for (const auto& item : itens_)
         item->SetValue(item->ValorReset());
 }

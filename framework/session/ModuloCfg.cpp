@@ -30,11 +30,15 @@ std::string LerParamModulo(std::string_view classe, std::string_view alias, std:
     return CriarINIModuloCfg(kModuloAtual).LerString(classe, alias, padrao);
 }
 
-void GravarParamModulo(std::string_view classe, std::string_view alias, std::string_view valor) {
+void AlterarINIModuloCfg(std::string_view modulo, const std::function<void(IniFile&)>& alterar) {
     std::lock_guard trava(TravaGravacao());
-    auto ini = CriarINIModuloCfg(kModuloAtual);
-    ini.GravarString(classe, alias, valor);
+    auto ini = CriarINIModuloCfg(modulo);
+    alterar(ini);
     ini.Salvar();
+}
+
+void GravarParamModulo(std::string_view classe, std::string_view alias, std::string_view valor) {
+    AlterarINIModuloCfg(kModuloAtual, [&](IniFile& ini) { ini.GravarString(classe, alias, valor); });
 }
 
 } // namespace fw

@@ -5,6 +5,7 @@
 
 #include "framework/base/IniFile.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace fw {
 
 // The settings file of the module for the current user; its folder is created when missing.
 IniFile CriarINIModuloCfg(std::string_view modulo);
+
+// Reads the module's file, lets `alterar` change it and saves it, one writer at a time: sessions of the same
+// user may save the same file at once.
+void AlterarINIModuloCfg(std::string_view modulo, const std::function<void(IniFile&)>& alterar);
 
 // A value of the running module's file ("Vorn"); padrao when missing.
 std::string LerParamModulo(std::string_view classe, std::string_view alias, std::string_view padrao = {});
