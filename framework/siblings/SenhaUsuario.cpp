@@ -1,12 +1,12 @@
 #include "framework/siblings/SenhaUsuario.h"
 
+#include "framework/base/Aleatorio.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Hash.h"
 #include "framework/base/Texto.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <charconv>
 #include <cstdint>
@@ -20,12 +20,6 @@ constexpr std::size_t kBytesSal = 16;
 constexpr std::size_t kBytesHash = 32;
 // Bounds a stored text may claim, so a damaged row cannot stall a login.
 constexpr int kMaxIteracoes = 10'000'000;
-
-std::vector<std::uint8_t> BytesAleatorios(std::size_t n) {
-    std::vector<std::uint8_t> bytes(n);
-    if (RAND_bytes(bytes.data(), static_cast<int>(n)) != 1) throw ENError("Falha ao gerar bytes aleatórios");
-    return bytes;
-}
 
 std::vector<std::uint8_t> Derivar(std::string_view senha, const std::vector<std::uint8_t>& sal, int iteracoes,
                                   std::size_t tamanho) {
