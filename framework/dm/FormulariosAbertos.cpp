@@ -1,4 +1,6 @@
 #include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnFrmPowerParam.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
@@ -67,6 +69,8 @@ std::unique_ptr<TnFrmVisual> CriarFormPara(TnDM& dm) {
         if (auto form = (*it)(dm)) return form;
     if (auto* cadastro = dynamic_cast<TnDMClientDataSet*>(&dm))
         return std::make_unique<TnFrmCadastro>(*cadastro);
+    if (auto* processo = dynamic_cast<TnDMPowerParam*>(&dm))
+        return std::make_unique<TnFrmPowerParam>(*processo);
     return std::make_unique<TnFrmVisual>(NomeFormGenerico(dm), dm.NomeClasse());
 }
 

@@ -4,7 +4,8 @@
 // service (Sessao::Servico<FormulariosAbertos>()); the free functions work on the module's session.
 //
 // Which form a module gets is decided by the form factories, tried from the last registered: a process
-// module's unit registers its own form; a TnDMClientDataSet gets a TnFrmCadastro, any other module a plain
+// module's unit may register its own form; a TnDMClientDataSet gets a TnFrmCadastro, a TnDMPowerParam a
+// TnFrmPowerParam, any other module a plain
 // TnFrmVisual. A module freed while its form is open takes the form with it (FormDestroy runs, no
 // CloseQuery: the module is going whatever the form says).
 

@@ -6,8 +6,11 @@
 
 #include "framework/base/IniFile.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/TnFrmPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -576,6 +579,38 @@ TEST_F(TnDMPowerParamTest, ParametroAdicionadoEmTempoDeExecucao) {
     } catch (const ENError& e) {
         EXPECT_NE(std::string(e.what()).find("pInexistente"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(TnDMPowerParamTest, ProcessoPeloSeuFormulario) {
+    auto& p = Criar("Tela");
+    auto* form = dynamic_cast<TnFrmPowerParam*>(&ShowForm(p));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), "Processo de Demonstração");
+    // One editor per item that is not hidden, bound by alias, of the item's kind.
+    EXPECT_EQ(form->Editor("pHandle"), nullptr);
+    ASSERT_NE(form->Editor("pTipoSaldo"), nullptr);
+    EXPECT_EQ(form->Editor("pTipoSaldo")->Tipo(), "ComboBox");
+    EXPECT_EQ(form->Editor("pDescricao")->Item(), "pDescricao");
+    EXPECT_EQ(form->Editor("pDescricao")->Valor().AsString(), "Item");
+    EXPECT_TRUE(form->Editor("pCodigoEmpresa")->Requerido());
+
+    // Rules follow what is typed on the form.
+    EXPECT_FALSE(form->Editor("pCodigoEstab")->Enabled());
+    form->SetValorItem("pRelacionarEstab", "1");
+    EXPECT_TRUE(form->Editor("pCodigoEstab")->Enabled());
+    EXPECT_TRUE(form->Editor("pCodigoEstab")->Requerido());
+    form->SetValorItem("pRelacionarEstab", "0");
+
+    // The run button runs the process, validation first.
+    EXPECT_THROW(form->ClicarToolButton("btnExecutar"), EnParam);
+    form->SetValorItem("pCodigoEmpresa", "1");
+    EXPECT_TRUE(form->ClicarToolButton("btnExecutar"));
+    auto* grid = form->GridResultado("cdsResultado");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->LinhasJson(0, 10)["total"], 3);
+    const auto json = form->ParaJson();
+    EXPECT_TRUE(json.contains("parametros"));
+    EXPECT_FALSE(json["mensagens"].empty());
 }
 
 } // namespace
