@@ -6,6 +6,7 @@
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
+#include <climits>
 #include <fmt/format.h>
 
 namespace fw {
@@ -1172,7 +1173,8 @@ void TnClientDataSet::EmptyDataSet() {
     dados_->Esvaziar();
 }
 
-void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& fn) {
+void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& fn, std::size_t inicio,
+                              std::size_t quantidade) {
     ExigirAtivo();
     CheckBrowseMode();
     DisableControls();
@@ -1188,7 +1190,9 @@ void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& fn) {
             ds.EnableControls();
         }
     } restaurar{*this};
-    for (First(); !Eof(); Next())
+    First();
+    if (inicio > 0) MoveBy(static_cast<int>(std::min<std::size_t>(inicio, INT_MAX)));
+    for (std::size_t n = 0; n < quantidade && !Eof(); ++n, Next())
         fn(*this);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/db/TipoCampo.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -231,8 +232,10 @@ public:
     // Every row goes (not through the change log, which empties too); the fields stay.
     void EmptyDataSet();
     void LimparCDS() { EmptyDataSet(); }
-    // Calls fn on each visible row, then returns to the row it started on.
-    void ForEach(const std::function<void(TnClientDataSet&)>& fn);
+    // Calls fn on each visible row (or on `quantidade` of them from the 0-based `inicio`, for a page), then
+    // returns to the row it started on.
+    void ForEach(const std::function<void(TnClientDataSet&)>& fn, std::size_t inicio = 0,
+                 std::size_t quantidade = SIZE_MAX);
     // The visible rows in order, each as the values of Fields().
     std::vector<std::vector<Variant>> GetFieldRecordValues();
 

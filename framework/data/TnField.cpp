@@ -71,4 +71,16 @@ void TnField::SetText(const std::string& texto) {
         SetValue(Variant(texto));
 }
 
+void GravarAutomatico(TnField& campo, const Variant& valor) {
+    const bool somenteLeitura = campo.ReadOnly();
+    campo.SetReadOnly(false);
+    try {
+        campo.SetValue(valor);
+    } catch (...) {
+        campo.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    campo.SetReadOnly(somenteLeitura);
+}
+
 } // namespace fw

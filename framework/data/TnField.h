@@ -109,4 +109,8 @@ private:
     EventoGetText onGetText_;
 };
 
+// Values the program fills itself (defaults, keys, links, rules) go in even where the user may not type:
+// the read-only flag is lifted for the write and put back, also when the write fails.
+void GravarAutomatico(TnField& campo, const Variant& valor);
+
 } // namespace fw

@@ -72,17 +72,8 @@ void RegrasDataSet::AplicarRequerido(std::string_view nome, bool requerido) {
 void RegrasDataSet::AplicarValor(std::string_view nome, const Variant& valor) {
     // Values follow the rules only while the record is being edited; browsing shows what was saved.
     if (!EmEdicao(ds_)) return;
-    TnField& campo = ds_.FieldByName(nome);
     // A field the rules disabled still takes the value its rules decide.
-    const bool somenteLeitura = campo.ReadOnly();
-    campo.SetReadOnly(false);
-    try {
-        campo.SetValue(valor);
-    } catch (...) {
-        campo.SetReadOnly(somenteLeitura);
-        throw;
-    }
-    campo.SetReadOnly(somenteLeitura);
+    GravarAutomatico(ds_.FieldByName(nome), valor);
 }
 
 std::optional<Variant> RegrasDataSet::ValorCampo(std::string_view nome) const {

@@ -18,19 +18,6 @@ namespace {
 
 constexpr const char* kConfirmacaoPadrao = "Confirma a exclusão do registro?";
 
-// Values the module fills itself go in even where the user may not type.
-void GravarAutomatico(TnField& campo, const Variant& valor) {
-    const bool somenteLeitura = campo.ReadOnly();
-    campo.SetReadOnly(false);
-    try {
-        campo.SetValue(valor);
-    } catch (...) {
-        campo.SetReadOnly(somenteLeitura);
-        throw;
-    }
-    campo.SetReadOnly(somenteLeitura);
-}
-
 // Runs `fn` before the handler that was there.
 void Encadear(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
     auto anterior = ds.SetEvento(evento, nullptr);
@@ -351,10 +338,7 @@ void TnDMClientDataSet::EdClearField(std::string_view campo) {
     const auto estado = CDS().State();
     if (estado != EstadoDataSet::Edit && estado != EstadoDataSet::Insert) return;
     // A field the rules disabled is still cleared: the rule that disabled it decides its value too.
-    const bool somenteLeitura = f.ReadOnly();
-    f.SetReadOnly(false);
-    f.Clear();
-    f.SetReadOnly(somenteLeitura);
+    GravarAutomatico(f, Variant{});
 }
 
 std::string TnDMClientDataSet::PegarVerificaSelecao() const {

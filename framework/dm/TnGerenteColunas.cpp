@@ -156,31 +156,18 @@ nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quan
         campos.push_back(&ds.FieldByName(c.campo));
 
     auto& linhas = resultado["linhas"];
-    ds.DisableControls();
-    ds.SetSavePoint();
-    struct Restaurar {
-        TnClientDataSet& ds;
-        ~Restaurar() {
-            try {
-                ds.RestoreSavePoint();
-            } catch (...) {
-                // The walk's own error is the one to report.
+    ds.ForEach(
+        [&](TnClientDataSet& d) {
+            auto valores = nlohmann::json::object();
+            for (const TnField* campo : campos)
+                valores[campo->Nome()] = VariantParaJson(campo->Value());
+            nlohmann::json linha{{"recNo", d.RecNo()}, {"valores", std::move(valores)}};
+            if (estilo) {
+                if (auto nome = estilo(d); !nome.empty()) linha["estilo"] = std::move(nome);
             }
-            ds.EnableControls();
-        }
-    } restaurar{ds};
-    ds.First();
-    ds.MoveBy(static_cast<int>(offset));
-    for (std::size_t n = 0; n < quantidade && !ds.Eof(); ++n, ds.Next()) {
-        auto valores = nlohmann::json::object();
-        for (const TnField* campo : campos)
-            valores[campo->Nome()] = VariantParaJson(campo->Value());
-        nlohmann::json linha{{"recNo", ds.RecNo()}, {"valores", std::move(valores)}};
-        if (estilo) {
-            if (auto nome = estilo(ds); !nome.empty()) linha["estilo"] = std::move(nome);
-        }
-        linhas.push_back(std::move(linha));
-    }
+            linhas.push_back(std::move(linha));
+        },
+        offset, quantidade);
     return resultado;
 }
 
