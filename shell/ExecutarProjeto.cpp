@@ -4,6 +4,7 @@
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/session/Sessao.h"
 #include "shell/ComandoDb.h"
+#include "shell/ComandosExecucao.h"
 #include "shell/ComandosRegistro.h"
 
 #include <CLI/CLI.hpp>
@@ -61,6 +62,8 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     auto* serve = app.add_subcommand("serve", "Inicia o programa sobre o banco de dados");
     auto* classes = app.add_subcommand("classes", "Lista as classes registradas, com seu papel e biblioteca");
     auto* menu = app.add_subcommand("menu", "Mostra o menu principal montado pelas classes registradas");
+    ComandosExecucao execucao;
+    AdicionarComandosExecucao(app, execucao);
 
     CLI11_PARSE(app, argc, argv);
     try {
@@ -79,6 +82,7 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
             rc = classes->parsed() ? ListarClasses(bibliotecas, std::cout)
                                    : ListarMenu(sessao.GetPersonalizacao().Modulos(), std::cout, std::cerr);
         }
+        if (auto executado = RodarComandosExecucao(execucao, url, std::cout, std::cerr)) rc = *executado;
         return rc != 0 ? rc : (falhou ? 1 : 0);
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << e.what() << "\n";

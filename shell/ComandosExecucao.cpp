@@ -1,0 +1,454 @@
+#include "shell/ComandosExecucao.h"
+
+#include "framework/base/Arquivos.h"
+#include "framework/base/Codificacao.h"
+#include "framework/base/Data.h"
+#include "framework/base/Texto.h"
+#include "framework/data/ArquivosCDS.h"
+#include "framework/data/ConversaoCampo.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/messages/ProgressoLinhas.h"
+#include "shell/ComandoDb.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <fmt/format.h>
+#include <functional>
+#include <unistd.h>
+
+namespace vorn {
+namespace {
+
+struct NomeValor {
+    std::string nome;
+    std::string valor;
+};
+
+NomeValor SepararNomeValor(const std::string& texto) {
+    const auto igual = texto.find('=');
+    if (igual == std::string::npos || igual == 0)
+        throw EUsoComando(fmt::format("Esperado NOME=VALOR, recebido \"{}\"", texto));
+    return {texto.substr(0, igual), texto.substr(igual + 1)};
+}
+
+// A plain button index ("--answer 1"); anything else is an ID=N answer.
+std::optional<int> LerIndiceBotao(const std::string& texto) {
+    const bool digitos = std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (texto.empty() || texto.size() > 6 || !digitos) return std::nullopt;
+    return std::stoi(texto);
+}
+
+void CarregarUsuario(fw::Sessao& sessao, const std::string& nome) {
+    const auto rs = fw::ExecutarSQLRO(sessao.GetConexao(),
+                                      "SELECT CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR, ISENTO FROM USUARIO "
+                                      "WHERE NOMEUSUARIO = :pNome",
+                                      {fw::Variant(nome)});
+    if (rs->IsEmpty()) throw EUsoComando(fmt::format("Usuário não encontrado: {}", nome));
+    auto& usuario = sessao.GetUsuario();
+    usuario.codigo = rs->Valor(0, 0).AsInt64();
+    usuario.nome = rs->Valor(0, 1).AsString();
+    usuario.administrador = !rs->Valor(0, 2).IsNull() && rs->Valor(0, 2).AsBool();
+    usuario.isento = !rs->Valor(0, 3).IsNull() && rs->Valor(0, 3).AsBool();
+}
+
+void AplicarPeriodo(fw::TnSelecao& selecao, const std::string& periodo) {
+    const auto separador = periodo.find(':');
+    const auto inicio = fw::Data::TryParse(periodo.substr(0, separador));
+    const auto fim =
+        separador == std::string::npos ? std::nullopt : fw::Data::TryParse(periodo.substr(separador + 1));
+    if (!inicio || !fim || inicio->IsNull() || fim->IsNull())
+        throw EUsoComando(fmt::format("Período inválido \"{}\": use DD/MM/AAAA:DD/MM/AAAA", periodo));
+    if (*fim < *inicio)
+        throw EUsoComando(fmt::format("Período inválido \"{}\": a data final é anterior à inicial", periodo));
+    selecao.SetParam("DataLctoCtb_MAIORIGUAL", *inicio);
+    selecao.SetParam("DataLctoCtb_MENORIGUAL", *fim);
+}
+
+// Runs the command and turns its errors into the exit codes of the header.
+int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
+    try {
+        return comando();
+    } catch (const fw::EnParam& e) {
+        erros << e.Item() << ": " << e.what() << "\n";
+        return kSaidaParametro;
+    } catch (const fw::EnField& e) {
+        erros << e.Campo() << ": " << e.what() << "\n";
+        return kSaidaCampo;
+    } catch (const EUsoComando& e) {
+        erros << "Erro: " << e.what() << "\n";
+        return kSaidaParametro;
+    } catch (const fw::EClasseNaoRegistrada& e) {
+        erros << "Erro: " << e.what() << "\n";
+        return kSaidaParametro;
+    } catch (const fw::ESelecaoFaltando& e) {
+        erros << "Erro: " << e.what() << "\n";
+        return kSaidaParametro;
+    } catch (const fw::EAbort&) {
+        erros << "Operação cancelada\n";
+        return kSaidaErro;
+    } catch (const std::exception& e) {
+        erros << "Erro: " << e.what() << "\n";
+        return kSaidaErro;
+    }
+}
+
+// Removes the file at the end of the scope.
+class ArquivoTemporario {
+public:
+    ArquivoTemporario() {
+        auto modelo = (fw::PegarDirTemp() / "vorn-csv-XXXXXX").string();
+        const int fd = ::mkstemp(modelo.data());
+        if (fd < 0) throw fw::ENError("Não foi possível criar um arquivo temporário em " + modelo);
+        ::close(fd);
+        caminho_ = modelo;
+    }
+    ~ArquivoTemporario() {
+        std::error_code erro;
+        std::filesystem::remove(caminho_, erro);
+    }
+    ArquivoTemporario(const ArquivoTemporario&) = delete;
+    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+    const std::filesystem::path& Caminho() const { return caminho_; }
+
+private:
+    std::filesystem::path caminho_;
+};
+
+void EscreverTabela(fw::TnClientDataSet& ds, std::ostream& saida) {
+    std::vector<fw::TnField*> campos;
+    for (auto& campo : ds.Fields())
+        if (campo.Visible()) campos.push_back(&campo);
+    std::vector<std::vector<std::string>> linhas(1);
+    for (const auto* campo : campos)
+        linhas[0].push_back(campo->Nome());
+    ds.ForEach([&](fw::TnClientDataSet&) {
+        auto& linha = linhas.emplace_back();
+        for (const auto* campo : campos)
+            linha.push_back(campo->Text());
+    });
+    std::vector<std::size_t> larguras(campos.size(), 0);
+    for (const auto& linha : linhas)
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            larguras[i] = std::max(larguras[i], fw::ComprimentoUTF8(linha[i]));
+    for (const auto& linha : linhas) {
+        std::string texto;
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            texto += (i == 0 ? "" : "  ") + fw::PreencherDireita(linha[i], larguras[i]);
+        texto.erase(texto.find_last_not_of(' ') + 1);
+        saida << texto << "\n";
+    }
+}
+
+void MostrarDataSet(fw::TnClientDataSet& ds, bool csv, std::ostream& saida) {
+    if (csv)
+        EscreverCSV(ds, saida);
+    else
+        EscreverTabela(ds, saida);
+}
+
+// ---- run ----
+
+void AplicarParametros(fw::TnDMPowerParam& processo, const std::vector<std::string>& parametros) {
+    for (const auto& texto : parametros) {
+        const auto [alias, valor] = SepararNomeValor(texto);
+        if (!processo.TemParam(alias)) throw fw::EnParam(alias, "Parâmetro inexistente neste processo");
+        processo.Param(alias).SetValue(valor);
+    }
+}
+
+void EscreverTexto(const std::string& texto, std::ostream& saida) {
+    saida << texto;
+    if (!texto.empty() && texto.back() != '\n') saida << "\n";
+}
+
+// ---- screen ----
+
+struct Filtro {
+    std::string texto;
+    std::vector<fw::Variant> valores;
+};
+
+fw::TnField& CampoDaTela(fw::TnDMClientDataSet& tela, const std::string& nome) {
+    auto* campo = tela.CDS().FindField(nome);
+    if (!campo || campo->Calculado() || !fw::EhIdentificadorSQL(campo->Nome()))
+        throw fw::EnField(nome, fmt::format("Campo inexistente em {}", tela.Declaracao().tabela));
+    return *campo;
+}
+
+// Columns of the screen's table go qualified by its alias, so that a joined table's column of the same name
+// cannot make the condition ambiguous. Values are always bound, never written into the text.
+Filtro MontarFiltro(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const std::vector<std::string>& pares) {
+    const auto& declaracao = tela.Declaracao();
+    Filtro filtro;
+    for (const auto& texto : pares) {
+        const auto [nome, valor] = SepararNomeValor(texto);
+        auto& campo = CampoDaTela(tela, nome);
+        const bool daTabela = !declaracao.alias.empty() &&
+                              fw::ColunaExisteNoBanco(sessao.GetConexao(), declaracao.tabela, campo.Nome());
+        const auto coluna = daTabela ? declaracao.alias + "." + campo.Nome() : campo.Nome();
+        const auto convertido =
+            fw::ConverterParaCampo(fw::Variant(valor), campo.Tipo(), campo.Escala(), campo.Nome());
+        if (!filtro.texto.empty()) filtro.texto += " AND ";
+        if (convertido.IsNull()) {
+            filtro.texto += coluna + " IS NULL";
+            continue;
+        }
+        filtro.texto += fmt::format("{} = :pVornCli{}", coluna, filtro.valores.size());
+        filtro.valores.push_back(convertido);
+    }
+    return filtro;
+}
+
+void PreencherCampos(fw::TnDMClientDataSet& tela, const std::vector<std::string>& pares) {
+    for (const auto& texto : pares) {
+        const auto [nome, valor] = SepararNomeValor(texto);
+        CampoDaTela(tela, nome).SetText(valor);
+    }
+}
+
+// Opens on the row the values point at: exactly one.
+void LocalizarLinha(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const std::vector<std::string>& chave) {
+    if (chave.empty()) throw EUsoComando("Informe os campos que localizam o registro (CAMPO=VALOR)");
+    const auto filtro = MontarFiltro(sessao, tela, chave);
+    tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+    const auto quantidade = tela.CDS().RecordCount();
+    if (quantidade == 0) throw EUsoComando("Nenhum registro encontrado");
+    if (quantidade > 1)
+        throw EUsoComando(
+            fmt::format("{} registros encontrados: informe valores que localizem um só", quantidade));
+    tela.CDS().First();
+}
+
+std::string TextoChave(fw::TnDMClientDataSet& tela) {
+    std::string texto;
+    for (const auto& nome : fw::SepararCampos(tela.ChavePrimaria()))
+        texto += (texto.empty() ? "" : " ") + nome + "=" + tela.CDS().FieldByName(nome).Text();
+    return texto;
+}
+
+// The key is read before saving (and before deleting): the refresh after it may leave the row out.
+int SalvarInformando(fw::TnDMClientDataSet& tela, const std::string& feito, const std::string& chave,
+                     std::ostream& saida) {
+    tela.Salvar();
+    saida << feito << ": " << chave << "\n";
+    return 0;
+}
+
+int OperarTela(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const OpcoesTela& opcoes,
+               std::ostream& saida) {
+    auto& cds = tela.CDS();
+    switch (opcoes.operacao) {
+    case OperacaoTela::Listar: {
+        const auto filtro = MontarFiltro(sessao, tela, opcoes.onde);
+        tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+        MostrarDataSet(cds, opcoes.csv, saida);
+        return 0;
+    }
+    case OperacaoTela::Inserir:
+        // Opened empty: the new row needs the fields, not the table's rows.
+        tela.FetchRegistros("1 = 0");
+        cds.Append();
+        PreencherCampos(tela, opcoes.valores);
+        cds.Post();
+        return SalvarInformando(tela, "Incluído", TextoChave(tela), saida);
+    case OperacaoTela::Alterar:
+        if (opcoes.novos.empty()) throw EUsoComando("Informe os campos a alterar com --set CAMPO=VALOR");
+        LocalizarLinha(sessao, tela, opcoes.valores);
+        cds.Edit();
+        PreencherCampos(tela, opcoes.novos);
+        cds.Post();
+        return SalvarInformando(tela, "Alterado", TextoChave(tela), saida);
+    case OperacaoTela::Excluir: {
+        LocalizarLinha(sessao, tela, opcoes.valores);
+        const auto chave = TextoChave(tela);
+        cds.Delete();
+        return SalvarInformando(tela, "Excluído", chave, saida);
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- Session ----
+
+void AplicarOpcoesSessao(fw::Sessao& sessao, const OpcoesSessao& opcoes) {
+    if (!opcoes.usuario.empty()) CarregarUsuario(sessao, opcoes.usuario);
+    auto& selecao = sessao.Selecao();
+    if (opcoes.empresa)
+        selecao.SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(*opcoes.empresa)));
+    if (opcoes.estab) selecao.SetParam("CodigoEstab", fw::Variant(static_cast<long long>(*opcoes.estab)));
+    if (!opcoes.periodo.empty()) AplicarPeriodo(selecao, opcoes.periodo);
+}
+
+// ---- Dialogs ----
+
+DialogosLinhaComando::DialogosLinhaComando(std::map<std::string, std::string> porId, std::deque<int> emOrdem,
+                                           bool sim)
+    : DialogosLote(std::move(porId)), emOrdem_(std::move(emOrdem)), sim_(sim) {}
+
+int DialogosLinhaComando::Perguntar(const fw::Pergunta& pergunta) {
+    try {
+        return DialogosLote::Perguntar(pergunta);
+    } catch (const fw::EPerguntaSemResposta&) {
+        if (!emOrdem_.empty()) {
+            const int botao = emOrdem_.front();
+            if (botao < 0 || static_cast<std::size_t>(botao) >= pergunta.botoes.size())
+                throw fw::EPerguntaSemResposta(fmt::format("{} (a resposta {} não é um dos botões)",
+                                                           fw::MensagemSemResposta(pergunta), botao));
+            emOrdem_.pop_front();
+            return botao;
+        }
+        if (sim_) return pergunta.padrao;
+        throw;
+    }
+}
+
+std::unique_ptr<fw::IDialogos> CriarDialogos(const OpcoesPerguntas& opcoes) {
+    std::map<std::string, std::string> porId;
+    std::deque<int> emOrdem;
+    for (const auto& resposta : opcoes.respostas) {
+        if (const auto botao = LerIndiceBotao(resposta)) {
+            emOrdem.push_back(*botao);
+            continue;
+        }
+        auto [id, valor] = SepararNomeValor(resposta);
+        porId[id] = valor;
+    }
+    return std::make_unique<DialogosLinhaComando>(std::move(porId), std::move(emOrdem), opcoes.sim);
+}
+
+void PrepararSessaoLote(fw::Sessao& sessao, const OpcoesPerguntas& perguntas, std::ostream& erros) {
+    sessao.SetModo(fw::ModoExecucao::Lote);
+    sessao.SetDialogos(CriarDialogos(perguntas));
+    sessao.SetFabricaProgresso([&erros] { return std::make_unique<fw::ProgressoLinhas>(erros); });
+}
+
+// ---- CSV ----
+
+// Through the dataset's text dump, so that a file and the screen get the same text.
+void EscreverCSV(fw::TnClientDataSet& ds, std::ostream& saida) {
+    const ArquivoTemporario arquivo;
+    fw::GravarTXT(ds, arquivo.Caminho(), ',');
+    saida << fw::LerArquivo(arquivo.Caminho());
+}
+
+// ---- Commands ----
+
+int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida, std::ostream& erros) {
+    return ComTratamento(erros, [&] {
+        const fw::EscopoSessao escopo(sessao);
+        PrepararSessaoLote(sessao, opcoes.perguntas, erros);
+        auto& processo = sessao.Servico<fw::Instancias>().CriarDMComo<fw::TnDMPowerParam>(opcoes.classe);
+        AplicarParametros(processo, opcoes.parametros);
+        std::exception_ptr falha;
+        try {
+            processo.Executar();
+        } catch (const fw::EnParam&) {
+            throw;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        EscreverTexto(processo.ControleMensagem().ParaTexto(), saida);
+        if (falha) std::rethrow_exception(falha);
+        if (!opcoes.resultado.empty()) {
+            auto& ds = processo.Componente<fw::TnClientDataSet>(opcoes.resultado);
+            if (opcoes.csv.empty())
+                EscreverTabela(ds, saida);
+            else
+                fw::GravarTXT(ds, opcoes.csv, ',');
+        }
+        return processo.ControleMensagem().TemErro() ? kSaidaErro : 0;
+    });
+}
+
+int ExecutarTela(fw::Sessao& sessao, const OpcoesTela& opcoes, std::ostream& saida, std::ostream& erros) {
+    return ComTratamento(erros, [&] {
+        const fw::EscopoSessao escopo(sessao);
+        PrepararSessaoLote(sessao, opcoes.perguntas, erros);
+        auto& tela = sessao.Servico<fw::Instancias>().CriarDMComo<fw::TnDMClientDataSet>(opcoes.classe);
+        return OperarTela(sessao, tela, opcoes, saida);
+    });
+}
+
+namespace {
+
+void AdicionarPerguntas(CLI::App& cmd, OpcoesPerguntas& perguntas) {
+    cmd.add_option("--answer", perguntas.respostas,
+                   "Resposta a uma pergunta: ID=N (pelo id; N o índice ou o texto do botão) ou N (na ordem "
+                   "em que forem feitas)");
+    cmd.add_flag("--yes", perguntas.sim, "Responde às demais perguntas com o botão padrão");
+}
+
+void AdicionarOperacaoTela(CLI::App& tela, OpcoesTela& opcoes, const std::string& nome, OperacaoTela operacao,
+                           const std::string& descricao, const std::string& descricaoValores) {
+    auto* cmd = tela.add_subcommand(nome, descricao);
+    cmd->callback([&opcoes, operacao] { opcoes.operacao = operacao; });
+    if (operacao == OperacaoTela::Listar) {
+        cmd->add_option("--where", opcoes.onde, "Condição CAMPO=VALOR (repetível; todas valem)");
+        cmd->add_flag("--csv", opcoes.csv, "Mostra as linhas como CSV");
+        return;
+    }
+    cmd->add_option("valores", opcoes.valores, descricaoValores)->required();
+    if (operacao == OperacaoTela::Alterar)
+        cmd->add_option("--set", opcoes.novos, "Novo valor CAMPO=VALOR (repetível)")->required();
+    AdicionarPerguntas(*cmd, opcoes.perguntas);
+}
+
+} // namespace
+
+void AdicionarComandosExecucao(CLI::App& app, ComandosExecucao& comandos) {
+    app.add_option("--user", comandos.sessao.usuario, "Usuário da sessão (o nome em USUARIO)");
+    app.add_option("--empresa", comandos.sessao.empresa, "Empresa selecionada (CodigoEmpresa)");
+    app.add_option("--estab", comandos.sessao.estab, "Estabelecimento selecionado (CodigoEstab)");
+    app.add_option("--periodo", comandos.sessao.periodo, "Período selecionado, DD/MM/AAAA:DD/MM/AAAA");
+
+    auto& run = comandos.run;
+    comandos.cmdRun = app.add_subcommand("run", "Executa um processo pelo nome da classe");
+    comandos.cmdRun->add_option("classe", run.classe, "Classe do processo")->required();
+    comandos.cmdRun->add_option("-p,--param", run.parametros, "Parâmetro alias=valor (repetível)");
+    AdicionarPerguntas(*comandos.cmdRun, run.perguntas);
+    comandos.cmdRun->add_option("--result", run.resultado,
+                                "Dataset de resultado a mostrar (nome do componente)");
+    comandos.cmdRun->add_option("--csv", run.csv, "Grava o dataset de --result neste arquivo CSV")
+        ->needs(comandos.cmdRun->get_option("--result"));
+
+    auto& tela = comandos.tela;
+    comandos.cmdTela = app.add_subcommand("screen", "Consulta e altera os registros de uma tela de cadastro");
+    comandos.cmdTela->add_option("classe", tela.classe, "Classe da tela")->required();
+    comandos.cmdTela->require_subcommand(1);
+    AdicionarOperacaoTela(*comandos.cmdTela, tela, "list", OperacaoTela::Listar, "Lista os registros", "");
+    AdicionarOperacaoTela(*comandos.cmdTela, tela, "insert", OperacaoTela::Inserir, "Inclui um registro",
+                          "Valores CAMPO=VALOR");
+    AdicionarOperacaoTela(*comandos.cmdTela, tela, "update", OperacaoTela::Alterar,
+                          "Altera o registro localizado pelos valores",
+                          "Valores CAMPO=VALOR que localizam o registro");
+    AdicionarOperacaoTela(*comandos.cmdTela, tela, "delete", OperacaoTela::Excluir,
+                          "Exclui o registro localizado pelos valores",
+                          "Valores CAMPO=VALOR que localizam o registro");
+}
+
+std::optional<int> RodarComandosExecucao(const ComandosExecucao& comandos, const std::string& url,
+                                         std::ostream& saida, std::ostream& erros) {
+    const bool run = comandos.cmdRun && comandos.cmdRun->parsed();
+    const bool tela = comandos.cmdTela && comandos.cmdTela->parsed();
+    if (!run && !tela) return std::nullopt;
+    fw::Sessao sessao(AbrirConexao(url), fw::ModoExecucao::Lote);
+    const int rc = ComTratamento(erros, [&] {
+        AplicarOpcoesSessao(sessao, comandos.sessao);
+        return 0;
+    });
+    if (rc != 0) return rc;
+    return run ? ExecutarRun(sessao, comandos.run, saida, erros)
+               : ExecutarTela(sessao, comandos.tela, saida, erros);
+}
+
+} // namespace vorn
