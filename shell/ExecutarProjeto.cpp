@@ -25,7 +25,8 @@ std::string RodapeSplash(const std::vector<std::string>& produtos) {
     std::string texto;
     for (const auto& produto : produtos)
         texto += (texto.empty() ? "" : ", ") + produto;
-    return texto.empty() ? texto : "Outros produtos da suíte: " + texto;
+    // The line break keeps a parse error that follows the help text on a line of its own.
+    return texto.empty() ? texto : "Outros produtos da suíte: " + texto + "\n";
 }
 
 // Reported, not fatal: the program goes on with the libraries that opened.
