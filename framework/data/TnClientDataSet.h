@@ -128,6 +128,8 @@ public:
     void Close();
     bool Active() const { return estado_ != EstadoDataSet::Inactive; }
     EstadoDataSet State() const { return estado_; }
+    // A record being edited or inserted.
+    bool EmEdicao() const { return estado_ == EstadoDataSet::Edit || estado_ == EstadoDataSet::Insert; }
 
     // ---- Fields ----
     // Raises ENError naming the field and the dataset when there is no such field.
@@ -307,7 +309,6 @@ private:
 
     // Cursor
     void ExigirAtivo() const;
-    bool EmEdicao() const { return estado_ == EstadoDataSet::Edit || estado_ == EstadoDataSet::Insert; }
     LinhaId LinhaAtual() const { return pos_ < visao_.size() ? visao_[pos_] : kSemLinha; }
     void CheckBrowseMode();
     void IrPara(std::size_t pos);

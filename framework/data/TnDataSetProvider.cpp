@@ -175,7 +175,7 @@ bool TnDataSetProvider::TrocarChave(TnClientDataSet& ds, Alteracao& a) {
 }
 
 ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase) {
-    if (ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert) ds.Post();
+    if (ds.EmEdicao()) ds.Post();
     ResultadoAplicacao resultado;
     auto delta = ds.Delta();
     std::erase_if(delta, [fase](const Alteracao& a) {

@@ -4,14 +4,6 @@
 
 namespace fw {
 
-namespace {
-
-bool EmEdicao(const TnClientDataSet& ds) {
-    return ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert;
-}
-
-} // namespace
-
 std::string NomeEstadoDataSet(EstadoDataSet estado) {
     switch (estado) {
     case EstadoDataSet::Insert:
@@ -71,7 +63,7 @@ void RegrasDataSet::AplicarRequerido(std::string_view nome, bool requerido) {
 
 void RegrasDataSet::AplicarValor(std::string_view nome, const Variant& valor) {
     // Values follow the rules only while the record is being edited; browsing shows what was saved.
-    if (!EmEdicao(ds_)) return;
+    if (!ds_.EmEdicao()) return;
     // A field the rules disabled still takes the value its rules decide.
     GravarAutomatico(ds_.FieldByName(nome), valor);
 }
@@ -79,7 +71,7 @@ void RegrasDataSet::AplicarValor(std::string_view nome, const Variant& valor) {
 std::optional<Variant> RegrasDataSet::ValorCampo(std::string_view nome) const {
     const TnField* campo = ds_.FindField(nome);
     if (!campo) return std::nullopt;
-    if (!EmEdicao(ds_) && (ds_.State() == EstadoDataSet::Inactive || ds_.IsEmpty())) return Variant{};
+    if (!ds_.EmEdicao() && (ds_.State() == EstadoDataSet::Inactive || ds_.IsEmpty())) return Variant{};
     return campo->Value();
 }
 

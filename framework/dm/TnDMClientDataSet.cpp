@@ -27,10 +27,6 @@ void Encadear(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
     });
 }
 
-bool EmEdicao(const TnClientDataSet& ds) {
-    return ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert;
-}
-
 std::string Juntar(const std::vector<std::string>& nomes) {
     std::string texto;
     for (const auto& n : nomes)
@@ -335,8 +331,7 @@ void TnDMClientDataSet::ChecarConfigurarCampo(std::string_view campo) {
 
 void TnDMClientDataSet::EdClearField(std::string_view campo) {
     TnField& f = CDS().FieldByName(campo);
-    const auto estado = CDS().State();
-    if (estado != EstadoDataSet::Edit && estado != EstadoDataSet::Insert) return;
+    if (!CDS().EmEdicao()) return;
     // A field the rules disabled is still cleared: the rule that disabled it decides its value too.
     GravarAutomatico(f, Variant{});
 }
@@ -403,7 +398,7 @@ void TnDMClientDataSet::Refresh() {
 
 void TnDMClientDataSet::PostarPendentes() {
     for (auto* dm : ComDetalhes())
-        if (EmEdicao(dm->cds_)) dm->cds_.Post();
+        if (dm->cds_.EmEdicao()) dm->cds_.Post();
 }
 
 void TnDMClientDataSet::Salvar() {
@@ -487,7 +482,8 @@ void TnDMClientDataSet::FiltrarDetalhe(Detalhe& detalhe) {
     if (!filho.Active() || !cds_.Active()) return;
     std::string filtro;
     for (const auto& campo : detalhe.ligacao) {
-        const Variant valor = cds_.IsEmpty() && !EmEdicao(cds_) ? Variant() : cds_.FieldByName(campo).Value();
+        const Variant valor =
+            cds_.IsEmpty() && !cds_.EmEdicao() ? Variant() : cds_.FieldByName(campo).Value();
         filtro += fmt::format("{}{} {}", filtro.empty() ? "" : " AND ", campo,
                               valor.IsNull() ? "IS NULL" : "= " + ValorParaFiltro(valor));
     }

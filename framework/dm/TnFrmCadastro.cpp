@@ -41,10 +41,6 @@ int LarguraEditor(std::string_view tipo, const TnFieldDefinicao& definicao) {
     return std::clamp(caracteres * kLarguraCaractere, 60, kLarguraMaxima);
 }
 
-bool EmEdicao(const TnClientDataSet& ds) {
-    return ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert;
-}
-
 } // namespace
 
 std::string_view TextoEstadoDataSet(EstadoDataSet estado) {
@@ -189,7 +185,7 @@ void TnFrmCadastro::CriarAcoes() {
         {"actGravar", "Gravar", "Gravar as alterações", [this] { dm_.Salvar(); }, true},
         {"actCancelar", "Cancelar", "Desfazer as alterações não gravadas",
          [&cds] {
-             if (EmEdicao(cds)) cds.Cancel();
+             if (cds.EmEdicao()) cds.Cancel();
              cds.CancelUpdates();
          },
          true},
@@ -234,7 +230,7 @@ void TnFrmCadastro::FormShow() {
 
 void TnFrmCadastro::AtualizarTela() {
     TnClientDataSet& cds = dm_.CDS();
-    const bool comLinha = cds.Active() && (!cds.IsEmpty() || EmEdicao(cds));
+    const bool comLinha = cds.Active() && (!cds.IsEmpty() || cds.EmEdicao());
     Raiz().ParaCada([&](TnControle& c) {
         if (c.Campo().empty() || c.Tipo() == tipo_controle::Grid) return;
         const TnField* campo = cds.FindField(c.Campo());
@@ -251,7 +247,7 @@ void TnFrmCadastro::AtualizarTela() {
 void TnFrmCadastro::AtualizarAcoes() {
     const TnClientDataSet& cds = dm_.CDS();
     const bool ativo = cds.Active();
-    const bool editando = EmEdicao(cds);
+    const bool editando = cds.EmEdicao();
     const bool pendentes = editando || (ativo && cds.HouveAlteracoes());
     const bool navegando = ativo && !editando;
     const std::vector<std::pair<const char*, bool>> estados{
@@ -289,7 +285,7 @@ bool TnFrmCadastro::CloseQuery() {
         return true;
     }
     if (resposta == BotaoNao) {
-        if (EmEdicao(cds)) cds.Cancel();
+        if (cds.EmEdicao()) cds.Cancel();
         cds.CancelUpdates();
         AtualizarTela();
         return true;

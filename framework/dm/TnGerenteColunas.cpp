@@ -144,7 +144,7 @@ nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quan
     nlohmann::json resultado{{"offset", offset}, {"total", 0}, {"linhas", nlohmann::json::array()}};
     TnClientDataSet& ds = *ds_;
     if (!ds.Active()) return resultado;
-    if (ds.State() == EstadoDataSet::Edit || ds.State() == EstadoDataSet::Insert)
+    if (ds.EmEdicao())
         throw ENError(
             fmt::format("{} está em edição: conclua ou cancele antes de listar as linhas", ds.Nome()));
     const auto total = static_cast<std::size_t>(ds.RecordCount());
