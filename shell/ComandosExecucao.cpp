@@ -22,7 +22,6 @@
 #include <exception>
 #include <fmt/format.h>
 #include <functional>
-#include <unistd.h>
 
 namespace vorn {
 namespace {
@@ -99,28 +98,6 @@ int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
         return kSaidaErro;
     }
 }
-
-// Removes the file at the end of the scope.
-class ArquivoTemporario {
-public:
-    ArquivoTemporario() {
-        auto modelo = (fw::PegarDirTemp() / "vorn-csv-XXXXXX").string();
-        const int fd = ::mkstemp(modelo.data());
-        if (fd < 0) throw fw::ENError("Não foi possível criar um arquivo temporário em " + modelo);
-        ::close(fd);
-        caminho_ = modelo;
-    }
-    ~ArquivoTemporario() {
-        std::error_code erro;
-        std::filesystem::remove(caminho_, erro);
-    }
-    ArquivoTemporario(const ArquivoTemporario&) = delete;
-    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
-    const std::filesystem::path& Caminho() const { return caminho_; }
-
-private:
-    std::filesystem::path caminho_;
-};
 
 void EscreverTabela(fw::TnClientDataSet& ds, std::ostream& saida) {
     std::vector<fw::TnField*> campos;
@@ -336,9 +313,7 @@ void PrepararSessaoLote(fw::Sessao& sessao, const OpcoesPerguntas& perguntas, st
 
 // Through the dataset's text dump, so that a file and the screen get the same text.
 void EscreverCSV(fw::TnClientDataSet& ds, std::ostream& saida) {
-    const ArquivoTemporario arquivo;
-    fw::GravarTXT(ds, arquivo.Caminho(), ',');
-    saida << fw::LerArquivo(arquivo.Caminho());
+    saida << fw::TextoTXT(ds, ',');
 }
 
 // ---- Commands ----

@@ -523,8 +523,7 @@ void DeJson(TnClientDataSet& ds, const json& doc) {
     Carregar(ds, LerPacoteJson(doc, origem), origem);
 }
 
-void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador, bool cabecalho,
-               Codificacao cod) {
+std::string TextoTXT(TnClientDataSet& ds, char separador, bool cabecalho) {
     const auto campos = ds.Fields();
     std::string texto;
     auto gravarLinha = [&](auto&& valorDe) {
@@ -536,7 +535,12 @@ void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char s
     };
     if (cabecalho) gravarLinha([](const TnField& f) { return f.Nome(); });
     ds.ForEach([&](TnClientDataSet&) { gravarLinha([](const TnField& f) { return f.Text(); }); });
-    GravarArquivo(arquivo, texto, cod);
+    return texto;
+}
+
+void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador, bool cabecalho,
+               Codificacao cod) {
+    GravarArquivo(arquivo, TextoTXT(ds, separador, cabecalho), cod);
 }
 
 } // namespace fw

@@ -37,5 +37,7 @@ void DeJson(TnClientDataSet& ds, const nlohmann::json& doc);
 // a line break goes in quotes with its quotes doubled. Lines end in CRLF.
 void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador = ';',
                bool cabecalho = true, Codificacao cod = Codificacao::Utf8);
+// The same text, in UTF-8, for whoever writes it elsewhere (a console, a download).
+std::string TextoTXT(TnClientDataSet& ds, char separador = ';', bool cabecalho = true);
 
 } // namespace fw
