@@ -396,4 +396,11 @@ std::string TnDicSimNaoHelper::ParaValor(std::string_view texto) {
     return "";
 }
 
+std::string MaiusculaASCII(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
 } // namespace fw

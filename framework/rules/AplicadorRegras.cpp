@@ -3,20 +3,11 @@
 #include "framework/base/Texto.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace fw {
 
 namespace {
-
-// The form rule references come in: ASCII upper case.
-std::string Dobrar(std::string_view nome) {
-    std::string r(nome);
-    for (auto& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
 
 bool ValorVazio(const std::optional<Variant>& valor) {
     if (!valor || valor->IsNull()) return true;
@@ -66,7 +57,7 @@ void AplicadorRegras::Definir(std::string nome, const RegrasCampo& textos) {
     } catch (const ERegraInvalida& e) {
         throw e.NoCampo(nome);
     }
-    const auto chave = Dobrar(nome);
+    const auto chave = MaiusculaASCII(nome);
     if (auto it = porNome_.find(chave); it != porNome_.end()) {
         for (auto& [lido, leitores] : leitores_)
             std::erase(leitores, it->second);
@@ -85,11 +76,11 @@ void AplicadorRegras::Indexar(std::size_t indice) {
 }
 
 bool AplicadorRegras::Observa(std::string_view nome) const {
-    return leitores_.find(Dobrar(nome)) != leitores_.end();
+    return leitores_.find(MaiusculaASCII(nome)) != leitores_.end();
 }
 
 EstadoRegras AplicadorRegras::Estado(std::string_view nome) const {
-    auto it = porNome_.find(Dobrar(nome));
+    auto it = porNome_.find(MaiusculaASCII(nome));
     return it == porNome_.end() ? EstadoRegras{} : entradas_[it->second].estado;
 }
 
@@ -102,7 +93,7 @@ void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& a
     std::set<std::string> avaliados;
     std::vector<std::string> alterados;
     for (auto& entrada : entradas_) {
-        avaliados.insert(Dobrar(entrada.nome));
+        avaliados.insert(MaiusculaASCII(entrada.nome));
         auto mudou = Avaliar(entrada, contexto, alvo);
         alterados.insert(alterados.end(), mudou.begin(), mudou.end());
     }
@@ -121,13 +112,13 @@ void AplicadorRegras::CampoAlterado(std::string_view nome, const ContextoRegra& 
 void AplicadorRegras::Propagar(std::vector<std::string> alterados, std::set<std::string>& avaliados,
                                const ContextoRegra& contexto, IAlvoRegras& alvo) {
     while (!alterados.empty()) {
-        const auto nome = Dobrar(alterados.front());
+        const auto nome = MaiusculaASCII(alterados.front());
         alterados.erase(alterados.begin());
         auto it = leitores_.find(nome);
         if (it == leitores_.end()) continue;
         for (const auto indice : it->second) {
             auto& entrada = entradas_[indice];
-            if (!avaliados.insert(Dobrar(entrada.nome)).second) continue;
+            if (!avaliados.insert(MaiusculaASCII(entrada.nome)).second) continue;
             auto mudou = Avaliar(entrada, contexto, alvo);
             alterados.insert(alterados.end(), mudou.begin(), mudou.end());
         }

@@ -20,13 +20,6 @@ std::string Descrever(std::size_t posicao, const std::string& token, const std::
     return fmt::format("Regra inválida na posição {} (\"{}\"): {}", posicao, token, motivo);
 }
 
-std::string Maiuscula(std::string_view s) {
-    std::string r(s);
-    for (auto& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
-
 } // namespace
 
 ERegraInvalida::ERegraInvalida(std::size_t posicao, std::string token, const std::string& motivo)
@@ -504,7 +497,7 @@ private:
 
 void JuntarReferencias(const No& no, std::vector<std::string>& r) {
     if (no.tipo == No::Tipo::Campo) {
-        auto nome = Maiuscula(no.nome);
+        auto nome = MaiusculaASCII(no.nome);
         if (std::find(r.begin(), r.end(), nome) == r.end()) r.push_back(std::move(nome));
     }
     for (const auto& f : no.filhos)

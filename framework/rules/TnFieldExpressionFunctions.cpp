@@ -1,6 +1,7 @@
 #include "framework/rules/TnFieldExpressionFunctions.h"
 
 #include "framework/base/Log.h"
+#include "framework/base/Texto.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,10 +32,8 @@ Registro& GetRegistro() {
     return r;
 }
 
-std::string Chave(std::string nome) {
-    for (auto& c : nome)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return nome;
+std::string Chave(std::string_view nome) {
+    return MaiusculaASCII(nome);
 }
 
 } // namespace
