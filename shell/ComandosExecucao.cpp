@@ -15,6 +15,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/messages/ProgressoLinhas.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "shell/ComandoDb.h"
 
 #include <algorithm>
@@ -43,19 +44,6 @@ std::optional<int> LerIndiceBotao(const std::string& texto) {
     const bool digitos = std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (texto.empty() || texto.size() > 6 || !digitos) return std::nullopt;
     return std::stoi(texto);
-}
-
-void CarregarUsuario(fw::Sessao& sessao, const std::string& nome) {
-    const auto rs = fw::ExecutarSQLRO(sessao.GetConexao(),
-                                      "SELECT CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR, ISENTO FROM USUARIO "
-                                      "WHERE NOMEUSUARIO = :pNome",
-                                      {fw::Variant(nome)});
-    if (rs->IsEmpty()) throw EUsoComando(fmt::format("Usuário não encontrado: {}", nome));
-    auto& usuario = sessao.GetUsuario();
-    usuario.codigo = rs->Valor(0, 0).AsInt64();
-    usuario.nome = rs->Valor(0, 1).AsString();
-    usuario.administrador = !rs->Valor(0, 2).IsNull() && rs->Valor(0, 2).AsBool();
-    usuario.isento = !rs->Valor(0, 3).IsNull() && rs->Valor(0, 3).AsBool();
 }
 
 void AplicarPeriodo(fw::TnSelecao& selecao, const std::string& periodo) {
@@ -258,8 +246,17 @@ int OperarTela(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const OpcoesTela
 // ---- Session ----
 
 void AplicarOpcoesSessao(fw::Sessao& sessao, const OpcoesSessao& opcoes) {
-    if (!opcoes.usuario.empty()) CarregarUsuario(sessao, opcoes.usuario);
+    if (!opcoes.usuario.empty()) {
+        try {
+            fw::CarregarUsuario(sessao, opcoes.usuario);
+        } catch (const fw::EUsuarioNaoEncontrado& e) {
+            throw EUsoComando(e.what());
+        }
+    }
     auto& selecao = sessao.Selecao();
+    if (opcoes.empresa && !opcoes.usuario.empty() && !fw::EmpresaPermitida(sessao, *opcoes.empresa))
+        throw EUsoComando(
+            fmt::format("O usuário {} não tem acesso à empresa {}", opcoes.usuario, *opcoes.empresa));
     if (opcoes.empresa)
         selecao.SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(*opcoes.empresa)));
     if (opcoes.estab) selecao.SetParam("CodigoEstab", fw::Variant(static_cast<long long>(*opcoes.estab)));

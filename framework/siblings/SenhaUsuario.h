@@ -1,16 +1,15 @@
 #pragma once
-// User passwords are kept only as PBKDF2-HMAC-SHA256 hashes with a random salt, written as
-// "pbkdf2_sha256$<iterations>$<salt base64>$<hash base64>".
+// User passwords are kept only as argon2id hashes with a random salt, in libsodium's text form
+// ("$argon2id$v=19$m=...,t=...,p=...$salt$hash"), which carries its own cost settings.
 
 #include <string>
 #include <string_view>
 
 namespace fw {
 
-constexpr int kIteracoesSenha = 100000;
-
-// A new salt every call, so the same password never gives the same text twice.
-std::string GerarHashSenha(std::string_view senha, int iteracoes = kIteracoesSenha);
+// A new salt every call, so the same password never gives the same text twice. Raises ENError when the
+// hash cannot be computed (out of memory).
+std::string GerarHashSenha(std::string_view senha);
 // Whether the password matches a text made by GerarHashSenha; false for any text not in that form.
 bool ConferirSenha(std::string_view senha, std::string_view hashArmazenado);
 // A random password of `tamanho` letters and digits, without look-alike characters (0/O, 1/l/I).

@@ -4,11 +4,11 @@ namespace fw {
 
 const std::vector<std::string>& NomesTabelasIrmaos() {
     static const std::vector<std::string> nomes{
-        "BANCO",        "CONTABANCARIA", "COTACAO",        "EMPRESA",
-        "ESCRITORIO",   "ESTAB",         "FERIADO",        "HISTORICOCTB",
-        "IMOVEL",       "MOEDA",         "MUNICIPIO",      "OPCAOSISTEMA",
-        "PARTICIPANTE", "PESSOA",        "PESSOACONTACTB", "REGIMETRIBUTARIOEMPRESA",
-        "USUARIO"};
+        "BANCO",        "CONTABANCARIA",  "COTACAO",        "EMPRESA",
+        "ESCRITORIO",   "ESTAB",          "FERIADO",        "HISTORICOCTB",
+        "IMOVEL",       "MOEDA",          "MUNICIPIO",      "OPCAOSISTEMA",
+        "PARTICIPANTE", "PESSOA",         "PESSOACONTACTB", "REGIMETRIBUTARIOEMPRESA",
+        "USUARIO",      "USUARIODIREITO", "USUARIOEMPRESA"};
     return nomes;
 }
 

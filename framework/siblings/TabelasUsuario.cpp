@@ -9,7 +9,7 @@ using irmaos::Coluna;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
-// NOMEUSUARIO is the login. SENHAHASH holds "pbkdf2_sha256$iterations$salt$hash" (SenhaUsuario.h), never
+// NOMEUSUARIO is the login. SENHAHASH holds the argon2id text of SenhaUsuario.h, never
 // the password.
 TabelaDef Usuario() {
     return {.nome = "USUARIO",
@@ -20,8 +20,26 @@ TabelaDef Usuario() {
             .indices = {{.nome = "IX_USUARIO_NOMEUSUARIO", .colunas = {"NOMEUSUARIO"}, .unico = true}}};
 }
 
+// The companies a user who is neither administrator nor exempt may see.
+TabelaDef UsuarioEmpresa() {
+    return {.nome = "USUARIOEMPRESA",
+            .colunas = {Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOUSUARIO", "CODIGOEMPRESA"}};
+}
+
+// Rights granted by name; an installation without rows here controls no rights.
+TabelaDef UsuarioDireito() {
+    return {.nome = "USUARIODIREITO",
+            .colunas = {Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
+                        Obrigatoria("NOMEDIREITO", TipoColuna::Texto, 100)},
+            .chavePrimaria = {"CODIGOUSUARIO", "NOMEDIREITO"}};
+}
+
 } // namespace
 
 static const RegistrarTabela registroUsuario{Usuario()};
+static const RegistrarTabela registroUsuarioEmpresa{UsuarioEmpresa()};
+static const RegistrarTabela registroUsuarioDireito{UsuarioDireito()};
 
 } // namespace fw

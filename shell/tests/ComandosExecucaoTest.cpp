@@ -122,6 +122,8 @@ protected:
                               "INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR, ISENTO) "
                               "VALUES (7, 'ana', :pAdm, :pIsento)",
                               {fw::Variant(true), fw::Variant(false)});
+        fw::ExecutarSQLDireto(*con,
+                              "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (3, 'Empresa 3')");
         std::filesystem::create_directories(pasta_.Caminho() / "modulos");
     }
 

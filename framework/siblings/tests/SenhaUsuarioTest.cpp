@@ -1,6 +1,5 @@
 #include "framework/siblings/SenhaUsuario.h"
 
-#include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 
 #include <gtest/gtest.h>
@@ -10,44 +9,30 @@
 namespace fw {
 namespace {
 
-TEST(SenhaUsuarioTest, HashConfereSoComASenhaCerta) {
-    const std::string hash = GerarHashSenha("correta horse", 1000);
-    const auto partes = StrToStrArray(hash, "$");
-    ASSERT_EQ(partes.size(), 4u) << hash;
-    EXPECT_EQ(partes[0], "pbkdf2_sha256");
-    EXPECT_EQ(partes[1], "1000");
+TEST(SenhaUsuarioTest, HashArgon2idConfereSoComASenhaCerta) {
+    const std::string hash = GerarHashSenha("correta horse");
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+    EXPECT_EQ(hash.find("correta"), std::string::npos);
     EXPECT_TRUE(ConferirSenha("correta horse", hash));
     for (const char* errada : {"", "correta", "correta horse ", "Correta horse"})
         EXPECT_FALSE(ConferirSenha(errada, hash)) << errada;
     // A new salt each time.
-    EXPECT_NE(GerarHashSenha("correta horse", 1000), hash);
-}
-
-TEST(SenhaUsuarioTest, PadraoUsaCemMilIteracoes) {
-    const std::string hash = GerarHashSenha("x");
-    EXPECT_EQ(StrToStrArray(hash, "$")[1], "100000");
-    EXPECT_TRUE(ConferirSenha("x", hash));
+    EXPECT_NE(GerarHashSenha("correta horse"), hash);
 }
 
 TEST(SenhaUsuarioTest, TextoForaDoFormatoNuncaConfere) {
-    const std::string bom = GerarHashSenha("s", 1000);
-    const auto p = StrToStrArray(bom, "$");
+    const std::string bom = GerarHashSenha("s");
     const std::string casos[] = {
         "",
         "s",
-        "pbkdf2_sha256$1000$" + p[2],
-        "md5$1000$" + p[2] + "$" + p[3],
-        "pbkdf2_sha256$mil$" + p[2] + "$" + p[3],
-        "pbkdf2_sha256$0$" + p[2] + "$" + p[3],
-        "pbkdf2_sha256$999999999$" + p[2] + "$" + p[3],
-        "pbkdf2_sha256$1000$!!!$" + p[3],
-        "pbkdf2_sha256$1000$$" + p[3],
-        "pbkdf2_sha256$1000$" + p[2] + "$",
+        bom.substr(0, bom.size() - 4),
+        "$argon2i$" + bom.substr(10),
+        "pbkdf2_sha256$1000$c2FsdA==$aGFzaA==",
         bom + "$extra",
+        bom + std::string(200, 'A'),
     };
     for (const auto& c : casos)
         EXPECT_FALSE(ConferirSenha("s", c)) << c;
-    EXPECT_THROW(GerarHashSenha("s", 0), ENError);
 }
 
 TEST(SenhaUsuarioTest, SenhaAleatoriaSemCaracteresAmbiguos) {

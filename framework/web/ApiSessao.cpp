@@ -1,0 +1,202 @@
+// The session calls of the web API: login and logout, the session's state, its selection (company,
+// establishment, period), its global parameters and the main menu.
+
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/RotasWeb.h"
+#include "framework/web/ServidorWeb.h"
+#include "framework/web/SessoesWeb.h"
+
+#include <fmt/format.h>
+#include <ranges>
+
+namespace fw::web {
+namespace {
+
+constexpr const char* kEmpresa = "CodigoEmpresa";
+constexpr const char* kEstab = "CodigoEstab";
+constexpr const char* kInicio = "DataLctoCtb_MAIORIGUAL";
+constexpr const char* kFim = "DataLctoCtb_MENORIGUAL";
+
+nlohmann::json ValorSelecao(const TnSelecao& selecao, const char* nome) {
+    const auto v = selecao.GetParam(nome);
+    if (v.IsNull()) return nullptr;
+    if (const auto* data = v.Get<Data>()) return data->ToISO();
+    return v.AsInt64();
+}
+
+nlohmann::json Empresas(Sessao& sessao) {
+    auto lista = nlohmann::json::array();
+    for (const auto codigo : EmpresasPermitidas(sessao)) {
+        const auto nome =
+            TnDMSQLDataSet(sessao.GetConexao())
+                .PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :pEmpresa", {codigo});
+        lista.push_back({{"codigo", codigo}, {"nome", nome.IsNull() ? "" : nome.AsString()}});
+    }
+    return lista;
+}
+
+nlohmann::json EstadoSessao(Sessao& sessao, const SessaoWeb& sessaoWeb) {
+    const auto& u = sessao.GetUsuario();
+    const auto& s = sessao.Selecao();
+    return {{"usuario", {{"codigo", u.codigo}, {"nome", u.nome}, {"administrador", u.administrador}}},
+            {"csrf", sessaoWeb.Csrf()},
+            {"selecao",
+             {{"empresa", ValorSelecao(s, kEmpresa)},
+              {"estab", ValorSelecao(s, kEstab)},
+              {"inicio", ValorSelecao(s, kInicio)},
+              {"fim", ValorSelecao(s, kFim)}}},
+            {"empresas", Empresas(sessao)}};
+}
+
+std::optional<std::int64_t> PrimeiroEstab(Sessao& sessao, std::int64_t empresa) {
+    const auto v = TnDMSQLDataSet(sessao.GetConexao())
+                       .PegarValorCampo("ESTAB", "MIN(CODIGOESTAB)", "CODIGOEMPRESA = :pEmpresa", {empresa});
+    if (v.IsNull()) return std::nullopt;
+    return v.AsInt64();
+}
+
+void SelecionarEmpresa(Sessao& sessao, std::int64_t empresa, std::optional<std::int64_t> estab) {
+    auto& s = sessao.Selecao();
+    s.SetParam(kEmpresa, Variant(empresa));
+    if (!estab) estab = PrimeiroEstab(sessao, empresa);
+    if (estab)
+        s.SetParam(kEstab, Variant(*estab));
+    else
+        s.DeletarParam(kEstab);
+}
+
+// The first company the user may see, its first establishment and the current year.
+void SelecaoInicial(Sessao& sessao) {
+    const auto empresas = EmpresasPermitidas(sessao);
+    if (!empresas.empty()) SelecionarEmpresa(sessao, empresas.front(), std::nullopt);
+    const int ano = Data::Hoje().Ano();
+    sessao.Selecao().SetParam(kInicio, Data(ano, 1, 1));
+    sessao.Selecao().SetParam(kFim, Data(ano, 12, 31));
+}
+
+std::string CookieSessao(const std::string& valor, bool apagar) {
+    return fmt::format("vorn_sessao={}; Path=/; HttpOnly; SameSite=Strict{}", valor,
+                       apagar ? "; Max-Age=0" : "");
+}
+
+RespostaWeb Login(ContextoWeb& ctx) {
+    const auto corpo = ctx.pedido.Json();
+    const auto login = TextoJson(corpo, "login");
+    const auto senha = TextoJson(corpo, "senha");
+    auto con = Conexao::Abrir(ctx.servidor.urlBanco);
+    const auto usuario = AutenticarUsuario(*con, login, senha);
+    if (!usuario) throw EWeb(401, "Login ou senha inválidos");
+    auto sessao = std::make_unique<Sessao>(std::move(con), ModoExecucao::Web);
+    {
+        EscopoSessao escopo(*sessao);
+        CarregarUsuario(*sessao, login);
+        SelecaoInicial(*sessao);
+        if (ctx.servidor.prepararSessao) ctx.servidor.prepararSessao(*sessao);
+    }
+    auto sessaoWeb = ctx.sessoes.Criar(std::move(sessao));
+    ctx.cabecalhos.emplace_back("Set-Cookie", CookieSessao(sessaoWeb->Id(), false));
+    std::lock_guard trava(sessaoWeb->Mutex());
+    EscopoSessao escopo(sessaoWeb->GetSessao());
+    return RespostaWeb::Json(EstadoSessao(sessaoWeb->GetSessao(), *sessaoWeb));
+}
+
+RespostaWeb Logout(ContextoWeb& ctx) {
+    ctx.sessoes.Encerrar(ctx.GetSessaoWeb().Id());
+    ctx.cabecalhos.emplace_back("Set-Cookie", CookieSessao("", true));
+    return RespostaWeb::Json({{"ok", true}});
+}
+
+RespostaWeb LerSessao(ContextoWeb& ctx) {
+    return RespostaWeb::Json(EstadoSessao(ctx.GetSessao(), ctx.GetSessaoWeb()));
+}
+
+Data LerData(const nlohmann::json& corpo, std::string_view nome) {
+    const auto texto = TextoJson(corpo, nome);
+    const auto data = Data::TryParse(texto);
+    if (!data || data->IsNull()) throw EWeb(400, fmt::format("Data inválida em \"{}\": {}", nome, texto));
+    return *data;
+}
+
+// {"empresa", "estab", "inicio", "fim"}, each optional; the company is checked by the server before.
+RespostaWeb AlterarSelecao(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    const auto empresa = InteiroJsonOpcional(corpo, "empresa");
+    const auto estab = InteiroJsonOpcional(corpo, "estab");
+    const auto atual = sessao.Selecao().GetParam(kEmpresa);
+    const auto empresaFinal =
+        empresa ? empresa : (atual.IsNull() ? std::nullopt : std::optional(atual.AsInt64()));
+    if (estab &&
+        (!empresaFinal ||
+         !TnDMSQLDataSet(sessao.GetConexao())
+              .PegarTemRegistro("ESTAB", "CODIGOESTAB", "CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab",
+                                {*empresaFinal, *estab})))
+        throw EWeb(422, fmt::format("Estabelecimento {} não pertence à empresa", *estab));
+    const auto inicio = corpo.contains("inicio") ? std::optional(LerData(corpo, "inicio")) : std::nullopt;
+    const auto fim = corpo.contains("fim") ? std::optional(LerData(corpo, "fim")) : std::nullopt;
+    const auto inicioFinal = inicio ? *inicio : sessao.Selecao().GetParam(kInicio).AsData();
+    const auto fimFinal = fim ? *fim : sessao.Selecao().GetParam(kFim).AsData();
+    if (!inicioFinal.IsNull() && !fimFinal.IsNull() && fimFinal < inicioFinal)
+        throw EWeb(422, "A data final do período é anterior à inicial");
+    if (empresa)
+        SelecionarEmpresa(sessao, *empresa, estab);
+    else if (estab)
+        sessao.Selecao().SetParam(kEstab, Variant(*estab));
+    if (inicio) sessao.Selecao().SetParam(kInicio, *inicio);
+    if (fim) sessao.Selecao().SetParam(kFim, *fim);
+    return LerSessao(ctx);
+}
+
+RespostaWeb LerGlobais(ContextoWeb& ctx) {
+    auto json = nlohmann::json::object();
+    for (const auto& linha : ctx.GetSessao().GetGlobais().Texto() | std::views::split('\n')) {
+        const std::string_view texto(linha.begin(), linha.end());
+        const auto igual = texto.find('=');
+        if (igual != std::string_view::npos)
+            json[std::string(texto.substr(0, igual))] = texto.substr(igual + 1);
+    }
+    return RespostaWeb::Json(std::move(json));
+}
+
+// {"nome": "valor", ...}: texts only.
+RespostaWeb AlterarGlobais(ContextoWeb& ctx) {
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    for (const auto& [nome, valor] : corpo.items())
+        if (!valor.is_string()) throw EWeb(400, fmt::format("O global \"{}\" deve ser um texto", nome));
+    for (const auto& [nome, valor] : corpo.items())
+        ctx.GetSessao().GetGlobais().Gravar(nome, valor.get<std::string>());
+    return LerGlobais(ctx);
+}
+
+void RetirarNaoPermitidas(NoMenu& no, Sessao& sessao) {
+    std::erase_if(no.acoes, [&](const AcaoMenu& a) { return !AcaoPermitida(a, sessao); });
+    for (auto& [pai, filhas] : no.subAcoes)
+        std::erase_if(filhas, [&](const AcaoMenu& a) { return !AcaoPermitida(a, sessao); });
+    for (auto& filho : no.filhos)
+        RetirarNaoPermitidas(filho, sessao);
+    std::erase_if(no.filhos, [](const NoMenu& f) { return f.acoes.empty() && f.filhos.empty(); });
+}
+
+// The menu tree the user may use, and the main form's status bar, toolbar and top menus.
+RespostaWeb LerMenu(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto menu = MontarMenuWeb(sessao.GetPersonalizacao().Modulos());
+    RetirarNaoPermitidas(menu, sessao);
+    nlohmann::json json{{"menu", MenuParaJson(menu)}};
+    json["formulario"] = ctx.servidor.formularioMenu ? ctx.servidor.formularioMenu(sessao) : nullptr;
+    return RespostaWeb::Json(std::move(json));
+}
+
+const RegistrarRota rotaLogin{{"POST", "/api/login", &Login, true}};
+const RegistrarRota rotaLogout{{"POST", "/api/logout", &Logout}};
+const RegistrarRota rotaSessao{{"GET", "/api/session", &LerSessao}};
+const RegistrarRota rotaSelecao{{"PUT", "/api/selection", &AlterarSelecao}};
+const RegistrarRota rotaGlobais{{"GET", "/api/globals", &LerGlobais}};
+const RegistrarRota rotaAlterarGlobais{{"PUT", "/api/globals", &AlterarGlobais}};
+const RegistrarRota rotaMenu{{"GET", "/api/menu", &LerMenu}};
+
+} // namespace
+} // namespace fw::web

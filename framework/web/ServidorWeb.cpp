@@ -1,0 +1,245 @@
+#include "framework/web/ServidorWeb.h"
+
+#include "framework/base/Log.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/RotasWeb.h"
+#include "framework/web/SessoesWeb.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <thread>
+
+namespace fw::web {
+namespace {
+
+constexpr std::string_view kCookieSessao = "vorn_sessao";
+constexpr const char* kTipoJson = "application/json; charset=utf-8";
+
+std::string Minusculas(std::string texto) {
+    std::transform(texto.begin(), texto.end(), texto.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return texto;
+}
+
+PedidoWeb MontarPedido(const httplib::Request& req) {
+    PedidoWeb p;
+    p.metodo = req.method;
+    p.caminho = req.path;
+    for (const auto& [nome, valor] : req.params)
+        p.consulta.emplace(nome, valor);
+    for (const auto& [nome, valor] : req.headers)
+        p.cabecalhos[Minusculas(nome)] = valor;
+    p.corpo = req.body;
+    p.tipoConteudo = req.get_header_value("Content-Type");
+    return p;
+}
+
+std::string CookieSessao(const PedidoWeb& pedido) {
+    const std::string cookies = pedido.Cabecalho("cookie");
+    std::size_t inicio = 0;
+    while (inicio < cookies.size()) {
+        auto fim = cookies.find(';', inicio);
+        if (fim == std::string::npos) fim = cookies.size();
+        std::string_view par(cookies.data() + inicio, fim - inicio);
+        while (!par.empty() && par.front() == ' ')
+            par.remove_prefix(1);
+        if (par.starts_with(kCookieSessao) && par.size() > kCookieSessao.size() &&
+            par[kCookieSessao.size()] == '=')
+            return std::string(par.substr(kCookieSessao.size() + 1));
+        inicio = fim + 1;
+    }
+    return {};
+}
+
+bool MudaEstado(std::string_view metodo) {
+    return metodo != "GET" && metodo != "HEAD";
+}
+
+// The company a call names, in its query or at the top of its JSON body.
+std::optional<std::int64_t> EmpresaPedida(const PedidoWeb& pedido) {
+    if (auto empresa = pedido.ConsultaInteiro("empresa")) return empresa;
+    if (pedido.corpo.empty() || pedido.corpo.front() != '{') return std::nullopt;
+    const auto corpo = nlohmann::json::parse(pedido.corpo, nullptr, false);
+    if (!corpo.is_object()) return std::nullopt;
+    for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
+        if (const auto it = corpo.find(nome); it != corpo.end() && it->is_number_integer())
+            return it->get<std::int64_t>();
+    return std::nullopt;
+}
+
+RespostaWeb Erro(int status, std::string_view mensagem, nlohmann::json extra = nlohmann::json::object()) {
+    extra["message"] = mensagem;
+    return RespostaWeb::Json(std::move(extra), status);
+}
+
+// Runs the handler and turns whatever it raises into an answer.
+RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& ctx) {
+    try {
+        return manipulador(ctx);
+    } catch (const EWeb& e) {
+        return Erro(e.Status(), e.what());
+    } catch (const EnField& e) {
+        return Erro(422, e.what(), {{"field", e.Campo()}});
+    } catch (const EnParam& e) {
+        return Erro(422, e.what(), {{"param", e.Item()}});
+    } catch (const EnLinkDM& e) {
+        return Erro(422, e.what(), {{"class", e.Classe()}, {"filter", e.Filtro()}});
+    } catch (const EnLinkDP& e) {
+        return Erro(422, e.what(), {{"class", e.Classe()}});
+    } catch (const EClasseNaoRegistrada& e) {
+        return Erro(404, e.what());
+    } catch (const ESelecaoFaltando& e) {
+        return Erro(409, e.what(), {{"selection", e.Parametro()}});
+    } catch (const EnOperacaoCancelada& e) {
+        return Erro(409, e.what(), {{"cancelled", true}});
+    } catch (const EAbort&) {
+        return Erro(409, "Operação cancelada", {{"cancelled", true}});
+    } catch (const ENError& e) {
+        return Erro(422, e.what());
+    } catch (const std::exception& e) {
+        Log::Erro("Erro interno em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
+        return Erro(500, "Erro interno do servidor");
+    }
+}
+
+// A file name safe inside the quoted header value.
+std::string NomeArquivoCabecalho(std::string_view nome) {
+    std::string limpo;
+    for (const char c : nome)
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) limpo += c;
+    return limpo.empty() ? "arquivo" : limpo;
+}
+
+void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Response& res) {
+    res.status = resposta.status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (ctx)
+        for (const auto& [nome, valor] : ctx->cabecalhos)
+            res.set_header(nome, valor);
+    if (resposta.corpo.empty() && resposta.tipoConteudo.empty()) {
+        res.set_content(resposta.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                        kTipoJson);
+        return;
+    }
+    if (!resposta.nomeArquivo.empty())
+        res.set_header("Content-Disposition",
+                       "attachment; filename=\"" + NomeArquivoCabecalho(resposta.nomeArquivo) + "\"");
+    res.set_content(resposta.corpo, resposta.tipoConteudo.c_str());
+}
+
+} // namespace
+
+struct ServidorWeb::Impl {
+    explicit Impl(OpcoesServidorWeb o) : opcoes(std::move(o)), sessoes(opcoes.limiteOcioso) {}
+
+    void Despachar(const httplib::Request& req, httplib::Response& res);
+    RespostaWeb DespacharComSessao(const RotaEncontrada& achada, ContextoWeb& ctx);
+
+    OpcoesServidorWeb opcoes;
+    SessoesWeb sessoes;
+    httplib::Server servidor;
+    std::thread thread;
+    int porta = 0;
+};
+
+void ServidorWeb::Impl::Despachar(const httplib::Request& req, httplib::Response& res) {
+    PedidoWeb pedido = MontarPedido(req);
+    bool caminhoExiste = false;
+    auto achada = AcharRotaWeb(pedido.metodo, pedido.caminho, &caminhoExiste);
+    if (!achada) {
+        Escrever(caminhoExiste ? Erro(405, "Método não permitido") : Erro(404, "Chamada desconhecida"),
+                 nullptr, res);
+        return;
+    }
+    pedido.partes = achada->partes;
+    ContextoWeb ctx{.pedido = pedido, .servidor = opcoes, .sessoes = sessoes};
+    const auto resposta = achada->rota.publica ? ExecutarManipulador(achada->rota.manipulador, ctx)
+                                               : DespacharComSessao(*achada, ctx);
+    Escrever(resposta, &ctx, res);
+}
+
+RespostaWeb ServidorWeb::Impl::DespacharComSessao(const RotaEncontrada& achada, ContextoWeb& ctx) {
+    const auto& pedido = ctx.pedido;
+    const auto sessaoWeb = sessoes.Achar(CookieSessao(pedido));
+    if (!sessaoWeb) return Erro(401, "Sessão não iniciada ou expirada: entre novamente");
+    if (MudaEstado(pedido.metodo) && !sessaoWeb->CsrfConfere(pedido.Cabecalho("x-csrf-token")))
+        return Erro(403, "Token CSRF ausente ou inválido");
+    std::lock_guard trava(sessaoWeb->Mutex());
+    auto& sessao = sessaoWeb->GetSessao();
+    EscopoSessao escopo(sessao);
+    ctx.sessaoWeb = sessaoWeb.get();
+    ctx.sessao = &sessao;
+    return ExecutarManipulador(
+        [&](ContextoWeb& c) {
+            if (const auto empresa = EmpresaPedida(pedido); empresa && !EmpresaPermitida(sessao, *empresa))
+                throw EWeb(403, fmt::format("Sem acesso à empresa {}", *empresa));
+            return achada.rota.manipulador(c);
+        },
+        ctx);
+}
+
+ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) : impl_(std::make_unique<Impl>(std::move(opcoes))) {
+    auto& s = impl_->servidor;
+    s.set_payload_max_length(impl_->opcoes.limiteCorpo);
+    if (!impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente))
+        s.set_mount_point("/", impl_->opcoes.pastaCliente.string());
+    // The library routes every API call here (its body read and bounded); our route table does the rest.
+    const auto api = [this](const httplib::Request& req, httplib::Response& res) {
+        impl_->Despachar(req, res);
+    };
+    const char* padraoApi = "/api/.*";
+    s.Get(padraoApi, api);
+    s.Post(padraoApi, api);
+    s.Put(padraoApi, api);
+    s.Patch(padraoApi, api);
+    s.Delete(padraoApi, api);
+    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        // Our own answers already carry their body; this is for what the library refused by itself.
+        if (!res.body.empty() || (!req.path.starts_with("/api/") && res.status != 413)) return;
+        const auto resposta = res.status == 413 ? Erro(413, "Corpo da chamada grande demais")
+                                                : Erro(res.status, "Chamada inválida");
+        Escrever(resposta, nullptr, res);
+    });
+}
+
+ServidorWeb::~ServidorWeb() {
+    Parar();
+    impl_->sessoes.EncerrarTodas();
+}
+
+int ServidorWeb::Iniciar() {
+    auto& s = impl_->servidor;
+    const auto& o = impl_->opcoes;
+    impl_->porta =
+        o.porta == 0 ? s.bind_to_any_port(o.host) : (s.bind_to_port(o.host, o.porta) ? o.porta : -1);
+    if (impl_->porta <= 0)
+        throw ENError(fmt::format("Não foi possível usar o endereço {}:{} (porta em uso?)", o.host, o.porta));
+    impl_->thread = std::thread([&s] { s.listen_after_bind(); });
+    return impl_->porta;
+}
+
+void ServidorWeb::Aguardar() {
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+void ServidorWeb::Parar() {
+    impl_->servidor.stop();
+    Aguardar();
+}
+
+const OpcoesServidorWeb& ServidorWeb::Opcoes() const {
+    return impl_->opcoes;
+}
+
+std::size_t ServidorWeb::SessoesAtivas() const {
+    return impl_->sessoes.Quantidade();
+}
+
+} // namespace fw::web

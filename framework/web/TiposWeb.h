@@ -1,0 +1,66 @@
+#pragma once
+// What the web API's handlers see of an HTTP request and give back, without the HTTP library's types.
+
+#include "framework/base/Erros.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::web {
+
+// An error that ends the call with its HTTP status and message: {"message": ...}.
+class EWeb : public ENError {
+public:
+    EWeb(int status, std::string mensagem) : ENError(std::move(mensagem)), status_(status) {}
+    int Status() const { return status_; }
+
+private:
+    int status_;
+};
+
+struct PedidoWeb {
+    std::string metodo;  // "GET", "POST", ...
+    std::string caminho; // "/api/screens/TVornDMX/rows", decoded
+    // The "{...}" segments of the route's pattern, in order.
+    std::vector<std::string> partes;
+    std::multimap<std::string, std::string> consulta;
+    std::map<std::string, std::string> cabecalhos; // names in lower case
+    std::string corpo;
+    std::string tipoConteudo;
+
+    // The body as JSON; an empty body is an empty object. Raises EWeb 400 on text that is not JSON.
+    nlohmann::json Json() const;
+    std::optional<std::string> Consulta(std::string_view nome) const;
+    // Raises EWeb 400 when the value is there but is not a whole number.
+    std::optional<std::int64_t> ConsultaInteiro(std::string_view nome) const;
+    std::string Cabecalho(std::string_view nomeMinusculo) const;
+};
+
+struct RespostaWeb {
+    int status = 200;
+    // Sent as application/json when `corpo` is empty.
+    nlohmann::json json = nlohmann::json::object();
+    // A raw body (a file, CSV ...) with its type; `nomeArquivo` makes it a download.
+    std::string corpo;
+    std::string tipoConteudo;
+    std::string nomeArquivo;
+
+    static RespostaWeb Json(nlohmann::json json, int status = 200);
+    static RespostaWeb Arquivo(std::string corpo, std::string tipoConteudo, std::string nomeArquivo);
+};
+
+// Reads a member of a JSON object as the given type; raises EWeb 400 naming the member when it is missing
+// (and not optional) or of another type.
+std::string TextoJson(const nlohmann::json& objeto, std::string_view nome);
+std::optional<std::string> TextoJsonOpcional(const nlohmann::json& objeto, std::string_view nome);
+std::int64_t InteiroJson(const nlohmann::json& objeto, std::string_view nome);
+std::optional<std::int64_t> InteiroJsonOpcional(const nlohmann::json& objeto, std::string_view nome);
+// The object itself, raising EWeb 400 when the body is not a JSON object.
+const nlohmann::json& ObjetoJson(const nlohmann::json& corpo);
+
+} // namespace fw::web

@@ -1,0 +1,156 @@
+#include "framework/db/RotinasSQL.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/RotasWeb.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <gtest/gtest.h>
+
+namespace fw::web {
+namespace {
+
+using teste::ClienteWeb;
+using teste::ServidorWebTeste;
+
+// A state-changing route of the test itself, to see the server's checks apart from any API unit.
+RespostaWeb Eco(ContextoWeb& ctx) {
+    return RespostaWeb::Json({{"corpo", ctx.pedido.Json()}, {"usuario", ctx.GetSessao().GetUsuario().nome}});
+}
+const RegistrarRota rotaEco{{"POST", "/api/test-echo/{x}", &Eco}};
+
+class ServidorWebTest : public ::testing::Test {
+protected:
+    ServidorWebTeste servidor_;
+};
+
+TEST_F(ServidorWebTest, LoginDaCookieHttpOnlyETokenESessaoComSelecao) {
+    ClienteWeb cliente(servidor_.Porta());
+    const auto r = cliente.Login("admin", servidor_.SenhaAdministrador());
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto cookie = r.cabecalhos.find("Set-Cookie")->second;
+    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+    EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+    EXPECT_FALSE(cliente.csrf.empty());
+    EXPECT_EQ(r.json["usuario"]["nome"], "admin");
+    EXPECT_TRUE(r.json["selecao"]["empresa"].is_number_integer());
+    EXPECT_FALSE(r.json["empresas"].empty());
+
+    const auto sessao = cliente.Get("/api/session");
+    EXPECT_EQ(sessao.status, 200);
+    EXPECT_EQ(sessao.json["csrf"], cliente.csrf);
+    // Logout ends the session for good.
+    EXPECT_EQ(cliente.Post("/api/logout").status, 200);
+    EXPECT_EQ(cliente.Get("/api/session").status, 401);
+}
+
+TEST_F(ServidorWebTest, LoginErradoNaoAbreSessao) {
+    struct Caso {
+        std::string login, senha;
+    };
+    for (const auto& c : {Caso{"admin", "errada"}, Caso{"ninguem", "x"}, Caso{"admin", ""}}) {
+        ClienteWeb cliente(servidor_.Porta());
+        const auto r = cliente.Login(c.login, c.senha);
+        EXPECT_EQ(r.status, 401) << c.login;
+        EXPECT_EQ(r.json["message"], "Login ou senha inválidos");
+        EXPECT_EQ(r.cabecalhos.count("Set-Cookie"), 0u);
+    }
+    EXPECT_EQ(servidor_.Servidor().SessoesAtivas(), 0u);
+}
+
+TEST_F(ServidorWebTest, SemSessaoOuSemTokenRecusa) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const nlohmann::json corpo{{"a", 1}};
+    EXPECT_EQ(cliente.Post("/api/test-echo/1", corpo).status, 200);
+
+    ClienteWeb semSessao(servidor_.Porta());
+    EXPECT_EQ(semSessao.Get("/api/menu").status, 401);
+    semSessao.cookie = "vorn_sessao=inventada";
+    EXPECT_EQ(semSessao.Get("/api/menu").status, 401);
+
+    auto semToken = cliente;
+    semToken.csrf.clear();
+    EXPECT_EQ(semToken.Post("/api/test-echo/1", corpo).status, 403);
+    semToken.csrf = "outro";
+    EXPECT_EQ(semToken.Post("/api/test-echo/1", corpo).status, 403);
+    // Reading needs no token.
+    EXPECT_EQ(semToken.Get("/api/session").status, 200);
+}
+
+TEST_F(ServidorWebTest, EntradaRuimResponde4xxClaro) {
+    auto cliente = servidor_.ClienteAdministrador();
+    struct Caso {
+        std::string metodo, caminho, corpo;
+        int status;
+    };
+    const Caso casos[] = {
+        {"POST", "/api/test-echo/1", "{not json", 400},
+        {"POST", "/api/test-echo/1", "[1,2]", 200},
+        {"GET", "/api/nao-existe", "", 404},
+        {"DELETE", "/api/session", "", 405},
+        {"PUT", "/api/selection", R"({"empresa": "um"})", 400},
+        {"PUT", "/api/selection", R"({"inicio": "31/02/2026"})", 400},
+        {"PUT", "/api/selection", R"({"inicio": "2026-12-01", "fim": "2026-01-01"})", 422},
+        {"POST", "/api/login", R"({"login": 1})", 400},
+        {"GET", "/api/" + std::string(7000, 'a'), "", 404},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente.Enviar(c.metodo, c.caminho, c.corpo);
+        EXPECT_EQ(r.status, c.status) << c.metodo << " " << c.caminho << " " << c.corpo << ": " << r.corpo;
+        if (r.status >= 400) {
+            EXPECT_TRUE(r.json.contains("message")) << r.corpo;
+        }
+    }
+    const auto grande = cliente.Enviar("POST", "/api/test-echo/1", std::string(40 * 1024 * 1024, 'x'));
+    EXPECT_EQ(grande.status, 413);
+    // The server is still there.
+    EXPECT_EQ(cliente.Get("/api/session").status, 200);
+}
+
+TEST_F(ServidorWebTest, EmpresaQueOUsuarioNaoVeERecusada) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        CriarUsuario(*con, {.login = "contador", .senha = "segredo-1", .empresas = {1}});
+    }
+    ClienteWeb cliente(servidor_.Porta());
+    const auto login = cliente.Login("contador", "segredo-1");
+    ASSERT_EQ(login.status, 200) << login.corpo;
+    EXPECT_EQ(login.json["selecao"]["empresa"], 1);
+    EXPECT_EQ(login.json["empresas"].size(), 1u);
+
+    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 2}}).status, 403);
+    EXPECT_EQ(cliente.Post("/api/test-echo/1", {{"empresa", 2}}).status, 403);
+    EXPECT_EQ(cliente.Get("/api/session?empresa=2").status, 403);
+    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 1}}).status, 200);
+
+    auto admin = servidor_.ClienteAdministrador();
+    EXPECT_EQ(admin.Put("/api/selection", {{"empresa", 2}}).status, 200);
+    EXPECT_EQ(admin.Put("/api/selection", {{"empresa", 999}}).status, 403);
+}
+
+TEST_F(ServidorWebTest, SelecaoEGlobaisDaSessao) {
+    auto cliente = servidor_.ClienteAdministrador();
+    auto r = cliente.Put("/api/selection", {{"empresa", 1}, {"inicio", "01/03/2026"}, {"fim", "2026-03-31"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["selecao"]["inicio"], "2026-03-01");
+    EXPECT_EQ(r.json["selecao"]["fim"], "2026-03-31");
+    EXPECT_EQ(cliente.Put("/api/selection", {{"estab", 999}}).status, 422);
+
+    r = cliente.Put("/api/globals", {{"FiltroLcto", " "}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["FiltroLcto"], " ");
+    EXPECT_EQ(cliente.Put("/api/globals", {{"X", 1}}).status, 400);
+    // Another user's session has its own.
+    ClienteWeb outro = servidor_.ClienteAdministrador();
+    EXPECT_FALSE(outro.Get("/api/globals").json.contains("FiltroLcto"));
+}
+
+TEST_F(ServidorWebTest, MenuSoComAcoesPermitidas) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r = cliente.Get("/api/menu");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_TRUE(r.json.contains("menu"));
+    EXPECT_TRUE(r.json["formulario"].is_null());
+}
+
+} // namespace
+} // namespace fw::web
