@@ -1,0 +1,17 @@
+#pragma once
+// Rights of the web API: a class may be opened by a user when none of the menu actions it declares is under
+// rights control, or when the user holds the right of at least one of them.
+
+#include <string_view>
+
+namespace fw {
+class Sessao;
+}
+
+namespace fw::web {
+
+bool ClassePermitida(Sessao& sessao, std::string_view classe);
+// Raises EWeb 403 naming the class when the user may not open it, EClasseNaoRegistrada when it is unknown.
+void ChecarDireitoClasse(Sessao& sessao, std::string_view classe);
+
+} // namespace fw::web
