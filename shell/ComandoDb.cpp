@@ -55,23 +55,15 @@ int AtualizarBanco(const std::string& url, std::ostream& saida) {
     return GarantirTabelas(*con, url, saida);
 }
 
-int PreencherDemo(const std::string& url, std::ostream& saida) {
+int PreencherDemo(const std::string& url, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
     int rc = IniciarBanco(url, saida);
     auto con = fw::Conexao::Abrir(url);
-    fw::Transacao t(*con);
-    auto demo = fw::PreencherDemoIrmaos(*con);
-    t.Confirmar();
+    const auto demo = fw::PreencherDemoIrmaos(*con);
+    fw::PreencherDemosModulos(*con, opcoes, saida);
     saida << "Instalação de demonstração pronta.\n";
-    if (!demo.senhaGerada.empty())
-        saida << "Usuário " << demo.loginUsuario << ", senha " << demo.senhaGerada
+    for (const auto& usuario : demo.usuariosCriados)
+        saida << "Usuário " << usuario.login << ", senha " << usuario.senha
               << " (mostrada só agora: anote-a).\n";
-    return rc;
-}
-
-int Servir(const std::string& url, std::ostream& saida) {
-    int rc = IniciarBanco(url, saida);
-    saida << "O modo web ainda não está disponível nesta versão; o banco de dados está em "
-          << fw::UrlSemSenha(url) << ".\n";
     return rc;
 }
 

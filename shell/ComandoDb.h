@@ -2,6 +2,7 @@
 // The database commands of the command line.
 
 #include "framework/db/Conexao.h"
+#include "framework/dm/DemoModulos.h"
 
 #include <memory>
 #include <ostream>
@@ -19,9 +20,8 @@ std::unique_ptr<fw::Conexao> AbrirConexao(const std::string& url);
 int IniciarBanco(const std::string& url, std::ostream& saida);
 // Adds missing tables and columns, never dropping anything, then runs the after-conversion hook.
 int AtualizarBanco(const std::string& url, std::ostream& saida);
-// Fills the demonstration installation (office, companies, persons, user ...); safe to run again.
-int PreencherDemo(const std::string& url, std::ostream& saida);
-// Starts the program on the database.
-int Servir(const std::string& url, std::ostream& saida);
+// Fills the demonstration installation (office, companies, persons, users, then each module's data); safe
+// to run again. Prints the passwords of the users it created.
+int PreencherDemo(const std::string& url, const fw::OpcoesDemo& opcoes, std::ostream& saida);
 
 } // namespace vorn

@@ -6,6 +6,7 @@
 #include "shell/ComandoDb.h"
 #include "shell/ComandosExecucao.h"
 #include "shell/ComandosRegistro.h"
+#include "shell/ComandosUsuario.h"
 
 #include <CLI/CLI.hpp>
 #include <exception>
@@ -60,7 +61,14 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     auto* init = db->add_subcommand("init", "Cria o banco de dados e as tabelas que faltam");
     auto* upgrade = db->add_subcommand("upgrade", "Cria as tabelas e colunas que faltam, sem apagar nada");
     auto* demo = app.add_subcommand("demo", "Prepara o banco de dados com uma instalação de demonstração");
-    auto* serve = app.add_subcommand("serve", "Inicia o programa sobre o banco de dados");
+    fw::OpcoesDemo opcoesDemo;
+    demo->add_option("--entries", opcoesDemo.lancamentos, "Quantidade de lançamentos contábeis a gerar")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    OpcoesServe opcoesServe;
+    auto* serve = AdicionarComandoServe(app, opcoesServe);
+    ComandosUsuario usuario;
+    AdicionarComandosUsuario(app, usuario);
     auto* classes = app.add_subcommand("classes", "Lista as classes registradas, com seu papel e biblioteca");
     auto* menu = app.add_subcommand("menu", "Mostra o menu principal montado pelas classes registradas");
     ComandosExecucao execucao;
@@ -75,8 +83,13 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
         int rc = 0;
         if (init->parsed()) rc = IniciarBanco(url, std::cout);
         if (upgrade->parsed()) rc = AtualizarBanco(url, std::cout);
-        if (demo->parsed()) rc = PreencherDemo(url, std::cout);
-        if (serve->parsed()) rc = Servir(url, std::cout);
+        if (demo->parsed()) rc = PreencherDemo(url, opcoesDemo, std::cout);
+        if (serve->parsed()) {
+            opcoesServe.url = url;
+            opcoesServe.urlInformada = app.get_option("--db")->count() > 0;
+            rc = Servir(opcoesServe, projeto.menu, std::cout);
+        }
+        if (auto feito = RodarComandosUsuario(usuario, url, std::cin, std::cout, std::cerr)) rc = *feito;
         if (classes->parsed() || menu->parsed()) {
             fw::Sessao sessao(AbrirConexao(url), fw::ModoExecucao::Lote);
             fw::EscopoSessao escopo(sessao);

@@ -3,6 +3,7 @@
 // module folder for the program's module and runs the command with them.
 
 #include "framework/session/TnConfig.h"
+#include "shell/ComandoServe.h"
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,7 @@ namespace vorn {
 struct Projeto {
     std::string titulo;                               // "CTB - Morvane"
     std::function<std::vector<std::string>()> splash; // the suite's other products, shown with the title
-    std::string classeMenu;                           // the main form's class, for the desktop and web fronts
+    FabricaMenu menu;                                 // the main form, for the web front
     std::string modulo;                               // "npmVorn": chooses the module libraries
 };
 

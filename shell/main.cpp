@@ -1,12 +1,15 @@
 // The program Vorn: the accounting module started on the suite's framework.
 
 #include "shell/ExecutarProjeto.h"
+#include "shell/VornSMenu_U.h"
 #include "shell/VornSSplash_U.h"
 
 int main(int argc, char** argv) {
     return vorn::ExecutarProjeto({.titulo = "CTB - Morvane",
                                   .splash = &vorn::TVornSSplash::GetListaSplashItens,
-                                  .classeMenu = "TVornSMenu",
+                                  .menu = [](fw::Sessao& sessao) -> std::unique_ptr<fw::TnFrmMenu> {
+                                      return std::make_unique<vorn::TVornSMenu>(sessao);
+                                  },
                                   .modulo = "npmVorn"},
                                  argc, argv);
 }

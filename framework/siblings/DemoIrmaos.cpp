@@ -1,6 +1,7 @@
 #include "framework/siblings/DemoIrmaos.h"
 
 #include "framework/db/RotinasSQL.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/siblings/ControleCotacao.h"
 #include "framework/siblings/SenhaUsuario.h"
 #include "framework/siblings/TnUtilPessoa.h"
@@ -16,6 +17,7 @@ constexpr int kTabelaFeriadosNacionais = 1;
 constexpr int kMoedaDolar = 1;
 constexpr int kMoedaEuro = 2;
 constexpr const char* kLoginAdministrador = "admin";
+constexpr const char* kLoginContador = "contador";
 
 struct MunicipioDemo {
     const char* uf;
@@ -328,6 +330,13 @@ ResultadoDemoIrmaos PreencherDemoIrmaos(Conexao& con) {
     PreencherHistoricos(con);
     PreencherOpcaoSistema(con);
     ResultadoDemoIrmaos resultado = PreencherAdministrador(con);
+    if (resultado.usuarioCriado)
+        resultado.usuariosCriados.push_back({resultado.loginUsuario, resultado.senhaGerada});
+    if (!AcharUsuario(con, kLoginContador)) {
+        UsuarioDemo contador{kLoginContador, GerarSenhaAleatoria()};
+        CriarUsuario(con, {.login = contador.login, .senha = contador.senha, .empresas = {1, 2}});
+        resultado.usuariosCriados.push_back(std::move(contador));
+    }
     transacao.Confirmar();
     return resultado;
 }

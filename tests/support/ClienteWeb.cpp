@@ -70,7 +70,10 @@ ServidorWebTeste::ServidorWebTeste(web::OpcoesServidorWeb opcoes) {
     {
         auto con = banco_.Conectar();
         GarantirEsquema(*con);
-        senhaAdministrador_ = PreencherDemoIrmaos(*con).senhaGerada;
+        const auto demo = PreencherDemoIrmaos(*con);
+        senhaAdministrador_ = demo.senhaGerada;
+        for (const auto& u : demo.usuariosCriados)
+            if (u.login == "contador") senhaContador_ = u.senha;
     }
     opcoes.urlBanco = banco_.Url();
     opcoes.porta = 0;

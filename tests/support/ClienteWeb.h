@@ -50,12 +50,15 @@ public:
     BancoTeste& Banco() { return banco_; }
     web::ServidorWeb& Servidor() { return *servidor_; }
     const std::string& SenhaAdministrador() const { return senhaAdministrador_; }
+    // The demonstration's accountant, who sees companies 1 and 2 only.
+    const std::string& SenhaContador() const { return senhaContador_; }
     // A client logged in as the administrator.
     ClienteWeb ClienteAdministrador();
 
 private:
     BancoTeste banco_;
     std::string senhaAdministrador_;
+    std::string senhaContador_;
     std::unique_ptr<web::ServidorWeb> servidor_;
     int porta_ = 0;
 };

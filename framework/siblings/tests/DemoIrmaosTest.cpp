@@ -34,7 +34,8 @@ TEST_F(DemoIrmaosTest, SegundaExecucaoNaoMudaNadaENaoTrocaASenha) {
     EXPECT_EQ(contagens.at("EMPRESA"), 4);
     EXPECT_EQ(contagens.at("ESTAB"), 7);
     EXPECT_EQ(contagens.at("PESSOA"), 12);
-    EXPECT_EQ(contagens.at("USUARIO"), 1);
+    EXPECT_EQ(contagens.at("USUARIO"), 2);
+    EXPECT_EQ(contagens.at("USUARIOEMPRESA"), 2);
     EXPECT_EQ(contagens.at("MOEDA"), 3);
     EXPECT_EQ(contagens.at("OPCAOSISTEMA"), 1);
     EXPECT_EQ(contagens.at("FERIADO"), 39);
@@ -52,6 +53,9 @@ TEST_F(DemoIrmaosTest, SegundaExecucaoNaoMudaNadaENaoTrocaASenha) {
     EXPECT_EQ(hash.find(primeira.senhaGerada), std::string::npos);
     EXPECT_TRUE(ConferirSenha(primeira.senhaGerada, hash));
     EXPECT_TRUE(sql.PegarValorCampo("USUARIO", "ADMINISTRADOR", "NOMEUSUARIO = :pLogin", {"admin"}).AsBool());
+    ASSERT_EQ(primeira.usuariosCriados.size(), 2u);
+    EXPECT_EQ(primeira.usuariosCriados[0].senha, primeira.senhaGerada);
+    EXPECT_EQ(primeira.usuariosCriados[1].login, "contador");
 
     // An option the installation changed stays as it is.
     ExecutarSQLDireto(*con, "UPDATE OPCAOSISTEMA SET USAINTEGRACAODOSWIN = '1'");

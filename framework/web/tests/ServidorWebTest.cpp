@@ -1,6 +1,5 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
-#include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/RotasWeb.h"
 #include "tests/support/ClienteWeb.h"
 
@@ -107,20 +106,16 @@ TEST_F(ServidorWebTest, EntradaRuimResponde4xxClaro) {
 }
 
 TEST_F(ServidorWebTest, EmpresaQueOUsuarioNaoVeERecusada) {
-    {
-        auto con = servidor_.Banco().Conectar();
-        CriarUsuario(*con, {.login = "contador", .senha = "segredo-1", .empresas = {1}});
-    }
     ClienteWeb cliente(servidor_.Porta());
-    const auto login = cliente.Login("contador", "segredo-1");
+    const auto login = cliente.Login("contador", servidor_.SenhaContador());
     ASSERT_EQ(login.status, 200) << login.corpo;
     EXPECT_EQ(login.json["selecao"]["empresa"], 1);
-    EXPECT_EQ(login.json["empresas"].size(), 1u);
+    EXPECT_EQ(login.json["empresas"].size(), 2u);
 
-    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 2}}).status, 403);
-    EXPECT_EQ(cliente.Post("/api/test-echo/1", {{"empresa", 2}}).status, 403);
-    EXPECT_EQ(cliente.Get("/api/session?empresa=2").status, 403);
-    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 1}}).status, 200);
+    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 3}}).status, 403);
+    EXPECT_EQ(cliente.Post("/api/test-echo/1", {{"CodigoEmpresa", 3}}).status, 403);
+    EXPECT_EQ(cliente.Get("/api/session?empresa=3").status, 403);
+    EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 2}}).status, 200);
 
     auto admin = servidor_.ClienteAdministrador();
     EXPECT_EQ(admin.Put("/api/selection", {{"empresa", 2}}).status, 200);

@@ -1,0 +1,103 @@
+#include "shell/ComandoServe.h"
+
+#include "framework/session/Sessao.h"
+#include "framework/session/TnConfig.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "framework/siblings/SenhaUsuario.h"
+#include "shell/ComandoDb.h"
+
+#include <csignal>
+#include <pthread.h>
+
+namespace vorn {
+namespace {
+
+constexpr int kPortaPadrao = 8080;
+
+// The main form of a web session, made on its first read.
+class MenuDaSessao {
+public:
+    explicit MenuDaSessao(fw::Sessao&) {}
+    std::unique_ptr<fw::TnFrmMenu> form;
+};
+
+bool InstalacaoNova(const OpcoesServe& opcoes) {
+    if (opcoes.urlInformada) return false;
+    return !std::filesystem::exists(std::string(kUrlPadrao).substr(7));
+}
+
+void CriarAdministrador(const std::string& url, std::ostream& saida) {
+    auto con = AbrirConexao(url);
+    if (!fw::SemUsuarios(*con)) return;
+    const auto senha = fw::GerarSenhaAleatoria();
+    fw::CriarUsuario(*con, {.login = "admin", .senha = senha, .administrador = true});
+    saida << "Administrador criado: usuário admin, senha " << senha << " (mostrada só agora: anote-a).\n";
+}
+
+sigset_t SinaisDeParada() {
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    return sinais;
+}
+
+} // namespace
+
+CLI::App* AdicionarComandoServe(CLI::App& app, OpcoesServe& opcoes) {
+    auto* serve =
+        app.add_subcommand("serve", "Inicia o modo web (servidor HTTP local) sobre o banco de dados");
+    serve
+        ->add_option("--port", opcoes.porta, "Porta (padrão: a configuração Web/Porta ou 8080; 0: uma livre)")
+        ->check(CLI::Range(0, 65535));
+    serve->add_option("--host", opcoes.host,
+                      "Endereço em que escuta (padrão: a configuração Web/Host ou 127.0.0.1)");
+    serve->add_option("--cliente", opcoes.cliente,
+                      "Pasta do cliente web compilado (padrão: a configuração Web/PastaCliente)");
+    return serve;
+}
+
+fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu menu) {
+    const fw::TnConfig config;
+    fw::web::OpcoesServidorWeb o;
+    o.urlBanco = opcoes.url;
+    o.host = !opcoes.host.empty() ? opcoes.host : config.LerString("Web", "Host", "127.0.0.1");
+    o.porta = opcoes.porta ? *opcoes.porta : config.LerInteiro("Web", "Porta", kPortaPadrao);
+    o.pastaCliente = !opcoes.cliente.empty() ? opcoes.cliente : config.LerString("Web", "PastaCliente");
+    if (menu)
+        o.formularioMenu = [menu = std::move(menu)](fw::Sessao& sessao) {
+            auto& daSessao = sessao.Servico<MenuDaSessao>();
+            if (!daSessao.form) daSessao.form = menu(sessao);
+            daSessao.form->Mostrar();
+            return daSessao.form->ParaJson();
+        };
+    return o;
+}
+
+void PrepararBancoServe(const OpcoesServe& opcoes, std::ostream& saida) {
+    if (InstalacaoNova(opcoes)) {
+        saida << "Primeiro início: criando a instalação de demonstração.\n";
+        PreencherDemo(opcoes.url, {}, saida);
+    } else {
+        AtualizarBanco(opcoes.url, saida);
+    }
+    CriarAdministrador(opcoes.url, saida);
+}
+
+int Servir(const OpcoesServe& opcoes, FabricaMenu menu, std::ostream& saida) {
+    PrepararBancoServe(opcoes, saida);
+    // Blocked before the server's threads start, so that only the wait below receives them.
+    const sigset_t sinais = SinaisDeParada();
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    fw::web::ServidorWeb servidor(OpcoesServidor(opcoes, std::move(menu)));
+    const int porta = servidor.Iniciar();
+    saida << "Vorn no ar em http://" << servidor.Opcoes().host << ":" << porta << "/ (Ctrl+C encerra)\n"
+          << std::flush;
+    int sinal = 0;
+    sigwait(&sinais, &sinal);
+    saida << "Encerrando.\n";
+    servidor.Parar();
+    return 0;
+}
+
+} // namespace vorn

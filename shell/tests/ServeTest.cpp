@@ -1,0 +1,106 @@
+// `vorn serve` run as a process on a fresh folder, as a newcomer starts it: the demonstration installation is
+// made, the address and passwords printed, and the browser's calls answered over HTTP.
+
+#include "tests/support/ClienteWeb.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using fw::teste::ClienteWeb;
+using fw::teste::PastaTemporaria;
+
+const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
+const std::filesystem::path kModulosTeste = VORN_PASTA_MODULOS_TESTE;
+
+class ServeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saida_ = pasta_.Caminho() / "saida.txt";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int arquivo = ::open(saida_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (arquivo < 0 || ::chdir(pasta_.Caminho().c_str()) != 0 || ::dup2(arquivo, 1) < 0 ||
+                ::dup2(arquivo, 2) < 0)
+                ::_exit(126);
+            const std::string programa = kPrograma.string(), modulos = kModulosTeste.string();
+            ::execl(programa.c_str(), programa.c_str(), "--modulos", modulos.c_str(), "serve", "--port", "0",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (Saida().find("no ar em http://127.0.0.1:") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limite) << Saida();
+            ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "o programa terminou: " << Saida();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const auto texto = Saida();
+        const auto inicio = texto.find("http://127.0.0.1:") + 17;
+        porta_ = std::stoi(texto.substr(inicio, texto.find('/', inicio) - inicio));
+    }
+
+    void TearDown() override {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int estado = 0;
+        ::waitpid(pid_, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << Saida();
+    }
+
+    std::string Saida() const { return PastaTemporaria::Ler(saida_); }
+
+    // The password the program printed for the user.
+    std::string Senha(const std::string& login) const {
+        const auto texto = Saida();
+        const auto marca = "Usuário " + login + ", senha ";
+        const auto inicio = texto.find(marca);
+        if (inicio == std::string::npos) return {};
+        const auto senha = inicio + marca.size();
+        return texto.substr(senha, texto.find(' ', senha) - senha);
+    }
+
+    ClienteWeb Entrar(const std::string& login) {
+        ClienteWeb cliente(porta_);
+        const auto r = cliente.Login(login, Senha(login));
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        return cliente;
+    }
+
+    PastaTemporaria pasta_;
+    std::filesystem::path saida_;
+    pid_t pid_ = -1;
+    int porta_ = 0;
+};
+
+TEST_F(ServeTest, PrimeiroInicioCriaDemoEAtendeOCliente) {
+    EXPECT_TRUE(std::filesystem::exists(pasta_.Caminho() / "data" / "vorn.db"));
+    ASSERT_FALSE(Senha("admin").empty()) << Saida();
+    auto admin = Entrar("admin");
+    const auto menu = admin.Get("/api/menu");
+    ASSERT_EQ(menu.status, 200) << menu.corpo;
+    EXPECT_EQ(menu.json["formulario"]["caption"], "Contabilidade - Morvane");
+    EXPECT_EQ(menu.json["formulario"]["status"].size(), 5u) << menu.json["formulario"].dump();
+}
+
+TEST_F(ServeTest, RecusaSemSessaoSemTokenOuEmpresaNaoPermitida) {
+    ClienteWeb anonimo(porta_);
+    EXPECT_EQ(anonimo.Get("/api/menu").status, 401);
+
+    auto contador = Entrar("contador");
+    auto semToken = contador;
+    semToken.csrf.clear();
+    EXPECT_EQ(semToken.Put("/api/selection", {{"empresa", 2}}).status, 403);
+    EXPECT_EQ(contador.Put("/api/selection", {{"empresa", 3}}).status, 403);
+    EXPECT_EQ(contador.Put("/api/selection", {{"empresa", 2}}).status, 200);
+}
+
+} // namespace
