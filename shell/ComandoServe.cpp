@@ -63,7 +63,9 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     o.urlBanco = opcoes.url;
     o.host = !opcoes.host.empty() ? opcoes.host : config.LerString("Web", "Host", "127.0.0.1");
     o.porta = opcoes.porta ? *opcoes.porta : config.LerInteiro("Web", "Porta", kPortaPadrao);
-    o.pastaCliente = !opcoes.cliente.empty() ? opcoes.cliente : config.LerString("Web", "PastaCliente");
+    o.pastaCliente = !opcoes.cliente.empty()
+                         ? opcoes.cliente
+                         : config.LerString("Web", "PastaCliente", VORN_PASTA_CLIENTE_PADRAO);
     if (menu)
         o.formularioMenu = [menu = std::move(menu)](fw::Sessao& sessao) {
             auto& daSessao = sessao.Servico<MenuDaSessao>();

@@ -190,6 +190,12 @@ ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) : impl_(std::make_unique<Impl
     s.set_payload_max_length(impl_->opcoes.limiteCorpo);
     if (!impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente))
         s.set_mount_point("/", impl_->opcoes.pastaCliente.string());
+    else
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<!doctype html><meta charset=\"utf-8\"><title>Vorn</title><p>O cliente web não "
+                            "foi compilado: rode scripts/build-client.sh. A API responde em /api/.</p>",
+                            "text/html; charset=utf-8");
+        });
     // The library routes every API call here (its body read and bounded); our route table does the rest.
     const auto api = [this](const httplib::Request& req, httplib::Response& res) {
         impl_->Despachar(req, res);

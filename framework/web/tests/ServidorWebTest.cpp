@@ -2,6 +2,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/RotasWeb.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,23 @@ TEST_F(ServidorWebTest, MenuSoComAcoesPermitidas) {
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_TRUE(r.json.contains("menu"));
     EXPECT_TRUE(r.json["formulario"].is_null());
+}
+
+TEST(ServidorWebClienteTest, ServeOClienteCompiladoOuExplicaComoCompilar) {
+    ServidorWebTeste semCliente;
+    ClienteWeb anonimo(semCliente.Porta());
+    auto r = anonimo.Get("/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.corpo.find("scripts/build-client.sh"), std::string::npos);
+
+    teste::PastaTemporaria pasta;
+    pasta.Criar("index.html", "<title>Vorn</title>");
+    ServidorWebTeste comCliente({.pastaCliente = pasta.Caminho()});
+    ClienteWeb outro(comCliente.Porta());
+    r = outro.Get("/index.html");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.corpo, "<title>Vorn</title>");
+    EXPECT_EQ(outro.Get("/../../etc/passwd").status, 404);
 }
 
 } // namespace
