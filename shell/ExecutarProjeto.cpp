@@ -74,7 +74,13 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     ComandosExecucao execucao;
     AdicionarComandosExecucao(app, execucao);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version end well; any wrong option or argument is a usage error, exit 2 like the others.
+        const int rc = app.exit(e);
+        return rc == 0 ? 0 : kSaidaParametro;
+    }
     try {
         // Opened before any command: the libraries also declare the tables the database commands create.
         const fw::TnConfig config;

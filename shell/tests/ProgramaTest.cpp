@@ -128,4 +128,15 @@ TEST_F(ProgramaTest, PastaPadraoFicaAoLadoDoPrograma) {
     EXPECT_TRUE(LinhaDaClasse(r.saida, "TVornDMTesteBiblioteca").empty());
 }
 
+TEST_F(ProgramaTest, OpcaoErradaSaiComDoisEAjudaComZero) {
+    const std::vector<std::string> errados[] = {
+        {"--opcao-que-nao-existe", "classes"}, {"serve", "--port", "porta"}, {"demo", "--entries", "-5"}, {}};
+    for (const auto& argumentos : errados) {
+        const auto r = Executar(pasta_, argumentos);
+        EXPECT_EQ(r.codigo, 2) << r.erros;
+        EXPECT_FALSE(r.erros.empty());
+    }
+    EXPECT_EQ(Executar(pasta_, {"--help"}).codigo, 0);
+}
+
 } // namespace

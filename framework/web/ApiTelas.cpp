@@ -1,0 +1,892 @@
+// The maintenance screens of the web API: any registered TnDMClientDataSet is opened by class name and kept
+// in the session (by class and tag) while the client works on it: its definition, its rows paged and
+// filtered, editing field by field with the rules' answer, saving, deleting, its lookups, methods and
+// actions. A detail screen is reached through its master at .../details/{detalhe}/... .
+
+#include "framework/base/Json.h"
+#include "framework/base/Texto.h"
+#include "framework/data/ConversaoCampo.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/DireitosWeb.h"
+#include "framework/web/FiltroTela.h"
+#include "framework/web/PerguntasWeb.h"
+#include "framework/web/RotasWeb.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <set>
+
+namespace fw::web {
+namespace {
+
+constexpr std::int64_t kLimitePadrao = 100;
+constexpr std::int64_t kLimiteMaximo = 1000;
+constexpr std::int64_t kLimitePadraoConsulta = 50;
+
+// ---- The session's open screens ----
+
+class TelasWeb {
+public:
+    struct Aberta {
+        std::string classe;
+        std::string tag;
+        PtrDM dm;
+        TnDMClientDataSet* tela = nullptr;
+    };
+
+    explicit TelasWeb(Sessao& sessao) : sessao_(sessao) {
+        // Made before this service, so they end after it: the modules below use them until freed.
+        sessao.Servico<Instancias>();
+        sessao.Servico<FormulariosAbertos>();
+    }
+    ~TelasWeb() {
+        while (!abertas_.empty()) {
+            auto dm = std::move(abertas_.back().dm);
+            abertas_.pop_back();
+        }
+    }
+    TelasWeb(const TelasWeb&) = delete;
+    TelasWeb& operator=(const TelasWeb&) = delete;
+
+    Aberta* Achar(std::string_view classe, std::string_view tag) {
+        const auto it = Posicao(classe, tag);
+        return it == abertas_.end() ? nullptr : &*it;
+    }
+
+    // Opens the screen of the class (checking the user's right) and shows its form; a screen that fails to
+    // open is not kept.
+    Aberta& Abrir(const std::string& classe, std::string_view tag) {
+        ChecarDireitoClasse(sessao_, classe);
+        auto dm = sessao_.Servico<Instancias>().CriarDMNovo(classe);
+        auto* tela = dynamic_cast<TnDMClientDataSet*>(dm.get());
+        if (!tela) throw EWeb(404, fmt::format("{} não é uma tela de manutenção", classe));
+        tela->Abrir();
+        sessao_.Servico<FormulariosAbertos>().ShowForm(*tela);
+        abertas_.push_back({classe, std::string(tag), std::move(dm), tela});
+        return abertas_.back();
+    }
+
+    // False when it was not open.
+    bool Fechar(std::string_view classe, std::string_view tag) {
+        const auto it = Posicao(classe, tag);
+        if (it == abertas_.end()) return false;
+        auto dm = std::move(it->dm);
+        abertas_.erase(it);
+        return true;
+    }
+
+private:
+    std::vector<Aberta>::iterator Posicao(std::string_view classe, std::string_view tag) {
+        return std::find_if(abertas_.begin(), abertas_.end(), [&](const Aberta& a) {
+            return a.tag == tag && DobrarNome(a.classe) == DobrarNome(classe);
+        });
+    }
+
+    Sessao& sessao_;
+    std::vector<Aberta> abertas_;
+};
+
+// The registered name of the class asked for; EClasseNaoRegistrada (404) when there is none.
+std::string NomeRegistrado(std::string_view classe) {
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor) throw EClasseNaoRegistrada(classe);
+    return descritor->nome;
+}
+
+std::string TagPedida(const ContextoWeb& ctx) {
+    return ctx.pedido.Consulta("tag").value_or("");
+}
+
+// The screen a call works on: the session's open screen of the class (opened now when it is not), or one
+// of its details; `resto` holds the path's segments after them.
+struct Alvo {
+    TelasWeb::Aberta& aberta;
+    TnDMClientDataSet& tela;
+    std::vector<std::string> resto;
+
+    TnDMClientDataSet& Mestre() const { return *aberta.tela; }
+};
+
+TelasWeb::Aberta& AbertaOuAbrir(ContextoWeb& ctx, std::string_view classe) {
+    auto& telas = ctx.GetSessao().Servico<TelasWeb>();
+    const auto nome = NomeRegistrado(classe);
+    const auto tag = TagPedida(ctx);
+    if (auto* aberta = telas.Achar(nome, tag)) return *aberta;
+    return telas.Abrir(nome, tag);
+}
+
+TnDMClientDataSet& Detalhe(TnDMClientDataSet& mestre, std::string_view classe) {
+    for (auto* detalhe : mestre.Detalhes())
+        if (MesmoNomeClasse(detalhe->NomeClasse(), classe)) return *detalhe;
+    throw EWeb(404, fmt::format("{} não é um detalhe de {}", classe, mestre.NomeClasse()));
+}
+
+Alvo ResolverAlvo(ContextoWeb& ctx, bool detalhe) {
+    const auto& partes = ctx.pedido.partes;
+    auto& aberta = AbertaOuAbrir(ctx, partes.at(0));
+    auto& tela = detalhe ? Detalhe(*aberta.tela, partes.at(1)) : *aberta.tela;
+    return {aberta, tela, {partes.begin() + (detalhe ? 2 : 1), partes.end()}};
+}
+
+// ---- JSON of values, states and definitions ----
+
+std::string_view NomeTipoCampo(TipoCampo tipo) {
+    switch (tipo) {
+    case TipoCampo::Desconhecido:
+        return "Desconhecido";
+    case TipoCampo::String:
+        return "String";
+    case TipoCampo::Memo:
+        return "Memo";
+    case TipoCampo::Smallint:
+        return "Smallint";
+    case TipoCampo::Integer:
+        return "Integer";
+    case TipoCampo::Largeint:
+        return "Largeint";
+    case TipoCampo::Float:
+        return "Float";
+    case TipoCampo::Currency:
+        return "Currency";
+    case TipoCampo::BCD:
+        return "BCD";
+    case TipoCampo::FMTBcd:
+        return "FMTBcd";
+    case TipoCampo::Date:
+        return "Date";
+    case TipoCampo::Time:
+        return "Time";
+    case TipoCampo::DateTime:
+        return "DateTime";
+    case TipoCampo::Boolean:
+        return "Boolean";
+    case TipoCampo::Blob:
+        return "Blob";
+    }
+    return "Desconhecido";
+}
+
+std::string_view NomeEstado(EstadoDataSet estado) {
+    switch (estado) {
+    case EstadoDataSet::Inactive:
+        return "inactive";
+    case EstadoDataSet::Browse:
+        return "browse";
+    case EstadoDataSet::Edit:
+        return "edit";
+    case EstadoDataSet::Insert:
+        return "insert";
+    }
+    return "inactive";
+}
+
+bool EhTipoDecimal(TipoCampo tipo) {
+    return tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd;
+}
+
+// Integers as JSON numbers, decimals as exact text at the field's scale ("1234.50"), dates ISO.
+nlohmann::json ValorJson(const TnField& campo) {
+    const auto valor = campo.Value();
+    switch (valor.Tipo()) {
+    case TipoValor::Null:
+        return nullptr;
+    case TipoValor::Bool:
+        return valor.AsBool();
+    case TipoValor::Int:
+    case TipoValor::Int64:
+        if (EhTipoDecimal(campo.Tipo())) break;
+        return valor.AsInt64();
+    case TipoValor::Decimal:
+    case TipoValor::Double:
+        if (!EhTipoDecimal(campo.Tipo()) && valor.Tipo() == TipoValor::Double) return valor.AsDouble();
+        break;
+    case TipoValor::Text:
+        return valor.AsString();
+    default:
+        return VariantParaJson(valor);
+    }
+    const auto decimal = valor.AsDecimal();
+    return campo.Escala() >= 0 ? decimal.Rescale(campo.Escala()).ToString() : decimal.ToString();
+}
+
+nlohmann::json LinhaJson(TnClientDataSet& cds) {
+    auto linha = nlohmann::json::object();
+    for (const auto& campo : cds.Fields())
+        linha[campo.Nome()] = ValorJson(campo);
+    return linha;
+}
+
+// The current row (or the one being edited); null when there is none.
+nlohmann::json RegistroJson(TnClientDataSet& cds) {
+    if (!cds.Active() || (cds.IsEmpty() && !cds.EmEdicao())) return nullptr;
+    return LinhaJson(cds);
+}
+
+nlohmann::json EstadoCampo(const TnField& campo) {
+    return {{"habilitado", !campo.ReadOnly()}, {"visivel", campo.Visible()}, {"requerido", campo.Required()}};
+}
+
+nlohmann::json EstadosCampos(TnClientDataSet& cds) {
+    auto estados = nlohmann::json::object();
+    for (const auto& campo : cds.Fields())
+        estados[campo.Nome()] = EstadoCampo(campo);
+    return estados;
+}
+
+nlohmann::json AcoesJson(TnDMClientDataSet& tela) {
+    auto acoes = nlohmann::json::array();
+    auto& lista = tela.Acoes();
+    for (std::size_t i = 0; i < lista.Count(); ++i) {
+        const auto& acao = lista[i];
+        acoes.push_back({{"nome", acao.Nome()},
+                         {"caption", acao.Caption()},
+                         {"hint", acao.Hint()},
+                         {"atalho", acao.Atalho()},
+                         {"habilitado", acao.Enabled()},
+                         {"visivel", acao.Visible()},
+                         {"permitida", acao.Permitida()}});
+    }
+    return acoes;
+}
+
+// What every operation answers: the record state, the current row, the fields' and actions' state.
+nlohmann::json EstadoTela(TnDMClientDataSet& tela) {
+    auto& cds = tela.CDS();
+    return {{"classe", tela.NomeClasse()},
+            {"estado", NomeEstado(cds.State())},
+            {"registro", RegistroJson(cds)},
+            {"campos", EstadosCampos(cds)},
+            {"acoes", AcoesJson(tela)},
+            {"alterado", cds.Active() && cds.HouveAlteracoes()},
+            {"total", cds.Active() ? cds.RecordCount() : 0},
+            {"posicao", cds.Active() ? cds.RecNo() : 0}};
+}
+
+nlohmann::json ListaJson(std::string_view campos) {
+    return SepararCampos(campos);
+}
+
+nlohmann::json PadraoJson(const ValorPadrao& padrao) {
+    if (const auto* valor = std::get_if<Variant>(&padrao)) return VariantParaJson(*valor);
+    if (const auto* regra = std::get_if<PadraoRegra>(&padrao)) return {{"regra", regra->texto}};
+    if (const auto* sequencia = std::get_if<PadraoSequencia>(&padrao))
+        return {{"sequencia", sequencia->nome}};
+    return nullptr;
+}
+
+nlohmann::json ConsultaJson(const TnFieldDefinicao& def) {
+    if (def.classeConsulta.empty()) return nullptr;
+    return {{"classe", def.classeConsulta},
+            {"cadastro", def.classeCadastro},
+            {"camposChave", ListaJson(def.camposChave)},
+            {"camposLigacao", ListaJson(def.camposLigacao)},
+            {"campoResultado", def.campoResultado},
+            {"multiSelecao", def.multiSelecao}};
+}
+
+std::string_view NomeControle(TipoControle controle) {
+    switch (controle) {
+    case TipoControle::Padrao:
+        return "padrao";
+    case TipoControle::CheckBox:
+        return "checkbox";
+    case TipoControle::ArquivoAbrir:
+        return "arquivoAbrir";
+    case TipoControle::ArquivoSalvar:
+        return "arquivoSalvar";
+    case TipoControle::Diretorio:
+        return "diretorio";
+    case TipoControle::DiretorioAbrir:
+        return "diretorioAbrir";
+    }
+    return "padrao";
+}
+
+nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& declarado,
+                                  const std::set<std::string>& chave) {
+    const auto def = ResolverDefinicao(declarado);
+    auto opcoes = nlohmann::json::array();
+    for (const auto& [caption, valor] : def.Valores())
+        opcoes.push_back({{"caption", caption}, {"valor", valor}});
+    const auto* campo = tela.CDS().FindField(declarado.nome);
+    return {{"nome", campo ? campo->Nome() : declarado.nome},
+            {"caption", def.caption.empty() && campo ? campo->DisplayLabel() : def.caption},
+            {"hint", def.hint},
+            {"tipo", NomeTipoCampo(def.tipo)},
+            {"tamanho", def.tamanho},
+            {"precisao", def.precisao},
+            {"escala", def.escala},
+            {"mascara", def.editMask},
+            {"formato", def.displayFormat},
+            {"maiusculas", def.upperCase},
+            {"caracteresAceitos", def.caracteresAceitos},
+            {"largura", def.largura},
+            {"grupo", def.captionGrupo},
+            {"controle", NomeControle(def.controle)},
+            {"requerido", def.required},
+            {"somenteLeitura", def.readOnly},
+            {"visivel", def.visible},
+            {"chave", chave.count(DobrarNome(declarado.nome)) > 0},
+            {"autoIncrementar", def.autoIncrementar},
+            {"padrao", PadraoJson(def.padrao)},
+            {"minimo", def.minimo ? VariantParaJson(*def.minimo) : nullptr},
+            {"maximo", def.maximo ? VariantParaJson(*def.maximo) : nullptr},
+            {"opcoes", std::move(opcoes)},
+            {"checkList", def.checkList},
+            {"consulta", ConsultaJson(def)},
+            {"estado", campo ? EstadoCampo(*campo) : nullptr}};
+}
+
+nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
+    auto& tela = alvo.tela;
+    const auto& declaracao = tela.Declaracao();
+    std::set<std::string> chave;
+    for (const auto& nome : SepararCampos(tela.ChavePrimaria()))
+        chave.insert(DobrarNome(nome));
+    auto campos = nlohmann::json::array();
+    auto paginas = nlohmann::json::array();
+    for (const auto& declarado : declaracao.campos) {
+        campos.push_back(DefinicaoCampoJson(tela, declarado, chave));
+        const auto& grupo = campos.back()["grupo"];
+        if (!grupo.get<std::string>().empty() &&
+            std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())
+            paginas.push_back(grupo);
+    }
+    auto detalhes = nlohmann::json::array();
+    for (const auto& d : declaracao.detalhes)
+        detalhes.push_back({{"classe", d.classe}, {"camposLigacao", ListaJson(d.camposLigacao)}});
+    auto* form = ctx.GetSessao().Servico<FormulariosAbertos>().FormDe(tela);
+    std::string caption = form ? form->Caption() : std::string();
+    if (caption.empty() && declaracao.menu) caption = declaracao.menu->caption;
+    if (caption.empty()) caption = declaracao.tabela;
+
+    auto json = EstadoTela(tela);
+    json["tag"] = alvo.aberta.tag;
+    json["caption"] = caption;
+    json["tabela"] = declaracao.tabela;
+    json["chave"] = ListaJson(tela.ChavePrimaria());
+    json["camposDefinicao"] = std::move(campos);
+    json["paginas"] = std::move(paginas);
+    json["detalhes"] = std::move(detalhes);
+    json["configExtra"] = tela.PegarJsonConfigExtra();
+    json["formulario"] = form ? form->ParaJson() : nullptr;
+    return json;
+}
+
+// ---- Guards ----
+
+std::vector<TnDMClientDataSet*> ComDetalhes(TnDMClientDataSet& tela) {
+    std::vector<TnDMClientDataSet*> todas{&tela};
+    for (auto* detalhe : tela.Detalhes())
+        for (auto* t : ComDetalhes(*detalhe))
+            todas.push_back(t);
+    return todas;
+}
+
+// Reading the rows again would drop what the user changed and did not save.
+void ExigirSemAlteracoes(TnDMClientDataSet& tela) {
+    for (auto* t : ComDetalhes(tela))
+        if (t->CDS().Active() && t->CDS().HouveAlteracoes())
+            throw EWeb(409, fmt::format("Há alterações não salvas em {}: grave ou cancele antes",
+                                        t->Declaracao().tabela));
+}
+
+void ExigirForaDeEdicao(TnDMClientDataSet& tela) {
+    if (tela.CDS().EmEdicao())
+        throw EWeb(409, fmt::format("Há um registro em edição em {}: grave ou cancele antes",
+                                    tela.Declaracao().tabela));
+}
+
+// Drops a pending edit and the changes not saved, here and in the details.
+void DescartarAlteracoes(TnDMClientDataSet& tela) {
+    for (auto* t : ComDetalhes(tela)) {
+        auto& cds = t->CDS();
+        if (!cds.Active()) continue;
+        if (cds.EmEdicao()) cds.Cancel();
+        if (cds.ChangeCount() > 0) cds.CancelUpdates();
+    }
+}
+
+// ---- Reading values from the client ----
+
+// A filter value or key value of the query or body, read as the field's type; 400 when it cannot be.
+void AdicionarCondicaoPedida(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filtro,
+                             std::string_view nome, OperadorFiltro operador, const Variant& valor) {
+    try {
+        const auto& campo = CampoDeclarado(tela, nome);
+        AdicionarCondicao(sessao, tela, filtro, campo, operador, valor);
+    } catch (const EnField& e) {
+        throw EWeb(400, fmt::format("{}: {}", nome, e.what()));
+    }
+}
+
+Variant ValorDoJson(const nlohmann::json& valor, std::string_view nome) {
+    if (valor.is_object() || valor.is_array())
+        throw EWeb(400, fmt::format("O valor de \"{}\" deve ser um texto, número, booleano ou null", nome));
+    return JsonParaVariant(valor);
+}
+
+// Moves to the row of the key {"CAMPO": valor} (every key field, nothing else): in the rows already read
+// when it is there, else read from the table. 404 when there is no such row.
+void LocalizarChave(Sessao& sessao, TnDMClientDataSet& tela, const nlohmann::json& chave) {
+    if (!chave.is_object() || chave.empty()) throw EWeb(400, "Informe a chave do registro em \"chave\"");
+    const auto campos = SepararCampos(tela.ChavePrimaria());
+    for (const auto& [nome, valor] : chave.items())
+        if (std::none_of(campos.begin(), campos.end(), [&](const auto& c) { return MesmoTexto(c, nome); }))
+            throw EWeb(400, fmt::format("{} não é campo da chave de {}", nome, tela.NomeClasse()));
+    FiltroTela filtro;
+    for (const auto& nome : campos) {
+        const auto it = std::find_if(chave.items().begin(), chave.items().end(),
+                                     [&](const auto& item) { return MesmoTexto(item.key(), nome); });
+        if (it == chave.items().end()) throw EWeb(400, fmt::format("Falta o campo {} da chave", nome));
+        const auto tamanho = filtro.valores.size();
+        AdicionarCondicaoPedida(sessao, tela, filtro, nome, OperadorFiltro::Igual,
+                                ValorDoJson(it.value(), nome));
+        if (filtro.valores.size() == tamanho)
+            throw EWeb(400, fmt::format("Falta o valor do campo {} da chave", nome));
+    }
+    // Each key field now has its value, in the key's order.
+    auto& cds = tela.CDS();
+    std::string juntos;
+    for (const auto& nome : campos)
+        juntos += (juntos.empty() ? "" : ";") + nome;
+    if (cds.Active() && cds.Locate(juntos, filtro.valores)) return;
+    tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+    if (cds.IsEmpty()) throw EWeb(404, "Registro não encontrado");
+    cds.First();
+}
+
+// ---- Handlers ----
+
+using OperacaoTela = RespostaWeb (*)(ContextoWeb&, Alvo&);
+
+template <OperacaoTela Op> RespostaWeb NaTela(ContextoWeb& ctx) {
+    auto alvo = ResolverAlvo(ctx, false);
+    return Op(ctx, alvo);
+}
+
+template <OperacaoTela Op> RespostaWeb NoDetalhe(ContextoWeb& ctx) {
+    auto alvo = ResolverAlvo(ctx, true);
+    return Op(ctx, alvo);
+}
+
+RespostaWeb LerDefinicao(ContextoWeb& ctx, Alvo& alvo) {
+    return RespostaWeb::Json(Definicao(ctx, alvo));
+}
+
+// The class whose menu action has that name, among the installation's.
+std::string ClasseDaAcao(Sessao& sessao, std::string_view nomeAcao) {
+    const auto modulos = sessao.GetPersonalizacao().Modulos();
+    for (const auto& nomeClasse : ClassesRegistradas()) {
+        const auto classe = CopiarClasse(nomeClasse);
+        if (!classe || !classe->gerarPrincAction) continue;
+        ListaAcoes acoes;
+        classe->gerarPrincAction(acoes, modulos);
+        for (auto& acao : acoes) {
+            if (acao.nome.empty()) acao.nome = "act" + classe->nome;
+            if (!MesmoTexto(acao.nome, nomeAcao)) continue;
+            if (!AcaoPermitida(acao, sessao))
+                throw EWeb(403, fmt::format("Sem direito à ação {}", acao.nome));
+            return classe->nome;
+        }
+    }
+    throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
+}
+
+// GET /api/screens?acao=NAME
+RespostaWeb AbrirPorAcao(ContextoWeb& ctx) {
+    const auto acao = ctx.pedido.Consulta("acao");
+    if (!acao || acao->empty()) throw EWeb(400, "Informe a ação em \"acao\"");
+    auto& aberta = AbertaOuAbrir(ctx, ClasseDaAcao(ctx.GetSessao(), *acao));
+    Alvo alvo{aberta, *aberta.tela, {}};
+    return RespostaWeb::Json(Definicao(ctx, alvo));
+}
+
+std::int64_t LimitePedido(const ContextoWeb& ctx, std::int64_t padrao) {
+    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(padrao);
+    if (limite < 1 || limite > kLimiteMaximo)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximo));
+    return limite;
+}
+
+nlohmann::json Pagina(TnClientDataSet& cds, std::int64_t offset, std::int64_t limite) {
+    auto linhas = nlohmann::json::array();
+    cds.ForEach([&](TnClientDataSet& ds) { linhas.push_back(LinhaJson(ds)); },
+                static_cast<std::size_t>(offset), static_cast<std::size_t>(limite));
+    return {{"total", cds.RecordCount()}, {"offset", offset}, {"linhas", std::move(linhas)}};
+}
+
+struct CondicaoPedida {
+    std::string campo;
+    OperadorFiltro operador;
+};
+
+CondicaoPedida LerNomeCondicao(const std::string& chave) {
+    static const std::pair<std::string_view, OperadorFiltro> kSufixos[] = {
+        {"__ge", OperadorFiltro::MaiorIgual},
+        {"__le", OperadorFiltro::MenorIgual},
+        {"__like", OperadorFiltro::Contem}};
+    for (const auto& [sufixo, operador] : kSufixos)
+        if (chave.size() > sufixo.size() && chave.ends_with(sufixo))
+            return {chave.substr(0, chave.size() - sufixo.size()), operador};
+    return {chave, OperadorFiltro::Igual};
+}
+
+// "A;B", each a declared field; 400 otherwise.
+std::string OrdemPedida(TnDMClientDataSet& tela, std::string_view ordem) {
+    std::string texto;
+    for (const auto& nome : SepararCampos(ordem)) {
+        try {
+            texto += (texto.empty() ? "" : ";") + CampoDeclarado(tela, nome).Nome();
+        } catch (const EnField& e) {
+            throw EWeb(400, fmt::format("order: {}: {}", nome, e.what()));
+        }
+    }
+    return texto;
+}
+
+// GET .../rows?offset=&limit=&order=A;B&CAMPO=v&CAMPO__ge=v&CAMPO__le=v&CAMPO__like=v
+RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
+    static const std::set<std::string> kReservados{"offset", "limit", "order", "tag"};
+    auto& tela = alvo.tela;
+    const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
+    if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");
+    const auto limite = LimitePedido(ctx, kLimitePadrao);
+    const auto ordem = OrdemPedida(tela, ctx.pedido.Consulta("order").value_or(""));
+    FiltroTela filtro;
+    for (const auto& [chave, valor] : ctx.pedido.consulta) {
+        if (kReservados.count(chave)) continue;
+        const auto condicao = LerNomeCondicao(chave);
+        AdicionarCondicaoPedida(ctx.GetSessao(), tela, filtro, condicao.campo, condicao.operador,
+                                Variant(valor));
+    }
+    ExigirSemAlteracoes(tela);
+    tela.FetchRegistros(filtro.texto, ordem, filtro.valores);
+    return RespostaWeb::Json(Pagina(tela.CDS(), offset, limite));
+}
+
+// POST .../insert
+RespostaWeb Incluir(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ctx.pedido.Json();
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        ExigirForaDeEdicao(alvo.tela);
+        alvo.tela.CDS().Append();
+        return RespostaWeb::Json(EstadoTela(alvo.tela));
+    });
+}
+
+// POST .../edit {"chave": {...}}; without a key, the current row.
+RespostaWeb Alterar(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        auto& tela = alvo.tela;
+        ExigirForaDeEdicao(tela);
+        if (const auto chave = corpo.find("chave"); chave != corpo.end() && !chave->is_null())
+            LocalizarChave(ctx.GetSessao(), tela, *chave);
+        else if (!tela.CDS().Active() || tela.CDS().IsEmpty())
+            throw EWeb(404, "Nenhum registro para alterar");
+        tela.CDS().Edit();
+        return RespostaWeb::Json(EstadoTela(tela));
+    });
+}
+
+// Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
+// booleans as values, null clears. Any refusal names the field.
+void GravarValor(TnField& campo, const nlohmann::json& valor) {
+    try {
+        if (valor.is_string())
+            campo.SetText(valor.get<std::string>());
+        else
+            campo.SetValue(ValorDoJson(valor, campo.Nome()));
+    } catch (const EnField&) {
+        throw;
+    } catch (const EPerguntaSemResposta&) {
+        throw;
+    } catch (const EnOperacaoCancelada&) {
+        throw;
+    } catch (const EWeb&) {
+        throw;
+    } catch (const ENError& e) {
+        throw EnField(campo.Nome(), e.what());
+    }
+}
+
+// PUT .../fields/{campo} {"valor": ...}: answers the state with "alterados", the fields whose value changed.
+RespostaWeb AlterarCampo(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    if (!corpo.contains("valor")) throw EWeb(400, "Falta o campo \"valor\"");
+    auto& tela = alvo.tela;
+    auto& cds = tela.CDS();
+    TnField* campo = nullptr;
+    try {
+        campo = &CampoDeclarado(tela, alvo.resto.at(0));
+    } catch (const EnField& e) {
+        throw EWeb(404, e.what());
+    }
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        const bool editou = !cds.EmEdicao();
+        if (editou) {
+            if (!cds.Active() || cds.IsEmpty()) throw EWeb(409, "Nenhum registro em edição");
+            cds.Edit();
+        }
+        const auto antes = LinhaJson(cds);
+        try {
+            GravarValor(*campo, corpo["valor"]);
+        } catch (...) {
+            // An edit begun only for this value ends with it.
+            if (editou && !cds.Modified()) cds.Cancel();
+            throw;
+        }
+        auto json = EstadoTela(tela);
+        auto alterados = nlohmann::json::object();
+        for (const auto& [nome, valor] : json["registro"].items())
+            if (!antes.contains(nome) || antes[nome] != valor) alterados[nome] = valor;
+        json["alterados"] = std::move(alterados);
+        return RespostaWeb::Json(std::move(json));
+    });
+}
+
+// Goes back to editing the row whose save failed, so that the user keeps what was typed.
+void VoltarParaEdicao(TnClientDataSet& cds, const Bookmark& linha) {
+    try {
+        if (cds.EmEdicao() || !linha.Valido()) return;
+        cds.GotoBookmark(linha);
+        cds.Edit();
+    } catch (const std::exception&) {
+        // The save's error is the one to report; the row stays in the change log for the next try.
+    }
+}
+
+// POST .../post: posts the edit and saves the screen (from its master) in one transaction.
+RespostaWeb Gravar(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ctx.pedido.Json();
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        auto& cds = alvo.tela.CDS();
+        const bool postou = cds.EmEdicao();
+        if (postou) cds.Post();
+        const auto linha = cds.GetBookmark();
+        try {
+            alvo.Mestre().Salvar();
+        } catch (...) {
+            if (postou) VoltarParaEdicao(cds, linha);
+            throw;
+        }
+        return RespostaWeb::Json(EstadoTela(alvo.tela));
+    });
+}
+
+// POST .../cancel: drops the edit and any change not saved.
+RespostaWeb Cancelar(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ctx.pedido.Json();
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        DescartarAlteracoes(alvo.tela);
+        return RespostaWeb::Json(EstadoTela(alvo.tela));
+    });
+}
+
+// DELETE .../rows {"chave": {...}}: deletes and saves; the row comes back when the save fails.
+RespostaWeb Excluir(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        auto& tela = alvo.tela;
+        ExigirSemAlteracoes(alvo.Mestre());
+        const auto chave = corpo.find("chave");
+        if (chave == corpo.end()) throw EWeb(400, "Informe a chave do registro em \"chave\"");
+        LocalizarChave(ctx.GetSessao(), tela, *chave);
+        auto& cds = tela.CDS();
+        const auto linha = cds.GetBookmark();
+        cds.Delete();
+        try {
+            alvo.Mestre().Salvar();
+        } catch (...) {
+            cds.CancelUpdates();
+            cds.GotoBookmark(linha);
+            throw;
+        }
+        return RespostaWeb::Json(EstadoTela(tela));
+    });
+}
+
+// The lookup declared for the field, or 404.
+TnFieldDefinicao DefinicaoComConsulta(TnDMClientDataSet& tela, std::string_view nome) {
+    const auto& campos = tela.Declaracao().campos;
+    const auto it = std::find_if(campos.begin(), campos.end(),
+                                 [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
+    if (it == campos.end()) throw EWeb(404, fmt::format("Campo inexistente: {}", nome));
+    auto def = ResolverDefinicao(*it);
+    if (def.classeConsulta.empty()) throw EWeb(404, fmt::format("O campo {} não tem consulta", it->nome));
+    return def;
+}
+
+// The lookup's rows for the text: its result field containing it, or its last key field equal to it; the
+// other key fields bound to this record's values when it has them (the establishments of its company).
+FiltroTela FiltroConsulta(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDataSet& consulta,
+                          const TnFieldDefinicao& def, const std::string& texto) {
+    FiltroTela filtro;
+    const auto chaves = SepararCampos(def.camposChave);
+    const auto ligacao = SepararCampos(def.camposLigacao);
+    auto& cds = tela.CDS();
+    const bool temRegistro = cds.Active() && (cds.EmEdicao() || !cds.IsEmpty());
+    for (std::size_t i = 0; i + 1 < chaves.size() && i < ligacao.size() && temRegistro; ++i) {
+        const auto* campo = cds.FindField(ligacao[i]);
+        if (campo && !campo->IsNull())
+            AdicionarCondicao(sessao, consulta, filtro, CampoDeclarado(consulta, chaves[i]),
+                              OperadorFiltro::Igual, campo->Value());
+    }
+    if (texto.empty()) return filtro;
+    FiltroTela alternativas{.texto = {}, .valores = filtro.valores};
+    const auto alternativa = [&](const std::string& nome, OperadorFiltro operador) {
+        auto* campo = consulta.CDS().FindField(nome);
+        if (!campo) return;
+        FiltroTela uma{.texto = {}, .valores = alternativas.valores};
+        try {
+            AdicionarCondicao(sessao, consulta, uma, CampoDeclarado(consulta, nome), operador,
+                              Variant(texto));
+        } catch (const EnField&) {
+            return; // the text is not a value of that field
+        }
+        alternativas.texto += (alternativas.texto.empty() ? "" : " OR ") + uma.texto;
+        alternativas.valores = std::move(uma.valores);
+    };
+    if (!def.campoResultado.empty()) alternativa(def.campoResultado, OperadorFiltro::Contem);
+    if (!chaves.empty()) alternativa(chaves.back(), OperadorFiltro::Igual);
+    if (alternativas.texto.empty()) alternativas.texto = "1 = 0";
+    filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas.texto + ")";
+    filtro.valores = std::move(alternativas.valores);
+    return filtro;
+}
+
+// GET .../lookup/{campo}?texto=&limit=
+RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
+    auto& sessao = ctx.GetSessao();
+    const auto def = DefinicaoComConsulta(alvo.tela, alvo.resto.at(0));
+    const auto limite = LimitePedido(ctx, kLimitePadraoConsulta);
+    const auto classe = NomeRegistrado(def.classeConsulta);
+    ChecarDireitoClasse(sessao, classe);
+    auto dm = sessao.Servico<Instancias>().CriarDMNovo(classe);
+    auto* consulta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!consulta) throw ENError(fmt::format("{} não é uma consulta de registros", classe));
+    const auto filtro =
+        FiltroConsulta(sessao, alvo.tela, *consulta, def, ctx.pedido.Consulta("texto").value_or(""));
+    consulta->FetchRegistros(filtro.texto, {}, filtro.valores);
+    auto json = Pagina(consulta->CDS(), 0, limite);
+    json["classe"] = classe;
+    json["camposChave"] = ListaJson(def.camposChave);
+    json["camposLigacao"] = ListaJson(def.camposLigacao);
+    json["campoResultado"] = def.campoResultado;
+    return RespostaWeb::Json(std::move(json));
+}
+
+bool TerminaComAjax(std::string_view nome) {
+    return nome.size() >= 4 && DobrarNome(nome.substr(nome.size() - 4)) == "ajax";
+}
+
+// A web method that names a company works only on the session's selected one.
+void ChecarEmpresaAjax(Sessao& sessao, const nlohmann::json& argumentos) {
+    if (!argumentos.is_object()) return;
+    const auto selecionada = sessao.Selecao().GetParam("CodigoEmpresa");
+    for (const auto& [chave, valor] : argumentos.items()) {
+        const auto nome = DobrarNome(chave);
+        if (nome != "empresa" && nome != "codigoempresa" && nome != "pcodigoempresa") continue;
+        std::optional<std::int64_t> empresa;
+        if (valor.is_number_integer()) empresa = valor.get<std::int64_t>();
+        if (valor.is_string()) {
+            try {
+                const auto lido =
+                    ConverterParaCampo(Variant(valor.get<std::string>()), TipoCampo::Largeint, 0, chave);
+                if (!lido.IsNull()) empresa = lido.AsInt64();
+            } catch (const EnField&) {
+            }
+        }
+        if (!empresa) throw EWeb(400, fmt::format("\"{}\" deve ser o código de uma empresa", chave));
+        if (selecionada.IsNull() || selecionada.AsInt64() != *empresa)
+            throw EWeb(403, fmt::format("A empresa {} não é a selecionada na sessão", *empresa));
+    }
+}
+
+// POST .../methods/{nome}: the body is the method's arguments; answers {"resultado": ...}.
+RespostaWeb ChamarMetodo(ContextoWeb& ctx, Alvo& alvo) {
+    const auto argumentos = ctx.pedido.Json();
+    const auto& nome = alvo.resto.at(0);
+    if (TerminaComAjax(nome)) ChecarEmpresaAjax(ctx.GetSessao(), argumentos);
+    return ComPerguntas(ctx.GetSessao(), argumentos, [&] {
+        try {
+            return RespostaWeb::Json({{"resultado", alvo.tela.ChamarMetodo(nome, argumentos)}});
+        } catch (const ENError& e) {
+            // TnDM tells an unknown name only by this text.
+            if (std::string_view(e.what()) ==
+                fmt::format("Método não encontrado: {} em {}", nome, alvo.tela.NomeClasse()))
+                throw EWeb(404, e.what());
+            throw;
+        }
+    });
+}
+
+RespostaWeb LerConfigExtra(ContextoWeb&, Alvo& alvo) {
+    return RespostaWeb::Json(alvo.tela.PegarJsonConfigExtra());
+}
+
+RespostaWeb LerConteudo(ContextoWeb&, Alvo& alvo) {
+    return RespostaWeb::Json(alvo.tela.PegarJsonConteudo());
+}
+
+// POST .../actions/{acao}: runs an action of the screen on the current row.
+RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
+    const auto corpo = ctx.pedido.Json();
+    auto* acao = alvo.tela.Acoes().FindAction(alvo.resto.at(0));
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", alvo.resto.at(0)));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
+    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+        const bool executou = acao->Execute();
+        auto json = EstadoTela(alvo.tela);
+        json["executada"] = executou;
+        return RespostaWeb::Json(std::move(json));
+    });
+}
+
+// DELETE /api/screens/{classe}?tag=: drops pending edits and frees the screen.
+RespostaWeb Fechar(ContextoWeb& ctx) {
+    auto& telas = ctx.GetSessao().Servico<TelasWeb>();
+    const auto nome = NomeRegistrado(ctx.pedido.partes.at(0));
+    const auto tag = TagPedida(ctx);
+    if (auto* aberta = telas.Achar(nome, tag)) DescartarAlteracoes(*aberta->tela);
+    return RespostaWeb::Json({{"fechada", telas.Fechar(nome, tag)}});
+}
+
+// Each call on a screen also serves its details at .../details/{detalhe}/... .
+struct RotasTela {
+    RegistrarRota tela;
+    RegistrarRota detalhe;
+};
+
+template <OperacaoTela Op> RotasTela Rotas(const char* metodo, const std::string& sufixo) {
+    return {RegistrarRota{{metodo, "/api/screens/{classe}" + sufixo, &NaTela<Op>}},
+            RegistrarRota{{metodo, "/api/screens/{classe}/details/{detalhe}" + sufixo, &NoDetalhe<Op>}}};
+}
+
+const RegistrarRota rotaAbrirPorAcao{{"GET", "/api/screens", &AbrirPorAcao}};
+const RegistrarRota rotaFechar{{"DELETE", "/api/screens/{classe}", &Fechar}};
+const RotasTela rotasDefinicao = Rotas<&LerDefinicao>("GET", "");
+const RotasTela rotasLinhas = Rotas<&Linhas>("GET", "/rows");
+const RotasTela rotasIncluir = Rotas<&Incluir>("POST", "/insert");
+const RotasTela rotasAlterar = Rotas<&Alterar>("POST", "/edit");
+const RotasTela rotasCampo = Rotas<&AlterarCampo>("PUT", "/fields/{campo}");
+const RotasTela rotasGravar = Rotas<&Gravar>("POST", "/post");
+const RotasTela rotasCancelar = Rotas<&Cancelar>("POST", "/cancel");
+const RotasTela rotasExcluir = Rotas<&Excluir>("DELETE", "/rows");
+const RotasTela rotasConsulta = Rotas<&Consultar>("GET", "/lookup/{campo}");
+const RotasTela rotasMetodo = Rotas<&ChamarMetodo>("POST", "/methods/{nome}");
+const RotasTela rotasConfigExtra = Rotas<&LerConfigExtra>("GET", "/config-extra");
+const RotasTela rotasConteudo = Rotas<&LerConteudo>("GET", "/content");
+const RotasTela rotasAcao = Rotas<&ExecutarAcao>("POST", "/actions/{acao}");
+
+} // namespace
+} // namespace fw::web

@@ -1,0 +1,77 @@
+#include "framework/web/FiltroTela.h"
+
+#include "framework/base/Texto.h"
+#include "framework/data/ConversaoCampo.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+bool Declarado(const TnDMClientDataSet& tela, std::string_view nome) {
+    const auto& campos = tela.Declaracao().campos;
+    return std::any_of(campos.begin(), campos.end(),
+                       [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
+}
+
+// The text with LIKE's wildcards and the escape itself taken literally (ESCAPE '\').
+std::string EscaparLike(std::string_view texto) {
+    std::string escapado;
+    for (const char c : texto) {
+        if (c == '%' || c == '_' || c == '\\') escapado += '\\';
+        escapado += c;
+    }
+    return escapado;
+}
+
+} // namespace
+
+TnField& CampoDeclarado(TnDMClientDataSet& tela, std::string_view nome) {
+    auto* campo = tela.CDS().FindField(nome);
+    if (!campo || campo->Calculado() || !Declarado(tela, nome) || !EhIdentificadorSQL(campo->Nome()))
+        throw EnField(std::string(nome), fmt::format("Campo inexistente em {}", tela.Declaracao().tabela));
+    return *campo;
+}
+
+std::string ColunaDaTela(Sessao& sessao, TnDMClientDataSet& tela, const TnField& campo) {
+    const auto& declaracao = tela.Declaracao();
+    const bool daTabela = !declaracao.alias.empty() &&
+                          ColunaExisteNoBanco(sessao.GetConexao(), declaracao.tabela, campo.Nome());
+    return daTabela ? declaracao.alias + "." + campo.Nome() : campo.Nome();
+}
+
+void AdicionarCondicao(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filtro, const TnField& campo,
+                       OperadorFiltro operador, const Variant& valor) {
+    const auto coluna = ColunaDaTela(sessao, tela, campo);
+    const auto parametro = fmt::format(":pVornF{}", filtro.valores.size());
+    std::string condicao;
+    if (operador == OperadorFiltro::Contem) {
+        if (!EhTipoTexto(campo.Tipo()))
+            throw EnField(campo.Nome(), fmt::format("O campo {} não é um texto", campo.Nome()));
+        condicao = fmt::format("UPPER({}) LIKE UPPER({}) ESCAPE '\\'", coluna, parametro);
+        filtro.valores.emplace_back("%" + EscaparLike(valor.AsString()) + "%");
+    } else {
+        const auto convertido = ConverterParaCampo(valor, campo.Tipo(), campo.Escala(), campo.Nome());
+        if (convertido.IsNull()) {
+            if (operador != OperadorFiltro::Igual)
+                throw EnField(campo.Nome(),
+                              fmt::format("Informe um valor para comparar com {}", campo.Nome()));
+            condicao = coluna + " IS NULL";
+        } else {
+            const char* op = operador == OperadorFiltro::Igual        ? "="
+                             : operador == OperadorFiltro::MaiorIgual ? ">="
+                                                                      : "<=";
+            condicao = fmt::format("{} {} {}", coluna, op, parametro);
+            filtro.valores.push_back(convertido);
+        }
+    }
+    filtro.texto += (filtro.texto.empty() ? "" : " AND ") + condicao;
+}
+
+} // namespace fw

@@ -1,0 +1,46 @@
+#pragma once
+// Questions asked while a request runs. Nobody can wait for an answer inside a request, so the operation
+// runs with the answers the client sent ("respostas": {"ID": button}); a question without one ends the call
+// with 409 {"message", "question": {...}}, and the client asks the user and sends the call again with it.
+
+#include "framework/messages/Dialogos.h"
+#include "framework/web/TiposWeb.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+class Sessao;
+}
+
+namespace fw::web {
+
+// Batch answers that remember the question left without one.
+class DialogosWeb : public DialogosLote {
+public:
+    using DialogosLote::DialogosLote;
+    int Perguntar(const Pergunta& pergunta) override;
+    const std::optional<Pergunta>& SemResposta() const { return semResposta_; }
+
+private:
+    std::optional<Pergunta> semResposta_;
+};
+
+// The body's "respostas" object: {"ID": index or button text}. Raises EWeb 400 on another shape.
+std::map<std::string, std::string> RespostasDoCorpo(const nlohmann::json& corpo);
+
+// {"id", "texto", "tipo", "botoes", "padrao"} (and "textoHtml" when the question came formatted).
+nlohmann::json PerguntaParaJson(const Pergunta& pergunta);
+
+// Runs the operation with the session's dialogs swapped for the body's answers, and puts the previous ones
+// back (also on error). An unanswered question becomes 409 {"message", "question"}; the texts shown during
+// the operation go to "mensagens" of a JSON object answer.
+RespostaWeb ComPerguntas(Sessao& sessao, const nlohmann::json& corpo,
+                         const std::function<RespostaWeb()>& operacao);
+
+} // namespace fw::web

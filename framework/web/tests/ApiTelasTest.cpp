@@ -1,0 +1,386 @@
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <gtest/gtest.h>
+
+namespace fw::web {
+namespace {
+
+using teste::ClienteWeb;
+using teste::RespostaWebTeste;
+using teste::ServidorWebTeste;
+
+// A screen over the people's table with a rule between two fields, a web method and actions in each state.
+const DeclaracaoTela kDeclTelaTeste{
+    .tabela = "PESSOA",
+    .sql = "SELECT P.CODIGOPESSOA, P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL FROM PESSOA P /*SELECAO*/ "
+           "ORDER BY P.CODIGOPESSOA",
+    .alias = "P",
+    .chave = "CODIGOPESSOA",
+    .campos = {{.nome = "CODIGOPESSOA",
+                .definicao = TnFieldDefinicao{.caption = "Pessoa",
+                                              .tipo = TipoCampo::Integer,
+                                              .tamanho = 9,
+                                              .autoIncrementar = true}},
+               {.nome = "NOMEPESSOA",
+                .definicao = TnFieldDefinicao{.caption = "Nome", .tipo = TipoCampo::String, .tamanho = 100},
+                .required = true},
+               {.nome = "TIPOINSCR",
+                .definicao = TnFieldDefinicao{.caption = "Tipo",
+                                              .tipo = TipoCampo::Smallint,
+                                              .tamanho = 1,
+                                              .listaValores = "CPF=1;CNPJ=2"}},
+               {.nome = "INSCRFEDERAL",
+                .definicao = TnFieldDefinicao{.caption = "CNPJ",
+                                              .tipo = TipoCampo::String,
+                                              .tamanho = 18,
+                                              .regras = {.habilitado = "IGUAL(TIPOINSCR, 2)",
+                                                         .requerido = "IGUAL(TIPOINSCR, 2)"}}}},
+};
+
+class TTelaTesteWeb : public TnDMClientDataSet {
+public:
+    explicit TTelaTesteWeb(Sessao& s) : TnDMClientDataSet(s, kDeclTelaTeste) {
+        RegistrarMetodo("EcoAjax", [](const nlohmann::json& args) { return args; });
+        Acoes().AddAction("actTesteOculta", "Oculta", {}).SetVisible(false);
+        Acoes().AddAction("actTesteDesabilitada", "Desabilitada", {}).SetEnabled(false);
+    }
+};
+const RegistrarClasse<TTelaTesteWeb> regTelaTeste{"TTelaTesteWeb"};
+
+// The companies with their establishments as a detail.
+const DeclaracaoTela kDeclEmpresasTeste{
+    .tabela = "EMPRESA",
+    .sql = "SELECT E.CODIGOEMPRESA, E.NOMEEMPRESA FROM EMPRESA E /*SELECAO*/ ORDER BY E.CODIGOEMPRESA",
+    .alias = "E",
+    .chave = "CODIGOEMPRESA",
+    .campos = {{.nome = "CODIGOEMPRESA"},
+               {.nome = "NOMEEMPRESA",
+                .definicao = TnFieldDefinicao{.caption = "Nome", .tipo = TipoCampo::String, .tamanho = 100}}},
+    .detalhes = {{.classe = "TNurexDMEstab", .camposLigacao = "CODIGOEMPRESA"}},
+};
+
+class TEmpresasTesteWeb : public TnDMClientDataSet {
+public:
+    explicit TEmpresasTesteWeb(Sessao& s) : TnDMClientDataSet(s, kDeclEmpresasTeste) {}
+};
+const RegistrarClasse<TEmpresasTesteWeb> regEmpresasTeste{"TEmpresasTesteWeb"};
+
+const std::string kTela = "/api/screens/TelaTesteWeb";
+
+RespostaWebTeste Excluir(ClienteWeb& cliente, const std::string& caminho, const nlohmann::json& corpo) {
+    return cliente.Enviar("DELETE", caminho, corpo.dump());
+}
+
+class ApiTelasTest : public ::testing::Test {
+protected:
+    std::int64_t ContarPessoas(const std::string& condicao = "1 = 1",
+                               const std::vector<Variant>& valores = {}) {
+        auto con = servidor_.Banco().Conectar();
+        return TnDMSQLDataSet(*con).PegarValorCampo("PESSOA", "COUNT(*)", condicao, valores).AsInt64();
+    }
+
+    ServidorWebTeste servidor_;
+    ClienteWeb cliente_ = servidor_.ClienteAdministrador();
+};
+
+TEST_F(ApiTelasTest, AbreTelaIrmaComDefinicaoEstadoEFormulario) {
+    // Case and the leading T of the class name do not matter; the lookup comes from the dictionary.
+    const auto r = cliente_.Get("/api/screens/nurexdmestab");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["classe"], "TNurexDMEstab");
+    EXPECT_EQ(r.json["caption"].get<std::string>().empty(), false);
+    EXPECT_EQ(r.json["chave"], nlohmann::json({"CODIGOEMPRESA", "CODIGOESTAB"}));
+    EXPECT_EQ(r.json["estado"], "browse");
+    EXPECT_TRUE(r.json["registro"].is_object());
+    EXPECT_GT(r.json["total"].get<int>(), 0);
+    const auto& campos = r.json["camposDefinicao"];
+    const auto campo = [&](const std::string& nome) {
+        for (const auto& c : campos)
+            if (c["nome"] == nome) return c;
+        ADD_FAILURE() << "sem campo " << nome;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(campo("CODIGOEMPRESA")["consulta"]["classe"], "NurexDCEmpresa");
+    EXPECT_TRUE(campo("CODIGOEMPRESA")["chave"].get<bool>());
+    EXPECT_EQ(campo("TIPOINSCR")["opcoes"][1], nlohmann::json({{"caption", "CNPJ"}, {"valor", "2"}}));
+    EXPECT_EQ(campo("NOMEESTAB")["tipo"], "String");
+    EXPECT_EQ(campo("NOMEESTAB")["tamanho"], 100);
+    EXPECT_TRUE(campo("NOMEESTAB")["consulta"].is_null());
+    EXPECT_TRUE(r.json["campos"]["CODIGOESTAB"]["requerido"].get<bool>());
+    EXPECT_TRUE(r.json["formulario"].is_object());
+    bool temIncluir = false;
+    for (const auto& acao : r.json["acoes"])
+        temIncluir = temIncluir || acao["nome"] == "actDataSetInsert";
+    EXPECT_TRUE(temIncluir);
+
+    // Through its menu action, the same open screen.
+    const auto porAcao = cliente_.Get("/api/screens?acao=actTNurexDMEstab");
+    ASSERT_EQ(porAcao.status, 200) << porAcao.corpo;
+    EXPECT_EQ(porAcao.json["classe"], "TNurexDMEstab");
+    EXPECT_EQ(cliente_.Get("/api/screens?acao=actNaoExiste").status, 404);
+    EXPECT_EQ(cliente_.Get("/api/screens/TNaoExisteTela").status, 404);
+}
+
+TEST_F(ApiTelasTest, LinhasPaginadasComFiltrosTipados) {
+    struct Caso {
+        std::string consulta;
+        int status;
+        std::int64_t total; // -1: not checked
+    };
+    const auto cnpj = ContarPessoas("TIPOINSCR = :p", {Variant(2)});
+    const auto todas = ContarPessoas();
+    ASSERT_GT(cnpj, 2);
+    const Caso casos[] = {
+        {"?limit=2&TIPOINSCR=2", 200, cnpj},
+        {"?limit=1000", 200, todas},
+        {"?CODIGOPESSOA__ge=2&CODIGOPESSOA__le=3", 200, 2},
+        {"?NOMEPESSOA__like=rota%20SUL", 200, 1},
+        {"?NOMEPESSOA__like=%25", 200, 0},
+        {"?NOMEPESSOA=x'%20OR%20'1'%3D'1", 200, 0},
+        {"?NAOEXISTE=1", 400, -1},
+        {"?TIPOINSCR=abc", 400, -1},
+        {"?CODIGOPESSOA__like=1", 400, -1},
+        {"?order=NAOEXISTE", 400, -1},
+        {"?limit=0", 400, -1},
+        {"?limit=1001", 400, -1},
+        {"?offset=-1", 400, -1},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente_.Get(kTela + "/rows" + c.consulta);
+        ASSERT_EQ(r.status, c.status) << c.consulta << ": " << r.corpo;
+        if (c.total >= 0) {
+            EXPECT_EQ(r.json["total"], c.total) << c.consulta;
+        }
+    }
+    const auto pagina = cliente_.Get(kTela + "/rows?offset=1&limit=2&order=NOMEPESSOA&TIPOINSCR=2");
+    ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+    ASSERT_EQ(pagina.json["linhas"].size(), 2u);
+    EXPECT_EQ(pagina.json["offset"], 1);
+    const auto& linha = pagina.json["linhas"][0];
+    EXPECT_TRUE(linha["CODIGOPESSOA"].is_number_integer());
+    EXPECT_EQ(linha["TIPOINSCR"], 2);
+    EXPECT_LE(linha["NOMEPESSOA"].get<std::string>(),
+              pagina.json["linhas"][1]["NOMEPESSOA"].get<std::string>());
+
+    // Decimals as exact text at the field's scale, dates ISO.
+    const auto cotacoes = cliente_.Get("/api/screens/NurexDCCotacao/rows?limit=1&DATACOTACAO__ge=2000-01-01");
+    ASSERT_EQ(cotacoes.status, 200) << cotacoes.corpo;
+    ASSERT_EQ(cotacoes.json["linhas"].size(), 1u);
+    const auto valor = cotacoes.json["linhas"][0]["VALORCOTACAO"].get<std::string>();
+    EXPECT_EQ(valor.size() - valor.find('.') - 1, 8u) << valor;
+    EXPECT_EQ(cotacoes.json["linhas"][0]["DATACOTACAO"].get<std::string>().size(), 10u);
+}
+
+TEST_F(ApiTelasTest, IncluiComErroDeCampoDepoisGravaEAlteracaoDevolveEstados) {
+    ASSERT_EQ(cliente_.Post(kTela + "/insert").status, 200);
+    // Typing into a field answers the values and the states the rules set.
+    auto r = cliente_.Put(kTela + "/fields/TIPOINSCR", {{"valor", "2"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["estado"], "insert");
+    EXPECT_EQ(r.json["alterados"]["TIPOINSCR"], 2);
+    EXPECT_TRUE(r.json["campos"]["INSCRFEDERAL"]["habilitado"].get<bool>());
+    EXPECT_TRUE(r.json["campos"]["INSCRFEDERAL"]["requerido"].get<bool>());
+    r = cliente_.Put(kTela + "/fields/TIPOINSCR", {{"valor", 1}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_FALSE(r.json["campos"]["INSCRFEDERAL"]["habilitado"].get<bool>());
+    EXPECT_FALSE(r.json["campos"]["INSCRFEDERAL"]["requerido"].get<bool>());
+
+    struct Caso {
+        std::string campo;
+        nlohmann::json valor;
+        int status;
+    };
+    const Caso recusados[] = {
+        {"TIPOINSCR", "7", 422},      // not in the value list
+        {"TIPOINSCR", "abc", 422},    // not a number
+        {"INSCRFEDERAL", "123", 422}, // disabled by the rule
+        {"NAOEXISTE", "1", 404},      {"NOMEPESSOA", {{"a", 1}}, 400},
+    };
+    for (const auto& c : recusados) {
+        r = cliente_.Put(kTela + "/fields/" + c.campo, {{"valor", c.valor}});
+        EXPECT_EQ(r.status, c.status) << c.campo << ": " << r.corpo;
+        if (c.status == 422) {
+            EXPECT_EQ(r.json["field"], c.campo) << r.corpo;
+        }
+    }
+    // The refused value left the field as it was.
+    EXPECT_EQ(cliente_.Get(kTela).json["registro"]["TIPOINSCR"], 1);
+
+    r = cliente_.Post(kTela + "/post");
+    ASSERT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["field"], "NOMEPESSOA");
+    // A failed post stays in insert with what was typed.
+    EXPECT_EQ(cliente_.Get(kTela).json["estado"], "insert");
+
+    ASSERT_EQ(cliente_.Put(kTela + "/fields/NOMEPESSOA", {{"valor", "Pessoa Web Nova"}}).status, 200);
+    r = cliente_.Post(kTela + "/post");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["estado"], "browse");
+    EXPECT_FALSE(r.json["alterado"].get<bool>());
+    EXPECT_EQ(ContarPessoas("NOMEPESSOA = :p AND TIPOINSCR = 1", {Variant("Pessoa Web Nova")}), 1);
+
+    // Editing by key, then cancelling, leaves the table alone.
+    const auto codigo = r.json["registro"]["CODIGOPESSOA"];
+    ASSERT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"CODIGOPESSOA", codigo}}}}).status, 200);
+    ASSERT_EQ(cliente_.Put(kTela + "/fields/NOMEPESSOA", {{"valor", "Outro Nome"}}).status, 200);
+    EXPECT_EQ(cliente_.Get(kTela + "/rows").status, 409); // reading again would drop the edit
+    r = cliente_.Post(kTela + "/cancel");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["registro"]["NOMEPESSOA"], "Pessoa Web Nova");
+    EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"CODIGOPESSOA", 999999}}}}).status, 404);
+    EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"NOMEPESSOA", "x"}}}}).status, 400);
+    EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"CODIGOPESSOA", nullptr}}}}).status, 400);
+}
+
+TEST_F(ApiTelasTest, ExclusaoPerguntaEApagaNaSegundaChamada) {
+    const std::string pessoa = "/api/screens/TNurexDMPessoa";
+    ASSERT_EQ(cliente_.Post(pessoa + "/insert").status, 200);
+    ASSERT_EQ(cliente_.Put(pessoa + "/fields/CODIGOPESSOA", {{"valor", 9001}}).status, 200);
+    ASSERT_EQ(cliente_.Put(pessoa + "/fields/NOMEPESSOA", {{"valor", "Para Excluir"}}).status, 200);
+    ASSERT_EQ(cliente_.Post(pessoa + "/post").status, 200);
+    ASSERT_EQ(ContarPessoas("CODIGOPESSOA = 9001"), 1);
+
+    const nlohmann::json chave{{"CODIGOPESSOA", 9001}};
+    auto r = Excluir(cliente_, pessoa + "/rows", {{"chave", chave}});
+    ASSERT_EQ(r.status, 409) << r.corpo;
+    const auto pergunta = r.json["question"];
+    EXPECT_EQ(pergunta["id"], "TNurexDMPessoa.ConfirmarExclusao");
+    EXPECT_EQ(pergunta["botoes"], nlohmann::json({"Sim", "Não"}));
+    EXPECT_EQ(ContarPessoas("CODIGOPESSOA = 9001"), 1);
+
+    // "Não" cancels and keeps the row; "Sim" deletes it.
+    r = Excluir(cliente_, pessoa + "/rows", {{"chave", chave}, {"respostas", {{pergunta["id"], 1}}}});
+    EXPECT_EQ(r.status, 409) << r.corpo;
+    EXPECT_TRUE(r.json["cancelled"].get<bool>());
+    EXPECT_EQ(ContarPessoas("CODIGOPESSOA = 9001"), 1);
+    r = Excluir(cliente_, pessoa + "/rows", {{"chave", chave}, {"respostas", {{pergunta["id"], 0}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(ContarPessoas("CODIGOPESSOA = 9001"), 0);
+    EXPECT_EQ(Excluir(cliente_, pessoa + "/rows", {{"chave", chave}}).status, 404);
+
+    // A delete the database refuses (the company has establishments) keeps the row, on screen too.
+    const std::string empresa = "/api/screens/TNurexDMEmpresa";
+    const nlohmann::json corpo{{"chave", {{"CODIGOEMPRESA", 1}}},
+                               {"respostas", {{"TNurexDMEmpresa.ConfirmarExclusao", "Sim"}}}};
+    r = Excluir(cliente_, empresa + "/rows", corpo);
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    r = cliente_.Get(empresa);
+    EXPECT_EQ(r.json["registro"]["CODIGOEMPRESA"], 1);
+    EXPECT_FALSE(r.json["alterado"].get<bool>());
+    auto con = servidor_.Banco().Conectar();
+    EXPECT_TRUE(TnDMSQLDataSet(*con).PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 1"));
+}
+
+TEST_F(ApiTelasTest, ConsultaDoCampoPeloTexto) {
+    const std::string estab = "/api/screens/TNurexDMEstab/lookup/";
+    auto r = cliente_.Get(estab + "CODIGOEMPRESA?texto=verde");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["classe"], "TNurexDCEmpresa");
+    EXPECT_EQ(r.json["campoResultado"], "NomeEmpresa");
+    ASSERT_EQ(r.json["linhas"].size(), 1u);
+    EXPECT_EQ(r.json["linhas"][0]["CODIGOEMPRESA"], 2);
+    r = cliente_.Get(estab + "CODIGOEMPRESA?texto=3");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    ASSERT_EQ(r.json["linhas"].size(), 1u);
+    EXPECT_EQ(r.json["linhas"][0]["CODIGOEMPRESA"], 3);
+    r = cliente_.Get(estab + "CODIGOEMPRESA?limit=2");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["linhas"].size(), 2u);
+    EXPECT_GE(r.json["total"].get<int>(), 4);
+    EXPECT_EQ(cliente_.Get(estab + "NOMEESTAB?texto=a").status, 404);
+    EXPECT_EQ(cliente_.Get(estab + "NAOEXISTE").status, 404);
+}
+
+TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
+    struct Caso {
+        std::string caminho;
+        nlohmann::json corpo;
+        int status;
+    };
+    const Caso casos[] = {
+        {"/methods/EcoAjax", {{"x", 1}}, 200},
+        {"/methods/ecoajax", {{"PCODIGOEMPRESA", 1}}, 200},
+        {"/methods/EcoAjax", {{"pCodigoEmpresa", 2}}, 403},
+        {"/methods/EcoAjax", {{"empresa", "2"}}, 403},
+        {"/methods/NaoExiste", nlohmann::json::object(), 404},
+        {"/methods/Abrir", nlohmann::json::object(), 200},
+        {"/actions/actNaoExiste", nlohmann::json::object(), 404},
+        {"/actions/actTesteOculta", nlohmann::json::object(), 403},
+        {"/actions/actTesteDesabilitada", nlohmann::json::object(), 409},
+        {"/actions/actDataSetEdit", nlohmann::json::object(), 200},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente_.Post(kTela + c.caminho, c.corpo);
+        EXPECT_EQ(r.status, c.status) << c.caminho << " " << c.corpo << ": " << r.corpo;
+    }
+    EXPECT_EQ(cliente_.Post(kTela + "/methods/EcoAjax", {{"x", 1}}).json["resultado"]["x"], 1);
+    EXPECT_EQ(cliente_.Get(kTela).json["estado"], "edit");
+    EXPECT_TRUE(cliente_.Get(kTela + "/config-extra").json.is_object());
+    ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
+    EXPECT_EQ(cliente_.Get(kTela + "/content").json.size(), static_cast<std::size_t>(ContarPessoas()));
+}
+
+TEST_F(ApiTelasTest, DetalheAlcancadoPeloMestre) {
+    const std::string mestre = "/api/screens/TEmpresasTesteWeb";
+    auto r = cliente_.Get(mestre);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["detalhes"],
+              nlohmann::json::parse(R"([{"classe": "TNurexDMEstab", "camposLigacao": ["CODIGOEMPRESA"]}])"));
+    const auto empresa = r.json["registro"]["CODIGOEMPRESA"].get<std::int64_t>();
+    r = cliente_.Get(mestre + "/details/NurexDMEstab");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["classe"], "TNurexDMEstab");
+    r = cliente_.Get(mestre + "/details/NurexDMEstab/rows");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    auto con = servidor_.Banco().Conectar();
+    EXPECT_EQ(r.json["total"],
+              TnDMSQLDataSet(*con)
+                  .PegarValorCampo("ESTAB", "COUNT(*)", "CODIGOEMPRESA = :p", {Variant(empresa)})
+                  .AsInt64());
+    for (const auto& linha : r.json["linhas"])
+        EXPECT_EQ(linha["CODIGOEMPRESA"], empresa);
+    // A new detail row takes the link from the master.
+    r = cliente_.Post(mestre + "/details/NurexDMEstab/insert");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["registro"]["CODIGOEMPRESA"], empresa);
+    EXPECT_EQ(cliente_.Get(mestre + "/details/TNurexDMPessoa").status, 404);
+}
+
+TEST_F(ApiTelasTest, SessoesETagsTemTelasProprias) {
+    ASSERT_EQ(cliente_.Post(kTela + "/insert").status, 200);
+    EXPECT_EQ(cliente_.Get(kTela).json["estado"], "insert");
+    // The same class under a tag, and in another session, is another instance.
+    EXPECT_EQ(cliente_.Get(kTela + "?tag=2").json["estado"], "browse");
+    auto outro = servidor_.ClienteAdministrador();
+    EXPECT_EQ(outro.Get(kTela).json["estado"], "browse");
+    // Closing drops the edit; opening again starts anew.
+    const auto fechar = cliente_.Delete(kTela);
+    ASSERT_EQ(fechar.status, 200) << fechar.corpo;
+    EXPECT_TRUE(fechar.json["fechada"].get<bool>());
+    EXPECT_EQ(cliente_.Get(kTela).json["estado"], "browse");
+}
+
+TEST_F(ApiTelasTest, SemDireitoDaClasseRecusa) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        const auto usuario =
+            CriarUsuario(*con, {.login = "telasemdireito", .senha = "segredo-1", .empresas = {1}});
+        // Any grant switches rights control on; this user gets another right only.
+        ExecutarSQL(*con, "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, :pD)",
+                    {Variant(usuario.codigo), Variant("actOutraCoisa")});
+    }
+    ClienteWeb cliente(servidor_.Porta());
+    ASSERT_EQ(cliente.Login("telasemdireito", "segredo-1").status, 200);
+    EXPECT_EQ(cliente.Get("/api/screens/TNurexDMPessoa").status, 403);
+    EXPECT_EQ(cliente.Get("/api/screens/TNurexDMPessoa/rows").status, 403);
+    EXPECT_EQ(cliente.Get("/api/screens?acao=actTNurexDMPessoa").status, 403);
+    // A class without a controlled action stays open to everyone.
+    EXPECT_EQ(cliente.Get(kTela).status, 200);
+}
+
+} // namespace
+} // namespace fw::web
