@@ -9,6 +9,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -136,38 +137,13 @@ void EscreverTexto(const std::string& texto, std::ostream& saida) {
 
 // ---- screen ----
 
-struct Filtro {
-    std::string texto;
-    std::vector<fw::Variant> valores;
-};
-
-fw::TnField& CampoDaTela(fw::TnDMClientDataSet& tela, const std::string& nome) {
-    auto* campo = tela.CDS().FindField(nome);
-    if (!campo || campo->Calculado() || !fw::EhIdentificadorSQL(campo->Nome()))
-        throw fw::EnField(nome, fmt::format("Campo inexistente em {}", tela.Declaracao().tabela));
-    return *campo;
-}
-
-// Columns of the screen's table go qualified by its alias, so that a joined table's column of the same name
-// cannot make the condition ambiguous. Values are always bound, never written into the text.
-Filtro MontarFiltro(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const std::vector<std::string>& pares) {
-    const auto& declaracao = tela.Declaracao();
-    Filtro filtro;
+fw::FiltroTela MontarFiltro(fw::Sessao& sessao, fw::TnDMClientDataSet& tela,
+                            const std::vector<std::string>& pares) {
+    fw::FiltroTela filtro;
     for (const auto& texto : pares) {
         const auto [nome, valor] = SepararNomeValor(texto);
-        auto& campo = CampoDaTela(tela, nome);
-        const bool daTabela = !declaracao.alias.empty() &&
-                              fw::ColunaExisteNoBanco(sessao.GetConexao(), declaracao.tabela, campo.Nome());
-        const auto coluna = daTabela ? declaracao.alias + "." + campo.Nome() : campo.Nome();
-        const auto convertido =
-            fw::ConverterParaCampo(fw::Variant(valor), campo.Tipo(), campo.Escala(), campo.Nome());
-        if (!filtro.texto.empty()) filtro.texto += " AND ";
-        if (convertido.IsNull()) {
-            filtro.texto += coluna + " IS NULL";
-            continue;
-        }
-        filtro.texto += fmt::format("{} = :pVornCli{}", coluna, filtro.valores.size());
-        filtro.valores.push_back(convertido);
+        fw::AdicionarCondicao(sessao, tela, filtro, fw::CampoDaTela(tela, nome), fw::OperadorFiltro::Igual,
+                              fw::Variant(valor));
     }
     return filtro;
 }
@@ -175,7 +151,7 @@ Filtro MontarFiltro(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const std::
 void PreencherCampos(fw::TnDMClientDataSet& tela, const std::vector<std::string>& pares) {
     for (const auto& texto : pares) {
         const auto [nome, valor] = SepararNomeValor(texto);
-        CampoDaTela(tela, nome).SetText(valor);
+        fw::CampoDaTela(tela, nome).SetText(valor);
     }
 }
 

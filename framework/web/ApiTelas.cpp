@@ -14,7 +14,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/DireitosWeb.h"
-#include "framework/web/FiltroTela.h"
+#include "framework/dm/FiltroTela.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/RotasWeb.h"
 

@@ -1,4 +1,4 @@
-#include "framework/web/FiltroTela.h"
+#include "framework/dm/FiltroTela.h"
 
 #include "framework/base/Texto.h"
 #include "framework/data/ConversaoCampo.h"
@@ -32,11 +32,25 @@ std::string EscaparLike(std::string_view texto) {
 
 } // namespace
 
-TnField& CampoDeclarado(TnDMClientDataSet& tela, std::string_view nome) {
+namespace {
+
+EnField CampoInexistente(const TnDMClientDataSet& tela, std::string_view nome) {
+    return EnField(std::string(nome), fmt::format("Campo inexistente em {}", tela.Declaracao().tabela));
+}
+
+} // namespace
+
+TnField& CampoDaTela(TnDMClientDataSet& tela, std::string_view nome) {
     auto* campo = tela.CDS().FindField(nome);
-    if (!campo || campo->Calculado() || !Declarado(tela, nome) || !EhIdentificadorSQL(campo->Nome()))
-        throw EnField(std::string(nome), fmt::format("Campo inexistente em {}", tela.Declaracao().tabela));
+    if (!campo || campo->Calculado() || !EhIdentificadorSQL(campo->Nome()))
+        throw CampoInexistente(tela, nome);
     return *campo;
+}
+
+TnField& CampoDeclarado(TnDMClientDataSet& tela, std::string_view nome) {
+    auto& campo = CampoDaTela(tela, nome);
+    if (!Declarado(tela, nome)) throw CampoInexistente(tela, nome);
+    return campo;
 }
 
 std::string ColunaDaTela(Sessao& sessao, TnDMClientDataSet& tela, const TnField& campo) {

@@ -23,7 +23,10 @@ struct FiltroTela {
     std::vector<Variant> valores;
 };
 
-// The declared, stored field of that name (ASCII case ignored); raises EnField naming it otherwise.
+// The stored field of that name (ASCII case ignored), one of the dataset's; raises EnField naming it
+// otherwise.
+TnField& CampoDaTela(TnDMClientDataSet& tela, std::string_view nome);
+// The same, and also one the screen declares (what outside callers may name).
 TnField& CampoDeclarado(TnDMClientDataSet& tela, std::string_view nome);
 
 // The column of the field as the screen's query names it.
