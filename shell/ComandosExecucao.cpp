@@ -123,11 +123,12 @@ void MostrarDataSet(fw::TnClientDataSet& ds, bool csv, std::ostream& saida) {
 // ---- run ----
 
 void AplicarParametros(fw::TnDMPowerParam& processo, const std::vector<std::string>& parametros) {
+    std::vector<std::pair<std::string, std::string>> valores;
     for (const auto& texto : parametros) {
-        const auto [alias, valor] = SepararNomeValor(texto);
-        if (!processo.TemParam(alias)) throw fw::EnParam(alias, "Parâmetro inexistente neste processo");
-        processo.Param(alias).SetValue(valor);
+        auto [alias, valor] = SepararNomeValor(texto);
+        valores.emplace_back(std::move(alias), std::move(valor));
     }
+    processo.AplicarTextos(valores);
 }
 
 void EscreverTexto(const std::string& texto, std::ostream& saida) {

@@ -243,10 +243,17 @@ ListaAcoes TodasAcoes(const std::set<int>& modulos) {
         classe->gerarPrincAction(daClasse, modulos);
         for (auto& acao : daClasse) {
             if (acao.nome.empty()) acao.nome = "act" + classe->nome;
+            acao.classe = classe->nome;
             todas.push_back(std::move(acao));
         }
     }
     return todas;
+}
+
+std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>& modulos) {
+    for (auto& acao : TodasAcoes(modulos))
+        if (DobrarNome(acao.nome) == DobrarNome(nome)) return std::move(acao);
+    return std::nullopt;
 }
 
 NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos) {

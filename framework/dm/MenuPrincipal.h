@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,9 +51,12 @@ struct NoMenu {
 };
 
 // Every action the registered classes give for the module set, menu or not, each with its name filled
-// ("act" + class name when the class left it empty). Classes in name order, each class's actions in the
-// order it added them.
+// ("act" + class name when the class left it empty) and its class. Classes in name order, each class's
+// actions in the order it added them.
 ListaAcoes TodasAcoes(const std::set<int>& modulos);
+
+// The action of that name (ASCII case ignored) among TodasAcoes, with its class.
+std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>& modulos);
 
 // The menu tree of the actions with criarMenu. Segments are ordered by their leading number, then name;
 // actions by ordem, then caption. A parent that matches no action, or a ring of parents, leaves the action

@@ -34,6 +34,8 @@ struct AcaoMenu {
     bool criarHTTP = true;
     bool controlaDireito = true;
     std::string atalho;
+    // The class that declared the action; filled by the menu layer.
+    std::string classe;
 };
 using ListaAcoes = std::vector<AcaoMenu>;
 

@@ -116,4 +116,8 @@ nlohmann::json TnDM::ChamarMetodo(std::string_view nome, const nlohmann::json& a
     return it->second(argumentos);
 }
 
+bool TnDM::TemMetodo(std::string_view nome) const {
+    return metodos_.contains(DobrarNome(nome));
+}
+
 } // namespace fw

@@ -71,6 +71,7 @@ public:
 
     // Methods by name for the web client; an unknown name raises ENError naming it.
     nlohmann::json ChamarMetodo(std::string_view nome, const nlohmann::json& argumentos);
+    bool TemMetodo(std::string_view nome) const;
 
     // Whoever keeps a reference to the module (its open form, say) is told right before it is destroyed,
     // before DataModuleDestroy. The id removes the observer again.

@@ -139,6 +139,19 @@ void TnDMPowerParam::ExecutarExterno() {
 
 void TnDMPowerParam::ExecutarProcesso() {}
 
+void TnDMPowerParam::AplicarTextos(const std::vector<std::pair<std::string, std::string>>& valores) {
+    for (const auto& [alias, valor] : valores) {
+        if (!TemParam(alias)) throw EnParam(alias, "Parâmetro inexistente neste processo");
+        Param(alias).SetValue(valor);
+    }
+}
+
+void TnDMPowerParam::Validar() {
+    Configurar();
+    EscopoSessao escopo(GetSessao());
+    ValidarDado();
+}
+
 void TnDMPowerParam::Executar() {
     Configurar();
     EscopoSessao escopo(GetSessao());

@@ -69,6 +69,11 @@ public:
     // Raises ENError naming an unknown alias.
     TnpqParamItem& Param(std::string_view alias) { return Painel().Param(alias); }
     bool TemParam(std::string_view alias) { return Painel().TemParam(alias); }
+    // Sets each (alias, text) in order, as typed on the panel; raises EnParam on an unknown alias.
+    void AplicarTextos(const std::vector<std::pair<std::string, std::string>>& valores);
+    // The checks of a run (ValidarDado) without running it, for a panel that validates before it starts a
+    // job.
+    void Validar();
     // The panel's saved values, section = class name (see TnpqPowerParam).
     void DisplayParamsSave();
     void DisplayParamsLoad();

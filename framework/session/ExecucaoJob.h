@@ -4,12 +4,22 @@
 
 #include "framework/messages/TnJob.h"
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 namespace fw {
 
 class Sessao;
+
+// What a job's session knows about the job it runs (a service of that session, set by whoever starts the
+// job): the job, to which a process adds the files it produces (job->AdicionarArquivo), and a folder of the
+// job's own for them. Outside a job, job is null and the folder empty.
+struct JobAtual {
+    explicit JobAtual(Sessao&) {}
+    TnJob* job = nullptr;
+    std::filesystem::path pasta;
+};
 
 // Runs trabalho on the calling thread, with the session current and bound to the job: its dialogs are a
 // DialogosJob (questions wait at most [Jobs] LimiteRespostaSegundos of the session's settings; 0 or

@@ -6,6 +6,7 @@
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/data/ConversaoCampo.h"
+#include "framework/dm/FiltroTela.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
@@ -14,7 +15,6 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/DireitosWeb.h"
-#include "framework/dm/FiltroTela.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/RotasWeb.h"
 
@@ -480,30 +480,11 @@ RespostaWeb LerDefinicao(ContextoWeb& ctx, Alvo& alvo) {
     return RespostaWeb::Json(Definicao(ctx, alvo));
 }
 
-// The class whose menu action has that name, among the installation's.
-std::string ClasseDaAcao(Sessao& sessao, std::string_view nomeAcao) {
-    const auto modulos = sessao.GetPersonalizacao().Modulos();
-    for (const auto& nomeClasse : ClassesRegistradas()) {
-        const auto classe = CopiarClasse(nomeClasse);
-        if (!classe || !classe->gerarPrincAction) continue;
-        ListaAcoes acoes;
-        classe->gerarPrincAction(acoes, modulos);
-        for (auto& acao : acoes) {
-            if (acao.nome.empty()) acao.nome = "act" + classe->nome;
-            if (!MesmoTexto(acao.nome, nomeAcao)) continue;
-            if (!AcaoPermitida(acao, sessao))
-                throw EWeb(403, fmt::format("Sem direito à ação {}", acao.nome));
-            return classe->nome;
-        }
-    }
-    throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
-}
-
 // GET /api/screens?acao=NAME
 RespostaWeb AbrirPorAcao(ContextoWeb& ctx) {
     const auto acao = ctx.pedido.Consulta("acao");
     if (!acao || acao->empty()) throw EWeb(400, "Informe a ação em \"acao\"");
-    auto& aberta = AbertaOuAbrir(ctx, ClasseDaAcao(ctx.GetSessao(), *acao));
+    auto& aberta = AbertaOuAbrir(ctx, ClasseDaAcaoPermitida(ctx.GetSessao(), *acao));
     Alvo alvo{aberta, *aberta.tela, {}};
     return RespostaWeb::Json(Definicao(ctx, alvo));
 }
@@ -816,15 +797,9 @@ RespostaWeb ChamarMetodo(ContextoWeb& ctx, Alvo& alvo) {
     const auto& nome = alvo.resto.at(0);
     if (TerminaComAjax(nome)) ChecarEmpresaAjax(ctx.GetSessao(), argumentos);
     return ComPerguntas(ctx.GetSessao(), argumentos, [&] {
-        try {
-            return RespostaWeb::Json({{"resultado", alvo.tela.ChamarMetodo(nome, argumentos)}});
-        } catch (const ENError& e) {
-            // TnDM tells an unknown name only by this text.
-            if (std::string_view(e.what()) ==
-                fmt::format("Método não encontrado: {} em {}", nome, alvo.tela.NomeClasse()))
-                throw EWeb(404, e.what());
-            throw;
-        }
+        if (!alvo.tela.TemMetodo(nome))
+            throw EWeb(404, fmt::format("Método não encontrado: {} em {}", nome, alvo.tela.NomeClasse()));
+        return RespostaWeb::Json({{"resultado", alvo.tela.ChamarMetodo(nome, argumentos)}});
     });
 }
 

@@ -25,8 +25,14 @@ bool ClassePermitida(Sessao& sessao, std::string_view classe) {
 }
 
 void ChecarDireitoClasse(Sessao& sessao, std::string_view classe) {
-    if (!ClassePermitida(sessao, classe))
-        throw EWeb(403, fmt::format("Sem direito de acesso a {}", classe));
+    if (!ClassePermitida(sessao, classe)) throw EWeb(403, fmt::format("Sem direito de acesso a {}", classe));
+}
+
+std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao) {
+    const auto acao = AcharAcaoMenu(nomeAcao, sessao.GetPersonalizacao().Modulos());
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
+    if (!AcaoPermitida(*acao, sessao)) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->nome));
+    return acao->classe;
 }
 
 } // namespace fw::web

@@ -2,6 +2,7 @@
 // Rights of the web API: a class may be opened by a user when none of the menu actions it declares is under
 // rights control, or when the user holds the right of at least one of them.
 
+#include <string>
 #include <string_view>
 
 namespace fw {
@@ -13,5 +14,8 @@ namespace fw::web {
 bool ClassePermitida(Sessao& sessao, std::string_view classe);
 // Raises EWeb 403 naming the class when the user may not open it, EClasseNaoRegistrada when it is unknown.
 void ChecarDireitoClasse(Sessao& sessao, std::string_view classe);
+// The class of the menu action of that name; raises EWeb 404 when there is none, 403 when the user may not
+// run it.
+std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao);
 
 } // namespace fw::web

@@ -146,6 +146,7 @@ struct ServidorWeb::Impl {
     SessoesWeb sessoes;
     httplib::Server servidor;
     std::thread thread;
+    std::atomic<bool> terminou = false;
     int porta = 0;
 };
 
@@ -227,7 +228,14 @@ int ServidorWeb::Iniciar() {
         o.porta == 0 ? s.bind_to_any_port(o.host) : (s.bind_to_port(o.host, o.porta) ? o.porta : -1);
     if (impl_->porta <= 0)
         throw ENError(fmt::format("Não foi possível usar o endereço {}:{} (porta em uso?)", o.host, o.porta));
-    impl_->thread = std::thread([&s] { s.listen_after_bind(); });
+    impl_->terminou = false;
+    impl_->thread = std::thread([this, &s] {
+        s.listen_after_bind();
+        impl_->terminou = true;
+    });
+    // stop() does nothing to a server not yet listening, so Parar right after this would wait forever.
+    while (!s.is_running() && !impl_->terminou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return impl_->porta;
 }
 

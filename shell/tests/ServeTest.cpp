@@ -91,6 +91,45 @@ TEST_F(ServeTest, PrimeiroInicioCriaDemoEAtendeOCliente) {
     EXPECT_EQ(menu.json["formulario"]["status"].size(), 5u) << menu.json["formulario"].dump();
 }
 
+TEST_F(ServeTest, CadastroComErroDeCampoEProcessoComoJob) {
+    auto admin = Entrar("admin");
+    const std::string pessoa = "/api/screens/TNurexDMPessoa";
+    auto r = admin.Get(pessoa);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    ASSERT_EQ(admin.Post(pessoa + "/insert").status, 200);
+    ASSERT_EQ(admin.Put(pessoa + "/fields/CODIGOPESSOA", {{"valor", "900"}}).status, 200);
+    r = admin.Post(pessoa + "/post");
+    ASSERT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["field"], "NOMEPESSOA");
+    ASSERT_EQ(admin.Put(pessoa + "/fields/NOMEPESSOA", {{"valor", "Cooperativa Serra Azul"}}).status, 200);
+    r = admin.Post(pessoa + "/post");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    r = admin.Get(pessoa + "/rows?NOMEPESSOA__like=serra%20azul");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["total"], 1);
+
+    // The demonstration process of the test library, run as a job: its question is answered by the client.
+    const std::string processo = "/api/processes/TTesteDPProcessoWeb";
+    ASSERT_EQ(admin.Get(processo).status, 200);
+    r = admin.Post(processo + "/run", {{"params", {{"pQuantidade", "4"}}}});
+    ASSERT_EQ(r.status, 202) << r.corpo;
+    const std::string job = "/api/jobs/" + r.json["job"].get<std::string>();
+    nlohmann::json resumo;
+    for (int i = 0; i < 500 && (resumo = admin.Get(job).json)["estado"] != "concluido"; ++i) {
+        if (!resumo["pergunta"].is_null()) {
+            const nlohmann::json resposta{{"pergunta", resumo["pergunta"]["numero"]}, {"resposta", 0}};
+            ASSERT_EQ(admin.Post(job + "/answer", resposta).status, 200);
+        }
+        ASSERT_NE(resumo["estado"], "falhou") << resumo.dump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(resumo["estado"], "concluido") << resumo.dump();
+    EXPECT_NE(resumo["mensagens"].dump().find("Totais incluídos"), std::string::npos) << resumo["mensagens"];
+    r = admin.Get(job + "/results/cdsResultado");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["total"], 5);
+}
+
 TEST_F(ServeTest, RecusaSemSessaoSemTokenOuEmpresaNaoPermitida) {
     ClienteWeb anonimo(porta_);
     EXPECT_EQ(anonimo.Get("/api/menu").status, 401);

@@ -65,7 +65,8 @@ TEST(CarregarBibliotecasTest, AbreSoAsDoModuloERegistraSuasClassesAteFechar) {
     ASSERT_FALSE(Registrada("TVornDMTesteBiblioteca"));
     {
         auto bibliotecas = CarregarBibliotecas(kPasta, "npmVorn");
-        EXPECT_EQ(Nomes(bibliotecas.Abertas()), (std::vector<std::string>{"TesteBase", "TesteLista"}));
+        EXPECT_EQ(Nomes(bibliotecas.Abertas()),
+                  (std::vector<std::string>{"TesteBase", "TesteLista", "TesteProcesso"}));
         EXPECT_EQ(Nomes(bibliotecas.Ignoradas()), std::vector<std::string>{"TesteOutro"});
         EXPECT_EQ(bibliotecas.Ignoradas().at(0).modulo, "npmDulmo");
         EXPECT_TRUE(bibliotecas.Falhas().empty());
@@ -87,7 +88,7 @@ TEST(CarregarBibliotecasTest, AbreSoAsDoModuloERegistraSuasClassesAteFechar) {
         BibliotecasModulo movidas = std::move(bibliotecas);
         bibliotecas.Fechar();
         EXPECT_TRUE(Registrada("TVornDPTesteLista"));
-        EXPECT_EQ(movidas.Abertas().size(), 2U);
+        EXPECT_EQ(movidas.Abertas().size(), 3U);
     }
     EXPECT_FALSE(Registrada("TVornDMTesteBiblioteca"));
     EXPECT_FALSE(Registrada("TVornDPTesteLista"));
@@ -103,7 +104,8 @@ TEST(CarregarBibliotecasTest, AbreSoAsDoModuloERegistraSuasClassesAteFechar) {
 TEST(CarregarBibliotecasTest, BibliotecasDeOutroModuloFechamNaHora) {
     auto bibliotecas = CarregarBibliotecas(kPasta, "npmDulmo");
     EXPECT_EQ(Nomes(bibliotecas.Abertas()), std::vector<std::string>{"TesteOutro"});
-    EXPECT_EQ(Nomes(bibliotecas.Ignoradas()), (std::vector<std::string>{"TesteBase", "TesteLista"}));
+    EXPECT_EQ(Nomes(bibliotecas.Ignoradas()),
+              (std::vector<std::string>{"TesteBase", "TesteLista", "TesteProcesso"}));
     EXPECT_TRUE(Registrada("TDulmoDMTesteBiblioteca"));
     EXPECT_FALSE(Registrada("TVornDMTesteBiblioteca"));
     EXPECT_FALSE(Registrada("TVornDPTesteLista"));
@@ -111,7 +113,8 @@ TEST(CarregarBibliotecasTest, BibliotecasDeOutroModuloFechamNaHora) {
 
 TEST(CarregarBibliotecasTest, PrimeirasAbremAntesDasOutras) {
     auto bibliotecas = CarregarBibliotecas(kPasta, "npmVorn", {"testelista"});
-    EXPECT_EQ(Nomes(bibliotecas.Abertas()), (std::vector<std::string>{"TesteLista", "TesteBase"}));
+    EXPECT_EQ(Nomes(bibliotecas.Abertas()),
+              (std::vector<std::string>{"TesteLista", "TesteBase", "TesteProcesso"}));
     // Opening TesteLista loaded the library it links, whose classes therefore count as TesteLista's: the
     // reason a library others link against must come first.
     ASSERT_NE(bibliotecas.BibliotecaDaClasse("TVornDMTesteBiblioteca"), nullptr);

@@ -1,0 +1,125 @@
+// The job calls of the web API: a run's state and events, its question, its cancel, and its results.
+//   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing)
+//   POST   /api/jobs/{id}/answer    {"pergunta": n, "resposta": index | "texto" | null} -> the summary
+//   POST   /api/jobs/{id}/cancel    -> the summary
+//   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
+//   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado)
+//   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx the dataset as a file
+// Only the jobs of the caller's own session exist for it.
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/ArquivosWeb.h"
+#include "framework/web/ExportacaoResultado.h"
+#include "framework/web/JobsWeb.h"
+#include "framework/web/RotasWeb.h"
+
+#include <fmt/format.h>
+
+namespace fw::web {
+namespace {
+
+constexpr std::int64_t kLimitePadrao = 100;
+constexpr std::int64_t kLimiteMaximo = 1000;
+
+JobWeb& JobDaRota(ContextoWeb& ctx) {
+    return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
+}
+
+// ParaJson of the summary, its files named by their ids in the session's store.
+nlohmann::json Resumo(ContextoWeb& ctx, TnJob& job) {
+    const auto resumo = job.Resumo();
+    auto json = ParaJson(resumo);
+    auto& arquivos = ctx.GetSessao().Servico<ArquivosWeb>();
+    auto lista = nlohmann::json::array();
+    for (const auto& a : resumo.arquivos)
+        lista.push_back({{"id", arquivos.Publicar(a.caminho, a.nome, a.tipoConteudo)},
+                         {"nome", a.nome},
+                         {"tipoConteudo", a.tipoConteudo}});
+    json["arquivos"] = std::move(lista);
+    return json;
+}
+
+RespostaWeb LerJob(ContextoWeb& ctx) {
+    auto& job = JobDaRota(ctx).Job();
+    const auto apos = ctx.pedido.ConsultaInteiro("apos").value_or(0);
+    auto eventos = nlohmann::json::array();
+    for (const auto& evento : job.EventosApos(apos))
+        eventos.push_back(ParaJson(evento));
+    auto json = Resumo(ctx, job);
+    json["eventos"] = std::move(eventos);
+    return RespostaWeb::Json(std::move(json));
+}
+
+RespostaJob LerResposta(const nlohmann::json& corpo) {
+    const auto it = corpo.find("resposta");
+    if (it == corpo.end() || it->is_null()) return std::monostate{};
+    if (it->is_number_integer()) return it->get<int>();
+    if (it->is_string()) return it->get<std::string>();
+    throw EWeb(400, "A resposta deve ser o índice de um botão ou item, um texto ou null");
+}
+
+RespostaWeb Responder(ContextoWeb& ctx) {
+    auto& job = JobDaRota(ctx).Job();
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    job.Responder(InteiroJson(corpo, "pergunta"), LerResposta(corpo));
+    return RespostaWeb::Json(Resumo(ctx, job));
+}
+
+RespostaWeb Cancelar(ContextoWeb& ctx) {
+    auto& job = JobDaRota(ctx).Job();
+    job.Cancelar();
+    return RespostaWeb::Json(Resumo(ctx, job));
+}
+
+RespostaWeb Esquecer(ContextoWeb& ctx) {
+    ctx.GetSessao().Servico<JobsWeb>().Esquecer(ctx.pedido.partes.at(0));
+    return RespostaWeb::Json({{"ok", true}});
+}
+
+TnClientDataSet& ResultadoDaRota(ContextoWeb& ctx) {
+    auto& processo = JobDaRota(ctx).ProcessoTerminado();
+    const auto& nome = ctx.pedido.partes.at(1);
+    try {
+        return processo.Componente<TnClientDataSet>(nome);
+    } catch (const ENError&) {
+        throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
+    }
+}
+
+std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t padrao) {
+    const auto valor = ctx.pedido.ConsultaInteiro(nome).value_or(padrao);
+    if (valor < 0) throw EWeb(400, fmt::format("O parâmetro \"{}\" não pode ser negativo", nome));
+    return static_cast<std::size_t>(valor);
+}
+
+RespostaWeb LerResultado(ContextoWeb& ctx) {
+    auto& ds = ResultadoDaRota(ctx);
+    const auto offset = LerNaoNegativo(ctx, "offset", 0);
+    const auto limite = std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadrao), kLimiteMaximo);
+    return RespostaWeb::Json(PaginaResultado(ds, offset, limite));
+}
+
+RespostaWeb ExportarResultado(ContextoWeb& ctx) {
+    auto& ds = ResultadoDaRota(ctx);
+    const auto& nome = ctx.pedido.partes.at(1);
+    const auto formato = ctx.pedido.Consulta("formato").value_or("csv");
+    if (formato == "csv")
+        return RespostaWeb::Arquivo(ResultadoCSV(ds), "text/csv; charset=utf-8", nome + ".csv");
+    if (formato == "xlsx")
+        return RespostaWeb::Arquivo(ResultadoXLSX(ds, nome),
+                                    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                    nome + ".xlsx");
+    throw EWeb(400, "Formato desconhecido: use csv ou xlsx");
+}
+
+const RegistrarRota rotaJob{{"GET", "/api/jobs/{id}", &LerJob}};
+const RegistrarRota rotaResponder{{"POST", "/api/jobs/{id}/answer", &Responder}};
+const RegistrarRota rotaCancelar{{"POST", "/api/jobs/{id}/cancel", &Cancelar}};
+const RegistrarRota rotaEsquecer{{"DELETE", "/api/jobs/{id}", &Esquecer}};
+const RegistrarRota rotaResultado{{"GET", "/api/jobs/{id}/results/{componente}", &LerResultado}};
+const RegistrarRota rotaExportar{{"GET", "/api/jobs/{id}/results/{componente}/export", &ExportarResultado}};
+
+} // namespace
+} // namespace fw::web

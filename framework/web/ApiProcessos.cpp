@@ -1,0 +1,116 @@
+// The process calls of the web API: the parameter panel of a process, its values and validation, and its
+// run as a job.
+//   GET  /api/processes/{classe}           the panel (PainelJson)
+//   GET  /api/processes?acao=NOME          the same, for the class of a menu action
+//   PUT  /api/processes/{classe}/params    {"alias": "texto", ...} -> the panel
+//   POST /api/processes/{classe}/validate  -> {"valido": true}
+//   POST /api/processes/{classe}/run       {"params": {...}} (optional) -> 202 {"job": id}
+// Items of the file kinds take the id of a file of the session's store, never a path.
+
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/ArquivosWeb.h"
+#include "framework/web/DireitosWeb.h"
+#include "framework/web/JobsWeb.h"
+#include "framework/web/ProcessosWeb.h"
+#include "framework/web/RotasWeb.h"
+#include "framework/web/ServidorWeb.h"
+
+#include <fmt/format.h>
+
+namespace fw::web {
+namespace {
+
+bool EhItemArquivo(const TnpqParamItem& item) {
+    const auto tipo = item.Tipo();
+    return tipo == TipoItemParam::ArquivoAbrir || tipo == TipoItemParam::ArquivoSalvar ||
+           tipo == TipoItemParam::Pasta;
+}
+
+EnParam ArquivoDesconhecido(const std::string& alias) {
+    return EnParam(alias, "Arquivo não encontrado: envie o arquivo e informe o id recebido");
+}
+
+// {"alias": "texto", ...}; a file item's text must be the id of one of the session's files.
+ValoresParametros LerValores(const nlohmann::json& corpo, TnDMPowerParam& processo, ArquivosWeb& arquivos) {
+    ValoresParametros valores;
+    for (const auto& [alias, valor] : ObjetoJson(corpo).items()) {
+        if (!valor.is_string()) throw EWeb(400, fmt::format("O valor de \"{}\" deve ser um texto", alias));
+        if (!processo.TemParam(alias)) throw EnParam(alias, "Parâmetro inexistente neste processo");
+        const auto texto = valor.get<std::string>();
+        if (EhItemArquivo(processo.Param(alias)) && !texto.empty() && !arquivos.Achar(texto))
+            throw ArquivoDesconhecido(alias);
+        valores.emplace_back(alias, texto);
+    }
+    return valores;
+}
+
+// Every item's text in panel order, the file ids turned into the stored files' paths.
+ValoresParametros ValoresDoJob(TnDMPowerParam& processo, ArquivosWeb& arquivos) {
+    auto& painel = processo.Painel();
+    ValoresParametros valores;
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        const auto& item = painel[i];
+        auto texto = item.GetAsString();
+        if (EhItemArquivo(item))
+            if (const auto* arquivo = arquivos.Achar(texto)) texto = arquivo->caminho.string();
+        valores.emplace_back(item.Alias(), std::move(texto));
+    }
+    return valores;
+}
+
+TnDMPowerParam& AbrirProcesso(ContextoWeb& ctx, std::string_view classe) {
+    auto& sessao = ctx.GetSessao();
+    ChecarDireitoClasse(sessao, classe);
+    return sessao.Servico<ProcessosWeb>().Abrir(classe);
+}
+
+TnDMPowerParam& ProcessoDaRota(ContextoWeb& ctx) {
+    return AbrirProcesso(ctx, ctx.pedido.partes.at(0));
+}
+
+RespostaWeb LerPainel(ContextoWeb& ctx) {
+    return RespostaWeb::Json(PainelJson(ProcessoDaRota(ctx)));
+}
+
+RespostaWeb LerPainelDaAcao(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    const auto nome = ctx.pedido.Consulta("acao");
+    if (!nome || nome->empty()) throw EWeb(400, "Informe a ação em \"acao\"");
+    return RespostaWeb::Json(
+        PainelJson(sessao.Servico<ProcessosWeb>().Abrir(ClasseDaAcaoPermitida(sessao, *nome))));
+}
+
+RespostaWeb AlterarParametros(ContextoWeb& ctx) {
+    auto& processo = ProcessoDaRota(ctx);
+    processo.AplicarTextos(LerValores(ctx.pedido.Json(), processo, ctx.GetSessao().Servico<ArquivosWeb>()));
+    return RespostaWeb::Json(PainelJson(processo));
+}
+
+RespostaWeb Validar(ContextoWeb& ctx) {
+    ProcessoDaRota(ctx).Validar();
+    return RespostaWeb::Json({{"valido", true}});
+}
+
+RespostaWeb Executar(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = ProcessoDaRota(ctx);
+    auto& arquivos = sessao.Servico<ArquivosWeb>();
+    const auto corpo = ObjetoJson(ctx.pedido.Json());
+    if (const auto it = corpo.find("params"); it != corpo.end() && !it->is_null())
+        processo.AplicarTextos(LerValores(*it, processo, arquivos));
+    processo.Validar();
+    const auto id = sessao.Servico<JobsWeb>().Iniciar(processo.NomeClasse(), ValoresDoJob(processo, arquivos),
+                                                      ctx.servidor.prepararSessao);
+    return RespostaWeb::Json({{"job", id}}, 202);
+}
+
+const RegistrarRota rotaPainel{{"GET", "/api/processes/{classe}", &LerPainel}};
+const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
+const RegistrarRota rotaParametros{{"PUT", "/api/processes/{classe}/params", &AlterarParametros}};
+const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};
+const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar}};
+
+} // namespace
+} // namespace fw::web

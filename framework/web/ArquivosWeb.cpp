@@ -1,0 +1,133 @@
+// The file store of a web session and its routes:
+//   POST /api/files       raw body, name in the "X-File-Name" header (percent-encoded UTF-8 allowed)
+//                         -> {"id", "nome", "tamanho"}
+//   GET  /api/files/{id}  the file as a download; 404 for anything but an id of the session's files
+
+#include "framework/web/ArquivosWeb.h"
+
+#include "framework/base/Aleatorio.h"
+#include "framework/base/Arquivos.h"
+#include "framework/base/Erros.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/RotasWeb.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <fstream>
+#include <iterator>
+
+namespace fw::web {
+namespace {
+
+constexpr const char* kTipoBinario = "application/octet-stream";
+
+bool EhId(std::string_view texto) {
+    return texto.size() == 32 && std::all_of(texto.begin(), texto.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+int ValorHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "%C3%A1" -> "á"; a '%' not followed by two hex digits stays as it is.
+std::string DecodificarPercentual(std::string_view texto) {
+    std::string saida;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '%' && i + 2 < texto.size()) {
+            const int alto = ValorHex(texto[i + 1]);
+            const int baixo = ValorHex(texto[i + 2]);
+            if (alto >= 0 && baixo >= 0) {
+                saida += static_cast<char>(alto * 16 + baixo);
+                i += 2;
+                continue;
+            }
+        }
+        saida += texto[i];
+    }
+    return saida;
+}
+
+std::string NomeExibicao(std::string_view nome) {
+    try {
+        return NomeArquivoSeguro(nome);
+    } catch (const ENError&) {
+        return "arquivo";
+    }
+}
+
+std::string LerArquivo(const std::filesystem::path& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    if (!in) throw ENError("Arquivo não disponível");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+RespostaWeb Enviar(ContextoWeb& ctx) {
+    auto& arquivos = ctx.GetSessao().Servico<ArquivosWeb>();
+    const auto nome = DecodificarPercentual(ctx.pedido.Cabecalho("x-file-name"));
+    const auto arquivo = arquivos.Guardar(nome, ctx.pedido.corpo);
+    return RespostaWeb::Json(
+        {{"id", arquivo.id}, {"nome", arquivo.nome}, {"tamanho", ctx.pedido.corpo.size()}}, 201);
+}
+
+RespostaWeb Baixar(ContextoWeb& ctx) {
+    const auto* arquivo = ctx.GetSessao().Servico<ArquivosWeb>().Achar(ctx.pedido.partes.at(0));
+    if (!arquivo || !std::filesystem::is_regular_file(arquivo->caminho))
+        throw EWeb(404, "Arquivo não encontrado");
+    return RespostaWeb::Arquivo(LerArquivo(arquivo->caminho), arquivo->tipoConteudo, arquivo->nome);
+}
+
+const RegistrarRota rotaEnviar{{"POST", "/api/files", &Enviar}};
+const RegistrarRota rotaBaixar{{"GET", "/api/files/{id}", &Baixar}};
+
+} // namespace
+
+ArquivosWeb::ArquivosWeb(Sessao&) {}
+
+ArquivosWeb::~ArquivosWeb() {
+    if (!pastaCriada_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+}
+
+const std::filesystem::path& ArquivosWeb::Pasta() {
+    if (!pastaCriada_) {
+        pasta_ = std::filesystem::absolute(PegarPastaDados() / "web-arquivos" / IdAleatorio());
+        if (!ValidarForcarDir(pasta_))
+            throw ENError(fmt::format("Não foi possível criar a pasta {}", pasta_.string()));
+        std::filesystem::permissions(pasta_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        pastaCriada_ = true;
+    }
+    return pasta_;
+}
+
+ArquivoWeb ArquivosWeb::Guardar(std::string_view nome, std::string_view bytes) {
+    ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario};
+    arquivo.caminho = Pasta() / arquivo.id;
+    GravarConteudoEmArquivo(arquivo.caminho, bytes);
+    return arquivos_.emplace(arquivo.id, arquivo).first->second;
+}
+
+std::string ArquivosWeb::Publicar(const std::filesystem::path& caminho, std::string nome,
+                                  std::string tipoConteudo) {
+    for (const auto& [id, arquivo] : arquivos_)
+        if (arquivo.caminho == caminho) return id;
+    ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome.empty() ? caminho.filename().string() : nome),
+                       caminho, tipoConteudo.empty() ? kTipoBinario : std::move(tipoConteudo)};
+    const auto id = arquivo.id;
+    arquivos_.emplace(id, std::move(arquivo));
+    return id;
+}
+
+const ArquivoWeb* ArquivosWeb::Achar(std::string_view id) const {
+    if (!EhId(id)) return nullptr;
+    const auto it = arquivos_.find(id);
+    return it == arquivos_.end() ? nullptr : &it->second;
+}
+
+} // namespace fw::web

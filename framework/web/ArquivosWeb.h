@@ -1,0 +1,51 @@
+#pragma once
+// The files of a web session, named by id only: what the user uploads (kept under a folder of the session's
+// own in the data folder) and the files its jobs produced (published here when the client reads the job).
+// Ids are random (128 bits, hex); a client never names a path. The session's folder goes when the session
+// ends. Used under the web session's lock only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace fw {
+class Sessao;
+}
+
+namespace fw::web {
+
+struct ArquivoWeb {
+    std::string id;
+    // The display name: sanitised, never a path.
+    std::string nome;
+    std::filesystem::path caminho;
+    std::string tipoConteudo;
+};
+
+class ArquivosWeb {
+public:
+    explicit ArquivosWeb(Sessao& sessao);
+    // Removes the session's folder and everything in it.
+    ~ArquivosWeb();
+    ArquivosWeb(const ArquivosWeb&) = delete;
+    ArquivosWeb& operator=(const ArquivosWeb&) = delete;
+
+    // Stores the bytes under a new id; the name keeps only what is safe as one file name ("arquivo" when
+    // nothing is left). Raises ENError when the file cannot be written.
+    ArquivoWeb Guardar(std::string_view nome, std::string_view bytes);
+    // Serves a file made on the server (a job's) by id; the same path keeps its id.
+    std::string Publicar(const std::filesystem::path& caminho, std::string nome, std::string tipoConteudo);
+    // nullptr when the text is not the id of one of this session's files.
+    const ArquivoWeb* Achar(std::string_view id) const;
+    // The session's own folder (PegarPastaDados()/"web-arquivos"/<random>), created on first use.
+    const std::filesystem::path& Pasta();
+
+private:
+    std::filesystem::path pasta_;
+    bool pastaCriada_ = false;
+    std::map<std::string, ArquivoWeb, std::less<>> arquivos_;
+};
+
+} // namespace fw::web

@@ -1,0 +1,30 @@
+#pragma once
+// A process's result dataset as the web API hands it out: a page of rows as JSON, and the whole dataset as
+// a CSV or XLSX file. Each goes over the visible rows and fields, in the dataset's current order.
+
+#include "framework/data/TnClientDataSet.h"
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace fw::web {
+
+// {"campos": [{"nome", "caption", "tipo"}], "linhas": [[...], ...], "total", "offset", "limit"}: the rows
+// from the 0-based offset (at most `limite`), values as VariantParaJson gives them. "tipo" is "texto",
+// "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario".
+nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite);
+
+// The field list of PaginaResultado, for describing a dataset before it has rows.
+nlohmann::json CamposResultado(TnClientDataSet& ds);
+
+// The dataset's text dump (TextoTXT, ';' separated, a header line of field names).
+std::string ResultadoCSV(TnClientDataSet& ds);
+
+// A workbook with one sheet: a bold header row of captions, then one row per record; numbers as numbers,
+// dates and date-times as dates with a date format, booleans as booleans, nulls as empty cells. Raises
+// ENError when the workbook cannot be written.
+std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha);
+
+} // namespace fw::web

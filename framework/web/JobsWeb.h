@@ -1,0 +1,75 @@
+#pragma once
+// The process runs of a web session. Each job runs on a framework session of its own (own connection to the
+// same database, the web session's user, rights, selection and globals, mode Web), with a new instance of
+// the process holding the same parameter values as text, on a thread of its own. The jobs belong to the web
+// session that started them; ending it cancels and joins every job before anything goes.
+
+#include "framework/dm/Instancias.h"
+#include "framework/messages/TnJob.h"
+#include "framework/session/Sessao.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace fw {
+class TnDMPowerParam;
+}
+
+namespace fw::web {
+
+class JobWeb {
+public:
+    JobWeb(std::unique_ptr<TnJob> job, std::unique_ptr<Sessao> sessao, PtrDM processo);
+    // Cancels the run and waits for its thread, then frees the process on its own session.
+    ~JobWeb();
+    JobWeb(const JobWeb&) = delete;
+    JobWeb& operator=(const JobWeb&) = delete;
+
+    TnJob& Job() { return *job_; }
+    bool Terminou() const { return EhEstadoFinal(job_->Estado()); }
+    // The process, for reading its results; raises EWeb 409 while the job runs (its thread owns it).
+    TnDMPowerParam& ProcessoTerminado();
+    // Starts the run; called once.
+    void Iniciar();
+    // Asks the thread to stop without waiting.
+    void PedirParada();
+
+private:
+    std::unique_ptr<TnJob> job_;
+    std::unique_ptr<Sessao> sessao_;
+    PtrDM processo_;
+    std::jthread thread_;
+};
+
+class JobsWeb {
+public:
+    // The session's file store is made first, so that it ends after the jobs that write into it.
+    explicit JobsWeb(Sessao& sessao);
+    // Asks every job to stop, then waits for each.
+    ~JobsWeb();
+    JobsWeb(const JobsWeb&) = delete;
+    JobsWeb& operator=(const JobsWeb&) = delete;
+
+    // Starts the class on a session copied from the web session (prepararSessao, when given, runs on it
+    // after its user is loaded, as on every web session) with the values (alias -> text) set in order.
+    // Raises EnParam for an unknown alias or a value the item refuses, before anything runs. Answers the
+    // job's id.
+    std::string Iniciar(std::string_view classe,
+                        const std::vector<std::pair<std::string, std::string>>& valores,
+                        const std::function<void(Sessao&)>& prepararSessao);
+    // Raises EWeb 404 for an id that is not one of this session's jobs.
+    JobWeb& Achar(std::string_view id);
+    // Forgets an ended job; EWeb 409 while it runs, 404 when unknown.
+    void Esquecer(std::string_view id);
+
+private:
+    Sessao& sessao_;
+    std::map<std::string, std::unique_ptr<JobWeb>, std::less<>> jobs_;
+};
+
+} // namespace fw::web

@@ -1,0 +1,51 @@
+#include "framework/web/ProcessosWeb.h"
+
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/ExportacaoResultado.h"
+#include "framework/web/TiposWeb.h"
+
+#include <fmt/format.h>
+
+namespace fw::web {
+
+ProcessosWeb::ProcessosWeb(Sessao& sessao) : sessao_(sessao) {
+    // The modules are tracked by the session's instance map, which must outlive them.
+    sessao.Servico<Instancias>();
+}
+
+ProcessosWeb::~ProcessosWeb() {
+    EscopoSessao escopo(sessao_);
+    while (!processos_.empty())
+        processos_.erase(std::prev(processos_.end()));
+}
+
+TnDMPowerParam& ProcessosWeb::Abrir(std::string_view classe) {
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor) throw EClasseNaoRegistrada(classe);
+    const auto chave = DobrarNome(descritor->nome);
+    if (const auto it = processos_.find(chave); it != processos_.end())
+        return static_cast<TnDMPowerParam&>(*it->second);
+    auto dm = sessao_.Servico<Instancias>().CriarDMNovo(descritor->nome);
+    auto* processo = dynamic_cast<TnDMPowerParam*>(dm.get());
+    if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
+    processos_.emplace(chave, std::move(dm));
+    return *processo;
+}
+
+nlohmann::json PainelJson(TnDMPowerParam& processo) {
+    auto& painel = processo.Painel();
+    auto json = painel.ParaJson();
+    for (auto& item : json["itens"])
+        item["padrao"] = painel.Param(item["alias"].get<std::string>()).Padrao();
+    auto resultados = nlohmann::json::array();
+    for (const auto& ds : processo.Resultados())
+        resultados.push_back({{"nome", ds->Nome()}, {"campos", CamposResultado(*ds)}});
+    json["resultados"] = std::move(resultados);
+    json["classe"] = processo.NomeClasse();
+    return json;
+}
+
+} // namespace fw::web

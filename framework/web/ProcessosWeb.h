@@ -1,0 +1,43 @@
+#pragma once
+// The process modules a web session opened for their parameter panels (one per class), and what the API
+// does with a process's panel: set values as text, validate, describe.
+
+#include "framework/dm/Instancias.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fw {
+class TnDMPowerParam;
+}
+
+namespace fw::web {
+
+class ProcessosWeb {
+public:
+    explicit ProcessosWeb(Sessao& sessao);
+    // Frees the modules with the session current.
+    ~ProcessosWeb();
+    ProcessosWeb(const ProcessosWeb&) = delete;
+    ProcessosWeb& operator=(const ProcessosWeb&) = delete;
+
+    // The session's module of the class, created on first use. Raises EClasseNaoRegistrada for an unknown
+    // class and EWeb 422 for a class that is not a process.
+    TnDMPowerParam& Abrir(std::string_view classe);
+
+private:
+    Sessao& sessao_;
+    std::map<std::string, PtrDM, std::less<>> processos_; // by folded class name
+};
+
+using ValoresParametros = std::vector<std::pair<std::string, std::string>>;
+
+// {"classe", "caption", "itens": [... TnpqPowerParam::ParaJson's items, each with "padrao"],
+//  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}]}
+nlohmann::json PainelJson(TnDMPowerParam& processo);
+
+} // namespace fw::web

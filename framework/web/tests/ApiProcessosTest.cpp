@@ -1,0 +1,354 @@
+// The process, job and file calls of the web API over real HTTP: a process's panel and values, its run as a
+// job with a question, its messages and results (pages, CSV, XLSX), cancel, jobs of other sessions, and the
+// session's file store feeding a file parameter and serving a job's file.
+
+#include "framework/base/Arquivos.h"
+#include "framework/base/Zip.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Registro.h"
+#include "framework/net/TnHTTP.h"
+#include "framework/siblings/AcessoUsuario.h"
+#include "tests/modulos/TesteProcesso/TesteProcesso.h"
+#include "tests/support/ClienteWeb.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace fw::web {
+namespace {
+
+using teste::ClienteWeb;
+using teste::RespostaWebTeste;
+using teste::ServidorWebTeste;
+
+const RegistrarClasse<teste_processo::TTesteDPProcessoWeb> reg{
+    "TTesteDPProcessoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(teste_processo::DeclaracaoProcessoWeb(), "TTesteDPProcessoWeb")};
+
+constexpr const char* kProcesso = "/api/processes/TTesteDPProcessoWeb";
+
+// The data folder of the test, put back at the end; made before the server, which stores files there.
+class PastaDadosTeste {
+public:
+    PastaDadosTeste() : anterior_(PegarPastaDados()) { DefinirPastaDados(pasta_.Caminho()); }
+    ~PastaDadosTeste() { DefinirPastaDados(anterior_); }
+    PastaDadosTeste(const PastaDadosTeste&) = delete;
+    PastaDadosTeste& operator=(const PastaDadosTeste&) = delete;
+    const std::filesystem::path& Caminho() const { return pasta_.Caminho(); }
+
+private:
+    std::filesystem::path anterior_;
+    teste::PastaTemporaria pasta_;
+};
+
+const nlohmann::json* Item(const nlohmann::json& painel, std::string_view alias) {
+    for (const auto& item : painel["itens"])
+        if (item["alias"] == alias) return &item;
+    return nullptr;
+}
+
+class ApiProcessosTest : public ::testing::Test {
+protected:
+    // Polls the job until the condition holds on its summary (or the job ended, or a generous bound passed).
+    nlohmann::json Aguardar(ClienteWeb& cliente, const std::string& id,
+                            const std::function<bool(const nlohmann::json&)>& condicao) {
+        nlohmann::json resumo;
+        for (int i = 0; i < 1000; ++i) {
+            const auto r = cliente.Get("/api/jobs/" + id);
+            EXPECT_EQ(r.status, 200) << r.corpo;
+            resumo = r.json;
+            if (condicao(resumo)) return resumo;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "o job não chegou ao estado esperado: " << resumo.dump();
+        return resumo;
+    }
+
+    static bool Terminou(const nlohmann::json& r) {
+        const auto estado = r["estado"].get<std::string>();
+        return estado == "concluido" || estado == "falhou" || estado == "cancelado";
+    }
+    static bool Perguntando(const nlohmann::json& r) { return !r["pergunta"].is_null(); }
+
+    std::string Iniciar(ClienteWeb& cliente, const nlohmann::json& params) {
+        const auto r = cliente.Post(std::string(kProcesso) + "/run", {{"params", params}});
+        EXPECT_EQ(r.status, 202) << r.corpo;
+        return r.json.value("job", "");
+    }
+
+    // Uploads the bytes as the browser client does: raw body, name in X-File-Name.
+    RespostaWebTeste Enviar(const ClienteWeb& cliente, const std::string& nome, const std::string& bytes) {
+        TnHTTP http;
+        CabecalhosHttp cabecalhos{
+            {"Cookie", cliente.cookie}, {"X-CSRF-Token", cliente.csrf}, {"X-File-Name", nome}};
+        const auto r = http.PostCustomHeader(fmt::format("http://127.0.0.1:{}/api/files", servidor_.Porta()),
+                                             bytes, cabecalhos, "application/octet-stream");
+        return {r.status, nlohmann::json::parse(r.corpo, nullptr, false), r.corpo, {}};
+    }
+
+    PastaDadosTeste dados_;
+    ServidorWebTeste servidor_;
+};
+
+TEST_F(ApiProcessosTest, PainelPorClasseEPorAcao) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r = cliente.Get(kProcesso);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["caption"], "Processo Web de Teste");
+    const auto* quantidade = Item(r.json, "pQuantidade");
+    ASSERT_TRUE(quantidade);
+    EXPECT_EQ((*quantidade)["tipo"], "inteiro");
+    EXPECT_EQ((*quantidade)["valor"], "3");
+    EXPECT_EQ((*quantidade)["padrao"], "3");
+    EXPECT_EQ((*quantidade)["requerido"], true);
+    EXPECT_EQ((*Item(r.json, "pDescricao"))["requerido"], false);
+    EXPECT_EQ((*Item(r.json, "pDataBase"))["tipo"], "data");
+    ASSERT_EQ(r.json["resultados"].size(), 1u);
+    EXPECT_EQ(r.json["resultados"][0]["nome"], "cdsResultado");
+    EXPECT_EQ(r.json["resultados"][0]["campos"][2],
+              (nlohmann::json{{"nome", "VALOR"}, {"caption", "Valor"}, {"tipo", "numero"}}));
+
+    const auto porAcao = cliente.Get("/api/processes?acao=actTTesteDPProcessoWeb");
+    ASSERT_EQ(porAcao.status, 200) << porAcao.corpo;
+    EXPECT_EQ(porAcao.json["classe"], r.json["classe"]);
+
+    struct Caso {
+        std::string caminho;
+        int status;
+    };
+    for (const auto& c : {Caso{"/api/processes?acao=actNaoExiste", 404}, Caso{"/api/processes", 400},
+                          Caso{"/api/processes/TNaoExiste", 404}})
+        EXPECT_EQ(cliente.Get(c.caminho).status, c.status) << c.caminho;
+}
+
+TEST_F(ApiProcessosTest, ValoresRegrasEValidacao) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const std::string params = std::string(kProcesso) + "/params";
+    auto r = cliente.Put(params, {{"pQuantidade", "5"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ((*Item(r.json, "pQuantidade"))["valor"], "5");
+    // The rule makes the description required at 5.
+    EXPECT_EQ((*Item(r.json, "pDescricao"))["requerido"], true);
+
+    struct Caso {
+        nlohmann::json corpo;
+        int status;
+        std::string param;
+    };
+    const Caso casos[] = {
+        {{{"pNaoExiste", "1"}}, 422, "pNaoExiste"},
+        {{{"pArquivo", "/etc/passwd"}}, 422, "pArquivo"},
+        {{{"pArquivo", "0123456789abcdef0123456789abcdef"}}, 422, "pArquivo"},
+        {{{"pQuantidade", 5}}, 400, ""},
+    };
+    for (const auto& c : casos) {
+        r = cliente.Put(params, c.corpo);
+        EXPECT_EQ(r.status, c.status) << c.corpo.dump() << ": " << r.corpo;
+        if (!c.param.empty()) {
+            EXPECT_EQ(r.json["param"], c.param) << r.corpo;
+        }
+    }
+
+    const Caso validacoes[] = {
+        {{{"pQuantidade", "0"}}, 422, "pQuantidade"},
+        {{{"pQuantidade", "5"}, {"pDescricao", ""}}, 422, "pDescricao"},
+        {{{"pQuantidade", "2"}}, 200, ""},
+    };
+    for (const auto& c : validacoes) {
+        ASSERT_EQ(cliente.Put(params, c.corpo).status, 200);
+        r = cliente.Post(std::string(kProcesso) + "/validate");
+        EXPECT_EQ(r.status, c.status) << c.corpo.dump() << ": " << r.corpo;
+        if (!c.param.empty()) {
+            EXPECT_EQ(r.json["param"], c.param);
+        }
+    }
+    // A run validates first and starts nothing on a bad value.
+    r = cliente.Post(std::string(kProcesso) + "/run", {{"params", {{"pQuantidade", "101"}}}});
+    EXPECT_EQ(r.status, 422);
+    EXPECT_EQ(r.json["param"], "pQuantidade");
+}
+
+TEST_F(ApiProcessosTest, JobPerguntaMensagensEResultados) {
+    auto cliente = servidor_.ClienteAdministrador();
+    struct Caso {
+        int resposta;
+        int linhas;
+        std::string mensagem;
+    };
+    for (const auto& c : {Caso{0, 5, "Totais incluídos"}, Caso{1, 4, "Totais não incluídos"}}) {
+        const auto id = Iniciar(cliente, {{"pQuantidade", "4"}});
+        auto resumo = Aguardar(cliente, id, Perguntando);
+        EXPECT_EQ(resumo["estado"], "aguardandoResposta");
+        const auto& pergunta = resumo["pergunta"];
+        EXPECT_EQ(pergunta["pergunta"]["id"], "TesteProcessoWeb.Totais");
+        EXPECT_EQ(pergunta["pergunta"]["botoes"], (nlohmann::json{"Sim", "Não"}));
+        EXPECT_TRUE(resumo["mensagens"].is_null());
+        const auto numero = pergunta["numero"].get<std::int64_t>();
+        bool viuProgresso = false;
+        for (const auto& evento : resumo["eventos"])
+            viuProgresso = viuProgresso || evento["tipo"] == "progresso";
+        EXPECT_TRUE(viuProgresso) << resumo["eventos"].dump();
+        // Only the events after the one asked for.
+        const auto depois = cliente.Get(fmt::format("/api/jobs/{}?apos={}", id, numero - 1));
+        ASSERT_FALSE(depois.json["eventos"].empty());
+        EXPECT_EQ(depois.json["eventos"][0]["numero"], numero);
+
+        // The results are not there before the end.
+        EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsResultado").status, 409);
+        EXPECT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 7}}).status,
+                  422);
+        EXPECT_EQ(
+            cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero + 50}, {"resposta", 0}}).status,
+            422);
+        const auto resposta =
+            cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", c.resposta}});
+        ASSERT_EQ(resposta.status, 200) << resposta.corpo;
+
+        resumo = Aguardar(cliente, id, Terminou);
+        EXPECT_EQ(resumo["estado"], "concluido") << resumo.dump();
+        EXPECT_EQ(resumo["mensagens"]["temErro"], false);
+        const auto textos = resumo["mensagens"].dump();
+        EXPECT_NE(textos.find("Gerando 4 linhas"), std::string::npos) << textos;
+        EXPECT_NE(textos.find(c.mensagem), std::string::npos) << textos;
+
+        auto pagina = cliente.Get("/api/jobs/" + id + "/results/cdsResultado?offset=0&limit=2");
+        ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+        EXPECT_EQ(pagina.json["total"], c.linhas);
+        ASSERT_EQ(pagina.json["linhas"].size(), 2u);
+        EXPECT_EQ(pagina.json["linhas"][0], (nlohmann::json{1, "Linha 1", 10.5, "2026-03-01"}));
+        pagina = cliente.Get("/api/jobs/" + id + "/results/cdsResultado?offset=3&limit=10");
+        ASSERT_EQ(pagina.json["linhas"].size(), static_cast<std::size_t>(c.linhas - 3));
+        if (c.linhas == 5) {
+            EXPECT_EQ(pagina.json["linhas"][1], (nlohmann::json{0, "Total", 102, "2026-03-01"}));
+        }
+        EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsResultado?limit=-1").status, 400);
+        EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsNaoExiste").status, 404);
+        EXPECT_EQ(cliente.Delete("/api/jobs/" + id).status, 200);
+        EXPECT_EQ(cliente.Get("/api/jobs/" + id).status, 404);
+    }
+}
+
+TEST_F(ApiProcessosTest, ExportacaoCsvEXlsx) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto id = Iniciar(cliente, {{"pQuantidade", "2"}});
+    const auto numero = Aguardar(cliente, id, Perguntando)["pergunta"]["numero"];
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 0}}).status,
+              200);
+    Aguardar(cliente, id, Terminou);
+    const std::string exportar = "/api/jobs/" + id + "/results/cdsResultado/export";
+
+    const auto csv = cliente.Get(exportar + "?formato=csv");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_TRUE(csv.corpo.starts_with("CODIGO;DESCRICAO;VALOR;DATA\r\n")) << csv.corpo;
+    EXPECT_NE(csv.corpo.find("1;Linha 1;10,50;01/03/2026"), std::string::npos) << csv.corpo;
+    EXPECT_NE(csv.cabecalhos.find("Content-Disposition")->second.find("cdsResultado.csv"), std::string::npos);
+
+    const auto xlsx = cliente.Get(exportar + "?formato=xlsx");
+    ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
+    EXPECT_TRUE(xlsx.corpo.starts_with("PK")) << "não é um zip";
+    // Numbers and dates are cells of their own type; the header holds the captions.
+    teste::PastaTemporaria pasta;
+    ExtrairTudo(pasta.Criar("r.xlsx", xlsx.corpo), pasta.Caminho() / "x");
+    const auto planilha = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/worksheets/sheet1.xml");
+    EXPECT_NE(planilha.find(R"(<c r="C2"><v>10.5</v></c>)"), std::string::npos) << planilha;
+    EXPECT_NE(planilha.find(R"(<c r="D2" s="2"><v>46082</v></c>)"), std::string::npos) << planilha;
+    EXPECT_NE(teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/sharedStrings.xml").find("Código"),
+              std::string::npos);
+    EXPECT_NE(xlsx.cabecalhos.find("Content-Disposition")->second.find("cdsResultado.xlsx"),
+              std::string::npos);
+
+    EXPECT_EQ(cliente.Get(exportar + "?formato=pdf").status, 400);
+}
+
+TEST_F(ApiProcessosTest, CancelarJobQueEsperaResposta) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto id = Iniciar(cliente, {{"pQuantidade", "3"}});
+    Aguardar(cliente, id, Perguntando);
+    // A running job cannot be forgotten.
+    EXPECT_EQ(cliente.Delete("/api/jobs/" + id).status, 409);
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/cancel").status, 200);
+    const auto resumo = Aguardar(cliente, id, Terminou);
+    EXPECT_EQ(resumo["estado"], "cancelado");
+    EXPECT_TRUE(resumo["pergunta"].is_null());
+    EXPECT_EQ(cliente.Delete("/api/jobs/" + id).status, 200);
+}
+
+TEST_F(ApiProcessosTest, JobDeOutraSessaoNaoExisteEFimDaSessaoEncerraJobs) {
+    auto dono = servidor_.ClienteAdministrador();
+    auto outro = servidor_.ClienteAdministrador();
+    const auto id = Iniciar(dono, {{"pQuantidade", "1"}});
+    const auto numero = Aguardar(dono, id, Perguntando)["pergunta"]["numero"];
+    EXPECT_EQ(outro.Get("/api/jobs/" + id).status, 404);
+    EXPECT_EQ(outro.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 0}}).status, 404);
+    EXPECT_EQ(outro.Post("/api/jobs/" + id + "/cancel").status, 404);
+    EXPECT_EQ(outro.Delete("/api/jobs/" + id).status, 404);
+    EXPECT_EQ(outro.Get("/api/jobs/" + id + "/results/cdsResultado").status, 404);
+    EXPECT_EQ(dono.Get("/api/jobs/" + id).json["estado"], "aguardandoResposta");
+
+    // Logging out with the job waiting cancels and joins it.
+    EXPECT_EQ(dono.Post("/api/logout").status, 200);
+    EXPECT_EQ(servidor_.Servidor().SessoesAtivas(), 1u);
+    EXPECT_EQ(outro.Get("/api/session").status, 200);
+}
+
+TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const std::string conteudo = "conteúdo de entrada\n";
+    const auto enviado = Enviar(cliente, "entrada%20%C3%A1.txt", conteudo);
+    ASSERT_EQ(enviado.status, 201) << enviado.corpo;
+    const auto idArquivo = enviado.json["id"].get<std::string>();
+    EXPECT_EQ(idArquivo.size(), 32u);
+    EXPECT_EQ(enviado.json["nome"], "entrada á.txt");
+    EXPECT_EQ(enviado.json["tamanho"], conteudo.size());
+    EXPECT_EQ(Enviar(cliente, "../../x", "y").json["nome"].get<std::string>().find('/'), std::string::npos);
+
+    const auto baixado = cliente.Get("/api/files/" + idArquivo);
+    ASSERT_EQ(baixado.status, 200);
+    EXPECT_EQ(baixado.corpo, conteudo);
+
+    const auto id = Iniciar(cliente, {{"pQuantidade", "1"}, {"pArquivo", idArquivo}});
+    const auto numero = Aguardar(cliente, id, Perguntando)["pergunta"]["numero"];
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 1}}).status,
+              200);
+    const auto resumo = Aguardar(cliente, id, Terminou);
+    ASSERT_EQ(resumo["arquivos"].size(), 1u) << resumo.dump();
+    EXPECT_EQ(resumo["arquivos"][0]["nome"], "resumo.txt");
+    const auto doJob = cliente.Get("/api/files/" + resumo["arquivos"][0]["id"].get<std::string>());
+    ASSERT_EQ(doJob.status, 200);
+    EXPECT_EQ(doJob.corpo, "linhas=1\n" + conteudo);
+
+    auto outro = servidor_.ClienteAdministrador();
+    for (const auto& caminho : {"/api/files/" + idArquivo, std::string("/api/files/..%2F..%2Fetc%2Fpasswd"),
+                                std::string("/api/files/0123456789abcdef0123456789abcdef")}) {
+        const auto r = (caminho.ends_with(idArquivo) ? outro : cliente).Get(caminho);
+        EXPECT_EQ(r.status, 404) << caminho;
+    }
+
+    // The session's files go with it.
+    EXPECT_EQ(cliente.Post("/api/logout").status, 200);
+    EXPECT_TRUE(std::filesystem::is_empty(dados_.Caminho() / "web-arquivos"));
+}
+
+TEST_F(ApiProcessosTest, SemDireitoDaClasseRecusa) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        const auto usuario =
+            CriarUsuario(*con, {.login = "processosemdireito", .senha = "segredo-1", .empresas = {1}});
+        // Any grant switches rights control on; this user gets another right only.
+        ExecutarSQL(*con, "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, :pD)",
+                    {Variant(usuario.codigo), Variant("actOutraCoisa")});
+    }
+    ClienteWeb cliente(servidor_.Porta());
+    ASSERT_EQ(cliente.Login("processosemdireito", "segredo-1").status, 200);
+    EXPECT_EQ(cliente.Get(kProcesso).status, 403);
+    EXPECT_EQ(cliente.Get("/api/processes?acao=actTTesteDPProcessoWeb").status, 403);
+    EXPECT_EQ(cliente.Put(std::string(kProcesso) + "/params", {{"pQuantidade", "2"}}).status, 403);
+    EXPECT_EQ(cliente.Post(std::string(kProcesso) + "/run").status, 403);
+}
+
+} // namespace
+} // namespace fw::web

@@ -1,0 +1,13 @@
+// The demonstration process of the web API's tests, registered when the library opens.
+
+#include "tests/modulos/TesteProcesso/TesteProcesso.h"
+
+#include "framework/dm/Registro.h"
+
+namespace {
+
+const fw::RegistrarClasse<teste_processo::TTesteDPProcessoWeb> reg{
+    "TTesteDPProcessoWeb", "TnDMPowerParam",
+    fw::AcoesDoProcesso(teste_processo::DeclaracaoProcessoWeb(), "TTesteDPProcessoWeb")};
+
+} // namespace
