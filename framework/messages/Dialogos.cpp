@@ -11,6 +11,20 @@
 
 namespace fw {
 
+std::string_view NomeTipoDialogo(TipoDialogo tipo) {
+    switch (tipo) {
+    case TipoDialogo::Confirmacao:
+        return "confirmacao";
+    case TipoDialogo::Aviso:
+        return "aviso";
+    case TipoDialogo::Erro:
+        return "erro";
+    case TipoDialogo::Informacao:
+        return "informacao";
+    }
+    return "informacao";
+}
+
 namespace {
 
 std::string SemResposta(std::string_view id, std::string_view texto) {

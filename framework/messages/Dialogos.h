@@ -6,12 +6,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace fw {
 
 enum class TipoDialogo { Confirmacao, Aviso, Erro, Informacao };
+
+// "confirmacao", "aviso", "erro", "informacao": the kind as the web client names it.
+std::string_view NomeTipoDialogo(TipoDialogo tipo);
 
 struct Pergunta {
     // Stable name of the question, used to answer it without a person ("ConfirmaExclusao").

@@ -19,20 +19,6 @@ bool IndiceValido(const std::vector<std::string>& itens, int indice) {
     return indice >= 0 && static_cast<std::size_t>(indice) < itens.size();
 }
 
-std::string_view NomeTipoDialogo(TipoDialogo tipo) {
-    switch (tipo) {
-    case TipoDialogo::Confirmacao:
-        return "confirmacao";
-    case TipoDialogo::Aviso:
-        return "aviso";
-    case TipoDialogo::Erro:
-        return "erro";
-    case TipoDialogo::Informacao:
-        return "informacao";
-    }
-    return "informacao";
-}
-
 std::string TextoDaPergunta(const PerguntaJob& pergunta) {
     return std::visit([](const auto& p) { return MensagemSemResposta(p); }, pergunta);
 }

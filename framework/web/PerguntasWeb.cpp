@@ -8,20 +8,6 @@
 namespace fw::web {
 namespace {
 
-std::string_view NomeTipoDialogo(TipoDialogo tipo) {
-    switch (tipo) {
-    case TipoDialogo::Confirmacao:
-        return "confirmacao";
-    case TipoDialogo::Aviso:
-        return "aviso";
-    case TipoDialogo::Erro:
-        return "erro";
-    case TipoDialogo::Informacao:
-        return "informacao";
-    }
-    return "confirmacao";
-}
-
 // Puts the session's dialogs back however the operation ends.
 class TrocaDialogos {
 public:
