@@ -37,6 +37,11 @@ constexpr bool EhTipoNumerico(TipoCampo t) {
     }
 }
 
+// Currency, BCD and FMTBcd: exact decimals.
+constexpr bool EhTipoDecimal(TipoCampo t) {
+    return t == TipoCampo::Currency || t == TipoCampo::BCD || t == TipoCampo::FMTBcd;
+}
+
 // String and Memo.
 constexpr bool EhTipoTexto(TipoCampo t) {
     return t == TipoCampo::String || t == TipoCampo::Memo;

@@ -5,6 +5,7 @@
 
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
+#include "framework/data/CampoJson.h"
 #include "framework/data/ConversaoCampo.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -186,39 +187,10 @@ std::string_view NomeEstado(EstadoDataSet estado) {
     return "inactive";
 }
 
-bool EhTipoDecimal(TipoCampo tipo) {
-    return tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd;
-}
-
-// Integers as JSON numbers, decimals as exact text at the field's scale ("1234.50"), dates ISO.
-nlohmann::json ValorJson(const TnField& campo) {
-    const auto valor = campo.Value();
-    switch (valor.Tipo()) {
-    case TipoValor::Null:
-        return nullptr;
-    case TipoValor::Bool:
-        return valor.AsBool();
-    case TipoValor::Int:
-    case TipoValor::Int64:
-        if (EhTipoDecimal(campo.Tipo())) break;
-        return valor.AsInt64();
-    case TipoValor::Decimal:
-    case TipoValor::Double:
-        if (!EhTipoDecimal(campo.Tipo()) && valor.Tipo() == TipoValor::Double) return valor.AsDouble();
-        break;
-    case TipoValor::Text:
-        return valor.AsString();
-    default:
-        return VariantParaJson(valor);
-    }
-    const auto decimal = valor.AsDecimal();
-    return campo.Escala() >= 0 ? decimal.Rescale(campo.Escala()).ToString() : decimal.ToString();
-}
-
 nlohmann::json LinhaJson(TnClientDataSet& cds) {
     auto linha = nlohmann::json::object();
     for (const auto& campo : cds.Fields())
-        linha[campo.Nome()] = ValorJson(campo);
+        linha[campo.Nome()] = CampoParaJson(campo);
     return linha;
 }
 

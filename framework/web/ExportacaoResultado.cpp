@@ -3,8 +3,8 @@
 #include "framework/base/Aleatorio.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
-#include "framework/base/Json.h"
 #include "framework/data/ArquivosCDS.h"
+#include "framework/data/CampoJson.h"
 
 #include <xlsxwriter.h>
 
@@ -174,7 +174,7 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
             [&](TnClientDataSet&) {
                 auto linha = nlohmann::json::array();
                 for (const auto* campo : campos)
-                    linha.push_back(VariantParaJson(campo->Value()));
+                    linha.push_back(CampoParaJson(*campo));
                 linhas.push_back(std::move(linha));
             },
             offset, limite);

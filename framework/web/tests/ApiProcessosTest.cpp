@@ -219,11 +219,11 @@ TEST_F(ApiProcessosTest, JobPerguntaMensagensEResultados) {
         ASSERT_EQ(pagina.status, 200) << pagina.corpo;
         EXPECT_EQ(pagina.json["total"], c.linhas);
         ASSERT_EQ(pagina.json["linhas"].size(), 2u);
-        EXPECT_EQ(pagina.json["linhas"][0], (nlohmann::json{1, "Linha 1", 10.5, "2026-03-01"}));
+        EXPECT_EQ(pagina.json["linhas"][0], (nlohmann::json{1, "Linha 1", "10.50", "2026-03-01"}));
         pagina = cliente.Get("/api/jobs/" + id + "/results/cdsResultado?offset=3&limit=10");
         ASSERT_EQ(pagina.json["linhas"].size(), static_cast<std::size_t>(c.linhas - 3));
         if (c.linhas == 5) {
-            EXPECT_EQ(pagina.json["linhas"][1], (nlohmann::json{0, "Total", 102, "2026-03-01"}));
+            EXPECT_EQ(pagina.json["linhas"][1], (nlohmann::json{0, "Total", "102.00", "2026-03-01"}));
         }
         EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsResultado?limit=-1").status, 400);
         EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsNaoExiste").status, 404);
