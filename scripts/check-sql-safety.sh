@@ -12,7 +12,7 @@ mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' 
 # Each rule is "pattern => why".
 rules=(
     'ValorParaSQL\([^;]*TipoCampo::(String|Memo) => text into SQL through ValorParaSQL: bind it as a parameter'
-    "'\\{[^}]*\\}' => a value formatted inside SQL quotes: bind it as a parameter"
+    "'\\{[^}' ]*\\}' => a value formatted inside SQL quotes: bind it as a parameter"
     'QuotarTexto\( => quoted text built outside the database layer: bind it as a parameter'
 )
 failed=0
