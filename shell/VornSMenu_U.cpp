@@ -391,7 +391,10 @@ bool TVornSMenu::MenuHabilitado(std::string_view caption, std::string_view pai) 
 std::string TVornSMenu::TextoPeriodo() const {
     const auto data = [this](std::string_view nome) {
         const auto valor = sessao_.Selecao().GetParam(nome);
-        const auto texto = valor.IsNull() ? std::string{} : valor.AsString();
+        // A date shows as the user writes it; a text (the command line's) as it came.
+        const auto* dataValor = valor.Get<fw::Data>();
+        const auto texto =
+            dataValor ? dataValor->ToString() : (valor.IsNull() ? std::string{} : valor.AsString());
         return texto.empty() ? std::string(kNaoDefinido) : texto;
     };
     return "Período: " + data("DataLctoCtb_MAIORIGUAL") + " a " + data("DataLctoCtb_MENORIGUAL");

@@ -16,6 +16,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/DireitosWeb.h"
+#include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/RotasWeb.h"
 
@@ -733,6 +734,7 @@ RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
     json["camposChave"] = ListaJson(def.camposChave);
     json["camposLigacao"] = ListaJson(def.camposLigacao);
     json["campoResultado"] = def.campoResultado;
+    json["campos"] = CamposResultado(consulta->CDS());
     return RespostaWeb::Json(std::move(json));
 }
 

@@ -1,6 +1,7 @@
 #include "framework/web/ServidorWeb.h"
 
 #include "framework/base/Log.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -96,6 +97,14 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
         return Erro(404, e.what());
     } catch (const ESelecaoFaltando& e) {
         return Erro(409, e.what(), {{"selection", e.Parametro()}});
+    } catch (const EBancoDados& e) {
+        // The driver's text may carry the statement: it goes to the log, the user gets the kind of refusal.
+        Log::Erro("Erro do banco de dados em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
+        const bool passageiro =
+            e.Tipo() == TipoErroBanco::Bloqueio || e.Tipo() == TipoErroBanco::ConexaoPerdida;
+        return Erro(passageiro ? 503 : 422, e.Tipo() == TipoErroBanco::Outro
+                                                ? "O banco de dados recusou a operação"
+                                                : TraduzirErroBD(e));
     } catch (const EnOperacaoCancelada& e) {
         return Erro(409, e.what(), {{"cancelled", true}});
     } catch (const EAbort&) {

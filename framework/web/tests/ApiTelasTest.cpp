@@ -283,6 +283,9 @@ TEST_F(ApiTelasTest, ConsultaDoCampoPeloTexto) {
     EXPECT_EQ(r.json["campoResultado"], "NomeEmpresa");
     ASSERT_EQ(r.json["linhas"].size(), 1u);
     EXPECT_EQ(r.json["linhas"][0]["CODIGOEMPRESA"], 2);
+    // Captions for the search dialog's columns.
+    ASSERT_FALSE(r.json["campos"].empty());
+    EXPECT_TRUE(r.json["campos"][0].contains("caption"));
     r = cliente_.Get(estab + "CODIGOEMPRESA?texto=3");
     ASSERT_EQ(r.status, 200) << r.corpo;
     ASSERT_EQ(r.json["linhas"].size(), 1u);

@@ -1,3 +1,4 @@
+#include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/RotasWeb.h"
@@ -17,6 +18,13 @@ RespostaWeb Eco(ContextoWeb& ctx) {
     return RespostaWeb::Json({{"corpo", ctx.pedido.Json()}, {"usuario", ctx.GetSessao().GetUsuario().nome}});
 }
 const RegistrarRota rotaEco{{"POST", "/api/test-echo/{x}", &Eco}};
+
+RespostaWeb ErroDoBanco(ContextoWeb& ctx) {
+    const auto tipo = static_cast<TipoErroBanco>(std::stoi(ctx.pedido.partes.at(0)));
+    throw EBancoDados(tipo, "19",
+                      "UNIQUE constraint failed: PESSOA.CODIGOPESSOA [INSERT INTO PESSOA VALUES (1)]");
+}
+const RegistrarRota rotaErroBanco{{"POST", "/api/test-db-error/{tipo}", &ErroDoBanco}};
 
 class ServidorWebTest : public ::testing::Test {
 protected:
@@ -104,6 +112,26 @@ TEST_F(ServidorWebTest, EntradaRuimResponde4xxClaro) {
     EXPECT_EQ(grande.status, 413);
     // The server is still there.
     EXPECT_EQ(cliente.Get("/api/session").status, 200);
+}
+
+TEST_F(ServidorWebTest, ErroDoBancoNaoMostraOComando) {
+    auto cliente = servidor_.ClienteAdministrador();
+    struct Caso {
+        TipoErroBanco tipo;
+        int status;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {TipoErroBanco::ChaveDuplicada, 422, "Registro já existe: violação de chave primária."},
+        {TipoErroBanco::Outro, 422, "O banco de dados recusou a operação"},
+        {TipoErroBanco::Bloqueio, 503, "Registro bloqueado por outro usuário. Tente novamente."},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente.Post("/api/test-db-error/" + std::to_string(static_cast<int>(c.tipo)));
+        EXPECT_EQ(r.status, c.status) << r.corpo;
+        EXPECT_EQ(r.json["message"], c.mensagem);
+        EXPECT_EQ(r.corpo.find("INSERT"), std::string::npos) << r.corpo;
+    }
 }
 
 TEST_F(ServidorWebTest, EmpresaQueOUsuarioNaoVeERecusada) {
