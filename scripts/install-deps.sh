@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libpq-dev postgresql-15
   libutf8proc-dev libpcre2-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev libssl-dev libcpp-httplib-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  nodejs chromium
 )
 
 missing=()
@@ -15,6 +16,10 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$p")
 done
+# NodeSource's nodejs brings npm; Debian's comes without it.
+if ! command -v npm >/dev/null && [[ $(dpkg-query -W -f='${Status}' npm 2>/dev/null || true) != "install ok installed" ]]; then
+  missing+=(npm)
+fi
 ((${#missing[@]} == 0)) && exit 0
 
 as_root=()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Vorn with the given arguments (`serve` when none are given).
+# Installs what is missing, builds (the program and the browser client), and runs Vorn with the given arguments (`serve` when none are given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+"$root/scripts/build-client.sh"
 build_dir=${VORN_BUILD_DIR:-build}
 [[ $build_dir == /* ]] || build_dir=$root/$build_dir
 (($# > 0)) || set -- serve

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite and on PostgreSQL 15.
+# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite, the browser
+# client's end-to-end tests and every test on PostgreSQL 15.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -18,6 +19,12 @@ start=$SECONDS
 sqlite=passed
 run_tests || sqlite=FAILED
 sqlite_time=$((SECONDS - start))
+
+echo "== Browser client =="
+start=$SECONDS
+client=passed
+scripts/test-client.sh || client=FAILED
+client_time=$((SECONDS - start))
 
 pg=skipped
 pg_time=0
@@ -40,6 +47,6 @@ if [[ ${VORN_SKIP_PG:-0} != 1 ]]; then
   pg_time=$((SECONDS - start))
 fi
 
-echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, PostgreSQL ${pg_time}s"
-echo "SQLite: $sqlite; PostgreSQL: $pg"
-[[ $sqlite == passed && $pg != FAILED ]]
+echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, client ${client_time}s, PostgreSQL ${pg_time}s"
+echo "SQLite: $sqlite; client: $client; PostgreSQL: $pg"
+[[ $sqlite == passed && $client == passed && $pg != FAILED ]]

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# End-to-end tests of the browser client: builds it, starts `vorn serve` on a fresh database in a temporary
+# folder (with the test module libraries) and drives Debian's chromium through the tests in web-client/e2e.
+# Screenshots go to build/screenshots/. Expects the C++ build done (scripts/build.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build_dir=${VORN_BUILD_DIR:-build}
+[[ $build_dir == /* ]] || build_dir=$root/$build_dir
+
+scripts/build-client.sh
+
+chromium=${VORN_CHROMIUM:-/usr/bin/chromium}
+[[ -x $chromium ]] || { echo "chromium not found at $chromium (scripts/install-deps.sh installs it)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/vorn-client-test.XXXXXX)
+server_pid=
+# shellcheck disable=SC2317 # runs from the EXIT trap
+cleanup() {
+  if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+(cd "$work" && exec "$build_dir/bin/vorn" --modulos "$build_dir/lib/modulos-teste" serve --port 0 \
+  --cliente "$root/web-client/dist" >"$work/server.log" 2>&1) &
+server_pid=$!
+
+url=
+for _ in $(seq 1 600); do
+  url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$work/server.log" | head -n1 || true)
+  [[ -n $url ]] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z $url ]]; then
+  echo "vorn serve did not start:" >&2
+  cat "$work/server.log" >&2
+  exit 1
+fi
+password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | head -n1)
+[[ -n $password ]] || { echo "no admin password in the server output" >&2; cat "$work/server.log" >&2; exit 1; }
+
+mkdir -p "$build_dir/screenshots"
+status=0
+VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$build_dir/screenshots \
+  VORN_DOWNLOADS=$work/downloads node web-client/e2e/run.mjs || status=$?
+
+# SIGTERM stops the server cleanly; its log is shown when a test failed.
+kill -TERM "$server_pid"
+wait "$server_pid" || true
+server_pid=
+((status == 0)) || { echo "--- server log ---" >&2; tail -n 50 "$work/server.log" >&2; }
+exit $status

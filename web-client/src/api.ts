@@ -1,0 +1,352 @@
+// Typed calls of the server's JSON API: the session cookie goes by itself, the CSRF token on every call
+// that changes something, and errors come back as ApiError with the server's message and field.
+
+export interface Usuario {
+  codigo: number;
+  nome: string;
+  administrador: boolean;
+}
+export interface Selecao {
+  empresa: number | null;
+  estab: number | null;
+  inicio: string | null;
+  fim: string | null;
+}
+export interface EstadoSessao {
+  usuario: Usuario;
+  csrf: string;
+  selecao: Selecao;
+  empresas: { codigo: number; nome: string }[];
+}
+
+export interface AcaoMenu {
+  nome: string;
+  caption: string;
+  ordem: number;
+  separador: boolean;
+  atalho: string;
+  verificaSelecao: string;
+  classeAreaTrabalho: string;
+  controlaDireito: boolean;
+  acoes: AcaoMenu[];
+}
+export interface NoMenu {
+  segmento: string;
+  nome: string;
+  ordem: number;
+  acoes: AcaoMenu[];
+  filhos: NoMenu[];
+}
+export interface BotaoToolbar {
+  acao?: string;
+  caption: string;
+  hint?: string;
+  habilitado?: boolean;
+  visivel?: boolean;
+  estilo?: string;
+  nome: string;
+}
+export interface FormularioMenu {
+  caption: string;
+  toolbar: BotaoToolbar[];
+  status: string[];
+  menusTopo: { caption: string; visivel: boolean }[];
+  menusDesabilitados: { caption: string; pai: string }[];
+}
+export interface RespostaMenu {
+  menu: NoMenu;
+  formulario: FormularioMenu | null;
+}
+
+export interface PerguntaTela {
+  id: string;
+  texto: string;
+  tipo?: string;
+  botoes: string[];
+  padrao: number;
+}
+
+export type Valor = string | number | boolean | null;
+export type Linha = Record<string, Valor>;
+
+export interface EstadoCampo {
+  habilitado: boolean;
+  visivel: boolean;
+  requerido: boolean;
+}
+export interface AcaoTela {
+  nome: string;
+  caption: string;
+  hint: string;
+  atalho: string;
+  habilitado: boolean;
+  visivel: boolean;
+  permitida: boolean;
+}
+export interface EstadoTela {
+  classe: string;
+  estado: 'inactive' | 'browse' | 'edit' | 'insert';
+  registro: Linha | null;
+  campos: Record<string, EstadoCampo>;
+  acoes: AcaoTela[];
+  alterado: boolean;
+  total: number;
+  posicao: number;
+  alterados?: Linha;
+  mensagens?: string[];
+}
+export interface DefinicaoCampo {
+  nome: string;
+  caption: string;
+  hint: string;
+  tipo: string;
+  tamanho: number;
+  precisao: number;
+  escala: number;
+  mascara: string;
+  formato: string;
+  maiusculas: boolean;
+  largura: number;
+  grupo: string;
+  controle: string;
+  requerido: boolean;
+  somenteLeitura: boolean;
+  visivel: boolean;
+  chave: boolean;
+  opcoes: { caption: string; valor: Valor }[];
+  consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string } | null;
+  estado: EstadoCampo | null;
+}
+export interface DefinicaoTela extends EstadoTela {
+  caption: string;
+  tabela: string;
+  chave: string[];
+  camposDefinicao: DefinicaoCampo[];
+  paginas: string[];
+  detalhes: { classe: string; camposLigacao: string[] }[];
+}
+export interface PaginaLinhas {
+  total: number;
+  offset: number;
+  linhas: Linha[];
+}
+export interface PaginaConsulta extends PaginaLinhas {
+  classe: string;
+  camposChave: string[];
+  campoResultado: string;
+}
+
+export interface ItemPainel {
+  alias: string;
+  caption: string;
+  hint: string;
+  tipo: string;
+  valor: string;
+  lista: { caption: string; valor: string; titulo?: string }[];
+  requerido: boolean;
+  visivel: boolean;
+  habilitado: boolean;
+  grupo: { nome: string; linha: number; coluna: number };
+  posicao: number;
+  tamanho: number;
+  mascara?: string;
+  filtroArquivo?: string;
+}
+export interface CampoResultado {
+  nome: string;
+  caption: string;
+  tipo: string;
+}
+export interface Painel {
+  caption: string;
+  classe: string;
+  itens: ItemPainel[];
+  resultados: { nome: string; campos: CampoResultado[] }[];
+}
+export interface PerguntaJob {
+  tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';
+  id?: string;
+  texto?: string;
+  titulo?: string;
+  dialogo?: string;
+  botoes?: string[];
+  opcoes?: string[];
+  padrao?: number;
+  valor?: string;
+}
+export interface EventoJob {
+  numero: number;
+  tipo: string;
+  posicao?: number;
+  total?: number;
+  texto?: string;
+  titulo?: string;
+  dialogo?: string;
+  estado?: string;
+}
+export interface NoMensagem {
+  tipo: number;
+  texto: string;
+  falhou?: boolean;
+  filhos: NoMensagem[];
+}
+export interface ResumoJob {
+  id: string;
+  classe: string;
+  estado: 'aguardando' | 'executando' | 'aguardandoResposta' | 'concluido' | 'falhou' | 'cancelado';
+  ultimoEvento: number;
+  mensagens: { temErro: boolean; nos: NoMensagem[] } | null;
+  pergunta: { numero: number; pergunta: PerguntaJob } | null;
+  arquivos: { id: string; nome: string; tipoConteudo: string }[];
+  eventos?: EventoJob[];
+}
+export interface PaginaResultado {
+  campos: CampoResultado[];
+  linhas: Valor[][];
+  total: number;
+  offset: number;
+}
+
+export class ApiError extends Error {
+  constructor(
+    readonly status: number,
+    message: string,
+    readonly field?: string,
+    readonly param?: string,
+    readonly question?: PerguntaTela,
+    readonly cancelled = false,
+  ) {
+    super(message);
+  }
+}
+
+let csrf = '';
+let aoPerderSessao: () => void = () => {};
+
+export function definirCsrf(token: string): void {
+  csrf = token;
+}
+export function quandoSessaoPerdida(f: () => void): void {
+  aoPerderSessao = f;
+}
+
+async function chamar<T>(metodo: string, caminho: string, corpo?: unknown, cabecalhos: Record<string, string> = {}): Promise<T> {
+  const headers: Record<string, string> = { Accept: 'application/json', ...cabecalhos };
+  let body: BodyInit | undefined;
+  if (corpo instanceof Blob) {
+    body = corpo;
+  } else if (corpo !== undefined) {
+    headers['Content-Type'] = 'application/json';
+    body = JSON.stringify(corpo);
+  }
+  if (metodo !== 'GET' && csrf) headers['X-CSRF-Token'] = csrf;
+  const resposta = await fetch(caminho, { method: metodo, headers, body, credentials: 'same-origin' });
+  const texto = await resposta.text();
+  let json: any = null;
+  try {
+    json = texto ? JSON.parse(texto) : null;
+  } catch {
+    json = null;
+  }
+  if (!resposta.ok) {
+    const mensagem = json?.message ?? `Erro ${resposta.status}`;
+    if (resposta.status === 401 && caminho !== '/api/login') aoPerderSessao();
+    throw new ApiError(resposta.status, mensagem, json?.field, json?.param, json?.question, json?.cancelled === true);
+  }
+  return json as T;
+}
+
+const q = encodeURIComponent;
+
+export function consulta(parametros: Record<string, string | number | undefined>): string {
+  const partes = Object.entries(parametros)
+    .filter(([, v]) => v !== undefined && v !== '')
+    .map(([k, v]) => `${q(k)}=${q(String(v))}`);
+  return partes.length ? `?${partes.join('&')}` : '';
+}
+
+export const api = {
+  login: (login: string, senha: string) => chamar<EstadoSessao>('POST', '/api/login', { login, senha }),
+  sessao: () => chamar<EstadoSessao>('GET', '/api/session'),
+  logout: () => chamar<unknown>('POST', '/api/logout', {}),
+  selecao: (s: Partial<Selecao>) => chamar<EstadoSessao>('PUT', '/api/selection', s),
+  menu: () => chamar<RespostaMenu>('GET', '/api/menu'),
+
+  telaPorAcao: (acao: string) => chamar<DefinicaoTela>('GET', `/api/screens${consulta({ acao })}`),
+  processoPorAcao: (acao: string) => chamar<Painel>('GET', `/api/processes${consulta({ acao })}`),
+  parametros: (classe: string, valores: Record<string, string>) =>
+    chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
+  executar: (classe: string, params: Record<string, string>) =>
+    chamar<{ job: string }>('POST', `/api/processes/${q(classe)}/run`, { params }),
+  job: (id: string, apos: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos })}`),
+  responder: (id: string, pergunta: number, resposta: number | string | null) =>
+    chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/answer`, { pergunta, resposta }),
+  cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),
+  resultado: (id: string, componente: string, offset: number, limit: number) =>
+    chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
+  exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx') =>
+    `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato })}`,
+  arquivoUrl: (id: string) => `/api/files/${q(id)}`,
+  enviarArquivo: (arquivo: File) =>
+    chamar<{ id: string }>('POST', '/api/files', arquivo, { 'X-File-Name': q(arquivo.name) }),
+};
+
+// The calls on one maintenance screen (or one of its details), by its path under /api/screens/.
+export class ApiTela {
+  constructor(readonly base: string) {}
+
+  static deClasse(classe: string): ApiTela {
+    return new ApiTela(`/api/screens/${q(classe)}`);
+  }
+  detalhe(classe: string): ApiTela {
+    return new ApiTela(`${this.base}/details/${q(classe)}`);
+  }
+
+  definicao = () => chamar<DefinicaoTela>('GET', this.base);
+  linhas = (parametros: Record<string, string | number | undefined>) =>
+    chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta(parametros)}`);
+  incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert`, { respostas });
+  alterar = (chave: Linha, respostas?: Respostas) =>
+    chamar<EstadoTela>('POST', `${this.base}/edit`, { chave, respostas });
+  campo = (campo: string, valor: Valor, respostas?: Respostas) =>
+    chamar<EstadoTela>('PUT', `${this.base}/fields/${q(campo)}`, { valor, respostas });
+  gravar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/post`, { respostas });
+  cancelar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/cancel`, { respostas });
+  excluir = (chave: Linha, respostas?: Respostas) =>
+    chamar<EstadoTela>('DELETE', `${this.base}/rows`, { chave, respostas });
+  acao = (nome: string, respostas?: Respostas) =>
+    chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}`, { respostas });
+  consultar = (campo: string, texto: string) =>
+    chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto })}`);
+  fechar = () => chamar<unknown>('DELETE', this.base);
+}
+
+export type Respostas = Record<string, number>;
+
+// Runs a screen call; when the server asks a question (409 with "question"), asks the user and sends the
+// same call again with every answer so far. Null when the user closes the question without answering or
+// the answer cancels the operation.
+export async function comPerguntas<T>(
+  chamada: (respostas?: Respostas) => Promise<T>,
+  perguntar: (p: PerguntaTela) => Promise<number | null>,
+): Promise<T | null> {
+  const respostas: Respostas = {};
+  for (;;) {
+    try {
+      return await chamada(Object.keys(respostas).length ? respostas : undefined);
+    } catch (e) {
+      if (e instanceof ApiError && e.cancelled) return null;
+      if (!(e instanceof ApiError) || e.status !== 409 || !e.question) throw e;
+      const botao = await perguntar(e.question);
+      if (botao === null) return null;
+      respostas[e.question.id] = botao;
+    }
+  }
+}
+
+// A row's value by field name, ignoring case (definitions and rows may spell names differently).
+export function valorDe(linha: Linha, nome: string): Valor {
+  if (nome in linha) return linha[nome];
+  const chave = Object.keys(linha).find((k) => k.toLowerCase() === nome.toLowerCase());
+  return chave === undefined ? null : linha[chave];
+}

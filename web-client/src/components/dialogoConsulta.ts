@@ -1,0 +1,92 @@
+// The search dialog of a lookup field: a text, the matching rows, and the choice of one.
+
+import { valorDe, type Linha, type PaginaConsulta } from '../api';
+import { h } from '../dom';
+import { abrirDialogo, mensagemDeErro } from './dialogo';
+
+export async function dialogoConsulta(
+  titulo: string,
+  textoInicial: string,
+  buscar: (texto: string) => Promise<PaginaConsulta>,
+): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
+  const texto = h('input', { type: 'search', id: 'texto-consulta', value: textoInicial, 'aria-label': 'Texto a pesquisar' });
+  const corpo = h('tbody');
+  const cabeca = h('thead');
+  const aviso = h('p', { class: 'aviso-consulta', role: 'status' });
+  const tabela = h('table', { class: 'tabela-consulta', 'aria-label': 'Resultados da pesquisa' }, cabeca, corpo);
+  let pagina: PaginaConsulta | null = null;
+  let escolhida: Linha | null = null;
+  let linhasEl: HTMLTableRowElement[] = [];
+
+  const escolher = (i: number) => {
+    linhasEl.forEach((tr, j) => tr.setAttribute('aria-selected', String(i === j)));
+    linhasEl[i]?.focus();
+    escolhida = pagina?.linhas[i] ?? null;
+  };
+  const pesquisar = async () => {
+    aviso.textContent = 'Pesquisando…';
+    try {
+      pagina = await buscar(texto.value);
+    } catch (e) {
+      aviso.textContent = mensagemDeErro(e);
+      return;
+    }
+    const colunas = [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
+    if (!colunas.length && pagina.linhas[0]) colunas.push(...Object.keys(pagina.linhas[0]).slice(0, 4));
+    cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, c))));
+    linhasEl = pagina.linhas.map((l, i) =>
+      h(
+        'tr',
+        {
+          tabindex: '-1',
+          'aria-selected': 'false',
+          onclick: () => escolher(i),
+          ondblclick: () => {
+            escolher(i);
+            (fundoBotaoOk() as HTMLButtonElement | null)?.click();
+          },
+          onkeydown: (ev: KeyboardEvent) => {
+            if (ev.key === 'ArrowDown') escolher(Math.min(i + 1, linhasEl.length - 1));
+            else if (ev.key === 'ArrowUp') escolher(Math.max(i - 1, 0));
+            else if (ev.key === 'Enter') (fundoBotaoOk() as HTMLButtonElement | null)?.click();
+            else return;
+            ev.preventDefault();
+          },
+        },
+        colunas.map((c) => h('td', {}, String(valorDe(l, c) ?? ''))),
+      ),
+    );
+    corpo.replaceChildren(...linhasEl);
+    aviso.textContent = `${pagina.total} registro(s)`;
+    if (linhasEl.length) escolher(0);
+  };
+  const fundoBotaoOk = () => tabela.closest('.dialogo')?.querySelector('.botoes-dialogo button.principal');
+  texto.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      void pesquisar();
+    } else if (ev.key === 'ArrowDown' && linhasEl.length) {
+      ev.preventDefault();
+      escolher(0);
+    }
+  });
+  const conteudo = h(
+    'div',
+    { class: 'consulta' },
+    h('div', { class: 'linha-entrada' }, texto, h('button', { type: 'button', onclick: () => void pesquisar() }, 'Pesquisar')),
+    h('div', { class: 'rolagem-consulta' }, tabela),
+    aviso,
+  );
+  void pesquisar();
+  const botao = await abrirDialogo({
+    titulo,
+    conteudo,
+    largura: '640px',
+    botoes: [
+      { texto: 'OK', valor: 0, principal: true },
+      { texto: 'Cancelar', valor: 1 },
+    ],
+    aoConfirmar: (v) => v !== 0 || escolhida !== null,
+  });
+  return botao === 0 && escolhida && pagina ? { linha: escolhida, pagina } : null;
+}

@@ -1,0 +1,169 @@
+// One field of a maintenance form, by its type: text, number, date, combo of the value list, checkbox,
+// memo, or a lookup with a search button. It shows the caption, hint, required mark and the field's error.
+
+import type { DefinicaoCampo, EstadoCampo, Valor } from '../api';
+import { h, novoId } from '../dom';
+
+const NUMERICOS = new Set(['Smallint', 'Integer', 'Largeint', 'Float', 'Currency', 'BCD', 'FMTBcd']);
+const INTEIROS = new Set(['Smallint', 'Integer', 'Largeint']);
+
+export const ehNumerico = (tipo: string) => NUMERICOS.has(tipo);
+export const ehData = (tipo: string) => tipo === 'Date' || tipo === 'DateTime';
+
+// A decimal as the user reads it: "1234.5" -> "1.234,50" at the field's scale.
+export function formatarNumero(valor: Valor, escala: number): string {
+  if (valor === null || valor === '') return '';
+  const n = Number(valor);
+  if (Number.isNaN(n)) return String(valor);
+  const casas = escala > 0 ? escala : undefined;
+  return n.toLocaleString('pt-BR', { minimumFractionDigits: casas ?? 0, maximumFractionDigits: casas ?? 10, useGrouping: true });
+}
+
+// What the user typed in a number field as the server reads it ("1.234,5" -> "1234.5"); null when empty.
+export function lerNumero(texto: string): string | null {
+  const t = texto.trim();
+  if (!t) return null;
+  return t.replace(/\./g, '').replace(',', '.');
+}
+
+// "2026-03-01" or "2026-03-01T10:30:00" -> "01/03/2026" / "01/03/2026 10:30"; and back.
+export function isoParaBr(iso: string): string {
+  const m = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}:\d{2}))?/.exec(iso);
+  if (!m) return iso;
+  return `${m[3]}/${m[2]}/${m[1]}${m[4] && m[4] !== '00:00' ? ` ${m[4]}` : ''}`;
+}
+export function brParaIso(br: string): string {
+  const m = /^(\d{2})\/(\d{2})\/(\d{4})(?:\s+(\d{2}:\d{2}))?$/.exec(br);
+  if (!m) return br;
+  return `${m[3]}-${m[2]}-${m[1]}${m[4] ? ` ${m[4]}` : ''}`;
+}
+
+export class EditorCampo {
+  readonly el: HTMLElement;
+  readonly entrada: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
+  private readonly erro: HTMLElement;
+  private readonly botaoConsulta: HTMLButtonElement | null = null;
+  private valorAtual: Valor = null;
+  private estado: EstadoCampo;
+
+  constructor(
+    readonly def: DefinicaoCampo,
+    aoAlterar: (editor: EditorCampo) => void,
+    aoConsultar: (editor: EditorCampo) => void,
+  ) {
+    const id = novoId(`campo-${def.nome}`);
+    const idErro = `${id}-erro`;
+    const idHint = `${id}-hint`;
+    this.estado = def.estado ?? { habilitado: !def.somenteLeitura, visivel: def.visivel, requerido: def.requerido };
+    this.entrada = this.criarEntrada(id);
+    this.entrada.setAttribute('aria-describedby', `${idHint} ${idErro}`);
+    this.entrada.dataset.campo = def.nome;
+    this.entrada.addEventListener('change', () => aoAlterar(this));
+    if (def.hint) this.entrada.title = def.hint;
+    const linhaEntrada = h('div', { class: 'linha-entrada' }, this.entrada);
+    if (def.consulta) {
+      this.botaoConsulta = h(
+        'button',
+        { type: 'button', class: 'botao-consulta', 'aria-label': `Pesquisar ${def.caption}`, title: 'Pesquisar (F4)', onclick: () => aoConsultar(this) },
+        '…',
+      );
+      linhaEntrada.append(this.botaoConsulta);
+      this.entrada.addEventListener('keydown', (ev) => {
+        if ((ev as KeyboardEvent).key === 'F4') {
+          ev.preventDefault();
+          aoConsultar(this);
+        }
+      });
+    }
+    this.erro = h('span', { class: 'erro-campo', id: idErro, role: 'alert' });
+    const ehCheck = this.entrada instanceof HTMLInputElement && this.entrada.type === 'checkbox';
+    const rotulo = h('label', { for: id }, def.caption || def.nome, h('span', { class: 'marca-requerido', 'aria-hidden': 'true' }, ''));
+    this.el = h(
+      'div',
+      { class: `campo tipo-${def.tipo.toLowerCase()}${ehCheck ? ' campo-check' : ''}${def.tipo === 'Memo' ? ' campo-memo' : ''}`, 'data-campo': def.nome },
+      ehCheck ? [linhaEntrada, rotulo] : [rotulo, linhaEntrada],
+      h('span', { class: 'hint-campo', id: idHint }, def.hint),
+      this.erro,
+    );
+    if (def.largura > 0 && !ehCheck) this.el.style.setProperty('--largura', String(Math.min(Math.max(def.largura, 8), 60)));
+    this.aplicarEstado(this.estado, false);
+  }
+
+  private criarEntrada(id: string): HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement {
+    const d = this.def;
+    if (d.tipo === 'Boolean' || d.controle === 'checkbox') return h('input', { id, type: 'checkbox' });
+    if (d.opcoes.length) {
+      return h(
+        'select',
+        { id },
+        h('option', { value: '' }, ''),
+        d.opcoes.map((o) => h('option', { value: String(o.valor) }, o.caption)),
+      );
+    }
+    if (d.tipo === 'Memo') return h('textarea', { id, rows: 4 });
+    if (d.tipo === 'Date') return h('input', { id, type: 'text', class: 'data', inputmode: 'numeric', placeholder: 'dd/mm/aaaa', maxlength: '10' });
+    if (d.tipo === 'DateTime') return h('input', { id, type: 'text', class: 'data-hora', placeholder: 'dd/mm/aaaa hh:mm', maxlength: '16' });
+    if (ehNumerico(d.tipo)) return h('input', { id, type: 'text', inputmode: INTEIROS.has(d.tipo) ? 'numeric' : 'decimal', class: 'numero' });
+    const entrada = h('input', { id, type: 'text', maxlength: d.tamanho > 0 ? String(d.tamanho) : undefined });
+    if (d.maiusculas) {
+      entrada.style.textTransform = 'uppercase';
+    }
+    return entrada;
+  }
+
+  get nome(): string {
+    return this.def.nome;
+  }
+
+  definir(valor: Valor): void {
+    this.valorAtual = valor;
+    const e = this.entrada;
+    if (e instanceof HTMLInputElement && e.type === 'checkbox') {
+      e.checked = valor === true || valor === 1 || valor === 'S' || valor === 'T';
+    } else if (e.classList.contains('data') || e.classList.contains('data-hora')) {
+      e.value = typeof valor === 'string' ? isoParaBr(valor) : '';
+    } else if (e.classList.contains('numero')) {
+      e.value = INTEIROS.has(this.def.tipo) ? (valor === null ? '' : String(valor)) : formatarNumero(valor, this.def.escala);
+    } else {
+      e.value = valor === null || valor === undefined ? '' : String(valor);
+    }
+  }
+
+  // The value to send: what the user typed, read as the field's type.
+  valor(): Valor {
+    const e = this.entrada;
+    if (e instanceof HTMLInputElement && e.type === 'checkbox') {
+      return typeof this.valorAtual === 'string' ? (e.checked ? 'S' : 'N') : e.checked;
+    }
+    if (e instanceof HTMLSelectElement) {
+      const opcao = this.def.opcoes.find((o) => String(o.valor) === e.value);
+      return opcao ? opcao.valor : null;
+    }
+    if (e.classList.contains('numero')) return lerNumero(e.value);
+    if (e.classList.contains('data') || e.classList.contains('data-hora')) return e.value.trim() ? brParaIso(e.value.trim()) : null;
+    if (this.def.maiusculas) return e.value.toUpperCase();
+    return e.value === '' ? null : e.value;
+  }
+
+  aplicarEstado(estado: EstadoCampo, editando: boolean): void {
+    this.estado = estado;
+    this.el.hidden = !estado.visivel;
+    const habilitado = editando && estado.habilitado;
+    this.entrada.disabled = !habilitado;
+    if (this.botaoConsulta) this.botaoConsulta.disabled = !habilitado;
+    this.entrada.required = estado.requerido;
+    this.entrada.setAttribute('aria-required', String(estado.requerido));
+    this.el.classList.toggle('requerido', estado.requerido);
+  }
+
+  mostrarErro(mensagem: string): void {
+    this.erro.textContent = mensagem;
+    this.el.classList.toggle('com-erro', !!mensagem);
+    this.entrada.setAttribute('aria-invalid', mensagem ? 'true' : 'false');
+  }
+
+  focar(): void {
+    this.el.closest<HTMLElement>('[role="tabpanel"].pagina-form')?.dispatchEvent(new CustomEvent('mostrar-pagina', { bubbles: true }));
+    this.entrada.focus();
+  }
+}

@@ -1,0 +1,37 @@
+// Start: the session if there is one, else the login page; a lost session goes back to the login.
+
+import './estilos.css';
+import { api, ApiError, definirCsrf, quandoSessaoPerdida, type EstadoSessao } from './api';
+import { mostrarErro, mensagemDeErro } from './components/dialogo';
+import { JanelaPrincipal } from './views/janelaPrincipal';
+import { telaLogin } from './views/login';
+
+const raiz = document.getElementById('app')!;
+
+function mostrarLogin(): void {
+  definirCsrf('');
+  document.title = 'Vorn';
+  telaLogin(raiz, (s) => void entrar(s));
+}
+
+async function entrar(sessao: EstadoSessao): Promise<void> {
+  definirCsrf(sessao.csrf);
+  try {
+    await new JanelaPrincipal(raiz, sessao, mostrarLogin).iniciar();
+  } catch (e) {
+    await mostrarErro(mensagemDeErro(e));
+  }
+}
+
+quandoSessaoPerdida(() => {
+  document.getElementById('dialogos')?.replaceChildren();
+  mostrarLogin();
+});
+
+api
+  .sessao()
+  .then((s) => entrar(s))
+  .catch((e) => {
+    if (!(e instanceof ApiError) || e.status !== 401) console.error(e);
+    mostrarLogin();
+  });

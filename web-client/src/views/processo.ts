@@ -1,0 +1,402 @@
+// The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
+// the questions of the run, the message tree and the result grids with CSV and XLSX export.
+
+import { api, ApiError, type ItemPainel, type Painel, type PerguntaJob, type ResumoJob, type Valor } from '../api';
+import { arvoreMensagens } from '../components/arvoreMensagens';
+import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
+import { criarGrade, type GridApi } from '../components/grade';
+import { h, novoId } from '../dom';
+import { isoParaBr } from '../components/editorCampo';
+import type { Vista } from './janelaPrincipal';
+
+const INTERVALO_MS = 300;
+const FINAIS = new Set(['concluido', 'falhou', 'cancelado']);
+const ESTADOS: Record<string, string> = {
+  aguardando: 'Aguardando início',
+  executando: 'Executando',
+  aguardandoResposta: 'Aguardando resposta',
+  concluido: 'Concluído',
+  falhou: 'Concluído com erros',
+  cancelado: 'Cancelado',
+};
+
+
+// One item of the parameter panel: its input and how to read it back as the item's text.
+interface EntradaItem {
+  item: ItemPainel;
+  el: HTMLElement;
+  foco: HTMLElement;
+  erro: HTMLElement;
+  ler(): string;
+}
+
+// The item's enabled / visible / required state as the panel's rules left it.
+function aplicarEstadoItem(e: EntradaItem, item: ItemPainel): void {
+  e.item = item;
+  e.el.hidden = !item.visivel || item.tipo === 'oculto';
+  e.el.querySelectorAll<HTMLInputElement>('input, select, textarea, button').forEach((c) => (c.disabled = !item.habilitado));
+  e.foco.setAttribute('aria-required', String(item.requerido));
+  if (!item.caption.trim().endsWith('*')) e.el.classList.toggle('requerido', item.requerido);
+}
+
+function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<string>): EntradaItem {
+  const id = novoId(`param-${item.alias}`);
+  const erro = h('span', { class: 'erro-campo', id: `${id}-erro`, role: 'alert' });
+  const comum = { id, 'aria-describedby': `${id}-erro`, 'aria-required': String(item.requerido), disabled: !item.habilitado, title: item.hint || undefined, 'data-param': item.alias };
+  let foco: HTMLElement;
+  let ler: () => string;
+  let controle: Node;
+  switch (item.tipo) {
+    case 'simnao': {
+      const e = h('input', { ...comum, type: 'checkbox', checked: ['S', 'SIM', 'TRUE', '1', 'T'].includes(item.valor.toUpperCase()) });
+      foco = e;
+      ler = () => (e.checked ? 'S' : 'N');
+      controle = e;
+      break;
+    }
+    case 'combo': {
+      const e = h('select', comum, item.lista.map((o) => h('option', { value: o.valor, selected: o.valor === item.valor }, o.caption)));
+      foco = e;
+      ler = () => e.value;
+      controle = e;
+      break;
+    }
+    case 'checklist':
+    case 'checklistagrupado': {
+      const marcados = new Set(item.valor.split(/[;,]/).filter(Boolean));
+      const caixas = item.lista.map((o) => h('input', { type: 'checkbox', value: o.valor, checked: marcados.has(o.valor), disabled: !item.habilitado }));
+      const grupo = h('fieldset', { class: 'lista-check', id, 'aria-describedby': `${id}-erro`, 'data-param': item.alias }, h('legend', { class: 'sr' }, item.caption), caixas.map((c, i) => h('label', {}, c, item.lista[i].caption)));
+      foco = caixas[0] ?? grupo;
+      ler = () => caixas.filter((c) => c.checked).map((c) => c.value).join(';');
+      controle = grupo;
+      break;
+    }
+    case 'memo': {
+      const e = h('textarea', { ...comum, rows: 4 }, item.valor);
+      foco = e;
+      ler = () => e.value;
+      controle = e;
+      break;
+    }
+    case 'data': {
+      const e = h('input', { ...comum, type: 'text', value: item.valor, inputmode: 'numeric', placeholder: 'dd/mm/aaaa', maxlength: '10', class: 'data' });
+      foco = e;
+      ler = () => e.value;
+      controle = e;
+      break;
+    }
+    case 'arquivoabrir': {
+      let idArquivo = item.valor;
+      const e = h('input', { type: 'file', class: 'sr', tabindex: '-1', 'aria-hidden': 'true' });
+      const botao = h('button', { ...comum, type: 'button', onclick: () => e.click() }, 'Escolher arquivo…');
+      const estado = h('span', { class: 'estado-arquivo', role: 'status' }, idArquivo ? 'Arquivo enviado' : 'Nenhum arquivo');
+      e.addEventListener('change', async () => {
+        const f = e.files?.[0];
+        if (!f) return;
+        estado.textContent = 'Enviando…';
+        try {
+          idArquivo = await enviarArquivo(f);
+          estado.textContent = f.name;
+        } catch (err) {
+          estado.textContent = mensagemDeErro(err);
+        }
+      });
+      foco = botao;
+      ler = () => idArquivo;
+      controle = h('span', { class: 'linha-entrada' }, botao, estado, e);
+      break;
+    }
+    default: {
+      const numerico = ['inteiro', 'numero', 'valor', 'ano'].includes(item.tipo);
+      const e = h('input', { ...comum, type: 'text', value: item.valor, inputmode: numerico ? 'decimal' : undefined, class: numerico ? 'numero' : '', placeholder: item.tipo === 'mesano' ? 'mm/aaaa' : item.tipo === 'datahora' ? 'dd/mm/aaaa hh:mm' : undefined });
+      foco = e;
+      ler = () => e.value;
+      controle = e;
+    }
+  }
+  const ehCheck = item.tipo === 'simnao';
+  // Captions may carry the required mark already.
+  const marca = item.requerido && !item.caption.trim().endsWith('*');
+  const rotulo = h('label', { for: id }, item.caption, h('span', { class: 'marca-requerido', 'aria-hidden': 'true' }, ''));
+  const el = h(
+    'div',
+    { class: `campo param-${item.tipo}${ehCheck ? ' campo-check' : ''}${marca ? ' requerido' : ''}`, hidden: !item.visivel || item.tipo === 'oculto' },
+    ehCheck ? [controle, rotulo] : [rotulo, controle],
+    item.hint ? h('span', { class: 'hint-campo' }, item.hint) : null,
+    erro,
+  );
+  return { item, el, foco, erro, ler };
+}
+
+const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
+
+function formatarCelula(valor: Valor, tipo: string): string {
+  if (valor === null) return '';
+  if (tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
+  if (tipo === 'dataHora' && typeof valor === 'string') return isoParaBr(valor);
+  if (tipo === 'booleano') return valor ? 'Sim' : 'Não';
+  if (typeof valor === 'number' && tipo === 'numero')
+    return valor.toLocaleString('pt-BR', { minimumFractionDigits: 2, maximumFractionDigits: 6 });
+  if (typeof valor === 'number' && tipo === 'inteiro') return String(valor);
+  return String(valor);
+}
+
+export class VistaProcesso implements Vista {
+  readonly el: HTMLElement;
+  readonly titulo: string;
+  private entradas: EntradaItem[] = [];
+  private job: string | null = null;
+  private apos = 0;
+  private perguntaMostrada = -1;
+  private grades: GridApi<Record<string, Valor>>[] = [];
+  private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
+  private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
+  private readonly cancelarBtn = h('button', { type: 'button', disabled: true }, 'Cancelar execução');
+  private readonly progresso = h('progress', { max: 100, value: 0, 'aria-label': 'Progresso' });
+  private readonly textoProgresso = h('span', { class: 'texto-progresso', role: 'status', 'aria-live': 'polite' });
+  private readonly eventos = h('ul', { class: 'eventos-job', 'aria-label': 'Andamento' });
+  private readonly resultado = h('div', { class: 'resultado-processo' });
+
+  constructor(private readonly painel: Painel, titulo: string) {
+    this.titulo = titulo || painel.caption || painel.classe;
+    this.montarPainel();
+    this.painelEl.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      void this.executar();
+    });
+    this.cancelarBtn.addEventListener('click', () => void this.cancelar());
+    this.el = h(
+      'section',
+      { class: 'vista-processo', 'aria-label': this.titulo, 'data-classe': painel.classe },
+      h('h2', { class: 'titulo-vista' }, painel.caption || this.titulo),
+      this.painelEl,
+      h('div', { class: 'andamento' }, this.progresso, this.textoProgresso, this.cancelarBtn),
+      this.eventos,
+      this.resultado,
+    );
+  }
+
+  private montarPainel(): void {
+    const itens = [...this.painel.itens].sort((a, b) => a.posicao - b.posicao);
+    this.entradas = itens.map((i) => entradaDoItem(i, async (f) => (await api.enviarArquivo(f)).id));
+    this.entradas.forEach((e) => aplicarEstadoItem(e, e.item));
+    const grupos = new Map<string, EntradaItem[]>();
+    for (const e of this.entradas) {
+      const g = e.item.grupo?.nome ?? '';
+      if (!grupos.has(g)) grupos.set(g, []);
+      grupos.get(g)!.push(e);
+    }
+    const partes = [...grupos.entries()].map(([nome, lista]) =>
+      nome ? h('fieldset', { class: 'grupo-param' }, h('legend', {}, nome), lista.map((e) => e.el)) : h('div', { class: 'grupo-param' }, lista.map((e) => e.el)),
+    );
+    this.painelEl.replaceChildren(...partes, h('div', { class: 'botoes-painel' }, this.executarBtn));
+    this.painelEl.addEventListener('change', () => void this.enviarParametros());
+  }
+
+  // Each change goes to the server, whose rules may enable, show or require other items.
+  private async enviarParametros(): Promise<void> {
+    if (this.job && this.executarBtn.disabled) return;
+    this.entradas.forEach((e) => (e.erro.textContent = ''));
+    try {
+      const painel = await api.parametros(this.painel.classe, this.valores());
+      for (const item of painel.itens) {
+        const e = this.entradas.find((x) => x.item.alias === item.alias);
+        if (e) aplicarEstadoItem(e, item);
+      }
+    } catch (e) {
+      this.mostrarErroParametro(e, false);
+    }
+  }
+
+  private mostrarErroParametro(e: unknown, focar: boolean): boolean {
+    if (!(e instanceof ApiError) || !e.param) return false;
+    const entrada = this.entradas.find((x) => x.item.alias.toLowerCase() === e.param!.toLowerCase());
+    if (!entrada) return false;
+    entrada.erro.textContent = e.message;
+    if (focar) entrada.foco.focus();
+    return true;
+  }
+
+  private valores(): Record<string, string> {
+    const v: Record<string, string> = {};
+    for (const e of this.entradas) if (e.item.habilitado && e.item.tipo !== 'oculto') v[e.item.alias] = e.ler();
+    return v;
+  }
+
+  private async executar(): Promise<void> {
+    this.entradas.forEach((e) => (e.erro.textContent = ''));
+    this.resultado.replaceChildren();
+    this.eventos.replaceChildren();
+    this.grades.forEach((g) => g.destroy());
+    this.grades = [];
+    try {
+      const { job } = await api.executar(this.painel.classe, this.valores());
+      this.job = job;
+      this.apos = 0;
+      this.perguntaMostrada = -1;
+      this.executarBtn.disabled = true;
+      this.cancelarBtn.disabled = false;
+      this.progresso.removeAttribute('value');
+      this.textoProgresso.textContent = 'Iniciando…';
+      void this.acompanhar(job);
+    } catch (e) {
+      if (!this.mostrarErroParametro(e, true)) await mostrarErro(mensagemDeErro(e));
+    }
+  }
+
+  private async acompanhar(job: string): Promise<void> {
+    while (this.job === job) {
+      let resumo: ResumoJob;
+      try {
+        resumo = await api.job(job, this.apos);
+      } catch (e) {
+        this.textoProgresso.textContent = mensagemDeErro(e);
+        break;
+      }
+      this.mostrarEventos(resumo);
+      if (resumo.estado === 'aguardandoResposta' && resumo.pergunta && resumo.pergunta.numero !== this.perguntaMostrada) {
+        this.perguntaMostrada = resumo.pergunta.numero;
+        const resposta = await this.responderPergunta(resumo.pergunta.pergunta);
+        try {
+          await api.responder(job, resumo.pergunta.numero, resposta);
+        } catch (e) {
+          await mostrarErro(mensagemDeErro(e));
+        }
+        continue;
+      }
+      if (FINAIS.has(resumo.estado)) {
+        this.terminar(resumo);
+        return;
+      }
+      await new Promise((r) => setTimeout(r, INTERVALO_MS));
+    }
+  }
+
+  private mostrarEventos(resumo: ResumoJob): void {
+    for (const ev of resumo.eventos ?? []) {
+      this.apos = Math.max(this.apos, ev.numero);
+      if (ev.tipo === 'progresso' || ev.tipo === 'parcial') {
+        if (ev.total && ev.total > 0) {
+          this.progresso.max = ev.total;
+          this.progresso.value = ev.posicao ?? 0;
+        }
+        const pct = ev.total ? ` (${Math.round(((ev.posicao ?? 0) * 100) / ev.total)}%)` : '';
+        this.textoProgresso.textContent = `${ev.texto ?? ''}${pct}`;
+      } else if (ev.tipo === 'mensagem' || ev.tipo === 'memo') {
+        this.eventos.append(h('li', {}, ev.titulo ? `${ev.titulo}: ${ev.texto}` : (ev.texto ?? '')));
+      } else if (ev.tipo === 'estado' && ev.estado) {
+        this.textoProgresso.textContent = ESTADOS[ev.estado] ?? ev.estado;
+      }
+    }
+  }
+
+  // Asks the run's question; the answer is a button's or item's index, a text, or a file id; null cancels.
+  private async responderPergunta(p: PerguntaJob): Promise<number | string | null> {
+    if (p.tipo === 'botoes') return perguntar(p.texto ?? '', p.botoes ?? [], p.padrao ?? 0, p.dialogo);
+    if (p.tipo === 'lista') {
+      const sel = h('select', { id: 'resposta-lista' }, (p.opcoes ?? []).map((o, i) => h('option', { value: String(i), selected: i === p.padrao }, o)));
+      const b = await abrirDialogo({ titulo: p.titulo || 'Escolha', conteudo: h('div', {}, h('label', { for: 'resposta-lista' }, p.texto ?? ''), sel), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
+      return b === 0 ? Number(sel.value) : null;
+    }
+    if (p.tipo === 'arquivo') {
+      const e = h('input', { type: 'file', id: 'resposta-arquivo' });
+      const b = await abrirDialogo({ titulo: 'Arquivo', conteudo: h('div', {}, h('label', { for: 'resposta-arquivo' }, 'Escolha o arquivo'), e), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
+      const f = e.files?.[0];
+      return b === 0 && f ? (await api.enviarArquivo(f)).id : null;
+    }
+    const e = h('input', { type: 'text', id: 'resposta-texto', value: p.valor ?? '' });
+    const b = await abrirDialogo({ titulo: p.titulo || 'Informe', conteudo: h('div', {}, h('label', { for: 'resposta-texto' }, p.texto ?? ''), e), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
+    return b === 0 ? e.value : null;
+  }
+
+  private async cancelar(): Promise<void> {
+    if (!this.job) return;
+    this.cancelarBtn.disabled = true;
+    try {
+      await api.cancelarJob(this.job);
+    } catch (e) {
+      await mostrarErro(mensagemDeErro(e));
+    }
+  }
+
+  private terminar(resumo: ResumoJob): void {
+    this.executarBtn.disabled = false;
+    this.cancelarBtn.disabled = true;
+    this.progresso.max = 100;
+    this.progresso.value = resumo.estado === 'concluido' ? 100 : this.progresso.value || 0;
+    this.textoProgresso.textContent = ESTADOS[resumo.estado] ?? resumo.estado;
+    const partes: Node[] = [h('h3', {}, 'Mensagens'), arvoreMensagens(resumo.mensagens?.nos ?? [])];
+    if (resumo.arquivos.length) {
+      partes.push(
+        h('h3', {}, 'Arquivos gerados'),
+        h('ul', { class: 'arquivos-job' }, resumo.arquivos.map((a) => h('li', {}, h('a', { href: api.arquivoUrl(a.id), download: a.nome }, a.nome)))),
+      );
+    }
+    this.resultado.replaceChildren(...partes);
+    if (resumo.estado !== 'cancelado') for (const r of this.painel.resultados) void this.mostrarResultado(resumo.id, r.nome);
+    this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
+  }
+
+  private async mostrarResultado(job: string, nome: string): Promise<void> {
+    const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome });
+    this.resultado.append(bloco);
+    let pagina;
+    try {
+      pagina = await api.resultado(job, nome, 0, 1000);
+    } catch (e) {
+      bloco.append(h('p', { class: 'erro-campo' }, mensagemDeErro(e)));
+      return;
+    }
+    const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Resultado ${nome}` });
+    bloco.append(
+      h(
+        'div',
+        { class: 'cabecalho-resultado' },
+        h('h3', {}, `Resultado (${pagina.total} linha(s))`),
+        pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv'), download: `${nome}.csv`, 'data-exportar': 'csv' }, 'Exportar CSV'),
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx'), download: `${nome}.xlsx`, 'data-exportar': 'xlsx' }, 'Exportar XLSX'),
+      ),
+      gradeEl,
+    );
+    const campos = pagina.campos;
+    const linhas = pagina.linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
+    this.grades.push(
+      criarGrade<Record<string, Valor>>(gradeEl, {
+        columnDefs: campos.map((c) => ({
+          field: c.nome,
+          ...(NUMERICOS_RESULTADO.has(c.tipo) ? { width: 130 } : c.tipo.startsWith('data') ? { width: 140 } : { flex: 1, minWidth: 160 }),
+          headerName: c.caption || c.nome,
+          sortable: true,
+          type: NUMERICOS_RESULTADO.has(c.tipo) ? 'rightAligned' : undefined,
+          filter: NUMERICOS_RESULTADO.has(c.tipo) ? 'agNumberColumnFilter' : 'agTextColumnFilter',
+          // Exact decimals may come as text ("1234.50"): numbers for sorting and filtering.
+          valueGetter: (p) => {
+            const v = p.data?.[c.nome] ?? null;
+            return NUMERICOS_RESULTADO.has(c.tipo) && typeof v === 'string' && v.trim() !== '' && !Number.isNaN(Number(v)) ? Number(v) : v;
+          },
+          valueFormatter: (p) => formatarCelula(p.value ?? null, c.tipo),
+        })),
+        rowData: linhas,
+        pagination: pagina.total > 100,
+        paginationPageSize: 100,
+      }),
+    );
+  }
+
+  async fechar(): Promise<boolean> {
+    const emExecucao = this.job !== null && this.executarBtn.disabled;
+    if (emExecucao) {
+      if (!(await confirmar('O processo está em execução. Cancelar a execução e fechar?'))) return false;
+      await api.cancelarJob(this.job!).catch(() => undefined);
+    }
+    this.job = null;
+    this.grades.forEach((g) => g.destroy());
+    return true;
+  }
+}
+
+export async function abrirProcesso(acao: string, caption: string): Promise<Vista> {
+  const painel = await api.processoPorAcao(acao);
+  return new VistaProcesso(painel, caption);
+}

@@ -1,0 +1,506 @@
+// The generic maintenance screen: the grid of rows (server paging, sorting, column filters), the form with
+// its pages, the details as tabs, the screen's actions, and insert / edit / save / cancel / delete.
+
+import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
+import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type Respostas } from '../api';
+import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
+import { dialogoConsulta } from '../components/dialogoConsulta';
+import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
+import { criarGrade, type GridApi } from '../components/grade';
+import { h, novoId } from '../dom';
+import { atalhoConfere } from '../modeloMenu';
+import type { Vista } from './janelaPrincipal';
+
+const TAMANHO_PAGINA = 100;
+const OPERACOES_DATASET: Record<string, string> = {
+  actdatasetinsert: 'incluir',
+  actdatasetedit: 'alterar',
+  actdatasetdelete: 'excluir',
+  actdatasetpost: 'gravar',
+  actdatasetcancel: 'cancelar',
+  actdatasetrefresh: 'atualizar',
+};
+
+const perguntarTela = (p: { texto: string; botoes: string[]; padrao: number; tipo?: string }) =>
+  perguntar(p.texto, p.botoes, p.padrao, p.tipo);
+
+// The query parameters of AG Grid's sort and filter models, as the rows call reads them.
+// A combo's filter may be typed as the option's caption: it goes to the server as the option's value.
+function parametrosDaGrade(params: IGetRowsParams, campos: DefinicaoCampo[]): Record<string, string> {
+  const saida: Record<string, string> = {};
+  const ordem = params.sortModel.map((s) => s.colId);
+  if (ordem.length) saida.order = ordem.join(';');
+  for (const [campo, f] of Object.entries(params.filterModel ?? {}) as [string, any][]) {
+    const opcoes = campos.find((c) => c.nome === campo)?.opcoes ?? [];
+    const opcao = opcoes.find((o) => o.caption.localeCompare(String(f.filter), 'pt-BR', { sensitivity: 'base' }) === 0);
+    const de = f.filterType === 'date' ? String(f.dateFrom ?? '').slice(0, 10) : opcao ? opcao.valor : f.filter;
+    const ate = f.filterType === 'date' ? String(f.dateTo ?? '').slice(0, 10) : f.filterTo;
+    switch (f.type) {
+      case 'contains':
+        saida[`${campo}__like`] = String(de);
+        break;
+      case 'greaterThanOrEqual':
+        saida[`${campo}__ge`] = String(de);
+        break;
+      case 'lessThanOrEqual':
+        saida[`${campo}__le`] = String(de);
+        break;
+      case 'inRange':
+        saida[`${campo}__ge`] = String(de);
+        saida[`${campo}__le`] = String(ate);
+        break;
+      default:
+        saida[campo] = String(de);
+    }
+  }
+  return saida;
+}
+
+function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
+  const col: ColDef<Linha> = { field: d.nome, colId: d.nome, headerName: d.caption || d.nome, headerTooltip: d.hint || undefined, sortable: true };
+  const filtro = { maxNumConditions: 1, debounceMs: 400 };
+  if (d.opcoes.length) {
+    col.valueFormatter = (p) => d.opcoes.find((o) => String(o.valor) === String(p.value))?.caption ?? (p.value ?? '');
+    col.filter = 'agTextColumnFilter';
+    col.filterParams = { ...filtro, filterOptions: ['equals'] };
+  } else if (ehNumerico(d.tipo)) {
+    col.filter = 'agNumberColumnFilter';
+    col.filterParams = { ...filtro, filterOptions: ['equals', 'greaterThanOrEqual', 'lessThanOrEqual', 'inRange'] };
+    col.type = 'rightAligned';
+    if (d.escala > 0) col.valueFormatter = (p) => formatarNumero(p.value ?? null, d.escala);
+  } else if (ehData(d.tipo)) {
+    col.filter = 'agDateColumnFilter';
+    col.filterParams = { ...filtro, filterOptions: ['equals', 'greaterThanOrEqual', 'lessThanOrEqual', 'inRange'] };
+    col.valueFormatter = (p) => (typeof p.value === 'string' ? isoParaBr(p.value) : '');
+  } else if (d.tipo === 'String' || d.tipo === 'Memo') {
+    col.filter = 'agTextColumnFilter';
+    col.filterParams = { ...filtro, filterOptions: ['contains', 'equals'] };
+  }
+  col.width = Math.min(Math.max((d.largura || d.tamanho || 10) * 8, 90), 320);
+  return col;
+}
+
+export class VistaTela implements Vista {
+  readonly el: HTMLElement;
+  titulo: string;
+  private def: DefinicaoTela;
+  private estado: EstadoTela;
+  private grade!: GridApi<Linha>;
+  private editores = new Map<string, EditorCampo>();
+  private selecionada: Linha | null = null;
+  private fila: Promise<unknown> = Promise.resolve();
+  private readonly botoes: Record<string, HTMLButtonElement> = {};
+  private readonly barraAcoes = h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da tela' });
+  private readonly aviso = h('span', { class: 'aviso-tela', role: 'status', 'aria-live': 'polite' });
+  private readonly contagem = h('span', { class: 'contagem-tela' });
+  private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
+
+  constructor(
+    private readonly api: ApiTela,
+    def: DefinicaoTela,
+    titulo?: string,
+    // A detail's rows belong to its master's current row: the master moves to its selected row first.
+    private readonly posicionarMestre: (() => Promise<void>) | null = null,
+  ) {
+    this.def = def;
+    this.estado = def;
+    this.titulo = titulo || def.caption || def.classe;
+    this.el = h('section', { class: `vista-tela${posicionarMestre ? ' detalhe' : ''}`, 'aria-label': this.titulo, 'data-classe': def.classe });
+    this.montar();
+    this.aplicarEstado(def);
+  }
+
+  private montar(): void {
+    const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
+    this.grade = criarGrade<Linha>(gradeEl, {
+      columnDefs: this.def.camposDefinicao.filter((d) => d.visivel && d.tipo !== 'Blob').map(colunaDoCampo),
+      defaultColDef: { floatingFilter: true, resizable: true },
+      rowModelType: 'infinite',
+      cacheBlockSize: TAMANHO_PAGINA,
+      datasource: this.fonteDeDados(),
+      getRowId: (p) => this.def.chave.map((c) => String(valorDe(p.data, c))).join('\u0001'),
+      rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
+      onRowSelected: (ev) => {
+        if (ev.node.isSelected() && ev.data) this.mostrarLinha(ev.data);
+      },
+      onRowDoubleClicked: () => void this.executar(() => this.alterar()),
+      onCellKeyDown: (ev) => {
+        const tecla = (ev.event as KeyboardEvent | undefined)?.key;
+        if (tecla === 'Enter') void this.executar(() => this.alterar());
+        else if (tecla === ' ' && ev.node) ev.node.setSelected(true);
+      },
+      onCellFocused: (ev) => {
+        if (ev.rowIndex !== null && ev.rowIndex !== undefined) this.grade.getDisplayedRowAtIndex(ev.rowIndex)?.setSelected(true);
+      },
+    });
+
+    const botao = (nome: string, texto: string, acao: () => Promise<void>, dica: string) => {
+      const b = h('button', { type: 'button', 'data-operacao': nome, title: dica, onclick: () => void this.executar(acao) }, texto);
+      this.botoes[nome] = b;
+      return b;
+    };
+    this.barraAcoes.append(
+      botao('incluir', 'Incluir', () => this.incluir(), 'Incluir um registro (Insert)'),
+      botao('alterar', 'Alterar', () => this.alterar(), 'Alterar o registro selecionado (Enter)'),
+      botao('excluir', 'Excluir', () => this.excluir(), 'Excluir o registro selecionado'),
+      botao('gravar', 'Gravar', () => this.gravar(), 'Gravar (Ctrl+S)'),
+      botao('cancelar', 'Cancelar', () => this.cancelar(), 'Cancelar a edição (Esc)'),
+      botao('atualizar', 'Atualizar', async () => this.atualizarGrade(), 'Ler os registros de novo'),
+      h('span', { class: 'acoes-extras' }),
+    );
+    this.botoes.incluir.dataset.focoInicial = '';
+
+    const form = this.montarForm();
+    const linhaAviso = h('div', { class: 'linha-aviso' }, this.contagem, this.aviso);
+    const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form)];
+    if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
+    this.el.append(...partes);
+    this.el.addEventListener('keydown', (ev) => this.tecla(ev));
+  }
+
+  private tecla(ev: KeyboardEvent): void {
+    if (ev.target instanceof Element && ev.target.closest('.vista-tela') !== this.el) return;
+    const editando = this.editando();
+    if (ev.ctrlKey && ev.key.toLowerCase() === 's' && editando) {
+      ev.preventDefault();
+      (document.activeElement as HTMLElement | null)?.blur?.();
+      void this.executar(() => this.gravar());
+    } else if (ev.key === 'Escape' && editando) {
+      ev.preventDefault();
+      void this.executar(() => this.cancelar());
+    } else if (ev.key === 'Insert' && !editando) {
+      ev.preventDefault();
+      void this.executar(() => this.incluir());
+    } else {
+      const acao = this.estado.acoes.find((a) => a.atalho && a.visivel && a.permitida && a.habilitado && atalhoConfere(a.atalho, ev));
+      if (!acao) return;
+      ev.preventDefault();
+      ev.stopPropagation();
+      const operacao = OPERACOES_DATASET[acao.nome.toLowerCase()];
+      if (operacao) this.botoes[operacao].click();
+      else void this.executar(() => this.executarAcao(acao.nome));
+    }
+  }
+
+  private montarForm(): HTMLElement {
+    const paginas = new Map<string, EditorCampo[]>();
+    for (const d of this.def.camposDefinicao) {
+      if (d.tipo === 'Blob') continue;
+      const editor = new EditorCampo(
+        d,
+        (e) => void this.executar(() => this.alterarCampo(e)),
+        (e) => void this.executar(() => this.consultar(e)),
+      );
+      this.editores.set(d.nome.toLowerCase(), editor);
+      const pagina = d.grupo || 'Geral';
+      if (!paginas.has(pagina)) paginas.set(pagina, []);
+      paginas.get(pagina)!.push(editor);
+    }
+    const form = h('form', { class: 'form-tela', 'aria-label': `Formulário de ${this.titulo}`, novalidate: true });
+    form.addEventListener('submit', (ev) => ev.preventDefault());
+    const nomes = [...paginas.keys()];
+    if (nomes.length === 1) {
+      form.append(h('div', { class: 'pagina-form' }, paginas.get(nomes[0])!.map((e) => e.el)));
+      return form;
+    }
+    const lista = h('div', { role: 'tablist', class: 'abas-form', 'aria-label': 'Páginas' });
+    const paineis: HTMLElement[] = [];
+    const botoes: HTMLButtonElement[] = [];
+    const mostrar = (i: number, focar = false) => {
+      paineis.forEach((p, j) => (p.hidden = i !== j));
+      botoes.forEach((b, j) => {
+        b.setAttribute('aria-selected', String(i === j));
+        b.tabIndex = i === j ? 0 : -1;
+      });
+      if (focar) botoes[i].focus();
+    };
+    nomes.forEach((nome, i) => {
+      const idAba = novoId('aba-form');
+      const idPainel = novoId('painel-form');
+      const b = h('button', { type: 'button', role: 'tab', id: idAba, 'aria-controls': idPainel, class: 'aba', onclick: () => mostrar(i) }, nome);
+      b.addEventListener('keydown', (ev) => {
+        if (ev.key === 'ArrowRight' || ev.key === 'ArrowLeft') {
+          ev.preventDefault();
+          mostrar((i + (ev.key === 'ArrowRight' ? 1 : nomes.length - 1)) % nomes.length, true);
+        }
+      });
+      const painel = h('div', { role: 'tabpanel', id: idPainel, 'aria-labelledby': idAba, class: 'pagina-form' }, paginas.get(nome)!.map((e) => e.el));
+      painel.addEventListener('mostrar-pagina', () => mostrar(i));
+      botoes.push(b);
+      paineis.push(painel);
+      lista.append(b);
+    });
+    form.append(lista, ...paineis);
+    mostrar(0);
+    return form;
+  }
+
+  private montarDetalhes(): HTMLElement {
+    const lista = h('div', { role: 'tablist', class: 'abas-detalhes', 'aria-label': 'Detalhes' });
+    const area = h('div', { class: 'area-detalhes' });
+    const botoes: HTMLButtonElement[] = [];
+    this.def.detalhes.forEach((d, i) => {
+      const painel = h('div', { role: 'tabpanel', class: 'painel-detalhe', hidden: true });
+      const b = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, d.classe);
+      b.addEventListener('click', () => {
+        botoes.forEach((x, j) => x.setAttribute('aria-selected', String(i === j)));
+        this.detalhes.forEach((x, j) => (x.painel.hidden = i !== j));
+        void this.executar(() => this.carregarDetalhe(i));
+      });
+      botoes.push(b);
+      lista.append(b);
+      area.append(painel);
+      this.detalhes.push({ classe: d.classe, vista: null, painel, botao: b });
+    });
+    return h('div', { class: 'detalhes' }, lista, area);
+  }
+
+  private async carregarDetalhe(i: number): Promise<void> {
+    const d = this.detalhes[i];
+    if (d.vista) return d.vista.atualizarGrade();
+    const apiDetalhe = this.api.detalhe(d.classe);
+    await this.posicionar();
+    const def = await apiDetalhe.definicao();
+    d.vista = new VistaTela(apiDetalhe, def, def.caption, () => this.posicionar());
+    d.painel.replaceChildren(d.vista.el);
+    if (d.botao) d.botao.textContent = d.vista.titulo;
+  }
+
+  // Reading the master's rows with its key moves the server's master to the selected row.
+  private async posicionar(): Promise<void> {
+    if (!this.selecionada || this.editando()) return;
+    const filtro: Record<string, string> = { limit: '1' };
+    for (const [campo, valor] of Object.entries(this.chaveDe(this.selecionada))) filtro[campo] = valor === null ? '' : String(valor);
+    await this.api.linhas(filtro);
+  }
+
+  private fonteDeDados(): IDatasource {
+    return {
+      getRows: (params) => {
+        const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...parametrosDaGrade(params, this.def.camposDefinicao) };
+        (this.posicionarMestre?.() ?? Promise.resolve())
+          .then(() => this.api.linhas(pedido))
+          .then((p) => {
+            params.successCallback(p.linhas, p.total);
+            this.contagem.textContent = `${p.total} registro(s)`;
+            // The form shows the first row until the user picks another.
+            if (params.startRow === 0 && !this.grade.getSelectedNodes().length && !this.editando())
+              this.grade.getDisplayedRowAtIndex(0)?.setSelected(true);
+          })
+          .catch((e) => {
+            params.failCallback();
+            this.aviso.textContent = mensagemDeErro(e);
+          });
+      },
+    };
+  }
+
+  atualizarGrade(): void {
+    this.grade.purgeInfiniteCache();
+  }
+
+  // Operations run one after the other, so that a field's change reaches the server before the save.
+  private executar(operacao: () => Promise<void>): Promise<void> {
+    const proxima = this.fila.then(operacao).catch((e) => this.tratarErro(e));
+    this.fila = proxima;
+    return proxima;
+  }
+
+  private async tratarErro(e: unknown): Promise<void> {
+    if (e instanceof ApiError && e.field) {
+      const editor = this.editores.get(e.field.toLowerCase());
+      if (editor) {
+        editor.mostrarErro(e.message);
+        editor.focar();
+        this.aviso.textContent = e.message;
+        return;
+      }
+    }
+    this.aviso.textContent = mensagemDeErro(e);
+    await mostrarErro(mensagemDeErro(e));
+  }
+
+  private editando(): boolean {
+    return this.estado.estado === 'edit' || this.estado.estado === 'insert';
+  }
+
+  private limparErros(): void {
+    this.editores.forEach((e) => e.mostrarErro(''));
+  }
+
+  private mostrarLinha(linha: Linha): void {
+    if (this.editando()) return;
+    this.selecionada = linha;
+    this.preencher(linha);
+    this.atualizarBotoes();
+    for (const d of this.detalhes) d.vista?.atualizarGrade();
+  }
+
+  private preencher(linha: Linha | null): void {
+    for (const editor of this.editores.values()) editor.definir(linha ? valorDe(linha, editor.nome) : null);
+  }
+
+  private aplicarEstado(estado: EstadoTela | null): void {
+    if (!estado) return;
+    this.estado = estado;
+    const editando = this.editando();
+    for (const [nome, campo] of Object.entries(estado.campos ?? {})) {
+      this.editores.get(nome.toLowerCase())?.aplicarEstado(campo, editando);
+    }
+    if (editando && estado.registro) this.preencher(estado.registro);
+    this.el.classList.toggle('em-edicao', editando);
+    this.atualizarBotoes();
+    this.desenharAcoes();
+  }
+
+  private atualizarBotoes(): void {
+    const editando = this.editando();
+    this.botoes.incluir.disabled = editando;
+    this.botoes.alterar.disabled = editando || !this.selecionada;
+    this.botoes.excluir.disabled = editando || !this.selecionada;
+    this.botoes.gravar.disabled = !editando;
+    this.botoes.cancelar.disabled = !editando;
+    this.botoes.atualizar.disabled = editando;
+  }
+
+  // The dataset's own actions drive the fixed buttons (hidden when not allowed); the others get buttons.
+  private desenharAcoes(): void {
+    const extras = this.barraAcoes.querySelector('.acoes-extras')!;
+    for (const a of this.estado.acoes) {
+      const botao = this.botoes[OPERACOES_DATASET[a.nome.toLowerCase()] ?? ''];
+      if (botao) botao.hidden = !a.visivel || !a.permitida;
+    }
+    extras.replaceChildren(
+      ...this.estado.acoes
+        .filter((a) => a.visivel && a.permitida && !(a.nome.toLowerCase() in OPERACOES_DATASET))
+        .map((a) =>
+          h(
+            'button',
+            { type: 'button', title: a.hint || undefined, disabled: !a.habilitado, onclick: () => void this.executar(() => this.executarAcao(a.nome)) },
+            a.caption.replace(/&(.)/g, '$1'),
+          ),
+        ),
+    );
+  }
+
+  private chaveDe(linha: Linha): Linha {
+    const chave: Linha = {};
+    for (const c of this.def.chave) chave[c] = valorDe(linha, c);
+    return chave;
+  }
+
+  // Questions go to the user; the messages the operation showed come after it, in one dialog.
+  private async comPerguntas<T extends EstadoTela>(chamada: (r?: Respostas) => Promise<T>): Promise<T | null> {
+    const estado = await comPerguntas(chamada, perguntarTela);
+    if (estado?.mensagens?.length) await mostrarMensagem(estado.mensagens.join('\n'));
+    return estado;
+  }
+
+  private focarPrimeiroCampo(): void {
+    const primeiro = [...this.editores.values()].find((e) => !e.entrada.disabled && !e.el.hidden);
+    primeiro?.focar();
+  }
+
+  private async incluir(): Promise<void> {
+    this.limparErros();
+    await this.posicionarMestre?.();
+    const estado = await this.comPerguntas((r) => this.api.incluir(r));
+    if (!estado) return;
+    this.aplicarEstado(estado);
+    if (!estado.registro) this.preencher(null);
+    this.aviso.textContent = 'Incluindo um registro';
+    this.focarPrimeiroCampo();
+  }
+
+  private async alterar(): Promise<void> {
+    if (!this.selecionada || this.editando()) return;
+    this.limparErros();
+    await this.posicionarMestre?.();
+    const estado = await this.comPerguntas((r) => this.api.alterar(this.chaveDe(this.selecionada!), r));
+    if (!estado) return;
+    this.aplicarEstado(estado);
+    this.aviso.textContent = 'Alterando o registro';
+    this.focarPrimeiroCampo();
+  }
+
+  private async alterarCampo(editor: EditorCampo): Promise<void> {
+    if (!this.editando()) return;
+    editor.mostrarErro('');
+    const estado = await this.comPerguntas((r) => this.api.campo(editor.nome, editor.valor(), r));
+    this.aplicarEstado(estado);
+  }
+
+  private async gravar(): Promise<void> {
+    this.limparErros();
+    const estado = await this.comPerguntas((r) => this.api.gravar(r));
+    if (!estado) return;
+    this.aplicarEstado(estado);
+    this.aviso.textContent = 'Registro gravado';
+    this.selecionada = estado.registro;
+    this.atualizarBotoes();
+    this.atualizarGrade();
+    this.botoes.incluir.focus();
+  }
+
+  private async cancelar(): Promise<void> {
+    const estado = await this.comPerguntas((r) => this.api.cancelar(r));
+    if (!estado) return;
+    this.limparErros();
+    this.aplicarEstado(estado);
+    this.preencher(this.selecionada);
+    this.aviso.textContent = 'Edição cancelada';
+  }
+
+  private async excluir(): Promise<void> {
+    // The screen asks its own confirmation (a question of the server).
+    if (!this.selecionada) return;
+    const estado = await this.comPerguntas((r) => this.api.excluir(this.chaveDe(this.selecionada!), r));
+    if (!estado) return;
+    this.selecionada = null;
+    this.preencher(null);
+    this.aplicarEstado(estado);
+    this.aviso.textContent = 'Registro excluído';
+    this.atualizarGrade();
+  }
+
+  private async executarAcao(nome: string): Promise<void> {
+    const estado = await this.comPerguntas((r) => this.api.acao(nome, r));
+    this.aplicarEstado(estado);
+    this.atualizarGrade();
+  }
+
+  private async consultar(editor: EditorCampo): Promise<void> {
+    const c = editor.def.consulta;
+    if (!c) return;
+    const texto = editor.entrada.value;
+    const escolha = await dialogoConsulta(`Pesquisar ${editor.def.caption}`, texto, (t) => this.api.consultar(editor.nome, t));
+    if (!escolha) return;
+    // Each linking field of this screen gets the chosen row's key field in the same position.
+    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : c.camposChave;
+    const ligacao = c.camposLigacao.length ? c.camposLigacao : [editor.nome];
+    for (let i = 0; i < ligacao.length && i < chaves.length; i++) {
+      const alvo = this.editores.get(ligacao[i].toLowerCase());
+      if (!alvo || (alvo !== editor && alvo.entrada.disabled)) continue;
+      alvo.definir(valorDe(escolha.linha, chaves[i]));
+      await this.alterarCampo(alvo);
+    }
+    editor.entrada.focus();
+  }
+
+  async fechar(): Promise<boolean> {
+    await this.fila;
+    if (this.editando() && !(await confirmar('Há uma edição em andamento. Descartar as alterações e fechar?'))) return false;
+    try {
+      await this.api.fechar();
+    } catch {
+      // Closing frees the server's copy; an error leaves it to the session's end.
+    }
+    this.grade.destroy();
+    return true;
+  }
+}
+
+export async function abrirTela(acao: string, caption: string): Promise<Vista> {
+  const def = await api.telaPorAcao(acao);
+  return new VistaTela(ApiTela.deClasse(def.classe), def, caption);
+}
