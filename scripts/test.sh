@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite, the browser
-# client's end-to-end tests and every test on PostgreSQL 15.
+# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite and on
+# PostgreSQL 15, then the browser client's end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -19,12 +19,6 @@ start=$SECONDS
 sqlite=passed
 run_tests || sqlite=FAILED
 sqlite_time=$((SECONDS - start))
-
-echo "== Browser client =="
-start=$SECONDS
-client=passed
-scripts/test-client.sh || client=FAILED
-client_time=$((SECONDS - start))
 
 pg=skipped
 pg_time=0
@@ -46,6 +40,13 @@ if [[ ${VORN_SKIP_PG:-0} != 1 ]]; then
   fi
   pg_time=$((SECONDS - start))
 fi
+
+# After the C++ tests on both databases, so their results are in before the slower browser run.
+echo "== Browser client =="
+start=$SECONDS
+client=passed
+scripts/test-client.sh || client=FAILED
+client_time=$((SECONDS - start))
 
 echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, client ${client_time}s, PostgreSQL ${pg_time}s"
 echo "SQLite: $sqlite; client: $client; PostgreSQL: $pg"
