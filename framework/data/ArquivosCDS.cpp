@@ -22,34 +22,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::pair<TipoCampo, std::string_view>, 15> kTipos{{
-    {TipoCampo::Desconhecido, "Desconhecido"},
-    {TipoCampo::String, "String"},
-    {TipoCampo::Memo, "Memo"},
-    {TipoCampo::Smallint, "Smallint"},
-    {TipoCampo::Integer, "Integer"},
-    {TipoCampo::Largeint, "Largeint"},
-    {TipoCampo::Float, "Float"},
-    {TipoCampo::Currency, "Currency"},
-    {TipoCampo::BCD, "BCD"},
-    {TipoCampo::FMTBcd, "FMTBcd"},
-    {TipoCampo::Date, "Date"},
-    {TipoCampo::Time, "Time"},
-    {TipoCampo::DateTime, "DateTime"},
-    {TipoCampo::Boolean, "Boolean"},
-    {TipoCampo::Blob, "Blob"},
-}};
-
 std::string NomeTipo(TipoCampo t) {
-    for (const auto& [tipo, nome] : kTipos)
-        if (tipo == t) return std::string(nome);
-    return "Desconhecido";
-}
-
-std::optional<TipoCampo> TipoDoNome(std::string_view nome) {
-    for (const auto& [tipo, texto] : kTipos)
-        if (MesmoTexto(texto, nome)) return tipo;
-    return std::nullopt;
+    return std::string(NomeTipoCampo(t));
 }
 
 // A stored field as a file describes it.
@@ -153,7 +127,7 @@ Variant ValorDoTexto(const std::string& texto, const DefCampo& def, const std::s
 DefCampo NovaDefinicao(std::string nome, std::string_view tipo, int tamanho, int escala,
                        const std::string& origem) {
     if (nome.empty()) Invalido(origem, "campo sem nome");
-    auto t = TipoDoNome(tipo);
+    auto t = TipoCampoDoNome(tipo);
     if (!t) Invalido(origem, fmt::format("o campo {} tem o tipo desconhecido \"{}\"", nome, tipo));
     return {std::move(nome), *t, tamanho, escala};
 }

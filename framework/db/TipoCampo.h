@@ -1,6 +1,9 @@
 #pragma once
 // Field types as the dataset layer reports them; they decide how a value becomes a SQL literal.
 
+#include <optional>
+#include <string_view>
+
 namespace fw {
 
 enum class TipoCampo {
@@ -51,5 +54,10 @@ constexpr bool EhTipoTexto(TipoCampo t) {
 constexpr bool EhTipoData(TipoCampo t) {
     return t == TipoCampo::Date || t == TipoCampo::Time || t == TipoCampo::DateTime;
 }
+
+// The type's name as files and the web client write it ("Integer", "FMTBcd" ...).
+std::string_view NomeTipoCampo(TipoCampo tipo);
+// The type of a name, ASCII case ignored; nullopt for an unknown one.
+std::optional<TipoCampo> TipoCampoDoNome(std::string_view nome);
 
 } // namespace fw

@@ -138,42 +138,6 @@ Alvo ResolverAlvo(ContextoWeb& ctx, bool detalhe) {
 
 // ---- JSON of values, states and definitions ----
 
-std::string_view NomeTipoCampo(TipoCampo tipo) {
-    switch (tipo) {
-    case TipoCampo::Desconhecido:
-        return "Desconhecido";
-    case TipoCampo::String:
-        return "String";
-    case TipoCampo::Memo:
-        return "Memo";
-    case TipoCampo::Smallint:
-        return "Smallint";
-    case TipoCampo::Integer:
-        return "Integer";
-    case TipoCampo::Largeint:
-        return "Largeint";
-    case TipoCampo::Float:
-        return "Float";
-    case TipoCampo::Currency:
-        return "Currency";
-    case TipoCampo::BCD:
-        return "BCD";
-    case TipoCampo::FMTBcd:
-        return "FMTBcd";
-    case TipoCampo::Date:
-        return "Date";
-    case TipoCampo::Time:
-        return "Time";
-    case TipoCampo::DateTime:
-        return "DateTime";
-    case TipoCampo::Boolean:
-        return "Boolean";
-    case TipoCampo::Blob:
-        return "Blob";
-    }
-    return "Desconhecido";
-}
-
 std::string_view NomeEstado(EstadoDataSet estado) {
     switch (estado) {
     case EstadoDataSet::Inactive:
