@@ -62,8 +62,27 @@ TabelaDef RegimeTributarioEmpresa() {
             .chavePrimaria = {"CODIGOEMPRESA", "DATAINICIAL"}};
 }
 
+// The general module's settings of a company; the accounting reads whether it uses the standard charts'
+// client and supplier groups ("1").
+TabelaDef CfgEmpresaGem() {
+    return {.nome = "CFGEMPRESAGEM",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint), Texto("USAGRUPESSOAPADRAO", 1)},
+            .chavePrimaria = {"CODIGOEMPRESA"}};
+}
+
+// Objects of the fixed-asset module; the accounting reads which accounts they post to.
+TabelaDef PatrimonioObjCtb() {
+    return {.nome = "PATRIMONIOOBJCTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOPATRIMONIOOBJCTB", TipoColuna::Integer),
+                        Coluna("CONTACTB", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPATRIMONIOOBJCTB"}};
+}
+
 } // namespace
 
+static const RegistrarTabela registroCfgEmpresaGem{CfgEmpresaGem()};
+static const RegistrarTabela registroPatrimonioObjCtb{PatrimonioObjCtb()};
 static const RegistrarTabela registroEmpresa{Empresa()};
 static const RegistrarTabela registroEstab{Estab()};
 static const RegistrarTabela registroEscritorio{Escritorio()};

@@ -1,0 +1,137 @@
+// The chart tables every library and several framework services read: the company chart, its
+// configuration and the standard chart configuration in full; the least of the company accounting
+// configuration and of the client and supplier groups, which their own modules complete.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+#include <string>
+
+namespace fw {
+namespace {
+
+using irmaos::Coluna;
+using irmaos::Obrigatoria;
+using irmaos::Texto;
+
+constexpr const char* kDemonstrativos[] = {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"};
+
+// Mask, nature and type of the nine groups, in that order per group. The screens require them; the tables
+// accept nulls, which the readers take as a chart whose groups are not configured.
+void AdicionarGrupos(std::vector<ColunaDef>& colunas) {
+    for (int n = 1; n <= 9; ++n) {
+        colunas.push_back(Texto("MASCGRUPO" + std::to_string(n), 30));
+        colunas.push_back(Coluna("NATURGRUPO" + std::to_string(n), TipoColuna::Smallint));
+        colunas.push_back(Coluna("TIPOGRUPO" + std::to_string(n), TipoColuna::Smallint));
+    }
+}
+
+void AdicionarCodigosDemonstrativos(std::vector<ColunaDef>& colunas) {
+    for (const char* s : kDemonstrativos)
+        colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
+}
+
+void AdicionarClientesFornecedores(std::vector<ColunaDef>& colunas) {
+    colunas.push_back(Coluna("CODIGOGRUPESSOA", TipoColuna::Smallint));
+    colunas.push_back(Texto("CLASSIFCLIENTE", 30));
+    colunas.push_back(Texto("CLASSIFFORNEC", 30));
+}
+
+TabelaDef CfgPlanoEspec() {
+    TabelaDef t{.nome = "CFGPLANOESPEC", .chavePrimaria = {"CODIGOEMPRESA"}};
+    t.colunas.push_back(Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint));
+    AdicionarGrupos(t.colunas);
+    AdicionarCodigosDemonstrativos(t.colunas);
+    AdicionarClientesFornecedores(t.colunas);
+    return t;
+}
+
+TabelaDef CfgPlanoPadrao() {
+    TabelaDef t{.nome = "CFGPLANOPADRAO", .chavePrimaria = {"CODIGOPADRAO"}};
+    t.colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint), Texto("DESCRPLANO", 50),
+                 Coluna("CONTAINICIAL", TipoColuna::Bigint), Coluna("CONTAFINAL", TipoColuna::Bigint)};
+    AdicionarGrupos(t.colunas);
+    AdicionarCodigosDemonstrativos(t.colunas);
+    AdicionarClientesFornecedores(t.colunas);
+    auto refer = Coluna("PLANOREFER", TipoColuna::Smallint);
+    refer.padrao = "10";
+    t.colunas.push_back(refer);
+    return t;
+}
+
+TabelaDef PlanoEspec() {
+    TabelaDef t{.nome = "PLANOESPEC", .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"}};
+    t.colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                 Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                 Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
+                 Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
+                 Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),
+                 Coluna("TIPOCONTACALC", TipoColuna::Smallint),
+                 Coluna("EMITIRBALANCO", TipoColuna::Smallint),
+                 Coluna("NATURSALDO", TipoColuna::Smallint),
+                 Coluna("CTRLSALDO", TipoColuna::Smallint),
+                 Coluna("TIPOCOTACAO", TipoColuna::Smallint),
+                 Coluna("COTACAO", TipoColuna::Smallint),
+                 Texto("CONTAIMOB", 1),
+                 Coluna("NATURIMOB", TipoColuna::Smallint),
+                 Coluna("TIPOENCARGO", TipoColuna::Smallint),
+                 Coluna("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
+                 Coluna("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
+    for (const char* s : kDemonstrativos) {
+        t.colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
+        t.colunas.push_back(Coluna(std::string("CONTA") + s, TipoColuna::Bigint));
+    }
+    for (auto c : {Texto("APELIDOCONTA", 30), Coluna("DATAHORACADAST", TipoColuna::DateTime),
+                   Coluna("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
+                   Texto("AJUSTEVALORPRESENTE", 1), Coluna("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
+                   Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
+        t.colunas.push_back(std::move(c));
+    t.indices = {{.nome = "IX_PLANOESPEC_CLASSIF", .colunas = {"CODIGOEMPRESA", "CLASSIFCONTA"}},
+                 {.nome = "IX_PLANOESPEC_APELIDO", .colunas = {"CODIGOEMPRESA", "APELIDOCONTA"}}};
+    return t;
+}
+
+// The company's accounting configuration, one row per company; its screen's module completes it.
+TabelaDef CfgEmpresaCtb() {
+    return {.nome = "CFGEMPRESACTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Coluna("CODIGOPADRAO", TipoColuna::Smallint), Texto("UTILLOTE", 1),
+                        Texto("INFORMAORIGEMLCTOCTB", 1), Texto("UTILCENTROCUSTO", 1),
+                        Coluna("FORMAGERACAOPLANOCONTA", TipoColuna::Smallint),
+                        Coluna("DATAINICIALEXERC", TipoColuna::Date),
+                        Coluna("DATAFINALEXERC", TipoColuna::Date)},
+            .chavePrimaria = {"CODIGOEMPRESA"},
+            .dono = false};
+}
+
+// Client and supplier groups: one interval of reduced codes for clients and one for suppliers.
+TabelaDef GruPessoa() {
+    return {.nome = "GRUPESSOA",
+            .colunas = {Obrigatoria("CODIGOGRUPESSOA", TipoColuna::Smallint), Texto("DESCRGRUPESSOA", 50),
+                        Coluna("INTCONTACLIINI", TipoColuna::Bigint),
+                        Coluna("INTCONTACLIFIM", TipoColuna::Bigint),
+                        Coluna("INTCONTAFORINI", TipoColuna::Bigint),
+                        Coluna("INTCONTAFORFIM", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOGRUPESSOA"},
+            .dono = false};
+}
+
+// The client and supplier codes each person has in a group.
+TabelaDef GruPessoaContaCtb() {
+    return {.nome = "GRUPESSOACONTACTB",
+            .colunas = {Obrigatoria("CODIGOGRUPESSOA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOPESSOA", TipoColuna::Integer),
+                        Coluna("CONTACTBCLI", TipoColuna::Bigint), Coluna("CONTACTBFOR", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOGRUPESSOA", "CODIGOPESSOA"},
+            .dono = false};
+}
+
+} // namespace
+
+static const RegistrarTabela registroCfgPlanoEspecCompleta{CfgPlanoEspec()};
+static const RegistrarTabela registroCfgPlanoPadraoCompleta{CfgPlanoPadrao()};
+static const RegistrarTabela registroPlanoEspec{PlanoEspec()};
+static const RegistrarTabela registroCfgEmpresaCtb{CfgEmpresaCtb()};
+static const RegistrarTabela registroGruPessoa{GruPessoa()};
+static const RegistrarTabela registroGruPessoaContaCtb{GruPessoaContaCtb()};
+
+} // namespace fw
