@@ -1,0 +1,101 @@
+// The demonstration companies' charts: the office keeps a chart of its own, the client companies follow the
+// standard chart; the food company also has client and supplier accounts of the person group.
+
+#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/base/Data.h"
+#include "framework/base/Texto.h"
+#include "framework/base/Variant.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <string>
+
+namespace vorn::demo {
+namespace {
+
+struct EmpresaPlano {
+    int empresa;
+    bool segueOPadrao;
+    bool usaGrupoPessoa;
+};
+
+constexpr EmpresaPlano kEmpresas[] = {{1, false, false}, {2, true, true}, {3, true, false}, {4, true, false}};
+// How many persons get client and supplier accounts in the food company's chart.
+constexpr int kPessoasComConta = 8;
+
+void PreencherConfiguracaoEmpresa(fw::Conexao& con, const EmpresaPlano& e) {
+    fw::Merge(con, "CFGEMPRESACTB", {"CODIGOEMPRESA"},
+              {{"CODIGOEMPRESA", e.empresa},
+               {"CODIGOPADRAO", e.segueOPadrao ? fw::Variant(kPlanoPadraoDemo) : fw::Variant()},
+               {"UTILLOTE", "0"},
+               {"INFORMAORIGEMLCTOCTB", "0"},
+               {"UTILCENTROCUSTO", "0"},
+               {"DATAINICIALEXERC", fw::Data(2026, 1, 1)},
+               {"DATAFINALEXERC", fw::Data(2026, 12, 31)}});
+    fw::Merge(con, "CFGEMPRESAGEM", {"CODIGOEMPRESA"},
+              {{"CODIGOEMPRESA", e.empresa}, {"USAGRUPESSOAPADRAO", e.usaGrupoPessoa ? "1" : "0"}});
+    fw::CamposValores campos{{"CODIGOEMPRESA", e.empresa},
+                             {"CODIGOGRUPESSOA", 1},
+                             {"CLASSIFCLIENTE", kClassifClientesDemo},
+                             {"CLASSIFFORNEC", kClassifFornecedoresDemo}};
+    for (int g = 1; g <= 9; ++g) {
+        const auto n = std::to_string(g);
+        campos.emplace_back("MASCGRUPO" + n, kMascaraDemo);
+        campos.emplace_back("NATURGRUPO" + n, NaturezaGrupoDemo(g));
+        campos.emplace_back("TIPOGRUPO" + n, TipoGrupoDemo(g));
+    }
+    fw::Merge(con, "CFGPLANOESPEC", {"CODIGOEMPRESA"}, campos);
+}
+
+void MergeConta(fw::Conexao& con, int empresa, std::int64_t conta, int tipo, const std::string& classificacao,
+                const std::string& descricao, int natureza) {
+    fw::Merge(con, "PLANOESPEC", {"CODIGOEMPRESA", "CONTACTB"},
+              {{"CODIGOEMPRESA", empresa},
+               {"CONTACTB", conta},
+               {"TIPOCONTA", tipo},
+               {"CLASSIFCONTA", classificacao},
+               {"DESCRCONTA", descricao},
+               {"TIPOCONTACALC", 1},
+               {"EMITIRBALANCO", 1},
+               {"NATURSALDO", natureza},
+               {"CTRLSALDO", 1},
+               {"TIPOCOTACAO", 1},
+               {"COTACAO", 1},
+               {"CONTAIMOB", classificacao.starts_with("1.2.3.01.") ? "1" : "0"},
+               {"NATURIMOB", 1},
+               {"TIPOENCARGO", 1},
+               {"TAXAENCARGO", 0},
+               {"LIMITEENCARGO", 0},
+               {"APELIDOCONTA", fw::SugerirApelido(descricao, 10)},
+               {"TIPOCONTROLECONTABIL", "LN"},
+               {"AJUSTEVALORPRESENTE", "0"},
+               {"AJUSTEPATRIMONIAL", "0"},
+               {"IMPAIRMENT", "0"}});
+}
+
+void PreencherContasPessoas(fw::Conexao& con, int empresa) {
+    auto pessoas = fw::ExecutarSQL(con, "SELECT CODIGOPESSOA, NOMEPESSOA FROM PESSOA ORDER BY CODIGOPESSOA");
+    for (std::size_t i = 0; i < pessoas->RecordCount() && i < kPessoasComConta; ++i) {
+        const auto pessoa = pessoas->Valor(i, 0).AsInt64();
+        const auto nome = pessoas->Valor(i, 1).AsString().substr(0, 50);
+        MergeConta(con, empresa, kInicioClientesDemo + pessoa, 2, kClassifClientesDemo, nome, 1);
+        MergeConta(con, empresa, kInicioFornecedoresDemo + pessoa, 2, kClassifFornecedoresDemo, nome, -1);
+    }
+}
+
+void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    for (const auto& e : kEmpresas) {
+        PreencherConfiguracaoEmpresa(con, e);
+        for (const auto& c : ContasPlanoDemo())
+            MergeConta(con, e.empresa, c.conta, c.tipo, c.classificacao, c.descricao, c.natureza);
+        if (e.usaGrupoPessoa) PreencherContasPessoas(con, e.empresa);
+    }
+    saida << "Planos de contas das empresas: " << std::size(kEmpresas) << " empresas, "
+          << ContasPlanoDemo().size() << " contas cada\n";
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoPlanoEspec{"Plano de contas das empresas", 110, &PreencherDemoPlanoEspec};
+
+} // namespace vorn::demo

@@ -1,0 +1,76 @@
+// The demonstration's standard chart: its configuration, accounts and the client and supplier group whose
+// codes every person of the installation receives.
+
+#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/base/Variant.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <string>
+
+namespace vorn::demo {
+namespace {
+
+constexpr int kGrupoPessoaDemo = 1;
+
+void PreencherGrupoPessoa(fw::Conexao& con) {
+    fw::Merge(con, "GRUPESSOA", {"CODIGOGRUPESSOA"},
+              {{"CODIGOGRUPESSOA", kGrupoPessoaDemo},
+               {"DESCRGRUPESSOA", "Clientes e Fornecedores"},
+               {"INTCONTACLIINI", kInicioClientesDemo},
+               {"INTCONTACLIFIM", kInicioFornecedoresDemo - 1},
+               {"INTCONTAFORINI", kInicioFornecedoresDemo},
+               {"INTCONTAFORFIM", kInicioFornecedoresDemo + 99999}});
+    auto pessoas = fw::ExecutarSQL(con, "SELECT CODIGOPESSOA FROM PESSOA ORDER BY CODIGOPESSOA");
+    for (std::size_t i = 0; i < pessoas->RecordCount(); ++i) {
+        const auto pessoa = pessoas->Valor(i, 0).AsInt64();
+        fw::Merge(con, "GRUPESSOACONTACTB", {"CODIGOGRUPESSOA", "CODIGOPESSOA"},
+                  {{"CODIGOGRUPESSOA", kGrupoPessoaDemo},
+                   {"CODIGOPESSOA", pessoa},
+                   {"CONTACTBCLI", kInicioClientesDemo + pessoa},
+                   {"CONTACTBFOR", kInicioFornecedoresDemo + pessoa}});
+    }
+}
+
+void PreencherConfiguracao(fw::Conexao& con) {
+    fw::CamposValores campos{{"CODIGOPADRAO", kPlanoPadraoDemo},
+                             {"DESCRPLANO", "Plano Padrão Exatta - Comércio e Indústria"},
+                             {"CONTAINICIAL", 1},
+                             {"CONTAFINAL", 9999},
+                             {"CODIGOGRUPESSOA", kGrupoPessoaDemo},
+                             {"CLASSIFCLIENTE", kClassifClientesDemo},
+                             {"CLASSIFFORNEC", kClassifFornecedoresDemo},
+                             {"PLANOREFER", 10}};
+    for (int g = 1; g <= 9; ++g) {
+        const auto n = std::to_string(g);
+        campos.emplace_back("MASCGRUPO" + n, kMascaraDemo);
+        campos.emplace_back("NATURGRUPO" + n, NaturezaGrupoDemo(g));
+        campos.emplace_back("TIPOGRUPO" + n, TipoGrupoDemo(g));
+    }
+    fw::Merge(con, "CFGPLANOPADRAO", {"CODIGOPADRAO"}, campos);
+}
+
+void PreencherContas(fw::Conexao& con) {
+    for (const auto& c : ContasPlanoDemo())
+        fw::Merge(con, "PLANOPADRAO", {"CODIGOPADRAO", "CONTACTB"},
+                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                   {"CONTACTB", c.conta},
+                   {"TIPOCONTA", c.tipo},
+                   {"CLASSIFCONTA", c.classificacao},
+                   {"DESCRCONTA", c.descricao},
+                   {"TIPOCONTACALC", 1},
+                   {"NATURSALDO", c.natureza}});
+}
+
+void PreencherDemoPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    PreencherGrupoPessoa(con);
+    PreencherConfiguracao(con);
+    PreencherContas(con);
+    saida << "Plano padrão " << kPlanoPadraoDemo << ": " << ContasPlanoDemo().size() << " contas\n";
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoPlanoPadrao{"Plano de contas padrão", 100, &PreencherDemoPlanoPadrao};
+
+} // namespace vorn::demo
