@@ -41,6 +41,9 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
   target_compile_options(${M_NAME} PRIVATE -fno-gnu-unique)
   # A symbol no linked library defines fails the build, not the program's start.
   target_link_options(${M_NAME} PRIVATE -Wl,--no-undefined)
+  # A library it links may be used only by name (classes, tables): keep it needed, so loading this one
+  # loads and registers that one too.
+  target_link_options(${M_NAME} PRIVATE -Wl,--no-as-needed)
   # Installed, the libraries it needs sit beside it and the framework one folder up.
   set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${M_SAIDA}
                                              INSTALL_RPATH "$ORIGIN:$ORIGIN/..")

@@ -1,0 +1,36 @@
+// The least of the cost centres and of their relation with the company chart's accounts that the account
+// lookups read; the cost-centre screens complete them.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace fw {
+namespace {
+
+using irmaos::Obrigatoria;
+using irmaos::Texto;
+
+TabelaDef CentroCusto() {
+    return {.nome = "CENTROCUSTO",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
+                        Texto("CLASSIFCENTROCUSTO", 30)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"},
+            .dono = false};
+}
+
+// Which cost centres go with which accounts; a synthetic account or cost centre stands for those below it.
+TabelaDef PlEspecCenCusRelac() {
+    return {.nome = "PLESPECCENCUSRELAC",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CODIGOCENTROCUSTO"},
+            .dono = false};
+}
+
+} // namespace
+
+static const RegistrarTabela registroCentroCusto{CentroCusto()};
+static const RegistrarTabela registroPlEspecCenCusRelac{PlEspecCenCusRelac()};
+
+} // namespace fw
