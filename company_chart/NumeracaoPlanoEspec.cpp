@@ -1,0 +1,44 @@
+#include "company_chart/NumeracaoPlanoEspec.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace vorn {
+
+FaixasPlanoEspec FaixasPlanoEspec::De(const fw::TCfgPlanoEspec& cfg, bool usaGrupos) {
+    return {.usaPadrao = cfg.UsaPlanoPadrao,
+            .usaGrupos = usaGrupos,
+            .min = cfg.IntervaloMin,
+            .max = cfg.IntervaloMax,
+            .minCli = cfg.IntervaloMinCli,
+            .maxCli = cfg.IntervaloMaxCli,
+            .minFor = cfg.IntervaloMinFor,
+            .maxFor = cfg.IntervaloMaxFor};
+}
+
+std::optional<std::int64_t> FaixasPlanoEspec::FimZonaLivre() const {
+    if (!usaGrupos) return std::nullopt;
+    return std::min(minCli, minFor);
+}
+
+void ExigirContaLivre(const FaixasPlanoEspec& faixas, std::int64_t conta) {
+    const auto fim = faixas.FimZonaLivre();
+    if ((fim && conta >= *fim) || faixas.Reservada(conta))
+        throw EZonaLivreEsgotada(
+            fmt::format("Não há código livre para uma nova conta: os códigos de {} a {} estão todos em uso e "
+                        "os seguintes "
+                        "estão reservados ao plano padrão ou às contas de clientes e fornecedores!",
+                        faixas.InicioZonaLivre(), fim ? *fim - 1 : conta - 1));
+}
+
+std::int64_t ProporConta(const FaixasPlanoEspec& faixas, std::int64_t candidato,
+                         const MaiorContaEntre& maior) {
+    if (!faixas.Reservada(candidato)) return candidato;
+    const auto inicio = faixas.InicioZonaLivre();
+    const auto usada = maior(inicio, faixas.FimZonaLivre());
+    const std::int64_t proposta = usada ? std::max(*usada + 1, inicio) : inicio;
+    ExigirContaLivre(faixas, proposta);
+    return proposta;
+}
+
+} // namespace vorn

@@ -1,0 +1,59 @@
+#pragma once
+// The company chart lookup, the account picker of almost every account field: the accounts of PLANOESPEC
+// with DESCRCONTAAUX (classification, type marker and description) as their display text. A search on the
+// description lists the matching analytic accounts together with all their synthetic ancestors.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TVornDCPlanoEspec : public TnDCClientDataSet {
+public:
+    explicit TVornDCPlanoEspec(Sessao& sessao);
+
+    // "CodigoEmpresa", unless the installation runs the modules that pick accounts of every office company.
+    std::string PegarVerificaSelecao() const override;
+    // A filter naming DESCRCONTA with a "%term%" value is replaced by the description search of the
+    // selected company; other filters go to the framework unchanged.
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<Variant>& valores = {}) override;
+    // Shows the current account's complete description (PLANOESPECDESCR).
+    void ListarDescricaoDetalhada();
+
+protected:
+    TVornDCPlanoEspec(Sessao& sessao, const DeclaracaoTela& declaracao);
+    void DepoisConfigurar() override;
+};
+
+// The same lookup over the accounts of every company.
+class TVornDCPlanoEspecSemFiltrarEmpresa : public TVornDCPlanoEspec {
+public:
+    using TVornDCPlanoEspec::TVornDCPlanoEspec;
+    std::string PegarVerificaSelecao() const override;
+};
+
+// The web client's lookup: also finds the accounts of a client or supplier by tax id (CNPJ or CPF). The
+// search never writes; the web method "CriarContasPessoaCloud" ({"inscricaoFederal", "empresa"}) creates
+// the missing accounts of the persons with that tax id and answers {"contas": [codes created]}.
+class TVornDCPlanoEspecCloud : public TVornDCPlanoEspec {
+public:
+    explicit TVornDCPlanoEspecCloud(Sessao& sessao);
+
+    // A filter naming INSCRFEDERAL runs the union of the tax-id, description and account searches.
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<Variant>& valores = {}) override;
+    // Creates in the company chart the client and supplier accounts reserved to the persons with the tax
+    // id; persons whose code is 0 get none. Answers the codes created; nothing for an invalid tax id.
+    std::vector<std::int64_t> CriarContasPessoa(std::string_view inscricaoFederal, int empresa);
+};
+
+// The tax id as PESSOA stores it ("99.999.999/9999-99", "999.999.999-99") when it is a valid CNPJ or CPF,
+// with or without punctuation; empty otherwise.
+std::string InscricaoFederalDaBusca(std::string_view texto);
+
+} // namespace fw

@@ -1,0 +1,25 @@
+#pragma once
+// The calculated accounts of the company chart (CALCPLANOESPEC): the balance of the result account adds or
+// subtracts the balances of the accounts listed under it. A row the company received from its standard
+// chart cannot be changed here; new rows can always be added.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+namespace fw {
+
+class TVornDMCalcPlanoEspec : public TnDMClientDataSet {
+public:
+    explicit TVornDMCalcPlanoEspec(Sessao& sessao);
+
+protected:
+    void ValidarDado() override;
+
+private:
+    // The standard chart defines the row and owns its account's code range.
+    bool DefinidaPeloPlanoPadrao();
+};
+
+// The shared declaration of the maintenance screen and its lookup twin.
+const DeclaracaoTela& DeclaracaoCalcPlanoEspec();
+
+} // namespace fw

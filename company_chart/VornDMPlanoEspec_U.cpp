@@ -1,0 +1,1274 @@
+#include "company_chart/VornDMPlanoEspec_U.h"
+
+#include "company_chart/NumeracaoPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/accounting/MensagensPlano.h"
+#include "framework/base/InscricaoFederal.h"
+#include "framework/base/Json.h"
+#include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#if __has_include("core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h")
+#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
+#define VORN_TEM_HISTORICO_PLANO_ANTERIOR 1
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+#include <set>
+
+namespace vorn {
+
+using fw::EstadoDataSet;
+using fw::Evento;
+using fw::TnClientDataSet;
+using fw::TnField;
+using fw::Variant;
+
+namespace {
+
+constexpr const char* kClasse = "TVornDMPlanoEspec";
+constexpr const char* kCodigoEmpresa = "CODIGOEMPRESA";
+constexpr const char* kContaCtb = "CONTACTB";
+constexpr const char* kClassif = "CLASSIFCONTA";
+constexpr int kAnalitica = 2;
+
+// Statement kinds in the order every rule walks them, with their column suffix.
+struct Demonstrativo {
+    int tipo;
+    const char* nome;
+};
+constexpr Demonstrativo kDemonstrativos[] = {{fw::kDemonstDRE, "DRE"},   {fw::kDemonstDRA, "DRA"},
+                                             {fw::kDemonstDOAR, "DOAR"}, {fw::kDemonstDVA, "DVA"},
+                                             {fw::kDemonstDFCD, "DFCD"}, {fw::kDemonstDFCI, "DFCI"},
+                                             {fw::kDemonstDLPA, "DLPA"}};
+
+constexpr const char* kMsgNumeroPessoaNaoEncontrado =
+    "Número para conta Cliente/Fornecedor não foi encontrado! É necessário cadastrá-los, acesse no menu "
+    "Cadastros\\Plano de Contas Padrão o cadastro Grupo de Clientes/Fornecedores - Contas Contábeis.";
+constexpr const char* kMsgPessoaNaoEncontrada =
+    "CNPJ/CPF informado não foi encontrado! É necessário cadastrar a pessoa.";
+constexpr const char* kMsgCpfCnpjInvalido = "CNPJ/CPF inválido!";
+constexpr const char* kMsgTipoComLancamentos =
+    "Não é possível modificar o Tipo da conta contábil com lançamentos!";
+
+// Detail registers of an account, in tab order; each is created only once its class is registered.
+constexpr const char* kDetalhes[] = {
+    "TVornDMCalcPlanoEspec",         "TVornDMPlanoEspecParticipante",    "TVornDMPlanoEspecDescr",
+    "TVornDMPlanoEspecIdioma",       "TVornDMPlanoEspecPlanoRefer",      "TVornDMPlanoGrupoEmpRelacEspec",
+    "TVornDMPlanoEspecSubConta",     "TVornDMContaJustificativaRegK915", "TVornDMContaJustificativaRegK935",
+    "TVornDMPlanoEspecPlanoAnterior"};
+
+// ---- Declaration ----
+
+fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+    return {.nome = std::move(nome), .definicao = std::move(def)};
+}
+
+fw::TnFieldDefinicao Lista(std::string caption, std::string valores, std::string grupo,
+                           bool obrigatorio = true) {
+    return {.caption = std::move(caption),
+            .tipo = fw::TipoCampo::Smallint,
+            .required = obrigatorio,
+            .listaValores = std::move(valores),
+            .captionGrupo = std::move(grupo)};
+}
+
+fw::TnFieldDefinicao Taxa(std::string caption, std::string formato, std::string erro) {
+    return {.caption = std::move(caption),
+            .tipo = fw::TipoCampo::FMTBcd,
+            .precisao = 18,
+            .escala = 2,
+            // Greater than -1 at two decimal places.
+            .minimo = Variant(fw::Decimal::Parse("-0.99")),
+            .maximo = Variant(fw::Decimal(100)),
+            .mensagemErro = std::move(erro),
+            .displayFormat = std::move(formato),
+            .captionGrupo = "Conta Contábil"};
+}
+
+fw::CampoTela SimNao(std::string nome, std::string caption) {
+    auto def = fw::GetDefinicao("DICSIMNAO");
+    def.caption = std::move(caption);
+    def.required = true;
+    def.padrao = Variant("0");
+    def.captionGrupo = "IFRS";
+    return Campo(std::move(nome), std::move(def));
+}
+
+constexpr const char* kRegraImobilizado = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";
+constexpr const char* kRegraEncargo =
+    "AND([IGUAL ( TIPOCONTA, 2), IGUAL (CONTAIMOB , \"1\"), NOT(IGUAL (TIPOENCARGO, 1))])";
+
+std::vector<fw::CampoTela> CamposPlanoEspec() {
+    std::vector<fw::CampoTela> c;
+    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
+    empresa.required = true;
+    c.push_back(Campo(kCodigoEmpresa, empresa));
+    c.push_back(Campo(kContaCtb, {.caption = "Código da Conta",
+                                  .hint = "Informe um código para a conta",
+                                  .tipo = fw::TipoCampo::Largeint,
+                                  .tamanho = 10,
+                                  .required = true,
+                                  .minimo = Variant(1),
+                                  .maximo = Variant(std::int64_t{99999999999999}),
+                                  .mensagemErro = "Conta contábil inválida!",
+                                  .autoIncrementar = true}));
+    c.push_back(Campo("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
+    c.push_back(Campo(kClassif, {.caption = "Classificação",
+                                 .tipo = fw::TipoCampo::String,
+                                 .tamanho = 30,
+                                 .required = true,
+                                 .caracteresAceitos = ".0123456789"}));
+    c.push_back(
+        Campo("DESCRCONTA",
+              {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true}));
+    auto calc = Lista("Tipo Cálculo", "Normal=1;Calculada=2", "Conta Contábil", false);
+    calc.padrao = Variant(1);
+    calc.regras.habilitado = "IGUAL ( TIPOCONTA, 1 )";
+    calc.regras.requerido = "IGUAL ( TIPOCONTA, 1 )";
+    c.push_back(Campo("TIPOCONTACALC", calc));
+    c.push_back(
+        Campo("EMITIRBALANCO", Lista("Entra no Balanço",
+                                     "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
+                                     "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
+                                     "Conta Contábil")));
+    c.push_back(Campo("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
+    c.push_back(
+        Campo("CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
+    c.push_back(
+        Campo("TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
+    auto cotacao = Lista("Cotação",
+                         "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
+                         "Quadrimestral=7;Semestral=8;Anual=9;Final=10;Não Se Aplica=1",
+                         "Conta Contábil", false);
+    cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
+    cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
+    c.push_back(Campo("COTACAO", cotacao));
+    c.push_back(Campo("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                    .tipo = fw::TipoCampo::String,
+                                    .tamanho = 1,
+                                    .required = true,
+                                    .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                    .captionGrupo = "Conta Contábil"}));
+    auto naturImob = Lista("Natureza Conta Imobilizado", "Débito=1;Crédito=-1", "Conta Contábil", false);
+    naturImob.regras.habilitado = kRegraImobilizado;
+    naturImob.regras.requerido = kRegraImobilizado;
+    c.push_back(Campo("NATURIMOB", naturImob));
+    auto encargo =
+        Lista("Tipo Encargo", "Nenhum=1;Depreciação=2;Amortização=3;Exaustão=4", "Conta Contábil", false);
+    encargo.regras.habilitado = kRegraImobilizado;
+    encargo.regras.requerido = kRegraImobilizado;
+    c.push_back(Campo("TIPOENCARGO", encargo));
+    auto taxa = Taxa("Taxa Encargo", "##0.00", "Valor Taxa do Encargo Inválido!");
+    taxa.regras.habilitado = kRegraEncargo;
+    taxa.regras.requerido = kRegraEncargo;
+    c.push_back(Campo("TAXAENCARGO", taxa));
+    auto limite = Taxa("Limite do Encargo", "#,##0.00", "Valor Limite do Encargo Inválido!");
+    limite.regras = taxa.regras;
+    c.push_back(Campo("LIMITEENCARGO", limite));
+    for (const auto& d : kDemonstrativos) {
+        const std::string nome = d.nome;
+        auto plano = fw::GetDefinicao("CODIGODRE");
+        plano.visible = false;
+        plano.naoImportar = true;
+        plano.captionGrupo = "Demonstrações Contábeis";
+        plano.camposLigacao = "CODIGO" + nome;
+        if (nome == "DOAR" || nome == "DFCD" || nome == "DFCI" || nome == "DLPA") plano.caption = nome;
+        c.push_back(Campo("CODIGO" + nome, plano));
+        auto linha = fw::GetDefinicao("CONTADRE");
+        linha.captionGrupo = "Demonstrações Contábeis";
+        linha.camposLigacao = "CODIGO" + nome + ";CONTA" + nome;
+        if (nome != "DRE") linha.caption = "Conta " + nome;
+        c.push_back(Campo("CONTA" + nome, linha));
+    }
+    c.push_back(Campo("APELIDOCONTA", {.caption = "Apelido Conta",
+                                       .tipo = fw::TipoCampo::String,
+                                       .tamanho = 30,
+                                       .required = true,
+                                       .upperCase = true,
+                                       .captionGrupo = "Conta Contábil"}));
+    c.push_back(Campo("DATAHORACADAST", {.caption = "Data Hora Cadastro",
+                                         .tipo = fw::TipoCampo::DateTime,
+                                         .required = true,
+                                         .visible = false,
+                                         .readOnly = true,
+                                         .naoImportar = true}));
+    auto usuario = fw::GetDefinicao("CODIGOUSUARIO");
+    usuario.visible = false;
+    usuario.readOnly = true;
+    usuario.naoImportar = true;
+    c.push_back(Campo("CODIGOUSUARIO", usuario));
+    c.push_back(Campo("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                               .tipo = fw::TipoCampo::String,
+                                               .tamanho = 2,
+                                               .required = true,
+                                               .padrao = Variant("LN"),
+                                               .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                               .captionGrupo = "IFRS"}));
+    c.push_back(SimNao("AJUSTEVALORPRESENTE", " Ajuste a Valor Presente"));
+    fw::TnFieldDefinicao ajuste{.caption = "Taxa padrão para Ajuste",
+                                .tipo = fw::TipoCampo::FMTBcd,
+                                .precisao = 18,
+                                .escala = 2,
+                                .displayFormat = "#.00",
+                                .captionGrupo = "IFRS"};
+    ajuste.regras.habilitado = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
+    ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
+    c.push_back(Campo("TAXAPADRAOAJUSTE", ajuste));
+    c.push_back(SimNao("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
+    c.push_back(SimNao("IMPAIRMENT", "Test Impairment "));
+    return c;
+}
+
+std::string SqlPlanoEspec(const std::vector<fw::CampoTela>& campos) {
+    std::string colunas;
+    for (const auto& campo : campos)
+        colunas += (colunas.empty() ? "t_t." : ",t_t.") + campo.nome;
+    return "SELECT " + colunas + " FROM PLANOESPEC t_t /*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CONTACTB";
+}
+
+// Built on first use: the field definitions come from the dictionary.
+const fw::DeclaracaoTela& DeclaracaoPlanoEspec() {
+    static const fw::DeclaracaoTela decl = [] {
+        fw::DeclaracaoTela d{.tabela = "PLANOESPEC",
+                             .alias = "t_t",
+                             .chave = "CODIGOEMPRESA;CONTACTB",
+                             .campos = CamposPlanoEspec(),
+                             .classeConsulta = "TVornDCPlanoEspec",
+                             .verificaSelecao = "CodigoEmpresa",
+                             .textoConfirmacaoExclusao =
+                                 std::string(fw::msg::VornSConfirmaDelContaPlanoEspec),
+                             .modulos = {1, 4, 12}};
+        d.sql = SqlPlanoEspec(d.campos);
+        return d;
+    }();
+    return decl;
+}
+
+// One menu entry per suite module that runs the screen: Vorn, Prael and Lomba.
+fw::GeradorAcoes AcoesPlanoEspec() {
+    struct Entrada {
+        int modulo;
+        fw::AcaoMenu acao;
+    };
+    const std::vector<Entrada> entradas{{1,
+                                         {.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+                                          .caption = "Plano de Contas",
+                                          .ordem = 10,
+                                          .atalho = "Ctrl+Shift+P"}},
+                                        {4,
+                                         {.categoria = "10 Cadastros\\40 Tabelas Contábeis",
+                                          .caption = "Plano de Contas Específico",
+                                          .ordem = 110,
+                                          .separador = true}},
+                                        {12,
+                                         {.categoria = "20 Cadastros\\70 Plano de Contas",
+                                          .caption = "Plano de Contas Específico",
+                                          .ordem = 10,
+                                          .separador = true}}};
+    std::vector<fw::GeradorAcoes> geradores;
+    for (const auto& e : entradas)
+        geradores.push_back(fw::AcoesDoMenu(e.acao, "CodigoEmpresa", kClasse, {e.modulo}));
+    return [geradores](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
+        for (const auto& g : geradores)
+            g(acoes, modulos);
+    };
+}
+
+// Runs `fn` after the handler already there.
+void Depois(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
+    auto anterior = ds.SetEvento(evento, nullptr);
+    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](TnClientDataSet& d) {
+        if (anterior) anterior(d);
+        fn();
+    });
+}
+
+void DepoisDaAlteracao(TnField& campo, std::function<void()> fn) {
+    auto anterior = campo.SetOnChange(nullptr);
+    campo.SetOnChange([fn = std::move(fn), anterior = std::move(anterior)](TnField& f) {
+        if (anterior) anterior(f);
+        fn();
+    });
+}
+
+bool Mudou(const TnField& campo) {
+    return !(campo.Value() == campo.OldValue());
+}
+
+// The first `n` characters (code points) of a UTF-8 text.
+std::string CortarTexto(const std::string& texto, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t cont = 0; i < texto.size(); ++cont) {
+        if (cont == n) break;
+        ++i;
+        while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return texto.substr(0, i);
+}
+
+std::string ArgumentoTexto(const nlohmann::json& args, std::size_t posicao, const char* nome) {
+    const nlohmann::json* valor = nullptr;
+    if (args.is_object() && args.contains(nome))
+        valor = &args[nome];
+    else if (args.is_array() && args.size() > posicao)
+        valor = &args[posicao];
+    else if (posicao == 0 && (args.is_string() || args.is_number()))
+        valor = &args;
+    if (!valor || valor->is_null()) return {};
+    return valor->is_string() ? valor->get<std::string>() : valor->dump();
+}
+
+} // namespace
+
+// ---- Creation and configuration ----
+
+TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao)
+    : TnDMClientDataSet(sessao, DeclaracaoPlanoEspec()), demCtb_(sessao.GetConexao()) {
+    classificacao_.SetCampoClassificacao(kClassif);
+    classificacao_.SetCampoTipo("TIPOCONTA");
+    classificacao_.SetCamposChaveEstrangeira({kCodigoEmpresa});
+    classificacao_.SetCamposChaveLocal({kContaCtb});
+    classificacao_.SetTabela("PLANOESPEC");
+    classificacao_.SetPrimeiroNivel1(true);
+    classificacao_.SetPrimeiroNivelAnalitico(false);
+    using M = fw::MensagemClassificacao;
+    classificacao_.SetMensagem(M::ContaExistente, "Conta existente!");
+    classificacao_.SetMensagem(M::FaltaTituloNivelAnterior, "Falta conta título nivel anterior!");
+    classificacao_.SetMensagem(M::PrimeiroNivelTitulo, "Contas c/ 1 nível devem ser Título!");
+    classificacao_.SetMensagem(M::FaltaContaTitulo, "Falta conta título!");
+    classificacao_.SetMensagem(M::ContaNaoEncontrada, "Conta não encontrada!");
+    classificacao_.SetMensagem(M::ClassificacaoDeTitulo, "Classificação já existe para conta título!");
+    classificacao_.SetMensagem(M::ContaComSubordinadas, "Conta com subordinadas no plano!");
+
+    const auto cfg = [this](auto membro) {
+        return [this, membro] { return Variant(CfgPlanoEspec().*membro); };
+    };
+    RegistrarPropriedade("UsaPlanoPadrao", cfg(&fw::TCfgPlanoEspec::UsaPlanoPadrao));
+    RegistrarPropriedade("CodigoPadrao", cfg(&fw::TCfgPlanoEspec::CodigoPadrao));
+    RegistrarPropriedade("IntervaloMin", cfg(&fw::TCfgPlanoEspec::IntervaloMin));
+    RegistrarPropriedade("IntervaloMax", cfg(&fw::TCfgPlanoEspec::IntervaloMax));
+    RegistrarPropriedade("IntervaloMinCli", cfg(&fw::TCfgPlanoEspec::IntervaloMinCli));
+    RegistrarPropriedade("IntervaloMaxCli", cfg(&fw::TCfgPlanoEspec::IntervaloMaxCli));
+    RegistrarPropriedade("IntervaloMinFor", cfg(&fw::TCfgPlanoEspec::IntervaloMinFor));
+    RegistrarPropriedade("IntervaloMaxFor", cfg(&fw::TCfgPlanoEspec::IntervaloMaxFor));
+    RegistrarPropriedade("ClassifCli", cfg(&fw::TCfgPlanoEspec::ClassifCli));
+    RegistrarPropriedade("ClassifFor", cfg(&fw::TCfgPlanoEspec::ClassifFor));
+    for (const auto& d : kDemonstrativos)
+        RegistrarPropriedade(std::string("CodigoPadrao") + d.nome,
+                             [this, tipo = d.tipo] { return Variant(CodigoPadraoDemonst(tipo)); });
+    RegistrarPropriedade("UsaGrupoForCli", [this] { return Variant(UsaGrupoForCli()); });
+    RegistrarPropriedade(
+        "DataOpcaoSPED", [this] { return Variant(dataOpcaoSPED_); },
+        [this](const Variant& v) { dataOpcaoSPED_ = v.IsNull() ? fw::Data{} : v.AsData(); });
+
+    RegistrarMetodo("PegarGrupoAjaxCloud", [this](const nlohmann::json& args) {
+        const auto texto = ArgumentoTexto(args, 0, "ANumGrupo");
+        int grupo = 0;
+        try {
+            grupo = texto.empty() ? 0 : std::stoi(texto);
+        } catch (const std::exception&) {
+            grupo = 0;
+        }
+        return PegarGrupoAjaxCloud(grupo);
+    });
+    RegistrarMetodo("ProcurarPessoaAjaxCloud", [this](const nlohmann::json& args) {
+        return ProcurarPessoaAjaxCloud(ArgumentoTexto(args, 0, "_AInscrFed"),
+                                       ArgumentoTexto(args, 1, "_ACampo"));
+    });
+}
+
+void TVornDMPlanoEspec::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    LigarEventosCampos();
+    // Details of other registers appear as their classes are registered.
+    for (const char* classe : kDetalhes)
+        if (fw::AcharClasse(classe)) CriarDetalhe(classe, "CODIGOEMPRESA;CONTACTB");
+}
+
+void TVornDMPlanoEspec::LigarEventosCampos() {
+    auto& ds = CDS();
+    ds.FieldByName(kClassif).SetOnSetText(
+        [this](TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
+    DepoisDaAlteracao(ds.FieldByName(kClassif), [this] {
+        SugerirNaturezaSaldo();
+        HabilitarLinhasDemonstrativos();
+    });
+    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(); });
+
+    Depois(ds, Evento::AfterInsert, [this] {
+        classifAntesEdicao_.reset();
+        if (!EhImportacao()) {
+            demCtb_.AtualizarDemonstrativosPlanoEspec(EmpresaAtual());
+            const int plano = demCtb_.CodigoDemonst(fw::kDemonstDRE);
+            fw::GravarAutomatico(CDS().FieldByName("CODIGODRE"), plano > 0 ? Variant(plano) : Variant());
+        }
+        HabilitarLinhasDemonstrativos();
+    });
+    Depois(ds, Evento::AfterEdit, [this] {
+        classifAntesEdicao_ = CDS().FieldByName(kClassif).AsString();
+        HabilitarLinhasDemonstrativos();
+    });
+    Depois(ds, Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
+    Depois(ds, Evento::AfterPost, [this] {
+        autoContaDesligada_ = false;
+        auto& d = CDS();
+        const fw::TnClassification::Chaves chaves{d.FieldByName(kCodigoEmpresa).Value()};
+        const auto nova = d.FieldByName(kClassif).AsString();
+        const bool analitica = d.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
+        try {
+            if (classifAntesEdicao_)
+                classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
+            else
+                classificacao_.SincroInserir(nova, analitica, chaves);
+        } catch (const fw::EClassificacaoInvalida& e) {
+            throw fw::EnField(kClassif, e.what());
+        }
+        classifAntesEdicao_.reset();
+    });
+    Depois(ds, Evento::AfterCancel, [this] {
+        autoContaDesligada_ = false;
+        classifAntesEdicao_.reset();
+    });
+    Depois(ds, Evento::BeforeDelete, [this] { ChecarExclusao(); });
+}
+
+// ---- Configuration record and caches ----
+
+int TVornDMPlanoEspec::ValidaCodigoEmpresa(int codigo) const {
+    auto& selecao = GetSessao().Selecao();
+    if (codigo != 0 || !selecao.TemParam("CodigoEmpresa")) return codigo;
+    const auto valor = selecao.GetParam("CodigoEmpresa");
+    return valor.IsNull() ? 0 : valor.AsInt();
+}
+
+int TVornDMPlanoEspec::EmpresaAtual() const {
+    auto& ds = const_cast<TVornDMPlanoEspec*>(this)->CDS();
+    int empresa = 0;
+    if (ds.Active()) {
+        const auto* campo = ds.FindField(kCodigoEmpresa);
+        if (campo && !campo->IsNull()) empresa = campo->AsInteger();
+    }
+    return ValidaCodigoEmpresa(empresa);
+}
+
+const fw::TCfgPlanoEspec& TVornDMPlanoEspec::CfgDaEmpresa(int empresa) const {
+    if (empresaCfg_ != empresa) {
+        cfg_ = fw::PegarDadosCfgPlanoEspec(GetSessao().GetConexao(), empresa);
+        empresaCfg_ = empresa;
+    }
+    return cfg_;
+}
+
+const fw::TCfgPlanoEspec& TVornDMPlanoEspec::CfgPlanoEspec() const {
+    return CfgDaEmpresa(EmpresaAtual());
+}
+
+int TVornDMPlanoEspec::CodigoPadraoDemonst(int tipo) const {
+    const int empresa = EmpresaAtual();
+    if (empresaPlanoPadrao_ != empresa) {
+        codigosPadrao_.fill(0);
+        // Columns in the statement utility's numbering: DRE, DOAR, DVA, DFCD, DFCI, DLPA, DRA.
+        const auto valores = GetSessao().SQL().PegarValoresCampo(
+            "PLANOPADRAO", "CODIGODRE,CODIGODOAR,CODIGODVA,CODIGODFCD,CODIGODFCI,CODIGODLPA,CODIGODRA",
+            "CODIGOPADRAO = :pPadrao", {Variant(CfgDaEmpresa(empresa).CodigoPadrao)});
+        for (std::size_t i = 0; i < valores.size() && i < codigosPadrao_.size(); ++i)
+            codigosPadrao_[i] = valores[i].IsNull() ? 0 : valores[i].AsInt();
+        empresaPlanoPadrao_ = empresa;
+    }
+    return tipo >= 1 && tipo <= 7 ? codigosPadrao_[static_cast<std::size_t>(tipo - 1)] : 0;
+}
+
+bool TVornDMPlanoEspec::UsaGrupoForCli() const {
+    const auto valor = GetSessao().SQL().PegarValorCampo(
+        "CFGEMPRESAGEM", "USAGRUPESSOAPADRAO", "CODIGOEMPRESA = :pEmpresa", {Variant(EmpresaAtual())});
+    return !valor.IsNull() && fw::Trim(valor.AsString()) == "1";
+}
+
+void TVornDMPlanoEspec::LimparChaveConfig() {
+    TnDMClientDataSet::LimparChaveConfig();
+    empresaCfg_.reset();
+    empresaPlanoPadrao_.reset();
+    proximoContaCtb_ = 0;
+}
+
+void TVornDMPlanoEspec::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                       const std::vector<Variant>& valores) {
+    auto& globais = GetSessao().GetGlobais();
+    dataOpcaoSPED_ = globais.LerData("gDATALCTOCTB_MAIORIGUAL");
+    if (dataOpcaoSPED_.IsNull()) {
+        int empresa = static_cast<int>(globais.LerInteiro("gCodigoEmpresaAtiva"));
+        if (empresa == 0) empresa = EmpresaAtual();
+        const auto data = GetSessao().SQL().PegarValorCampo("OPCAOSPEDCTB", "MAX(DATAOPCAO)",
+                                                            "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
+        dataOpcaoSPED_ = data.IsNull() ? fw::Data{} : data.AsData();
+    }
+    TnDMClientDataSet::FetchRegistros(filtro, ordem, valores);
+    classificacao_.Carregar(GetSessao().GetConexao());
+}
+
+nlohmann::json TVornDMPlanoEspec::PegarJsonConfigExtra() const {
+    auto json = TnDMClientDataSet::PegarJsonConfigExtra();
+    const int empresa = static_cast<int>(GetSessao().GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
+    empresaCfg_.reset();
+    const auto& cfg = CfgDaEmpresa(empresa);
+    demCtb_.AtualizarDemonstrativosPlanoEspec(empresa);
+    auto mascaras = nlohmann::json::array();
+    auto naturezas = nlohmann::json::array();
+    auto tipos = nlohmann::json::array();
+    if (cfg.MascGrupos)
+        for (const auto& m : *cfg.MascGrupos)
+            mascaras.push_back(m);
+    if (cfg.NatuGrupos)
+        for (const auto& n : *cfg.NatuGrupos)
+            naturezas.push_back(fw::VariantParaJson(n));
+    if (cfg.TipoGrupos)
+        for (const auto& t : *cfg.TipoGrupos)
+            tipos.push_back(fw::VariantParaJson(t));
+    json["MascGrupos"] = mascaras;
+    json["NatuGrupos"] = naturezas;
+    json["TipoGrupos"] = tipos;
+    for (const auto& d : kDemonstrativos)
+        json[std::string("Usa") + d.nome] = demCtb_.UsaDemonst(d.tipo);
+    return json;
+}
+
+// ---- Classification ----
+
+std::string TVornDMPlanoEspec::GetMask(int grupo) const {
+    return CfgPlanoEspec().MascaraGrupo(grupo);
+}
+
+void TVornDMPlanoEspec::ClassificacaoDigitada(TnField& campo, const std::string& texto) {
+    const int grupo = fw::NumeroGrupo(texto);
+    const auto mascara = GetMask(grupo == 0 ? 1 : grupo);
+    if (mascara.empty()) {
+        campo.SetValue(Variant(texto));
+        return;
+    }
+    try {
+        campo.SetValue(Variant(fw::FormatarClassificacao(mascara, texto)));
+    } catch (const fw::EClassificacaoInvalida& e) {
+        throw fw::EnField(kClassif, e.what());
+    }
+}
+
+std::string TVornDMPlanoEspec::ClassifContaDoKeyUp(char32_t tecla, std::string_view texto) const {
+    const bool digito = tecla >= U'0' && tecla <= U'9';
+    if (!digito && tecla != U'.' && tecla != U',') return std::string(texto);
+    // A text that does not start with its group digit is left as the user has it.
+    if (!texto.empty() && !std::isdigit(static_cast<unsigned char>(texto.front()))) return std::string(texto);
+    const int grupo = fw::NumeroGrupo(texto);
+    return fw::ControlarDigitoClassificacao(tecla == U',' ? U'.' : tecla, texto,
+                                            GetMask(grupo == 0 ? 1 : grupo));
+}
+
+// The nature of the synthetic account with the same classification (analytic accounts), else of the
+// parent; a first-level account takes its group's.
+void TVornDMPlanoEspec::SugerirNaturezaSaldo() {
+    auto& ds = CDS();
+    if (ds.State() != EstadoDataSet::Insert) return;
+    const auto classif = ds.FieldByName(kClassif).AsString();
+    if (classif.empty()) return;
+    std::optional<int> natureza;
+    if (classif.find('.') != std::string::npos) {
+        const auto ler = [&](const std::string& c) -> std::optional<int> {
+            const auto v = GetSessao().SQL().PegarValorCampo(
+                "PLANOESPEC", "NATURSALDO",
+                "CODIGOEMPRESA = :pEmpresa AND TIPOCONTA = 1 AND CLASSIFCONTA = :pClassif",
+                {Variant(EmpresaAtual()), Variant(c)});
+            if (v.IsNull()) return std::nullopt;
+            return v.AsInt();
+        };
+        if (ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica) natureza = ler(classif);
+        if (!natureza) natureza = ler(fw::RetirarUltimoNivelClassificacao(classif));
+    } else {
+        const int grupo = fw::NumeroGrupo(classif);
+        natureza = CfgPlanoEspec().NaturezaGrupo(grupo == 0 ? 1 : grupo);
+    }
+    if (natureza) ds.FieldByName("NATURSALDO").SetValue(Variant(*natureza));
+}
+
+void TVornDMPlanoEspec::SugerirApelidoConta() {
+    auto& ds = CDS();
+    if (!ds.EmEdicao()) return;
+    const auto& descr = ds.FieldByName("DESCRCONTA");
+    auto& apelido = ds.FieldByName("APELIDOCONTA");
+    if (fw::Trim(apelido.AsString()).empty() || Mudou(descr))
+        apelido.SetValue(descr.IsNull() ? Variant() : Variant(fw::SugerirApelido(descr.AsString(), 10)));
+}
+
+// On the desktop a statement line is open only for a statement the company uses and whose groups take the
+// account's.
+void TVornDMPlanoEspec::HabilitarLinhasDemonstrativos() {
+    if (ModoWeb()) return;
+    auto& ds = CDS();
+    if (!ds.Active()) return;
+    demCtb_.AtualizarDemonstrativosPlanoEspec(EmpresaAtual());
+    const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
+    for (const auto& d : kDemonstrativos)
+        EdEnabledField(std::string("CONTA") + d.nome,
+                       demCtb_.UsaDemonst(d.tipo) &&
+                           fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo));
+}
+
+// ---- Numbering ----
+
+std::int64_t TVornDMPlanoEspec::ProximoCodigoEmpresa(int empresa) const {
+    std::int64_t proximo = GetSessao().SQL().PegarProximoCodigo(
+        "PLANOESPEC", kContaCtb, "CODIGOEMPRESA = :pEmpresa", 0, 1, {Variant(empresa)});
+    if (const auto maior = MaiorContaEntre(empresa, 1, std::nullopt)) proximo = std::max(proximo, *maior + 1);
+    return proximo;
+}
+
+// Saved rows and the rows of this screen not saved yet.
+std::optional<std::int64_t> TVornDMPlanoEspec::MaiorContaEntre(int empresa, std::int64_t de,
+                                                               std::optional<std::int64_t> ate) const {
+    std::string condicao = "CODIGOEMPRESA = :pEmpresa AND CONTACTB >= :pDe";
+    fw::Valores valores{Variant(empresa), Variant(de)};
+    if (ate) {
+        condicao += " AND CONTACTB < :pAte";
+        valores.push_back(Variant(*ate));
+    }
+    std::optional<std::int64_t> maior;
+    const auto salvo = GetSessao().SQL().PegarValorCampo("PLANOESPEC", "MAX(CONTACTB)", condicao, valores);
+    if (!salvo.IsNull()) maior = salvo.AsInt64();
+    auto& ds = const_cast<TVornDMPlanoEspec*>(this)->CDS();
+    if (!ds.Active()) return maior;
+    auto clone = TnClientDataSet::CloneCDS(ds);
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto& e = clone->FieldByName(kCodigoEmpresa);
+        const auto& c = clone->FieldByName(kContaCtb);
+        if (e.IsNull() || c.IsNull() || e.AsInteger() != empresa) continue;
+        const auto conta = c.AsInt64();
+        if (conta >= de && (!ate || conta < *ate)) maior = std::max(maior.value_or(conta), conta);
+    }
+    return maior;
+}
+
+bool TVornDMPlanoEspec::ContaUsada(int empresa, std::int64_t conta) const {
+    return MaiorContaEntre(empresa, conta, conta + 1).has_value();
+}
+
+bool TVornDMPlanoEspec::DMAutoIncrementarCheck(TnField& campo) {
+    if (!fw::MesmoTexto(campo.Nome(), kContaCtb)) return TnDMClientDataSet::DMAutoIncrementarCheck(campo);
+    if (!campo.IsNull() || autoContaDesligada_) return false;
+    const int empresa = EmpresaAtual();
+    const auto faixas = FaixasPlanoEspec::De(CfgDaEmpresa(empresa), UsaGrupoForCli());
+    const vorn::MaiorContaEntre maior = [this, empresa](std::int64_t de, std::optional<std::int64_t> ate) {
+        return this->MaiorContaEntre(empresa, de, ate);
+    };
+    std::int64_t conta = 0;
+    if (EhImportacao()) {
+        // An import numbers its rows without reading the table again.
+        if (proximoContaCtb_ == 0) proximoContaCtb_ = ProximoCodigoEmpresa(empresa);
+        conta = ProporConta(faixas, proximoContaCtb_, maior);
+        proximoContaCtb_ = conta + 1;
+    } else {
+        conta = ProporConta(faixas, ProximoCodigoEmpresa(empresa), maior);
+    }
+    fw::GravarAutomatico(campo, Variant(conta));
+    return false;
+}
+
+// The next code of group 1..9: after the highest code the group has, within the free zone when the chart
+// reserves ranges. In web mode the messages are kept for the answer instead of raised.
+std::optional<std::int64_t> TVornDMPlanoEspec::ProximaContaDoGrupo(int grupo, bool web) {
+    const int empresa = EmpresaAtual();
+    const auto& cfg = CfgDaEmpresa(empresa);
+    const bool grupos = UsaGrupoForCli();
+    const auto faixas = FaixasPlanoEspec::De(cfg, grupos);
+    const auto falhar = [web](std::string& destino, std::string texto) {
+        if (!web) throw fw::ENError(texto);
+        destino = std::move(texto);
+    };
+    if (cfg.UsaPlanoPadrao) falhar(msgPlanoDeContasPadrao_, "Esta empresa utiliza plano de contas padrão!");
+
+    std::string condicao = "CODIGOEMPRESA = :pEmpresa AND CLASSIFCONTA LIKE :pGrupo";
+    fw::Valores valores{Variant(empresa), Variant(std::to_string(grupo) + "%")};
+    std::optional<std::int64_t> fim;
+    if (grupos) {
+        fim = faixas.FimZonaLivre();
+        condicao += " AND CONTACTB < :pFim";
+        valores.push_back(Variant(*fim));
+    }
+    if (cfg.UsaPlanoPadrao) {
+        condicao += " AND CONTACTB > :pMax";
+        valores.push_back(Variant(cfg.IntervaloMax));
+    }
+    std::int64_t proxima =
+        GetSessao().SQL().PegarProximoCodigo("PLANOESPEC", kContaCtb, condicao, 0, 1, valores);
+    // Rows of the group this screen has not saved yet.
+    auto clone = TnClientDataSet::CloneCDS(CDS());
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto& c = clone->FieldByName(kContaCtb);
+        if (c.IsNull() || clone->FieldByName(kCodigoEmpresa).AsInteger() != empresa ||
+            fw::NumeroGrupo(clone->FieldByName(kClassif).AsString()) != grupo)
+            continue;
+        const auto conta = c.AsInt64();
+        if ((!fim || conta < *fim) && (!cfg.UsaPlanoPadrao || conta > cfg.IntervaloMax))
+            proxima = std::max(proxima, conta + 1);
+    }
+    if (proxima == 1) {
+        falhar(msgContasSemCadastro_,
+               fmt::format(
+                   "Nenhuma conta foi cadastrada no grupo {0}! É necessário cadastrar a conta de 1º nível "
+                   "neste grupo {0} para sugerir a próxima.",
+                   grupo));
+        return proxima;
+    }
+    ExigirContaLivre(faixas, proxima);
+    if (ContaUsada(empresa, proxima))
+        falhar(msgContaExisteEmOutrosGrupos_,
+               fmt::format(
+                   "A conta {} (próxima conta do grupo {}) está sendo usada em outro grupo! Este plano não "
+                   "possui intervalos definidos para os grupos.",
+                   proxima, grupo));
+    return proxima;
+}
+
+void TVornDMPlanoEspec::NovaContaNoGrupo(int grupo) {
+    if (grupo < 1 || grupo > 9) throw fw::ENError(fmt::format("Grupo {} inválido: informe de 1 a 9!", grupo));
+    const int empresa = EmpresaAtual();
+    const auto conta = ProximaContaDoGrupo(grupo, false);
+    auto& ds = CDS();
+    if (ds.State() != EstadoDataSet::Insert) {
+        autoContaDesligada_ = true;
+        ds.Append();
+    }
+    ds.FieldByName(kCodigoEmpresa).SetValue(Variant(empresa));
+    ds.FieldByName(kContaCtb).SetValue(Variant(*conta));
+}
+
+nlohmann::json TVornDMPlanoEspec::PegarGrupoAjaxCloud(int grupo) {
+    // Each answer speaks of this call only.
+    msgContasSemCadastro_.clear();
+    msgContaExisteEmOutrosGrupos_.clear();
+    msgPlanoDeContasPadrao_.clear();
+    msgGrupoInvalido_.clear();
+    auto& ds = CDS();
+    std::optional<std::int64_t> conta;
+    if (grupo < 1 || grupo > 9) {
+        msgGrupoInvalido_ = fmt::format("Grupo {} inválido: informe de 1 a 9!", grupo);
+    } else {
+        if (!ds.EmEdicao()) ds.Append();
+        ds.FieldByName(kCodigoEmpresa).SetValue(Variant(ValidaCodigoEmpresa(0)));
+        conta = ProximaContaDoGrupo(grupo, true);
+        autoContaDesligada_ = true;
+        ds.FieldByName(kContaCtb).SetValue(Variant(*conta));
+    }
+    return {{"CONTACTB", conta ? nlohmann::json(*conta) : nlohmann::json(nullptr)},
+            {"CONTASEMCADASTRO", msgContasSemCadastro_},
+            {"CONTAEXISTEEMOUTROSGRUPOS", msgContaExisteEmOutrosGrupos_},
+            {"PLANODECONTASPADRAO", msgPlanoDeContasPadrao_},
+            {"GRUPOINVALIDO", msgGrupoInvalido_}};
+}
+
+// ---- Validation ----
+
+bool TVornDMPlanoEspec::ModoWeb() const {
+    return GetSessao().Modo() == fw::ModoExecucao::Web;
+}
+
+bool TVornDMPlanoEspec::ModoLote() const {
+    return GetSessao().Modo() == fw::ModoExecucao::Lote;
+}
+
+bool TVornDMPlanoEspec::Interativo() const {
+    return !Automatico() && !EhImportacao() && !ModoLote();
+}
+
+void TVornDMPlanoEspec::CancelarPostagem() const {
+    if (ModoWeb()) throw fw::EnOperacaoCancelada();
+    fw::Abort();
+}
+
+// A reserved-range warning: true when the user chose "Gravar".
+bool TVornDMPlanoEspec::Gravar(const std::string& texto, std::string_view id) const {
+    return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Gravar", "Corrigir"},
+                           fmt::format("{}.{}", kClasse, id)) == 0;
+}
+
+void TVornDMPlanoEspec::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    fw::EscopoSessao escopo(GetSessao());
+    auto& ds = CDS();
+    AplicarValoresAoGravar();
+    const int empresa = ds.FieldByName(kCodigoEmpresa).AsInteger();
+    demCtb_.AtualizarDemonstrativosPlanoEspec(empresa);
+    const auto conta = ds.FieldByName(kContaCtb).AsInt64();
+    if (ModoWeb() && ds.State() == EstadoDataSet::Insert) {
+        if (GetSessao().SQL().PegarTemRegistro("PLANOESPEC", kContaCtb,
+                                               "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                               {Variant(empresa), Variant(conta)}))
+            throw fw::ENError("Plano de contas já cadastrado!");
+        if (CfgDaEmpresa(empresa).NoIntervaloFornecedor(conta) &&
+            !Gravar(std::string(fw::msg::VornSContaEspecForContaIntervaloFor), "ContaIntervaloForWeb"))
+            throw fw::ENError("O registro não foi salvo. Revise o cadastro e salve novamente!");
+    }
+    ValidarIntervalos();
+    ValidarDemonstrativos();
+    ValidarImobilizado();
+    ValidarMudancaTipo();
+}
+
+void TVornDMPlanoEspec::AplicarValoresAoGravar() {
+    auto& ds = CDS();
+    const auto gravar = [&ds](const char* campo, const Variant& valor) {
+        fw::GravarAutomatico(ds.FieldByName(campo), valor);
+    };
+    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
+    if (ds.FieldByName("CONTAIMOB").AsString() != "1" || !analitica) {
+        gravar("NATURIMOB", Variant(1));
+        gravar("TIPOENCARGO", Variant(1));
+        gravar("TAXAENCARGO", Variant(fw::Decimal(0)));
+        gravar("LIMITEENCARGO", Variant(fw::Decimal(0)));
+    } else if (ds.FieldByName("TIPOENCARGO").AsInteger() == 1) {
+        gravar("TAXAENCARGO", Variant(fw::Decimal(0)));
+        gravar("LIMITEENCARGO", Variant(fw::Decimal(0)));
+    }
+    if (ds.State() == EstadoDataSet::Insert || ds.Modified()) {
+        gravar("DATAHORACADAST", Variant(fw::DataHora::Agora()));
+        gravar("CODIGOUSUARIO", Variant(GetSessao().GetUsuario().codigo));
+    }
+    demCtb_.AtualizarDemonstrativosPlanoEspec(ds.FieldByName(kCodigoEmpresa).AsInteger());
+    const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
+    for (const auto& d : kDemonstrativos) {
+        const std::string plano = std::string("CODIGO") + d.nome;
+        const std::string linha = std::string("CONTA") + d.nome;
+        if (demCtb_.UsaDemonst(d.tipo)) {
+            gravar(plano.c_str(), Variant(demCtb_.CodigoDemonst(d.tipo)));
+            if (!fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo))
+                gravar(linha.c_str(), Variant());
+        } else {
+            gravar(plano.c_str(), Variant());
+            gravar(linha.c_str(), Variant());
+        }
+    }
+    if (analitica) gravar("TIPOCONTACALC", Variant(1));
+    const auto& descr = ds.FieldByName("DESCRCONTA");
+    if (ds.FieldByName("APELIDOCONTA").IsNull() && !descr.IsNull())
+        gravar("APELIDOCONTA", Variant(fw::SugerirApelido(descr.AsString(), 10)));
+    if (ds.FieldByName("AJUSTEVALORPRESENTE").AsString() == "0") gravar("TAXAPADRAOAJUSTE", Variant());
+}
+
+// Client range first, so that it wins where ranges overlap; then suppliers; then the standard chart.
+void TVornDMPlanoEspec::ValidarIntervalos() {
+    auto& ds = CDS();
+    const auto conta = ds.FieldByName(kContaCtb).AsInt64();
+    const auto& cfg = CfgPlanoEspec();
+    const auto avisos = [&](std::string_view msgTipo, std::string_view msgClassif,
+                            std::string_view msgIntervalo, const std::string& classif, const char* prefixo) {
+        if (!Interativo()) return;
+        if (ds.FieldByName("TIPOCONTA").AsInteger() != kAnalitica &&
+            !Gravar(std::string(msgTipo), std::string(prefixo) + "TipoAnalitico"))
+            CancelarPostagem();
+        if (ds.FieldByName(kClassif).AsString() != classif &&
+            !Gravar(std::string(msgClassif), std::string(prefixo) + "Classif"))
+            CancelarPostagem();
+        if (!Gravar(std::string(msgIntervalo), std::string(prefixo) + "Intervalo")) CancelarPostagem();
+    };
+    if (cfg.NoIntervaloCliente(conta))
+        avisos(fw::msg::VornSContaEspecCliTipoAnalitico, fw::msg::VornSContaEspecCliClassifCli,
+               fw::msg::VornSContaEspecCliContaIntervaloCli, cfg.ClassifCli, "ContaEspecCli");
+    else if (cfg.NoIntervaloFornecedor(conta))
+        avisos(fw::msg::VornSContaEspecForTipoAnalitico, fw::msg::VornSContaEspecForClassifFor,
+               fw::msg::VornSContaEspecForContaIntervaloFor, cfg.ClassifFor, "ContaEspecFor");
+    else if (cfg.UsaPlanoPadrao && !EhImportacao() && cfg.NoIntervaloPadrao(conta))
+        ValidarContaPadrao(conta);
+}
+
+// A standard account comes from the standard chart: here only its statement lines may change, and only where
+// the company's plan differs from the standard chart's.
+void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
+    auto& ds = CDS();
+    const auto& cfg = CfgPlanoEspec();
+    const auto naPadrao =
+        GetSessao().SQL().PegarQtdRegistro("PLANOPADRAO", "CODIGOPADRAO = :pPadrao AND CONTACTB = :pConta",
+                                           {Variant(cfg.CodigoPadrao), Variant(conta)});
+    const std::string msg(fw::msg::VornSContaPadraoForaIntervaloEspec);
+    if (naPadrao == 0) {
+        if (ModoWeb() || ModoLote()) throw fw::EnField(kContaCtb, msg);
+        const int resposta =
+            fw::nMessageDlg(fmt::format(fmt::runtime(fw::msg::VornSContaForaIntervaloEspec), conta),
+                            fw::TipoDialogo::Confirmacao, {"Plano Padrão", "Plano Específico"},
+                            fmt::format("{}.ContaForaIntervaloEspec", kClasse));
+        if (resposta == 0) AbrirCadastroPlanoPadrao();
+        fw::Abort();
+    }
+    std::vector<std::string> linhas;
+    for (const auto& d : kDemonstrativos) {
+        const std::string linha = std::string("CONTA") + d.nome;
+        linhas.push_back(linha);
+        if (!Mudou(ds.FieldByName(linha))) continue;
+        const bool planoProprio =
+            demCtb_.UsaDemonst(d.tipo) &&
+            ds.FieldByName(std::string("CODIGO") + d.nome).AsInteger() != CodigoPadraoDemonst(d.tipo);
+        if (!planoProprio) throw fw::EnField(linha, msg);
+    }
+    for (TnField& campo : ds.Fields()) {
+        if (!campo.Visible() || fw::MesmoTexto(campo.Nome(), kCodigoEmpresa)) continue;
+        if (std::any_of(linhas.begin(), linhas.end(),
+                        [&](const auto& l) { return fw::MesmoTexto(l, campo.Nome()); }))
+            continue;
+        if (Mudou(campo)) throw fw::EnField(kContaCtb, msg);
+    }
+}
+
+void TVornDMPlanoEspec::ValidarDemonstrativos() {
+    auto& ds = CDS();
+    for (const auto& d : kDemonstrativos) {
+        if (!demCtb_.UsaDemonst(d.tipo)) continue;
+        const std::string linha = std::string("CONTA") + d.nome;
+        const auto& plano = ds.FieldByName(std::string("CODIGO") + d.nome);
+        if (!plano.IsNull() && plano.AsInteger() != demCtb_.CodigoDemonst(d.tipo))
+            throw fw::EnField(linha,
+                              fmt::format(fmt::runtime(fw::msg::VornSPlanosContaDemContDiferente), d.nome));
+        const auto& conta = ds.FieldByName(linha);
+        if (conta.IsNull()) continue;
+        const auto tipo = GetSessao().SQL().PegarValorCampo("DRE", "TIPOCONTADRE",
+                                                            "CODIGODRE = :pPlano AND CONTADRE = :pLinha",
+                                                            {plano.Value(), conta.Value()});
+        if (tipo.IsNull() || tipo.AsInt() != 1)
+            throw fw::EnField(
+                linha, fmt::format(fmt::runtime(fw::msg::VornSValidarContaDemonstContabNormal), d.nome));
+    }
+}
+
+void TVornDMPlanoEspec::ValidarImobilizado() {
+    if (!Interativo()) return;
+    auto& ds = CDS();
+    static constexpr const char* kCamposImobilizado[] = {"CONTAIMOB", "NATURIMOB", "TIPOENCARGO",
+                                                         "TAXAENCARGO", "LIMITEENCARGO"};
+    const bool mudou = std::any_of(std::begin(kCamposImobilizado), std::end(kCamposImobilizado),
+                                   [&](const char* c) { return Mudou(ds.FieldByName(c)); });
+    if (!mudou) return;
+    if (!GetSessao().SQL().PegarTemRegistro(
+            "PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJCTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+            {ds.FieldByName(kCodigoEmpresa).Value(), ds.FieldByName(kContaCtb).Value()}))
+        return;
+    if (fw::nMessageDlg(
+            "Não é aconselhavel modificar informações sobre o imobilizado em contas contábeis que "
+            "contenham algum lançamento no módulo Patrimonial!\nTem certeza que deseja executar esta "
+            "operação?",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, fmt::format("{}.AlterarImobilizado", kClasse)) != 0)
+        CancelarPostagem();
+}
+
+void TVornDMPlanoEspec::ValidarMudancaTipo() {
+    auto& ds = CDS();
+    if (ds.State() == EstadoDataSet::Insert) return;
+    const auto& tipo = ds.FieldByName("TIPOCONTA");
+    if (tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != kAnalitica || tipo.AsInteger() != 1) return;
+    const fw::Valores chave{ds.FieldByName(kCodigoEmpresa).Value(), ds.FieldByName(kContaCtb).Value()};
+    auto& sql = GetSessao().SQL();
+    if (sql.PegarTemRegistro(
+            "LCTOCTB", kCodigoEmpresa,
+            "CODIGOEMPRESA = :pEmpresa AND (CONTACTBCRED = :pConta OR CONTACTBDEB = :pConta)", chave) ||
+        sql.PegarTemRegistro("IMPLSALDOCTB", kCodigoEmpresa,
+                             "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", chave))
+        throw fw::EnField(kContaCtb, kMsgTipoComLancamentos);
+}
+
+// ---- Tree checker and delete guard ----
+
+void TVornDMPlanoEspec::ChecarClassificacaoAoPostar() {
+    auto& ds = CDS();
+    const auto classif = ds.FieldByName(kClassif).AsString();
+    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
+    const fw::TnClassification::Chaves chaves{ds.FieldByName(kCodigoEmpresa).Value()};
+    try {
+        if (ds.State() == EstadoDataSet::Insert)
+            classificacao_.CheckInsert(classif, analitica, chaves);
+        else
+            classificacao_.CheckUpdate(
+                classifAntesEdicao_.value_or(ds.FieldByName(kClassif).OldValue().AsString()), classif,
+                analitica, chaves);
+    } catch (const fw::EClassificacaoInvalida& e) {
+        throw fw::EnField(kClassif, e.what());
+    }
+}
+
+void TVornDMPlanoEspec::ChecarExclusao() {
+    auto& ds = CDS();
+    const auto empresa = ds.FieldByName(kCodigoEmpresa).Value();
+    const auto conta = ds.FieldByName(kContaCtb).Value();
+    const auto classif = ds.FieldByName(kClassif).AsString();
+    try {
+        classificacao_.CheckDelete(classif, {empresa});
+    } catch (const fw::EClassificacaoInvalida& e) {
+        throw fw::EnField(kClassif, e.what());
+    }
+    struct Uso {
+        const char* tabela;
+        const char* coluna;
+        const char* condicao;
+        const char* mensagem;
+    };
+    // Balance tables exist only where the balance engine is installed.
+    static constexpr Uso kUsos[] = {
+        {"RELACAOEXTRATOLCTO", "CONTACTBCPART", "CODIGOEMPRESA = :pEmpresa AND CONTACTBCPART = :pConta",
+         "Não é possível excluir plano de contas específico, há lançamentos no Relacionamento Extrato!"},
+        {"LCTOCTB", "CONTACTBDEB",
+         "CODIGOEMPRESA = :pEmpresa AND (CONTACTBDEB = :pConta OR CONTACTBCRED = :pConta)",
+         "Não é possível excluir a conta: há lançamentos contábeis nela!"},
+        {"IMPLSALDOCTB", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+         "Não é possível excluir a conta: há saldo de implantação nela!"},
+        {"SALDOCTB", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+         "Não é possível excluir a conta: há saldos contábeis gravados nela!"},
+        {"SALDOCTBMENSAL", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+         "Não é possível excluir a conta: há saldos contábeis mensais gravados nela!"},
+    };
+    auto& con = GetSessao().GetConexao();
+    auto& sql = GetSessao().SQL();
+    for (const auto& uso : kUsos)
+        if (fw::ColunaExisteNoBanco(con, uso.tabela, uso.coluna) &&
+            sql.PegarTemRegistro(uso.tabela, uso.coluna, uso.condicao, {empresa, conta}))
+            throw fw::EnField(kContaCtb, uso.mensagem);
+    if (fw::ColunaExisteNoBanco(con, "CALCPLANOESPEC", "CONTACTBCALC")) {
+        const auto calculada = sql.PegarValorCampo("CALCPLANOESPEC", "CONTACTB",
+                                                   "CODIGOEMPRESA = :pEmpresa AND CONTACTBCALC = :pConta AND "
+                                                   "CONTACTB <> :pConta",
+                                                   {empresa, conta});
+        if (!calculada.IsNull())
+            throw fw::EnField(kContaCtb,
+                              fmt::format("Não é possível excluir a conta: ela compõe a conta calculada {}!",
+                                          calculada.AsString()));
+    }
+    classificacao_.SincroDeletar(classif, {empresa});
+}
+
+// ---- Applying the rows ----
+
+void TVornDMPlanoEspec::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    auto& provider = Provider();
+    const auto empresa = provider.PegarValorDelta(alteracao, kCodigoEmpresa, true);
+    const auto conta = provider.PegarValorDelta(alteracao, kContaCtb, true);
+    if (empresa.IsNull() || conta.IsNull()) return;
+    const auto& cfg = CfgDaEmpresa(empresa.AsInt());
+    if (!cfg.UsaPlanoPadrao || !cfg.NoIntervaloPadrao(conta.AsInt64())) return;
+    // The company declines this standard account; a row already there says the same.
+    try {
+        const fw::Valores chave{empresa, Variant(cfg.CodigoPadrao), conta};
+        const char* condicao = "CODIGOEMPRESA = :pEmpresa AND CODIGOPADRAO = :pPadrao AND CONTACTB = :pConta";
+        if (!GetSessao().SQL().PegarTemRegistro("CONTAEXCLUIDA", kContaCtb, condicao, chave))
+            fw::ExecutarSQLDireto(GetSessao().GetConexao(),
+                                  "INSERT INTO CONTAEXCLUIDA (CODIGOEMPRESA, CODIGOPADRAO, CONTACTB) VALUES "
+                                  "(:pEmpresa, :pPadrao, :pConta)",
+                                  chave);
+    } catch (const fw::ENError& e) {
+        throw fw::ENError(std::string(fw::msg::VornSContaNaoPodeApagarPlanoEspec) + "\n" + e.what());
+    }
+}
+
+void TVornDMPlanoEspec::SincroCopiarDados(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroCopiarDados(alteracao);
+    if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
+    auto& provider = Provider();
+    const auto antiga = provider.PegarValorDelta(alteracao, kClassif, true);
+    const auto nova = provider.PegarValorDelta(alteracao, kClassif, false);
+    if (antiga == nova) return;
+    RegistrarHistoricoReclassificacao(alteracao);
+}
+
+// The account's place in the previous chart, written with the account in the same transaction.
+void TVornDMPlanoEspec::RegistrarHistoricoReclassificacao(const fw::Alteracao& alteracao) {
+    auto& provider = Provider();
+    const auto empresa = provider.PegarValorDelta(alteracao, kCodigoEmpresa, false);
+#ifdef VORN_TEM_HISTORICO_PLANO_ANTERIOR
+    TVornGerarPlanoEspecPlanoAnterior gerador(GetSessao());
+    gerador.LstDadosConta()["1"] =
+        TRecContaCtb{.CodigoEmpresa = empresa.AsInt(),
+                     .CodigoEstab = 1,
+                     .ContaCtb = provider.PegarValorDelta(alteracao, kContaCtb, false).AsInt64(),
+                     .ClassifConta = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+                     .DescrContaAnterior = provider.PegarValorDelta(alteracao, "DESCRCONTA", true).AsString(),
+                     .NaturSaldo = provider.PegarValorDelta(alteracao, "NATURSALDO", false).AsInt()};
+    gerador.Executar();
+#else
+    throw fw::ENError("O histórico do plano de contas anterior não está disponível nesta instalação");
+#endif
+    auto& instancias = GetSessao().Servico<fw::Instancias>();
+    instancias.AtualizarDM("TVornDMPlanoEspecPlanoAnterior", empresa.AsString());
+    instancias.AtualizarDM("TVornDCPlanoEspecPlanoAnterior", empresa.AsString());
+}
+
+// ---- Client and supplier accounts ----
+
+int TVornDMPlanoEspec::ValidarInscricaoFederal(std::string_view inscricao, bool /*forcarTamanho*/) {
+    if (!inscricao.empty() && std::isdigit(static_cast<unsigned char>(inscricao.front())) &&
+        fw::ValidarCNPJ(inscricao))
+        return 2;
+    if (fw::ValidarCPF(inscricao)) return 1;
+    return -1;
+}
+
+std::optional<TVornDMPlanoEspec::ContaPessoa>
+TVornDMPlanoEspec::AcharContaPessoa(int empresa, const std::string& documento, bool comGrupos) const {
+    std::string sql;
+    fw::Valores valores;
+    if (comGrupos) {
+        // The client/supplier group of the company's chart.
+        sql = "SELECT G.CONTACTBCLI, G.CONTACTBFOR, P.NOMEPESSOA FROM GRUPESSOACONTACTB G JOIN PESSOA P ON "
+              "G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :pGrupo";
+        valores.push_back(Variant(CfgDaEmpresa(empresa).CodigoGruPessoa));
+    } else {
+        sql = "SELECT G.CONTACTBCLI, G.CONTACTBFOR, P.NOMEPESSOA FROM PESSOACONTACTB G JOIN PESSOA P ON "
+              "G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOEMPRESA = :pEmpresa";
+        valores.push_back(Variant(empresa));
+    }
+    sql += " AND P.CODIGOPESSOA <> 0 AND (P.INSCRFEDERAL = :pFormatado OR P.INSCRFEDERAL = :pDigitos) "
+           "ORDER BY G.CODIGOPESSOA";
+    valores.push_back(Variant(fw::FormatarInscrFederal(documento)));
+    valores.push_back(Variant(documento));
+    auto rs = fw::ExecutarSQL(GetSessao().GetConexao(), sql, valores);
+    std::optional<ContaPessoa> r;
+    if (rs->RecordCount() > 0) r = ContaPessoa{rs->Valor(0, 0), rs->Valor(0, 1), rs->Valor(0, 2).AsString()};
+    fw::DestruirSQL(rs);
+    return r;
+}
+
+void TVornDMPlanoEspec::NovaContaPessoa(bool cliente) {
+    fw::EscopoSessao escopo(GetSessao());
+    std::string digitado;
+    if (!fw::nInputQuery("Inserindo uma nova conta...",
+                         "Informe o CNPJ/CPF do cliente/fornecedor (apenas números):", digitado,
+                         fmt::format("{}.CNPJCPF", kClasse)))
+        return;
+    const auto documento = fw::LimparStrToInscricaoFederal(digitado);
+    if (documento.empty()) throw fw::ENError(kMsgCpfCnpjInvalido);
+    const int empresa = EmpresaAtual();
+    const bool grupos = UsaGrupoForCli();
+    if (grupos && CfgDaEmpresa(empresa).CodigoGruPessoa == 0)
+        throw fw::ENError(kMsgNumeroPessoaNaoEncontrado);
+    const auto achada = AcharContaPessoa(empresa, documento, grupos);
+    if (!achada) {
+        if (!grupos) throw fw::ENError(kMsgPessoaNaoEncontrada);
+        cpfCnpjPessoa_ = documento;
+        if (fw::nMessageDlg(fmt::format(fmt::runtime(fw::msg::VornSCPFCNPJNovo), documento),
+                            fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                            fmt::format("{}.CPFCNPJNovo", kClasse)) == 0)
+            AbrirCadastroPessoa();
+        return;
+    }
+    const auto& conta = cliente ? achada->contaCli : achada->contaFor;
+    if (conta.IsNull() || conta.AsInt64() == 0) throw fw::ENError(kMsgNumeroPessoaNaoEncontrado);
+    AbrirContaPessoa(conta.AsInt64(), cliente, achada->nome);
+}
+
+void TVornDMPlanoEspec::AbrirContaPessoa(std::int64_t conta, bool cliente, const std::string& nome) {
+    const int empresa = EmpresaAtual();
+    const auto& cfg = CfgDaEmpresa(empresa);
+    auto& ds = CDS();
+    if (ds.State() != EstadoDataSet::Insert) {
+        autoContaDesligada_ = true;
+        ds.Append();
+    }
+    ds.FieldByName(kCodigoEmpresa).SetValue(Variant(empresa));
+    ds.FieldByName(kContaCtb).SetValue(Variant(conta));
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(kAnalitica));
+    ds.FieldByName(kClassif).SetValue(Variant(cliente ? cfg.ClassifCli : cfg.ClassifFor));
+    ds.FieldByName("DESCRCONTA").SetValue(Variant(CortarTexto(nome, 50)));
+}
+
+nlohmann::json TVornDMPlanoEspec::ProcurarPessoaAjaxCloud(std::string_view inscricao,
+                                                          std::string_view campo) {
+    auto resposta = nlohmann::json::object();
+    const int empresa = ValidaCodigoEmpresa(0);
+    const bool cliente = fw::MesmoTexto(campo, "CTACLI");
+    const auto documento = fw::LimparStrToInscricaoFederal(inscricao);
+    if (documento.empty()) {
+        // Nothing to look for: an empty document would match every person without one.
+        resposta["CPFCNPJINVALIDO"] = kMsgCpfCnpjInvalido;
+        return resposta;
+    }
+    const auto& cfg = CfgDaEmpresa(empresa);
+    const bool grupos = [&] {
+        const auto v = GetSessao().SQL().PegarValorCampo("CFGEMPRESAGEM", "USAGRUPESSOAPADRAO",
+                                                         "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
+        return !v.IsNull() && fw::Trim(v.AsString()) == "1";
+    }();
+    std::optional<ContaPessoa> achada;
+    const bool semGrupoDaEmpresa = grupos && cfg.CodigoGruPessoa == 0;
+    if (!semGrupoDaEmpresa) achada = AcharContaPessoa(empresa, documento, grupos);
+    std::int64_t conta = 0;
+    if (achada) {
+        const auto& valor = cliente ? achada->contaCli : achada->contaFor;
+        conta = valor.IsNull() ? 0 : valor.AsInt64();
+    }
+    if (semGrupoDaEmpresa || (achada && conta == 0)) {
+        resposta["CLIFORNNAOENCONTRADO"] = 1;
+    } else if (!achada) {
+        if (grupos) {
+            cpfCnpjPessoa_ = documento;
+            resposta["INSCRFEDERALNAOINFORMADA"] =
+                fmt::format(fmt::runtime(fw::msg::VornSCPFCNPJNovo), documento);
+        } else {
+            resposta["DATASETISEMPTY"] = kMsgPessoaNaoEncontrada;
+        }
+    } else if (grupos && GetSessao().SQL().PegarTemRegistro(
+                             "PLANOESPEC", kContaCtb, "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                             {Variant(empresa), Variant(conta)})) {
+        resposta["CADASTROEXISTENTE"] =
+            "Registro com esta chave já cadastrada por outro usuário. O que deseja fazer?";
+    }
+    auto& ds = CDS();
+    if (!ds.EmEdicao()) ds.Append();
+    if (grupos) resposta["CODIGOEMPRESA"] = empresa;
+    resposta["CONTACTB"] = conta;
+    resposta["TIPOCONTA"] = kAnalitica;
+    resposta["DESCRCONTA"] = achada ? achada->nome : std::string();
+    resposta["CLASSIFCONTA"] = cliente ? cfg.ClassifCli : cfg.ClassifFor;
+    return resposta;
+}
+
+// ---- Registers opened from here ----
+
+// The register opens with the values filled; where it shows is the user interface's business.
+void TVornDMPlanoEspec::AbrirCadastroPessoa() {
+    constexpr const char* kPessoa = "TNurexDMPessoa";
+    if (!fw::AcharClasse(kPessoa)) throw fw::EClasseNaoRegistrada(kPessoa);
+    fw::EscopoSessao escopo(GetSessao());
+    std::vector<std::pair<std::string, std::string>> valores;
+    if (const int tipo = ValidarInscricaoFederal(cpfCnpjPessoa_, true); tipo > 0)
+        valores.emplace_back("TIPOINSCR", std::to_string(tipo));
+    valores.emplace_back("INSCRFEDERAL", cpfCnpjPessoa_);
+    fw::nShowMessageConfig(fmt::format("Cadastre a pessoa do CNPJ/CPF {}.", cpfCnpjPessoa_), kPessoa,
+                           std::move(valores));
+}
+
+void TVornDMPlanoEspec::AbrirCadastroPlanoPadrao() {
+    constexpr const char* kPlanoPadrao = "TVornDMPlanoPadrao";
+    if (!fw::AcharClasse(kPlanoPadrao)) throw fw::EClasseNaoRegistrada(kPlanoPadrao);
+    fw::EscopoSessao escopo(GetSessao());
+    auto& ds = CDS();
+    const auto& cfg = CfgPlanoEspec();
+    fw::nShowMessageConfig("Cadastre a conta no plano de contas padrão.", kPlanoPadrao,
+                           {{"CODIGOPADRAO", std::to_string(cfg.CodigoPadrao)},
+                            {"CONTACTB", ds.FieldByName(kContaCtb).AsString()},
+                            {"TIPOCONTA", ds.FieldByName("TIPOCONTA").AsString()},
+                            {"CLASSIFCONTA", ds.FieldByName(kClassif).AsString()},
+                            {"DESCRCONTA", ds.FieldByName("DESCRCONTA").AsString()}});
+    if (GetSessao().SQL().PegarQtdRegistro("PLANOPADRAO", "CODIGOPADRAO = :pPadrao AND CONTACTB = :pConta",
+                                           {Variant(cfg.CodigoPadrao), ds.FieldByName(kContaCtb).Value()}) >
+        0) {
+        fw::nMessageDlg(std::string(fw::msg::VornSContaCadastradaPlanoPadrao), fw::TipoDialogo::Informacao,
+                        {"Ok"}, fmt::format("{}.ContaCadastradaPlanoPadrao", kClasse));
+        ds.Cancel();
+        fw::Abort();
+    }
+}
+
+static const fw::RegistrarClasse<TVornDMPlanoEspec> regDMPlanoEspec{kClasse, "TnDMClientDataSet",
+                                                                    AcoesPlanoEspec()};
+
+} // namespace vorn

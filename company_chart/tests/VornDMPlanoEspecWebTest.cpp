@@ -1,0 +1,87 @@
+// The company chart's web methods over the HTTP API: the next account of a group and the client account
+// found by CNPJ/CPF, on a logged-in session of the test server.
+
+#include "framework/db/Conexao.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn {
+namespace {
+
+using fw::teste::ClienteWeb;
+using fw::teste::ServidorWebTeste;
+
+constexpr const char* kTela = "/api/screens/TVornDMPlanoEspec";
+
+class PlanoEspecWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto con = servidor_.Banco().Conectar();
+        // Company 1 with its own chart, no standard chart and no client and supplier groups.
+        for (const char* tabela :
+             {"PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGEMPRESAGEM", "PESSOACONTACTB"})
+            con->ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
+        std::string colunas = "CODIGOEMPRESA, CLASSIFCLIENTE";
+        std::string valores = "1, '1.1.1.01'";
+        for (int g = 1; g <= 9; ++g) {
+            colunas += fmt::format(", MASCGRUPO{}", g);
+            valores += ", '9.9.9.99'";
+        }
+        con->ExecuteDirect(fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores));
+        con->ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+            "VALUES (1, 1, 1, '1', 'Ativo'), (1, 2, 1, '2', 'Passivo')");
+        con->ExecuteDirect(
+            "INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) VALUES (9001, 'Alfa Comércio "
+            "Ltda', '11.222.333/0001-81')");
+        con->ExecuteDirect(
+            "INSERT INTO PESSOACONTACTB (CODIGOEMPRESA, CODIGOPESSOA, CONTACTBCLI) VALUES (1, 9001, 7001)");
+        ASSERT_EQ(cliente_.Put("/api/selection", {{"empresa", 1}}).status, 200);
+    }
+
+    nlohmann::json Chamar(const std::string& metodo, const nlohmann::json& corpo) {
+        const auto r = cliente_.Post(fmt::format("{}/methods/{}", kTela, metodo), corpo);
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        cliente_.Post(std::string(kTela) + "/cancel");
+        return r.json["resultado"];
+    }
+
+    ServidorWebTeste servidor_;
+    ClienteWeb cliente_ = servidor_.ClienteAdministrador();
+};
+
+TEST_F(PlanoEspecWebTest, ProximaContaDoGrupo) {
+    auto r = Chamar("PegarGrupoAjaxCloud", {{"ANumGrupo", 5}});
+    EXPECT_EQ(r["CONTACTB"], 1);
+    EXPECT_EQ(
+        r["CONTASEMCADASTRO"],
+        "Nenhuma conta foi cadastrada no grupo 5! É necessário cadastrar a conta de 1º nível neste grupo 5 "
+        "para sugerir a próxima.");
+    r = Chamar("PegarGrupoAjaxCloud", {{"ANumGrupo", 1}});
+    EXPECT_EQ(r["CONTACTB"], 2);
+    EXPECT_EQ(r["CONTASEMCADASTRO"], "");
+    EXPECT_EQ(r["CONTAEXISTEEMOUTROSGRUPOS"],
+              "A conta 2 (próxima conta do grupo 1) está sendo usada em outro grupo! Este plano não possui "
+              "intervalos definidos para os grupos.");
+    EXPECT_EQ(r["PLANODECONTASPADRAO"], "");
+    EXPECT_EQ(r["GRUPOINVALIDO"], "");
+}
+
+TEST_F(PlanoEspecWebTest, ContaDoClientePeloDocumento) {
+    auto r = Chamar("ProcurarPessoaAjaxCloud", {{"_AInscrFed", "11222333000181"}, {"_ACampo", "CTACLI"}});
+    EXPECT_EQ(r, (nlohmann::json{{"CONTACTB", 7001},
+                                 {"TIPOCONTA", 2},
+                                 {"DESCRCONTA", "Alfa Comércio Ltda"},
+                                 {"CLASSIFCONTA", "1.1.1.01"}}));
+    r = Chamar("ProcurarPessoaAjaxCloud", {{"_AInscrFed", "' OR 'a'='a"}, {"_ACampo", "CTACLI"}});
+    EXPECT_EQ(r, (nlohmann::json{{"CPFCNPJINVALIDO", "CNPJ/CPF inválido!"}}));
+    r = Chamar("ProcurarPessoaAjaxCloud", {{"_AInscrFed", "1' OR '1'='1"}, {"_ACampo", "CTAFOR"}});
+    EXPECT_EQ(r["DATASETISEMPTY"], "CNPJ/CPF informado não foi encontrado! É necessário cadastrar a pessoa.");
+}
+
+} // namespace
+} // namespace vorn

@@ -1,0 +1,43 @@
+// The least of the business-group registers that the field rules read: the group charts (mask), their
+// accounts and the business groups (the chart each one uses). Their registers complete them.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace fw {
+namespace {
+
+using irmaos::Coluna;
+using irmaos::Obrigatoria;
+using irmaos::Texto;
+
+TabelaDef PlanoGrupoEmpresaCfg() {
+    return {
+        .nome = "PLANOGRUPOEMPRESACFG",
+        .colunas = {Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint), Texto("MASCCLASSIFPLANO", 30)},
+        .chavePrimaria = {"CODIGOPLANOGRUPOEMP"},
+        .dono = false};
+}
+
+TabelaDef PlanoGrupoEmpresaContas() {
+    return {.nome = "PLANOGRUPOEMPRESACONTAS",
+            .colunas = {Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOCONTAGRUPOEMP", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOPLANOGRUPOEMP", "CODIGOCONTAGRUPOEMP"},
+            .dono = false};
+}
+
+TabelaDef RelacaoEmpConsolidadas() {
+    return {.nome = "RELACAOEMPCONSOLIDADAS",
+            .colunas = {Obrigatoria("CODIGORELACAOEMP", TipoColuna::Smallint),
+                        Coluna("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGORELACAOEMP"},
+            .dono = false};
+}
+
+} // namespace
+
+static const RegistrarTabela registroPlanoGrupoEmpresaCfg{PlanoGrupoEmpresaCfg()};
+static const RegistrarTabela registroPlanoGrupoEmpresaContas{PlanoGrupoEmpresaContas()};
+static const RegistrarTabela registroRelacaoEmpConsolidadas{RelacaoEmpConsolidadas()};
+
+} // namespace fw

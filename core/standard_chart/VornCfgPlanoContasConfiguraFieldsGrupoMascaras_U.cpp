@@ -1,0 +1,108 @@
+#include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
+
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+
+#include <algorithm>
+#include <array>
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+constexpr int kGrupos = 9;
+constexpr const char* kBloco = "GrupoMascaras";
+// Each field spans 4 of the 12 columns: one group fills a row.
+constexpr int kColunasPorCampo = 4;
+
+struct TipoCampoGrupo {
+    const char* prefixo;
+    const char* coluna;
+};
+constexpr std::array<TipoCampoGrupo, 3> kTiposCampo{
+    {{"MASCGRUPO", "Máscara"}, {"NATURGRUPO", "Natureza"}, {"TIPOGRUPO", "Tipo"}}};
+
+// Odd groups are debit, even ones credit.
+std::string NaturezaPadrao(int grupo) {
+    return grupo % 2 == 1 ? "1" : "-1";
+}
+
+// Group 1 holds the assets, group 2 the liabilities, the others the results.
+std::string TipoPadrao(int grupo) {
+    return grupo == 1 ? "1" : grupo == 2 ? "2" : "3";
+}
+
+} // namespace
+
+TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(
+    fw::DeclaracaoTela& declaracao, TnTipoPlanoConta tipo)
+    : declaracao_(declaracao), tipo_(tipo) {}
+
+fw::CampoTela& TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Campo(const std::string& nome) {
+    auto it = std::find_if(declaracao_.campos.begin(), declaracao_.campos.end(),
+                           [&](const fw::CampoTela& c) { return fw::MesmoTexto(c.nome, nome); });
+    if (it == declaracao_.campos.end())
+        throw fw::ENError(fmt::format("Campo {} não declarado em {}", nome, declaracao_.tabela));
+    // The rules go on the field's own definition, taken from the dictionary when it has none.
+    if (!it->definicao) it->definicao = fw::ResolverDefinicao(*it);
+    return *it;
+}
+
+std::string TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::NomeTela() const {
+    return tipo_ == TnTipoPlanoConta::ntpcPadrao ? "VornDMCfgPlanoPadrao" : "VornDMCfgPlanoEspec";
+}
+
+std::string
+TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::RegraValor(const std::string& valorNaInsercao) const {
+    return fmt::format("IF( IGUAL ( FORMSTATE(\"{}\") , \"dsInsert\" ) , {} , \"\" )", NomeTela(),
+                       valorNaInsercao);
+}
+
+std::string TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::RegraMascaraHabilitada(int grupo) const {
+    if (tipo_ == TnTipoPlanoConta::ntpcPadrao)
+        return fmt::format("EXTERNO(\"HABILITARMASCARAPLANOPADRAO\" , [CODIGOPADRAO,{}])", grupo);
+    // A company with a standard chart takes the masks from it; otherwise a mask changes until the group's
+    // root account exists.
+    return fmt::format(
+        "OR([AND([NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA])),NOT(IGUAL ( "
+        "FORMSTATE(\"VornDMCfgPlanoEspec\") , \"dsInsert\" )),EXTERNO(\"HABILITARMASCARAPLANOESPEC\", "
+        "[CODIGOEMPRESA, {}])]),AND([NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA])),IGUAL ( "
+        "FORMSTATE(\"VornDMCfgPlanoEspec\") , \"dsInsert\" )])])",
+        grupo);
+}
+
+void TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Configurar() {
+    const std::string semPlanoPadrao = "NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA]))";
+    for (int n = 1; n <= kGrupos; ++n) {
+        const auto sufixo = std::to_string(n);
+        auto& mascara = Campo("MASCGRUPO" + sufixo).definicao->regras;
+        auto& natureza = Campo("NATURGRUPO" + sufixo).definicao->regras;
+        auto& tipo = Campo("TIPOGRUPO" + sufixo).definicao->regras;
+
+        // A new configuration copies group 1's mask into the other groups.
+        if (n > 1) mascara.valorProposto = RegraValor("MASCGRUPO1");
+        natureza.valorProposto = RegraValor("\"" + NaturezaPadrao(n) + "\"");
+        tipo.valorProposto = RegraValor("\"" + TipoPadrao(n) + "\"");
+
+        mascara.habilitado = RegraMascaraHabilitada(n);
+        if (tipo_ == TnTipoPlanoConta::ntpcEspecifico) {
+            natureza.habilitado = semPlanoPadrao;
+            tipo.habilitado = semPlanoPadrao;
+        }
+    }
+}
+
+std::optional<LayoutCampoGrupo>
+TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout(std::string_view campo) {
+    for (const auto& t : kTiposCampo) {
+        const std::string_view prefixo = t.prefixo;
+        if (campo.size() != prefixo.size() + 1 || !fw::MesmoTexto(campo.substr(0, prefixo.size()), prefixo))
+            continue;
+        const char digito = campo.back();
+        if (digito < '1' || digito > '9') return std::nullopt;
+        return LayoutCampoGrupo{kBloco, fmt::format("Grupo {}", digito), t.coluna, kColunasPorCampo};
+    }
+    return std::nullopt;
+}
+
+} // namespace vorn

@@ -1,0 +1,46 @@
+#pragma once
+// Lays out and rules the 27 group fields (mask, nature and type of groups 1..9) of a chart configuration
+// screen: the standard chart's (CFGPLANOPADRAO) or a company's (CFGPLANOESPEC). It works on the screen's
+// declaration, before the screen resolves and configures its fields.
+
+#include "framework/dm/DeclaracaoTela.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+enum class TnTipoPlanoConta { ntpcPadrao, ntpcEspecifico };
+
+// Where a group field sits in the "GrupoMascaras" block: one row per group, one column per kind.
+struct LayoutCampoGrupo {
+    std::string grupoNome;
+    std::string grupoLinha;
+    std::string grupoColuna;
+    int colunas = 0;
+};
+
+class TVornCfgPlanoContasConfiguraFieldsGrupoMascaras {
+public:
+    // The declaration must declare the 27 fields; it is changed by Configurar.
+    TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(fw::DeclaracaoTela& declaracao, TnTipoPlanoConta tipo);
+
+    // Sets the proposed values on insert and the enabled rules of the group fields. Raises fw::ENError when
+    // a group field is missing from the declaration.
+    void Configurar();
+
+    // The block position of MASCGRUPOn, NATURGRUPOn or TIPOGRUPOn; nullopt for any other field.
+    static std::optional<LayoutCampoGrupo> Layout(std::string_view campo);
+
+private:
+    fw::CampoTela& Campo(const std::string& nome);
+    std::string NomeTela() const;
+    std::string RegraValor(const std::string& valorNaInsercao) const;
+    std::string RegraMascaraHabilitada(int grupo) const;
+
+    fw::DeclaracaoTela& declaracao_;
+    TnTipoPlanoConta tipo_;
+};
+
+} // namespace vorn

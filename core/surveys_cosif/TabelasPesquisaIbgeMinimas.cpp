@@ -1,0 +1,23 @@
+// The least of the company's IBGE survey configuration that the field rules read; its screen completes it.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace fw {
+namespace {
+
+using irmaos::Coluna;
+using irmaos::Obrigatoria;
+
+TabelaDef ConfigIbge() {
+    return {.nome = "CONFIGIBGE",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Coluna("TIPOPESQUISA", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOEMPRESA"},
+            .dono = false};
+}
+
+} // namespace
+
+static const RegistrarTabela registroConfigIbge{ConfigIbge()};
+
+} // namespace fw
