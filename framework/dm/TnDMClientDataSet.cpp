@@ -212,6 +212,17 @@ void TnDMClientDataSet::PreencherPadroes() {
     for (const auto& [nome, def] : campos_)
         if (const auto* valor = std::get_if<Variant>(&def.padrao))
             GravarAutomatico(cds_.FieldByName(nome), *valor);
+    PreencherSelecao();
+}
+
+// A screen opens on the selection it needs, so its new rows belong to it too (the selected company).
+void TnDMClientDataSet::PreencherSelecao() {
+    for (const auto& nome : SepararCampos(PegarVerificaSelecao())) {
+        TnField* campo = cds_.FindField(nome);
+        if (!campo || !campo->IsNull()) continue;
+        const auto valor = GetSessao().Selecao().GetParam(nome);
+        if (!valor.IsNull()) GravarAutomatico(*campo, valor);
+    }
 }
 
 void TnDMClientDataSet::AntesDePostar() {

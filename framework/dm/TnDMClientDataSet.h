@@ -1,8 +1,9 @@
 #pragma once
 // The maintenance screen module: one dataset over one table, built from a DeclaracaoTela. It opens on the
-// session's selection, configures its fields from the declaration and the dictionary, proposes automatic
-// keys, freezes the key of saved rows, asks before deleting, and saves through a TnDataSetProvider in one
-// transaction. The dataset is published as "nClientDataSet".
+// session's selection (and a new row takes the selection's values in the fields named like it), configures
+// its fields from the declaration and the dictionary, proposes automatic keys, freezes the key of saved rows,
+// asks before deleting, and saves through a TnDataSetProvider in one transaction. The dataset is published as
+// "nClientDataSet".
 //
 //   class TVornDMX : public TnDMClientDataSet {
 //   public:
@@ -159,6 +160,7 @@ private:
     void AntesDePostar();
     void ConfirmarExclusao();
     void PreencherPadroes();
+    void PreencherSelecao();
     void PreencherAutoValores();
     std::int64_t ProximoCodigo(TnField& campo);
     Variant ValorSequencia(const PadraoSequencia& sequencia, const TnClientDataSet& ds);

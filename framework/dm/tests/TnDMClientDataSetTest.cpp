@@ -224,6 +224,19 @@ TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao
     EXPECT_EQ(cds.FieldByName("DESCRMAIUSCULA").AsString(), "COPA");
 }
 
+TEST_F(TnDMClientDataSetTest, RegistroNovoTomaOsValoresDaSelecao) {
+    auto& dm = AbrirGrupos();
+    auto& cds = dm.CDS();
+    cds.Append();
+    EXPECT_EQ(cds.FieldByName("CODIGOEMPRESA").AsInteger(), 1) << "the selected company";
+    cds.Cancel();
+    // Without the selection's value the field stays empty for the user to fill.
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant());
+    cds.Append();
+    EXPECT_TRUE(cds.FieldByName("CODIGOEMPRESA").IsNull());
+    cds.Cancel();
+}
+
 TEST_F(TnDMClientDataSetTest, ChaveDeRegistroGravadoNaoMuda) {
     auto& dm = AbrirGrupos();
     auto& cds = dm.CDS();
