@@ -27,7 +27,10 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-(cd "$work" && exec "$build_dir/bin/vorn" --modulos "$build_dir/lib/modulos-teste" serve --port 0 \
+# The program's module libraries and the test ones (the demo process) in one folder.
+mkdir "$work/modulos"
+cp "$build_dir"/lib/modulos/*.so "$build_dir"/lib/modulos-teste/*.so "$work/modulos/"
+(cd "$work" && exec "$build_dir/bin/vorn" --modulos "$work/modulos" serve --port 0 \
   --cliente "$root/web-client/dist" >"$work/server.log" 2>&1) &
 server_pid=$!
 

@@ -166,6 +166,67 @@ teste('the demo process: question, progress, message tree, CSV export', async (p
   verificar(csv.trim().split(/\r?\n/).length >= 5, 'CSV has the rows');
 });
 
+teste('the company chart: the classification takes its mask, the checker\'s error shows on it, the account is saved', async (page) => {
+  await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMPlanoEspec');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMPlanoEspec"]');
+  await tela.waitFor();
+  await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+  const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
+  const escolha = (nome) => tela.locator(`[data-campo="${nome}"] select`);
+  const erro = (nome) => tela.locator(`[data-campo="${nome}"] .erro-campo`);
+  const valorEh = (nome, valor) =>
+    page.waitForFunction(([n, v]) => document.querySelector(`[data-campo="${n}"] input`)?.value === v, [nome, valor]);
+  await page.waitForFunction(() => !document.querySelector('[data-campo="CLASSIFCONTA"] input')?.disabled);
+  await escolha('TIPOCONTA').selectOption('2');
+  // Digits alone are laid out with the group's mask (9.9.9.99.999); the title 1.1.1.09 does not exist.
+  await campo('CLASSIFCONTA').fill('11109001');
+  await campo('CLASSIFCONTA').press('Tab');
+  await valorEh('CLASSIFCONTA', '1.1.1.09.001');
+  await campo('DESCRCONTA').fill('Caixa de Eventos');
+  await campo('DESCRCONTA').press('Tab');
+  await valorEh('APELIDOCONTA', 'CAIXADEEVE');
+  await tela.getByRole('tab', { name: 'Conta Contábil', exact: true }).click();
+  for (const [nome, valor] of [['EMITIRBALANCO', '1'], ['CTRLSALDO', '1'], ['TIPOCOTACAO', '1'], ['CONTAIMOB', '0']])
+    await escolha(nome).selectOption(valor);
+  await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+  await erro('CLASSIFCONTA').filter({ hasText: 'Falta conta título' }).waitFor();
+  await page.screenshot({ path: path.join(fotos, 'plano-contas-erro.png') });
+  // Under the cash title 1.1.1.01 the account is accepted and takes the title's nature.
+  await campo('CLASSIFCONTA').fill('11101099');
+  await campo('CLASSIFCONTA').press('Tab');
+  await valorEh('CLASSIFCONTA', '1.1.1.01.099');
+  await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+  await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  verificar((await erro('CLASSIFCONTA').textContent()) === '', 'the error is gone');
+  verificar(Number(await campo('CONTACTB').inputValue()) > 311, 'the next free code');
+  await page.screenshot({ path: path.join(fotos, 'plano-contas.png') });
+});
+
+teste('the chart lookup finds accounts by part of the description, whatever the case and accents', async (page) => {
+  await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMCfgPlanoEspec');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgPlanoEspec"]');
+  await tela.waitFor();
+  await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+  await tela.getByRole('tab', { name: 'Clientes/Fornecedores', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="CLASSIFCLIENTE"] input')?.disabled);
+  await tela.locator('[data-campo="CLASSIFCLIENTE"] .botao-consulta').click();
+  const dialogo = page.getByRole('dialog');
+  const texto = dialogo.getByLabel('Texto a pesquisar');
+  await texto.fill('LIQUIDACAO duvidosa');
+  await texto.press('Enter');
+  const linhas = dialogo.locator('table.tabela-consulta tbody tr');
+  await page.waitForFunction(() => document.querySelectorAll('table.tabela-consulta tbody tr').length === 10);
+  const textos = await linhas.allTextContents();
+  // The two matching accounts with every title above them.
+  verificar(textos.some((t) => t.includes('1.1.2.04.001') && t.includes('Liquidação Duvidosa')), `rows: ${textos}`);
+  verificar(textos.some((t) => t.includes('1.1.2.04') && t.includes('PERDAS ESTIMADAS')), 'its parent title');
+  verificar(textos.some((t) => t.includes('5.2.1.01.005')), 'the expense account');
+  await page.screenshot({ path: path.join(fotos, 'plano-contas-consulta.png') });
+  await dialogo.getByRole('button', { name: 'Cancelar' }).click();
+  await dialogo.waitFor({ state: 'detached' });
+  await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+});
+
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
 const page = await contexto.newPage();

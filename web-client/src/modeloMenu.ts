@@ -9,7 +9,7 @@ const mesmoNome = (a: string, b: string) => a.localeCompare(b, 'pt-BR', { sensit
 function itemDaAcao(acao: AcaoMenu): ItemMenu {
   return {
     caption: acao.caption,
-    acao: acao.acoes.length ? undefined : acao.nome,
+    acao: acao.nome,
     atalho: acao.atalho || undefined,
     separadorAntes: acao.separador,
     filhos: acao.acoes.length ? acao.acoes.map(itemDaAcao) : undefined,

@@ -150,13 +150,13 @@ export class BarraMenu {
         entrada.setAttribute('aria-expanded', 'true');
         if (focar) this.itensDe(sub)[0]?.focus();
       };
+      // An action with actions hung under it runs on a click; its children open on hover or arrow.
       const ativar = () => {
         if (item.desabilitado) return;
-        if (temFilhos) abrirSub(true);
-        else if (item.acao) {
+        if (item.acao) {
           this.fechar(false);
           this.aoEscolher(item.acao);
-        }
+        } else if (temFilhos) abrirSub(true);
       };
       entrada.addEventListener('click', (ev) => {
         ev.stopPropagation();
