@@ -2,10 +2,12 @@
 
 #include "company_chart/ConsultasPlanoEspec.h"
 #include "company_chart/TextoClassificado.h"
+#include "framework/accounting/Classificacao.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
+#include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -14,6 +16,7 @@
 #include <fmt/format.h>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace fw {
 namespace {
@@ -262,20 +265,45 @@ std::int64_t NumeroOuZero(const std::optional<Variant>& valor) {
     }
 }
 
-// The rows of the alias's company (when the parameter is given) for which an account of the same company
-// has a description containing the term, ignoring case and accents: that account itself when the row is
-// analytic, and every synthetic account above it (its classification followed by ".") or equal to it.
-std::string CondicaoBuscaDescricao(std::string_view alias, std::string_view parametroEmpresa,
-                                   std::string_view parametroTermo) {
-    const auto empresa = parametroEmpresa.empty()
-                             ? std::string()
-                             : fmt::format("{}.CODIGOEMPRESA = {} AND ", alias, parametroEmpresa);
-    return fmt::format(
-        "{0}EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = {1}.CODIGOEMPRESA "
-        "AND UPPER({{SEMACENTO(P.DESCRCONTA)}}) LIKE '%' || UPPER({{SEMACENTO({2})}}) || '%' ESCAPE '\\' "
-        "AND (({1}.TIPOCONTA = 2 AND P.CONTACTB = {1}.CONTACTB) OR ({1}.TIPOCONTA = 1 AND "
-        "(P.CLASSIFCONTA = {1}.CLASSIFCONTA OR P.CLASSIFCONTA LIKE {1}.CLASSIFCONTA || '.%'))))",
-        empresa, alias, parametroTermo);
+// What a description search lists, per company: the analytic accounts whose description contains the term,
+// ignoring case and accents, and every title equal to or above a matching account (children begin with the
+// parent and a "."). The matches are read in one pass and their titles found in memory, so the search costs
+// one scan of the company's chart whatever its size; the condition holds only integer lists.
+std::string CondicaoBuscaDescricao(Conexao& con, std::string_view alias, const Variant& empresa,
+                                   const std::string& termoEscapado) {
+    const std::string porEmpresa = empresa.IsNull() ? "" : "CODIGOEMPRESA = :pEmpresa AND ";
+    std::vector<Variant> valores;
+    if (!empresa.IsNull()) valores.push_back(empresa);
+    valores.emplace_back(termoEscapado);
+    const auto encontradas = ExecutarSQLRO(
+        con,
+        "SELECT CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA FROM PLANOESPEC WHERE " + porEmpresa +
+            "UPPER({SEMACENTO(DESCRCONTA)}) LIKE '%' || UPPER({SEMACENTO(:pTermo)}) || '%' ESCAPE '\\'",
+        valores);
+    std::map<std::int64_t, std::vector<Variant>> contas;   // by company
+    std::map<std::int64_t, std::set<std::string>> titulos; // classifications whose titles are shown
+    for (std::size_t i = 0; i < encontradas->RecordCount(); ++i) {
+        const auto e = encontradas->Valor(i, 0).AsInt64();
+        if (encontradas->Valor(i, 2).AsInt() == 2) contas[e].push_back(encontradas->Valor(i, 1));
+        for (auto c = encontradas->Valor(i, 3).AsString(); !c.empty(); c = RetirarUltimoNivelClassificacao(c))
+            titulos[e].insert(c);
+    }
+    for (const auto& [e, classificacoes] : titulos) {
+        const auto sinteticas = ExecutarSQLRO(
+            con,
+            "SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND TIPOCONTA = 1",
+            {Variant(e)});
+        for (std::size_t i = 0; i < sinteticas->RecordCount(); ++i)
+            if (classificacoes.contains(sinteticas->Valor(i, 1).AsString()))
+                contas[e].push_back(sinteticas->Valor(i, 0));
+    }
+    if (contas.empty()) return "1 = 0";
+    std::string condicao;
+    for (const auto& [e, codigos] : contas)
+        condicao +=
+            fmt::format("{}({}.CODIGOEMPRESA = {} AND {})", condicao.empty() ? "" : " OR ", alias, e,
+                        CriarFiltroIn(std::string(alias) + ".CONTACTB", codigos, TipoCampo::Largeint));
+    return "(" + condicao + ")";
 }
 
 // A query whose parameters are named as it is written; the values follow the text's order at the end.
@@ -328,12 +356,8 @@ void TVornDCPlanoEspec::FetchRegistros(const std::string& filtro, std::string_vi
     const auto termo = TermoDescricao(filtro, valores);
     if (termo.empty()) return TnDCClientDataSet::FetchRegistros(filtro, ordem, valores);
     const auto empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
-    std::vector<Variant> novos;
-    if (!empresa.IsNull()) novos.push_back(empresa);
-    novos.emplace_back(EscaparLike(termo));
-    const auto condicao =
-        CondicaoBuscaDescricao(kAlias, empresa.IsNull() ? "" : ":pVornBuscaEmpresa", ":pVornBuscaTermo");
-    TnDCClientDataSet::FetchRegistros(condicao, ordem, novos);
+    TnDCClientDataSet::FetchRegistros(
+        CondicaoBuscaDescricao(GetSessao().GetConexao(), kAlias, empresa, EscaparLike(termo)), ordem);
 }
 
 void TVornDCPlanoEspec::ListarDescricaoDetalhada() {
@@ -406,10 +430,9 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
                 CabecalhoConsulta(escritorio, kTextoCliFor), filtroInscricao));
     }
     if (!termo.empty())
-        partes.push_back(
-            fmt::format("{}WHERE {}", CabecalhoConsulta(escritorio, kSemTextoCliFor),
-                        CondicaoBuscaDescricao(
-                            "PE", pEmpresa, consulta.Parametro("pVornTermo", Variant(EscaparLike(termo))))));
+        partes.push_back(fmt::format(
+            "{}WHERE {}", CabecalhoConsulta(escritorio, kSemTextoCliFor),
+            CondicaoBuscaDescricao(sessao.GetConexao(), "PE", Variant(empresa), EscaparLike(termo))));
     if (conta > 0)
         partes.push_back(fmt::format("{}WHERE PE.CODIGOEMPRESA = {} AND PE.CONTACTB = {}",
                                      CabecalhoConsulta(escritorio, kSemTextoCliFor), pEmpresa,

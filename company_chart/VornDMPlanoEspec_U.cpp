@@ -512,7 +512,12 @@ void TVornDMPlanoEspec::FetchRegistros(const std::string& filtro, std::string_vi
         dataOpcaoSPED_ = data.IsNull() ? fw::Data{} : data.AsData();
     }
     TnDMClientDataSet::FetchRegistros(filtro, ordem, valores);
-    classificacao_.Carregar(GetSessao().GetConexao());
+    // The checker holds the selected company's chart; without a selection, every company's.
+    const auto empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
+    if (empresa.IsNull())
+        classificacao_.Carregar(GetSessao().GetConexao());
+    else
+        classificacao_.Carregar(GetSessao().GetConexao(), {Variant(empresa.AsInt64())});
 }
 
 nlohmann::json TVornDMPlanoEspec::PegarJsonConfigExtra() const {

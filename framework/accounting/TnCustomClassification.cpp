@@ -62,7 +62,23 @@ std::string TnCustomClassification::SqlCarga() const {
 }
 
 void TnCustomClassification::Carregar(Conexao& con) {
-    const auto rs = con.ExecuteQuery(SqlCarga());
+    listas_ = Ler(con, SqlCarga(), {});
+}
+
+void TnCustomClassification::Carregar(Conexao& con, const Chaves& chaves) {
+    const auto texto = TextoDasChaves(chaves);
+    std::string sql = SqlCarga();
+    for (std::size_t i = 0; i < camposChaveEstrangeira_.size(); ++i)
+        sql += (i == 0 ? " WHERE " : " AND ") + Identificador(camposChaveEstrangeira_[i]) + " = :pChave" +
+               std::to_string(i);
+    auto lidas = Ler(con, sql, chaves);
+    listas_.erase(texto);
+    if (auto it = lidas.find(texto); it != lidas.end()) listas_[texto] = std::move(it->second);
+}
+
+std::map<TnCustomClassification::ChaveTexto, TnCustomClassification::Lista>
+TnCustomClassification::Ler(Conexao& con, const std::string& sql, const Chaves& valores) const {
+    const auto rs = con.ExecuteQuery(sql, valores);
     const std::size_t qtdChaves = camposChaveEstrangeira_.size();
     std::map<ChaveTexto, Lista> novas;
     for (const auto& linha : rs->Linhas()) {
@@ -76,7 +92,7 @@ void TnCustomClassification::Carregar(Conexao& con) {
         const bool analitica = !tipo.IsNull() && tipo.AsInt64() == kTipoAnalitica;
         novas[std::move(chave)].insert_or_assign(classificacao.AsString(), analitica);
     }
-    listas_ = std::move(novas);
+    return novas;
 }
 
 void TnCustomClassification::Refresh() {

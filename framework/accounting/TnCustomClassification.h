@@ -84,6 +84,8 @@ public:
     // Replaces the list with the table's rows. Rows with a null classification are skipped; a type other
     // than kTipoAnalitica is a title.
     void Carregar(Conexao& con);
+    // Replaces only the list of one foreign-key value (a company) with its rows.
+    void Carregar(Conexao& con, const Chaves& chaves);
     // Carregar from the connection set with SetConnection; raises std::logic_error without one.
     void Refresh();
     std::size_t Quantidade(const Chaves& chaves) const;
@@ -108,6 +110,7 @@ private:
     const Lista* ListaDe(const Chaves& chaves) const;
     Lista& ListaParaAlterar(const Chaves& chaves);
     std::string SqlCarga() const;
+    std::map<ChaveTexto, Lista> Ler(Conexao& con, const std::string& sql, const Chaves& valores) const;
     [[noreturn]] void Falhar(MensagemClassificacao indice) const;
     // Insert rules for `classificacao`, as if `ignorar` (the account being changed) were not in the list.
     void ChecarNova(const Lista* lista, std::string_view classificacao, bool analitica,

@@ -272,6 +272,20 @@ TEST_F(TnCustomClassificationBanco, CarregaDaTabela) {
     EXPECT_EQ(c.Quantidade({2}), 0u);
 }
 
+TEST_F(TnCustomClassificationBanco, CarregarUmaChaveSoTrocaASuaLista) {
+    TnClassification c = Configurado();
+    c.Carregar(*con, {2});
+    EXPECT_EQ(c.Quantidade({1}), 0u) << "only the company asked for";
+    EXPECT_EQ(c.Quantidade({2}), 2u);
+    c.Carregar(*con, {1});
+    Gravar(2, 60, "3", 1);
+    c.Carregar(*con, {1});
+    EXPECT_EQ(c.Quantidade({1}), 9u);
+    EXPECT_EQ(c.Quantidade({2}), 2u) << "the other company's list is kept as it was";
+    c.Carregar(*con, {7});
+    EXPECT_EQ(c.Quantidade({7}), 0u);
+}
+
 TEST_F(TnCustomClassificationBanco, NomesQueNaoSaoIdentificadoresNaoChegamAoSQL) {
     for (const std::string nome : {"PLANOCTB; DROP TABLE PLANOCTB", "PLANOCTB --", ""}) {
         TnClassification c = Configurado();
