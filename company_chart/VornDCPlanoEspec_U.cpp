@@ -8,6 +8,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -244,16 +245,6 @@ std::string TermoDescricao(std::string_view filtro, const std::vector<Variant>& 
     const auto valor = ValorDaCondicao(filtro, valores, "DESCRCONTA");
     if (!valor || valor->IsNull()) return {};
     return TermoEntrePercentuais(valor->AsString());
-}
-
-// LIKE's wildcards and the escape itself taken literally (ESCAPE '\').
-std::string EscaparLike(std::string_view texto) {
-    std::string escapado;
-    for (const char c : texto) {
-        if (c == '%' || c == '_' || c == '\\') escapado += '\\';
-        escapado += c;
-    }
-    return escapado;
 }
 
 std::int64_t NumeroOuZero(const std::optional<Variant>& valor) {

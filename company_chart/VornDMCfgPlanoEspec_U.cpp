@@ -27,62 +27,6 @@ fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
-void AdicionarGrupos(std::vector<fw::CampoTela>& campos) {
-    for (int n = 1; n <= 9; ++n) {
-        campos.push_back(Campo(fmt::format("MASCGRUPO{}", n),
-                               {.caption = fmt::format("Classificação do Grupo nr. {}", n),
-                                .hint = fmt::format("Máscara contábil do grupo número {}", n),
-                                .tipo = fw::TipoCampo::String,
-                                .tamanho = 30,
-                                .required = true,
-                                .caracteresAceitos = "9."}));
-        campos.push_back(
-            Campo(fmt::format("NATURGRUPO{}", n),
-                  {.caption = fmt::format("Natureza do Grupo nr. {}", n),
-                   .hint = fmt::format("Natureza do grupo contábil número {} (Devedor/Credor)", n),
-                   .tipo = fw::TipoCampo::Smallint,
-                   .tamanho = 1,
-                   .required = true,
-                   .listaValores = "Devedor=1;Credor=-1"}));
-        campos.push_back(
-            Campo(fmt::format("TIPOGRUPO{}", n),
-                  {.caption = fmt::format("Tipo do Grupo nr. {}", n),
-                   .hint = fmt::format("Tipo do grupo contábil número {} (Ativo/Passivo/Demonstrativo)", n),
-                   .tipo = fw::TipoCampo::Smallint,
-                   .tamanho = 1,
-                   .required = true,
-                   .listaValores = "Ativo=1;Passivo=2;Demonstrativo=3"}));
-    }
-}
-
-void AdicionarDemonstrativos(std::vector<fw::CampoTela>& campos) {
-    struct Demonstrativo {
-        const char* nome;
-        const char* hint;
-        bool importar;
-    };
-    const Demonstrativo demonstrativos[] = {
-        {"DRE", nullptr, true},
-        {"DRA", "", true},
-        {"DOAR", "Informe o código do plano de DOAR", true},
-        {"DVA", "Informe o código do plano DVA", true},
-        {"DFCD", "Informe o código do Demonstrativo de Fluxo de Caixa Direto", false},
-        {"DFCI", "Informe o código do Demonstrativo de Fluxo de Caixa Indireto", false},
-        {"DLPA", "Informe o código do plano DLPA", false},
-    };
-    for (const auto& d : demonstrativos) {
-        // Every statement code links to the statement-plan register.
-        auto def = fw::GetDefinicao("CODIGODRE");
-        def.captionGrupo = "Demonstrações Contábeis";
-        def.naoImportar = !d.importar;
-        if (d.hint) {
-            def.caption = d.nome;
-            def.hint = d.hint;
-        }
-        campos.push_back(Campo(fmt::format("CODIGO{}", d.nome), std::move(def)));
-    }
-}
-
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
     return Campo(
         std::move(nome),
@@ -113,8 +57,8 @@ fw::DeclaracaoTela MontarDeclaracao() {
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
     d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
-    AdicionarGrupos(d.campos);
-    AdicionarDemonstrativos(d.campos);
+    AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
+    AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";

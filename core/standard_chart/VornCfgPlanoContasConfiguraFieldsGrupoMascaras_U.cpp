@@ -1,5 +1,7 @@
 #include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
 
+#include "framework/data/Dicionario.h"
+
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 
@@ -33,6 +35,68 @@ std::string TipoPadrao(int grupo) {
 }
 
 } // namespace
+
+void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo) {
+    const bool especifico = tipo == TnTipoPlanoConta::ntpcEspecifico;
+    const auto campo = [&](std::string nome, fw::TnFieldDefinicao def) {
+        campos.push_back({.nome = std::move(nome), .definicao = std::move(def)});
+    };
+    for (int n = 1; n <= 9; ++n) {
+        campo(fmt::format("MASCGRUPO{}", n), {.caption = fmt::format("Classificação do Grupo nr. {}", n),
+                                              .hint = fmt::format("Máscara contábil do grupo número {}", n),
+                                              .tipo = fw::TipoCampo::String,
+                                              .tamanho = 30,
+                                              .required = true,
+                                              .caracteresAceitos = "9."});
+        campo(fmt::format("NATURGRUPO{}", n),
+              {.caption = fmt::format("Natureza do Grupo nr. {}", n),
+               .hint =
+                   especifico ? fmt::format("Natureza do grupo contábil número {} (Devedor/Credor)", n) : "",
+               .tipo = fw::TipoCampo::Smallint,
+               .tamanho = especifico ? 1 : 2,
+               .required = true,
+               .listaValores = "Devedor=1;Credor=-1"});
+        campo(fmt::format("TIPOGRUPO{}", n),
+              {.caption = fmt::format("Tipo do Grupo nr. {}", n),
+               .hint = especifico
+                           ? fmt::format("Tipo do grupo contábil número {} (Ativo/Passivo/Demonstrativo)", n)
+                           : "",
+               .tipo = fw::TipoCampo::Smallint,
+               .tamanho = 1,
+               .required = true,
+               .listaValores = "Ativo=1;Passivo=2;Demonstrativo=3"});
+    }
+}
+
+void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo) {
+    const bool especifico = tipo == TnTipoPlanoConta::ntpcEspecifico;
+    struct Demonstrativo {
+        const char* nome;
+        const char* hint;
+        // The company chart's import leaves the cash-flow and DLPA plans out.
+        bool importarNoEspecifico;
+    };
+    const Demonstrativo demonstrativos[] = {
+        {"DRE", nullptr, true},
+        {"DRA", "Informe o código do plano de DRA", true},
+        {"DOAR", "Informe o código do plano de DOAR", true},
+        {"DVA", "Informe o código do plano DVA", true},
+        {"DFCD", "Informe o código do Demonstrativo de Fluxo de Caixa Direto", false},
+        {"DFCI", "Informe o código do Demonstrativo de Fluxo de Caixa Indireto", false},
+        {"DLPA", "Informe o código do plano DLPA", false},
+    };
+    for (const auto& d : demonstrativos) {
+        // Every statement code links to the statement-plan register.
+        auto def = fw::GetDefinicao("CODIGODRE");
+        def.captionGrupo = "Demonstrações Contábeis";
+        def.naoImportar = especifico && !d.importarNoEspecifico;
+        if (d.hint) {
+            def.caption = d.nome;
+            def.hint = especifico && std::string_view(d.nome) == "DRA" ? "" : d.hint;
+        }
+        campos.push_back({.nome = fmt::format("CODIGO{}", d.nome), .definicao = std::move(def)});
+    }
+}
 
 TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(
     fw::DeclaracaoTela& declaracao, TnTipoPlanoConta tipo)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -20,6 +21,11 @@ struct LayoutCampoGrupo {
     std::string grupoColuna;
     int colunas = 0;
 };
+
+// The 27 group fields as each chart declares them (captions, hints, value lists, accepted characters).
+void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo);
+// The seven statement-plan codes, in the order the rules walk them, linked to the statement-plan register.
+void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo);
 
 class TVornCfgPlanoContasConfiguraFieldsGrupoMascaras {
 public:

@@ -36,56 +36,6 @@ fw::CampoTela ContaIntervalo(std::string nome, std::string caption, std::string 
                                    .regras = {.habilitado = kNaInsercao}});
 }
 
-void AdicionarGrupos(std::vector<fw::CampoTela>& campos) {
-    for (int n = 1; n <= 9; ++n) {
-        campos.push_back(Campo(fmt::format("MASCGRUPO{}", n),
-                               {.caption = fmt::format("Classificação do Grupo nr. {}", n),
-                                .hint = fmt::format("Máscara contábil do grupo número {}", n),
-                                .tipo = fw::TipoCampo::String,
-                                .tamanho = 30,
-                                .required = true,
-                                .caracteresAceitos = "9."}));
-        campos.push_back(
-            Campo(fmt::format("NATURGRUPO{}", n), {.caption = fmt::format("Natureza do Grupo nr. {}", n),
-                                                   .tipo = fw::TipoCampo::Smallint,
-                                                   .tamanho = 2,
-                                                   .required = true,
-                                                   .listaValores = "Devedor=1;Credor=-1"}));
-        campos.push_back(
-            Campo(fmt::format("TIPOGRUPO{}", n), {.caption = fmt::format("Tipo do Grupo nr. {}", n),
-                                                  .tipo = fw::TipoCampo::Smallint,
-                                                  .tamanho = 1,
-                                                  .required = true,
-                                                  .listaValores = "Ativo=1;Passivo=2;Demonstrativo=3"}));
-    }
-}
-
-void AdicionarDemonstrativos(std::vector<fw::CampoTela>& campos) {
-    struct Demonstrativo {
-        const char* nome;
-        const char* hint;
-    };
-    const Demonstrativo demonstrativos[] = {
-        {"DRE", nullptr},
-        {"DRA", "Informe o código do plano de DRA"},
-        {"DOAR", "Informe o código do plano de DOAR"},
-        {"DVA", "Informe o código do plano DVA"},
-        {"DFCD", "Informe o código do Demonstrativo de Fluxo de Caixa Direto"},
-        {"DFCI", "Informe o código do Demonstrativo de Fluxo de Caixa Indireto"},
-        {"DLPA", "Informe o código do plano DLPA"},
-    };
-    for (const auto& d : demonstrativos) {
-        // Every statement code links to the statement-plan register.
-        auto def = fw::GetDefinicao("CODIGODRE");
-        def.captionGrupo = "Demonstrações Contábeis";
-        if (d.hint) {
-            def.caption = d.nome;
-            def.hint = d.hint;
-        }
-        campos.push_back(Campo(fmt::format("CODIGO{}", d.nome), std::move(def)));
-    }
-}
-
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
     return Campo(std::move(nome), {.caption = std::move(caption),
                                    .hint = std::move(hint),
@@ -130,8 +80,8 @@ fw::DeclaracaoTela MontarDeclaracao() {
     d.campos.push_back(ContaIntervalo("CONTAFINAL", "Conta Final",
                                       "Intervalo final para a numeração de contas deste plano padrão",
                                       "Valor para Conta Final Inválido!"));
-    AdicionarGrupos(d.campos);
-    AdicionarDemonstrativos(d.campos);
+    AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcPadrao);
+    AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcPadrao);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";

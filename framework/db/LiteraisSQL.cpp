@@ -256,4 +256,13 @@ std::string ValorParaFiltro(const Variant& v) {
     return ValorParaSQL(v, TipoCampo::Desconhecido);
 }
 
+std::string EscaparLike(std::string_view texto) {
+    std::string escapado;
+    for (const char c : texto) {
+        if (c == '%' || c == '_' || c == '\\') escapado += '\\';
+        escapado += c;
+    }
+    return escapado;
+}
+
 } // namespace fw

@@ -57,4 +57,8 @@ bool EhIdentificadorSQL(std::string_view nome);
 // control characters and invalid bytes shown as '?', so the message stays printable UTF-8.
 std::string TrechoParaMensagem(std::string_view texto);
 
+// The text with LIKE's wildcards and the escape itself taken literally, for a pattern written with
+// ESCAPE '\' (a bound value, never put into the statement text).
+std::string EscaparLike(std::string_view texto);
+
 } // namespace fw

@@ -20,16 +20,6 @@ bool Declarado(const TnDMClientDataSet& tela, std::string_view nome) {
                        [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
 }
 
-// The text with LIKE's wildcards and the escape itself taken literally (ESCAPE '\').
-std::string EscaparLike(std::string_view texto) {
-    std::string escapado;
-    for (const char c : texto) {
-        if (c == '%' || c == '_' || c == '\\') escapado += '\\';
-        escapado += c;
-    }
-    return escapado;
-}
-
 } // namespace
 
 namespace {
