@@ -188,7 +188,11 @@ export class VistaTela implements Vista {
       if (d.tipo === 'Blob') continue;
       const editor = new EditorCampo(
         d,
-        (e) => void this.executar(() => this.alterarCampo(e)),
+        (e) => {
+          // The value as typed now: answers to earlier changes may still rewrite the form meanwhile.
+          const valor = e.valor();
+          void this.executar(() => this.alterarCampo(e, valor));
+        },
         (e) => void this.executar(() => this.consultar(e)),
       );
       this.editores.set(d.nome.toLowerCase(), editor);
@@ -340,14 +344,17 @@ export class VistaTela implements Vista {
     for (const editor of this.editores.values()) editor.definir(linha ? valorDe(linha, editor.nome) : null);
   }
 
-  private aplicarEstado(estado: EstadoTela | null): void {
+  // `somente`: the fields the server changed; the others keep what the user typed since the call left.
+  private aplicarEstado(estado: EstadoTela | null, somente?: Linha): void {
     if (!estado) return;
     this.estado = estado;
     const editando = this.editando();
     for (const [nome, campo] of Object.entries(estado.campos ?? {})) {
       this.editores.get(nome.toLowerCase())?.aplicarEstado(campo, editando);
     }
-    if (editando && estado.registro) this.preencher(estado.registro);
+    if (editando && somente) {
+      for (const [nome, valor] of Object.entries(somente)) this.editores.get(nome.toLowerCase())?.definir(valor);
+    } else if (editando && estado.registro) this.preencher(estado.registro);
     this.el.classList.toggle('em-edicao', editando);
     this.atualizarBotoes();
     this.desenharAcoes();
@@ -423,11 +430,11 @@ export class VistaTela implements Vista {
     this.focarPrimeiroCampo();
   }
 
-  private async alterarCampo(editor: EditorCampo): Promise<void> {
+  private async alterarCampo(editor: EditorCampo, valor = editor.valor()): Promise<void> {
     if (!this.editando()) return;
     editor.mostrarErro('');
-    const estado = await this.comPerguntas((r) => this.api.campo(editor.nome, editor.valor(), r));
-    this.aplicarEstado(estado);
+    const estado = await this.comPerguntas((r) => this.api.campo(editor.nome, valor, r));
+    this.aplicarEstado(estado, estado?.alterados ?? {});
   }
 
   private async gravar(): Promise<void> {
@@ -435,6 +442,8 @@ export class VistaTela implements Vista {
     const estado = await this.comPerguntas((r) => this.api.gravar(r));
     if (!estado) return;
     this.aplicarEstado(estado);
+    // The saved row as the server keeps it: codes it gave, values its rules set.
+    if (estado.registro) this.preencher(estado.registro);
     this.aviso.textContent = 'Registro gravado';
     this.selecionada = estado.registro;
     this.atualizarBotoes();
