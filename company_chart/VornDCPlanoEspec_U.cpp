@@ -12,6 +12,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/DireitosWeb.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -377,6 +378,8 @@ TVornDCPlanoEspecCloud::TVornDCPlanoEspecCloud(Sessao& sessao) : TVornDCPlanoEsp
         Variant empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
         if (argumentos.contains("empresa")) empresa = Variant(argumentos.at("empresa").get<int>());
         if (empresa.IsNull()) throw EnParam("empresa", "Empresa não informada!");
+        // The lookup itself is open to every user; adding accounts takes the chart register's right.
+        web::ChecarDireitoClasse(GetSessao(), "TVornDMPlanoEspec");
         return nlohmann::json{{"contas", CriarContasPessoa(inscricao, empresa.AsInt())}};
     });
 }
