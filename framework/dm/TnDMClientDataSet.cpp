@@ -475,6 +475,14 @@ std::vector<TnDMClientDataSet*> TnDMClientDataSet::Detalhes() const {
     return lista;
 }
 
+std::vector<std::pair<TnDMClientDataSet*, std::vector<std::string>>>
+TnDMClientDataSet::LigacoesDetalhes() const {
+    std::vector<std::pair<TnDMClientDataSet*, std::vector<std::string>>> lista;
+    for (const auto& d : detalhes_)
+        lista.emplace_back(d.tela, d.ligacao);
+    return lista;
+}
+
 void TnDMClientDataSet::LigarDetalhe(Detalhe& detalhe) {
     auto& filho = *detalhe.tela;
     Encadear(filho.cds_, Evento::OnNewRecord, [this, &filho, ligacao = detalhe.ligacao] {

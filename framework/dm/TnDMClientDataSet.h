@@ -103,6 +103,8 @@ public:
     // equal this dataset's current row; a new detail row takes them from here. Opens it when this is open.
     TnDMClientDataSet& CriarDetalhe(std::string_view classe, std::string_view camposLigacao);
     std::vector<TnDMClientDataSet*> Detalhes() const;
+    // Each detail with the fields that link it, the declared ones and those created by code alike.
+    std::vector<std::pair<TnDMClientDataSet*, std::vector<std::string>>> LigacoesDetalhes() const;
 
 protected:
     virtual void AntesConfigurar();

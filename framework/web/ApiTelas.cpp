@@ -296,8 +296,12 @@ nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
             paginas.push_back(grupo);
     }
     auto detalhes = nlohmann::json::array();
-    for (const auto& d : declaracao.detalhes)
-        detalhes.push_back({{"classe", d.classe}, {"camposLigacao", ListaJson(d.camposLigacao)}});
+    for (const auto& [detalhe, ligacao] : tela.LigacoesDetalhes()) {
+        auto camposLigacao = nlohmann::json::array();
+        for (const auto& c : ligacao)
+            camposLigacao.push_back(c);
+        detalhes.push_back({{"classe", detalhe->NomeClasse()}, {"camposLigacao", std::move(camposLigacao)}});
+    }
     auto* form = ctx.GetSessao().Servico<FormulariosAbertos>().FormDe(tela);
     std::string caption = form ? form->Caption() : std::string();
     if (caption.empty() && declaracao.menu) caption = declaracao.menu->caption;

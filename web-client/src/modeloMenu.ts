@@ -37,8 +37,8 @@ export function montarMenus(menu: NoMenu, formulario: FormularioMenu | null): Me
     .filter((t) => t.visivel)
     .map((t) => {
       const nome = lerAcelerador(t.caption).texto;
-      const no = menu.filhos.find((f) => mesmoNome(f.nome, nome));
-      const itens = no ? itensDoNo(no) : [];
+      // "01 Cadastros" and "10 Cadastros" are two categories of the tree and one menu of the main form.
+      const itens = menu.filhos.filter((f) => mesmoNome(f.nome, nome)).flatMap(itensDoNo);
       for (const d of desabilitados.filter((d) => mesmoNome(d.pai, nome))) {
         const existente = itens.find((i) => mesmoNome(lerAcelerador(i.caption).texto, d.caption));
         if (existente) existente.desabilitado = true;
