@@ -1,0 +1,18 @@
+#pragma once
+// The exchange with the translator engine, created by class name: the Portuguese term goes in, the
+// translation comes back.
+
+#include "framework/session/Sessao.h"
+
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+inline constexpr const char* kClasseTradutor = "TnDPGoogleTradutor";
+
+// The translation of `termoOriginal`; nullopt when the engine gave none. Raises ENError when no translator
+// is installed.
+std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOriginal);
+
+} // namespace vorn
