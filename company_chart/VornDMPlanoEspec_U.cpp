@@ -340,14 +340,7 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao)
     classificacao_.SetTabela("PLANOESPEC");
     classificacao_.SetPrimeiroNivel1(true);
     classificacao_.SetPrimeiroNivelAnalitico(false);
-    using M = fw::MensagemClassificacao;
-    classificacao_.SetMensagem(M::ContaExistente, "Conta existente!");
-    classificacao_.SetMensagem(M::FaltaTituloNivelAnterior, "Falta conta título nivel anterior!");
-    classificacao_.SetMensagem(M::PrimeiroNivelTitulo, "Contas c/ 1 nível devem ser Título!");
-    classificacao_.SetMensagem(M::FaltaContaTitulo, "Falta conta título!");
-    classificacao_.SetMensagem(M::ContaNaoEncontrada, "Conta não encontrada!");
-    classificacao_.SetMensagem(M::ClassificacaoDeTitulo, "Classificação já existe para conta título!");
-    classificacao_.SetMensagem(M::ContaComSubordinadas, "Conta com subordinadas no plano!");
+    // The checker's standard messages are the ones these screens show.
 
     const auto cfg = [this](auto membro) {
         return [this, membro] { return Variant(CfgPlanoEspec().*membro); };
