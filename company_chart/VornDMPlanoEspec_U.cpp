@@ -1,6 +1,6 @@
 #include "company_chart/VornDMPlanoEspec_U.h"
 
-#include "company_chart/NumeracaoPlanoEspec.h"
+#include "company_chart/NumeracaoPlanoEmpresa.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/base/InscricaoFederal.h"
@@ -547,13 +547,8 @@ std::string TVornDMPlanoEspec::GetMask(int grupo) const {
 
 void TVornDMPlanoEspec::ClassificacaoDigitada(TnField& campo, const std::string& texto) {
     const int grupo = fw::NumeroGrupo(texto);
-    const auto mascara = GetMask(grupo == 0 ? 1 : grupo);
-    if (mascara.empty()) {
-        campo.SetValue(Variant(texto));
-        return;
-    }
     try {
-        campo.SetValue(Variant(fw::FormatarClassificacao(mascara, texto)));
+        campo.SetValue(Variant(fw::FormatarClassificacaoDigitada(GetMask(grupo == 0 ? 1 : grupo), texto)));
     } catch (const fw::EClassificacaoInvalida& e) {
         throw fw::EnField(kClassif, e.what());
     }

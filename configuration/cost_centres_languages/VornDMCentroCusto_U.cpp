@@ -170,13 +170,8 @@ std::string TVornDMCentroCusto::ClassifContaDoKeyUp(char32_t tecla, std::string_
 
 void TVornDMCentroCusto::ClassificacaoDigitada(fw::TnField& campo, const std::string& texto) {
     const int grupo = fw::NumeroGrupo(texto);
-    const auto mascara = GetMask(grupo == 0 ? 1 : grupo);
-    if (mascara.empty()) {
-        campo.SetValue(Variant(texto));
-        return;
-    }
     try {
-        campo.SetValue(Variant(fw::FormatarClassificacao(mascara, texto)));
+        campo.SetValue(Variant(fw::FormatarClassificacaoDigitada(GetMask(grupo == 0 ? 1 : grupo), texto)));
     } catch (const fw::EClassificacaoInvalida& e) {
         throw ErroClassificacao(e);
     }

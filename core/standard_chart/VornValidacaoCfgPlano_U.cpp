@@ -37,10 +37,8 @@ void FormatarAoDigitar(fw::TnField& campo) {
     campo.SetOnSetText([](fw::TnField& f, const std::string& texto) {
         const auto mascara = MascaraGrupoDoTexto(f.DataSet(), texto);
         try {
-            f.SetValue(
-                texto.empty()
-                    ? fw::Variant{}
-                    : fw::Variant(mascara.empty() ? texto : fw::FormatarClassificacao(mascara, texto)));
+            f.SetValue(texto.empty() ? fw::Variant{}
+                                     : fw::Variant(fw::FormatarClassificacaoDigitada(mascara, texto)));
         } catch (const fw::EClassificacaoInvalida& e) {
             throw fw::EnField(f.Nome(), e.what());
         }

@@ -157,6 +157,10 @@ std::string FormatarClassificacao(std::string_view mascara, std::string_view tex
     return resultado;
 }
 
+std::string FormatarClassificacaoDigitada(std::string_view mascara, std::string_view texto) {
+    return mascara.empty() ? std::string(texto) : FormatarClassificacao(mascara, texto);
+}
+
 std::string RetirarUltimoNivelClassificacao(std::string_view classificacao) {
     const auto ultimoPonto = classificacao.rfind('.');
     if (ultimoPonto == std::string_view::npos) return {};

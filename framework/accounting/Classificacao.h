@@ -40,6 +40,10 @@ std::vector<int> LargurasNiveis(std::string_view mascara);
 // its level, more levels than the mask or digits left over. Empty text gives "".
 std::string FormatarClassificacao(std::string_view mascara, std::string_view texto);
 
+// What a classification field stores of typed text: laid out with the mask, or as typed when there is no
+// mask (a group not configured). Throws as FormatarClassificacao.
+std::string FormatarClassificacaoDigitada(std::string_view mascara, std::string_view texto);
+
 // The parent classification: "1.1.1.01" gives "1.1.1"; the top level gives "".
 std::string RetirarUltimoNivelClassificacao(std::string_view classificacao);
 
