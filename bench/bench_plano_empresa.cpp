@@ -235,5 +235,5 @@ int Rodar(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return ExecutarPrograma("bench_plano_espec", argc, argv, Rodar);
+    return ExecutarPrograma("bench_plano_empresa", argc, argv, Rodar);
 }

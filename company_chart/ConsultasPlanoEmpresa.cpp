@@ -1,4 +1,4 @@
-#include "company_chart/ConsultasPlanoEspec.h"
+#include "company_chart/ConsultasPlanoEmpresa.h"
 
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"

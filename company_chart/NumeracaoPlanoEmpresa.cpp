@@ -1,4 +1,4 @@
-#include "company_chart/NumeracaoPlanoEspec.h"
+#include "company_chart/NumeracaoPlanoEmpresa.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "company_chart/VornDCDRE_U.h"
 
-#include "company_chart/ConsultasPlanoEspec.h"
+#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "company_chart/TextoClassificado.h"
 #include "framework/session/Personalizacao.h"
 

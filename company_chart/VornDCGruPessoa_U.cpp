@@ -1,6 +1,6 @@
 #include "company_chart/VornDCGruPessoa_U.h"
 
-#include "company_chart/ConsultasPlanoEspec.h"
+#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "framework/session/Personalizacao.h"
 
 namespace fw {

@@ -1,6 +1,6 @@
 #include "company_chart/VornDCPlanoEspec_U.h"
 
-#include "company_chart/ConsultasPlanoEspec.h"
+#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "company_chart/TextoClassificado.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"

@@ -1,6 +1,6 @@
 #include "company_chart/VornDMCalcPlanoEspec_U.h"
 
-#include "company_chart/ConsultasPlanoEspec.h"
+#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Personalizacao.h"

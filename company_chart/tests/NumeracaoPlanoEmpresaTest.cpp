@@ -1,6 +1,6 @@
 // The code proposed for a new company account against the reserved ranges and the free zone.
 
-#include "company_chart/NumeracaoPlanoEspec.h"
+#include "company_chart/NumeracaoPlanoEmpresa.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The company chart screen over a real database (SQLite, or PostgreSQL with VORN_TEST_DB): two companies, one
 // with its own chart and one following a standard chart with client and supplier groups.
 
-#include "company_chart/NumeracaoPlanoEspec.h"
+#include "company_chart/NumeracaoPlanoEmpresa.h"
 #include "company_chart/VornDMPlanoEspec_U.h"
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 #include "framework/accounting/Classificacao.h"
