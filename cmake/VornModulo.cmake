@@ -4,14 +4,14 @@ set(VORN_PASTA_MODULOS ${CMAKE_BINARY_DIR}/lib/modulos)
 # Libraries built only for the tests of the loader and of the program; never in the module folder.
 set(VORN_PASTA_MODULOS_TESTE ${CMAKE_BINARY_DIR}/lib/modulos-teste)
 
-# vorn_add_modulo(NAME <lib> PASTAS <folders...> [MODULO <text>] [LIBS <libs...>] [TESTES <folder glob>]
+# vorn_add_modulo(NAME <lib> PASTAS <folders...> [MODULO <text>] [LIBS <libs...>] [TESTES <folder globs...>]
 #                 [SAIDA <dir>])
 # Builds every *.cpp directly in each of PASTAS into the shared library <lib>, with the exported C function
 # VornModulo() answering MODULO ("npmVorn" unless given; several identifiers separated by ";" or ","), so
-# that units never write it. TESTES names the folder (a glob such as core/*/tests is allowed) whose *.cpp
+# that units never write it. TESTES names the folders (globs such as core/*/tests are allowed) whose *.cpp
 # make the library's test binary test_<lib in lower case>.
 function(vorn_add_modulo)
-  cmake_parse_arguments(M "" "NAME;MODULO;TESTES;SAIDA" "PASTAS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME;MODULO;SAIDA" "PASTAS;LIBS;TESTES" ${ARGN})
   if(NOT M_MODULO)
     set(M_MODULO npmVorn)
   endif()
@@ -48,8 +48,12 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
   set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${M_SAIDA}
                                              INSTALL_RPATH "$ORIGIN:$ORIGIN/..")
   if(M_TESTES)
-    cmake_path(ABSOLUTE_PATH M_TESTES)
+    set(_pastasTeste)
+    foreach(_t ${M_TESTES})
+      cmake_path(ABSOLUTE_PATH _t)
+      list(APPEND _pastasTeste ${_t})
+    endforeach()
     string(TOLOWER ${M_NAME} _nome)
-    vorn_add_tests(NAME test_${_nome} DIR ${M_TESTES} LIBS ${M_NAME})
+    vorn_add_tests(NAME test_${_nome} DIR ${_pastasTeste} LIBS ${M_NAME})
   endif()
 endfunction()
