@@ -1,5 +1,7 @@
 #include "shell/VornSMenu_U.h"
 
+#include "framework/accounting/ConfiguracaoCtb.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/IniFile.h"
@@ -227,11 +229,7 @@ bool FiltroLctoCtbAtivo(fw::Sessao& sessao) {
 }
 
 bool ChecarConfiguracaoCtb(fw::Sessao& sessao, std::int64_t codigoEmpresa) {
-    if (codigoEmpresa <= 0) return false;
-    // Installations without the company configuration table have nothing to check against.
-    if (!fw::ColunaExisteNoBanco(sessao.GetConexao(), "CFGEMPRESACTB", "CODIGOEMPRESA")) return true;
-    return sessao.SQL().PegarTemRegistro("CFGEMPRESACTB", "CODIGOEMPRESA", "CODIGOEMPRESA = :pEmpresa",
-                                         {fw::Variant(codigoEmpresa)});
+    return fw::ChecarConfiguracaoCtb(sessao, codigoEmpresa);
 }
 
 // ---- The form ----
@@ -311,9 +309,10 @@ void TVornSMenu::ConfigurarEmpresa() {
     if (!ShowFormModal(kClasseCfgEmpresa)) return;
     if (!checagem_(sessao_, LerInteiroGlobal("gCodigoEmpresaAtiva"))) {
         CancelarSelecaoEmpresa();
-        throw fw::ENError(
-            "A configuração contábil da empresa não está completa. A seleção da empresa foi cancelada.");
+        throw fw::ENError(std::string(fw::msg::VornSCancelamentoSelecaoEmpresa));
     }
+    // The batch and cost-centre settings the menu shows come from the configuration just saved.
+    fw::AtualizarConfiguracaoCtb(sessao_);
     ConfigurarVisualMenu();
 }
 

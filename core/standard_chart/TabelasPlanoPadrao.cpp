@@ -1,6 +1,6 @@
-// Tables of the standard charts: the accounts (the columns the company chart and its configurations read;
-// the standard chart screen completes them), their calculated accounts and the standard accounts each
-// company declines. Also the least of the company tables this library writes or reads.
+// Tables of the standard charts: the accounts, their complete descriptions, saved DRE links, referential
+// links and correlated sub-accounts, their calculated accounts and the standard accounts each company
+// declines. Also the least of the company tables this library writes or reads.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -15,17 +15,88 @@ using irmaos::Texto;
 
 TabelaDef PlanoPadrao() {
     TabelaDef t{.nome = "PLANOPADRAO", .chavePrimaria = {"CODIGOPADRAO", "CONTACTB"}};
-    t.colunas = {
-        Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint), Obrigatoria("CONTACTB", TipoColuna::Bigint),
-        Obrigatoria("TIPOCONTA", TipoColuna::Smallint),    Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
-        Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),  Texto("APELIDOCONTA", 30),
-        Coluna("TIPOCONTACALC", TipoColuna::Smallint),     Coluna("NATURSALDO", TipoColuna::Smallint)};
+    // Columns the screen requires are nullable here: rows written by older steps and imports keep loading.
+    t.colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
+                 Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                 Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
+                 Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
+                 Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),
+                 Texto("APELIDOCONTA", 30),
+                 Coluna("TIPOCONTACALC", TipoColuna::Smallint),
+                 Coluna("NATURSALDO", TipoColuna::Smallint),
+                 Coluna("EMITIRBALANCO", TipoColuna::Smallint),
+                 Coluna("CTRLSALDO", TipoColuna::Smallint),
+                 Coluna("TIPOCOTACAO", TipoColuna::Smallint),
+                 Coluna("COTACAO", TipoColuna::Smallint),
+                 Texto("CONTAIMOB", 1),
+                 Coluna("NATURIMOB", TipoColuna::Smallint),
+                 Coluna("TIPOENCARGO", TipoColuna::Smallint),
+                 Coluna("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
+                 Coluna("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
     for (const char* s : {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"}) {
         t.colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
         t.colunas.push_back(Coluna(std::string("CONTA") + s, TipoColuna::Bigint));
     }
+    for (auto c : {Coluna("DATAHORACADAST", TipoColuna::DateTime),
+                   Coluna("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
+                   Texto("AJUSTEVALORPRESENTE", 1), Coluna("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
+                   Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
+        t.colunas.push_back(std::move(c));
     t.indices = {{.nome = "IX_PLANOPADRAO_CLASSIF", .colunas = {"CODIGOPADRAO", "CLASSIFCONTA"}}};
     return t;
+}
+
+// Details of one standard account go with it.
+ChaveEstrangeiraDef DaContaPadrao(std::string nome) {
+    return {.nome = std::move(nome),
+            .colunas = {"CODIGOPADRAO", "CONTACTB"},
+            .tabelaRef = "PLANOPADRAO",
+            .cascata = true};
+}
+
+TabelaDef PlanoPadraoDescr() {
+    return {.nome = "PLANOPADRAODESCR",
+            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Coluna("DESCRCOMPLCONTA", TipoColuna::Memo)},
+            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB"},
+            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAODESCR_CONTA")}};
+}
+
+// The DRE line each standard account had under a DRE plan, kept to be restored when the chart returns to
+// that plan. No foreign key: the saved links outlive a plan change, not an account.
+TabelaDef PlanoPadraoPlanoDre() {
+    return {.nome = "PLANOPADRAOPLANODRE",
+            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIGODRE", TipoColuna::Smallint),
+                        Coluna("CONTADRE", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIGODRE"}};
+}
+
+// Links of a standard account to accounts of referential charts.
+TabelaDef PlanoPadraoPlanoRefer() {
+    return {.nome = "PLANOPADRAOPLANOREFER",
+            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIGOPLANOREFER", TipoColuna::Integer),
+                        Obrigatoria("CODIGOCONTA", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIGOPLANOREFER", "CODIGOCONTA"},
+            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAOPLANOREFER_CONTA")}};
+}
+
+// Correlated sub-accounts of a main standard account; a sub-account in use keeps its account.
+TabelaDef PlanoPadraoSubConta() {
+    return {.nome = "PLANOPADRAOSUBCONTA",
+            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIDENTGRUPO", TipoColuna::Integer),
+                        Obrigatoria("CONTACTBSUB", TipoColuna::Bigint), Texto("NATUREZA", 2)},
+            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIDENTGRUPO", "CONTACTBSUB"},
+            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAOSUBCONTA_CONTA"),
+                                   {.nome = "FK_PLANOPADRAOSUBCONTA_SUB",
+                                    .colunas = {"CODIGOPADRAO", "CONTACTBSUB"},
+                                    .tabelaRef = "PLANOPADRAO"}}};
 }
 
 // Components of a calculated standard account: each is added (1) or subtracted (2).
@@ -61,21 +132,55 @@ TabelaDef PlanoEspecPlanoAnterior() {
             .dono = false};
 }
 
-// The company's closing configuration: its counterpart account may not be deactivated.
-TabelaDef CfgZeramentoCtb() {
-    return {.nome = "CFGZERAMENTOCTB",
+// The company accounts' DRE lines kept per DRE plan, written when a standard chart changes its DRE plan.
+TabelaDef PlanoEspecPlanoDre() {
+    return {.nome = "PLANOESPECPLANODRE",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Coluna("CONTACTBCONPART", TipoColuna::Bigint)},
-            .chavePrimaria = {"CODIGOEMPRESA"},
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIGODRE", TipoColuna::Smallint),
+                        Coluna("CONTADRE", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CODIGODRE"},
             .dono = false};
+}
+
+// The company's closing configuration: how the year-end entries zero the result accounts (TIPOLCTOCTB 1
+// single, 2 double entry), against which counterpart account (which therefore may not be deactivated), with
+// which histories, and which first-level groups ("1" / "0") and further classifications are zeroed. The
+// screen requires the type, account and histories; the columns take rows written by other means too.
+TabelaDef CfgZeramentoCtb() {
+    TabelaDef t{.nome = "CFGZERAMENTOCTB", .chavePrimaria = {"CODIGOEMPRESA"}};
+    t.colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                 Coluna("TIPOLCTOCTB", TipoColuna::Smallint),
+                 Coluna("CONTACTBCONPART", TipoColuna::Bigint),
+                 Coluna("CODIGOHISTCTBCONPART", TipoColuna::Smallint),
+                 Texto("COMPLHISTCONPART", 300),
+                 Coluna("CODIGOHISTCTBCONREST", TipoColuna::Smallint),
+                 Texto("COMPLHISTCONREST", 300)};
+    const auto simNao = [](std::string nome) {
+        return ColunaDef{.nome = std::move(nome),
+                         .tipo = TipoColuna::Texto,
+                         .tamanho = 1,
+                         .notNull = true,
+                         .padrao = "'0'"};
+    };
+    for (int grupo = 1; grupo <= 9; ++grupo)
+        t.colunas.push_back(simNao("ZERAGRUPO" + std::to_string(grupo)));
+    t.colunas.push_back(Texto("ZERAGRUPOOUTROS", 300));
+    t.colunas.push_back(simNao("GERALCTOAUTO"));
+    return t;
 }
 
 } // namespace
 
 static const RegistrarTabela registroPlanoPadrao{PlanoPadrao()};
+static const RegistrarTabela registroPlanoPadraoDescr{PlanoPadraoDescr()};
+static const RegistrarTabela registroPlanoPadraoPlanoDre{PlanoPadraoPlanoDre()};
+static const RegistrarTabela registroPlanoPadraoPlanoRefer{PlanoPadraoPlanoRefer()};
+static const RegistrarTabela registroPlanoPadraoSubConta{PlanoPadraoSubConta()};
 static const RegistrarTabela registroCalcPlanoPadrao{CalcPlanoPadrao()};
 static const RegistrarTabela registroContaExcluida{ContaExcluida()};
 static const RegistrarTabela registroPlanoEspecPlanoAnterior{PlanoEspecPlanoAnterior()};
+static const RegistrarTabela registroPlanoEspecPlanoDre{PlanoEspecPlanoDre()};
 static const RegistrarTabela registroCfgZeramentoCtb{CfgZeramentoCtb()};
 
 } // namespace fw

@@ -90,17 +90,30 @@ TabelaDef PlanoEspec() {
     return t;
 }
 
-// The company's accounting configuration, one row per company; its screen's module completes it.
+// The company's accounting configuration, one row per company. Yes/no columns hold '1' / '0'; the defaults
+// are those a new row gets on the configuration screen.
 TabelaDef CfgEmpresaCtb() {
+    const auto simNao = [](std::string nome, const char* padrao) {
+        auto c = Texto(std::move(nome), 1);
+        c.padrao = padrao;
+        return c;
+    };
+    auto controlaFecham = Coluna("CONTROLAFECHAM", TipoColuna::Smallint);
+    controlaFecham.padrao = "1";
     return {.nome = "CFGEMPRESACTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Coluna("CODIGOPADRAO", TipoColuna::Smallint), Texto("UTILLOTE", 1),
-                        Texto("INFORMAORIGEMLCTOCTB", 1), Texto("UTILCENTROCUSTO", 1),
+                        Coluna("CODIGOPADRAO", TipoColuna::Smallint), simNao("UTILLOTE", "'0'"),
+                        simNao("INFORMAORIGEMLCTOCTB", "'0'"), simNao("UTILCENTROCUSTO", "'0'"),
                         Coluna("FORMAGERACAOPLANOCONTA", TipoColuna::Smallint),
                         Coluna("DATAINICIALEXERC", TipoColuna::Date),
-                        Coluna("DATAFINALEXERC", TipoColuna::Date)},
-            .chavePrimaria = {"CODIGOEMPRESA"},
-            .dono = false};
+                        Coluna("DATAFINALEXERC", TipoColuna::Date), simNao("INFORMACODIGOKAF", "'0'"),
+                        simNao("NUMERODCTO", "'0'"), simNao("UTILDIFERENCALCTOCTB", "'1'"),
+                        simNao("UTILLISTAULTIMOSLCTOCTB", "'0'"), simNao("EXIBEDESCTITDEBCRED", "'1'"),
+                        Coluna("INICIOUTILCENTROCUSTO", TipoColuna::Date), controlaFecham,
+                        simNao("CONSOLIDACONTACAIXA", "'0'"), Coluna("CODIGOCONT", TipoColuna::Smallint),
+                        Coluna("DATAINICIALLCTOUSU", TipoColuna::Date),
+                        Coluna("DATAFINALLCTOUSU", TipoColuna::Date)},
+            .chavePrimaria = {"CODIGOEMPRESA"}};
 }
 
 // Client and supplier groups: one interval of reduced codes for clients and one for suppliers.

@@ -3,6 +3,7 @@
 
 #include "shell/VornSMenu_U.h"
 
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/IniFile.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -277,26 +278,56 @@ TEST_F(VornSMenuTest, ConfiguracaoDaEmpresa) {
 
     const fw::RegistrarClasse<TelaTeste> reg{"TVornDMCfgEmpresaCtb"};
     auto& forms = sessao_.Servico<fw::FormulariosAbertos>();
-    forms.SetRoteiroModal([](fw::TnFrmVisual& f) { f.SetModalResult(fw::resultado_modal::Ok); });
-    fw::GarantirEsquema(sessao_.GetConexao(),
-                        {fw::TabelaDef{.nome = "CFGEMPRESACTB",
-                                       .colunas = {{.nome = "CODIGOEMPRESA", .notNull = true}},
-                                       .chavePrimaria = {"CODIGOEMPRESA"},
-                                       .dono = false}});
-    fw::ExecutarSQLDireto(sessao_.GetConexao(), "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (7)");
-    sessao_.Selecao().SetParam("CodigoEmpresa", fw::Variant(8));
+    int resultado = fw::resultado_modal::Ok;
+    forms.SetRoteiroModal([&](fw::TnFrmVisual& f) { f.SetModalResult(resultado); });
+    auto& con = sessao_.GetConexao();
+    fw::GarantirEsquema(con, {*fw::RegistroEsquema::Instancia().Achar("CFGEMPRESACTB")});
+    // 7: usable, with batches and cost centres; 9: a fiscal year without its end.
+    fw::ExecutarSQLDireto(con, "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                               "UTILLOTE, UTILCENTROCUSTO) VALUES (7, '2025-01-01', '2025-12-31', '1', '1')");
+    fw::ExecutarSQLDireto(
+        con, "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC) VALUES (9, '2025-01-01')");
 
-    // Company 8 has no accounting configuration: its selection is undone.
-    Globais().Gravar("gCodigoEmpresaAtiva", "8");
-    EXPECT_THROW(Form().actShowForm(Acao("actTVornDMCfgEmpresaCtb")), fw::ENError);
-    EXPECT_FALSE(sessao_.Selecao().TemParam("CodigoEmpresa"));
-    EXPECT_EQ(Globais().Ler("gCodigoEmpresaAtiva"), "0");
+    // A company without a usable configuration has its selection undone.
+    for (const char* empresa : {"8", "9", "0"}) {
+        SCOPED_TRACE(empresa);
+        sessao_.Selecao().SetParam("CodigoEmpresa", fw::Variant(empresa));
+        Globais().Gravar("gCodigoEmpresaAtiva", empresa);
+        try {
+            Form().actShowForm(Acao("actTVornDMCfgEmpresaCtb"));
+            ADD_FAILURE() << "sem erro";
+        } catch (const fw::ENError& e) {
+            EXPECT_STREQ(
+                e.what(),
+                "A configuração contábil da empresa não está completa. A seleção da empresa foi cancelada.");
+        }
+        EXPECT_FALSE(sessao_.Selecao().TemParam("CodigoEmpresa"));
+        EXPECT_EQ(Globais().Ler("gCodigoEmpresaAtiva"), "0");
+    }
 
-    // Company 7 has one: the status is refreshed.
+    // Company 7: the menu takes the saved settings, and the status bar is refreshed.
     Globais().Gravar("gCodigoEmpresaAtiva", "7");
-    Globais().Gravar("gUTILLOTE", "1");
+    Globais().Gravar("gUTILLOTE", "0");
+    Globais().Gravar("gUTILCENTROCUSTO", "0");
+    sessao_.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant("01/03/2025"));
+    sessao_.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant("31/03/2025"));
     Form().actShowForm(Acao("actTVornDMCfgEmpresaCtb"));
+    EXPECT_EQ(Globais().Ler("gUTILLOTE"), "1");
     EXPECT_TRUE(Acao("actTVornDMLoteCtb").Enabled());
+    EXPECT_TRUE(Acao("actTVornDMCentroCusto").Enabled());
+    EXPECT_EQ(Form().StatusPanel(4), "Período: 01/03/2025 a 31/03/2025");
+
+    // Saved without batches (the screen tells the caches), then confirmed: the batch action goes off.
+    fw::ExecutarSQLDireto(con, "UPDATE CFGEMPRESACTB SET UTILLOTE = '0' WHERE CODIGOEMPRESA = 7");
+    fw::TnUtilCtb::NotificarAlteracao(7);
+    Form().actShowForm(Acao("actTVornDMCfgEmpresaCtb"));
+    EXPECT_FALSE(Acao("actTVornDMLoteCtb").Enabled());
+
+    // Cancelled: nothing changes, not even for a company that has no configuration.
+    resultado = fw::resultado_modal::Cancelar;
+    Globais().Gravar("gCodigoEmpresaAtiva", "8");
+    EXPECT_NO_THROW(Form().actShowForm(Acao("actTVornDMCfgEmpresaCtb")));
+    EXPECT_EQ(Globais().Ler("gCodigoEmpresaAtiva"), "8");
     forms.SetRoteiroModal({});
 }
 

@@ -1,0 +1,366 @@
+#include "configuration/company/VornDMCfgEmpresaCtb_U.h"
+
+#include "configuration/company/TelasOpcoes.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/data/Dicionario.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <charconv>
+#include <cstdint>
+#include <fmt/format.h>
+#include <limits>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasse = "TVornDMCfgEmpresaCtb";
+constexpr const char* kSimNao = "Sim=1;Não=0";
+constexpr const char* kModuloNurex = "EXTERNO(\"VALIDARMODULOATUAL\" , [\"npmNurex\"])";
+constexpr const char* kSemLctoNurex = "NOT( EXTERNO(\"PEGARLCTOCTBNUREX\" , [CODIGOEMPRESA]) )";
+
+enum class Modo { Desktop, Web };
+
+fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+    return {.nome = std::move(nome), .definicao = std::move(def)};
+}
+
+fw::TnFieldDefinicao SimNao(std::string caption, const char* padrao, std::string grupo = {}) {
+    return {.caption = std::move(caption),
+            .tipo = fw::TipoCampo::String,
+            .tamanho = 1,
+            .required = true,
+            .padrao = fw::Variant(padrao),
+            .listaValores = kSimNao,
+            .captionGrupo = std::move(grupo)};
+}
+
+fw::TnFieldDefinicao DataCampo(std::string caption, bool obrigatoria) {
+    return {.caption = std::move(caption), .tipo = fw::TipoCampo::Date, .required = obrigatoria};
+}
+
+// The web client enables the company, chart and fiscal-year fields from HabilitarCamposAjax instead of
+// the rules, and proposes no dates.
+fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
+    const bool web = modo == Modo::Web;
+    fw::DeclaracaoTela d{.tabela = "CFGEMPRESACTB",
+                         .alias = "t_t",
+                         .chave = "CODIGOEMPRESA",
+                         .verificaSelecao = "CodigoEmpresa"};
+
+    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
+    empresa.required = true;
+    if (!web) {
+        empresa.regras.habilitado = kModuloNurex;
+        empresa.regras.visivel = fmt::format("NOT( {} )", kModuloNurex);
+    }
+    d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
+
+    fw::TnFieldDefinicao padrao{
+        .caption = "Plano de Contas Padrão",
+        .hint =
+            "Informe código do plano contábil padrão. Para utilizar plano específico deixe o campo em branco",
+        .tipo = fw::TipoCampo::Smallint,
+        .tamanho = 4,
+        .classeConsulta = "VornDCCfgPlanoPadrao",
+        .camposChave = "CodigoPadrao",
+        .camposLigacao = "CODIGOPADRAO",
+        .campoResultado = "DescrPlano"};
+    if (!web) padrao.regras.habilitado = kSemLctoNurex;
+    padrao.regras.limpar = "IGUAL( CODIGOPADRAO , 0 )";
+    d.campos.push_back(Campo("CODIGOPADRAO", std::move(padrao)));
+
+    fw::TnFieldDefinicao forma{.caption = "Geração do plano de contas em arquivos",
+                               .tipo = fw::TipoCampo::Smallint,
+                               .required = true,
+                               .listaValores = "Código da Conta Contábil=1;Classificação da Conta Contábil=2;"
+                                               "Classificação e Código da Conta Contábil=3"};
+    if (!web)
+        forma.regras.habilitado = fmt::format(
+            "OR([{}, NOT( EXTERNO(\"PEGARFORMAGERACAOPLANOCONTA\" , [CODIGOEMPRESA]) )])", kSemLctoNurex);
+    d.campos.push_back(Campo("FORMAGERACAOPLANOCONTA", std::move(forma)));
+
+    auto inicio = DataCampo("Data Inicial do Exercício Social", true);
+    auto fim = DataCampo("Data Final do Exercício Social", true);
+    if (!web) {
+        inicio.regras.habilitado = kSemLctoNurex;
+        // Proposed, not forced: the user may type another fiscal year.
+        inicio.regras.valorProposto =
+            "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAINICIAL\", CODIGOEMPRESA])";
+        fim.regras.valorProposto = "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAFINAL\", CODIGOEMPRESA])";
+    }
+    d.campos.push_back(Campo("DATAINICIALEXERC", std::move(inicio)));
+    d.campos.push_back(Campo("DATAFINALEXERC", std::move(fim)));
+
+    d.campos.push_back(
+        Campo("INFORMAORIGEMLCTOCTB", SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
+    d.campos.push_back(Campo("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
+    d.campos.push_back(Campo("NUMERODCTO", SimNao("Informa Número Documento", "0")));
+    auto diferencas = SimNao("Utiliza Controle de Diferenças", "1");
+    diferencas.hint = "Informe SIM para as diferenças serem mostradas rapidamente na janela de digitação dos "
+                      "lançamentos.";
+    d.campos.push_back(Campo("UTILDIFERENCALCTOCTB", std::move(diferencas)));
+    d.campos.push_back(Campo("UTILLOTE", SimNao("Informa Lote", "0")));
+    auto lista = fw::GetDefinicao("DICSIMNAO");
+    lista.caption = "Utiliza Lista dos Últimos Lançamentos";
+    lista.required = true;
+    lista.padrao = fw::Variant("0");
+    d.campos.push_back(Campo("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
+    d.campos.push_back(
+        Campo("EXIBEDESCTITDEBCRED", {.caption = "Mostrar Saldo e/ou Conta Sintética",
+                                      .tipo = fw::TipoCampo::String,
+                                      .tamanho = 1,
+                                      .required = true,
+                                      .padrao = fw::Variant("1"),
+                                      .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
+
+    d.campos.push_back(Campo(
+        "UTILCENTROCUSTO", SimNao("Utiliza Centro de Custo", "0", "Controle Gerencial por Centro de Custo")));
+    auto inicioCentro = DataCampo("Data Inicial Centro de Custo", false);
+    inicioCentro.regras.habilitado = "IGUAL( UTILCENTROCUSTO , 1 )";
+    inicioCentro.regras.requerido = "IGUAL( UTILCENTROCUSTO , 1 )";
+    inicioCentro.regras.limpar = "DIFERENTE( UTILCENTROCUSTO , 1 )";
+    d.campos.push_back(Campo("INICIOUTILCENTROCUSTO", std::move(inicioCentro)));
+
+    d.campos.push_back(Campo("CONTROLAFECHAM", {.caption = "Fechamento de Débito/Crédito",
+                                                .tipo = fw::TipoCampo::Smallint,
+                                                .tamanho = 1,
+                                                .required = true,
+                                                .padrao = fw::Variant(1),
+                                                .listaValores = "Empresa=1;Filial=2",
+                                                .captionGrupo = "Outros"}));
+    d.campos.push_back(Campo("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
+    auto contador = fw::GetDefinicao("CODIGOCONT");
+    contador.caption = "Contador Responsável para Assinaturas";
+    d.campos.push_back(Campo("CODIGOCONT", std::move(contador)));
+    for (const auto& [nome, caption] :
+         {std::pair{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário"},
+          std::pair{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário"}}) {
+        auto data = DataCampo(caption, false);
+        data.visible = false;
+        data.naoImportar = true;
+        d.campos.push_back(Campo(nome, std::move(data)));
+    }
+
+    d.sql =
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPADRAO,t_t.DATAINICIALEXERC,t_t.DATAFINALEXERC,"
+        "t_t.INFORMAORIGEMLCTOCTB,t_t.NUMERODCTO,t_t.UTILDIFERENCALCTOCTB,t_t.UTILLOTE,"
+        "t_t.UTILLISTAULTIMOSLCTOCTB,t_t.EXIBEDESCTITDEBCRED,t_t.UTILCENTROCUSTO,t_t.INICIOUTILCENTROCUSTO,"
+        "t_t.CONTROLAFECHAM,t_t.CONSOLIDACONTACAIXA,t_t.CODIGOCONT,t_t.DATAINICIALLCTOUSU,"
+        "t_t.DATAFINALLCTOUSU, t_t.FORMAGERACAOPLANOCONTA, t_t.INFORMACODIGOKAF from CFGEMPRESACTB t_t "
+        "/*SELECAO*/ ORDER BY t_t.CodigoEmpresa";
+    return d;
+}
+
+const fw::DeclaracaoTela& DeclaracaoDoModo(Modo modo) {
+    static const fw::DeclaracaoTela desktop = MontarDeclaracao(Modo::Desktop);
+    static const fw::DeclaracaoTela web = MontarDeclaracao(Modo::Web);
+    return modo == Modo::Web ? web : desktop;
+}
+
+fw::GeradorAcoes AcoesCfgEmpresaCtb() {
+    return [](fw::ListaAcoes& lista, const std::set<int>& modulos) {
+        const auto acao = [](std::string categoria, std::string caption, bool direito, std::string atalho) {
+            return fw::AcaoMenu{.categoria = std::move(categoria),
+                                .caption = std::move(caption),
+                                .nome = std::string("act") + kClasse,
+                                .verificaSelecao = "CodigoEmpresa",
+                                .ordem = 20,
+                                .controlaDireito = direito,
+                                .atalho = std::move(atalho)};
+        };
+        if (modulos.count(static_cast<int>(fw::ModuloSistema::Vorn)))
+            lista.push_back(acao("50 Configurações", "Configuração da Empresa", true, "Ctrl+Shift+F12"));
+        if (modulos.count(static_cast<int>(fw::ModuloSistema::Nurex)))
+            lista.push_back(acao("10 Configurações", "Configurações da Contabilidade", false, {}));
+    };
+}
+
+// The company the web client sends, first of a list or as "ACodigoEmpresa", as a number or its text; 0
+// when it is neither.
+int EmpresaDoArgumento(const nlohmann::json& args) {
+    nlohmann::json valor = args;
+    if (args.is_array())
+        valor = args.empty() ? nlohmann::json() : args[0];
+    else if (args.is_object())
+        valor = args.value("ACodigoEmpresa", nlohmann::json());
+    std::int64_t empresa = 0;
+    if (valor.is_number_integer()) {
+        empresa = valor.get<std::int64_t>();
+    } else if (valor.is_string()) {
+        const auto texto = valor.get<std::string>();
+        const auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), empresa);
+        if (ec != std::errc{} || p != texto.data() + texto.size()) empresa = 0;
+    }
+    return empresa > 0 && empresa <= std::numeric_limits<std::int16_t>::max() ? static_cast<int>(empresa) : 0;
+}
+
+fw::Data PrimeiroDia(int ano) {
+    return fw::Data(ano, 1, 1);
+}
+
+} // namespace
+
+TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s)
+    : TnDMClientDataSet(s, DeclaracaoDoModo(s.Modo() == fw::ModoExecucao::Web ? Modo::Web : Modo::Desktop)) {
+    RegistrarPropriedade("TemPlanoEspec", [this] { return fw::Variant(TemPlanoEspec()); });
+    RegistrarPropriedade("TemLctoCtb", [this] { return fw::Variant(TemLctoCtb()); });
+    RegistrarMetodo("HabilitarCamposAjax", [this](const nlohmann::json& args) {
+        return HabilitarCamposAjax(EmpresaDoArgumento(args));
+    });
+}
+
+std::string TVornDMCfgEmpresaCtb::ChavePrimaria() const {
+    return "CODIGOEMPRESA";
+}
+
+// ---- Flags of the current company ----
+
+void TVornDMCfgEmpresaCtb::CarregarFlags() {
+    const auto empresa = CDS().FieldByName("CODIGOEMPRESA").Value();
+    const auto chave = empresa.IsNull() ? std::string() : empresa.AsString();
+    if (empresaFlags_ == chave) return;
+    temPlanoEspec_ = false;
+    temLctoCtb_ = false;
+    if (!empresa.IsNull()) {
+        auto& sql = GetSessao().SQL();
+        temPlanoEspec_ =
+            sql.PegarTemRegistro("PLANOESPEC", "CODIGOEMPRESA", "CODIGOEMPRESA = :pEmpresa", {empresa});
+        temLctoCtb_ =
+            sql.PegarTemRegistro("LCTOCTB", "CODIGOEMPRESA", "CODIGOEMPRESA = :pEmpresa", {empresa});
+    }
+    empresaFlags_ = chave;
+}
+
+bool TVornDMCfgEmpresaCtb::TemPlanoEspec() {
+    CarregarFlags();
+    return temPlanoEspec_;
+}
+
+bool TVornDMCfgEmpresaCtb::TemLctoCtb() {
+    CarregarFlags();
+    return temLctoCtb_;
+}
+
+nlohmann::json TVornDMCfgEmpresaCtb::HabilitarCamposAjax(int codigoEmpresa) const {
+    nlohmann::json json{{"usaNurex", true}, {"temPlanoEspec", false}, {"temFormaGeracao", false}};
+    if (codigoEmpresa <= 0) return json;
+    auto& sql = GetSessao().SQL();
+    const fw::Valores empresa{codigoEmpresa};
+    json["temPlanoEspec"] =
+        sql.PegarTemRegistro("PLANOESPEC", "CODIGOEMPRESA", "CODIGOEMPRESA = :pEmpresa", empresa);
+    json["temFormaGeracao"] =
+        sql.PegarTemRegistro("CFGEMPRESACTB", "FORMAGERACAOPLANOCONTA", "CODIGOEMPRESA = :pEmpresa", empresa);
+    return json;
+}
+
+// ---- Screen ----
+
+void TVornDMCfgEmpresaCtb::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    auto& ds = CDS();
+    DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] {
+        AtualizarAcoes();
+        PosicionarNaEmpresaGlobal();
+    });
+    DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
+    DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { ProporExercicio(); });
+    // A configuration row is never deleted from here.
+    DepoisDoEvento(ds, fw::Evento::BeforeDelete, [] { throw fw::EnOperacaoCancelada(); });
+    LigarErroAplicacao();
+}
+
+// One row per company, edited and never deleted: a company without one may still create it.
+void TVornDMCfgEmpresaCtb::AtualizarAcoes() {
+    HabilitaDesabilitaActions({1}, false);
+    HabilitaDesabilitaActions({0}, CDS().IsEmpty());
+}
+
+void TVornDMCfgEmpresaCtb::ProporExercicio() {
+    auto& ds = CDS();
+    const int ano = fw::Data::Hoje().Ano();
+    fw::GravarAutomatico(ds.FieldByName("FORMAGERACAOPLANOCONTA"), fw::Variant(2));
+    fw::GravarAutomatico(ds.FieldByName("DATAINICIALEXERC"), fw::Variant(PrimeiroDia(ano)));
+    fw::GravarAutomatico(ds.FieldByName("DATAFINALEXERC"), fw::Variant(fw::Data(ano, 12, 31)));
+}
+
+// The screen opens on the company the global parameter names.
+void TVornDMCfgEmpresaCtb::PosicionarNaEmpresaGlobal() {
+    auto& ds = CDS();
+    const auto empresa = GetSessao().GetGlobais().LerInteiro("gCodigoEmpresa");
+    if (empresa == 0 || ds.State() != fw::EstadoDataSet::Browse) return;
+    ds.Locate("CODIGOEMPRESA", {fw::Variant(empresa)});
+}
+
+// A second row for a company, saved by another user meanwhile, is refused with its own message instead of
+// the database's; the whole save is undone.
+void TVornDMCfgEmpresaCtb::LigarErroAplicacao() {
+    auto& provider = Provider();
+    provider.OnUpdateError = [&provider](const fw::Alteracao& alteracao, const std::exception& erro) {
+        if (fw::ErroBanco(erro) != static_cast<int>(fw::TipoErroBanco::ChaveDuplicada))
+            return fw::AcaoReconciliacao::Levantar;
+        const auto empresa = provider.PegarValorDelta(alteracao, "CODIGOEMPRESA", false);
+        throw fw::ENError(
+            fmt::format(fmt::runtime(fw::msg::ConfiguracaoEmpresaJaGravada), empresa.AsString()));
+    };
+}
+
+void TVornDMCfgEmpresaCtb::LimparChaveConfig() {
+    TnDMClientDataSet::LimparChaveConfig();
+    empresaFlags_.reset();
+    LigarErroAplicacao();
+}
+
+// ---- Validation ----
+
+void TVornDMCfgEmpresaCtb::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    const auto& empresa = ds.FieldByName("CODIGOEMPRESA");
+    const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
+    if (inserindo && GetSessao().SQL().PegarTemRegistro("CFGEMPRESACTB", "CODIGOEMPRESA",
+                                                        "CODIGOEMPRESA = :pEmpresa", {empresa.Value()}))
+        throw fw::ENError(std::string(fw::msg::MaisDeUmaConfiguracaoEmpresa));
+
+    const auto& inicio = ds.FieldByName("DATAINICIALEXERC");
+    const auto& fim = ds.FieldByName("DATAFINALEXERC");
+    if (!inicio.IsNull() && !fim.IsNull() && fim.Value().AsData() <= inicio.Value().AsData())
+        throw fw::EnField("DATAFINALEXERC", std::string(fw::msg::VornSValidarData));
+    if (inserindo) return;
+
+    const auto& padrao = ds.FieldByName("CODIGOPADRAO");
+    if (!(padrao.Value() == padrao.OldValue()) && TemPlanoEspec())
+        throw fw::EnField("CODIGOPADRAO", std::string(fw::msg::VornSPlanoContasNaoPodeAlterar));
+    // The fiscal year may end later, never earlier, once there are entries.
+    const auto fimAnterior = fim.OldValue();
+    if (!fimAnterior.IsNull() && (fim.IsNull() || fimAnterior.AsData() > fim.Value().AsData()) &&
+        TemLctoCtb())
+        throw fw::EnField("DATAFINALEXERC", std::string(fw::msg::VornSDataFinalExercicioNaoPodeAlterar));
+}
+
+// ---- After the save ----
+
+void TVornDMCfgEmpresaCtb::SincroCopiarDados(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroCopiarDados(alteracao);
+    for (const bool antigo : {false, true}) {
+        const auto empresa = Provider().PegarValorDelta(alteracao, "CODIGOEMPRESA", antigo);
+        if (!empresa.IsNull()) alteradas_.insert(empresa.AsInt());
+    }
+}
+
+// Salvar refreshes once its transaction committed: the caches of every session forget the companies saved.
+void TVornDMCfgEmpresaCtb::Refresh() {
+    for (const int empresa : alteradas_) {
+        fw::TnUtilCtb::NotificarAlteracao(empresa);
+        GetSessao().Servico<fw::TnUtilCtb>().LimparEmpresa(empresa);
+    }
+    alteradas_.clear();
+    TnDMClientDataSet::Refresh();
+}
+
+static const fw::RegistrarClasse<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{kClasse, "TnDMClientDataSet",
+                                                                          AcoesCfgEmpresaCtb()};
+
+} // namespace vorn

@@ -1,0 +1,52 @@
+#pragma once
+// Maintenance screen of the company accounting configuration (CFGEMPRESACTB, one row per company): the
+// standard chart the company follows, its fiscal year, the user posting window, the entry-screen options,
+// cost centres and how the chart is written to files. Rows are edited, never deleted. After a save the
+// accounting configuration caches of every session forget the companies saved.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace vorn {
+
+class TVornDMCfgEmpresaCtb : public fw::TnDMClientDataSet {
+public:
+    explicit TVornDMCfgEmpresaCtb(fw::Sessao& s);
+
+    std::string ChavePrimaria() const override;
+    void Refresh() override;
+
+    // The current row's company already has accounts (PLANOESPEC) / journal entries (LCTOCTB); read again
+    // only when the company of the current row changes.
+    bool TemPlanoEspec();
+    bool TemLctoCtb();
+
+    // {"usaNurex": true, "temPlanoEspec", "temFormaGeracao"} for the web client: whether the company has
+    // accounts and already has its configuration row; both false for code 0 or less.
+    nlohmann::json HabilitarCamposAjax(int codigoEmpresa) const;
+
+protected:
+    void DepoisConfigurar() override;
+    void ValidarDado() override;
+    void SincroCopiarDados(const fw::Alteracao& alteracao) override;
+    void LimparChaveConfig() override;
+
+private:
+    void CarregarFlags();
+    void AtualizarAcoes();
+    void ProporExercicio();
+    void PosicionarNaEmpresaGlobal();
+    void LigarErroAplicacao();
+
+    std::optional<std::string> empresaFlags_;
+    bool temPlanoEspec_ = false;
+    bool temLctoCtb_ = false;
+    // Companies written by the save in progress, told to the caches once it commits.
+    std::set<int> alteradas_;
+};
+
+} // namespace vorn

@@ -1,0 +1,129 @@
+#include "configuration/company/VornDMOpcaoIFRSModelo_U.h"
+
+#include "configuration/company/MensagensOpcoesEmpresa.h"
+#include "configuration/company/TelasOpcoes.h"
+#include "framework/data/Dicionario.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Personalizacao.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasse = "TVornDMOpcaoIFRSModelo";
+
+fw::DeclaracaoTela MontarDeclaracao(bool consulta) {
+    fw::DeclaracaoTela d{
+        .tabela = "OPCAOIFRSMODELO",
+        .sql = "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.MODELOADOCAO from OPCAOIFRSMODELO "
+               "t_t "
+               "/*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL",
+        .alias = "t_t",
+        .chave = "CODIGOEMPRESA;DATAINICIAL",
+        .verificaSelecao = "CODIGOEMPRESA",
+    };
+    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
+    empresa.required = true;
+    auto inicio = CampoData("Data Inicial");
+    inicio.required = true;
+    auto fim = CampoData("Data Final");
+    fim.required = true;
+    const std::string simplificado = consulta
+                                         ? "ITG 1000 (Modelo Simplificado para Pequenas e Médias Empresas)=3"
+                                         : "ITG (Modelo Simplificado para Pequenas e Médias Empresas)=3";
+    fw::TnFieldDefinicao modelo{.caption = "Modelo Adoção",
+                                .tipo = fw::TipoCampo::Integer,
+                                .required = true,
+                                .padrao = fw::Variant(1),
+                                .listaValores =
+                                    "Normal (Completa)=1;PME (Pequenas e Médias Empresas)=2;" + simplificado};
+    d.campos = {{.nome = "CODIGOEMPRESA", .definicao = std::move(empresa)},
+                {.nome = "DATAINICIAL", .definicao = std::move(inicio)},
+                {.nome = "DATAFINAL", .definicao = std::move(fim)},
+                {.nome = "MODELOADOCAO", .definicao = std::move(modelo)}};
+    return d;
+}
+
+fw::GeradorAcoes AcoesOpcaoIFRSModelo() {
+    std::vector<ItemMenuOpcao> itens;
+    for (const auto modulo : {fw::ModuloSistema::Vorn, fw::ModuloSistema::Nurex})
+        itens.push_back({.modulos = {static_cast<int>(modulo)},
+                         .categoria = "10 Configurações",
+                         .caption = "Modelo Adoção IFRS",
+                         .ordem = 4,
+                         .acaoPai = "actTVornDMOpcaoIFRS"});
+    return AcoesOpcao(kClasse, "CODIGOEMPRESA", std::move(itens));
+}
+
+} // namespace
+
+const fw::DeclaracaoTela& DeclaracaoOpcaoIFRSModelo(bool consulta) {
+    static const fw::DeclaracaoTela manutencao = MontarDeclaracao(false);
+    static const fw::DeclaracaoTela lookup = MontarDeclaracao(true);
+    return consulta ? lookup : manutencao;
+}
+
+TVornDMOpcaoIFRSModelo::TVornDMOpcaoIFRSModelo(fw::Sessao& s)
+    : TnDMClientDataSet(s, DeclaracaoOpcaoIFRSModelo(false)) {}
+
+std::string TVornDMOpcaoIFRSModelo::ChavePrimaria() const {
+    return "CODIGOEMPRESA;DATAINICIAL";
+}
+
+std::string TVornDMOpcaoIFRSModelo::PegarVerificaSelecao() const {
+    return "CODIGOEMPRESA";
+}
+
+void TVornDMOpcaoIFRSModelo::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
+    const auto opcao =
+        GetSessao().SQL().PegarValorCampo("OPCAOIFRS", "DATAOPCAO", "CODIGOEMPRESA = :pEmpresa", {empresa});
+    dataOpcao_ = opcao.IsNull() ? fw::Data() : opcao.AsData();
+    // Missing dates are the required check's.
+    if (ds.FieldByName("DATAINICIAL").IsNull() || ds.FieldByName("DATAFINAL").IsNull()) return;
+    const auto inicio = ds.FieldByName("DATAINICIAL").AsData();
+    const auto fim = ds.FieldByName("DATAFINAL").AsData();
+    if (dataOpcao_ > inicio) throw fw::EnField("DATAINICIAL", msg::ModeloAntesDaOpcao);
+    if (inicio >= fim) throw fw::EnField("DATAINICIAL", msg::ModeloDatasInvertidas);
+    ValidarSobreposicao(empresa, inicio, fim);
+    ValidarPrimeiroModelo(inicio);
+    ValidarSequencia(empresa, inicio);
+}
+
+// Periods hold both their days: one sharing a single day with another model overlaps it. The row being
+// edited is not compared with itself.
+void TVornDMOpcaoIFRSModelo::ValidarSobreposicao(const fw::Variant& empresa, fw::Data inicio, fw::Data fim) {
+    std::string condicao = "CODIGOEMPRESA = :pEmpresa AND DATAINICIAL <= :pFim AND DATAFINAL >= :pInicio";
+    fw::Valores valores{empresa, fim, inicio};
+    if (CDS().State() == fw::EstadoDataSet::Edit) {
+        condicao += " AND DATAINICIAL <> :pProprio";
+        valores.push_back(CDS().FieldByName("DATAINICIAL").OldValue());
+    }
+    if (GetSessao().SQL().PegarTemRegistro("OPCAOIFRSMODELO", "DATAINICIAL", condicao, valores))
+        throw fw::EnField("DATAINICIAL", msg::ModeloSobreposto);
+}
+
+// The grid shows the company's models; a new row joins them only when posted.
+void TVornDMOpcaoIFRSModelo::ValidarPrimeiroModelo(fw::Data inicio) {
+    const int outros = CDS().RecordCount() - (CDS().State() == fw::EstadoDataSet::Edit ? 1 : 0);
+    if (outros == 0 && inicio != dataOpcao_) throw fw::EnField("DATAINICIAL", msg::PrimeiroModeloForaDaOpcao);
+}
+
+// The model that ends last before this one starts must end the day before.
+void TVornDMOpcaoIFRSModelo::ValidarSequencia(const fw::Variant& empresa, fw::Data inicio) {
+    const auto rs =
+        fw::ExecutarSQL(GetSessao().GetConexao(),
+                        "SELECT DATAFINAL FROM OPCAOIFRSMODELO WHERE CODIGOEMPRESA = :pEmpresa AND "
+                        "DATAFINAL < :pInicio ORDER BY DATAFINAL DESC {LIMIT(1)}",
+                        {empresa, inicio});
+    if (!rs->IsEmpty() && rs->Valor(0, 0).AsData() != inicio.AddDias(-1))
+        throw fw::EnField("DATAINICIAL", msg::ModeloForaDaSequencia);
+}
+
+static const fw::RegistrarClasse<TVornDMOpcaoIFRSModelo> regDMOpcaoIFRSModelo{kClasse, "TnDMClientDataSet",
+                                                                              AcoesOpcaoIFRSModelo()};
+
+} // namespace vorn

@@ -1,0 +1,35 @@
+#pragma once
+// Maintenance grid of a company's IFRS adoption models (OPCAOIFRSMODELO): consecutive periods, the first
+// starting at the option date and each next one the day after the previous one ends, none sharing a day
+// with another.
+
+#include "framework/base/Data.h"
+#include "framework/dm/TnDMClientDataSet.h"
+
+namespace vorn {
+
+// The models' declaration; the lookup's (consulta) differs only in captions.
+const fw::DeclaracaoTela& DeclaracaoOpcaoIFRSModelo(bool consulta);
+
+class TVornDMOpcaoIFRSModelo : public fw::TnDMClientDataSet {
+public:
+    explicit TVornDMOpcaoIFRSModelo(fw::Sessao& s);
+
+    std::string ChavePrimaria() const override;
+    std::string PegarVerificaSelecao() const override;
+
+    // The company's option date read by the last validation; null when it has no option.
+    fw::Data DataOpcao() const { return dataOpcao_; }
+
+protected:
+    void ValidarDado() override;
+
+private:
+    void ValidarSobreposicao(const fw::Variant& empresa, fw::Data inicio, fw::Data fim);
+    void ValidarPrimeiroModelo(fw::Data inicio);
+    void ValidarSequencia(const fw::Variant& empresa, fw::Data inicio);
+
+    fw::Data dataOpcao_;
+};
+
+} // namespace vorn

@@ -1,0 +1,165 @@
+#include "configuration/company/VornDMSTatusExercSocialCTB_U.h"
+
+#include "configuration/company/TelasOpcoes.h"
+#include "framework/accounting/ControleExercicioSocialCtb.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/data/Dicionario.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Personalizacao.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasse = "TVornDMSTatusExercSocialCTB";
+constexpr int kAberto = static_cast<int>(fw::SituacaoExercicio::Aberto);
+constexpr int kZeramento = static_cast<int>(fw::SituacaoExercicio::Zeramento);
+constexpr int kFechado = static_cast<int>(fw::SituacaoExercicio::Fechado);
+
+fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+    return {.nome = std::move(nome), .definicao = std::move(def)};
+}
+
+fw::DeclaracaoTela MontarDeclaracao() {
+    fw::DeclaracaoTela d{.tabela = "STATUSEXERCSOCIALCTB",
+                         .sql =
+                             "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.SITUACAO,"
+                             "t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from STATUSEXERCSOCIALCTB t_t /*SELECAO*/ "
+                             "ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL",
+                         .alias = "t_t",
+                         .chave = "CODIGOEMPRESA;DATAINICIAL",
+                         .classeConsulta = "TVornDCSTatusExercSocialCTB",
+                         .verificaSelecao = "CodigoEmpresa"};
+    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
+    empresa.required = true;
+    d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(Campo("DATAINICIAL", {.caption = "Exercício Social Inicial",
+                                             .tipo = fw::TipoCampo::Date,
+                                             .required = true,
+                                             .readOnly = true}));
+    d.campos.push_back(Campo(
+        "DATAFINAL", {.caption = "Exercício Social Final", .tipo = fw::TipoCampo::Date, .readOnly = true}));
+    fw::TnFieldDefinicao situacao{.caption = "Situação",
+                                  .tipo = fw::TipoCampo::Integer,
+                                  .required = true,
+                                  .padrao = fw::Variant(kAberto),
+                                  .listaValores = "Aberto/Movimento=1;Zeramento=2;Fechado=3;Reelaborado=4"};
+    // Open and reworked periods are the controller's to move.
+    situacao.regras.habilitado = "IN( SITUACAO , [2,3] )";
+    d.campos.push_back(Campo("SITUACAO", std::move(situacao)));
+    d.campos.push_back(
+        Campo("CODIGOUSUARIO",
+              {.caption = "Usuário", .tipo = fw::TipoCampo::Smallint, .required = true, .visible = false}));
+    d.campos.push_back(
+        Campo("DATAHORALCTO",
+              {.caption = "Data/Hora", .tipo = fw::TipoCampo::DateTime, .required = true, .visible = false}));
+    return d;
+}
+
+fw::GeradorAcoes AcoesStatus() {
+    return AcoesOpcao(kClasse, "CodigoEmpresa",
+                      {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
+                        .categoria = "10 Configurações",
+                        .caption = "Status do Exercício Social",
+                        .ordem = 5,
+                        .acaoPai = "actTVornDMOpcaoIFRS"},
+                       {.modulos = {static_cast<int>(fw::ModuloSistema::Nurex)},
+                        .categoria = "10 Configurações",
+                        .caption = "Status do Exercício Social",
+                        .ordem = 5,
+                        .acaoPai = "actTVornDMOpcaoIFRS"}});
+}
+
+} // namespace
+
+const fw::DeclaracaoTela& DeclaracaoStatusExercSocial() {
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    return declaracao;
+}
+
+TVornDMSTatusExercSocialCTB::TVornDMSTatusExercSocialCTB(fw::Sessao& s)
+    : TnDMClientDataSet(s, DeclaracaoStatusExercSocial()) {}
+
+std::string TVornDMSTatusExercSocialCTB::ChavePrimaria() const {
+    return "CODIGOEMPRESA;DATAINICIAL";
+}
+
+void TVornDMSTatusExercSocialCTB::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    HabilitaDesabilitaActions({0, 1}, false);
+    auto& ds = CDS();
+    // Periods are opened by the fiscal-year controller; only an automatic run inserts here.
+    DepoisDoEvento(ds, fw::Evento::BeforeInsert, [this] {
+        if (!Automatico()) throw fw::ENError(std::string(fw::msg::NaoPermitidoInserirRegistros));
+    });
+    DepoisDoEvento(ds, fw::Evento::BeforeEdit,
+                   [this] { situacaoAnterior_ = CDS().FieldByName("SITUACAO").Value().AsInt(); });
+    DepoisDoEvento(ds, fw::Evento::AfterPost,
+                   [this] { GetSessao().Servico<fw::TControleExercicioSocialCtb>().Clear(); });
+}
+
+void TVornDMSTatusExercSocialCTB::ValidarDado() {
+    auto& ds = CDS();
+    fw::GravarAutomatico(ds.FieldByName("CODIGOUSUARIO"), fw::Variant(GetSessao().GetUsuario().codigo));
+    fw::GravarAutomatico(ds.FieldByName("DATAHORALCTO"), fw::Variant(fw::DataHora::Agora()));
+    TnDMClientDataSet::ValidarDado();
+
+    auto& controle = GetSessao().Servico<fw::TControleExercicioSocialCtb>();
+    controle.SetCodigoEmpresa(ds.FieldByName("CODIGOEMPRESA").Value().AsInt());
+    controle.SetData(ds.FieldByName("DATAINICIAL").Value().AsData());
+    if (ds.State() == fw::EstadoDataSet::Insert && !Automatico())
+        throw fw::ENError(std::string(fw::msg::NaoPermitidoInserirRegistros));
+    if (ds.FieldByName("SITUACAO").Value().AsInt() == kAberto && controle.ExistePeriodoEmAberto())
+        throw fw::ENError(std::string(fw::msg::PeriodoEmAbertoJaExiste));
+    if (ds.State() == fw::EstadoDataSet::Edit) ValidarMudancaSituacao();
+}
+
+void TVornDMSTatusExercSocialCTB::ValidarMudancaSituacao() {
+    const int situacao = CDS().FieldByName("SITUACAO").Value().AsInt();
+    if (situacaoAnterior_ == kFechado && situacao == kZeramento)
+        throw fw::ENError(std::string(fw::msg::FechadoParaZeramento));
+    if (situacao == kFechado) OferecerLimitesUsuarios();
+}
+
+// A closed period: the users' posting limits may be set for it right away.
+void TVornDMSTatusExercSocialCTB::OferecerLimitesUsuarios() {
+    if (fw::nMessageDlg("Deseja Definir os Limites de Lançamentos Para Usuários neste Período?",
+                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        std::string(kClasse) + ".DefinirLimitesUsuarios") != 0)
+        return;
+    const auto inicio = CDS().FieldByName("DATAINICIAL").Value().AsData().ToString();
+    const auto fim = CDS().FieldByName("DATAFINAL").IsNull()
+                         ? std::string()
+                         : CDS().FieldByName("DATAFINAL").Value().AsData().ToString();
+    fw::nShowMessageConfig("Definir Limites de Lançamentos para Usuários\nPeríodo: " + inicio + " - " + fim,
+                           "TVornDPDefLctoUsu", {{"pDataInicial", inicio}, {"pDataFinal", fim}});
+}
+
+void TVornDMSTatusExercSocialCTB::GuardarEmpresa(const fw::Alteracao& alteracao, bool antigo) {
+    const auto empresa = Provider().PegarValorDelta(alteracao, "CODIGOEMPRESA", antigo);
+    if (!empresa.IsNull()) alteradas_.insert(empresa.AsInt());
+}
+
+void TVornDMSTatusExercSocialCTB::SincroCopiarDados(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroCopiarDados(alteracao);
+    GuardarEmpresa(alteracao, false);
+}
+
+void TVornDMSTatusExercSocialCTB::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    GuardarEmpresa(alteracao, true);
+}
+
+// Salvar refreshes once its transaction committed: every session's controller reads the periods again.
+void TVornDMSTatusExercSocialCTB::Refresh() {
+    for (const int empresa : alteradas_)
+        fw::TControleExercicioSocialCtb::NotificarAlteracao(empresa);
+    alteradas_.clear();
+    TnDMClientDataSet::Refresh();
+}
+
+static const fw::RegistrarClasse<TVornDMSTatusExercSocialCTB> regDMStatusExercSocialCTB{
+    kClasse, "TnDMClientDataSet", AcoesStatus()};
+
+} // namespace vorn

@@ -1,0 +1,229 @@
+#include "configuration/cost_centres_languages/VornDMRatCentroCusto_U.h"
+
+#include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
+#include "configuration/cost_centres_languages/MensagensCentroCusto.h"
+#include "configuration/cost_centres_languages/MenusCentroCusto.h"
+#include "configuration/cost_centres_languages/RateioCentroCusto.h"
+#include "framework/base/Formato.h"
+#include "framework/base/Texto.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+#include <set>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+constexpr const char* kClasse = "TVornDMRatCentroCusto";
+constexpr const char* kEmpresa = "CODIGOEMPRESA";
+constexpr const char* kConta = "CONTACTB";
+constexpr const char* kCentro = "CODIGOCENTROCUSTO";
+constexpr const char* kPercentual = "PERCRATEIO";
+constexpr int kAnalitico = 2;
+
+const fw::DeclaracaoTela kDeclRatCentroCusto{
+    .tabela = "RATCENTROCUSTO",
+    .sql =
+        "Select t_t.CODIGOEMPRESA,t_t.CONTACTB,t_t.CODIGOCENTROCUSTO,t_t.PERCRATEIO from RATCENTROCUSTO t_t "
+        "/*SELECAO*/ ORDER BY t_t.CodigoEmpresa,t_t.ContaCtb,t_t.CodigoCentroCusto",
+    .alias = "t_t",
+    .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
+    .campos = {{.nome = kEmpresa, .required = true},
+               {.nome = kConta, .required = true},
+               {.nome = kCentro, .required = true},
+               {.nome = kPercentual,
+                .definicao = fw::TnFieldDefinicao{.caption = "Percentual",
+                                                  .hint = "Percentual de rateio",
+                                                  .tipo = fw::TipoCampo::FMTBcd,
+                                                  .precisao = 15,
+                                                  .escala = 8,
+                                                  .displayFormat = "#00.00"},
+                .required = true}},
+    .classeConsulta = "TVornDCRatCentroCusto",
+    .verificaSelecao = "CodigoEmpresa",
+};
+
+fw::GeradorAcoes AcoesRatCentroCusto() {
+    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+                            {{.modulos = {fw::kModuloPadraoTela},
+                              .acao = {.categoria = "10 Cadastros\\100 Centro de Custos",
+                                       .caption = "Contas Específicas com Distribuição Gerencial Automática",
+                                       .ordem = 40}}});
+}
+
+bool MesmoCodigo(const Variant& a, const Variant& b) {
+    return !a.IsNull() && !b.IsNull() && a.AsInt64() == b.AsInt64();
+}
+
+// Where the distribution's fields sit in a change of the log.
+struct PosicoesCampos {
+    std::size_t empresa = 0, conta = 0, centro = 0, percentual = 0;
+
+    explicit PosicoesCampos(fw::TnClientDataSet& ds) {
+        for (std::size_t i = 0; i < ds.Fields().size(); ++i) {
+            const auto& nome = ds.Fields()[i].Nome();
+            if (fw::MesmoTexto(nome, kEmpresa)) empresa = i;
+            if (fw::MesmoTexto(nome, kConta)) conta = i;
+            if (fw::MesmoTexto(nome, kCentro)) centro = i;
+            if (fw::MesmoTexto(nome, kPercentual)) percentual = i;
+        }
+    }
+    bool DaConta(const std::vector<Variant>& valores, const Variant& e, const Variant& c) const {
+        return !valores.empty() && MesmoCodigo(valores[empresa], e) && MesmoCodigo(valores[conta], c);
+    }
+};
+
+// The account's saved percentages as this screen's changes not yet saved leave them.
+void AplicarPendentes(PercentuaisPorCentro& percentuais, const std::vector<fw::Alteracao>& delta,
+                      const PosicoesCampos& p, const Variant& empresa, const Variant& conta) {
+    using Tipo = fw::Alteracao::Tipo;
+    for (const auto& a : delta) {
+        if (a.tipo != Tipo::Inserido && p.DaConta(a.antigos, empresa, conta))
+            percentuais.erase(a.antigos[p.centro].AsInt64());
+        if (a.tipo != Tipo::Excluido && p.DaConta(a.novos, empresa, conta))
+            percentuais[a.novos[p.centro].AsInt64()] =
+                a.novos[p.percentual].IsNull() ? fw::Decimal() : a.novos[p.percentual].AsDecimal();
+    }
+}
+
+fw::Decimal Percentual(const fw::TnField& campo) {
+    return campo.IsNull() ? fw::Decimal() : campo.Value().AsDecimal();
+}
+
+} // namespace
+
+TVornDMRatCentroCusto::TVornDMRatCentroCusto(fw::Sessao& s) : TnDMClientDataSet(s, kDeclRatCentroCusto) {}
+
+std::string TVornDMRatCentroCusto::ChavePrimaria() const {
+    return "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
+}
+
+std::string TVornDMRatCentroCusto::PegarVerificaSelecao() const {
+    return "CodigoEmpresa";
+}
+
+void TVornDMRatCentroCusto::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    LigarChecagemAoGravar();
+    auto& ds = CDS();
+    Depois(ds, fw::Evento::AfterScroll, [this] { AtualizarPainel(false); });
+    for (const auto evento : {fw::Evento::AfterInsert, fw::Evento::AfterPost, fw::Evento::AfterDelete})
+        Depois(ds, evento, [this] { AtualizarPainel(true); });
+}
+
+void TVornDMRatCentroCusto::LimparChaveConfig() {
+    TnDMClientDataSet::LimparChaveConfig();
+    LigarChecagemAoGravar();
+}
+
+// The check runs inside the saving transaction, once this screen's rows are written: a failure undoes them.
+void TVornDMRatCentroCusto::LigarChecagemAoGravar() {
+    Provider().AfterApplyUpdates = [this](fw::TnClientDataSet& ds) { ChecarTotaisGravados(ds); };
+}
+
+void TVornDMRatCentroCusto::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    auto& con = GetSessao().GetConexao();
+    const auto empresa = ds.FieldByName(kEmpresa).Value();
+    const auto conta = ds.FieldByName(kConta).Value();
+    const auto centro = ds.FieldByName(kCentro).Value();
+
+    const auto dadosConta = LerContaRateio(con, empresa, conta);
+    if (!dadosConta) throw fw::EnField(kConta, std::string(msg::VornSRatContaCtbInvalida));
+    if (!ContaEmGrupoDeRateio(con, empresa, dadosConta->classificacao))
+        throw fw::EnField(kConta, std::string(msg::VornSRatCenCustoRelGrupo));
+    if (dadosConta->tipo != kAnalitico) throw fw::EnField(kConta, std::string(msg::VornSTipoContaInvalida));
+
+    const auto tipoCentro = TipoCentroCusto(con, empresa, centro);
+    if (!tipoCentro) throw fw::EnField(kCentro, std::string(msg::VornSCodigoCentroCustoInvalido));
+    if (*tipoCentro != kAnalitico)
+        throw fw::EnField(kCentro, std::string(msg::VornSTipoCentroCustoSintetico));
+
+    const auto percentual = Percentual(ds.FieldByName(kPercentual));
+    if (percentual < PercentualMinimoRateio() || percentual > PercentualMaximoRateio())
+        throw fw::EnField(kPercentual, std::string(msg::VornSRatCenCustoValPerc));
+    const auto outros = TotalOutrasLinhas();
+    if (outros + percentual > PercentualMaximoRateio())
+        throw fw::EnField(kPercentual, MensagemTotalExcedido(outros));
+}
+
+// The account's rows other than the current one: the saved ones with the changes on screen.
+fw::Decimal TVornDMRatCentroCusto::TotalOutrasLinhas() {
+    auto& ds = CDS();
+    const auto empresa = ds.FieldByName(kEmpresa).Value();
+    const auto conta = ds.FieldByName(kConta).Value();
+    auto percentuais = LerRateioConta(GetSessao().GetConexao(), empresa, conta);
+    AplicarPendentes(percentuais, ds.Delta(), PosicoesCampos(ds), empresa, conta);
+    if (ds.State() == fw::EstadoDataSet::Edit && !ds.FieldByName(kCentro).IsNull())
+        percentuais.erase(ds.FieldByName(kCentro).AsInt64());
+    return Somar(percentuais);
+}
+
+fw::Decimal TVornDMRatCentroCusto::TotalConta() {
+    auto& ds = CDS();
+    if (!ds.Active() || (ds.IsEmpty() && !ds.EmEdicao())) return {};
+    const auto outros = TotalOutrasLinhas();
+    return ds.EmEdicao() ? outros + Percentual(ds.FieldByName(kPercentual)) : outros;
+}
+
+// Once written, every account the save touched must still add up to 100 at most. Deleted rows of this
+// save that are not written yet no longer count.
+void TVornDMRatCentroCusto::ChecarTotaisGravados(fw::TnClientDataSet& ds) {
+    using Tipo = fw::Alteracao::Tipo;
+    const auto delta = ds.Delta();
+    const PosicoesCampos p(ds);
+    std::set<std::pair<std::int64_t, std::int64_t>> contas;
+    for (const auto& a : delta)
+        for (const auto* valores : {&a.antigos, &a.novos})
+            if (!valores->empty() && !(*valores)[p.empresa].IsNull() && !(*valores)[p.conta].IsNull())
+                contas.emplace((*valores)[p.empresa].AsInt64(), (*valores)[p.conta].AsInt64());
+    for (const auto& [e, c] : contas) {
+        const Variant empresa(e), conta(c);
+        auto gravados = LerRateioConta(GetSessao().GetConexao(), empresa, conta);
+        fw::Decimal desteSalvamento;
+        for (const auto& a : delta) {
+            if (a.tipo == Tipo::Excluido && p.DaConta(a.antigos, empresa, conta))
+                gravados.erase(a.antigos[p.centro].AsInt64());
+            if (a.tipo != Tipo::Excluido && p.DaConta(a.novos, empresa, conta) &&
+                !a.novos[p.percentual].IsNull())
+                desteSalvamento += a.novos[p.percentual].AsDecimal();
+        }
+        const auto total = Somar(gravados);
+        if (total > PercentualMaximoRateio())
+            throw fw::EnField(kPercentual, MensagemTotalExcedido(total - desteSalvamento));
+    }
+}
+
+// The form's status bar shows the current account's total, read again when the account changes and after
+// each insert, post and delete.
+void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
+    auto* form = GetSessao().Servico<fw::FormulariosAbertos>().FormDe(*this);
+    if (!form) return;
+    auto& ds = CDS();
+    const bool temLinha = ds.Active() && (ds.EmEdicao() || !ds.IsEmpty());
+    const auto conta = temLinha ? ds.FieldByName(kConta).Value() : Variant();
+    const auto chave = conta.IsNull() ? std::string() : conta.AsString();
+    if (!mesmoSemMudarConta && contaPainel_ == chave) return;
+    contaPainel_ = chave;
+    if (conta.IsNull() || conta.AsInt64() == 0) {
+        form->SetStatusPanel(0, {});
+        return;
+    }
+    const auto descricao = GetSessao().SQL().PegarValorCampo(
+        "PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+        {ds.FieldByName(kEmpresa).Value(), conta});
+    form->SetStatusPanel(0, fmt::format("Percentual de Rateio: {} - {}  {}%", chave,
+                                        descricao.IsNull() ? std::string() : descricao.AsString(),
+                                        fw::FormatFloat("##0.00", TotalConta())));
+}
+
+static const fw::RegistrarClasse<TVornDMRatCentroCusto> regDMRatCentroCusto{kClasse, "TnDMClientDataSet",
+                                                                            AcoesRatCentroCusto()};
+
+} // namespace vorn

@@ -1,0 +1,41 @@
+#pragma once
+// Maintenance screen of the automatic distributions (RATCENTROCUSTO): for an analytic account under an
+// account registered for distribution, the analytic cost centres and percentages its value is split by.
+// The rows of one account add up to 100 at most, counting the rows already saved as well as those on
+// screen, in every mode (typed, web or import); a save that would still pass 100 (another user's rows
+// saved meanwhile) is refused and undone.
+
+#include "framework/base/Decimal.h"
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+class TVornDMRatCentroCusto : public fw::TnDMClientDataSet {
+public:
+    explicit TVornDMRatCentroCusto(fw::Sessao& s);
+
+    std::string ChavePrimaria() const override;
+    std::string PegarVerificaSelecao() const override;
+
+    // The sum of the current row's account: its saved rows with the changes on screen, the row being
+    // edited as it is now.
+    fw::Decimal TotalConta();
+
+protected:
+    void DepoisConfigurar() override;
+    void ValidarDado() override;
+    void LimparChaveConfig() override;
+
+private:
+    fw::Decimal TotalOutrasLinhas();
+    void ChecarTotaisGravados(fw::TnClientDataSet& ds);
+    void LigarChecagemAoGravar();
+    void AtualizarPainel(bool mesmoSemMudarConta);
+
+    std::optional<std::string> contaPainel_;
+};
+
+} // namespace vorn

@@ -1,0 +1,119 @@
+// The balance engine run from the command line as a user or a script runs it: `vorn run
+// TVornDPGerarSaldoCtbIndividual -p ... --result nClientDataSet --csv`, over the module libraries of the
+// build and a SQLite file created by `vorn db init`.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
+// The libraries the program loads, beside the test ones.
+const std::filesystem::path kModulos =
+    std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
+
+struct Resultado {
+    int codigo = -1;
+    std::string saida;
+    std::string erros;
+};
+
+Resultado Vorn(const fw::teste::PastaTemporaria& pasta, std::vector<std::string> argumentos) {
+    const auto arqSaida = pasta.Caminho() / "saida.txt";
+    const auto arqErros = pasta.Caminho() / "erros.txt";
+    argumentos.insert(argumentos.begin(), kPrograma.string());
+    std::vector<char*> argv;
+    for (auto& a : argumentos)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int saida = ::open(arqSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int erros = ::open(arqErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saida < 0 || erros < 0 || ::chdir(pasta.Caminho().c_str()) != 0 || ::dup2(saida, 1) < 0 ||
+            ::dup2(erros, 2) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Resultado r;
+    int estado = 0;
+    if (pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado)) r.codigo = WEXITSTATUS(estado);
+    r.saida = fw::teste::PastaTemporaria::Ler(arqSaida);
+    r.erros = fw::teste::PastaTemporaria::Ler(arqErros);
+    return r;
+}
+
+TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
+    fw::teste::PastaTemporaria pasta;
+    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
+    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
+    auto init = base;
+    init.insert(init.end(), {"db", "init"});
+    const auto criado = Vorn(pasta, init);
+    ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
+
+    {
+        auto con = fw::Conexao::Abrir(banco);
+        con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
+        con->ExecuteDirect(
+            "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2) VALUES (1, 1, -1)");
+        con->ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) "
+            "VALUES (1, 1, '1', 1, 'Ativo'), (1, 10, '1.1', 2, 'Caixa'), (1, 21, '2.1', 2, 'Fornec')");
+        // Stored balances written directly: January's month, a day of February and its month.
+        const auto saldo = [&](const char* tabela, int conta, fw::Data data, const char* deb,
+                               const char* cred) {
+            con->ExecuteDirect(
+                std::string("INSERT INTO ") + tabela +
+                    " (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, VALORDEB, "
+                    "VALORCRED) VALUES (1, 1, :pConta, :pData, 'LN', :pDeb, :pCred)",
+                {conta, data, fw::Decimal::Parse(deb), fw::Decimal::Parse(cred)});
+        };
+        saldo("SALDOCTBMENSAL", 10, {2024, 1, 1}, "100.10", "0");
+        saldo("SALDOCTBMENSAL", 21, {2024, 1, 1}, "0", "100.10");
+        saldo("SALDOCTB", 10, {2024, 2, 15}, "0", "40");
+        saldo("SALDOCTB", 21, {2024, 2, 15}, "40", "0");
+        saldo("SALDOCTBMENSAL", 10, {2024, 2, 1}, "0", "40");
+        saldo("SALDOCTBMENSAL", 21, {2024, 2, 1}, "40", "0");
+    }
+
+    const auto csv = (pasta.Caminho() / "saldos.csv").string();
+    auto run = base;
+    run.insert(run.end(), {"run", "TVornDPGerarSaldoCtbIndividual", "-p", "pCodigoEmpresa=1", "-p",
+                           "pDataInicial=01/02/2024", "-p", "pDataFinal=29/02/2024", "-p",
+                           "pTipoAgruparData=2", "--result", "nClientDataSet", "--csv", csv});
+    const auto r = Vorn(pasta, run);
+    ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+    const auto texto = fw::teste::PastaTemporaria::Ler(csv);
+    EXPECT_EQ(texto.substr(0, texto.find('\n')),
+              "CONTACTB,CLASSIFCONTA,TIPOCONTA,DESCRCONTA,CODIGOESTAB,DATASALDO,SALDOANTERIOR,DEBITO,CREDITO,"
+              "MOVIMENTO,SALDOATUAL,SEMSALDOMOV,SINTFILIAL,TIPOCONTACALC,APELIDOCONTA\r")
+        << texto;
+    EXPECT_NE(texto.find("1,1,1,Ativo,0,01/02/2024,\"100,10\",\"0,00\",\"40,00\",\"-40,00\",\"60,10\""),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("10,1.1,2,Caixa,0,01/02/2024,\"100,10\",\"0,00\",\"40,00\",\"-40,00\",\"60,10\""),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("21,2.1,2,Fornec,0,01/02/2024,\"100,10\",\"40,00\",\"0,00\",\"-40,00\",\"60,10\""),
+              std::string::npos)
+        << texto;
+
+    // A parameter the engine does not have is refused before anything runs.
+    auto errado = base;
+    errado.insert(errado.end(), {"run", "TVornDPGerarSaldoCtbIndividual", "-p", "pReferReport=140234"});
+    EXPECT_NE(Vorn(pasta, errado).codigo, 0);
+}
+
+} // namespace
