@@ -1,5 +1,7 @@
-// The least of the opening balances that the charts read (whether an account has one); the opening-balance
-// screens complete it.
+// Opening balances: one row per company, establishment, currency, balance type and account, with the
+// balance's nature (1 debit, -1 credit) and its value without sign, dated the day before the company's
+// fiscal year. Other modules write rows too (the balance-sheet opening screen), so only the key is
+// enforced by the table; the screens require the rest.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -8,7 +10,6 @@ namespace {
 
 using irmaos::Coluna;
 using irmaos::Obrigatoria;
-using irmaos::Texto;
 
 TabelaDef ImplSaldoCtb() {
     auto tipo = Obrigatoria("TIPOLANCAMENTO", TipoColuna::Texto, 2);
@@ -19,9 +20,12 @@ TabelaDef ImplSaldoCtb() {
                         Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint), tipo,
                         Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
                         Coluna("NATUREZASALDO", TipoColuna::Smallint),
-                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"},
-            .dono = false};
+                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2),
+                        // 2 typed, 3 imported (the ORIGEMDADO list of the dictionary).
+                        Coluna("ORIGEMDADO", TipoColuna::Smallint),
+                        Coluna("CODIGOUSUARIO", TipoColuna::Smallint),
+                        Coluna("DATAHORAIMPLSALDOCTB", TipoColuna::DateTime)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"}};
 }
 
 } // namespace

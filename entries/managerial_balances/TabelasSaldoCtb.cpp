@@ -1,14 +1,35 @@
 // Stored balances: the day's and the month's debit and credit totals per company, establishment, account and
 // entry type (not running balances), in the national currency, per currency and per history. The balance
-// engine reads them; they are kept current from the entries and opening balances.
+// engine reads them.
+//
+// Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current, so that every
+// write path (screens, imports, bulk utilities, plain SQL) leaves them right; the rebuild utilities compute
+// the same from scratch. The rules both sides follow:
+// - an entry counts on each side that has an account, when its date, establishment, type and value are
+//   filled; its history balance needs a history code, its currency balance a currency other than 0 and a
+//   value in that currency;
+// - an opening balance counts on the day of its DATASALDO, as a credit when NATUREZASALDO is -1 and as a
+// debit
+//   otherwise; currency 0 goes to the national tables, any other to the currency tables;
+// - a row whose debit and credit totals are both zero is not kept (a trigger on each table removes it), so
+//   the stored rows are exactly the non-zero totals.
 
 #include "framework/siblings/DefinicaoColunas.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace fw {
 namespace {
 
 using irmaos::Coluna;
 using irmaos::Obrigatoria;
+
+const std::vector<std::string> kChaveSaldo{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO",
+                                           "TIPOLANCAMENTO"};
 
 std::vector<ColunaDef> ColunasSaldo(std::vector<ColunaDef> extras) {
     std::vector<ColunaDef> colunas{
@@ -22,16 +43,251 @@ std::vector<ColunaDef> ColunasSaldo(std::vector<ColunaDef> extras) {
     return colunas;
 }
 
+std::string Juntar(const std::vector<std::string>& partes, const std::string& separador) {
+    std::string r;
+    for (const auto& p : partes)
+        r += (r.empty() ? "" : separador) + p;
+    return r;
+}
+
+// Removes the row an update left at zero on both sides.
+GatilhoDef GatilhoZerado(const std::string& tabela, const std::vector<std::string>& chave) {
+    const std::string nome = "TG_" + tabela + "_ZERO";
+    const std::string funcao = "FN_" + tabela + "_ZERO";
+    std::vector<std::string> igual;
+    for (const auto& c : chave)
+        igual.push_back(fmt::format("{0} = NEW.{0}", c));
+    return {.nome = nome,
+            .sqlite = fmt::format("CREATE TRIGGER {} AFTER UPDATE OF VALORDEB, VALORCRED ON {} "
+                                  "WHEN NEW.VALORDEB = 0 AND NEW.VALORCRED = 0\n"
+                                  "BEGIN\n  DELETE FROM {} WHERE rowid = NEW.rowid;\nEND",
+                                  nome, tabela, tabela),
+            .postgres =
+                fmt::format("CREATE OR REPLACE FUNCTION {0}() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                            "BEGIN\n  DELETE FROM {1} WHERE {2};\n  RETURN NULL;\nEND\n$$\n"
+                            "-- ;;\n"
+                            "CREATE TRIGGER {3} AFTER UPDATE OF VALORDEB, VALORCRED ON {1} FOR EACH ROW "
+                            "WHEN (NEW.VALORDEB = 0 AND NEW.VALORCRED = 0) EXECUTE FUNCTION {0}()",
+                            funcao, tabela, Juntar(igual, " AND "), nome)};
+}
+
 TabelaDef TabelaSaldo(std::string nome, std::vector<ColunaDef> extras) {
-    std::vector<std::string> chave{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO", "TIPOLANCAMENTO"};
+    std::vector<std::string> chave = kChaveSaldo;
     for (const auto& c : extras)
         chave.push_back(c.nome);
     const std::string indice = "IX_" + nome + "_DATA";
+    auto zerado = GatilhoZerado(nome, chave);
     return {.nome = std::move(nome),
             .colunas = ColunasSaldo(std::move(extras)),
             .chavePrimaria = std::move(chave),
             // Period totals read by company and date range first.
-            .indices = {{.nome = indice, .colunas = {"CODIGOEMPRESA", "DATASALDO"}}}};
+            .indices = {{.nome = indice, .colunas = {"CODIGOEMPRESA", "DATASALDO"}}},
+            .gatilhos = {std::move(zerado)}};
+}
+
+// ---- What a row of LCTOCTB or IMPLSALDOCTB adds to one stored table ----
+
+enum class Banco { SQLite, Postgres };
+
+// Expressions over the row, written with "R." for the row (NEW or OLD).
+struct Parcela {
+    std::string tabela;
+    std::vector<std::string> extras; // key columns beyond the common ones
+    std::string estab, conta, data, tipo;
+    std::vector<std::string> valoresExtras;
+    std::string debito, credito;
+    std::string condicao;
+};
+
+std::string PrimeiroDiaMes(const std::string& data, Banco b) {
+    return b == Banco::SQLite ? fmt::format("date({}, 'start of month')", data)
+                              : fmt::format("CAST(date_trunc('month', {}) AS DATE)", data);
+}
+
+std::string TrocarLinha(std::string texto, const std::string& linha) {
+    for (std::size_t p = texto.find("R."); p != std::string::npos; p = texto.find("R.", p + linha.size())) {
+        const bool inicio =
+            p == 0 || !(std::isalnum(static_cast<unsigned char>(texto[p - 1])) || texto[p - 1] == '_');
+        if (inicio) texto.replace(p, 2, linha + ".");
+    }
+    return texto;
+}
+
+// The upsert that adds the row's share (sinal -1 takes it away).
+std::string Somar(const Parcela& p, const std::string& linha, int sinal, Banco b) {
+    std::vector<std::string> colunas = kChaveSaldo;
+    colunas.insert(colunas.end(), p.extras.begin(), p.extras.end());
+    std::vector<std::string> valores{"R.CODIGOEMPRESA", p.estab, p.conta, p.data, p.tipo};
+    valores.insert(valores.end(), p.valoresExtras.begin(), p.valoresExtras.end());
+    const auto comSinal = [&](const std::string& v) { return sinal < 0 && v != "0" ? "-(" + v + ")" : v; };
+    valores.push_back(comSinal(p.debito));
+    valores.push_back(comSinal(p.credito));
+    std::vector<std::string> todas = colunas;
+    todas.push_back("VALORDEB");
+    todas.push_back("VALORCRED");
+    // SQLite keeps decimals as doubles: its round() gives back the exact decimal sum.
+    const auto soma = [&](const std::string& c) {
+        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, p.tabela)
+                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, p.tabela);
+    };
+    return TrocarLinha(fmt::format("  INSERT INTO {} ({}) SELECT {} WHERE {}\n"
+                                   "    ON CONFLICT ({}) DO UPDATE SET {}, {};\n",
+                                   p.tabela, Juntar(todas, ", "), Juntar(valores, ", "), p.condicao,
+                                   Juntar(colunas, ", "), soma("VALORDEB"), soma("VALORCRED")),
+                       linha);
+}
+
+// The debit and the credit share of an entry in one table.
+std::vector<Parcela> ParcelasLcto(const std::string& tabela, bool mensal, bool historico, bool moeda,
+                                  Banco b) {
+    const std::string data = mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB";
+    const std::string valor = moeda ? "R.VALORLCTOMOEDA" : "R.VALORLCTOCTB";
+    std::string condicao = "R.DATALCTOCTB IS NOT NULL AND R.CODIGOESTAB IS NOT NULL AND "
+                           "R.TIPOLANCAMENTO IS NOT NULL AND " +
+                           valor + " <> 0";
+    std::vector<std::string> extras, valoresExtras;
+    if (historico) {
+        condicao += " AND R.CODIGOHISTCTB IS NOT NULL";
+        extras.push_back("CODIGOHISTCTB");
+        valoresExtras.push_back("R.CODIGOHISTCTB");
+    }
+    if (moeda) {
+        condicao += " AND R.CODIGOMOEDA <> 0";
+        extras.push_back("CODIGOMOEDA");
+        valoresExtras.push_back("R.CODIGOMOEDA");
+    }
+    Parcela deb{tabela,
+                extras,
+                "R.CODIGOESTAB",
+                "R.CONTACTBDEB",
+                data,
+                "R.TIPOLANCAMENTO",
+                valoresExtras,
+                valor,
+                "0",
+                condicao + " AND R.CONTACTBDEB IS NOT NULL"};
+    Parcela cred = deb;
+    cred.conta = "R.CONTACTBCRED";
+    cred.debito = "0";
+    cred.credito = valor;
+    cred.condicao = condicao + " AND R.CONTACTBCRED IS NOT NULL";
+    return {deb, cred};
+}
+
+std::vector<Parcela> ParcelasLctoCtb(Banco b) {
+    std::vector<Parcela> r;
+    for (auto parte : {ParcelasLcto("SALDOCTB", false, false, false, b),
+                       ParcelasLcto("SALDOCTBMENSAL", true, false, false, b),
+                       ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b),
+                       ParcelasLcto("SALDOCTBMOEDA", false, false, true, b),
+                       ParcelasLcto("SALDOCTBMOEDAMENSAL", true, false, true, b)})
+        r.insert(r.end(), parte.begin(), parte.end());
+    return r;
+}
+
+Parcela ParcelaImpl(const std::string& tabela, bool mensal, bool moeda, Banco b) {
+    Parcela p{.tabela = tabela,
+              .estab = "R.CODIGOESTAB",
+              .conta = "R.CONTACTB",
+              .data = mensal ? PrimeiroDiaMes("R.DATASALDO", b) : "R.DATASALDO",
+              .tipo = "R.TIPOLANCAMENTO",
+              .debito = "CASE WHEN R.NATUREZASALDO = -1 THEN 0 ELSE R.VALORSALDO END",
+              .credito = "CASE WHEN R.NATUREZASALDO = -1 THEN R.VALORSALDO ELSE 0 END",
+              .condicao = std::string("R.DATASALDO IS NOT NULL AND R.VALORSALDO <> 0 AND R.CODIGOMOEDA ") +
+                          (moeda ? "<> 0" : "= 0")};
+    if (moeda) {
+        p.extras = {"CODIGOMOEDA"};
+        p.valoresExtras = {"R.CODIGOMOEDA"};
+    }
+    return p;
+}
+
+std::vector<Parcela> ParcelasImplSaldo(Banco b) {
+    return {ParcelaImpl("SALDOCTB", false, false, b), ParcelaImpl("SALDOCTBMENSAL", true, false, b),
+            ParcelaImpl("SALDOCTBMOEDA", false, true, b), ParcelaImpl("SALDOCTBMOEDAMENSAL", true, true, b)};
+}
+
+std::string Corpo(const std::vector<Parcela>& parcelas, const std::string& linha, int sinal, Banco b) {
+    std::string r;
+    for (const auto& p : parcelas)
+        r += Somar(p, linha, sinal, b);
+    return r;
+}
+
+// Insert, update (of the columns the balances read) and delete triggers of a source table.
+std::vector<GatilhoDef> GatilhosFonte(const std::string& tabela, const std::string& colunasLidas,
+                                      std::vector<Parcela> (*parcelas)(Banco)) {
+    const auto lite = parcelas(Banco::SQLite);
+    const auto pg = parcelas(Banco::Postgres);
+    const std::string funcao = "FN_" + tabela + "_SALDO";
+    const std::string criarFuncao =
+        fmt::format("CREATE OR REPLACE FUNCTION {}() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                    "BEGIN\n"
+                    "  IF TG_OP <> 'INSERT' THEN\n{}  END IF;\n"
+                    "  IF TG_OP <> 'DELETE' THEN\n{}  END IF;\n"
+                    "  RETURN NULL;\n"
+                    "END\n$$\n-- ;;\n",
+                    funcao, Corpo(pg, "OLD", -1, Banco::Postgres), Corpo(pg, "NEW", 1, Banco::Postgres));
+    struct Evento {
+        std::string sufixo, sqliteEvento, pgEvento, corpo;
+    };
+    const Evento eventos[] = {
+        {"INS", "INSERT", "INSERT", Corpo(lite, "NEW", 1, Banco::SQLite)},
+        {"UPD", "UPDATE OF " + colunasLidas, "UPDATE OF " + colunasLidas,
+         Corpo(lite, "OLD", -1, Banco::SQLite) + Corpo(lite, "NEW", 1, Banco::SQLite)},
+        {"DEL", "DELETE", "DELETE", Corpo(lite, "OLD", -1, Banco::SQLite)},
+    };
+    std::vector<GatilhoDef> r;
+    for (const auto& e : eventos) {
+        const std::string nome = "TG_" + tabela + "_SALDO_" + e.sufixo;
+        r.push_back({.nome = nome,
+                     .sqlite = fmt::format("CREATE TRIGGER {} AFTER {} ON {}\nBEGIN\n{}END", nome,
+                                           e.sqliteEvento, tabela, e.corpo),
+                     .postgres = criarFuncao + fmt::format("CREATE TRIGGER {} AFTER {} ON {} FOR EACH ROW "
+                                                           "EXECUTE FUNCTION {}()",
+                                                           nome, e.pgEvento, tabela, funcao)});
+    }
+    return r;
+}
+
+// The columns of the entries the triggers read; the journal-entry module owns the table.
+TabelaDef LctoCtbLida() {
+    return {.nome = "LCTOCTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
+                        Coluna("CODIGOESTAB", TipoColuna::Smallint), Coluna("DATALCTOCTB", TipoColuna::Date),
+                        Coluna("CONTACTBDEB", TipoColuna::Bigint), Coluna("CONTACTBCRED", TipoColuna::Bigint),
+                        Coluna("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+                        Coluna("CODIGOHISTCTB", TipoColuna::Integer),
+                        Coluna("TIPOLANCAMENTO", TipoColuna::Texto, 2),
+                        Coluna("CODIGOMOEDA", TipoColuna::Smallint),
+                        Coluna("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
+            .gatilhos =
+                GatilhosFonte("LCTOCTB",
+                              "CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                              "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOMOEDA",
+                              &ParcelasLctoCtb),
+            .dono = false};
+}
+
+// The columns of the opening balances the triggers read; the opening-balance module owns the table.
+TabelaDef ImplSaldoCtbLida() {
+    auto tipo = Obrigatoria("TIPOLANCAMENTO", TipoColuna::Texto, 2);
+    tipo.padrao = "'LN'";
+    return {.nome = "IMPLSALDOCTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint), tipo,
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
+                        Coluna("NATUREZASALDO", TipoColuna::Smallint),
+                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"},
+            .gatilhos = GatilhosFonte("IMPLSALDOCTB",
+                                      "CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+                                      "DATASALDO, NATUREZASALDO, VALORSALDO",
+                                      &ParcelasImplSaldo),
+            .dono = false};
 }
 
 } // namespace
@@ -44,5 +300,7 @@ static const RegistrarTabela registroSaldoCtbMoeda{
     TabelaSaldo("SALDOCTBMOEDA", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
 static const RegistrarTabela registroSaldoCtbMoedaMensal{
     TabelaSaldo("SALDOCTBMOEDAMENSAL", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
+static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
+static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
 
 } // namespace fw

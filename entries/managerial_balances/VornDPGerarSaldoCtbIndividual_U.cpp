@@ -1,80 +1,1007 @@
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 
+#include "entries/managerial_balances/VornRepositorioSaldoCtbMoedaFuncional_U.h"
+#include "entries/managerial_balances/VornRepositorioSaldoCtbMoeda_U.h"
+#include "entries/managerial_balances/VornRepositorioSaldoCtb_U.h"
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/ControleCotacao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace vorn {
 
 namespace {
 
+using fw::Data;
+using fw::Decimal;
+using fw::TipoItemParam;
+
 const fw::DeclaracaoProcesso kDeclaracao{
-    .caption = "Gerar Saldo Contábil Individual",
+    .caption = "Gerar Saldos Contábeis - Individual",
     .itens =
         {
-            {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+            {.alias = "pTipoSaldoCtb",
+             .caption = "Tipo Saldo Contábil",
+             .hint = "Selecione o tipo do saldo contábil a calcular",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .reset = "0",
+             .requerido = true,
+             .listaValores = "Societário=0;Fiscal=1"},
+            {.alias = "pCodigoEmpresa",
+             .hint = "Informe apenas um código empresa",
+             .tipo = TipoItemParam::Inteiro,
+             .dicionario = "CODIGOEMPRESA",
+             .reset = ""},
             {.alias = "pCodigoEstab",
-             .caption = "Filial",
-             .tipo = fw::TipoItemParam::Inteiro,
-             .requerido = true},
+             .hint = "Informe o filtro inclusion das filiais",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CODIGOESTAB",
+             .reset = ""},
+            {.alias = "pContaCtb",
+             .hint = "Informe o filtro de contas inclusion, quando a conta = Sintética são inclusas suas "
+                     "subordinadas",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CONTACTB",
+             .reset = ""},
+            {.alias = "pClassifConta",
+             .caption = "Classificação",
+             .hint = "Informe o filtro pela classificação inclusion",
+             .tipo = TipoItemParam::Texto,
+             .reset = ""},
             {.alias = "pDataInicial",
              .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .requerido = true},
+             .hint = "Informe a data inicial do filtro",
+             .tipo = TipoItemParam::Data,
+             .reset = ""},
             {.alias = "pDataFinal",
              .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
+             .hint = "Informe a data final do filtro",
+             .tipo = TipoItemParam::Data,
+             .reset = ""},
+            {.alias = "pCodigoMoeda",
+             .hint = "Informe o código da moeda para conversão",
+             .tipo = TipoItemParam::Inteiro,
+             .padrao = "0",
+             .reset = "0"},
+            {.alias = "pCodigoHistCtb",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CODIGOHISTCTB",
+             .reset = ""},
+            {.alias = "pFiltroOrigemLcto",
+             .caption = "Filtro Origem Lançamentos",
+             .tipo = TipoItemParam::Texto,
+             .reset = ""},
+            {.alias = "pRelacionarEstab",
+             .caption = "Relacionar Filiais",
+             .hint = "Informe se os valores serão agrupados por CodigoEstab",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0",
              .requerido = true},
-            // Taken by the callers' contract; the entry filter and the IFRS period check come with the
-            // engine.
+            {.alias = "pTipoAgruparData",
+             .caption = "Tipo Agrupamento",
+             .hint = "Informe o tipo de agrupamento referente as datas",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .reset = "0",
+             .requerido = true,
+             .listaValores = "Nenhuma=0;Diario=1;Mensal=2"},
+            {.alias = "pTotalizarSintetica",
+             .caption = "Totalizar Sintéticas",
+             .hint = "Informe se deve totalizar as contas sintéticas. Quando NÃO as sintéticas são excluídas "
+                     "da lista",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "1",
+             .reset = "1",
+             .requerido = true},
             {.alias = "pConsiderarFiltroLctoCtb",
-             .caption = "Considerar Filtro de Lançamentos",
-             .dicionario = "DICSIMNAO",
-             .padrao = "1"},
+             .caption = "Considerar Filtro Lançamentos Contábeis",
+             .hint = "Informe se deve ser considerado o filtro dos lançamentos contábeis",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "1",
+             .reset = "0",
+             .requerido = true},
+            {.alias = "pConsiderarEntraBalanco",
+             .caption = "Considerar Entra no Balanço",
+             .hint = "Informe se deve ser considerado o campo entra no balanço do plano contábil",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0",
+             .requerido = true},
+            {.alias = "pListarContasMovimentoZero",
+             .caption = "Listar Contas Movimento Zero",
+             .hint = "Informe se deve ser listado as contas com movimentação igual a zero",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "1",
+             .reset = "1",
+             .requerido = true},
+            {.alias = "pUsouValorCotacaoInvalida",
+             .caption = "Usou Valor Cotação Inválida",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .salvar = false},
+            {.alias = "pImplSaldoMoedaInvalida",
+             .caption = "Implantação de Saldo em Moeda Inválida",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .salvar = false},
+            {.alias = "pPercentualCotas", .tipo = TipoItemParam::Numero, .reset = "", .visivel = false},
+            {.alias = "pCodigoIdioma",
+             .hint = "Informe o código do idioma ou deixe em branco para não considerar",
+             .tipo = TipoItemParam::Inteiro},
+            {.alias = "pIgnorarSaldoAnt",
+             .caption = "Ignorar Saldo Anterior",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0",
+             .visivel = false},
+            {.alias = "pUtilizarLookupNaDescricao",
+             .caption = "Utilizar Lookup Na Descrição",
+             .hint = "reduz a utilizaçã ode memória, não pode ordernar por descrição",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0"},
             {.alias = "pValidarPeriodoIFRS",
              .caption = "Validar Período IFRS",
-             .dicionario = "DICSIMNAO",
-             .padrao = "0"},
+             .hint = "Informe se deve aplicar a validação do período do IFRS",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "1",
+             .reset = "1"},
+            {.alias = "pListarSinteticasSemAnaliticas",
+             .caption = "Listar Contas Sintéticas Sem Analíticas",
+             .hint = "Informe se deseja listar as contas sintéticas que não possuem analíticas vinculadas",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "1",
+             .reset = "1"},
+            {.alias = "pGerarMoedaFuncionalEmReais",
+             .caption = "Gerar Moeda Funcional em Reais",
+             .hint = "Informe se deseja gerar o saldo da moeda funcional convertendo para reais aplicando a "
+                     "cotação com base na data final",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0"},
+            {.alias = "pFiltrarContaCtb", .tipo = TipoItemParam::SimNao, .padrao = "1"},
+            {.alias = "pContraPartidaCtbCre", .tipo = TipoItemParam::Texto},
+            {.alias = "pContraPartidaCtbDeb", .tipo = TipoItemParam::Texto},
         },
     .resultados =
         {{.nome = "nClientDataSet",
           .campos = {{.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint},
+                     {.nome = "CLASSIFCONTA", .tipo = fw::TipoCampo::String, .tamanho = 30},
+                     {.nome = "TIPOCONTA", .tipo = fw::TipoCampo::Smallint},
+                     {.nome = "DESCRCONTA", .tipo = fw::TipoCampo::String, .tamanho = 50},
+                     {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint},
+                     {.nome = "DATASALDO", .tipo = fw::TipoCampo::Date},
+                     {.nome = "SALDOANTERIOR", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
                      {.nome = "DEBITO", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
-                     {.nome = "CREDITO", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2}}}},
+                     {.nome = "CREDITO", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
+                     {.nome = "MOVIMENTO", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
+                     {.nome = "SALDOATUAL", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
+                     {.nome = "SEMSALDOMOV", .tipo = fw::TipoCampo::Integer},
+                     {.nome = "SINTFILIAL", .tipo = fw::TipoCampo::Integer},
+                     {.nome = "TIPOCONTACALC", .tipo = fw::TipoCampo::Integer},
+                     {.nome = "APELIDOCONTA", .tipo = fw::TipoCampo::String, .tamanho = 30}}}},
+    .menu = fw::AcaoMenu{.categoria = "Processos", .caption = "Gerar Saldos Contábeis - Individual"},
 };
 
-// Opening balances of national currency (0) count on their side: -1 credit, any other nature debit.
-constexpr const char* kSqlSaldos =
-    "SELECT M.CONTACTB, SUM(M.DEBITO) AS DEBITO, SUM(M.CREDITO) AS CREDITO FROM ("
-    " SELECT L.CONTACTBDEB AS CONTACTB, L.VALORLCTOCTB AS DEBITO, 0 AS CREDITO FROM LCTOCTB L"
-    " WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = :pEstab"
-    " AND L.DATALCTOCTB BETWEEN :pInicio AND :pFim AND L.CONTACTBDEB IS NOT NULL"
-    " UNION ALL"
-    " SELECT L.CONTACTBCRED, 0, L.VALORLCTOCTB FROM LCTOCTB L"
-    " WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = :pEstab"
-    " AND L.DATALCTOCTB BETWEEN :pInicio AND :pFim AND L.CONTACTBCRED IS NOT NULL"
-    " UNION ALL"
-    " SELECT I.CONTACTB, CASE WHEN I.NATUREZASALDO = -1 THEN 0 ELSE I.VALORSALDO END,"
-    " CASE WHEN I.NATUREZASALDO = -1 THEN I.VALORSALDO ELSE 0 END FROM IMPLSALDOCTB I"
-    " WHERE I.CODIGOEMPRESA = :pEmpresa AND I.CODIGOESTAB = :pEstab AND I.CODIGOMOEDA = 0"
-    " AND I.DATASALDO BETWEEN :pInicio AND :pFim"
-    ") M GROUP BY M.CONTACTB ORDER BY M.CONTACTB";
+// Items LimparParamsINI leaves as they are.
+constexpr std::array kMantidosNaLimpeza{
+    "pUsouValorCotacaoInvalida",  "pImplSaldoMoedaInvalida", "pCodigoIdioma",
+    "pUtilizarLookupNaDescricao", "pFiltrarContaCtb",        "pContraPartidaCtbCre",
+    "pContraPartidaCtbDeb"};
+
+constexpr int kPassosReport = 8;
+constexpr int kTipoSintetica = 1;
+constexpr int kTipoAnalitica = 2;
+constexpr int kTipoContaCalculada = 2;
+
+// The five amounts of a row, in the order of the result.
+enum Valor { kSaldoAnterior, kDebito, kCredito, kMovimento, kSaldoAtual, kQtdValores };
+
+struct Celula {
+    std::array<Decimal, kQtdValores> v{};
+    int semSaldoMov = 0;
+    int sintFilial = 0;
+};
+
+struct Conta {
+    std::int64_t conta = 0;
+    int tipo = 0;
+    std::string classif;
+    std::string descr;
+    int tipoCalc = 0;
+    int tipoCotacao = 0;
+    std::string apelido;
+    bool removida = false;
+};
+
+struct ChaveContaEstab {
+    std::int64_t conta;
+    int estab;
+    bool operator<(const ChaveContaEstab& o) const {
+        return std::tie(conta, estab) < std::tie(o.conta, o.estab);
+    }
+};
+
+struct DebCred {
+    Decimal deb;
+    Decimal cred;
+};
+
+Decimal ValorOuZero(const fw::TnField& f) {
+    return f.IsNull() ? Decimal{} : f.AsDecimal();
+}
+
+bool Sim(const fw::TnpqParamItem& item) {
+    return item.GetAsInteger() == 1;
+}
+
+// One run: everything it reads and builds lives here and dies with it.
+class Execucao {
+public:
+    Execucao(TVornDPGerarSaldoCtbIndividual& processo, fw::TnClientDataSet& resultado)
+        : processo_(processo), resultado_(resultado), con_(processo.GetSessao().GetConexao()),
+          cotacao_(con_) {}
+
+    void Executar();
+
+private:
+    void CarregarParametros();
+    bool ParametrosObrigatoriosInconsistentes() const;
+    void CarregarRepositorioSaldo();
+    bool TemFilialComOpcaoMoedaFuncional() const;
+    void ValidarPeriodoIFRS() const;
+    bool AtualizarProcessoVisual();
+    void PrepararCursorPlanoEspec();
+    void PrepararListaEstab(const std::map<ChaveContaEstab, DebCred>& anterior,
+                            fw::TnClientDataSet& movimento);
+    void PrepararGrupos();
+    std::map<ChaveContaEstab, DebCred> PrepararSaldoAnterior();
+    std::map<ChaveContaEstab, DebCred> CriarSaldoAnteriorMoeda();
+    void TotalizarMovimentoContaCtb(fw::TnClientDataSet& movimento);
+    void TotalizarSaldoAnteriorContaCtb(const std::map<ChaveContaEstab, DebCred>& anterior);
+    void TotalizarFilialZero();
+    void ConverterSaldoMoedaFuncionalParaReais();
+    void TotalizarContasSinteticas();
+    void TotalizarContasCalculadas();
+    void RemoverContasSinteticasSemAnaliticas();
+    void TransferirParaResultado();
+
+    int NaturezaConta(const Conta& c) const;
+    Decimal ConverterValorEmMoeda(const Decimal& valor, Data data);
+    Decimal AplicarCota(const Decimal& valor) const;
+    bool AvaliarMovimentoZero(const Celula& c) const;
+    int ContaTemMovimentoZero(const Celula& c) const;
+    std::size_t Grupo(Data data) const;
+    Data DataDoGrupo(std::size_t g) const;
+    Celula& Cel(std::size_t conta, std::size_t estab, std::size_t grupo) {
+        return celulas_[(conta * estabs_.size() + estab) * grupos_ + grupo];
+    }
+    std::size_t IndiceEstab(int estab) const { return indiceEstab_.at(estab); }
+
+    TVornDPGerarSaldoCtbIndividual& processo_;
+    fw::TnClientDataSet& resultado_;
+    fw::Conexao& con_;
+    fw::ControleCotacao cotacao_;
+
+    TnParansSaldoCtb p_;
+    bool listarMovimentoZero_ = true;
+    bool validarPeriodoIFRS_ = true;
+    bool listarSinteticasSemAnaliticas_ = true;
+    bool gerarMoedaFuncionalEmReais_ = false;
+    bool filtrarContaCtb_ = true;
+    bool ignorarSaldoAnterior_ = false;
+    Decimal percentualCota_;
+    std::vector<std::string> camposMovZero_;
+    std::shared_ptr<TnReferReport> report_;
+    int itemAtual_ = 0;
+
+    std::unique_ptr<TVornRepositorioSaldoCtbBase> repositorio_;
+    enum class TipoRepositorio {
+        Nacional,
+        Moeda,
+        MoedaFuncional
+    } tipoRepositorio_ = TipoRepositorio::Nacional;
+    fw::TCfgPlanoEspec cfgPlano_;
+
+    std::vector<Conta> contas_;
+    std::unordered_map<std::int64_t, std::size_t> indiceConta_;
+    std::vector<int> estabs_;
+    std::unordered_map<int, std::size_t> indiceEstab_;
+    std::size_t grupos_ = 1;
+    std::vector<Celula> celulas_;
+};
+
+void Execucao::CarregarParametros() {
+    auto& pr = processo_;
+    p_ = {};
+    const int tipo = pr.Param("pTipoSaldoCtb").GetAsInteger();
+    if (tipo != 0 && tipo != 1) throw fw::EnParam("pTipoSaldoCtb", "Tipo de saldo contábil inválido");
+    p_.TipoSaldoCtb = static_cast<TnTipoSaldoCtb>(tipo);
+    p_.CodigoEmpresa = pr.Param("pCodigoEmpresa").GetAsInteger();
+    p_.CodigoEstab = fw::Trim(pr.Param("pCodigoEstab").GetAsString());
+    p_.ContaCtb = fw::Trim(pr.Param("pContaCtb").GetAsString());
+    p_.ClassifConta = fw::Trim(pr.Param("pClassifConta").GetAsString());
+    p_.DataInicial = pr.Param("pDataInicial").GetAsDate();
+    p_.DataFinal = pr.Param("pDataFinal").GetAsDate();
+    p_.CodigoMoeda = pr.Param("pCodigoMoeda").GetAsInteger();
+    p_.CodigoHistCtb = fw::Trim(pr.Param("pCodigoHistCtb").GetAsString());
+    p_.FiltroLctoAtivo = fw::Trim(pr.Param("pFiltroOrigemLcto").GetAsString());
+    p_.RelacionarFilial = Sim(pr.Param("pRelacionarEstab"));
+    const int agrupar = pr.Param("pTipoAgruparData").GetAsInteger();
+    if (agrupar < 0 || agrupar > 2) throw fw::EnParam("pTipoAgruparData", "Tipo de agrupamento inválido");
+    p_.TipoAgrupamento = static_cast<TTipoAgrupamento>(agrupar);
+    p_.TotalizarSintetica = Sim(pr.Param("pTotalizarSintetica"));
+    p_.ConsiderarFiltroLctoCtb = Sim(pr.Param("pConsiderarFiltroLctoCtb"));
+    p_.ConsiderarEntraBalanco = Sim(pr.Param("pConsiderarEntraBalanco"));
+    p_.CodigoIdioma = pr.Param("pCodigoIdioma").GetAsInteger();
+    p_.ContraPartidaCtbCre = pr.Param("pContraPartidaCtbCre").GetAsInteger() == 1;
+    p_.ContraPartidaCtbDeb = pr.Param("pContraPartidaCtbDeb").GetAsInteger() == 1;
+    listarMovimentoZero_ = Sim(pr.Param("pListarContasMovimentoZero"));
+    validarPeriodoIFRS_ = Sim(pr.Param("pValidarPeriodoIFRS"));
+    listarSinteticasSemAnaliticas_ = Sim(pr.Param("pListarSinteticasSemAnaliticas"));
+    gerarMoedaFuncionalEmReais_ = Sim(pr.Param("pGerarMoedaFuncionalEmReais"));
+    filtrarContaCtb_ = Sim(pr.Param("pFiltrarContaCtb"));
+    ignorarSaldoAnterior_ = Sim(pr.Param("pIgnorarSaldoAnt"));
+    percentualCota_ = pr.Param("pPercentualCotas").GetAsDecimal();
+
+    // The field list serves this run only; the report stays with the process until the caller drops it.
+    if (pr.TemObjeto(kObjCamposAvaliaMovimentoZero)) {
+        camposMovZero_ = pr.GetObjeto<TnCamposAvaliaMovimentoZero>(kObjCamposAvaliaMovimentoZero);
+        pr.RemoverObjeto(kObjCamposAvaliaMovimentoZero);
+    }
+    if (pr.TemObjeto(kObjReferReport))
+        report_ = std::make_shared<TnReferReport>(pr.GetObjeto<TnReferReport>(kObjReferReport));
+}
+
+bool Execucao::ParametrosObrigatoriosInconsistentes() const {
+    return p_.CodigoEmpresa == 0 || p_.DataInicial.IsNull() || p_.DataFinal.IsNull() ||
+           p_.DataInicial > p_.DataFinal;
+}
+
+bool Execucao::TemFilialComOpcaoMoedaFuncional() const {
+    return fw::TnUtilOpcaoMoedaFuncional(con_).TemFilialComOpcaoValida(
+        p_.CodigoEmpresa, p_.CodigoMoeda, p_.CodigoEstab, p_.DataInicial, p_.DataFinal);
+}
+
+// A period may not straddle the company's adoption of IFRS; adopting on its first day is fine.
+void Execucao::ValidarPeriodoIFRS() const {
+    if (!validarPeriodoIFRS_) return;
+    fw::TnUtilOpcaoIFRS ifrs(con_);
+    ifrs.SetCodigoEmpresa(p_.CodigoEmpresa);
+    if (!ifrs.GetEhOptanteIFRS()) return;
+    const auto adocao = ifrs.GetDATAOPCAO();
+    if (adocao > p_.DataInicial && adocao <= p_.DataFinal)
+        throw fw::ENError(fmt::format("Períodos Inválidos: Não é possível calcular o saldo pois a adoção do "
+                                      "IFRS({}) foi feita entre os períodos Inicial e Final informados.",
+                                      adocao.ToString()));
+}
+
+void Execucao::CarregarRepositorioSaldo() {
+    if (p_.CodigoMoeda == 0) {
+        tipoRepositorio_ = TipoRepositorio::Nacional;
+        repositorio_ = std::make_unique<TVornRepositorioSaldoCtb>(con_);
+    } else if (TemFilialComOpcaoMoedaFuncional()) {
+        tipoRepositorio_ = TipoRepositorio::MoedaFuncional;
+        repositorio_ = std::make_unique<TVornRepositorioSaldoCtbMoedaFuncional>(con_);
+    } else {
+        tipoRepositorio_ = TipoRepositorio::Moeda;
+        repositorio_ = std::make_unique<TVornRepositorioSaldoCtbMoeda>(con_);
+    }
+}
+
+bool Execucao::AtualizarProcessoVisual() {
+    ++itemAtual_;
+    if (report_ && *report_ && (*report_)(itemAtual_, kPassosReport)) processo_.Cancelar();
+    return processo_.Cancelado();
+}
+
+void Execucao::PrepararCursorPlanoEspec() {
+    auto plano = repositorio_->CriarPlanoEspec(p_);
+    if (p_.PossuiContaCalculada) throw fw::ENError("O filtro informado possui contas calculadas, verifique!");
+    p_.ContaCtbInclusion.clear();
+    const bool filtrado = !p_.ContaCtb.empty() || !p_.ClassifConta.empty();
+    if (filtrado && plano->RecordCount() < 5 && filtrarContaCtb_) {
+        std::string inclusao;
+        for (plano->First(); !plano->Eof(); plano->Next())
+            inclusao +=
+                (inclusao.empty() ? "" : ";") + std::to_string(plano->FieldByName("CONTACTB").AsInt64());
+        // An empty chart still reads nothing.
+        p_.ContaCtbInclusion = inclusao.empty() ? "0" : inclusao;
+    }
+    auto& fConta = plano->FieldByName("CONTACTB");
+    auto& fTipo = plano->FieldByName("TIPOCONTA");
+    auto& fClassif = plano->FieldByName("CLASSIFCONTA");
+    auto& fDescr = plano->FieldByName("DESCRCONTA");
+    auto& fCalc = plano->FieldByName("TIPOCONTACALC");
+    auto& fCotacao = plano->FieldByName("TIPOCOTACAO");
+    auto& fApelido = plano->FieldByName("APELIDOCONTA");
+    for (plano->First(); !plano->Eof(); plano->Next()) {
+        indiceConta_.emplace(fConta.AsInt64(), contas_.size());
+        contas_.push_back({.conta = fConta.AsInt64(),
+                           .tipo = fTipo.AsInteger(),
+                           .classif = fClassif.AsString(),
+                           .descr = fDescr.AsString(),
+                           .tipoCalc = fCalc.IsNull() ? 0 : fCalc.AsInteger(),
+                           .tipoCotacao = fCotacao.IsNull() ? 0 : fCotacao.AsInteger(),
+                           .apelido = fApelido.AsString()});
+    }
+}
+
+// Every filtered establishment plus 0 (the all-establishments rows), or only 0. An establishment that has
+// a balance but is missing from the register is kept apart as well.
+void Execucao::PrepararListaEstab(const std::map<ChaveContaEstab, DebCred>& anterior,
+                                  fw::TnClientDataSet& movimento) {
+    std::set<int> lista{0};
+    if (p_.RelacionarFilial) {
+        const auto rs = con_.ExecuteQuery("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = " +
+                                          TVornRepositorioSaldoCtbBase::LitEmpresa(p_) +
+                                          TVornRepositorioSaldoCtbBase::GetFiltroEstabInclusion(p_, ""));
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            lista.insert(rs->Valor(i, 0).AsInt());
+        for (const auto& [chave, s] : anterior)
+            lista.insert(chave.estab);
+        if (auto* f = movimento.FindField("CODIGOESTAB"))
+            for (movimento.First(); !movimento.Eof(); movimento.Next())
+                lista.insert(f->AsInteger());
+    }
+    estabs_.assign(lista.begin(), lista.end());
+    for (std::size_t i = 0; i < estabs_.size(); ++i)
+        indiceEstab_[estabs_[i]] = i;
+}
+
+void Execucao::PrepararGrupos() {
+    switch (p_.TipoAgrupamento) {
+    case TTipoAgrupamento::Nenhum:
+        grupos_ = 1;
+        break;
+    case TTipoAgrupamento::Diario:
+        grupos_ = static_cast<std::size_t>(p_.DataFinal.Serial() - p_.DataInicial.Serial() + 1);
+        break;
+    case TTipoAgrupamento::Mensal:
+        grupos_ = static_cast<std::size_t>((p_.DataFinal.Ano() - p_.DataInicial.Ano()) * 12 +
+                                           p_.DataFinal.Mes() - p_.DataInicial.Mes() + 1);
+        break;
+    }
+    celulas_.assign(contas_.size() * estabs_.size() * grupos_, Celula{});
+}
+
+std::size_t Execucao::Grupo(Data data) const {
+    switch (p_.TipoAgrupamento) {
+    case TTipoAgrupamento::Diario:
+        return static_cast<std::size_t>(data.Serial() - p_.DataInicial.Serial());
+    case TTipoAgrupamento::Mensal:
+        return static_cast<std::size_t>((data.Ano() - p_.DataInicial.Ano()) * 12 + data.Mes() -
+                                        p_.DataInicial.Mes());
+    case TTipoAgrupamento::Nenhum:
+        break;
+    }
+    return 0;
+}
+
+// The date a group's rows carry: the day, the first of the month, or DataFinal without grouping.
+Data Execucao::DataDoGrupo(std::size_t g) const {
+    switch (p_.TipoAgrupamento) {
+    case TTipoAgrupamento::Diario:
+        return p_.DataInicial.AddDias(static_cast<int>(g));
+    case TTipoAgrupamento::Mensal:
+        return p_.DataInicial.PrimeiroDiaMes().IncMonth(static_cast<int>(g));
+    case TTipoAgrupamento::Nenhum:
+        break;
+    }
+    return p_.DataFinal;
+}
+
+int Execucao::NaturezaConta(const Conta& c) const {
+    const int grupo = fw::NumeroGrupo(c.classif);
+    if (grupo == 0)
+        throw fw::ENError(
+            fmt::format("Conta contábil código {} possui uma classificação inválida!", c.conta));
+    return cfgPlano_.NaturezaGrupo(grupo).value_or(0);
+}
+
+Decimal Execucao::ConverterValorEmMoeda(const Decimal& valor, Data data) {
+    if (tipoRepositorio_ != TipoRepositorio::Moeda) return valor;
+    const auto convertido = cotacao_.ConverterValorEmMoeda(valor, fw::kMoedaNacional, p_.CodigoMoeda, data);
+    // The rate service keeps its flag once raised: the run reports whether any conversion lacked a rate.
+    processo_.Param("pUsouValorCotacaoInvalida").SetValue(cotacao_.CotacaoInvalida() ? "1" : "0");
+    return convertido;
+}
+
+Decimal Execucao::AplicarCota(const Decimal& valor) const {
+    if (percentualCota_.IsZero()) return valor;
+    return fw::RoundValor((valor * percentualCota_).Divide(Decimal(100), 10));
+}
+
+bool Execucao::AvaliarMovimentoZero(const Celula& c) const {
+    static const std::map<std::string, Valor, std::less<>> kCampos{{"SALDOANTERIOR", kSaldoAnterior},
+                                                                   {"DEBITO", kDebito},
+                                                                   {"CREDITO", kCredito},
+                                                                   {"MOVIMENTO", kMovimento},
+                                                                   {"SALDOATUAL", kSaldoAtual}};
+    for (const auto& nome : camposMovZero_) {
+        const auto it = kCampos.find(fw::MaiusculaASCII(fw::Trim(nome)));
+        if (it == kCampos.end())
+            throw fw::ENError(fmt::format("Campo {} não avalia movimento de saldo contábil", nome));
+        if (!c.v[it->second].IsZero()) return false;
+    }
+    return true;
+}
+
+int Execucao::ContaTemMovimentoZero(const Celula& c) const {
+    if (listarMovimentoZero_) return 0;
+    return AvaliarMovimentoZero(c) ? 1 : 0;
+}
+
+std::map<ChaveContaEstab, DebCred> Execucao::PrepararSaldoAnterior() {
+    if (tipoRepositorio_ == TipoRepositorio::Moeda) return CriarSaldoAnteriorMoeda();
+    auto ds = repositorio_->CriarMovSaldoCtbAnterior(p_);
+    std::map<ChaveContaEstab, DebCred> anterior;
+    if (ds->IsEmpty()) return anterior;
+    auto& fConta = ds->FieldByName("CONTACTB");
+    const auto* fEstab = p_.RelacionarFilial ? ds->FindField("CODIGOESTAB") : nullptr;
+    auto& fDeb = ds->FieldByName("VALORDEB");
+    auto& fCred = ds->FieldByName("VALORCRED");
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        auto& s = anterior[{fConta.AsInt64(), fEstab ? fEstab->AsInteger() : 0}];
+        s.deb += ValorOuZero(fDeb);
+        s.cred += ValorOuZero(fCred);
+    }
+    return anterior;
+}
+
+// The opening balance typed in the currency (or the national one converted at its date), plus every
+// stored day after it and before DataInicial converted at that day's rate.
+std::map<ChaveContaEstab, DebCred> Execucao::CriarSaldoAnteriorMoeda() {
+    auto& repo = static_cast<TVornRepositorioSaldoCtbMoeda&>(*repositorio_);
+    const auto impl = repo.CriarMovImpSaldoCtb(p_);
+    struct Abertura {
+        Data data;
+        int natureza;
+        Decimal valor;
+    };
+    // (estab, currency, account) -> opening balance.
+    std::map<std::tuple<int, int, std::int64_t>, Abertura> aberturas;
+    for (impl->First(); !impl->Eof(); impl->Next())
+        aberturas[{impl->FieldByName("CODIGOESTAB").AsInteger(), impl->FieldByName("CODIGOMOEDA").AsInteger(),
+                   impl->FieldByName("CONTACTB").AsInt64()}] = {
+            impl->FieldByName("DATASALDO").AsData(), impl->FieldByName("NATUREZASALDO").AsInteger(),
+            ValorOuZero(impl->FieldByName("VALORSALDO"))};
+    impl->First();
+    if (!impl->Eof() && !impl->FieldByName("DATASALDO").IsNull())
+        p_.DataImplSaldoCtb = impl->FieldByName("DATASALDO").AsData();
+
+    const auto somarAbertura = [&](DebCred& s, std::int64_t conta, const Abertura& a) {
+        const auto it = indiceConta_.find(conta);
+        const int natureza = it == indiceConta_.end() ? 0 : NaturezaConta(contas_[it->second]);
+        if (natureza == 1)
+            (a.natureza == 1 ? s.deb : s.cred) += a.valor;
+        else if (natureza == -1)
+            (a.natureza == -1 ? s.cred : s.deb) += a.valor;
+    };
+    const auto converterSomas = [&](DebCred& s, Data data) {
+        if (!s.deb.IsZero()) s.deb = ConverterValorEmMoeda(s.deb, data);
+        if (!s.cred.IsZero()) s.cred = ConverterValorEmMoeda(s.cred, data);
+    };
+    const auto abrirPar = [&](std::int64_t conta, int estab) {
+        DebCred s;
+        if (p_.DataImplSaldoCtb.IsNull()) return s;
+        if (const auto it = aberturas.find({estab, p_.CodigoMoeda, conta}); it != aberturas.end()) {
+            somarAbertura(s, conta, it->second);
+        } else if (const auto nac = aberturas.find({estab, fw::kMoedaNacional, conta});
+                   nac != aberturas.end()) {
+            processo_.Param("pImplSaldoMoedaInvalida").SetValue("1");
+            somarAbertura(s, conta, nac->second);
+            converterSomas(s, p_.DataImplSaldoCtb);
+        }
+        return s;
+    };
+
+    // Days per (account, establishment), converted one by one.
+    auto diario = repositorio_->CriarMovSaldoCtbAnterior(p_);
+    std::map<ChaveContaEstab, DebCred> pares;
+    if (!diario->IsEmpty()) {
+        auto& fConta = diario->FieldByName("CONTACTB");
+        auto& fEstab = diario->FieldByName("CODIGOESTAB");
+        auto& fData = diario->FieldByName("DATASALDO");
+        auto& fDeb = diario->FieldByName("VALORDEB");
+        auto& fCred = diario->FieldByName("VALORCRED");
+        for (diario->First(); !diario->Eof(); diario->Next()) {
+            const ChaveContaEstab chave{fConta.AsInt64(), fEstab.AsInteger()};
+            auto it = pares.find(chave);
+            if (it == pares.end()) it = pares.emplace(chave, abrirPar(chave.conta, chave.estab)).first;
+            it->second.deb += ConverterValorEmMoeda(ValorOuZero(fDeb), fData.AsData());
+            it->second.cred += ConverterValorEmMoeda(ValorOuZero(fCred), fData.AsData());
+        }
+    }
+    // Opening balances without stored movement: the currency's first, then the national ones.
+    for (const int moeda : {p_.CodigoMoeda, fw::kMoedaNacional})
+        for (const auto& [chave, abertura] : aberturas) {
+            const auto& [estab, moedaAbertura, conta] = chave;
+            if (moedaAbertura != moeda || pares.contains({conta, estab})) continue;
+            DebCred s;
+            somarAbertura(s, conta, abertura);
+            if (moeda == fw::kMoedaNacional) {
+                processo_.Param("pImplSaldoMoedaInvalida").SetValue("1");
+                converterSomas(s, p_.DataImplSaldoCtb);
+            }
+            pares.emplace(ChaveContaEstab{conta, estab}, s);
+        }
+
+    std::map<ChaveContaEstab, DebCred> anterior;
+    for (const auto& [chave, s] : pares) {
+        auto& destino = anterior[{chave.conta, p_.RelacionarFilial ? chave.estab : 0}];
+        destino.deb += fw::RoundValor(s.deb);
+        destino.cred += fw::RoundValor(s.cred);
+    }
+    return anterior;
+}
+
+void Execucao::TotalizarMovimentoContaCtb(fw::TnClientDataSet& movimento) {
+    if (movimento.IsEmpty()) return;
+    auto& fConta = movimento.FieldByName("CONTACTB");
+    const auto* fEstab = p_.RelacionarFilial ? movimento.FindField("CODIGOESTAB") : nullptr;
+    const auto* fData = movimento.FindField("DATASALDO");
+    auto& fDeb = movimento.FieldByName("VALORDEB");
+    auto& fCred = movimento.FieldByName("VALORCRED");
+    for (movimento.First(); !movimento.Eof(); movimento.Next()) {
+        const auto it = indiceConta_.find(fConta.AsInt64());
+        // Movement of a synthetic account or of an account outside the selection does not count.
+        if (it == indiceConta_.end() || contas_[it->second].tipo != kTipoAnalitica) continue;
+        const Data data = fData ? fData->AsData() : p_.DataFinal;
+        auto& c = Cel(it->second, IndiceEstab(fEstab ? fEstab->AsInteger() : 0), fData ? Grupo(data) : 0);
+        c.v[kDebito] += ConverterValorEmMoeda(ValorOuZero(fDeb), data);
+        c.v[kCredito] += ConverterValorEmMoeda(ValorOuZero(fCred), data);
+    }
+    for (auto& c : celulas_) {
+        c.v[kDebito] = fw::RoundValor(c.v[kDebito]);
+        c.v[kCredito] = fw::RoundValor(c.v[kCredito]);
+    }
+}
+
+void Execucao::TotalizarSaldoAnteriorContaCtb(const std::map<ChaveContaEstab, DebCred>& anterior) {
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        const int natureza = NaturezaConta(contas_[a]);
+        for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            Decimal saldo;
+            if (const auto it = anterior.find({contas_[a].conta, estabs_[e]}); it != anterior.end())
+                saldo = natureza == 1    ? it->second.deb - it->second.cred
+                        : natureza == -1 ? it->second.cred - it->second.deb
+                                         : Decimal{};
+            saldo = AplicarCota(saldo);
+            for (std::size_t g = 0; g < grupos_; ++g) {
+                auto& c = Cel(a, e, g);
+                const Decimal mov = AplicarCota(natureza == 1    ? c.v[kDebito] - c.v[kCredito]
+                                                : natureza == -1 ? c.v[kCredito] - c.v[kDebito]
+                                                                 : Decimal{});
+                c.v[kSaldoAnterior] = saldo;
+                c.v[kMovimento] = mov;
+                c.v[kSaldoAtual] = ignorarSaldoAnterior_ ? mov : saldo + mov;
+                c.semSaldoMov = ContaTemMovimentoZero(c);
+                saldo = c.v[kSaldoAtual];
+            }
+        }
+    }
+}
+
+// With establishments kept apart, the row of establishment 0 holds the sum of all of them.
+void Execucao::TotalizarFilialZero() {
+    if (!p_.RelacionarFilial) return;
+    const std::size_t zero = IndiceEstab(0);
+    for (std::size_t a = 0; a < contas_.size(); ++a)
+        for (std::size_t g = 0; g < grupos_; ++g) {
+            Celula soma;
+            int comMovimento = 0;
+            for (std::size_t e = 0; e < estabs_.size(); ++e) {
+                const auto& c = Cel(a, e, g);
+                for (std::size_t v = 0; v < kQtdValores; ++v)
+                    soma.v[v] += c.v[v];
+                if (!listarMovimentoZero_ && !AvaliarMovimentoZero(c)) ++comMovimento;
+            }
+            auto& destino = Cel(a, zero, g);
+            destino.v = soma.v;
+            destino.semSaldoMov = ContaTemMovimentoZero(destino);
+            destino.sintFilial = (!listarMovimentoZero_ && comMovimento >= 2) ? 1 : 0;
+        }
+}
+
+void Execucao::ConverterSaldoMoedaFuncionalParaReais() {
+    const Decimal taxa = cotacao_.DadosCotacao(p_.CodigoMoeda, p_.DataFinal);
+    if (cotacao_.CotacaoInvalida()) processo_.Param("pUsouValorCotacaoInvalida").SetValue("1");
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        if (contas_[a].tipo != kTipoAnalitica) continue;
+        for (std::size_t e = 0; e < estabs_.size(); ++e)
+            for (std::size_t g = 0; g < grupos_; ++g)
+                for (auto& v : Cel(a, e, g).v)
+                    v = fw::RoundValor(v * taxa);
+    }
+}
+
+// Every row adds its five amounts to each synthetic ancestor (a synthetic row to itself as well); the
+// totals replace the synthetic rows at the end. No nature sign: children share their parent's group.
+void Execucao::TotalizarContasSinteticas() {
+    std::unordered_map<std::string, std::size_t> sinteticas;
+    for (std::size_t a = 0; a < contas_.size(); ++a)
+        if (contas_[a].tipo == kTipoSintetica) sinteticas.emplace(contas_[a].classif, a);
+    if (sinteticas.empty()) return;
+
+    struct Total {
+        std::array<Decimal, kQtdValores> v{};
+        int semSaldoMov = 1;
+        bool existe = false;
+    };
+    std::vector<Total> totais(contas_.size() * estabs_.size() * grupos_);
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        std::vector<std::size_t> ancestrais;
+        for (std::string classif = contas_[a].classif; !classif.empty();
+             classif = fw::RetirarUltimoNivelClassificacao(classif))
+            if (const auto it = sinteticas.find(classif); it != sinteticas.end())
+                ancestrais.push_back(it->second);
+        for (std::size_t e = 0; e < estabs_.size(); ++e)
+            for (std::size_t g = 0; g < grupos_; ++g) {
+                const auto& c = Cel(a, e, g);
+                for (const auto s : ancestrais) {
+                    auto& t = totais[(s * estabs_.size() + e) * grupos_ + g];
+                    t.existe = true;
+                    for (std::size_t v = 0; v < kQtdValores; ++v)
+                        t.v[v] += c.v[v];
+                    if (c.semSaldoMov == 0) t.semSaldoMov = 0;
+                }
+            }
+    }
+    for (std::size_t i = 0; i < totais.size(); ++i)
+        if (totais[i].existe) {
+            celulas_[i].v = totais[i].v;
+            celulas_[i].semSaldoMov = totais[i].semSaldoMov;
+            celulas_[i].sintFilial = 0;
+        }
+}
+
+void Execucao::TotalizarContasCalculadas() {
+    std::string sql = "select CP.CONTACTB, CP.CONTACTBCALC, CP.OPERACAO from CALCPLANOESPEC CP where "
+                      "CP.CODIGOEMPRESA = " +
+                      TVornRepositorioSaldoCtbBase::LitEmpresa(p_);
+    if (!p_.ContaCtb.empty())
+        sql += fw::FilterInterval("CP.CONTACTB", p_.ContaCtb, fw::TipoFiltro::Numerico, true);
+    sql += " order by CP.CONTACTB, CP.CONTACTBCALC";
+    const auto formulas = con_.ExecuteQuery(sql);
+    if (formulas->IsEmpty()) return;
+    std::map<std::int64_t, std::vector<std::pair<std::int64_t, bool>>> porConta;
+    for (std::size_t i = 0; i < formulas->RecordCount(); ++i)
+        porConta[formulas->Valor(i, 0).AsInt64()].emplace_back(formulas->Valor(i, 1).AsInt64(),
+                                                               formulas->Valor(i, 2).AsInt() == 1);
+
+    std::vector<std::size_t> estabsCalculo;
+    for (std::size_t e = 0; e < estabs_.size(); ++e)
+        if (p_.RelacionarFilial ? estabs_[e] != 0 : estabs_[e] == 0) estabsCalculo.push_back(e);
+
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        if (contas_[a].tipoCalc != kTipoContaCalculada) continue;
+        const auto it = porConta.find(contas_[a].conta);
+        if (it == porConta.end()) continue;
+        for (std::size_t g = 0; g < grupos_; ++g)
+            for (const auto e : estabsCalculo) {
+                std::array<Decimal, kQtdValores> soma{};
+                for (const auto& [componente, somar] : it->second) {
+                    const auto ic = indiceConta_.find(componente);
+                    if (ic == indiceConta_.end()) continue;
+                    const auto& c = Cel(ic->second, e, g);
+                    for (std::size_t v = 0; v < kQtdValores; ++v)
+                        soma[v] += somar ? c.v[v] : -c.v[v];
+                }
+                auto& destino = Cel(a, e, g);
+                for (std::size_t v = 0; v < kQtdValores; ++v)
+                    destino.v[v] += soma[v];
+                destino.semSaldoMov = ContaTemMovimentoZero(destino);
+            }
+        if (!p_.RelacionarFilial && p_.TipoAgrupamento == TTipoAgrupamento::Nenhum) continue;
+        // The all-establishments row: every row of the account and date, its own included.
+        const std::size_t zero = IndiceEstab(0);
+        for (std::size_t g = 0; g < grupos_; ++g) {
+            Celula soma;
+            int comMovimento = 0;
+            for (std::size_t e = 0; e < estabs_.size(); ++e) {
+                const auto& c = Cel(a, e, g);
+                for (std::size_t v = 0; v < kQtdValores; ++v)
+                    soma.v[v] += c.v[v];
+                if (!listarMovimentoZero_ && !AvaliarMovimentoZero(c)) ++comMovimento;
+            }
+            auto& destino = Cel(a, zero, g);
+            destino.v = soma.v;
+            destino.semSaldoMov = ContaTemMovimentoZero(destino);
+            destino.sintFilial = (p_.RelacionarFilial && !listarMovimentoZero_ && comMovimento >= 2) ? 1 : 0;
+        }
+    }
+}
+
+void Execucao::RemoverContasSinteticasSemAnaliticas() {
+    const auto rs = con_.ExecuteQuery(
+        "select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = " +
+        TVornRepositorioSaldoCtbBase::LitEmpresa(p_) +
+        " and P.TIPOCONTA = 1 and not exists( select 1 from PLANOESPEC S where S.CODIGOEMPRESA = "
+        "P.CODIGOEMPRESA and S.CLASSIFCONTA like P.CLASSIFCONTA||'%' and S.TIPOCONTA = 2 )");
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        if (const auto it = indiceConta_.find(rs->Valor(i, 0).AsInt64()); it != indiceConta_.end())
+            contas_[it->second].removida = true;
+}
+
+void Execucao::TransferirParaResultado() {
+    auto& r = resultado_;
+    auto& fConta = r.FieldByName("CONTACTB");
+    auto& fClassif = r.FieldByName("CLASSIFCONTA");
+    auto& fTipo = r.FieldByName("TIPOCONTA");
+    auto& fDescr = r.FieldByName("DESCRCONTA");
+    auto& fEstab = r.FieldByName("CODIGOESTAB");
+    auto& fData = r.FieldByName("DATASALDO");
+    std::array<fw::TnField*, kQtdValores> fValores{&r.FieldByName("SALDOANTERIOR"), &r.FieldByName("DEBITO"),
+                                                   &r.FieldByName("CREDITO"), &r.FieldByName("MOVIMENTO"),
+                                                   &r.FieldByName("SALDOATUAL")};
+    auto& fSemSaldoMov = r.FieldByName("SEMSALDOMOV");
+    auto& fSintFilial = r.FieldByName("SINTFILIAL");
+    auto& fTipoCalc = r.FieldByName("TIPOCONTACALC");
+    auto& fApelido = r.FieldByName("APELIDOCONTA");
+    std::vector<fw::Variant> datas;
+    for (std::size_t g = 0; g < grupos_; ++g)
+        datas.emplace_back(DataDoGrupo(g));
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        const auto& conta = contas_[a];
+        if (conta.removida) continue;
+        const fw::Variant vConta(static_cast<long long>(conta.conta)), vClassif(conta.classif),
+            vTipo(conta.tipo), vDescr(conta.descr), vCalc(conta.tipoCalc), vApelido(conta.apelido);
+        for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            if (!p_.RelacionarFilial && estabs_[e] != 0) continue;
+            const fw::Variant vEstab(estabs_[e]);
+            for (std::size_t g = 0; g < grupos_; ++g) {
+                const auto& c = Cel(a, e, g);
+                r.Append();
+                fConta.SetValue(vConta);
+                fClassif.SetValue(vClassif);
+                fTipo.SetValue(vTipo);
+                fDescr.SetValue(vDescr);
+                fEstab.SetValue(vEstab);
+                fData.SetValue(datas[g]);
+                for (std::size_t v = 0; v < kQtdValores; ++v)
+                    fValores[v]->SetValue(fw::Variant(c.v[v]));
+                fSemSaldoMov.SetValue(fw::Variant(c.semSaldoMov));
+                fSintFilial.SetValue(fw::Variant(c.sintFilial));
+                fTipoCalc.SetValue(vCalc);
+                fApelido.SetValue(vApelido);
+                r.Post();
+            }
+        }
+    }
+}
+
+void Execucao::Executar() {
+    auto& progresso = processo_.Progresso();
+    progresso.Texto("Inicio");
+    processo_.Param("pImplSaldoMoedaInvalida").SetValue("0");
+    processo_.Param("pUsouValorCotacaoInvalida").SetValue("0");
+    CarregarParametros();
+    resultado_.SetIndexFieldNames("");
+    resultado_.SetFiltered(false);
+    resultado_.EmptyDataSet();
+    resultado_.LogChanges(false);
+    if (ParametrosObrigatoriosInconsistentes()) return;
+
+    ValidarPeriodoIFRS();
+    CarregarRepositorioSaldo();
+    if (!listarMovimentoZero_ && camposMovZero_.empty())
+        camposMovZero_ = {"SALDOANTERIOR", "DEBITO", "CREDITO"};
+    if (AtualizarProcessoVisual()) return;
+
+    progresso.Texto("Criando Cursor de Plano e Natureza das Contas");
+    cfgPlano_ = fw::PegarDadosCfgPlanoEspec(con_, p_.CodigoEmpresa);
+    PrepararCursorPlanoEspec();
+    progresso.Texto("Abrindo Cursor de Saldo Anterior");
+    auto anterior = PrepararSaldoAnterior();
+    progresso.Texto("Abrindo Cursor de Movimentação");
+    auto movimento = repositorio_->CriarMovSaldoCtbAtual(p_);
+    if (AtualizarProcessoVisual()) return;
+
+    progresso.Texto("Controle do Relacionar Filiais");
+    PrepararListaEstab(anterior, *movimento);
+    PrepararGrupos();
+
+    progresso.Texto("Totalizando as Contas pela Quebra de Data");
+    TotalizarMovimentoContaCtb(*movimento);
+    movimento.reset();
+    progresso.Texto("Implantando Saldo Anterior e Saldo Atual");
+    TotalizarSaldoAnteriorContaCtb(anterior);
+    progresso.Texto("Totalizando Estab e Transferindo Movimento");
+    TotalizarFilialZero();
+    if (AtualizarProcessoVisual()) {
+        TransferirParaResultado();
+        return;
+    }
+
+    if (tipoRepositorio_ == TipoRepositorio::MoedaFuncional && gerarMoedaFuncionalEmReais_)
+        ConverterSaldoMoedaFuncionalParaReais();
+    if (p_.TotalizarSintetica) {
+        progresso.Texto("Totalizando as Contas Títulos");
+        TotalizarContasSinteticas();
+        TotalizarContasCalculadas();
+    }
+    if (!listarSinteticasSemAnaliticas_) RemoverContasSinteticasSemAnaliticas();
+    TransferirParaResultado();
+}
 
 } // namespace
 
 TVornDPGerarSaldoCtbIndividual::TVornDPGerarSaldoCtbIndividual(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclaracao) {}
 
+void TVornDPGerarSaldoCtbIndividual::LimparParamsINI() {
+    std::vector<std::pair<std::string, std::string>> mantidos;
+    for (const char* alias : kMantidosNaLimpeza)
+        mantidos.emplace_back(alias, Param(alias).GetAsString());
+    TnDMPowerParam::LimparParamsINI();
+    for (auto& [alias, valor] : mantidos)
+        Param(alias).SetValue(std::move(valor));
+}
+
 void TVornDPGerarSaldoCtbIndividual::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    Resultado("nClientDataSet")
-        .Abrir(GetSessao().GetConexao(), kSqlSaldos,
-               {fw::Variant(Param("pCodigoEmpresa").GetAsInt64()),
-                fw::Variant(Param("pCodigoEstab").GetAsInt64()),
-                fw::Variant(Param("pDataInicial").GetAsDate()),
-                fw::Variant(Param("pDataFinal").GetAsDate())});
+    auto& resultado = Resultado("nClientDataSet");
+    resultado.DisableControls();
+    try {
+        Execucao(*this, resultado).Executar();
+    } catch (...) {
+        resultado.SetIndexFieldNames("CONTACTB;CODIGOESTAB;DATASALDO");
+        resultado.EnableControls();
+        throw;
+    }
+    resultado.SetIndexFieldNames("CONTACTB;CODIGOESTAB;DATASALDO");
+    resultado.EnableControls();
+}
+
+bool TVornDPGerarSaldoCtbIndividual::ExisteMovimento() {
+    const auto& resultado = Resultado("nClientDataSet");
+    auto copia = fw::TnClientDataSet::CloneCDS(const_cast<fw::TnClientDataSet&>(resultado));
+    auto& fDeb = copia->FieldByName("DEBITO");
+    auto& fCred = copia->FieldByName("CREDITO");
+    for (copia->First(); !copia->Eof(); copia->Next())
+        if (!ValorOuZero(fDeb).IsZero() || !ValorOuZero(fCred).IsZero()) return true;
+    return false;
+}
+
+void TVornDPGerarSaldoCtbIndividual::ExecutarParalelo() {
+    erroExecucaoParalela_.clear();
+    finalizouParalelo_ = false;
+    TnDMPowerParam::ExecutarParalelo();
+}
+
+void TVornDPGerarSaldoCtbIndividual::OnProcessarResultadoParalelo(std::exception_ptr erro) {
+    try {
+        TnDMPowerParam::OnProcessarResultadoParalelo(erro);
+    } catch (const std::exception& e) {
+        erroExecucaoParalela_ = e.what();
+    }
+    finalizouParalelo_ = true;
 }
 
 static const fw::RegistrarClasse<TVornDPGerarSaldoCtbIndividual> regDPGerarSaldoCtbIndividual{
-    "TVornDPGerarSaldoCtbIndividual", "TnDMPowerParam"};
+    "TVornDPGerarSaldoCtbIndividual", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclaracao, "TVornDPGerarSaldoCtbIndividual")};
 
 } // namespace vorn

@@ -35,6 +35,23 @@ protected:
             Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, DATAINICIALEXERC) "
                      "VALUES (:pEmpresa, 1, :pInicio)",
                      {empresa, inicioExercicio});
+        // The balance engine lists the accounts of the company's chart.
+        for (int empresa : {2, 10}) {
+            Executar("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                     "NATURGRUPO9) "
+                     "VALUES (:pEmpresa, 1, -1, -1, 1)",
+                     {empresa});
+            for (const auto& [conta, classif] : std::vector<std::pair<int, const char*>>{{10, "1.1.01"},
+                                                                                         {11, "2.1.01"},
+                                                                                         {12, "3.1.01"},
+                                                                                         {13, "3.2.01"},
+                                                                                         {14, "9.1.01"},
+                                                                                         {99, "9.9.99"}})
+                Executar(
+                    "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) "
+                    "VALUES (:pEmpresa, :pConta, :pClassif, 2, 'Conta')",
+                    {empresa, conta, classif});
+        }
         // Company 2, establishment 1: account 10 D 100 C 30, account 11 D 30 C 100 plus a credit opening
         // balance of 5.50, account 12 D 40 C 40, account 13 no movement. Entries a day outside the period
         // on either side do not count, nor those of another establishment.
@@ -55,10 +72,11 @@ protected:
     void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
 
     void Lancamento(int empresa, int estab, int chave, Data data, int deb, int cred, const char* valor) {
-        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-                 "CONTACTBCRED, VALORLCTOCTB) VALUES (:pEmpresa, :pChave, :pEstab, :pData, :pDeb, :pCred, "
-                 ":pValor)",
-                 {empresa, chave, estab, data, deb, cred, fw::Decimal::Parse(valor)});
+        Executar(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (:pEmpresa, :pChave, :pEstab, :pData, :pDeb, "
+            ":pCred, :pValor, 'LN')",
+            {empresa, chave, estab, data, deb, cred, fw::Decimal::Parse(valor)});
     }
 
     // "company/account/sequence/classification/previous account/description/nature/value", in key order;

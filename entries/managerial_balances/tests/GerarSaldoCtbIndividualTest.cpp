@@ -1,5 +1,16 @@
-// The balance of each account of one company and establishment over a period, created by class name and
-// driven through its panel as its callers do. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// The balance engine on a small company with hand-computed answers, created by class name and driven by
+// alias as its callers do. Stored balances are written directly, so the tests do not depend on what keeps
+// them current. SQLite and, with VORN_TEST_DB, PostgreSQL.
+//
+// Chart of company 1 (natures: group 1 debit, 2 and 3 credit):
+//   1 "1" S, 2 "1.1" S, 3 "1.1.01" S, 10 "1.1.01.001" A, 11 "1.1.01.002" A, 50 "1.2" A calculated (10 - 11),
+//   20 "2" S, 21 "2.1" A, 30 "3" S, 31 "3.1" A, 40 "4" S without analytic accounts.
+// Stored balances of SaldosBasicos(), type LN unless said:
+//   monthly January: 10 e1 D1000 C200, 10 e2 D500, 21 e1 C300, 31 e1 C1000
+//   daily February: 10/02 11 e1 D400, 20/02 10 e1 C100
+//   daily March: 05/03 10 e1 D50; 10/03 11 e2 C40; 20/03 10 e1 D30 C10; 20/03 31 e1 C30; 25/03 10 e2 D7;
+//   20/03 10 e1 D999 of type LF (fiscal only)
+//   and the months of February and March summed from their days.
 
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 #include "framework/base/Data.h"
@@ -8,7 +19,6 @@
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
-#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/tests/ApoioSessao.h"
 #include "tests/support/BancoTeste.h"
@@ -16,6 +26,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,66 +35,153 @@ namespace {
 
 using fw::Data;
 using Textos = std::vector<std::string>;
+using Parametros = std::vector<std::pair<std::string, std::string>>;
 
-// The opening balances as this test needs them; their own library declares the table.
-fw::TabelaDef ImplSaldoCtb() {
-    using fw::TipoColuna;
-    return {.nome = "IMPLSALDOCTB",
-            .colunas = {{.nome = "CODIGOEMPRESA", .tipo = TipoColuna::Smallint, .notNull = true},
-                        {.nome = "CODIGOESTAB", .tipo = TipoColuna::Smallint, .notNull = true},
-                        {.nome = "CODIGOMOEDA", .tipo = TipoColuna::Smallint, .notNull = true},
-                        {.nome = "TIPOLANCAMENTO", .tipo = TipoColuna::Texto, .tamanho = 2, .notNull = true},
-                        {.nome = "CONTACTB", .tipo = TipoColuna::Bigint, .notNull = true},
-                        {.nome = "DATASALDO", .tipo = TipoColuna::Date},
-                        {.nome = "NATUREZASALDO", .tipo = TipoColuna::Smallint},
-                        {.nome = "VALORSALDO", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 2}},
-            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"}};
+constexpr const char* kClasse = "TVornDPGerarSaldoCtbIndividual";
+
+// The registry's table without triggers: these tests write the stored balances themselves.
+fw::TabelaDef SemGatilhos(const char* nome) {
+    auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
+    t.gatilhos.clear();
+    return t;
 }
 
 class GerarSaldoCtbIndividualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con, {*fw::RegistroEsquema::Instancia().Achar("LCTOCTB"), ImplSaldoCtb()});
+        std::vector<fw::TabelaDef> tabelas;
+        for (const char* nome :
+             {"EMPRESA", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "ESTAB", "LCTOCTB", "IMPLSALDOCTB",
+              "SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL",
+              "ZERAMENTOCTBMOEDA", "CALCPLANOESPEC", "PLANOESPECIDIOMA", "COTACAO", "MOEDA",
+              "OPCAOMOEDAFUNCIONAL", "OPCAOIFRS"})
+            tabelas.push_back(SemGatilhos(nome));
+        fw::GarantirEsquema(con, tabelas);
+        Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
+        Executar(
+            "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4) "
+            "VALUES (1, 1, -1, -1, 1)");
+        for (int estab : {1, 2})
+            Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, :pEstab)", {estab});
+        Conta(1, "1", 1, "Ativo");
+        Conta(2, "1.1", 1, "Circulante");
+        Conta(3, "1.1.01", 1, "Disponivel");
+        Conta(10, "1.1.01.001", 2, "Caixa");
+        Conta(11, "1.1.01.002", 2, "Banco");
+        Conta(50, "1.2", 2, "Calculada", 2);
+        Conta(20, "2", 1, "Passivo");
+        Conta(21, "2.1", 2, "Fornecedores");
+        Conta(30, "3", 1, "Receitas");
+        Conta(31, "3.1", 2, "Vendas");
+        Conta(40, "4", 1, "Sem analiticas");
+        Executar("INSERT INTO CALCPLANOESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBCALC, OPERACAO) VALUES "
+                 "(1, 50, 10, 1), (1, 50, 11, 2)");
     }
 
     void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
 
-    void Lancamento(int empresa, int estab, int chave, Data data, int deb, int cred, const char* valor) {
-        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-                 "CONTACTBCRED, VALORLCTOCTB) VALUES (:pEmpresa, :pChave, :pEstab, :pData, :pDeb, :pCred, "
-                 ":pValor)",
-                 {empresa, chave, estab, data, deb, cred, fw::Decimal::Parse(valor)});
+    void Conta(int conta, const char* classif, int tipo, const char* descr, int calc = 0) {
+        Executar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                 "TIPOCONTACALC, TIPOCONTROLECONTABIL) VALUES (1, :pConta, :pClassif, :pTipo, :pDescr, "
+                 ":pCalc, 'LN')",
+                 {conta, classif, tipo, descr, calc});
     }
 
-    void Implantacao(int empresa, int estab, int moeda, const char* tipo, int conta, Data data, int natureza,
-                     const char* valor) {
+    void Saldo(const char* tabela, int estab, int conta, Data data, const char* deb, const char* cred,
+               const char* tipo = "LN") {
         Executar(
-            "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
-            "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (:pEmpresa, :pEstab, :pMoeda, :pTipo, :pConta, "
-            ":pData, :pNatureza, :pValor)",
-            {empresa, estab, moeda, tipo, conta, data, natureza, fw::Decimal::Parse(valor)});
+            fmt::format("INSERT INTO {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+                        "VALORDEB, VALORCRED) VALUES (1, :pEstab, :pConta, :pData, :pTipo, :pDeb, :pCred)",
+                        tabela),
+            {estab, conta, data, tipo, fw::Decimal::Parse(deb), fw::Decimal::Parse(cred)});
+    }
+    void Diario(int estab, int conta, Data data, const char* deb, const char* cred, const char* tipo = "LN") {
+        Saldo("SALDOCTB", estab, conta, data, deb, cred, tipo);
+    }
+    void Mensal(int estab, int conta, Data data, const char* deb, const char* cred) {
+        Saldo("SALDOCTBMENSAL", estab, conta, data, deb, cred);
     }
 
-    // "account D debit C credit" per row of the result.
-    Textos Gerar(const std::string& empresa, const std::string& estab, const std::string& inicio,
-                 const std::string& fim) {
-        auto dm = fw::CriarDMNovo("VornDPGerarSaldoCtbIndividual");
-        auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        processo.LimparParamsINI();
-        processo.AplicarTextos({{"pCodigoEmpresa", empresa},
-                                {"pCodigoEstab", estab},
-                                {"pDataInicial", inicio},
-                                {"pDataFinal", fim},
-                                {"pConsiderarFiltroLctoCtb", "1"},
-                                {"pValidarPeriodoIFRS", "0"}});
-        processo.Executar();
-        auto& cds = processo.Componente<fw::TnClientDataSet>("nClientDataSet");
+    void Lancamento(int chave, int estab, Data data, int deb, int cred, const char* valor, const char* origem,
+                    int hist = 1) {
+        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CODIGOHISTCTB) VALUES (1, "
+                 ":pChave, "
+                 ":pEstab, :pData, :pDeb, :pCred, :pValor, 'LN', :pOrigem, :pHist)",
+                 {chave, estab, data, deb, cred, fw::Decimal::Parse(valor), origem, hist});
+    }
+
+    void Cotacao(int moeda, Data data, const char* valor) {
+        Executar(
+            "INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) SELECT :pMoeda, 'Moeda', 1 WHERE NOT "
+            "EXISTS (SELECT 1 FROM MOEDA WHERE CODIGOMOEDA = :pMoeda)",
+            {moeda});
+        Executar(
+            "INSERT INTO COTACAO (CODIGOMOEDA, DATACOTACAO, VALORCOTACAO) VALUES (:pMoeda, :pData, :pValor)",
+            {moeda, data, fw::Decimal::Parse(valor)});
+    }
+
+    void SaldosBasicos() {
+        Mensal(1, 10, {2024, 1, 1}, "1000", "200");
+        Mensal(2, 10, {2024, 1, 1}, "500", "0");
+        Mensal(1, 21, {2024, 1, 1}, "0", "300");
+        Mensal(1, 31, {2024, 1, 1}, "0", "1000");
+        Diario(1, 11, {2024, 2, 10}, "400", "0");
+        Diario(1, 10, {2024, 2, 20}, "0", "100");
+        Diario(1, 10, {2024, 3, 5}, "50", "0");
+        Diario(2, 11, {2024, 3, 10}, "0", "40");
+        Diario(1, 10, {2024, 3, 20}, "30", "10");
+        Diario(1, 31, {2024, 3, 20}, "0", "30");
+        Diario(2, 10, {2024, 3, 25}, "7", "0");
+        Diario(1, 10, {2024, 3, 20}, "999", "0", "LF");
+        FecharMes({2024, 2, 1});
+        FecharMes({2024, 3, 1});
+    }
+
+    // The month's stored balance: the sum of its days, as the stored tables always hold.
+    void FecharMes(Data mes) {
+        Executar("DELETE FROM SALDOCTBMENSAL WHERE DATASALDO = :pMes", {mes});
+        Executar(
+            "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+            "VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, :pMes, TIPOLANCAMENTO, "
+            "SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTB WHERE DATASALDO BETWEEN :pInicio AND :pFim "
+            "GROUP BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, TIPOLANCAMENTO",
+            {mes, mes, mes.UltimoDiaMes()});
+    }
+
+    // Runs the engine as a caller does: by name and tag, cleared, parameters as text.
+    fw::TnDMPowerParam& Gerar(const Parametros& parametros, std::string_view tag = "Teste") {
+        auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, tag);
+        p.LimparParamsINI();
+        p.AplicarTextos(parametros);
+        p.Executar();
+        return p;
+    }
+
+    // "account/estab/date: previous debit credit movement current [sem sint]" per row, in the result's order.
+    static Textos Linhas(fw::TnDMPowerParam& p, bool marcas = false) {
+        auto& cds = p.Componente<fw::TnClientDataSet>("nClientDataSet");
         Textos linhas;
-        for (cds.First(); !cds.Eof(); cds.Next())
-            linhas.push_back(fmt::format("{} D {} C {}", cds.FieldByName("CONTACTB").AsInt64(),
-                                         cds.FieldByName("DEBITO").AsDecimal().ToStringBR(2, false),
-                                         cds.FieldByName("CREDITO").AsDecimal().ToStringBR(2, false)));
+        const auto v = [&](const char* campo) {
+            return cds.FieldByName(campo).AsDecimal().ToStringBR(2, false);
+        };
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            auto linha = fmt::format("{}/{}/{}: {} {} {} {} {}", cds.FieldByName("CONTACTB").AsInt64(),
+                                     cds.FieldByName("CODIGOESTAB").AsInteger(),
+                                     cds.FieldByName("DATASALDO").AsData().ToString(), v("SALDOANTERIOR"),
+                                     v("DEBITO"), v("CREDITO"), v("MOVIMENTO"), v("SALDOATUAL"));
+            if (marcas)
+                linha += fmt::format(" [{} {}]", cds.FieldByName("SEMSALDOMOV").AsInteger(),
+                                     cds.FieldByName("SINTFILIAL").AsInteger());
+            linhas.push_back(linha);
+        }
         return linhas;
+    }
+
+    static Parametros Periodo(const char* inicio, const char* fim, Parametros extras = {}) {
+        Parametros p{{"pCodigoEmpresa", "1"}, {"pDataInicial", inicio}, {"pDataFinal", fim}};
+        p.insert(p.end(), extras.begin(), extras.end());
+        return p;
     }
 
     fw::teste::BancoTeste banco;
@@ -93,42 +191,283 @@ protected:
     fw::Conexao& con = sessao.GetConexao();
 };
 
-TEST_F(GerarSaldoCtbIndividualTest, SomaLancamentosEImplantacaoDoPeriodo) {
-    const Data inicio{2024, 1, 1}, fim{2024, 3, 31};
-    // Both ends of the period count; a day outside, another establishment or company does not.
-    Lancamento(2, 1, 1, inicio, 10, 20, "0.1");
-    Lancamento(2, 1, 2, fim, 10, 20, "0.2");
-    Lancamento(2, 1, 3, Data{2024, 2, 10}, 20, 30, "50");
-    Lancamento(2, 1, 4, inicio.AddDias(-1), 10, 20, "1000");
-    Lancamento(2, 1, 5, fim.AddDias(1), 10, 20, "1000");
-    Lancamento(2, 2, 6, fim, 10, 20, "1000");
-    Lancamento(3, 1, 1, fim, 10, 20, "1000");
-    // National currency only, on the side of its nature; dated within the period.
-    Implantacao(2, 1, 0, "LN", 30, inicio, -1, "12.5");
-    Implantacao(2, 1, 0, "LN", 40, fim, 1, "8");
-    Implantacao(2, 1, 1, "LN", 40, fim, 1, "1000");
-    Implantacao(2, 1, 0, "LN", 50, fim.AddDias(1), 1, "1000");
-
-    EXPECT_EQ(Gerar("2", "1", "01/01/2024", "31/03/2024"),
-              (Textos{"10 D 0,30 C 0,00", "20 D 50,00 C 0,30", "30 D 0,00 C 62,50", "40 D 8,00 C 0,00"}));
-    EXPECT_EQ(Gerar("2", "1", "01/04/2024", "30/04/2024"),
-              (Textos{"10 D 1000,00 C 0,00", "20 D 0,00 C 1000,00", "50 D 1000,00 C 0,00"}));
-    EXPECT_EQ(Gerar("5", "1", "01/01/2024", "31/12/2024"), Textos{});
+TEST_F(GerarSaldoCtbIndividualTest, SaldoAnteriorDoMesEDoDiaComSinteticasECalculadas) {
+    SaldosBasicos();
+    // From the 1st: the previous balance is January and February's monthly rows.
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024"))),
+              (Textos{"1/0/31/03/2024: 1600,00 87,00 50,00 37,00 1637,00",
+                      "2/0/31/03/2024: 1600,00 87,00 50,00 37,00 1637,00",
+                      "3/0/31/03/2024: 1600,00 87,00 50,00 37,00 1637,00",
+                      "10/0/31/03/2024: 1200,00 87,00 10,00 77,00 1277,00",
+                      "11/0/31/03/2024: 400,00 0,00 40,00 -40,00 360,00",
+                      "20/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00",
+                      "21/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00",
+                      "30/0/31/03/2024: 1000,00 0,00 30,00 30,00 1030,00",
+                      "31/0/31/03/2024: 1000,00 0,00 30,00 30,00 1030,00",
+                      "40/0/31/03/2024: 0,00 0,00 0,00 0,00 0,00",
+                      "50/0/31/03/2024: 800,00 87,00 -30,00 117,00 917,00"}));
+    // From the 15th: the days 1 to 14 of March join the previous balance.
+    auto& p = Gerar(Periodo("15/03/2024", "31/03/2024", {{"pContaCtb", "3"}, {"pTotalizarSintetica", "0"}}));
+    EXPECT_EQ(Linhas(p), (Textos{"10/0/31/03/2024: 1250,00 37,00 10,00 27,00 1277,00",
+                                 "11/0/31/03/2024: 360,00 0,00 0,00 0,00 360,00"}));
+    // The fiscal balance takes LF instead of LS.
+    EXPECT_EQ(
+        Linhas(Gerar(Periodo("15/03/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pTipoSaldoCtb", "1"}}))),
+        Textos{"10/0/31/03/2024: 1250,00 1036,00 10,00 1026,00 2276,00"});
 }
 
-TEST_F(GerarSaldoCtbIndividualTest, ParametrosObrigatorios) {
-    auto dm = fw::CriarDMNovo("TVornDPGerarSaldoCtbIndividual");
-    ASSERT_NE(dynamic_cast<TVornDPGerarSaldoCtbIndividual*>(dm.get()), nullptr);
-    auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    EXPECT_EQ(processo.Param("pConsiderarFiltroLctoCtb").GetAsString(), "1");
-    EXPECT_EQ(processo.Param("pValidarPeriodoIFRS").GetAsString(), "0");
-    processo.AplicarTextos({{"pCodigoEmpresa", "2"}, {"pCodigoEstab", "1"}, {"pDataInicial", "01/01/2024"}});
-    try {
-        processo.Executar();
-        ADD_FAILURE() << "sem a data final não gera";
-    } catch (const fw::EnParam& e) {
-        EXPECT_EQ(e.Item(), "pDataFinal");
+TEST_F(GerarSaldoCtbIndividualTest, FiliaisComLinhaDaFilialZeroESinteticaDeFiliais) {
+    SaldosBasicos();
+    auto& p = Gerar(
+        Periodo("01/03/2024", "31/03/2024",
+                {{"pContaCtb", "10;21"}, {"pRelacionarEstab", "1"}, {"pListarContasMovimentoZero", "0"}}));
+    EXPECT_EQ(Linhas(p, true), (Textos{"10/0/31/03/2024: 1200,00 87,00 10,00 77,00 1277,00 [0 1]",
+                                       "10/1/31/03/2024: 700,00 80,00 10,00 70,00 770,00 [0 0]",
+                                       "10/2/31/03/2024: 500,00 7,00 0,00 7,00 507,00 [0 0]",
+                                       "21/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00 [0 0]",
+                                       "21/1/31/03/2024: 300,00 0,00 0,00 0,00 300,00 [0 0]",
+                                       "21/2/31/03/2024: 0,00 0,00 0,00 0,00 0,00 [1 0]"}));
+    // The establishment filter narrows both the rows and the sums.
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024",
+                                   {{"pContaCtb", "10"}, {"pRelacionarEstab", "1"}, {"pCodigoEstab", "2"}}))),
+              (Textos{"10/0/31/03/2024: 500,00 7,00 0,00 7,00 507,00",
+                      "10/2/31/03/2024: 500,00 7,00 0,00 7,00 507,00"}));
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, AgrupamentoMensalEDiario) {
+    SaldosBasicos();
+    EXPECT_EQ(
+        Linhas(Gerar(Periodo("15/02/2024", "31/03/2024", {{"pContaCtb", "3"}, {"pTipoAgruparData", "2"}}))),
+        (Textos{"3/0/01/02/2024: 1700,00 0,00 100,00 -100,00 1600,00",
+                "3/0/01/03/2024: 1600,00 87,00 50,00 37,00 1637,00",
+                "10/0/01/02/2024: 1300,00 0,00 100,00 -100,00 1200,00",
+                "10/0/01/03/2024: 1200,00 87,00 10,00 77,00 1277,00",
+                "11/0/01/02/2024: 400,00 0,00 0,00 0,00 400,00",
+                "11/0/01/03/2024: 400,00 0,00 40,00 -40,00 360,00"}));
+    // Daily over three days, the calculated account on every day.
+    auto& p = Gerar(Periodo("19/03/2024", "21/03/2024", {{"pTipoAgruparData", "1"}}));
+    Textos escolhidas;
+    for (const auto& l : Linhas(p))
+        if (l.starts_with("10/") || l.starts_with("50/")) escolhidas.push_back(l);
+    EXPECT_EQ(escolhidas, (Textos{"10/0/19/03/2024: 1250,00 0,00 0,00 0,00 1250,00",
+                                  "10/0/20/03/2024: 1250,00 30,00 10,00 20,00 1270,00",
+                                  "10/0/21/03/2024: 1270,00 0,00 0,00 0,00 1270,00",
+                                  "50/0/19/03/2024: 890,00 0,00 0,00 0,00 890,00",
+                                  "50/0/20/03/2024: 890,00 30,00 10,00 20,00 910,00",
+                                  "50/0/21/03/2024: 910,00 0,00 0,00 0,00 910,00"}));
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, FiltroDeOrigemDeixaOsEncerramentosDeFora) {
+    SaldosBasicos();
+    // A closing (ZZ) and an ordinary entry on 31/03, with the stored balances that follow from them.
+    Lancamento(1, 1, {2024, 3, 31}, 31, 21, "1030", "ZZ");
+    Lancamento(2, 1, {2024, 3, 31}, 10, 31, "5", "CB");
+    Diario(1, 31, {2024, 3, 31}, "1030", "5");
+    Diario(1, 21, {2024, 3, 31}, "0", "1030");
+    Diario(1, 10, {2024, 3, 31}, "5", "0");
+    FecharMes({2024, 3, 1});
+    const Parametros contas{{"pContaCtb", "10;21;31"}, {"pTotalizarSintetica", "0"}};
+    auto semFiltro = contas;
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", semFiltro))),
+              (Textos{"10/0/31/03/2024: 1200,00 92,00 10,00 82,00 1282,00",
+                      "21/0/31/03/2024: 300,00 0,00 1030,00 1030,00 1330,00",
+                      "31/0/31/03/2024: 1000,00 1030,00 35,00 -995,00 5,00"}));
+    auto comFiltro = contas;
+    comFiltro.insert(comFiltro.end(), {{"pFiltroOrigemLcto", "ZZ"}, {"pConsiderarFiltroLctoCtb", "1"}});
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", comFiltro))),
+              (Textos{"10/0/31/03/2024: 1200,00 92,00 10,00 82,00 1282,00",
+                      "21/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00",
+                      "31/0/31/03/2024: 1000,00 0,00 35,00 35,00 1035,00"}));
+    // The filter is ignored unless the caller asks for it.
+    comFiltro.back().second = "0";
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", comFiltro)))[1],
+              "21/0/31/03/2024: 300,00 0,00 1030,00 1030,00 1330,00");
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, FiltroDeHistoricoLeSaldosPorHistoricoELancamentos) {
+    Executar(
+        "INSERT INTO SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, VALORDEB, VALORCRED) VALUES (1, 1, 10, :pData, 'LN', 5, 100, 0), "
+        "(1, 1, 10, :pData, 'LN', 6, 1000, 0)",
+        {Data{2024, 1, 1}});
+    Lancamento(1, 1, {2024, 3, 5}, 10, 31, "25", "CB", 5);
+    Lancamento(2, 1, {2024, 3, 6}, 10, 31, "999", "CB", 6);
+    const Parametros filtro{{"pContaCtb", "10;31"}, {"pCodigoHistCtb", "5"}, {"pTotalizarSintetica", "0"}};
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", filtro))),
+              (Textos{"10/0/31/03/2024: 100,00 25,00 0,00 25,00 125,00",
+                      "31/0/31/03/2024: 0,00 0,00 25,00 25,00 25,00"}));
+    EXPECT_EQ(Linhas(Gerar(Periodo("15/03/2024", "31/03/2024", filtro))),
+              (Textos{"10/0/31/03/2024: 125,00 0,00 0,00 0,00 125,00",
+                      "31/0/31/03/2024: 25,00 0,00 0,00 0,00 25,00"}));
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, CotasIgnorarSaldoAnteriorESinteticasSemAnaliticas) {
+    SaldosBasicos();
+    EXPECT_EQ(
+        Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pPercentualCotas", "50"}}))),
+        Textos{"10/0/31/03/2024: 600,00 87,00 10,00 38,50 638,50"});
+    EXPECT_EQ(
+        Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pIgnorarSaldoAnt", "1"}}))),
+        Textos{"10/0/31/03/2024: 1200,00 87,00 10,00 77,00 77,00"});
+    const auto contas = [&](const char* listar) {
+        Textos r;
+        for (const auto& l :
+             Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", {{"pListarSinteticasSemAnaliticas", listar}}))))
+            r.push_back(l.substr(0, l.find('/')));
+        return r;
+    };
+    EXPECT_EQ(contas("1"), (Textos{"1", "2", "3", "10", "11", "20", "21", "30", "31", "40", "50"}));
+    EXPECT_EQ(contas("0"), (Textos{"1", "2", "3", "10", "11", "20", "21", "30", "31", "50"}));
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, MoedaEstrangeiraComESemImplantacaoNaMoeda) {
+    // Reais per unit of currency 2.
+    Cotacao(2, {2023, 12, 1}, "4");
+    Cotacao(2, {2024, 1, 10}, "5");
+    Cotacao(2, {2024, 3, 1}, "2");
+    Diario(1, 10, {2023, 12, 30}, "400", "0");
+    Diario(1, 10, {2024, 1, 10}, "100", "0");
+    Diario(1, 10, {2024, 3, 5}, "50", "0");
+    const auto implantar = [&](int moeda, const char* valor) {
+        Executar(
+            "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+            "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, :pMoeda, 'LN', 10, :pData, 1, :pValor)",
+            {moeda, Data{2023, 12, 31}, fw::Decimal::Parse(valor)});
+    };
+    const auto gerar = [&](std::string_view tag) {
+        auto& p =
+            Gerar(Periodo("01/02/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pCodigoMoeda", "2"}}), tag);
+        return Linhas(p).at(0) + " impl " + p.Param("pImplSaldoMoedaInvalida").GetAsString() + " cot " +
+               p.Param("pUsouValorCotacaoInvalida").GetAsString();
+    };
+    // Typed in the currency: 500, plus 100 reais of 10/01 at 5; the day before the opening is out.
+    implantar(2, "500");
+    EXPECT_EQ(gerar("Moeda"), "10/0/31/03/2024: 520,00 25,00 0,00 25,00 545,00 impl 0 cot 0");
+    // Nothing of that run stays: without an opening balance every stored day counts (400 at 4).
+    Executar("DELETE FROM IMPLSALDOCTB");
+    EXPECT_EQ(gerar("Moeda"), "10/0/31/03/2024: 120,00 25,00 0,00 25,00 145,00 impl 0 cot 0");
+    // Only a national opening balance: 800 at the rate of the opening date (4), reported.
+    implantar(0, "800");
+    EXPECT_EQ(gerar("Moeda"), "10/0/31/03/2024: 220,00 25,00 0,00 25,00 245,00 impl 1 cot 0");
+    fw::DestruirDM(kClasse, "Moeda");
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, MoedaFuncionalEConversaoParaReais) {
+    Executar("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOMOEDA) "
+             "VALUES (1, 1, :pData, 3)",
+             {Data{2024, 1, 1}});
+    Executar(
+        "INSERT INTO SALDOCTBMOEDAMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOMOEDA, VALORDEB, VALORCRED) VALUES (1, 1, 10, :pData, 'LN', 3, 70, 0)",
+        {Data{2024, 1, 1}});
+    Executar("INSERT INTO SALDOCTBMOEDA (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+             "CODIGOMOEDA, VALORDEB, VALORCRED) VALUES (1, 1, 10, :pData, 'LN', 3, 9, 2)",
+             {Data{2024, 3, 5}});
+    Cotacao(3, {2024, 3, 31}, "5");
+    EXPECT_EQ(
+        Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pCodigoMoeda", "3"}}))),
+        Textos{"10/0/31/03/2024: 70,00 9,00 2,00 7,00 77,00"});
+    auto& p = Gerar(
+        Periodo("01/03/2024", "31/03/2024", {{"pCodigoMoeda", "3"}, {"pGerarMoedaFuncionalEmReais", "1"}}));
+    const auto linhas = Linhas(p);
+    EXPECT_EQ(linhas.at(2), "3/0/31/03/2024: 350,00 45,00 10,00 35,00 385,00");
+    EXPECT_EQ(linhas.at(3), "10/0/31/03/2024: 350,00 45,00 10,00 35,00 385,00");
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, ContratoDoMotorPeloNome) {
+    SaldosBasicos();
+    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, "ConsultaSaldoCtb");
+    EXPECT_NE(dynamic_cast<TVornDPGerarSaldoCtbIndividual*>(&p), nullptr);
+    // The same tag gives the same instance.
+    EXPECT_EQ(&fw::CriarDM(kClasse, nullptr, "ConsultaSaldoCtb"), &p);
+    p.Param("pCodigoIdioma").SetValue("2");
+    p.LimparParamsINI();
+    EXPECT_EQ(p.Param("pConsiderarFiltroLctoCtb").GetAsString(), "0");
+    EXPECT_EQ(p.Param("pTotalizarSintetica").GetAsString(), "1");
+    EXPECT_EQ(p.Param("pCodigoIdioma").GetAsString(), "2");
+    p.Param("pCodigoIdioma").SetValue("");
+
+    // No company, a missing date or a start after the end: an empty result, no message.
+    for (const auto& parametros :
+         {Parametros{{"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}},
+          Parametros{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}},
+          Parametros{
+              {"pCodigoEmpresa", "1"}, {"pDataInicial", "01/04/2024"}, {"pDataFinal", "31/03/2024"}}}) {
+        p.LimparParamsINI();
+        p.AplicarTextos(parametros);
+        p.Executar();
+        EXPECT_TRUE(p.Componente<fw::TnClientDataSet>("nClientDataSet").IsEmpty());
+        EXPECT_FALSE(p.ControleMensagem().TemErro());
     }
+
+    // A filter of one run does not narrow the next run of the same instance.
+    p.LimparParamsINI();
+    p.AplicarTextos(Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "10"}}));
+    p.Executar();
+    EXPECT_EQ(Linhas(p).size(), 1U);
+    p.Param("pContaCtb").SetValue("");
+    p.Executar();
+    EXPECT_EQ(Linhas(p).size(), 11U);
+
+    auto& cds = p.Componente<fw::TnClientDataSet>("nClientDataSet");
+    EXPECT_EQ(cds.IndexFieldNames(), "CONTACTB;CODIGOESTAB;DATASALDO");
+    cds.SetIndexFieldNames("CONTACTB");
+    ASSERT_TRUE(cds.Locate("CONTACTB", {fw::Variant(21)}));
+    EXPECT_EQ(cds.FieldByName("SALDOATUAL").AsDecimal(), fw::Decimal(300));
+    auto* motor = dynamic_cast<TVornDPGerarSaldoCtbIndividual*>(&p);
+    ASSERT_NE(motor, nullptr);
+    EXPECT_TRUE(motor->ExisteMovimento());
+    fw::DestruirDM(kClasse, "ConsultaSaldoCtb");
+    EXPECT_NE(&fw::CriarDM(kClasse, nullptr, "ConsultaSaldoCtb"), nullptr);
+    fw::DestruirDM(kClasse, "ConsultaSaldoCtb");
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, PeriodoQueAtravessaAAdocaoDoIFRS) {
+    SaldosBasicos();
+    Executar("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, :pData)", {Data{2024, 3, 2}});
+    // Adopted on the first day: fine; on the second: refused, unless the caller skips the check.
+    EXPECT_EQ(Linhas(Gerar(Periodo("02/03/2024", "31/03/2024", {{"pContaCtb", "21"}}))).size(), 1U);
+    try {
+        Gerar(Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "21"}}));
+        ADD_FAILURE() << "o período atravessa a adoção do IFRS";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("adoção do IFRS(02/03/2024)"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024",
+                                   {{"pContaCtb", "21"}, {"pValidarPeriodoIFRS", "0"}})))
+                  .size(),
+              1U);
+}
+
+TEST_F(GerarSaldoCtbIndividualTest, ObjetosEntreguesComoObjetosTipados) {
+    SaldosBasicos();
+    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, "Tipados");
+    p.LimparParamsINI();
+    p.AplicarTextos(
+        Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "21"}, {"pListarContasMovimentoZero", "0"}}));
+    std::vector<std::pair<int, int>> passos;
+    p.SetObjeto(kObjReferReport, std::make_shared<TnReferReport>([&](int i, int n) {
+                    passos.emplace_back(i, n);
+                    return false;
+                }));
+    // Only debits and credits decide: account 21 has a previous balance but no movement.
+    p.SetObjeto(kObjCamposAvaliaMovimentoZero, std::make_shared<TnCamposAvaliaMovimentoZero>(
+                                                   TnCamposAvaliaMovimentoZero{"DEBITO", "CREDITO"}));
+    p.Executar();
+    EXPECT_EQ(Linhas(p, true), Textos{"21/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00 [1 0]"});
+    EXPECT_EQ(passos, (std::vector<std::pair<int, int>>{{1, 8}, {2, 8}, {3, 8}}));
+    // The field list served that run only: the default fields count the previous balance.
+    p.Executar();
+    EXPECT_EQ(Linhas(p, true), Textos{"21/0/31/03/2024: 300,00 0,00 0,00 0,00 300,00 [0 0]"});
+
+    // A report whose user stops the run ends it.
+    p.SetObjeto(kObjReferReport, std::make_shared<TnReferReport>([](int, int) { return true; }));
+    try {
+        p.Executar();
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(p.Componente<fw::TnClientDataSet>("nClientDataSet").IsEmpty());
+    fw::DestruirDM(kClasse, "Tipados");
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+#include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
+
+#include "framework/base/Variant.h"
+#include "framework/db/Filtros.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+struct Condicoes {
+    std::string tipo, conta, periodo;
+};
+
+Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo, const std::string& conta,
+                      const std::string& data) {
+    const auto valorData = [](const fw::Data& d) { return d.IsNull() ? fw::Variant() : fw::Variant(d); };
+    return {
+        fw::FiltroInclusion(prefixo + "TIPOLANCAMENTO", f.tipos, fw::TipoFiltro::Texto, true),
+        fw::FiltroInclusion(prefixo + conta, f.contas, fw::TipoFiltro::Numerico, true),
+        fw::FiltroEntre(prefixo + data, valorData(f.inicio), valorData(f.fim), fw::TipoCampo::Date, true)};
+}
+
+std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f) {
+    const auto c = CondicoesDe(f, "", "CONTACTB", "DATASALDO");
+    return fmt::format("delete from {} where CODIGOEMPRESA = {}{}{}{}", tabela, f.codigoEmpresa, c.tipo,
+                       c.conta, c.periodo);
+}
+
+// One side of the entries: the daily totals of the debit or credit account. Moeda reads the amount in the
+// entry's currency and keeps the currency.
+std::string LadoLancamentos(const FiltroRecalculoSaldo& f, bool debito, bool moeda) {
+    const std::string conta = debito ? "CONTACTBDEB" : "CONTACTBCRED";
+    const std::string valor = moeda ? "L.VALORLCTOMOEDA" : "L.VALORLCTOCTB";
+    const auto c = CondicoesDe(f, "L.", conta, "DATALCTOCTB");
+    const std::string zero = "sum(cast(0 as numeric(18,2)))";
+    return fmt::format(" select L.CODIGOEMPRESA, L.CODIGOESTAB, L.DATALCTOCTB, L.{0} CONTACTB,{1} "
+                       "L.TIPOLANCAMENTO, {2} DEB, {3} "
+                       "CRED from LCTOCTB L where L.CODIGOEMPRESA = {4}{5}{6}{7} and L.{0} is not null and "
+                       "L.CODIGOESTAB is not "
+                       "null and L.DATALCTOCTB is not null{8} group by L.CODIGOEMPRESA, L.CODIGOESTAB, "
+                       "L.DATALCTOCTB, L.{0}, "
+                       "L.TIPOLANCAMENTO{9} ",
+                       conta, moeda ? " L.CODIGOMOEDA," : "", debito ? "sum(" + valor + ")" : zero,
+                       debito ? zero : "sum(" + valor + ")", f.codigoEmpresa, c.periodo, c.conta, c.tipo,
+                       moeda ? " and L.CODIGOMOEDA <> 0" : "", moeda ? ", L.CODIGOMOEDA" : "");
+}
+
+// Opening balances count on their own day: -1 credit, any other nature debit.
+std::string Implantacao(const FiltroRecalculoSaldo& f, bool moeda) {
+    const auto c = CondicoesDe(f, "I.", "CONTACTB", "DATASALDO");
+    return fmt::format(
+        " select I.CODIGOEMPRESA, I.CODIGOESTAB, I.DATASALDO DATALCTOCTB, I.CONTACTB,{0} I.TIPOLANCAMENTO, "
+        "case "
+        "when I.NATUREZASALDO = -1 then 0 else I.VALORSALDO end DEB, case when I.NATUREZASALDO = -1 then "
+        "I.VALORSALDO else 0 end CRED from IMPLSALDOCTB I where I.CODIGOEMPRESA = {1}{2}{3}{4} and "
+        "I.DATASALDO is not null and I.CODIGOMOEDA {5} ",
+        moeda ? " I.CODIGOMOEDA," : "", f.codigoEmpresa, c.periodo, c.conta, c.tipo, moeda ? "<> 0" : "= 0");
+}
+
+// A total whose debit and credit are both zero is not stored.
+constexpr const char* kNaoZerado = " having sum(DEB) <> 0 or sum(CRED) <> 0";
+
+std::string InserirDiario(const std::string& tabela, const FiltroRecalculoSaldo& f, bool moeda) {
+    const std::string colMoeda = moeda ? " CODIGOMOEDA," : "";
+    const std::string lados =
+        LadoLancamentos(f, false, moeda) + " union all " + LadoLancamentos(f, true, moeda);
+    return fmt::format(
+        "insert into {0} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO,{1} TIPOLANCAMENTO, "
+        "VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} "
+        "TIPOLANCAMENTO, sum(coalesce(DEB, 0)) DEB, sum(coalesce(CRED, 0)) CRED from ({2} union all "
+        "{3}) T group by CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTB,{1} TIPOLANCAMENTO{4}",
+        tabela, colMoeda, lados, Implantacao(f, moeda), kNaoZerado);
+}
+
+std::string InserirMensal(const std::string& tabela, const std::string& diaria, const FiltroRecalculoSaldo& f,
+                          bool moeda, fw::Dialeto d) {
+    const auto c = CondicoesDe(f, "C.", "CONTACTB", "DATASALDO");
+    const std::string mes = PrimeiroDiaMesSQL("C.DATASALDO", d);
+    const std::string colMoeda = moeda ? " C.CODIGOMOEDA," : "";
+    return fmt::format(
+        "insert into {0} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO,{1} TIPOLANCAMENTO, VALORDEB, "
+        "VALORCRED) "
+        "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, {2} DATASALDO,{3} C.TIPOLANCAMENTO, "
+        "sum(C.VALORDEB) "
+        "VALORDEB, sum(C.VALORCRED) VALORCRED from {4} C where C.CODIGOEMPRESA = {5}{6}{7}{8} group by "
+        "C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, {2},{3} C.TIPOLANCAMENTO having sum(C.VALORDEB) <> 0 or "
+        "sum(C.VALORCRED) <> 0",
+        tabela, moeda ? " CODIGOMOEDA," : "", mes, colMoeda, diaria, f.codigoEmpresa, c.periodo, c.conta,
+        c.tipo);
+}
+
+std::string Aguardando(const std::string& texto) {
+    return texto + ", aguardando banco de dados...";
+}
+
+} // namespace
+
+std::string PrimeiroDiaMesSQL(const std::string& coluna, fw::Dialeto dialeto) {
+    return dialeto == fw::Dialeto::PostgreSQL ? fmt::format("cast(date_trunc('month', {}) as date)", coluna)
+                                              : fmt::format("date({}, 'start of month')", coluna);
+}
+
+std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtb(const FiltroRecalculoSaldo& f, fw::Dialeto d) {
+    return {
+        {Deletar("SALDOCTB", f), Aguardando("Deletando dados da tabela SALDOCTB")},
+        {Deletar("SALDOCTBMENSAL", f), Aguardando("Deletando dados da tabela SALDOCTBMENSAL")},
+        {InserirDiario("SALDOCTB", f, false), Aguardando("Recalculando SALDOCTB")},
+        {InserirMensal("SALDOCTBMENSAL", "SALDOCTB", f, false, d), Aguardando("Recalculando SALDOCTBMENSAL")},
+        {Deletar("SALDOCTBMOEDA", f), Aguardando("Deletando dados da tabela SALDOCTBMOEDA")},
+        {Deletar("SALDOCTBMOEDAMENSAL", f), Aguardando("Deletando dados da tabela SALDOCTBMOEDAMENSAL")},
+        {InserirDiario("SALDOCTBMOEDA", f, true), Aguardando("Recalculando SALDOCTBMOEDA")},
+        {InserirMensal("SALDOCTBMOEDAMENSAL", "SALDOCTBMOEDA", f, true, d),
+         Aguardando("Recalculando SALDOCTBMOEDAMENSAL")},
+    };
+}
+
+std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtbHistorico(int empresa, fw::Dialeto d) {
+    const std::string mes = PrimeiroDiaMesSQL("L.DATALCTOCTB", d);
+    const auto lado = [&](bool debito) {
+        const std::string conta = debito ? "CONTACTBDEB" : "CONTACTBCRED";
+        const std::string soma = "cast(sum(L.VALORLCTOCTB) as numeric(18,2))";
+        const std::string zero = "cast(0 as numeric(18,2))";
+        return fmt::format(
+            "select L.CODIGOEMPRESA, L.CODIGOESTAB, {0} DATALCTOCTB, L.{1} CONTACTB, L.TIPOLANCAMENTO, "
+            "L.CODIGOHISTCTB, {2} VALORDEB, {3} VALORCRED from LCTOCTB L where L.CODIGOEMPRESA = {4} and "
+            "L.{1} is "
+            "not null and L.CODIGOHISTCTB is not null and L.CODIGOESTAB is not null and L.DATALCTOCTB is not "
+            "null "
+            "and L.TIPOLANCAMENTO is not null group by L.CODIGOEMPRESA, L.CODIGOESTAB, {0}, L.{1}, "
+            "L.TIPOLANCAMENTO, L.CODIGOHISTCTB ",
+            mes, conta, debito ? soma : zero, debito ? zero : soma, empresa);
+    };
+    const std::string inserir = fmt::format(
+        "insert into SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB, "
+        "TIPOLANCAMENTO, CODIGOHISTCTB, cast(sum(VALORDEB) as numeric(18,2)) VALORDEB, cast(sum(VALORCRED) "
+        "as "
+        "numeric(18,2)) VALORCRED from ({} union all {}) T group by CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+        "DATALCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB having sum(VALORDEB) <> 0 or sum(VALORCRED) <> 0",
+        lado(true), lado(false));
+    return {
+        {fmt::format("delete from SALDOCTBMENSALHIST where CODIGOEMPRESA = {}", empresa),
+         Aguardando("Limpando SALDOCTBMENSALHIST")},
+        {inserir, Aguardando("Recalculando SALDOCTBMENSALHIST")},
+        {fmt::format("delete from EMPRESASALDOCTBHIST where CODIGOEMPRESA = {}", empresa),
+         Aguardando("Limpando EMPRESASALDOCTBHIST")},
+    };
+}
+
+} // namespace vorn

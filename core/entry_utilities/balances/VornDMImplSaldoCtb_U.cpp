@@ -1,0 +1,308 @@
+#include "core/entry_utilities/balances/VornDMImplSaldoCtb_U.h"
+
+#include "core/entry_utilities/balances/MensagensImplSaldo.h"
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/accounting/ProcuraConta.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/ControleCotacao.h"
+
+#include <charconv>
+#include <fmt/format.h>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+constexpr const char* kClasse = "TVornDMImplSaldoCtb";
+constexpr const char* kEmpresa = "CODIGOEMPRESA";
+constexpr const char* kConta = "CONTACTB";
+constexpr const char* kValor = "VALORSALDO";
+constexpr const char* kDataSaldo = "DATASALDO";
+constexpr const char* kOrigem = "ORIGEMDADO";
+constexpr const char* kUsuario = "CODIGOUSUARIO";
+constexpr const char* kDataHora = "DATAHORAIMPLSALDOCTB";
+constexpr const char* kDetalheRateio = "TVornDMImplSaldoGer";
+constexpr int kAnalitica = 2;
+constexpr int kOrigemDigitado = 2;
+constexpr int kOrigemImportado = 3;
+
+fw::CampoTela CampoDoDicionario(const char* nome, bool required, bool readOnly = false) {
+    auto def = fw::GetDefinicao(nome);
+    def.required = required;
+    def.readOnly = def.readOnly || readOnly;
+    return {.nome = nome, .definicao = std::move(def)};
+}
+
+fw::DeclaracaoTela MontarDeclaracao() {
+    fw::DeclaracaoTela d{
+        .tabela = "IMPLSALDOCTB",
+        .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOMOEDA,t_t.TIPOLANCAMENTO,t_t.CONTACTB,"
+               "t_t.DATASALDO,t_t.NATUREZASALDO,t_t.VALORSALDO,t_t.ORIGEMDADO,t_t.CODIGOUSUARIO,"
+               "t_t.DATAHORAIMPLSALDOCTB from IMPLSALDOCTB t_t /*SELECAO*/ ORDER BY "
+               "t_t.CodigoEmpresa,t_t.CodigoEstab,t_t.CodigoMoeda,t_t.TIPOLANCAMENTO,t_t.ContaCtb",
+        .alias = "t_t",
+        .chave = "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB",
+        .classeConsulta = "TVornDCImplSaldoCtb",
+        .menu = fw::AcaoMenu{.categoria = "20 Movimentos",
+                             .caption = "Implantação Saldos Contábeis",
+                             .ordem = 190},
+        .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+    };
+    d.campos.push_back(CampoDoDicionario(kEmpresa, true));
+    d.campos.push_back(CampoDoDicionario("CODIGOESTAB", true, true));
+    d.campos.push_back(CampoDoDicionario("CODIGOMOEDA", true));
+    d.campos.push_back(
+        {.nome = "TIPOLANCAMENTO",
+         .definicao = fw::TnFieldDefinicao{.caption = "Tipo Lançamento",
+                                           .hint = "Informe o tipo do lançamento para o controle dos saldos",
+                                           .tipo = fw::TipoCampo::String,
+                                           .tamanho = 2,
+                                           .required = true,
+                                           .padrao = Variant("LN"),
+                                           .listaValores = "Normal=LN;Societário=LS;Fiscal=LF"}});
+    d.campos.push_back(CampoDoDicionario(kConta, true));
+    d.campos.push_back(
+        {.nome = kDataSaldo,
+         .definicao = fw::TnFieldDefinicao{
+             .caption = "Data do Saldo",
+             .hint =
+                 "A data do saldo é automaticamente definida pelo último dia antes do exercício social da "
+                 "empresa",
+             .tipo = fw::TipoCampo::Date,
+             .required = true,
+             .readOnly = true,
+             .naoImportar = true}});
+    d.campos.push_back(
+        {.nome = "NATUREZASALDO",
+         .definicao = fw::TnFieldDefinicao{.caption = "Natureza do Saldo",
+                                           .hint = "Informe a natureza do saldo da conta contábil",
+                                           .tipo = fw::TipoCampo::Smallint,
+                                           .required = true,
+                                           .listaValores = "Débito=1;Crédito=-1"}});
+    d.campos.push_back(
+        {.nome = kValor,
+         .definicao = fw::TnFieldDefinicao{.caption = "Valor do Saldo",
+                                           .hint = "Informe o valor do saldo sem o sinal matemático",
+                                           .tipo = fw::TipoCampo::FMTBcd,
+                                           .precisao = 18,
+                                           .escala = 2,
+                                           .required = true,
+                                           .displayFormat = "#,##0.00"}});
+    auto origem = fw::GetDefinicao(kOrigem);
+    origem.required = true;
+    origem.visible = false;
+    d.campos.push_back({.nome = kOrigem, .definicao = std::move(origem)});
+    auto usuario = fw::GetDefinicao(kUsuario);
+    usuario.visible = false;
+    usuario.readOnly = true;
+    usuario.naoImportar = true;
+    d.campos.push_back({.nome = kUsuario, .definicao = std::move(usuario)});
+    d.campos.push_back(
+        {.nome = kDataHora,
+         .definicao = fw::TnFieldDefinicao{.caption = "Data Hora Cadastro",
+                                           .hint = "Data e hora da última alteração/inclusão da conta",
+                                           .tipo = fw::TipoCampo::DateTime,
+                                           .required = true,
+                                           .visible = false,
+                                           .naoImportar = true}});
+    return d;
+}
+
+// A whole number as typed ("12", "-3"); nothing for anything else.
+std::optional<std::int64_t> NumeroInteiro(const std::string& texto) {
+    std::int64_t valor = 0;
+    const char* fim = texto.data() + texto.size();
+    const auto [p, erro] = std::from_chars(texto.data(), fim, valor);
+    if (erro != std::errc() || p != fim) return std::nullopt;
+    return valor;
+}
+
+fw::GeradorAcoes AcoesImplSaldoCtb() {
+    return fw::AcoesDaTela(DeclaracaoImplSaldoCtb(), kClasse);
+}
+
+} // namespace
+
+const fw::DeclaracaoTela& DeclaracaoImplSaldoCtb() {
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    return declaracao;
+}
+
+TVornDMImplSaldoCtb::TVornDMImplSaldoCtb(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoImplSaldoCtb()) {
+    RegistrarPropriedade("ExibirDetalheRateio", [this] { return Variant(ExibirDetalheRateio()); });
+}
+
+std::string TVornDMImplSaldoCtb::ChavePrimaria() const {
+    return "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB";
+}
+
+std::string TVornDMImplSaldoCtb::PegarVerificaSelecao() const {
+    return "CodigoEmpresa;CodigoEstab";
+}
+
+int TVornDMImplSaldoCtb::EmpresaAtual() const {
+    auto& ds = const_cast<TVornDMImplSaldoCtb*>(this)->CDS();
+    if (ds.Active() && !ds.FieldByName(kEmpresa).IsNull()) return ds.FieldByName(kEmpresa).AsInteger();
+    const auto selecao = GetSessao().Selecao().GetParam("CodigoEmpresa");
+    return selecao.IsNull() ? 0 : selecao.AsInt();
+}
+
+// ---- Screen ----
+
+void TVornDMImplSaldoCtb::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    CDS().FieldByName(kConta).SetOnSetText(
+        [this](fw::TnField& campo, const std::string& texto) { ContaDigitada(campo, texto); });
+
+    auto& pesquisa = Acoes().AddAction("actPesquisaPessoa", "Pesquisar pelo Nome",
+                                       [this](fw::TnAction&) { PesquisarPessoa(); });
+    pesquisa.SetHint(
+        "Pesquisar Conta Contábil pelo Nome, apelido ou Inscrição Federal do Cliente/Fornecedor");
+    pesquisa.SetAtalho("Ctrl+P");
+    auto& duplicar = Acoes().AddAction("actDuplicarExcluirImplantacao", "Duplicar / Excluir Implantação",
+                                       [this](fw::TnAction&) { DuplicarExcluirImplantacao(); });
+    duplicar.SetHint("Duplicar / Excluir Implantação de Saldo Contábil com outra Moeda");
+    duplicar.SetAtalho("F6");
+
+    // The cost-centre split comes with its register's library.
+    if (fw::AcharClasse(kDetalheRateio))
+        CriarDetalhe(kDetalheRateio, "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB");
+}
+
+// ---- Account typing ----
+
+void TVornDMImplSaldoCtb::ContaDigitada(fw::TnField& campo, const std::string& texto) {
+    auto& con = GetSessao().GetConexao();
+    const int empresa = EmpresaAtual();
+    if (const auto conta = fw::VerificarContaCtbInscrFederal(con, empresa, texto)) {
+        campo.SetValue(Variant(*conta));
+        return;
+    }
+    const auto limpo = fw::Trim(texto);
+    if (limpo.empty()) return;
+    const auto numero = NumeroInteiro(limpo);
+    if (!numero) {
+        const auto conta =
+            fw::ProcurarApelido(con, empresa, fw::PegarDadosCfgPlanoEspec(con, empresa).MascGrupos, limpo);
+        if (!conta) throw fw::EnField(kConta, std::string(msg::VornSApelidoInexistente));
+        campo.SetValue(Variant(*conta));
+        return;
+    }
+    if (*numero == 0)
+        campo.Clear();
+    else
+        campo.SetValue(Variant(*numero));
+}
+
+void TVornDMImplSaldoCtb::PesquisarPessoa() {
+    fw::EscopoSessao escopo(GetSessao());
+    std::string nome;
+    if (!fw::nInputQuery("Pesquisa Pessoa", "Informe a Razão Social", nome,
+                         std::string(kClasse) + ".PesquisaPessoa"))
+        return;
+    nome = fw::MaiusculaBR(fw::Trim(nome));
+    if (nome.empty()) return;
+    auto& ds = CDS();
+    if (!ds.EmEdicao()) {
+        ds.Append();
+        ds.FieldByName("CODIGOMOEDA").SetValue(Variant(fw::kMoedaNacional));
+    }
+    if (const auto conta = fw::VerificarContaCtbRazaoSocial(GetSessao().GetConexao(), EmpresaAtual(), nome))
+        ds.FieldByName(kConta).SetText(std::to_string(*conta));
+}
+
+void TVornDMImplSaldoCtb::DuplicarExcluirImplantacao() {
+    fw::EscopoSessao escopo(GetSessao());
+    auto& processo = GetSessao().Servico<fw::Instancias>().CriarDM("TVornDPDuplicarImpSaldoCtb", nullptr,
+                                                                   "DuplicarImpSaldoCtb");
+    GetSessao().Servico<fw::FormulariosAbertos>().ShowForm(processo);
+}
+
+// ---- Cost-centre distribution ----
+
+bool TVornDMImplSaldoCtb::VerificarContaRateio(int empresa, std::int64_t conta) {
+    if (conta == 0) return false;
+    const auto classif = GetSessao().SQL().PegarValorCampo("PLANOESPEC", "CLASSIFCONTA",
+                                                           "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                                           {Variant(empresa), Variant(conta)});
+    std::string nivel = classif.IsNull() ? std::string() : fw::Trim(classif.AsString());
+    if (nivel.empty()) return false;
+    // The account's own classification and every one above it.
+    std::vector<Variant> valores{Variant(empresa)};
+    std::string lista;
+    for (; !nivel.empty(); nivel = fw::RetirarUltimoNivelClassificacao(nivel)) {
+        lista += fmt::format("{}:pClassif{}", lista.empty() ? "" : ", ", valores.size());
+        valores.push_back(Variant(nivel));
+    }
+    const auto sql = fmt::format("SELECT P.CODIGOEMPRESA FROM PLESPECCENCUS PL JOIN PLANOESPEC P ON "
+                                 "P.CODIGOEMPRESA = PL.CODIGOEMPRESA AND P.CONTACTB = PL.CONTACTB "
+                                 "WHERE P.CODIGOEMPRESA = :pEmpresa AND P.CLASSIFCONTA IN ({})",
+                                 lista);
+    return GetSessao().GetConexao().ExecuteQuery(sql, valores)->RecordCount() > 0;
+}
+
+bool TVornDMImplSaldoCtb::ExibirDetalheRateio() {
+    auto& ds = CDS();
+    if (!ds.Active() || ds.RecordCount() == 0 || ds.FieldByName(kConta).IsNull()) return false;
+    const int empresa = EmpresaAtual();
+    const auto conta = ds.FieldByName(kConta).AsInt64();
+    const auto usa = GetSessao().SQL().PegarValorCampo("CFGEMPRESACTB", "UTILCENTROCUSTO",
+                                                       "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
+    if (usa.IsNull() || fw::Trim(usa.AsString()) != "1") return false;
+    return VerificarContaRateio(empresa, conta);
+}
+
+// ---- Saving ----
+
+void TVornDMImplSaldoCtb::PrepararRegistro() {
+    auto& ds = CDS();
+    const auto inicio = GetSessao().SQL().PegarValorCampo(
+        "CFGEMPRESACTB", "DATAINICIALEXERC", "CODIGOEMPRESA = :pEmpresa", {Variant(EmpresaAtual())});
+    if (!inicio.IsNull())
+        fw::GravarAutomatico(ds.FieldByName(kDataSaldo), Variant(inicio.AsData().AddDias(-1)));
+    if (ds.State() == fw::EstadoDataSet::Insert || ds.HouveAlteracoes()) {
+        fw::GravarAutomatico(ds.FieldByName(kUsuario), Variant(GetSessao().GetUsuario().codigo));
+        fw::GravarAutomatico(ds.FieldByName(kDataHora), Variant(fw::DataHora::Agora()));
+    }
+    auto& origem = ds.FieldByName(kOrigem);
+    if (EhImportacao())
+        fw::GravarAutomatico(origem, Variant(kOrigemImportado));
+    else if (origem.IsNull())
+        fw::GravarAutomatico(origem, Variant(kOrigemDigitado));
+}
+
+void TVornDMImplSaldoCtb::ValidarDado() {
+    PrepararRegistro();
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    const auto& valor = ds.FieldByName(kValor);
+    if (!valor.IsNull() && valor.AsDecimal() < fw::Decimal())
+        throw fw::EnField(kValor, std::string(msg::VornSImplSaldoCtbValorInvalido));
+    const auto& conta = ds.FieldByName(kConta);
+    const auto tipo =
+        conta.IsNull() ? Variant()
+                       : GetSessao().SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
+                                                           "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                                           {ds.FieldByName(kEmpresa).Value(), conta.Value()});
+    if (tipo.IsNull() || tipo.AsInt() != kAnalitica)
+        throw fw::EnField(kConta, std::string(msg::VornSImplSaldoCtbContaAnalitica));
+}
+
+static const fw::RegistrarClasse<TVornDMImplSaldoCtb> regDMImplSaldoCtb{kClasse, "TnDMClientDataSet",
+                                                                        AcoesImplSaldoCtb()};
+
+} // namespace vorn

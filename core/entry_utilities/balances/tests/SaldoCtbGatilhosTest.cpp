@@ -1,0 +1,263 @@
+// The stored balances kept by the triggers on the entries and opening balances, against the rebuild that
+// computes them from scratch. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+using Linhas = std::vector<std::string>;
+
+const char* const kTabelas[] = {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA",
+                                "SALDOCTBMOEDAMENSAL"};
+
+class SaldoCtbGatilhosTest : public ::testing::Test {
+protected:
+    void SetUp() override { fw::GarantirEsquema(*con); }
+
+    void Exec(std::string_view sql, const std::vector<fw::Variant>& v = {}) { con->ExecuteDirect(sql, v); }
+
+    // Every row of a stored table, as "company estab account date type [extra] D debit C credit".
+    Linhas Estado(const std::string& tabela) {
+        const bool extra = tabela == "SALDOCTBMENSALHIST" || tabela.rfind("SALDOCTBMOEDA", 0) == 0;
+        const std::string colExtra = tabela == "SALDOCTBMENSALHIST" ? "CODIGOHISTCTB" : "CODIGOMOEDA";
+        auto rs = con->ExecuteQuery(fmt::format(
+            "SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, {}, VALORDEB, VALORCRED "
+            "FROM {} ORDER BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO{}",
+            extra ? colExtra : "0", tabela, extra ? ", " + colExtra : ""));
+        Linhas r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            const auto& v = [&](std::size_t c) -> const fw::Variant& { return rs->Valor(i, c); };
+            r.push_back(fmt::format(
+                "{} {} {} {} {}{} D {} C {}", v(0).AsInt64(), v(1).AsInt64(), v(2).AsInt64(),
+                v(3).AsData().ToISO(), v(4).AsString(), extra ? " " + std::to_string(v(5).AsInt64()) : "",
+                v(6).AsDecimal().Rescale(2).ToString(), v(7).AsDecimal().Rescale(2).ToString()));
+        }
+        return r;
+    }
+
+    std::map<std::string, Linhas> Todas() {
+        std::map<std::string, Linhas> r;
+        for (const char* t : kTabelas)
+            r[t] = Estado(t);
+        return r;
+    }
+
+    void Recalcular(int empresa) {
+        fw::Transacao t(*con);
+        for (const auto& c : ComandosRecalculoSaldoCtb({.codigoEmpresa = empresa}, con->GetDialeto()))
+            con->ExecuteDirect(c.sql);
+        for (const auto& c : ComandosRecalculoSaldoCtbHistorico(empresa, con->GetDialeto()))
+            con->ExecuteDirect(c.sql);
+        t.Confirmar();
+    }
+
+    struct Lcto {
+        int empresa = 1, chave = 0, estab = 1;
+        Data data;
+        std::optional<int> deb, cred, hist, moeda;
+        const char* tipo = "LN";
+        const char* valor = "0";
+        const char* valorMoeda = nullptr;
+    };
+
+    static fw::Variant Opcional(const std::optional<int>& v) { return v ? fw::Variant(*v) : fw::Variant(); }
+
+    void Inserir(const Lcto& l) {
+        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+             "CONTACTBCRED, "
+             "TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) VALUES (:a, :b, :c, "
+             ":d, :e, "
+             ":f, :g, :h, :i, :j, :k)",
+             {l.empresa, l.chave, l.estab, l.data.IsNull() ? fw::Variant() : fw::Variant(l.data),
+              Opcional(l.deb), Opcional(l.cred), l.tipo, Opcional(l.hist), Opcional(l.moeda),
+              Decimal::Parse(l.valor),
+              l.valorMoeda ? fw::Variant(Decimal::Parse(l.valorMoeda)) : fw::Variant()});
+    }
+
+    void Implantar(int empresa, int estab, int moeda, const char* tipo, int conta, Data data, int natureza,
+                   const char* valor) {
+        Exec("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+             "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (:a, :b, :c, :d, :e, :f, :g, :h)",
+             {empresa, estab, moeda, tipo, conta, data, natureza, Decimal::Parse(valor)});
+    }
+
+    fw::teste::BancoTeste banco;
+    std::unique_ptr<fw::Conexao> con = banco.Conectar();
+};
+
+// What each kind of row adds, and what goes away with it.
+TEST_F(SaldoCtbGatilhosTest, LancamentosEImplantacaoFormamOsTotais) {
+    const Data d1{2024, 3, 5}, d2{2024, 3, 20}, d3{2024, 4, 1};
+    Inserir({.chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "100.10"});
+    Inserir({.chave = 2, .data = d2, .deb = 10, .hist = 7, .valor = "0.20"});
+    // Another type, another establishment: rows of their own; a credit only entry.
+    Inserir({.chave = 3, .estab = 2, .data = d1, .cred = 10, .tipo = "LF", .valor = "5"});
+    // Foreign currency: its amount in the currency tables, its national value as any other.
+    Inserir({.chave = 4, .data = d3, .deb = 20, .cred = 10, .moeda = 2, .valor = "30", .valorMoeda = "6.50"});
+    // Placed nowhere: no date, no establishment, a zero value.
+    Inserir({.chave = 5, .deb = 10, .valor = "9"});
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, "
+         "TIPOLANCAMENTO)"
+         " VALUES (1, 6, :d, 10, 9, 'LN')",
+         {d1});
+    Inserir({.chave = 7, .data = d1, .deb = 10, .valor = "0"});
+    Implantar(1, 1, 0, "LN", 10, Data{2024, 2, 29}, -1, "50");
+    Implantar(1, 1, 0, "LN", 20, Data{2024, 2, 29}, 1, "70");
+    Implantar(1, 1, 3, "LN", 20, Data{2024, 2, 29}, 1, "8");
+
+    EXPECT_EQ(Estado("SALDOCTB"),
+              (Linhas{"1 1 10 2024-02-29 LN D 0.00 C 50.00", "1 1 10 2024-03-05 LN D 100.10 C 0.00",
+                      "1 1 10 2024-03-20 LN D 0.20 C 0.00", "1 1 10 2024-04-01 LN D 0.00 C 30.00",
+                      "1 1 20 2024-02-29 LN D 70.00 C 0.00", "1 1 20 2024-03-05 LN D 0.00 C 100.10",
+                      "1 1 20 2024-04-01 LN D 30.00 C 0.00", "1 2 10 2024-03-05 LF D 0.00 C 5.00"}));
+    EXPECT_EQ(Estado("SALDOCTBMENSAL"),
+              (Linhas{"1 1 10 2024-02-01 LN D 0.00 C 50.00", "1 1 10 2024-03-01 LN D 100.30 C 0.00",
+                      "1 1 10 2024-04-01 LN D 0.00 C 30.00", "1 1 20 2024-02-01 LN D 70.00 C 0.00",
+                      "1 1 20 2024-03-01 LN D 0.00 C 100.10", "1 1 20 2024-04-01 LN D 30.00 C 0.00",
+                      "1 2 10 2024-03-01 LF D 0.00 C 5.00"}));
+    EXPECT_EQ(Estado("SALDOCTBMENSALHIST"),
+              (Linhas{"1 1 10 2024-03-01 LN 7 D 100.30 C 0.00", "1 1 20 2024-03-01 LN 7 D 0.00 C 100.10"}));
+    EXPECT_EQ(Estado("SALDOCTBMOEDA"),
+              (Linhas{"1 1 10 2024-04-01 LN 2 D 0.00 C 6.50", "1 1 20 2024-02-29 LN 3 D 8.00 C 0.00",
+                      "1 1 20 2024-04-01 LN 2 D 6.50 C 0.00"}));
+
+    // Taking everything away leaves no row behind, zero totals included.
+    Exec("DELETE FROM LCTOCTB");
+    Exec("DELETE FROM IMPLSALDOCTB");
+    for (const char* t : kTabelas)
+        EXPECT_EQ(Estado(t), Linhas{}) << t;
+}
+
+// Debits and credits that cancel out in cents come back exact (no binary rounding on the way).
+TEST_F(SaldoCtbGatilhosTest, SomasEmCentavosSaoExatas) {
+    const Data d{2024, 5, 2};
+    int chave = 0;
+    for (const char* v : {"0.10", "0.20", "0.30", "1234567.89", "-0.60"})
+        Inserir({.chave = ++chave, .data = d, .deb = 1, .cred = 2, .valor = v});
+    EXPECT_EQ(Estado("SALDOCTB"),
+              (Linhas{"1 1 1 2024-05-02 LN D 1234567.89 C 0.00", "1 1 2 2024-05-02 LN D 0.00 C 1234567.89"}));
+    Exec("DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = 4");
+    EXPECT_EQ(Estado("SALDOCTB"), Linhas{});
+}
+
+// The invariant: after any sequence of entry and opening-balance changes, the stored tables are what the
+// rebuild computes.
+TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
+    std::mt19937 rng(20241213);
+    const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
+    const char* const tipos[] = {"LN", "LS", "LF"};
+    const auto data = [&] { return Data(2024, sorteio(1, 4), sorteio(1, 28)); };
+    const auto valor = [&] {
+        // Cents, now and then negative or zero.
+        const int c = sorteio(0, 9) == 0 ? 0 : sorteio(-500, 100000);
+        return Decimal(static_cast<long long>(c)).Divide(Decimal(100LL), 2);
+    };
+    const auto conta = [&]() -> fw::Variant {
+        if (sorteio(0, 9) == 0) return {};
+        return sorteio(1, 6);
+    };
+    std::vector<std::pair<int, int>> chaves; // (company, key)
+    int proxima = 0;
+    std::vector<std::tuple<int, int, int, std::string, int>> implantacoes;
+
+    const auto verificar = [&](int passo) {
+        const auto mantido = Todas();
+        for (int e : {1, 2})
+            Recalcular(e);
+        const auto recalculado = Todas();
+        for (const char* t : kTabelas)
+            ASSERT_EQ(mantido.at(t), recalculado.at(t)) << t << " after step " << passo;
+    };
+
+    for (int passo = 1; passo <= 600; ++passo) {
+        const int op = sorteio(0, 99);
+        if (op < 40 || chaves.empty()) {
+            const int empresa = sorteio(1, 2);
+            const int chave = ++proxima;
+            const int moeda = sorteio(0, 3);
+            Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) "
+                 "VALUES "
+                 "(:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k)",
+                 {empresa, chave, sorteio(1, 3), data(), conta(), conta(), tipos[sorteio(0, 2)],
+                  sorteio(0, 3) == 0 ? fw::Variant() : fw::Variant(sorteio(1, 3)), moeda, valor(),
+                  moeda == 0 ? fw::Variant() : fw::Variant(valor())});
+            chaves.emplace_back(empresa, chave);
+        } else if (op < 70) {
+            const auto [empresa, chave] =
+                chaves[static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1))];
+            const std::vector<std::pair<std::string, fw::Variant>> mudancas{
+                {"DATALCTOCTB", data()},          {"CONTACTBDEB", conta()},
+                {"CONTACTBCRED", conta()},        {"VALORLCTOCTB", valor()},
+                {"CODIGOESTAB", sorteio(1, 3)},   {"TIPOLANCAMENTO", tipos[sorteio(0, 2)]},
+                {"CODIGOHISTCTB", sorteio(1, 3)}, {"VALORLCTOMOEDA", valor()},
+                {"CODIGOMOEDA", sorteio(0, 3)}};
+            // One column or two at a time.
+            const auto& m1 = mudancas[static_cast<std::size_t>(sorteio(0, int(mudancas.size()) - 1))];
+            const auto& m2 = mudancas[static_cast<std::size_t>(sorteio(0, int(mudancas.size()) - 1))];
+            if (m1.first == m2.first)
+                Exec(fmt::format("UPDATE LCTOCTB SET {} = :v WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                                 m1.first),
+                     {m1.second, empresa, chave});
+            else
+                Exec(fmt::format(
+                         "UPDATE LCTOCTB SET {} = :v, {} = :w WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                         m1.first, m2.first),
+                     {m1.second, m2.second, empresa, chave});
+        } else if (op < 85) {
+            const auto i = static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1));
+            Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                 {chaves[i].first, chaves[i].second});
+            chaves.erase(chaves.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            // Opening balances: written again with a new value, nature or date, or removed.
+            const int empresa = sorteio(1, 2), estab = sorteio(1, 3), moeda = sorteio(0, 2) == 0 ? 1 : 0;
+            const std::string tipo = tipos[sorteio(0, 2)];
+            const int contaImpl = sorteio(1, 6);
+            const std::vector<fw::Variant> chave{empresa, estab, moeda, tipo, contaImpl};
+            Exec("DELETE FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = :a AND CODIGOESTAB = :b AND CODIGOMOEDA = "
+                 ":c AND "
+                 "TIPOLANCAMENTO = :d AND CONTACTB = :e",
+                 chave);
+            if (sorteio(0, 3) != 0) {
+                auto valores = chave;
+                valores.insert(valores.end(), {data(), sorteio(0, 1) ? 1 : -1, valor()});
+                Exec(
+                    "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+                    "CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (:a, :b, :c, :d, :e, :f, :g, :h)",
+                    valores);
+                if (sorteio(0, 1))
+                    Exec("UPDATE IMPLSALDOCTB SET VALORSALDO = :v, DATASALDO = :d WHERE CODIGOEMPRESA = :a "
+                         "AND "
+                         "CODIGOESTAB = :b AND CODIGOMOEDA = :c AND TIPOLANCAMENTO = :t AND CONTACTB = :e",
+                         {valor(), data(), empresa, estab, moeda, tipo, contaImpl});
+            }
+        }
+        if (passo % 150 == 0) {
+            verificar(passo);
+            if (HasFatalFailure()) return;
+        }
+    }
+    for (const char* t : {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA"})
+        EXPECT_FALSE(Estado(t).empty()) << t;
+}
+
+} // namespace
+} // namespace vorn

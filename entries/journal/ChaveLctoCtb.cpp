@@ -1,0 +1,13 @@
+#include "entries/journal/ChaveLctoCtb.h"
+
+namespace vorn {
+
+std::string NomeSequenciaLctoCtb(int codigoEmpresa) {
+    return fw::NomeSequenciaDinamica("DYN_GENCHAVELCTOCTB", codigoEmpresa);
+}
+
+std::int64_t ProximaChaveLctoCtb(fw::Conexao& con, int codigoEmpresa) {
+    return con.PegarProximaSequence(NomeSequenciaLctoCtb(codigoEmpresa));
+}
+
+} // namespace vorn

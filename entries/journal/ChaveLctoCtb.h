@@ -1,0 +1,15 @@
+#pragma once
+// Keys of new journal entries: one sequence per company, DYN_GENCHAVELCTOCTB_<company>.
+
+#include "framework/db/Conexao.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+std::string NomeSequenciaLctoCtb(int codigoEmpresa);
+// The next free CHAVELCTOCTB of the company; never repeats, also across sessions.
+std::int64_t ProximaChaveLctoCtb(fw::Conexao& con, int codigoEmpresa);
+
+} // namespace vorn

@@ -1,0 +1,139 @@
+#include "entries/journal/DemoLancamentos.h"
+
+#include "entries/journal/ChaveLctoCtb.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace vorn {
+namespace {
+
+constexpr std::size_t kLinhasPorComando = 200;
+constexpr const char* kColunas =
+    "CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+    "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB, DATAHORALCTOCTB";
+constexpr std::size_t kQtdColunas = 11;
+
+std::string InsertEmLote(std::size_t linhas) {
+    std::string sql = fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunas);
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < kQtdColunas; ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
+template <class T> const T& Sortear(std::mt19937_64& rng, const std::vector<T>& v) {
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+}
+
+} // namespace
+
+std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
+    if (g.quantidade <= 0 || g.contas.size() < 2 || g.estabs.empty()) return 0;
+    std::mt19937_64 rng(g.semente);
+    const fw::Data inicio(g.ano, 1, 1);
+    const int dias = fw::Data(g.ano, 12, 31).Serial() - inicio.Serial() + 1;
+    const auto agora = fw::DataHora::Agora();
+    // One draw from the sequence for the whole run, then the sequence moved past the last key used.
+    const std::int64_t primeira = ProximaChaveLctoCtb(con, g.codigoEmpresa);
+    const auto cheio = con.Preparar(InsertEmLote(kLinhasPorComando));
+    std::vector<fw::Variant> valores;
+    valores.reserve(kLinhasPorComando * kQtdColunas);
+    std::int64_t feitos = 0;
+    const auto gravar = [&] {
+        const std::size_t linhas = valores.size() / kQtdColunas;
+        if (linhas == kLinhasPorComando) {
+            cheio->BindTodos(valores);
+            cheio->Executar();
+        } else if (linhas > 0) {
+            con.ExecuteDirect(InsertEmLote(linhas), valores);
+        }
+        valores.clear();
+    };
+    for (std::int64_t i = 0; i < g.quantidade; ++i) {
+        const std::int64_t chave = primeira + i;
+        const auto deb = Sortear(rng, g.contas);
+        auto cred = Sortear(rng, g.contas);
+        while (cred == deb)
+            cred = Sortear(rng, g.contas);
+        const int tipo = std::uniform_int_distribution<int>(0, 19)(rng);
+        const auto centavos = std::uniform_int_distribution<long long>(100, 5'000'000)(rng);
+        valores.insert(valores.end(),
+                       {g.codigoEmpresa, chave, Sortear(rng, g.estabs),
+                        inicio.AddDias(std::uniform_int_distribution<int>(0, dias - 1)(rng)),
+                        tipo == 0   ? "LS"
+                        : tipo == 1 ? "LF"
+                                    : "LN",
+                        deb, cred,
+                        g.historicos.empty() ? fw::Variant() : fw::Variant(Sortear(rng, g.historicos)),
+                        fw::Decimal(centavos).Divide(fw::Decimal(100LL), 2), chave, agora});
+        if (valores.size() == kLinhasPorComando * kQtdColunas) gravar();
+        ++feitos;
+    }
+    gravar();
+    con.AtualizarSequence(NomeSequenciaLctoCtb(g.codigoEmpresa), primeira + feitos - 1);
+    return feitos;
+}
+
+namespace {
+
+std::vector<std::int64_t> Coluna64(fw::Conexao& con, const std::string& sql,
+                                   const std::vector<fw::Variant>& v) {
+    auto rs = con.ExecuteQuery(sql, v);
+    std::vector<std::int64_t> r;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        r.push_back(rs->Valor(i, 0).AsInt64());
+    return r;
+}
+
+// Tops the demo companies up to the asked number of entries in all, shared evenly.
+void PreencherDemoLancamentos(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
+    const auto empresas = Coluna64(con,
+                                   "SELECT DISTINCT P.CODIGOEMPRESA FROM PLANOESPEC P JOIN ESTAB E ON "
+                                   "E.CODIGOEMPRESA = P.CODIGOEMPRESA WHERE P.TIPOCONTA = 2 ORDER BY 1",
+                                   {});
+    if (empresas.empty() || opcoes.lancamentos <= 0) return;
+    std::vector<int> historicos;
+    for (auto h : Coluna64(con, "SELECT CODIGOHISTCTB FROM HISTORICOCTB ORDER BY 1", {}))
+        historicos.push_back(static_cast<int>(h));
+    const auto porEmpresa = static_cast<std::int64_t>(empresas.size());
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < empresas.size(); ++i) {
+        const int empresa = static_cast<int>(empresas[i]);
+        const std::int64_t alvo = opcoes.lancamentos / porEmpresa +
+                                  (static_cast<std::int64_t>(i) < opcoes.lancamentos % porEmpresa);
+        const std::int64_t existentes =
+            Coluna64(con, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :e", {empresa}).front();
+        if (existentes >= alvo) continue;
+        GeracaoLancamentos g{.codigoEmpresa = empresa,
+                             .quantidade = alvo - existentes,
+                             .ano = fw::Data::Hoje().Ano(),
+                             .contas =
+                                 Coluna64(con,
+                                          "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND "
+                                          "TIPOCONTA = 2 ORDER BY 1",
+                                          {empresa}),
+                             .historicos = historicos,
+                             .semente = static_cast<unsigned>(empresa)};
+        for (auto e :
+             Coluna64(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {empresa}))
+            g.estabs.push_back(static_cast<int>(e));
+        total += GerarLancamentos(con, g);
+    }
+    saida << fmt::format("  {} lançamentos contábeis gerados\n", total);
+}
+
+const fw::RegistrarDemo demo{"Lançamentos contábeis", 200, &PreencherDemoLancamentos};
+
+} // namespace
+} // namespace vorn

@@ -1,0 +1,80 @@
+// The least of the tables the balance engine reads that other libraries own: the entries' origin and
+// functional-currency amount, the opening balances, the functional-currency closings, the formulas of
+// calculated accounts and the translated account descriptions.
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace fw {
+namespace {
+
+using irmaos::Coluna;
+using irmaos::Obrigatoria;
+using irmaos::Texto;
+
+TabelaDef LctoCtbLeitura() {
+    return {.nome = "LCTOCTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
+                        Coluna("CODIGOESTAB", TipoColuna::Smallint), Coluna("DATALCTOCTB", TipoColuna::Date),
+                        Coluna("CONTACTBDEB", TipoColuna::Bigint), Coluna("CONTACTBCRED", TipoColuna::Bigint),
+                        Coluna("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+                        Coluna("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
+                        Coluna("CODIGOHISTCTB", TipoColuna::Integer), Texto("TIPOLANCAMENTO", 2),
+                        Texto("CODIGOORIGLCTOCTB", 2)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
+            .dono = false};
+}
+
+TabelaDef ImplSaldoCtbLeitura() {
+    return {.nome = "IMPLSALDOCTB",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
+                        Coluna("NATUREZASALDO", TipoColuna::Smallint),
+                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2), Texto("TIPOLANCAMENTO", 2)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"},
+            .dono = false};
+}
+
+TabelaDef ZeramentoCtbMoeda() {
+    return {.nome = "ZERAMENTOCTBMOEDA",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
+                        Obrigatoria("SEQUENCIA", TipoColuna::Integer),
+                        Coluna("DATAZERAMENTO", TipoColuna::Date), Coluna("CONTACTBDEB", TipoColuna::Bigint),
+                        Coluna("CONTACTBCRED", TipoColuna::Bigint),
+                        Coluna("VALORZERAMENTO", TipoColuna::Decimal, 18, 2), Texto("TIPOLANCAMENTO", 2),
+                        Coluna("CODIGOHISTCTB", TipoColuna::Integer)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "SEQUENCIA"},
+            .dono = false};
+}
+
+TabelaDef CalcPlanoEspecLeitura() {
+    return {.nome = "CALCPLANOESPEC",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CONTACTBCALC", TipoColuna::Bigint),
+                        Obrigatoria("OPERACAO", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CONTACTBCALC"},
+            .dono = false};
+}
+
+TabelaDef PlanoEspecIdiomaLeitura() {
+    return {.nome = "PLANOESPECIDIOMA",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("CODIGOIDIOMA", TipoColuna::Integer), Texto("DESCRCONTA", 50)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CODIGOIDIOMA"},
+            .dono = false};
+}
+
+} // namespace
+
+static const RegistrarTabela registroLctoCtbLeitura{LctoCtbLeitura()};
+static const RegistrarTabela registroImplSaldoCtbLeitura{ImplSaldoCtbLeitura()};
+static const RegistrarTabela registroZeramentoCtbMoeda{ZeramentoCtbMoeda()};
+static const RegistrarTabela registroCalcPlanoEspecLeitura{CalcPlanoEspecLeitura()};
+static const RegistrarTabela registroPlanoEspecIdiomaLeitura{PlanoEspecIdiomaLeitura()};
+
+} // namespace fw
