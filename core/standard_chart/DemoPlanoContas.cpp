@@ -95,7 +95,7 @@ const Subgrupo kSubgrupos[] = {
      "TRIBUTOS A RECUPERAR",
      {"ICMS a Recuperar", "IPI a Recuperar", "PIS a Recuperar", "COFINS a Recuperar", "IRRF a Compensar",
       "CSLL a Compensar", "INSS a Compensar"}},
-    {"1.1.2.04", "(-) PERDAS ESTIMADAS", {"(-) Perdas Estimadas com Créditos de Liquidação Duvidosa"}},
+    {"1.1.2.04", "(-) PERDAS ESTIMADAS", {"(-) Perdas Estimadas Créd. Liquidação Duvidosa"}},
     {"1.1.3.01",
      "ESTOQUES",
      {"Mercadorias para Revenda", "Matérias-Primas", "Produtos em Elaboração", "Produtos Acabados",

@@ -1,7 +1,9 @@
-// The demonstration's standard chart: its configuration, accounts and the client and supplier group whose
-// codes every person of the installation receives.
+// The demonstration's standard chart: its configuration, its accounts with every value the standard chart
+// screen requires, and the client and supplier group whose codes every person of the installation receives.
 
 #include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/base/Data.h"
+#include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
@@ -59,7 +61,22 @@ void PreencherContas(fw::Conexao& con) {
                    {"CLASSIFCONTA", c.classificacao},
                    {"DESCRCONTA", c.descricao},
                    {"TIPOCONTACALC", 1},
-                   {"NATURSALDO", c.natureza}});
+                   {"NATURSALDO", c.natureza},
+                   {"APELIDOCONTA", fw::SugerirApelido(c.descricao, 10)},
+                   {"EMITIRBALANCO", 1},
+                   {"CTRLSALDO", 1},
+                   {"TIPOCOTACAO", 1},
+                   {"COTACAO", 1},
+                   {"CONTAIMOB", "0"},
+                   {"NATURIMOB", 1},
+                   {"TIPOENCARGO", 1},
+                   {"TAXAENCARGO", fw::Decimal(0)},
+                   {"LIMITEENCARGO", fw::Decimal(0)},
+                   {"DATAHORACADAST", fw::DataHora::Agora()},
+                   {"TIPOCONTROLECONTABIL", "LN"},
+                   {"AJUSTEVALORPRESENTE", "0"},
+                   {"AJUSTEPATRIMONIAL", "0"},
+                   {"IMPAIRMENT", "0"}});
 }
 
 void PreencherDemoPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {

@@ -1,5 +1,6 @@
 #include "core/standard_chart/VornDMCfgPlanoPadrao_U.h"
 
+#include "core/standard_chart/PropagacaoDemonstrativosPadrao.h"
 #include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
 #include "core/standard_chart/VornValidacaoCfgPlano_U.h"
 #include "framework/accounting/MensagensPlano.h"
@@ -279,6 +280,33 @@ std::string TVornDMCfgPlanoPadrao::EmpresasComMovimentoCliFor() {
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         codigos += (codigos.empty() ? "" : ",") + rs->Valor(i, 0).AsString();
     return "Empresas: \r\n" + codigos;
+}
+
+bool TVornDMCfgPlanoPadrao::Interativo() const {
+    return !Automatico() && !EhImportacao() && GetSessao().Modo() != fw::ModoExecucao::Lote;
+}
+
+void TVornDMCfgPlanoPadrao::ConfirmarAlteracaoDemonstrativos() {
+    recuperarRelacionamentoDRE_ = ConfirmarAlteracaoDemonstrativosPadrao(
+        CDS(), GetSessao().SQL(),
+        {.web = GetSessao().Modo() == fw::ModoExecucao::Web, .interativo = Interativo(), .classe = kClasse});
+}
+
+// Inside the saving transaction: a failure leaves the configuration unsaved too.
+void TVornDMCfgPlanoPadrao::SincroCopiarDados(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroCopiarDados(alteracao);
+    if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
+    auto& provider = Provider();
+    PlanosAlterados planos;
+    for (std::size_t i = 0; i < planos.size(); ++i) {
+        const auto campo = std::string("CODIGO") + kDemonstrativosConta[i].nome;
+        planos[i] = {provider.PegarValorDelta(alteracao, campo, false),
+                     provider.PegarValorDelta(alteracao, campo, true)};
+    }
+    PropagarDemonstrativosPadrao(
+        GetSessao().GetConexao(), provider.PegarValorDelta(alteracao, "CODIGOPADRAO", false), planos,
+        recuperarRelacionamentoDRE_,
+        {.web = GetSessao().Modo() == fw::ModoExecucao::Web, .interativo = Interativo(), .classe = kClasse});
 }
 
 static const fw::RegistrarClasse<TVornDMCfgPlanoPadrao> regDMCfgPlanoPadrao{

@@ -40,12 +40,14 @@ protected:
     void ValidarDado() override;
     void LimparChaveConfig() override;
 
-    // The questions about the changed statement plans of a saved chart, asked before it is saved; they
-    // belong to the propagation of the statement plans to the chart's accounts and companies. Nothing here.
-    virtual void ConfirmarAlteracaoDemonstrativos() {}
+    // The questions about the changed statement plans of a saved chart, asked before it is saved.
+    virtual void ConfirmarAlteracaoDemonstrativos();
+    // A saved chart's changed statement plans go into its accounts and the companies following it.
+    void SincroCopiarDados(const fw::Alteracao& alteracao) override;
     void SetRecuperarRelacionamentoDRE(bool valor) { recuperarRelacionamentoDRE_ = valor; }
 
 private:
+    bool Interativo() const;
     struct IntervalosGruPessoa {
         std::int64_t minCli = 0;
         std::int64_t maxCli = 0;

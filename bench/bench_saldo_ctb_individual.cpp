@@ -1,0 +1,244 @@
+// The balance engine (TVornDPGerarSaldoCtbIndividual, created by name as its callers do) on a company with a
+// 3,000-account chart (titles on three levels) and 10 establishments, over a year of stored balances
+// written set-based (VORN_BENCH_ROWS daily rows, 400,000 by default, and their months), in a SQLite file:
+//
+// - year with synthetic totals: one row per account for the year, titles totalled, against the bare
+//   GROUP BY of the year's daily balances and of the previous months' balances per account;
+// - monthly with establishments: one row per account, establishment and month, against the bare GROUP BY of
+//   the same balances per account, establishment and month.
+// Each also against the same GROUP BY over the monthly balances, which the engine reads for whole months.
+// Target: within 1.5x of the bare queries.
+
+#include "bench/ApoioBench.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/Sessao.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kEmpresa = 1;
+constexpr int kGrupos = 4;
+constexpr int kSubgrupos = 5;
+constexpr int kTitulos = 10;
+constexpr int kContas = 3'000;
+constexpr int kEstabs = 10;
+constexpr std::size_t kLinhasPadrao = 400'000;
+
+struct Contexto {
+    PastaTemporaria pasta;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::size_t linhasDiarias = 0;
+    std::size_t linhasMotor = 0;
+    std::size_t linhasBare = 0;
+};
+
+Contexto& Ctx() {
+    static Contexto ctx;
+    return ctx;
+}
+
+std::size_t LinhasDiarias() {
+    const char* texto = std::getenv("VORN_BENCH_ROWS");
+    return texto && *texto ? LinhasPedidas() : kLinhasPadrao;
+}
+
+// Titles "g", "g.s", "g.s.tt", analytic accounts "g.s.tt.nnn" under the third-level titles; analytic codes
+// from 1001 on.
+void GravarPlano(fw::Conexao& con) {
+    auto cmd =
+        con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+                     "TIPOCONTROLECONTABIL) VALUES (:pE, :pC, :pT, :pCl, :pD, 'LN')");
+    const auto gravar = [&](std::int64_t codigo, int tipo, const std::string& classif) {
+        cmd->Bind("pE", fw::Variant(kEmpresa));
+        cmd->Bind("pC", fw::Variant(codigo));
+        cmd->Bind("pT", fw::Variant(tipo));
+        cmd->Bind("pCl", fw::Variant(classif));
+        cmd->Bind("pD", fw::Variant("Conta " + classif));
+        cmd->Executar();
+    };
+    std::vector<std::string> titulos3;
+    std::int64_t titulo = 1;
+    for (int g = 1; g <= kGrupos; ++g) {
+        gravar(titulo++, 1, std::to_string(g));
+        for (int s = 1; s <= kSubgrupos; ++s) {
+            gravar(titulo++, 1, fmt::format("{}.{}", g, s));
+            for (int t = 1; t <= kTitulos; ++t) {
+                titulos3.push_back(fmt::format("{}.{}.{:02}", g, s, t));
+                gravar(titulo++, 1, titulos3.back());
+            }
+        }
+    }
+    const int analiticas = kContas - static_cast<int>(titulo - 1);
+    for (int a = 0; a < analiticas; ++a)
+        gravar(1001 + a, 2, fmt::format("{}.{:03}", titulos3[a % titulos3.size()], a / titulos3.size() + 1));
+}
+
+void Preparar() {
+    auto& ctx = Ctx();
+    ctx.sessao = std::make_unique<fw::Sessao>(
+        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "saldos.db").string()));
+    auto& con = ctx.sessao->GetConexao();
+    std::vector<fw::TabelaDef> tabelas;
+    for (const char* nome :
+         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO",
+          "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL"}) {
+        auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
+        // The engine only reads the stored balances.
+        t.gatilhos.clear();
+        tabelas.push_back(std::move(t));
+    }
+    fw::GarantirEsquema(con, tabelas);
+    con.StartTransaction();
+    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                      "NATURGRUPO4) VALUES (1, 1, -1, -1, 1)");
+    for (int e = 1; e <= kEstabs; ++e)
+        con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, :pE)", {fw::Variant(e)});
+    GravarPlano(con);
+    const int analiticas = static_cast<int>(
+        con.ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC WHERE TIPOCONTA = 2")->Valor(0, 0).AsInt64());
+    // Row i: day i % 366 of 2024, establishment (i / 366) % 10, an account spread over the chart; no key
+    // repeats while i < 366 * 10 * accounts.
+    ctx.linhasDiarias = std::min<std::size_t>(LinhasDiarias(), std::size_t{3660} * analiticas);
+    con.ExecuteDirect(
+        fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
+                    "INSERT INTO SALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+                    "VALORDEB, VALORCRED) "
+                    "SELECT 1, 1 + (I / 366) % 10, 1001 + ((I / 3660) * 97) % {1}, date('2024-01-01', '+' || "
+                    "(I % 366) || "
+                    "' days'), 'LN', (I % 9973) / 100.0, (I % 7919) / 100.0 FROM SEQ",
+                    ctx.linhasDiarias, analiticas));
+    // The months of 2024 from their days, and a December 2023 for the previous balance.
+    con.ExecuteDirect(
+        "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, strftime('%Y-%m-01', "
+        "DATASALDO), TIPOLANCAMENTO, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTB GROUP BY "
+        "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, strftime('%Y-%m-01', DATASALDO), TIPOLANCAMENTO");
+    con.ExecuteDirect(
+        "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "VALORDEB, VALORCRED) SELECT DISTINCT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, '2023-12-01', 'LN', "
+        "1000, 250.5 FROM SALDOCTB");
+    con.Commit();
+    con.ExecuteDirect("ANALYZE");
+}
+
+void Motor(const std::vector<std::pair<std::string, std::string>>& parametros) {
+    auto& ctx = Ctx();
+    fw::EscopoSessao escopo(*ctx.sessao);
+    auto& p = ctx.sessao->Servico<fw::Instancias>().CriarDMComo<fw::TnDMPowerParam>(
+        "TVornDPGerarSaldoCtbIndividual", nullptr, "Bench");
+    p.LimparParamsINI();
+    p.AplicarTextos(parametros);
+    p.Executar();
+    ctx.linhasMotor =
+        static_cast<std::size_t>(p.Componente<fw::TnClientDataSet>("nClientDataSet").RecordCount());
+    ctx.sessao->Servico<fw::Instancias>().DestruirDM("TVornDPGerarSaldoCtbIndividual", "Bench");
+}
+
+void AnoComSinteticas() {
+    Motor({{"pCodigoEmpresa", "1"},
+           {"pDataInicial", "01/01/2024"},
+           {"pDataFinal", "31/12/2024"},
+           {"pTotalizarSintetica", "1"}});
+}
+
+void MensalComFiliais() {
+    Motor({{"pCodigoEmpresa", "1"},
+           {"pDataInicial", "01/01/2024"},
+           {"pDataFinal", "31/12/2024"},
+           {"pTipoAgruparData", "2"},
+           {"pRelacionarEstab", "1"},
+           {"pTotalizarSintetica", "1"}});
+}
+
+void Bare(const char* periodo, const char* anterior) {
+    auto& con = Ctx().sessao->GetConexao();
+    Ctx().linhasBare = con.ExecuteQuery(periodo)->RecordCount() + con.ExecuteQuery(anterior)->RecordCount();
+}
+
+void AnoBare() {
+    Bare("SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTB WHERE CODIGOEMPRESA = 1 AND DATASALDO "
+         "BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB",
+         "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+         "DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB");
+}
+
+void MensalBare() {
+    Bare("SELECT CONTACTB, CODIGOESTAB, strftime('%Y-%m', DATASALDO), SUM(VALORDEB), SUM(VALORCRED) FROM "
+         "SALDOCTB "
+         "WHERE CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN "
+         "('LN', "
+         "'LS') GROUP BY CONTACTB, CODIGOESTAB, strftime('%Y-%m', DATASALDO)",
+         "SELECT CONTACTB, CODIGOESTAB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
+         "CODIGOEMPRESA = 1 "
+         "AND DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB, CODIGOESTAB");
+}
+
+// The same questions over the monthly balances, which the engine reads for the months the period covers
+// whole.
+void AnoBareMensal() {
+    Bare("SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+         "DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY "
+         "CONTACTB",
+         "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+         "DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB");
+}
+
+void MensalBareMensal() {
+    Bare("SELECT CONTACTB, CODIGOESTAB, DATASALDO, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
+         "CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', "
+         "'LS') GROUP BY CONTACTB, CODIGOESTAB, DATASALDO",
+         "SELECT CONTACTB, CODIGOESTAB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
+         "CODIGOEMPRESA = 1 "
+         "AND DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB, CODIGOESTAB");
+}
+
+void Imprimir(const Coletor& coletor) {
+    const auto linha = [&](const char* operacao, const char* motor, const char* bare) {
+        const auto a = coletor.Ms(motor);
+        const auto b = coletor.Ms(bare);
+        fmt::print("{:<44} {:>10} {:>10} {:>8}\n", operacao, a ? fmt::format("{:.1f}", *a) : "NOT RUN",
+                   b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "");
+    };
+    fmt::print("\n{:<44} {:>10} {:>10} {:>8}\n",
+               fmt::format("operation ({} daily rows, {} accounts)", Ctx().linhasDiarias, kContas), "ms",
+               "bare ms", "ratio");
+    linha("year, synthetic totals", "year", "year [bare]");
+    linha("monthly, establishments, synthetic totals", "monthly", "monthly [bare]");
+    linha("year, against the monthly balances", "year", "year [bare monthly]");
+    linha("monthly, against the monthly balances", "monthly", "monthly [bare monthly]");
+}
+
+int Rodar(int argc, char** argv) {
+    ManterMemoriaNoHeap();
+    benchmark::Initialize(&argc, argv);
+    Preparar();
+    Registrar(
+        "year", [] { AnoComSinteticas(); }, [] { AnoComSinteticas(); });
+    Registrar(
+        "year [bare]", [] { AnoBare(); }, [] { AnoBare(); });
+    Registrar(
+        "monthly", [] { MensalComFiliais(); }, [] { MensalComFiliais(); });
+    Registrar(
+        "monthly [bare]", [] { MensalBare(); }, [] { MensalBare(); });
+    Registrar(
+        "year [bare monthly]", [] { AnoBareMensal(); }, [] { AnoBareMensal(); });
+    Registrar(
+        "monthly [bare monthly]", [] { MensalBareMensal(); }, [] { MensalBareMensal(); });
+    RodarEImprimir(Imprimir);
+    Ctx().sessao.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return ExecutarPrograma("bench_saldo_ctb_individual", argc, argv, Rodar);
+}

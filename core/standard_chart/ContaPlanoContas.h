@@ -1,0 +1,57 @@
+#pragma once
+// What an account of a standard chart and of a company chart share: the fields after the chart key and
+// the reduced code, the statement kinds in the order every rule walks them, and the values a post puts
+// into an account (fixed-asset defaults, who changed it and when, the chart's statement plans).
+
+#include "framework/accounting/TnUtilDemonstContabil.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/DeclaracaoTela.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+struct DemonstrativoConta {
+    int tipo; // TnUtilDemonstContabil's numbering
+    const char* nome;
+};
+
+// DRE, DRA, DOAR, DVA, DFCD, DFCI, DLPA.
+inline constexpr std::array<DemonstrativoConta, 7> kDemonstrativosConta{{{fw::kDemonstDRE, "DRE"},
+                                                                         {fw::kDemonstDRA, "DRA"},
+                                                                         {fw::kDemonstDOAR, "DOAR"},
+                                                                         {fw::kDemonstDVA, "DVA"},
+                                                                         {fw::kDemonstDFCD, "DFCD"},
+                                                                         {fw::kDemonstDFCI, "DFCI"},
+                                                                         {fw::kDemonstDLPA, "DLPA"}}};
+
+inline constexpr int kContaSintetica = 1;
+inline constexpr int kContaAnalitica = 2;
+
+// The account fields from TIPOCONTA on, in screen order.
+std::vector<fw::CampoTela> CamposConta();
+
+// Fixed-asset defaults, DATAHORACADAST / CODIGOUSUARIO on a new or changed record, the chart's statement
+// plans (a statement the chart does not use is cleared; a line the statement's groups refuse is cleared),
+// TIPOCONTACALC of an analytic account and the adjustment rate without adjustment.
+void AplicarValoresConta(fw::TnClientDataSet& ds, const fw::TnUtilDemonstContabil& demonstrativos,
+                         int tipoGrupo, std::int64_t usuario);
+
+// The first refused statement column: a plan other than the chart's, or a line that is not a normal line of
+// its plan. Raises EnField on the line column.
+void ValidarDemonstrativosConta(fw::TnClientDataSet& ds, const fw::TnUtilDemonstContabil& demonstrativos,
+                                const fw::TnDMSQLDataSet& sql);
+
+// Whether any of the fixed-asset fields changed.
+bool ImobilizadoAlterado(const fw::TnClientDataSet& ds);
+
+// The field's value differs from the one it had before the edit.
+bool CampoAlterado(const fw::TnField& campo);
+
+} // namespace vorn

@@ -1,0 +1,67 @@
+// The demonstration standard chart's registers: the special-role accounts that closing and statements look
+// up, and a few history-group relations on memorandum accounts.
+
+#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/base/Erros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <optional>
+#include <string_view>
+
+namespace vorn::demo {
+namespace {
+
+constexpr int kHistoricoDebitoDemo = 1;
+constexpr int kHistoricoCreditoDemo = 2;
+constexpr int kGrupoHistoricoCompensacao = 1;
+
+std::int64_t ContaDaDescricao(std::string_view descricao) {
+    for (const auto& c : ContasPlanoDemo())
+        if (c.descricao == descricao) return c.conta;
+    throw fw::ENError("Conta do plano de demonstração não encontrada: " + std::string(descricao));
+}
+
+struct DefinicaoDemo {
+    std::string_view descricao;
+    int tipo;
+};
+
+void PreencherDefinicoes(fw::Conexao& con) {
+    // Closing and consolidation roles carry the histories of their entries.
+    for (const auto& d :
+         {DefinicaoDemo{"Resultado do Exercício", 1}, DefinicaoDemo{"Resultado do Exercício", 2},
+          DefinicaoDemo{"Caixa Geral", 3}, DefinicaoDemo{"Lucros Acumulados", 4},
+          DefinicaoDemo{"(-) Prejuízos Acumulados", 5}, DefinicaoDemo{"DESPESAS OPERACIONAIS", 6},
+          DefinicaoDemo{"PATRIMÔNIO LÍQUIDO", 26}, DefinicaoDemo{"CONTAS DE COMPENSAÇÃO ATIVAS", 27}}) {
+        const bool historicos = d.tipo <= 3;
+        fw::Merge(con, "DEFPLANOPADRAO", {"CODIGOPADRAO", "CONTACTB", "TIPOCONTA"},
+                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                   {"CONTACTB", ContaDaDescricao(d.descricao)},
+                   {"TIPOCONTA", d.tipo},
+                   {"CODIGOHISTCTBDEB", historicos ? fw::Variant(kHistoricoDebitoDemo) : fw::Variant()},
+                   {"CODIGOHISTCTBCRED", historicos ? fw::Variant(kHistoricoCreditoDemo) : fw::Variant()}});
+    }
+}
+
+// Memorandum accounts only: the demonstration entries post elsewhere with histories of no group.
+void PreencherGruposHistorico(fw::Conexao& con) {
+    for (const auto descricao : {"Mercadorias em Consignação", "Bens em Comodato", "Garantias Prestadas"})
+        fw::Merge(con, "PLPADGRHISTCTB", {"CODIGOPADRAO", "CONTACTB", "CODIGOGRUPOHISTCTB"},
+                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                   {"CONTACTB", ContaDaDescricao(descricao)},
+                   {"CODIGOGRUPOHISTCTB", kGrupoHistoricoCompensacao}});
+}
+
+void PreencherDemoRegistrosPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    PreencherDefinicoes(con);
+    PreencherGruposHistorico(con);
+    saida << "Plano padrão " << kPlanoPadraoDemo << ": definições de contas e grupos de históricos\n";
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoRegistrosPlanoPadrao{"Registros do plano de contas padrão", 105,
+                                                        &PreencherDemoRegistrosPlanoPadrao};
+
+} // namespace vorn::demo

@@ -1,0 +1,28 @@
+#include "core/standard_chart/VornDCPlanoPadrao_U.h"
+
+#include "core/standard_chart/VornDMPlanoPadrao_U.h"
+
+namespace vorn {
+namespace {
+
+const fw::DeclaracaoTela& DeclaracaoConsulta() {
+    static const fw::DeclaracaoTela declaracao = [] {
+        fw::DeclaracaoTela d = DeclaracaoPlanoPadrao();
+        d.classeConsulta.clear();
+        d.menu = fw::AcaoMenu{.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                              .caption = "Plano de Contas Padrão",
+                              .criarMenu = false,
+                              .controlaDireito = false};
+        return d;
+    }();
+    return declaracao;
+}
+
+} // namespace
+
+TVornDCPlanoPadrao::TVornDCPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+
+static const fw::RegistrarClasse<TVornDCPlanoPadrao> regDCPlanoPadrao{
+    "TVornDCPlanoPadrao", "TnDCClientDataSet", fw::AcoesDaTela(DeclaracaoConsulta(), "TVornDCPlanoPadrao")};
+
+} // namespace vorn

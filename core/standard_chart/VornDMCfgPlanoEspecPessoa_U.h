@@ -1,0 +1,19 @@
+#pragma once
+// Under which analytic classification of its chart a company holds the accounts of each kind of client
+// and supplier. Form 0 (report filter) may list several classifications; every other form has one.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+namespace vorn {
+
+const fw::DeclaracaoTela& DeclaracaoCfgPlanoEspecPessoa();
+
+class TVornDMCfgPlanoEspecPessoa : public fw::TnDMClientDataSet {
+public:
+    explicit TVornDMCfgPlanoEspecPessoa(fw::Sessao& s);
+
+protected:
+    void ValidarDado() override;
+};
+
+} // namespace vorn

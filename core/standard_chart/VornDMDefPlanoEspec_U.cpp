@@ -1,0 +1,83 @@
+#include "core/standard_chart/VornDMDefPlanoEspec_U.h"
+
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+
+const fw::DeclaracaoTela& DeclaracaoDefPlanoEspec() {
+    static const fw::DeclaracaoTela declaracao =
+        DeclaracaoDefinicao("DEFPLANOESPEC", "CODIGOEMPRESA", "CONTACTB", "TVornDCDefPlanoEspec",
+                            fw::AcaoMenu{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+                                         .caption = "Definição de Contas Específicas",
+                                         .ordem = 30,
+                                         .separador = true},
+                            "CodigoEmpresa");
+    return declaracao;
+}
+
+TVornDMDefPlanoEspec::TVornDMDefPlanoEspec(fw::Sessao& s)
+    : TVornDMDefPlano(s, DeclaracaoDefPlanoEspec(),
+                      {.tipoProcesso = kDefinicaoEspec,
+                       .colunaPlano = "CODIGOEMPRESA",
+                       .tabelaContas = "PLANOESPEC",
+                       .msgContaTitulo = msgDefinicao::VornSDefPlanoEspecNaoContaTitulo,
+                       .msgTipoJaCadastrado = msgDefinicao::VornSDefPlanoespecTipoContaCad}) {}
+
+const TVornDMDefPlanoEspec::CfgEmpresa& TVornDMDefPlanoEspec::Cfg() {
+    const auto& empresa = CDS().FieldByName("CODIGOEMPRESA");
+    if (empresa.IsNull()) {
+        empresaCfg_.clear();
+        cfg_ = {};
+        return cfg_;
+    }
+    if (empresa.AsString() == empresaCfg_) return cfg_;
+    auto& sql = GetSessao().SQL();
+    cfg_ = {};
+    const auto padrao =
+        sql.PegarValorCampo("CFGEMPRESACTB", "CODIGOPADRAO", "CODIGOEMPRESA = :pEmpresa", {empresa.Value()});
+    cfg_.codigoPadrao = padrao.IsNull() ? 0 : padrao.AsInt();
+    if (cfg_.codigoPadrao != 0) {
+        const auto faixa = sql.PegarValoresCampo("CFGPLANOPADRAO", "CONTAINICIAL, CONTAFINAL",
+                                                 "CODIGOPADRAO = :pPadrao", {fw::Variant(cfg_.codigoPadrao)});
+        if (faixa.size() == 2) {
+            cfg_.intervaloMin = faixa[0].IsNull() ? 0 : faixa[0].AsInt64();
+            cfg_.intervaloMax = faixa[1].IsNull() ? 0 : faixa[1].AsInt64();
+        }
+    }
+    empresaCfg_ = empresa.AsString();
+    return cfg_;
+}
+
+int TVornDMDefPlanoEspec::CodigoPadrao() {
+    return Cfg().codigoPadrao;
+}
+
+bool TVornDMDefPlanoEspec::UsaPlanoPadrao() {
+    return Cfg().codigoPadrao != 0;
+}
+
+std::int64_t TVornDMDefPlanoEspec::IntervaloMin() {
+    return Cfg().intervaloMin;
+}
+
+std::int64_t TVornDMDefPlanoEspec::IntervaloMax() {
+    return Cfg().intervaloMax;
+}
+
+// The standard chart's accounts get their definitions from the standard chart.
+void TVornDMDefPlanoEspec::ValidarContaNoPlano(std::int64_t conta) {
+    if (UsaPlanoPadrao() && conta >= IntervaloMin() && conta <= IntervaloMax())
+        throw fw::EnField("CONTACTB", std::string(msgDefinicao::VornSDefPlanoEspecNaoPlanoPadrao));
+}
+
+// Role 10 is the capital increase of the equity-change statement.
+std::string TVornDMDefPlanoEspec::CaptionHistoricoDebito(int tipo) const {
+    return tipo == 10 ? "Histórico Aumento Capital" : TVornDMDefPlano::CaptionHistoricoDebito(tipo);
+}
+
+static const fw::RegistrarClasse<TVornDMDefPlanoEspec> regDMDefPlanoEspec{
+    "TVornDMDefPlanoEspec", "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoDefPlanoEspec(), "TVornDMDefPlanoEspec")};
+
+} // namespace vorn
