@@ -975,19 +975,11 @@ void TVornDMPlanoEspec::ValidarMudancaTipo() {
 
 void TVornDMPlanoEspec::ChecarClassificacaoAoPostar() {
     auto& ds = CDS();
-    const auto classif = ds.FieldByName(kClassif).AsString();
-    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kCodigoEmpresa).Value()};
-    try {
-        if (ds.State() == EstadoDataSet::Insert)
-            classificacao_.CheckInsert(classif, analitica, chaves);
-        else
-            classificacao_.CheckUpdate(
-                classifAntesEdicao_.value_or(ds.FieldByName(kClassif).OldValue().AsString()), classif,
-                analitica, chaves);
-    } catch (const fw::EClassificacaoInvalida& e) {
-        throw fw::EnField(kClassif, e.what());
-    }
+    fw::ChecarClassificacaoAoPostar(
+        classificacao_, kClassif, ds.State() == EstadoDataSet::Insert,
+        classifAntesEdicao_.value_or(ds.FieldByName(kClassif).OldValue().AsString()),
+        ds.FieldByName(kClassif).AsString(), ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica,
+        {ds.FieldByName(kCodigoEmpresa).Value()});
 }
 
 void TVornDMPlanoEspec::ChecarExclusao() {

@@ -3,6 +3,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
 
 #include <stdexcept>
 #include <utility>
@@ -191,6 +192,19 @@ void TnCustomClassification::SincroDeletar(std::string_view classificacao, const
     if (itLista == listas_.end()) return;
     if (const auto it = itLista->second.find(classificacao); it != itLista->second.end())
         itLista->second.erase(it);
+}
+
+void ChecarClassificacaoAoPostar(const TnClassification& checker, const std::string& campo, bool inserindo,
+                                 std::string_view antiga, std::string_view nova, bool analitica,
+                                 const TnClassification::Chaves& chaves) {
+    try {
+        if (inserindo)
+            checker.CheckInsert(nova, analitica, chaves);
+        else
+            checker.CheckUpdate(antiga, nova, analitica, chaves);
+    } catch (const EClassificacaoInvalida& e) {
+        throw EnField(campo, e.what());
+    }
 }
 
 } // namespace fw

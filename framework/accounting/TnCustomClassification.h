@@ -131,4 +131,10 @@ private:
 
 using TnClassification = TnCustomClassification;
 
+// The check a register runs when it posts an account: an insert as new, an edit as a move from the
+// classification it had before the edit. A refusal is a field error on `campo`.
+void ChecarClassificacaoAoPostar(const TnClassification& checker, const std::string& campo, bool inserindo,
+                                 std::string_view antiga, std::string_view nova, bool analitica,
+                                 const TnClassification::Chaves& chaves);
+
 } // namespace fw
