@@ -5,53 +5,24 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
+#include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
 // The libraries the program loads, beside the test ones.
 const std::filesystem::path kModulos =
     std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
 
-struct Resultado {
-    int codigo = -1;
-    std::string saida;
-    std::string erros;
-};
+using Resultado = vorn::teste::ResultadoPrograma;
 
 Resultado Vorn(const fw::teste::PastaTemporaria& pasta, std::vector<std::string> argumentos) {
-    const auto arqSaida = pasta.Caminho() / "saida.txt";
-    const auto arqErros = pasta.Caminho() / "erros.txt";
-    argumentos.insert(argumentos.begin(), kPrograma.string());
-    std::vector<char*> argv;
-    for (auto& a : argumentos)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int saida = ::open(arqSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int erros = ::open(arqErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (saida < 0 || erros < 0 || ::chdir(pasta.Caminho().c_str()) != 0 || ::dup2(saida, 1) < 0 ||
-            ::dup2(erros, 2) < 0)
-            ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Resultado r;
-    int estado = 0;
-    if (pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado)) r.codigo = WEXITSTATUS(estado);
-    r.saida = fw::teste::PastaTemporaria::Ler(arqSaida);
-    r.erros = fw::teste::PastaTemporaria::Ler(arqErros);
-    return r;
+    return vorn::teste::ExecutarPrograma(pasta, std::move(argumentos));
 }
 
 TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
