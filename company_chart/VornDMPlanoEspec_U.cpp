@@ -1011,6 +1011,10 @@ void TVornDMPlanoEspec::ChecarExclusao() {
          "Não é possível excluir a conta: há saldos contábeis gravados nela!"},
         {"SALDOCTBMENSAL", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
          "Não é possível excluir a conta: há saldos contábeis mensais gravados nela!"},
+        {"PLESPECCENCUS", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+         "Não é possível excluir a conta: ela tem rateio por centros de custo!"},
+        {"RATCENTROCUSTO", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+         "Não é possível excluir a conta: ela tem rateio por centros de custo!"},
     };
     auto& con = GetSessao().GetConexao();
     auto& sql = GetSessao().SQL();

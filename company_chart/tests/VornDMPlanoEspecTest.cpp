@@ -765,6 +765,9 @@ TEST_F(PlanoEspecTest, ExclusaoRecusadaQuandoAContaEstaEmUso) {
          "VALUES (1, 1, "
          "1, 'LN', 5)",
          "DELETE FROM IMPLSALDOCTB", "Não é possível excluir a conta: há saldo de implantação nela!"},
+        {"conta com rateio por centros de custo",
+         "INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 5)", "DELETE FROM PLESPECCENCUS",
+         "Não é possível excluir a conta: ela tem rateio por centros de custo!"},
         {"componente de conta calculada",
          "INSERT INTO CALCPLANOESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBCALC, OPERACAO) VALUES (1, 4, 5, 1)",
          "DELETE FROM CALCPLANOESPEC", "Não é possível excluir a conta: ela compõe a conta calculada 4!"},
