@@ -248,6 +248,10 @@ void TVornDMCentroCusto::ChecarExclusao() {
     } catch (const fw::EClassificacaoInvalida& e) {
         throw ErroClassificacao(e);
     }
+    if (GetSessao().SQL().PegarTemRegistro(
+            "RATCENTROCUSTO", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo",
+            {ds.FieldByName(kEmpresa).Value(), ds.FieldByName(kCodigo).Value()}))
+        throw fw::EnField(kClassif, "Não é possível excluir o centro de custo: há contas rateadas nele!");
     classificacao_.SincroDeletar(classif, chaves);
 }
 

@@ -182,6 +182,16 @@ TEST_F(CentroCustoTest, ClassificacaoFormatadaChecadaEExclusaoComSubordinadosRec
     dialogos->Responder("TVornDMCentroCusto.ConfirmarExclusao", 0);
     ASSERT_TRUE(ds.Locate("CLASSIFCENTROCUSTO", {Variant("1.01")}));
     EsperarErroCampo([&] { ds.Delete(); }, "CLASSIFCENTROCUSTO", "Conta com subordinadas no plano!");
+    // Nor one that accounts are distributed over.
+    ASSERT_TRUE(ds.Locate("CLASSIFCENTROCUSTO", {Variant("1.01.001")}));
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) "
+                      "VALUES (1, 10, '1.1.01', 2, 'Caixa')");
+    con.ExecuteDirect("INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) "
+                      "VALUES (1, 10, :pCodigo, 100)",
+                      {ds.FieldByName("CODIGOCENTROCUSTO").Value()});
+    dialogos->Responder("TVornDMCentroCusto.ConfirmarExclusao", 0);
+    EsperarErroCampo([&] { ds.Delete(); }, "CLASSIFCENTROCUSTO",
+                     "Não é possível excluir o centro de custo: há contas rateadas nele!");
 
     // The bare group digit locks the group's mask in the configuration.
     auto& cfg = Tela<TVornDMCfgCentroCusto>("TVornDMCfgCentroCusto", 1);
