@@ -1,6 +1,7 @@
 // The demonstration cost centres: the food company (2) keeps managerial accounting with a plan of
 // administrative, commercial and production centres.
 
+#include "framework/base/Data.h"
 #include "framework/base/Variant.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
@@ -56,7 +57,10 @@ constexpr CentroDemo kCentros[] = {
 
 void PreencherDemoCentroCusto(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream&) {
     fw::Merge(con, "CFGEMPRESACTB", {"CODIGOEMPRESA"},
-              {{"CODIGOEMPRESA", kEmpresa}, {"UTILCENTROCUSTO", "1"}});
+              {{"CODIGOEMPRESA", kEmpresa},
+               {"UTILCENTROCUSTO", "1"},
+               // From the start of the current fiscal year.
+               {"INICIOUTILCENTROCUSTO", fw::Data(fw::Data::Hoje().Ano(), 1, 1)}});
     fw::CamposValores cfg{{"CODIGOEMPRESA", kEmpresa}};
     for (int g = 1; g <= 9; ++g) {
         const auto n = std::to_string(g);
