@@ -1,5 +1,6 @@
 #include "shell/ComandoServe.h"
 
+#include "framework/accounting/ConfiguracaoCtb.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -32,6 +33,17 @@ void CriarAdministrador(const std::string& url, std::ostream& saida) {
     const auto senha = fw::GerarSenhaAleatoria();
     fw::CriarUsuario(*con, {.login = "admin", .senha = senha, .administrador = true});
     saida << "Administrador criado: usuário admin, senha " << senha << " (mostrada só agora: anote-a).\n";
+}
+
+// The active company's globals follow the session's selection, as the main form's selection sets them:
+// the menu's batch and cost-centre options and the company's screens read them.
+void AtivarEmpresaDaSelecao(fw::Sessao& sessao) {
+    auto& globais = sessao.GetGlobais();
+    const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
+    const auto estab = sessao.Selecao().GetParam("CodigoEstab");
+    globais.Gravar("gCodigoEmpresaAtiva", empresa.IsNull() ? "0" : std::to_string(empresa.AsInt64()));
+    globais.Gravar("gCodigoEstabAtiva", estab.IsNull() ? "0" : std::to_string(estab.AsInt64()));
+    fw::AtualizarConfiguracaoCtb(sessao);
 }
 
 sigset_t SinaisDeParada() {
@@ -69,6 +81,8 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     if (menu)
         o.formularioMenu = [menu = std::move(menu)](fw::Sessao& sessao) {
             auto& daSessao = sessao.Servico<MenuDaSessao>();
+            // Read after every change of the selection or of the company's configuration.
+            AtivarEmpresaDaSelecao(sessao);
             if (!daSessao.form) daSessao.form = menu(sessao);
             daSessao.form->Mostrar();
             return daSessao.form->ParaJson();

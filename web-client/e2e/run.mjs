@@ -26,9 +26,18 @@ const NOME = `Pessoa E2E ${SUFIXO}`;
 
 async function abrirPeloMenu(page, topo, categoria, acao) {
   await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-  if (categoria) await page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria }).first().hover();
-  await page.locator(`.item-menu[data-acao="${acao}"]`).click();
+  const item = page.locator(`.item-menu[data-acao="${acao}"]`);
+  if (categoria) {
+    // Two categories of the tree may share a name ("01 Cadastros" and "10 Cadastros" make one menu).
+    const categorias = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria });
+    await categorias.first().waitFor();
+    for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
+  }
+  await item.click();
 }
+
+// The next answer of a screen's rows.
+const leituraDeLinhas = (page) => page.waitForResponse((r) => r.request().method() === 'GET' && /\/rows\?/.test(r.url()));
 
 teste('login refuses a wrong password, then enters', async (page) => {
   await page.goto(url);
@@ -99,11 +108,17 @@ teste('the grid filter finds the saved row, which is then edited', async (page) 
   await page.waitForFunction(() => !document.querySelector('[data-campo="EMAIL"] input')?.disabled);
   await email.fill('e2e@exemplo.com.br');
   await email.press('Tab');
+  const leituraDoGravar = leituraDeLinhas(page);
   await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
   await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
-  // Read again from the server: the grid's row has the new value.
+  // Read again from the server (after the save's own reading): the grid's row has the new value.
+  await leituraDoGravar;
+  const releitura = leituraDeLinhas(page);
   await tela.getByRole('button', { name: 'Atualizar', exact: true }).click();
-  await tela.locator('.grade-tela .ag-row[row-index]').first().click();
+  await releitura;
+  // Once the grid is no longer busy its rows are the new reading's.
+  await tela.locator('.grade-tela:not([aria-busy])').waitFor();
+  await tela.locator('.grade-tela .ag-row[row-index]:not(.ag-row-loading)').first().click();
   await page.waitForFunction(() => document.querySelector('[data-campo="EMAIL"] input')?.value === 'e2e@exemplo.com.br');
   await page.screenshot({ path: path.join(fotos, 'cadastro.png') });
 });
@@ -225,6 +240,162 @@ teste('the chart lookup finds accounts by part of the description, whatever the 
   await dialogo.getByRole('button', { name: 'Cancelar' }).click();
   await dialogo.waitFor({ state: 'detached' });
   await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+});
+
+// Runs a step after which the main window reads its menu again, and waits for the new menu bar.
+async function comMenuRelido(page, passo) {
+  await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+  await passo();
+  await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+}
+
+// The header's selection dialog, choosing a company and keeping the period.
+async function selecionarEmpresa(page, codigo) {
+  await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+  const dialogo = page.getByRole('dialog');
+  await dialogo.locator('#sel-empresa').selectOption(String(codigo));
+  await comMenuRelido(page, () => dialogo.getByRole('button', { name: 'OK' }).click());
+  await page.locator('#resumo-selecao', { hasText: `Empresa: ${codigo} - ` }).waitFor();
+}
+
+const botaoToolbar = (page, caption) => page.getByRole('toolbar').locator('button', { hasText: caption });
+
+// The "Centro de Custos" entry of the "Cadastros" menu: whether the main form has it enabled.
+async function centrosDeCustoHabilitados(page) {
+  await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
+  const itens = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: 'Centro de Custos' });
+  await itens.first().waitFor();
+  const estados = await itens.evaluateAll((l) => l.map((e) => e.getAttribute('aria-disabled') !== 'true'));
+  verificar(estados.every((e) => e === estados[0]), `every entry alike: ${estados}`);
+  const habilitado = estados[0];
+  await page.keyboard.press('Escape');
+  await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached' });
+  return habilitado;
+}
+
+teste('the company configuration opens from the main menu, is saved, and the status bar follows', async (page) => {
+  await selecionarEmpresa(page, 1);
+  // The demo company 1 keeps no cost centres: the menu has them off.
+  verificar(!(await centrosDeCustoHabilitados(page)), 'cost centres start disabled');
+  await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMCfgEmpresaCtb');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgEmpresaCtb"]');
+  await tela.waitFor();
+  await page.waitForFunction(() => document.querySelector('[data-campo="CODIGOEMPRESA"] input')?.value === '1');
+  await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+  await tela.getByRole('tab', { name: 'Controle Gerencial por Centro de Custo', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] select')?.disabled);
+  await tela.locator('[data-campo="UTILCENTROCUSTO"] select').selectOption('1');
+  // The start date, on the first page, is enabled and required by the choice.
+  await tela.getByRole('tab', { name: 'Geral', exact: true }).click();
+  const inicio = tela.locator('[data-campo="INICIOUTILCENTROCUSTO"] input');
+  await page.waitForFunction(() => !document.querySelector('[data-campo="INICIOUTILCENTROCUSTO"] input')?.disabled);
+  const ano = new Date().getFullYear();
+  await inicio.fill(`01/01/${ano}`);
+  await inicio.press('Tab');
+  // After the save the main window reads its menu again: the cost centres follow the saved configuration.
+  await comMenuRelido(page, async () => {
+    await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+    await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  });
+  verificar(await centrosDeCustoHabilitados(page), 'cost centres enabled after the save');
+  const status = await page.locator('.barra-status .painel-status').allTextContents();
+  verificar(status.some((s) => s === `Período: 01/01/${ano} a 31/12/${ano}`), `status bar: ${status}`);
+  await page.screenshot({ path: path.join(fotos, 'configuracao-empresa.png') });
+});
+
+teste('cost centres: the classification takes its mask and an account is distributed over them', async (page) => {
+  // The food company (2) keeps the demo's cost centres and their distributions.
+  await selecionarEmpresa(page, 2);
+  await abrirPeloMenu(page, 'Cadastros', 'Centro de Custos', 'actTVornDMCentroCusto');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMCentroCusto"]');
+  await tela.waitFor();
+  const campo = (t, nome) => t.locator(`[data-campo="${nome}"] input`);
+  await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="CLASSIFCENTROCUSTO"] input')?.disabled);
+  await tela.locator('[data-campo="TIPOCENTROCUSTO"] select').selectOption('2');
+  await campo(tela, 'CLASSIFCENTROCUSTO').fill('302004');
+  await campo(tela, 'CLASSIFCENTROCUSTO').press('Tab');
+  await page.waitForFunction(() => document.querySelector('[data-campo="CLASSIFCENTROCUSTO"] input')?.value === '3.02.004');
+  await campo(tela, 'DESCRCENTROCUSTO').fill('Portaria E2E');
+  await campo(tela, 'DESCRCENTROCUSTO').press('Tab');
+  await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+  await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  const novoCentro = await campo(tela, 'CODIGOCENTROCUSTO').inputValue();
+  verificar(Number(novoCentro) > 31, `the next free code: ${novoCentro}`);
+  await page.screenshot({ path: path.join(fotos, 'centro-custo.png') });
+
+  await abrirPeloMenu(page, 'Cadastros', 'Centro de Custos', 'actTVornDMRatCentroCusto');
+  const rateio = page.locator('section.vista-tela[data-classe="TVornDMRatCentroCusto"]');
+  await rateio.waitFor();
+  const conta = await contaPorDescricao(page, rateio, 'Condomínios');
+  const gravarLinha = async (centro, percentual) => {
+    await rateio.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
+    for (const [nome, valor] of [['CONTACTB', conta], ['CODIGOCENTROCUSTO', centro], ['PERCRATEIO', percentual]]) {
+      await campo(rateio, nome).fill(valor);
+      await campo(rateio, nome).press('Tab');
+    }
+    await rateio.getByRole('button', { name: 'Gravar', exact: true }).click();
+  };
+  // 60 % to the new centre and 40 % to Compras (10): exactly 100 %.
+  await gravarLinha(novoCentro, '60');
+  await rateio.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  await gravarLinha('10', '40');
+  await rateio.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  // One hundredth more to Jurídico (9) is refused on the percentage.
+  await gravarLinha('9', '0,01');
+  await rateio.locator('[data-campo="PERCRATEIO"] .erro-campo', { hasText: 'ultrapassa 100%. Percentual disponível: 0,00' }).waitFor();
+  await page.screenshot({ path: path.join(fotos, 'rateio-centro-custo.png') });
+  await rateio.getByRole('button', { name: 'Cancelar', exact: true }).click();
+});
+
+// The account's code found through the field's lookup, by its description.
+async function contaPorDescricao(page, tela, descricao) {
+  await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
+  await tela.locator('[data-campo="CONTACTB"] .botao-consulta').click();
+  const dialogo = page.getByRole('dialog');
+  const texto = dialogo.getByLabel('Texto a pesquisar');
+  await texto.fill(descricao);
+  await texto.press('Enter');
+  await dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first().dblclick();
+  await dialogo.waitFor({ state: 'detached' });
+  await page.waitForFunction(() => /\d/.test(document.querySelector('[data-campo="CONTACTB"] input')?.value ?? ''));
+  const codigo = await tela.locator('[data-campo="CONTACTB"] input').inputValue();
+  await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  return codigo;
+}
+
+teste('the standard chart opens from the toolbar button Padrão, its detail tabs show and save', async (page) => {
+  await botaoToolbar(page, 'Padrão').click();
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMPlanoPadrao"]');
+  await tela.waitFor();
+  const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
+  await linhas.first().waitFor();
+  // An analytic account of the chart (the first rows are its titles).
+  await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CLASSIFCONTA"] input').fill('1.1.1.01.001');
+  await page.waitForFunction(() => {
+    const l = [...document.querySelectorAll('section[data-classe="TVornDMPlanoPadrao"] > .corpo-tela > .grade-tela .ag-row[row-index]')];
+    return l.length === 1 && l[0].textContent.includes('1.1.1.01.001');
+  });
+  await linhas.first().click();
+  await tela.getByRole('tab', { name: 'TVornDMPlanoPadraoDescr' }).click();
+  const detalhe = tela.locator('section.vista-tela[data-classe="TVornDMPlanoPadraoDescr"]');
+  await detalhe.waitFor();
+  const texto = detalhe.locator('[data-campo="DESCRCOMPLCONTA"] textarea');
+  const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
+  await contagem.waitFor();
+  const vazio = (await contagem.textContent()).startsWith('0 ');
+  await detalhe.getByRole('button', { name: vazio ? 'Incluir' : 'Alterar', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="DESCRCOMPLCONTA"] textarea')?.disabled);
+  await texto.fill(`Dinheiro em caixa da empresa (E2E ${SUFIXO}).`);
+  await texto.press('Tab');
+  await detalhe.getByRole('button', { name: 'Gravar', exact: true }).click();
+  await detalhe.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+  // Read again: the account has its one description.
+  await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /^1 registro/ }).waitFor();
+  await detalhe.locator('.grade-tela .ag-row[row-index]', { hasText: `(E2E ${SUFIXO})` }).waitFor();
+  await page.screenshot({ path: path.join(fotos, 'plano-padrao.png') });
 });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });

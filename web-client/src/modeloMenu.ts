@@ -40,9 +40,10 @@ export function montarMenus(menu: NoMenu, formulario: FormularioMenu | null): Me
       // "01 Cadastros" and "10 Cadastros" are two categories of the tree and one menu of the main form.
       const itens = menu.filhos.filter((f) => mesmoNome(f.nome, nome)).flatMap(itensDoNo);
       for (const d of desabilitados.filter((d) => mesmoNome(d.pai, nome))) {
-        const existente = itens.find((i) => mesmoNome(lerAcelerador(i.caption).texto, d.caption));
-        if (existente) existente.desabilitado = true;
-        else itens.push({ caption: d.caption, desabilitado: true });
+        // Every entry of that name: two categories of the tree may share it ("01 X" and "10 X").
+        const existentes = itens.filter((i) => mesmoNome(lerAcelerador(i.caption).texto, d.caption));
+        for (const e of existentes) e.desabilitado = true;
+        if (!existentes.length) itens.push({ caption: d.caption, desabilitado: true });
       }
       return { caption: t.caption, itens };
     });

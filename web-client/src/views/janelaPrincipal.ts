@@ -47,6 +47,7 @@ export class JanelaPrincipal {
       h('div', { class: 'janela' }, this.cabecalho, this.areaMenu, this.toolbar, this.abasEl, this.conteudo, this.status),
     );
     document.addEventListener('keydown', this.teclaGlobal);
+    this.conteudo.addEventListener('registro-gravado', () => void this.recarregarMenu().catch(() => {}));
   }
 
   async iniciar(): Promise<void> {

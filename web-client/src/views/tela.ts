@@ -117,7 +117,7 @@ export class VistaTela implements Vista {
       defaultColDef: { floatingFilter: true, resizable: true },
       rowModelType: 'infinite',
       cacheBlockSize: TAMANHO_PAGINA,
-      datasource: this.fonteDeDados(),
+      datasource: this.fonteDeDados(gradeEl),
       getRowId: (p) => this.def.chave.map((c) => String(valorDe(p.data, c))).join('\u0001'),
       rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
       onRowSelected: (ev) => {
@@ -130,7 +130,9 @@ export class VistaTela implements Vista {
         else if (tecla === ' ' && ev.node) ev.node.setSelected(true);
       },
       onCellFocused: (ev) => {
-        if (ev.rowIndex !== null && ev.rowIndex !== undefined) this.grade.getDisplayedRowAtIndex(ev.rowIndex)?.setSelected(true);
+        // A row still loading (the rows read again under the focused cell) cannot be selected yet.
+        const no = ev.rowIndex !== null && ev.rowIndex !== undefined ? this.grade.getDisplayedRowAtIndex(ev.rowIndex) : undefined;
+        if (no?.data) no.setSelected(true);
       },
     });
 
@@ -278,23 +280,34 @@ export class VistaTela implements Vista {
     await this.api.linhas(filtro);
   }
 
-  private fonteDeDados(): IDatasource {
+  // The grid is marked busy while rows are being read (assistive technologies announce it).
+  private fonteDeDados(gradeEl: HTMLElement): IDatasource {
+    let pendentes = 0;
+    const fimDaLeitura = () => {
+      pendentes -= 1;
+      if (!pendentes) gradeEl.removeAttribute('aria-busy');
+    };
     return {
       getRows: (params) => {
         const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...parametrosDaGrade(params, this.def.camposDefinicao) };
+        pendentes += 1;
+        gradeEl.setAttribute('aria-busy', 'true');
         (this.posicionarMestre?.() ?? Promise.resolve())
           .then(() => this.api.linhas(pedido))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
             this.contagem.textContent = `${p.total} registro(s)`;
-            // The form shows the first row until the user picks another.
-            if (params.startRow === 0 && !this.grade.getSelectedNodes().length && !this.editando())
-              this.grade.getDisplayedRowAtIndex(0)?.setSelected(true);
+            // The form shows the first row until the user picks another. A newer read (a filter typed
+            // meanwhile) may have replaced the rows with ones still loading: those cannot be selected yet.
+            const primeira = this.grade.getDisplayedRowAtIndex(0);
+            if (params.startRow === 0 && primeira?.data && !this.grade.getSelectedNodes().length && !this.editando())
+              primeira.setSelected(true);
           })
           .catch((e) => {
             params.failCallback();
             this.aviso.textContent = mensagemDeErro(e);
-          });
+          })
+          .finally(fimDaLeitura);
       },
     };
   }
@@ -445,6 +458,8 @@ export class VistaTela implements Vista {
     // The saved row as the server keeps it: codes it gave, values its rules set.
     if (estado.registro) this.preencher(estado.registro);
     this.aviso.textContent = 'Registro gravado';
+    // The main window shows settings a saved row may change (the menu's enabled options, the status bar).
+    this.el.dispatchEvent(new CustomEvent('registro-gravado', { bubbles: true }));
     this.selecionada = estado.registro;
     this.atualizarBotoes();
     this.atualizarGrade();
