@@ -3,9 +3,9 @@
 //
 // - entry insert: the entries written in batches with the balance triggers on, against the same inserts with
 //   the triggers dropped (target: the triggers cost at most 2x);
-// - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare
-// INSERT-SELECT
-//   of the same daily and monthly totals into tables without triggers (target: within 1.3x).
+// - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE and
+//   INSERT-SELECT of the same daily and monthly totals into tables with the same key and index, already
+//   holding them, without triggers (target: within 1.3x).
 
 #include "bench/ApoioBench.h"
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
@@ -82,7 +82,8 @@ void Recalcular() {
     t.Confirmar();
 }
 
-// The least that computes the same totals: one grouped insert per table, no filters, no opening balances.
+// The least that computes the same totals: the old rows deleted and one grouped insert per table, no
+// filters, no opening balances.
 void InserirSelectBare() {
     auto& con = *Ctx().con;
     fw::Transacao t(con);
@@ -106,13 +107,17 @@ void InserirSelectBare() {
 void PrepararRecalculo() {
     NovoBanco(true);
     InserirLancamentos();
+    // The same key and index as the stored tables, already holding the totals, as the rebuild finds them.
     auto def = *fw::RegistroEsquema::Instancia().Achar("SALDOCTB");
     def.gatilhos.clear();
-    def.indices.clear();
     auto mes = def;
     def.nome = "BARE_DIA";
     mes.nome = "BARE_MES";
+    for (auto* t : {&def, &mes})
+        for (auto& indice : t->indices)
+            indice.nome += "_" + t->nome;
     fw::GarantirEsquema(*Ctx().con, {def, mes});
+    InserirSelectBare();
 }
 
 std::int64_t Contar(const char* tabela) {
