@@ -90,8 +90,7 @@ public:
     // True unless switched off.
     bool MenuHabilitado(std::string_view caption, std::string_view pai) const;
 
-    // Replaces the check run after the company configuration screen (by default the company must have a
-    // row in CFGEMPRESACTB when that table exists).
+    // Replaces the check run after the company configuration screen (default: fw::ChecarConfiguracaoCtb).
     void SetChecagemConfiguracao(ChecagemConfiguracao checagem) { checagem_ = std::move(checagem); }
     // The product's version, "1.2.3.4"; the program's own by default.
     void SetVersaoProduto(std::string versao) { versaoProduto_ = std::move(versao); }
@@ -132,7 +131,8 @@ private:
 
 // True when an entry filter is active: any of its dates or its text is set.
 bool FiltroLctoCtbAtivo(fw::Sessao& sessao);
-// The default check: the company has a row in CFGEMPRESACTB (when that table exists); code 0 never does.
+// The default check (default: fw::ChecarConfiguracaoCtb): the company's configuration row holds its fiscal
+// year; code 0 never does.
 bool ChecarConfiguracaoCtb(fw::Sessao& sessao, std::int64_t codigoEmpresa);
 
 } // namespace vorn

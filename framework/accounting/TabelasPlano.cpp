@@ -1,6 +1,6 @@
 // The chart tables every library and several framework services read: the company chart, its
-// configuration and the standard chart configuration in full; the least of the company accounting
-// configuration and of the client and supplier groups, which their own modules complete.
+// configuration, the standard chart configuration and the company accounting configuration in full; the
+// least of the client and supplier groups, which their own module completes.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
