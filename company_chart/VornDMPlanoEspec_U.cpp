@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 
 #if __has_include("core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h")
+#include "core/standard_chart/ContaPlanoContas.h"
 #include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
 #define VORN_TEM_HISTORICO_PLANO_ANTERIOR 1
 #endif
@@ -299,10 +300,6 @@ void DepoisDaAlteracao(TnField& campo, std::function<void()> fn) {
     });
 }
 
-bool Mudou(const TnField& campo) {
-    return !(campo.Value() == campo.OldValue());
-}
-
 // The first `n` characters (code points) of a UTF-8 text.
 std::string CortarTexto(const std::string& texto, std::size_t n) {
     std::size_t i = 0;
@@ -395,7 +392,7 @@ void TVornDMPlanoEspec::LigarEventosCampos() {
         SugerirNaturezaSaldo();
         HabilitarLinhasDemonstrativos();
     });
-    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(); });
+    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(CDS()); });
 
     Depois(ds, Evento::AfterInsert, [this] {
         classifAntesEdicao_.reset();
@@ -588,15 +585,6 @@ void TVornDMPlanoEspec::SugerirNaturezaSaldo() {
         natureza = CfgPlanoEspec().NaturezaGrupo(grupo == 0 ? 1 : grupo);
     }
     if (natureza) ds.FieldByName("NATURSALDO").SetValue(Variant(*natureza));
-}
-
-void TVornDMPlanoEspec::SugerirApelidoConta() {
-    auto& ds = CDS();
-    if (!ds.EmEdicao()) return;
-    const auto& descr = ds.FieldByName("DESCRCONTA");
-    auto& apelido = ds.FieldByName("APELIDOCONTA");
-    if (fw::Trim(apelido.AsString()).empty() || Mudou(descr))
-        apelido.SetValue(descr.IsNull() ? Variant() : Variant(fw::SugerirApelido(descr.AsString(), 10)));
 }
 
 // On the desktop a statement line is open only for a statement the company uses and whose groups take the
@@ -901,7 +889,7 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
     for (const auto& d : kDemonstrativos) {
         const std::string linha = std::string("CONTA") + d.nome;
         linhas.push_back(linha);
-        if (!Mudou(ds.FieldByName(linha))) continue;
+        if (!CampoAlterado(ds.FieldByName(linha))) continue;
         const bool planoProprio =
             demCtb_.UsaDemonst(d.tipo) &&
             ds.FieldByName(std::string("CODIGO") + d.nome).AsInteger() != CodigoPadraoDemonst(d.tipo);
@@ -912,7 +900,7 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
         if (std::any_of(linhas.begin(), linhas.end(),
                         [&](const auto& l) { return fw::MesmoTexto(l, campo.Nome()); }))
             continue;
-        if (Mudou(campo)) throw fw::EnField(kContaCtb, msg);
+        if (CampoAlterado(campo)) throw fw::EnField(kContaCtb, msg);
     }
 }
 
@@ -942,7 +930,7 @@ void TVornDMPlanoEspec::ValidarImobilizado() {
     static constexpr const char* kCamposImobilizado[] = {"CONTAIMOB", "NATURIMOB", "TIPOENCARGO",
                                                          "TAXAENCARGO", "LIMITEENCARGO"};
     const bool mudou = std::any_of(std::begin(kCamposImobilizado), std::end(kCamposImobilizado),
-                                   [&](const char* c) { return Mudou(ds.FieldByName(c)); });
+                                   [&](const char* c) { return CampoAlterado(ds.FieldByName(c)); });
     if (!mudou) return;
     if (!GetSessao().SQL().PegarTemRegistro(
             "PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJCTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",

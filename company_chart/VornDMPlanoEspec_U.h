@@ -83,7 +83,6 @@ private:
     void LigarEventosCampos();
     void ClassificacaoDigitada(fw::TnField& campo, const std::string& texto);
     void SugerirNaturezaSaldo();
-    void SugerirApelidoConta();
     void HabilitarLinhasDemonstrativos();
 
     // Posting.

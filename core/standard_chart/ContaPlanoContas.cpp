@@ -2,6 +2,7 @@
 
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/base/Data.h"
+#include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
@@ -78,6 +79,15 @@ void DemonstrativosConta(std::vector<fw::CampoTela>& c) {
 
 bool CampoAlterado(const fw::TnField& campo) {
     return !(campo.Value() == campo.OldValue());
+}
+
+void SugerirApelidoConta(fw::TnClientDataSet& ds) {
+    if (!ds.EmEdicao()) return;
+    const auto& descr = ds.FieldByName("DESCRCONTA");
+    auto& apelido = ds.FieldByName("APELIDOCONTA");
+    if (fw::Trim(apelido.AsString()).empty() || CampoAlterado(descr))
+        apelido.SetValue(descr.IsNull() ? fw::Variant()
+                                        : fw::Variant(fw::SugerirApelido(descr.AsString(), 10)));
 }
 
 std::vector<fw::CampoTela> CamposConta() {

@@ -54,4 +54,8 @@ bool ImobilizadoAlterado(const fw::TnClientDataSet& ds);
 // The field's value differs from the one it had before the edit.
 bool CampoAlterado(const fw::TnField& campo);
 
+// While the row is edited, proposes the account's nickname from its description when the nickname is empty
+// or the description changed.
+void SugerirApelidoConta(fw::TnClientDataSet& ds);
+
 } // namespace vorn

@@ -158,7 +158,7 @@ void TVornDMPlanoPadrao::LigarEventos() {
         HabilitarLinhasDemonstrativos();
     });
     DepoisDaAlteracao(ds.FieldByName(kCodigoPadrao), [this] { HabilitarLinhasDemonstrativos(); });
-    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(); });
+    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(CDS()); });
     Depois(ds, Evento::AfterInsert, [this] {
         classifAntesEdicao_.reset();
         if (!EhImportacao()) {
@@ -331,15 +331,6 @@ void TVornDMPlanoPadrao::SugerirNaturezaSaldo() {
             natureza = (*naturezas)[static_cast<std::size_t>(grupo - 1)].AsInt();
     }
     if (natureza) ds.FieldByName("NATURSALDO").SetValue(Variant(*natureza));
-}
-
-void TVornDMPlanoPadrao::SugerirApelidoConta() {
-    auto& ds = CDS();
-    if (!ds.EmEdicao()) return;
-    const auto& descr = ds.FieldByName("DESCRCONTA");
-    auto& apelido = ds.FieldByName("APELIDOCONTA");
-    if (fw::Trim(apelido.AsString()).empty() || CampoAlterado(descr))
-        apelido.SetValue(descr.IsNull() ? Variant() : Variant(fw::SugerirApelido(descr.AsString(), 10)));
 }
 
 // On the desktop a statement line is open only for a statement the chart uses and whose groups take the

@@ -77,7 +77,6 @@ private:
     void LerPosicaoInicial();
     void ClassificacaoDigitada(fw::TnField& campo, const std::string& texto);
     void SugerirNaturezaSaldo();
-    void SugerirApelidoConta();
     void HabilitarLinhasDemonstrativos();
     void ChecarClassificacaoAoPostar();
     void SincronizarClassificacaoAposPostar();
