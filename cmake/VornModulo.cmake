@@ -37,6 +37,7 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
 
   add_library(${M_NAME} SHARED ${_srcs})
   target_link_libraries(${M_NAME} PUBLIC vorn_framework ${M_LIBS} PRIVATE vorn_warnings)
+  vorn_unity(${M_NAME} BIBLIOTECA)
   # Without GNU unique symbols the library really unloads when closed, and its classes with it.
   target_compile_options(${M_NAME} PRIVATE -fno-gnu-unique)
   # A symbol no linked library defines fails the build, not the program's start.

@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 // A calculated account's components go with it; a component still in use keeps its account.
@@ -30,7 +30,7 @@ TabelaDef PlanoEspecDescr() {
     return {.nome = "PLANOESPECDESCR",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Coluna("DESCRCOMPLCONTA", TipoColuna::Memo)},
+                        ColunaTabela("DESCRCOMPLCONTA", TipoColuna::Memo)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
             .chavesEstrangeiras = {{.nome = "FK_PLANOESPECDESCR_CONTA",
                                     .colunas = {"CODIGOEMPRESA", "CONTACTB"},
@@ -44,7 +44,7 @@ TabelaDef PlanoEspecPlanoDre() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("CODIGODRE", TipoColuna::Smallint),
-                        Coluna("CONTADRE", TipoColuna::Bigint)},
+                        ColunaTabela("CONTADRE", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CODIGODRE"}};
 }
 

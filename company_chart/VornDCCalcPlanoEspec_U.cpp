@@ -7,7 +7,7 @@
 namespace fw {
 namespace {
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDCCalcPlanoEspec() {
     using enum ModuloSistema;
     return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
              .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -20,6 +20,7 @@ TVornDCCalcPlanoEspec::TVornDCCalcPlanoEspec(Sessao& sessao)
     : TnDCClientDataSet(sessao, DeclaracaoCalcPlanoEspec()) {}
 
 static const RegistrarClasse<TVornDCCalcPlanoEspec> regDCCalcPlanoEspec{
-    "TVornDCCalcPlanoEspec", "TnDMClientDataSet", AcoesPorModulo("TVornDCCalcPlanoEspec", Menu())};
+    "TVornDCCalcPlanoEspec", "TnDMClientDataSet",
+    AcoesPorModulo("TVornDCCalcPlanoEspec", MenuDCCalcPlanoEspec())};
 
 } // namespace fw

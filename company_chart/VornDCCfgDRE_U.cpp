@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-const DeclaracaoTela kDecl{
+const DeclaracaoTela kDeclDCCfgDRE{
     .tabela = "CFGDRE",
     .sql = "SELECT T_T.CODIGODRE, T_T.DESCRDRE FROM CFGDRE T_T /*SELECAO*/ ORDER BY T_T.CODIGODRE",
     .alias = "T_T",
@@ -27,25 +27,26 @@ const DeclaracaoTela kDecl{
     .indices = {{.nome = "Descrição", .campos = "DESCRDRE"}},
 };
 
-constexpr const char* kCaption = "Configuração Demonstração Contábil";
+constexpr const char* kCaptionDCCfgDRE = "Configuração Demonstração Contábil";
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDCCfgDRE() {
     using enum ModuloSistema;
     return {
         {{static_cast<int>(Vorn)},
          "01 Cadastros\\09 Demonstrações Contábeis\\02 DRE / DOAR\\00 Consultas",
-         kCaption,
+         kCaptionDCCfgDRE,
          2},
-        {{static_cast<int>(Prael)}, "01 Cadastros\\00 Consultas", kCaption, 1},
-        {{static_cast<int>(Lomba)}, "01 Cadastros\\00 Consultas", kCaption, 6},
+        {{static_cast<int>(Prael)}, "01 Cadastros\\00 Consultas", kCaptionDCCfgDRE, 1},
+        {{static_cast<int>(Lomba)}, "01 Cadastros\\00 Consultas", kCaptionDCCfgDRE, 6},
     };
 }
 
 } // namespace
 
-TVornDCCfgDRE::TVornDCCfgDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDecl) {}
+TVornDCCfgDRE::TVornDCCfgDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDCCfgDRE) {}
 
 static const RegistrarClasse<TVornDCCfgDRE> regDCCfgDRE{
-    "TVornDCCfgDRE", "TnDMClientDataSet", AcoesPorModulo("TVornDCCfgDRE", Menu(), SelecaoAcao::Nenhuma)};
+    "TVornDCCfgDRE", "TnDMClientDataSet",
+    AcoesPorModulo("TVornDCCfgDRE", MenuDCCfgDRE(), SelecaoAcao::Nenhuma)};
 
 } // namespace fw

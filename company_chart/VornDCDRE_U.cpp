@@ -7,15 +7,15 @@
 namespace fw {
 namespace {
 
-constexpr int kTamanhoTexto = 110;
+constexpr int kTamanhoTextoDCDRE = 110;
 
-DeclaracaoTela Declaracao() {
+DeclaracaoTela DeclaracaoDCDRE() {
     return {
         .tabela = "DRE",
         // A derived table, so that a filter on DESCRCONTADRE reads the joined text.
         .sql = "SELECT * FROM (SELECT D.CODIGODRE, D.CONTADRE, D.TIPOCLASSIFDRE, " +
                ExpressaoTextoClassificado("D.CLASSIFCONTADRE", "D.TIPOCLASSIFDRE", "D.DESCRCONTADRE",
-                                          kTamanhoTexto) +
+                                          kTamanhoTextoDCDRE) +
                " AS DESCRCONTADRE, D.TIPOCONTADRE, D.CLASSIFCONTADRE FROM DRE D) T_T /*SELECAO*/ ORDER BY "
                "T_T.CODIGODRE, T_T.CONTADRE",
         .alias = "T_T",
@@ -43,7 +43,7 @@ DeclaracaoTela Declaracao() {
                    {.nome = "DESCRCONTADRE",
                     .definicao = TnFieldDefinicao{.caption = "Classificação / Descrição",
                                                   .tipo = TipoCampo::String,
-                                                  .tamanho = kTamanhoTexto}},
+                                                  .tamanho = kTamanhoTextoDCDRE}},
                    {.nome = "TIPOCONTADRE",
                     .definicao =
                         TnFieldDefinicao{
@@ -63,9 +63,9 @@ DeclaracaoTela Declaracao() {
     };
 }
 
-const DeclaracaoTela kDecl = Declaracao();
+const DeclaracaoTela kDeclDCDRE = DeclaracaoDCDRE();
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDCDRE() {
     using enum ModuloSistema;
     constexpr const char* caption = "Plano Demonstrações Contábeis";
     return {
@@ -86,14 +86,14 @@ std::vector<ItemMenu> Menu() {
 
 } // namespace
 
-TVornDCDRE::TVornDCDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDecl) {}
+TVornDCDRE::TVornDCDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDCDRE) {}
 
 void TVornDCDRE::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
     LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTADRE"), CDS().FieldByName("TIPOCLASSIFDRE"));
 }
 
-static const RegistrarClasse<TVornDCDRE> regDCDRE{"TVornDCDRE", "TnDMClientDataSet",
-                                                  AcoesPorModulo("TVornDCDRE", Menu(), SelecaoAcao::Nenhuma)};
+static const RegistrarClasse<TVornDCDRE> regDCDRE{
+    "TVornDCDRE", "TnDMClientDataSet", AcoesPorModulo("TVornDCDRE", MenuDCDRE(), SelecaoAcao::Nenhuma)};
 
 } // namespace fw

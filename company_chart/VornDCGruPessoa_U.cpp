@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-const DeclaracaoTela kDecl{
+const DeclaracaoTela kDeclDCGruPessoa{
     .tabela = "GRUPESSOA",
     .sql = "SELECT T_T.CODIGOGRUPESSOA, T_T.DESCRGRUPESSOA FROM GRUPESSOA T_T /*SELECAO*/ ORDER BY "
            "T_T.CODIGOGRUPESSOA",
@@ -29,7 +29,7 @@ const DeclaracaoTela kDecl{
     .indices = {{.nome = "Descrição", .campos = "DESCRGRUPESSOA"}},
 };
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDCGruPessoa() {
     using enum ModuloSistema;
     constexpr const char* categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas";
     constexpr const char* caption = "Grupo de Clientes/Fornecedores";
@@ -41,10 +41,10 @@ std::vector<ItemMenu> Menu() {
 
 } // namespace
 
-TVornDCGruPessoa::TVornDCGruPessoa(Sessao& sessao) : TnDCClientDataSet(sessao, kDecl) {}
+TVornDCGruPessoa::TVornDCGruPessoa(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDCGruPessoa) {}
 
 static const RegistrarClasse<TVornDCGruPessoa> regDCGruPessoa{
     "TVornDCGruPessoa", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDCGruPessoa", Menu(), SelecaoAcao::Nenhuma)};
+    AcoesPorModulo("TVornDCGruPessoa", MenuDCGruPessoa(), SelecaoAcao::Nenhuma)};
 
 } // namespace fw

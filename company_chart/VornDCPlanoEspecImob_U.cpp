@@ -10,13 +10,14 @@
 namespace fw {
 namespace {
 
-constexpr int kTamanhoTexto = 90;
+constexpr int kTamanhoTextoDCPlanoEspecImob = 90;
 
-DeclaracaoTela Declaracao() {
+DeclaracaoTela DeclaracaoDCPlanoEspecImob() {
     return {
         .tabela = "PLANOESPEC",
         .sql = "SELECT * FROM (SELECT PE.CODIGOEMPRESA, PE.CONTACTB, PE.TIPOCONTA, " +
-               ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", kTamanhoTexto) +
+               ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
+                                          kTamanhoTextoDCPlanoEspecImob) +
                " AS DESCRCONTA, PE.APELIDOCONTA, PE.CLASSIFCONTA, PE.CONTAIMOB FROM PLANOESPEC PE WHERE "
                "PE.CONTAIMOB = '1') T_T /*SELECAO*/ ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
         .alias = "T_T",
@@ -38,7 +39,7 @@ DeclaracaoTela Declaracao() {
                    {.nome = "DESCRCONTA",
                     .definicao = TnFieldDefinicao{.caption = "Classificação / Descrição",
                                                   .tipo = TipoCampo::String,
-                                                  .tamanho = kTamanhoTexto}},
+                                                  .tamanho = kTamanhoTextoDCPlanoEspecImob}},
                    {.nome = "APELIDOCONTA",
                     .definicao = TnFieldDefinicao{.caption = "Apelido Conta",
                                                   .tipo = TipoCampo::String,
@@ -64,9 +65,9 @@ DeclaracaoTela Declaracao() {
     };
 }
 
-const DeclaracaoTela kDecl = Declaracao();
+const DeclaracaoTela kDeclDCPlanoEspecImob = DeclaracaoDCPlanoEspecImob();
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDCPlanoEspecImob() {
     using enum ModuloSistema;
     return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
              .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -76,7 +77,8 @@ std::vector<ItemMenu> Menu() {
 
 } // namespace
 
-TVornDCPlanoEspecImob::TVornDCPlanoEspecImob(Sessao& sessao) : TnDCClientDataSet(sessao, kDecl) {}
+TVornDCPlanoEspecImob::TVornDCPlanoEspecImob(Sessao& sessao)
+    : TnDCClientDataSet(sessao, kDeclDCPlanoEspecImob) {}
 
 std::string TVornDCPlanoEspecImob::PegarVerificaSelecao() const {
     return ModulosDoEscritorio(GetSessao().GetPersonalizacao().Modulos()) ? std::string() : "CodigoEmpresa";
@@ -101,6 +103,6 @@ void TVornDCPlanoEspecImob::ListarDescricaoDetalhada() {
 
 static const RegistrarClasse<TVornDCPlanoEspecImob> regDCPlanoEspecImob{
     "TVornDCPlanoEspecImob", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDCPlanoEspecImob", Menu(), SelecaoAcao::EmpresaForaDoEscritorio)};
+    AcoesPorModulo("TVornDCPlanoEspecImob", MenuDCPlanoEspecImob(), SelecaoAcao::EmpresaForaDoEscritorio)};
 
 } // namespace fw

@@ -23,10 +23,10 @@
 namespace fw {
 namespace {
 
-constexpr int kTamanhoTexto = 90;
+constexpr int kTamanhoTextoDCPlanoEspec = 90;
 constexpr std::int64_t kMaiorConta = 99999999999999; // 14 digits
 constexpr const char* kAlias = "T_T";
-constexpr const char* kCaption = "Plano de Contas Específico";
+constexpr const char* kCaptionDCPlanoEspec = "Plano de Contas Específico";
 constexpr const char* kSemTextoCliFor = "CAST('' AS VARCHAR(20))";
 constexpr const char* kTextoCliFor =
     "CAST(CASE WHEN PE.CONTACTB = PC.CONTACTBCLI THEN 'Conta Cliente' WHEN PE.CONTACTB = PC.CONTACTBFOR "
@@ -49,66 +49,71 @@ std::string CabecalhoConsulta(bool escritorio, std::string_view textoCliFor) {
         "CAST(CASE WHEN PE.TIPOCONTA = 1 THEN 'S' ELSE 'A' END AS VARCHAR(1)) AS TIPOCONTAAUX, {} AS "
         "DESCRCONTACLIFOR FROM PLANOESPEC PE {}",
         escritorio ? "DISTINCT " : "",
-        ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", kTamanhoTexto),
+        ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
+                                   kTamanhoTextoDCPlanoEspec),
         escritorio ? "" : "PE.TIPOCONTROLECONTABIL, ", textoCliFor,
         escritorio ? "JOIN ESCRITORIO E ON E.CODIGOEMPRESA = PE.CODIGOEMPRESA " : "");
 }
 
-CampoTela Campo(std::string nome, TnFieldDefinicao definicao) {
+CampoTela CampoDCPlanoEspec(std::string nome, TnFieldDefinicao definicao) {
     return {.nome = std::move(nome), .definicao = std::move(definicao)};
 }
 
 std::vector<CampoTela> CamposConsulta(bool escritorio) {
     std::vector<CampoTela> campos{
         {.nome = "CODIGOEMPRESA", .required = true},
-        Campo("CONTACTB", {.caption = "Código da Conta",
-                           .hint = "Informe um código para a conta",
-                           .tipo = TipoCampo::Largeint,
-                           .tamanho = 14,
-                           .required = true,
-                           .minimo = Variant(0),
-                           .maximo = Variant(kMaiorConta),
-                           .mensagemErro = "Conta contábil inválida!"}),
-        Campo("TIPOCONTA",
-              {.caption = "Tipo", .tipo = TipoCampo::Smallint, .required = true, .listaValores = "S=1;A=2"}),
-        Campo("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
-        Campo(
-            "DESCRCONTAAUX",
-            {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = kTamanhoTexto, .visible = false}),
-        Campo("APELIDOCONTA", {.caption = "Apelido Conta",
-                               .tipo = TipoCampo::String,
-                               .tamanho = 30,
-                               .required = true,
-                               .upperCase = true}),
-        Campo("CLASSIFCONTA",
-              {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30, .required = true}),
-        Campo("CONTAIMOB", {.caption = "Controle Patrimonial",
-                            .tipo = TipoCampo::String,
-                            .tamanho = 1,
-                            .required = true,
-                            .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                            .visible = false}),
+        CampoDCPlanoEspec("CONTACTB", {.caption = "Código da Conta",
+                                       .hint = "Informe um código para a conta",
+                                       .tipo = TipoCampo::Largeint,
+                                       .tamanho = 14,
+                                       .required = true,
+                                       .minimo = Variant(0),
+                                       .maximo = Variant(kMaiorConta),
+                                       .mensagemErro = "Conta contábil inválida!"}),
+        CampoDCPlanoEspec(
+            "TIPOCONTA",
+            {.caption = "Tipo", .tipo = TipoCampo::Smallint, .required = true, .listaValores = "S=1;A=2"}),
+        CampoDCPlanoEspec("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
+        CampoDCPlanoEspec("DESCRCONTAAUX", {.caption = "Descrição",
+                                            .tipo = TipoCampo::String,
+                                            .tamanho = kTamanhoTextoDCPlanoEspec,
+                                            .visible = false}),
+        CampoDCPlanoEspec("APELIDOCONTA", {.caption = "Apelido Conta",
+                                           .tipo = TipoCampo::String,
+                                           .tamanho = 30,
+                                           .required = true,
+                                           .upperCase = true}),
+        CampoDCPlanoEspec(
+            "CLASSIFCONTA",
+            {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30, .required = true}),
+        CampoDCPlanoEspec("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                        .tipo = TipoCampo::String,
+                                        .tamanho = 1,
+                                        .required = true,
+                                        .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                        .visible = false}),
     };
     if (!escritorio)
-        campos.push_back(Campo("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                                        .tipo = TipoCampo::String,
-                                                        .tamanho = 2,
-                                                        .required = true,
-                                                        .padrao = Variant("LN"),
-                                                        .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                                        .captionGrupo = "IFRS"}));
+        campos.push_back(
+            CampoDCPlanoEspec("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                                       .tipo = TipoCampo::String,
+                                                       .tamanho = 2,
+                                                       .required = true,
+                                                       .padrao = Variant("LN"),
+                                                       .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                                       .captionGrupo = "IFRS"}));
     // Filled only by the tax-id search; never written back.
     const std::pair<const char*, int> auxiliares[] = {
         {"TIPOCONTAAUX", 1}, {"INSCRFEDERAL", 50}, {"DESCRCONTACLIFOR", 20}};
     for (const auto& [nome, tamanho] : auxiliares)
-        campos.push_back(Campo(
+        campos.push_back(CampoDCPlanoEspec(
             nome, {.tipo = TipoCampo::String, .tamanho = tamanho, .visible = false, .naoImportar = true}));
     return campos;
 }
 
 enum class Variante { Padrao, Web, Escritorio };
 
-DeclaracaoTela DeclaracaoConsulta(Variante variante) {
+DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
     const bool escritorio = variante == Variante::Escritorio;
     return {
         .tabela = "PLANOESPEC",
@@ -128,10 +133,10 @@ DeclaracaoTela DeclaracaoConsulta(Variante variante) {
     };
 }
 
-const DeclaracaoTela& Declaracao(Variante variante) {
-    static const DeclaracaoTela padrao = DeclaracaoConsulta(Variante::Padrao);
-    static const DeclaracaoTela web = DeclaracaoConsulta(Variante::Web);
-    static const DeclaracaoTela escritorio = DeclaracaoConsulta(Variante::Escritorio);
+const DeclaracaoTela& DeclaracaoDCPlanoEspec(Variante variante) {
+    static const DeclaracaoTela padrao = DeclaracaoConsultaDCPlanoEspec(Variante::Padrao);
+    static const DeclaracaoTela web = DeclaracaoConsultaDCPlanoEspec(Variante::Web);
+    static const DeclaracaoTela escritorio = DeclaracaoConsultaDCPlanoEspec(Variante::Escritorio);
     switch (variante) {
     case Variante::Web:
         return web;
@@ -143,8 +148,8 @@ const DeclaracaoTela& Declaracao(Variante variante) {
 }
 
 const DeclaracaoTela& DeclaracaoDaSessao(Sessao& sessao) {
-    if (EhWeb(sessao)) return Declaracao(Variante::Web);
-    return Declaracao(UsaConsultaEscritorio(sessao) ? Variante::Escritorio : Variante::Padrao);
+    if (EhWeb(sessao)) return DeclaracaoDCPlanoEspec(Variante::Web);
+    return DeclaracaoDCPlanoEspec(UsaConsultaEscritorio(sessao) ? Variante::Escritorio : Variante::Padrao);
 }
 
 // ---- Menu ----
@@ -156,17 +161,20 @@ int M(ModuloSistema m) {
 std::vector<ItemMenu> MenuConsulta() {
     using enum ModuloSistema;
     return {
-        {{M(Vorn), M(Lomba)}, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", kCaption, 6},
-        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaption, 10, true},
+        {{M(Vorn), M(Lomba)},
+         "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+         kCaptionDCPlanoEspec,
+         6},
+        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10, true},
         {{M(Prael), M(Drub)},
          "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
-         kCaption,
+         kCaptionDCPlanoEspec,
          20},
-        {{M(Ispor)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaption, 10},
-        {{M(Veska)}, "01 Cadastros\\25 Custos e Produtividade\\00 Consultas", kCaption, 70},
-        {{M(Tirun)}, "01 Cadastros\\00 Consultas\\10 Configurações", kCaption, 0, true},
-        {{M(Dulmo)}, "01 Cadastros\\00 Consultas", kCaption, 6, false, false, true},
-        {{M(Fendo)}, "01 Cadastros\\00 Consultas", kCaption, 0},
+        {{M(Ispor)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10},
+        {{M(Veska)}, "01 Cadastros\\25 Custos e Produtividade\\00 Consultas", kCaptionDCPlanoEspec, 70},
+        {{M(Tirun)}, "01 Cadastros\\00 Consultas\\10 Configurações", kCaptionDCPlanoEspec, 0, true},
+        {{M(Dulmo)}, "01 Cadastros\\00 Consultas", kCaptionDCPlanoEspec, 6, false, false, true},
+        {{M(Fendo)}, "01 Cadastros\\00 Consultas", kCaptionDCPlanoEspec, 0},
         {{M(Nurex)}, "05 Utilitários\\121 Produtos e Serviços", "Manutenção Conta Contábil", 15},
     };
 }
@@ -174,8 +182,8 @@ std::vector<ItemMenu> MenuConsulta() {
 std::vector<ItemMenu> MenuConsultaCloud() {
     using enum ModuloSistema;
     return {
-        {{M(Vorn)}, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", kCaption, 6},
-        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaption, 10},
+        {{M(Vorn)}, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", kCaptionDCPlanoEspec, 6},
+        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10},
     };
 }
 

@@ -9,7 +9,7 @@
 namespace fw {
 namespace {
 
-const DeclaracaoTela kDecl{
+const DeclaracaoTela kDeclDMCalcPlanoEspec{
     .tabela = "CALCPLANOESPEC",
     .sql = "SELECT T_T.CODIGOEMPRESA, T_T.CONTACTB, T_T.CONTACTBCALC, T_T.OPERACAO FROM CALCPLANOESPEC T_T "
            "/*SELECAO*/ ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB, T_T.CONTACTBCALC",
@@ -48,7 +48,7 @@ const DeclaracaoTela kDecl{
     .verificaSelecao = "CodigoEmpresa",
 };
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDMCalcPlanoEspec() {
     using enum ModuloSistema;
     return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
              .categoria = "01 Cadastros\\02 Plano de Contas Específico",
@@ -66,10 +66,11 @@ std::int64_t Int64OuZero(const Variant& valor) {
 } // namespace
 
 const DeclaracaoTela& DeclaracaoCalcPlanoEspec() {
-    return kDecl;
+    return kDeclDMCalcPlanoEspec;
 }
 
-TVornDMCalcPlanoEspec::TVornDMCalcPlanoEspec(Sessao& sessao) : TnDMClientDataSet(sessao, kDecl) {}
+TVornDMCalcPlanoEspec::TVornDMCalcPlanoEspec(Sessao& sessao)
+    : TnDMClientDataSet(sessao, kDeclDMCalcPlanoEspec) {}
 
 void TVornDMCalcPlanoEspec::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
@@ -102,6 +103,7 @@ bool TVornDMCalcPlanoEspec::DefinidaPeloPlanoPadrao() {
 }
 
 static const RegistrarClasse<TVornDMCalcPlanoEspec> regDMCalcPlanoEspec{
-    "TVornDMCalcPlanoEspec", "TnDMClientDataSet", AcoesPorModulo("TVornDMCalcPlanoEspec", Menu())};
+    "TVornDMCalcPlanoEspec", "TnDMClientDataSet",
+    AcoesPorModulo("TVornDMCalcPlanoEspec", MenuDMCalcPlanoEspec())};
 
 } // namespace fw

@@ -17,18 +17,18 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCfgPlanoEspec";
+constexpr const char* kClasseDMCfgPlanoEspec = "TVornDMCfgPlanoEspec";
 // The statements in the order every step treats them.
-constexpr std::array<std::string_view, 7> kDemonstrativos{"DRE",  "DRA",  "DOAR", "DVA",
-                                                          "DFCD", "DFCI", "DLPA"};
+constexpr std::array<std::string_view, 7> kDemonstrativosDMCfgPlanoEspec{"DRE",  "DRA",  "DOAR", "DVA",
+                                                                         "DFCD", "DFCI", "DLPA"};
 constexpr const char* kSemPlanoPadrao = "NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA]))";
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+fw::CampoTela CampoDMCfgPlanoEspec(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
-    return Campo(
+    return CampoDMCfgPlanoEspec(
         std::move(nome),
         {.caption = std::move(caption),
          .hint = std::move(hint),
@@ -47,7 +47,7 @@ fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string h
                                   kSemPlanoPadrao + "])"}});
 }
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     fw::DeclaracaoTela d{
         .tabela = "CFGPLANOESPEC",
         .alias = "t_t",
@@ -56,14 +56,14 @@ fw::DeclaracaoTela MontarDeclaracao() {
     };
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(CampoDMCfgPlanoEspec("CODIGOEMPRESA", std::move(empresa)));
     AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
     AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
     grupo.regras.habilitado = kSemPlanoPadrao;
-    d.campos.push_back(Campo("CODIGOGRUPESSOA", std::move(grupo)));
+    d.campos.push_back(CampoDMCfgPlanoEspec("CODIGOGRUPESSOA", std::move(grupo)));
     d.campos.push_back(ClassifCliFor("CLASSIFCLIENTE", "Classificação Conta Cliente",
                                      "Informe a classificação contábil das contas clientes"));
     d.campos.push_back(ClassifCliFor("CLASSIFFORNEC", "Classificação Conta Fornecedor",
@@ -78,7 +78,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
 }
 
 const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgPlanoEspec();
     return declaracao;
 }
 
@@ -91,7 +91,7 @@ fw::GeradorAcoes AcoesCfgPlanoEspec() {
                                              : "10 Cadastros\\30 Plano de Contas Específico",
                           .caption = "Configuração",
                           .ordem = 20};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasse, {atual})(acoes, modulos);
+        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCfgPlanoEspec, {atual})(acoes, modulos);
     };
 }
 
@@ -104,7 +104,7 @@ std::string CampoDemonstrativo(std::string_view demonstrativo) {
 }
 
 std::string Id(std::string_view pergunta) {
-    return fmt::format("{}.{}", kClasse, pergunta);
+    return fmt::format("{}.{}", kClasseDMCfgPlanoEspec, pergunta);
 }
 
 bool Sim(const std::string& texto, std::string_view id) {
@@ -213,7 +213,7 @@ void TVornDMCfgPlanoEspec::ValidarDado() {
         ValidarClassificacoes();
     }
     ValidarTiposGrupos(ds);
-    ValidarDemonstrativosDistintos(ds, kDemonstrativos);
+    ValidarDemonstrativosDistintos(ds, kDemonstrativosDMCfgPlanoEspec);
     if (ds.State() != fw::EstadoDataSet::Insert) {
         ConfirmarAlteracaoDemonstrativos();
         PerguntarRestauracaoDRE();
@@ -222,7 +222,7 @@ void TVornDMCfgPlanoEspec::ValidarDado() {
 
 // Groups and person group come from the standard chart: only the statement plans may change here.
 void TVornDMCfgPlanoEspec::ValidarEmpresaComPlanoPadrao() {
-    for (const auto d : kDemonstrativos)
+    for (const auto d : kDemonstrativosDMCfgPlanoEspec)
         if (Alterado(CDS().FieldByName(CampoDemonstrativo(d)))) return;
     throw fw::ENError(std::string(fw::msg::VornSEmpresaUsaPlanoPadrao));
 }
@@ -276,7 +276,7 @@ void TVornDMCfgPlanoEspec::ConfirmarAlteracaoDemonstrativos() {
 }
 
 void TVornDMCfgPlanoEspec::ConfirmarDesktop() {
-    for (const auto d : kDemonstrativos) {
+    for (const auto d : kDemonstrativosDMCfgPlanoEspec) {
         auto& campo = CDS().FieldByName(CampoDemonstrativo(d));
         if (!Alterado(campo)) continue;
         const auto mensagem =
@@ -295,7 +295,7 @@ void TVornDMCfgPlanoEspec::ConfirmarWeb() {
         throw fw::EnOperacaoCancelada();
     }
     bool outros = false;
-    for (const auto d : kDemonstrativos)
+    for (const auto d : kDemonstrativosDMCfgPlanoEspec)
         outros = outros || (d != "DRE" && Alterado(CDS().FieldByName(CampoDemonstrativo(d))));
     if (outros && !Sim(std::string(fw::msg::VornSRelacDemonstContabLimparAtualizar), "LimparAtualizar"))
         throw fw::EnOperacaoCancelada();
@@ -318,7 +318,7 @@ void TVornDMCfgPlanoEspec::SincroCopiarDados(const fw::Alteracao& alteracao) {
     if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
     const auto empresa = Provider().PegarValorDelta(alteracao, "CODIGOEMPRESA", false);
     GuardarRelacionamentosDRE(empresa);
-    for (const auto d : kDemonstrativos)
+    for (const auto d : kDemonstrativosDMCfgPlanoEspec)
         AtualizarDemonstrativoContas(alteracao, empresa, d);
 }
 
@@ -387,7 +387,7 @@ void TVornDMCfgPlanoEspec::RestaurarRelacionamentosDRE(const fw::Variant& empres
     bloco.ExecutarComTransacao(con);
 }
 
-static const fw::RegistrarClasse<TVornDMCfgPlanoEspec> regDMCfgPlanoEspec{kClasse, "TnDMClientDataSet",
-                                                                          AcoesCfgPlanoEspec()};
+static const fw::RegistrarClasse<TVornDMCfgPlanoEspec> regDMCfgPlanoEspec{
+    kClasseDMCfgPlanoEspec, "TnDMClientDataSet", AcoesCfgPlanoEspec()};
 
 } // namespace vorn

@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-const DeclaracaoTela kDecl{
+const DeclaracaoTela kDeclDMPlanoEspecDescr{
     .tabela = "PLANOESPECDESCR",
     .sql = "SELECT T_T.CODIGOEMPRESA, T_T.CONTACTB, T_T.DESCRCOMPLCONTA FROM PLANOESPECDESCR T_T /*SELECAO*/ "
            "ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
@@ -30,7 +30,7 @@ const DeclaracaoTela kDecl{
                   .naoImportar = true}}},
 };
 
-std::vector<ItemMenu> Menu() {
+std::vector<ItemMenu> MenuDMPlanoEspecDescr() {
     using enum ModuloSistema;
     return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
              .categoria = {},
@@ -42,7 +42,8 @@ std::vector<ItemMenu> Menu() {
 
 } // namespace
 
-TVornDMPlanoEspecDescr::TVornDMPlanoEspecDescr(Sessao& sessao) : TnDMClientDataSet(sessao, kDecl) {}
+TVornDMPlanoEspecDescr::TVornDMPlanoEspecDescr(Sessao& sessao)
+    : TnDMClientDataSet(sessao, kDeclDMPlanoEspecDescr) {}
 
 void TVornDMPlanoEspecDescr::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -51,6 +52,7 @@ void TVornDMPlanoEspecDescr::DepoisConfigurar() {
 }
 
 static const RegistrarClasse<TVornDMPlanoEspecDescr> regDMPlanoEspecDescr{
-    "TVornDMPlanoEspecDescr", "TnDMClientDataSet", AcoesPorModulo("TVornDMPlanoEspecDescr", Menu())};
+    "TVornDMPlanoEspecDescr", "TnDMClientDataSet",
+    AcoesPorModulo("TVornDMPlanoEspecDescr", MenuDMPlanoEspecDescr())};
 
 } // namespace fw

@@ -34,21 +34,21 @@ using fw::Variant;
 
 namespace {
 
-constexpr const char* kClasse = "TVornDMPlanoEspec";
+constexpr const char* kClasseDMPlanoEspec = "TVornDMPlanoEspec";
 constexpr const char* kCodigoEmpresa = "CODIGOEMPRESA";
 constexpr const char* kContaCtb = "CONTACTB";
 constexpr const char* kClassif = "CLASSIFCONTA";
 constexpr int kAnalitica = 2;
 
 // Statement kinds in the order every rule walks them, with their column suffix.
-struct Demonstrativo {
+struct DemonstrativoDMPlanoEspec {
     int tipo;
     const char* nome;
 };
-constexpr Demonstrativo kDemonstrativos[] = {{fw::kDemonstDRE, "DRE"},   {fw::kDemonstDRA, "DRA"},
-                                             {fw::kDemonstDOAR, "DOAR"}, {fw::kDemonstDVA, "DVA"},
-                                             {fw::kDemonstDFCD, "DFCD"}, {fw::kDemonstDFCI, "DFCI"},
-                                             {fw::kDemonstDLPA, "DLPA"}};
+constexpr DemonstrativoDMPlanoEspec kDemonstrativosDMPlanoEspec[] = {
+    {fw::kDemonstDRE, "DRE"},  {fw::kDemonstDRA, "DRA"},   {fw::kDemonstDOAR, "DOAR"},
+    {fw::kDemonstDVA, "DVA"},  {fw::kDemonstDFCD, "DFCD"}, {fw::kDemonstDFCI, "DFCI"},
+    {fw::kDemonstDLPA, "DLPA"}};
 
 constexpr const char* kMsgNumeroPessoaNaoEncontrado =
     "Número para conta Cliente/Fornecedor não foi encontrado! É necessário cadastrá-los, acesse no menu "
@@ -68,7 +68,7 @@ constexpr const char* kDetalhes[] = {
 
 // ---- Declaration ----
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+fw::CampoTela CampoDMPlanoEspec(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
@@ -100,7 +100,7 @@ fw::CampoTela SimNao(std::string nome, std::string caption) {
     def.required = true;
     def.padrao = Variant("0");
     def.captionGrupo = "IFRS";
-    return Campo(std::move(nome), std::move(def));
+    return CampoDMPlanoEspec(std::move(nome), std::move(def));
 }
 
 constexpr const char* kRegraImobilizado = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";
@@ -111,70 +111,71 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
     std::vector<fw::CampoTela> c;
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    c.push_back(Campo(kCodigoEmpresa, empresa));
-    c.push_back(Campo(kContaCtb, {.caption = "Código da Conta",
-                                  .hint = "Informe um código para a conta",
-                                  .tipo = fw::TipoCampo::Largeint,
-                                  .tamanho = 10,
-                                  .required = true,
-                                  .minimo = Variant(1),
-                                  .maximo = Variant(std::int64_t{99999999999999}),
-                                  .mensagemErro = "Conta contábil inválida!",
-                                  .autoIncrementar = true}));
-    c.push_back(Campo("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
-    c.push_back(Campo(kClassif, {.caption = "Classificação",
-                                 .tipo = fw::TipoCampo::String,
-                                 .tamanho = 30,
-                                 .required = true,
-                                 .caracteresAceitos = ".0123456789"}));
-    c.push_back(
-        Campo("DESCRCONTA",
-              {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true}));
+    c.push_back(CampoDMPlanoEspec(kCodigoEmpresa, empresa));
+    c.push_back(CampoDMPlanoEspec(kContaCtb, {.caption = "Código da Conta",
+                                              .hint = "Informe um código para a conta",
+                                              .tipo = fw::TipoCampo::Largeint,
+                                              .tamanho = 10,
+                                              .required = true,
+                                              .minimo = Variant(1),
+                                              .maximo = Variant(std::int64_t{99999999999999}),
+                                              .mensagemErro = "Conta contábil inválida!",
+                                              .autoIncrementar = true}));
+    c.push_back(CampoDMPlanoEspec("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
+    c.push_back(CampoDMPlanoEspec(kClassif, {.caption = "Classificação",
+                                             .tipo = fw::TipoCampo::String,
+                                             .tamanho = 30,
+                                             .required = true,
+                                             .caracteresAceitos = ".0123456789"}));
+    c.push_back(CampoDMPlanoEspec(
+        "DESCRCONTA",
+        {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true}));
     auto calc = Lista("Tipo Cálculo", "Normal=1;Calculada=2", "Conta Contábil", false);
     calc.padrao = Variant(1);
     calc.regras.habilitado = "IGUAL ( TIPOCONTA, 1 )";
     calc.regras.requerido = "IGUAL ( TIPOCONTA, 1 )";
-    c.push_back(Campo("TIPOCONTACALC", calc));
+    c.push_back(CampoDMPlanoEspec("TIPOCONTACALC", calc));
+    c.push_back(CampoDMPlanoEspec("EMITIRBALANCO",
+                                  Lista("Entra no Balanço",
+                                        "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
+                                        "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
+                                        "Conta Contábil")));
     c.push_back(
-        Campo("EMITIRBALANCO", Lista("Entra no Balanço",
-                                     "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
-                                     "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
-                                     "Conta Contábil")));
-    c.push_back(Campo("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
-    c.push_back(
-        Campo("CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
-    c.push_back(
-        Campo("TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
+        CampoDMPlanoEspec("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
+    c.push_back(CampoDMPlanoEspec(
+        "CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
+    c.push_back(CampoDMPlanoEspec(
+        "TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
     auto cotacao = Lista("Cotação",
                          "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
                          "Quadrimestral=7;Semestral=8;Anual=9;Final=10;Não Se Aplica=1",
                          "Conta Contábil", false);
     cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
     cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
-    c.push_back(Campo("COTACAO", cotacao));
-    c.push_back(Campo("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                    .tipo = fw::TipoCampo::String,
-                                    .tamanho = 1,
-                                    .required = true,
-                                    .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                    .captionGrupo = "Conta Contábil"}));
+    c.push_back(CampoDMPlanoEspec("COTACAO", cotacao));
+    c.push_back(CampoDMPlanoEspec("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                                .tipo = fw::TipoCampo::String,
+                                                .tamanho = 1,
+                                                .required = true,
+                                                .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                                .captionGrupo = "Conta Contábil"}));
     auto naturImob = Lista("Natureza Conta Imobilizado", "Débito=1;Crédito=-1", "Conta Contábil", false);
     naturImob.regras.habilitado = kRegraImobilizado;
     naturImob.regras.requerido = kRegraImobilizado;
-    c.push_back(Campo("NATURIMOB", naturImob));
+    c.push_back(CampoDMPlanoEspec("NATURIMOB", naturImob));
     auto encargo =
         Lista("Tipo Encargo", "Nenhum=1;Depreciação=2;Amortização=3;Exaustão=4", "Conta Contábil", false);
     encargo.regras.habilitado = kRegraImobilizado;
     encargo.regras.requerido = kRegraImobilizado;
-    c.push_back(Campo("TIPOENCARGO", encargo));
+    c.push_back(CampoDMPlanoEspec("TIPOENCARGO", encargo));
     auto taxa = Taxa("Taxa Encargo", "##0.00", "Valor Taxa do Encargo Inválido!");
     taxa.regras.habilitado = kRegraEncargo;
     taxa.regras.requerido = kRegraEncargo;
-    c.push_back(Campo("TAXAENCARGO", taxa));
+    c.push_back(CampoDMPlanoEspec("TAXAENCARGO", taxa));
     auto limite = Taxa("Limite do Encargo", "#,##0.00", "Valor Limite do Encargo Inválido!");
     limite.regras = taxa.regras;
-    c.push_back(Campo("LIMITEENCARGO", limite));
-    for (const auto& d : kDemonstrativos) {
+    c.push_back(CampoDMPlanoEspec("LIMITEENCARGO", limite));
+    for (const auto& d : kDemonstrativosDMPlanoEspec) {
         const std::string nome = d.nome;
         auto plano = fw::GetDefinicao("CODIGODRE");
         plano.visible = false;
@@ -182,37 +183,37 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
         plano.captionGrupo = "Demonstrações Contábeis";
         plano.camposLigacao = "CODIGO" + nome;
         if (nome == "DOAR" || nome == "DFCD" || nome == "DFCI" || nome == "DLPA") plano.caption = nome;
-        c.push_back(Campo("CODIGO" + nome, plano));
+        c.push_back(CampoDMPlanoEspec("CODIGO" + nome, plano));
         auto linha = fw::GetDefinicao("CONTADRE");
         linha.captionGrupo = "Demonstrações Contábeis";
         linha.camposLigacao = "CODIGO" + nome + ";CONTA" + nome;
         if (nome != "DRE") linha.caption = "Conta " + nome;
-        c.push_back(Campo("CONTA" + nome, linha));
+        c.push_back(CampoDMPlanoEspec("CONTA" + nome, linha));
     }
-    c.push_back(Campo("APELIDOCONTA", {.caption = "Apelido Conta",
-                                       .tipo = fw::TipoCampo::String,
-                                       .tamanho = 30,
-                                       .required = true,
-                                       .upperCase = true,
-                                       .captionGrupo = "Conta Contábil"}));
-    c.push_back(Campo("DATAHORACADAST", {.caption = "Data Hora Cadastro",
-                                         .tipo = fw::TipoCampo::DateTime,
-                                         .required = true,
-                                         .visible = false,
-                                         .readOnly = true,
-                                         .naoImportar = true}));
+    c.push_back(CampoDMPlanoEspec("APELIDOCONTA", {.caption = "Apelido Conta",
+                                                   .tipo = fw::TipoCampo::String,
+                                                   .tamanho = 30,
+                                                   .required = true,
+                                                   .upperCase = true,
+                                                   .captionGrupo = "Conta Contábil"}));
+    c.push_back(CampoDMPlanoEspec("DATAHORACADAST", {.caption = "Data Hora Cadastro",
+                                                     .tipo = fw::TipoCampo::DateTime,
+                                                     .required = true,
+                                                     .visible = false,
+                                                     .readOnly = true,
+                                                     .naoImportar = true}));
     auto usuario = fw::GetDefinicao("CODIGOUSUARIO");
     usuario.visible = false;
     usuario.readOnly = true;
     usuario.naoImportar = true;
-    c.push_back(Campo("CODIGOUSUARIO", usuario));
-    c.push_back(Campo("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                               .tipo = fw::TipoCampo::String,
-                                               .tamanho = 2,
-                                               .required = true,
-                                               .padrao = Variant("LN"),
-                                               .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                               .captionGrupo = "IFRS"}));
+    c.push_back(CampoDMPlanoEspec("CODIGOUSUARIO", usuario));
+    c.push_back(CampoDMPlanoEspec("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                                           .tipo = fw::TipoCampo::String,
+                                                           .tamanho = 2,
+                                                           .required = true,
+                                                           .padrao = Variant("LN"),
+                                                           .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                                           .captionGrupo = "IFRS"}));
     c.push_back(SimNao("AJUSTEVALORPRESENTE", " Ajuste a Valor Presente"));
     fw::TnFieldDefinicao ajuste{.caption = "Taxa padrão para Ajuste",
                                 .tipo = fw::TipoCampo::FMTBcd,
@@ -222,7 +223,7 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
                                 .captionGrupo = "IFRS"};
     ajuste.regras.habilitado = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
     ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
-    c.push_back(Campo("TAXAPADRAOAJUSTE", ajuste));
+    c.push_back(CampoDMPlanoEspec("TAXAPADRAOAJUSTE", ajuste));
     c.push_back(SimNao("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
     c.push_back(SimNao("IMPAIRMENT", "Test Impairment "));
     return c;
@@ -276,7 +277,7 @@ fw::GeradorAcoes AcoesPlanoEspec() {
                                           .separador = true}}};
     std::vector<fw::GeradorAcoes> geradores;
     for (const auto& e : entradas)
-        geradores.push_back(fw::AcoesDoMenu(e.acao, "CodigoEmpresa", kClasse, {e.modulo}));
+        geradores.push_back(fw::AcoesDoMenu(e.acao, "CodigoEmpresa", kClasseDMPlanoEspec, {e.modulo}));
     return [geradores](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
         for (const auto& g : geradores)
             g(acoes, modulos);
@@ -352,7 +353,7 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao)
     RegistrarPropriedade("IntervaloMaxFor", cfg(&fw::TCfgPlanoEspec::IntervaloMaxFor));
     RegistrarPropriedade("ClassifCli", cfg(&fw::TCfgPlanoEspec::ClassifCli));
     RegistrarPropriedade("ClassifFor", cfg(&fw::TCfgPlanoEspec::ClassifFor));
-    for (const auto& d : kDemonstrativos)
+    for (const auto& d : kDemonstrativosDMPlanoEspec)
         RegistrarPropriedade(std::string("CodigoPadrao") + d.nome,
                              [this, tipo = d.tipo] { return Variant(CodigoPadraoDemonst(tipo)); });
     RegistrarPropriedade("UsaGrupoForCli", [this] { return Variant(UsaGrupoForCli()); });
@@ -531,7 +532,7 @@ nlohmann::json TVornDMPlanoEspec::PegarJsonConfigExtra() const {
     json["MascGrupos"] = mascaras;
     json["NatuGrupos"] = naturezas;
     json["TipoGrupos"] = tipos;
-    for (const auto& d : kDemonstrativos)
+    for (const auto& d : kDemonstrativosDMPlanoEspec)
         json[std::string("Usa") + d.nome] = demCtb_.UsaDemonst(d.tipo);
     return json;
 }
@@ -595,7 +596,7 @@ void TVornDMPlanoEspec::HabilitarLinhasDemonstrativos() {
     if (!ds.Active()) return;
     demCtb_.AtualizarDemonstrativosPlanoEspec(EmpresaAtual());
     const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
-    for (const auto& d : kDemonstrativos)
+    for (const auto& d : kDemonstrativosDMPlanoEspec)
         EdEnabledField(std::string("CONTA") + d.nome,
                        demCtb_.UsaDemonst(d.tipo) &&
                            fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo));
@@ -775,7 +776,7 @@ void TVornDMPlanoEspec::CancelarPostagem() const {
 // A reserved-range warning: true when the user chose "Gravar".
 bool TVornDMPlanoEspec::Gravar(const std::string& texto, std::string_view id) const {
     return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Gravar", "Corrigir"},
-                           fmt::format("{}.{}", kClasse, id)) == 0;
+                           fmt::format("{}.{}", kClasseDMPlanoEspec, id)) == 0;
 }
 
 void TVornDMPlanoEspec::ValidarDado() {
@@ -822,7 +823,7 @@ void TVornDMPlanoEspec::AplicarValoresAoGravar() {
     }
     demCtb_.AtualizarDemonstrativosPlanoEspec(ds.FieldByName(kCodigoEmpresa).AsInteger());
     const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
-    for (const auto& d : kDemonstrativos) {
+    for (const auto& d : kDemonstrativosDMPlanoEspec) {
         const std::string plano = std::string("CODIGO") + d.nome;
         const std::string linha = std::string("CONTA") + d.nome;
         if (demCtb_.UsaDemonst(d.tipo)) {
@@ -881,12 +882,12 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
         const int resposta =
             fw::nMessageDlg(fmt::format(fmt::runtime(fw::msg::VornSContaForaIntervaloEspec), conta),
                             fw::TipoDialogo::Confirmacao, {"Plano Padrão", "Plano Específico"},
-                            fmt::format("{}.ContaForaIntervaloEspec", kClasse));
+                            fmt::format("{}.ContaForaIntervaloEspec", kClasseDMPlanoEspec));
         if (resposta == 0) AbrirCadastroPlanoPadrao();
         fw::Abort();
     }
     std::vector<std::string> linhas;
-    for (const auto& d : kDemonstrativos) {
+    for (const auto& d : kDemonstrativosDMPlanoEspec) {
         const std::string linha = std::string("CONTA") + d.nome;
         linhas.push_back(linha);
         if (!CampoAlterado(ds.FieldByName(linha))) continue;
@@ -906,7 +907,7 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
 
 void TVornDMPlanoEspec::ValidarDemonstrativos() {
     auto& ds = CDS();
-    for (const auto& d : kDemonstrativos) {
+    for (const auto& d : kDemonstrativosDMPlanoEspec) {
         if (!demCtb_.UsaDemonst(d.tipo)) continue;
         const std::string linha = std::string("CONTA") + d.nome;
         const auto& plano = ds.FieldByName(std::string("CODIGO") + d.nome);
@@ -940,7 +941,8 @@ void TVornDMPlanoEspec::ValidarImobilizado() {
             "Não é aconselhavel modificar informações sobre o imobilizado em contas contábeis que "
             "contenham algum lançamento no módulo Patrimonial!\nTem certeza que deseja executar esta "
             "operação?",
-            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, fmt::format("{}.AlterarImobilizado", kClasse)) != 0)
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+            fmt::format("{}.AlterarImobilizado", kClasseDMPlanoEspec)) != 0)
         CancelarPostagem();
 }
 
@@ -1119,7 +1121,7 @@ void TVornDMPlanoEspec::NovaContaPessoa(bool cliente) {
     std::string digitado;
     if (!fw::nInputQuery("Inserindo uma nova conta...",
                          "Informe o CNPJ/CPF do cliente/fornecedor (apenas números):", digitado,
-                         fmt::format("{}.CNPJCPF", kClasse)))
+                         fmt::format("{}.CNPJCPF", kClasseDMPlanoEspec)))
         return;
     const auto documento = fw::LimparStrToInscricaoFederal(digitado);
     if (documento.empty()) throw fw::ENError(kMsgCpfCnpjInvalido);
@@ -1133,7 +1135,7 @@ void TVornDMPlanoEspec::NovaContaPessoa(bool cliente) {
         cpfCnpjPessoa_ = documento;
         if (fw::nMessageDlg(fmt::format(fmt::runtime(fw::msg::VornSCPFCNPJNovo), documento),
                             fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
-                            fmt::format("{}.CPFCNPJNovo", kClasse)) == 0)
+                            fmt::format("{}.CPFCNPJNovo", kClasseDMPlanoEspec)) == 0)
             AbrirCadastroPessoa();
         return;
     }
@@ -1239,13 +1241,13 @@ void TVornDMPlanoEspec::AbrirCadastroPlanoPadrao() {
                                            {Variant(cfg.CodigoPadrao), ds.FieldByName(kContaCtb).Value()}) >
         0) {
         fw::nMessageDlg(std::string(fw::msg::VornSContaCadastradaPlanoPadrao), fw::TipoDialogo::Informacao,
-                        {"Ok"}, fmt::format("{}.ContaCadastradaPlanoPadrao", kClasse));
+                        {"Ok"}, fmt::format("{}.ContaCadastradaPlanoPadrao", kClasseDMPlanoEspec));
         ds.Cancel();
         fw::Abort();
     }
 }
 
-static const fw::RegistrarClasse<TVornDMPlanoEspec> regDMPlanoEspec{kClasse, "TnDMClientDataSet",
+static const fw::RegistrarClasse<TVornDMPlanoEspec> regDMPlanoEspec{kClasseDMPlanoEspec, "TnDMClientDataSet",
                                                                     AcoesPlanoEspec()};
 
 } // namespace vorn

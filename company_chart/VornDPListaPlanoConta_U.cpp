@@ -19,8 +19,8 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDPListaPlanoConta";
-constexpr std::size_t kTamanhoTexto = 90;
+constexpr const char* kClasseDPListaPlanoConta = "TVornDPListaPlanoConta";
+constexpr std::size_t kTamanhoTextoDPListaPlanoConta = 90;
 
 fw::ItemParam Oculto(std::string alias, std::string lista = {}) {
     return {.alias = std::move(alias), .visivel = false, .salvar = false, .listaValores = std::move(lista)};
@@ -39,7 +39,7 @@ const fw::DeclaracaoProcesso& DeclaracaoLista() {
                  {.nome = "Tipo", .tipo = fw::TipoCampo::String, .tamanho = 1, .caption = "Tipo"},
                  {.nome = "DescrConta",
                   .tipo = fw::TipoCampo::String,
-                  .tamanho = static_cast<int>(kTamanhoTexto),
+                  .tamanho = static_cast<int>(kTamanhoTextoDPListaPlanoConta),
                   .caption = "Classificação / Descrição"},
                  {.nome = "ApelidoConta", .tipo = fw::TipoCampo::String, .tamanho = 30, .caption = "Apelido"},
                  {.nome = "ContaCtb", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contábil"},
@@ -54,9 +54,10 @@ fw::GeradorAcoes Acoes() {
                                                    .ordem = 30,
                                                    .separador = true,
                                                    .atalho = "Ctrl+Shift+F7"},
-                                      {}, kClasse, {1});
-    const auto outros = fw::AcoesDoMenu(
-        fw::AcaoMenu{.categoria = "03 Consultas", .caption = "Plano de Contas"}, {}, kClasse, {2, 4, 6, 12});
+                                      {}, kClasseDPListaPlanoConta, {1});
+    const auto outros =
+        fw::AcoesDoMenu(fw::AcaoMenu{.categoria = "03 Consultas", .caption = "Plano de Contas"}, {},
+                        kClasseDPListaPlanoConta, {2, 4, 6, 12});
     return [vorn, outros](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
         vorn(acoes, modulos);
         outros(acoes, modulos);
@@ -125,7 +126,8 @@ std::vector<TVornDPListaPlanoConta::ContaLista> TVornDPListaPlanoConta::PlanoEsp
                      .classificacao = l[2].IsNull() ? std::string{} : l[2].AsString(),
                      .descricao = l[3].IsNull() ? std::string{} : l[3].AsString(),
                      .apelido = l[4].IsNull() ? std::string{} : l[4].AsString()};
-        c.texto = fw::MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTexto);
+        c.texto =
+            fw::MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTextoDPListaPlanoConta);
         contas.push_back(std::move(c));
     }
     return contas;
@@ -334,7 +336,7 @@ void TVornDPListaPlanoConta::Pesquisar() {
     auto& ds = Lista();
     std::string texto = ultPesquisa_;
     if (!fw::nInputQuery("Pesquisar...", "Informe um texto para pesquisa:", texto,
-                         std::string(kClasse) + ".Pesquisar") ||
+                         std::string(kClasseDPListaPlanoConta) + ".Pesquisar") ||
         texto.empty())
         return;
     ultPesquisa_ = texto;
@@ -408,7 +410,7 @@ void TVornDPListaPlanoConta::ExecutarProcesso() {
         PlanoEspecSemFiltro();
 }
 
-static const fw::RegistrarClasse<TVornDPListaPlanoConta> regDPListaPlanoConta{kClasse, "TnDMPowerParam",
-                                                                              Acoes()};
+static const fw::RegistrarClasse<TVornDPListaPlanoConta> regDPListaPlanoConta{kClasseDPListaPlanoConta,
+                                                                              "TnDMPowerParam", Acoes()};
 
 } // namespace vorn

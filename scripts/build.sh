@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Configures (first time, or when cmake arguments are given) and builds with Ninja into ${VORN_BUILD_DIR:-build}.
+# Configures (first time, when the profile changed, or when cmake arguments are given) and builds with Ninja.
+# VORN_PERFIL picks the profile: "teste" (the default: what the tests and CI build, fast to compile, into
+# build/) or "otimizado" (the optimised program and the benchmarks, into build-otimizado/). VORN_BUILD_DIR
+# overrides the folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=${VORN_BUILD_DIR:-build}
+perfil=${VORN_PERFIL:-teste}
+case $perfil in
+  teste) tipo=Teste pasta=build opcoes=(-DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=OFF) ;;
+  otimizado) tipo=RelWithDebInfo pasta=build-otimizado opcoes=(-DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=ON) ;;
+  *) echo "unknown VORN_PERFIL: $perfil (teste or otimizado)" >&2; exit 2 ;;
+esac
+build_dir=${VORN_BUILD_DIR:-$pasta}
 # One cache for every clone of the repository (CI builds in a fresh clone).
 export CCACHE_DIR=${CCACHE_DIR:-~/.cache/ccache}
 
@@ -15,8 +24,9 @@ ccache_counts() {
 has_ccache=$(command -v ccache || true)
 if [[ -n $has_ccache ]]; then read -r hits0 misses0 < <(ccache_counts); fi
 
-if [[ ! -f $build_dir/build.ninja || $# -gt 0 ]]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING "$@"
+tipo_atual=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+if [[ ! -f $build_dir/build.ninja || $tipo_atual != "$tipo" || $# -gt 0 ]]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" "${opcoes[@]}" --log-level=WARNING "$@"
 fi
 ninja -C "$build_dir" -j"$(nproc)"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The full test run: installs what is missing, builds, checks formatting, runs every test on SQLite and on
-# PostgreSQL 15, then the browser client's end-to-end tests.
+# The full test run: installs what is missing, builds (the fast-compiling test profile, see scripts/build.sh)
+# and reports what the build cost, checks formatting, runs every test on SQLite and on PostgreSQL 15, then
+# the browser client's end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -9,8 +10,10 @@ run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --t
 
 scripts/install-deps.sh
 start=$SECONDS
+log_lines=$(wc -l <"$build_dir/.ninja_log" 2>/dev/null || echo 0)
 scripts/build.sh
 build_time=$((SECONDS - start))
+scripts/build-report.sh "$build_dir" "$log_lines"
 scripts/check-format.sh
 scripts/check-sql-safety.sh
 

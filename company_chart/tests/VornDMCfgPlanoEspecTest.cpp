@@ -11,6 +11,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -28,15 +29,7 @@ constexpr int kComPadrao = 2; // follows standard chart 1
 constexpr int kPlanoA = 10;
 constexpr int kPlanoB = 20;
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo, std::string_view mensagem) {
-    try {
-        fn();
-        ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << mensagem;
-    } catch (const fw::EnField& e) {
-        EXPECT_EQ(e.Campo(), campo);
-        EXPECT_EQ(std::string(e.what()), std::string(mensagem));
-    }
-}
+using fw::teste::EsperarErroCampo;
 
 class CfgPlanoEspecTest : public ::testing::Test {
 protected:

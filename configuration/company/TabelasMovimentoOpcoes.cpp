@@ -8,7 +8,7 @@ namespace {
 
 using fw::TabelaDef;
 using fw::TipoColuna;
-using fw::irmaos::Coluna;
+using fw::irmaos::ColunaTabela;
 using fw::irmaos::Obrigatoria;
 
 TabelaDef LctoCtbOrigem() {
@@ -25,8 +25,8 @@ TabelaDef LctoGerMoeda() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
                         Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
-                        Coluna("DATALCTOCTB", TipoColuna::Date),
-                        Coluna("VALORLCTOGERMOEDA", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("DATALCTOCTB", TipoColuna::Date),
+                        ColunaTabela("VALORLCTOGERMOEDA", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOCENTROCUSTO"},
             .dono = false};
 }

@@ -7,11 +7,11 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCCfgZeramentoCtb";
+constexpr const char* kClasseDCCfgZeramentoCtb = "TVornDCCfgZeramentoCtb";
 
 fw::GeradorAcoes AcoesConsultaCfgZeramentoCtb() {
     return AcoesOpcao(
-        kClasse, "CodigoEmpresa",
+        kClasseDCCfgZeramentoCtb, "CodigoEmpresa",
         {{.modulos = {static_cast<int>(fw::ModuloSistema::Nurex), static_cast<int>(fw::ModuloSistema::Vorn)},
           .categoria = "05 Utilitários\\105 Zeramento\\00 Consultas",
           .caption = "Configuração dos Zeramentos Contábeis",
@@ -32,7 +32,7 @@ std::string TVornDCCfgZeramentoCtb::PegarVerificaSelecao() const {
     return "CodigoEmpresa";
 }
 
-static const fw::RegistrarClasse<TVornDCCfgZeramentoCtb> regDCCfgZeramentoCtb{kClasse, "TnDCClientDataSet",
-                                                                              AcoesConsultaCfgZeramentoCtb()};
+static const fw::RegistrarClasse<TVornDCCfgZeramentoCtb> regDCCfgZeramentoCtb{
+    kClasseDCCfgZeramentoCtb, "TnDCClientDataSet", AcoesConsultaCfgZeramentoCtb()};
 
 } // namespace vorn

@@ -7,11 +7,11 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCOpcaoIFRSModelo";
+constexpr const char* kClasseDCOpcaoIFRSModelo = "TVornDCOpcaoIFRSModelo";
 
 fw::GeradorAcoes AcoesConsultaOpcaoIFRSModelo() {
     return AcoesOpcao(
-        kClasse, "CODIGOEMPRESA",
+        kClasseDCOpcaoIFRSModelo, "CODIGOEMPRESA",
         {{.modulos = {static_cast<int>(fw::ModuloSistema::Nurex), static_cast<int>(fw::ModuloSistema::Vorn)},
           .categoria = "10 Configurações\\00 Consultas",
           .caption = "Modelo Adoção IFRS",
@@ -32,7 +32,7 @@ std::string TVornDCOpcaoIFRSModelo::PegarVerificaSelecao() const {
     return "CODIGOEMPRESA";
 }
 
-static const fw::RegistrarClasse<TVornDCOpcaoIFRSModelo> regDCOpcaoIFRSModelo{kClasse, "TnDCClientDataSet",
-                                                                              AcoesConsultaOpcaoIFRSModelo()};
+static const fw::RegistrarClasse<TVornDCOpcaoIFRSModelo> regDCOpcaoIFRSModelo{
+    kClasseDCOpcaoIFRSModelo, "TnDCClientDataSet", AcoesConsultaOpcaoIFRSModelo()};
 
 } // namespace vorn

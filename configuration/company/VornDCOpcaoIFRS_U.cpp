@@ -7,11 +7,11 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCOpcaoIFRS";
+constexpr const char* kClasseDCOpcaoIFRS = "TVornDCOpcaoIFRS";
 
 fw::GeradorAcoes AcoesConsultaOpcaoIFRS() {
     return AcoesOpcao(
-        kClasse, "CODIGOEMPRESA",
+        kClasseDCOpcaoIFRS, "CODIGOEMPRESA",
         {{.modulos = {static_cast<int>(fw::ModuloSistema::Nurex), static_cast<int>(fw::ModuloSistema::Vorn)},
           .categoria = "10 Configurações\\00 Consultas",
           .caption = "Optante pelo IFRS",
@@ -30,7 +30,7 @@ std::string TVornDCOpcaoIFRS::PegarVerificaSelecao() const {
     return "CODIGOEMPRESA";
 }
 
-static const fw::RegistrarClasse<TVornDCOpcaoIFRS> regDCOpcaoIFRS{kClasse, "TnDCClientDataSet",
+static const fw::RegistrarClasse<TVornDCOpcaoIFRS> regDCOpcaoIFRS{kClasseDCOpcaoIFRS, "TnDCClientDataSet",
                                                                   AcoesConsultaOpcaoIFRS()};
 
 } // namespace vorn

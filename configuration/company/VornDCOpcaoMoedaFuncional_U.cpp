@@ -7,11 +7,11 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCOpcaoMoedaFuncional";
+constexpr const char* kClasseDCOpcaoMoedaFuncional = "TVornDCOpcaoMoedaFuncional";
 
 fw::GeradorAcoes AcoesConsultaOpcaoMoedaFuncional() {
     return AcoesOpcao(
-        kClasse, "CODIGOEMPRESA;CODIGOESTAB",
+        kClasseDCOpcaoMoedaFuncional, "CODIGOEMPRESA;CODIGOESTAB",
         {{.modulos = {static_cast<int>(fw::ModuloSistema::Nurex), static_cast<int>(fw::ModuloSistema::Vorn)},
           .categoria = "10 Configurações\\00 Consultas",
           .caption = "Optante pela Moeda Funcional",
@@ -32,6 +32,6 @@ std::string TVornDCOpcaoMoedaFuncional::PegarVerificaSelecao() const {
 }
 
 static const fw::RegistrarClasse<TVornDCOpcaoMoedaFuncional> regDCOpcaoMoedaFuncional{
-    kClasse, "TnDCClientDataSet", AcoesConsultaOpcaoMoedaFuncional()};
+    kClasseDCOpcaoMoedaFuncional, "TnDCClientDataSet", AcoesConsultaOpcaoMoedaFuncional()};
 
 } // namespace vorn

@@ -16,14 +16,14 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCfgEmpresaCtb";
+constexpr const char* kClasseDMCfgEmpresaCtb = "TVornDMCfgEmpresaCtb";
 constexpr const char* kSimNao = "Sim=1;Não=0";
 constexpr const char* kModuloNurex = "EXTERNO(\"VALIDARMODULOATUAL\" , [\"npmNurex\"])";
 constexpr const char* kSemLctoNurex = "NOT( EXTERNO(\"PEGARLCTOCTBNUREX\" , [CODIGOEMPRESA]) )";
 
 enum class Modo { Desktop, Web };
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+fw::CampoTela CampoDMCfgEmpresaCtb(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
@@ -43,7 +43,7 @@ fw::TnFieldDefinicao DataCampo(std::string caption, bool obrigatoria) {
 
 // The web client enables the company, chart and fiscal-year fields from HabilitarCamposAjax instead of
 // the rules, and proposes no dates.
-fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
+fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     const bool web = modo == Modo::Web;
     fw::DeclaracaoTela d{.tabela = "CFGEMPRESACTB",
                          .alias = "t_t",
@@ -56,7 +56,7 @@ fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
         empresa.regras.habilitado = kModuloNurex;
         empresa.regras.visivel = fmt::format("NOT( {} )", kModuloNurex);
     }
-    d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOEMPRESA", std::move(empresa)));
 
     fw::TnFieldDefinicao padrao{
         .caption = "Plano de Contas Padrão",
@@ -70,7 +70,7 @@ fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
         .campoResultado = "DescrPlano"};
     if (!web) padrao.regras.habilitado = kSemLctoNurex;
     padrao.regras.limpar = "IGUAL( CODIGOPADRAO , 0 )";
-    d.campos.push_back(Campo("CODIGOPADRAO", std::move(padrao)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOPADRAO", std::move(padrao)));
 
     fw::TnFieldDefinicao forma{.caption = "Geração do plano de contas em arquivos",
                                .tipo = fw::TipoCampo::Smallint,
@@ -80,7 +80,7 @@ fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
     if (!web)
         forma.regras.habilitado = fmt::format(
             "OR([{}, NOT( EXTERNO(\"PEGARFORMAGERACAOPLANOCONTA\" , [CODIGOEMPRESA]) )])", kSemLctoNurex);
-    d.campos.push_back(Campo("FORMAGERACAOPLANOCONTA", std::move(forma)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("FORMAGERACAOPLANOCONTA", std::move(forma)));
 
     auto inicio = DataCampo("Data Inicial do Exercício Social", true);
     auto fim = DataCampo("Data Final do Exercício Social", true);
@@ -91,57 +91,58 @@ fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
             "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAINICIAL\", CODIGOEMPRESA])";
         fim.regras.valorProposto = "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAFINAL\", CODIGOEMPRESA])";
     }
-    d.campos.push_back(Campo("DATAINICIALEXERC", std::move(inicio)));
-    d.campos.push_back(Campo("DATAFINALEXERC", std::move(fim)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("DATAINICIALEXERC", std::move(inicio)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("DATAFINALEXERC", std::move(fim)));
 
-    d.campos.push_back(
-        Campo("INFORMAORIGEMLCTOCTB", SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
-    d.campos.push_back(Campo("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
-    d.campos.push_back(Campo("NUMERODCTO", SimNao("Informa Número Documento", "0")));
+    d.campos.push_back(CampoDMCfgEmpresaCtb(
+        "INFORMAORIGEMLCTOCTB", SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("NUMERODCTO", SimNao("Informa Número Documento", "0")));
     auto diferencas = SimNao("Utiliza Controle de Diferenças", "1");
     diferencas.hint = "Informe SIM para as diferenças serem mostradas rapidamente na janela de digitação dos "
                       "lançamentos.";
-    d.campos.push_back(Campo("UTILDIFERENCALCTOCTB", std::move(diferencas)));
-    d.campos.push_back(Campo("UTILLOTE", SimNao("Informa Lote", "0")));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILDIFERENCALCTOCTB", std::move(diferencas)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILLOTE", SimNao("Informa Lote", "0")));
     auto lista = fw::GetDefinicao("DICSIMNAO");
     lista.caption = "Utiliza Lista dos Últimos Lançamentos";
     lista.required = true;
     lista.padrao = fw::Variant("0");
-    d.campos.push_back(Campo("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
-    d.campos.push_back(
-        Campo("EXIBEDESCTITDEBCRED", {.caption = "Mostrar Saldo e/ou Conta Sintética",
-                                      .tipo = fw::TipoCampo::String,
-                                      .tamanho = 1,
-                                      .required = true,
-                                      .padrao = fw::Variant("1"),
-                                      .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("EXIBEDESCTITDEBCRED",
+                                            {.caption = "Mostrar Saldo e/ou Conta Sintética",
+                                             .tipo = fw::TipoCampo::String,
+                                             .tamanho = 1,
+                                             .required = true,
+                                             .padrao = fw::Variant("1"),
+                                             .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
 
-    d.campos.push_back(Campo(
+    d.campos.push_back(CampoDMCfgEmpresaCtb(
         "UTILCENTROCUSTO", SimNao("Utiliza Centro de Custo", "0", "Controle Gerencial por Centro de Custo")));
     auto inicioCentro = DataCampo("Data Inicial Centro de Custo", false);
     inicioCentro.regras.habilitado = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.requerido = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.limpar = "DIFERENTE( UTILCENTROCUSTO , 1 )";
-    d.campos.push_back(Campo("INICIOUTILCENTROCUSTO", std::move(inicioCentro)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("INICIOUTILCENTROCUSTO", std::move(inicioCentro)));
 
-    d.campos.push_back(Campo("CONTROLAFECHAM", {.caption = "Fechamento de Débito/Crédito",
-                                                .tipo = fw::TipoCampo::Smallint,
-                                                .tamanho = 1,
-                                                .required = true,
-                                                .padrao = fw::Variant(1),
-                                                .listaValores = "Empresa=1;Filial=2",
-                                                .captionGrupo = "Outros"}));
-    d.campos.push_back(Campo("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("CONTROLAFECHAM", {.caption = "Fechamento de Débito/Crédito",
+                                                               .tipo = fw::TipoCampo::Smallint,
+                                                               .tamanho = 1,
+                                                               .required = true,
+                                                               .padrao = fw::Variant(1),
+                                                               .listaValores = "Empresa=1;Filial=2",
+                                                               .captionGrupo = "Outros"}));
+    d.campos.push_back(
+        CampoDMCfgEmpresaCtb("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
     auto contador = fw::GetDefinicao("CODIGOCONT");
     contador.caption = "Contador Responsável para Assinaturas";
-    d.campos.push_back(Campo("CODIGOCONT", std::move(contador)));
+    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOCONT", std::move(contador)));
     for (const auto& [nome, caption] :
          {std::pair{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário"},
           std::pair{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário"}}) {
         auto data = DataCampo(caption, false);
         data.visible = false;
         data.naoImportar = true;
-        d.campos.push_back(Campo(nome, std::move(data)));
+        d.campos.push_back(CampoDMCfgEmpresaCtb(nome, std::move(data)));
     }
 
     d.sql =
@@ -155,8 +156,8 @@ fw::DeclaracaoTela MontarDeclaracao(Modo modo) {
 }
 
 const fw::DeclaracaoTela& DeclaracaoDoModo(Modo modo) {
-    static const fw::DeclaracaoTela desktop = MontarDeclaracao(Modo::Desktop);
-    static const fw::DeclaracaoTela web = MontarDeclaracao(Modo::Web);
+    static const fw::DeclaracaoTela desktop = MontarDeclaracaoDMCfgEmpresaCtb(Modo::Desktop);
+    static const fw::DeclaracaoTela web = MontarDeclaracaoDMCfgEmpresaCtb(Modo::Web);
     return modo == Modo::Web ? web : desktop;
 }
 
@@ -165,7 +166,7 @@ fw::GeradorAcoes AcoesCfgEmpresaCtb() {
         const auto acao = [](std::string categoria, std::string caption, bool direito, std::string atalho) {
             return fw::AcaoMenu{.categoria = std::move(categoria),
                                 .caption = std::move(caption),
-                                .nome = std::string("act") + kClasse,
+                                .nome = std::string("act") + kClasseDMCfgEmpresaCtb,
                                 .verificaSelecao = "CodigoEmpresa",
                                 .ordem = 20,
                                 .controlaDireito = direito,
@@ -360,7 +361,7 @@ void TVornDMCfgEmpresaCtb::Refresh() {
     TnDMClientDataSet::Refresh();
 }
 
-static const fw::RegistrarClasse<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{kClasse, "TnDMClientDataSet",
-                                                                          AcoesCfgEmpresaCtb()};
+static const fw::RegistrarClasse<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{
+    kClasseDMCfgEmpresaCtb, "TnDMClientDataSet", AcoesCfgEmpresaCtb()};
 
 } // namespace vorn

@@ -15,7 +15,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCfgZeramentoCtb";
+constexpr const char* kClasseDMCfgZeramentoCtb = "TVornDMCfgZeramentoCtb";
 constexpr int kGrupoResultado = 3;
 
 std::string CampoZeraGrupo(int grupo) {
@@ -35,7 +35,7 @@ fw::TnFieldDefinicao Complemento(std::string caption) {
     return {.caption = std::move(caption), .tipo = fw::TipoCampo::String, .tamanho = 300};
 }
 
-fw::DeclaracaoTela MontarDeclaracao(bool consulta) {
+fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb(bool consulta) {
     fw::DeclaracaoTela d{.tabela = "CFGZERAMENTOCTB",
                          .alias = "t_t",
                          .chave = "CODIGOEMPRESA",
@@ -92,7 +92,7 @@ fw::DeclaracaoTela MontarDeclaracao(bool consulta) {
 }
 
 fw::GeradorAcoes AcoesCfgZeramentoCtb() {
-    return AcoesOpcao(kClasse, "CodigoEmpresa",
+    return AcoesOpcao(kClasseDMCfgZeramentoCtb, "CodigoEmpresa",
                       {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
                         .categoria = "40 Utilitários\\120 Zeramento",
                         .caption = "Configuração dos Zeramentos Contábeis",
@@ -107,8 +107,8 @@ fw::GeradorAcoes AcoesCfgZeramentoCtb() {
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoCfgZeramentoCtb(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracao(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracao(true);
+    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMCfgZeramentoCtb(false);
+    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMCfgZeramentoCtb(true);
     return consulta ? lookup : manutencao;
 }
 
@@ -250,7 +250,7 @@ void TVornDMCfgZeramentoCtb::ValidarOutrasClassificacoes() {
         throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
 }
 
-static const fw::RegistrarClasse<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{kClasse, "TnDMClientDataSet",
-                                                                              AcoesCfgZeramentoCtb()};
+static const fw::RegistrarClasse<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{
+    kClasseDMCfgZeramentoCtb, "TnDMClientDataSet", AcoesCfgZeramentoCtb()};
 
 } // namespace vorn

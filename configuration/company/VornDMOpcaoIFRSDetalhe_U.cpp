@@ -6,7 +6,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMOpcaoIFRSDetalhe";
+constexpr const char* kClasseDMOpcaoIFRSDetalhe = "TVornDMOpcaoIFRSDetalhe";
 
 fw::GeradorAcoes AcoesOpcaoIFRSDetalhe() {
     std::vector<ItemMenuOpcao> itens;
@@ -16,12 +16,12 @@ fw::GeradorAcoes AcoesOpcaoIFRSDetalhe() {
                          .caption = "Optante pelo IFRS",
                          .ordem = 4,
                          .controlaDireito = false});
-    return AcoesOpcao(kClasse, "CODIGOEMPRESA", std::move(itens));
+    return AcoesOpcao(kClasseDMOpcaoIFRSDetalhe, "CODIGOEMPRESA", std::move(itens));
 }
 
 } // namespace
 
-static const fw::RegistrarClasse<TVornDMOpcaoIFRSDetalhe> regDMOpcaoIFRSDetalhe{kClasse, "TVornDMOpcaoIFRS",
-                                                                                AcoesOpcaoIFRSDetalhe()};
+static const fw::RegistrarClasse<TVornDMOpcaoIFRSDetalhe> regDMOpcaoIFRSDetalhe{
+    kClasseDMOpcaoIFRSDetalhe, "TVornDMOpcaoIFRS", AcoesOpcaoIFRSDetalhe()};
 
 } // namespace vorn

@@ -11,9 +11,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMOpcaoIFRSModelo";
+constexpr const char* kClasseDMOpcaoIFRSModelo = "TVornDMOpcaoIFRSModelo";
 
-fw::DeclaracaoTela MontarDeclaracao(bool consulta) {
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRSModelo(bool consulta) {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOIFRSMODELO",
         .sql = "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.MODELOADOCAO from OPCAOIFRSMODELO "
@@ -53,14 +53,14 @@ fw::GeradorAcoes AcoesOpcaoIFRSModelo() {
                          .caption = "Modelo Adoção IFRS",
                          .ordem = 4,
                          .acaoPai = "actTVornDMOpcaoIFRS"});
-    return AcoesOpcao(kClasse, "CODIGOEMPRESA", std::move(itens));
+    return AcoesOpcao(kClasseDMOpcaoIFRSModelo, "CODIGOEMPRESA", std::move(itens));
 }
 
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoOpcaoIFRSModelo(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracao(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracao(true);
+    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMOpcaoIFRSModelo(false);
+    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMOpcaoIFRSModelo(true);
     return consulta ? lookup : manutencao;
 }
 
@@ -123,7 +123,7 @@ void TVornDMOpcaoIFRSModelo::ValidarSequencia(const fw::Variant& empresa, fw::Da
         throw fw::EnField("DATAINICIAL", msg::ModeloForaDaSequencia);
 }
 
-static const fw::RegistrarClasse<TVornDMOpcaoIFRSModelo> regDMOpcaoIFRSModelo{kClasse, "TnDMClientDataSet",
-                                                                              AcoesOpcaoIFRSModelo()};
+static const fw::RegistrarClasse<TVornDMOpcaoIFRSModelo> regDMOpcaoIFRSModelo{
+    kClasseDMOpcaoIFRSModelo, "TnDMClientDataSet", AcoesOpcaoIFRSModelo()};
 
 } // namespace vorn

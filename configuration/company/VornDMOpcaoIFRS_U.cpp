@@ -13,11 +13,11 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMOpcaoIFRS";
+constexpr const char* kClasseDMOpcaoIFRS = "TVornDMOpcaoIFRS";
 constexpr const char* kClasseModelo = "TVornDMOpcaoIFRSModelo";
 constexpr const char* kClasseStatus = "TVornDMSTatusExercSocialCTB";
 
-fw::DeclaracaoTela MontarDeclaracao(bool consulta) {
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRS(bool consulta) {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOIFRS",
         .sql = "Select t_t.CODIGOEMPRESA,t_t.DATAOPCAO,t_t.QTDMESSICLOOPER,t_t.CTRLAATIVIDADE,"
@@ -54,7 +54,7 @@ fw::GeradorAcoes AcoesOpcaoIFRS() {
     constexpr int vorn = static_cast<int>(fw::ModuloSistema::Vorn);
     constexpr int nurex = static_cast<int>(fw::ModuloSistema::Nurex);
     return AcoesOpcao(
-        kClasse, "CODIGOEMPRESA",
+        kClasseDMOpcaoIFRS, "CODIGOEMPRESA",
         {{.modulos = {vorn}, .categoria = "50 Configurações", .caption = "Optante pelo IFRS", .ordem = 40},
          {.modulos = {nurex},
           .categoria = "10 Configurações",
@@ -66,8 +66,8 @@ fw::GeradorAcoes AcoesOpcaoIFRS() {
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoOpcaoIFRS(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracao(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracao(true);
+    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMOpcaoIFRS(false);
+    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMOpcaoIFRS(true);
     return consulta ? lookup : manutencao;
 }
 
@@ -170,7 +170,7 @@ void TVornDMOpcaoIFRS::Refresh() {
     if (alteradas_.AvisarDepoisDoCommit()) GetSessao().Servico<fw::Instancias>().AtualizarDM(kClasseStatus);
 }
 
-static const fw::RegistrarClasse<TVornDMOpcaoIFRS> regDMOpcaoIFRS{kClasse, "TnDMClientDataSet",
+static const fw::RegistrarClasse<TVornDMOpcaoIFRS> regDMOpcaoIFRS{kClasseDMOpcaoIFRS, "TnDMClientDataSet",
                                                                   AcoesOpcaoIFRS()};
 
 } // namespace vorn

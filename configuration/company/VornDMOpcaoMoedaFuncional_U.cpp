@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMOpcaoMoedaFuncional";
+constexpr const char* kClasseDMOpcaoMoedaFuncional = "TVornDMOpcaoMoedaFuncional";
 constexpr const char* kCaptionDataFinal = "Data Final da Moeda Funcional";
 
 fw::CampoTela CampoDicionario(const char* nome, bool requerido) {
@@ -22,7 +22,7 @@ fw::CampoTela CampoDicionario(const char* nome, bool requerido) {
     return {.nome = nome, .definicao = std::move(def)};
 }
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoMoedaFuncional() {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOMOEDAFUNCIONAL",
         .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.CODIGOMOEDA from "
@@ -42,7 +42,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
 }
 
 fw::GeradorAcoes AcoesOpcaoMoedaFuncional() {
-    return AcoesOpcao(kClasse, "CODIGOEMPRESA;CODIGOESTAB",
+    return AcoesOpcao(kClasseDMOpcaoMoedaFuncional, "CODIGOEMPRESA;CODIGOESTAB",
                       {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
                         .categoria = "50 Configurações",
                         .caption = "Optante pela Moeda Funcional",
@@ -66,7 +66,7 @@ std::optional<fw::Data> PrimeiraData(fw::Conexao& con, const std::string& sql, c
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoOpcaoMoedaFuncional() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMOpcaoMoedaFuncional();
     return declaracao;
 }
 
@@ -216,6 +216,6 @@ void TVornDMOpcaoMoedaFuncional::Refresh() {
 }
 
 static const fw::RegistrarClasse<TVornDMOpcaoMoedaFuncional> regDMOpcaoMoedaFuncional{
-    kClasse, "TnDMClientDataSet", AcoesOpcaoMoedaFuncional()};
+    kClasseDMOpcaoMoedaFuncional, "TnDMClientDataSet", AcoesOpcaoMoedaFuncional()};
 
 } // namespace vorn

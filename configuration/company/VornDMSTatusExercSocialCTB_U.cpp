@@ -12,16 +12,16 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMSTatusExercSocialCTB";
+constexpr const char* kClasseDMSTatusExercSocialCTB = "TVornDMSTatusExercSocialCTB";
 constexpr int kAberto = static_cast<int>(fw::SituacaoExercicio::Aberto);
 constexpr int kZeramento = static_cast<int>(fw::SituacaoExercicio::Zeramento);
 constexpr int kFechado = static_cast<int>(fw::SituacaoExercicio::Fechado);
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+fw::CampoTela CampoDMSTatusExercSocialCTB(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
     fw::DeclaracaoTela d{.tabela = "STATUSEXERCSOCIALCTB",
                          .sql =
                              "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.SITUACAO,"
@@ -33,12 +33,12 @@ fw::DeclaracaoTela MontarDeclaracao() {
                          .verificaSelecao = "CodigoEmpresa"};
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    d.campos.push_back(Campo("CODIGOEMPRESA", std::move(empresa)));
-    d.campos.push_back(Campo("DATAINICIAL", {.caption = "Exercício Social Inicial",
-                                             .tipo = fw::TipoCampo::Date,
-                                             .required = true,
-                                             .readOnly = true}));
-    d.campos.push_back(Campo(
+    d.campos.push_back(CampoDMSTatusExercSocialCTB("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(CampoDMSTatusExercSocialCTB("DATAINICIAL", {.caption = "Exercício Social Inicial",
+                                                                   .tipo = fw::TipoCampo::Date,
+                                                                   .required = true,
+                                                                   .readOnly = true}));
+    d.campos.push_back(CampoDMSTatusExercSocialCTB(
         "DATAFINAL", {.caption = "Exercício Social Final", .tipo = fw::TipoCampo::Date, .readOnly = true}));
     fw::TnFieldDefinicao situacao{.caption = "Situação",
                                   .tipo = fw::TipoCampo::Integer,
@@ -47,18 +47,18 @@ fw::DeclaracaoTela MontarDeclaracao() {
                                   .listaValores = "Aberto/Movimento=1;Zeramento=2;Fechado=3;Reelaborado=4"};
     // Open and reworked periods are the controller's to move.
     situacao.regras.habilitado = "IN( SITUACAO , [2,3] )";
-    d.campos.push_back(Campo("SITUACAO", std::move(situacao)));
-    d.campos.push_back(
-        Campo("CODIGOUSUARIO",
-              {.caption = "Usuário", .tipo = fw::TipoCampo::Smallint, .required = true, .visible = false}));
-    d.campos.push_back(
-        Campo("DATAHORALCTO",
-              {.caption = "Data/Hora", .tipo = fw::TipoCampo::DateTime, .required = true, .visible = false}));
+    d.campos.push_back(CampoDMSTatusExercSocialCTB("SITUACAO", std::move(situacao)));
+    d.campos.push_back(CampoDMSTatusExercSocialCTB(
+        "CODIGOUSUARIO",
+        {.caption = "Usuário", .tipo = fw::TipoCampo::Smallint, .required = true, .visible = false}));
+    d.campos.push_back(CampoDMSTatusExercSocialCTB(
+        "DATAHORALCTO",
+        {.caption = "Data/Hora", .tipo = fw::TipoCampo::DateTime, .required = true, .visible = false}));
     return d;
 }
 
 fw::GeradorAcoes AcoesStatus() {
-    return AcoesOpcao(kClasse, "CodigoEmpresa",
+    return AcoesOpcao(kClasseDMSTatusExercSocialCTB, "CodigoEmpresa",
                       {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
                         .categoria = "10 Configurações",
                         .caption = "Status do Exercício Social",
@@ -74,7 +74,7 @@ fw::GeradorAcoes AcoesStatus() {
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoStatusExercSocial() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMSTatusExercSocialCTB();
     return declaracao;
 }
 
@@ -126,7 +126,7 @@ void TVornDMSTatusExercSocialCTB::ValidarMudancaSituacao() {
 void TVornDMSTatusExercSocialCTB::OferecerLimitesUsuarios() {
     if (fw::nMessageDlg("Deseja Definir os Limites de Lançamentos Para Usuários neste Período?",
                         fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
-                        std::string(kClasse) + ".DefinirLimitesUsuarios") != 0)
+                        std::string(kClasseDMSTatusExercSocialCTB) + ".DefinirLimitesUsuarios") != 0)
         return;
     const auto inicio = CDS().FieldByName("DATAINICIAL").Value().AsData().ToString();
     const auto fim = CDS().FieldByName("DATAFINAL").IsNull()
@@ -160,6 +160,6 @@ void TVornDMSTatusExercSocialCTB::Refresh() {
 }
 
 static const fw::RegistrarClasse<TVornDMSTatusExercSocialCTB> regDMStatusExercSocialCTB{
-    kClasse, "TnDMClientDataSet", AcoesStatus()};
+    kClasseDMSTatusExercSocialCTB, "TnDMClientDataSet", AcoesStatus()};
 
 } // namespace vorn

@@ -12,7 +12,7 @@
 namespace vorn::demo {
 namespace {
 
-constexpr int kEmpresa = 2;
+constexpr int kEmpresaDemoCentroCusto = 2;
 
 struct CentroDemo {
     std::int64_t codigo;
@@ -57,11 +57,11 @@ constexpr CentroDemo kCentros[] = {
 
 void PreencherDemoCentroCusto(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream&) {
     fw::Merge(con, "CFGEMPRESACTB", {"CODIGOEMPRESA"},
-              {{"CODIGOEMPRESA", kEmpresa},
+              {{"CODIGOEMPRESA", kEmpresaDemoCentroCusto},
                {"UTILCENTROCUSTO", "1"},
                // From the start of the current fiscal year.
                {"INICIOUTILCENTROCUSTO", fw::Data(fw::Data::Hoje().Ano(), 1, 1)}});
-    fw::CamposValores cfg{{"CODIGOEMPRESA", kEmpresa}};
+    fw::CamposValores cfg{{"CODIGOEMPRESA", kEmpresaDemoCentroCusto}};
     for (int g = 1; g <= 9; ++g) {
         const auto n = std::to_string(g);
         cfg.emplace_back("MASCGRUPO" + n, "9.99.999");
@@ -70,7 +70,7 @@ void PreencherDemoCentroCusto(fw::Conexao& con, const fw::OpcoesDemo&, std::ostr
     fw::Merge(con, "CFGCENTROCUSTO", {"CODIGOEMPRESA"}, cfg);
     for (const auto& c : kCentros)
         fw::Merge(con, "CENTROCUSTO", {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"},
-                  {{"CODIGOEMPRESA", kEmpresa},
+                  {{"CODIGOEMPRESA", kEmpresaDemoCentroCusto},
                    {"CODIGOCENTROCUSTO", c.codigo},
                    {"TIPOCENTROCUSTO", c.tipo},
                    {"CLASSIFCENTROCUSTO", c.classificacao},

@@ -13,7 +13,7 @@
 namespace vorn::demo {
 namespace {
 
-constexpr int kEmpresa = 2;
+constexpr int kEmpresaDemoRateioCentroCusto = 2;
 
 // The synthetic accounts whose analytic accounts are distributed.
 constexpr const char* kGrupos[] = {"4.1.1.01", "5.1.2.01"};
@@ -42,7 +42,7 @@ std::optional<fw::Variant> Codigo(fw::Conexao& con, const char* tabela, const ch
                                   const char* colunaClassif, const char* classificacao) {
     const auto valor = fw::TnDMSQLDataSet(con).PegarValorCampo(
         tabela, coluna, std::string(colunaClassif) + " = :pClassif AND CODIGOEMPRESA = :pEmpresa",
-        {fw::Variant(classificacao), fw::Variant(kEmpresa)});
+        {fw::Variant(classificacao), fw::Variant(kEmpresaDemoRateioCentroCusto)});
     if (valor.IsNull()) return std::nullopt;
     return valor;
 }
@@ -57,7 +57,7 @@ void PreencherDemoRateio(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& 
     for (const char* grupo : kGrupos)
         if (const auto conta = Conta(con, grupo))
             fw::Merge(con, "PLESPECCENCUS", {"CODIGOEMPRESA", "CONTACTB"},
-                      {{"CODIGOEMPRESA", kEmpresa}, {"CONTACTB", *conta}});
+                      {{"CODIGOEMPRESA", kEmpresaDemoRateioCentroCusto}, {"CONTACTB", *conta}});
     for (const auto& rateio : Rateios()) {
         const auto conta = Conta(con, rateio.conta);
         if (!conta) continue;
@@ -66,7 +66,7 @@ void PreencherDemoRateio(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& 
                 Codigo(con, "CENTROCUSTO", "CODIGOCENTROCUSTO", "CLASSIFCENTROCUSTO", parcela.centro);
             if (!centro) continue;
             fw::Merge(con, "RATCENTROCUSTO", {"CODIGOEMPRESA", "CONTACTB", "CODIGOCENTROCUSTO"},
-                      {{"CODIGOEMPRESA", kEmpresa},
+                      {{"CODIGOEMPRESA", kEmpresaDemoRateioCentroCusto},
                        {"CONTACTB", *conta},
                        {"CODIGOCENTROCUSTO", *centro},
                        {"PERCRATEIO", fw::Decimal::Parse(parcela.percentual)}});

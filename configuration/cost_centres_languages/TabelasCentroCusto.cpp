@@ -8,7 +8,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -17,7 +17,7 @@ TabelaDef CentroCusto() {
         .nome = "CENTROCUSTO",
         .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                     Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
-                    Coluna("TIPOCENTROCUSTO", TipoColuna::Smallint), Texto("CLASSIFCENTROCUSTO", 30),
+                    ColunaTabela("TIPOCENTROCUSTO", TipoColuna::Smallint), Texto("CLASSIFCENTROCUSTO", 30),
                     Texto("DESCRCENTROCUSTO", 50), Texto("APELIDOCENTROCUSTO", 30)},
         .chavePrimaria = {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"},
         .indices = {{.nome = "IDX_CENTROCUSTO_CLASSIF", .colunas = {"CODIGOEMPRESA", "CLASSIFCENTROCUSTO"}}},
@@ -30,7 +30,7 @@ TabelaDef CfgCentroCusto() {
     for (int g = 1; g <= 9; ++g) {
         const auto n = std::to_string(g);
         t.colunas.push_back(Texto("MASCGRUPO" + n, 30));
-        t.colunas.push_back(Coluna("NATURGRUPO" + n, TipoColuna::Smallint));
+        t.colunas.push_back(ColunaTabela("NATURGRUPO" + n, TipoColuna::Smallint));
     }
     return t;
 }

@@ -6,15 +6,15 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCCentroCustoIdioma";
+constexpr const char* kClasseDCCentroCustoIdioma = "TVornDCCentroCustoIdioma";
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCCentroCustoIdioma() {
     static const fw::DeclaracaoTela declaracao = DeclaracaoCentroCustoIdioma({});
     return declaracao;
 }
 
-fw::GeradorAcoes AcoesConsulta() {
-    return AcoesCentroCusto(kClasse, {},
+fw::GeradorAcoes AcoesConsultaDCCentroCustoIdioma() {
+    return AcoesCentroCusto(kClasseDCCentroCustoIdioma, {},
                             {{.modulos = {1, 7, 12, 13},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
                                        .caption = "Centro de Custo - Idiomas",
@@ -24,13 +24,13 @@ fw::GeradorAcoes AcoesConsulta() {
 } // namespace
 
 TVornDCCentroCustoIdioma::TVornDCCentroCustoIdioma(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCCentroCustoIdioma()) {}
 
 std::string TVornDCCentroCustoIdioma::ChavePrimaria() const {
     return "CODIGOEMPRESA;CODIGOCENTROCUSTO;CODIGOIDIOMA";
 }
 
 static const fw::RegistrarClasse<TVornDCCentroCustoIdioma> regDCCentroCustoIdioma{
-    kClasse, "TnDCClientDataSet", AcoesConsulta()};
+    kClasseDCCentroCustoIdioma, "TnDCClientDataSet", AcoesConsultaDCCentroCustoIdioma()};
 
 } // namespace vorn

@@ -19,11 +19,11 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDCCentroCustoLctoGer";
+constexpr const char* kClasseDCCentroCustoLctoGer = "TVornDCCentroCustoLctoGer";
 constexpr const char* kParametroConta = "pVornContaLinha";
-constexpr std::int64_t kCodigoMaximo = 9999999999;
+constexpr std::int64_t kCodigoMaximoDCCentroCustoLctoGer = 9999999999;
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao definicao) {
+fw::CampoTela CampoDCCentroCustoLctoGer(std::string nome, fw::TnFieldDefinicao definicao) {
     return {.nome = std::move(nome), .definicao = std::move(definicao)};
 }
 
@@ -36,28 +36,31 @@ const fw::DeclaracaoTela kDeclCentroCustoLctoGer{
     .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
     .campos =
         {{.nome = "CODIGOEMPRESA", .required = true},
-         Campo("CODIGOCENTROCUSTO", {.caption = "Centro de Custo",
-                                     .tipo = fw::TipoCampo::Largeint,
-                                     .tamanho = 10,
-                                     .required = true,
-                                     .minimo = Variant(std::int64_t{1}),
-                                     .maximo = Variant(kCodigoMaximo),
-                                     .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido)}),
-         Campo("TIPOCENTROCUSTO",
-               {.caption = "S/A", .tipo = fw::TipoCampo::Smallint, .tamanho = 1, .listaValores = "S=1; =2"}),
-         Campo("DESCRCENTROCUSTO", {.caption = "Classificação / Descrição",
-                                    .tipo = fw::TipoCampo::String,
-                                    .tamanho = kTamanhoTextoCentroCusto}),
-         Campo("CLASSIFCENTROCUSTO",
-               {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false}),
-         Campo("CONTACTB", {.caption = "Conta Contábil",
-                            .tipo = fw::TipoCampo::Largeint,
-                            .tamanho = 14,
-                            .visible = false})},
+         CampoDCCentroCustoLctoGer("CODIGOCENTROCUSTO",
+                                   {.caption = "Centro de Custo",
+                                    .tipo = fw::TipoCampo::Largeint,
+                                    .tamanho = 10,
+                                    .required = true,
+                                    .minimo = Variant(std::int64_t{1}),
+                                    .maximo = Variant(kCodigoMaximoDCCentroCustoLctoGer),
+                                    .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido)}),
+         CampoDCCentroCustoLctoGer(
+             "TIPOCENTROCUSTO",
+             {.caption = "S/A", .tipo = fw::TipoCampo::Smallint, .tamanho = 1, .listaValores = "S=1; =2"}),
+         CampoDCCentroCustoLctoGer("DESCRCENTROCUSTO", {.caption = "Classificação / Descrição",
+                                                        .tipo = fw::TipoCampo::String,
+                                                        .tamanho = kTamanhoTextoCentroCusto}),
+         CampoDCCentroCustoLctoGer(
+             "CLASSIFCENTROCUSTO",
+             {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false}),
+         CampoDCCentroCustoLctoGer("CONTACTB", {.caption = "Conta Contábil",
+                                                .tipo = fw::TipoCampo::Largeint,
+                                                .tamanho = 14,
+                                                .visible = false})},
 };
 
-fw::GeradorAcoes AcoesConsulta() {
-    return AcoesCentroCusto(kClasse, {},
+fw::GeradorAcoes AcoesConsultaDCCentroCustoLctoGer() {
+    return AcoesCentroCusto(kClasseDCCentroCustoLctoGer, {},
                             {{.modulos = {1, 7, 12, 13},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
                                        .caption = "Centro de Custos",
@@ -183,6 +186,6 @@ void TVornDCCentroCustoLctoGer::FetchRegistros(const std::string& filtro, std::s
 }
 
 static const fw::RegistrarClasse<TVornDCCentroCustoLctoGer> regDCCentroCustoLctoGer{
-    kClasse, "TnDCClientDataSet", AcoesConsulta()};
+    kClasseDCCentroCustoLctoGer, "TnDCClientDataSet", AcoesConsultaDCCentroCustoLctoGer()};
 
 } // namespace vorn

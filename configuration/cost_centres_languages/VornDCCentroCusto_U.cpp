@@ -10,8 +10,8 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCCentroCusto";
-constexpr std::int64_t kCodigoMaximo = 9999999999;
+constexpr const char* kClasseDCCentroCusto = "TVornDCCentroCusto";
+constexpr std::int64_t kCodigoMaximoDCCentroCusto = 9999999999;
 
 fw::DeclaracaoTela MontarDeclaracaoDaConsulta() {
     return {
@@ -30,7 +30,7 @@ fw::DeclaracaoTela MontarDeclaracaoDaConsulta() {
                                                       .tamanho = 10,
                                                       .required = true,
                                                       .minimo = fw::Variant(std::int64_t{1}),
-                                                      .maximo = fw::Variant(kCodigoMaximo),
+                                                      .maximo = fw::Variant(kCodigoMaximoDCCentroCusto),
                                                       .mensagemErro =
                                                           std::string(msg::VornSCodigoCentroCustoInvalido)}},
                    {.nome = "TIPOCENTROCUSTO",
@@ -53,13 +53,13 @@ fw::DeclaracaoTela MontarDeclaracaoDaConsulta() {
     };
 }
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCCentroCusto() {
     static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDaConsulta();
     return declaracao;
 }
 
-fw::GeradorAcoes AcoesConsulta() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+fw::GeradorAcoes AcoesConsultaDCCentroCusto() {
+    return AcoesCentroCusto(kClasseDCCentroCusto, "CodigoEmpresa",
                             {{.modulos = {1, 7, 12, 13},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
                                        .caption = "Centro de Custos",
@@ -69,7 +69,8 @@ fw::GeradorAcoes AcoesConsulta() {
 
 } // namespace
 
-TVornDCCentroCusto::TVornDCCentroCusto(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+TVornDCCentroCusto::TVornDCCentroCusto(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCCentroCusto()) {}
 
 std::string TVornDCCentroCusto::ChavePrimaria() const {
     return "CODIGOEMPRESA;CODIGOCENTROCUSTO";
@@ -84,7 +85,7 @@ void TVornDCCentroCusto::DepoisConfigurar() {
     LigarExibicaoCentroCusto(CDS().FieldByName("DESCRCENTROCUSTO"), CDS().FieldByName("TIPOCENTROCUSTO"));
 }
 
-static const fw::RegistrarClasse<TVornDCCentroCusto> regDCCentroCusto{kClasse, "TnDCClientDataSet",
-                                                                      AcoesConsulta()};
+static const fw::RegistrarClasse<TVornDCCentroCusto> regDCCentroCusto{
+    kClasseDCCentroCusto, "TnDCClientDataSet", AcoesConsultaDCCentroCusto()};
 
 } // namespace vorn

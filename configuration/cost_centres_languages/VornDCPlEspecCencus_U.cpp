@@ -5,9 +5,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCPlEspecCencus";
+constexpr const char* kClasseDCPlEspecCencus = "TVornDCPlEspecCencus";
 
-const fw::DeclaracaoTela kDeclConsulta{
+const fw::DeclaracaoTela kDeclConsultaDCPlEspecCencus{
     .tabela = "PLESPECCENCUS",
     .sql = "Select t_t.CODIGOEMPRESA,t_t.CONTACTB from PLESPECCENCUS t_t /*SELECAO*/ ORDER BY "
            "t_t.CodigoEmpresa,t_t.ContaCtb",
@@ -18,8 +18,8 @@ const fw::DeclaracaoTela kDeclConsulta{
     .verificaSelecao = "CodigoEmpresa",
 };
 
-fw::GeradorAcoes AcoesConsulta() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+fw::GeradorAcoes AcoesConsultaDCPlEspecCencus() {
+    return AcoesCentroCusto(kClasseDCPlEspecCencus, "CodigoEmpresa",
                             {{.modulos = {1, 12},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
                                        .caption = "Contas Específicas com Distribuição Gerencial",
@@ -29,7 +29,8 @@ fw::GeradorAcoes AcoesConsulta() {
 
 } // namespace
 
-TVornDCPlEspecCencus::TVornDCPlEspecCencus(fw::Sessao& s) : TnDCClientDataSet(s, kDeclConsulta) {}
+TVornDCPlEspecCencus::TVornDCPlEspecCencus(fw::Sessao& s)
+    : TnDCClientDataSet(s, kDeclConsultaDCPlEspecCencus) {}
 
 std::string TVornDCPlEspecCencus::ChavePrimaria() const {
     return "CODIGOEMPRESA;CONTACTB";
@@ -39,7 +40,7 @@ std::string TVornDCPlEspecCencus::PegarVerificaSelecao() const {
     return "CodigoEmpresa";
 }
 
-static const fw::RegistrarClasse<TVornDCPlEspecCencus> regDCPlEspecCencus{kClasse, "TnDCClientDataSet",
-                                                                          AcoesConsulta()};
+static const fw::RegistrarClasse<TVornDCPlEspecCencus> regDCPlEspecCencus{
+    kClasseDCPlEspecCencus, "TnDCClientDataSet", AcoesConsultaDCPlEspecCencus()};
 
 } // namespace vorn

@@ -5,9 +5,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCRatCentroCusto";
+constexpr const char* kClasseDCRatCentroCusto = "TVornDCRatCentroCusto";
 
-const fw::DeclaracaoTela kDeclConsulta{
+const fw::DeclaracaoTela kDeclConsultaDCRatCentroCusto{
     .tabela = "RATCENTROCUSTO",
     .sql =
         "Select t_t.CODIGOEMPRESA,t_t.CONTACTB,t_t.CODIGOCENTROCUSTO,t_t.PERCRATEIO from RATCENTROCUSTO t_t "
@@ -29,8 +29,8 @@ const fw::DeclaracaoTela kDeclConsulta{
     .verificaSelecao = "CodigoEmpresa",
 };
 
-fw::GeradorAcoes AcoesConsulta() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+fw::GeradorAcoes AcoesConsultaDCRatCentroCusto() {
+    return AcoesCentroCusto(kClasseDCRatCentroCusto, "CodigoEmpresa",
                             {{.modulos = {fw::kModuloPadraoTela},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
                                        .caption = "Contas Específicas com Distribuição Gerencial Automática",
@@ -40,7 +40,8 @@ fw::GeradorAcoes AcoesConsulta() {
 
 } // namespace
 
-TVornDCRatCentroCusto::TVornDCRatCentroCusto(fw::Sessao& s) : TnDCClientDataSet(s, kDeclConsulta) {}
+TVornDCRatCentroCusto::TVornDCRatCentroCusto(fw::Sessao& s)
+    : TnDCClientDataSet(s, kDeclConsultaDCRatCentroCusto) {}
 
 std::string TVornDCRatCentroCusto::ChavePrimaria() const {
     return "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
@@ -50,7 +51,7 @@ std::string TVornDCRatCentroCusto::PegarVerificaSelecao() const {
     return "CodigoEmpresa";
 }
 
-static const fw::RegistrarClasse<TVornDCRatCentroCusto> regDCRatCentroCusto{kClasse, "TnDCClientDataSet",
-                                                                            AcoesConsulta()};
+static const fw::RegistrarClasse<TVornDCRatCentroCusto> regDCRatCentroCusto{
+    kClasseDCRatCentroCusto, "TnDCClientDataSet", AcoesConsultaDCRatCentroCusto()};
 
 } // namespace vorn

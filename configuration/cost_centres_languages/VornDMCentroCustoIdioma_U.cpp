@@ -6,7 +6,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCentroCustoIdioma";
+constexpr const char* kClasseDMCentroCustoIdioma = "TVornDMCentroCustoIdioma";
 
 const fw::DeclaracaoTela& DeclaracaoDoCadastro() {
     static const fw::DeclaracaoTela declaracao = [] {
@@ -19,7 +19,7 @@ const fw::DeclaracaoTela& DeclaracaoDoCadastro() {
 
 // Under the cost-centre register's action.
 fw::GeradorAcoes AcoesCentroCustoIdioma() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+    return AcoesCentroCusto(kClasseDMCentroCustoIdioma, "CodigoEmpresa",
                             {{.modulos = {fw::kModuloPadraoTela},
                               .acao = {.categoria = "01 Cadastros\\07 Centro de Custos",
                                        .caption = "Centro de Custo - Idiomas",
@@ -42,6 +42,6 @@ std::string TVornDMCentroCustoIdioma::PegarVerificaSelecao() const {
 }
 
 static const fw::RegistrarClasse<TVornDMCentroCustoIdioma> regDMCentroCustoIdioma{
-    kClasse, "TnDMClientDataSet", AcoesCentroCustoIdioma()};
+    kClasseDMCentroCustoIdioma, "TnDMClientDataSet", AcoesCentroCustoIdioma()};
 
 } // namespace vorn

@@ -16,15 +16,15 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDMCentroCusto";
-constexpr const char* kEmpresa = "CODIGOEMPRESA";
+constexpr const char* kClasseDMCentroCusto = "TVornDMCentroCusto";
+constexpr const char* kEmpresaDMCentroCusto = "CODIGOEMPRESA";
 constexpr const char* kCodigo = "CODIGOCENTROCUSTO";
 constexpr const char* kClassif = "CLASSIFCENTROCUSTO";
 constexpr const char* kTipo = "TIPOCENTROCUSTO";
 constexpr int kAnalitico = 2;
-constexpr std::int64_t kCodigoMaximo = 9999999999;
+constexpr std::int64_t kCodigoMaximoDMCentroCusto = 9999999999;
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMCentroCusto() {
     fw::DeclaracaoTela d{
         .tabela = "CENTROCUSTO",
         .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOCENTROCUSTO,t_t.TIPOCENTROCUSTO,t_t.CLASSIFCENTROCUSTO,"
@@ -34,9 +34,9 @@ fw::DeclaracaoTela MontarDeclaracao() {
         .chave = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
         .classeConsulta = "TVornDCCentroCusto",
     };
-    auto empresa = fw::GetDefinicao(kEmpresa);
+    auto empresa = fw::GetDefinicao(kEmpresaDMCentroCusto);
     empresa.required = true;
-    d.campos.push_back({.nome = kEmpresa, .definicao = std::move(empresa)});
+    d.campos.push_back({.nome = kEmpresaDMCentroCusto, .definicao = std::move(empresa)});
     d.campos.push_back(
         {.nome = kCodigo,
          .definicao = fw::TnFieldDefinicao{.caption = "Centro de Custo",
@@ -44,7 +44,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
                                            .tamanho = 10,
                                            .required = true,
                                            .minimo = Variant(std::int64_t{1}),
-                                           .maximo = Variant(kCodigoMaximo),
+                                           .maximo = Variant(kCodigoMaximoDMCentroCusto),
                                            .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido),
                                            .autoIncrementar = true}});
     d.campos.push_back({.nome = kTipo,
@@ -75,7 +75,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
 }
 
 const fw::DeclaracaoTela& DeclaracaoCentroCusto() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCentroCusto();
     return declaracao;
 }
 
@@ -83,7 +83,7 @@ fw::GeradorAcoes AcoesCentroCusto() {
     return [](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
         const fw::AcaoMenu menu{
             .categoria = "10 Cadastros\\100 Centro de Custos", .caption = "Centro de Custos", .ordem = 10};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasse, {fw::kModuloPadraoTela})(acoes, modulos);
+        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCentroCusto, {fw::kModuloPadraoTela})(acoes, modulos);
     };
 }
 
@@ -96,7 +96,7 @@ fw::EnField ErroClassificacao(const fw::EClassificacaoInvalida& e) {
 TVornDMCentroCusto::TVornDMCentroCusto(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoCentroCusto()) {
     classificacao_.SetCampoClassificacao(kClassif);
     classificacao_.SetCampoTipo(kTipo);
-    classificacao_.SetCamposChaveEstrangeira({kEmpresa});
+    classificacao_.SetCamposChaveEstrangeira({kEmpresaDMCentroCusto});
     classificacao_.SetCamposChaveLocal({kCodigo});
     classificacao_.SetTabela("CENTROCUSTO");
     classificacao_.SetPrimeiroNivel1(true);
@@ -128,7 +128,7 @@ void TVornDMCentroCusto::FetchRegistros(const std::string& filtro, std::string_v
 void TVornDMCentroCusto::CarregarCacheEmpresa() {
     auto& ds = CDS();
     Variant empresa;
-    if (ds.Active()) empresa = ds.FieldByName(kEmpresa).Value();
+    if (ds.Active()) empresa = ds.FieldByName(kEmpresaDMCentroCusto).Value();
     if (empresa.IsNull()) empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
     const auto chave = empresa.IsNull() ? std::string() : empresa.AsString();
     if (empresaCache_ == chave) return;
@@ -209,7 +209,7 @@ void TVornDMCentroCusto::ChecarClassificacaoAoPostar() {
     auto& ds = CDS();
     const auto classif = ds.FieldByName(kClassif).AsString();
     const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnalitico;
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresa).Value()};
+    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresaDMCentroCusto).Value()};
     try {
         if (ds.State() == fw::EstadoDataSet::Insert)
             classificacao_.CheckInsert(classif, analitico, chaves);
@@ -224,7 +224,7 @@ void TVornDMCentroCusto::ChecarClassificacaoAoPostar() {
 
 void TVornDMCentroCusto::SincronizarAposPostar() {
     auto& ds = CDS();
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresa).Value()};
+    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresaDMCentroCusto).Value()};
     const auto nova = ds.FieldByName(kClassif).AsString();
     const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnalitico;
     try {
@@ -242,7 +242,7 @@ void TVornDMCentroCusto::SincronizarAposPostar() {
 void TVornDMCentroCusto::ChecarExclusao() {
     auto& ds = CDS();
     const auto classif = ds.FieldByName(kClassif).AsString();
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresa).Value()};
+    const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresaDMCentroCusto).Value()};
     try {
         classificacao_.CheckDelete(classif, chaves);
     } catch (const fw::EClassificacaoInvalida& e) {
@@ -250,12 +250,12 @@ void TVornDMCentroCusto::ChecarExclusao() {
     }
     if (GetSessao().SQL().PegarTemRegistro(
             "RATCENTROCUSTO", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo",
-            {ds.FieldByName(kEmpresa).Value(), ds.FieldByName(kCodigo).Value()}))
+            {ds.FieldByName(kEmpresaDMCentroCusto).Value(), ds.FieldByName(kCodigo).Value()}))
         throw fw::EnField(kClassif, "Não é possível excluir o centro de custo: há contas rateadas nele!");
     classificacao_.SincroDeletar(classif, chaves);
 }
 
-static const fw::RegistrarClasse<TVornDMCentroCusto> regDMCentroCusto{kClasse, "TnDMClientDataSet",
-                                                                      AcoesCentroCusto()};
+static const fw::RegistrarClasse<TVornDMCentroCusto> regDMCentroCusto{
+    kClasseDMCentroCusto, "TnDMClientDataSet", AcoesCentroCusto()};
 
 } // namespace vorn

@@ -16,9 +16,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCfgCentroCusto";
+constexpr const char* kClasseDMCfgCentroCusto = "TVornDMCfgCentroCusto";
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMCfgCentroCusto() {
     fw::DeclaracaoTela d{.tabela = "CFGCENTROCUSTO", .alias = "t_t", .chave = "CODIGOEMPRESA"};
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
@@ -59,7 +59,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
 }
 
 const fw::DeclaracaoTela& DeclaracaoCfgCentroCusto() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgCentroCusto();
     return declaracao;
 }
 
@@ -67,7 +67,8 @@ fw::GeradorAcoes AcoesCfgCentroCusto() {
     return [](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
         const fw::AcaoMenu menu{
             .categoria = "10 Cadastros\\100 Centro de Custos", .caption = "Configuração", .ordem = 20};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasse, {fw::kModuloPadraoTela})(acoes, modulos);
+        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCfgCentroCusto, {fw::kModuloPadraoTela})(acoes,
+                                                                                                 modulos);
     };
 }
 
@@ -147,7 +148,7 @@ void TVornDMCfgCentroCusto::ValidarMascaras() {
     }
 }
 
-static const fw::RegistrarClasse<TVornDMCfgCentroCusto> regDMCfgCentroCusto{kClasse, "TnDMClientDataSet",
-                                                                            AcoesCfgCentroCusto()};
+static const fw::RegistrarClasse<TVornDMCfgCentroCusto> regDMCfgCentroCusto{
+    kClasseDMCfgCentroCusto, "TnDMClientDataSet", AcoesCfgCentroCusto()};
 
 } // namespace vorn

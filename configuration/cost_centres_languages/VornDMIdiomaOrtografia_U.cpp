@@ -47,21 +47,24 @@ const fw::DeclaracaoTela kDeclConsultaOrtografia{
     .campos = CamposOrtografia("Código"),
 };
 
-constexpr const char* kCaption = "Sintaxes Ortográficas";
+constexpr const char* kCaptionDMIdiomaOrtografia = "Sintaxes Ortográficas";
 
-std::vector<EntradaMenuIdioma> MenusCadastro() {
-    return {{.modulos = {1}, .categoria = "10 Cadastros\\140 Idiomas", .caption = kCaption, .ordem = 20},
+std::vector<EntradaMenuIdioma> MenusCadastroDMIdiomaOrtografia() {
+    return {{.modulos = {1},
+             .categoria = "10 Cadastros\\140 Idiomas",
+             .caption = kCaptionDMIdiomaOrtografia,
+             .ordem = 20},
             {.modulos = {2},
              .categoria = "01 Cadastros\\180 Idiomas",
-             .caption = kCaption,
+             .caption = kCaptionDMIdiomaOrtografia,
              .ordem = 10,
              .ausentes = {1}}};
 }
 
-std::vector<EntradaMenuIdioma> MenusConsulta() {
+std::vector<EntradaMenuIdioma> MenusConsultaDMIdiomaOrtografia() {
     return {{.modulos = {1, 2},
              .categoria = "Cadastros\\25 Idiomas\\000 Consulta",
-             .caption = kCaption,
+             .caption = kCaptionDMIdiomaOrtografia,
              .controlaDireito = false}};
 }
 
@@ -80,8 +83,10 @@ TVornDCIdiomaOrtografia::TVornDCIdiomaOrtografia(fw::Sessao& s)
     : TnDCClientDataSet(s, kDeclConsultaOrtografia) {}
 
 static const fw::RegistrarClasse<TVornDMIdiomaOrtografia> regDMIdiomaOrtografia{
-    "TVornDMIdiomaOrtografia", "TnDMClientDataSet", AcoesIdioma("TVornDMIdiomaOrtografia", MenusCadastro())};
+    "TVornDMIdiomaOrtografia", "TnDMClientDataSet",
+    AcoesIdioma("TVornDMIdiomaOrtografia", MenusCadastroDMIdiomaOrtografia())};
 static const fw::RegistrarClasse<TVornDCIdiomaOrtografia> regDCIdiomaOrtografia{
-    "TVornDCIdiomaOrtografia", "TnDCClientDataSet", AcoesIdioma("TVornDCIdiomaOrtografia", MenusConsulta())};
+    "TVornDCIdiomaOrtografia", "TnDCClientDataSet",
+    AcoesIdioma("TVornDCIdiomaOrtografia", MenusConsultaDMIdiomaOrtografia())};
 
 } // namespace vorn

@@ -41,7 +41,7 @@ const fw::DeclaracaoTela kDeclConsultaIdioma{
 constexpr const char* kMenuCadastros = "10 Cadastros\\140 Idiomas";
 constexpr const char* kMenuLomba = "01 Cadastros\\25 Idiomas";
 
-std::vector<EntradaMenuIdioma> MenusCadastro() {
+std::vector<EntradaMenuIdioma> MenusCadastroDMIdioma() {
     return {{.modulos = {1}, .categoria = kMenuCadastros, .caption = "Idiomas", .ordem = 10},
             {.modulos = {2},
              .categoria = "01 Cadastros\\180 Idiomas",
@@ -55,7 +55,7 @@ std::vector<EntradaMenuIdioma> MenusCadastro() {
              .controlaDireito = false}};
 }
 
-std::vector<EntradaMenuIdioma> MenusConsulta() {
+std::vector<EntradaMenuIdioma> MenusConsultaDMIdioma() {
     std::vector<EntradaMenuIdioma> menus{
         {.modulos = {1},
          .categoria = "Cadastros\\25 Idiomas\\000 Consulta",
@@ -76,9 +76,9 @@ std::vector<EntradaMenuIdioma> MenusConsulta() {
 TVornDMIdioma::TVornDMIdioma(fw::Sessao& s) : TnDMClientDataSet(s, kDeclIdioma) {}
 TVornDCIdioma::TVornDCIdioma(fw::Sessao& s) : TnDCClientDataSet(s, kDeclConsultaIdioma) {}
 
-static const fw::RegistrarClasse<TVornDMIdioma> regDMIdioma{"TVornDMIdioma", "TnDMClientDataSet",
-                                                            AcoesIdioma("TVornDMIdioma", MenusCadastro())};
-static const fw::RegistrarClasse<TVornDCIdioma> regDCIdioma{"TVornDCIdioma", "TnDCClientDataSet",
-                                                            AcoesIdioma("TVornDCIdioma", MenusConsulta())};
+static const fw::RegistrarClasse<TVornDMIdioma> regDMIdioma{
+    "TVornDMIdioma", "TnDMClientDataSet", AcoesIdioma("TVornDMIdioma", MenusCadastroDMIdioma())};
+static const fw::RegistrarClasse<TVornDCIdioma> regDCIdioma{
+    "TVornDCIdioma", "TnDCClientDataSet", AcoesIdioma("TVornDCIdioma", MenusConsultaDMIdioma())};
 
 } // namespace vorn

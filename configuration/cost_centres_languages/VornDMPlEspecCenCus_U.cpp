@@ -12,10 +12,10 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMPlEspecCenCus";
-constexpr const char* kConta = "CONTACTB";
+constexpr const char* kClasseDMPlEspecCenCus = "TVornDMPlEspecCenCus";
+constexpr const char* kContaDMPlEspecCenCus = "CONTACTB";
 constexpr int kAnalitica = 2;
-constexpr const char* kCaption = "Contas Específicas com Distribuição Gerencial";
+constexpr const char* kCaptionDMPlEspecCenCus = "Contas Específicas com Distribuição Gerencial";
 
 const fw::DeclaracaoTela kDeclPlEspecCenCus{
     .tabela = "PLESPECCENCUS",
@@ -23,16 +23,17 @@ const fw::DeclaracaoTela kDeclPlEspecCenCus{
            "t_t.CodigoEmpresa,t_t.ContaCtb",
     .alias = "t_t",
     .chave = "CODIGOEMPRESA;CONTACTB",
-    .campos = {{.nome = "CODIGOEMPRESA", .required = true}, {.nome = kConta, .required = true}},
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+               {.nome = kContaDMPlEspecCenCus, .required = true}},
     .classeConsulta = "TVornDCPlEspecCencus",
     .verificaSelecao = "CodigoEmpresa",
 };
 
 fw::GeradorAcoes AcoesPlEspecCenCus() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+    return AcoesCentroCusto(kClasseDMPlEspecCenCus, "CodigoEmpresa",
                             {{.modulos = {fw::kModuloPadraoTela},
                               .acao = {.categoria = "10 Cadastros\\100 Centro de Custos",
-                                       .caption = kCaption,
+                                       .caption = kCaptionDMPlEspecCenCus,
                                        .ordem = 30,
                                        .separador = true}}});
 }
@@ -67,22 +68,25 @@ void TVornDMPlEspecCenCus::Refresh() {
 // Checked against the database in every mode: the account exists, is synthetic and is not registered yet.
 void TVornDMPlEspecCenCus::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
-    if (!UsaCentroCusto()) throw fw::EnField(kConta, std::string(msg::VornSEmpresaNaoUsaCentroCusto));
+    if (!UsaCentroCusto())
+        throw fw::EnField(kContaDMPlEspecCenCus, std::string(msg::VornSEmpresaNaoUsaCentroCusto));
     auto& ds = CDS();
     const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
-    const auto conta = ds.FieldByName(kConta).Value();
+    const auto conta = ds.FieldByName(kContaDMPlEspecCenCus).Value();
     const auto texto = conta.IsNull() ? std::string() : conta.AsString();
     if (ds.State() == fw::EstadoDataSet::Insert &&
         GetSessao().SQL().PegarTemRegistro("PLESPECCENCUS", "CONTACTB",
                                            "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                            {empresa, conta}))
-        throw fw::EnField(kConta, fmt::format("Conta contábil {} já cadastrada.", texto));
+        throw fw::EnField(kContaDMPlEspecCenCus, fmt::format("Conta contábil {} já cadastrada.", texto));
     const auto dados = LerContaRateio(GetSessao().GetConexao(), empresa, conta);
-    if (!dados) throw fw::EnField(kConta, fmt::format("Conta contábil {} inexistente.", texto));
-    if (dados->tipo == kAnalitica) throw fw::EnField(kConta, std::string(msg::VornSRelContaCenCustoValConta));
+    if (!dados)
+        throw fw::EnField(kContaDMPlEspecCenCus, fmt::format("Conta contábil {} inexistente.", texto));
+    if (dados->tipo == kAnalitica)
+        throw fw::EnField(kContaDMPlEspecCenCus, std::string(msg::VornSRelContaCenCustoValConta));
 }
 
-static const fw::RegistrarClasse<TVornDMPlEspecCenCus> regDMPlEspecCenCus{kClasse, "TnDMClientDataSet",
-                                                                          AcoesPlEspecCenCus()};
+static const fw::RegistrarClasse<TVornDMPlEspecCenCus> regDMPlEspecCenCus{
+    kClasseDMPlEspecCenCus, "TnDMClientDataSet", AcoesPlEspecCenCus()};
 
 } // namespace vorn

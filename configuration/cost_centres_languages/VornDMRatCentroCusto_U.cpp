@@ -19,9 +19,9 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDMRatCentroCusto";
-constexpr const char* kEmpresa = "CODIGOEMPRESA";
-constexpr const char* kConta = "CONTACTB";
+constexpr const char* kClasseDMRatCentroCusto = "TVornDMRatCentroCusto";
+constexpr const char* kEmpresaDMRatCentroCusto = "CODIGOEMPRESA";
+constexpr const char* kContaDMRatCentroCusto = "CONTACTB";
 constexpr const char* kCentro = "CODIGOCENTROCUSTO";
 constexpr const char* kPercentual = "PERCRATEIO";
 constexpr int kAnalitico = 2;
@@ -33,8 +33,8 @@ const fw::DeclaracaoTela kDeclRatCentroCusto{
         "/*SELECAO*/ ORDER BY t_t.CodigoEmpresa,t_t.ContaCtb,t_t.CodigoCentroCusto",
     .alias = "t_t",
     .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
-    .campos = {{.nome = kEmpresa, .required = true},
-               {.nome = kConta, .required = true},
+    .campos = {{.nome = kEmpresaDMRatCentroCusto, .required = true},
+               {.nome = kContaDMRatCentroCusto, .required = true},
                {.nome = kCentro, .required = true},
                {.nome = kPercentual,
                 .definicao = fw::TnFieldDefinicao{.caption = "Percentual",
@@ -49,7 +49,7 @@ const fw::DeclaracaoTela kDeclRatCentroCusto{
 };
 
 fw::GeradorAcoes AcoesRatCentroCusto() {
-    return AcoesCentroCusto(kClasse, "CodigoEmpresa",
+    return AcoesCentroCusto(kClasseDMRatCentroCusto, "CodigoEmpresa",
                             {{.modulos = {fw::kModuloPadraoTela},
                               .acao = {.categoria = "10 Cadastros\\100 Centro de Custos",
                                        .caption = "Contas Específicas com Distribuição Gerencial Automática",
@@ -67,8 +67,8 @@ struct PosicoesCampos {
     explicit PosicoesCampos(fw::TnClientDataSet& ds) {
         for (std::size_t i = 0; i < ds.Fields().size(); ++i) {
             const auto& nome = ds.Fields()[i].Nome();
-            if (fw::MesmoTexto(nome, kEmpresa)) empresa = i;
-            if (fw::MesmoTexto(nome, kConta)) conta = i;
+            if (fw::MesmoTexto(nome, kEmpresaDMRatCentroCusto)) empresa = i;
+            if (fw::MesmoTexto(nome, kContaDMRatCentroCusto)) conta = i;
             if (fw::MesmoTexto(nome, kCentro)) centro = i;
             if (fw::MesmoTexto(nome, kPercentual)) percentual = i;
         }
@@ -130,15 +130,16 @@ void TVornDMRatCentroCusto::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
     auto& con = GetSessao().GetConexao();
-    const auto empresa = ds.FieldByName(kEmpresa).Value();
-    const auto conta = ds.FieldByName(kConta).Value();
+    const auto empresa = ds.FieldByName(kEmpresaDMRatCentroCusto).Value();
+    const auto conta = ds.FieldByName(kContaDMRatCentroCusto).Value();
     const auto centro = ds.FieldByName(kCentro).Value();
 
     const auto dadosConta = LerContaRateio(con, empresa, conta);
-    if (!dadosConta) throw fw::EnField(kConta, std::string(msg::VornSRatContaCtbInvalida));
+    if (!dadosConta) throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSRatContaCtbInvalida));
     if (!ContaEmGrupoDeRateio(con, empresa, dadosConta->classificacao))
-        throw fw::EnField(kConta, std::string(msg::VornSRatCenCustoRelGrupo));
-    if (dadosConta->tipo != kAnalitico) throw fw::EnField(kConta, std::string(msg::VornSTipoContaInvalida));
+        throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSRatCenCustoRelGrupo));
+    if (dadosConta->tipo != kAnalitico)
+        throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSTipoContaInvalida));
 
     const auto tipoCentro = TipoCentroCusto(con, empresa, centro);
     if (!tipoCentro) throw fw::EnField(kCentro, std::string(msg::VornSCodigoCentroCustoInvalido));
@@ -156,8 +157,8 @@ void TVornDMRatCentroCusto::ValidarDado() {
 // The account's rows other than the current one: the saved ones with the changes on screen.
 fw::Decimal TVornDMRatCentroCusto::TotalOutrasLinhas() {
     auto& ds = CDS();
-    const auto empresa = ds.FieldByName(kEmpresa).Value();
-    const auto conta = ds.FieldByName(kConta).Value();
+    const auto empresa = ds.FieldByName(kEmpresaDMRatCentroCusto).Value();
+    const auto conta = ds.FieldByName(kContaDMRatCentroCusto).Value();
     auto percentuais = LerRateioConta(GetSessao().GetConexao(), empresa, conta);
     AplicarPendentes(percentuais, ds.Delta(), PosicoesCampos(ds), empresa, conta);
     if (ds.State() == fw::EstadoDataSet::Edit && !ds.FieldByName(kCentro).IsNull())
@@ -207,7 +208,7 @@ void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
     if (!form) return;
     auto& ds = CDS();
     const bool temLinha = ds.Active() && (ds.EmEdicao() || !ds.IsEmpty());
-    const auto conta = temLinha ? ds.FieldByName(kConta).Value() : Variant();
+    const auto conta = temLinha ? ds.FieldByName(kContaDMRatCentroCusto).Value() : Variant();
     const auto chave = conta.IsNull() ? std::string() : conta.AsString();
     if (!mesmoSemMudarConta && contaPainel_ == chave) return;
     contaPainel_ = chave;
@@ -217,13 +218,13 @@ void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
     }
     const auto descricao = GetSessao().SQL().PegarValorCampo(
         "PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-        {ds.FieldByName(kEmpresa).Value(), conta});
+        {ds.FieldByName(kEmpresaDMRatCentroCusto).Value(), conta});
     form->SetStatusPanel(0, fmt::format("Percentual de Rateio: {} - {}  {}%", chave,
                                         descricao.IsNull() ? std::string() : descricao.AsString(),
                                         fw::FormatFloat("##0.00", TotalConta())));
 }
 
-static const fw::RegistrarClasse<TVornDMRatCentroCusto> regDMRatCentroCusto{kClasse, "TnDMClientDataSet",
-                                                                            AcoesRatCentroCusto()};
+static const fw::RegistrarClasse<TVornDMRatCentroCusto> regDMRatCentroCusto{
+    kClasseDMRatCentroCusto, "TnDMClientDataSet", AcoesRatCentroCusto()};
 
 } // namespace vorn

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTamanhoTermo = 70;
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPConfigurarIdiomaSintaxeOrtografica{
     .caption = "Configurar Idioma - Sintaxes Ortográficas",
     .itens = {{.alias = "pCodigoIdioma",
                .caption = "Código Idioma",
@@ -26,11 +26,15 @@ const fw::DeclaracaoProcesso kDecl{
 };
 
 std::vector<EntradaMenuIdioma> Menus() {
-    constexpr const char* kCaption = "Configurar Idioma - Sintaxes Ortográficas";
-    return {{.modulos = {1}, .categoria = "10 Cadastros\\140 Idiomas", .caption = kCaption, .ordem = 60},
+    constexpr const char* kCaptionDPConfigurarIdiomaSintaxeOrtografica =
+        "Configurar Idioma - Sintaxes Ortográficas";
+    return {{.modulos = {1},
+             .categoria = "10 Cadastros\\140 Idiomas",
+             .caption = kCaptionDPConfigurarIdiomaSintaxeOrtografica,
+             .ordem = 60},
             {.modulos = {2},
              .categoria = "Cadastros\\180 Idiomas",
-             .caption = kCaption,
+             .caption = kCaptionDPConfigurarIdiomaSintaxeOrtografica,
              .ordem = 20,
              .ausentes = {1}}};
 }
@@ -56,7 +60,8 @@ std::string CampoIdioma(int codigoIdioma) {
 }
 
 TVornDPConfigurarIdiomaSintaxeOrtografica::TVornDPConfigurarIdiomaSintaxeOrtografica(fw::Sessao& s)
-    : TnDMPowerParamTab(s, kDecl), grade_(std::make_unique<fw::TnClientDataSet>("nClientDataSet")) {
+    : TnDMPowerParamTab(s, kDeclDPConfigurarIdiomaSintaxeOrtografica),
+      grade_(std::make_unique<fw::TnClientDataSet>("nClientDataSet")) {
     CriarTab("tabIdiomas", "Idiomas");
     SetActionGravar(true);
     SetActionCancelar(true);

@@ -6,14 +6,14 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef RelacaoExtratoLcto() {
     return {.nome = "RELACAOEXTRATOLCTO",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGORELACAO", TipoColuna::Integer),
-                        Coluna("CONTACTBCPART", TipoColuna::Bigint)},
+                        ColunaTabela("CONTACTBCPART", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGORELACAO"},
             .dono = false};
 }

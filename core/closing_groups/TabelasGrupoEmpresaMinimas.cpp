@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -29,7 +29,7 @@ TabelaDef PlanoGrupoEmpresaContas() {
 TabelaDef RelacaoEmpConsolidadas() {
     return {.nome = "RELACAOEMPCONSOLIDADAS",
             .colunas = {Obrigatoria("CODIGORELACAOEMP", TipoColuna::Smallint),
-                        Coluna("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint)},
+                        ColunaTabela("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGORELACAOEMP"},
             .dono = false};
 }

@@ -8,7 +8,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef ImplSaldoCtb() {
@@ -18,13 +18,14 @@ TabelaDef ImplSaldoCtb() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint), tipo,
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
-                        Coluna("NATUREZASALDO", TipoColuna::Smallint),
-                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        ColunaTabela("DATASALDO", TipoColuna::Date),
+                        ColunaTabela("NATUREZASALDO", TipoColuna::Smallint),
+                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2),
                         // 2 typed, 3 imported (the ORIGEMDADO list of the dictionary).
-                        Coluna("ORIGEMDADO", TipoColuna::Smallint),
-                        Coluna("CODIGOUSUARIO", TipoColuna::Smallint),
-                        Coluna("DATAHORAIMPLSALDOCTB", TipoColuna::DateTime)},
+                        ColunaTabela("ORIGEMDADO", TipoColuna::Smallint),
+                        ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint),
+                        ColunaTabela("DATAHORAIMPLSALDOCTB", TipoColuna::DateTime)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"}};
 }
 

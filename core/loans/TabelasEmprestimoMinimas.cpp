@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef RenegociacaoEmprestimo() {
@@ -13,8 +13,8 @@ TabelaDef RenegociacaoEmprestimo() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("CODIGORENEGOCIACAO", TipoColuna::Integer),
-                        Coluna("CODIGOACORDO", TipoColuna::Integer),
-                        Coluna("DATARENEGOCIACAO", TipoColuna::Date)},
+                        ColunaTabela("CODIGOACORDO", TipoColuna::Integer),
+                        ColunaTabela("DATARENEGOCIACAO", TipoColuna::Date)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGORENEGOCIACAO"},
             .dono = false};
 }

@@ -6,15 +6,15 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef ContratoExploracao() {
     return {.nome = "CONTRATOEXPLORACAO",
             .colunas = {Obrigatoria("CODIGOIMOVEL", TipoColuna::Integer),
                         Obrigatoria("SEQCONTRATOEXPLORACAO", TipoColuna::Integer),
-                        Coluna("TIPOEXPLORACAO", TipoColuna::Smallint),
-                        Coluna("PERCEXPLORACAO", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("TIPOEXPLORACAO", TipoColuna::Smallint),
+                        ColunaTabela("PERCEXPLORACAO", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOIMOVEL", "SEQCONTRATOEXPLORACAO"},
             .dono = false};
 }
@@ -24,7 +24,7 @@ TabelaDef ContratoExploracaoDet() {
             .colunas = {Obrigatoria("CODIGOIMOVEL", TipoColuna::Integer),
                         Obrigatoria("SEQCONTRATOEXPLORACAO", TipoColuna::Integer),
                         Obrigatoria("SEQ", TipoColuna::Integer),
-                        Coluna("PERCRATEIOCONTRAPARTE", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("PERCRATEIOCONTRAPARTE", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOIMOVEL", "SEQCONTRATOEXPLORACAO", "SEQ"},
             .dono = false};
 }

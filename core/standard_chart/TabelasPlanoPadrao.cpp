@@ -9,7 +9,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -22,25 +22,26 @@ TabelaDef PlanoPadrao() {
                  Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
                  Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),
                  Texto("APELIDOCONTA", 30),
-                 Coluna("TIPOCONTACALC", TipoColuna::Smallint),
-                 Coluna("NATURSALDO", TipoColuna::Smallint),
-                 Coluna("EMITIRBALANCO", TipoColuna::Smallint),
-                 Coluna("CTRLSALDO", TipoColuna::Smallint),
-                 Coluna("TIPOCOTACAO", TipoColuna::Smallint),
-                 Coluna("COTACAO", TipoColuna::Smallint),
+                 ColunaTabela("TIPOCONTACALC", TipoColuna::Smallint),
+                 ColunaTabela("NATURSALDO", TipoColuna::Smallint),
+                 ColunaTabela("EMITIRBALANCO", TipoColuna::Smallint),
+                 ColunaTabela("CTRLSALDO", TipoColuna::Smallint),
+                 ColunaTabela("TIPOCOTACAO", TipoColuna::Smallint),
+                 ColunaTabela("COTACAO", TipoColuna::Smallint),
                  Texto("CONTAIMOB", 1),
-                 Coluna("NATURIMOB", TipoColuna::Smallint),
-                 Coluna("TIPOENCARGO", TipoColuna::Smallint),
-                 Coluna("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
-                 Coluna("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
+                 ColunaTabela("NATURIMOB", TipoColuna::Smallint),
+                 ColunaTabela("TIPOENCARGO", TipoColuna::Smallint),
+                 ColunaTabela("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
+                 ColunaTabela("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
     for (const char* s : {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"}) {
-        t.colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
-        t.colunas.push_back(Coluna(std::string("CONTA") + s, TipoColuna::Bigint));
+        t.colunas.push_back(ColunaTabela(std::string("CODIGO") + s, TipoColuna::Smallint));
+        t.colunas.push_back(ColunaTabela(std::string("CONTA") + s, TipoColuna::Bigint));
     }
-    for (auto c : {Coluna("DATAHORACADAST", TipoColuna::DateTime),
-                   Coluna("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
-                   Texto("AJUSTEVALORPRESENTE", 1), Coluna("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
-                   Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
+    for (auto c :
+         {ColunaTabela("DATAHORACADAST", TipoColuna::DateTime),
+          ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
+          Texto("AJUSTEVALORPRESENTE", 1), ColunaTabela("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
+          Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
         t.colunas.push_back(std::move(c));
     t.indices = {{.nome = "IX_PLANOPADRAO_CLASSIF", .colunas = {"CODIGOPADRAO", "CLASSIFCONTA"}}};
     return t;
@@ -58,7 +59,7 @@ TabelaDef PlanoPadraoDescr() {
     return {.nome = "PLANOPADRAODESCR",
             .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Coluna("DESCRCOMPLCONTA", TipoColuna::Memo)},
+                        ColunaTabela("DESCRCOMPLCONTA", TipoColuna::Memo)},
             .chavePrimaria = {"CODIGOPADRAO", "CONTACTB"},
             .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAODESCR_CONTA")}};
 }
@@ -70,7 +71,7 @@ TabelaDef PlanoPadraoPlanoDre() {
             .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("CODIGODRE", TipoColuna::Smallint),
-                        Coluna("CONTADRE", TipoColuna::Bigint)},
+                        ColunaTabela("CONTADRE", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIGODRE"}};
 }
 
@@ -125,9 +126,10 @@ TabelaDef PlanoEspecPlanoAnterior() {
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("SEQUENCIA", TipoColuna::Integer), Texto("CLASSIFCONTAANTERIOR", 30),
-                        Coluna("CONTACTBANTERIOR", TipoColuna::Bigint), Texto("DESCRCONTAANTERIOR", 100),
-                        Coluna("DATASALDO", TipoColuna::Date), Coluna("NATURSALDO", TipoColuna::Smallint),
-                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("CONTACTBANTERIOR", TipoColuna::Bigint),
+                        Texto("DESCRCONTAANTERIOR", 100), ColunaTabela("DATASALDO", TipoColuna::Date),
+                        ColunaTabela("NATURSALDO", TipoColuna::Smallint),
+                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA"},
             .dono = false};
 }
@@ -138,7 +140,7 @@ TabelaDef PlanoEspecPlanoDre() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("CODIGODRE", TipoColuna::Smallint),
-                        Coluna("CONTADRE", TipoColuna::Bigint)},
+                        ColunaTabela("CONTADRE", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "CODIGODRE"},
             .dono = false};
 }
@@ -150,11 +152,11 @@ TabelaDef PlanoEspecPlanoDre() {
 TabelaDef CfgZeramentoCtb() {
     TabelaDef t{.nome = "CFGZERAMENTOCTB", .chavePrimaria = {"CODIGOEMPRESA"}};
     t.colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                 Coluna("TIPOLCTOCTB", TipoColuna::Smallint),
-                 Coluna("CONTACTBCONPART", TipoColuna::Bigint),
-                 Coluna("CODIGOHISTCTBCONPART", TipoColuna::Smallint),
+                 ColunaTabela("TIPOLCTOCTB", TipoColuna::Smallint),
+                 ColunaTabela("CONTACTBCONPART", TipoColuna::Bigint),
+                 ColunaTabela("CODIGOHISTCTBCONPART", TipoColuna::Smallint),
                  Texto("COMPLHISTCONPART", 300),
-                 Coluna("CODIGOHISTCTBCONREST", TipoColuna::Smallint),
+                 ColunaTabela("CODIGOHISTCTBCONREST", TipoColuna::Smallint),
                  Texto("COMPLHISTCONREST", 300)};
     const auto simNao = [](std::string nome) {
         return ColunaDef{.nome = std::move(nome),

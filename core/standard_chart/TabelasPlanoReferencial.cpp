@@ -6,14 +6,14 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
 TabelaDef PlanoReferencial() {
     return {.nome = "PLANOREFERENCIAL",
             .colunas = {Obrigatoria("CODIGOPLANOREFER", TipoColuna::Integer), Texto("DESCRPLANOREFER", 50),
-                        Texto("MASCCLASSIF", 30), Coluna("TIPOPLANODECONTAS", TipoColuna::Smallint)},
+                        Texto("MASCCLASSIF", 30), ColunaTabela("TIPOPLANODECONTAS", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOPLANOREFER"}};
 }
 
@@ -21,9 +21,9 @@ TabelaDef PlanoReferContas() {
     return {.nome = "PLANOREFERCONTAS",
             .colunas = {Obrigatoria("CODIGOPLANOREFER", TipoColuna::Integer),
                         Obrigatoria("CODIGOCONTA", TipoColuna::Bigint), Texto("CLASSIFCONTAREFER", 30),
-                        Texto("DESCRCONTA", 100), Coluna("DATAINICIAL", TipoColuna::Date),
-                        Coluna("DATAFINAL", TipoColuna::Date), Coluna("TIPOCONTA", TipoColuna::Smallint),
-                        Texto("CLASSIFCONTA", 30)},
+                        Texto("DESCRCONTA", 100), ColunaTabela("DATAINICIAL", TipoColuna::Date),
+                        ColunaTabela("DATAFINAL", TipoColuna::Date),
+                        ColunaTabela("TIPOCONTA", TipoColuna::Smallint), Texto("CLASSIFCONTA", 30)},
             .chavePrimaria = {"CODIGOPLANOREFER", "CODIGOCONTA"},
             .chavesEstrangeiras = {{.nome = "FK_PLANOREFERCONTAS_PLANO",
                                     .colunas = {"CODIGOPLANOREFER"},

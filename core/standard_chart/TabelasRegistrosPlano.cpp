@@ -9,7 +9,7 @@ namespace {
 using fw::ChaveEstrangeiraDef;
 using fw::TabelaDef;
 using fw::TipoColuna;
-using fw::irmaos::Coluna;
+using fw::irmaos::ColunaTabela;
 using fw::irmaos::Obrigatoria;
 using fw::irmaos::Texto;
 
@@ -19,8 +19,8 @@ TabelaDef DefPlanoPadrao() {
             .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
-                        Coluna("CODIGOHISTCTBDEB", TipoColuna::Smallint),
-                        Coluna("CODIGOHISTCTBCRED", TipoColuna::Smallint)},
+                        ColunaTabela("CODIGOHISTCTBDEB", TipoColuna::Smallint),
+                        ColunaTabela("CODIGOHISTCTBCRED", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "TIPOCONTA"}};
 }
 
@@ -29,8 +29,8 @@ TabelaDef DefPlanoEspec() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
-                        Coluna("CODIGOHISTCTBDEB", TipoColuna::Smallint),
-                        Coluna("CODIGOHISTCTBCRED", TipoColuna::Smallint)},
+                        ColunaTabela("CODIGOHISTCTBDEB", TipoColuna::Smallint),
+                        ColunaTabela("CODIGOHISTCTBCRED", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA"}};
 }
 

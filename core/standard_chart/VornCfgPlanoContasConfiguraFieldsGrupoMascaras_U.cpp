@@ -70,13 +70,13 @@ void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta 
 
 void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo) {
     const bool especifico = tipo == TnTipoPlanoConta::ntpcEspecifico;
-    struct Demonstrativo {
+    struct DemonstrativoCfgPlanoContasConfiguraFieldsGrupoMascaras {
         const char* nome;
         const char* hint;
         // The company chart's import leaves the cash-flow and DLPA plans out.
         bool importarNoEspecifico;
     };
-    const Demonstrativo demonstrativos[] = {
+    const DemonstrativoCfgPlanoContasConfiguraFieldsGrupoMascaras demonstrativos[] = {
         {"DRE", nullptr, true},
         {"DRA", "Informe o código do plano de DRA", true},
         {"DOAR", "Informe o código do plano de DOAR", true},

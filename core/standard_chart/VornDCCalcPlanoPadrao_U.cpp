@@ -6,7 +6,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoConsulta() {
+const fw::DeclaracaoTela& DeclaracaoConsultaDCCalcPlanoPadrao() {
     static const fw::DeclaracaoTela declaracao = [] {
         fw::DeclaracaoTela d = DeclaracaoCalcPlanoPadrao();
         d.classeConsulta.clear();
@@ -21,10 +21,11 @@ const fw::DeclaracaoTela& DeclaracaoConsulta() {
 
 } // namespace
 
-TVornDCCalcPlanoPadrao::TVornDCCalcPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+TVornDCCalcPlanoPadrao::TVornDCCalcPlanoPadrao(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoConsultaDCCalcPlanoPadrao()) {}
 
 static const fw::RegistrarClasse<TVornDCCalcPlanoPadrao> regDCCalcPlanoPadrao{
     "TVornDCCalcPlanoPadrao", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoConsulta(), "TVornDCCalcPlanoPadrao")};
+    fw::AcoesDaTela(DeclaracaoConsultaDCCalcPlanoPadrao(), "TVornDCCalcPlanoPadrao")};
 
 } // namespace vorn

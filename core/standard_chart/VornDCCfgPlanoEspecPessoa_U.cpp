@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCCfgPlanoEspecPessoa() {
     static const fw::DeclaracaoTela declaracao = [] {
         auto d = DeclaracaoDeConsulta(
             DeclaracaoCfgPlanoEspecPessoa(),
@@ -24,10 +24,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCCfgPlanoEspecPessoa::TVornDCCfgPlanoEspecPessoa(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCCfgPlanoEspecPessoa()) {}
 
 static const fw::RegistrarClasse<TVornDCCfgPlanoEspecPessoa> regVornDCCfgPlanoEspecPessoa{
     "TVornDCCfgPlanoEspecPessoa", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCCfgPlanoEspecPessoa")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCCfgPlanoEspecPessoa(), "TVornDCCfgPlanoEspecPessoa")};
 
 } // namespace vorn

@@ -5,7 +5,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCCfgPlanoPadrao";
+constexpr const char* kClasseDCCfgPlanoPadrao = "TVornDCCfgPlanoPadrao";
 
 const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
     static const fw::DeclaracaoTela declaracao{
@@ -34,6 +34,7 @@ const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
 TVornDCCfgPlanoPadrao::TVornDCCfgPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoTelaCfg()) {}
 
 static const fw::RegistrarClasse<TVornDCCfgPlanoPadrao> regDCCfgPlanoPadrao{
-    kClasse, "TnDCClientDataSet", fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasse)};
+    kClasseDCCfgPlanoPadrao, "TnDCClientDataSet",
+    fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasseDCCfgPlanoPadrao)};
 
 } // namespace vorn

@@ -6,7 +6,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoConsulta() {
+const fw::DeclaracaoTela& DeclaracaoConsultaDCContaExcluida() {
     static const fw::DeclaracaoTela declaracao = [] {
         fw::DeclaracaoTela d = DeclaracaoContaExcluida();
         d.classeConsulta.clear();
@@ -22,10 +22,11 @@ const fw::DeclaracaoTela& DeclaracaoConsulta() {
 
 } // namespace
 
-TVornDCContaExcluida::TVornDCContaExcluida(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+TVornDCContaExcluida::TVornDCContaExcluida(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoConsultaDCContaExcluida()) {}
 
 static const fw::RegistrarClasse<TVornDCContaExcluida> regDCContaExcluida{
     "TVornDCContaExcluida", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoConsulta(), "TVornDCContaExcluida")};
+    fw::AcoesDaTela(DeclaracaoConsultaDCContaExcluida(), "TVornDCContaExcluida")};
 
 } // namespace vorn

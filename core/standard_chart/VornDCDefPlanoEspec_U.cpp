@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCDefPlanoEspec() {
     static const fw::DeclaracaoTela declaracao = DeclaracaoDeConsulta(
         DeclaracaoDefPlanoEspec(),
         {.menu = MenuConsulta("01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -22,10 +22,11 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 
 } // namespace
 
-TVornDCDefPlanoEspec::TVornDCDefPlanoEspec(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+TVornDCDefPlanoEspec::TVornDCDefPlanoEspec(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCDefPlanoEspec()) {}
 
 static const fw::RegistrarClasse<TVornDCDefPlanoEspec> regVornDCDefPlanoEspec{
     "TVornDCDefPlanoEspec", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCDefPlanoEspec")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCDefPlanoEspec(), "TVornDCDefPlanoEspec")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCDefPlanoPadrao() {
     static const fw::DeclaracaoTela declaracao =
         DeclaracaoDeConsulta(DeclaracaoDefPlanoPadrao(),
                              {.menu = MenuConsulta("01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
@@ -22,10 +22,11 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 
 } // namespace
 
-TVornDCDefPlanoPadrao::TVornDCDefPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+TVornDCDefPlanoPadrao::TVornDCDefPlanoPadrao(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCDefPlanoPadrao()) {}
 
 static const fw::RegistrarClasse<TVornDCDefPlanoPadrao> regVornDCDefPlanoPadrao{
     "TVornDCDefPlanoPadrao", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCDefPlanoPadrao")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCDefPlanoPadrao(), "TVornDCDefPlanoPadrao")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCGruPessoaContaCtb() {
     static const fw::DeclaracaoTela declaracao =
         DeclaracaoDeConsulta(DeclaracaoGruPessoaContaCtb(),
                              {.menu = MenuConsulta("01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
@@ -19,10 +19,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCGruPessoaContaCtb::TVornDCGruPessoaContaCtb(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCGruPessoaContaCtb()) {}
 
 static const fw::RegistrarClasse<TVornDCGruPessoaContaCtb> regVornDCGruPessoaContaCtb{
     "TVornDCGruPessoaContaCtb", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCGruPessoaContaCtb")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCGruPessoaContaCtb(), "TVornDCGruPessoaContaCtb")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCPlEspGrHistCtb() {
     static const fw::DeclaracaoTela declaracao =
         DeclaracaoDeConsulta(DeclaracaoPlEspGrHistCtb(),
                              {.menu = MenuConsulta("01 Cadastros\\13 Históricos Contábeis\\00 Consultas",
@@ -19,10 +19,11 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 
 } // namespace
 
-TVornDCPlEspGrHistCtb::TVornDCPlEspGrHistCtb(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+TVornDCPlEspGrHistCtb::TVornDCPlEspGrHistCtb(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCPlEspGrHistCtb()) {}
 
 static const fw::RegistrarClasse<TVornDCPlEspGrHistCtb> regVornDCPlEspGrHistCtb{
     "TVornDCPlEspGrHistCtb", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCPlEspGrHistCtb")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCPlEspGrHistCtb(), "TVornDCPlEspGrHistCtb")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCPlEspecCenCusRelac() {
     static const fw::DeclaracaoTela declaracao = DeclaracaoDeConsulta(
         DeclaracaoPlEspecCenCusRelac(), {.menu = MenuConsulta("01 Cadastros\\07 Centro de Custos",
                                                               "Contas Contábeis X Centros de Custos", 55)});
@@ -17,10 +17,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCPlEspecCenCusRelac::TVornDCPlEspecCenCusRelac(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCPlEspecCenCusRelac()) {}
 
 static const fw::RegistrarClasse<TVornDCPlEspecCenCusRelac> regVornDCPlEspecCenCusRelac{
     "TVornDCPlEspecCenCusRelac", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCPlEspecCenCusRelac")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCPlEspecCenCusRelac(), "TVornDCPlEspecCenCusRelac")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCPlPadGrHistCtb() {
     static const fw::DeclaracaoTela declaracao =
         DeclaracaoDeConsulta(DeclaracaoPlPadGrHistCtb(),
                              {.menu = MenuConsulta("01 Cadastros\\13 Históricos Contábeis\\00 Consultas",
@@ -19,10 +19,11 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 
 } // namespace
 
-TVornDCPlPadGrHistCtb::TVornDCPlPadGrHistCtb(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+TVornDCPlPadGrHistCtb::TVornDCPlPadGrHistCtb(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCPlPadGrHistCtb()) {}
 
 static const fw::RegistrarClasse<TVornDCPlPadGrHistCtb> regVornDCPlPadGrHistCtb{
     "TVornDCPlPadGrHistCtb", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCPlPadGrHistCtb")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCPlPadGrHistCtb(), "TVornDCPlPadGrHistCtb")};
 
 } // namespace vorn

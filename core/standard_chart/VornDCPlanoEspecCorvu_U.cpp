@@ -6,11 +6,11 @@ namespace vorn {
 
 namespace {
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao definicao) {
+fw::CampoTela CampoDCPlanoEspecCorvu(std::string nome, fw::TnFieldDefinicao definicao) {
     return {.nome = std::move(nome), .definicao = std::move(definicao)};
 }
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCPlanoEspecCorvu() {
     using fw::TipoCampo;
     // The description shows the classification and a type marker ("." for analytic) in front.
     static const fw::DeclaracaoTela declaracao{
@@ -24,28 +24,32 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
         .chave = "CODIGOEMPRESA;CONTACTB",
         .campos =
             {{.nome = "CODIGOEMPRESA"},
-             Campo("CONTACTB", {.caption = "Código da Conta",
-                                .tipo = TipoCampo::Largeint,
-                                .tamanho = 10,
-                                .minimo = fw::Variant(1),
-                                .maximo = fw::Variant(std::int64_t{9999999999}),
-                                .mensagemErro = "Conta contábil inválida!"}),
-             Campo(
+             CampoDCPlanoEspecCorvu("CONTACTB", {.caption = "Código da Conta",
+                                                 .tipo = TipoCampo::Largeint,
+                                                 .tamanho = 10,
+                                                 .minimo = fw::Variant(1),
+                                                 .maximo = fw::Variant(std::int64_t{9999999999}),
+                                                 .mensagemErro = "Conta contábil inválida!"}),
+             CampoDCPlanoEspecCorvu(
                  "TIPOCONTA",
                  {.caption = "Tipo", .tipo = TipoCampo::Smallint, .listaValores = "Sintética=1;Analítica=2"}),
-             Campo("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 90}),
-             Campo("APELIDOCONTA",
-                   {.caption = "Apelido Conta", .tipo = TipoCampo::String, .tamanho = 30, .upperCase = true}),
-             Campo("CLASSIFCONTA", {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30}),
-             Campo("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                 .tipo = TipoCampo::String,
-                                 .tamanho = 1,
-                                 .listaValores = "Sim=1;Não=0;Ativo Biológico=2"}),
-             Campo("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                            .tipo = TipoCampo::String,
-                                            .tamanho = 2,
-                                            .padrao = fw::Variant("LN"),
-                                            .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF"})},
+             CampoDCPlanoEspecCorvu("DESCRCONTA",
+                                    {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 90}),
+             CampoDCPlanoEspecCorvu(
+                 "APELIDOCONTA",
+                 {.caption = "Apelido Conta", .tipo = TipoCampo::String, .tamanho = 30, .upperCase = true}),
+             CampoDCPlanoEspecCorvu("CLASSIFCONTA",
+                                    {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30}),
+             CampoDCPlanoEspecCorvu("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                                  .tipo = TipoCampo::String,
+                                                  .tamanho = 1,
+                                                  .listaValores = "Sim=1;Não=0;Ativo Biológico=2"}),
+             CampoDCPlanoEspecCorvu("TIPOCONTROLECONTABIL",
+                                    {.caption = "Tipo de Controle Contábil",
+                                     .tipo = TipoCampo::String,
+                                     .tamanho = 2,
+                                     .padrao = fw::Variant("LN"),
+                                     .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF"})},
         .indices = {{.nome = "Classificação / Descrição", .campos = "CodigoEmpresa;DescrConta"},
                     {.nome = "Conta Contábil", .campos = "ContaCtb"}},
         .menu = MenuConsulta("01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -58,10 +62,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCPlanoEspecCorvu::TVornDCPlanoEspecCorvu(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCPlanoEspecCorvu()) {}
 
 static const fw::RegistrarClasse<TVornDCPlanoEspecCorvu> regDCPlanoEspecCorvu{
     "TVornDCPlanoEspecCorvu", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCPlanoEspecCorvu")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCPlanoEspecCorvu(), "TVornDCPlanoEspecCorvu")};
 
 } // namespace vorn

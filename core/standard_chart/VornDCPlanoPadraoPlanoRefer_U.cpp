@@ -5,9 +5,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCPlanoPadraoPlanoRefer";
+constexpr const char* kClasseDCPlanoPadraoPlanoRefer = "TVornDCPlanoPadraoPlanoRefer";
 
-const fw::DeclaracaoTela& DeclaracaoConsulta() {
+const fw::DeclaracaoTela& DeclaracaoConsultaDCPlanoPadraoPlanoRefer() {
     static const fw::DeclaracaoTela declaracao = [] {
         fw::DeclaracaoTela d = DeclaracaoPlanoPadraoPlanoRefer();
         d.classeConsulta.clear();
@@ -23,13 +23,14 @@ const fw::DeclaracaoTela& DeclaracaoConsulta() {
 } // namespace
 
 TVornDCPlanoPadraoPlanoRefer::TVornDCPlanoPadraoPlanoRefer(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoConsultaDCPlanoPadraoPlanoRefer()) {}
 
 std::string TVornDCPlanoPadraoPlanoRefer::ChavePrimaria() const {
     return "CODIGOPADRAO;CONTACTB;CODIGOPLANOREFER;CODIGOCONTA";
 }
 
 static const fw::RegistrarClasse<TVornDCPlanoPadraoPlanoRefer> regDCPlanoPadraoPlanoRefer{
-    kClasse, "TnDCClientDataSet", fw::AcoesDaTela(DeclaracaoConsulta(), kClasse)};
+    kClasseDCPlanoPadraoPlanoRefer, "TnDCClientDataSet",
+    fw::AcoesDaTela(DeclaracaoConsultaDCPlanoPadraoPlanoRefer(), kClasseDCPlanoPadraoPlanoRefer)};
 
 } // namespace vorn

@@ -5,7 +5,7 @@
 namespace vorn {
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoConsulta() {
+const fw::DeclaracaoTela& DeclaracaoConsultaDCPlanoPadrao() {
     static const fw::DeclaracaoTela declaracao = [] {
         fw::DeclaracaoTela d = DeclaracaoPlanoPadrao();
         d.classeConsulta.clear();
@@ -20,9 +20,11 @@ const fw::DeclaracaoTela& DeclaracaoConsulta() {
 
 } // namespace
 
-TVornDCPlanoPadrao::TVornDCPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+TVornDCPlanoPadrao::TVornDCPlanoPadrao(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoConsultaDCPlanoPadrao()) {}
 
 static const fw::RegistrarClasse<TVornDCPlanoPadrao> regDCPlanoPadrao{
-    "TVornDCPlanoPadrao", "TnDCClientDataSet", fw::AcoesDaTela(DeclaracaoConsulta(), "TVornDCPlanoPadrao")};
+    "TVornDCPlanoPadrao", "TnDCClientDataSet",
+    fw::AcoesDaTela(DeclaracaoConsultaDCPlanoPadrao(), "TVornDCPlanoPadrao")};
 
 } // namespace vorn

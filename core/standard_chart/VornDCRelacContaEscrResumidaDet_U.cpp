@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCRelacContaEscrResumidaDet() {
     static const fw::DeclaracaoTela declaracao = DeclaracaoDeConsulta(
         DeclaracaoRelacContaEscrResumidaDet(),
         {.menu = MenuConsulta("01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -18,10 +18,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCRelacContaEscrResumidaDet::TVornDCRelacContaEscrResumidaDet(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCRelacContaEscrResumidaDet()) {}
 
 static const fw::RegistrarClasse<TVornDCRelacContaEscrResumidaDet> regVornDCRelacContaEscrResumidaDet{
     "TVornDCRelacContaEscrResumidaDet", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCRelacContaEscrResumidaDet")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCRelacContaEscrResumidaDet(), "TVornDCRelacContaEscrResumidaDet")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
+const fw::DeclaracaoTela& DeclaracaoDaConsultaDCRelacContaEscrResumida() {
     static const fw::DeclaracaoTela declaracao = DeclaracaoDeConsulta(
         DeclaracaoRelacContaEscrResumida(),
         {.menu = MenuConsulta("01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
@@ -19,10 +19,10 @@ const fw::DeclaracaoTela& DeclaracaoDaConsulta() {
 } // namespace
 
 TVornDCRelacContaEscrResumida::TVornDCRelacContaEscrResumida(fw::Sessao& s)
-    : TnDCClientDataSet(s, DeclaracaoDaConsulta()) {}
+    : TnDCClientDataSet(s, DeclaracaoDaConsultaDCRelacContaEscrResumida()) {}
 
 static const fw::RegistrarClasse<TVornDCRelacContaEscrResumida> regVornDCRelacContaEscrResumida{
     "TVornDCRelacContaEscrResumida", "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDaConsulta(), "TVornDCRelacContaEscrResumida")};
+    fw::AcoesDaTela(DeclaracaoDaConsultaDCRelacContaEscrResumida(), "TVornDCRelacContaEscrResumida")};
 
 } // namespace vorn

@@ -7,7 +7,7 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* kCaption = "Contas Calculadas Plano Padrão";
+constexpr const char* kCaptionDMCalcPlanoPadrao = "Contas Calculadas Plano Padrão";
 
 } // namespace
 
@@ -49,7 +49,7 @@ const fw::DeclaracaoTela& DeclaracaoCalcPlanoPadrao() {
         .classeConsulta = "TVornDCCalcPlanoPadrao",
         // Opened from the standard chart screen, under its action.
         .menu = fw::AcaoMenu{.categoria = "01 Cadastros\\01 Plano de Contas Padrão",
-                             .caption = kCaption,
+                             .caption = kCaptionDMCalcPlanoPadrao,
                              .ordem = 55,
                              .hashPai = fw::GetHashComp("actTVornDMPlanoPadrao"),
                              .criarMenu = false},

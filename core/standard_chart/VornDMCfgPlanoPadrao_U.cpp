@@ -14,46 +14,48 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMCfgPlanoPadrao";
+constexpr const char* kClasseDMCfgPlanoPadrao = "TVornDMCfgPlanoPadrao";
 // The statement plans in the order their codes are compared.
 constexpr std::array<std::string_view, 7> kOrdemDemonstrativos{"DRE",  "DOAR", "DVA", "DFCD",
                                                                "DFCI", "DLPA", "DRA"};
 constexpr const char* kNaInsercao = "IGUAL(FORMSTATE(\"VornDMCfgPlanoPadrao\"), \"dsInsert\")";
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao def) {
+fw::CampoTela CampoDMCfgPlanoPadrao(std::string nome, fw::TnFieldDefinicao def) {
     return {.nome = std::move(nome), .definicao = std::move(def)};
 }
 
 fw::CampoTela ContaIntervalo(std::string nome, std::string caption, std::string hint, std::string erro) {
-    return Campo(std::move(nome), {.caption = std::move(caption),
-                                   .hint = std::move(hint),
-                                   .tipo = fw::TipoCampo::Largeint,
-                                   .tamanho = 10,
-                                   .required = true,
-                                   .minimo = fw::Variant(std::int64_t{0}),
-                                   .maximo = fw::Variant(std::int64_t{9999999999}),
-                                   .mensagemErro = std::move(erro),
-                                   // The accounts of a saved chart are numbered within this range.
-                                   .regras = {.habilitado = kNaInsercao}});
+    return CampoDMCfgPlanoPadrao(std::move(nome),
+                                 {.caption = std::move(caption),
+                                  .hint = std::move(hint),
+                                  .tipo = fw::TipoCampo::Largeint,
+                                  .tamanho = 10,
+                                  .required = true,
+                                  .minimo = fw::Variant(std::int64_t{0}),
+                                  .maximo = fw::Variant(std::int64_t{9999999999}),
+                                  .mensagemErro = std::move(erro),
+                                  // The accounts of a saved chart are numbered within this range.
+                                  .regras = {.habilitado = kNaInsercao}});
 }
 
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
-    return Campo(std::move(nome), {.caption = std::move(caption),
-                                   .hint = std::move(hint),
-                                   .tipo = fw::TipoCampo::String,
-                                   .tamanho = 30,
-                                   .caracteresAceitos = "0123456789.",
-                                   .captionGrupo = "Clientes/Fornecedores",
-                                   .classeConsulta = "VornDCPlanoPadrao",
-                                   .classeCadastro = "VornDMPlanoPadrao",
-                                   .camposChave = "CodigoPadrao;ClassifConta",
-                                   .camposLigacao = "CODIGOPADRAO;" + nome,
-                                   .campoResultado = "DescrConta",
-                                   // Chosen once the chart has accounts.
-                                   .regras = {.habilitado = std::string("NOT(") + kNaInsercao + ")"}});
+    return CampoDMCfgPlanoPadrao(std::move(nome),
+                                 {.caption = std::move(caption),
+                                  .hint = std::move(hint),
+                                  .tipo = fw::TipoCampo::String,
+                                  .tamanho = 30,
+                                  .caracteresAceitos = "0123456789.",
+                                  .captionGrupo = "Clientes/Fornecedores",
+                                  .classeConsulta = "VornDCPlanoPadrao",
+                                  .classeCadastro = "VornDMPlanoPadrao",
+                                  .camposChave = "CodigoPadrao;ClassifConta",
+                                  .camposLigacao = "CODIGOPADRAO;" + nome,
+                                  .campoResultado = "DescrConta",
+                                  // Chosen once the chart has accounts.
+                                  .regras = {.habilitado = std::string("NOT(") + kNaInsercao + ")"}});
 }
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     fw::DeclaracaoTela d{
         .tabela = "CFGPLANOPADRAO",
         .alias = "T",
@@ -69,12 +71,12 @@ fw::DeclaracaoTela MontarDeclaracao() {
     codigo.maximo = fw::Variant(9999);
     codigo.mensagemErro = "Valor inválido para código do Plano de Contas Padrão!";
     codigo.autoIncrementar = true;
-    d.campos.push_back(Campo("CODIGOPADRAO", std::move(codigo)));
-    d.campos.push_back(Campo("DESCRPLANO", {.caption = "Descrição",
-                                            .hint = "Descrição do plano padrão",
-                                            .tipo = fw::TipoCampo::String,
-                                            .tamanho = 50,
-                                            .required = true}));
+    d.campos.push_back(CampoDMCfgPlanoPadrao("CODIGOPADRAO", std::move(codigo)));
+    d.campos.push_back(CampoDMCfgPlanoPadrao("DESCRPLANO", {.caption = "Descrição",
+                                                            .hint = "Descrição do plano padrão",
+                                                            .tipo = fw::TipoCampo::String,
+                                                            .tamanho = 50,
+                                                            .required = true}));
     d.campos.push_back(ContaIntervalo("CONTAINICIAL", "Conta Inicial",
                                       "Intervalo inicial para a numeração de contas deste plano padrão",
                                       "Valor para Conta Inicial Inválido!"));
@@ -86,18 +88,18 @@ fw::DeclaracaoTela MontarDeclaracao() {
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
-    d.campos.push_back(Campo("CODIGOGRUPESSOA", std::move(grupo)));
+    d.campos.push_back(CampoDMCfgPlanoPadrao("CODIGOGRUPESSOA", std::move(grupo)));
     d.campos.push_back(ClassifCliFor("CLASSIFCLIENTE", "Classificação Conta Cliente",
                                      "Informe a classificação contábil das contas clientes"));
     d.campos.push_back(ClassifCliFor("CLASSIFFORNEC", "Classificação Conta Fornecedor",
                                      "Informe a classificação contábil das contas fornecedores"));
-    d.campos.push_back(
-        Campo("PLANOREFER", {.caption = "Plano Referencial",
-                             .tipo = fw::TipoCampo::Smallint,
-                             .tamanho = 2,
-                             .required = true,
-                             .padrao = fw::Variant(10),
-                             .listaValores = "Plano Contas Receita Federal=10;Plano de Contas COSIF=20"}));
+    d.campos.push_back(CampoDMCfgPlanoPadrao(
+        "PLANOREFER", {.caption = "Plano Referencial",
+                       .tipo = fw::TipoCampo::Smallint,
+                       .tamanho = 2,
+                       .required = true,
+                       .padrao = fw::Variant(10),
+                       .listaValores = "Plano Contas Receita Federal=10;Plano de Contas COSIF=20"}));
 
     std::string colunas;
     for (const auto& c : d.campos)
@@ -108,7 +110,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
 }
 
 const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgPlanoPadrao();
     return declaracao;
 }
 
@@ -287,9 +289,11 @@ bool TVornDMCfgPlanoPadrao::Interativo() const {
 }
 
 void TVornDMCfgPlanoPadrao::ConfirmarAlteracaoDemonstrativos() {
-    recuperarRelacionamentoDRE_ = ConfirmarAlteracaoDemonstrativosPadrao(
-        CDS(), GetSessao().SQL(),
-        {.web = GetSessao().Modo() == fw::ModoExecucao::Web, .interativo = Interativo(), .classe = kClasse});
+    recuperarRelacionamentoDRE_ =
+        ConfirmarAlteracaoDemonstrativosPadrao(CDS(), GetSessao().SQL(),
+                                               {.web = GetSessao().Modo() == fw::ModoExecucao::Web,
+                                                .interativo = Interativo(),
+                                                .classe = kClasseDMCfgPlanoPadrao});
 }
 
 // Inside the saving transaction: a failure leaves the configuration unsaved too.
@@ -303,13 +307,16 @@ void TVornDMCfgPlanoPadrao::SincroCopiarDados(const fw::Alteracao& alteracao) {
         planos[i] = {provider.PegarValorDelta(alteracao, campo, false),
                      provider.PegarValorDelta(alteracao, campo, true)};
     }
-    PropagarDemonstrativosPadrao(
-        GetSessao().GetConexao(), provider.PegarValorDelta(alteracao, "CODIGOPADRAO", false), planos,
-        recuperarRelacionamentoDRE_,
-        {.web = GetSessao().Modo() == fw::ModoExecucao::Web, .interativo = Interativo(), .classe = kClasse});
+    PropagarDemonstrativosPadrao(GetSessao().GetConexao(),
+                                 provider.PegarValorDelta(alteracao, "CODIGOPADRAO", false), planos,
+                                 recuperarRelacionamentoDRE_,
+                                 {.web = GetSessao().Modo() == fw::ModoExecucao::Web,
+                                  .interativo = Interativo(),
+                                  .classe = kClasseDMCfgPlanoPadrao});
 }
 
 static const fw::RegistrarClasse<TVornDMCfgPlanoPadrao> regDMCfgPlanoPadrao{
-    kClasse, "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasse)};
+    kClasseDMCfgPlanoPadrao, "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasseDMCfgPlanoPadrao)};
 
 } // namespace vorn

@@ -13,7 +13,7 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* kCaption = "Habilitar / Desabilitar Contas Desativadas Manual";
+constexpr const char* kCaptionDMContaExcluida = "Habilitar / Desabilitar Contas Desativadas Manual";
 
 constexpr std::string_view kContaEmZeramento =
     "A conta {} não pode ser desativada, a mesma encontra-se em uso no Zeramento de Saldos Contabéis";
@@ -52,7 +52,7 @@ const fw::DeclaracaoTela& DeclaracaoContaExcluida() {
                    {.nome = "CONTACTB", .dicionario = "CONTACTBPADRAO"}},
         .classeConsulta = "TVornDCContaExcluida",
         .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\40 Contas Desativadas",
-                             .caption = kCaption,
+                             .caption = kCaptionDMContaExcluida,
                              .ordem = 20,
                              .atalho = "Shift+Ctrl+X"},
         .verificaSelecao = "CodigoEmpresa",

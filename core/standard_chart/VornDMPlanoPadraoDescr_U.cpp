@@ -5,7 +5,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMPlanoPadraoDescr";
+constexpr const char* kClasseDMPlanoPadraoDescr = "TVornDMPlanoPadraoDescr";
 
 const fw::DeclaracaoTela& DeclaracaoDescr() {
     static const fw::DeclaracaoTela decl{
@@ -47,6 +47,7 @@ std::string TVornDMPlanoPadraoDescr::ChavePrimaria() const {
 }
 
 static const fw::RegistrarClasse<TVornDMPlanoPadraoDescr> regDMPlanoPadraoDescr{
-    kClasse, "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoDescr(), kClasse)};
+    kClasseDMPlanoPadraoDescr, "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoDescr(), kClasseDMPlanoPadraoDescr)};
 
 } // namespace vorn

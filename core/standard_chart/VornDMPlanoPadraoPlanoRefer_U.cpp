@@ -9,7 +9,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDMPlanoPadraoPlanoRefer";
+constexpr const char* kClasseDMPlanoPadraoPlanoRefer = "TVornDMPlanoPadraoPlanoRefer";
 
 fw::CampoTela ContaReferencial() {
     return {.nome = "CODIGOCONTA",
@@ -72,6 +72,7 @@ void TVornDMPlanoPadraoPlanoRefer::ValidarDado() {
 }
 
 static const fw::RegistrarClasse<TVornDMPlanoPadraoPlanoRefer> regDMPlanoPadraoPlanoRefer{
-    kClasse, "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoPlanoPadraoPlanoRefer(), kClasse)};
+    kClasseDMPlanoPadraoPlanoRefer, "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoPlanoPadraoPlanoRefer(), kClasseDMPlanoPadraoPlanoRefer)};
 
 } // namespace vorn

@@ -13,7 +13,7 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDMPlanoPadraoSubConta";
+constexpr const char* kClasseDMPlanoPadraoSubConta = "TVornDMPlanoPadraoSubConta";
 constexpr const char* kCaptionGrupo = "Identificação Grupo Subconta";
 
 fw::TnFieldDefinicao ContaPadrao(std::string ligacao) {
@@ -158,6 +158,7 @@ void TVornDMPlanoPadraoSubConta::ValidarDado() {
 }
 
 static const fw::RegistrarClasse<TVornDMPlanoPadraoSubConta> regDMPlanoPadraoSubConta{
-    kClasse, "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoSubConta(), kClasse)};
+    kClasseDMPlanoPadraoSubConta, "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoSubConta(), kClasseDMPlanoPadraoSubConta)};
 
 } // namespace vorn

@@ -24,7 +24,7 @@ using fw::Variant;
 
 namespace {
 
-constexpr const char* kClasse = "TVornDMPlanoPadrao";
+constexpr const char* kClasseDMPlanoPadrao = "TVornDMPlanoPadrao";
 constexpr const char* kCodigoPadrao = "CODIGOPADRAO";
 constexpr const char* kContaCtb = "CONTACTB";
 constexpr const char* kClassif = "CLASSIFCONTA";
@@ -561,6 +561,7 @@ nlohmann::json TVornDMPlanoPadrao::PegarJsonConfigExtra() const {
 }
 
 static const fw::RegistrarClasse<TVornDMPlanoPadrao> regDMPlanoPadrao{
-    kClasse, "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoPlanoPadrao(), kClasse)};
+    kClasseDMPlanoPadrao, "TnDMClientDataSet",
+    fw::AcoesDaTela(DeclaracaoPlanoPadrao(), kClasseDMPlanoPadrao)};
 
 } // namespace vorn

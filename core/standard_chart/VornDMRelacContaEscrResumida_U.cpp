@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kErroLeitura = "Ocorreu um erro ao ler o arquivo!";
 
-fw::CampoTela Campo(std::string nome, fw::TnFieldDefinicao definicao) {
+fw::CampoTela CampoDMRelacContaEscrResumida(std::string nome, fw::TnFieldDefinicao definicao) {
     return {.nome = std::move(nome), .definicao = std::move(definicao)};
 }
 
@@ -27,40 +27,46 @@ const fw::DeclaracaoTela& DeclaracaoRelacContaEscrResumida() {
                "RELACCONTAESCRRESUMIDA t_t /*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CODIGOESTAB, t_t.SEQ",
         .alias = "t_t",
         .chave = "CODIGOEMPRESA;CODIGOESTAB;SEQ",
-        .campos =
-            {{.nome = "CODIGOEMPRESA", .required = true},
-             {.nome = "CODIGOESTAB", .required = true},
-             Campo("SEQ", {.caption = "Sequência",
-                           .tipo = TipoCampo::Integer,
-                           .tamanho = 9,
-                           .required = true,
-                           .autoIncrementar = true}),
-             Campo("DATAINICIAL", {.caption = "Data Inicial", .tipo = TipoCampo::Date, .required = true}),
-             Campo("DATAFINAL", {.caption = "Data Final", .tipo = TipoCampo::Date, .required = true}),
-             Campo("NUMORDLIVASSOC", {.caption = "Número de Ordem do Livro Associado",
-                                      .hint = "Informe o número de ordem do instrumento associado",
-                                      .tipo = TipoCampo::Integer,
-                                      .tamanho = 9,
-                                      .required = true}),
-             Campo("NATURLIVASSOC", {.caption = "Natureza do Livro Associado",
-                                     .hint = "Informe a natureza do livro associado, finalidade a que se "
-                                             "destina o instrumento",
-                                     .tipo = TipoCampo::String,
-                                     .tamanho = 80,
-                                     .required = true}),
-             Campo("TIPOESCRITLIVASSOC", {.caption = "Tipo de Escrituração do Livro Associado",
-                                          .hint = "Informe o tipo de escrituração para o livro associado",
+        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+                   {.nome = "CODIGOESTAB", .required = true},
+                   CampoDMRelacContaEscrResumida("SEQ", {.caption = "Sequência",
+                                                         .tipo = TipoCampo::Integer,
+                                                         .tamanho = 9,
+                                                         .required = true,
+                                                         .autoIncrementar = true}),
+                   CampoDMRelacContaEscrResumida(
+                       "DATAINICIAL", {.caption = "Data Inicial", .tipo = TipoCampo::Date, .required = true}),
+                   CampoDMRelacContaEscrResumida(
+                       "DATAFINAL", {.caption = "Data Final", .tipo = TipoCampo::Date, .required = true}),
+                   CampoDMRelacContaEscrResumida(
+                       "NUMORDLIVASSOC", {.caption = "Número de Ordem do Livro Associado",
+                                          .hint = "Informe o número de ordem do instrumento associado",
                                           .tipo = TipoCampo::Integer,
                                           .tamanho = 9,
-                                          .required = true,
-                                          .padrao = fw::Variant(0),
-                                          .listaValores = "Digital (Incluídos no SPED)=0;Outros=1"}),
-             Campo("CODIGOHASHAUX",
-                   {.caption = "Código Hash",
-                    .hint = "Informe o código Hash do arquivo correspondente ao livro auxiliar utilizado na "
+                                          .required = true}),
+                   CampoDMRelacContaEscrResumida(
+                       "NATURLIVASSOC", {.caption = "Natureza do Livro Associado",
+                                         .hint = "Informe a natureza do livro associado, finalidade a que se "
+                                                 "destina o instrumento",
+                                         .tipo = TipoCampo::String,
+                                         .tamanho = 80,
+                                         .required = true}),
+                   CampoDMRelacContaEscrResumida(
+                       "TIPOESCRITLIVASSOC", {.caption = "Tipo de Escrituração do Livro Associado",
+                                              .hint = "Informe o tipo de escrituração para o livro associado",
+                                              .tipo = TipoCampo::Integer,
+                                              .tamanho = 9,
+                                              .required = true,
+                                              .padrao = fw::Variant(0),
+                                              .listaValores = "Digital (Incluídos no SPED)=0;Outros=1"}),
+                   CampoDMRelacContaEscrResumida(
+                       "CODIGOHASHAUX",
+                       {.caption = "Código Hash",
+                        .hint =
+                            "Informe o código Hash do arquivo correspondente ao livro auxiliar utilizado na "
                             "assinatura digital",
-                    .tipo = TipoCampo::String,
-                    .tamanho = 40})},
+                        .tipo = TipoCampo::String,
+                        .tamanho = 40})},
         .detalhes = {{.classe = "TVornDMRelacContaEscrResumidaDet",
                       .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB;SEQ"}},
         .classeConsulta = "TVornDCRelacContaEscrResumida",

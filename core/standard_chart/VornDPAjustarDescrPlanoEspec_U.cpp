@@ -14,7 +14,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPAjustarDescrPlanoEspec{
     .caption = "Ajustar Pessoas x Plano de Contas Específico",
     .itens = {{.alias = "pPessoas",
                .caption = "Fornecedores / Clientes",
@@ -46,7 +46,8 @@ MapaContas LerContas(fw::Conexao& con, const std::string& sql) {
 
 } // namespace
 
-TVornDPAjustarDescrPlanoEspec::TVornDPAjustarDescrPlanoEspec(fw::Sessao& s) : TnDMPowerParam(s, kDecl) {}
+TVornDPAjustarDescrPlanoEspec::TVornDPAjustarDescrPlanoEspec(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPAjustarDescrPlanoEspec) {}
 
 void TVornDPAjustarDescrPlanoEspec::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
@@ -149,6 +150,6 @@ void TVornDPAjustarDescrPlanoEspec::AjustarConta(const Empresa& empresa, std::in
 
 static const fw::RegistrarClasse<TVornDPAjustarDescrPlanoEspec> regDPAjustarDescrPlanoEspec{
     "TVornDPAjustarDescrPlanoEspec", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDecl, "TVornDPAjustarDescrPlanoEspec")};
+    fw::AcoesDoProcesso(kDeclDPAjustarDescrPlanoEspec, "TVornDPAjustarDescrPlanoEspec")};
 
 } // namespace vorn

@@ -4,7 +4,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPContasEspeciaisCloud{
     .caption = "Atividades por Conta Contabil",
     .itens = {{.alias = "pContasEspeciais",
                .caption = "Selecione a conta",
@@ -36,10 +36,11 @@ const fw::DeclaracaoProcesso kDecl{
 
 } // namespace
 
-TVornDPContasEspeciaisCloud::TVornDPContasEspeciaisCloud(fw::Sessao& s) : TnDMPowerParam(s, kDecl) {}
+TVornDPContasEspeciaisCloud::TVornDPContasEspeciaisCloud(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPContasEspeciaisCloud) {}
 
 static const fw::RegistrarClasse<TVornDPContasEspeciaisCloud> regDPContasEspeciaisCloud{
     "TVornDPContasEspeciaisCloud", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDecl, "TVornDPContasEspeciaisCloud")};
+    fw::AcoesDoProcesso(kDeclDPContasEspeciaisCloud, "TVornDPContasEspeciaisCloud")};
 
 } // namespace vorn

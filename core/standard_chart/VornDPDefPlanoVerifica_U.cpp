@@ -12,7 +12,7 @@ namespace vorn {
 
 namespace {
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPDefPlanoVerifica{
     .caption = "Verificações para Definição de Contas",
     .itens = {{.alias = "pTipoProcesso",
                .tipo = fw::TipoItemParam::Combo,
@@ -47,7 +47,8 @@ std::optional<Verificacao> VerificacaoDoTipo(std::int64_t tipo) {
 
 } // namespace
 
-TVornDPDefPlanoVerifica::TVornDPDefPlanoVerifica(fw::Sessao& s) : TnDMPowerParam(s, kDecl) {}
+TVornDPDefPlanoVerifica::TVornDPDefPlanoVerifica(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPDefPlanoVerifica) {}
 
 std::int64_t TVornDPDefPlanoVerifica::ParamInteiro(std::string_view alias) {
     const auto texto = Param(alias).GetAsString();
@@ -131,6 +132,7 @@ void TVornDPDefPlanoVerifica::ListarSemContrapartida(int empresa, std::int64_t c
 }
 
 static const fw::RegistrarClasse<TVornDPDefPlanoVerifica> regDPDefPlanoVerifica{
-    "TVornDPDefPlanoVerifica", "TnDMPowerParam", fw::AcoesDoProcesso(kDecl, "TVornDPDefPlanoVerifica")};
+    "TVornDPDefPlanoVerifica", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPDefPlanoVerifica, "TVornDPDefPlanoVerifica")};
 
 } // namespace vorn

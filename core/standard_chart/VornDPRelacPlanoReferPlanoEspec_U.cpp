@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDPRelacPlanoReferPlanoEspec";
+constexpr const char* kClasseDPRelacPlanoReferPlanoEspec = "TVornDPRelacPlanoReferPlanoEspec";
 constexpr const char* kMenuCfg = "Cadastros\\Plano de Contas Outros\\Planos Referenciais por Empresa";
 
 const fw::DeclaracaoProcesso& DeclaracaoRelacEspec() {
@@ -63,6 +63,7 @@ void TVornDPRelacPlanoReferPlanoEspec::ValidarDado() {
 }
 
 static const fw::RegistrarClasse<TVornDPRelacPlanoReferPlanoEspec> regDPRelacPlanoReferPlanoEspec{
-    kClasse, "TnDMPowerParamTab", fw::AcoesDoProcesso(DeclaracaoRelacEspec(), kClasse)};
+    kClasseDPRelacPlanoReferPlanoEspec, "TnDMPowerParamTab",
+    fw::AcoesDoProcesso(DeclaracaoRelacEspec(), kClasseDPRelacPlanoReferPlanoEspec)};
 
 } // namespace vorn

@@ -8,7 +8,7 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDPRelacPlanoReferPlanoPadrao";
+constexpr const char* kClasseDPRelacPlanoReferPlanoPadrao = "TVornDPRelacPlanoReferPlanoPadrao";
 
 const fw::DeclaracaoProcesso& DeclaracaoRelacPadrao() {
     static const fw::DeclaracaoProcesso decl = DeclaracaoRelacPlanoRefer(
@@ -37,6 +37,7 @@ void TVornDPRelacPlanoReferPlanoPadrao::ValidarDado() {
 }
 
 static const fw::RegistrarClasse<TVornDPRelacPlanoReferPlanoPadrao> regDPRelacPlanoReferPlanoPadrao{
-    kClasse, "TnDMPowerParamTab", fw::AcoesDoProcesso(DeclaracaoRelacPadrao(), kClasse)};
+    kClasseDPRelacPlanoReferPlanoPadrao, "TnDMPowerParamTab",
+    fw::AcoesDoProcesso(DeclaracaoRelacPadrao(), kClasseDPRelacPlanoReferPlanoPadrao)};
 
 } // namespace vorn

@@ -6,14 +6,14 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
 TabelaDef CfgDre() {
     return {.nome = "CFGDRE",
             .colunas = {Obrigatoria("CODIGODRE", TipoColuna::Smallint), Texto("DESCRDRE", 50),
-                        Texto("MASCCLASSIFDRE", 30), Coluna("TIPODEMONSTRACAO", TipoColuna::Smallint)},
+                        Texto("MASCCLASSIFDRE", 30), ColunaTabela("TIPODEMONSTRACAO", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGODRE"},
             .dono = false};
 }
@@ -23,8 +23,8 @@ TabelaDef Dre() {
     return {.nome = "DRE",
             .colunas = {Obrigatoria("CODIGODRE", TipoColuna::Smallint),
                         Obrigatoria("CONTADRE", TipoColuna::Bigint),
-                        Coluna("TIPOCLASSIFDRE", TipoColuna::Smallint), Texto("CLASSIFCONTADRE", 30),
-                        Texto("DESCRCONTADRE", 105), Coluna("TIPOCONTADRE", TipoColuna::Smallint)},
+                        ColunaTabela("TIPOCLASSIFDRE", TipoColuna::Smallint), Texto("CLASSIFCONTADRE", 30),
+                        Texto("DESCRCONTADRE", 105), ColunaTabela("TIPOCONTADRE", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGODRE", "CONTADRE"},
             .dono = false};
 }

@@ -5,13 +5,13 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef ConfigIbge() {
     return {.nome = "CONFIGIBGE",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Coluna("TIPOPESQUISA", TipoColuna::Smallint)},
+                        ColunaTabela("TIPOPESQUISA", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOEMPRESA"},
             .dono = false};
 }

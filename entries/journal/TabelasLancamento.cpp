@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -15,30 +15,30 @@ TabelaDef LctoCtb() {
         .nome = "LCTOCTB",
         .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                     Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                    Coluna("CODIGOLCTOPROG", TipoColuna::Smallint),
-                    Coluna("CODIGOESTAB", TipoColuna::Smallint),
-                    Coluna("CODIGOLOTECTB", TipoColuna::Integer),
-                    Coluna("DATALCTOCTB", TipoColuna::Date),
+                    ColunaTabela("CODIGOLCTOPROG", TipoColuna::Smallint),
+                    ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
+                    ColunaTabela("CODIGOLOTECTB", TipoColuna::Integer),
+                    ColunaTabela("DATALCTOCTB", TipoColuna::Date),
                     Texto("TIPOLANCAMENTO", 2),
                     Texto("NUMERODCTO", 20),
                     Texto("CODIGOORIGLCTOCTB", 2),
-                    Coluna("CONTACTBDEB", TipoColuna::Bigint),
-                    Coluna("CONTACTBCRED", TipoColuna::Bigint),
-                    Coluna("CODIGOHISTCTB", TipoColuna::Integer),
+                    ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
+                    ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
+                    ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer),
                     Texto("COMPLHIST", 300),
-                    Coluna("CODIGOMOEDA", TipoColuna::Smallint),
-                    Coluna("COTACAOMOEDA", TipoColuna::Decimal, 18, 8),
-                    Coluna("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
-                    Coluna("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+                    ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
+                    ColunaTabela("COTACAOMOEDA", TipoColuna::Decimal, 18, 8),
+                    ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
+                    ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
                     Texto("LCTOCONCILDEB", 1),
                     Texto("LCTOCONCILCRED", 1),
-                    Coluna("CODIGOUSUARIO", TipoColuna::Smallint),
-                    Coluna("DATAHORALCTOCTB", TipoColuna::DateTime),
+                    ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint),
+                    ColunaTabela("DATAHORALCTOCTB", TipoColuna::DateTime),
                     Texto("CHAVEORIGEM", 25),
-                    Coluna("ORIGEMDADO", TipoColuna::Smallint),
-                    Coluna("TRANSCTB", TipoColuna::Bigint),
-                    Coluna("CODIGOESTABORI", TipoColuna::Smallint),
-                    Coluna("IDKAF", TipoColuna::Integer),
+                    ColunaTabela("ORIGEMDADO", TipoColuna::Smallint),
+                    ColunaTabela("TRANSCTB", TipoColuna::Bigint),
+                    ColunaTabela("CODIGOESTABORI", TipoColuna::Smallint),
+                    ColunaTabela("IDKAF", TipoColuna::Integer),
                     Texto("DESCRCONTACTBDEB", 50),
                     Texto("DESCRCONTACTBCRED", 50)},
         .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
@@ -55,7 +55,7 @@ TabelaDef LctoGer() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
                         Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
-                        Coluna("VALORLCTOGER", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("VALORLCTOGER", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOCENTROCUSTO"},
             .dono = false};
 }

@@ -7,7 +7,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -15,11 +15,13 @@ TabelaDef LctoCtbLeitura() {
     return {.nome = "LCTOCTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                        Coluna("CODIGOESTAB", TipoColuna::Smallint), Coluna("DATALCTOCTB", TipoColuna::Date),
-                        Coluna("CONTACTBDEB", TipoColuna::Bigint), Coluna("CONTACTBCRED", TipoColuna::Bigint),
-                        Coluna("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
-                        Coluna("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
-                        Coluna("CODIGOHISTCTB", TipoColuna::Integer), Texto("TIPOLANCAMENTO", 2),
+                        ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
+                        ColunaTabela("DATALCTOCTB", TipoColuna::Date),
+                        ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
+                        ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+                        ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
+                        ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer), Texto("TIPOLANCAMENTO", 2),
                         Texto("CODIGOORIGLCTOCTB", 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
             .dono = false};
@@ -30,9 +32,10 @@ TabelaDef ImplSaldoCtbLeitura() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
-                        Coluna("NATUREZASALDO", TipoColuna::Smallint),
-                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2), Texto("TIPOLANCAMENTO", 2)},
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        ColunaTabela("DATASALDO", TipoColuna::Date),
+                        ColunaTabela("NATUREZASALDO", TipoColuna::Smallint),
+                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2), Texto("TIPOLANCAMENTO", 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"},
             .dono = false};
 }
@@ -42,10 +45,11 @@ TabelaDef ZeramentoCtbMoeda() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("SEQUENCIA", TipoColuna::Integer),
-                        Coluna("DATAZERAMENTO", TipoColuna::Date), Coluna("CONTACTBDEB", TipoColuna::Bigint),
-                        Coluna("CONTACTBCRED", TipoColuna::Bigint),
-                        Coluna("VALORZERAMENTO", TipoColuna::Decimal, 18, 2), Texto("TIPOLANCAMENTO", 2),
-                        Coluna("CODIGOHISTCTB", TipoColuna::Integer)},
+                        ColunaTabela("DATAZERAMENTO", TipoColuna::Date),
+                        ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
+                        ColunaTabela("VALORZERAMENTO", TipoColuna::Decimal, 18, 2),
+                        Texto("TIPOLANCAMENTO", 2), ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "SEQUENCIA"},
             .dono = false};
 }

@@ -25,7 +25,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 const std::vector<std::string> kChaveSaldo{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO",
@@ -255,13 +255,15 @@ TabelaDef LctoCtbLida() {
     return {.nome = "LCTOCTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                        Coluna("CODIGOESTAB", TipoColuna::Smallint), Coluna("DATALCTOCTB", TipoColuna::Date),
-                        Coluna("CONTACTBDEB", TipoColuna::Bigint), Coluna("CONTACTBCRED", TipoColuna::Bigint),
-                        Coluna("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
-                        Coluna("CODIGOHISTCTB", TipoColuna::Integer),
-                        Coluna("TIPOLANCAMENTO", TipoColuna::Texto, 2),
-                        Coluna("CODIGOMOEDA", TipoColuna::Smallint),
-                        Coluna("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
+                        ColunaTabela("DATALCTOCTB", TipoColuna::Date),
+                        ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
+                        ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+                        ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer),
+                        ColunaTabela("TIPOLANCAMENTO", TipoColuna::Texto, 2),
+                        ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
+                        ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
             .gatilhos =
                 GatilhosFonte("LCTOCTB",
@@ -279,9 +281,10 @@ TabelaDef ImplSaldoCtbLida() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint), tipo,
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint), Coluna("DATASALDO", TipoColuna::Date),
-                        Coluna("NATUREZASALDO", TipoColuna::Smallint),
-                        Coluna("VALORSALDO", TipoColuna::Decimal, 18, 2)},
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        ColunaTabela("DATASALDO", TipoColuna::Date),
+                        ColunaTabela("NATUREZASALDO", TipoColuna::Smallint),
+                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOMOEDA", "TIPOLANCAMENTO", "CONTACTB"},
             .gatilhos = GatilhosFonte("IMPLSALDOCTB",
                                       "CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "

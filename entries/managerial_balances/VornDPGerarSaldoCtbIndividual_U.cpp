@@ -248,7 +248,7 @@ struct DebCred {
     Decimal cred;
 };
 
-Decimal ValorOuZero(const fw::TnField& f) {
+Decimal ValorOuZeroDPGerarSaldoCtbIndividual(const fw::TnField& f) {
     return f.IsNull() ? Decimal{} : f.AsDecimal();
 }
 
@@ -564,8 +564,8 @@ std::map<ChaveContaEstab, DebCred> Execucao::PrepararSaldoAnterior() {
     auto& fCred = ds->FieldByName("VALORCRED");
     for (ds->First(); !ds->Eof(); ds->Next()) {
         auto& s = anterior[{fConta.AsInt64(), fEstab ? fEstab->AsInteger() : 0}];
-        s.deb += ValorOuZero(fDeb);
-        s.cred += ValorOuZero(fCred);
+        s.deb += ValorOuZeroDPGerarSaldoCtbIndividual(fDeb);
+        s.cred += ValorOuZeroDPGerarSaldoCtbIndividual(fCred);
     }
     return anterior;
 }
@@ -586,7 +586,7 @@ std::map<ChaveContaEstab, DebCred> Execucao::CriarSaldoAnteriorMoeda() {
         aberturas[{impl->FieldByName("CODIGOESTAB").AsInteger(), impl->FieldByName("CODIGOMOEDA").AsInteger(),
                    impl->FieldByName("CONTACTB").AsInt64()}] = {
             impl->FieldByName("DATASALDO").AsData(), impl->FieldByName("NATUREZASALDO").AsInteger(),
-            ValorOuZero(impl->FieldByName("VALORSALDO"))};
+            ValorOuZeroDPGerarSaldoCtbIndividual(impl->FieldByName("VALORSALDO"))};
     impl->First();
     if (!impl->Eof() && !impl->FieldByName("DATASALDO").IsNull())
         p_.DataImplSaldoCtb = impl->FieldByName("DATASALDO").AsData();
@@ -630,8 +630,10 @@ std::map<ChaveContaEstab, DebCred> Execucao::CriarSaldoAnteriorMoeda() {
             const ChaveContaEstab chave{fConta.AsInt64(), fEstab.AsInteger()};
             auto it = pares.find(chave);
             if (it == pares.end()) it = pares.emplace(chave, abrirPar(chave.conta, chave.estab)).first;
-            it->second.deb += ConverterValorEmMoeda(ValorOuZero(fDeb), fData.AsData());
-            it->second.cred += ConverterValorEmMoeda(ValorOuZero(fCred), fData.AsData());
+            it->second.deb +=
+                ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fDeb), fData.AsData());
+            it->second.cred +=
+                ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fCred), fData.AsData());
         }
     }
     // Opening balances without stored movement: the currency's first, then the national ones.
@@ -670,8 +672,8 @@ void Execucao::TotalizarMovimentoContaCtb(fw::TnClientDataSet& movimento) {
         if (it == indiceConta_.end() || contas_[it->second].tipo != kTipoAnalitica) continue;
         const Data data = fData ? fData->AsData() : p_.DataFinal;
         auto& c = Cel(it->second, IndiceEstab(fEstab ? fEstab->AsInteger() : 0), fData ? Grupo(data) : 0);
-        c.v[kDebito] += ConverterValorEmMoeda(ValorOuZero(fDeb), data);
-        c.v[kCredito] += ConverterValorEmMoeda(ValorOuZero(fCred), data);
+        c.v[kDebito] += ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fDeb), data);
+        c.v[kCredito] += ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fCred), data);
     }
     for (auto& c : celulas_) {
         c.v[kDebito] = fw::RoundValor(c.v[kDebito]);
@@ -981,7 +983,9 @@ bool TVornDPGerarSaldoCtbIndividual::ExisteMovimento() {
     auto& fDeb = copia->FieldByName("DEBITO");
     auto& fCred = copia->FieldByName("CREDITO");
     for (copia->First(); !copia->Eof(); copia->Next())
-        if (!ValorOuZero(fDeb).IsZero() || !ValorOuZero(fCred).IsZero()) return true;
+        if (!ValorOuZeroDPGerarSaldoCtbIndividual(fDeb).IsZero() ||
+            !ValorOuZeroDPGerarSaldoCtbIndividual(fCred).IsZero())
+            return true;
     return false;
 }
 

@@ -80,7 +80,7 @@ const std::vector<std::pair<const char*, fw::TipoCampo>> kCamposPlano{
     {"TIPOCONTACALC", fw::TipoCampo::Smallint}, {"TIPOCOTACAO", fw::TipoCampo::Smallint},
     {"APELIDOCONTA", fw::TipoCampo::String}};
 
-fw::Decimal ValorOuZero(const fw::TnField& f) {
+fw::Decimal ValorOuZeroRepositorioSaldoCtbBase(const fw::TnField& f) {
     return f.IsNull() ? fw::Decimal{} : f.AsDecimal();
 }
 
@@ -228,7 +228,8 @@ void TVornRepositorioSaldoCtbBase::Subtrair(fw::TnClientDataSet& alvo, fw::TnCli
         }
         for (const char* campo : {"VALORDEB", "VALORCRED"}) {
             auto& f = alvo.FieldByName(campo);
-            f.SetValue(fw::Variant(ValorOuZero(f) - ValorOuZero(reducao.FieldByName(campo))));
+            f.SetValue(fw::Variant(ValorOuZeroRepositorioSaldoCtbBase(f) -
+                                   ValorOuZeroRepositorioSaldoCtbBase(reducao.FieldByName(campo))));
         }
         alvo.Post();
     }

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSomas = "cast(SUM(VALORDEB) as numeric(14,2)) VALORDEB, "
                                "cast(SUM(VALORCRED) as numeric(14,2)) VALORCRED ";
 
-std::string Estab(const TnParansSaldoCtb& p, const char* texto) {
+std::string EstabRepositorioSaldoCtbMoedaFuncional(const TnParansSaldoCtb& p, const char* texto) {
     return p.RelacionarFilial ? texto : "";
 }
 
@@ -26,13 +26,15 @@ std::string Pernas(const TnParansSaldoCtb& p, const std::string& tabela, const s
     const bool atual = tipo == TTipoSaldo::tsSaldoAtual;
     const auto perna = [&](const std::string& coluna, bool debito) {
         const auto soma = "cast(sum(" + valor + ") as numeric(14,2))";
-        return "select " + coluna + " CONTACTB, " + Estab(p, "CODIGOESTAB, ") +
+        return "select " + coluna + " CONTACTB, " +
+               EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") +
                (atual ? colunaData + " DATASALDO, " : "") +
                (debito ? soma + " VALORDEB, cast(0 as Numeric(14,2)) VALORCRED "
                        : "cast(0 as Numeric(14,2)) VALORDEB, " + soma + " VALORCRED ") +
                "from " + tabela + " " + where +
                TVornRepositorioSaldoCtbBase::GetFiltroContaCtbInclusion(p, coluna) + " and " + coluna +
-               " is not null  group by " + coluna + " " + Estab(p, ",CODIGOESTAB ") +
+               " is not null  group by " + coluna + " " +
+               EstabRepositorioSaldoCtbMoedaFuncional(p, ",CODIGOESTAB ") +
                (atual ? "," + colunaData + " " : "");
     };
     return perna("CONTACTBDEB", true) + " union all " + perna("CONTACTBCRED", false);
@@ -99,9 +101,9 @@ std::string TVornRepositorioSaldoCtbMoedaFuncional::Total(const TnParansSaldoCtb
     // Nothing to read (an origin filter naming no origin): an empty result of the same shape.
     if (interno.empty()) interno = Pernas(p, "LCTOCTB", "VALORLCTOMOEDA", "DATALCTOCTB", "where 1=0", tipo);
     const bool atual = tipo == TTipoSaldo::tsSaldoAtual;
-    return "select CONTACTB, " + Estab(p, "CODIGOESTAB, ") + (atual ? "DATASALDO, " : "") + kSomas +
-           "from (" + interno + ") aliasmssql group by CONTACTB" + Estab(p, ", CODIGOESTAB") +
-           (atual ? ", DATASALDO" : "");
+    return "select CONTACTB, " + EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") +
+           (atual ? "DATASALDO, " : "") + kSomas + "from (" + interno + ") aliasmssql group by CONTACTB" +
+           EstabRepositorioSaldoCtbMoedaFuncional(p, ", CODIGOESTAB") + (atual ? ", DATASALDO" : "");
 }
 
 std::string TVornRepositorioSaldoCtbMoedaFuncional::GetSqlSaldoCtbAnteriorOri(const TnParansSaldoCtb& p,
@@ -125,24 +127,26 @@ std::string TVornRepositorioSaldoCtbMoedaFuncional::GetSqlSaldoCtbAnterior(const
                        GetFiltroContaCtbInclusion(p, "CONTACTB");
     const auto inicioMes = p.DataInicial.PrimeiroDiaMes();
     const auto parte = [&](const char* tabela, const std::string& datas) {
-        return "select CONTACTB, " + Estab(p, "CODIGOESTAB, ") + kSomas + "from " + tabela + " where " +
-               comum + datas + " group by CONTACTB" + Estab(p, ", CODIGOESTAB");
+        return "select CONTACTB, " + EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") + kSomas +
+               "from " + tabela + " where " + comum + datas + " group by CONTACTB" +
+               EstabRepositorioSaldoCtbMoedaFuncional(p, ", CODIGOESTAB");
     };
     const auto mensal = parte("SALDOCTBMOEDAMENSAL", " and DATASALDO < " + Lit(inicioMes));
     if (CompetenciaEhDiaPrimeiro(p.DataInicial)) return mensal;
     const auto diario = parte("SALDOCTBMOEDA", " and DATASALDO between " + Lit(inicioMes) + " and " +
                                                    Lit(p.DataInicial.AddDias(-1)));
-    return "select CONTACTB, " + Estab(p, "CODIGOESTAB, ") + kSomas + "from (" + mensal + " union all " +
-           diario + ") aliasmssql group by CONTACTB" + Estab(p, ", CODIGOESTAB");
+    return "select CONTACTB, " + EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") + kSomas +
+           "from (" + mensal + " union all " + diario + ") aliasmssql group by CONTACTB" +
+           EstabRepositorioSaldoCtbMoedaFuncional(p, ", CODIGOESTAB");
 }
 
 std::string TVornRepositorioSaldoCtbMoedaFuncional::GetSqlSaldoCtbAtual(const TnParansSaldoCtb& p) const {
-    return "select CONTACTB, " + Estab(p, "CODIGOESTAB, ") + "DATASALDO, " + kSomas +
-           "from SALDOCTBMOEDA where CODIGOEMPRESA = " + LitEmpresa(p) + " and CODIGOMOEDA = " + LitMoeda(p) +
-           " and DATASALDO between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal) +
-           GetFiltroTipoLancamento(p, "") + GetFiltroEstabInclusion(p, "") +
-           GetFiltroContaCtbInclusion(p, "CONTACTB") + " group by CONTACTB, " + Estab(p, "CODIGOESTAB, ") +
-           "DATASALDO";
+    return "select CONTACTB, " + EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") + "DATASALDO, " +
+           kSomas + "from SALDOCTBMOEDA where CODIGOEMPRESA = " + LitEmpresa(p) +
+           " and CODIGOMOEDA = " + LitMoeda(p) + " and DATASALDO between " + Lit(p.DataInicial) + " and " +
+           Lit(p.DataFinal) + GetFiltroTipoLancamento(p, "") + GetFiltroEstabInclusion(p, "") +
+           GetFiltroContaCtbInclusion(p, "CONTACTB") + " group by CONTACTB, " +
+           EstabRepositorioSaldoCtbMoedaFuncional(p, "CODIGOESTAB, ") + "DATASALDO";
 }
 
 } // namespace vorn

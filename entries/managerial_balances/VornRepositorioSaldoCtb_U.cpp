@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kSomasS = "cast(SUM(S.VALORDEB) as numeric(14,2)) VALORDEB, "
                                 "cast(SUM(S.VALORCRED) as numeric(14,2)) VALORCRED ";
 
-std::string Estab(const TnParansSaldoCtb& p, const char* texto) {
+std::string EstabRepositorioSaldoCtb(const TnParansSaldoCtb& p, const char* texto) {
     return p.RelacionarFilial ? texto : "";
 }
 
@@ -50,10 +50,11 @@ std::string TVornRepositorioSaldoCtb::PernasLcto(const TnParansSaldoCtb& p, cons
 std::string TVornRepositorioSaldoCtb::TotalExterno(const TnParansSaldoCtb& p, const std::string& interno,
                                                    ComData data) {
     const bool comData = data == ComData::Sim;
-    return "select CONTACTB, " + Estab(p, "CODIGOESTAB, ") + (comData ? "DATASALDO, " : "") +
+    return "select CONTACTB, " + EstabRepositorioSaldoCtb(p, "CODIGOESTAB, ") +
+           (comData ? "DATASALDO, " : "") +
            "cast(SUM(VALORDEB) as numeric(14,2)) VALORDEB, cast(SUM(VALORCRED) as numeric(14,2)) VALORCRED "
            "from(" +
-           interno + ") aliasmssql group by CONTACTB" + Estab(p, ", CODIGOESTAB") +
+           interno + ") aliasmssql group by CONTACTB" + EstabRepositorioSaldoCtb(p, ", CODIGOESTAB") +
            (comData ? ", DATASALDO" : "");
 }
 
@@ -67,13 +68,13 @@ std::string TVornRepositorioSaldoCtb::GetSqlLctoCtbAnterior(const TnParansSaldoC
 
 std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAnteriorOri(const TnParansSaldoCtb& p, bool) const {
     std::string sql =
-        "select S.CONTACTB, " + Estab(p, "S.CODIGOESTAB, ") + kSomasS +
+        "select S.CONTACTB, " + EstabRepositorioSaldoCtb(p, "S.CODIGOESTAB, ") + kSomasS +
         "from SALDOCTBMENSALHIST S where S.CODIGOEMPRESA = " + LitEmpresa(p) +
         GetFiltroEstabInclusion(p, "S.") + GetFiltroTipoLancamento(p, "S.") +
         GetFiltroHistoricoInclusion(p, "S.") + GetFiltroContaCtbInclusion(p, "S.CONTACTB") +
         GetFiltroContaContraPartida(p, "S.CONTACTB", "S.DATASALDO", TnTipoFiltroData::tfdAnteriorInicioMes) +
         " and S.DATASALDO < " + Lit(p.DataInicial.PrimeiroDiaMes()) + " group by S.CONTACTB" +
-        Estab(p, ", S.CODIGOESTAB");
+        EstabRepositorioSaldoCtb(p, ", S.CODIGOESTAB");
     if (CompetenciaEhDiaPrimeiro(p.DataInicial)) return sql;
     return TotalExterno(p, sql + " union all " + GetSqlLctoCtbAnterior(p), ComData::Nao);
 }
@@ -82,9 +83,10 @@ std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAnterior(const TnParansSaldo
     const auto comum = "S.CODIGOEMPRESA = " + LitEmpresa(p) + GetFiltroTipoLancamento(p, "S.") +
                        GetFiltroEstabInclusion(p, "S.") + GetFiltroContaCtbInclusion(p, "S.CONTACTB");
     const auto parte = [&](const char* tabela, TnTipoFiltroData tipo, const std::string& datas) {
-        return "select S.CONTACTB, " + Estab(p, "S.CODIGOESTAB, ") + kSomasS + "from " + tabela +
-               " S where " + comum + GetFiltroContaContraPartida(p, "S.CONTACTB", "S.DATASALDO", tipo) +
-               datas + " group by S.CONTACTB" + Estab(p, ", S.CODIGOESTAB");
+        return "select S.CONTACTB, " + EstabRepositorioSaldoCtb(p, "S.CODIGOESTAB, ") + kSomasS + "from " +
+               tabela + " S where " + comum +
+               GetFiltroContaContraPartida(p, "S.CONTACTB", "S.DATASALDO", tipo) + datas +
+               " group by S.CONTACTB" + EstabRepositorioSaldoCtb(p, ", S.CODIGOESTAB");
     };
     const auto inicioMes = p.DataInicial.PrimeiroDiaMes();
     const auto mensal = parte("SALDOCTBMENSAL", TnTipoFiltroData::tfdAnteriorInicioMes,
@@ -99,7 +101,7 @@ std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAnterior(const TnParansSaldo
 std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAtual(const TnParansSaldoCtb& p) const {
     const bool porDia = PorDia(p);
     const auto parte = [&](const char* tabela, const std::string& datas) {
-        std::string sql = "select S.CONTACTB, " + Estab(p, "S.CODIGOESTAB, ") +
+        std::string sql = "select S.CONTACTB, " + EstabRepositorioSaldoCtb(p, "S.CODIGOESTAB, ") +
                           (porDia ? "S.DATASALDO, " : "") + kSomasS + "from " + tabela + " S ";
         if (!p.FiltroClassificacao.empty())
             sql += "JOIN PLANOESPEC P ON (S.CODIGOEMPRESA = P.CODIGOEMPRESA AND S.CONTACTB = P.CONTACTB AND "
@@ -109,7 +111,8 @@ std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAtual(const TnParansSaldoCtb
                GetFiltroEstabInclusion(p, "S.");
         if (p.FiltroClassificacao.empty()) sql += GetFiltroContaCtbInclusion(p, "S.CONTACTB");
         return sql + GetFiltroContaContraPartida(p, "S.CONTACTB", "S.DATASALDO", TnTipoFiltroData::tfdAtual) +
-               " group by S.CONTACTB" + Estab(p, ", S.CODIGOESTAB") + (porDia ? ", S.DATASALDO" : "");
+               " group by S.CONTACTB" + EstabRepositorioSaldoCtb(p, ", S.CODIGOESTAB") +
+               (porDia ? ", S.DATASALDO" : "");
     };
     const auto entre = [](fw::Data de, fw::Data ate) {
         return " and S.DATASALDO between " + Lit(de) + " and " + Lit(ate);

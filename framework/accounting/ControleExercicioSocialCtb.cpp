@@ -12,7 +12,7 @@
 namespace fw {
 namespace {
 
-constexpr std::string_view kTabela = "STATUSEXERCSOCIALCTB";
+constexpr std::string_view kTabelaControleExercicioSocialCtb = "STATUSEXERCSOCIALCTB";
 
 template <class... Args> ENError Erro(std::string_view texto, Args&&... args) {
     return ENError(fmt::format(fmt::runtime(texto), std::forward<Args>(args)...));
@@ -21,7 +21,7 @@ template <class... Args> ENError Erro(std::string_view texto, Args&&... args) {
 } // namespace
 
 const std::vector<PeriodoExercicio>& TControleExercicioSocialCtb::Periodos() {
-    const auto versao = versoes_empresa::Versao(kTabela, empresa_);
+    const auto versao = versoes_empresa::Versao(kTabelaControleExercicioSocialCtb, empresa_);
     if (const auto it = empresas_.find(empresa_); it != empresas_.end() && it->second.versao == versao)
         return it->second.periodos;
     Empresa empresa{.versao = versao};
@@ -147,7 +147,7 @@ void TControleExercicioSocialCtb::CancelarZeramentoPeriodo(Data data, std::int64
 }
 
 void TControleExercicioSocialCtb::NotificarAlteracao(int empresa) {
-    versoes_empresa::Alterada(kTabela, empresa);
+    versoes_empresa::Alterada(kTabelaControleExercicioSocialCtb, empresa);
 }
 
 TControleExercicioSocialCtb& ControleExercicioSocialCtb() {

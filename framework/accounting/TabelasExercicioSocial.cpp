@@ -5,15 +5,16 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 TabelaDef StatusExercSocialCtb() {
     const ColunaDef situacao{.nome = "SITUACAO", .tipo = TipoColuna::Integer, .notNull = true, .padrao = "1"};
     return {.nome = "STATUSEXERCSOCIALCTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("DATAINICIAL", TipoColuna::Date), Coluna("DATAFINAL", TipoColuna::Date),
-                        situacao, Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
+                        Obrigatoria("DATAINICIAL", TipoColuna::Date),
+                        ColunaTabela("DATAFINAL", TipoColuna::Date), situacao,
+                        Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
                         Obrigatoria("DATAHORALCTO", TipoColuna::DateTime)},
             .chavePrimaria = {"CODIGOEMPRESA", "DATAINICIAL"}};
 }

@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -16,9 +16,10 @@ TabelaDef OpcaoMoedaFuncional() {
     return {.nome = "OPCAOMOEDAFUNCIONAL",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
-                        Obrigatoria("DATAINICIAL", TipoColuna::Date), Coluna("DATAFINAL", TipoColuna::Date),
+                        Obrigatoria("DATAINICIAL", TipoColuna::Date),
+                        ColunaTabela("DATAFINAL", TipoColuna::Date),
                         // Required by the screen; readers treat a row without it as no option.
-                        Coluna("CODIGOMOEDA", TipoColuna::Smallint)},
+                        ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATAINICIAL"}};
 }
 
@@ -36,7 +37,7 @@ TabelaDef ValorEliminadoEmpContraparte() {
                         Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint),
                         Obrigatoria("EMPRESACONTRAPARTE", TipoColuna::Smallint),
                         Obrigatoria("CONTACONTRAPARTE", TipoColuna::Bigint),
-                        Coluna("VALORELIMINADO", TipoColuna::Decimal, 18, 2)},
+                        ColunaTabela("VALORELIMINADO", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"SEQUENCIA", "CODIGOPLANOGRUPOEMP", "EMPRESACONTRAPARTE", "CONTACONTRAPARTE"},
             .dono = false};
 }

@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 ColunaDef SimNao(std::string nome) {
@@ -20,8 +20,8 @@ TabelaDef OpcaoIFRS() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("DATAOPCAO", TipoColuna::Date),
                         // Months of the company's operating cycle.
-                        Coluna("QTDMESSICLOOPER", TipoColuna::Smallint), SimNao("CTRLAATIVIDADE"),
-                        Coluna("DATAINIATIVIDADE", TipoColuna::Date), SimNao("CTRLAATIVBIOLOGICO")},
+                        ColunaTabela("QTDMESSICLOOPER", TipoColuna::Smallint), SimNao("CTRLAATIVIDADE"),
+                        ColunaTabela("DATAINIATIVIDADE", TipoColuna::Date), SimNao("CTRLAATIVBIOLOGICO")},
             .chavePrimaria = {"CODIGOEMPRESA"}};
 }
 

@@ -9,29 +9,29 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
-constexpr const char* kDemonstrativos[] = {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"};
+constexpr const char* kDemonstrativosTabelasPlano[] = {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"};
 
 // Mask, nature and type of the nine groups, in that order per group. The screens require them; the tables
 // accept nulls, which the readers take as a chart whose groups are not configured.
 void AdicionarGrupos(std::vector<ColunaDef>& colunas) {
     for (int n = 1; n <= 9; ++n) {
         colunas.push_back(Texto("MASCGRUPO" + std::to_string(n), 30));
-        colunas.push_back(Coluna("NATURGRUPO" + std::to_string(n), TipoColuna::Smallint));
-        colunas.push_back(Coluna("TIPOGRUPO" + std::to_string(n), TipoColuna::Smallint));
+        colunas.push_back(ColunaTabela("NATURGRUPO" + std::to_string(n), TipoColuna::Smallint));
+        colunas.push_back(ColunaTabela("TIPOGRUPO" + std::to_string(n), TipoColuna::Smallint));
     }
 }
 
 void AdicionarCodigosDemonstrativos(std::vector<ColunaDef>& colunas) {
-    for (const char* s : kDemonstrativos)
-        colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
+    for (const char* s : kDemonstrativosTabelasPlano)
+        colunas.push_back(ColunaTabela(std::string("CODIGO") + s, TipoColuna::Smallint));
 }
 
 void AdicionarClientesFornecedores(std::vector<ColunaDef>& colunas) {
-    colunas.push_back(Coluna("CODIGOGRUPESSOA", TipoColuna::Smallint));
+    colunas.push_back(ColunaTabela("CODIGOGRUPESSOA", TipoColuna::Smallint));
     colunas.push_back(Texto("CLASSIFCLIENTE", 30));
     colunas.push_back(Texto("CLASSIFFORNEC", 30));
 }
@@ -48,11 +48,12 @@ TabelaDef CfgPlanoEspec() {
 TabelaDef CfgPlanoPadrao() {
     TabelaDef t{.nome = "CFGPLANOPADRAO", .chavePrimaria = {"CODIGOPADRAO"}};
     t.colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint), Texto("DESCRPLANO", 50),
-                 Coluna("CONTAINICIAL", TipoColuna::Bigint), Coluna("CONTAFINAL", TipoColuna::Bigint)};
+                 ColunaTabela("CONTAINICIAL", TipoColuna::Bigint),
+                 ColunaTabela("CONTAFINAL", TipoColuna::Bigint)};
     AdicionarGrupos(t.colunas);
     AdicionarCodigosDemonstrativos(t.colunas);
     AdicionarClientesFornecedores(t.colunas);
-    auto refer = Coluna("PLANOREFER", TipoColuna::Smallint);
+    auto refer = ColunaTabela("PLANOREFER", TipoColuna::Smallint);
     refer.padrao = "10";
     t.colunas.push_back(refer);
     return t;
@@ -65,25 +66,26 @@ TabelaDef PlanoEspec() {
                  Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
                  Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
                  Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),
-                 Coluna("TIPOCONTACALC", TipoColuna::Smallint),
-                 Coluna("EMITIRBALANCO", TipoColuna::Smallint),
-                 Coluna("NATURSALDO", TipoColuna::Smallint),
-                 Coluna("CTRLSALDO", TipoColuna::Smallint),
-                 Coluna("TIPOCOTACAO", TipoColuna::Smallint),
-                 Coluna("COTACAO", TipoColuna::Smallint),
+                 ColunaTabela("TIPOCONTACALC", TipoColuna::Smallint),
+                 ColunaTabela("EMITIRBALANCO", TipoColuna::Smallint),
+                 ColunaTabela("NATURSALDO", TipoColuna::Smallint),
+                 ColunaTabela("CTRLSALDO", TipoColuna::Smallint),
+                 ColunaTabela("TIPOCOTACAO", TipoColuna::Smallint),
+                 ColunaTabela("COTACAO", TipoColuna::Smallint),
                  Texto("CONTAIMOB", 1),
-                 Coluna("NATURIMOB", TipoColuna::Smallint),
-                 Coluna("TIPOENCARGO", TipoColuna::Smallint),
-                 Coluna("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
-                 Coluna("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
-    for (const char* s : kDemonstrativos) {
-        t.colunas.push_back(Coluna(std::string("CODIGO") + s, TipoColuna::Smallint));
-        t.colunas.push_back(Coluna(std::string("CONTA") + s, TipoColuna::Bigint));
+                 ColunaTabela("NATURIMOB", TipoColuna::Smallint),
+                 ColunaTabela("TIPOENCARGO", TipoColuna::Smallint),
+                 ColunaTabela("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
+                 ColunaTabela("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
+    for (const char* s : kDemonstrativosTabelasPlano) {
+        t.colunas.push_back(ColunaTabela(std::string("CODIGO") + s, TipoColuna::Smallint));
+        t.colunas.push_back(ColunaTabela(std::string("CONTA") + s, TipoColuna::Bigint));
     }
-    for (auto c : {Texto("APELIDOCONTA", 30), Coluna("DATAHORACADAST", TipoColuna::DateTime),
-                   Coluna("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
-                   Texto("AJUSTEVALORPRESENTE", 1), Coluna("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
-                   Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
+    for (auto c :
+         {Texto("APELIDOCONTA", 30), ColunaTabela("DATAHORACADAST", TipoColuna::DateTime),
+          ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
+          Texto("AJUSTEVALORPRESENTE", 1), ColunaTabela("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
+          Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
         t.colunas.push_back(std::move(c));
     t.indices = {{.nome = "IX_PLANOESPEC_CLASSIF", .colunas = {"CODIGOEMPRESA", "CLASSIFCONTA"}},
                  {.nome = "IX_PLANOESPEC_APELIDO", .colunas = {"CODIGOEMPRESA", "APELIDOCONTA"}}};
@@ -98,21 +100,22 @@ TabelaDef CfgEmpresaCtb() {
         c.padrao = padrao;
         return c;
     };
-    auto controlaFecham = Coluna("CONTROLAFECHAM", TipoColuna::Smallint);
+    auto controlaFecham = ColunaTabela("CONTROLAFECHAM", TipoColuna::Smallint);
     controlaFecham.padrao = "1";
     return {.nome = "CFGEMPRESACTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Coluna("CODIGOPADRAO", TipoColuna::Smallint), simNao("UTILLOTE", "'0'"),
+                        ColunaTabela("CODIGOPADRAO", TipoColuna::Smallint), simNao("UTILLOTE", "'0'"),
                         simNao("INFORMAORIGEMLCTOCTB", "'0'"), simNao("UTILCENTROCUSTO", "'0'"),
-                        Coluna("FORMAGERACAOPLANOCONTA", TipoColuna::Smallint),
-                        Coluna("DATAINICIALEXERC", TipoColuna::Date),
-                        Coluna("DATAFINALEXERC", TipoColuna::Date), simNao("INFORMACODIGOKAF", "'0'"),
+                        ColunaTabela("FORMAGERACAOPLANOCONTA", TipoColuna::Smallint),
+                        ColunaTabela("DATAINICIALEXERC", TipoColuna::Date),
+                        ColunaTabela("DATAFINALEXERC", TipoColuna::Date), simNao("INFORMACODIGOKAF", "'0'"),
                         simNao("NUMERODCTO", "'0'"), simNao("UTILDIFERENCALCTOCTB", "'1'"),
                         simNao("UTILLISTAULTIMOSLCTOCTB", "'0'"), simNao("EXIBEDESCTITDEBCRED", "'1'"),
-                        Coluna("INICIOUTILCENTROCUSTO", TipoColuna::Date), controlaFecham,
-                        simNao("CONSOLIDACONTACAIXA", "'0'"), Coluna("CODIGOCONT", TipoColuna::Smallint),
-                        Coluna("DATAINICIALLCTOUSU", TipoColuna::Date),
-                        Coluna("DATAFINALLCTOUSU", TipoColuna::Date)},
+                        ColunaTabela("INICIOUTILCENTROCUSTO", TipoColuna::Date), controlaFecham,
+                        simNao("CONSOLIDACONTACAIXA", "'0'"),
+                        ColunaTabela("CODIGOCONT", TipoColuna::Smallint),
+                        ColunaTabela("DATAINICIALLCTOUSU", TipoColuna::Date),
+                        ColunaTabela("DATAFINALLCTOUSU", TipoColuna::Date)},
             .chavePrimaria = {"CODIGOEMPRESA"}};
 }
 
@@ -120,10 +123,10 @@ TabelaDef CfgEmpresaCtb() {
 TabelaDef GruPessoa() {
     return {.nome = "GRUPESSOA",
             .colunas = {Obrigatoria("CODIGOGRUPESSOA", TipoColuna::Smallint), Texto("DESCRGRUPESSOA", 50),
-                        Coluna("INTCONTACLIINI", TipoColuna::Bigint),
-                        Coluna("INTCONTACLIFIM", TipoColuna::Bigint),
-                        Coluna("INTCONTAFORINI", TipoColuna::Bigint),
-                        Coluna("INTCONTAFORFIM", TipoColuna::Bigint)},
+                        ColunaTabela("INTCONTACLIINI", TipoColuna::Bigint),
+                        ColunaTabela("INTCONTACLIFIM", TipoColuna::Bigint),
+                        ColunaTabela("INTCONTAFORINI", TipoColuna::Bigint),
+                        ColunaTabela("INTCONTAFORFIM", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOGRUPESSOA"},
             .dono = false};
 }
@@ -133,7 +136,8 @@ TabelaDef GruPessoaContaCtb() {
     return {.nome = "GRUPESSOACONTACTB",
             .colunas = {Obrigatoria("CODIGOGRUPESSOA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOPESSOA", TipoColuna::Integer),
-                        Coluna("CONTACTBCLI", TipoColuna::Bigint), Coluna("CONTACTBFOR", TipoColuna::Bigint)},
+                        ColunaTabela("CONTACTBCLI", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTBFOR", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOGRUPESSOA", "CODIGOPESSOA"},
             .dono = false};
 }

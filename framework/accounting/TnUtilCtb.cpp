@@ -11,7 +11,7 @@
 namespace fw {
 namespace {
 
-constexpr std::string_view kTabela = "CFGEMPRESACTB";
+constexpr std::string_view kTabelaTnUtilCtb = "CFGEMPRESACTB";
 
 std::optional<Data> DataOuNada(const Variant& v) {
     if (v.IsNull()) return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<TDadosContaCtb> LerConta(Conexao& con, int empresa, std::string_vi
 TnUtilCtb::Empresa& TnUtilCtb::DaEmpresa(int codigo) {
     auto& empresa = empresas_[codigo];
     // Another session saved the row: what this one read is stale.
-    if (const auto versao = versoes_empresa::Versao(kTabela, codigo); empresa.versao != versao)
+    if (const auto versao = versoes_empresa::Versao(kTabelaTnUtilCtb, codigo); empresa.versao != versao)
         empresa = Empresa{.versao = versao};
     return empresa;
 }
@@ -166,7 +166,7 @@ void TnUtilCtb::LimparEmpresa(int empresa) {
 }
 
 void TnUtilCtb::NotificarAlteracao(int empresa) {
-    versoes_empresa::Alterada(kTabela, empresa);
+    versoes_empresa::Alterada(kTabelaTnUtilCtb, empresa);
 }
 
 TnUtilCtb& ControleCTB() {

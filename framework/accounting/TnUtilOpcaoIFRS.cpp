@@ -7,14 +7,14 @@
 namespace fw {
 namespace {
 
-constexpr const char* kTabela = "OPCAOIFRS";
+constexpr const char* kTabelaTnUtilOpcaoIFRS = "OPCAOIFRS";
 
 } // namespace
 
 TnUtilOpcaoIFRS::TnUtilOpcaoIFRS(Sessao& sessao) : TnUtilOpcaoIFRS(sessao.GetConexao()) {}
 
 const std::optional<TnUtilOpcaoIFRS::Opcao>& TnUtilOpcaoIFRS::Carregar() {
-    const auto versao = versoes_empresa::Versao(kTabela, empresa_);
+    const auto versao = versoes_empresa::Versao(kTabelaTnUtilOpcaoIFRS, empresa_);
     if (auto it = opcoes_.find(empresa_); it != opcoes_.end() && it->second.versao == versao)
         return it->second.opcao;
     const auto rs = ExecutarSQL(con_,
@@ -53,7 +53,7 @@ Data TnUtilOpcaoIFRS::GetDATAINIATIVIDADE() {
 }
 
 void TnUtilOpcaoIFRS::NotificarAlteracao(int empresa) {
-    versoes_empresa::Alterada(kTabela, empresa);
+    versoes_empresa::Alterada(kTabelaTnUtilOpcaoIFRS, empresa);
 }
 
 TnUtilOpcaoIFRS& ControleOpcaoIFRS(Sessao& sessao) {

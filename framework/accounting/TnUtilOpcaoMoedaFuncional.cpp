@@ -12,7 +12,7 @@
 namespace fw {
 namespace {
 
-constexpr const char* kTabela = "OPCAOMOEDAFUNCIONAL";
+constexpr const char* kTabelaTnUtilOpcaoMoedaFuncional = "OPCAOMOEDAFUNCIONAL";
 
 } // namespace
 
@@ -39,7 +39,7 @@ TnUtilOpcaoMoedaFuncional::TnUtilOpcaoMoedaFuncional(Sessao& sessao)
     : TnUtilOpcaoMoedaFuncional(sessao.GetConexao()) {}
 
 const std::vector<TnUtilOpcaoMoedaFuncional::Periodo>& TnUtilOpcaoMoedaFuncional::Carregar() {
-    const auto versao = versoes_empresa::Versao(kTabela, empresa_);
+    const auto versao = versoes_empresa::Versao(kTabelaTnUtilOpcaoMoedaFuncional, empresa_);
     auto& empresa = empresas_[empresa_];
     if (empresa.versao != versao) empresa = Empresa{.versao = versao};
     if (auto it = empresa.estabs.find(estab_); it != empresa.estabs.end()) return it->second;
@@ -105,7 +105,7 @@ bool TnUtilOpcaoMoedaFuncional::TemFilialComOpcaoValida(int empresa, int moeda, 
 }
 
 void TnUtilOpcaoMoedaFuncional::NotificarAlteracao(int empresa) {
-    versoes_empresa::Alterada(kTabela, empresa);
+    versoes_empresa::Alterada(kTabelaTnUtilOpcaoMoedaFuncional, empresa);
 }
 
 TnUtilOpcaoMoedaFuncional& ControleOpcaoMoedaFuncional(Sessao& sessao) {

@@ -38,7 +38,7 @@ bool Expect(std::string_view s, std::size_t& pos, char c) {
     return false;
 }
 
-std::string_view Trim(std::string_view s) {
+std::string_view SemBrancosNasPontas(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -101,7 +101,7 @@ Data Data::Hoje() {
 }
 
 std::optional<Data> Data::TryParse(std::string_view text) {
-    text = Trim(text);
+    text = SemBrancosNasPontas(text);
     std::size_t pos = 0;
     auto d = ReadDate(text, pos);
     if (!d) return std::nullopt;
@@ -194,7 +194,7 @@ DataHora DataHora::Agora() {
 }
 
 std::optional<DataHora> DataHora::TryParse(std::string_view text) {
-    text = Trim(text);
+    text = SemBrancosNasPontas(text);
     std::size_t p = 0;
     auto d = ReadDate(text, p);
     if (!d) return std::nullopt;

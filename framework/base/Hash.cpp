@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kBlocoLeitura = 64 * 1024;
 
-struct LiberaContexto {
+struct LiberaContextoHash {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, LiberaContexto> ctx_;
+    std::unique_ptr<EVP_MD_CTX, LiberaContextoHash> ctx_;
 };
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {

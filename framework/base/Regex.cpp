@@ -20,7 +20,7 @@ constexpr std::uint32_t kLimiteCasamento = 10'000'000;
 struct LiberaCodigo {
     void operator()(pcre2_code* c) const { pcre2_code_free(c); }
 };
-struct LiberaContexto {
+struct LiberaContextoRegex {
     void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
 };
 struct LiberaDados {
@@ -64,7 +64,7 @@ std::uint32_t OpcoesCompilacao(OpcaoRegex opcoes) {
 
 struct Regex::Impl {
     std::unique_ptr<pcre2_code, LiberaCodigo> codigo;
-    std::unique_ptr<pcre2_match_context, LiberaContexto> contexto;
+    std::unique_ptr<pcre2_match_context, LiberaContextoRegex> contexto;
     std::uint32_t capturas = 0;
     std::vector<std::pair<std::string, std::uint32_t>> nomes;
 

@@ -229,47 +229,85 @@ std::vector<ColunaBanco> LerColunas(Conexao& con, const std::string& tabela) {
     return r;
 }
 
-enum class Objeto { Tabela, Indice, Gatilho, ChaveEstrangeira };
+// What the current schema already holds, read once per run: a catalogue query per object kind instead of
+// one per declared object, which on PostgreSQL's information_schema views is most of a fresh schema's cost.
+// Names are kept in lower case: PostgreSQL folds unquoted names and SQLite compares them without case.
+class Catalogo {
+public:
+    explicit Catalogo(Conexao& con) : con_(con) {
+        if (con.GetDialeto() == Dialeto::PostgreSQL)
+            LerPostgres();
+        else
+            LerSQLite();
+    }
 
-// Names are bound as parameters. On PostgreSQL unquoted names are folded to lower case; SQLite compares
-// names without regard to case.
-bool ExisteNoBanco(Conexao& con, Objeto objeto, const std::string& nome, const std::string& tabela = {}) {
-    if (con.GetDialeto() == Dialeto::PostgreSQL) {
-        const std::string n = MinusculasAscii(nome), t = MinusculasAscii(tabela);
-        switch (objeto) {
-        case Objeto::Tabela:
-            return !con.ExecuteQuery("SELECT 1 FROM information_schema.tables WHERE table_schema = "
-                                     "current_schema() AND lower(table_name) = :pNome",
-                                     {n})
-                        ->IsEmpty();
-        case Objeto::Indice:
-            return !con.ExecuteQuery("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                     "lower(indexname) = :pNome",
-                                     {n})
-                        ->IsEmpty();
-        case Objeto::Gatilho:
-            return !con.ExecuteQuery("SELECT 1 FROM information_schema.triggers WHERE trigger_schema = "
-                                     "current_schema() AND lower(trigger_name) = :pNome AND "
-                                     "lower(event_object_table) = :pTabela",
-                                     {n, t})
-                        ->IsEmpty();
-        case Objeto::ChaveEstrangeira:
-            return !con.ExecuteQuery(
-                           "SELECT 1 FROM information_schema.table_constraints WHERE "
-                           "constraint_schema = current_schema() AND constraint_type = 'FOREIGN KEY' "
-                           "AND lower(constraint_name) = :pNome AND lower(table_name) = :pTabela",
-                           {n, t})
-                        ->IsEmpty();
-        }
+    bool TemTabela(const std::string& nome) const { return tabelas_.count(MinusculasAscii(nome)) > 0; }
+    bool TemIndice(const std::string& nome) const { return indices_.count(MinusculasAscii(nome)) > 0; }
+    bool TemGatilho(const std::string& nome, const std::string& tabela) const {
+        return gatilhos_.count(Par(nome, tabela)) > 0;
     }
     // SQLite keeps foreign keys unnamed inside the table; they are never looked up there.
-    if (objeto == Objeto::ChaveEstrangeira) return false;
-    const char* tipo = objeto == Objeto::Tabela ? "table" : objeto == Objeto::Indice ? "index" : "trigger";
-    return !con.ExecuteQuery(
-                   "SELECT name FROM sqlite_master WHERE type = :pTipo AND name = :pNome COLLATE NOCASE",
-                   {tipo, nome})
-                ->IsEmpty();
-}
+    bool TemChaveEstrangeira(const std::string& nome, const std::string& tabela) const {
+        return chavesEstrangeiras_.count(Par(nome, tabela)) > 0;
+    }
+    std::vector<ColunaBanco> Colunas(const std::string& tabela) const { return LerColunas(con_, tabela); }
+
+    void TabelaCriada(const std::string& nome) { tabelas_.insert(MinusculasAscii(nome)); }
+    void IndiceCriado(const std::string& nome) { indices_.insert(MinusculasAscii(nome)); }
+    void GatilhoCriado(const std::string& nome, const std::string& tabela) {
+        gatilhos_.insert(Par(nome, tabela));
+    }
+    void ChaveEstrangeiraCriada(const std::string& nome, const std::string& tabela) {
+        chavesEstrangeiras_.insert(Par(nome, tabela));
+    }
+
+private:
+    using ParNomes = std::pair<std::string, std::string>;
+
+    static ParNomes Par(const std::string& nome, const std::string& tabela) {
+        return {MinusculasAscii(nome), MinusculasAscii(tabela)};
+    }
+
+    void LerPostgres() {
+        Ler("SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()",
+            [&](const RowSet& rs, std::size_t i) { tabelas_.insert(rs.Valor(i, 0).AsString()); });
+        Ler("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()",
+            [&](const RowSet& rs, std::size_t i) { indices_.insert(rs.Valor(i, 0).AsString()); });
+        Ler("SELECT lower(trigger_name), lower(event_object_table) FROM information_schema.triggers "
+            "WHERE trigger_schema = current_schema()",
+            [&](const RowSet& rs, std::size_t i) {
+                gatilhos_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
+            });
+        Ler("SELECT lower(constraint_name), lower(table_name) FROM information_schema.table_constraints "
+            "WHERE constraint_schema = current_schema() AND constraint_type = 'FOREIGN KEY'",
+            [&](const RowSet& rs, std::size_t i) {
+                chavesEstrangeiras_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
+            });
+    }
+
+    void LerSQLite() {
+        Ler("SELECT type, lower(name), lower(tbl_name) FROM sqlite_master",
+            [&](const RowSet& rs, std::size_t i) {
+                const std::string tipo = rs.Valor(i, 0).AsString(), nome = rs.Valor(i, 1).AsString();
+                if (tipo == "table")
+                    tabelas_.insert(nome);
+                else if (tipo == "index")
+                    indices_.insert(nome);
+                else if (tipo == "trigger")
+                    gatilhos_.insert({nome, rs.Valor(i, 2).AsString()});
+            });
+    }
+
+    template <class F> void Ler(const std::string& sql, F porLinha) {
+        auto rs = con_.ExecuteQuery(sql);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            porLinha(*rs, i);
+    }
+
+    Conexao& con_;
+    std::set<std::string> tabelas_, indices_;
+    std::set<ParNomes> gatilhos_, chavesEstrangeiras_;
+};
 
 bool EhEspaco(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -313,7 +351,8 @@ std::vector<std::string> Comandos(std::string_view texto) {
 class Garantidor {
 public:
     Garantidor(Conexao& con, const LogEsquema& log)
-        : con_(con), log_(log), dialeto_(con.GetDialeto()), pg_(dialeto_ == Dialeto::PostgreSQL) {}
+        : con_(con), log_(log), dialeto_(con.GetDialeto()), pg_(dialeto_ == Dialeto::PostgreSQL),
+          catalogo_(con) {}
 
     void Executar(const std::vector<TabelaDef>& tabelas) {
         for (const auto& t : tabelas)
@@ -337,11 +376,11 @@ private:
     }
 
     void GarantirTabela(const TabelaDef& t) {
-        if (!ExisteNoBanco(con_, Objeto::Tabela, t.nome)) {
+        if (!catalogo_.TemTabela(t.nome)) {
             CriarTabela(t);
             return;
         }
-        const auto existentes = LerColunas(con_, t.nome);
+        const auto existentes = catalogo_.Colunas(t.nome);
         for (const auto& c : t.colunas) {
             const auto it = std::find_if(existentes.begin(), existentes.end(),
                                          [&](const ColunaBanco& e) { return e.nome == c.nome; });
@@ -369,6 +408,7 @@ private:
             for (const auto& fk : t.chavesEstrangeiras)
                 partes.push_back(DefinicaoChaveEstrangeira(fk));
         con_.ExecuteDirect(fmt::format("CREATE TABLE {} ({})", t.nome, Lista(partes)));
+        catalogo_.TabelaCriada(t.nome);
         criadas_.insert(t.nome);
         Registrar("Tabela criada: " + t.nome);
     }
@@ -386,15 +426,17 @@ private:
     }
 
     void GarantirIndice(const TabelaDef& t, const IndiceDef& i) {
-        if (ExisteNoBanco(con_, Objeto::Indice, i.nome)) return;
+        if (catalogo_.TemIndice(i.nome)) return;
         con_.ExecuteDirect(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} ({})", i.unico ? "UNIQUE " : "",
                                        i.nome, t.nome, Lista(i.colunas)));
+        catalogo_.IndiceCriado(i.nome);
         Registrar("Índice criado: " + i.nome);
     }
 
     void GarantirChaveEstrangeira(const TabelaDef& t, const ChaveEstrangeiraDef& fk) {
-        if (ExisteNoBanco(con_, Objeto::ChaveEstrangeira, fk.nome, t.nome)) return;
+        if (catalogo_.TemChaveEstrangeira(fk.nome, t.nome)) return;
         con_.ExecuteDirect(fmt::format("ALTER TABLE {} ADD {}", t.nome, DefinicaoChaveEstrangeira(fk)));
+        catalogo_.ChaveEstrangeiraCriada(fk.nome, t.nome);
         // Part of the table when it was created just now.
         if (!criadas_.count(t.nome)) Registrar("Chave estrangeira criada: " + fk.nome);
     }
@@ -402,11 +444,12 @@ private:
     void RecriarGatilho(const TabelaDef& t, const GatilhoDef& g) {
         const auto comandos = Comandos(pg_ ? g.postgres : g.sqlite);
         if (comandos.empty()) return;
-        const bool existia = ExisteNoBanco(con_, Objeto::Gatilho, g.nome, t.nome);
+        const bool existia = catalogo_.TemGatilho(g.nome, t.nome);
         con_.ExecuteDirect(pg_ ? fmt::format("DROP TRIGGER IF EXISTS {} ON {}", g.nome, t.nome)
                                : fmt::format("DROP TRIGGER IF EXISTS {}", g.nome));
         for (const auto& sql : comandos)
             con_.ExecuteDirect(sql);
+        catalogo_.GatilhoCriado(g.nome, t.nome);
         if (!existia) Registrar("Gatilho criado: " + g.nome);
     }
 
@@ -414,6 +457,7 @@ private:
     const LogEsquema& log_;
     Dialeto dialeto_;
     bool pg_;
+    Catalogo catalogo_;
     std::set<std::string> criadas_;
 };
 

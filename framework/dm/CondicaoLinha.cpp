@@ -63,7 +63,7 @@ private:
         const auto operador = Operador(texto_.substr(inicioNome, pos_ - inicioNome), inicio);
         PularBrancos();
         Esperar('(');
-        CondicaoLinha::Termo termo{operador, Campo(), {}};
+        CondicaoLinha::Termo termo{operador, CampoCondicaoLinha(), {}};
         while (!Fim() && Atual() == ';') {
             ++pos_;
             termo.valores.push_back(Valor());
@@ -85,7 +85,7 @@ private:
         Falhar(inicio, fmt::format("condição desconhecida \"cond{}\"", nome));
     }
 
-    std::string Campo() {
+    std::string CampoCondicaoLinha() {
         PularBrancos();
         const auto inicio = pos_;
         while (!Fim() && EhCaractereCampo(Atual()))

@@ -13,12 +13,12 @@ namespace {
 
 using Chave = std::pair<std::type_index, std::string>;
 
-struct Fabricas {
+struct FabricasServicos {
     std::mutex mutex;
     std::map<Chave, std::shared_ptr<void>> porChave;
 
-    static Fabricas& Instancia() {
-        static Fabricas fabricas;
+    static FabricasServicos& Instancia() {
+        static FabricasServicos fabricas;
         return fabricas;
     }
 };
@@ -26,13 +26,13 @@ struct Fabricas {
 } // namespace
 
 void TContainerDependencia::Guardar(std::type_index tipo, std::string id, std::shared_ptr<void> fabrica) {
-    auto& f = Fabricas::Instancia();
+    auto& f = FabricasServicos::Instancia();
     std::lock_guard lock(f.mutex);
     f.porChave.insert_or_assign(Chave{tipo, DobrarNome(id)}, std::move(fabrica));
 }
 
 std::shared_ptr<void> TContainerDependencia::Achar(std::type_index tipo, std::string_view id) {
-    auto& f = Fabricas::Instancia();
+    auto& f = FabricasServicos::Instancia();
     std::lock_guard lock(f.mutex);
     if (auto it = f.porChave.find(Chave{tipo, DobrarNome(id)}); it != f.porChave.end()) return it->second;
     if (id.empty()) throw ENError(fmt::format("Interface não registrada: {}", NomeTipo(tipo)));

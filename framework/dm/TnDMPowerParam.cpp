@@ -13,7 +13,7 @@ namespace fw {
 namespace {
 
 constexpr std::string_view kActSalvar = "ActSalvarProcesso";
-constexpr std::string_view kActCancelar = "ActCancelarProcesso";
+constexpr std::string_view kActCancelarTnDMPowerParam = "ActCancelarProcesso";
 
 // A JSON argument as the text an item holds.
 std::string TextoDeJson(const nlohmann::json& valor) {
@@ -36,7 +36,7 @@ TnDMPowerParam::TnDMPowerParam(Sessao& sessao, const DeclaracaoProcesso& declara
     Publicar("npqPowerParam", painel_);
     Publicar("nActionList", acoes_);
     acoes_.AddAction(std::string(kActSalvar), "Executar", [this](TnAction&) { Executar(); });
-    acoes_.AddAction(std::string(kActCancelar), "Cancelar", [this](TnAction&) { Cancelar(); });
+    acoes_.AddAction(std::string(kActCancelarTnDMPowerParam), "Cancelar", [this](TnAction&) { Cancelar(); });
     // The web client sets the items it sends (alias -> value) and runs; it gets the run's messages back.
     RegistrarMetodo("Executar", [this](const nlohmann::json& argumentos) {
         if (argumentos.is_object())

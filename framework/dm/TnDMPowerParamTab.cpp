@@ -10,7 +10,7 @@ namespace fw {
 namespace {
 
 constexpr std::string_view kActGravar = "actGravar";
-constexpr std::string_view kActCancelar = "actCancelar";
+constexpr std::string_view kActCancelarTnDMPowerParamTab = "actCancelar";
 
 void Ligar(TnAction& acao, bool ligada) {
     acao.SetVisible(ligada);
@@ -22,7 +22,8 @@ void Ligar(TnAction& acao, bool ligada) {
 TnDMPowerParamTab::TnDMPowerParamTab(Sessao& sessao, const DeclaracaoProcesso& declaracao)
     : TnDMPowerParam(sessao, declaracao) {
     Ligar(AddAction(std::string(kActGravar), "Gravar", [this](TnAction&) { actGravarExecute(); }), false);
-    Ligar(AddAction(std::string(kActCancelar), "Cancelar", [this](TnAction&) { actCancelarExecute(); }),
+    Ligar(AddAction(std::string(kActCancelarTnDMPowerParamTab), "Cancelar",
+                    [this](TnAction&) { actCancelarExecute(); }),
           false);
 }
 
@@ -38,7 +39,7 @@ TnAction& TnDMPowerParamTab::ActGravar() const {
 }
 
 TnAction& TnDMPowerParamTab::ActCancelar() const {
-    return *FindAction(kActCancelar);
+    return *FindAction(kActCancelarTnDMPowerParamTab);
 }
 
 void TnDMPowerParamTab::SetActionGravar(bool ligada) {

@@ -7,7 +7,7 @@ namespace fw {
 
 namespace {
 
-constexpr int kMargem = 8;
+constexpr int kMargemTnFrmCadScrollBox = 8;
 constexpr int kTituloGrupo = 20;
 
 // The height the editors of the container take.
@@ -48,8 +48,8 @@ void TnFrmCadScrollBox::MontarCampos() {
         auto& container = area.Filho(i);
         const int titulo = container.Tipo() == tipo_controle::GroupBox ? kTituloGrupo : 0;
         container.SetTop(top);
-        container.SetHeight(titulo + AlturaOcupada(container) + kMargem);
-        top += container.Height() + kMargem;
+        container.SetHeight(titulo + AlturaOcupada(container) + kMargemTnFrmCadScrollBox);
+        top += container.Height() + kMargemTnFrmCadScrollBox;
     }
 }
 

@@ -18,9 +18,9 @@ namespace fw {
 
 namespace {
 
-constexpr int kMargem = 8;
+constexpr int kMargemTnFrmCadastro = 8;
 constexpr int kLeftEditor = 128;
-constexpr int kAlturaLinha = 29;
+constexpr int kAlturaLinhaTnFrmCadastro = 29;
 constexpr int kAlturaEditor = 21;
 constexpr int kAlturaMemo = 63;
 constexpr int kLarguraCaractere = 7;
@@ -91,7 +91,8 @@ TnControle& TnFrmCadastro::CriarEditor(TnControle& container, const TnField& cam
     if (!definicao.hint.empty()) editor->SetHint(definicao.hint);
     editor->SetRequerido(campo.Required());
     editor->SetReadOnly(campo.ReadOnly());
-    editor->SetBounds(kLeftEditor, kMargem + linha * kAlturaLinha, LarguraEditor(editor->Tipo(), definicao),
+    editor->SetBounds(kLeftEditor, kMargemTnFrmCadastro + linha * kAlturaLinhaTnFrmCadastro,
+                      LarguraEditor(editor->Tipo(), definicao),
                       editor->Tipo() == tipo_controle::Memo ? kAlturaMemo : kAlturaEditor);
     editor->SetTabOrder(linha);
     return *editor;

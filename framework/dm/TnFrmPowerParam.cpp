@@ -15,7 +15,7 @@ namespace fw {
 
 namespace {
 
-constexpr int kAlturaLinha = 24;
+constexpr int kAlturaLinhaTnFrmPowerParam = 24;
 
 std::string NomeForm(const TnDMPowerParam& processo) {
     std::string classe = processo.NomeClasse().empty() ? "PowerParam" : processo.NomeClasse();
@@ -86,7 +86,7 @@ TnControle& TnFrmPowerParam::CriarEditor(TnControle& container, const TnpqParamI
     editor.SetItem(item.Alias());
     editor.SetCaption(item.Caption());
     editor.SetHint(item.Hint());
-    editor.SetBounds(0, linha * kAlturaLinha, 0, kAlturaLinha);
+    editor.SetBounds(0, linha * kAlturaLinhaTnFrmPowerParam, 0, kAlturaLinhaTnFrmPowerParam);
     return editor;
 }
 

@@ -117,7 +117,7 @@ void ParaCada(const No& chamada, std::size_t desde, const ContextoRegra& ctx,
     }
 }
 
-std::vector<Variant> Valores(const No& chamada, std::size_t desde, const ContextoRegra& ctx) {
+std::vector<Variant> ValoresArgumentos(const No& chamada, std::size_t desde, const ContextoRegra& ctx) {
     std::vector<Variant> r;
     ParaCada(chamada, desde, ctx, [&r](const Variant& v) {
         r.push_back(v);
@@ -240,7 +240,7 @@ Variant FnFormState(const No&, const ContextoRegra& ctx) {
 }
 
 Variant FnExterno(const No& c, const ContextoRegra& ctx) {
-    return TnFieldExpressionFunctions::Chamar(Arg(c, 0, ctx).AsString(), Valores(c, 1, ctx), ctx);
+    return TnFieldExpressionFunctions::Chamar(Arg(c, 0, ctx).AsString(), ValoresArgumentos(c, 1, ctx), ctx);
 }
 
 const std::array kFuncoes = {

@@ -7,7 +7,7 @@
 
 namespace fw::irmaos {
 
-inline ColunaDef Coluna(std::string nome, TipoColuna tipo, int tamanho = 0, int escala = 0) {
+inline ColunaDef ColunaTabela(std::string nome, TipoColuna tipo, int tamanho = 0, int escala = 0) {
     return {.nome = std::move(nome), .tipo = tipo, .tamanho = tamanho, .escala = escala};
 }
 
@@ -17,7 +17,7 @@ inline ColunaDef Obrigatoria(std::string nome, TipoColuna tipo, int tamanho = 0,
 }
 
 inline ColunaDef Texto(std::string nome, int tamanho) {
-    return Coluna(std::move(nome), TipoColuna::Texto, tamanho);
+    return ColunaTabela(std::move(nome), TipoColuna::Texto, tamanho);
 }
 
 } // namespace fw::irmaos

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -19,8 +19,8 @@ TabelaDef ContaBancaria() {
     return {.nome = "CONTABANCARIA",
             .colunas = {Obrigatoria("CODIGOCONTABANCARIA", TipoColuna::Integer),
                         Obrigatoria("CODIGOBANCO", TipoColuna::Smallint),
-                        Coluna("NUMEROAGENCIA", TipoColuna::Integer),
-                        Coluna("NUMEROCONTA", TipoColuna::Bigint), Texto("DIGITOCONTA", 2)},
+                        ColunaTabela("NUMEROAGENCIA", TipoColuna::Integer),
+                        ColunaTabela("NUMEROCONTA", TipoColuna::Bigint), Texto("DIGITOCONTA", 2)},
             .chavePrimaria = {"CODIGOCONTABANCARIA"}};
 }
 

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -18,25 +18,26 @@ TabelaDef Empresa() {
 
 // INSCRFEDERAL is kept formatted ("99.999.999/9999-99"): lookups compare it with the formatted text and take
 // its first 10 characters as the company root.
-TabelaDef Estab() {
+TabelaDef EstabTabelasEmpresa() {
     return {.nome = "ESTAB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint), Texto("NOMEESTAB", 100),
                         Texto("NOMEESTABCOMPLETO", 150), Texto("NOMEFANTASIA", 60), Texto("APELIDOESTAB", 10),
                         // 1 CPF, 2 CNPJ, 3 CNO (the number is then in CPFRESPCNO)
-                        Coluna("TIPOINSCR", TipoColuna::Smallint), Texto("INSCRFEDERAL", 18),
+                        ColunaTabela("TIPOINSCR", TipoColuna::Smallint), Texto("INSCRFEDERAL", 18),
                         Texto("CPFRESPCNO", 18),
                         // 2 marks a rural producer
-                        Coluna("CAEPF", TipoColuna::Smallint), Texto("INSCRESTAD", 25),
-                        Texto("INSCRMUNIC", 20), Coluna("CODIGOTIPOLOGRAD", TipoColuna::Smallint),
-                        Texto("ENDERECOESTAB", 40), Coluna("NUMENDERESTAB", TipoColuna::Integer),
+                        ColunaTabela("CAEPF", TipoColuna::Smallint), Texto("INSCRESTAD", 25),
+                        Texto("INSCRMUNIC", 20), ColunaTabela("CODIGOTIPOLOGRAD", TipoColuna::Smallint),
+                        Texto("ENDERECOESTAB", 40), ColunaTabela("NUMENDERESTAB", TipoColuna::Integer),
                         Texto("COMPLENDERESTAB", 50), Texto("BAIRROENDERESTAB", 30),
-                        Coluna("CODIGOMUNIC", TipoColuna::Smallint), Texto("SIGLAESTADO", 2),
-                        Texto("CEPENDERESTAB", 10), Coluna("DDDFONE", TipoColuna::Smallint),
-                        Coluna("NUMEROFONE", TipoColuna::Integer), Texto("EMAIL", 100),
+                        ColunaTabela("CODIGOMUNIC", TipoColuna::Smallint), Texto("SIGLAESTADO", 2),
+                        Texto("CEPENDERESTAB", 10), ColunaTabela("DDDFONE", TipoColuna::Smallint),
+                        ColunaTabela("NUMEROFONE", TipoColuna::Integer), Texto("EMAIL", 100),
                         Texto("PAGINAINTERNET", 100), Texto("CODIGOATIVFEDERAL", 10),
-                        Coluna("CODIGOTABFERIADO", TipoColuna::Smallint),
-                        Coluna("DATAENCERATIV", TipoColuna::Date), Texto("SOCIEDADECONTAPARTICIPACAO", 1)},
+                        ColunaTabela("CODIGOTABFERIADO", TipoColuna::Smallint),
+                        ColunaTabela("DATAENCERATIV", TipoColuna::Date),
+                        Texto("SOCIEDADECONTAPARTICIPACAO", 1)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB"},
             .indices = {{.nome = "IX_ESTAB_INSCRFEDERAL", .colunas = {"INSCRFEDERAL"}}},
             // A company with establishments cannot be deleted.
@@ -75,7 +76,7 @@ TabelaDef PatrimonioObjCtb() {
     return {.nome = "PATRIMONIOOBJCTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOPATRIMONIOOBJCTB", TipoColuna::Integer),
-                        Coluna("CONTACTB", TipoColuna::Bigint)},
+                        ColunaTabela("CONTACTB", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPATRIMONIOOBJCTB"}};
 }
 
@@ -84,7 +85,7 @@ TabelaDef PatrimonioObjCtb() {
 static const RegistrarTabela registroCfgEmpresaGem{CfgEmpresaGem()};
 static const RegistrarTabela registroPatrimonioObjCtb{PatrimonioObjCtb()};
 static const RegistrarTabela registroEmpresa{Empresa()};
-static const RegistrarTabela registroEstab{Estab()};
+static const RegistrarTabela registroEstab{EstabTabelasEmpresa()};
 static const RegistrarTabela registroEscritorio{Escritorio()};
 static const RegistrarTabela registroRegime{RegimeTributarioEmpresa()};
 

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -16,7 +16,7 @@ TabelaDef Municipio() {
             .colunas = {Obrigatoria("SIGLAESTADO", TipoColuna::Texto, 2),
                         Obrigatoria("CODIGOMUNIC", TipoColuna::Smallint),
                         Obrigatoria("NOMEMUNIC", TipoColuna::Texto, 35),
-                        Coluna("CODIGORAIS", TipoColuna::Integer)},
+                        ColunaTabela("CODIGORAIS", TipoColuna::Integer)},
             .chavePrimaria = {"SIGLAESTADO", "CODIGOMUNIC"},
             .indices = {{.nome = "IX_MUNICIPIO_CODIGORAIS", .colunas = {"CODIGORAIS"}}}};
 }

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
 // Code 0 is the national currency. TIPOCOTACAO is the rule of RetornaDataValidaCotacao: 0 no quotation,
@@ -14,7 +14,7 @@ TabelaDef Moeda() {
     return {.nome = "MOEDA",
             .colunas = {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint),
                         Obrigatoria("NOMEMOEDA", TipoColuna::Texto, 40),
-                        Coluna("TIPOCOTACAO", TipoColuna::Smallint)},
+                        ColunaTabela("TIPOCOTACAO", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOMOEDA"}};
 }
 
@@ -25,7 +25,7 @@ TabelaDef Cotacao() {
         .colunas = {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint),
                     Obrigatoria("DATACOTACAO", TipoColuna::Date),
                     Obrigatoria("VALORCOTACAO", TipoColuna::Decimal, 18, 8),
-                    Coluna("VALORCOTACAOVENDA", TipoColuna::Decimal, 18, 8)},
+                    ColunaTabela("VALORCOTACAOVENDA", TipoColuna::Decimal, 18, 8)},
         .chavePrimaria = {"CODIGOMOEDA", "DATACOTACAO"},
         // A currency with quotations cannot be deleted.
         .chavesEstrangeiras = {{.nome = "FKCOTACAOMOEDA", .colunas = {"CODIGOMOEDA"}, .tabelaRef = "MOEDA"}}};

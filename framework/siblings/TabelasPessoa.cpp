@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -15,16 +15,17 @@ TabelaDef Pessoa() {
             .colunas = {Obrigatoria("CODIGOPESSOA", TipoColuna::Integer),
                         Obrigatoria("NOMEPESSOA", TipoColuna::Texto, 100),
                         // 1 CPF (natural person), 2 CNPJ (legal entity)
-                        Coluna("TIPOINSCR", TipoColuna::Smallint), Texto("INSCRFEDERAL", 18),
+                        ColunaTabela("TIPOINSCR", TipoColuna::Smallint), Texto("INSCRFEDERAL", 18),
                         Texto("LOGRADPESSOA", 20), Texto("ENDERECOPESSOA", 60),
-                        Coluna("NUMENDERPESSOA", TipoColuna::Integer), Texto("COMPLENDERPESSOA", 50),
+                        ColunaTabela("NUMENDERPESSOA", TipoColuna::Integer), Texto("COMPLENDERPESSOA", 50),
                         Texto("BAIRROENDERPESSOA", 40), Texto("CEPENDERPESSOA", 10), Texto("SIGLAESTADO", 2),
-                        Coluna("CODIGOMUNIC", TipoColuna::Smallint), Coluna("DDDFONE", TipoColuna::Smallint),
-                        Coluna("NUMEROFONE", TipoColuna::Integer), Texto("INSCRESTAD", 25),
+                        ColunaTabela("CODIGOMUNIC", TipoColuna::Smallint),
+                        ColunaTabela("DDDFONE", TipoColuna::Smallint),
+                        ColunaTabela("NUMEROFONE", TipoColuna::Integer), Texto("INSCRESTAD", 25),
                         Texto("INSCRMUNIC", 20), Texto("CODIGOATIVFEDERAL", 10), Texto("EMAIL", 100),
                         Texto("PAGINAINTERNET", 100), Texto("SUFRAMA", 9),
-                        Coluna("SEQUENCIA", TipoColuna::Integer), Texto("PRODUTRURAL", 1),
-                        Texto("INSCRPROD", 20), Coluna("FORMADUPLICATAPARCELA", TipoColuna::Smallint)},
+                        ColunaTabela("SEQUENCIA", TipoColuna::Integer), Texto("PRODUTRURAL", 1),
+                        Texto("INSCRPROD", 20), ColunaTabela("FORMADUPLICATAPARCELA", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOPESSOA"},
             .indices = {{.nome = "IX_PESSOA_INSCRFEDERAL", .colunas = {"INSCRFEDERAL"}}}};
 }
@@ -34,7 +35,8 @@ TabelaDef PessoaContaCtb() {
     return {.nome = "PESSOACONTACTB",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOPESSOA", TipoColuna::Integer),
-                        Coluna("CONTACTBCLI", TipoColuna::Bigint), Coluna("CONTACTBFOR", TipoColuna::Bigint)},
+                        ColunaTabela("CONTACTBCLI", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTBFOR", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPESSOA"}};
 }
 
@@ -42,7 +44,8 @@ TabelaDef Participante() {
     return {.nome = "PARTICIPANTE",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOPART", TipoColuna::Smallint), Texto("NOME", 100),
-                        Coluna("DATAINICIAL", TipoColuna::Date), Coluna("DATAFINAL", TipoColuna::Date)},
+                        ColunaTabela("DATAINICIAL", TipoColuna::Date),
+                        ColunaTabela("DATAFINAL", TipoColuna::Date)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPART"}};
 }
 

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -14,9 +14,10 @@ TabelaDef OpcaoSistema() {
     return {.nome = "OPCAOSISTEMA",
             .colunas = {Obrigatoria("CHAVE", TipoColuna::Texto, 1), Texto("USAINTEGRACAODOSWIN", 1),
                         Texto("USAMESMACONTACTBMATFIL", 1), Texto("NAOMOSTRALCTOGERRAT", 1),
-                        Coluna("FORMACONSULTAPLANO", TipoColuna::Smallint), Texto("CODIGOORIGLCTOCTB", 2),
+                        ColunaTabela("FORMACONSULTAPLANO", TipoColuna::Smallint),
+                        Texto("CODIGOORIGLCTOCTB", 2),
                         // enciphered by the framework's cipher, never in clear
-                        Coluna("OPENFINANCECHAVESECRETA", TipoColuna::Memo)},
+                        ColunaTabela("OPENFINANCECHAVESECRETA", TipoColuna::Memo)},
             .chavePrimaria = {"CHAVE"}};
 }
 
@@ -26,7 +27,7 @@ TabelaDef HistoricoCtb() {
             .colunas = {Obrigatoria("CODIGOHISTCTB", TipoColuna::Smallint),
                         Obrigatoria("DESCRHISTCTB", TipoColuna::Texto, 100),
                         {.nome = "STATUS", .tipo = TipoColuna::Smallint, .padrao = "0"},
-                        Coluna("CODIGOGRUPOHISTCTB", TipoColuna::Smallint)},
+                        ColunaTabela("CODIGOGRUPOHISTCTB", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOHISTCTB"}};
 }
 

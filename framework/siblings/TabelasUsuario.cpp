@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-using irmaos::Coluna;
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
@@ -15,7 +15,8 @@ TabelaDef Usuario() {
     return {.nome = "USUARIO",
             .colunas = {Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
                         Obrigatoria("NOMEUSUARIO", TipoColuna::Texto, 30), Texto("SENHAHASH", 200),
-                        Coluna("ADMINISTRADOR", TipoColuna::Boolean), Coluna("ISENTO", TipoColuna::Boolean)},
+                        ColunaTabela("ADMINISTRADOR", TipoColuna::Boolean),
+                        ColunaTabela("ISENTO", TipoColuna::Boolean)},
             .chavePrimaria = {"CODIGOUSUARIO"},
             .indices = {{.nome = "IX_USUARIO_NOMEUSUARIO", .colunas = {"NOMEUSUARIO"}, .unico = true}}};
 }

@@ -20,8 +20,8 @@
 namespace fw::web {
 namespace {
 
-constexpr std::int64_t kLimitePadrao = 100;
-constexpr std::int64_t kLimiteMaximo = 1000;
+constexpr std::int64_t kLimitePadraoApiJobs = 100;
+constexpr std::int64_t kLimiteMaximoApiJobs = 1000;
 
 JobWeb& JobDaRota(ContextoWeb& ctx) {
     return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
@@ -97,7 +97,8 @@ std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t
 RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
-    const auto limite = std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadrao), kLimiteMaximo);
+    const auto limite =
+        std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
     return RespostaWeb::Json(PaginaResultado(ds, offset, limite));
 }
 

@@ -15,7 +15,7 @@
 namespace fw::web {
 namespace {
 
-constexpr const char* kEmpresa = "CodigoEmpresa";
+constexpr const char* kEmpresaApiSessao = "CodigoEmpresa";
 constexpr const char* kEstab = "CodigoEstab";
 constexpr const char* kInicio = "DataLctoCtb_MAIORIGUAL";
 constexpr const char* kFim = "DataLctoCtb_MENORIGUAL";
@@ -44,7 +44,7 @@ nlohmann::json EstadoSessao(Sessao& sessao, const SessaoWeb& sessaoWeb) {
     return {{"usuario", {{"codigo", u.codigo}, {"nome", u.nome}, {"administrador", u.administrador}}},
             {"csrf", sessaoWeb.Csrf()},
             {"selecao",
-             {{"empresa", ValorSelecao(s, kEmpresa)},
+             {{"empresa", ValorSelecao(s, kEmpresaApiSessao)},
               {"estab", ValorSelecao(s, kEstab)},
               {"inicio", ValorSelecao(s, kInicio)},
               {"fim", ValorSelecao(s, kFim)}}},
@@ -60,7 +60,7 @@ std::optional<std::int64_t> PrimeiroEstab(Sessao& sessao, std::int64_t empresa) 
 
 void SelecionarEmpresa(Sessao& sessao, std::int64_t empresa, std::optional<std::int64_t> estab) {
     auto& s = sessao.Selecao();
-    s.SetParam(kEmpresa, Variant(empresa));
+    s.SetParam(kEmpresaApiSessao, Variant(empresa));
     if (!estab) estab = PrimeiroEstab(sessao, empresa);
     if (estab)
         s.SetParam(kEstab, Variant(*estab));
@@ -126,7 +126,7 @@ RespostaWeb AlterarSelecao(ContextoWeb& ctx) {
     const auto corpo = ObjetoJson(ctx.pedido.Json());
     const auto empresa = InteiroJsonOpcional(corpo, "empresa");
     const auto estab = InteiroJsonOpcional(corpo, "estab");
-    const auto atual = sessao.Selecao().GetParam(kEmpresa);
+    const auto atual = sessao.Selecao().GetParam(kEmpresaApiSessao);
     const auto empresaFinal =
         empresa ? empresa : (atual.IsNull() ? std::nullopt : std::optional(atual.AsInt64()));
     if (estab &&

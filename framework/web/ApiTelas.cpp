@@ -27,8 +27,8 @@
 namespace fw::web {
 namespace {
 
-constexpr std::int64_t kLimitePadrao = 100;
-constexpr std::int64_t kLimiteMaximo = 1000;
+constexpr std::int64_t kLimitePadraoApiTelas = 100;
+constexpr std::int64_t kLimiteMaximoApiTelas = 1000;
 constexpr std::int64_t kLimitePadraoConsulta = 50;
 
 // ---- The session's open screens ----
@@ -432,8 +432,8 @@ RespostaWeb AbrirPorAcao(ContextoWeb& ctx) {
 
 std::int64_t LimitePedido(const ContextoWeb& ctx, std::int64_t padrao) {
     const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(padrao);
-    if (limite < 1 || limite > kLimiteMaximo)
-        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximo));
+    if (limite < 1 || limite > kLimiteMaximoApiTelas)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoApiTelas));
     return limite;
 }
 
@@ -479,7 +479,7 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     auto& tela = alvo.tela;
     const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
     if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");
-    const auto limite = LimitePedido(ctx, kLimitePadrao);
+    const auto limite = LimitePedido(ctx, kLimitePadraoApiTelas);
     const auto ordem = OrdemPedida(tela, ctx.pedido.Consulta("order").value_or(""));
     FiltroTela filtro;
     for (const auto& [chave, valor] : ctx.pedido.consulta) {

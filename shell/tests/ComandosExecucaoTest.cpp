@@ -4,6 +4,7 @@
 #include "shell/ComandosExecucao.h"
 #include "shell/ComandoDb.h"
 #include "shell/ExecutarProjeto.h"
+#include "shell/tests/ExecutarPrograma.h"
 
 #include "framework/base/Codificacao.h"
 #include "framework/data/TnClientDataSet.h"
@@ -85,11 +86,7 @@ protected:
 
 const fw::RegistrarClasse<TVornDPTesteLinhaComando> regTeste{"TVornDPTesteLinhaComando", "TnDMPowerParam"};
 
-struct Resultado {
-    int codigo = -1;
-    std::string saida;
-    std::string erros;
-};
+using Resultado = teste::ResultadoPrograma;
 
 // Points the standard streams at strings for the scope.
 class CapturaSaida {

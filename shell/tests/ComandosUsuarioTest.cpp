@@ -7,6 +7,7 @@
 #include "framework/siblings/AcessoUsuario.h"
 #include "shell/ComandoDb.h"
 #include "shell/ComandoServe.h"
+#include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@
 namespace vorn {
 namespace {
 
-struct Resultado {
-    int codigo = -1;
-    std::string saida;
-    std::string erros;
-};
+using Resultado = teste::ResultadoPrograma;
 
 class ComandosUsuarioTest : public ::testing::Test {
 protected:

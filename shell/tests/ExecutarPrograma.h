@@ -5,12 +5,16 @@
 #include "tests/support/PastaTemporaria.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace vorn::teste {
+
+// The test module libraries (built for the tests of the program only).
+inline const std::filesystem::path kModulosTeste = VORN_PASTA_MODULOS_TESTE;
 
 struct ResultadoPrograma {
     int codigo = -1;

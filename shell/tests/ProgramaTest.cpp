@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::filesystem::path kModulosTeste = VORN_PASTA_MODULOS_TESTE;
+using vorn::teste::kModulosTeste;
 
 using Resultado = vorn::teste::ResultadoPrograma;
 

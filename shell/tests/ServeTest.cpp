@@ -1,6 +1,7 @@
 // `vorn serve` run as a process on a fresh folder, as a newcomer starts it: the demonstration installation is
 // made, the address and passwords printed, and the browser's calls answered over HTTP.
 
+#include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/ClienteWeb.h"
 #include "tests/support/PastaTemporaria.h"
 
@@ -19,7 +20,7 @@ using fw::teste::ClienteWeb;
 using fw::teste::PastaTemporaria;
 
 const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
-const std::filesystem::path kModulosTeste = VORN_PASTA_MODULOS_TESTE;
+using vorn::teste::kModulosTeste;
 
 class ServeTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,7 @@ namespace {
 using fw::Data;
 using fw::Variant;
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo, std::string_view mensagem) {
-    try {
-        fn();
-        ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << mensagem;
-    } catch (const fw::EnField& e) {
-        EXPECT_EQ(e.Campo(), campo);
-        EXPECT_EQ(std::string(e.what()), std::string(mensagem));
-    }
-}
+using fw::teste::EsperarErroCampo;
 
 void EsperarErro(const std::function<void()>& fn, std::string_view mensagem) {
     try {
@@ -47,7 +40,7 @@ void EsperarErro(const std::function<void()>& fn, std::string_view mensagem) {
 
 class OpcaoIFRSTest : public ::testing::Test {
 protected:
-    static constexpr int kEmpresa = 3;
+    static constexpr int kEmpresaOpcaoIFRS = 3;
 
     void SetUp() override {
         fw::GarantirEsquema(con);
@@ -55,7 +48,7 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetUsuario().codigo = 7;
-        sessao.Selecao().SetParam("CodigoEmpresa", Variant(kEmpresa));
+        sessao.Selecao().SetParam("CodigoEmpresa", Variant(kEmpresaOpcaoIFRS));
     }
 
     template <class T> T& Tela(const char* classe) {
@@ -66,7 +59,7 @@ protected:
 
     bool Optante(fw::Sessao& s) {
         auto& opcao = fw::ControleOpcaoIFRS(s);
-        opcao.SetCodigoEmpresa(kEmpresa);
+        opcao.SetCodigoEmpresa(kEmpresaOpcaoIFRS);
         return opcao.GetEhOptanteIFRS();
     }
 
@@ -90,7 +83,7 @@ TEST_F(OpcaoIFRSTest, OpcaoAbrePrimeiroPeriodoEAvisaAsSessoes) {
     ASSERT_EQ(dm.Detalhes().size(), 2u); // the models and the fiscal-year periods
     auto& ds = dm.CDS();
     ds.Insert();
-    EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), kEmpresa);
+    EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), kEmpresaOpcaoIFRS);
     EXPECT_EQ(ds.FieldByName("QTDMESSICLOOPER").AsInteger(), 99);
     EXPECT_EQ(ds.FieldByName("CTRLAATIVIDADE").AsString(), "0");
     ds.FieldByName("DATAOPCAO").SetValue(Variant(Data(2020, 1, 1)));
@@ -247,7 +240,7 @@ TEST_F(OpcaoIFRSTest, Demonstracao) {
             if (demo.nome == "Opção IFRS das empresas") demo.preencher(con, fw::OpcoesDemo{}, std::cout);
     const int ano = Data::Hoje().Ano();
     auto& opcao = fw::ControleOpcaoIFRS(sessao);
-    opcao.SetCodigoEmpresa(kEmpresa);
+    opcao.SetCodigoEmpresa(kEmpresaOpcaoIFRS);
     EXPECT_EQ(opcao.GetDATAOPCAO(), Data(ano, 1, 1));
     const auto modelos = con.ExecuteQuery(
         "SELECT DATAINICIAL, DATAFINAL FROM OPCAOIFRSMODELO WHERE CODIGOEMPRESA = 3 ORDER BY DATAINICIAL");

@@ -10,6 +10,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -28,15 +29,7 @@ const std::string kSoDataFinal =
 const std::string kExclusaoComMovimento =
     std::string(msg::MoedaExclusaoComMovimento) + "\r\n" + msg::FinalizeECadastreNova;
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo, std::string_view mensagem) {
-    try {
-        fn();
-        ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << mensagem;
-    } catch (const fw::EnField& e) {
-        EXPECT_EQ(e.Campo(), campo);
-        EXPECT_EQ(std::string(e.what()), std::string(mensagem));
-    }
-}
+using fw::teste::EsperarErroCampo;
 
 class OpcaoMoedaFuncionalTest : public ::testing::Test {
 protected:

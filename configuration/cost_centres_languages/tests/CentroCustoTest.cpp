@@ -13,6 +13,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -25,15 +26,7 @@ namespace {
 
 using fw::Variant;
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo, std::string_view mensagem) {
-    try {
-        fn();
-        ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << mensagem;
-    } catch (const fw::EnField& e) {
-        EXPECT_EQ(e.Campo(), campo);
-        EXPECT_EQ(std::string(e.what()), std::string(mensagem));
-    }
-}
+using fw::teste::EsperarErroCampo;
 
 class CentroCustoTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,7 @@ namespace {
 using fw::Decimal;
 using fw::Variant;
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo,
-                      const std::string& mensagem) {
-    try {
-        fn();
-        ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << mensagem;
-    } catch (const fw::EnField& e) {
-        EXPECT_EQ(e.Campo(), campo);
-        EXPECT_EQ(std::string(e.what()), mensagem);
-    }
-}
+using fw::teste::EsperarErroCampo;
 
 std::string Excedido(const char* livre) {
     return std::string(msg::VornSRatCenCustoValConta) + livre;

@@ -8,7 +8,7 @@ namespace fw {
 static const RegistrarTabela registroEmpresaSaldoCtbHist{
     {.nome = "EMPRESASALDOCTBHIST",
      .colunas = {irmaos::Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                 irmaos::Coluna("QTDLCTOCTB", TipoColuna::Integer)},
+                 irmaos::ColunaTabela("QTDLCTOCTB", TipoColuna::Integer)},
      .chavePrimaria = {"CODIGOEMPRESA"}}};
 
 } // namespace fw

@@ -5,9 +5,9 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasse = "TVornDCImplSaldoCtb";
+constexpr const char* kClasseDCImplSaldoCtb = "TVornDCImplSaldoCtb";
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDCImplSaldoCtb() {
     fw::DeclaracaoTela d = DeclaracaoImplSaldoCtb();
     d.sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOMOEDA,t_t.TIPOLANCAMENTO,t_t.CONTACTB,"
             "t_t.DATASALDO,t_t.NATUREZASALDO,t_t.VALORSALDO,t_t.ORIGEMDADO,t_t.CODIGOUSUARIO,"
@@ -24,14 +24,15 @@ fw::DeclaracaoTela MontarDeclaracao() {
     return d;
 }
 
-const fw::DeclaracaoTela& DeclaracaoConsulta() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+const fw::DeclaracaoTela& DeclaracaoConsultaDCImplSaldoCtb() {
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDCImplSaldoCtb();
     return declaracao;
 }
 
 } // namespace
 
-TVornDCImplSaldoCtb::TVornDCImplSaldoCtb(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoConsulta()) {}
+TVornDCImplSaldoCtb::TVornDCImplSaldoCtb(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoConsultaDCImplSaldoCtb()) {}
 
 std::string TVornDCImplSaldoCtb::ChavePrimaria() const {
     return "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB";
@@ -48,6 +49,7 @@ void TVornDCImplSaldoCtb::DepoisConfigurar() {
 }
 
 static const fw::RegistrarClasse<TVornDCImplSaldoCtb> regDCImplSaldoCtb{
-    kClasse, "TnDCClientDataSet", fw::AcoesDaTela(DeclaracaoConsulta(), kClasse)};
+    kClasseDCImplSaldoCtb, "TnDCClientDataSet",
+    fw::AcoesDaTela(DeclaracaoConsultaDCImplSaldoCtb(), kClasseDCImplSaldoCtb)};
 
 } // namespace vorn

@@ -27,9 +27,9 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDMImplSaldoCtb";
-constexpr const char* kEmpresa = "CODIGOEMPRESA";
-constexpr const char* kConta = "CONTACTB";
+constexpr const char* kClasseDMImplSaldoCtb = "TVornDMImplSaldoCtb";
+constexpr const char* kEmpresaDMImplSaldoCtb = "CODIGOEMPRESA";
+constexpr const char* kContaDMImplSaldoCtb = "CONTACTB";
 constexpr const char* kValor = "VALORSALDO";
 constexpr const char* kDataSaldo = "DATASALDO";
 constexpr const char* kOrigem = "ORIGEMDADO";
@@ -47,7 +47,7 @@ fw::CampoTela CampoDoDicionario(const char* nome, bool required, bool readOnly =
     return {.nome = nome, .definicao = std::move(def)};
 }
 
-fw::DeclaracaoTela MontarDeclaracao() {
+fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
     fw::DeclaracaoTela d{
         .tabela = "IMPLSALDOCTB",
         .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOMOEDA,t_t.TIPOLANCAMENTO,t_t.CONTACTB,"
@@ -62,7 +62,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
                              .ordem = 190},
         .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     };
-    d.campos.push_back(CampoDoDicionario(kEmpresa, true));
+    d.campos.push_back(CampoDoDicionario(kEmpresaDMImplSaldoCtb, true));
     d.campos.push_back(CampoDoDicionario("CODIGOESTAB", true, true));
     d.campos.push_back(CampoDoDicionario("CODIGOMOEDA", true));
     d.campos.push_back(
@@ -74,7 +74,7 @@ fw::DeclaracaoTela MontarDeclaracao() {
                                            .required = true,
                                            .padrao = Variant("LN"),
                                            .listaValores = "Normal=LN;Societário=LS;Fiscal=LF"}});
-    d.campos.push_back(CampoDoDicionario(kConta, true));
+    d.campos.push_back(CampoDoDicionario(kContaDMImplSaldoCtb, true));
     d.campos.push_back(
         {.nome = kDataSaldo,
          .definicao = fw::TnFieldDefinicao{
@@ -132,13 +132,13 @@ std::optional<std::int64_t> NumeroInteiro(const std::string& texto) {
 }
 
 fw::GeradorAcoes AcoesImplSaldoCtb() {
-    return fw::AcoesDaTela(DeclaracaoImplSaldoCtb(), kClasse);
+    return fw::AcoesDaTela(DeclaracaoImplSaldoCtb(), kClasseDMImplSaldoCtb);
 }
 
 } // namespace
 
 const fw::DeclaracaoTela& DeclaracaoImplSaldoCtb() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracao();
+    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMImplSaldoCtb();
     return declaracao;
 }
 
@@ -156,7 +156,8 @@ std::string TVornDMImplSaldoCtb::PegarVerificaSelecao() const {
 
 int TVornDMImplSaldoCtb::EmpresaAtual() const {
     auto& ds = const_cast<TVornDMImplSaldoCtb*>(this)->CDS();
-    if (ds.Active() && !ds.FieldByName(kEmpresa).IsNull()) return ds.FieldByName(kEmpresa).AsInteger();
+    if (ds.Active() && !ds.FieldByName(kEmpresaDMImplSaldoCtb).IsNull())
+        return ds.FieldByName(kEmpresaDMImplSaldoCtb).AsInteger();
     const auto selecao = GetSessao().Selecao().GetParam("CodigoEmpresa");
     return selecao.IsNull() ? 0 : selecao.AsInt();
 }
@@ -165,8 +166,9 @@ int TVornDMImplSaldoCtb::EmpresaAtual() const {
 
 void TVornDMImplSaldoCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
-    CDS().FieldByName(kConta).SetOnSetText(
-        [this](fw::TnField& campo, const std::string& texto) { ContaDigitada(campo, texto); });
+    CDS()
+        .FieldByName(kContaDMImplSaldoCtb)
+        .SetOnSetText([this](fw::TnField& campo, const std::string& texto) { ContaDigitada(campo, texto); });
 
     auto& pesquisa = Acoes().AddAction("actPesquisaPessoa", "Pesquisar pelo Nome",
                                        [this](fw::TnAction&) { PesquisarPessoa(); });
@@ -198,7 +200,7 @@ void TVornDMImplSaldoCtb::ContaDigitada(fw::TnField& campo, const std::string& t
     if (!numero) {
         const auto conta =
             fw::ProcurarApelido(con, empresa, fw::PegarDadosCfgPlanoEspec(con, empresa).MascGrupos, limpo);
-        if (!conta) throw fw::EnField(kConta, std::string(msg::VornSApelidoInexistente));
+        if (!conta) throw fw::EnField(kContaDMImplSaldoCtb, std::string(msg::VornSApelidoInexistente));
         campo.SetValue(Variant(*conta));
         return;
     }
@@ -212,7 +214,7 @@ void TVornDMImplSaldoCtb::PesquisarPessoa() {
     fw::EscopoSessao escopo(GetSessao());
     std::string nome;
     if (!fw::nInputQuery("Pesquisa Pessoa", "Informe a Razão Social", nome,
-                         std::string(kClasse) + ".PesquisaPessoa"))
+                         std::string(kClasseDMImplSaldoCtb) + ".PesquisaPessoa"))
         return;
     nome = fw::MaiusculaBR(fw::Trim(nome));
     if (nome.empty()) return;
@@ -222,7 +224,7 @@ void TVornDMImplSaldoCtb::PesquisarPessoa() {
         ds.FieldByName("CODIGOMOEDA").SetValue(Variant(fw::kMoedaNacional));
     }
     if (const auto conta = fw::VerificarContaCtbRazaoSocial(GetSessao().GetConexao(), EmpresaAtual(), nome))
-        ds.FieldByName(kConta).SetText(std::to_string(*conta));
+        ds.FieldByName(kContaDMImplSaldoCtb).SetText(std::to_string(*conta));
 }
 
 void TVornDMImplSaldoCtb::DuplicarExcluirImplantacao() {
@@ -257,9 +259,9 @@ bool TVornDMImplSaldoCtb::VerificarContaRateio(int empresa, std::int64_t conta) 
 
 bool TVornDMImplSaldoCtb::ExibirDetalheRateio() {
     auto& ds = CDS();
-    if (!ds.Active() || ds.RecordCount() == 0 || ds.FieldByName(kConta).IsNull()) return false;
+    if (!ds.Active() || ds.RecordCount() == 0 || ds.FieldByName(kContaDMImplSaldoCtb).IsNull()) return false;
     const int empresa = EmpresaAtual();
-    const auto conta = ds.FieldByName(kConta).AsInt64();
+    const auto conta = ds.FieldByName(kContaDMImplSaldoCtb).AsInt64();
     const auto usa = GetSessao().SQL().PegarValorCampo("CFGEMPRESACTB", "UTILCENTROCUSTO",
                                                        "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
     if (usa.IsNull() || fw::Trim(usa.AsString()) != "1") return false;
@@ -292,17 +294,17 @@ void TVornDMImplSaldoCtb::ValidarDado() {
     const auto& valor = ds.FieldByName(kValor);
     if (!valor.IsNull() && valor.AsDecimal() < fw::Decimal())
         throw fw::EnField(kValor, std::string(msg::VornSImplSaldoCtbValorInvalido));
-    const auto& conta = ds.FieldByName(kConta);
-    const auto tipo =
-        conta.IsNull() ? Variant()
-                       : GetSessao().SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
-                                                           "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                                                           {ds.FieldByName(kEmpresa).Value(), conta.Value()});
+    const auto& conta = ds.FieldByName(kContaDMImplSaldoCtb);
+    const auto tipo = conta.IsNull()
+                          ? Variant()
+                          : GetSessao().SQL().PegarValorCampo(
+                                "PLANOESPEC", "TIPOCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                {ds.FieldByName(kEmpresaDMImplSaldoCtb).Value(), conta.Value()});
     if (tipo.IsNull() || tipo.AsInt() != kAnalitica)
-        throw fw::EnField(kConta, std::string(msg::VornSImplSaldoCtbContaAnalitica));
+        throw fw::EnField(kContaDMImplSaldoCtb, std::string(msg::VornSImplSaldoCtbContaAnalitica));
 }
 
-static const fw::RegistrarClasse<TVornDMImplSaldoCtb> regDMImplSaldoCtb{kClasse, "TnDMClientDataSet",
-                                                                        AcoesImplSaldoCtb()};
+static const fw::RegistrarClasse<TVornDMImplSaldoCtb> regDMImplSaldoCtb{
+    kClasseDMImplSaldoCtb, "TnDMClientDataSet", AcoesImplSaldoCtb()};
 
 } // namespace vorn

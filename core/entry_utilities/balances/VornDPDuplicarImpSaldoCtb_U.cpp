@@ -18,7 +18,7 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasse = "TVornDPDuplicarImpSaldoCtb";
+constexpr const char* kClasseDPDuplicarImpSaldoCtb = "TVornDPDuplicarImpSaldoCtb";
 constexpr const char* kTipoProcesso = "pTipoProcesso";
 constexpr const char* kMoedaDestino = "pMoedaDestino";
 constexpr int kExcluir = 1;
@@ -114,7 +114,7 @@ void TVornDPDuplicarImpSaldoCtb::ExecutarProcesso() {
                  .palavra = Param(kTipoProcesso).GetAsInteger() == kExcluir ? "Excluir" : "Duplicar"};
     if (fw::nMessageDlg(Formatar(msg::VornSDuplicarImpSaldoConfirma, ctx.palavra),
                         fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
-                        std::string(kClasse) + ".Confirmar") != 0)
+                        std::string(kClasseDPDuplicarImpSaldoCtb) + ".Confirmar") != 0)
         return;
     if (ctx.palavra == "Excluir")
         Excluir(ctx);
@@ -214,6 +214,7 @@ void TVornDPDuplicarImpSaldoCtb::Concluir(const Contexto& ctx) {
 }
 
 static const fw::RegistrarClasse<TVornDPDuplicarImpSaldoCtb> regDPDuplicarImpSaldoCtb{
-    kClasse, "TnDMPowerParam", fw::AcoesDoProcesso(kDeclaracao, kClasse)};
+    kClasseDPDuplicarImpSaldoCtb, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclaracao, kClasseDPDuplicarImpSaldoCtb)};
 
 } // namespace vorn

@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtbHistorico{
     .caption = "Recalcular Saldos Contábeis por Histórico",
     .itens = {{.alias = "pCodigoEmpresa",
                .hint = "Informe quais as Empresas que devem ser processadas",
@@ -41,7 +41,7 @@ constexpr const char* kConfirmacao =
 } // namespace
 
 TVornDPRecalcularSaldoCtbHistorico::TVornDPRecalcularSaldoCtbHistorico(fw::Sessao& sessao)
-    : TnDMPowerParam(sessao, kDecl) {}
+    : TnDMPowerParam(sessao, kDeclDPRecalcularSaldoCtbHistorico) {}
 
 void TVornDPRecalcularSaldoCtbHistorico::DataModuleCreate() {
     TnDMPowerParam::DataModuleCreate();
@@ -80,6 +80,6 @@ void TVornDPRecalcularSaldoCtbHistorico::ExecutarProcesso() {
 
 static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtbHistorico> registro{
     "TVornDPRecalcularSaldoCtbHistorico", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDecl, "TVornDPRecalcularSaldoCtbHistorico")};
+    fw::AcoesDoProcesso(kDeclDPRecalcularSaldoCtbHistorico, "TVornDPRecalcularSaldoCtbHistorico")};
 
 } // namespace vorn

@@ -9,7 +9,7 @@
 namespace vorn {
 namespace {
 
-const fw::DeclaracaoProcesso kDecl{
+const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtb{
     .caption = "Recalcular Saldos Contábeis",
     .itens = {{.alias = "pCodigoEmpresa",
                .hint = "Informe quais as Empresas que devem ser processadas",
@@ -46,7 +46,8 @@ constexpr const char* kConfirmacao =
 
 } // namespace
 
-TVornDPRecalcularSaldoCtb::TVornDPRecalcularSaldoCtb(fw::Sessao& sessao) : TnDMPowerParam(sessao, kDecl) {}
+TVornDPRecalcularSaldoCtb::TVornDPRecalcularSaldoCtb(fw::Sessao& sessao)
+    : TnDMPowerParam(sessao, kDeclDPRecalcularSaldoCtb) {}
 
 void TVornDPRecalcularSaldoCtb::ValidarDado() {
     TnDMPowerParam::ValidarDado();
@@ -81,6 +82,7 @@ void TVornDPRecalcularSaldoCtb::ExecutarProcesso() {
 }
 
 static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtb> registro{
-    "TVornDPRecalcularSaldoCtb", "TnDMPowerParam", fw::AcoesDoProcesso(kDecl, "TVornDPRecalcularSaldoCtb")};
+    "TVornDPRecalcularSaldoCtb", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPRecalcularSaldoCtb, "TVornDPRecalcularSaldoCtb")};
 
 } // namespace vorn

@@ -24,7 +24,8 @@ using fw::Variant;
 
 constexpr const char* kForaIntervalo = "A conta está fora do intervalo de contas do plano padrão!";
 
-void EsperarErroCampo(const std::function<void()>& fn, const std::string& campo, std::string_view inicio) {
+void EsperarErroCampoIniciando(const std::function<void()>& fn, const std::string& campo,
+                               std::string_view inicio) {
     try {
         fn();
         ADD_FAILURE() << "sem erro; esperado em " << campo << ": " << inicio;
@@ -153,7 +154,7 @@ TEST_F(PlanoPadraoTest, CodigoDaContaDentroDoIntervaloDoPlanoInclusive) {
         if (c.aceita) {
             ds.Post();
         } else {
-            EsperarErroCampo([&] { ds.Post(); }, "CONTACTB", kForaIntervalo);
+            EsperarErroCampoIniciando([&] { ds.Post(); }, "CONTACTB", kForaIntervalo);
             ds.Cancel();
         }
     }
@@ -207,8 +208,8 @@ TEST_F(PlanoPadraoTest, AnaliticaSoViraSinteticaSemMovimentoNasEmpresasQueSeguem
         if (c.aceita)
             ds.Post();
         else
-            EsperarErroCampo([&] { ds.Post(); }, "CONTACTB",
-                             "Não é possível modificar Tipo da conta contábil com lançamentos!");
+            EsperarErroCampoIniciando([&] { ds.Post(); }, "CONTACTB",
+                                      "Não é possível modificar Tipo da conta contábil com lançamentos!");
         ds.Cancel();
         fw::InstanciasAtuais().DestruirDM("TVornDMPlanoPadrao");
     }
@@ -283,7 +284,7 @@ TEST_F(PlanoPadraoTest, ExclusaoRecusadaPorSubordinadasNasEmpresasOuClassificaca
         dialogos->Responder("TVornDMPlanoPadrao.ConfirmarExclusao", 0);
         auto& dm = Tela();
         auto& ds = Em(dm, 1, c.conta);
-        EsperarErroCampo([&] { ds.Delete(); }, "CONTACTB", c.mensagem);
+        EsperarErroCampoIniciando([&] { ds.Delete(); }, "CONTACTB", c.mensagem);
         fw::InstanciasAtuais().DestruirDM("TVornDMPlanoPadrao");
         Sql("DELETE FROM PLANOESPEC");
         Sql("UPDATE CFGPLANOPADRAO SET CLASSIFFORNEC = NULL");

@@ -32,13 +32,13 @@ Decimal D(const char* texto) {
     return Decimal::Parse(texto);
 }
 
-struct Caso {
+struct CasoExpressao {
     const char* funcao;
     Args args;
     Variant esperado;
 };
 
-std::ostream& operator<<(std::ostream& os, const Caso& c) {
+std::ostream& operator<<(std::ostream& os, const CasoExpressao& c) {
     os << c.funcao << "(";
     for (const auto& a : c.args)
         os << "'" << a.AsString() << "' ";
@@ -203,7 +203,7 @@ protected:
         return fw::TnFieldExpressionFunctions::Chamar(funcao, args, contexto);
     }
 
-    void Conferir(const std::vector<Caso>& casos) {
+    void Conferir(const std::vector<CasoExpressao>& casos) {
         for (const auto& c : casos) {
             const Variant v = Chamar(c.funcao, c.args);
             EXPECT_EQ(v, c.esperado) << c << " gave '" << v.AsString() << "' null=" << v.IsNull();

@@ -37,7 +37,7 @@ using fw::Data;
 using Textos = std::vector<std::string>;
 using Parametros = std::vector<std::pair<std::string, std::string>>;
 
-constexpr const char* kClasse = "TVornDPGerarSaldoCtbIndividual";
+constexpr const char* kClasseGerarSaldoCtbIndividual = "TVornDPGerarSaldoCtbIndividual";
 
 // The registry's table without triggers: these tests write the stored balances themselves.
 fw::TabelaDef SemGatilhos(const char* nome) {
@@ -151,7 +151,7 @@ protected:
 
     // Runs the engine as a caller does: by name and tag, cleared, parameters as text.
     fw::TnDMPowerParam& Gerar(const Parametros& parametros, std::string_view tag = "Teste") {
-        auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, tag);
+        auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasseGerarSaldoCtbIndividual, nullptr, tag);
         p.LimparParamsINI();
         p.AplicarTextos(parametros);
         p.Executar();
@@ -349,7 +349,7 @@ TEST_F(GerarSaldoCtbIndividualTest, MoedaEstrangeiraComESemImplantacaoNaMoeda) {
     // Only a national opening balance: 800 at the rate of the opening date (4), reported.
     implantar(0, "800");
     EXPECT_EQ(gerar("Moeda"), "10/0/31/03/2024: 220,00 25,00 0,00 25,00 245,00 impl 1 cot 0");
-    fw::DestruirDM(kClasse, "Moeda");
+    fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "Moeda");
 }
 
 TEST_F(GerarSaldoCtbIndividualTest, MoedaFuncionalEConversaoParaReais) {
@@ -376,10 +376,11 @@ TEST_F(GerarSaldoCtbIndividualTest, MoedaFuncionalEConversaoParaReais) {
 
 TEST_F(GerarSaldoCtbIndividualTest, ContratoDoMotorPeloNome) {
     SaldosBasicos();
-    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, "ConsultaSaldoCtb");
+    auto& p =
+        fw::CriarDMComo<fw::TnDMPowerParam>(kClasseGerarSaldoCtbIndividual, nullptr, "ConsultaSaldoCtb");
     EXPECT_NE(dynamic_cast<TVornDPGerarSaldoCtbIndividual*>(&p), nullptr);
     // The same tag gives the same instance.
-    EXPECT_EQ(&fw::CriarDM(kClasse, nullptr, "ConsultaSaldoCtb"), &p);
+    EXPECT_EQ(&fw::CriarDM(kClasseGerarSaldoCtbIndividual, nullptr, "ConsultaSaldoCtb"), &p);
     p.Param("pCodigoIdioma").SetValue("2");
     p.LimparParamsINI();
     EXPECT_EQ(p.Param("pConsiderarFiltroLctoCtb").GetAsString(), "0");
@@ -417,9 +418,9 @@ TEST_F(GerarSaldoCtbIndividualTest, ContratoDoMotorPeloNome) {
     auto* motor = dynamic_cast<TVornDPGerarSaldoCtbIndividual*>(&p);
     ASSERT_NE(motor, nullptr);
     EXPECT_TRUE(motor->ExisteMovimento());
-    fw::DestruirDM(kClasse, "ConsultaSaldoCtb");
-    EXPECT_NE(&fw::CriarDM(kClasse, nullptr, "ConsultaSaldoCtb"), nullptr);
-    fw::DestruirDM(kClasse, "ConsultaSaldoCtb");
+    fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "ConsultaSaldoCtb");
+    EXPECT_NE(&fw::CriarDM(kClasseGerarSaldoCtbIndividual, nullptr, "ConsultaSaldoCtb"), nullptr);
+    fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "ConsultaSaldoCtb");
 }
 
 TEST_F(GerarSaldoCtbIndividualTest, PeriodoQueAtravessaAAdocaoDoIFRS) {
@@ -441,7 +442,7 @@ TEST_F(GerarSaldoCtbIndividualTest, PeriodoQueAtravessaAAdocaoDoIFRS) {
 
 TEST_F(GerarSaldoCtbIndividualTest, ObjetosEntreguesComoObjetosTipados) {
     SaldosBasicos();
-    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasse, nullptr, "Tipados");
+    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasseGerarSaldoCtbIndividual, nullptr, "Tipados");
     p.LimparParamsINI();
     p.AplicarTextos(
         Periodo("01/03/2024", "31/03/2024", {{"pContaCtb", "21"}, {"pListarContasMovimentoZero", "0"}}));
@@ -467,7 +468,7 @@ TEST_F(GerarSaldoCtbIndividualTest, ObjetosEntreguesComoObjetosTipados) {
     } catch (const std::exception&) {
     }
     EXPECT_TRUE(p.Componente<fw::TnClientDataSet>("nClientDataSet").IsEmpty());
-    fw::DestruirDM(kClasse, "Tipados");
+    fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "Tipados");
 }
 
 } // namespace

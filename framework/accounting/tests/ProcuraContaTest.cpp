@@ -43,14 +43,14 @@ protected:
         std::array<std::string, 9>{"9.9.99.999", "9.9", "", "", "", "", "", "", "9.99"};
 };
 
-using Conta = std::optional<std::int64_t>;
+using CodigoAchado = std::optional<std::int64_t>;
 
 TEST_F(ProcuraContaTest, ProcurarApelidoAchaPeloApelidoOuPelaClassificacao) {
     struct Caso {
         int empresa;
         bool comMascaras;
         const char* texto;
-        Conta conta;
+        CodigoAchado conta;
     };
     for (const auto& c : std::vector<Caso>{
              {1, true, "CAIXA", 10},
@@ -84,7 +84,7 @@ TEST_F(ProcuraContaTest, VerificarContaCtbInscrFederalDaAContaDaPessoaNaEmpresa)
     struct Caso {
         int empresa;
         const char* texto;
-        Conta conta;
+        CodigoAchado conta;
     };
     for (const auto& c : std::vector<Caso>{
              {1, "11222333000181", 120},
@@ -115,16 +115,16 @@ TEST_F(ProcuraContaTest, VerificarContaCtbInscrFederalUsaOGrupoDePessoasDaEmpres
     ExecutarSQLDireto(*con, "insert into CFGPLANOPADRAO (CODIGOPADRAO, CODIGOGRUPESSOA) values (1, 3)");
     ExecutarSQLDireto(*con, "insert into GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, "
                             "CONTACTBFOR) values (3, 1, null, 10), (4, 1, 11, null)");
-    EXPECT_EQ(VerificarContaCtbInscrFederal(*con, 2, kCnpjAco), Conta(10));
+    EXPECT_EQ(VerificarContaCtbInscrFederal(*con, 2, kCnpjAco), CodigoAchado(10));
     // Company 1 keeps its own reservations.
-    EXPECT_EQ(VerificarContaCtbInscrFederal(*con, 1, kCnpjAco), Conta(120));
+    EXPECT_EQ(VerificarContaCtbInscrFederal(*con, 1, kCnpjAco), CodigoAchado(120));
 }
 
 TEST_F(ProcuraContaTest, VerificarContaCtbRazaoSocialAchaPeloNome) {
     struct Caso {
         int empresa;
         const char* nome;
-        Conta conta;
+        CodigoAchado conta;
     };
     for (const auto& c : std::vector<Caso>{
              {1, "aco forte", 120},

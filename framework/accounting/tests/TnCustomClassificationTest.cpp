@@ -29,12 +29,12 @@ TnClassification Configurado() {
 
 // Company 1 has an empty title "1.1" next to "1.10", which has a subordinate: the prefix trap.
 // Company 2 has a title "1.3" that company 1 lacks.
-struct Conta {
+struct ContaTeste {
     int empresa;
     std::string classificacao;
     bool analitica;
 };
-const std::vector<Conta> kPlano{
+const std::vector<ContaTeste> kPlano{
     {1, "1", T},      {1, "1.1", T}, {1, "1.10", T}, {1, "1.10.01", A}, {1, "1.2", T}, {1, "1.2.01", A},
     {1, "1.2.02", A}, {1, "2", T},   {1, "2.1", A},  {2, "1", T},       {2, "1.3", T},
 };

@@ -5,7 +5,7 @@
 namespace fw {
 namespace {
 
-struct Caso {
+struct CasoTexto {
     std::string entrada;
     std::string esperado;
 };
@@ -31,7 +31,7 @@ TEST(Texto, MaiusculaMinusculaCapitalize) {
         EXPECT_EQ(MinusculaBR(c.entrada), c.minuscula) << c.entrada;
     }
 
-    const std::vector<Caso> capitalize{
+    const std::vector<CasoTexto> capitalize{
         {"joão da silva", "João Da Silva"},
         {"ÁGUA-MARINHA  ÉPICA", "Água-Marinha  Épica"},
         {"maria-josé d'ávila", "Maria-José D'ávila"},
@@ -43,7 +43,7 @@ TEST(Texto, MaiusculaMinusculaCapitalize) {
 }
 
 TEST(Texto, LimparAcentuacao) {
-    const std::vector<Caso> casos{
+    const std::vector<CasoTexto> casos{
         {"Ação Útil", "Acao Util"},
         {"ç", "c"},
         {"ÁÉÍÓÚÂÊÔÃÕÀÜÇ áéíóúâêôãõàüç", "AEIOUAEOAOAUC aeiouaeoaoauc"},
@@ -121,12 +121,12 @@ TEST(Texto, LimparString) {
 }
 
 TEST(Texto, LimpezaNumerica) {
-    const std::vector<Caso> inteiro{
+    const std::vector<CasoTexto> inteiro{
         {"12.345.678/0001-95", "12345678000195"}, {"abc", ""}, {"", ""}, {"-1,5", "15"}};
     for (const auto& c : inteiro)
         EXPECT_EQ(LimparStrToInteger(c.entrada), c.esperado) << c.entrada;
 
-    const std::vector<Caso> numero{
+    const std::vector<CasoTexto> numero{
         {"R$ -1.234,56", "-1234,56"},
         {"1,2,3", "1,23"},
         {"12-3", "123"},
@@ -139,12 +139,12 @@ TEST(Texto, LimpezaNumerica) {
     for (const auto& c : numero)
         EXPECT_EQ(LimparStrToNumber(c.entrada), c.esperado) << c.entrada;
 
-    const std::vector<Caso> alfanumerico{{"Ação nº 12-B!", "Acaon12B"}, {"ø€", ""}, {"", ""}};
+    const std::vector<CasoTexto> alfanumerico{{"Ação nº 12-B!", "Acaon12B"}, {"ø€", ""}, {"", ""}};
     for (const auto& c : alfanumerico)
         EXPECT_EQ(LimparStrToAlphaNumeric(c.entrada), c.esperado) << c.entrada;
 
-    const std::vector<Caso> zeros{{"000120", "120"}, {"120", "120"}, {"000", "0"},
-                                  {"0", "0"},        {"", ""},       {"00A0", "A0"}};
+    const std::vector<CasoTexto> zeros{{"000120", "120"}, {"120", "120"}, {"000", "0"},
+                                       {"0", "0"},        {"", ""},       {"00A0", "A0"}};
     for (const auto& c : zeros)
         EXPECT_EQ(RemoverZerosAEsquerda(c.entrada), c.esperado) << c.entrada;
 }
@@ -269,7 +269,7 @@ TEST(Texto, FormatarConteudoMascara) {
 }
 
 TEST(Texto, AjustarStringParaRegex) {
-    const std::vector<Caso> casos{
+    const std::vector<CasoTexto> casos{
         {R"(a.b*c)", R"(a\.b\*c)"},
         {R"(\^$.|?*+()[]{})", R"(\\\^\$\.\|\?\*\+\(\)\[\]\{\})"},
         {"x-y #z", R"(x\-y\ \#z)"},
@@ -298,12 +298,12 @@ TEST(Texto, CategoriasUnicode) {
 TEST(Texto, DicSimNao) {
     EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(true), "Sim");
     EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(false), "Não");
-    const std::vector<Caso> paraTexto{{"1", "Sim"}, {"0", "Não"}, {" 1 ", "Sim"}, {"2", ""}, {"", ""}};
+    const std::vector<CasoTexto> paraTexto{{"1", "Sim"}, {"0", "Não"}, {" 1 ", "Sim"}, {"2", ""}, {"", ""}};
     for (const auto& c : paraTexto)
         EXPECT_EQ(TnDicSimNaoHelper::ParaTexto(c.entrada), c.esperado) << c.entrada;
     EXPECT_EQ(TnDicSimNaoHelper::ParaTexto("0"), "Não"); // a literal must not pick the bool overload
-    const std::vector<Caso> paraValor{{"Sim", "1"},   {"SIM", "1"},   {"Não", "0"}, {"nao", "0"},
-                                      {" NÃO ", "0"}, {"Talvez", ""}, {"", ""}};
+    const std::vector<CasoTexto> paraValor{{"Sim", "1"},   {"SIM", "1"},   {"Não", "0"}, {"nao", "0"},
+                                           {" NÃO ", "0"}, {"Talvez", ""}, {"", ""}};
     for (const auto& c : paraValor)
         EXPECT_EQ(TnDicSimNaoHelper::ParaValor(c.entrada), c.esperado) << c.entrada;
 }

@@ -55,12 +55,12 @@ const Registro& RegistroCompleto() {
     return r;
 }
 
-struct Caso {
+struct CasoFiltro {
     const char* filtro;
     bool esperado;
 };
 
-void ConferirCasos(std::initializer_list<Caso> casos) {
+void ConferirCasos(std::initializer_list<CasoFiltro> casos) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.filtro);
         try {

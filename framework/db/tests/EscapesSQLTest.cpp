@@ -10,13 +10,13 @@ using fw::ExpandirEscapes;
 
 namespace {
 
-struct Caso {
+struct CasoEscape {
     std::string entrada;
     std::string sqlite;
     std::string pg;
 };
 
-void ConferirCasos(const std::vector<Caso>& casos) {
+void ConferirCasos(const std::vector<CasoEscape>& casos) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.entrada);
         EXPECT_EQ(ExpandirEscapes(c.entrada, Dialeto::SQLite), c.sqlite);

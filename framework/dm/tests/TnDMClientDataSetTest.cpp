@@ -105,15 +105,16 @@ TEST_F(TnDMClientDataSetTest, AbreSoComASelecaoEConfiguraCamposEDetalhe) {
     EXPECT_EQ(dm.GetRttiProperty("Tabela").AsString(), "TESTEGRUPO");
     EXPECT_EQ(dm.GetRttiProperty("ChavePrimaria").AsString(), "CODIGOEMPRESA;CODIGOGRUPO");
 
-    struct Campo {
+    struct CampoTnDMClientDataSet {
         const char* nome;
         const char* rotulo;
         bool required, readOnly;
     };
-    for (const auto& c :
-         {Campo{"CODIGOEMPRESA", "Empresa", true, false}, Campo{"CODIGOGRUPO", "Grupo", true, false},
-          Campo{"DESCRICAO", "Descrição", true, false}, Campo{"ATIVO", "Ativo", false, false},
-          Campo{"DESCRMAIUSCULA", "DESCRMAIUSCULA", false, true}}) {
+    for (const auto& c : {CampoTnDMClientDataSet{"CODIGOEMPRESA", "Empresa", true, false},
+                          CampoTnDMClientDataSet{"CODIGOGRUPO", "Grupo", true, false},
+                          CampoTnDMClientDataSet{"DESCRICAO", "Descrição", true, false},
+                          CampoTnDMClientDataSet{"ATIVO", "Ativo", false, false},
+                          CampoTnDMClientDataSet{"DESCRMAIUSCULA", "DESCRMAIUSCULA", false, true}}) {
         SCOPED_TRACE(c.nome);
         const TnField& f = cds.FieldByName(c.nome);
         EXPECT_EQ(f.DisplayLabel(), c.rotulo);

@@ -122,7 +122,7 @@ TEST_F(TnDMTest, ValoresPadraoDaBase) {
     EXPECT_FALSE(base.ApplyUpdatesManual());
 }
 
-static const RegistrarClasse<TDMComponentesTeste> reg{"TDMComponentesTeste"};
+static const RegistrarClasse<TDMComponentesTeste> regComponentesTeste{"TDMComponentesTeste"};
 
 } // namespace
 } // namespace fw

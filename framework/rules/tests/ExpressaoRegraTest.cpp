@@ -31,7 +31,7 @@ ContextoMapa Contexto(std::string estado = "dsEdit") {
     return c;
 }
 
-struct Caso {
+struct CasoRegra {
     const char* texto;
     Variant esperado;
 };
@@ -40,7 +40,7 @@ Decimal D(const char* s) {
     return Decimal::Parse(s);
 }
 
-class ExpressaoRegraTabela : public ::testing::TestWithParam<Caso> {};
+class ExpressaoRegraTabela : public ::testing::TestWithParam<CasoRegra> {};
 
 TEST_P(ExpressaoRegraTabela, AvaliaComoEsperado) {
     const auto& caso = GetParam();
@@ -54,55 +54,63 @@ INSTANTIATE_TEST_SUITE_P(
     Funcoes, ExpressaoRegraTabela,
     ::testing::Values(
         // literals and names
-        Caso{"12", D("12")}, Caso{"-3.25", D("-3.25")}, Caso{"'abc'", "abc"}, Caso{"\"a'b\"", "a'b"},
-        Caso{"true", true}, Caso{"FALSE", false}, Caso{"codigoempresa", 12}, Caso{"NULO", Variant()},
+        CasoRegra{"12", D("12")}, CasoRegra{"-3.25", D("-3.25")}, CasoRegra{"'abc'", "abc"},
+        CasoRegra{"\"a'b\"", "a'b"}, CasoRegra{"true", true}, CasoRegra{"FALSE", false},
+        CasoRegra{"codigoempresa", 12}, CasoRegra{"NULO", Variant()},
         // IF, NOT, AND, OR
-        Caso{"IF(IGUAL(TIPOCONTA, 2), 'sim', 'nao')", "sim"}, Caso{"if(VAZIO(NOME), 1, 0)", D("0")},
-        Caso{"IF(IGUAL(TIPOCONTA, 2, 1))", true}, Caso{"IF(IGUAL(TIPOCONTA, 3), 'sim')", Variant()},
-        Caso{"IF(NULO, 1, 2)", D("2")}, Caso{"IF('S', 1, 2)", D("1")}, Caso{"IF('True', 1, 2)", D("1")},
-        Caso{"IF('0', 1, 2)", D("2")}, Caso{"IF(VALOR, 1, 2)", D("1")}, Caso{"IF('N', 1, 2)", D("2")},
-        Caso{"NOT(ATIVO)", false}, Caso{"NOT(0)", true}, Caso{"NOT('1')", false},
-        Caso{"AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])", true},
-        Caso{"AND([IGUAL(TIPOCONTA, 2), IGUAL(CONTAIMOB, \"1\"), NOT(IGUAL(TIPOCONTA, 1))])", true},
-        Caso{"AND(ATIVO, INATIVO)", false}, Caso{"AND([])", true}, Caso{"OR([INATIVO, 0, 'S'])", true},
-        Caso{"OR(INATIVO, NULO)", false}, Caso{"OR([])", false},
+        CasoRegra{"IF(IGUAL(TIPOCONTA, 2), 'sim', 'nao')", "sim"}, CasoRegra{"if(VAZIO(NOME), 1, 0)", D("0")},
+        CasoRegra{"IF(IGUAL(TIPOCONTA, 2, 1))", true}, CasoRegra{"IF(IGUAL(TIPOCONTA, 3), 'sim')", Variant()},
+        CasoRegra{"IF(NULO, 1, 2)", D("2")}, CasoRegra{"IF('S', 1, 2)", D("1")},
+        CasoRegra{"IF('True', 1, 2)", D("1")}, CasoRegra{"IF('0', 1, 2)", D("2")},
+        CasoRegra{"IF(VALOR, 1, 2)", D("1")}, CasoRegra{"IF('N', 1, 2)", D("2")},
+        CasoRegra{"NOT(ATIVO)", false}, CasoRegra{"NOT(0)", true}, CasoRegra{"NOT('1')", false},
+        CasoRegra{"AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])", true},
+        CasoRegra{"AND([IGUAL(TIPOCONTA, 2), IGUAL(CONTAIMOB, \"1\"), NOT(IGUAL(TIPOCONTA, 1))])", true},
+        CasoRegra{"AND(ATIVO, INATIVO)", false}, CasoRegra{"AND([])", true},
+        CasoRegra{"OR([INATIVO, 0, 'S'])", true}, CasoRegra{"OR(INATIVO, NULO)", false},
+        CasoRegra{"OR([])", false},
         // equality and order
-        Caso{"IGUAL(TIPOCONTA, '2')", true}, Caso{"IGUAL(TIPOCONTA, '2.00')", true},
-        Caso{"IGUAL(VALOR, 10.5)", true}, Caso{"IGUAL(TAXA, '0.1')", true},
-        Caso{"IGUAL(TIPOCONTA, 3, 1, 2)", true}, Caso{"IGUAL(TIPOCONTA, [3, 1])", false},
-        Caso{"IGUAL('01', '1')", false}, Caso{"IGUAL('a', 'A')", false}, Caso{"IGUAL(ATIVO, '1')", true},
-        Caso{"IGUAL(ATIVO, 1)", true}, Caso{"IGUAL(INATIVO, '0')", true}, Caso{"IGUAL(ATIVO, 'S')", true},
-        Caso{"IGUAL(NULO, '')", true}, Caso{"IGUAL(NULO, 0)", false}, Caso{"IGUAL(DATA, '2024-03-15')", true},
-        Caso{"DIFERENTE(CONTAIMOB, '1')", false}, Caso{"DIFERENTE(TIPOCONTA, 1)", true},
-        Caso{"IN(TIPOCONTA, [1, 2])", true}, Caso{"IN(0, [1])", false},
-        Caso{"IN(NOME, ['x', 'Conta Caixa'])", true}, Caso{"MAIORIGUAL(VALOR, '10.5')", true},
-        Caso{"MAIORQUE(VALOR, 10.5)", false}, Caso{"MAIORQUE('9', 10)", false},
-        Caso{"MAIORQUE('9', '10')", true}, Caso{"MENORIGUAL(2, TIPOCONTA)", true},
-        Caso{"MENORQUE(-1, 0)", true}, Caso{"MENORQUE('abc', 'abd')", true}, Caso{"MAIORQUE(NULO, 0)", false},
-        Caso{"MAIORQUE(DATA, '2024-03-01')", true}, Caso{"ENTRE(VALOR, 10, 11)", true},
-        Caso{"ENTRE(10, 10, 10)", true}, Caso{"ENTRE(12, 10, 11)", false},
+        CasoRegra{"IGUAL(TIPOCONTA, '2')", true}, CasoRegra{"IGUAL(TIPOCONTA, '2.00')", true},
+        CasoRegra{"IGUAL(VALOR, 10.5)", true}, CasoRegra{"IGUAL(TAXA, '0.1')", true},
+        CasoRegra{"IGUAL(TIPOCONTA, 3, 1, 2)", true}, CasoRegra{"IGUAL(TIPOCONTA, [3, 1])", false},
+        CasoRegra{"IGUAL('01', '1')", false}, CasoRegra{"IGUAL('a', 'A')", false},
+        CasoRegra{"IGUAL(ATIVO, '1')", true}, CasoRegra{"IGUAL(ATIVO, 1)", true},
+        CasoRegra{"IGUAL(INATIVO, '0')", true}, CasoRegra{"IGUAL(ATIVO, 'S')", true},
+        CasoRegra{"IGUAL(NULO, '')", true}, CasoRegra{"IGUAL(NULO, 0)", false},
+        CasoRegra{"IGUAL(DATA, '2024-03-15')", true}, CasoRegra{"DIFERENTE(CONTAIMOB, '1')", false},
+        CasoRegra{"DIFERENTE(TIPOCONTA, 1)", true}, CasoRegra{"IN(TIPOCONTA, [1, 2])", true},
+        CasoRegra{"IN(0, [1])", false}, CasoRegra{"IN(NOME, ['x', 'Conta Caixa'])", true},
+        CasoRegra{"MAIORIGUAL(VALOR, '10.5')", true}, CasoRegra{"MAIORQUE(VALOR, 10.5)", false},
+        CasoRegra{"MAIORQUE('9', 10)", false}, CasoRegra{"MAIORQUE('9', '10')", true},
+        CasoRegra{"MENORIGUAL(2, TIPOCONTA)", true}, CasoRegra{"MENORQUE(-1, 0)", true},
+        CasoRegra{"MENORQUE('abc', 'abd')", true}, CasoRegra{"MAIORQUE(NULO, 0)", false},
+        CasoRegra{"MAIORQUE(DATA, '2024-03-01')", true}, CasoRegra{"ENTRE(VALOR, 10, 11)", true},
+        CasoRegra{"ENTRE(10, 10, 10)", true}, CasoRegra{"ENTRE(12, 10, 11)", false},
         // emptiness and texts
-        Caso{"VAZIO(NULO)", true}, Caso{"VAZIO(VAZIO)", true}, Caso{"VAZIO(SEMDATA)", true},
-        Caso{"VAZIO(DATA)", false}, Caso{"VAZIO(0)", false}, Caso{"VAZIO(' ')", false},
-        Caso{"CONTAINS(NOME, 'Caixa')", true}, Caso{"CONTAINS(NOME, 'caixa')", false},
-        Caso{"CONTAINS(12345, 34)", true}, Caso{"CHECKLISTBOXCONTAINS(LISTA, 3)", true},
-        Caso{"CHECKLISTBOXCONTAINS(LISTA, 5)", true}, Caso{"CHECKLISTBOXCONTAINS(LISTA, '1;3')", false},
-        Caso{"CHECKLISTBOXCONTAINS(LISTA, 2)", false}, Caso{"CHECKLISTBOXCONTAINS(VAZIO, 1)", false},
+        CasoRegra{"VAZIO(NULO)", true}, CasoRegra{"VAZIO(VAZIO)", true}, CasoRegra{"VAZIO(SEMDATA)", true},
+        CasoRegra{"VAZIO(DATA)", false}, CasoRegra{"VAZIO(0)", false}, CasoRegra{"VAZIO(' ')", false},
+        CasoRegra{"CONTAINS(NOME, 'Caixa')", true}, CasoRegra{"CONTAINS(NOME, 'caixa')", false},
+        CasoRegra{"CONTAINS(12345, 34)", true}, CasoRegra{"CHECKLISTBOXCONTAINS(LISTA, 3)", true},
+        CasoRegra{"CHECKLISTBOXCONTAINS(LISTA, 5)", true},
+        CasoRegra{"CHECKLISTBOXCONTAINS(LISTA, '1;3')", false},
+        CasoRegra{"CHECKLISTBOXCONTAINS(LISTA, 2)", false},
+        CasoRegra{"CHECKLISTBOXCONTAINS(VAZIO, 1)", false},
         // exact decimal arithmetic
-        Caso{"SOMAR(\"0.1\", [0.2])", D("0.3")}, Caso{"SOMAR(0.1, 0.2, TAXA)", D("0.4")},
-        Caso{"SOMAR([VALOR, NULO, 'x'])", D("10.5")}, Caso{"SOMAR([])", D("0")},
-        Caso{"SUBTRAIR(1, [0.9])", D("0.1")}, Caso{"SUBTRAIR(VALOR, 0.5, 10)", D("0")},
-        Caso{"MULTIPLICAR(VALOR, [2, '1,5'])", D("31.5")}, Caso{"DIVIDIR(1, 4)", D("0.25")},
-        Caso{"DIVIDIR(1, 3)", D("0.3333333333")}, Caso{"DIVIDIR(VALOR, 0)", D("0")},
-        Caso{"DIVIDIR(VALOR, NULO)", D("0")}, Caso{"DIVIDIR(MULTIPLICAR(50, 200), 100)", D("100")},
+        CasoRegra{"SOMAR(\"0.1\", [0.2])", D("0.3")}, CasoRegra{"SOMAR(0.1, 0.2, TAXA)", D("0.4")},
+        CasoRegra{"SOMAR([VALOR, NULO, 'x'])", D("10.5")}, CasoRegra{"SOMAR([])", D("0")},
+        CasoRegra{"SUBTRAIR(1, [0.9])", D("0.1")}, CasoRegra{"SUBTRAIR(VALOR, 0.5, 10)", D("0")},
+        CasoRegra{"MULTIPLICAR(VALOR, [2, '1,5'])", D("31.5")}, CasoRegra{"DIVIDIR(1, 4)", D("0.25")},
+        CasoRegra{"DIVIDIR(1, 3)", D("0.3333333333")}, CasoRegra{"DIVIDIR(VALOR, 0)", D("0")},
+        CasoRegra{"DIVIDIR(VALOR, NULO)", D("0")}, CasoRegra{"DIVIDIR(MULTIPLICAR(50, 200), 100)", D("100")},
         // state of the form
-        Caso{"FORMSTATE(\"S\")", "dsEdit"}, Caso{"formstate('VornDMLctoCtb')", "dsEdit"},
-        Caso{"FORMSTATE()", "dsEdit"}, Caso{"IF( IGUAL ( FORMSTATE(\"S\") , \"dsInsert\"), 1, 0)", D("0")},
+        CasoRegra{"FORMSTATE(\"S\")", "dsEdit"}, CasoRegra{"formstate('VornDMLctoCtb')", "dsEdit"},
+        CasoRegra{"FORMSTATE()", "dsEdit"},
+        CasoRegra{"IF( IGUAL ( FORMSTATE(\"S\") , \"dsInsert\"), 1, 0)", D("0")},
         // nesting as the screens write it
-        Caso{"IF( AND([VAZIO( NULO ), IGUAL( CONTAIMOB, \"1\")]), \"0\", IF( IGUAL( CONTAIMOB, \"2\"), "
-             "\"1\", \"2\"))",
-             "0"},
-        Caso{"SOMAR(IF(IGUAL ( TIPOCONTA, 0 ), VALOR, 1), [TAXA, 0.4])", D("1.5")}));
+        CasoRegra{"IF( AND([VAZIO( NULO ), IGUAL( CONTAIMOB, \"1\")]), \"0\", IF( IGUAL( CONTAIMOB, \"2\"), "
+                  "\"1\", \"2\"))",
+                  "0"},
+        CasoRegra{"SOMAR(IF(IGUAL ( TIPOCONTA, 0 ), VALOR, 1), [TAXA, 0.4])", D("1.5")}));
 
 TEST(ExpressaoRegra, CompilaUmaVezEAvaliaEmMuitosContextos) {
     const auto regra = ExpressaoRegra::Compilar("IF(IGUAL(FORMSTATE('S'), 'dsInsert'), SOMAR(A, [1]), A)");

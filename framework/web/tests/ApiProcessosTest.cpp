@@ -25,7 +25,7 @@ using teste::ClienteWeb;
 using teste::RespostaWebTeste;
 using teste::ServidorWebTeste;
 
-const RegistrarClasse<teste_processo::TTesteDPProcessoWeb> reg{
+const RegistrarClasse<teste_processo::TTesteDPProcessoWeb> regProcessoWeb{
     "TTesteDPProcessoWeb", "TnDMPowerParam",
     AcoesDoProcesso(teste_processo::DeclaracaoProcessoWeb(), "TTesteDPProcessoWeb")};
 

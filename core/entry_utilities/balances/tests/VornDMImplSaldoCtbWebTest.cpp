@@ -34,7 +34,8 @@ protected:
         ASSERT_EQ(cliente_.Put("/api/selection", {{"empresa", 1}, {"estab", 1}}).status, 200);
     }
 
-    fw::teste::RespostaWebTeste Campo(const std::string& campo, const nlohmann::json& valor) {
+    fw::teste::RespostaWebTeste CampoDMImplSaldoCtbWeb(const std::string& campo,
+                                                       const nlohmann::json& valor) {
         return cliente_.Put(fmt::format("{}/fields/{}", kTela, campo), {{"valor", valor}});
     }
 
@@ -47,26 +48,26 @@ TEST_F(ImplSaldoCtbWebTest, GravaPelaApi) {
     for (const auto& [campo, valor] : {std::pair<std::string, nlohmann::json>{"CODIGOMOEDA", 0},
                                        {"NATUREZASALDO", 1},
                                        {"VALORSALDO", -10}}) {
-        const auto r = Campo(campo, valor);
+        const auto r = CampoDMImplSaldoCtbWeb(campo, valor);
         ASSERT_EQ(r.status, 200) << campo << r.corpo;
     }
     // The account typed by its nickname, as the user types it.
-    auto r = Campo("CONTACTB", "caixa");
+    auto r = CampoDMImplSaldoCtbWeb("CONTACTB", "caixa");
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_EQ(r.json["registro"]["CONTACTB"], 10);
-    r = Campo("CONTACTB", "NENHUM");
+    r = CampoDMImplSaldoCtbWeb("CONTACTB", "NENHUM");
     EXPECT_EQ(r.status, 422);
     EXPECT_EQ(r.json["field"], "CONTACTB");
 
     r = cliente_.Post(std::string(kTela) + "/post");
     EXPECT_EQ(r.status, 422) << r.corpo;
     EXPECT_EQ(r.json["field"], "VALORSALDO");
-    ASSERT_EQ(Campo("VALORSALDO", 2500.5).status, 200);
-    ASSERT_EQ(Campo("CONTACTB", 1).status, 200);
+    ASSERT_EQ(CampoDMImplSaldoCtbWeb("VALORSALDO", 2500.5).status, 200);
+    ASSERT_EQ(CampoDMImplSaldoCtbWeb("CONTACTB", 1).status, 200);
     r = cliente_.Post(std::string(kTela) + "/post");
     EXPECT_EQ(r.status, 422) << r.corpo;
     EXPECT_EQ(r.json["field"], "CONTACTB");
-    ASSERT_EQ(Campo("CONTACTB", "CAIXA").status, 200);
+    ASSERT_EQ(CampoDMImplSaldoCtbWeb("CONTACTB", "CAIXA").status, 200);
     r = cliente_.Post(std::string(kTela) + "/post");
     ASSERT_EQ(r.status, 200) << r.corpo;
 
