@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the build cost, from Ninja's log: build-report.sh BUILD_DIR [FIRST_LINE]
-# Prints the core-minutes of a full build (the last run of every step), those of the steps run since line
-# FIRST_LINE of the log (where this build's records start), and the ten slowest steps of a full build.
+# Prints the core-minutes of every step as it last ran (a full build, after a clean build; a compiler-cache
+# hit counts its own short time), those of the steps run since line FIRST_LINE of the log (where this
+# build's records start), and the ten slowest steps as they last ran.
 set -euo pipefail
 log=$1/.ninja_log
 first=${2:-0}
@@ -10,9 +11,9 @@ first=${2:-0}
 
 # Each record: start and end in ms, mtime, output, hash; the last record of an output is its latest run.
 ultimos=$(awk -F'\t' '!/^#/ { last[$4] = $2 - $1 } END { for (o in last) print last[o] "\t" o }' "$log")
-awk -F'\t' '{ total += $1 } END { printf "Build cost: a full build %.1f core-minutes", total / 60000 }' \
+awk -F'\t' '{ total += $1 } END { printf "Build cost: every step as last run %.1f core-minutes", total / 60000 }' \
   <<<"$ultimos"
 awk -F'\t' -v first="$first" '!/^#/ && NR > first { run += $2 - $1; n++ }
   END { printf "; this build %.1f core-minutes in %d steps\n", run / 60000, n }' "$log"
-echo "Slowest steps of a full build:"
+echo "Slowest steps as last run:"
 sort -rn <<<"$ultimos" | head -n 10 | awk -F'\t' '{ printf "  %6.1f s  %s\n", $1 / 1000, $2 }'
