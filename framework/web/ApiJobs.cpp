@@ -44,10 +44,12 @@ nlohmann::json Resumo(ContextoWeb& ctx, TnJob& job) {
 RespostaWeb LerJob(ContextoWeb& ctx) {
     auto& job = JobDaRota(ctx).Job();
     const auto apos = ctx.pedido.ConsultaInteiro("apos").value_or(0);
+    // The summary first: every event that led to its state (the progress before a pending question, say)
+    // is then in the list; events newer than the summary are harmless.
+    auto json = Resumo(ctx, job);
     auto eventos = nlohmann::json::array();
     for (const auto& evento : job.EventosApos(apos))
         eventos.push_back(ParaJson(evento));
-    auto json = Resumo(ctx, job);
     json["eventos"] = std::move(eventos);
     return RespostaWeb::Json(std::move(json));
 }
