@@ -23,12 +23,8 @@ constexpr std::array<std::string_view, 7> kDemonstrativosDMCfgPlanoEspec{"DRE", 
                                                                          "DFCD", "DFCI", "DLPA"};
 constexpr const char* kSemPlanoPadrao = "NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA]))";
 
-fw::CampoTela CampoDMCfgPlanoEspec(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
-    return CampoDMCfgPlanoEspec(
+    return fw::CampoDefinido(
         std::move(nome),
         {.caption = std::move(caption),
          .hint = std::move(hint),
@@ -56,14 +52,14 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     };
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    d.campos.push_back(CampoDMCfgPlanoEspec("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOEMPRESA", std::move(empresa)));
     AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
     AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
     grupo.regras.habilitado = kSemPlanoPadrao;
-    d.campos.push_back(CampoDMCfgPlanoEspec("CODIGOGRUPESSOA", std::move(grupo)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOGRUPESSOA", std::move(grupo)));
     d.campos.push_back(ClassifCliFor("CLASSIFCLIENTE", "Classificação Conta Cliente",
                                      "Informe a classificação contábil das contas clientes"));
     d.campos.push_back(ClassifCliFor("CLASSIFFORNEC", "Classificação Conta Fornecedor",

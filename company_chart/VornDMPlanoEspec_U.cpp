@@ -68,10 +68,6 @@ constexpr const char* kDetalhes[] = {
 
 // ---- Declaration ----
 
-fw::CampoTela CampoDMPlanoEspec(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::TnFieldDefinicao Lista(std::string caption, std::string valores, std::string grupo,
                            bool obrigatorio = true) {
     return {.caption = std::move(caption),
@@ -100,7 +96,7 @@ fw::CampoTela SimNao(std::string nome, std::string caption) {
     def.required = true;
     def.padrao = Variant("0");
     def.captionGrupo = "IFRS";
-    return CampoDMPlanoEspec(std::move(nome), std::move(def));
+    return fw::CampoDefinido(std::move(nome), std::move(def));
 }
 
 constexpr const char* kRegraImobilizado = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";
@@ -111,8 +107,8 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
     std::vector<fw::CampoTela> c;
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    c.push_back(CampoDMPlanoEspec(kCodigoEmpresa, empresa));
-    c.push_back(CampoDMPlanoEspec(kContaCtb, {.caption = "Código da Conta",
+    c.push_back(fw::CampoDefinido(kCodigoEmpresa, empresa));
+    c.push_back(fw::CampoDefinido(kContaCtb, {.caption = "Código da Conta",
                                               .hint = "Informe um código para a conta",
                                               .tipo = fw::TipoCampo::Largeint,
                                               .tamanho = 10,
@@ -121,30 +117,30 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
                                               .maximo = Variant(std::int64_t{99999999999999}),
                                               .mensagemErro = "Conta contábil inválida!",
                                               .autoIncrementar = true}));
-    c.push_back(CampoDMPlanoEspec("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
-    c.push_back(CampoDMPlanoEspec(kClassif, {.caption = "Classificação",
+    c.push_back(fw::CampoDefinido("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
+    c.push_back(fw::CampoDefinido(kClassif, {.caption = "Classificação",
                                              .tipo = fw::TipoCampo::String,
                                              .tamanho = 30,
                                              .required = true,
                                              .caracteresAceitos = ".0123456789"}));
-    c.push_back(CampoDMPlanoEspec(
+    c.push_back(fw::CampoDefinido(
         "DESCRCONTA",
         {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true}));
     auto calc = Lista("Tipo Cálculo", "Normal=1;Calculada=2", "Conta Contábil", false);
     calc.padrao = Variant(1);
     calc.regras.habilitado = "IGUAL ( TIPOCONTA, 1 )";
     calc.regras.requerido = "IGUAL ( TIPOCONTA, 1 )";
-    c.push_back(CampoDMPlanoEspec("TIPOCONTACALC", calc));
-    c.push_back(CampoDMPlanoEspec("EMITIRBALANCO",
+    c.push_back(fw::CampoDefinido("TIPOCONTACALC", calc));
+    c.push_back(fw::CampoDefinido("EMITIRBALANCO",
                                   Lista("Entra no Balanço",
                                         "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
                                         "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
                                         "Conta Contábil")));
     c.push_back(
-        CampoDMPlanoEspec("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
-    c.push_back(CampoDMPlanoEspec(
+        fw::CampoDefinido("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
+    c.push_back(fw::CampoDefinido(
         "CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
-    c.push_back(CampoDMPlanoEspec(
+    c.push_back(fw::CampoDefinido(
         "TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
     auto cotacao = Lista("Cotação",
                          "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
@@ -152,8 +148,8 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
                          "Conta Contábil", false);
     cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
     cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
-    c.push_back(CampoDMPlanoEspec("COTACAO", cotacao));
-    c.push_back(CampoDMPlanoEspec("CONTAIMOB", {.caption = "Controle Patrimonial",
+    c.push_back(fw::CampoDefinido("COTACAO", cotacao));
+    c.push_back(fw::CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
                                                 .tipo = fw::TipoCampo::String,
                                                 .tamanho = 1,
                                                 .required = true,
@@ -162,19 +158,19 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
     auto naturImob = Lista("Natureza Conta Imobilizado", "Débito=1;Crédito=-1", "Conta Contábil", false);
     naturImob.regras.habilitado = kRegraImobilizado;
     naturImob.regras.requerido = kRegraImobilizado;
-    c.push_back(CampoDMPlanoEspec("NATURIMOB", naturImob));
+    c.push_back(fw::CampoDefinido("NATURIMOB", naturImob));
     auto encargo =
         Lista("Tipo Encargo", "Nenhum=1;Depreciação=2;Amortização=3;Exaustão=4", "Conta Contábil", false);
     encargo.regras.habilitado = kRegraImobilizado;
     encargo.regras.requerido = kRegraImobilizado;
-    c.push_back(CampoDMPlanoEspec("TIPOENCARGO", encargo));
+    c.push_back(fw::CampoDefinido("TIPOENCARGO", encargo));
     auto taxa = Taxa("Taxa Encargo", "##0.00", "Valor Taxa do Encargo Inválido!");
     taxa.regras.habilitado = kRegraEncargo;
     taxa.regras.requerido = kRegraEncargo;
-    c.push_back(CampoDMPlanoEspec("TAXAENCARGO", taxa));
+    c.push_back(fw::CampoDefinido("TAXAENCARGO", taxa));
     auto limite = Taxa("Limite do Encargo", "#,##0.00", "Valor Limite do Encargo Inválido!");
     limite.regras = taxa.regras;
-    c.push_back(CampoDMPlanoEspec("LIMITEENCARGO", limite));
+    c.push_back(fw::CampoDefinido("LIMITEENCARGO", limite));
     for (const auto& d : kDemonstrativosDMPlanoEspec) {
         const std::string nome = d.nome;
         auto plano = fw::GetDefinicao("CODIGODRE");
@@ -183,20 +179,20 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
         plano.captionGrupo = "Demonstrações Contábeis";
         plano.camposLigacao = "CODIGO" + nome;
         if (nome == "DOAR" || nome == "DFCD" || nome == "DFCI" || nome == "DLPA") plano.caption = nome;
-        c.push_back(CampoDMPlanoEspec("CODIGO" + nome, plano));
+        c.push_back(fw::CampoDefinido("CODIGO" + nome, plano));
         auto linha = fw::GetDefinicao("CONTADRE");
         linha.captionGrupo = "Demonstrações Contábeis";
         linha.camposLigacao = "CODIGO" + nome + ";CONTA" + nome;
         if (nome != "DRE") linha.caption = "Conta " + nome;
-        c.push_back(CampoDMPlanoEspec("CONTA" + nome, linha));
+        c.push_back(fw::CampoDefinido("CONTA" + nome, linha));
     }
-    c.push_back(CampoDMPlanoEspec("APELIDOCONTA", {.caption = "Apelido Conta",
+    c.push_back(fw::CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
                                                    .tipo = fw::TipoCampo::String,
                                                    .tamanho = 30,
                                                    .required = true,
                                                    .upperCase = true,
                                                    .captionGrupo = "Conta Contábil"}));
-    c.push_back(CampoDMPlanoEspec("DATAHORACADAST", {.caption = "Data Hora Cadastro",
+    c.push_back(fw::CampoDefinido("DATAHORACADAST", {.caption = "Data Hora Cadastro",
                                                      .tipo = fw::TipoCampo::DateTime,
                                                      .required = true,
                                                      .visible = false,
@@ -206,8 +202,8 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
     usuario.visible = false;
     usuario.readOnly = true;
     usuario.naoImportar = true;
-    c.push_back(CampoDMPlanoEspec("CODIGOUSUARIO", usuario));
-    c.push_back(CampoDMPlanoEspec("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+    c.push_back(fw::CampoDefinido("CODIGOUSUARIO", usuario));
+    c.push_back(fw::CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
                                                            .tipo = fw::TipoCampo::String,
                                                            .tamanho = 2,
                                                            .required = true,
@@ -223,7 +219,7 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
                                 .captionGrupo = "IFRS"};
     ajuste.regras.habilitado = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
     ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
-    c.push_back(CampoDMPlanoEspec("TAXAPADRAOAJUSTE", ajuste));
+    c.push_back(fw::CampoDefinido("TAXAPADRAOAJUSTE", ajuste));
     c.push_back(SimNao("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
     c.push_back(SimNao("IMPAIRMENT", "Test Impairment "));
     return c;

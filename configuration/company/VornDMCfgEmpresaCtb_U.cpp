@@ -23,10 +23,6 @@ constexpr const char* kSemLctoNurex = "NOT( EXTERNO(\"PEGARLCTOCTBNUREX\" , [COD
 
 enum class Modo { Desktop, Web };
 
-fw::CampoTela CampoDMCfgEmpresaCtb(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::TnFieldDefinicao SimNao(std::string caption, const char* padrao, std::string grupo = {}) {
     return {.caption = std::move(caption),
             .tipo = fw::TipoCampo::String,
@@ -56,7 +52,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
         empresa.regras.habilitado = kModuloNurex;
         empresa.regras.visivel = fmt::format("NOT( {} )", kModuloNurex);
     }
-    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOEMPRESA", std::move(empresa)));
 
     fw::TnFieldDefinicao padrao{
         .caption = "Plano de Contas Padrão",
@@ -70,7 +66,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
         .campoResultado = "DescrPlano"};
     if (!web) padrao.regras.habilitado = kSemLctoNurex;
     padrao.regras.limpar = "IGUAL( CODIGOPADRAO , 0 )";
-    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOPADRAO", std::move(padrao)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOPADRAO", std::move(padrao)));
 
     fw::TnFieldDefinicao forma{.caption = "Geração do plano de contas em arquivos",
                                .tipo = fw::TipoCampo::Smallint,
@@ -80,7 +76,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     if (!web)
         forma.regras.habilitado = fmt::format(
             "OR([{}, NOT( EXTERNO(\"PEGARFORMAGERACAOPLANOCONTA\" , [CODIGOEMPRESA]) )])", kSemLctoNurex);
-    d.campos.push_back(CampoDMCfgEmpresaCtb("FORMAGERACAOPLANOCONTA", std::move(forma)));
+    d.campos.push_back(fw::CampoDefinido("FORMAGERACAOPLANOCONTA", std::move(forma)));
 
     auto inicio = DataCampo("Data Inicial do Exercício Social", true);
     auto fim = DataCampo("Data Final do Exercício Social", true);
@@ -91,58 +87,58 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
             "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAINICIAL\", CODIGOEMPRESA])";
         fim.regras.valorProposto = "EXTERNO(\"SUGERIRDATAINIFIMEXERC\" , [\"DATAFINAL\", CODIGOEMPRESA])";
     }
-    d.campos.push_back(CampoDMCfgEmpresaCtb("DATAINICIALEXERC", std::move(inicio)));
-    d.campos.push_back(CampoDMCfgEmpresaCtb("DATAFINALEXERC", std::move(fim)));
+    d.campos.push_back(fw::CampoDefinido("DATAINICIALEXERC", std::move(inicio)));
+    d.campos.push_back(fw::CampoDefinido("DATAFINALEXERC", std::move(fim)));
 
-    d.campos.push_back(CampoDMCfgEmpresaCtb(
-        "INFORMAORIGEMLCTOCTB", SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
-    d.campos.push_back(CampoDMCfgEmpresaCtb("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
-    d.campos.push_back(CampoDMCfgEmpresaCtb("NUMERODCTO", SimNao("Informa Número Documento", "0")));
+    d.campos.push_back(fw::CampoDefinido("INFORMAORIGEMLCTOCTB",
+                                         SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
+    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
+    d.campos.push_back(fw::CampoDefinido("NUMERODCTO", SimNao("Informa Número Documento", "0")));
     auto diferencas = SimNao("Utiliza Controle de Diferenças", "1");
     diferencas.hint = "Informe SIM para as diferenças serem mostradas rapidamente na janela de digitação dos "
                       "lançamentos.";
-    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILDIFERENCALCTOCTB", std::move(diferencas)));
-    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILLOTE", SimNao("Informa Lote", "0")));
+    d.campos.push_back(fw::CampoDefinido("UTILDIFERENCALCTOCTB", std::move(diferencas)));
+    d.campos.push_back(fw::CampoDefinido("UTILLOTE", SimNao("Informa Lote", "0")));
     auto lista = fw::GetDefinicao("DICSIMNAO");
     lista.caption = "Utiliza Lista dos Últimos Lançamentos";
     lista.required = true;
     lista.padrao = fw::Variant("0");
-    d.campos.push_back(CampoDMCfgEmpresaCtb("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
-    d.campos.push_back(CampoDMCfgEmpresaCtb("EXIBEDESCTITDEBCRED",
-                                            {.caption = "Mostrar Saldo e/ou Conta Sintética",
-                                             .tipo = fw::TipoCampo::String,
-                                             .tamanho = 1,
-                                             .required = true,
-                                             .padrao = fw::Variant("1"),
-                                             .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
+    d.campos.push_back(fw::CampoDefinido("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
+    d.campos.push_back(
+        fw::CampoDefinido("EXIBEDESCTITDEBCRED", {.caption = "Mostrar Saldo e/ou Conta Sintética",
+                                                  .tipo = fw::TipoCampo::String,
+                                                  .tamanho = 1,
+                                                  .required = true,
+                                                  .padrao = fw::Variant("1"),
+                                                  .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
 
-    d.campos.push_back(CampoDMCfgEmpresaCtb(
+    d.campos.push_back(fw::CampoDefinido(
         "UTILCENTROCUSTO", SimNao("Utiliza Centro de Custo", "0", "Controle Gerencial por Centro de Custo")));
     auto inicioCentro = DataCampo("Data Inicial Centro de Custo", false);
     inicioCentro.regras.habilitado = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.requerido = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.limpar = "DIFERENTE( UTILCENTROCUSTO , 1 )";
-    d.campos.push_back(CampoDMCfgEmpresaCtb("INICIOUTILCENTROCUSTO", std::move(inicioCentro)));
+    d.campos.push_back(fw::CampoDefinido("INICIOUTILCENTROCUSTO", std::move(inicioCentro)));
 
-    d.campos.push_back(CampoDMCfgEmpresaCtb("CONTROLAFECHAM", {.caption = "Fechamento de Débito/Crédito",
-                                                               .tipo = fw::TipoCampo::Smallint,
-                                                               .tamanho = 1,
-                                                               .required = true,
-                                                               .padrao = fw::Variant(1),
-                                                               .listaValores = "Empresa=1;Filial=2",
-                                                               .captionGrupo = "Outros"}));
+    d.campos.push_back(fw::CampoDefinido("CONTROLAFECHAM", {.caption = "Fechamento de Débito/Crédito",
+                                                            .tipo = fw::TipoCampo::Smallint,
+                                                            .tamanho = 1,
+                                                            .required = true,
+                                                            .padrao = fw::Variant(1),
+                                                            .listaValores = "Empresa=1;Filial=2",
+                                                            .captionGrupo = "Outros"}));
     d.campos.push_back(
-        CampoDMCfgEmpresaCtb("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
+        fw::CampoDefinido("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
     auto contador = fw::GetDefinicao("CODIGOCONT");
     contador.caption = "Contador Responsável para Assinaturas";
-    d.campos.push_back(CampoDMCfgEmpresaCtb("CODIGOCONT", std::move(contador)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOCONT", std::move(contador)));
     for (const auto& [nome, caption] :
          {std::pair{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário"},
           std::pair{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário"}}) {
         auto data = DataCampo(caption, false);
         data.visible = false;
         data.naoImportar = true;
-        d.campos.push_back(CampoDMCfgEmpresaCtb(nome, std::move(data)));
+        d.campos.push_back(fw::CampoDefinido(nome, std::move(data)));
     }
 
     d.sql =

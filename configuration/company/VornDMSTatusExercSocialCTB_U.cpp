@@ -17,10 +17,6 @@ constexpr int kAberto = static_cast<int>(fw::SituacaoExercicio::Aberto);
 constexpr int kZeramento = static_cast<int>(fw::SituacaoExercicio::Zeramento);
 constexpr int kFechado = static_cast<int>(fw::SituacaoExercicio::Fechado);
 
-fw::CampoTela CampoDMSTatusExercSocialCTB(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
     fw::DeclaracaoTela d{.tabela = "STATUSEXERCSOCIALCTB",
                          .sql =
@@ -33,12 +29,12 @@ fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
                          .verificaSelecao = "CodigoEmpresa"};
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
-    d.campos.push_back(CampoDMSTatusExercSocialCTB("CODIGOEMPRESA", std::move(empresa)));
-    d.campos.push_back(CampoDMSTatusExercSocialCTB("DATAINICIAL", {.caption = "Exercício Social Inicial",
-                                                                   .tipo = fw::TipoCampo::Date,
-                                                                   .required = true,
-                                                                   .readOnly = true}));
-    d.campos.push_back(CampoDMSTatusExercSocialCTB(
+    d.campos.push_back(fw::CampoDefinido("CODIGOEMPRESA", std::move(empresa)));
+    d.campos.push_back(fw::CampoDefinido("DATAINICIAL", {.caption = "Exercício Social Inicial",
+                                                         .tipo = fw::TipoCampo::Date,
+                                                         .required = true,
+                                                         .readOnly = true}));
+    d.campos.push_back(fw::CampoDefinido(
         "DATAFINAL", {.caption = "Exercício Social Final", .tipo = fw::TipoCampo::Date, .readOnly = true}));
     fw::TnFieldDefinicao situacao{.caption = "Situação",
                                   .tipo = fw::TipoCampo::Integer,
@@ -47,11 +43,11 @@ fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
                                   .listaValores = "Aberto/Movimento=1;Zeramento=2;Fechado=3;Reelaborado=4"};
     // Open and reworked periods are the controller's to move.
     situacao.regras.habilitado = "IN( SITUACAO , [2,3] )";
-    d.campos.push_back(CampoDMSTatusExercSocialCTB("SITUACAO", std::move(situacao)));
-    d.campos.push_back(CampoDMSTatusExercSocialCTB(
+    d.campos.push_back(fw::CampoDefinido("SITUACAO", std::move(situacao)));
+    d.campos.push_back(fw::CampoDefinido(
         "CODIGOUSUARIO",
         {.caption = "Usuário", .tipo = fw::TipoCampo::Smallint, .required = true, .visible = false}));
-    d.campos.push_back(CampoDMSTatusExercSocialCTB(
+    d.campos.push_back(fw::CampoDefinido(
         "DATAHORALCTO",
         {.caption = "Data/Hora", .tipo = fw::TipoCampo::DateTime, .required = true, .visible = false}));
     return d;

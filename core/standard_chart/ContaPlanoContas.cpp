@@ -15,10 +15,6 @@ namespace {
 
 using fw::Variant;
 
-fw::CampoTela CampoContaPlanoContas(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::TnFieldDefinicao Lista(std::string caption, std::string valores, std::string grupo,
                            bool obrigatorio = true) {
     return {.caption = std::move(caption),
@@ -47,7 +43,7 @@ fw::CampoTela SimNao(std::string nome, std::string caption) {
     def.required = true;
     def.padrao = Variant("0");
     def.captionGrupo = "IFRS";
-    return CampoContaPlanoContas(std::move(nome), std::move(def));
+    return fw::CampoDefinido(std::move(nome), std::move(def));
 }
 
 constexpr const char* kRegraImobilizado = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";
@@ -64,14 +60,14 @@ void DemonstrativosConta(std::vector<fw::CampoTela>& c) {
         plano.naoImportar = nome == "DRE" || nome == "DRA" || nome == "DOAR" || nome == "DVA";
         plano.captionGrupo = "Demonstrações Contábeis";
         plano.camposLigacao = "CODIGO" + nome;
-        c.push_back(CampoContaPlanoContas("CODIGO" + nome, plano));
+        c.push_back(fw::CampoDefinido("CODIGO" + nome, plano));
         auto linha = fw::GetDefinicao("CONTADRE");
         linha.captionGrupo = "Demonstrações Contábeis";
         linha.camposLigacao = "CODIGO" + nome + ";CONTA" + nome;
         if (nome != "DRE") linha.caption = "Conta " + nome;
         if (nome == "DOAR") linha.hint = "Informe o código da conta do plano de DOAR";
         if (nome == "DLPA") linha.hint = "Informe o código da Conta DLPA";
-        c.push_back(CampoContaPlanoContas("CONTA" + nome, linha));
+        c.push_back(fw::CampoDefinido("CONTA" + nome, linha));
     }
 }
 
@@ -92,18 +88,18 @@ void SugerirApelidoConta(fw::TnClientDataSet& ds) {
 
 std::vector<fw::CampoTela> CamposConta() {
     std::vector<fw::CampoTela> c;
-    c.push_back(CampoContaPlanoContas("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
-    c.push_back(CampoContaPlanoContas("CLASSIFCONTA", {.caption = "Classificação",
-                                                       .hint = "Informe a classificação contábil",
-                                                       .tipo = fw::TipoCampo::String,
-                                                       .tamanho = 30,
-                                                       .required = true,
-                                                       .caracteresAceitos = ".0123456789"}));
-    c.push_back(CampoContaPlanoContas("DESCRCONTA", {.caption = "Descrição",
-                                                     .hint = "Descrição da conta contábil",
-                                                     .tipo = fw::TipoCampo::String,
-                                                     .tamanho = 50,
-                                                     .required = true}));
+    c.push_back(fw::CampoDefinido("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
+    c.push_back(fw::CampoDefinido("CLASSIFCONTA", {.caption = "Classificação",
+                                                   .hint = "Informe a classificação contábil",
+                                                   .tipo = fw::TipoCampo::String,
+                                                   .tamanho = 30,
+                                                   .required = true,
+                                                   .caracteresAceitos = ".0123456789"}));
+    c.push_back(fw::CampoDefinido("DESCRCONTA", {.caption = "Descrição",
+                                                 .hint = "Descrição da conta contábil",
+                                                 .tipo = fw::TipoCampo::String,
+                                                 .tamanho = 50,
+                                                 .required = true}));
     auto calc = Lista("Tipo Cálculo", "Normal=1;Calculada=2", "Conta Contábil", false);
     calc.hint =
         "Informe \"Calculada\" para habilitar o cadastro de contas calculadas, caso contrário informe "
@@ -111,17 +107,17 @@ std::vector<fw::CampoTela> CamposConta() {
     calc.padrao = Variant(1);
     calc.regras.habilitado = "IGUAL ( TIPOCONTA, 1 )";
     calc.regras.requerido = "IGUAL ( TIPOCONTA, 1 )";
-    c.push_back(CampoContaPlanoContas("TIPOCONTACALC", calc));
-    c.push_back(CampoContaPlanoContas(
-        "EMITIRBALANCO", Lista("Entra no Balanço",
-                               "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
-                               "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
-                               "Conta Contábil")));
-    c.push_back(CampoContaPlanoContas("NATURSALDO",
-                                      Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
-    c.push_back(CampoContaPlanoContas(
+    c.push_back(fw::CampoDefinido("TIPOCONTACALC", calc));
+    c.push_back(fw::CampoDefinido("EMITIRBALANCO",
+                                  Lista("Entra no Balanço",
+                                        "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
+                                        "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
+                                        "Conta Contábil")));
+    c.push_back(
+        fw::CampoDefinido("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
+    c.push_back(fw::CampoDefinido(
         "CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
-    c.push_back(CampoContaPlanoContas(
+    c.push_back(fw::CampoDefinido(
         "TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
     auto cotacao = Lista("Cotação",
                          "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
@@ -129,59 +125,59 @@ std::vector<fw::CampoTela> CamposConta() {
                          "Conta Contábil", false);
     cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
     cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
-    c.push_back(CampoContaPlanoContas("COTACAO", cotacao));
-    c.push_back(CampoContaPlanoContas("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                                    .tipo = fw::TipoCampo::String,
-                                                    .tamanho = 1,
-                                                    .required = true,
-                                                    .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                                    .captionGrupo = "Conta Contábil"}));
+    c.push_back(fw::CampoDefinido("COTACAO", cotacao));
+    c.push_back(fw::CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                                .tipo = fw::TipoCampo::String,
+                                                .tamanho = 1,
+                                                .required = true,
+                                                .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                                .captionGrupo = "Conta Contábil"}));
     auto naturImob = Lista("Natureza Conta Imobilizado", "Débito=1;Crédito=-1", "Conta Contábil", false);
     naturImob.regras.habilitado = kRegraImobilizado;
     naturImob.regras.requerido = kRegraImobilizado;
-    c.push_back(CampoContaPlanoContas("NATURIMOB", naturImob));
+    c.push_back(fw::CampoDefinido("NATURIMOB", naturImob));
     auto encargo =
         Lista("Tipo Encargo", "Nenhum=1;Depreciação=2;Amortização=3;Exaustão=4", "Conta Contábil", false);
     encargo.regras.habilitado = kRegraImobilizado;
     encargo.regras.requerido = kRegraImobilizado;
-    c.push_back(CampoContaPlanoContas("TIPOENCARGO", encargo));
+    c.push_back(fw::CampoDefinido("TIPOENCARGO", encargo));
     auto taxa = Taxa("Taxa Encargo", "##0.00", "Valor Taxa do Encargo Inválido!");
     taxa.regras.habilitado = kRegraEncargo;
     taxa.regras.requerido = kRegraEncargo;
-    c.push_back(CampoContaPlanoContas("TAXAENCARGO", taxa));
+    c.push_back(fw::CampoDefinido("TAXAENCARGO", taxa));
     auto limite = Taxa("Limite Encargo", "#,##0.00", "Valor Limite do Encargo Inválido!");
     limite.regras = taxa.regras;
-    c.push_back(CampoContaPlanoContas("LIMITEENCARGO", limite));
+    c.push_back(fw::CampoDefinido("LIMITEENCARGO", limite));
     DemonstrativosConta(c);
-    c.push_back(CampoContaPlanoContas("APELIDOCONTA", {.caption = "Apelido Conta",
-                                                       .hint = "Informe um apelido para a conta",
-                                                       .tipo = fw::TipoCampo::String,
-                                                       .tamanho = 30,
-                                                       .required = true,
-                                                       .upperCase = true,
-                                                       .captionGrupo = "Conta Contábil"}));
+    c.push_back(fw::CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
+                                                   .hint = "Informe um apelido para a conta",
+                                                   .tipo = fw::TipoCampo::String,
+                                                   .tamanho = 30,
+                                                   .required = true,
+                                                   .upperCase = true,
+                                                   .captionGrupo = "Conta Contábil"}));
     c.push_back(
-        CampoContaPlanoContas("DATAHORACADAST", {.caption = "Data Hora Cadastro",
-                                                 .hint = "Data e hora da última alteração/inclusão da conta",
-                                                 .tipo = fw::TipoCampo::DateTime,
-                                                 .required = true,
-                                                 .visible = false,
-                                                 .readOnly = true,
-                                                 .naoImportar = true}));
+        fw::CampoDefinido("DATAHORACADAST", {.caption = "Data Hora Cadastro",
+                                             .hint = "Data e hora da última alteração/inclusão da conta",
+                                             .tipo = fw::TipoCampo::DateTime,
+                                             .required = true,
+                                             .visible = false,
+                                             .readOnly = true,
+                                             .naoImportar = true}));
     auto usuario = fw::GetDefinicao("CODIGOUSUARIO");
     usuario.visible = false;
     usuario.readOnly = true;
     usuario.naoImportar = true;
-    c.push_back(CampoContaPlanoContas("CODIGOUSUARIO", usuario));
-    c.push_back(CampoContaPlanoContas("TIPOCONTROLECONTABIL",
-                                      {.caption = "Tipo de Controle Contábil",
-                                       .hint = "Informe qual será o tipo de controle contábil para a conta",
-                                       .tipo = fw::TipoCampo::String,
-                                       .tamanho = 2,
-                                       .required = true,
-                                       .padrao = Variant("LN"),
-                                       .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                       .captionGrupo = "IFRS"}));
+    c.push_back(fw::CampoDefinido("CODIGOUSUARIO", usuario));
+    c.push_back(fw::CampoDefinido("TIPOCONTROLECONTABIL",
+                                  {.caption = "Tipo de Controle Contábil",
+                                   .hint = "Informe qual será o tipo de controle contábil para a conta",
+                                   .tipo = fw::TipoCampo::String,
+                                   .tamanho = 2,
+                                   .required = true,
+                                   .padrao = Variant("LN"),
+                                   .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                   .captionGrupo = "IFRS"}));
     c.push_back(SimNao("AJUSTEVALORPRESENTE", " Ajuste a Valor Presente"));
     fw::TnFieldDefinicao ajuste{
         .caption = "Taxa padrão para Ajuste",
@@ -193,7 +189,7 @@ std::vector<fw::CampoTela> CamposConta() {
         .captionGrupo = "IFRS"};
     ajuste.regras.habilitado = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
     ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
-    c.push_back(CampoContaPlanoContas("TAXAPADRAOAJUSTE", ajuste));
+    c.push_back(fw::CampoDefinido("TAXAPADRAOAJUSTE", ajuste));
     c.push_back(SimNao("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
     c.push_back(SimNao("IMPAIRMENT", "Test Impairment "));
     return c;

@@ -20,39 +20,35 @@ constexpr std::array<std::string_view, 7> kOrdemDemonstrativos{"DRE",  "DOAR", "
                                                                "DFCI", "DLPA", "DRA"};
 constexpr const char* kNaInsercao = "IGUAL(FORMSTATE(\"VornDMCfgPlanoPadrao\"), \"dsInsert\")";
 
-fw::CampoTela CampoDMCfgPlanoPadrao(std::string nome, fw::TnFieldDefinicao def) {
-    return {.nome = std::move(nome), .definicao = std::move(def)};
-}
-
 fw::CampoTela ContaIntervalo(std::string nome, std::string caption, std::string hint, std::string erro) {
-    return CampoDMCfgPlanoPadrao(std::move(nome),
-                                 {.caption = std::move(caption),
-                                  .hint = std::move(hint),
-                                  .tipo = fw::TipoCampo::Largeint,
-                                  .tamanho = 10,
-                                  .required = true,
-                                  .minimo = fw::Variant(std::int64_t{0}),
-                                  .maximo = fw::Variant(std::int64_t{9999999999}),
-                                  .mensagemErro = std::move(erro),
-                                  // The accounts of a saved chart are numbered within this range.
-                                  .regras = {.habilitado = kNaInsercao}});
+    return fw::CampoDefinido(std::move(nome),
+                             {.caption = std::move(caption),
+                              .hint = std::move(hint),
+                              .tipo = fw::TipoCampo::Largeint,
+                              .tamanho = 10,
+                              .required = true,
+                              .minimo = fw::Variant(std::int64_t{0}),
+                              .maximo = fw::Variant(std::int64_t{9999999999}),
+                              .mensagemErro = std::move(erro),
+                              // The accounts of a saved chart are numbered within this range.
+                              .regras = {.habilitado = kNaInsercao}});
 }
 
 fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string hint) {
-    return CampoDMCfgPlanoPadrao(std::move(nome),
-                                 {.caption = std::move(caption),
-                                  .hint = std::move(hint),
-                                  .tipo = fw::TipoCampo::String,
-                                  .tamanho = 30,
-                                  .caracteresAceitos = "0123456789.",
-                                  .captionGrupo = "Clientes/Fornecedores",
-                                  .classeConsulta = "VornDCPlanoPadrao",
-                                  .classeCadastro = "VornDMPlanoPadrao",
-                                  .camposChave = "CodigoPadrao;ClassifConta",
-                                  .camposLigacao = "CODIGOPADRAO;" + nome,
-                                  .campoResultado = "DescrConta",
-                                  // Chosen once the chart has accounts.
-                                  .regras = {.habilitado = std::string("NOT(") + kNaInsercao + ")"}});
+    return fw::CampoDefinido(std::move(nome),
+                             {.caption = std::move(caption),
+                              .hint = std::move(hint),
+                              .tipo = fw::TipoCampo::String,
+                              .tamanho = 30,
+                              .caracteresAceitos = "0123456789.",
+                              .captionGrupo = "Clientes/Fornecedores",
+                              .classeConsulta = "VornDCPlanoPadrao",
+                              .classeCadastro = "VornDMPlanoPadrao",
+                              .camposChave = "CodigoPadrao;ClassifConta",
+                              .camposLigacao = "CODIGOPADRAO;" + nome,
+                              .campoResultado = "DescrConta",
+                              // Chosen once the chart has accounts.
+                              .regras = {.habilitado = std::string("NOT(") + kNaInsercao + ")"}});
 }
 
 fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
@@ -71,12 +67,12 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     codigo.maximo = fw::Variant(9999);
     codigo.mensagemErro = "Valor inválido para código do Plano de Contas Padrão!";
     codigo.autoIncrementar = true;
-    d.campos.push_back(CampoDMCfgPlanoPadrao("CODIGOPADRAO", std::move(codigo)));
-    d.campos.push_back(CampoDMCfgPlanoPadrao("DESCRPLANO", {.caption = "Descrição",
-                                                            .hint = "Descrição do plano padrão",
-                                                            .tipo = fw::TipoCampo::String,
-                                                            .tamanho = 50,
-                                                            .required = true}));
+    d.campos.push_back(fw::CampoDefinido("CODIGOPADRAO", std::move(codigo)));
+    d.campos.push_back(fw::CampoDefinido("DESCRPLANO", {.caption = "Descrição",
+                                                        .hint = "Descrição do plano padrão",
+                                                        .tipo = fw::TipoCampo::String,
+                                                        .tamanho = 50,
+                                                        .required = true}));
     d.campos.push_back(ContaIntervalo("CONTAINICIAL", "Conta Inicial",
                                       "Intervalo inicial para a numeração de contas deste plano padrão",
                                       "Valor para Conta Inicial Inválido!"));
@@ -88,12 +84,12 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
-    d.campos.push_back(CampoDMCfgPlanoPadrao("CODIGOGRUPESSOA", std::move(grupo)));
+    d.campos.push_back(fw::CampoDefinido("CODIGOGRUPESSOA", std::move(grupo)));
     d.campos.push_back(ClassifCliFor("CLASSIFCLIENTE", "Classificação Conta Cliente",
                                      "Informe a classificação contábil das contas clientes"));
     d.campos.push_back(ClassifCliFor("CLASSIFFORNEC", "Classificação Conta Fornecedor",
                                      "Informe a classificação contábil das contas fornecedores"));
-    d.campos.push_back(CampoDMCfgPlanoPadrao(
+    d.campos.push_back(fw::CampoDefinido(
         "PLANOREFER", {.caption = "Plano Referencial",
                        .tipo = fw::TipoCampo::Smallint,
                        .tamanho = 2,

@@ -22,7 +22,7 @@ fw::CampoTela CampoHistorico(std::string nome, std::string caption, std::string 
     def.regras = {.habilitado = kRegraHistoricos,
                   .requerido = kRegraHistoricos,
                   .limpar = std::string("NOT ( ") + kRegraHistoricos + " )"};
-    return {.nome = std::move(nome), .definicao = std::move(def)};
+    return fw::CampoDefinido(std::move(nome), std::move(def));
 }
 
 } // namespace

@@ -40,6 +40,11 @@ struct CampoTela {
     ValorPadrao padrao;
 };
 
+// A field whose definition is written in place instead of taken from the dictionary.
+inline CampoTela CampoDefinido(std::string nome, TnFieldDefinicao definicao) {
+    return {.nome = std::move(nome), .definicao = std::move(definicao)};
+}
+
 struct IndiceTela {
     std::string nome;
     std::string campos;       // "A;B"
