@@ -2,7 +2,7 @@
 # Configures (first time, when the profile changed, or when cmake arguments are given) and builds with Ninja.
 # VORN_PERFIL picks the profile: "teste" (the default: what the tests and CI build, fast to compile, into
 # build/) or "otimizado" (the optimised program and the benchmarks, into build-otimizado/). VORN_BUILD_DIR
-# overrides the folder.
+# overrides the folder; VORN_JOBS the number of parallel compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +28,7 @@ tipo_atual=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt"
 if [[ ! -f $build_dir/build.ninja || $tipo_atual != "$tipo" || $# -gt 0 ]]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" "${opcoes[@]}" --log-level=WARNING "$@"
 fi
-ninja -C "$build_dir" -j"$(nproc)"
+ninja -C "$build_dir" -j"${VORN_JOBS:-$(nproc)}"
 
 if [[ -n $has_ccache ]]; then
   read -r hits misses < <(ccache_counts)
