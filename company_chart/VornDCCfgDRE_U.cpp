@@ -1,6 +1,7 @@
 #include "company_chart/VornDCCfgDRE_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
+#include "framework/data/Dicionario.h"
 #include "framework/session/Personalizacao.h"
 
 namespace fw {
@@ -48,5 +49,11 @@ TVornDCCfgDRE::TVornDCCfgDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDC
 static const RegistrarClasse<TVornDCCfgDRE> regDCCfgDRE{
     "TVornDCCfgDRE", "TnDMClientDataSet",
     AcoesPorModulo("TVornDCCfgDRE", MenuDCCfgDRE(), SelecaoAcao::Nenhuma)};
+
+static const RegistroLigacao ligacaoDCCfgDRE{"CODIGODRE",
+                                             {.classeConsulta = "VornDCCfgDRE",
+                                              .classeCadastro = "VornDMCfgDRE",
+                                              .camposChave = "CodigoDRE",
+                                              .campoResultado = "DescrDRE"}};
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
 #include "company_chart/TextoClassificado.h"
+#include "framework/data/Dicionario.h"
 #include "framework/session/Personalizacao.h"
 
 namespace fw {
@@ -95,5 +96,11 @@ void TVornDCDRE::DepoisConfigurar() {
 
 static const RegistrarClasse<TVornDCDRE> regDCDRE{
     "TVornDCDRE", "TnDMClientDataSet", AcoesPorModulo("TVornDCDRE", MenuDCDRE(), SelecaoAcao::Nenhuma)};
+
+static const RegistroLigacao ligacaoDCDRE{"CONTADRE",
+                                          {.classeConsulta = "VornDCDRE",
+                                           .classeCadastro = "VornDMDRE",
+                                           .camposChave = "CodigoDRE;ContaDRE",
+                                           .campoResultado = ""}};
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "company_chart/VornDCGruPessoa_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
+#include "framework/data/Dicionario.h"
 #include "framework/session/Personalizacao.h"
 
 namespace fw {
@@ -46,5 +47,11 @@ TVornDCGruPessoa::TVornDCGruPessoa(Sessao& sessao) : TnDCClientDataSet(sessao, k
 static const RegistrarClasse<TVornDCGruPessoa> regDCGruPessoa{
     "TVornDCGruPessoa", "TnDMClientDataSet",
     AcoesPorModulo("TVornDCGruPessoa", MenuDCGruPessoa(), SelecaoAcao::Nenhuma)};
+
+static const RegistroLigacao ligacaoDCGruPessoa{"CODIGOGRUPESSOA",
+                                                {.classeConsulta = "VornDCGruPessoa",
+                                                 .classeCadastro = "VornDMGruPessoa",
+                                                 .camposChave = "CodigoGruPessoa",
+                                                 .campoResultado = ""}};
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
@@ -491,5 +492,11 @@ static const RegistrarClasse<TVornDCPlanoEspecSemFiltrarEmpresa> regDCPlanoEspec
 static const RegistrarClasse<TVornDCPlanoEspecCloud> regDCPlanoEspecCloud{
     "TVornDCPlanoEspecCloud", "TVornDCPlanoEspec",
     AcoesPorModulo("TVornDCPlanoEspecCloud", MenuConsultaCloud(), SelecaoAcao::EmpresaForaDoEscritorio)};
+
+static const RegistroLigacao ligacaoDCPlanoEspec{"CONTACTB",
+                                                 {.classeConsulta = "VornDCPlanoEspec",
+                                                  .classeCadastro = "VornDMPlanoEspec",
+                                                  .camposChave = "CodigoEmpresa;ContaCtb",
+                                                  .campoResultado = "DescrConta"}};
 
 } // namespace fw

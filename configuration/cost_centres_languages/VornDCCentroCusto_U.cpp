@@ -3,6 +3,7 @@
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
 #include "configuration/cost_centres_languages/MenusCentroCusto.h"
 #include "configuration/cost_centres_languages/TextoCentroCusto.h"
+#include "framework/data/Dicionario.h"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -87,5 +88,11 @@ void TVornDCCentroCusto::DepoisConfigurar() {
 
 static const fw::RegistrarClasse<TVornDCCentroCusto> regDCCentroCusto{
     kClasseDCCentroCusto, "TnDCClientDataSet", AcoesConsultaDCCentroCusto()};
+
+static const fw::RegistroLigacao ligacaoDCCentroCusto{"CODIGOCENTROCUSTO",
+                                                      {.classeConsulta = "VornDCCentroCusto",
+                                                       .classeCadastro = "VornDMCentroCusto",
+                                                       .camposChave = "CodigoEmpresa;CodigoCentroCusto",
+                                                       .campoResultado = "DescrCentroCusto"}};
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 #include "configuration/cost_centres_languages/VornDMIdioma_U.h"
 
 #include "configuration/cost_centres_languages/AcoesIdioma.h"
+#include "framework/data/Dicionario.h"
 
 namespace vorn {
 namespace {
@@ -80,5 +81,11 @@ static const fw::RegistrarClasse<TVornDMIdioma> regDMIdioma{
     "TVornDMIdioma", "TnDMClientDataSet", AcoesIdioma("TVornDMIdioma", MenusCadastroDMIdioma())};
 static const fw::RegistrarClasse<TVornDCIdioma> regDCIdioma{
     "TVornDCIdioma", "TnDCClientDataSet", AcoesIdioma("TVornDCIdioma", MenusConsultaDMIdioma())};
+
+static const fw::RegistroLigacao ligacaoDCIdioma{"CODIGOIDIOMA",
+                                                 {.classeConsulta = "VornDCIdioma",
+                                                  .classeCadastro = "VornDMIdioma",
+                                                  .camposChave = "CodigoIdioma",
+                                                  .campoResultado = "DescrIdioma"}};
 
 } // namespace vorn

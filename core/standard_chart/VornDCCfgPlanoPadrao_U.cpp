@@ -37,4 +37,10 @@ static const fw::RegistrarClasse<TVornDCCfgPlanoPadrao> regDCCfgPlanoPadrao{
     kClasseDCCfgPlanoPadrao, "TnDCClientDataSet",
     fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasseDCCfgPlanoPadrao)};
 
+static const fw::RegistroLigacao ligacaoDCCfgPlanoPadrao{"CODIGOPADRAO",
+                                                         {.classeConsulta = "VornDCCfgPlanoPadrao",
+                                                          .classeCadastro = "VornDMCfgPlanoPadrao",
+                                                          .camposChave = "CodigoPadrao",
+                                                          .campoResultado = "DescrPlano"}};
+
 } // namespace vorn

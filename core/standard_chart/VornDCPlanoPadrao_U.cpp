@@ -1,6 +1,7 @@
 #include "core/standard_chart/VornDCPlanoPadrao_U.h"
 
 #include "core/standard_chart/VornDMPlanoPadrao_U.h"
+#include "framework/data/Dicionario.h"
 
 namespace vorn {
 namespace {
@@ -26,5 +27,11 @@ TVornDCPlanoPadrao::TVornDCPlanoPadrao(fw::Sessao& s)
 static const fw::RegistrarClasse<TVornDCPlanoPadrao> regDCPlanoPadrao{
     "TVornDCPlanoPadrao", "TnDCClientDataSet",
     fw::AcoesDaTela(DeclaracaoConsultaDCPlanoPadrao(), "TVornDCPlanoPadrao")};
+
+static const fw::RegistroLigacao ligacaoDCPlanoPadrao{"CONTACTBPADRAO",
+                                                      {.classeConsulta = "VornDCPlanoPadrao",
+                                                       .classeCadastro = "VornDMPlanoPadrao",
+                                                       .camposChave = "CodigoPadrao;ContaCtb",
+                                                       .campoResultado = "DescrConta"}};
 
 } // namespace vorn

@@ -403,4 +403,11 @@ std::string MaiusculaASCII(std::string_view s) {
     return r;
 }
 
+std::string MinusculaASCII(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
 } // namespace fw

@@ -55,6 +55,8 @@ bool MesmoTexto(std::string_view a, std::string_view b);
 // ASCII letters in upper case, every other byte as it is: the folded form of names (fields, items,
 // functions) used as keys.
 std::string MaiusculaASCII(std::string_view s);
+// ASCII letters in lower case, every other byte as it is (URL schemes, media types).
+std::string MinusculaASCII(std::string_view s);
 // Case- and accent-insensitive comparison: negative, zero or positive.
 int CompareTextBR(std::string_view a, std::string_view b);
 

@@ -120,12 +120,7 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasGenericas() {
           .listaValores = "Inglês=en;Espanhol=es;Francês=fr;Alemão=de;Italiano=it;Português=pt;Japonês=ja;"
                           "Chinês=zh-CN"}},
         {"DICCATELANCCONTABIL",
-         {.caption = "Categoria do Lançamento",
-          .tipo = TipoCampo::Smallint,
-          .tamanho = 4,
-          .classeConsulta = "VornDCCatLanContabil",
-          .camposChave = "CodigoCatLan",
-          .campoResultado = "DescricaoCatLan"}},
+         {.caption = "Categoria do Lançamento", .tipo = TipoCampo::Smallint, .tamanho = 4}},
         {"SEQ", {.caption = "Sequência", .tipo = TipoCampo::Integer, .tamanho = 9, .autoIncrementar = true}},
         {"SEQSMALLINT",
          {.caption = "Sequência",
@@ -145,63 +140,33 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasCadastros() {
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
           .mensagemErro = "Código da empresa inválido!",
-          .classeConsulta = "NurexDCEmpresa",
-          .classeCadastro = "NurexDMEmpresa",
-          .camposChave = "CodigoEmpresa",
-          .camposLigacao = "CODIGOEMPRESA",
-          .campoResultado = "NomeEmpresa"}},
+          .camposLigacao = "CODIGOEMPRESA"}},
         {"CODIGOESTAB",
          {.caption = "Filial",
           .hint = "Informe o código da matriz ou filial",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "NurexDCEstab",
-          .classeCadastro = "NurexDMEstab",
-          .camposChave = "CodigoEmpresa;CodigoEstab",
-          .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB",
-          .campoResultado = "NomeEstab"}},
+          .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB"}},
         {"CODIGOUSUARIO",
          {.caption = "Usuário",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
           .naoImportar = true,
-          .classeConsulta = "NurexDCUsuario",
-          .camposChave = "CodigoUsuario",
           .camposLigacao = "CODIGOUSUARIO"}},
         {"CODIGOPESSOA",
-         {.caption = "Pessoa",
-          .tipo = TipoCampo::Integer,
-          .tamanho = 9,
-          .classeConsulta = "NurexDCPessoa",
-          .classeCadastro = "NurexDMPessoa",
-          .camposChave = "CodigoPessoa",
-          .camposLigacao = "CODIGOPESSOA",
-          .campoResultado = "NomePessoa"}},
+         {.caption = "Pessoa", .tipo = TipoCampo::Integer, .tamanho = 9, .camposLigacao = "CODIGOPESSOA"}},
         {"CODIGOCONTABANCARIA",
          {.caption = "Conta Bancária",
           .tipo = TipoCampo::Largeint,
           .tamanho = 9,
-          .classeConsulta = "NurexDCContaBancaria",
-          .classeCadastro = "NurexDMContaBancaria",
-          .camposChave = "CodigoContaBancaria",
-          .camposLigacao = "CODIGOCONTABANCARIA",
-          .campoResultado = "NomeBanco"}},
+          .camposLigacao = "CODIGOCONTABANCARIA"}},
         {"CODIGOIMOVELRURAL",
          {.caption = "Imóvel Rural",
           .tipo = TipoCampo::Integer,
           .tamanho = 9,
-          .classeConsulta = "NurexDCImovelRural",
-          .classeCadastro = "NurexDMImovelRural",
-          .camposChave = "CodigoImovel",
-          .camposLigacao = "CODIGOIMOVEL",
-          .campoResultado = "NomeImovel"}},
+          .camposLigacao = "CODIGOIMOVEL"}},
         {"CODIGOMOEDA",
-         {.caption = "Moeda",
-          .tipo = TipoCampo::Smallint,
-          .tamanho = 4,
-          .camposChave = "CodigoMoeda",
-          .camposLigacao = "CODIGOMOEDA",
-          .campoResultado = "NomeMoeda"}},
+         {.caption = "Moeda", .tipo = TipoCampo::Smallint, .tamanho = 4, .camposLigacao = "CODIGOMOEDA"}},
         {"CODIGOCONT", {.caption = "Contador", .tipo = TipoCampo::Smallint, .tamanho = 4}},
     };
 }
@@ -214,122 +179,72 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .hint = "Informe o código do plano padrão",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCCfgPlanoPadrao",
-          .classeCadastro = "VornDMCfgPlanoPadrao",
-          .camposChave = "CodigoPadrao",
-          .camposLigacao = "CODIGOPADRAO",
-          .campoResultado = "DescrPlano"}},
+          .camposLigacao = "CODIGOPADRAO"}},
         {"CONTACTB",
          {.caption = "Conta Contábil",
           .hint = "Informe o código da conta contábil conforme o plano de contas",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCPlanoEspec",
-          .classeCadastro = "VornDMPlanoEspec",
-          .camposChave = "CodigoEmpresa;ContaCtb",
-          .camposLigacao = "CODIGOEMPRESA;CONTACTB",
-          .campoResultado = "DescrConta"}},
+          .camposLigacao = "CODIGOEMPRESA;CONTACTB"}},
         {"CONTACTBPADRAO",
          {.caption = "Conta Contábil",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCPlanoPadrao",
-          .classeCadastro = "VornDMPlanoPadrao",
-          .camposChave = "CodigoPadrao;ContaCtb",
-          .camposLigacao = "CODIGOPADRAO;CONTACTB",
-          .campoResultado = "DescrConta"}},
+          .camposLigacao = "CODIGOPADRAO;CONTACTB"}},
         {"CODIGOHISTCTB",
          {.caption = "Histórico",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCHistoricoCtb",
-          .classeCadastro = "VornDMHistoricoCtb",
-          .camposChave = "CodigoHistCtb",
-          .camposLigacao = "CODIGOHISTCTB",
-          .campoResultado = "DescrHistCtb"}},
+          .camposLigacao = "CODIGOHISTCTB"}},
         // Same register; the screens offer only the active histories.
         {"CODIGOHISTCTBATIVO",
          {.caption = "Histórico",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCHistoricoCtb",
-          .classeCadastro = "VornDMHistoricoCtb",
-          .camposChave = "CodigoHistCtb",
-          .camposLigacao = "CODIGOHISTCTB",
-          .campoResultado = "DescrHistCtb"}},
+          .camposLigacao = "CODIGOHISTCTB"}},
         {"CODIGOGRUPOHISTCTB", {.caption = "Grupo de Histórico", .tipo = TipoCampo::Smallint, .tamanho = 4}},
         {"CODIGOCENTROCUSTO",
          {.caption = "Centro de Custo",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCCentroCusto",
-          .classeCadastro = "VornDMCentroCusto",
-          .camposChave = "CodigoEmpresa;CodigoCentroCusto",
-          .camposLigacao = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
-          .campoResultado = "DescrCentroCusto"}},
+          .camposLigacao = "CODIGOEMPRESA;CODIGOCENTROCUSTO"}},
         {"CODIGOORIGLCTOCTB",
          {.caption = "Origem do Lançamento",
           .tipo = TipoCampo::String,
           .tamanho = 2,
-          .classeConsulta = "VornDCOrigemLctoCtb",
-          .classeCadastro = "VornDMOrigemLctoCtb",
-          .camposChave = "CodigoOrigLctoCtb",
-          .camposLigacao = "CODIGOORIGLCTOCTB",
-          .campoResultado = "DescrOrigLctoCtb"}},
+          .camposLigacao = "CODIGOORIGLCTOCTB"}},
         {"CHAVELCTOCTB",
          {.caption = "Sequência",
           .hint = "Seqüência do lançamento contábil",
           .tipo = TipoCampo::Integer,
           .tamanho = 10,
           .padrao = PadraoSequencia("DYN_GENCHAVELCTOCTB(CODIGOEMPRESA)"),
-          .classeConsulta = "VornDCLctoCtb",
-          .classeCadastro = "VornDMLctoCtb",
-          .camposChave = "CodigoEmpresa;ChaveLctoCtb",
           .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
         {"TRANSCTB", {.caption = "Transação", .tipo = TipoCampo::Largeint, .tamanho = 18}},
         {"CODIGOLOTECTB",
          {.caption = "Lote",
           .tipo = TipoCampo::Integer,
           .tamanho = 9,
-          .classeConsulta = "VornDCLoteCtb",
-          .classeCadastro = "VornDMLoteCtb",
-          .camposChave = "CodigoEmpresa;CodigoLoteCtb",
-          .camposLigacao = "CODIGOEMPRESA;CODIGOLOTECTB",
-          .campoResultado = "DescrLoteCtb"}},
+          .camposLigacao = "CODIGOEMPRESA;CODIGOLOTECTB"}},
         {"CODIGOLCTOPROG",
          {.caption = "Lançamento Programado",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCTabelaLctoProgPadrao",
-          .classeCadastro = "VornDMTabelaLctoProgPadrao",
-          .camposChave = "CodigoLctoProg",
-          .camposLigacao = "CODIGOLCTOPROG",
-          .campoResultado = "Descricao"}},
+          .camposLigacao = "CODIGOLCTOPROG"}},
         {"CODIGOLCTOPROGESPEC",
          {.caption = "Lançamento Programado",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCTabelaLctoProgEspec",
-          .classeCadastro = "VornDMTabelaLctoProgEspec",
-          .camposChave = "CodigoEmpresa;CodigoLctoProg",
-          .camposLigacao = "CODIGOEMPRESA;CODIGOLCTOPROG",
-          .campoResultado = "Descricao"}},
+          .camposLigacao = "CODIGOEMPRESA;CODIGOLCTOPROG"}},
         {"CODIGODRE",
          {.caption = "Demonstração",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCCfgDRE",
-          .classeCadastro = "VornDMCfgDRE",
-          .camposChave = "CodigoDRE",
-          .camposLigacao = "CODIGODRE",
-          .campoResultado = "DescrDRE"}},
+          .camposLigacao = "CODIGODRE"}},
         {"CONTADRE",
          {.caption = "Conta DRE",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCDRE",
-          .classeCadastro = "VornDMDRE",
-          .camposChave = "CodigoDRE;ContaDRE",
           .camposLigacao = "CODIGODRE;CONTADRE"}},
         {"TIPODEMONSTRACAO",
          {.caption = "Identificação da Demonstração",
@@ -340,52 +255,32 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .hint = "Informe o código do Idioma",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCIdioma",
-          .classeCadastro = "VornDMIdioma",
-          .camposChave = "CodigoIdioma",
-          .camposLigacao = "CODIGOIDIOMA",
-          .campoResultado = "DescrIdioma"}},
+          .camposLigacao = "CODIGOIDIOMA"}},
         {"CODIGOPLANOREFER",
          {.caption = "Plano Referencial",
           .tipo = TipoCampo::Integer,
           .tamanho = 9,
-          .classeConsulta = "VornDCPlanoReferencial",
-          .classeCadastro = "VornDMPlanoReferencial",
-          .camposChave = "CodigoPlanoRefer",
           .camposLigacao = "CODIGOPLANOREFER"}},
         {"CODIGOGRUPESSOA",
          {.caption = "Grupo Clientes/Fornecedores",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCGruPessoa",
-          .classeCadastro = "VornDMGruPessoa",
-          .camposChave = "CodigoGruPessoa",
           .camposLigacao = "CODIGOGRUPESSOA"}},
         {"CODIGOATIVDIF",
          {.caption = "Atividade",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCAtivDiferenc",
-          .classeCadastro = "VornDMAtivDiferenc",
-          .camposChave = "CodigoEmpresa;CodigoAtivDif",
           .camposLigacao = "CODIGOEMPRESA;CODIGOATIVDIF"}},
         {"CODIGOPLANOGRUPOEMP",
          {.caption = "Plano Grupo de Empresas",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
-          .classeConsulta = "VornDCPlanoGrupoEmpresaCfg",
-          .classeCadastro = "VornDMPlanoGrupoEmpresaCfg",
-          .camposChave = "CodigoPlanoGrupoEmp",
           .camposLigacao = "CODIGOPLANOGRUPOEMP"}},
         {"CODIGOCONTAGRUPOEMP",
          {.caption = "Conta",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
-          .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
-          .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
-          .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
-          .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
-          .campoResultado = "DescrConta"}},
+          .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP"}},
     };
 }
 
@@ -437,6 +332,17 @@ std::string Chave(std::string_view nome) {
     return chave;
 }
 
+// Class names in the dictionary go without the leading "T" (the registry finds them either way).
+std::string SemT(std::string_view classe) {
+    if (classe.size() > 1 && (classe[0] == 'T' || classe[0] == 't') && classe[1] >= 'A' && classe[1] <= 'Z')
+        classe.remove_prefix(1);
+    return std::string(classe);
+}
+
+bool MesmaClasse(std::string_view a, std::string_view b) {
+    return Chave(SemT(a)) == Chave(SemT(b));
+}
+
 // Entries are never replaced or removed, so references handed out stay valid; the lock guards the map
 // while units register theirs.
 class Registro {
@@ -451,6 +357,32 @@ public:
         std::unique_lock trava(mutex_);
         if (!entradas_.try_emplace(Chave(nome), std::move(def)).second)
             throw ENError(fmt::format("Definição já registrada no dicionário: {}", nome));
+    }
+
+    // Links are written into the entry while units load, as entries are added.
+    void Ligar(std::string_view tipo, const LigacaoTipo& ligacao) {
+        std::unique_lock trava(mutex_);
+        const auto it = entradas_.find(Chave(tipo));
+        if (it == entradas_.end())
+            throw ENError(fmt::format("Ligação de um tipo que não está no dicionário: {}", tipo));
+        auto& def = it->second;
+        if (!def.classeConsulta.empty() && !MesmaClasse(def.classeConsulta, ligacao.classeConsulta))
+            throw ENError(fmt::format("O tipo {} já é consultado em {}", tipo, def.classeConsulta));
+        def.classeConsulta = SemT(ligacao.classeConsulta);
+        def.classeCadastro = SemT(ligacao.classeCadastro);
+        def.camposChave = ligacao.camposChave;
+        def.campoResultado = ligacao.campoResultado;
+    }
+
+    void Desligar(std::string_view tipo) {
+        std::unique_lock trava(mutex_);
+        if (const auto it = entradas_.find(Chave(tipo)); it != entradas_.end()) {
+            auto& def = it->second;
+            def.classeConsulta.clear();
+            def.classeCadastro.clear();
+            def.camposChave.clear();
+            def.campoResultado.clear();
+        }
     }
 
     const TnFieldDefinicao* Achar(std::string_view nome) const {
@@ -484,6 +416,14 @@ const TnFieldDefinicao& GetDefinicao(std::string_view nome) {
 std::optional<TnFieldDefinicao> AcharDefinicao(std::string_view nome) {
     if (const auto* def = Registro::Instancia().Achar(nome)) return *def;
     return std::nullopt;
+}
+
+RegistroLigacao::RegistroLigacao(std::string tipo, LigacaoTipo ligacao) : tipo_(std::move(tipo)) {
+    Registro::Instancia().Ligar(tipo_, ligacao);
+}
+
+RegistroLigacao::~RegistroLigacao() {
+    Registro::Instancia().Desligar(tipo_);
 }
 
 std::vector<std::pair<std::string, std::string>> PegarNomeValores(std::string_view lista) {

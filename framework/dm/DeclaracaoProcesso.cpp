@@ -6,7 +6,11 @@
 namespace fw {
 
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe) {
-    return AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, std::move(classe), declaracao.modulos);
+    DeclaracaoTela comoTela{.menu = declaracao.menu,
+                            .verificaSelecao = declaracao.verificaSelecao,
+                            .modulos = declaracao.modulos};
+    comoTela.menus = declaracao.menus;
+    return AcoesDaTela(comoTela, std::move(classe));
 }
 
 void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {

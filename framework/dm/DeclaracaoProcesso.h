@@ -61,9 +61,11 @@ struct DeclaracaoProcesso {
     std::string verificaSelecao;
     // The suite modules the process serves (see DeclaracaoTela::modulos).
     std::set<int> modulos{kModuloPadraoTela};
+    // The process's menu entries, one per suite module it serves.
+    std::vector<EntradaMenu> menus;
 };
 
-// The declaration's menu entry, for RegistrarClasse, as AcoesDaTela gives a screen's.
+// The declaration's menu entries (`menu` and `menus`), for RegistrarClasse, as AcoesDaTela gives a screen's.
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe);
 
 // Adds the result's fields to `ds` and creates it empty. Raises ENError when a field has neither a type nor

@@ -52,6 +52,68 @@ void ExigirIdentificador(std::string_view nome, std::string_view oque) {
         throw ENError(fmt::format("Declaração de tela: {} inválido: \"{}\"", oque, TrechoParaMensagem(nome)));
 }
 
+constexpr std::string_view kAliasGerado = "t_t";
+
+TipoCampo TipoCampoDaColuna(TipoColuna tipo) {
+    switch (tipo) {
+    case TipoColuna::Integer:
+        return TipoCampo::Integer;
+    case TipoColuna::Bigint:
+        return TipoCampo::Largeint;
+    case TipoColuna::Smallint:
+        return TipoCampo::Smallint;
+    case TipoColuna::Decimal:
+        return TipoCampo::FMTBcd;
+    case TipoColuna::Texto:
+        return TipoCampo::String;
+    case TipoColuna::Memo:
+        return TipoCampo::Memo;
+    case TipoColuna::Date:
+        return TipoCampo::Date;
+    case TipoColuna::DateTime:
+        return TipoCampo::DateTime;
+    case TipoColuna::Blob:
+        return TipoCampo::Blob;
+    case TipoColuna::Boolean:
+        return TipoCampo::Boolean;
+    }
+    return TipoCampo::Desconhecido;
+}
+
+// The column a field's type stands for; nullopt for a type no column holds.
+std::optional<ColunaCampo> ColunaDoTipo(const TnFieldDefinicao& def) {
+    switch (def.tipo) {
+    case TipoCampo::String:
+        return def.tamanho > 0 ? ColunaTexto(def.tamanho) : ColunaDe(TipoColuna::Memo);
+    case TipoCampo::Memo:
+        return ColunaDe(TipoColuna::Memo);
+    case TipoCampo::Smallint:
+        return ColunaDe(TipoColuna::Smallint);
+    case TipoCampo::Integer:
+        return ColunaDe(TipoColuna::Integer);
+    case TipoCampo::Largeint:
+        return ColunaDe(TipoColuna::Bigint);
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        return ColunaDecimal(def.precisao > 0 ? def.precisao : 18, def.escala);
+    case TipoCampo::Date:
+        return ColunaDe(TipoColuna::Date);
+    case TipoCampo::DateTime:
+        return ColunaDe(TipoColuna::DateTime);
+    case TipoCampo::Boolean:
+        return ColunaDe(TipoColuna::Boolean);
+    case TipoCampo::Blob:
+        return ColunaDe(TipoColuna::Blob);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ContemNome(const std::vector<std::string>& nomes, std::string_view nome) {
+    return std::any_of(nomes.begin(), nomes.end(), [&](const auto& n) { return MesmoTexto(n, nome); });
+}
+
 } // namespace
 
 std::vector<std::string> SepararCampos(std::string_view lista) {
@@ -69,6 +131,16 @@ TnFieldDefinicao ResolverDefinicao(const CampoTela& campo) {
         def = GetDefinicao(campo.dicionario);
     } else if (auto doNome = AcharDefinicao(campo.nome)) {
         def = std::move(*doNome);
+    } else if (campo.coluna) {
+        const auto& coluna = *campo.coluna;
+        def.tipo = TipoCampoDaColuna(coluna.tipo);
+        def.caption = campo.nome;
+        if (coluna.tipo == TipoColuna::Decimal) {
+            def.precisao = coluna.tamanho;
+            def.escala = coluna.escala;
+        } else {
+            def.tamanho = coluna.tamanho;
+        }
     }
     if (def.tipo == TipoCampo::Desconhecido)
         throw ENError(fmt::format("Campo {} sem definição: informe uma entrada do dicionário ou a definição",
@@ -106,6 +178,13 @@ void ValidarDeclaracao(const DeclaracaoTela& d) {
     if (SepararCampos(d.chave).empty())
         throw ENError(fmt::format("Declaração de tela de {} sem chave", d.tabela));
     exigirDeclarados(d.chave, "da chave");
+    exigirDeclarados(d.ordem, "da ordem");
+    if (d.sql.empty())
+        for (const auto& campo : d.campos)
+            if (!campo.daTabela)
+                throw ENError(fmt::format(
+                    "Declaração de tela de {}: o campo {} não é da tabela e a tela não declara a consulta",
+                    d.tabela, campo.nome));
     for (const auto& indice : d.indices)
         exigirDeclarados(indice.campos, "do índice " + indice.nome);
     for (const auto& detalhe : d.detalhes)
@@ -150,7 +229,78 @@ GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelec
 }
 
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
-    return AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, std::move(classe), declaracao.modulos);
+    auto doMenu = AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, classe, declaracao.modulos);
+    auto dasEntradas = AcoesDasEntradas(declaracao.menus, std::move(classe), declaracao.verificaSelecao);
+    if (!doMenu) return dasEntradas;
+    if (!dasEntradas) return doMenu;
+    return [doMenu = std::move(doMenu),
+            dasEntradas = std::move(dasEntradas)](ListaAcoes& lista, const std::set<int>& instalados) {
+        doMenu(lista, instalados);
+        dasEntradas(lista, instalados);
+    };
+}
+
+std::string SqlDaTela(const DeclaracaoTela& d) {
+    if (!d.sql.empty()) return d.sql;
+    const auto alias = AliasDaTela(d);
+    std::string colunas;
+    for (const auto& campo : d.campos)
+        if (campo.daTabela) colunas += fmt::format("{}{}.{}", colunas.empty() ? "" : ", ", alias, campo.nome);
+    std::string ordem;
+    for (const auto& nome : SepararCampos(d.ordem.empty() ? d.chave : d.ordem))
+        ordem += fmt::format("{}{}.{}", ordem.empty() ? "" : ", ", alias, nome);
+    return fmt::format("SELECT {} FROM {} {} {}{}", colunas, d.tabela, alias, kMarcadorSelecao,
+                       ordem.empty() ? "" : " ORDER BY " + ordem);
+}
+
+std::string AliasDaTela(const DeclaracaoTela& d) {
+    if (!d.alias.empty() || !d.sql.empty()) return d.alias;
+    return std::string(kAliasGerado);
+}
+
+TabelaDef TabelaDaTela(const DeclaracaoTela& d) {
+    ValidarDeclaracao(d);
+    TabelaDef tabela{.nome = d.tabela,
+                     .chavePrimaria = SepararCampos(d.chave),
+                     .indices = d.indicesBanco,
+                     .chavesEstrangeiras = d.chavesEstrangeiras};
+    for (const auto& campo : d.campos) {
+        if (!campo.daTabela) continue;
+        const auto def = ResolverDefinicao(campo);
+        const auto coluna = campo.coluna ? campo.coluna : ColunaDoTipo(def);
+        if (!coluna)
+            throw ENError(
+                fmt::format("Declaração de tela de {}: informe a coluna do campo {}", d.tabela, campo.nome));
+        const bool chave = ContemNome(tabela.chavePrimaria, campo.nome);
+        tabela.colunas.push_back({.nome = campo.nome,
+                                  .tipo = coluna->tipo,
+                                  .tamanho = coluna->tamanho,
+                                  .escala = coluna->escala,
+                                  .notNull = coluna->notNull.value_or(chave || def.required),
+                                  .padrao = coluna->padrao});
+    }
+    return tabela;
+}
+
+DeclaracaoTela ConsultaDaTela(const DeclaracaoTela& cadastro) {
+    if (!cadastro.consulta)
+        throw ENError(fmt::format("Declaração de tela de {} sem consulta", cadastro.tabela));
+    const auto& ajuste = *cadastro.consulta;
+    DeclaracaoTela consulta = cadastro;
+    consulta.consulta.reset();
+    consulta.classeConsulta.clear();
+    consulta.detalhes.clear();
+    consulta.menu.reset();
+    consulta.menus = ajuste.menus;
+    if (!ajuste.indices.empty()) consulta.indices = ajuste.indices;
+    if (!ajuste.sql.empty()) consulta.sql = ajuste.sql;
+    const auto chave = SepararCampos(cadastro.chave);
+    std::erase_if(consulta.campos,
+                  [&](const CampoTela& c) { return !c.naConsulta && !ContemNome(chave, c.nome); });
+    // The lookup edits nothing, and a rule could read a field it does not show.
+    for (auto& campo : consulta.campos)
+        if (campo.definicao) campo.definicao->regras = {};
+    return consulta;
 }
 
 } // namespace fw

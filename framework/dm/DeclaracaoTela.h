@@ -1,20 +1,26 @@
 #pragma once
-// A maintenance screen declared as data: its table, query, key, fields, indexes, detail screens and menu
-// entry. A unit writes
+// A register declared once, as data: its table, key and fields (each with its column and its screen
+// settings), indexes, foreign keys, details, selection, menu entries and lookup twin. From it the framework
+// derives the table definition, the query, the screen, the lookup and the menu actions
+// (framework/dm/RegistrarCadastro.h). A unit writes
 //
-//   static const DeclaracaoTela kDecl{
-//       .tabela = "HISTORICOCTB",
-//       .sql = "SELECT H.* FROM HISTORICOCTB H /*SELECAO*/",
-//       .alias = "H",
-//       .chave = "CODIGOEMPRESA;CODIGOHISTCTB",
-//       .campos = {{.nome = "CODIGOEMPRESA"}, {.nome = "CODIGOHISTCTB"},
-//                  {.nome = "DESCRHISTCTB", .dicionario = "DICSTR250HISTORICO", .required = true}},
-//       .verificaSelecao = "CodigoEmpresa",
+//   const fw::DeclaracaoTela kIdioma{
+//       .tabela = "IDIOMA",
+//       .chave = "CODIGOIDIOMA",
+//       .campos = {{.nome = "CODIGOIDIOMA", .dicionario = "CODIGOIDIOMA", .caption = "Código "},
+//                  {.nome = "DESCRIDIOMA", .coluna = fw::ColunaTexto(50), .caption = "Descrição", .required =
+//                  true}},
+//       .menus = {{.categoria = "10 Cadastros\\140 Idiomas", .caption = "Idiomas", .ordem = 10}},
+//       .consulta = fw::ConsultaTela{.classe = "TVornDCIdioma", .tipos = {"CODIGOIDIOMA"}},
 //   };
+//   static const fw::RegistrarCadastro<> regIdioma{"TVornDMIdioma", kIdioma};
 //
-// and hands it to TnDMClientDataSet. Names ignore ASCII case.
+// Names ignore ASCII case. A screen over a query with joins writes its `sql` with the marker /*SELECAO*/ and
+// marks the fields that are not columns of its table (`daTabela = false`).
 
 #include "framework/data/TnFieldDefinicao.h"
+#include "framework/db/Esquema.h"
+#include "framework/dm/EntradaMenu.h"
 #include "framework/dm/Registro.h"
 
 #include <optional>
@@ -25,8 +31,32 @@
 
 namespace fw {
 
+// How a field is stored, where it says more than the field's type: the type, the length of a text or the
+// precision of a decimal, its scale, NOT NULL (by default the key fields and the required ones) and a SQL
+// default literal.
+struct ColunaCampo {
+    TipoColuna tipo = TipoColuna::Integer;
+    int tamanho = 0;
+    int escala = 0;
+    std::optional<bool> notNull;
+    std::optional<std::string> padrao;
+};
+
+inline ColunaCampo ColunaTexto(int tamanho) {
+    return {.tipo = TipoColuna::Texto, .tamanho = tamanho};
+}
+inline ColunaCampo ColunaDecimal(int precisao, int escala) {
+    return {.tipo = TipoColuna::Decimal, .tamanho = precisao, .escala = escala};
+}
+inline ColunaCampo ColunaDe(TipoColuna tipo) {
+    return {.tipo = tipo};
+}
+
 struct CampoTela {
     std::string nome;
+    // The column, when the field's type does not say it (or the field has no type of its own: then the
+    // column gives it).
+    std::optional<ColunaCampo> coluna;
     // The dictionary entry to take the definition from; empty: the entry named like the field.
     std::string dicionario;
     // A definition written here instead of a dictionary entry.
@@ -38,6 +68,10 @@ struct CampoTela {
     std::optional<bool> visible;
     // The value of a new record; monostate keeps the definition's.
     ValorPadrao padrao;
+    // False for a field the query joins or calculates: it is no column of the table.
+    bool daTabela = true;
+    // Shown by the lookup twin.
+    bool naConsulta = true;
 };
 
 // A field whose definition is written in place instead of taken from the dictionary.
@@ -58,6 +92,23 @@ struct DetalheTela {
 
 // The text marking where the selection conditions go in `sql`.
 inline constexpr std::string_view kMarcadorSelecao = "/*SELECAO*/";
+
+// The lookup twin of a register: the register's declaration without details, read-only, with the fields
+// shown in the lookup, its own menu entries and, optionally, its own orders and query. A class of its own
+// (with behaviour) is given to RegistrarCadastro as its second type.
+struct ConsultaTela {
+    std::string classe;
+    std::vector<EntradaMenu> menus;
+    // In-memory orders; empty keeps the register's.
+    std::vector<IndiceTela> indices;
+    // The lookup's own query; empty: the register's (or the one generated from the lookup's fields).
+    std::string sql;
+    // Dictionary types whose fields look their values up here, by `camposChave` (empty: the register's key),
+    // showing `campoResultado`.
+    std::vector<std::string> tipos;
+    std::string campoResultado;
+    std::string camposChave;
+};
 
 // This program's module (ModuloSistema::Vorn), which declared screens and processes serve unless they say
 // otherwise.
@@ -84,6 +135,17 @@ struct DeclaracaoTela {
     // The suite modules (ModuloSistema ordinals) the screen serves; its menu entry appears only when the
     // installation runs one of them.
     std::set<int> modulos{kModuloPadraoTela};
+
+    // The query's order, "A;B"; empty: the key. Only for the query the framework writes.
+    std::string ordem;
+    // The table's own indexes and foreign keys (the screen's in-memory orders are `indices`).
+    std::vector<IndiceDef> indicesBanco;
+    std::vector<ChaveEstrangeiraDef> chavesEstrangeiras;
+    // False when another unit declares the table (a screen over a table it does not own).
+    bool tabelaPropria = true;
+    // The register's menu entries, one per suite module it serves.
+    std::vector<EntradaMenu> menus;
+    std::optional<ConsultaTela> consulta;
 };
 
 // "A; B;;C" -> {"A", "B", "C"}: blanks around names dropped, empty names skipped.
@@ -92,6 +154,17 @@ std::vector<std::string> SepararCampos(std::string_view lista);
 // The field's definition: the inline one, else the dictionary entry (named or the field's own name), with
 // the field's settings applied. Raises ENError when neither gives the field a type.
 TnFieldDefinicao ResolverDefinicao(const CampoTela& campo);
+
+// The query: `sql` when written, else the table's fields (daTabela) ordered by `ordem` or the key, with the
+// selection marker.
+std::string SqlDaTela(const DeclaracaoTela& declaracao);
+// The alias qualifying the selection columns: `alias`, or that of the query the framework writes.
+std::string AliasDaTela(const DeclaracaoTela& declaracao);
+// The table definition of a register that owns its table: a column per table field, the key, the indexes and
+// foreign keys. Raises ENError when a field's column cannot be told.
+TabelaDef TabelaDaTela(const DeclaracaoTela& declaracao);
+// The lookup twin's declaration (`consulta`); raises ENError when the register has none.
+DeclaracaoTela ConsultaDaTela(const DeclaracaoTela& declaracao);
 
 // Raises ENError on a declaration that cannot work: no table or fields, a name that is not a plain SQL
 // identifier, a field declared twice, a key field or index field that is not declared.
@@ -108,7 +181,7 @@ std::string InserirSelecao(std::string_view sql, std::string_view condicao);
 // verificaSelecao. It is added when the installation's module set meets `modulos`; nothing without a menu.
 GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelecao, std::string classe,
                          std::set<int> modulos);
-// The declaration's menu entry (AcoesDoMenu).
+// The declaration's menu entries: `menu` (AcoesDoMenu) and `menus` (AcoesDasEntradas).
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe);
 
 } // namespace fw

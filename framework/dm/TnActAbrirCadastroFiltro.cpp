@@ -9,7 +9,7 @@
 namespace fw {
 
 void TnActAbrirCadastroFiltro::Preparar(TnDMClientDataSet& tela, const ParesLigacao& pares) {
-    const auto& alias = tela.Declaracao().alias;
+    const auto alias = AliasDaTela(tela.Declaracao());
     const std::string prefixo = alias.empty() ? "" : alias + ".";
     std::string filtro;
     std::vector<Variant> valores;

@@ -375,12 +375,12 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     Configurar();
     std::vector<Variant> todos;
     std::string condicao = GetSessao().Selecao().CondicaoSelecao(SepararCampos(PegarVerificaSelecao()),
-                                                                 declaracao_.alias, todos);
+                                                                 AliasDaTela(declaracao_), todos);
     if (!filtro.empty()) {
         condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ", filtro);
         todos.insert(todos.end(), valores.begin(), valores.end());
     }
-    const auto sql = InserirSelecao(declaracao_.sql, condicao);
+    const auto sql = InserirSelecao(SqlDaTela(declaracao_), condicao);
     const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
     cds_.Abrir(GetSessao().GetConexao(), sql, todos);
     ultimaConsulta_ = Consulta{filtro, std::string(ordem), valores};

@@ -1,5 +1,6 @@
-#include "framework/siblings/TelasBanco.h"
+// Stand-in screens of the bank accounts. Reached by class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -20,21 +21,20 @@ const DeclaracaoTela kDeclContaBancaria{
                Campo("NUMEROAGENCIA", "Agência", TipoCampo::Integer, 9),
                Campo("NUMEROCONTA", "Conta", TipoCampo::Largeint, 18),
                irmaos::CampoTexto("DIGITOCONTA", "Dígito", 2),
-               irmaos::SoLeitura(irmaos::CampoTexto("NOMEBANCO", "Nome do Banco", 50))},
-    .classeConsulta = "TNurexDCContaBancaria",
-    .menu = irmaos::MenuCadastro("Bancos", "Contas Bancárias", 10),
+               {.nome = "NOMEBANCO",
+                .definicao =
+                    TnFieldDefinicao{.caption = "Nome do Banco", .tipo = TipoCampo::String, .tamanho = 50},
+                .readOnly = true,
+                .daTabela = false}},
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Bancos", "Contas Bancárias", 10)},
+    .consulta =
+        irmaos::Consulta("TNurexDCContaBancaria", irmaos::MenuCadastro("Bancos", "Contas Bancárias", 10),
+                         {"CODIGOCONTABANCARIA"}, "CodigoContaBancaria", "NomeBanco"),
 };
-const DeclaracaoTela kDeclConsultaContaBancaria = irmaos::DeclaracaoConsulta(kDeclContaBancaria);
 
 } // namespace
 
-TNurexDMContaBancaria::TNurexDMContaBancaria(Sessao& s) : TnDMClientDataSet(s, kDeclContaBancaria) {}
-TNurexDCContaBancaria::TNurexDCContaBancaria(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaContaBancaria) {}
-
-static const RegistrarClasse<TNurexDMContaBancaria> regDMContaBancaria{
-    "TNurexDMContaBancaria", "TnDMClientDataSet", AcoesDaTela(kDeclContaBancaria, "TNurexDMContaBancaria")};
-static const RegistrarClasse<TNurexDCContaBancaria> regDCContaBancaria{
-    "TNurexDCContaBancaria", "TnDCClientDataSet",
-    AcoesDaTela(kDeclConsultaContaBancaria, "TNurexDCContaBancaria")};
+static const RegistrarCadastro<> regContaBancaria{"TNurexDMContaBancaria", kDeclContaBancaria};
 
 } // namespace fw

@@ -45,25 +45,26 @@ inline CampoTela Obrigatorio(CampoTela c) {
 }
 
 // A register's menu entry, under "10 Cadastros\<grupo>".
-inline AcaoMenu MenuCadastro(std::string grupo, std::string caption, int ordem) {
+inline EntradaMenu MenuCadastro(std::string grupo, std::string caption, int ordem) {
     return {.categoria = "10 Cadastros\\" + grupo, .caption = std::move(caption), .ordem = ordem};
 }
 
 // A lookup's entry only names the class: it makes no menu item and needs no right.
-inline AcaoMenu MenuConsulta(AcaoMenu menu) {
+inline EntradaMenu MenuConsulta(EntradaMenu menu) {
     menu.caption = "Consulta de " + menu.caption;
-    menu.criarMenu = false;
-    menu.controlaDireito = false;
-    return menu;
+    return EntradaConsulta(std::move(menu));
 }
 
-// The lookup twin's declaration: the register's, with the lookup's menu entry.
-inline DeclaracaoTela DeclaracaoConsulta(const DeclaracaoTela& cadastro) {
-    DeclaracaoTela consulta = cadastro;
-    consulta.classeConsulta.clear();
-    consulta.detalhes.clear();
-    if (cadastro.menu) consulta.menu = MenuConsulta(*cadastro.menu);
-    return consulta;
+// The lookup twin of a stand-in register: its entry, "Consulta de" the register's, only names the class;
+// fields of the dictionary types `tipos` look their values up in it.
+inline ConsultaTela Consulta(std::string classe, const EntradaMenu& menuCadastro,
+                             std::vector<std::string> tipos = {}, std::string camposChave = {},
+                             std::string campoResultado = {}) {
+    return {.classe = std::move(classe),
+            .menus = {MenuConsulta(menuCadastro)},
+            .tipos = std::move(tipos),
+            .campoResultado = std::move(campoResultado),
+            .camposChave = std::move(camposChave)};
 }
 
 } // namespace fw::irmaos

@@ -1,5 +1,7 @@
-#include "framework/siblings/TelasEmpresa.h"
+// Stand-in screens of the companies and their establishments: the registers and their lookups. Reached by
+// class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -12,15 +14,14 @@ using irmaos::Obrigatorio;
 
 const DeclaracaoTela kDeclEmpresa{
     .tabela = "EMPRESA",
-    .sql = "SELECT E.CODIGOEMPRESA, E.NOMEEMPRESA FROM EMPRESA E /*SELECAO*/ ORDER BY E.CODIGOEMPRESA",
-    .alias = "E",
     .chave = "CODIGOEMPRESA",
     .campos = {CampoDicionario("CODIGOEMPRESA"),
                Obrigatorio(CampoTexto("NOMEEMPRESA", "Nome da Empresa", 100))},
-    .classeConsulta = "TNurexDCEmpresa",
-    .menu = irmaos::MenuCadastro("Empresas", "Empresas", 10),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Empresas", "Empresas", 10)},
+    .consulta = irmaos::Consulta("TNurexDCEmpresa", irmaos::MenuCadastro("Empresas", "Empresas", 10),
+                                 {"CODIGOEMPRESA"}, "CodigoEmpresa", "NomeEmpresa"),
 };
-const DeclaracaoTela kDeclConsultaEmpresa = irmaos::DeclaracaoConsulta(kDeclEmpresa);
 
 TnFieldDefinicao TipoInscricao() {
     return {.caption = "Tipo de Inscrição",
@@ -31,8 +32,6 @@ TnFieldDefinicao TipoInscricao() {
 
 const DeclaracaoTela kDeclEstab{
     .tabela = "ESTAB",
-    .sql = "SELECT S.* FROM ESTAB S /*SELECAO*/ ORDER BY S.CODIGOEMPRESA, S.CODIGOESTAB",
-    .alias = "S",
     .chave = "CODIGOEMPRESA;CODIGOESTAB",
     .campos = {CampoDicionario("CODIGOEMPRESA"),
                CampoDicionario("CODIGOESTAB"),
@@ -62,26 +61,16 @@ const DeclaracaoTela kDeclEstab{
                Campo("CODIGOTABFERIADO", "Tabela de Feriados", TipoCampo::Smallint, 4),
                Campo("DATAENCERATIV", "Encerramento das Atividades", TipoCampo::Date),
                CampoTexto("SOCIEDADECONTAPARTICIPACAO", "Sociedade em Conta de Participação", 1)},
-    .classeConsulta = "TNurexDCEstab",
-    .menu = irmaos::MenuCadastro("Empresas", "Estabelecimentos", 20),
     .verificaSelecao = "CodigoEmpresa",
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Empresas", "Estabelecimentos", 20)},
+    .consulta = irmaos::Consulta("TNurexDCEstab", irmaos::MenuCadastro("Empresas", "Estabelecimentos", 20),
+                                 {"CODIGOESTAB"}, "CodigoEmpresa;CodigoEstab", "NomeEstab"),
 };
-const DeclaracaoTela kDeclConsultaEstab = irmaos::DeclaracaoConsulta(kDeclEstab);
 
 } // namespace
 
-TNurexDMEmpresa::TNurexDMEmpresa(Sessao& s) : TnDMClientDataSet(s, kDeclEmpresa) {}
-TNurexDCEmpresa::TNurexDCEmpresa(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaEmpresa) {}
-TNurexDMEstab::TNurexDMEstab(Sessao& s) : TnDMClientDataSet(s, kDeclEstab) {}
-TNurexDCEstab::TNurexDCEstab(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaEstab) {}
-
-static const RegistrarClasse<TNurexDMEmpresa> regDMEmpresa{"TNurexDMEmpresa", "TnDMClientDataSet",
-                                                           AcoesDaTela(kDeclEmpresa, "TNurexDMEmpresa")};
-static const RegistrarClasse<TNurexDCEmpresa> regDCEmpresa{
-    "TNurexDCEmpresa", "TnDCClientDataSet", AcoesDaTela(kDeclConsultaEmpresa, "TNurexDCEmpresa")};
-static const RegistrarClasse<TNurexDMEstab> regDMEstab{"TNurexDMEstab", "TnDMClientDataSet",
-                                                       AcoesDaTela(kDeclEstab, "TNurexDMEstab")};
-static const RegistrarClasse<TNurexDCEstab> regDCEstab{"TNurexDCEstab", "TnDCClientDataSet",
-                                                       AcoesDaTela(kDeclConsultaEstab, "TNurexDCEstab")};
+static const RegistrarCadastro<> regEmpresa{"TNurexDMEmpresa", kDeclEmpresa};
+static const RegistrarCadastro<> regEstab{"TNurexDMEstab", kDeclEstab};
 
 } // namespace fw

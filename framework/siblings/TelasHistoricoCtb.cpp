@@ -1,5 +1,7 @@
-#include "framework/siblings/TelasHistoricoCtb.h"
+// Stand-in register of the standard accounting histories (a new history takes the next free code). Reached by
+// class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -7,9 +9,6 @@ namespace {
 
 const DeclaracaoTela kDeclHistoricoCtb{
     .tabela = "HISTORICOCTB",
-    .sql = "SELECT H.CODIGOHISTCTB, H.DESCRHISTCTB, H.STATUS, H.CODIGOGRUPOHISTCTB FROM HISTORICOCTB H "
-           "/*SELECAO*/ ORDER BY H.CODIGOHISTCTB",
-    .alias = "H",
     .chave = "CODIGOHISTCTB",
     .campos = {{.nome = "CODIGOHISTCTB",
                 .definicao = TnFieldDefinicao{.caption = "Histórico",
@@ -22,22 +21,16 @@ const DeclaracaoTela kDeclHistoricoCtb{
                 .definicao =
                     TnFieldDefinicao{.caption = "Situação", .tipo = TipoCampo::Smallint, .tamanho = 1},
                 .padrao = Variant(0)},
-               irmaos::CampoDicionario("CODIGOGRUPOHISTCTB")},
-    .classeConsulta = "TVornDCHistoricoCtb",
-    .menu = irmaos::MenuCadastro("Contabilidade", "Históricos Contábeis", 10),
+               {.nome = "CODIGOGRUPOHISTCTB"}},
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Contabilidade", "Históricos Contábeis", 10)},
+    .consulta = irmaos::Consulta("TVornDCHistoricoCtb",
+                                 irmaos::MenuCadastro("Contabilidade", "Históricos Contábeis", 10),
+                                 {"CODIGOHISTCTB", "CODIGOHISTCTBATIVO"}, "CodigoHistCtb", "DescrHistCtb"),
 };
-const DeclaracaoTela kDeclConsultaHistoricoCtb = irmaos::DeclaracaoConsulta(kDeclHistoricoCtb);
 
 } // namespace
 
-TVornDMHistoricoCtb::TVornDMHistoricoCtb(Sessao& s) : TnDMClientDataSet(s, kDeclHistoricoCtb) {}
-TVornDCHistoricoCtb::TVornDCHistoricoCtb(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaHistoricoCtb) {}
-
-static const RegistrarClasse<TVornDMHistoricoCtb> regDMHistoricoCtb{
-    "TVornDMHistoricoCtb", "TnDMClientDataSet", AcoesDaTela(kDeclHistoricoCtb, "TVornDMHistoricoCtb")};
-
-static const RegistrarClasse<TVornDCHistoricoCtb> regDCHistoricoCtb{
-    "TVornDCHistoricoCtb", "TnDCClientDataSet",
-    AcoesDaTela(kDeclConsultaHistoricoCtb, "TVornDCHistoricoCtb")};
+static const RegistrarCadastro<> regHistoricoCtb{"TVornDMHistoricoCtb", kDeclHistoricoCtb};
 
 } // namespace fw

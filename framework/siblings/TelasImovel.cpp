@@ -1,5 +1,6 @@
-#include "framework/siblings/TelasImovel.h"
+// Stand-in screens of the rural properties. Reached by class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -10,8 +11,6 @@ using irmaos::CampoTexto;
 
 const DeclaracaoTela kDeclImovelRural{
     .tabela = "IMOVEL",
-    .sql = "SELECT I.* FROM IMOVEL I /*SELECAO*/ ORDER BY I.CODIGOIMOVEL",
-    .alias = "I",
     .chave = "CODIGOIMOVEL",
     .campos = {irmaos::CampoDicionario("CODIGOIMOVEL", "CODIGOIMOVELRURAL"),
                CampoTexto("NOMEIMOVEL", "Nome", 100), Campo("TIPOIMOVEL", "Tipo", TipoCampo::Smallint, 4),
@@ -22,19 +21,14 @@ const DeclaracaoTela kDeclImovelRural{
                CampoTexto("INSCRESTADUAL", "Inscrição Estadual", 25),
                Campo("CADPREVID", "Cadastro na Previdência", TipoCampo::Largeint, 18),
                CampoTexto("CODIGOPAISISO", "País", 3), irmaos::CampoDicionario("CODIGOMOEDA")},
-    .classeConsulta = "TNurexDCImovelRural",
-    .menu = irmaos::MenuCadastro("Imóveis", "Imóveis Rurais", 10),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Imóveis", "Imóveis Rurais", 10)},
+    .consulta = irmaos::Consulta("TNurexDCImovelRural", irmaos::MenuCadastro("Imóveis", "Imóveis Rurais", 10),
+                                 {"CODIGOIMOVELRURAL"}, "CodigoImovel", "NomeImovel"),
 };
-const DeclaracaoTela kDeclConsultaImovelRural = irmaos::DeclaracaoConsulta(kDeclImovelRural);
 
 } // namespace
 
-TNurexDMImovelRural::TNurexDMImovelRural(Sessao& s) : TnDMClientDataSet(s, kDeclImovelRural) {}
-TNurexDCImovelRural::TNurexDCImovelRural(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaImovelRural) {}
-
-static const RegistrarClasse<TNurexDMImovelRural> regDMImovelRural{
-    "TNurexDMImovelRural", "TnDMClientDataSet", AcoesDaTela(kDeclImovelRural, "TNurexDMImovelRural")};
-static const RegistrarClasse<TNurexDCImovelRural> regDCImovelRural{
-    "TNurexDCImovelRural", "TnDCClientDataSet", AcoesDaTela(kDeclConsultaImovelRural, "TNurexDCImovelRural")};
+static const RegistrarCadastro<> regImovelRural{"TNurexDMImovelRural", kDeclImovelRural};
 
 } // namespace fw

@@ -1,5 +1,6 @@
-#include "framework/siblings/TelasMoeda.h"
+// Stand-in lookup of the currencies' daily quotations. Reached by class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -14,14 +15,12 @@ const DeclaracaoTela kDeclConsultaCotacao{
     .campos = {irmaos::CampoDicionario("CODIGOMOEDA"), irmaos::Campo("DATACOTACAO", "Data", TipoCampo::Date),
                irmaos::CampoDecimal("VALORCOTACAO", "Cotação de Compra", 18, 8),
                irmaos::CampoDecimal("VALORCOTACAOVENDA", "Cotação de Venda", 18, 8)},
-    .menu = irmaos::MenuConsulta(irmaos::MenuCadastro("Moedas", "Cotações", 20)),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuConsulta(irmaos::MenuCadastro("Moedas", "Cotações", 20))},
 };
 
 } // namespace
 
-TNurexDCCotacao::TNurexDCCotacao(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaCotacao) {}
-
-static const RegistrarClasse<TNurexDCCotacao> regDCCotacao{
-    "TNurexDCCotacao", "TnDCClientDataSet", AcoesDaTela(kDeclConsultaCotacao, "TNurexDCCotacao")};
+static const RegistrarCadastro<TnDCClientDataSet> regMoeda{"TNurexDCCotacao", kDeclConsultaCotacao};
 
 } // namespace fw

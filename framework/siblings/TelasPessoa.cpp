@@ -1,5 +1,6 @@
-#include "framework/siblings/TelasPessoa.h"
+// Stand-in screens of persons, their accounts per company and the SPED participants. Reached by class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -12,8 +13,6 @@ using irmaos::Obrigatorio;
 
 const DeclaracaoTela kDeclPessoa{
     .tabela = "PESSOA",
-    .sql = "SELECT P.* FROM PESSOA P /*SELECAO*/ ORDER BY P.CODIGOPESSOA",
-    .alias = "P",
     .chave = "CODIGOPESSOA",
     .campos = {CampoDicionario("CODIGOPESSOA"),
                Obrigatorio(CampoTexto("NOMEPESSOA", "Nome", 100)),
@@ -43,57 +42,40 @@ const DeclaracaoTela kDeclPessoa{
                CampoTexto("PRODUTRURAL", "Produtor Rural", 1),
                CampoTexto("INSCRPROD", "Inscrição de Produtor", 20),
                Campo("FORMADUPLICATAPARCELA", "Forma de Duplicata da Parcela", TipoCampo::Smallint, 4)},
-    .classeConsulta = "TNurexDCPessoa",
-    .menu = irmaos::MenuCadastro("Pessoas", "Pessoas", 10),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Pessoas", "Pessoas", 10)},
+    .consulta = irmaos::Consulta("TNurexDCPessoa", irmaos::MenuCadastro("Pessoas", "Pessoas", 10),
+                                 {"CODIGOPESSOA"}, "CodigoPessoa", "NomePessoa"),
 };
-const DeclaracaoTela kDeclConsultaPessoa = irmaos::DeclaracaoConsulta(kDeclPessoa);
 
 const DeclaracaoTela kDeclParticipante{
     .tabela = "PARTICIPANTE",
-    .sql = "SELECT A.CODIGOEMPRESA, A.CODIGOPART, A.NOME, A.DATAINICIAL, A.DATAFINAL FROM PARTICIPANTE A "
-           "/*SELECAO*/ ORDER BY A.CODIGOEMPRESA, A.CODIGOPART",
-    .alias = "A",
     .chave = "CODIGOEMPRESA;CODIGOPART",
     .campos = {CampoDicionario("CODIGOEMPRESA"), Campo("CODIGOPART", "Participante", TipoCampo::Smallint, 4),
                CampoTexto("NOME", "Nome", 100), Campo("DATAINICIAL", "Data Inicial", TipoCampo::Date),
                Campo("DATAFINAL", "Data Final", TipoCampo::Date)},
-    .classeConsulta = "TNurexDCParticipante",
-    .menu = irmaos::MenuCadastro("Pessoas", "Participantes", 20),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Pessoas", "Participantes", 20)},
+    .consulta =
+        irmaos::Consulta("TNurexDCParticipante", irmaos::MenuCadastro("Pessoas", "Participantes", 20)),
 };
-const DeclaracaoTela kDeclConsultaParticipante = irmaos::DeclaracaoConsulta(kDeclParticipante);
 
 const DeclaracaoTela kDeclPessoaContaCtb{
     .tabela = "PESSOACONTACTB",
-    .sql = "SELECT C.CODIGOEMPRESA, C.CODIGOPESSOA, C.CONTACTBCLI, C.CONTACTBFOR FROM PESSOACONTACTB C "
-           "/*SELECAO*/ ORDER BY C.CODIGOPESSOA",
-    .alias = "C",
     .chave = "CODIGOEMPRESA;CODIGOPESSOA",
     .campos = {CampoDicionario("CODIGOEMPRESA"), CampoDicionario("CODIGOPESSOA"),
                CampoDicionario("CONTACTBCLI", "CONTACTB", "Conta Contábil de Cliente"),
                CampoDicionario("CONTACTBFOR", "CONTACTB", "Conta Contábil de Fornecedor")},
-    .menu = irmaos::MenuCadastro("Pessoas", "Contas Contábeis das Pessoas", 30),
     .verificaSelecao = "CodigoEmpresa",
+    .ordem = "CODIGOPESSOA",
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Pessoas", "Contas Contábeis das Pessoas", 30)},
 };
 
 } // namespace
 
-TNurexDMPessoa::TNurexDMPessoa(Sessao& s) : TnDMClientDataSet(s, kDeclPessoa) {}
-TNurexDCPessoa::TNurexDCPessoa(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaPessoa) {}
-TNurexDMParticipante::TNurexDMParticipante(Sessao& s) : TnDMClientDataSet(s, kDeclParticipante) {}
-TNurexDCParticipante::TNurexDCParticipante(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaParticipante) {}
-TNurexDMPessoaContaCtb::TNurexDMPessoaContaCtb(Sessao& s) : TnDMClientDataSet(s, kDeclPessoaContaCtb) {}
-
-static const RegistrarClasse<TNurexDMPessoa> regDMPessoa{"TNurexDMPessoa", "TnDMClientDataSet",
-                                                         AcoesDaTela(kDeclPessoa, "TNurexDMPessoa")};
-static const RegistrarClasse<TNurexDCPessoa> regDCPessoa{"TNurexDCPessoa", "TnDCClientDataSet",
-                                                         AcoesDaTela(kDeclConsultaPessoa, "TNurexDCPessoa")};
-static const RegistrarClasse<TNurexDMParticipante> regDMParticipante{
-    "TNurexDMParticipante", "TnDMClientDataSet", AcoesDaTela(kDeclParticipante, "TNurexDMParticipante")};
-static const RegistrarClasse<TNurexDCParticipante> regDCParticipante{
-    "TNurexDCParticipante", "TnDCClientDataSet",
-    AcoesDaTela(kDeclConsultaParticipante, "TNurexDCParticipante")};
-static const RegistrarClasse<TNurexDMPessoaContaCtb> regDMPessoaContaCtb{
-    "TNurexDMPessoaContaCtb", "TnDMClientDataSet",
-    AcoesDaTela(kDeclPessoaContaCtb, "TNurexDMPessoaContaCtb")};
+static const RegistrarCadastro<> regPessoa{"TNurexDMPessoa", kDeclPessoa};
+static const RegistrarCadastro<> regParticipante{"TNurexDMParticipante", kDeclParticipante};
+static const RegistrarCadastro<> regPessoaContaCtb{"TNurexDMPessoaContaCtb", kDeclPessoaContaCtb};
 
 } // namespace fw

@@ -1,5 +1,6 @@
-#include "framework/siblings/TelasUsuario.h"
+// Stand-in lookup of the suite's users. Reached by class name.
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
@@ -17,14 +18,14 @@ const DeclaracaoTela kDeclConsultaUsuario{
     .campos = {irmaos::CampoDicionario("CODIGOUSUARIO"), irmaos::CampoTexto("NOMEUSUARIO", "Login", 30),
                Campo("ADMINISTRADOR", "Administrador", TipoCampo::Boolean),
                Campo("ISENTO", "Isento de Direitos", TipoCampo::Boolean)},
-    .menu = irmaos::MenuConsulta(irmaos::MenuCadastro("Usuários", "Usuários", 10)),
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuConsulta(irmaos::MenuCadastro("Usuários", "Usuários", 10))},
 };
 
 } // namespace
 
-TNurexDCUsuario::TNurexDCUsuario(Sessao& s) : TnDCClientDataSet(s, kDeclConsultaUsuario) {}
-
-static const RegistrarClasse<TNurexDCUsuario> regDCUsuario{
-    "TNurexDCUsuario", "TnDCClientDataSet", AcoesDaTela(kDeclConsultaUsuario, "TNurexDCUsuario")};
+static const RegistrarCadastro<TnDCClientDataSet> regUsuario{"TNurexDCUsuario", kDeclConsultaUsuario};
+static const RegistroLigacao ligacaoUsuario{
+    "CODIGOUSUARIO", {.classeConsulta = "TNurexDCUsuario", .camposChave = "CodigoUsuario"}};
 
 } // namespace fw
