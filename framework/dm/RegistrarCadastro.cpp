@@ -29,14 +29,14 @@ RegistroCadastro::RegistroCadastro(std::string classe, DeclaracaoTela declaracao
 RegistroCadastro::~RegistroCadastro() {
     ligacoes_.clear();
     for (const auto& m : marcas_)
-        detail::DesregistrarSeMarca(m.classe, m.marca);
+        interno::DesregistrarSeMarca(m.classe, m.marca);
 }
 
 void RegistroCadastro::Registrar(const std::string& classe,
                                  const std::shared_ptr<const DeclaracaoTela>& declaracao, FabricaTela fabrica,
                                  std::string base) {
     auto acoes = AcoesDaTela(*declaracao, classe);
-    const auto marca = detail::RegistrarComMarca(DescritorClasse{
+    const auto marca = interno::RegistrarComMarca(DescritorClasse{
         classe,
         [declaracao, fabrica = std::move(fabrica)](Sessao& sessao) { return fabrica(sessao, *declaracao); },
         std::move(base), std::move(acoes)});

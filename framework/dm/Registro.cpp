@@ -114,7 +114,7 @@ std::vector<std::string> ClassesRegistradas() {
     return RegistroClasses::Instancia().Nomes();
 }
 
-namespace detail {
+namespace interno {
 
 std::uint64_t RegistrarComMarca(DescritorClasse descritor) {
     return RegistroClasses::Instancia().Registrar(std::move(descritor));
@@ -124,5 +124,5 @@ void DesregistrarSeMarca(std::string_view nome, std::uint64_t marca) {
     RegistroClasses::Instancia().Remover(nome, marca);
 }
 
-} // namespace detail
+} // namespace interno
 } // namespace fw

@@ -72,12 +72,12 @@ std::optional<DescritorClasse> CopiarClasse(std::string_view nome);
 // Registered names, sorted by their folded text.
 std::vector<std::string> ClassesRegistradas();
 
-namespace detail {
+namespace interno {
 // Registration that can be undone only by whoever made it, so that unloading an old copy of a library
 // does not remove the class a newer copy registered.
 std::uint64_t RegistrarComMarca(DescritorClasse descritor);
 void DesregistrarSeMarca(std::string_view nome, std::uint64_t marca);
-} // namespace detail
+} // namespace interno
 
 // One-line registration at the end of a unit:
 //     static const fw::RegistrarClasse<TVornDMX> reg{"TVornDMX"};
@@ -87,12 +87,12 @@ public:
     explicit RegistrarClasse(std::string nome, std::string classeBase = {},
                              GeradorAcoes gerarPrincAction = {})
         : nome_(nome) {
-        marca_ = detail::RegistrarComMarca(DescritorClasse{
+        marca_ = interno::RegistrarComMarca(DescritorClasse{
             std::move(nome),
             [](Sessao& sessao) -> std::unique_ptr<TnDM> { return std::make_unique<T>(sessao); },
             std::move(classeBase), std::move(gerarPrincAction)});
     }
-    ~RegistrarClasse() { detail::DesregistrarSeMarca(nome_, marca_); }
+    ~RegistrarClasse() { interno::DesregistrarSeMarca(nome_, marca_); }
     RegistrarClasse(const RegistrarClasse&) = delete;
     RegistrarClasse& operator=(const RegistrarClasse&) = delete;
 
