@@ -1,0 +1,520 @@
+// Every class the program registers, swept over a demonstration installation: the module libraries of the
+// build opened as the program opens them, a database filled as `vorn demo` fills it, and each class created
+// by name in a session with a demo company selected. A maintenance screen (and its lookup twin) is checked
+// against the declared tables and opened on the demo data; a process sets up its panel as the web API and
+// the command line do before a run, without running; any other class is created and destroyed. Each
+// problem is one failure line that starts with the class's name.
+
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Esquema.h"
+#include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/Sessao.h"
+#include "framework/session/tests/ApoioSessao.h"
+#include "framework/web/ProcessosWeb.h"
+#include "shell/ComandoDb.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+// The libraries the program opens, beside the test ones, and the module the program declares.
+const std::filesystem::path kPastaModulosVarredura =
+    std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
+constexpr const char* kModuloVarredura = "npmVorn";
+
+// Registered by other tests of this binary as stand-ins for classes the program only names.
+const std::set<std::string> kClassesDeTesteVarredura = {"TVornDPTesteLinhaComando", "TVornDPPeriodoMovimento",
+                                                        "TVornDPFiltroLctoCtb"};
+
+// Known disagreements kept on purpose, "Classe" (the class as a whole) or "Classe.ASSUNTO" (a field, key,
+// selection parameter or panel item) -> why. An entry that no longer matches a problem fails, so that a fixed
+// disagreement leaves the list.
+const std::map<std::string, std::string> kExcecoesVarredura = {};
+
+enum class TipoClasseVarredura { Tela, Processo, Outra };
+
+struct SelecaoVarredura {
+    std::int64_t empresa = 0;
+    std::int64_t estab = 0;
+};
+
+struct ProblemaVarredura {
+    std::string assunto; // the field, key, parameter or item; empty: the class
+    std::string texto;
+};
+
+// The installation the sweep runs on. The libraries close last, after every instance of their classes is
+// gone, and take their classes with them.
+struct InstalacaoVarredura {
+    fw::teste::PastaTemporaria pasta;
+    fw::teste::PastaDadosTeste dados{pasta.Caminho()};
+    fw::BibliotecasModulo bibliotecas;
+    fw::teste::BancoTeste banco;
+    std::vector<SelecaoVarredura> selecoes; // each demo company with its first establishment
+    std::map<std::string, TipoClasseVarredura> tipos;
+    std::map<std::string, std::string> falhasCriacao;
+};
+
+std::string TextoExcecaoVarredura(const std::exception_ptr& erro) {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "exceção desconhecida";
+    }
+}
+
+void SelecionarVarredura(fw::Sessao& sessao, const SelecaoVarredura& selecao) {
+    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(selecao.empresa)));
+    sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(selecao.estab)));
+}
+
+std::string JuntarVarredura(const std::vector<std::string>& nomes) {
+    std::string texto;
+    for (const auto& nome : nomes)
+        texto += (texto.empty() ? "" : ", ") + nome;
+    return texto;
+}
+
+void PrepararInstalacaoVarredura(InstalacaoVarredura& inst) {
+    inst.bibliotecas = fw::CarregarBibliotecas(kPastaModulosVarredura, kModuloVarredura);
+    // `vorn demo --entries 200`: the screens read no journal entries, and the full count only costs time.
+    std::ostringstream saida;
+    if (PreencherDemo(inst.banco.Url(), {.lancamentos = 200}, saida) != 0)
+        throw fw::ENError("vorn demo falhou: " + saida.str());
+    auto con = inst.banco.Conectar();
+    auto cmd = con->Preparar(
+        "SELECT CODIGOEMPRESA, MIN(CODIGOESTAB) FROM ESTAB GROUP BY CODIGOEMPRESA ORDER BY CODIGOEMPRESA");
+    cmd->Abrir();
+    while (cmd->Proximo())
+        inst.selecoes.push_back({cmd->GetInt64(0), cmd->GetInt64(1)});
+    if (inst.selecoes.empty()) throw fw::ENError("a demonstração não tem empresas");
+    // Each class by what it is, not by its name.
+    fw::Sessao sessao(inst.banco.Conectar(), fw::ModoExecucao::Lote);
+    fw::EscopoSessao escopo(sessao);
+    SelecionarVarredura(sessao, inst.selecoes.front());
+    for (const auto& classe : fw::ClassesRegistradas()) {
+        if (kClassesDeTesteVarredura.contains(classe)) continue;
+        auto& tipo = inst.tipos[classe] = TipoClasseVarredura::Outra;
+        try {
+            auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
+            if (dynamic_cast<fw::TnDMClientDataSet*>(dm.get()))
+                tipo = TipoClasseVarredura::Tela;
+            else if (dynamic_cast<fw::TnDMPowerParam*>(dm.get()))
+                tipo = TipoClasseVarredura::Processo;
+            fw::Instancias::DestruirDMDefinitivo(dm);
+        } catch (...) {
+            inst.falhasCriacao[classe] = TextoExcecaoVarredura(std::current_exception());
+        }
+    }
+}
+
+// ---- Screens ----
+
+// A dataset field against the column named like it:
+//   String                  varchar(n) with the field's size from 1 to n, or memo
+//   Memo                    memo or varchar
+//   Smallint, Integer,      smallint, integer or bigint, the field at least as wide as the column (a
+//   Largeint                narrower field refuses values the column holds)
+//   Currency, BCD, FMTBcd   decimal with the same scale, the field's digits not above the column's
+//   Float                   decimal
+//   Date / DateTime         date / datetime
+//   Boolean / Blob          boolean / blob
+// A lookup twin only reads: its text may be wider than the column (several show a composed description),
+// which is noted, not failed.
+struct AcordoTipoVarredura {
+    std::optional<std::string> desacordo;
+    std::optional<std::string> nota;
+};
+
+int LarguraInteiroVarredura(fw::TipoCampo tipo) {
+    return tipo == fw::TipoCampo::Smallint ? 2 : tipo == fw::TipoCampo::Integer ? 4 : 8;
+}
+
+int LarguraInteiroVarredura(fw::TipoColuna tipo) {
+    return tipo == fw::TipoColuna::Smallint ? 2 : tipo == fw::TipoColuna::Integer ? 4 : 8;
+}
+
+std::string NomeColunaVarredura(const fw::ColunaDef& coluna) {
+    using fw::TipoColuna;
+    switch (coluna.tipo) {
+    case TipoColuna::Integer:
+        return "integer";
+    case TipoColuna::Bigint:
+        return "bigint";
+    case TipoColuna::Smallint:
+        return "smallint";
+    case TipoColuna::Decimal:
+        return fmt::format("decimal({},{})", coluna.tamanho, coluna.escala);
+    case TipoColuna::Texto:
+        return fmt::format("varchar({})", coluna.tamanho);
+    case TipoColuna::Memo:
+        return "memo";
+    case TipoColuna::Date:
+        return "date";
+    case TipoColuna::DateTime:
+        return "datetime";
+    case TipoColuna::Blob:
+        return "blob";
+    case TipoColuna::Boolean:
+        return "boolean";
+    }
+    return "?";
+}
+
+AcordoTipoVarredura AcordoTipoCampoVarredura(const fw::TnField& campo, const fw::ColunaDef& coluna,
+                                             bool soLeitura) {
+    using fw::TipoCampo;
+    using fw::TipoColuna;
+    const auto tipo = campo.Tipo();
+    const auto c = coluna.tipo;
+    const auto texto = [&](std::string_view porque) {
+        return fmt::format("{}({}) e a coluna {}: {}", fw::NomeTipoCampo(tipo), campo.Tamanho(),
+                           NomeColunaVarredura(coluna), porque);
+    };
+    const auto desacordo = [&](std::string_view porque) {
+        return AcordoTipoVarredura{.desacordo = texto(porque)};
+    };
+    const bool inteira = c == TipoColuna::Smallint || c == TipoColuna::Integer || c == TipoColuna::Bigint;
+    switch (tipo) {
+    case TipoCampo::String:
+        if (c == TipoColuna::Memo) return {};
+        if (c != TipoColuna::Texto) return desacordo("tipos diferentes");
+        if (campo.Tamanho() <= 0) return desacordo("texto sem tamanho numa coluna limitada");
+        if (campo.Tamanho() > coluna.tamanho) {
+            if (soLeitura) return {.nota = texto("texto mais largo que a coluna, numa consulta")};
+            return desacordo("texto maior que a coluna");
+        }
+        return {};
+    case TipoCampo::Memo:
+        if (c == TipoColuna::Memo || c == TipoColuna::Texto) return {};
+        return desacordo("tipos diferentes");
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+        if (!inteira) return desacordo("tipos diferentes");
+        if (LarguraInteiroVarredura(tipo) < LarguraInteiroVarredura(c))
+            return desacordo("inteiro mais estreito que a coluna");
+        return {};
+    case TipoCampo::Currency:
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        if (c != TipoColuna::Decimal) return desacordo("tipos diferentes");
+        if (campo.Escala() != coluna.escala)
+            return desacordo(fmt::format("{} casas decimais no campo", campo.Escala()));
+        if (campo.Tamanho() > coluna.tamanho) return desacordo("mais dígitos que a coluna");
+        return {};
+    case TipoCampo::Float:
+        if (c == TipoColuna::Decimal) return {};
+        return desacordo("tipos diferentes");
+    case TipoCampo::Date:
+        if (c == TipoColuna::Date) return {};
+        return desacordo("tipos diferentes");
+    case TipoCampo::DateTime:
+        if (c == TipoColuna::DateTime) return {};
+        return desacordo("tipos diferentes");
+    case TipoCampo::Boolean:
+        if (c == TipoColuna::Boolean) return {};
+        return desacordo("tipos diferentes");
+    case TipoCampo::Blob:
+        if (c == TipoColuna::Blob) return {};
+        return desacordo("tipos diferentes");
+    default:
+        return desacordo("tipo sem coluna que lhe corresponda");
+    }
+}
+
+const fw::ColunaDef* ColunaVarredura(const fw::TabelaDef& tabela, std::string_view nome) {
+    const auto it = std::find_if(tabela.colunas.begin(), tabela.colunas.end(),
+                                 [&](const fw::ColunaDef& c) { return fw::MesmoTexto(c.nome, nome); });
+    return it == tabela.colunas.end() ? nullptr : &*it;
+}
+
+// "DataLctoCtb_MAIORIGUAL" -> "DataLctoCtb": the column a selection parameter compares.
+std::string ColunaDaSelecaoVarredura(std::string nome) {
+    for (const std::string_view sufixo : {"_MAIORIGUAL", "_MENORIGUAL"})
+        if (nome.size() > sufixo.size() && fw::MesmoTexto(nome.substr(nome.size() - sufixo.size()), sufixo))
+            return nome.substr(0, nome.size() - sufixo.size());
+    return nome;
+}
+
+// The columns of the declared query's result on the session's selection, upper-case.
+std::set<std::string> ColunasDaConsultaVarredura(fw::Sessao& sessao, fw::TnDMClientDataSet& tela) {
+    const auto& declaracao = tela.Declaracao();
+    std::vector<fw::Variant> valores;
+    const auto condicao = sessao.Selecao().CondicaoSelecao(fw::SepararCampos(tela.PegarVerificaSelecao()),
+                                                           declaracao.alias, valores);
+    auto cmd = sessao.GetConexao().Preparar(fw::InserirSelecao(declaracao.sql, condicao));
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    std::set<std::string> colunas;
+    for (std::size_t i = 0; i < cmd->QtdColunas(); ++i)
+        colunas.insert(fw::MaiusculaASCII(cmd->Coluna(i).nome));
+    return colunas;
+}
+
+struct ResultadoTelaVarredura {
+    std::vector<ProblemaVarredura> problemas;
+    // Not columns of the table: brought by the query (a join or an expression) or filled in memory.
+    std::vector<std::string> camposDaConsulta;
+    std::vector<std::string> camposCalculados;
+    std::vector<std::string> notas;
+    int linhas = 0;
+};
+
+// A field that is a column of the table must agree with it; any other field must come from the query or be
+// calculated. The key and the selection are columns of the table: the screen writes by its key and the
+// selection qualifies the table's alias. A lookup twin never writes, so its key may come from the query.
+void ConferirDeclaracaoVarredura(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, ResultadoTelaVarredura& r) {
+    const auto& declaracao = tela.Declaracao();
+    const auto* tabela = fw::RegistroEsquema::Instancia().Achar(declaracao.tabela);
+    if (!tabela) {
+        r.problemas.push_back({{}, fmt::format("a tabela {} não está declarada", declaracao.tabela)});
+        return;
+    }
+    const bool soLeitura = dynamic_cast<fw::TnDCClientDataSet*>(&tela) != nullptr;
+    // A query that does not open is reported when the screen opens; its fields are not judged without it.
+    std::optional<std::set<std::string>> colunasConsulta;
+    try {
+        colunasConsulta = ColunasDaConsultaVarredura(sessao, tela);
+    } catch (const std::exception&) {
+    }
+    const auto daConsulta = [&](const std::string& nome) {
+        return !colunasConsulta || colunasConsulta->contains(fw::MaiusculaASCII(nome));
+    };
+    auto& cds = tela.CDS();
+    for (const fw::TnField& campo : cds.Fields()) {
+        if (const auto* coluna = ColunaVarredura(*tabela, campo.Nome())) {
+            const auto acordo = AcordoTipoCampoVarredura(campo, *coluna, soLeitura);
+            if (acordo.desacordo)
+                r.problemas.push_back(
+                    {campo.Nome(), fmt::format("campo {}: {}", campo.Nome(), *acordo.desacordo)});
+            if (acordo.nota) r.notas.push_back(fmt::format("campo {}: {}", campo.Nome(), *acordo.nota));
+        } else if (campo.Calculado()) {
+            r.camposCalculados.push_back(campo.Nome());
+        } else if (daConsulta(campo.Nome())) {
+            r.camposDaConsulta.push_back(campo.Nome());
+        } else {
+            r.problemas.push_back(
+                {campo.Nome(), fmt::format("campo {}: não é coluna de {} nem vem da consulta", campo.Nome(),
+                                           tabela->nome)});
+        }
+    }
+    for (const auto& chave : fw::SepararCampos(tela.ChavePrimaria())) {
+        if (!cds.FindField(chave))
+            r.problemas.push_back({chave, fmt::format("chave {}: não é campo", chave)});
+        if (ColunaVarredura(*tabela, chave)) continue;
+        if (soLeitura && daConsulta(chave))
+            r.notas.push_back(fmt::format("chave {}: vem da consulta", chave));
+        else
+            r.problemas.push_back({chave, fmt::format("chave {}: não é coluna de {}", chave, tabela->nome)});
+    }
+    for (const auto& parametro : fw::SepararCampos(tela.PegarVerificaSelecao())) {
+        if (!ColunaVarredura(*tabela, ColunaDaSelecaoVarredura(parametro)))
+            r.problemas.push_back(
+                {parametro, fmt::format("seleção {}: não é coluna de {}", parametro, tabela->nome)});
+    }
+}
+
+void LerLinhasVarredura(fw::TnDMClientDataSet& tela, ResultadoTelaVarredura& r) {
+    tela.Abrir();
+    auto& cds = tela.CDS();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        for (const fw::TnField& campo : cds.Fields()) {
+            (void)campo.Value();
+            (void)campo.DisplayText();
+        }
+        ++r.linhas;
+    }
+}
+
+// The declaration once, then the screen opened on each demo company when it needs a selection (once when it
+// needs none), a new instance for each as the program creates it.
+std::vector<ProblemaVarredura> ConferirTelaVarredura(const InstalacaoVarredura& inst, fw::Sessao& sessao,
+                                                     const std::string& classe, ResultadoTelaVarredura& r) {
+    try {
+        for (const auto& selecao : inst.selecoes) {
+            SelecionarVarredura(sessao, selecao);
+            auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
+            auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+            if (&selecao == &inst.selecoes.front()) ConferirDeclaracaoVarredura(sessao, tela, r);
+            LerLinhasVarredura(tela, r);
+            const bool porEmpresa = !tela.PegarVerificaSelecao().empty();
+            fw::Instancias::DestruirDMDefinitivo(dm);
+            if (!porEmpresa) break;
+        }
+    } catch (...) {
+        r.problemas.push_back({{}, TextoExcecaoVarredura(std::current_exception())});
+    }
+    return r.problemas;
+}
+
+// ---- Processes ----
+
+// The panel as GET /api/processes/{classe} describes it, then the values of a run (every item's text, as the
+// web job and `vorn run -p` hand them over) set on a new instance.
+std::vector<ProblemaVarredura> ConferirProcessoVarredura(fw::Sessao& sessao, const std::string& classe) {
+    std::vector<ProblemaVarredura> problemas;
+    auto& instancias = sessao.Servico<fw::Instancias>();
+    auto dm = instancias.CriarDMNovo(classe);
+    auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    // What GET /api/processes/{classe} answers: the items as the web client gets them, and the results.
+    const auto painel = fw::web::PainelJson(processo);
+    for (const auto& item : painel.at("itens")) {
+        const auto alias = item.value("alias", "");
+        if (alias.empty()) problemas.push_back({{}, "item sem alias"});
+        if (item.value("tipo", "").empty())
+            problemas.push_back({alias, fmt::format("item {}: sem tipo", alias)});
+    }
+    for (const auto& resultado : processo.Resultados())
+        for (const fw::TnField& campo : resultado->Fields())
+            if (campo.Tipo() == fw::TipoCampo::Desconhecido)
+                problemas.push_back({resultado->Nome(), fmt::format("resultado {}: campo {} sem tipo",
+                                                                    resultado->Nome(), campo.Nome())});
+    std::vector<std::pair<std::string, std::string>> valores;
+    auto& itens = processo.Painel();
+    for (std::size_t i = 0; i < itens.Count(); ++i)
+        valores.emplace_back(itens[i].Alias(), itens[i].GetAsString());
+    fw::Instancias::DestruirDMDefinitivo(dm);
+    auto novo = instancias.CriarDMNovo(classe);
+    dynamic_cast<fw::TnDMPowerParam&>(*novo).AplicarTextos(valores);
+    fw::Instancias::DestruirDMDefinitivo(novo);
+    return problemas;
+}
+
+// ---- The sweep ----
+
+using ConferenciaVarredura = std::function<std::vector<ProblemaVarredura>(fw::Sessao&, const std::string&)>;
+
+// Each problem not listed in kExcecoesVarredura is a failure line naming the class; at the end every listed
+// exception must have matched a problem.
+class RelatorVarredura {
+public:
+    void Relatar(const std::string& classe, const ProblemaVarredura& problema) {
+        auto excecao = kExcecoesVarredura.find(classe);
+        if (excecao == kExcecoesVarredura.end() && !problema.assunto.empty())
+            excecao = kExcecoesVarredura.find(classe + "." + problema.assunto);
+        if (excecao != kExcecoesVarredura.end())
+            usadas_.insert(excecao->first);
+        else
+            ADD_FAILURE() << classe << ": " << problema.texto;
+    }
+
+    void ConferirExcecoes() const {
+        for (const auto& [chave, porque] : kExcecoesVarredura)
+            if (!usadas_.contains(chave))
+                ADD_FAILURE() << chave << ": a exceção já não é necessária (" << porque << ")";
+    }
+
+private:
+    std::set<std::string> usadas_;
+};
+
+// Runs the check on each class with the first demo company selected, in one session as the web front opens
+// one screen after another (a session per class costs a connection each, slow on PostgreSQL); an exception
+// is one more problem.
+void VarrerVarredura(const InstalacaoVarredura& inst, RelatorVarredura& relator,
+                     const std::vector<std::string>& classes, const ConferenciaVarredura& conferir) {
+    fw::Sessao sessao(inst.banco.Conectar(), fw::ModoExecucao::Lote);
+    fw::EscopoSessao escopo(sessao);
+    for (const auto& classe : classes) {
+        sessao.Selecao().Limpar();
+        SelecionarVarredura(sessao, inst.selecoes.front());
+        std::vector<ProblemaVarredura> problemas;
+        try {
+            problemas = conferir(sessao, classe);
+        } catch (...) {
+            problemas.push_back({{}, TextoExcecaoVarredura(std::current_exception())});
+        }
+        for (const auto& problema : problemas)
+            relator.Relatar(classe, problema);
+    }
+}
+
+std::vector<std::string> ClassesDoTipoVarredura(const InstalacaoVarredura& inst, TipoClasseVarredura tipo) {
+    std::vector<std::string> classes;
+    for (const auto& [classe, t] : inst.tipos)
+        if (t == tipo && !inst.falhasCriacao.contains(classe)) classes.push_back(classe);
+    return classes;
+}
+
+void VarrerTelasVarredura(const InstalacaoVarredura& inst, RelatorVarredura& relator) {
+    const auto telas = ClassesDoTipoVarredura(inst, TipoClasseVarredura::Tela);
+    ASSERT_FALSE(telas.empty());
+    std::map<std::string, ResultadoTelaVarredura> resultados;
+    VarrerVarredura(inst, relator, telas, [&](fw::Sessao& sessao, const std::string& classe) {
+        return ConferirTelaVarredura(inst, sessao, classe, resultados[classe]);
+    });
+    int linhas = 0;
+    // What the declarations hold beyond their table's columns, for whoever rewrites them.
+    for (const auto& [classe, r] : resultados) {
+        linhas += r.linhas;
+        if (!r.camposDaConsulta.empty())
+            std::cout << classe << ": campos da consulta: " << JuntarVarredura(r.camposDaConsulta) << "\n";
+        if (!r.camposCalculados.empty())
+            std::cout << classe << ": campos calculados: " << JuntarVarredura(r.camposCalculados) << "\n";
+        for (const auto& nota : r.notas)
+            std::cout << classe << ": " << nota << "\n";
+    }
+    EXPECT_GT(linhas, 0) << "nenhuma tela leu a demonstração";
+}
+
+// One test: ctest runs each test in a process of its own, and the demo costs more than all the checks
+// together.
+TEST(VarreduraClassesTest, CadaClasseRegistradaNaDemonstracao) {
+    InstalacaoVarredura inst;
+    try {
+        PrepararInstalacaoVarredura(inst);
+    } catch (const std::exception& e) {
+        FAIL() << "instalação de demonstração: " << e.what();
+    }
+    for (const auto& falha : inst.bibliotecas.Falhas())
+        ADD_FAILURE() << falha.arquivo << ": " << falha.mensagem;
+    EXPECT_FALSE(inst.bibliotecas.Abertas().empty());
+    RelatorVarredura relator;
+    // The set-up created every class to tell its kind.
+    for (const auto& [classe, erro] : inst.falhasCriacao)
+        relator.Relatar(classe, {{}, "não foi criada: " + erro});
+
+    VarrerTelasVarredura(inst, relator);
+
+    const auto processos = ClassesDoTipoVarredura(inst, TipoClasseVarredura::Processo);
+    EXPECT_FALSE(processos.empty());
+    VarrerVarredura(inst, relator, processos, &ConferirProcessoVarredura);
+
+    // Engines, forms: created and destroyed.
+    VarrerVarredura(inst, relator, ClassesDoTipoVarredura(inst, TipoClasseVarredura::Outra),
+                    [](fw::Sessao& sessao, const std::string& classe) {
+                        auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
+                        fw::Instancias::DestruirDMDefinitivo(dm);
+                        return std::vector<ProblemaVarredura>{};
+                    });
+    relator.ConferirExcecoes();
+}
+
+} // namespace
+} // namespace vorn
