@@ -1,28 +1,41 @@
 #include "configuration/cost_centres_languages/CamposCentroCustoIdioma.h"
 
+#include "configuration/cost_centres_languages/MensagensCentroCusto.h"
+#include "configuration/cost_centres_languages/TextoCentroCusto.h"
+
+#include <cstdint>
+
 namespace vorn {
 
-fw::DeclaracaoTela DeclaracaoCentroCustoIdioma(std::string verificaSelecao) {
+fw::TnFieldDefinicao DefinicaoCodigoCentroCusto() {
+    constexpr std::int64_t maximo = 9999999999;
+    return {.caption = "Centro de Custo",
+            .tipo = fw::TipoCampo::Largeint,
+            .tamanho = 10,
+            .required = true,
+            .minimo = fw::Variant(std::int64_t{1}),
+            .maximo = fw::Variant(maximo),
+            .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido)};
+}
+
+std::vector<fw::CampoTela> CamposExibicaoCentroCusto() {
     return {
-        .tabela = "CENTROCUSTOIDIOMA",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOCENTROCUSTO,t_t.CODIGOIDIOMA,t_t.DESCRCENTROCUSTO from "
-               "CENTROCUSTOIDIOMA t_t /*SELECAO*/ ORDER BY "
-               "t_t.CODIGOEMPRESA,t_t.CODIGOCENTROCUSTO,t_t.CODIGOIDIOMA",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CODIGOCENTROCUSTO;CODIGOIDIOMA",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
-                   {.nome = "CODIGOCENTROCUSTO", .required = true, .visible = false},
-                   {.nome = "CODIGOIDIOMA", .required = true},
-                   {.nome = "DESCRCENTROCUSTO",
-                    .definicao =
-                        fw::TnFieldDefinicao{
-                            .caption = "Descrição",
-                            .hint = "Informe a descrição do Centro de Custo no idioma selecionado",
-                            .tipo = fw::TipoCampo::String,
-                            .tamanho = 50,
-                            .required = true}}},
-        .verificaSelecao = std::move(verificaSelecao),
-    };
+        fw::CampoDefinido(
+            "TIPOCENTROCUSTO",
+            {.caption = "S/A", .tipo = fw::TipoCampo::Smallint, .tamanho = 1, .listaValores = "S=1; =2"}),
+        {.nome = "DESCRCENTROCUSTO",
+         .definicao = fw::TnFieldDefinicao{.caption = "Classificação / Descrição",
+                                           .tipo = fw::TipoCampo::String,
+                                           .tamanho = kTamanhoTextoCentroCusto},
+         .daTabela = false},
+        fw::CampoDefinido(
+            "CLASSIFCENTROCUSTO",
+            {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false})};
+}
+
+std::set<fw::ModuloSistema> ModulosConsultaCentroCusto() {
+    using enum fw::ModuloSistema;
+    return {Vorn, Mesto, Lomba, static_cast<fw::ModuloSistema>(13)};
 }
 
 } // namespace vorn

@@ -1,11 +1,11 @@
 #include "configuration/cost_centres_languages/VornDCCentroCustoLctoGer_U.h"
 
-#include "configuration/cost_centres_languages/MensagensCentroCusto.h"
-#include "configuration/cost_centres_languages/MenusCentroCusto.h"
+#include "configuration/cost_centres_languages/CamposCentroCustoIdioma.h"
 #include "configuration/cost_centres_languages/TextoCentroCusto.h"
 #include "framework/accounting/CentroCustoDaConta.h"
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -19,53 +19,35 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasseDCCentroCustoLctoGer = "TVornDCCentroCustoLctoGer";
 constexpr const char* kParametroConta = "pVornContaLinha";
-constexpr std::int64_t kCodigoMaximoDCCentroCustoLctoGer = 9999999999;
 
-fw::CampoTela CampoDCCentroCustoLctoGer(std::string nome, fw::TnFieldDefinicao definicao) {
-    return {.nome = std::move(nome), .definicao = std::move(definicao)};
-}
-
-const fw::DeclaracaoTela kDeclCentroCustoLctoGer{
-    .tabela = "CENTROCUSTO",
-    // Opened only by FetchRegistros, with the account's query.
-    .sql = "SELECT CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, DESCRCENTROCUSTO, CLASSIFCENTROCUSTO, "
-           "CAST(0 AS BIGINT) AS CONTACTB FROM CENTROCUSTO T_T /*SELECAO*/",
-    .alias = "T_T",
-    .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
-    .campos =
-        {{.nome = "CODIGOEMPRESA", .required = true},
-         CampoDCCentroCustoLctoGer("CODIGOCENTROCUSTO",
-                                   {.caption = "Centro de Custo",
-                                    .tipo = fw::TipoCampo::Largeint,
-                                    .tamanho = 10,
-                                    .required = true,
-                                    .minimo = Variant(std::int64_t{1}),
-                                    .maximo = Variant(kCodigoMaximoDCCentroCustoLctoGer),
-                                    .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido)}),
-         CampoDCCentroCustoLctoGer(
-             "TIPOCENTROCUSTO",
-             {.caption = "S/A", .tipo = fw::TipoCampo::Smallint, .tamanho = 1, .listaValores = "S=1; =2"}),
-         CampoDCCentroCustoLctoGer("DESCRCENTROCUSTO", {.caption = "Classificação / Descrição",
-                                                        .tipo = fw::TipoCampo::String,
-                                                        .tamanho = kTamanhoTextoCentroCusto}),
-         CampoDCCentroCustoLctoGer(
-             "CLASSIFCENTROCUSTO",
-             {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false}),
-         CampoDCCentroCustoLctoGer("CONTACTB", {.caption = "Conta Contábil",
-                                                .tipo = fw::TipoCampo::Largeint,
-                                                .tamanho = 14,
-                                                .visible = false})},
-};
-
-fw::GeradorAcoes AcoesConsultaDCCentroCustoLctoGer() {
-    return AcoesCentroCusto(kClasseDCCentroCustoLctoGer, {},
-                            {{.modulos = {1, 7, 12, 13},
-                              .acao = {.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
-                                       .caption = "Centro de Custos",
-                                       .ordem = 1,
-                                       .controlaDireito = false}}});
+fw::DeclaracaoTela MontarDeclaracaoDCCentroCustoLctoGer() {
+    fw::DeclaracaoTela d{
+        .tabela = "CENTROCUSTO",
+        // Opened only by FetchRegistros, with the account's query.
+        .sql =
+            "SELECT CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, DESCRCENTROCUSTO, CLASSIFCENTROCUSTO, "
+            "CAST(0 AS BIGINT) AS CONTACTB FROM CENTROCUSTO T_T /*SELECAO*/",
+        .alias = "T_T",
+        .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
+        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+                   fw::CampoDefinido("CODIGOCENTROCUSTO", DefinicaoCodigoCentroCusto())},
+        .tabelaPropria = false,
+        .menus = {{.modulos = ModulosConsultaCentroCusto(),
+                   .categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
+                   .caption = "Centro de Custos",
+                   .ordem = 1,
+                   .controlaDireito = false}},
+    };
+    for (auto& campo : CamposExibicaoCentroCusto())
+        d.campos.push_back(std::move(campo));
+    d.campos.push_back({.nome = "CONTACTB",
+                        .definicao = fw::TnFieldDefinicao{.caption = "Conta Contábil",
+                                                          .tipo = fw::TipoCampo::Largeint,
+                                                          .tamanho = 14,
+                                                          .visible = false},
+                        .daTabela = false});
+    return d;
 }
 
 // ---- Reading the filter ----
@@ -144,13 +126,6 @@ std::optional<std::int64_t> InteiroDaCondicao(std::string_view filtro, const std
 
 } // namespace
 
-TVornDCCentroCustoLctoGer::TVornDCCentroCustoLctoGer(fw::Sessao& s)
-    : TnDCClientDataSet(s, kDeclCentroCustoLctoGer) {}
-
-std::string TVornDCCentroCustoLctoGer::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
-}
-
 void TVornDCCentroCustoLctoGer::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
     LigarExibicaoCentroCusto(CDS().FieldByName("DESCRCENTROCUSTO"), CDS().FieldByName("TIPOCENTROCUSTO"));
@@ -185,7 +160,8 @@ void TVornDCCentroCustoLctoGer::FetchRegistros(const std::string& filtro, std::s
     ds.SetIndexFieldNames(ordem.empty() ? std::string_view("DESCRCENTROCUSTO;CODIGOCENTROCUSTO") : ordem);
 }
 
-static const fw::RegistrarClasse<TVornDCCentroCustoLctoGer> regDCCentroCustoLctoGer{
-    kClasseDCCentroCustoLctoGer, "TnDCClientDataSet", AcoesConsultaDCCentroCustoLctoGer()};
+// A lookup of its own, over a table the cost-centre register owns.
+static const fw::RegistrarCadastro<TVornDCCentroCustoLctoGer> regDCCentroCustoLctoGer{
+    "TVornDCCentroCustoLctoGer", MontarDeclaracaoDCCentroCustoLctoGer()};
 
 } // namespace vorn

@@ -13,9 +13,8 @@ namespace vorn {
 
 class TVornDCCentroCustoLctoGer : public fw::TnDCClientDataSet {
 public:
-    explicit TVornDCCentroCustoLctoGer(fw::Sessao& s);
+    using TnDCClientDataSet::TnDCClientDataSet;
 
-    std::string ChavePrimaria() const override;
     // The account and the company come from the filter's conditions on CONTACTB and CODIGOEMPRESA (the
     // selected company when it names none); the whole filter then applies as it came, its values bound.
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},

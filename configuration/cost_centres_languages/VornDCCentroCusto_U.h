@@ -5,16 +5,17 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
-#include <string>
-
 namespace vorn {
 
-class TVornDCCentroCusto : public fw::TnDCClientDataSet {
-public:
-    explicit TVornDCCentroCusto(fw::Sessao& s);
+// Built before the dataset, which keeps it by reference.
+struct DeclaracaoDCCentroCusto {
+    fw::DeclaracaoTela declaracao;
+};
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
+class TVornDCCentroCusto : private DeclaracaoDCCentroCusto, public fw::TnDCClientDataSet {
+public:
+    // The register's lookup, its fields shown as the built text.
+    TVornDCCentroCusto(fw::Sessao& s, const fw::DeclaracaoTela& consulta);
 
 protected:
     void DepoisConfigurar() override;

@@ -1,91 +1,94 @@
 #include "configuration/cost_centres_languages/VornDMCentroCusto_U.h"
 
+#include "configuration/cost_centres_languages/CamposCentroCustoIdioma.h"
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
+#include "configuration/cost_centres_languages/TextoCentroCusto.h"
+#include "configuration/cost_centres_languages/VornDCCentroCusto_U.h"
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
-#include "framework/data/Dicionario.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <cctype>
 #include <cstdint>
-#include <set>
+#include <fmt/format.h>
 
 namespace vorn {
 namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasseDMCentroCusto = "TVornDMCentroCusto";
 constexpr const char* kEmpresaDMCentroCusto = "CODIGOEMPRESA";
 constexpr const char* kCodigo = "CODIGOCENTROCUSTO";
 constexpr const char* kClassif = "CLASSIFCENTROCUSTO";
 constexpr const char* kTipo = "TIPOCENTROCUSTO";
 constexpr int kAnalitico = 2;
-constexpr std::int64_t kCodigoMaximoDMCentroCusto = 9999999999;
 
-fw::DeclaracaoTela MontarDeclaracaoDMCentroCusto() {
-    fw::DeclaracaoTela d{
-        .tabela = "CENTROCUSTO",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOCENTROCUSTO,t_t.TIPOCENTROCUSTO,t_t.CLASSIFCENTROCUSTO,"
-               "t_t.DESCRCENTROCUSTO,t_t.APELIDOCENTROCUSTO from CENTROCUSTO t_t /*SELECAO*/ ORDER BY "
-               "t_t.CodigoEmpresa,t_t.CodigoCentroCusto",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
-        .classeConsulta = "TVornDCCentroCusto",
-    };
-    auto empresa = fw::GetDefinicao(kEmpresaDMCentroCusto);
-    empresa.required = true;
-    d.campos.push_back({.nome = kEmpresaDMCentroCusto, .definicao = std::move(empresa)});
-    d.campos.push_back(
-        {.nome = kCodigo,
-         .definicao = fw::TnFieldDefinicao{.caption = "Centro de Custo",
-                                           .tipo = fw::TipoCampo::Largeint,
-                                           .tamanho = 10,
-                                           .required = true,
-                                           .minimo = Variant(std::int64_t{1}),
-                                           .maximo = Variant(kCodigoMaximoDMCentroCusto),
-                                           .mensagemErro = std::string(msg::VornSCodigoCentroCustoInvalido),
-                                           .autoIncrementar = true}});
-    d.campos.push_back({.nome = kTipo,
-                        .definicao = fw::TnFieldDefinicao{.caption = "Tipo",
-                                                          .tipo = fw::TipoCampo::Smallint,
-                                                          .tamanho = 1,
-                                                          .required = true,
-                                                          .listaValores = "Sintético=1;Analítico=2"}});
-    d.campos.push_back({.nome = kClassif,
-                        .definicao = fw::TnFieldDefinicao{.caption = "Classificação",
-                                                          .tipo = fw::TipoCampo::String,
-                                                          .tamanho = 30,
-                                                          .required = true,
-                                                          .caracteresAceitos = "0123456789."}});
-    d.campos.push_back(
-        {.nome = "DESCRCENTROCUSTO",
-         .definicao = fw::TnFieldDefinicao{.caption = "Descrição",
-                                           .hint = "Informe uma descrição para o centro de custo",
-                                           .tipo = fw::TipoCampo::String,
-                                           .tamanho = 50,
-                                           .required = true}});
-    d.campos.push_back(
-        {.nome = "APELIDOCENTROCUSTO",
-         .definicao = fw::TnFieldDefinicao{
-             .caption = "Apelido", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false}});
-    d.indices = {{.nome = "Classificação", .campos = "CODIGOEMPRESA;CLASSIFCENTROCUSTO"}};
-    return d;
+fw::CampoTela CampoCodigoDMCentroCusto() {
+    auto codigo = DefinicaoCodigoCentroCusto();
+    codigo.autoIncrementar = true;
+    return fw::CampoDefinido(kCodigo, std::move(codigo));
 }
 
-const fw::DeclaracaoTela& DeclaracaoCentroCusto() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCentroCusto();
-    return declaracao;
-}
-
-fw::GeradorAcoes AcoesCentroCusto() {
-    return [](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
-        const fw::AcaoMenu menu{
-            .categoria = "10 Cadastros\\100 Centro de Custos", .caption = "Centro de Custos", .ordem = 10};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCentroCusto, {fw::kModuloPadraoTela})(acoes, modulos);
-    };
-}
+// Type, classification and description are required on the screen, nullable in the table.
+const fw::DeclaracaoTela kDeclCentroCusto{
+    .tabela = "CENTROCUSTO",
+    .chave = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
+    .campos = {{.nome = kEmpresaDMCentroCusto, .required = true},
+               CampoCodigoDMCentroCusto(),
+               {.nome = kTipo,
+                .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Smallint, .notNull = false},
+                .definicao = fw::TnFieldDefinicao{.caption = "Tipo",
+                                                  .tipo = fw::TipoCampo::Smallint,
+                                                  .tamanho = 1,
+                                                  .required = true,
+                                                  .listaValores = "Sintético=1;Analítico=2"}},
+               {.nome = kClassif,
+                .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 30, .notNull = false},
+                .definicao = fw::TnFieldDefinicao{.caption = "Classificação",
+                                                  .tipo = fw::TipoCampo::String,
+                                                  .tamanho = 30,
+                                                  .required = true,
+                                                  .caracteresAceitos = "0123456789."}},
+               {.nome = "DESCRCENTROCUSTO",
+                .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 50, .notNull = false},
+                .definicao = fw::TnFieldDefinicao{.caption = "Descrição",
+                                                  .hint = "Informe uma descrição para o centro de custo",
+                                                  .tipo = fw::TipoCampo::String,
+                                                  .tamanho = 50,
+                                                  .required = true}},
+               {.nome = "APELIDOCENTROCUSTO",
+                .definicao =
+                    fw::TnFieldDefinicao{
+                        .caption = "Apelido", .tipo = fw::TipoCampo::String, .tamanho = 30, .visible = false},
+                .naConsulta = false}},
+    .indices = {{.nome = "Classificação", .campos = "CODIGOEMPRESA;CLASSIFCENTROCUSTO"}},
+    .verificaSelecao = "CodigoEmpresa",
+    .indicesBanco = {{.nome = "IDX_CENTROCUSTO_CLASSIF", .colunas = {"CODIGOEMPRESA", "CLASSIFCENTROCUSTO"}}},
+    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
+               .caption = "Centro de Custos",
+               .ordem = 10}},
+    .consulta =
+        fw::ConsultaTela{
+            .classe = "TVornDCCentroCusto",
+            .menus = {{.modulos = ModulosConsultaCentroCusto(),
+                       .categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
+                       .caption = "Centro de Custos",
+                       .ordem = 1,
+                       .controlaDireito = false}},
+            .indices = {{.nome = "Classificação / Descrição", .campos = "CODIGOEMPRESA;DESCRCENTROCUSTO"},
+                        {.nome = "Centro Custo", .campos = "CODIGOCENTROCUSTO"}},
+            // A derived table, so that filters may name the built description on both dialects.
+            .sql =
+                fmt::format("SELECT * FROM (SELECT CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, {} AS "
+                            "DESCRCENTROCUSTO, CLASSIFCENTROCUSTO FROM CENTROCUSTO) T_T /*SELECAO*/ ORDER BY "
+                            "T_T.CODIGOEMPRESA, T_T.CODIGOCENTROCUSTO",
+                            ExpressaoTextoCentroCusto({})),
+            .tipos = {"CODIGOCENTROCUSTO"},
+            .campoResultado = "DescrCentroCusto",
+            .camposChave = "CodigoEmpresa;CodigoCentroCusto"},
+};
 
 fw::EnField ErroClassificacao(const fw::EClassificacaoInvalida& e) {
     return fw::EnField(kClassif, e.what());
@@ -93,7 +96,7 @@ fw::EnField ErroClassificacao(const fw::EClassificacaoInvalida& e) {
 
 } // namespace
 
-TVornDMCentroCusto::TVornDMCentroCusto(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoCentroCusto()) {
+TVornDMCentroCusto::TVornDMCentroCusto(fw::Sessao& s, const fw::DeclaracaoTela& d) : TnDMClientDataSet(s, d) {
     classificacao_.SetCampoClassificacao(kClassif);
     classificacao_.SetCampoTipo(kTipo);
     classificacao_.SetCamposChaveEstrangeira({kEmpresaDMCentroCusto});
@@ -102,14 +105,6 @@ TVornDMCentroCusto::TVornDMCentroCusto(fw::Sessao& s) : TnDMClientDataSet(s, Dec
     classificacao_.SetPrimeiroNivel1(true);
     classificacao_.SetPrimeiroNivelAnalitico(false);
     // The checker's standard messages are the ones these screens show.
-}
-
-std::string TVornDMCentroCusto::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CODIGOCENTROCUSTO";
-}
-
-std::string TVornDMCentroCusto::PegarVerificaSelecao() const {
-    return "CodigoEmpresa";
 }
 
 // The checker holds the selected company's cost centres.
@@ -255,7 +250,7 @@ void TVornDMCentroCusto::ChecarExclusao() {
     classificacao_.SincroDeletar(classif, chaves);
 }
 
-static const fw::RegistrarClasse<TVornDMCentroCusto> regDMCentroCusto{
-    kClasseDMCentroCusto, "TnDMClientDataSet", AcoesCentroCusto()};
+static const fw::RegistrarCadastro<TVornDMCentroCusto, TVornDCCentroCusto> regDMCentroCusto{
+    "TVornDMCentroCusto", kDeclCentroCusto};
 
 } // namespace vorn

@@ -15,10 +15,8 @@ namespace vorn {
 
 class TVornDMCentroCusto : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCentroCusto(fw::Sessao& s);
+    TVornDMCentroCusto(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;
 

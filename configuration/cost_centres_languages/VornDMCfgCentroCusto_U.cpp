@@ -4,25 +4,28 @@
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
-#include "framework/data/Dicionario.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
-#include <set>
 
 namespace vorn {
 namespace {
 
-constexpr const char* kClasseDMCfgCentroCusto = "TVornDMCfgCentroCusto";
-
 fw::DeclaracaoTela MontarDeclaracaoDMCfgCentroCusto() {
-    fw::DeclaracaoTela d{.tabela = "CFGCENTROCUSTO", .alias = "t_t", .chave = "CODIGOEMPRESA"};
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
-    d.campos.push_back({.nome = "CODIGOEMPRESA", .definicao = std::move(empresa)});
+    fw::DeclaracaoTela d{
+        .tabela = "CFGCENTROCUSTO",
+        .chave = "CODIGOEMPRESA",
+        .campos = {{.nome = "CODIGOEMPRESA", .required = true}},
+        .verificaSelecao = "CodigoEmpresa",
+        .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
+                   .caption = "Configuração",
+                   .ordem = 20}},
+    };
+    // Masks and natures are required on the screen, nullable in the table.
     for (int n = 1; n <= 9; ++n) {
         fw::TnFieldDefinicao mascara{.caption = fmt::format("Classificação do Grupo {}", n),
                                      .hint = fmt::format("Informe a máscara do grupo {}", n),
@@ -37,7 +40,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgCentroCusto() {
         if (n > 1)
             mascara.regras.valorProposto =
                 fmt::format("IF( NOT(VAZIO( MASCGRUPO1 )), MASCGRUPO1, MASCGRUPO{} )", n);
-        d.campos.push_back({.nome = fmt::format("MASCGRUPO{}", n), .definicao = std::move(mascara)});
+        d.campos.push_back(
+            {.nome = fmt::format("MASCGRUPO{}", n),
+             .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 30, .notNull = false},
+             .definicao = std::move(mascara)});
 
         const int natureza = n % 2 == 1 ? 1 : -1;
         fw::TnFieldDefinicao nat{.caption = fmt::format("Natureza do Grupo {}", n),
@@ -49,41 +55,14 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgCentroCusto() {
                                  .padrao = fw::Variant(natureza),
                                  .listaValores = "Devedor=1;Credor=-1"};
         nat.regras.valorProposto = fmt::format("\"{}\"", natureza);
-        d.campos.push_back({.nome = fmt::format("NATURGRUPO{}", n), .definicao = std::move(nat)});
+        d.campos.push_back({.nome = fmt::format("NATURGRUPO{}", n),
+                            .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Smallint, .notNull = false},
+                            .definicao = std::move(nat)});
     }
-    std::string colunas;
-    for (const auto& c : d.campos)
-        colunas += (colunas.empty() ? "t_t." : ",t_t.") + c.nome;
-    d.sql = fmt::format("Select {} from CFGCENTROCUSTO t_t /*SELECAO*/ ORDER BY t_t.CodigoEmpresa", colunas);
     return d;
 }
 
-const fw::DeclaracaoTela& DeclaracaoCfgCentroCusto() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgCentroCusto();
-    return declaracao;
-}
-
-fw::GeradorAcoes AcoesCfgCentroCusto() {
-    return [](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
-        const fw::AcaoMenu menu{
-            .categoria = "10 Cadastros\\100 Centro de Custos", .caption = "Configuração", .ordem = 20};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCfgCentroCusto, {fw::kModuloPadraoTela})(acoes,
-                                                                                                 modulos);
-    };
-}
-
 } // namespace
-
-TVornDMCfgCentroCusto::TVornDMCfgCentroCusto(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoCfgCentroCusto()) {}
-
-std::string TVornDMCfgCentroCusto::ChavePrimaria() const {
-    return "CODIGOEMPRESA";
-}
-
-std::string TVornDMCfgCentroCusto::PegarVerificaSelecao() const {
-    return "CodigoEmpresa";
-}
 
 bool TVornDMCfgCentroCusto::UsaCentroCusto() {
     const auto empresa = CDS().FieldByName("CODIGOEMPRESA").Value();
@@ -148,7 +127,7 @@ void TVornDMCfgCentroCusto::ValidarMascaras() {
     }
 }
 
-static const fw::RegistrarClasse<TVornDMCfgCentroCusto> regDMCfgCentroCusto{
-    kClasseDMCfgCentroCusto, "TnDMClientDataSet", AcoesCfgCentroCusto()};
+static const fw::RegistrarCadastro<TVornDMCfgCentroCusto> regDMCfgCentroCusto{
+    "TVornDMCfgCentroCusto", MontarDeclaracaoDMCfgCentroCusto()};
 
 } // namespace vorn

@@ -13,10 +13,8 @@ namespace vorn {
 
 class TVornDMCfgCentroCusto : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCfgCentroCusto(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     // {"grupos": "1,3"}: the groups whose bare classification is a cost centre of the selected company.
     nlohmann::json PegarJsonConfigExtra() const override;
 

@@ -1,76 +1,57 @@
 #include "configuration/cost_centres_languages/VornDMIdiomaOrtografia_U.h"
 
-#include "configuration/cost_centres_languages/AcoesIdioma.h"
 #include "configuration/cost_centres_languages/TradutorTermo.h"
+#include "framework/dm/RegistrarCadastro.h"
 
 namespace vorn {
 namespace {
 
-fw::CampoTela CampoTermo(std::string nome, std::string caption, std::string hint) {
-    return {.nome = std::move(nome),
-            .definicao = fw::TnFieldDefinicao{.caption = std::move(caption),
-                                              .hint = std::move(hint),
-                                              .tipo = fw::TipoCampo::String,
-                                              .tamanho = 70},
-            .required = true};
+fw::CampoTela CampoTermoDMIdiomaOrtografia(std::string nome, std::string caption, std::string hint) {
+    return fw::CampoDefinido(std::move(nome), {.caption = std::move(caption),
+                                               .hint = std::move(hint),
+                                               .tipo = fw::TipoCampo::String,
+                                               .tamanho = 70,
+                                               .required = true});
 }
-
-std::vector<fw::CampoTela> CamposOrtografia(std::string captionIdioma) {
-    return {{.nome = "CODIGOIDIOMA",
-             .dicionario = "CODIGOIDIOMA",
-             .caption = std::move(captionIdioma),
-             .required = true},
-            CampoTermo("TERMOORIGINAL", "Termo Original",
-                       "Informe o termo original, ou seja, o termo em português a ser traduzido."),
-            CampoTermo("TERMOTRADUZIDO", "Termo Traduzido",
-                       "Informe a tradução do termo original para o idioma selecionado")};
-}
-
-constexpr const char* kSqlOrtografia =
-    "Select t_t.CODIGOIDIOMA,t_t.TERMOORIGINAL,t_t.TERMOTRADUZIDO from IDIOMAORTOGRAFIA t_t /*SELECAO*/ "
-    "ORDER BY t_t.CODIGOIDIOMA,t_t.TERMOORIGINAL";
-
-const fw::DeclaracaoTela kDeclOrtografia{
-    .tabela = "IDIOMAORTOGRAFIA",
-    .sql = kSqlOrtografia,
-    .alias = "t_t",
-    .chave = "CODIGOIDIOMA;TERMOORIGINAL",
-    .campos = CamposOrtografia("Código Idioma"),
-    .classeConsulta = "TVornDCIdiomaOrtografia",
-};
-
-const fw::DeclaracaoTela kDeclConsultaOrtografia{
-    .tabela = "IDIOMAORTOGRAFIA",
-    .sql = kSqlOrtografia,
-    .alias = "t_t",
-    .chave = "CODIGOIDIOMA;TERMOORIGINAL",
-    .campos = CamposOrtografia("Código"),
-};
 
 constexpr const char* kCaptionDMIdiomaOrtografia = "Sintaxes Ortográficas";
 
-std::vector<EntradaMenuIdioma> MenusCadastroDMIdiomaOrtografia() {
-    return {{.modulos = {1},
-             .categoria = "10 Cadastros\\140 Idiomas",
-             .caption = kCaptionDMIdiomaOrtografia,
-             .ordem = 20},
-            {.modulos = {2},
-             .categoria = "01 Cadastros\\180 Idiomas",
-             .caption = kCaptionDMIdiomaOrtografia,
-             .ordem = 10,
-             .ausentes = {1}}};
-}
+const fw::DeclaracaoTela kDeclIdiomaOrtografia{
+    .tabela = "IDIOMAORTOGRAFIA",
+    .chave = "CODIGOIDIOMA;TERMOORIGINAL",
+    .campos = {{.nome = "CODIGOIDIOMA", .caption = "Código Idioma", .required = true},
+               CampoTermoDMIdiomaOrtografia(
+                   "TERMOORIGINAL", "Termo Original",
+                   "Informe o termo original, ou seja, o termo em português a ser traduzido."),
+               CampoTermoDMIdiomaOrtografia(
+                   "TERMOTRADUZIDO", "Termo Traduzido",
+                   "Informe a tradução do termo original para o idioma selecionado")},
+    .menus = {{.categoria = "10 Cadastros\\140 Idiomas", .caption = kCaptionDMIdiomaOrtografia, .ordem = 20},
+              {.modulos = {fw::ModuloSistema::Tirun},
+               .ausentes = {fw::ModuloSistema::Vorn},
+               .categoria = "01 Cadastros\\180 Idiomas",
+               .caption = kCaptionDMIdiomaOrtografia,
+               .ordem = 10}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCIdiomaOrtografia",
+                                 .menus = {{.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Tirun},
+                                            .categoria = "Cadastros\\25 Idiomas\\000 Consulta",
+                                            .caption = kCaptionDMIdiomaOrtografia,
+                                            .controlaDireito = false}}},
+};
 
-std::vector<EntradaMenuIdioma> MenusConsultaDMIdiomaOrtografia() {
-    return {{.modulos = {1, 2},
-             .categoria = "Cadastros\\25 Idiomas\\000 Consulta",
-             .caption = kCaptionDMIdiomaOrtografia,
-             .controlaDireito = false}};
-}
+// The lookup names the language field shorter.
+class TVornDCIdiomaOrtografia : public fw::TnDCClientDataSet {
+public:
+    using TnDCClientDataSet::TnDCClientDataSet;
+
+protected:
+    void DepoisConfigurar() override {
+        TnDCClientDataSet::DepoisConfigurar();
+        CDS().FieldByName("CODIGOIDIOMA").SetDisplayLabel("Código");
+    }
+};
 
 } // namespace
-
-TVornDMIdiomaOrtografia::TVornDMIdiomaOrtografia(fw::Sessao& s) : TnDMClientDataSet(s, kDeclOrtografia) {}
 
 void TVornDMIdiomaOrtografia::actTraduzirTermoOriginal() {
     auto traducao = TraduzirTermoOriginal(CDS().FieldByName("TERMOORIGINAL").AsString());
@@ -79,14 +60,7 @@ void TVornDMIdiomaOrtografia::actTraduzirTermoOriginal() {
     CDS().FieldByName("TERMOTRADUZIDO").SetValue(fw::Variant(*traducao));
 }
 
-TVornDCIdiomaOrtografia::TVornDCIdiomaOrtografia(fw::Sessao& s)
-    : TnDCClientDataSet(s, kDeclConsultaOrtografia) {}
-
-static const fw::RegistrarClasse<TVornDMIdiomaOrtografia> regDMIdiomaOrtografia{
-    "TVornDMIdiomaOrtografia", "TnDMClientDataSet",
-    AcoesIdioma("TVornDMIdiomaOrtografia", MenusCadastroDMIdiomaOrtografia())};
-static const fw::RegistrarClasse<TVornDCIdiomaOrtografia> regDCIdiomaOrtografia{
-    "TVornDCIdiomaOrtografia", "TnDCClientDataSet",
-    AcoesIdioma("TVornDCIdiomaOrtografia", MenusConsultaDMIdiomaOrtografia())};
+static const fw::RegistrarCadastro<TVornDMIdiomaOrtografia, TVornDCIdiomaOrtografia> regDMIdiomaOrtografia{
+    "TVornDMIdiomaOrtografia", kDeclIdiomaOrtografia};
 
 } // namespace vorn

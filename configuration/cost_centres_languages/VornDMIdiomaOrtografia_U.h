@@ -7,16 +7,11 @@ namespace vorn {
 
 class TVornDMIdiomaOrtografia : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMIdiomaOrtografia(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // Asks the translator for the current row's original term and writes the answer into TERMOTRADUZIDO,
     // editing the row when it is browsed; an empty answer changes nothing.
     void actTraduzirTermoOriginal();
-};
-
-class TVornDCIdiomaOrtografia : public fw::TnDCClientDataSet {
-public:
-    explicit TVornDCIdiomaOrtografia(fw::Sessao& s);
 };
 
 } // namespace vorn

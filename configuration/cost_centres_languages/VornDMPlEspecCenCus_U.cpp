@@ -2,8 +2,8 @@
 
 #include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
-#include "configuration/cost_centres_languages/MenusCentroCusto.h"
 #include "configuration/cost_centres_languages/RateioCentroCusto.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -12,43 +12,34 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kClasseDMPlEspecCenCus = "TVornDMPlEspecCenCus";
 constexpr const char* kContaDMPlEspecCenCus = "CONTACTB";
 constexpr int kAnalitica = 2;
 constexpr const char* kCaptionDMPlEspecCenCus = "Contas Específicas com Distribuição Gerencial";
 
 const fw::DeclaracaoTela kDeclPlEspecCenCus{
     .tabela = "PLESPECCENCUS",
-    .sql = "Select t_t.CODIGOEMPRESA,t_t.CONTACTB from PLESPECCENCUS t_t /*SELECAO*/ ORDER BY "
-           "t_t.CodigoEmpresa,t_t.ContaCtb",
-    .alias = "t_t",
     .chave = "CODIGOEMPRESA;CONTACTB",
     .campos = {{.nome = "CODIGOEMPRESA", .required = true},
                {.nome = kContaDMPlEspecCenCus, .required = true}},
-    .classeConsulta = "TVornDCPlEspecCencus",
     .verificaSelecao = "CodigoEmpresa",
+    .chavesEstrangeiras = {{.nome = "FK_PLESPECCENCUS_CONTA",
+                            .colunas = {"CODIGOEMPRESA", "CONTACTB"},
+                            .tabelaRef = "PLANOESPEC",
+                            .colunasRef = {"CODIGOEMPRESA", "CONTACTB"}}},
+    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
+               .caption = kCaptionDMPlEspecCenCus,
+               .ordem = 30,
+               .separador = true}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCPlEspecCencus",
+                                 .menus = {{.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Lomba},
+                                            .categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
+                                            .caption = kCaptionDMPlEspecCenCus,
+                                            .ordem = 30,
+                                            .controlaDireito = false}},
+                                 .indices = {{.nome = "Conta Contábil", .campos = "CONTACTB"}}},
 };
 
-fw::GeradorAcoes AcoesPlEspecCenCus() {
-    return AcoesCentroCusto(kClasseDMPlEspecCenCus, "CodigoEmpresa",
-                            {{.modulos = {fw::kModuloPadraoTela},
-                              .acao = {.categoria = "10 Cadastros\\100 Centro de Custos",
-                                       .caption = kCaptionDMPlEspecCenCus,
-                                       .ordem = 30,
-                                       .separador = true}}});
-}
-
 } // namespace
-
-TVornDMPlEspecCenCus::TVornDMPlEspecCenCus(fw::Sessao& s) : TnDMClientDataSet(s, kDeclPlEspecCenCus) {}
-
-std::string TVornDMPlEspecCenCus::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CONTACTB";
-}
-
-std::string TVornDMPlEspecCenCus::PegarVerificaSelecao() const {
-    return "CodigoEmpresa";
-}
 
 bool TVornDMPlEspecCenCus::UsaCentroCusto() {
     const auto empresa = CDS().FieldByName("CODIGOEMPRESA").Value();
@@ -86,7 +77,7 @@ void TVornDMPlEspecCenCus::ValidarDado() {
         throw fw::EnField(kContaDMPlEspecCenCus, std::string(msg::VornSRelContaCenCustoValConta));
 }
 
-static const fw::RegistrarClasse<TVornDMPlEspecCenCus> regDMPlEspecCenCus{
-    kClasseDMPlEspecCenCus, "TnDMClientDataSet", AcoesPlEspecCenCus()};
+static const fw::RegistrarCadastro<TVornDMPlEspecCenCus> regDMPlEspecCenCus{"TVornDMPlEspecCenCus",
+                                                                            kDeclPlEspecCenCus};
 
 } // namespace vorn

@@ -12,10 +12,8 @@ namespace vorn {
 
 class TVornDMPlEspecCenCus : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlEspecCenCus(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     // CFGEMPRESACTB.UTILCENTROCUSTO = '1' for the current row's company; read once per company and again
     // after a refresh.
     bool UsaCentroCusto();

@@ -2,16 +2,15 @@
 
 #include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
-#include "configuration/cost_centres_languages/MenusCentroCusto.h"
 #include "configuration/cost_centres_languages/RateioCentroCusto.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
-#include <set>
 #include <utility>
 
 namespace vorn {
@@ -19,42 +18,62 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasseDMRatCentroCusto = "TVornDMRatCentroCusto";
 constexpr const char* kEmpresaDMRatCentroCusto = "CODIGOEMPRESA";
 constexpr const char* kContaDMRatCentroCusto = "CONTACTB";
 constexpr const char* kCentro = "CODIGOCENTROCUSTO";
 constexpr const char* kPercentual = "PERCRATEIO";
 constexpr int kAnalitico = 2;
 
+constexpr const char* kCaptionDMRatCentroCusto = "Contas Específicas com Distribuição Gerencial Automática";
+
+// The rows of one account add up to at most 100.
 const fw::DeclaracaoTela kDeclRatCentroCusto{
     .tabela = "RATCENTROCUSTO",
-    .sql =
-        "Select t_t.CODIGOEMPRESA,t_t.CONTACTB,t_t.CODIGOCENTROCUSTO,t_t.PERCRATEIO from RATCENTROCUSTO t_t "
-        "/*SELECAO*/ ORDER BY t_t.CodigoEmpresa,t_t.ContaCtb,t_t.CodigoCentroCusto",
-    .alias = "t_t",
     .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
     .campos = {{.nome = kEmpresaDMRatCentroCusto, .required = true},
                {.nome = kContaDMRatCentroCusto, .required = true},
                {.nome = kCentro, .required = true},
-               {.nome = kPercentual,
-                .definicao = fw::TnFieldDefinicao{.caption = "Percentual",
-                                                  .hint = "Percentual de rateio",
-                                                  .tipo = fw::TipoCampo::FMTBcd,
-                                                  .precisao = 15,
-                                                  .escala = 8,
-                                                  .displayFormat = "#00.00"},
-                .required = true}},
-    .classeConsulta = "TVornDCRatCentroCusto",
+               fw::CampoDefinido(kPercentual, {.caption = "Percentual",
+                                               .hint = "Percentual de rateio",
+                                               .tipo = fw::TipoCampo::FMTBcd,
+                                               .precisao = 15,
+                                               .escala = 8,
+                                               .required = true,
+                                               .displayFormat = "#00.00"})},
     .verificaSelecao = "CodigoEmpresa",
+    .chavesEstrangeiras = {{.nome = "FK_RATCENTROCUSTO_CONTA",
+                            .colunas = {"CODIGOEMPRESA", "CONTACTB"},
+                            .tabelaRef = "PLANOESPEC",
+                            .colunasRef = {"CODIGOEMPRESA", "CONTACTB"}},
+                           {.nome = "FK_RATCENTROCUSTO_CC",
+                            .colunas = {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"},
+                            .tabelaRef = "CENTROCUSTO",
+                            .colunasRef = {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"}}},
+    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
+               .caption = kCaptionDMRatCentroCusto,
+               .ordem = 40}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCRatCentroCusto",
+                                 .menus = {{.categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
+                                            .caption = kCaptionDMRatCentroCusto,
+                                            .ordem = 31,
+                                            .controlaDireito = false}},
+                                 .indices = {{.nome = "Centro de Custo", .campos = "CODIGOCENTROCUSTO"},
+                                             {.nome = "Conta Contábil", .campos = "CONTACTB"}}},
 };
 
-fw::GeradorAcoes AcoesRatCentroCusto() {
-    return AcoesCentroCusto(kClasseDMRatCentroCusto, "CodigoEmpresa",
-                            {{.modulos = {fw::kModuloPadraoTela},
-                              .acao = {.categoria = "10 Cadastros\\100 Centro de Custos",
-                                       .caption = "Contas Específicas com Distribuição Gerencial Automática",
-                                       .ordem = 40}}});
-}
+// The lookup shows the whole percentage and asks for nothing.
+class TVornDCRatCentroCusto : public fw::TnDCClientDataSet {
+public:
+    using TnDCClientDataSet::TnDCClientDataSet;
+
+protected:
+    void DepoisConfigurar() override {
+        TnDCClientDataSet::DepoisConfigurar();
+        auto& percentual = CDS().FieldByName(kPercentual);
+        percentual.SetDisplayFormat("##0.########");
+        percentual.SetRequired(false);
+    }
+};
 
 bool MesmoCodigo(const Variant& a, const Variant& b) {
     return !a.IsNull() && !b.IsNull() && a.AsInt64() == b.AsInt64();
@@ -96,16 +115,6 @@ fw::Decimal Percentual(const fw::TnField& campo) {
 }
 
 } // namespace
-
-TVornDMRatCentroCusto::TVornDMRatCentroCusto(fw::Sessao& s) : TnDMClientDataSet(s, kDeclRatCentroCusto) {}
-
-std::string TVornDMRatCentroCusto::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
-}
-
-std::string TVornDMRatCentroCusto::PegarVerificaSelecao() const {
-    return "CodigoEmpresa";
-}
 
 void TVornDMRatCentroCusto::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -224,7 +233,7 @@ void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
                                         fw::FormatFloat("##0.00", TotalConta())));
 }
 
-static const fw::RegistrarClasse<TVornDMRatCentroCusto> regDMRatCentroCusto{
-    kClasseDMRatCentroCusto, "TnDMClientDataSet", AcoesRatCentroCusto()};
+static const fw::RegistrarCadastro<TVornDMRatCentroCusto, TVornDCRatCentroCusto> regDMRatCentroCusto{
+    "TVornDMRatCentroCusto", kDeclRatCentroCusto};
 
 } // namespace vorn

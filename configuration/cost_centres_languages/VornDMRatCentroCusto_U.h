@@ -15,10 +15,7 @@ namespace vorn {
 
 class TVornDMRatCentroCusto : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMRatCentroCusto(fw::Sessao& s);
-
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // The sum of the current row's account: its saved rows with the changes on screen, the row being
     // edited as it is now.

@@ -1,6 +1,5 @@
 #include "configuration/cost_centres_languages/VornDPConfigurarIdiomaSintaxeOrtografica_U.h"
 
-#include "configuration/cost_centres_languages/AcoesIdioma.h"
 #include "configuration/cost_centres_languages/TradutorTermo.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -23,21 +22,15 @@ const fw::DeclaracaoProcesso kDeclDPConfigurarIdiomaSintaxeOrtografica{
                    "Informe o código do idioma a ser configurado ou deixe em branco para configurar todos",
                .tipo = fw::TipoItemParam::Texto,
                .consulta = {.classe = "TVornDCIdioma", .camposChave = "CodigoIdioma"}}},
+    .menus = {{.categoria = "10 Cadastros\\140 Idiomas",
+               .caption = "Configurar Idioma - Sintaxes Ortográficas",
+               .ordem = 60},
+              {.modulos = {fw::ModuloSistema::Tirun},
+               .ausentes = {fw::ModuloSistema::Vorn},
+               .categoria = "Cadastros\\180 Idiomas",
+               .caption = "Configurar Idioma - Sintaxes Ortográficas",
+               .ordem = 20}},
 };
-
-std::vector<EntradaMenuIdioma> Menus() {
-    constexpr const char* kCaptionDPConfigurarIdiomaSintaxeOrtografica =
-        "Configurar Idioma - Sintaxes Ortográficas";
-    return {{.modulos = {1},
-             .categoria = "10 Cadastros\\140 Idiomas",
-             .caption = kCaptionDPConfigurarIdiomaSintaxeOrtografica,
-             .ordem = 60},
-            {.modulos = {2},
-             .categoria = "Cadastros\\180 Idiomas",
-             .caption = kCaptionDPConfigurarIdiomaSintaxeOrtografica,
-             .ordem = 20,
-             .ausentes = {1}}};
-}
 
 bool EhColunaIdioma(std::string_view campo) {
     return fw::DobrarNome(campo).find("idioma") != std::string::npos;
@@ -201,6 +194,7 @@ void TVornDPConfigurarIdiomaSintaxeOrtografica::actTraduzirTermoOriginal(std::st
 
 static const fw::RegistrarClasse<TVornDPConfigurarIdiomaSintaxeOrtografica> regDPConfigurarIdioma{
     "TVornDPConfigurarIdiomaSintaxeOrtografica", "TnDMPowerParamTab",
-    AcoesIdioma("TVornDPConfigurarIdiomaSintaxeOrtografica", Menus())};
+    fw::AcoesDoProcesso(kDeclDPConfigurarIdiomaSintaxeOrtografica,
+                        "TVornDPConfigurarIdiomaSintaxeOrtografica")};
 
 } // namespace vorn

@@ -3,7 +3,6 @@
 
 #include "configuration/cost_centres_languages/VornDCCentroCustoLctoGer_U.h"
 #include "configuration/cost_centres_languages/VornDCCentroCusto_U.h"
-#include "configuration/cost_centres_languages/VornDMCentroCustoIdioma_U.h"
 #include "configuration/cost_centres_languages/VornDMCentroCusto_U.h"
 #include "configuration/cost_centres_languages/VornDMRatCentroCusto_U.h"
 #include "core/standard_chart/DemoPlanoContas.h"
@@ -172,7 +171,7 @@ TEST_F(ConsultasCentroCustoTest, NomesDoCentroDeCustoPorIdioma) {
     EXPECT_EQ(idiomas.CDS().RecordCount(), 0);
 
     // Their own screen lists the selected company's names; the name is required.
-    auto& proprio = Tela<TVornDMCentroCustoIdioma>("TVornDMCentroCustoIdioma");
+    auto& proprio = Tela<fw::TnDMClientDataSet>("TVornDMCentroCustoIdioma");
     proprio.Abrir();
     EXPECT_EQ(proprio.CDS().RecordCount(), 2);
     EXPECT_FALSE(proprio.CDS().FieldByName("CODIGOCENTROCUSTO").Visible());

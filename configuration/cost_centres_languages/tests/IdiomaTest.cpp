@@ -2,12 +2,12 @@
 
 #include "configuration/cost_centres_languages/TradutorTermo.h"
 #include "configuration/cost_centres_languages/VornDMIdiomaOrtografia_U.h"
-#include "configuration/cost_centres_languages/VornDMIdioma_U.h"
 #include "configuration/cost_centres_languages/VornDPConfigurarIdiomaSintaxeOrtografica_U.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DeclaracaoProcesso.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
@@ -225,7 +225,7 @@ TEST_F(IdiomaTest, TraducaoVaiParaAColunaDeIdiomaSelecionada) {
     EXPECT_TRUE(p.pTeveAlteracao());
 
     // The register writes the answer into the translation of its row.
-    TVornDMIdiomaOrtografia tela(sessao);
+    auto& tela = fw::CriarDMComo<TVornDMIdiomaOrtografia>("TVornDMIdiomaOrtografia");
     tela.Abrir();
     tela.CDS().First();
     tela.actTraduzirTermoOriginal();
@@ -233,7 +233,7 @@ TEST_F(IdiomaTest, TraducaoVaiParaAColunaDeIdiomaSelecionada) {
 }
 
 TEST_F(IdiomaTest, CadastroDeIdiomaGravaERecusaSemDescricao) {
-    TVornDMIdioma tela(sessao);
+    auto& tela = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMIdioma");
     tela.Abrir();
     auto& cds = tela.CDS();
     cds.Append();
