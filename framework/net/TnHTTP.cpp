@@ -50,7 +50,7 @@ void ValidarCabecalho(const std::string& nome, const std::string& valor) {
         throw ENError(fmt::format("Valor do cabeçalho HTTP {} contém quebra de linha", nome));
 }
 
-std::string MinusculaAscii(std::string_view s) {
+std::string MinusculaAsciiHttp(std::string_view s) {
     std::string saida(s);
     for (auto& c : saida)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -60,7 +60,7 @@ std::string MinusculaAscii(std::string_view s) {
 // Text and JSON bodies are UTF-8; a type that names its charset is kept.
 std::string ComCharset(std::string_view tipo) {
     if (tipo.empty()) return {};
-    const auto minuscula = MinusculaAscii(tipo);
+    const auto minuscula = MinusculaAsciiHttp(tipo);
     if (minuscula.find("charset=") != std::string::npos) return std::string(tipo);
     const std::string base = Trim(std::string_view(minuscula).substr(0, minuscula.find(';')));
     const bool textual = base.starts_with("text/") || base.ends_with("/json") || base.ends_with("+json") ||

@@ -47,7 +47,7 @@ std::string DecodificarPercentual(std::string_view texto) {
     return saida;
 }
 
-std::string MinusculaAscii(std::string_view s) {
+std::string MinusculaAsciiUrl(std::string_view s) {
     std::string saida(s);
     for (auto& c : saida)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -107,7 +107,8 @@ PartesUrl AnalisarUrl(std::string_view url) {
     for (unsigned char c : url)
         if (EhControle(c)) throw ENError("URL inválida: contém caracteres de controle");
     const auto sep = url.find("://");
-    const auto esquema = sep == std::string_view::npos ? std::string() : MinusculaAscii(url.substr(0, sep));
+    const auto esquema =
+        sep == std::string_view::npos ? std::string() : MinusculaAsciiUrl(url.substr(0, sep));
     if (esquema != "http" && esquema != "https")
         throw ENError(fmt::format("A URL deve começar por http:// ou https://: {}", UrlParaMensagem(url)));
 
