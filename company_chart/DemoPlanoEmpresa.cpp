@@ -1,7 +1,7 @@
 // The demonstration companies' charts: the office keeps a chart of its own, the client companies follow the
 // standard chart; the food company also has client and supplier accounts of the person group.
 
-#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
@@ -26,7 +26,7 @@ constexpr int kPessoasComConta = 8;
 void PreencherConfiguracaoEmpresa(fw::Conexao& con, const EmpresaPlano& e) {
     fw::Merge(con, "CFGEMPRESACTB", {"CODIGOEMPRESA"},
               {{"CODIGOEMPRESA", e.empresa},
-               {"CODIGOPADRAO", e.segueOPadrao ? fw::Variant(kPlanoPadraoDemo) : fw::Variant()},
+               {"CODIGOPADRAO", e.segueOPadrao ? fw::Variant(fw::demo::kPlanoPadraoDemo) : fw::Variant()},
                {"UTILLOTE", "0"},
                {"INFORMAORIGEMLCTOCTB", "0"},
                {"UTILCENTROCUSTO", "0"},
@@ -36,13 +36,13 @@ void PreencherConfiguracaoEmpresa(fw::Conexao& con, const EmpresaPlano& e) {
               {{"CODIGOEMPRESA", e.empresa}, {"USAGRUPESSOAPADRAO", e.usaGrupoPessoa ? "1" : "0"}});
     fw::CamposValores campos{{"CODIGOEMPRESA", e.empresa},
                              {"CODIGOGRUPESSOA", 1},
-                             {"CLASSIFCLIENTE", kClassifClientesDemo},
-                             {"CLASSIFFORNEC", kClassifFornecedoresDemo}};
+                             {"CLASSIFCLIENTE", fw::demo::kClassifClientesDemo},
+                             {"CLASSIFFORNEC", fw::demo::kClassifFornecedoresDemo}};
     for (int g = 1; g <= 9; ++g) {
         const auto n = std::to_string(g);
-        campos.emplace_back("MASCGRUPO" + n, kMascaraDemo);
-        campos.emplace_back("NATURGRUPO" + n, NaturezaGrupoDemo(g));
-        campos.emplace_back("TIPOGRUPO" + n, TipoGrupoDemo(g));
+        campos.emplace_back("MASCGRUPO" + n, fw::demo::kMascaraDemo);
+        campos.emplace_back("NATURGRUPO" + n, fw::demo::NaturezaGrupoDemo(g));
+        campos.emplace_back("TIPOGRUPO" + n, fw::demo::TipoGrupoDemo(g));
     }
     fw::Merge(con, "CFGPLANOESPEC", {"CODIGOEMPRESA"}, campos);
 }
@@ -78,20 +78,22 @@ void PreencherContasPessoas(fw::Conexao& con, int empresa) {
     for (std::size_t i = 0; i < pessoas->RecordCount() && i < kPessoasComConta; ++i) {
         const auto pessoa = pessoas->Valor(i, 0).AsInt64();
         const auto nome = pessoas->Valor(i, 1).AsString().substr(0, 50);
-        MergeConta(con, empresa, kInicioClientesDemo + pessoa, 2, kClassifClientesDemo, nome, 1);
-        MergeConta(con, empresa, kInicioFornecedoresDemo + pessoa, 2, kClassifFornecedoresDemo, nome, -1);
+        MergeConta(con, empresa, fw::demo::kInicioClientesDemo + pessoa, 2, fw::demo::kClassifClientesDemo,
+                   nome, 1);
+        MergeConta(con, empresa, fw::demo::kInicioFornecedoresDemo + pessoa, 2,
+                   fw::demo::kClassifFornecedoresDemo, nome, -1);
     }
 }
 
 void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     for (const auto& e : kEmpresas) {
         PreencherConfiguracaoEmpresa(con, e);
-        for (const auto& c : ContasPlanoDemo())
+        for (const auto& c : fw::demo::ContasPlanoDemo())
             MergeConta(con, e.empresa, c.conta, c.tipo, c.classificacao, c.descricao, c.natureza);
         if (e.usaGrupoPessoa) PreencherContasPessoas(con, e.empresa);
     }
     saida << "Planos de contas das empresas: " << std::size(kEmpresas) << " empresas, "
-          << ContasPlanoDemo().size() << " contas cada\n";
+          << fw::demo::ContasPlanoDemo().size() << " contas cada\n";
 }
 
 } // namespace

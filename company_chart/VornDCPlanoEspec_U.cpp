@@ -56,58 +56,54 @@ std::string CabecalhoConsulta(bool escritorio, std::string_view textoCliFor) {
         escritorio ? "JOIN ESCRITORIO E ON E.CODIGOEMPRESA = PE.CODIGOEMPRESA " : "");
 }
 
-CampoTela CampoDCPlanoEspec(std::string nome, TnFieldDefinicao definicao) {
-    return {.nome = std::move(nome), .definicao = std::move(definicao)};
-}
-
 std::vector<CampoTela> CamposConsulta(bool escritorio) {
     std::vector<CampoTela> campos{
         {.nome = "CODIGOEMPRESA", .required = true},
-        CampoDCPlanoEspec("CONTACTB", {.caption = "Código da Conta",
-                                       .hint = "Informe um código para a conta",
-                                       .tipo = TipoCampo::Largeint,
-                                       .tamanho = 14,
-                                       .required = true,
-                                       .minimo = Variant(0),
-                                       .maximo = Variant(kMaiorConta),
-                                       .mensagemErro = "Conta contábil inválida!"}),
-        CampoDCPlanoEspec(
+        CampoDefinido("CONTACTB", {.caption = "Código da Conta",
+                                   .hint = "Informe um código para a conta",
+                                   .tipo = TipoCampo::Largeint,
+                                   .tamanho = 14,
+                                   .required = true,
+                                   .minimo = Variant(0),
+                                   .maximo = Variant(kMaiorConta),
+                                   .mensagemErro = "Conta contábil inválida!"}),
+        CampoDefinido(
             "TIPOCONTA",
             {.caption = "Tipo", .tipo = TipoCampo::Smallint, .required = true, .listaValores = "S=1;A=2"}),
-        CampoDCPlanoEspec("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
-        CampoDCPlanoEspec("DESCRCONTAAUX", {.caption = "Descrição",
-                                            .tipo = TipoCampo::String,
-                                            .tamanho = kTamanhoTextoDCPlanoEspec,
-                                            .visible = false}),
-        CampoDCPlanoEspec("APELIDOCONTA", {.caption = "Apelido Conta",
-                                           .tipo = TipoCampo::String,
-                                           .tamanho = 30,
-                                           .required = true,
-                                           .upperCase = true}),
-        CampoDCPlanoEspec(
+        CampoDefinido("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
+        CampoDefinido("DESCRCONTAAUX", {.caption = "Descrição",
+                                        .tipo = TipoCampo::String,
+                                        .tamanho = kTamanhoTextoDCPlanoEspec,
+                                        .visible = false}),
+        CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
+                                       .tipo = TipoCampo::String,
+                                       .tamanho = 30,
+                                       .required = true,
+                                       .upperCase = true}),
+        CampoDefinido(
             "CLASSIFCONTA",
             {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30, .required = true}),
-        CampoDCPlanoEspec("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                        .tipo = TipoCampo::String,
-                                        .tamanho = 1,
-                                        .required = true,
-                                        .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                        .visible = false}),
+        CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                    .tipo = TipoCampo::String,
+                                    .tamanho = 1,
+                                    .required = true,
+                                    .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                    .visible = false}),
     };
     if (!escritorio)
         campos.push_back(
-            CampoDCPlanoEspec("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                                       .tipo = TipoCampo::String,
-                                                       .tamanho = 2,
-                                                       .required = true,
-                                                       .padrao = Variant("LN"),
-                                                       .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                                       .captionGrupo = "IFRS"}));
+            CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                                   .tipo = TipoCampo::String,
+                                                   .tamanho = 2,
+                                                   .required = true,
+                                                   .padrao = Variant("LN"),
+                                                   .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                                   .captionGrupo = "IFRS"}));
     // Filled only by the tax-id search; never written back.
     const std::pair<const char*, int> auxiliares[] = {
         {"TIPOCONTAAUX", 1}, {"INSCRFEDERAL", 50}, {"DESCRCONTACLIFOR", 20}};
     for (const auto& [nome, tamanho] : auxiliares)
-        campos.push_back(CampoDCPlanoEspec(
+        campos.push_back(CampoDefinido(
             nome, {.tipo = TipoCampo::String, .tamanho = tamanho, .visible = false, .naoImportar = true}));
     return campos;
 }

@@ -1,8 +1,9 @@
 #include "company_chart/VornDMCfgPlanoEspec_U.h"
 
-#include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
-#include "core/standard_chart/VornValidacaoCfgPlano_U.h"
+#include "framework/accounting/ContaPlanoContas.h"
 #include "framework/accounting/MensagensPlano.h"
+#include "framework/accounting/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
+#include "framework/accounting/VornValidacaoCfgPlano_U.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -53,8 +54,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
     d.campos.push_back(fw::CampoDefinido("CODIGOEMPRESA", std::move(empresa)));
-    AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
-    AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcEspecifico);
+    fw::AdicionarCamposGrupos(d.campos, fw::TnTipoPlanoConta::ntpcEspecifico);
+    fw::AdicionarCamposDemonstrativos(d.campos, fw::TnTipoPlanoConta::ntpcEspecifico);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
@@ -69,7 +70,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     for (const auto& c : d.campos)
         colunas += (colunas.empty() ? "t_t." : ",t_t.") + c.nome;
     d.sql = fmt::format("Select {} from CFGPLANOESPEC t_t /*SELECAO*/ ORDER BY t_t.CodigoEmpresa", colunas);
-    TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, TnTipoPlanoConta::ntpcEspecifico).Configurar();
+    fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, fw::TnTipoPlanoConta::ntpcEspecifico).Configurar();
     return d;
 }
 
@@ -89,10 +90,6 @@ fw::GeradorAcoes AcoesCfgPlanoEspec() {
                           .ordem = 20};
         fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCfgPlanoEspec, {atual})(acoes, modulos);
     };
-}
-
-bool Alterado(const fw::TnField& campo) {
-    return !(campo.Value() == campo.OldValue());
 }
 
 std::string CampoDemonstrativo(std::string_view demonstrativo) {
@@ -142,16 +139,16 @@ bool TVornDMCfgPlanoEspec::Interativo() const {
 // ---- Typing ----
 
 std::string TVornDMCfgPlanoEspec::PegarMascaraGrupo(std::string_view texto) {
-    return MascaraGrupoDoTexto(CDS(), texto);
+    return fw::MascaraGrupoDoTexto(CDS(), texto);
 }
 
 std::string TVornDMCfgPlanoEspec::ClassifClienteDoKeyUp(std::uint16_t teclaVirtual, std::string_view texto) {
-    return TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
+    return fw::TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
 }
 
 std::string TVornDMCfgPlanoEspec::ClassifFornecedorDoKeyUp(std::uint16_t teclaVirtual,
                                                            std::string_view texto) {
-    return TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
+    return fw::TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
 }
 
 // ---- Screen ----
@@ -159,17 +156,10 @@ std::string TVornDMCfgPlanoEspec::ClassifFornecedorDoKeyUp(std::uint16_t teclaVi
 void TVornDMCfgPlanoEspec::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     auto& ds = CDS();
-    LigarFormatacaoClassificacoes(ds);
-    const auto encadear = [&ds](fw::Evento evento, std::function<void()> fn) {
-        auto anterior = ds.SetEvento(evento, nullptr);
-        ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](fw::TnClientDataSet& d) {
-            if (anterior) anterior(d);
-            fn();
-        });
-    };
-    encadear(fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
-    encadear(fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
-    encadear(fw::Evento::AfterInsert, [this] {
+    fw::LigarFormatacaoClassificacoes(ds);
+    fw::DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] {
         // The client and supplier accounts are chosen after the chart has accounts.
         EdClearField("CLASSIFCLIENTE");
         EdClearField("CLASSIFFORNEC");
@@ -201,15 +191,15 @@ void TVornDMCfgPlanoEspec::ValidarDado() {
     recuperarRelacionamentoDRE_ = false;
     const bool usaPadrao = UsaPlanoPadrao();
     if (usaPadrao && Interativo()) ValidarEmpresaComPlanoPadrao();
-    if (ds.State() == fw::EstadoDataSet::Edit && Alterado(ds.FieldByName("CODIGOGRUPESSOA")) &&
+    if (ds.State() == fw::EstadoDataSet::Edit && fw::CampoAlterado(ds.FieldByName("CODIGOGRUPESSOA")) &&
         TemMovimentoCliFor())
         throw fw::ENError(std::string(fw::msg::VornSEmpresaTemCadastroCliForComMovEspec));
     if (!usaPadrao) {
-        ValidarMascarasGrupos(ds);
+        fw::ValidarMascarasGrupos(ds);
         ValidarClassificacoes();
     }
-    ValidarTiposGrupos(ds);
-    ValidarDemonstrativosDistintos(ds, kDemonstrativosDMCfgPlanoEspec);
+    fw::ValidarTiposGrupos(ds);
+    fw::ValidarDemonstrativosDistintos(ds, kDemonstrativosDMCfgPlanoEspec);
     if (ds.State() != fw::EstadoDataSet::Insert) {
         ConfirmarAlteracaoDemonstrativos();
         PerguntarRestauracaoDRE();
@@ -219,7 +209,7 @@ void TVornDMCfgPlanoEspec::ValidarDado() {
 // Groups and person group come from the standard chart: only the statement plans may change here.
 void TVornDMCfgPlanoEspec::ValidarEmpresaComPlanoPadrao() {
     for (const auto d : kDemonstrativosDMCfgPlanoEspec)
-        if (Alterado(CDS().FieldByName(CampoDemonstrativo(d)))) return;
+        if (fw::CampoAlterado(CDS().FieldByName(CampoDemonstrativo(d)))) return;
     throw fw::ENError(std::string(fw::msg::VornSEmpresaUsaPlanoPadrao));
 }
 
@@ -274,7 +264,7 @@ void TVornDMCfgPlanoEspec::ConfirmarAlteracaoDemonstrativos() {
 void TVornDMCfgPlanoEspec::ConfirmarDesktop() {
     for (const auto d : kDemonstrativosDMCfgPlanoEspec) {
         auto& campo = CDS().FieldByName(CampoDemonstrativo(d));
-        if (!Alterado(campo)) continue;
+        if (!fw::CampoAlterado(campo)) continue;
         const auto mensagem =
             d == "DRE" ? fw::msg::VornSRelacDemonstContabLimparDRE : fw::msg::VornSRelacDemonstContabLimpar;
         if (Interativo() && Sim(fmt::format(fmt::runtime(mensagem), d), fmt::format("Limpar{}", d))) continue;
@@ -285,21 +275,21 @@ void TVornDMCfgPlanoEspec::ConfirmarDesktop() {
 
 void TVornDMCfgPlanoEspec::ConfirmarWeb() {
     auto& dre = CDS().FieldByName("CODIGODRE");
-    if (Alterado(dre) &&
+    if (fw::CampoAlterado(dre) &&
         !Sim(fmt::format(fmt::runtime(fw::msg::VornSRelacDemonstContabLimparDRE), "DRE"), "LimparDRE")) {
         fw::GravarAutomatico(dre, dre.OldValue());
         throw fw::EnOperacaoCancelada();
     }
     bool outros = false;
     for (const auto d : kDemonstrativosDMCfgPlanoEspec)
-        outros = outros || (d != "DRE" && Alterado(CDS().FieldByName(CampoDemonstrativo(d))));
+        outros = outros || (d != "DRE" && fw::CampoAlterado(CDS().FieldByName(CampoDemonstrativo(d))));
     if (outros && !Sim(std::string(fw::msg::VornSRelacDemonstContabLimparAtualizar), "LimparAtualizar"))
         throw fw::EnOperacaoCancelada();
 }
 
 void TVornDMCfgPlanoEspec::PerguntarRestauracaoDRE() {
     const auto& dre = CDS().FieldByName("CODIGODRE");
-    if (!Alterado(dre) || dre.IsNull()) return;
+    if (!fw::CampoAlterado(dre) || dre.IsNull()) return;
     if (!GetSessao().SQL().PegarTemRegistro("PLANOESPECPLANODRE", "CONTACTB",
                                             "CODIGOEMPRESA = :pEmpresa AND CODIGODRE = :pCodigoDRE",
                                             {CDS().FieldByName("CODIGOEMPRESA").Value(), dre.Value()}))

@@ -29,7 +29,6 @@ public:
 
     // The user chose to restore the saved DRE links of the new DRE plan; set while validating a post.
     bool RecuperarRelacionamentoDRE() const { return recuperarRelacionamentoDRE_; }
-    void SetRecuperarRelacionamentoDRE(bool valor) { recuperarRelacionamentoDRE_ = valor; }
 
     // MASCGRUPOn of the current row for the group named by the text's first character; empty when it
     // begins with no group digit.

@@ -2,7 +2,9 @@
 
 #include "company_chart/NumeracaoPlanoEmpresa.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/ContaPlanoContas.h"
 #include "framework/accounting/MensagensPlano.h"
+#include "framework/accounting/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
@@ -12,12 +14,6 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
-
-#if __has_include("core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h")
-#include "core/standard_chart/ContaPlanoContas.h"
-#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
-#define VORN_TEM_HISTORICO_PLANO_ANTERIOR 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -38,17 +34,6 @@ constexpr const char* kClasseDMPlanoEspec = "TVornDMPlanoEspec";
 constexpr const char* kCodigoEmpresa = "CODIGOEMPRESA";
 constexpr const char* kContaCtb = "CONTACTB";
 constexpr const char* kClassif = "CLASSIFCONTA";
-constexpr int kAnalitica = 2;
-
-// Statement kinds in the order every rule walks them, with their column suffix.
-struct DemonstrativoDMPlanoEspec {
-    int tipo;
-    const char* nome;
-};
-constexpr DemonstrativoDMPlanoEspec kDemonstrativosDMPlanoEspec[] = {
-    {fw::kDemonstDRE, "DRE"},  {fw::kDemonstDRA, "DRA"},   {fw::kDemonstDOAR, "DOAR"},
-    {fw::kDemonstDVA, "DVA"},  {fw::kDemonstDFCD, "DFCD"}, {fw::kDemonstDFCI, "DFCI"},
-    {fw::kDemonstDLPA, "DLPA"}};
 
 constexpr const char* kMsgNumeroPessoaNaoEncontrado =
     "Número para conta Cliente/Fornecedor não foi encontrado! É necessário cadastrá-los, acesse no menu "
@@ -68,41 +53,6 @@ constexpr const char* kDetalhes[] = {
 
 // ---- Declaration ----
 
-fw::TnFieldDefinicao Lista(std::string caption, std::string valores, std::string grupo,
-                           bool obrigatorio = true) {
-    return {.caption = std::move(caption),
-            .tipo = fw::TipoCampo::Smallint,
-            .required = obrigatorio,
-            .listaValores = std::move(valores),
-            .captionGrupo = std::move(grupo)};
-}
-
-fw::TnFieldDefinicao Taxa(std::string caption, std::string formato, std::string erro) {
-    return {.caption = std::move(caption),
-            .tipo = fw::TipoCampo::FMTBcd,
-            .precisao = 18,
-            .escala = 2,
-            // Greater than -1 at two decimal places.
-            .minimo = Variant(fw::Decimal::Parse("-0.99")),
-            .maximo = Variant(fw::Decimal(100)),
-            .mensagemErro = std::move(erro),
-            .displayFormat = std::move(formato),
-            .captionGrupo = "Conta Contábil"};
-}
-
-fw::CampoTela SimNao(std::string nome, std::string caption) {
-    auto def = fw::GetDefinicao("DICSIMNAO");
-    def.caption = std::move(caption);
-    def.required = true;
-    def.padrao = Variant("0");
-    def.captionGrupo = "IFRS";
-    return fw::CampoDefinido(std::move(nome), std::move(def));
-}
-
-constexpr const char* kRegraImobilizado = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";
-constexpr const char* kRegraEncargo =
-    "AND([IGUAL ( TIPOCONTA, 2), IGUAL (CONTAIMOB , \"1\"), NOT(IGUAL (TIPOENCARGO, 1))])";
-
 std::vector<fw::CampoTela> CamposPlanoEspec() {
     std::vector<fw::CampoTela> c;
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
@@ -117,111 +67,8 @@ std::vector<fw::CampoTela> CamposPlanoEspec() {
                                               .maximo = Variant(std::int64_t{99999999999999}),
                                               .mensagemErro = "Conta contábil inválida!",
                                               .autoIncrementar = true}));
-    c.push_back(fw::CampoDefinido("TIPOCONTA", Lista("Tipo", "Sintética=1;Analítica=2", {})));
-    c.push_back(fw::CampoDefinido(kClassif, {.caption = "Classificação",
-                                             .tipo = fw::TipoCampo::String,
-                                             .tamanho = 30,
-                                             .required = true,
-                                             .caracteresAceitos = ".0123456789"}));
-    c.push_back(fw::CampoDefinido(
-        "DESCRCONTA",
-        {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true}));
-    auto calc = Lista("Tipo Cálculo", "Normal=1;Calculada=2", "Conta Contábil", false);
-    calc.padrao = Variant(1);
-    calc.regras.habilitado = "IGUAL ( TIPOCONTA, 1 )";
-    calc.regras.requerido = "IGUAL ( TIPOCONTA, 1 )";
-    c.push_back(fw::CampoDefinido("TIPOCONTACALC", calc));
-    c.push_back(fw::CampoDefinido("EMITIRBALANCO",
-                                  Lista("Entra no Balanço",
-                                        "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
-                                        "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
-                                        "Conta Contábil")));
-    c.push_back(
-        fw::CampoDefinido("NATURSALDO", Lista("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
-    c.push_back(fw::CampoDefinido(
-        "CTRLSALDO", Lista("Controle Saldo", "Diário=1;Mensal=2;Não Controla=3", "Conta Contábil")));
-    c.push_back(fw::CampoDefinido(
-        "TIPOCOTACAO", Lista("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
-    auto cotacao = Lista("Cotação",
-                         "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
-                         "Quadrimestral=7;Semestral=8;Anual=9;Final=10;Não Se Aplica=1",
-                         "Conta Contábil", false);
-    cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
-    cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
-    c.push_back(fw::CampoDefinido("COTACAO", cotacao));
-    c.push_back(fw::CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                                .tipo = fw::TipoCampo::String,
-                                                .tamanho = 1,
-                                                .required = true,
-                                                .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                                .captionGrupo = "Conta Contábil"}));
-    auto naturImob = Lista("Natureza Conta Imobilizado", "Débito=1;Crédito=-1", "Conta Contábil", false);
-    naturImob.regras.habilitado = kRegraImobilizado;
-    naturImob.regras.requerido = kRegraImobilizado;
-    c.push_back(fw::CampoDefinido("NATURIMOB", naturImob));
-    auto encargo =
-        Lista("Tipo Encargo", "Nenhum=1;Depreciação=2;Amortização=3;Exaustão=4", "Conta Contábil", false);
-    encargo.regras.habilitado = kRegraImobilizado;
-    encargo.regras.requerido = kRegraImobilizado;
-    c.push_back(fw::CampoDefinido("TIPOENCARGO", encargo));
-    auto taxa = Taxa("Taxa Encargo", "##0.00", "Valor Taxa do Encargo Inválido!");
-    taxa.regras.habilitado = kRegraEncargo;
-    taxa.regras.requerido = kRegraEncargo;
-    c.push_back(fw::CampoDefinido("TAXAENCARGO", taxa));
-    auto limite = Taxa("Limite do Encargo", "#,##0.00", "Valor Limite do Encargo Inválido!");
-    limite.regras = taxa.regras;
-    c.push_back(fw::CampoDefinido("LIMITEENCARGO", limite));
-    for (const auto& d : kDemonstrativosDMPlanoEspec) {
-        const std::string nome = d.nome;
-        auto plano = fw::GetDefinicao("CODIGODRE");
-        plano.visible = false;
-        plano.naoImportar = true;
-        plano.captionGrupo = "Demonstrações Contábeis";
-        plano.camposLigacao = "CODIGO" + nome;
-        if (nome == "DOAR" || nome == "DFCD" || nome == "DFCI" || nome == "DLPA") plano.caption = nome;
-        c.push_back(fw::CampoDefinido("CODIGO" + nome, plano));
-        auto linha = fw::GetDefinicao("CONTADRE");
-        linha.captionGrupo = "Demonstrações Contábeis";
-        linha.camposLigacao = "CODIGO" + nome + ";CONTA" + nome;
-        if (nome != "DRE") linha.caption = "Conta " + nome;
-        c.push_back(fw::CampoDefinido("CONTA" + nome, linha));
-    }
-    c.push_back(fw::CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
-                                                   .tipo = fw::TipoCampo::String,
-                                                   .tamanho = 30,
-                                                   .required = true,
-                                                   .upperCase = true,
-                                                   .captionGrupo = "Conta Contábil"}));
-    c.push_back(fw::CampoDefinido("DATAHORACADAST", {.caption = "Data Hora Cadastro",
-                                                     .tipo = fw::TipoCampo::DateTime,
-                                                     .required = true,
-                                                     .visible = false,
-                                                     .readOnly = true,
-                                                     .naoImportar = true}));
-    auto usuario = fw::GetDefinicao("CODIGOUSUARIO");
-    usuario.visible = false;
-    usuario.readOnly = true;
-    usuario.naoImportar = true;
-    c.push_back(fw::CampoDefinido("CODIGOUSUARIO", usuario));
-    c.push_back(fw::CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                                           .tipo = fw::TipoCampo::String,
-                                                           .tamanho = 2,
-                                                           .required = true,
-                                                           .padrao = Variant("LN"),
-                                                           .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                                           .captionGrupo = "IFRS"}));
-    c.push_back(SimNao("AJUSTEVALORPRESENTE", " Ajuste a Valor Presente"));
-    fw::TnFieldDefinicao ajuste{.caption = "Taxa padrão para Ajuste",
-                                .tipo = fw::TipoCampo::FMTBcd,
-                                .precisao = 18,
-                                .escala = 2,
-                                .displayFormat = "#.00",
-                                .captionGrupo = "IFRS"};
-    ajuste.regras.habilitado = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
-    ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
-    c.push_back(fw::CampoDefinido("TAXAPADRAOAJUSTE", ajuste));
-    c.push_back(SimNao("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
-    c.push_back(SimNao("IMPAIRMENT", "Test Impairment "));
+    for (auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcEspecifico))
+        c.push_back(std::move(campo));
     return c;
 }
 
@@ -280,35 +127,6 @@ fw::GeradorAcoes AcoesPlanoEspec() {
     };
 }
 
-// Runs `fn` after the handler already there.
-void Depois(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
-    auto anterior = ds.SetEvento(evento, nullptr);
-    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](TnClientDataSet& d) {
-        if (anterior) anterior(d);
-        fn();
-    });
-}
-
-void DepoisDaAlteracao(TnField& campo, std::function<void()> fn) {
-    auto anterior = campo.SetOnChange(nullptr);
-    campo.SetOnChange([fn = std::move(fn), anterior = std::move(anterior)](TnField& f) {
-        if (anterior) anterior(f);
-        fn();
-    });
-}
-
-// The first `n` characters (code points) of a UTF-8 text.
-std::string CortarTexto(const std::string& texto, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t cont = 0; i < texto.size(); ++cont) {
-        if (cont == n) break;
-        ++i;
-        while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return texto.substr(0, i);
-}
-
 std::string ArgumentoTexto(const nlohmann::json& args, std::size_t posicao, const char* nome) {
     const nlohmann::json* valor = nullptr;
     if (args.is_object() && args.contains(nome))
@@ -349,7 +167,7 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao)
     RegistrarPropriedade("IntervaloMaxFor", cfg(&fw::TCfgPlanoEspec::IntervaloMaxFor));
     RegistrarPropriedade("ClassifCli", cfg(&fw::TCfgPlanoEspec::ClassifCli));
     RegistrarPropriedade("ClassifFor", cfg(&fw::TCfgPlanoEspec::ClassifFor));
-    for (const auto& d : kDemonstrativosDMPlanoEspec)
+    for (const auto& d : fw::kDemonstrativosConta)
         RegistrarPropriedade(std::string("CodigoPadrao") + d.nome,
                              [this, tipo = d.tipo] { return Variant(CodigoPadraoDemonst(tipo)); });
     RegistrarPropriedade("UsaGrupoForCli", [this] { return Variant(UsaGrupoForCli()); });
@@ -385,13 +203,13 @@ void TVornDMPlanoEspec::LigarEventosCampos() {
     auto& ds = CDS();
     ds.FieldByName(kClassif).SetOnSetText(
         [this](TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
-    DepoisDaAlteracao(ds.FieldByName(kClassif), [this] {
+    fw::DepoisDaAlteracao(ds.FieldByName(kClassif), [this] {
         SugerirNaturezaSaldo();
         HabilitarLinhasDemonstrativos();
     });
-    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(CDS()); });
+    fw::DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { fw::SugerirApelidoConta(CDS()); });
 
-    Depois(ds, Evento::AfterInsert, [this] {
+    fw::DepoisDoEvento(ds, Evento::AfterInsert, [this] {
         classifAntesEdicao_.reset();
         if (!EhImportacao()) {
             demCtb_.AtualizarDemonstrativosPlanoEspec(EmpresaAtual());
@@ -400,17 +218,17 @@ void TVornDMPlanoEspec::LigarEventosCampos() {
         }
         HabilitarLinhasDemonstrativos();
     });
-    Depois(ds, Evento::AfterEdit, [this] {
+    fw::DepoisDoEvento(ds, Evento::AfterEdit, [this] {
         classifAntesEdicao_ = CDS().FieldByName(kClassif).AsString();
         HabilitarLinhasDemonstrativos();
     });
-    Depois(ds, Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
-    Depois(ds, Evento::AfterPost, [this] {
+    fw::DepoisDoEvento(ds, Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
+    fw::DepoisDoEvento(ds, Evento::AfterPost, [this] {
         autoContaDesligada_ = false;
         auto& d = CDS();
         const fw::TnClassification::Chaves chaves{d.FieldByName(kCodigoEmpresa).Value()};
         const auto nova = d.FieldByName(kClassif).AsString();
-        const bool analitica = d.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
+        const bool analitica = d.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica;
         try {
             if (classifAntesEdicao_)
                 classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
@@ -421,11 +239,11 @@ void TVornDMPlanoEspec::LigarEventosCampos() {
         }
         classifAntesEdicao_.reset();
     });
-    Depois(ds, Evento::AfterCancel, [this] {
+    fw::DepoisDoEvento(ds, Evento::AfterCancel, [this] {
         autoContaDesligada_ = false;
         classifAntesEdicao_.reset();
     });
-    Depois(ds, Evento::BeforeDelete, [this] { ChecarExclusao(); });
+    fw::DepoisDoEvento(ds, Evento::BeforeDelete, [this] { ChecarExclusao(); });
 }
 
 // ---- Configuration record and caches ----
@@ -475,8 +293,12 @@ int TVornDMPlanoEspec::CodigoPadraoDemonst(int tipo) const {
 }
 
 bool TVornDMPlanoEspec::UsaGrupoForCli() const {
-    const auto valor = GetSessao().SQL().PegarValorCampo(
-        "CFGEMPRESAGEM", "USAGRUPESSOAPADRAO", "CODIGOEMPRESA = :pEmpresa", {Variant(EmpresaAtual())});
+    return UsaGrupoForCliDaEmpresa(EmpresaAtual());
+}
+
+bool TVornDMPlanoEspec::UsaGrupoForCliDaEmpresa(int empresa) const {
+    const auto valor = GetSessao().SQL().PegarValorCampo("CFGEMPRESAGEM", "USAGRUPESSOAPADRAO",
+                                                         "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
     return !valor.IsNull() && fw::Trim(valor.AsString()) == "1";
 }
 
@@ -528,7 +350,7 @@ nlohmann::json TVornDMPlanoEspec::PegarJsonConfigExtra() const {
     json["MascGrupos"] = mascaras;
     json["NatuGrupos"] = naturezas;
     json["TipoGrupos"] = tipos;
-    for (const auto& d : kDemonstrativosDMPlanoEspec)
+    for (const auto& d : fw::kDemonstrativosConta)
         json[std::string("Usa") + d.nome] = demCtb_.UsaDemonst(d.tipo);
     return json;
 }
@@ -575,7 +397,7 @@ void TVornDMPlanoEspec::SugerirNaturezaSaldo() {
             if (v.IsNull()) return std::nullopt;
             return v.AsInt();
         };
-        if (ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica) natureza = ler(classif);
+        if (ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica) natureza = ler(classif);
         if (!natureza) natureza = ler(fw::RetirarUltimoNivelClassificacao(classif));
     } else {
         const int grupo = fw::NumeroGrupo(classif);
@@ -592,7 +414,7 @@ void TVornDMPlanoEspec::HabilitarLinhasDemonstrativos() {
     if (!ds.Active()) return;
     demCtb_.AtualizarDemonstrativosPlanoEspec(EmpresaAtual());
     const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
-    for (const auto& d : kDemonstrativosDMPlanoEspec)
+    for (const auto& d : fw::kDemonstrativosConta)
         EdEnabledField(std::string("CONTA") + d.nome,
                        demCtb_.UsaDemonst(d.tipo) &&
                            fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo));
@@ -779,9 +601,9 @@ void TVornDMPlanoEspec::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     fw::EscopoSessao escopo(GetSessao());
     auto& ds = CDS();
+    // Also loads the company's statement plans, which the checks below read.
     AplicarValoresAoGravar();
     const int empresa = ds.FieldByName(kCodigoEmpresa).AsInteger();
-    demCtb_.AtualizarDemonstrativosPlanoEspec(empresa);
     const auto conta = ds.FieldByName(kContaCtb).AsInt64();
     if (ModoWeb() && ds.State() == EstadoDataSet::Insert) {
         if (GetSessao().SQL().PegarTemRegistro("PLANOESPEC", kContaCtb,
@@ -793,49 +615,22 @@ void TVornDMPlanoEspec::ValidarDado() {
             throw fw::ENError("O registro não foi salvo. Revise o cadastro e salve novamente!");
     }
     ValidarIntervalos();
-    ValidarDemonstrativos();
+    fw::ValidarDemonstrativosConta(ds, demCtb_, GetSessao().SQL());
     ValidarImobilizado();
     ValidarMudancaTipo();
 }
 
 void TVornDMPlanoEspec::AplicarValoresAoGravar() {
     auto& ds = CDS();
-    const auto gravar = [&ds](const char* campo, const Variant& valor) {
-        fw::GravarAutomatico(ds.FieldByName(campo), valor);
-    };
-    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica;
-    if (ds.FieldByName("CONTAIMOB").AsString() != "1" || !analitica) {
-        gravar("NATURIMOB", Variant(1));
-        gravar("TIPOENCARGO", Variant(1));
-        gravar("TAXAENCARGO", Variant(fw::Decimal(0)));
-        gravar("LIMITEENCARGO", Variant(fw::Decimal(0)));
-    } else if (ds.FieldByName("TIPOENCARGO").AsInteger() == 1) {
-        gravar("TAXAENCARGO", Variant(fw::Decimal(0)));
-        gravar("LIMITEENCARGO", Variant(fw::Decimal(0)));
-    }
-    if (ds.State() == EstadoDataSet::Insert || ds.Modified()) {
-        gravar("DATAHORACADAST", Variant(fw::DataHora::Agora()));
-        gravar("CODIGOUSUARIO", Variant(GetSessao().GetUsuario().codigo));
-    }
     demCtb_.AtualizarDemonstrativosPlanoEspec(ds.FieldByName(kCodigoEmpresa).AsInteger());
-    const int tipoGrupo = CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString());
-    for (const auto& d : kDemonstrativosDMPlanoEspec) {
-        const std::string plano = std::string("CODIGO") + d.nome;
-        const std::string linha = std::string("CONTA") + d.nome;
-        if (demCtb_.UsaDemonst(d.tipo)) {
-            gravar(plano.c_str(), Variant(demCtb_.CodigoDemonst(d.tipo)));
-            if (!fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo))
-                gravar(linha.c_str(), Variant());
-        } else {
-            gravar(plano.c_str(), Variant());
-            gravar(linha.c_str(), Variant());
-        }
-    }
-    if (analitica) gravar("TIPOCONTACALC", Variant(1));
+    fw::AplicarValoresConta(ds, demCtb_,
+                            CfgPlanoEspec().TipoGrupoDaClassificacao(ds.FieldByName(kClassif).AsString()),
+                            GetSessao().GetUsuario().codigo);
+    // A row posted without a nickname (an import, a web save) takes one from its description.
     const auto& descr = ds.FieldByName("DESCRCONTA");
-    if (ds.FieldByName("APELIDOCONTA").IsNull() && !descr.IsNull())
-        gravar("APELIDOCONTA", Variant(fw::SugerirApelido(descr.AsString(), 10)));
-    if (ds.FieldByName("AJUSTEVALORPRESENTE").AsString() == "0") gravar("TAXAPADRAOAJUSTE", Variant());
+    auto& apelido = ds.FieldByName("APELIDOCONTA");
+    if (apelido.IsNull() && !descr.IsNull())
+        fw::GravarAutomatico(apelido, Variant(fw::SugerirApelido(descr.AsString(), 10)));
 }
 
 // Client range first, so that it wins where ranges overlap; then suppliers; then the standard chart.
@@ -846,7 +641,7 @@ void TVornDMPlanoEspec::ValidarIntervalos() {
     const auto avisos = [&](std::string_view msgTipo, std::string_view msgClassif,
                             std::string_view msgIntervalo, const std::string& classif, const char* prefixo) {
         if (!Interativo()) return;
-        if (ds.FieldByName("TIPOCONTA").AsInteger() != kAnalitica &&
+        if (ds.FieldByName("TIPOCONTA").AsInteger() != fw::kContaAnalitica &&
             !Gravar(std::string(msgTipo), std::string(prefixo) + "TipoAnalitico"))
             CancelarPostagem();
         if (ds.FieldByName(kClassif).AsString() != classif &&
@@ -883,10 +678,10 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
         fw::Abort();
     }
     std::vector<std::string> linhas;
-    for (const auto& d : kDemonstrativosDMPlanoEspec) {
+    for (const auto& d : fw::kDemonstrativosConta) {
         const std::string linha = std::string("CONTA") + d.nome;
         linhas.push_back(linha);
-        if (!CampoAlterado(ds.FieldByName(linha))) continue;
+        if (!fw::CampoAlterado(ds.FieldByName(linha))) continue;
         const bool planoProprio =
             demCtb_.UsaDemonst(d.tipo) &&
             ds.FieldByName(std::string("CODIGO") + d.nome).AsInteger() != CodigoPadraoDemonst(d.tipo);
@@ -897,38 +692,14 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
         if (std::any_of(linhas.begin(), linhas.end(),
                         [&](const auto& l) { return fw::MesmoTexto(l, campo.Nome()); }))
             continue;
-        if (CampoAlterado(campo)) throw fw::EnField(kContaCtb, msg);
-    }
-}
-
-void TVornDMPlanoEspec::ValidarDemonstrativos() {
-    auto& ds = CDS();
-    for (const auto& d : kDemonstrativosDMPlanoEspec) {
-        if (!demCtb_.UsaDemonst(d.tipo)) continue;
-        const std::string linha = std::string("CONTA") + d.nome;
-        const auto& plano = ds.FieldByName(std::string("CODIGO") + d.nome);
-        if (!plano.IsNull() && plano.AsInteger() != demCtb_.CodigoDemonst(d.tipo))
-            throw fw::EnField(linha,
-                              fmt::format(fmt::runtime(fw::msg::VornSPlanosContaDemContDiferente), d.nome));
-        const auto& conta = ds.FieldByName(linha);
-        if (conta.IsNull()) continue;
-        const auto tipo = GetSessao().SQL().PegarValorCampo("DRE", "TIPOCONTADRE",
-                                                            "CODIGODRE = :pPlano AND CONTADRE = :pLinha",
-                                                            {plano.Value(), conta.Value()});
-        if (tipo.IsNull() || tipo.AsInt() != 1)
-            throw fw::EnField(
-                linha, fmt::format(fmt::runtime(fw::msg::VornSValidarContaDemonstContabNormal), d.nome));
+        if (fw::CampoAlterado(campo)) throw fw::EnField(kContaCtb, msg);
     }
 }
 
 void TVornDMPlanoEspec::ValidarImobilizado() {
     if (!Interativo()) return;
     auto& ds = CDS();
-    static constexpr const char* kCamposImobilizado[] = {"CONTAIMOB", "NATURIMOB", "TIPOENCARGO",
-                                                         "TAXAENCARGO", "LIMITEENCARGO"};
-    const bool mudou = std::any_of(std::begin(kCamposImobilizado), std::end(kCamposImobilizado),
-                                   [&](const char* c) { return CampoAlterado(ds.FieldByName(c)); });
-    if (!mudou) return;
+    if (!fw::ImobilizadoAlterado(ds)) return;
     if (!GetSessao().SQL().PegarTemRegistro(
             "PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJCTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
             {ds.FieldByName(kCodigoEmpresa).Value(), ds.FieldByName(kContaCtb).Value()}))
@@ -946,7 +717,9 @@ void TVornDMPlanoEspec::ValidarMudancaTipo() {
     auto& ds = CDS();
     if (ds.State() == EstadoDataSet::Insert) return;
     const auto& tipo = ds.FieldByName("TIPOCONTA");
-    if (tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != kAnalitica || tipo.AsInteger() != 1) return;
+    if (tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != fw::kContaAnalitica ||
+        tipo.AsInteger() != fw::kContaSintetica)
+        return;
     const fw::Valores chave{ds.FieldByName(kCodigoEmpresa).Value(), ds.FieldByName(kContaCtb).Value()};
     auto& sql = GetSessao().SQL();
     if (sql.PegarTemRegistro(
@@ -964,7 +737,7 @@ void TVornDMPlanoEspec::ChecarClassificacaoAoPostar() {
     fw::ChecarClassificacaoAoPostar(
         classificacao_, kClassif, ds.State() == EstadoDataSet::Insert,
         classifAntesEdicao_.value_or(ds.FieldByName(kClassif).OldValue().AsString()),
-        ds.FieldByName(kClassif).AsString(), ds.FieldByName("TIPOCONTA").AsInteger() == kAnalitica,
+        ds.FieldByName(kClassif).AsString(), ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica,
         {ds.FieldByName(kCodigoEmpresa).Value()});
 }
 
@@ -1059,19 +832,15 @@ void TVornDMPlanoEspec::SincroCopiarDados(const fw::Alteracao& alteracao) {
 void TVornDMPlanoEspec::RegistrarHistoricoReclassificacao(const fw::Alteracao& alteracao) {
     auto& provider = Provider();
     const auto empresa = provider.PegarValorDelta(alteracao, kCodigoEmpresa, false);
-#ifdef VORN_TEM_HISTORICO_PLANO_ANTERIOR
-    TVornGerarPlanoEspecPlanoAnterior gerador(GetSessao());
-    gerador.LstDadosConta()["1"] =
-        TRecContaCtb{.CodigoEmpresa = empresa.AsInt(),
-                     .CodigoEstab = 1,
-                     .ContaCtb = provider.PegarValorDelta(alteracao, kContaCtb, false).AsInt64(),
-                     .ClassifConta = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
-                     .DescrContaAnterior = provider.PegarValorDelta(alteracao, "DESCRCONTA", true).AsString(),
-                     .NaturSaldo = provider.PegarValorDelta(alteracao, "NATURSALDO", false).AsInt()};
+    fw::TVornGerarPlanoEspecPlanoAnterior gerador(GetSessao());
+    gerador.LstDadosConta()["1"] = fw::TRecContaCtb{
+        .CodigoEmpresa = empresa.AsInt(),
+        .CodigoEstab = 1,
+        .ContaCtb = provider.PegarValorDelta(alteracao, kContaCtb, false).AsInt64(),
+        .ClassifConta = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+        .DescrContaAnterior = provider.PegarValorDelta(alteracao, "DESCRCONTA", true).AsString(),
+        .NaturSaldo = provider.PegarValorDelta(alteracao, "NATURSALDO", false).AsInt()};
     gerador.Executar();
-#else
-    throw fw::ENError("O histórico do plano de contas anterior não está disponível nesta instalação");
-#endif
     auto& instancias = GetSessao().Servico<fw::Instancias>();
     instancias.AtualizarDM("TVornDMPlanoEspecPlanoAnterior", empresa.AsString());
     instancias.AtualizarDM("TVornDCPlanoEspecPlanoAnterior", empresa.AsString());
@@ -1150,9 +919,9 @@ void TVornDMPlanoEspec::AbrirContaPessoa(std::int64_t conta, bool cliente, const
     }
     ds.FieldByName(kCodigoEmpresa).SetValue(Variant(empresa));
     ds.FieldByName(kContaCtb).SetValue(Variant(conta));
-    ds.FieldByName("TIPOCONTA").SetValue(Variant(kAnalitica));
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(fw::kContaAnalitica));
     ds.FieldByName(kClassif).SetValue(Variant(cliente ? cfg.ClassifCli : cfg.ClassifFor));
-    ds.FieldByName("DESCRCONTA").SetValue(Variant(CortarTexto(nome, 50)));
+    ds.FieldByName("DESCRCONTA").SetValue(Variant(fw::CortarUTF8(nome, 50)));
 }
 
 nlohmann::json TVornDMPlanoEspec::ProcurarPessoaAjaxCloud(std::string_view inscricao,
@@ -1167,11 +936,7 @@ nlohmann::json TVornDMPlanoEspec::ProcurarPessoaAjaxCloud(std::string_view inscr
         return resposta;
     }
     const auto& cfg = CfgDaEmpresa(empresa);
-    const bool grupos = [&] {
-        const auto v = GetSessao().SQL().PegarValorCampo("CFGEMPRESAGEM", "USAGRUPESSOAPADRAO",
-                                                         "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
-        return !v.IsNull() && fw::Trim(v.AsString()) == "1";
-    }();
+    const bool grupos = UsaGrupoForCliDaEmpresa(empresa);
     std::optional<ContaPessoa> achada;
     const bool semGrupoDaEmpresa = grupos && cfg.CodigoGruPessoa == 0;
     if (!semGrupoDaEmpresa) achada = AcharContaPessoa(empresa, documento, grupos);
@@ -1200,7 +965,7 @@ nlohmann::json TVornDMPlanoEspec::ProcurarPessoaAjaxCloud(std::string_view inscr
     if (!ds.EmEdicao()) ds.Append();
     if (grupos) resposta["CODIGOEMPRESA"] = empresa;
     resposta["CONTACTB"] = conta;
-    resposta["TIPOCONTA"] = kAnalitica;
+    resposta["TIPOCONTA"] = fw::kContaAnalitica;
     resposta["DESCRCONTA"] = achada ? achada->nome : std::string();
     resposta["CLASSIFCONTA"] = cliente ? cfg.ClassifCli : cfg.ClassifFor;
     return resposta;

@@ -35,7 +35,6 @@ public:
     // The company's CFGEMPRESAGEM.USAGRUPESSOAPADRAO is "1".
     bool UsaGrupoForCli() const;
     fw::Data DataOpcaoSPED() const { return dataOpcaoSPED_; }
-    void SetDataOpcaoSPED(fw::Data data) { dataOpcaoSPED_ = data; }
     // `codigo` unless it is 0 and the selection names a company.
     int ValidaCodigoEmpresa(int codigo) const;
 
@@ -72,6 +71,7 @@ protected:
 private:
     int EmpresaAtual() const;
     const fw::TCfgPlanoEspec& CfgDaEmpresa(int empresa) const;
+    bool UsaGrupoForCliDaEmpresa(int empresa) const;
     bool ModoWeb() const;
     // A batch or job run.
     bool ModoLote() const;
@@ -89,7 +89,6 @@ private:
     void AplicarValoresAoGravar();
     void ValidarIntervalos();
     void ValidarContaPadrao(std::int64_t conta);
-    void ValidarDemonstrativos();
     void ValidarImobilizado();
     void ValidarMudancaTipo();
     void ChecarClassificacaoAoPostar();

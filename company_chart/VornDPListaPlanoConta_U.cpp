@@ -10,7 +10,6 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fmt/format.h>
 #include <set>
 
@@ -64,17 +63,6 @@ fw::GeradorAcoes Acoes() {
     };
 }
 
-int Inteiro(std::string_view texto) {
-    const auto t = fw::Trim(texto);
-    int valor = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-    return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
-}
-
-bool ComecaCom(std::string_view texto, std::string_view prefixo) {
-    return texto.substr(0, prefixo.size()) == prefixo;
-}
-
 bool SoDigitosEPontos(std::string_view texto) {
     return !texto.empty() &&
            std::all_of(texto.begin(), texto.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
@@ -100,7 +88,7 @@ void TVornDPListaPlanoConta::Avisar(const std::string& texto) const {
 }
 
 int TVornDPListaPlanoConta::TipoFiltro() {
-    return Inteiro(Param("pTipoFiltro").GetAsString());
+    return fw::InteiroOuZero(Param("pTipoFiltro").GetAsString());
 }
 
 int TVornDPListaPlanoConta::FormaConsultaPlano() const {
@@ -112,7 +100,7 @@ int TVornDPListaPlanoConta::FormaConsultaPlano() const {
 
 std::vector<TVornDPListaPlanoConta::ContaLista> TVornDPListaPlanoConta::PlanoEspecDados() const {
     auto& self = const_cast<TVornDPListaPlanoConta&>(*this);
-    const auto empresa = Inteiro(self.Param("pCodigoEmpresa").GetAsString());
+    const auto empresa = fw::InteiroOuZero(self.Param("pCodigoEmpresa").GetAsString());
     auto rs = fw::ExecutarSQLRO(
         GetSessao().GetConexao(),
         "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, APELIDOCONTA FROM PLANOESPEC "
@@ -180,7 +168,7 @@ void TVornDPListaPlanoConta::PlanoEspecFiltroClassif(std::string_view classif, b
     ds.DisableControls();
     if (esvaziar) ds.EmptyDataSet();
     for (const auto& c : PlanoEspecDados())
-        if (ComecaCom(c.classificacao, classif)) Acrescentar(c, "-");
+        if (c.classificacao.starts_with(classif)) Acrescentar(c, "-");
     ds.EnableControls();
     if (ds.IsEmpty() && TipoFiltro() != 0) {
         PlanoEspecGrupos();
@@ -195,7 +183,7 @@ void TVornDPListaPlanoConta::PlanoEspecFiltroClassifSintetica(std::string_view c
     ds.DisableControls();
     if (esvaziar) ds.EmptyDataSet();
     for (const auto& c : PlanoEspecDados()) {
-        if (!ComecaCom(c.classificacao, classif)) continue;
+        if (!c.classificacao.starts_with(classif)) continue;
         const bool filha =
             fw::RetirarUltimoNivelClassificacao(c.classificacao) == classif && c.classificacao != classif;
         if (filha || (c.classificacao == classif && c.tipo == 2)) Acrescentar(c, "+");
@@ -269,7 +257,7 @@ void TVornDPListaPlanoConta::ExcluirClassif(std::string_view classif, bool mante
     for (ds.First(); !ds.Eof();) {
         const auto k = ds.FieldByName("ClassifConta").AsString();
         const bool propria = k == classif && ds.FieldByName("TipoConta").AsString() == "1";
-        if (ComecaCom(k, classif) && !propria)
+        if (k.starts_with(classif) && !propria)
             ds.Delete();
         else
             ds.Next();
@@ -326,7 +314,7 @@ bool TVornDPListaPlanoConta::PesquisarChave(std::string_view chave) {
     const bool classificacao = SoDigitosEPontos(procurada);
     for (; !ds.Eof(); ds.Next()) {
         const auto texto = fw::MinusculaBR(ds.FieldByName("DescrConta").AsString());
-        if (classificacao ? ComecaCom(texto, procurada) : texto.find(procurada) != std::string::npos)
+        if (classificacao ? texto.starts_with(procurada) : texto.find(procurada) != std::string::npos)
             return true;
     }
     return false;
@@ -375,7 +363,8 @@ void TVornDPListaPlanoConta::ListarDescricaoDetalhada() {
     if (ds.IsEmpty()) return;
     const auto descricao = GetSessao().SQL().PegarValorCampo(
         "PLANOESPECDESCR", "DESCRCOMPLCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-        {Variant(Inteiro(Param("pCodigoEmpresa").GetAsString())), ds.FieldByName("ContaCtb").Value()});
+        {Variant(fw::InteiroOuZero(Param("pCodigoEmpresa").GetAsString())),
+         ds.FieldByName("ContaCtb").Value()});
     fw::ShowDialogMemo(
         fmt::format("Descrição Completa da Conta:  {} - {}{} - {}", ds.FieldByName("ContaCtb").AsString(),
                     ds.FieldByName("TipoConta").AsString() == "1" ? "S - " : "A - ",
@@ -387,7 +376,7 @@ void TVornDPListaPlanoConta::Confirmar() {
     auto& ds = Lista();
     if (ds.IsEmpty()) return;
     const auto tipo = ds.FieldByName("TipoConta").AsString();
-    const int selecao = Inteiro(Param("pTipoSelecao").GetAsString());
+    const int selecao = fw::InteiroOuZero(Param("pTipoSelecao").GetAsString());
     if (selecao == 1 && tipo == "2") throw fw::ENError("Selecione uma conta contábil do tipo Sintética!");
     if (selecao == 2 && tipo == "1") throw fw::ENError("Selecione uma conta contábil do tipo Analítica!");
     Param("pContaCtbResult").SetValue(ds.FieldByName("ContaCtb").AsString());

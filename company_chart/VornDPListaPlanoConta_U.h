@@ -51,7 +51,6 @@ public:
     // The current row becomes the answer when pTipoSelecao accepts its type.
     void Confirmar();
     void RecolherTudo() { PlanoEspecGrupos(); }
-    void ExpandirTudo() { PlanoEspecSemFiltro(); }
     // A synthetic row marked "-" loses its descendants; one marked "+" shows its direct children.
     void Recolher();
     void Expandir();

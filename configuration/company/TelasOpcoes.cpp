@@ -27,14 +27,6 @@ fw::GeradorAcoes AcoesOpcao(std::string classe, std::string verificaSelecao,
     };
 }
 
-void DepoisDoEvento(fw::TnClientDataSet& ds, fw::Evento evento, std::function<void()> fn) {
-    auto anterior = ds.SetEvento(evento, nullptr);
-    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](fw::TnClientDataSet& d) {
-        if (anterior) anterior(d);
-        fn();
-    });
-}
-
 fw::TnFieldDefinicao CampoSimNao(std::string caption, std::string hint) {
     auto def = fw::GetDefinicao("DICSIMNAO");
     def.caption = std::move(caption);

@@ -29,9 +29,6 @@ struct ItemMenuOpcao {
 fw::GeradorAcoes AcoesOpcao(std::string classe, std::string verificaSelecao,
                             std::vector<ItemMenuOpcao> itens);
 
-// Runs `fn` after the handler already there.
-void DepoisDoEvento(fw::TnClientDataSet& ds, fw::Evento evento, std::function<void()> fn);
-
 // A yes/no field stored as "1" / "0".
 fw::TnFieldDefinicao CampoSimNao(std::string caption, std::string hint = {});
 fw::TnFieldDefinicao CampoData(std::string caption, std::string hint = {});

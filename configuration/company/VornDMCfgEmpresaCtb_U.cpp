@@ -258,14 +258,14 @@ nlohmann::json TVornDMCfgEmpresaCtb::HabilitarCamposAjax(int codigoEmpresa) cons
 void TVornDMCfgEmpresaCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     auto& ds = CDS();
-    DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] {
+    fw::DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] {
         AtualizarAcoes();
         PosicionarNaEmpresaGlobal();
     });
-    DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
-    DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { ProporExercicio(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { ProporExercicio(); });
     // A configuration row is never deleted from here.
-    DepoisDoEvento(ds, fw::Evento::BeforeDelete, [] { throw fw::EnOperacaoCancelada(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [] { throw fw::EnOperacaoCancelada(); });
     LigarErroAplicacao();
 }
 

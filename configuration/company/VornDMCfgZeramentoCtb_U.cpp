@@ -175,15 +175,9 @@ void TVornDMCfgZeramentoCtb::DepoisConfigurar() {
     auto& ds = CDS();
     for (const auto evento :
          {fw::Evento::AfterOpen, fw::Evento::AfterScroll, fw::Evento::AfterInsert, fw::Evento::AfterCancel})
-        DepoisDoEvento(ds, evento, [this] { ConfigurarCampos(); });
-    for (const char* nome : {"TIPOLCTOCTB", "CODIGOEMPRESA"}) {
-        auto& campo = ds.FieldByName(nome);
-        auto anterior = campo.SetOnChange(nullptr);
-        campo.SetOnChange([this, anterior = std::move(anterior)](fw::TnField& f) {
-            if (anterior) anterior(f);
-            ConfigurarCampos();
-        });
-    }
+        fw::DepoisDoEvento(ds, evento, [this] { ConfigurarCampos(); });
+    for (const char* nome : {"TIPOLCTOCTB", "CODIGOEMPRESA"})
+        fw::DepoisDaAlteracao(ds.FieldByName(nome), [this] { ConfigurarCampos(); });
 }
 
 // A group's switch is editable only for a result group; the result-account history only for single entries.

@@ -98,10 +98,10 @@ void TVornDMOpcaoIFRS::CriarStatusExecSocial() {
 void TVornDMOpcaoIFRS::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     auto& ds = CDS();
-    DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
-    DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
-    DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] { AtualizarAcoes(); });
-    DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { ChecarMovimentoIFRS(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { ChecarMovimentoIFRS(); });
 }
 
 // One option per company: a new one only while the company has none, saved or not.

@@ -112,7 +112,7 @@ std::optional<fw::Data> TVornDMOpcaoMoedaFuncional::UltimoMovimento(const fw::Va
 
 void TVornDMOpcaoMoedaFuncional::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
-    DepoisDoEvento(CDS(), fw::Evento::BeforeDelete, [this] { ChecarMovimentoNoPeriodo(); });
+    fw::DepoisDoEvento(CDS(), fw::Evento::BeforeDelete, [this] { ChecarMovimentoNoPeriodo(); });
 }
 
 void TVornDMOpcaoMoedaFuncional::ValidarDado() {

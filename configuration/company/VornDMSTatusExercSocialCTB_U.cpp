@@ -86,13 +86,13 @@ void TVornDMSTatusExercSocialCTB::DepoisConfigurar() {
     HabilitaDesabilitaActions({0, 1}, false);
     auto& ds = CDS();
     // Periods are opened by the fiscal-year controller; only an automatic run inserts here.
-    DepoisDoEvento(ds, fw::Evento::BeforeInsert, [this] {
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeInsert, [this] {
         if (!Automatico()) throw fw::ENError(std::string(fw::msg::NaoPermitidoInserirRegistros));
     });
-    DepoisDoEvento(ds, fw::Evento::BeforeEdit,
-                   [this] { situacaoAnterior_ = CDS().FieldByName("SITUACAO").Value().AsInt(); });
-    DepoisDoEvento(ds, fw::Evento::AfterPost,
-                   [this] { GetSessao().Servico<fw::TControleExercicioSocialCtb>().Clear(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeEdit,
+                       [this] { situacaoAnterior_ = CDS().FieldByName("SITUACAO").Value().AsInt(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost,
+                       [this] { GetSessao().Servico<fw::TControleExercicioSocialCtb>().Clear(); });
 }
 
 void TVornDMSTatusExercSocialCTB::ValidarDado() {

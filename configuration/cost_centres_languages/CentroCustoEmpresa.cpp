@@ -27,12 +27,4 @@ std::optional<MascarasGrupos> LerMascarasCentroCusto(fw::Sessao& sessao, const f
     return mascaras;
 }
 
-void Depois(fw::TnClientDataSet& ds, fw::Evento evento, std::function<void()> fn) {
-    auto anterior = ds.SetEvento(evento, nullptr);
-    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](fw::TnClientDataSet& d) {
-        if (anterior) anterior(d);
-        fn();
-    });
-}
-
 } // namespace vorn

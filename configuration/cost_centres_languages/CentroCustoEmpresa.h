@@ -23,7 +23,4 @@ bool EmpresaUsaCentroCusto(fw::Sessao& sessao, const fw::Variant& empresa);
 using MascarasGrupos = std::array<std::string, 9>;
 std::optional<MascarasGrupos> LerMascarasCentroCusto(fw::Sessao& sessao, const fw::Variant& empresa);
 
-// Runs `fn` after the handler already on the event.
-void Depois(fw::TnClientDataSet& ds, fw::Evento evento, std::function<void()> fn);
-
 } // namespace vorn

@@ -179,13 +179,13 @@ void TVornDMCentroCusto::DepoisConfigurar() {
     auto& ds = CDS();
     ds.FieldByName(kClassif).SetOnSetText(
         [this](fw::TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
-    Depois(ds, fw::Evento::AfterInsert, [this] { classifAntesEdicao_.reset(); });
-    Depois(ds, fw::Evento::AfterEdit,
-           [this] { classifAntesEdicao_ = CDS().FieldByName(kClassif).AsString(); });
-    Depois(ds, fw::Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
-    Depois(ds, fw::Evento::AfterPost, [this] { SincronizarAposPostar(); });
-    Depois(ds, fw::Evento::AfterCancel, [this] { classifAntesEdicao_.reset(); });
-    Depois(ds, fw::Evento::BeforeDelete, [this] { ChecarExclusao(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { classifAntesEdicao_.reset(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterEdit,
+                       [this] { classifAntesEdicao_ = CDS().FieldByName(kClassif).AsString(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { SincronizarAposPostar(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterCancel, [this] { classifAntesEdicao_.reset(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { ChecarExclusao(); });
     if (fw::AcharClasse("TVornDMCentroCustoIdioma"))
         CriarDetalhe("TVornDMCentroCustoIdioma", "CODIGOEMPRESA;CODIGOCENTROCUSTO");
 }

@@ -98,8 +98,8 @@ nlohmann::json TVornDMCfgCentroCusto::PegarJsonConfigExtra() const {
 void TVornDMCfgCentroCusto::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     auto& ds = CDS();
-    Depois(ds, fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
-    Depois(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterOpen, [this] { AtualizarAcoes(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
 }
 
 // One row per company, edited and never deleted: a company without one may still create it.

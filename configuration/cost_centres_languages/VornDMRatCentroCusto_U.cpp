@@ -120,9 +120,9 @@ void TVornDMRatCentroCusto::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     LigarChecagemAoGravar();
     auto& ds = CDS();
-    Depois(ds, fw::Evento::AfterScroll, [this] { AtualizarPainel(false); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterScroll, [this] { AtualizarPainel(false); });
     for (const auto evento : {fw::Evento::AfterInsert, fw::Evento::AfterPost, fw::Evento::AfterDelete})
-        Depois(ds, evento, [this] { AtualizarPainel(true); });
+        fw::DepoisDoEvento(ds, evento, [this] { AtualizarPainel(true); });
 }
 
 void TVornDMRatCentroCusto::LimparChaveConfig() {

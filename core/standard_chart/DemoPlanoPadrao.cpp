@@ -1,7 +1,7 @@
 // The demonstration's standard chart: its configuration, its accounts with every value the standard chart
 // screen requires, and the client and supplier group whose codes every person of the installation receives.
 
-#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
@@ -19,43 +19,43 @@ void PreencherGrupoPessoa(fw::Conexao& con) {
     fw::Merge(con, "GRUPESSOA", {"CODIGOGRUPESSOA"},
               {{"CODIGOGRUPESSOA", kGrupoPessoaDemo},
                {"DESCRGRUPESSOA", "Clientes e Fornecedores"},
-               {"INTCONTACLIINI", kInicioClientesDemo},
-               {"INTCONTACLIFIM", kInicioFornecedoresDemo - 1},
-               {"INTCONTAFORINI", kInicioFornecedoresDemo},
-               {"INTCONTAFORFIM", kInicioFornecedoresDemo + 99999}});
+               {"INTCONTACLIINI", fw::demo::kInicioClientesDemo},
+               {"INTCONTACLIFIM", fw::demo::kInicioFornecedoresDemo - 1},
+               {"INTCONTAFORINI", fw::demo::kInicioFornecedoresDemo},
+               {"INTCONTAFORFIM", fw::demo::kInicioFornecedoresDemo + 99999}});
     auto pessoas = fw::ExecutarSQL(con, "SELECT CODIGOPESSOA FROM PESSOA ORDER BY CODIGOPESSOA");
     for (std::size_t i = 0; i < pessoas->RecordCount(); ++i) {
         const auto pessoa = pessoas->Valor(i, 0).AsInt64();
         fw::Merge(con, "GRUPESSOACONTACTB", {"CODIGOGRUPESSOA", "CODIGOPESSOA"},
                   {{"CODIGOGRUPESSOA", kGrupoPessoaDemo},
                    {"CODIGOPESSOA", pessoa},
-                   {"CONTACTBCLI", kInicioClientesDemo + pessoa},
-                   {"CONTACTBFOR", kInicioFornecedoresDemo + pessoa}});
+                   {"CONTACTBCLI", fw::demo::kInicioClientesDemo + pessoa},
+                   {"CONTACTBFOR", fw::demo::kInicioFornecedoresDemo + pessoa}});
     }
 }
 
 void PreencherConfiguracao(fw::Conexao& con) {
-    fw::CamposValores campos{{"CODIGOPADRAO", kPlanoPadraoDemo},
+    fw::CamposValores campos{{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
                              {"DESCRPLANO", "Plano Padrão Exatta - Comércio e Indústria"},
                              {"CONTAINICIAL", 1},
                              {"CONTAFINAL", 9999},
                              {"CODIGOGRUPESSOA", kGrupoPessoaDemo},
-                             {"CLASSIFCLIENTE", kClassifClientesDemo},
-                             {"CLASSIFFORNEC", kClassifFornecedoresDemo},
+                             {"CLASSIFCLIENTE", fw::demo::kClassifClientesDemo},
+                             {"CLASSIFFORNEC", fw::demo::kClassifFornecedoresDemo},
                              {"PLANOREFER", 10}};
     for (int g = 1; g <= 9; ++g) {
         const auto n = std::to_string(g);
-        campos.emplace_back("MASCGRUPO" + n, kMascaraDemo);
-        campos.emplace_back("NATURGRUPO" + n, NaturezaGrupoDemo(g));
-        campos.emplace_back("TIPOGRUPO" + n, TipoGrupoDemo(g));
+        campos.emplace_back("MASCGRUPO" + n, fw::demo::kMascaraDemo);
+        campos.emplace_back("NATURGRUPO" + n, fw::demo::NaturezaGrupoDemo(g));
+        campos.emplace_back("TIPOGRUPO" + n, fw::demo::TipoGrupoDemo(g));
     }
     fw::Merge(con, "CFGPLANOPADRAO", {"CODIGOPADRAO"}, campos);
 }
 
 void PreencherContas(fw::Conexao& con) {
-    for (const auto& c : ContasPlanoDemo())
+    for (const auto& c : fw::demo::ContasPlanoDemo())
         fw::Merge(con, "PLANOPADRAO", {"CODIGOPADRAO", "CONTACTB"},
-                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
                    {"CONTACTB", c.conta},
                    {"TIPOCONTA", c.tipo},
                    {"CLASSIFCONTA", c.classificacao},
@@ -83,7 +83,8 @@ void PreencherDemoPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostr
     PreencherGrupoPessoa(con);
     PreencherConfiguracao(con);
     PreencherContas(con);
-    saida << "Plano padrão " << kPlanoPadraoDemo << ": " << ContasPlanoDemo().size() << " contas\n";
+    saida << "Plano padrão " << fw::demo::kPlanoPadraoDemo << ": " << fw::demo::ContasPlanoDemo().size()
+          << " contas\n";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The demonstration standard chart's registers: the special-role accounts that closing and statements look
 // up, and a few history-group relations on memorandum accounts.
 
-#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
@@ -17,7 +17,7 @@ constexpr int kHistoricoCreditoDemo = 2;
 constexpr int kGrupoHistoricoCompensacao = 1;
 
 std::int64_t ContaDaDescricao(std::string_view descricao) {
-    for (const auto& c : ContasPlanoDemo())
+    for (const auto& c : fw::demo::ContasPlanoDemo())
         if (c.descricao == descricao) return c.conta;
     throw fw::ENError("Conta do plano de demonstração não encontrada: " + std::string(descricao));
 }
@@ -36,7 +36,7 @@ void PreencherDefinicoes(fw::Conexao& con) {
           DefinicaoDemo{"PATRIMÔNIO LÍQUIDO", 26}, DefinicaoDemo{"CONTAS DE COMPENSAÇÃO ATIVAS", 27}}) {
         const bool historicos = d.tipo <= 3;
         fw::Merge(con, "DEFPLANOPADRAO", {"CODIGOPADRAO", "CONTACTB", "TIPOCONTA"},
-                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
                    {"CONTACTB", ContaDaDescricao(d.descricao)},
                    {"TIPOCONTA", d.tipo},
                    {"CODIGOHISTCTBDEB", historicos ? fw::Variant(kHistoricoDebitoDemo) : fw::Variant()},
@@ -48,7 +48,7 @@ void PreencherDefinicoes(fw::Conexao& con) {
 void PreencherGruposHistorico(fw::Conexao& con) {
     for (const auto descricao : {"Mercadorias em Consignação", "Bens em Comodato", "Garantias Prestadas"})
         fw::Merge(con, "PLPADGRHISTCTB", {"CODIGOPADRAO", "CONTACTB", "CODIGOGRUPOHISTCTB"},
-                  {{"CODIGOPADRAO", kPlanoPadraoDemo},
+                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
                    {"CONTACTB", ContaDaDescricao(descricao)},
                    {"CODIGOGRUPOHISTCTB", kGrupoHistoricoCompensacao}});
 }
@@ -56,7 +56,8 @@ void PreencherGruposHistorico(fw::Conexao& con) {
 void PreencherDemoRegistrosPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     PreencherDefinicoes(con);
     PreencherGruposHistorico(con);
-    saida << "Plano padrão " << kPlanoPadraoDemo << ": definições de contas e grupos de históricos\n";
+    saida << "Plano padrão " << fw::demo::kPlanoPadraoDemo
+          << ": definições de contas e grupos de históricos\n";
 }
 
 } // namespace

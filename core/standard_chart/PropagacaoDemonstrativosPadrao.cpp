@@ -20,9 +20,9 @@ bool Sim(const std::string& texto, const ModoPropagacao& modo, std::string_view 
 }
 
 void ConfirmarDesktop(fw::TnClientDataSet& ds, const ModoPropagacao& modo) {
-    for (const auto& d : kDemonstrativosConta) {
+    for (const auto& d : fw::kDemonstrativosConta) {
         auto& campo = ds.FieldByName(std::string("CODIGO") + d.nome);
-        if (!CampoAlterado(campo)) continue;
+        if (!fw::CampoAlterado(campo)) continue;
         const std::string_view nome = d.nome;
         const auto mensagem = nome == "DRE" ? fw::msg::VornSRelacDemonstContabLimparDRE
                                             : fw::msg::VornSRelacDemonstContabLimpar;
@@ -36,16 +36,16 @@ void ConfirmarDesktop(fw::TnClientDataSet& ds, const ModoPropagacao& modo) {
 
 void ConfirmarWeb(fw::TnClientDataSet& ds, const ModoPropagacao& modo) {
     auto& dre = ds.FieldByName("CODIGODRE");
-    if (CampoAlterado(dre) &&
+    if (fw::CampoAlterado(dre) &&
         !Sim(fmt::format(fmt::runtime(fw::msg::VornSRelacDemonstContabLimparDRE), "DRE"), modo,
              "LimparDRE")) {
         fw::GravarAutomatico(dre, dre.OldValue());
         throw fw::EnOperacaoCancelada();
     }
     bool outros = false;
-    for (const auto& d : kDemonstrativosConta)
+    for (const auto& d : fw::kDemonstrativosConta)
         outros = outros || (std::string_view(d.nome) != "DRE" &&
-                            CampoAlterado(ds.FieldByName(std::string("CODIGO") + d.nome)));
+                            fw::CampoAlterado(ds.FieldByName(std::string("CODIGO") + d.nome)));
     if (outros && !Sim(std::string(fw::msg::VornSRelacDemonstContabLimparAtualizar), modo, "LimparAtualizar"))
         throw fw::EnOperacaoCancelada();
 }
@@ -101,7 +101,7 @@ struct EmpresaSeguidora {
 
 std::vector<EmpresaSeguidora> EmpresasSeguidoras(fw::Conexao& con, const Variant& padrao) {
     std::string colunas;
-    for (const auto& d : kDemonstrativosConta)
+    for (const auto& d : fw::kDemonstrativosConta)
         colunas += std::string(", P.CODIGO") + d.nome;
     auto rs = con.ExecuteQuery(
         "SELECT C.CODIGOEMPRESA" + colunas +
@@ -121,7 +121,7 @@ std::vector<EmpresaSeguidora> EmpresasSeguidoras(fw::Conexao& con, const Variant
 void PropagarDemonstrativo(fw::Conexao& con, const Variant& padrao, std::size_t indice, const Variant& novo,
                            const Variant& antigo, const std::vector<EmpresaSeguidora>& empresas,
                            bool recuperarDRE, const ModoPropagacao& modo) {
-    const std::string nome = kDemonstrativosConta[indice].nome;
+    const std::string nome = fw::kDemonstrativosConta[indice].nome;
     const bool dre = nome == "DRE";
     const bool restaurar = dre && !novo.IsNull() && recuperarDRE;
     con.ExecuteDirect(
@@ -166,7 +166,7 @@ bool ConfirmarAlteracaoDemonstrativosPadrao(fw::TnClientDataSet& ds, const fw::T
     else
         ConfirmarDesktop(ds, modo);
     const auto& dre = ds.FieldByName("CODIGODRE");
-    if (!CampoAlterado(dre) || dre.IsNull()) return false;
+    if (!fw::CampoAlterado(dre) || dre.IsNull()) return false;
     if (!sql.PegarTemRegistro("PLANOPADRAOPLANODRE", "CONTACTB",
                               "CODIGOPADRAO = :pPadrao AND CODIGODRE = :pCodigoDRE",
                               {ds.FieldByName("CODIGOPADRAO").Value(), dre.Value()}))

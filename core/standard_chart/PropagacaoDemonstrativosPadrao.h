@@ -5,7 +5,7 @@
 // one; the account-to-line links of that statement are cleared. The DRE links are kept per DRE plan first
 // (PLANOPADRAOPLANODRE, PLANOESPECPLANODRE), so that returning to a plan can restore them.
 
-#include "core/standard_chart/ContaPlanoContas.h"
+#include "framework/accounting/ContaPlanoContas.h"
 #include "framework/base/Variant.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"

@@ -19,7 +19,7 @@ TabelaDef CfgCentroCusto() {
     return t;
 }
 
-TabelaDef PlanoReferencial() {
+TabelaDef PlanoReferencialMinima() {
     return {.nome = "PLANOREFERENCIAL",
             .colunas = {Obrigatoria("CODIGOPLANOREFER", TipoColuna::Integer), Texto("MASCCLASSIF", 30)},
             .chavePrimaria = {"CODIGOPLANOREFER"},
@@ -29,6 +29,6 @@ TabelaDef PlanoReferencial() {
 } // namespace
 
 static const RegistrarTabela registroCfgCentroCusto{CfgCentroCusto()};
-static const RegistrarTabela registroPlanoReferencial{PlanoReferencial()};
+static const RegistrarTabela registroPlanoReferencialMinima{PlanoReferencialMinima()};
 
 } // namespace fw

@@ -119,21 +119,6 @@ TabelaDef ContaExcluida() {
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPADRAO", "CONTACTB"}};
 }
 
-// The company chart's link to the accounts of its previous chart, written when an account is reclassified.
-TabelaDef PlanoEspecPlanoAnterior() {
-    return {.nome = "PLANOESPECPLANOANTERIOR",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Obrigatoria("SEQUENCIA", TipoColuna::Integer), Texto("CLASSIFCONTAANTERIOR", 30),
-                        ColunaTabela("CONTACTBANTERIOR", TipoColuna::Bigint),
-                        Texto("DESCRCONTAANTERIOR", 100), ColunaTabela("DATASALDO", TipoColuna::Date),
-                        ColunaTabela("NATURSALDO", TipoColuna::Smallint),
-                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA"},
-            .dono = false};
-}
-
 // The company accounts' DRE lines kept per DRE plan, written when a standard chart changes its DRE plan.
 TabelaDef PlanoEspecPlanoDre() {
     return {.nome = "PLANOESPECPLANODRE",
@@ -181,7 +166,6 @@ static const RegistrarTabela registroPlanoPadraoPlanoRefer{PlanoPadraoPlanoRefer
 static const RegistrarTabela registroPlanoPadraoSubConta{PlanoPadraoSubConta()};
 static const RegistrarTabela registroCalcPlanoPadrao{CalcPlanoPadrao()};
 static const RegistrarTabela registroContaExcluida{ContaExcluida()};
-static const RegistrarTabela registroPlanoEspecPlanoAnterior{PlanoEspecPlanoAnterior()};
 static const RegistrarTabela registroPlanoEspecPlanoDre{PlanoEspecPlanoDre()};
 static const RegistrarTabela registroCfgZeramentoCtb{CfgZeramentoCtb()};
 

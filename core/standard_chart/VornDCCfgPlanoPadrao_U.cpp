@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kClasseDCCfgPlanoPadrao = "TVornDCCfgPlanoPadrao";
 
-const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
+const fw::DeclaracaoTela& DeclaracaoDCCfgPlanoPadrao() {
     static const fw::DeclaracaoTela declaracao{
         .tabela = "CFGPLANOPADRAO",
         .sql =
@@ -31,11 +31,12 @@ const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
 
 } // namespace
 
-TVornDCCfgPlanoPadrao::TVornDCCfgPlanoPadrao(fw::Sessao& s) : TnDCClientDataSet(s, DeclaracaoTelaCfg()) {}
+TVornDCCfgPlanoPadrao::TVornDCCfgPlanoPadrao(fw::Sessao& s)
+    : TnDCClientDataSet(s, DeclaracaoDCCfgPlanoPadrao()) {}
 
 static const fw::RegistrarClasse<TVornDCCfgPlanoPadrao> regDCCfgPlanoPadrao{
     kClasseDCCfgPlanoPadrao, "TnDCClientDataSet",
-    fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasseDCCfgPlanoPadrao)};
+    fw::AcoesDaTela(DeclaracaoDCCfgPlanoPadrao(), kClasseDCCfgPlanoPadrao)};
 
 static const fw::RegistroLigacao ligacaoDCCfgPlanoPadrao{"CODIGOPADRAO",
                                                          {.classeConsulta = "VornDCCfgPlanoPadrao",

@@ -1,9 +1,9 @@
 #include "core/standard_chart/VornDMCfgPlanoPadrao_U.h"
 
 #include "core/standard_chart/PropagacaoDemonstrativosPadrao.h"
-#include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
-#include "core/standard_chart/VornValidacaoCfgPlano_U.h"
 #include "framework/accounting/MensagensPlano.h"
+#include "framework/accounting/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
+#include "framework/accounting/VornValidacaoCfgPlano_U.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -79,8 +79,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     d.campos.push_back(ContaIntervalo("CONTAFINAL", "Conta Final",
                                       "Intervalo final para a numeração de contas deste plano padrão",
                                       "Valor para Conta Final Inválido!"));
-    AdicionarCamposGrupos(d.campos, TnTipoPlanoConta::ntpcPadrao);
-    AdicionarCamposDemonstrativos(d.campos, TnTipoPlanoConta::ntpcPadrao);
+    fw::AdicionarCamposGrupos(d.campos, fw::TnTipoPlanoConta::ntpcPadrao);
+    fw::AdicionarCamposDemonstrativos(d.campos, fw::TnTipoPlanoConta::ntpcPadrao);
     auto grupo = fw::GetDefinicao("CODIGOGRUPESSOA");
     grupo.required = true;
     grupo.captionGrupo = "Clientes/Fornecedores";
@@ -101,43 +101,40 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     for (const auto& c : d.campos)
         colunas += (colunas.empty() ? "T." : ", T.") + c.nome;
     d.sql = fmt::format("SELECT {} FROM CFGPLANOPADRAO T /*SELECAO*/ ORDER BY T.CODIGOPADRAO", colunas);
-    TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, TnTipoPlanoConta::ntpcPadrao).Configurar();
+    fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, fw::TnTipoPlanoConta::ntpcPadrao).Configurar();
     return d;
 }
 
-const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
+const fw::DeclaracaoTela& DeclaracaoDMCfgPlanoPadrao() {
     static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgPlanoPadrao();
     return declaracao;
 }
 
-bool Alterado(const fw::TnField& campo) {
-    return !(campo.Value() == campo.OldValue());
-}
-
 } // namespace
 
-TVornDMCfgPlanoPadrao::TVornDMCfgPlanoPadrao(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoTelaCfg()) {}
+TVornDMCfgPlanoPadrao::TVornDMCfgPlanoPadrao(fw::Sessao& s)
+    : TnDMClientDataSet(s, DeclaracaoDMCfgPlanoPadrao()) {}
 
 std::string TVornDMCfgPlanoPadrao::ChavePrimaria() const {
     return "CODIGOPADRAO";
 }
 
 std::string TVornDMCfgPlanoPadrao::PegarMascaraGrupo(std::string_view texto) {
-    return MascaraGrupoDoTexto(CDS(), texto);
+    return fw::MascaraGrupoDoTexto(CDS(), texto);
 }
 
 std::string TVornDMCfgPlanoPadrao::ClassifClienteDoKeyUp(std::uint16_t teclaVirtual, std::string_view texto) {
-    return TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
+    return fw::TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
 }
 
 std::string TVornDMCfgPlanoPadrao::ClassifFornecedorDoKeyUp(std::uint16_t teclaVirtual,
                                                             std::string_view texto) {
-    return TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
+    return fw::TeclaClassificacao(teclaVirtual, texto, PegarMascaraGrupo(texto));
 }
 
 void TVornDMCfgPlanoPadrao::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
-    LigarFormatacaoClassificacoes(CDS());
+    fw::LigarFormatacaoClassificacoes(CDS());
     // The client and supplier accounts are chosen after the chart has accounts.
     auto anterior = CDS().SetEvento(fw::Evento::AfterInsert, nullptr);
     CDS().SetEvento(fw::Evento::AfterInsert, [this, anterior = std::move(anterior)](fw::TnClientDataSet& ds) {
@@ -191,7 +188,7 @@ void TVornDMCfgPlanoPadrao::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
     const bool editando = ds.State() == fw::EstadoDataSet::Edit;
-    if (editando && Alterado(ds.FieldByName("CODIGOGRUPESSOA"))) {
+    if (editando && fw::CampoAlterado(ds.FieldByName("CODIGOGRUPESSOA"))) {
         const auto empresas = EmpresasComMovimentoCliFor();
         if (!empresas.empty())
             throw fw::ENError(
@@ -199,12 +196,12 @@ void TVornDMCfgPlanoPadrao::ValidarDado() {
     }
     recuperarRelacionamentoDRE_ = false;
     ValidarIntervalos();
-    ValidarMascarasGrupos(ds);
+    fw::ValidarMascarasGrupos(ds);
     ValidarClassificacoes();
     if (editando) ValidarIntervaloContasGravado();
-    ValidarDemonstrativosDistintos(ds, kOrdemDemonstrativos);
+    fw::ValidarDemonstrativosDistintos(ds, kOrdemDemonstrativos);
     if (editando) ConfirmarAlteracaoDemonstrativos();
-    ValidarTiposGrupos(ds);
+    fw::ValidarTiposGrupos(ds);
 }
 
 void TVornDMCfgPlanoPadrao::ValidarGrupoPessoa() {
@@ -219,11 +216,11 @@ void TVornDMCfgPlanoPadrao::ValidarIntervalos() {
     // Without a group the post stops at the required field.
     if (ds.FieldByName("CODIGOGRUPESSOA").IsNull()) return;
     ValidarGrupoPessoa();
-    const IntervaloContas fornecedor{GetIntervaloMinFor(), GetIntervaloMaxFor()};
-    const IntervaloContas cliente{GetIntervaloMinCli(), GetIntervaloMaxCli()};
-    const IntervaloContas contas{ds.FieldByName("CONTAINICIAL").AsInt64(),
-                                 ds.FieldByName("CONTAFINAL").AsInt64()};
-    ValidarIntervalosCfgPlano(fornecedor, cliente, contas, "CONTAINICIAL");
+    const fw::IntervaloContas fornecedor{GetIntervaloMinFor(), GetIntervaloMaxFor()};
+    const fw::IntervaloContas cliente{GetIntervaloMinCli(), GetIntervaloMaxCli()};
+    const fw::IntervaloContas contas{ds.FieldByName("CONTAINICIAL").AsInt64(),
+                                     ds.FieldByName("CONTAFINAL").AsInt64()};
+    fw::ValidarIntervalosCfgPlano(fornecedor, cliente, contas, "CONTAINICIAL");
 }
 
 void TVornDMCfgPlanoPadrao::ValidarClassificacoes() {
@@ -244,7 +241,7 @@ void TVornDMCfgPlanoPadrao::ValidarClassificacoes() {
 
 void TVornDMCfgPlanoPadrao::ValidarIntervaloContasGravado() {
     const auto& ds = CDS();
-    if (Alterado(ds.FieldByName("CONTAINICIAL")) || Alterado(ds.FieldByName("CONTAFINAL")))
+    if (fw::CampoAlterado(ds.FieldByName("CONTAINICIAL")) || fw::CampoAlterado(ds.FieldByName("CONTAFINAL")))
         throw fw::EnField("CONTAINICIAL", std::string(fw::msg::VornSCfgPlanoPadraoValIntContaPlanoEspec));
 }
 
@@ -299,7 +296,7 @@ void TVornDMCfgPlanoPadrao::SincroCopiarDados(const fw::Alteracao& alteracao) {
     auto& provider = Provider();
     PlanosAlterados planos;
     for (std::size_t i = 0; i < planos.size(); ++i) {
-        const auto campo = std::string("CODIGO") + kDemonstrativosConta[i].nome;
+        const auto campo = std::string("CODIGO") + fw::kDemonstrativosConta[i].nome;
         planos[i] = {provider.PegarValorDelta(alteracao, campo, false),
                      provider.PegarValorDelta(alteracao, campo, true)};
     }
@@ -313,6 +310,6 @@ void TVornDMCfgPlanoPadrao::SincroCopiarDados(const fw::Alteracao& alteracao) {
 
 static const fw::RegistrarClasse<TVornDMCfgPlanoPadrao> regDMCfgPlanoPadrao{
     kClasseDMCfgPlanoPadrao, "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoTelaCfg(), kClasseDMCfgPlanoPadrao)};
+    fw::AcoesDaTela(DeclaracaoDMCfgPlanoPadrao(), kClasseDMCfgPlanoPadrao)};
 
 } // namespace vorn

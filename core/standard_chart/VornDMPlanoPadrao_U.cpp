@@ -1,8 +1,8 @@
 #include "core/standard_chart/VornDMPlanoPadrao_U.h"
 
-#include "core/standard_chart/ContaPlanoContas.h"
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/ContaPlanoContas.h"
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
@@ -63,7 +63,7 @@ std::vector<fw::CampoTela> CamposPlanoPadrao() {
     conta.required = true;
     conta.autoIncrementar = true;
     c.push_back({.nome = kContaCtb, .definicao = conta});
-    for (auto& campo : CamposConta())
+    for (auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcPadrao))
         c.push_back(std::move(campo));
     return c;
 }
@@ -93,22 +93,6 @@ const fw::DeclaracaoTela& DeclaracaoPlanoPadrao() {
 }
 
 namespace {
-
-void Depois(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
-    auto anterior = ds.SetEvento(evento, nullptr);
-    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](TnClientDataSet& d) {
-        if (anterior) anterior(d);
-        fn();
-    });
-}
-
-void DepoisDaAlteracao(TnField& campo, std::function<void()> fn) {
-    auto anterior = campo.SetOnChange(nullptr);
-    campo.SetOnChange([fn = std::move(fn), anterior = std::move(anterior)](TnField& f) {
-        if (anterior) anterior(f);
-        fn();
-    });
-}
 
 std::string ColunasGrupo(const char* prefixo) {
     std::string colunas;
@@ -153,30 +137,30 @@ void TVornDMPlanoPadrao::LigarEventos() {
     auto& ds = CDS();
     ds.FieldByName(kClassif).SetOnSetText(
         [this](TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
-    DepoisDaAlteracao(ds.FieldByName(kClassif), [this] {
+    fw::DepoisDaAlteracao(ds.FieldByName(kClassif), [this] {
         SugerirNaturezaSaldo();
         HabilitarLinhasDemonstrativos();
     });
-    DepoisDaAlteracao(ds.FieldByName(kCodigoPadrao), [this] { HabilitarLinhasDemonstrativos(); });
-    DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { SugerirApelidoConta(CDS()); });
-    Depois(ds, Evento::AfterInsert, [this] {
+    fw::DepoisDaAlteracao(ds.FieldByName(kCodigoPadrao), [this] { HabilitarLinhasDemonstrativos(); });
+    fw::DepoisDaAlteracao(ds.FieldByName("DESCRCONTA"), [this] { fw::SugerirApelidoConta(CDS()); });
+    fw::DepoisDoEvento(ds, Evento::AfterInsert, [this] {
         classifAntesEdicao_.reset();
         if (!EhImportacao()) {
             const int plano = demCtb_.CodigoDemonst(fw::kDemonstDRE);
             fw::GravarAutomatico(CDS().FieldByName("CODIGODRE"), plano > 0 ? Variant(plano) : Variant());
         }
     });
-    Depois(ds, Evento::AfterEdit, [this] {
+    fw::DepoisDoEvento(ds, Evento::AfterEdit, [this] {
         classifAntesEdicao_ = CDS().FieldByName(kClassif).AsString();
         HabilitarLinhasDemonstrativos();
     });
-    Depois(ds, Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
-    Depois(ds, Evento::AfterPost, [this] { SincronizarClassificacaoAposPostar(); });
-    Depois(ds, Evento::AfterCancel, [this] {
+    fw::DepoisDoEvento(ds, Evento::BeforePost, [this] { ChecarClassificacaoAoPostar(); });
+    fw::DepoisDoEvento(ds, Evento::AfterPost, [this] { SincronizarClassificacaoAposPostar(); });
+    fw::DepoisDoEvento(ds, Evento::AfterCancel, [this] {
         autoContaDesligada_ = false;
         classifAntesEdicao_.reset();
     });
-    Depois(ds, Evento::BeforeDelete, [this] { ChecarExclusao(); });
+    fw::DepoisDoEvento(ds, Evento::BeforeDelete, [this] { ChecarExclusao(); });
 }
 
 void TVornDMPlanoPadrao::FetchRegistros(const std::string& filtro, std::string_view ordem,
@@ -322,7 +306,7 @@ void TVornDMPlanoPadrao::SugerirNaturezaSaldo() {
             if (v.IsNull()) return std::nullopt;
             return v.AsInt();
         };
-        if (ds.FieldByName("TIPOCONTA").AsInteger() == kContaAnalitica) natureza = ler(classif);
+        if (ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica) natureza = ler(classif);
         if (!natureza) natureza = ler(fw::RetirarUltimoNivelClassificacao(classif));
     } else if (const int grupo = fw::NumeroGrupo(classif); grupo > 0) {
         const auto& naturezas = GetNatuGrupos();
@@ -342,7 +326,7 @@ void TVornDMPlanoPadrao::HabilitarLinhasDemonstrativos() {
     const auto& padrao = ds.FieldByName(kCodigoPadrao);
     demCtb_.AtualizarDemonstrativosPlanoPadrao(padrao.IsNull() ? 0 : padrao.AsInteger());
     const int tipoGrupo = TipoDoGrupo(ds.FieldByName(kClassif).AsString());
-    for (const auto& d : kDemonstrativosConta)
+    for (const auto& d : fw::kDemonstrativosConta)
         EdEnabledField(std::string("CONTA") + d.nome,
                        demCtb_.UsaDemonst(d.tipo) &&
                            fw::TnUtilDemonstContabil::PegarComparador(d.tipo)(tipoGrupo));
@@ -353,7 +337,7 @@ void TVornDMPlanoPadrao::ChecarClassificacaoAoPostar() {
     fw::ChecarClassificacaoAoPostar(
         classificacao_, kClassif, ds.State() == EstadoDataSet::Insert,
         classifAntesEdicao_.value_or(ds.FieldByName(kClassif).OldValue().AsString()),
-        ds.FieldByName(kClassif).AsString(), ds.FieldByName("TIPOCONTA").AsInteger() == kContaAnalitica,
+        ds.FieldByName(kClassif).AsString(), ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica,
         {ds.FieldByName(kCodigoPadrao).Value()});
 }
 
@@ -362,7 +346,7 @@ void TVornDMPlanoPadrao::SincronizarClassificacaoAposPostar() {
     auto& ds = CDS();
     const fw::TnClassification::Chaves chaves{ds.FieldByName(kCodigoPadrao).Value()};
     const auto nova = ds.FieldByName(kClassif).AsString();
-    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == kContaAnalitica;
+    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica;
     try {
         if (classifAntesEdicao_)
             classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
@@ -422,10 +406,10 @@ void TVornDMPlanoPadrao::ValidarDado() {
     auto& ds = CDS();
     const auto& padrao = ds.FieldByName(kCodigoPadrao);
     demCtb_.AtualizarDemonstrativosPlanoPadrao(padrao.IsNull() ? 0 : padrao.AsInteger());
-    AplicarValoresConta(ds, demCtb_, TipoDoGrupo(ds.FieldByName(kClassif).AsString()),
-                        GetSessao().GetUsuario().codigo);
+    fw::AplicarValoresConta(ds, demCtb_, TipoDoGrupo(ds.FieldByName(kClassif).AsString()),
+                            GetSessao().GetUsuario().codigo);
     ValidarIntervalo();
-    ValidarDemonstrativosConta(ds, demCtb_, GetSessao().SQL());
+    fw::ValidarDemonstrativosConta(ds, demCtb_, GetSessao().SQL());
     ValidarImobilizado();
     ValidarMudancaTipo();
 }
@@ -440,7 +424,7 @@ void TVornDMPlanoPadrao::ValidarIntervalo() {
 // Fixed-asset settings of an account with asset objects in a company following the chart stay as they are.
 void TVornDMPlanoPadrao::ValidarImobilizado() {
     auto& ds = CDS();
-    if (!ImobilizadoAlterado(ds)) return;
+    if (!fw::ImobilizadoAlterado(ds)) return;
     auto empresas = fw::ExecutarSQL(
         GetSessao().GetConexao(),
         "SELECT DISTINCT CE.CODIGOEMPRESA, E.NOMEEMPRESA FROM CFGEMPRESACTB CE "
@@ -461,8 +445,8 @@ void TVornDMPlanoPadrao::ValidarMudancaTipo() {
     auto& ds = CDS();
     if (ds.State() == EstadoDataSet::Insert) return;
     const auto& tipo = ds.FieldByName("TIPOCONTA");
-    if (tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != kContaAnalitica ||
-        tipo.AsInteger() != kContaSintetica)
+    if (tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != fw::kContaAnalitica ||
+        tipo.AsInteger() != fw::kContaSintetica)
         return;
     const fw::Valores chave{ds.FieldByName(kContaCtb).Value(), ds.FieldByName(kCodigoPadrao).Value()};
     auto& sql = GetSessao().SQL();
@@ -490,7 +474,7 @@ void TVornDMPlanoPadrao::ChecarExclusao() {
         throw fw::EnField(kClassif, e.what());
     }
     auto& sql = GetSessao().SQL();
-    if (ds.FieldByName("TIPOCONTA").AsInteger() == kContaSintetica) {
+    if (ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaSintetica) {
         const auto subordinadas = sql.PegarQtdRegistro(
             "PLANOESPEC PE JOIN CFGEMPRESACTB Cfg ON Cfg.CODIGOEMPRESA = PE.CODIGOEMPRESA AND "
             "Cfg.CODIGOPADRAO = :pPadrao",
@@ -533,7 +517,7 @@ nlohmann::json TVornDMPlanoPadrao::PegarJsonConfigExtra() const {
     auto json = TnDMClientDataSet::PegarJsonConfigExtra();
     std::string colunas = "CODIGOPADRAO, CONTAINICIAL, CONTAFINAL, PLANOREFER, " + ColunasGrupo("MASCGRUPO") +
                           ", " + ColunasGrupo("NATURGRUPO") + ", " + ColunasGrupo("TIPOGRUPO");
-    for (const auto& d : kDemonstrativosConta)
+    for (const auto& d : fw::kDemonstrativosConta)
         colunas += std::string(", CODIGO") + d.nome;
     auto rs = fw::ExecutarSQLRO(GetSessao().GetConexao(),
                                 "SELECT " + colunas + " FROM CFGPLANOPADRAO ORDER BY CODIGOPADRAO");
@@ -542,8 +526,8 @@ nlohmann::json TVornDMPlanoPadrao::PegarJsonConfigExtra() const {
     auto configuracoes = nlohmann::json::array();
     for (const auto& linha : rs->Linhas()) {
         nlohmann::json cfg{{"CodigoPadrao", fw::VariantParaJson(linha[0])}};
-        for (std::size_t i = 0; i < kDemonstrativosConta.size(); ++i)
-            cfg[std::string("CODIGO") + kDemonstrativosConta[i].nome] =
+        for (std::size_t i = 0; i < fw::kDemonstrativosConta.size(); ++i)
+            cfg[std::string("CODIGO") + fw::kDemonstrativosConta[i].nome] =
                 fw::VariantParaJson(linha[kDemonst + i]);
         const auto grupo = [&](std::size_t inicio) {
             auto valores = nlohmann::json::array();

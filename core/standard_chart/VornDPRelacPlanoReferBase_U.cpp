@@ -9,7 +9,6 @@
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
-#include <charconv>
 #include <fmt/format.h>
 #include <vector>
 
@@ -19,13 +18,6 @@ namespace {
 using fw::Variant;
 
 constexpr const char* kSalvarFalhou = "Encontrado problema ao salvar os dados: ";
-
-int Inteiro(std::string_view texto) {
-    const auto t = fw::Trim(texto);
-    int valor = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-    return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
-}
 
 bool Vazio(const fw::TnField& campo) {
     return campo.IsNull() || campo.AsInt64() == 0;
@@ -86,7 +78,7 @@ bool TVornDPRelacPlanoReferBase::PlanoReferConfigurado() const {
 }
 
 int TVornDPRelacPlanoReferBase::CodigoPlanoReferInteiro() const {
-    return Inteiro(codigoPlanoReferencial_);
+    return fw::InteiroOuZero(codigoPlanoReferencial_);
 }
 
 std::string TVornDPRelacPlanoReferBase::CaminhoDoMenu(std::string_view acao, std::string_view padrao) {

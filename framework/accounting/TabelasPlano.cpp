@@ -1,6 +1,7 @@
 // The chart tables every library and several framework services read: the company chart, its
 // configuration, the standard chart configuration and the company accounting configuration in full; the
-// least of the client and supplier groups, which their own module completes.
+// least of the client and supplier groups, which their own module completes; and the reclassification
+// history of the company chart, which the framework writes.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -142,6 +143,22 @@ TabelaDef GruPessoaContaCtb() {
             .dono = false};
 }
 
+// The company chart's link to the accounts of its previous chart, written when an account is
+// reclassified (VornGerarPlanoEspecPlanoAnterior_U).
+TabelaDef PlanoEspecPlanoAnterior() {
+    return {.nome = "PLANOESPECPLANOANTERIOR",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
+                        Obrigatoria("SEQUENCIA", TipoColuna::Integer), Texto("CLASSIFCONTAANTERIOR", 30),
+                        ColunaTabela("CONTACTBANTERIOR", TipoColuna::Bigint),
+                        Texto("DESCRCONTAANTERIOR", 100), ColunaTabela("DATASALDO", TipoColuna::Date),
+                        ColunaTabela("NATURSALDO", TipoColuna::Smallint),
+                        ColunaTabela("VALORSALDO", TipoColuna::Decimal, 18, 2)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA"},
+            .dono = false};
+}
+
 } // namespace
 
 static const RegistrarTabela registroCfgPlanoEspecCompleta{CfgPlanoEspec()};
@@ -150,5 +167,6 @@ static const RegistrarTabela registroPlanoEspec{PlanoEspec()};
 static const RegistrarTabela registroCfgEmpresaCtb{CfgEmpresaCtb()};
 static const RegistrarTabela registroGruPessoa{GruPessoa()};
 static const RegistrarTabela registroGruPessoaContaCtb{GruPessoaContaCtb()};
+static const RegistrarTabela registroPlanoEspecPlanoAnterior{PlanoEspecPlanoAnterior()};
 
 } // namespace fw

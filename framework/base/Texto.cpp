@@ -1,6 +1,7 @@
 #include "framework/base/Texto.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <utf8proc.h>
 
@@ -286,6 +287,13 @@ std::string RemoverZerosAEsquerda(std::string_view s) {
     const auto pos = s.find_first_not_of('0');
     if (pos == std::string_view::npos) return s.empty() ? "" : "0";
     return std::string(s.substr(pos));
+}
+
+int InteiroOuZero(std::string_view s) {
+    const auto t = Trim(s);
+    int valor = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
 }
 
 std::string PreencherDireita(std::string_view s, std::size_t n, char ch) {

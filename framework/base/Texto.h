@@ -71,6 +71,8 @@ std::string LimparStrToNumber(std::string_view s);
 std::string LimparStrToAlphaNumeric(std::string_view s);
 // "000120" -> "120"; only zeros -> "0".
 std::string RemoverZerosAEsquerda(std::string_view s);
+// The whole text, blanks around it aside, as an int; 0 when it is not one (or does not fit).
+int InteiroOuZero(std::string_view s);
 
 // Pad to n code points with ch (an ASCII character); longer text keeps its first n code points.
 std::string PreencherDireita(std::string_view s, std::size_t n, char ch = ' ');

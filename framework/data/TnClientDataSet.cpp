@@ -1271,4 +1271,20 @@ Variant TnClientDataSet::Minimo(std::string_view campo) const {
     return melhor == kSemLinha ? Variant() : col.Ler(melhor);
 }
 
+void DepoisDoEvento(TnClientDataSet& ds, Evento evento, std::function<void()> fn) {
+    auto anterior = ds.SetEvento(evento, nullptr);
+    ds.SetEvento(evento, [fn = std::move(fn), anterior = std::move(anterior)](TnClientDataSet& d) {
+        if (anterior) anterior(d);
+        fn();
+    });
+}
+
+void DepoisDaAlteracao(TnField& campo, std::function<void()> fn) {
+    auto anterior = campo.SetOnChange(nullptr);
+    campo.SetOnChange([fn = std::move(fn), anterior = std::move(anterior)](TnField& f) {
+        if (anterior) anterior(f);
+        fn();
+    });
+}
+
 } // namespace fw

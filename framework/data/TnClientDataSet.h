@@ -380,4 +380,8 @@ void CopyDataCDS(TnClientDataSet& origem, TnClientDataSet& destino);
 // A new dataset with a copy of origem's fields and visible rows.
 std::unique_ptr<TnClientDataSet> ClonarCDS(TnClientDataSet& origem);
 
+// Runs `fn` after the handler the event or the field's change already has, if any.
+void DepoisDoEvento(TnClientDataSet& ds, Evento evento, std::function<void()> fn);
+void DepoisDaAlteracao(TnField& campo, std::function<void()> fn);
+
 } // namespace fw

@@ -5,7 +5,7 @@
 #include "configuration/cost_centres_languages/VornDCCentroCusto_U.h"
 #include "configuration/cost_centres_languages/VornDMCentroCusto_U.h"
 #include "configuration/cost_centres_languages/VornDMRatCentroCusto_U.h"
-#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
@@ -215,7 +215,7 @@ TEST_F(ConsultasCentroCustoTest, AcoesDeMenu) {
 // The food company's demonstration distributions: every account adds up to exactly 100 and each row
 // passes the screen's rules.
 TEST_F(ConsultasCentroCustoTest, DemonstracaoDistribuiContasDaEmpresa2) {
-    for (const auto& conta : demo::ContasPlanoDemo())
+    for (const auto& conta : fw::demo::ContasPlanoDemo())
         fw::ExecutarSQLDireto(
             con,
             "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "

@@ -33,7 +33,7 @@ const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtbHistorico{
                          .ordem = 20},
 };
 
-constexpr const char* kConfirmacao =
+constexpr const char* kConfirmacaoRecalcularSaldoCtbHistorico =
     "AVISO: A execução deste processo pode diminuir o desempenho do Servidor.\nIMPORTANTE: Durante o "
     "processamento não devemos utilizar a contabilidade nas empresas em questão.\n\nDeseja realmente "
     "continuar?";
@@ -66,7 +66,7 @@ void TVornDPRecalcularSaldoCtbHistorico::AtualizarLista(int codigoEmpresa) {
 
 void TVornDPRecalcularSaldoCtbHistorico::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (fw::nMessageDlg(kConfirmacao, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+    if (fw::nMessageDlg(kConfirmacaoRecalcularSaldoCtbHistorico, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                         "ConfirmaRecalculoSaldoCtbHistorico") != 0)
         return;
     auto& con = GetSessao().GetConexao();
@@ -78,7 +78,7 @@ void TVornDPRecalcularSaldoCtbHistorico::ExecutarProcesso() {
                        [this](int empresa) { AtualizarLista(empresa); });
 }
 
-static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtbHistorico> registro{
+static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtbHistorico> registroRecalcularSaldoCtbHistorico{
     "TVornDPRecalcularSaldoCtbHistorico", "TnDMPowerParam",
     fw::AcoesDoProcesso(kDeclDPRecalcularSaldoCtbHistorico, "TVornDPRecalcularSaldoCtbHistorico")};
 

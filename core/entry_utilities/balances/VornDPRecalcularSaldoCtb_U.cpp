@@ -37,7 +37,7 @@ const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtb{
                          .ordem = 10},
 };
 
-constexpr const char* kConfirmacao =
+constexpr const char* kConfirmacaoRecalcularSaldoCtb =
     "AVISO: Não é recomendável a utilização deste processo! Apenas em situações de problemas com a base de "
     "dados ou em casos de erro de saldos constatados. A execução deste processo pode diminuir o desempenho "
     "do "
@@ -62,7 +62,7 @@ void TVornDPRecalcularSaldoCtb::ValidarDado() {
 
 void TVornDPRecalcularSaldoCtb::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (fw::nMessageDlg(kConfirmacao, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+    if (fw::nMessageDlg(kConfirmacaoRecalcularSaldoCtb, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                         "ConfirmaRecalculoSaldoCtb") != 0)
         return;
     auto& con = GetSessao().GetConexao();
@@ -81,7 +81,7 @@ void TVornDPRecalcularSaldoCtb::ExecutarProcesso() {
                         .problema = "Problemas ao recalcular o saldo: "});
 }
 
-static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtb> registro{
+static const fw::RegistrarClasse<TVornDPRecalcularSaldoCtb> registroRecalcularSaldoCtb{
     "TVornDPRecalcularSaldoCtb", "TnDMPowerParam",
     fw::AcoesDoProcesso(kDeclDPRecalcularSaldoCtb, "TVornDPRecalcularSaldoCtb")};
 

@@ -1,8 +1,8 @@
 // The demonstration standard chart's definitions and history groups: on the right kind of account, and
 // safe to fill again.
 
-#include "core/standard_chart/DemoPlanoContas.h"
 #include "core/standard_chart/VornDMDefPlano_U.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -30,7 +30,7 @@ TEST(DemoRegistrosPlanoPadrao, DefinicoesNasContasCertasEDeNovoSemDuplicar) {
         con->ExecuteQuery("SELECT D.TIPOCONTA, P.TIPOCONTA, D.CODIGOHISTCTBDEB FROM DEFPLANOPADRAO D JOIN "
                           "PLANOPADRAO P ON P.CODIGOPADRAO = D.CODIGOPADRAO AND P.CONTACTB = D.CONTACTB "
                           "WHERE D.CODIGOPADRAO = :p ORDER BY D.TIPOCONTA",
-                          {kPlanoPadraoDemo});
+                          {fw::demo::kPlanoPadraoDemo});
     ASSERT_EQ(rs->RecordCount(), 8u);
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         const int papel = rs->Valor(i, 0).AsInt();

@@ -2,8 +2,8 @@
 // description, sequences per account, nature and value from the balance up to the end of the previous
 // month, and the run inside the caller's transaction. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
+#include "framework/accounting/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -122,7 +122,7 @@ TEST_F(GerarPlanoEspecPlanoAnteriorTest, UmaLinhaPorContaComNaturezaEValorDoSald
              "CLASSIFCONTAANTERIOR, CONTACTBANTERIOR, DESCRCONTAANTERIOR, DATASALDO, NATURSALDO, VALORSALDO) "
              "VALUES (2, 1, 11, 5, '2.1', 11, 'Antiga', :pData, -1, 1)",
              {Data::Hoje().UltimoDiaMes()});
-    TVornGerarPlanoEspecPlanoAnterior historico;
+    fw::TVornGerarPlanoEspecPlanoAnterior historico;
     auto& lista = historico.LstDadosConta();
     lista["2;1;10"] = {2, 1, 10, "1.1.01", "Caixa", -1};
     lista["2;1;10;outra"] = {2, 1, 10, "1.1.01", "Caixa", -1};
@@ -148,7 +148,7 @@ TEST_F(GerarPlanoEspecPlanoAnteriorTest, UmaLinhaPorContaComNaturezaEValorDoSald
 
 TEST_F(GerarPlanoEspecPlanoAnteriorTest, NovaExecucaoContinuaDepoisDaMaiorSequencia) {
     for (int vez = 0; vez < 2; ++vez) {
-        TVornGerarPlanoEspecPlanoAnterior historico(sessao);
+        fw::TVornGerarPlanoEspecPlanoAnterior historico(sessao);
         historico.LstDadosConta()["2;1;13"] = {2, 1, 13, "3.2", "Despesas", 1};
         historico.Executar();
     }
@@ -156,14 +156,14 @@ TEST_F(GerarPlanoEspecPlanoAnteriorTest, NovaExecucaoContinuaDepoisDaMaiorSequen
 }
 
 TEST_F(GerarPlanoEspecPlanoAnteriorTest, RegistrosDaEmpresa10AntesDaEmpresa2) {
-    std::map<std::string, TRecContaCtb> lista;
+    std::map<std::string, fw::TRecContaCtb> lista;
     lista["a"] = {2, 1, 1, "1", "A", 1};
     lista["b"] = {10, 1, 2, "1", "B", 1};
     lista["c"] = {2, 2, 3, "1", "C", 1};
     lista["d"] = {10, 1, 4, "1", "D", 1};
     lista["e"] = {2, 1, 5, "1", "E", 1};
     Textos ordem;
-    for (const auto& rec : OrdenarPorEmpresaEstab(lista))
+    for (const auto& rec : fw::OrdenarPorEmpresaEstab(lista))
         ordem.push_back(fmt::format("{}-{}", rec.CodigoEmpresa, rec.CodigoEstab));
     EXPECT_EQ(ordem, (Textos{"10-1", "10-1", "2-1", "2-1", "2-2"}));
 }
@@ -171,7 +171,7 @@ TEST_F(GerarPlanoEspecPlanoAnteriorTest, RegistrosDaEmpresa10AntesDaEmpresa2) {
 // The history goes or stays with the caller's transaction; a failure takes back only what the run did.
 TEST_F(GerarPlanoEspecPlanoAnteriorTest, GravaNaTransacaoDoChamador) {
     const auto executar = [&] {
-        TVornGerarPlanoEspecPlanoAnterior historico;
+        fw::TVornGerarPlanoEspecPlanoAnterior historico;
         historico.LstDadosConta()["2;1;13"] = {2, 1, 13, "3.2", "Despesas", 1};
         historico.Executar();
     };
@@ -194,7 +194,7 @@ TEST_F(GerarPlanoEspecPlanoAnteriorTest, GravaNaTransacaoDoChamador) {
     {
         fw::Transacao transacao(con);
         Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (4, 1)");
-        TVornGerarPlanoEspecPlanoAnterior historico;
+        fw::TVornGerarPlanoEspecPlanoAnterior historico;
         historico.LstDadosConta()["2;1;13"] = {2, 1, 13, "3.2", "Despesas", 1};
         try {
             historico.Executar();

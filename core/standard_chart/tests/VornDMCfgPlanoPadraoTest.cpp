@@ -2,11 +2,11 @@
 // values on insert, enabled rules, the checks of a post in their order, the movement test of the person
 // group, typing of classifications, the menu entry and the lookup twin.
 
-#include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
 #include "core/standard_chart/VornDCCfgPlanoPadrao_U.h"
 #include "core/standard_chart/VornDMCfgPlanoPadrao_U.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
+#include "framework/accounting/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
@@ -118,14 +118,14 @@ TEST_F(CfgPlanoPadraoTest, MascaraDoGrupoComContaRaizNaoPodeMaisMudar) {
 }
 
 TEST_F(CfgPlanoPadraoTest, ConfiguradorDispoeERegeOsVinteESeteCampos) {
-    for (const auto tipo : {TnTipoPlanoConta::ntpcPadrao, TnTipoPlanoConta::ntpcEspecifico}) {
+    for (const auto tipo : {fw::TnTipoPlanoConta::ntpcPadrao, fw::TnTipoPlanoConta::ntpcEspecifico}) {
         fw::DeclaracaoTela d{.tabela = "CFGPLANOESPEC"};
         for (int n = 1; n <= 9; ++n)
             for (const char* prefixo : {"MASCGRUPO", "NATURGRUPO", "TIPOGRUPO"})
                 d.campos.push_back({.nome = fmt::format("{}{}", prefixo, n),
                                     .definicao = fw::TnFieldDefinicao{.tipo = fw::TipoCampo::String}});
-        TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, tipo).Configurar();
-        const bool padrao = tipo == TnTipoPlanoConta::ntpcPadrao;
+        fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, tipo).Configurar();
+        const bool padrao = tipo == fw::TnTipoPlanoConta::ntpcPadrao;
         const std::string tela = padrao ? "VornDMCfgPlanoPadrao" : "VornDMCfgPlanoEspec";
         for (const auto& c : d.campos) {
             SCOPED_TRACE(c.nome);
@@ -143,18 +143,18 @@ TEST_F(CfgPlanoPadraoTest, ConfiguradorDispoeERegeOsVinteESeteCampos) {
     }
     fw::DeclaracaoTela d{.tabela = "CFGPLANOPADRAO", .campos = {{.nome = "MASCGRUPO1"}}};
     EXPECT_THROW(
-        TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, TnTipoPlanoConta::ntpcPadrao).Configurar(),
+        fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, fw::TnTipoPlanoConta::ntpcPadrao).Configurar(),
         fw::ENError);
 
-    const auto layout = TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("naturgrupo7");
+    const auto layout = fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("naturgrupo7");
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->grupoNome, "GrupoMascaras");
     EXPECT_EQ(layout->grupoLinha, "Grupo 7");
     EXPECT_EQ(layout->grupoColuna, "Natureza");
     EXPECT_EQ(layout->colunas, 4);
-    EXPECT_EQ(TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("TIPOGRUPO1")->grupoColuna, "Tipo");
-    EXPECT_FALSE(TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("MASCGRUPO0"));
-    EXPECT_FALSE(TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("CODIGODRE"));
+    EXPECT_EQ(fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("TIPOGRUPO1")->grupoColuna, "Tipo");
+    EXPECT_FALSE(fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("MASCGRUPO0"));
+    EXPECT_FALSE(fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout("CODIGODRE"));
 }
 
 TEST_F(CfgPlanoPadraoTest, MascarasComPrimeiroNivelDeUmDigitoEBemFormadas) {

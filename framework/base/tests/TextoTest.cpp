@@ -139,6 +139,11 @@ TEST(Texto, LimpezaNumerica) {
     for (const auto& c : numero)
         EXPECT_EQ(LimparStrToNumber(c.entrada), c.esperado) << c.entrada;
 
+    const std::vector<std::pair<std::string, int>> inteiros{
+        {"42", 42}, {" -7\t", -7}, {"", 0}, {"1.5", 0}, {"12a", 0}, {"+3", 0}, {"99999999999", 0}};
+    for (const auto& [entrada, esperado] : inteiros)
+        EXPECT_EQ(InteiroOuZero(entrada), esperado) << entrada;
+
     const std::vector<CasoTexto> alfanumerico{{"Ação nº 12-B!", "Acaon12B"}, {"ø€", ""}, {"", ""}};
     for (const auto& c : alfanumerico)
         EXPECT_EQ(LimparStrToAlphaNumeric(c.entrada), c.esperado) << c.entrada;

@@ -475,6 +475,19 @@ TEST_F(TnClientDataSetTest, OnValidateVeONovoValorEPodeRecusar) {
     EXPECT_EQ(mudancas, 12);
 }
 
+// A screen adds its handling after what the event or the field already does, with or without a handler.
+TEST_F(TnClientDataSetTest, DepoisDoEventoEDaAlteracaoMantemOHandlerAnterior) {
+    std::vector<std::string> ordem;
+    fw::DepoisDoEvento(ds, Evento::AfterEdit, [&] { ordem.push_back("primeiro"); });
+    fw::DepoisDoEvento(ds, Evento::AfterEdit, [&] { ordem.push_back("segundo"); });
+    auto& nome = ds.FieldByName("NOME");
+    nome.SetOnChange([&](TnField& f) { ordem.push_back("campo " + f.AsString()); });
+    fw::DepoisDaAlteracao(nome, [&] { ordem.push_back("depois " + nome.AsString()); });
+    ds.Edit();
+    nome.SetValue("novo");
+    EXPECT_EQ(ordem, (std::vector<std::string>{"primeiro", "segundo", "campo novo", "depois novo"}));
+}
+
 TEST_F(TnClientDataSetTest, TextosDeEdicaoEDeExibicao) {
     auto& valor = ds.FieldByName("VALOR");
     auto& data = ds.FieldByName("DATA");

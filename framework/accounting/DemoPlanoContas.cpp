@@ -1,26 +1,26 @@
-#include "core/standard_chart/DemoPlanoContas.h"
+#include "framework/accounting/DemoPlanoContas.h"
 
 #include <fmt/format.h>
 
 #include <initializer_list>
 
-namespace vorn::demo {
+namespace fw::demo {
 namespace {
 
 // A title of the fourth level and the analytic accounts under it.
-struct Subgrupo {
+struct SubgrupoDemo {
     const char* classificacao;
     const char* descricao;
     std::initializer_list<const char*> contas;
 };
 
 // Titles of the first three levels.
-struct Titulo {
+struct TituloDemo {
     const char* classificacao;
     const char* descricao;
 };
 
-const Titulo kTitulos[] = {
+const TituloDemo kTitulosDemo[] = {
     {"1", "ATIVO"},
     {"1.1", "ATIVO CIRCULANTE"},
     {"1.1.1", "DISPONIBILIDADES"},
@@ -77,7 +77,7 @@ const Titulo kTitulos[] = {
     {"9.1.1", "RESPONSABILIDADES POR BENS DE TERCEIROS"},
 };
 
-const Subgrupo kSubgrupos[] = {
+const SubgrupoDemo kSubgruposDemo[] = {
     {"1.1.1.01", "CAIXA", {"Caixa Geral", "Fundo Fixo de Caixa", "Caixa Filial"}},
     {"1.1.1.02",
      "BANCOS CONTA MOVIMENTO",
@@ -224,23 +224,24 @@ const Subgrupo kSubgrupos[] = {
 };
 
 // Debit groups: assets, costs, expenses, active memorandum accounts.
-constexpr int kNaturezas[9] = {1, -1, -1, 1, 1, -1, -1, 1, -1};
-constexpr int kTipos[9] = {1, 2, 3, 3, 3, 3, 3, 3, 3};
+constexpr int kNaturezasDemo[9] = {1, -1, -1, 1, 1, -1, -1, 1, -1};
+constexpr int kTiposDemo[9] = {1, 2, 3, 3, 3, 3, 3, 3, 3};
 
-std::vector<ContaDemo> MontarContas() {
+std::vector<ContaDemo> MontarContasDemo() {
     std::vector<std::pair<std::string, std::string>> linhas;
     std::vector<int> tipos;
     std::size_t proximoTitulo = 0;
     const auto titulosAte = [&](const std::string& classificacao) {
         // Titles sort before the subgroups they hold.
-        while (proximoTitulo < std::size(kTitulos) &&
-               std::string(kTitulos[proximoTitulo].classificacao) < classificacao) {
-            linhas.emplace_back(kTitulos[proximoTitulo].classificacao, kTitulos[proximoTitulo].descricao);
+        while (proximoTitulo < std::size(kTitulosDemo) &&
+               std::string(kTitulosDemo[proximoTitulo].classificacao) < classificacao) {
+            linhas.emplace_back(kTitulosDemo[proximoTitulo].classificacao,
+                                kTitulosDemo[proximoTitulo].descricao);
             tipos.push_back(1);
             ++proximoTitulo;
         }
     };
-    for (const auto& s : kSubgrupos) {
+    for (const auto& s : kSubgruposDemo) {
         titulosAte(s.classificacao);
         linhas.emplace_back(s.classificacao, s.descricao);
         tipos.push_back(1);
@@ -266,15 +267,15 @@ std::vector<ContaDemo> MontarContas() {
 } // namespace
 
 int NaturezaGrupoDemo(int grupo) {
-    return kNaturezas[grupo - 1];
+    return kNaturezasDemo[grupo - 1];
 }
 int TipoGrupoDemo(int grupo) {
-    return kTipos[grupo - 1];
+    return kTiposDemo[grupo - 1];
 }
 
 const std::vector<ContaDemo>& ContasPlanoDemo() {
-    static const std::vector<ContaDemo> contas = MontarContas();
+    static const std::vector<ContaDemo> contas = MontarContasDemo();
     return contas;
 }
 
-} // namespace vorn::demo
+} // namespace fw::demo

@@ -1,4 +1,4 @@
-#include "core/standard_chart/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
+#include "framework/accounting/VornCfgPlanoContasConfiguraFieldsGrupoMascaras_U.h"
 
 #include "framework/data/Dicionario.h"
 
@@ -9,42 +9,42 @@
 #include <array>
 #include <fmt/format.h>
 
-namespace vorn {
+namespace fw {
 namespace {
 
-constexpr int kGrupos = 9;
-constexpr const char* kBloco = "GrupoMascaras";
+constexpr int kGruposConfiguraFieldsGrupoMascaras = 9;
+constexpr const char* kBlocoGrupoMascaras = "GrupoMascaras";
 // Each field spans 4 of the 12 columns: one group fills a row.
-constexpr int kColunasPorCampo = 4;
+constexpr int kColunasPorCampoGrupoMascaras = 4;
 
-struct TipoCampoGrupo {
+struct TipoCampoGrupoMascaras {
     const char* prefixo;
     const char* coluna;
 };
-constexpr std::array<TipoCampoGrupo, 3> kTiposCampo{
+constexpr std::array<TipoCampoGrupoMascaras, 3> kTiposCampoGrupoMascaras{
     {{"MASCGRUPO", "Máscara"}, {"NATURGRUPO", "Natureza"}, {"TIPOGRUPO", "Tipo"}}};
 
 // Odd groups are debit, even ones credit.
-std::string NaturezaPadrao(int grupo) {
+std::string NaturezaPadraoGrupo(int grupo) {
     return grupo % 2 == 1 ? "1" : "-1";
 }
 
 // Group 1 holds the assets, group 2 the liabilities, the others the results.
-std::string TipoPadrao(int grupo) {
+std::string TipoPadraoGrupo(int grupo) {
     return grupo == 1 ? "1" : grupo == 2 ? "2" : "3";
 }
 
 } // namespace
 
-void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo) {
+void AdicionarCamposGrupos(std::vector<CampoTela>& campos, TnTipoPlanoConta tipo) {
     const bool especifico = tipo == TnTipoPlanoConta::ntpcEspecifico;
-    const auto campo = [&](std::string nome, fw::TnFieldDefinicao def) {
+    const auto campo = [&](std::string nome, TnFieldDefinicao def) {
         campos.push_back({.nome = std::move(nome), .definicao = std::move(def)});
     };
     for (int n = 1; n <= 9; ++n) {
         campo(fmt::format("MASCGRUPO{}", n), {.caption = fmt::format("Classificação do Grupo nr. {}", n),
                                               .hint = fmt::format("Máscara contábil do grupo número {}", n),
-                                              .tipo = fw::TipoCampo::String,
+                                              .tipo = TipoCampo::String,
                                               .tamanho = 30,
                                               .required = true,
                                               .caracteresAceitos = "9."});
@@ -52,7 +52,7 @@ void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta 
               {.caption = fmt::format("Natureza do Grupo nr. {}", n),
                .hint =
                    especifico ? fmt::format("Natureza do grupo contábil número {} (Devedor/Credor)", n) : "",
-               .tipo = fw::TipoCampo::Smallint,
+               .tipo = TipoCampo::Smallint,
                .tamanho = especifico ? 1 : 2,
                .required = true,
                .listaValores = "Devedor=1;Credor=-1"});
@@ -61,14 +61,14 @@ void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta 
                .hint = especifico
                            ? fmt::format("Tipo do grupo contábil número {} (Ativo/Passivo/Demonstrativo)", n)
                            : "",
-               .tipo = fw::TipoCampo::Smallint,
+               .tipo = TipoCampo::Smallint,
                .tamanho = 1,
                .required = true,
                .listaValores = "Ativo=1;Passivo=2;Demonstrativo=3"});
     }
 }
 
-void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo) {
+void AdicionarCamposDemonstrativos(std::vector<CampoTela>& campos, TnTipoPlanoConta tipo) {
     const bool especifico = tipo == TnTipoPlanoConta::ntpcEspecifico;
     struct DemonstrativoCfgPlanoContasConfiguraFieldsGrupoMascaras {
         const char* nome;
@@ -87,7 +87,7 @@ void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPla
     };
     for (const auto& d : demonstrativos) {
         // Every statement code links to the statement-plan register.
-        auto def = fw::GetDefinicao("CODIGODRE");
+        auto def = GetDefinicao("CODIGODRE");
         def.captionGrupo = "Demonstrações Contábeis";
         def.naoImportar = especifico && !d.importarNoEspecifico;
         if (d.hint) {
@@ -99,16 +99,16 @@ void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPla
 }
 
 TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(
-    fw::DeclaracaoTela& declaracao, TnTipoPlanoConta tipo)
+    DeclaracaoTela& declaracao, TnTipoPlanoConta tipo)
     : declaracao_(declaracao), tipo_(tipo) {}
 
-fw::CampoTela& TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Campo(const std::string& nome) {
+CampoTela& TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Campo(const std::string& nome) {
     auto it = std::find_if(declaracao_.campos.begin(), declaracao_.campos.end(),
-                           [&](const fw::CampoTela& c) { return fw::MesmoTexto(c.nome, nome); });
+                           [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
     if (it == declaracao_.campos.end())
-        throw fw::ENError(fmt::format("Campo {} não declarado em {}", nome, declaracao_.tabela));
+        throw ENError(fmt::format("Campo {} não declarado em {}", nome, declaracao_.tabela));
     // The rules go on the field's own definition, taken from the dictionary when it has none.
-    if (!it->definicao) it->definicao = fw::ResolverDefinicao(*it);
+    if (!it->definicao) it->definicao = ResolverDefinicao(*it);
     return *it;
 }
 
@@ -137,7 +137,7 @@ std::string TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::RegraMascaraHabilit
 
 void TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Configurar() {
     const std::string semPlanoPadrao = "NOT(EXTERNO(\"USAPLANOPADRAO\" , [CODIGOEMPRESA]))";
-    for (int n = 1; n <= kGrupos; ++n) {
+    for (int n = 1; n <= kGruposConfiguraFieldsGrupoMascaras; ++n) {
         const auto sufixo = std::to_string(n);
         auto& mascara = Campo("MASCGRUPO" + sufixo).definicao->regras;
         auto& natureza = Campo("NATURGRUPO" + sufixo).definicao->regras;
@@ -145,8 +145,8 @@ void TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Configurar() {
 
         // A new configuration copies group 1's mask into the other groups.
         if (n > 1) mascara.valorProposto = RegraValor("MASCGRUPO1");
-        natureza.valorProposto = RegraValor("\"" + NaturezaPadrao(n) + "\"");
-        tipo.valorProposto = RegraValor("\"" + TipoPadrao(n) + "\"");
+        natureza.valorProposto = RegraValor("\"" + NaturezaPadraoGrupo(n) + "\"");
+        tipo.valorProposto = RegraValor("\"" + TipoPadraoGrupo(n) + "\"");
 
         mascara.habilitado = RegraMascaraHabilitada(n);
         if (tipo_ == TnTipoPlanoConta::ntpcEspecifico) {
@@ -158,15 +158,16 @@ void TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Configurar() {
 
 std::optional<LayoutCampoGrupo>
 TVornCfgPlanoContasConfiguraFieldsGrupoMascaras::Layout(std::string_view campo) {
-    for (const auto& t : kTiposCampo) {
+    for (const auto& t : kTiposCampoGrupoMascaras) {
         const std::string_view prefixo = t.prefixo;
-        if (campo.size() != prefixo.size() + 1 || !fw::MesmoTexto(campo.substr(0, prefixo.size()), prefixo))
+        if (campo.size() != prefixo.size() + 1 || !MesmoTexto(campo.substr(0, prefixo.size()), prefixo))
             continue;
         const char digito = campo.back();
         if (digito < '1' || digito > '9') return std::nullopt;
-        return LayoutCampoGrupo{kBloco, fmt::format("Grupo {}", digito), t.coluna, kColunasPorCampo};
+        return LayoutCampoGrupo{kBlocoGrupoMascaras, fmt::format("Grupo {}", digito), t.coluna,
+                                kColunasPorCampoGrupoMascaras};
     }
     return std::nullopt;
 }
 
-} // namespace vorn
+} // namespace fw

@@ -18,10 +18,8 @@
 #include <vector>
 
 namespace fw {
-class Sessao;
-}
 
-namespace vorn {
+class Sessao;
 
 struct TRecContaCtb {
     int CodigoEmpresa = 0;
@@ -41,7 +39,7 @@ class TVornGerarPlanoEspecPlanoAnterior {
 public:
     // On the thread's current session.
     TVornGerarPlanoEspecPlanoAnterior();
-    explicit TVornGerarPlanoEspecPlanoAnterior(fw::Sessao& sessao);
+    explicit TVornGerarPlanoEspecPlanoAnterior(Sessao& sessao);
 
     // The records to write, under keys of the caller's choice.
     std::map<std::string, TRecContaCtb>& LstDadosConta() { return lstDadosConta_; }
@@ -52,10 +50,10 @@ public:
     void Executar();
 
 private:
-    void Gravar(fw::Sessao& sessao);
+    void Gravar(Sessao& sessao);
 
-    fw::Sessao* sessao_ = nullptr;
+    Sessao* sessao_ = nullptr;
     std::map<std::string, TRecContaCtb> lstDadosConta_;
 };
 
-} // namespace vorn
+} // namespace fw

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn {
+namespace fw {
 
 enum class TnTipoPlanoConta { ntpcPadrao, ntpcEspecifico };
 
@@ -23,16 +23,16 @@ struct LayoutCampoGrupo {
 };
 
 // The 27 group fields as each chart declares them (captions, hints, value lists, accepted characters).
-void AdicionarCamposGrupos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo);
+void AdicionarCamposGrupos(std::vector<CampoTela>& campos, TnTipoPlanoConta tipo);
 // The seven statement-plan codes, in the order the rules walk them, linked to the statement-plan register.
-void AdicionarCamposDemonstrativos(std::vector<fw::CampoTela>& campos, TnTipoPlanoConta tipo);
+void AdicionarCamposDemonstrativos(std::vector<CampoTela>& campos, TnTipoPlanoConta tipo);
 
 class TVornCfgPlanoContasConfiguraFieldsGrupoMascaras {
 public:
     // The declaration must declare the 27 fields; it is changed by Configurar.
-    TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(fw::DeclaracaoTela& declaracao, TnTipoPlanoConta tipo);
+    TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(DeclaracaoTela& declaracao, TnTipoPlanoConta tipo);
 
-    // Sets the proposed values on insert and the enabled rules of the group fields. Raises fw::ENError when
+    // Sets the proposed values on insert and the enabled rules of the group fields. Raises ENError when
     // a group field is missing from the declaration.
     void Configurar();
 
@@ -40,13 +40,13 @@ public:
     static std::optional<LayoutCampoGrupo> Layout(std::string_view campo);
 
 private:
-    fw::CampoTela& Campo(const std::string& nome);
+    CampoTela& Campo(const std::string& nome);
     std::string NomeTela() const;
     std::string RegraValor(const std::string& valorNaInsercao) const;
     std::string RegraMascaraHabilitada(int grupo) const;
 
-    fw::DeclaracaoTela& declaracao_;
+    DeclaracaoTela& declaracao_;
     TnTipoPlanoConta tipo_;
 };
 
-} // namespace vorn
+} // namespace fw

@@ -1,4 +1,4 @@
-#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
+#include "framework/accounting/VornGerarPlanoEspecPlanoAnterior_U.h"
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -12,44 +12,45 @@
 #include <optional>
 #include <vector>
 
-namespace vorn {
+namespace fw {
 
 namespace {
 
-constexpr const char* kGeradorSaldo = "TVornDPGerarSaldoCtbIndividual";
-constexpr const char* kErroGravacao = "Ocorreu um erro ao realizar a gravação do histórico de alteração: ";
+constexpr const char* kGeradorSaldoPlanoAnterior = "TVornDPGerarSaldoCtbIndividual";
+constexpr const char* kErroGravacaoPlanoAnterior =
+    "Ocorreu um erro ao realizar a gravação do histórico de alteração: ";
 // A company without a fiscal-year start: the balance takes every entry up to the end of the period.
-const fw::Data kInicioSemExercicio{1900, 1, 1};
+const Data kInicioSemExercicioPlanoAnterior{1900, 1, 1};
 
-constexpr const char* kInsertHistorico =
+constexpr const char* kInsertHistoricoPlanoAnterior =
     "INSERT INTO PLANOESPECPLANOANTERIOR (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, SEQUENCIA, "
     "CLASSIFCONTAANTERIOR, CONTACTBANTERIOR, DESCRCONTAANTERIOR, DATASALDO, NATURSALDO, VALORSALDO) "
     "VALUES (:pEmpresa, :pEstab, :pConta, :pSequencia, :pClassif, :pConta, :pDescr, :pDataSaldo, :pNatureza, "
     ":pValor)";
 
-struct Saldo {
-    fw::Decimal debito;
-    fw::Decimal credito;
+struct SaldoPlanoAnterior {
+    Decimal debito;
+    Decimal credito;
 };
 
 // The balance generator's result for one company and establishment, generated again only when they change.
-class SaldosPeriodo {
+class SaldosPeriodoPlanoAnterior {
 public:
-    explicit SaldosPeriodo(fw::Sessao& sessao) : sessao_(sessao) {}
+    explicit SaldosPeriodoPlanoAnterior(Sessao& sessao) : sessao_(sessao) {}
 
-    std::optional<Saldo> Conta(const TRecContaCtb& rec) {
+    std::optional<SaldoPlanoAnterior> Conta(const TRecContaCtb& rec) {
         Gerar(rec.CodigoEmpresa, rec.CodigoEstab);
-        if (!resultado_->Locate("CONTACTB", {fw::Variant(rec.ContaCtb)})) return std::nullopt;
-        return Saldo{resultado_->FieldByName("DEBITO").AsDecimal(),
-                     resultado_->FieldByName("CREDITO").AsDecimal()};
+        if (!resultado_->Locate("CONTACTB", {Variant(rec.ContaCtb)})) return std::nullopt;
+        return SaldoPlanoAnterior{resultado_->FieldByName("DEBITO").AsDecimal(),
+                                  resultado_->FieldByName("CREDITO").AsDecimal()};
     }
 
 private:
     void Gerar(int empresa, int estab) {
         if (!gerador_) {
-            dm_ = sessao_.Servico<fw::Instancias>().CriarDMNovo(kGeradorSaldo);
-            gerador_ = dynamic_cast<fw::TnDMPowerParam*>(dm_.get());
-            if (!gerador_) throw fw::ENError(fmt::format("{} não é um processo", kGeradorSaldo));
+            dm_ = sessao_.Servico<Instancias>().CriarDMNovo(kGeradorSaldoPlanoAnterior);
+            gerador_ = dynamic_cast<TnDMPowerParam*>(dm_.get());
+            if (!gerador_) throw ENError(fmt::format("{} não é um processo", kGeradorSaldoPlanoAnterior));
         } else if (gerador_->Param("pCodigoEmpresa").GetAsString() == std::to_string(empresa) &&
                    gerador_->Param("pCodigoEstab").GetAsString() == std::to_string(estab)) {
             return;
@@ -58,32 +59,32 @@ private:
         gerador_->AplicarTextos({{"pCodigoEmpresa", std::to_string(empresa)},
                                  {"pCodigoEstab", std::to_string(estab)},
                                  {"pDataInicial", InicioPeriodo(empresa).ToString()},
-                                 {"pDataFinal", fw::Data::Hoje().IncMonth(-1).UltimoDiaMes().ToString()},
+                                 {"pDataFinal", Data::Hoje().IncMonth(-1).UltimoDiaMes().ToString()},
                                  {"pConsiderarFiltroLctoCtb", "1"},
                                  {"pValidarPeriodoIFRS", "0"}});
         gerador_->Executar();
-        resultado_ = &gerador_->Componente<fw::TnClientDataSet>("nClientDataSet");
+        resultado_ = &gerador_->Componente<TnClientDataSet>("nClientDataSet");
         resultado_->SetIndexFieldNames("CONTACTB");
     }
 
     // A month before the company's fiscal year starts.
-    fw::Data InicioPeriodo(int empresa) const {
-        const auto inicio = sessao_.SQL().PegarValorCampo(
-            "CFGEMPRESACTB", "DATAINICIALEXERC", "CODIGOEMPRESA = :pEmpresa", {fw::Variant(empresa)});
-        if (inicio.IsNull() || inicio.AsData().IsNull()) return kInicioSemExercicio;
+    Data InicioPeriodo(int empresa) const {
+        const auto inicio = sessao_.SQL().PegarValorCampo("CFGEMPRESACTB", "DATAINICIALEXERC",
+                                                          "CODIGOEMPRESA = :pEmpresa", {Variant(empresa)});
+        if (inicio.IsNull() || inicio.AsData().IsNull()) return kInicioSemExercicioPlanoAnterior;
         return inicio.AsData().IncMonth(-1);
     }
 
-    fw::Sessao& sessao_;
-    fw::PtrDM dm_;
-    fw::TnDMPowerParam* gerador_ = nullptr;
-    fw::TnClientDataSet* resultado_ = nullptr;
+    Sessao& sessao_;
+    PtrDM dm_;
+    TnDMPowerParam* gerador_ = nullptr;
+    TnClientDataSet* resultado_ = nullptr;
 };
 
 // The next SEQUENCIA of the account: after the highest stored, or after the last one this run handed out.
-class Sequencias {
+class SequenciasPlanoAnterior {
 public:
-    explicit Sequencias(fw::Sessao& sessao) : sessao_(sessao) {}
+    explicit SequenciasPlanoAnterior(Sessao& sessao) : sessao_(sessao) {}
 
     std::int64_t Proxima(const TRecContaCtb& rec) {
         const auto chave = fmt::format("{};{};{}", rec.CodigoEmpresa, rec.CodigoEstab, rec.ContaCtb);
@@ -91,13 +92,13 @@ public:
         const auto proxima = sessao_.SQL().PegarProximoCodigo(
             "PLANOESPECPLANOANTERIOR", "SEQUENCIA",
             "CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab AND CONTACTB = :pConta", 0, 1,
-            {fw::Variant(rec.CodigoEmpresa), fw::Variant(rec.CodigoEstab), fw::Variant(rec.ContaCtb)});
+            {Variant(rec.CodigoEmpresa), Variant(rec.CodigoEstab), Variant(rec.ContaCtb)});
         ultimas_[chave] = proxima;
         return proxima;
     }
 
 private:
-    fw::Sessao& sessao_;
+    Sessao& sessao_;
     std::map<std::string, std::int64_t> ultimas_;
 };
 
@@ -118,47 +119,48 @@ std::vector<TRecContaCtb> OrdenarPorEmpresaEstab(const std::map<std::string, TRe
 
 TVornGerarPlanoEspecPlanoAnterior::TVornGerarPlanoEspecPlanoAnterior() = default;
 
-TVornGerarPlanoEspecPlanoAnterior::TVornGerarPlanoEspecPlanoAnterior(fw::Sessao& sessao) : sessao_(&sessao) {}
+TVornGerarPlanoEspecPlanoAnterior::TVornGerarPlanoEspecPlanoAnterior(Sessao& sessao) : sessao_(&sessao) {}
 
 void TVornGerarPlanoEspecPlanoAnterior::Executar() {
     try {
-        Gravar(sessao_ ? *sessao_ : fw::SessaoAtual());
+        Gravar(sessao_ ? *sessao_ : SessaoAtual());
     } catch (const std::exception& e) {
         lstDadosConta_.clear();
-        throw fw::ENError(kErroGravacao + std::string(e.what()));
+        throw ENError(kErroGravacaoPlanoAnterior + std::string(e.what()));
     }
     lstDadosConta_.clear();
 }
 
-void TVornGerarPlanoEspecPlanoAnterior::Gravar(fw::Sessao& sessao) {
+void TVornGerarPlanoEspecPlanoAnterior::Gravar(Sessao& sessao) {
     auto& con = sessao.GetConexao();
     // A savepoint inside the caller's transaction, or a transaction of its own: a failure takes back what
     // this run did and leaves the caller's transaction usable.
-    fw::Transacao transacao(con);
-    fw::TBlockCommand bloco(con.PegarTipoCon());
+    Transacao transacao(con);
+    TBlockCommand bloco(con.PegarTipoCon());
     {
-        SaldosPeriodo saldos(sessao);
-        Sequencias sequencias(sessao);
+        SaldosPeriodoPlanoAnterior saldos(sessao);
+        SequenciasPlanoAnterior sequencias(sessao);
         // The row is dated at the end of the month of the run, not of the balance period.
-        const auto dataSaldo = fw::Data::Hoje().UltimoDiaMes();
+        const auto dataSaldo = Data::Hoje().UltimoDiaMes();
         for (const auto& rec : OrdenarPorEmpresaEstab(lstDadosConta_)) {
             if (rec.ClassifConta.empty() || rec.DescrContaAnterior.empty()) continue;
             const auto saldo = saldos.Conta(rec);
             int natureza = rec.NaturSaldo;
-            fw::Decimal valor;
+            Decimal valor;
             if (saldo) {
                 if (saldo->debito > saldo->credito) natureza = 1;
                 if (saldo->credito > saldo->debito) natureza = -1;
                 valor = (saldo->debito - saldo->credito).Abs();
             }
-            bloco.Add(kInsertHistorico, {fw::Variant(rec.CodigoEmpresa), fw::Variant(rec.CodigoEstab),
-                                         fw::Variant(rec.ContaCtb), fw::Variant(sequencias.Proxima(rec)),
-                                         fw::Variant(rec.ClassifConta), fw::Variant(rec.DescrContaAnterior),
-                                         fw::Variant(dataSaldo), fw::Variant(natureza), fw::Variant(valor)});
+            bloco.Add(kInsertHistoricoPlanoAnterior,
+                      {Variant(rec.CodigoEmpresa), Variant(rec.CodigoEstab), Variant(rec.ContaCtb),
+                       Variant(sequencias.Proxima(rec)), Variant(rec.ClassifConta),
+                       Variant(rec.DescrContaAnterior), Variant(dataSaldo), Variant(natureza),
+                       Variant(valor)});
         }
     }
     bloco.Executar(con);
     transacao.Confirmar();
 }
 
-} // namespace vorn
+} // namespace fw

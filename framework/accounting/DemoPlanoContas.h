@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::demo {
+namespace fw::demo {
 
 struct ContaDemo {
     std::int64_t conta = 0; // reduced code, 1.. in classification order
@@ -31,4 +31,4 @@ const std::vector<ContaDemo>& ContasPlanoDemo();
 int NaturezaGrupoDemo(int grupo);
 int TipoGrupoDemo(int grupo);
 
-} // namespace vorn::demo
+} // namespace fw::demo
