@@ -1,6 +1,8 @@
 #include "company_chart/VornDMPlanoEspec_U.h"
 
 #include "company_chart/NumeracaoPlanoEmpresa.h"
+#include "core/standard_chart/ContaPlanoContas.h"
+#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/base/InscricaoFederal.h"
@@ -12,12 +14,6 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
-
-#if __has_include("core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h")
-#include "core/standard_chart/ContaPlanoContas.h"
-#include "core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h"
-#define VORN_TEM_HISTORICO_PLANO_ANTERIOR 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -1059,7 +1055,6 @@ void TVornDMPlanoEspec::SincroCopiarDados(const fw::Alteracao& alteracao) {
 void TVornDMPlanoEspec::RegistrarHistoricoReclassificacao(const fw::Alteracao& alteracao) {
     auto& provider = Provider();
     const auto empresa = provider.PegarValorDelta(alteracao, kCodigoEmpresa, false);
-#ifdef VORN_TEM_HISTORICO_PLANO_ANTERIOR
     TVornGerarPlanoEspecPlanoAnterior gerador(GetSessao());
     gerador.LstDadosConta()["1"] =
         TRecContaCtb{.CodigoEmpresa = empresa.AsInt(),
@@ -1069,9 +1064,6 @@ void TVornDMPlanoEspec::RegistrarHistoricoReclassificacao(const fw::Alteracao& a
                      .DescrContaAnterior = provider.PegarValorDelta(alteracao, "DESCRCONTA", true).AsString(),
                      .NaturSaldo = provider.PegarValorDelta(alteracao, "NATURSALDO", false).AsInt()};
     gerador.Executar();
-#else
-    throw fw::ENError("O histórico do plano de contas anterior não está disponível nesta instalação");
-#endif
     auto& instancias = GetSessao().Servico<fw::Instancias>();
     instancias.AtualizarDM("TVornDMPlanoEspecPlanoAnterior", empresa.AsString());
     instancias.AtualizarDM("TVornDCPlanoEspecPlanoAnterior", empresa.AsString());

@@ -794,9 +794,6 @@ TEST_F(PlanoEspecTest, ExclusaoRecusadaQuandoAContaEstaEmUso) {
 }
 
 TEST_F(PlanoEspecTest, HistoricoDoPlanoAnteriorNaReclassificacao) {
-#if !__has_include("core/standard_chart/VornGerarPlanoEspecPlanoAnterior_U.h")
-    GTEST_SKIP() << "gerador do histórico do plano anterior ainda não disponível";
-#endif
     const auto historico = [this] {
         return NoBanco("SELECT CODIGOESTAB || ';' || CLASSIFCONTAANTERIOR || ';' || DESCRCONTAANTERIOR FROM "
                        "PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1 AND CONTACTB = 5");
