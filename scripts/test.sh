@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The full test run: installs what is missing, builds (the fast-compiling test profile, see scripts/build.sh)
-# and reports what the build cost, checks formatting, runs every test on SQLite and on PostgreSQL 15, then
-# the browser client's end-to-end tests.
+# and reports what the build cost, checks formatting, SQL safety and the include layers, runs every test on
+# SQLite and on PostgreSQL 15, then the browser client's end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -16,6 +16,7 @@ build_time=$((SECONDS - start))
 scripts/build-report.sh "$build_dir" "$log_lines"
 scripts/check-format.sh
 scripts/check-sql-safety.sh
+scripts/check-layers.sh
 
 echo "== Tests on SQLite =="
 start=$SECONDS

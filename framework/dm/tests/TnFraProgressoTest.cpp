@@ -1,4 +1,4 @@
-#include "framework/messages/TnFraProgresso.h"
+#include "framework/dm/TnFraProgresso.h"
 
 #include "framework/data/TnClientDataSet.h"
 
