@@ -53,17 +53,14 @@ public:
     // ---- Settings ----
     // Names are checked as SQL identifiers when the table is loaded.
     void SetCampoClassificacao(std::string nome) { campoClassificacao_ = std::move(nome); }
-    const std::string& CampoClassificacao() const { return campoClassificacao_; }
     void SetCampoTipo(std::string nome) { campoTipo_ = std::move(nome); }
     const std::string& CampoTipo() const { return campoTipo_; }
     void SetCamposChaveEstrangeira(std::vector<std::string> nomes) {
         camposChaveEstrangeira_ = std::move(nomes);
     }
-    const std::vector<std::string>& CamposChaveEstrangeira() const { return camposChaveEstrangeira_; }
     // The columns that identify an account within its foreign key; the checks key on the classification
     // and do not read them.
     void SetCamposChaveLocal(std::vector<std::string> nomes) { camposChaveLocal_ = std::move(nomes); }
-    const std::vector<std::string>& CamposChaveLocal() const { return camposChaveLocal_; }
     void SetTabela(std::string nome) { tabela_ = std::move(nome); }
     const std::string& Tabela() const { return tabela_; }
     // First-level accounts must be titles (on by default).

@@ -71,10 +71,6 @@ std::optional<Data> ReadDate(std::string_view s, std::size_t& pos) {
 
 } // namespace
 
-bool EhAnoBissexto(int ano) {
-    return year{ano}.is_leap();
-}
-
 int DiasNoMes(int ano, int mes) {
     return static_cast<int>(static_cast<unsigned>(
         year_month_day_last{year{ano}, month_day_last{month{static_cast<unsigned>(mes)}}}.day()));
@@ -241,10 +237,6 @@ DataHora DataHora::AddMilissegundos(std::int64_t ms) const {
     r.data_ = Data::FromSerial(static_cast<std::int32_t>(dias));
     r.ms_ = static_cast<std::int32_t>(total - dias * 86400000);
     return r;
-}
-
-double DataHora::ToDelphi() const {
-    return data_.Serial() + ms_ / 86400000.0;
 }
 
 std::string DataHora::ToString() const {

@@ -55,7 +55,6 @@ private:
 // Whole calendar months from a to b by year and month only (31/01 to 01/02 is 1).
 int MesesEntre(Data a, Data b);
 int DiasNoMes(int ano, int mes);
-bool EhAnoBissexto(int ano);
 
 class DataHora {
 public:
@@ -76,8 +75,6 @@ public:
     int Segundo() const { return ms_ / 1000 % 60; }
     int Milissegundo() const { return ms_ % 1000; }
     DataHora AddMilissegundos(std::int64_t ms) const;
-    // Days since 30/12/1899 with the time as the fraction.
-    double ToDelphi() const;
 
     // "dd/mm/yyyy hh:mm:ss".
     std::string ToString() const;

@@ -139,15 +139,6 @@ std::string DigitsOf(Int128 v) {
 
 } // namespace
 
-Int128 Pow10(int n) {
-    if (n < 0 || n > 38) throw EDecimal("Potência de 10 fora do limite");
-    return kPow10[static_cast<std::size_t>(n)];
-}
-
-std::string Int128ToString(Int128 v) {
-    return DigitsOf(v);
-}
-
 Decimal Decimal::FromRaw(Int128 mantissa, int scale) {
     if (scale < 0 || scale > kMaxScale) throw EDecimal("Escala decimal fora do limite");
     Decimal d;

@@ -95,8 +95,4 @@ Decimal TruncateValor(const Decimal& v, int casas = 2);
 // a / b at `casas` digits; a division by zero gives 0.
 Decimal Dividir(const Decimal& a, const Decimal& b, int casas = 10);
 
-// 10^n for n in 0..38.
-Int128 Pow10(int n);
-std::string Int128ToString(Int128 v);
-
 } // namespace fw

@@ -79,7 +79,6 @@ public:
     // Raises ENError for a field the dataset being applied does not have.
     Variant PegarValorDelta(const Alteracao& alteracao, std::string_view campo, bool antigo) const;
 
-    const std::string& GetTableName() const { return tabela_; }
     const std::vector<std::string>& Chave() const { return chave_; }
     Conexao& GetConexao() const { return con_; }
     // The last row failure: the row's key and the error's text.

@@ -16,7 +16,6 @@ public:
     const std::string& Estilo() const { return estilo_; }
     void SetEstilo(std::string estilo) { estilo_ = std::move(estilo); }
     int Posicao() const { return posicao_; }
-    void SetPosicao(int posicao) { posicao_ = posicao; }
 
 private:
     std::string estilo_;

@@ -23,7 +23,6 @@ public:
 
     // Compiled here: a bad text raises ECondicaoInvalida; a condition without a master raises ENError.
     void SetCondicaoVisivel(std::string_view texto);
-    const CondicaoLinha& CondicaoVisivel() const { return condicao_; }
 
     // The master is open and has rows.
     bool TemLinhaAtual() const;

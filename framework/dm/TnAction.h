@@ -26,13 +26,10 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(std::string hint) { hint_ = std::move(hint); }
     const std::string& Categoria() const { return categoria_; }
-    void SetCategoria(std::string categoria) { categoria_ = std::move(categoria); }
     const std::string& Atalho() const { return atalho_; } // "Shift+Ctrl+R"
     void SetAtalho(std::string atalho) { atalho_ = std::move(atalho); }
-    int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int indice) { imageIndex_ = indice; }
     std::int64_t Tag() const { return tag_; }
-    void SetTag(std::int64_t tag) { tag_ = tag; }
     // Subclasses narrow these by their own state (a row action without a current row is disabled).
     virtual bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }

@@ -77,16 +77,13 @@ public:
     std::uint32_t Cor() const { return cor_.value_or(0xFFFFFFu); }
     bool TemCor() const { return cor_.has_value(); }
     void SetCor(std::uint32_t rgb) { cor_ = rgb & 0xFFFFFFu; }
-    bool FonteNegrito() const { return negrito_.value_or(false); }
     void SetFonteNegrito(bool v) { negrito_ = v; }
 
     int Left() const { return left_.value_or(0); }
     int Top() const { return top_.value_or(0); }
     int Width() const { return width_.value_or(0); }
     int Height() const { return height_.value_or(0); }
-    void SetLeft(int v) { left_ = v; }
     void SetTop(int v) { top_ = v; }
-    void SetWidth(int v) { width_ = v; }
     void SetHeight(int v) { height_ = v; }
     void SetBounds(int left, int top, int width, int height);
     // -1 when not in the tab order.

@@ -27,12 +27,9 @@ public:
     int Tamanho() const { return tamanho_; }
     const std::string& Mascara() const { return mascara_; }
     const std::string& Formato() const { return formato_; }
-    bool Maiusculas() const { return maiusculas_; }
     // (caption, valor) in declared order.
     const std::vector<std::pair<std::string, std::string>>& Opcoes() const { return opcoes_; }
     bool MultiSelecao() const { return multi_; }
-    // "ArquivoAbrir", "ArquivoSalvar", "Diretorio", "DiretorioAbrir"; empty for a plain editor.
-    const std::string& Seletor() const { return seletor_; }
 
 protected:
     void CompletarJson(nlohmann::json& json) const override;
@@ -44,6 +41,7 @@ private:
     bool maiusculas_ = false;
     std::vector<std::pair<std::string, std::string>> opcoes_;
     bool multi_ = false;
+    // "ArquivoAbrir", "ArquivoSalvar", "Diretorio", "DiretorioAbrir"; empty for a plain editor.
     std::string seletor_;
 };
 

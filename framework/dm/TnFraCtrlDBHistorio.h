@@ -13,9 +13,6 @@ public:
     TnFraCtrlDBHistorio(std::string nome, std::string campoCodigo, std::string campoComplemento,
                         std::string classeConsulta = {});
 
-    const std::string& CampoComplemento() const { return campoComplemento_; }
-    void SetCampoComplemento(std::string v) { campoComplemento_ = std::move(v); }
-
 protected:
     void CompletarJson(nlohmann::json& json) const override;
 

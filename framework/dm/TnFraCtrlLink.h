@@ -30,22 +30,12 @@ public:
     void ConfigurarDeDefinicao(const TnFieldDefinicao& definicao);
 
     const std::string& ClasseConsulta() const { return classeConsulta_; }
-    void SetClasseConsulta(std::string v) { classeConsulta_ = std::move(v); }
-    const std::string& ClasseCadastro() const { return classeCadastro_; }
-    void SetClasseCadastro(std::string v) { classeCadastro_ = std::move(v); }
     // The lookup's key fields, "A;B".
     const std::string& CamposChave() const { return camposChave_; }
-    void SetCamposChave(std::string v) { camposChave_ = std::move(v); }
-    // This form's fields that feed the key fields, in the same order; empty: the bound field.
-    const std::string& CamposLigacao() const { return camposLigacao_; }
-    void SetCamposLigacao(std::string v) { camposLigacao_ = std::move(v); }
     const std::string& CampoResultado() const { return campoResultado_; }
-    void SetCampoResultado(std::string v) { campoResultado_ = std::move(v); }
     bool MultiSelecao() const { return multi_; }
-    void SetMultiSelecao(bool v) { multi_ = v; }
 
     void SetFiltroExtra(FiltroExtra fn) { filtroExtra_ = std::move(fn); }
-    bool TemFiltroExtra() const { return static_cast<bool>(filtroExtra_); }
     // The lookup's condition with the extra filter's, asked now.
     std::string Filtro(std::string_view base = {}) const;
 

@@ -13,7 +13,6 @@ public:
     TnFraCtrlNDLink(std::string nome, std::string item, std::string classeConsulta = {});
 
     // The key chosen is Valor(); this is the lookup's result field read for it.
-    const std::string& TextoResultado() const { return textoResultado_; }
     void SetTextoResultado(std::string v) { textoResultado_ = std::move(v); }
 
 protected:

@@ -21,7 +21,6 @@ public:
     void MostrarSimples();
     // Both bars.
     void MostrarMultiplo();
-    bool EhMultiplo() const { return multiplo_; }
 
     void ConfigurarProgressoTotal(std::int64_t maximo, std::string legenda);
     // One step per record.
@@ -43,7 +42,6 @@ public:
     std::int64_t PosicaoTotal() const { return posicaoTotal_; }
     std::int64_t MaximoTotal() const { return maximoTotal_; }
     std::int64_t PosicaoParcial() const { return posicaoParcial_; }
-    std::int64_t MaximoParcial() const { return maximoParcial_; }
 
 private:
     void InformarParcial();

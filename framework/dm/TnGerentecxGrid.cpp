@@ -34,10 +34,6 @@ void TnGerentecxGrid::SetColunaLargura(std::string_view campo, int largura) {
     colunas_.Coluna(campo).largura = std::max(0, largura);
 }
 
-void TnGerentecxGrid::SetColunaSomenteLeitura(std::string_view campo, bool somenteLeitura) {
-    colunas_.Coluna(campo).somenteLeitura = somenteLeitura;
-}
-
 void TnGerentecxGrid::CriarColunasSomatorias(std::string_view campos) {
     for (const auto& campo : SepararCampos(campos))
         colunas_.Coluna(campo).totalizador = TipoTotalizador::Soma;
@@ -183,9 +179,7 @@ void TnGerentecxGrid::CompletarJson(nlohmann::json& json) const {
     if (rodape_) json["rodape"] = true;
     if (autoInsert_) json["autoInsert"] = true;
     if (navegador_) json["navegador"] = true;
-    if (painelAgrupamento_) json["painelAgrupamento"] = true;
     if (!agrupamento_.empty()) json["agrupamento"] = agrupamento_;
-    if (painelBusca_) json["painelBusca"] = true;
     if (!bandas_.empty()) {
         auto bandas = nlohmann::json::array();
         for (const auto& b : bandas_)

@@ -46,14 +46,11 @@ public:
     // See TnGerenteColunas::ConfigurarDeCampos.
     void ConfigurarGridFields(bool criarColunas, bool seguirVisibilidade);
     void ColumnAutoWidth(bool ajustar) { autoWidth_ = ajustar; }
-    bool GetColumnAutoWidth() const { return autoWidth_; }
     void SetColunaVisivel(std::string_view campo, bool visivel) { colunas_.SetVisivel(campo, visivel); }
     // "A;B".
     void OcultarColunas(std::string_view campos) { colunas_.SetVisiveis(campos, false); }
-    void MostrarColunas(std::string_view campos) { colunas_.SetVisiveis(campos, true); }
     void SetColunaCaption(std::string_view campo, std::string caption);
     void SetColunaLargura(std::string_view campo, int largura);
-    void SetColunaSomenteLeitura(std::string_view campo, bool somenteLeitura);
     void MoverColuna(std::string_view campo, std::size_t indice) { colunas_.Mover(campo, indice); }
 
     // ---- Footer ----
@@ -88,22 +85,14 @@ public:
     TnGerentecxGrid& CriarDetalheBanded(std::string nome, TnClientDataSet& detalhe,
                                         std::string_view camposMestre, std::string_view camposDetalhe);
     std::vector<TnGerentecxGrid*> GetDetalhes() const;
-    const std::vector<std::string>& CamposMestre() const { return camposMestre_; }
-    const std::vector<std::string>& CamposDetalhe() const { return camposDetalhe_; }
 
     // ---- Behaviour ----
     void SetSomenteLeitura(bool v) { SetReadOnly(v); }
-    void SetAutoInsert(bool v) { autoInsert_ = v; }
     bool AutoInsert() const { return autoInsert_; }
     void SetNavegadorVisivel(bool v) { navegador_ = v; }
-    bool NavegadorVisivel() const { return navegador_; }
-    // The group-by panel, and the columns grouped by, in order.
-    void SetPainelAgrupamento(bool v) { painelAgrupamento_ = v; }
-    bool PainelAgrupamento() const { return painelAgrupamento_; }
+    // The columns grouped by, in order.
     void AgruparPor(std::vector<std::string> campos);
     const std::vector<std::string>& Agrupamento() const { return agrupamento_; }
-    void SetPainelBusca(bool v) { painelBusca_ = v; }
-    bool PainelBusca() const { return painelBusca_; }
 
     void SetDoubleClickCelulaGrid(DuploClique fn) { duploClique_ = std::move(fn); }
     // Moves the dataset to the row (1-based) and runs the handler; false without one. Raises ENError on a
@@ -138,8 +127,6 @@ private:
     bool rodape_ = false;
     bool autoInsert_ = false;
     bool navegador_ = false;
-    bool painelAgrupamento_ = false;
-    bool painelBusca_ = false;
     std::vector<std::string> agrupamento_;
     std::vector<Banda> bandas_;
     std::vector<TabGrid> tabs_;

@@ -14,10 +14,6 @@ void TnPopupMenu::AdicionarSeparador() {
     itens_.push_back(ItemPopup{.separador = true});
 }
 
-ItemPopup& TnPopupMenu::AdicionarSubmenu(std::string caption) {
-    return itens_.emplace_back(ItemPopup{.caption = std::move(caption)});
-}
-
 namespace {
 
 // `caminho` holds the actions being expanded, so that a ring of parents ends.

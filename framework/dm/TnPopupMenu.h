@@ -29,8 +29,6 @@ public:
 
     ItemPopup& Adicionar(std::string caption, std::string acao);
     void AdicionarSeparador();
-    // An item whose children are its itens.
-    ItemPopup& AdicionarSubmenu(std::string caption);
     void Limpar() { itens_.clear(); }
 
     // Appends the node's actions (a separator before those that ask for one, the actions placed under an

@@ -125,7 +125,6 @@ public:
     // Characters or digits the dictionary allows; 0 when open.
     int Tamanho() const { return tamanho_; }
     const std::string& Padrao() const { return d_.padrao; }
-    void SetPadrao(std::string padrao) { d_.padrao = std::move(padrao); }
     // What LimparParamsINI puts back.
     const std::string& ValorReset() const { return d_.reset ? *d_.reset : d_.padrao; }
     bool Requerido() const { return d_.requerido; }
@@ -142,8 +141,6 @@ public:
     // empty).
     std::string FiltroConsulta(std::string_view base = {}) const;
     const std::string& FiltroArquivo() const { return d_.filtroArquivo; }
-    const std::string& ListaValores() const { return d_.listaValores; }
-    void SetListaValores(std::string lista) { d_.listaValores = std::move(lista); }
     std::vector<OpcaoParam> Opcoes() const;
     const std::string& GrupoNome() const { return d_.grupoNome; }
     int GrupoLinha() const { return d_.grupoLinha; }

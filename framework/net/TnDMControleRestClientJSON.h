@@ -34,12 +34,10 @@ public:
     MetodoHttp Metodo() const { return metodo_; }
     void SetMetodo(MetodoHttp metodo) { metodo_ = metodo; }
     // Keys separated by '.' ("data", "resultado.itens"); "" when the document itself is the list.
-    const std::string& ElementoRaiz() const { return elementoRaiz_; }
     void SetElementoRaiz(std::string elemento) { elementoRaiz_ = std::move(elemento); }
     // Empty: the fields come from the reply.
     const std::vector<CampoRest>& Campos() const { return campos_; }
     void SetCampos(std::vector<CampoRest> campos) { campos_ = std::move(campos); }
-    TnApi& Api() { return api_; }
 
     // Sends the request and answers a dataset open on the first row, with no pending changes; without a
     // field list, an empty list (or a null root element) gives a closed dataset with no fields. Raises the

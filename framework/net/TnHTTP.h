@@ -49,7 +49,6 @@ public:
     // Sent with every request. Throws ENError for a name that is not an HTTP token or a value with a line
     // break. Values of credential headers (Authorization, X-Api-Key, ...) are masked in failure files.
     void AdicionarCabecalho(std::string nome, std::string valor);
-    void LimparCabecalhos() { cabecalhos_.clear(); }
     const CabecalhosHttp& Cabecalhos() const { return cabecalhos_; }
     // A value to mask in failure files wherever it appears (a key sent in the body, for instance).
     void AdicionarSegredo(std::string valor);

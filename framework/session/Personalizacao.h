@@ -24,8 +24,6 @@ enum class ModuloSistema : int {
 
 class Personalizacao {
 public:
-    std::int64_t CodigoEscritorio() const { return codigoEscritorio_; }
-    void SetCodigoEscritorio(std::int64_t codigo) { codigoEscritorio_ = codigo; }
     const std::string& Cnpj() const { return cnpj_; }
     void SetCnpj(std::string cnpj) { cnpj_ = std::move(cnpj); }
     const std::string& Nome() const { return nome_; }
@@ -39,7 +37,6 @@ public:
     static int PegarModuloAtual() { return static_cast<int>(ModuloSistema::Vorn); }
 
 private:
-    std::int64_t codigoEscritorio_ = 0;
     std::string cnpj_;
     std::string nome_;
     std::set<int> modulos_{PegarModuloAtual()};

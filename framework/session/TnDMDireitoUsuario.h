@@ -32,7 +32,6 @@ public:
     void Revogar(std::string_view nome);
     // Off by default: an installation without rights rows grants everything.
     void SetControlaDireitos(bool controla) { controla_ = controla; }
-    bool ControlaDireitos() const { return controla_; }
 
     // Declares a right; declaring a name again updates its caption and parent.
     static void RegistrarDireito(std::string_view nome, std::string_view caption, std::string_view pai = {});
