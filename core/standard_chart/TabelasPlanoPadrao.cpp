@@ -1,6 +1,5 @@
-// Tables of the standard charts: the accounts, their complete descriptions, saved DRE links, referential
-// links and correlated sub-accounts, their calculated accounts and the standard accounts each company
-// declines. Also the least of the company tables this library writes or reads.
+// Tables of the standard charts: the accounts, their complete descriptions and saved DRE links. Also the
+// least of the company tables this library writes or reads.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -75,50 +74,6 @@ TabelaDef PlanoPadraoPlanoDre() {
             .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIGODRE"}};
 }
 
-// Links of a standard account to accounts of referential charts.
-TabelaDef PlanoPadraoPlanoRefer() {
-    return {.nome = "PLANOPADRAOPLANOREFER",
-            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Obrigatoria("CODIGOPLANOREFER", TipoColuna::Integer),
-                        Obrigatoria("CODIGOCONTA", TipoColuna::Bigint)},
-            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIGOPLANOREFER", "CODIGOCONTA"},
-            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAOPLANOREFER_CONTA")}};
-}
-
-// Correlated sub-accounts of a main standard account; a sub-account in use keeps its account.
-TabelaDef PlanoPadraoSubConta() {
-    return {.nome = "PLANOPADRAOSUBCONTA",
-            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Obrigatoria("CODIDENTGRUPO", TipoColuna::Integer),
-                        Obrigatoria("CONTACTBSUB", TipoColuna::Bigint), Texto("NATUREZA", 2)},
-            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CODIDENTGRUPO", "CONTACTBSUB"},
-            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAOSUBCONTA_CONTA"),
-                                   {.nome = "FK_PLANOPADRAOSUBCONTA_SUB",
-                                    .colunas = {"CODIGOPADRAO", "CONTACTBSUB"},
-                                    .tabelaRef = "PLANOPADRAO"}}};
-}
-
-// Components of a calculated standard account: each is added (1) or subtracted (2).
-TabelaDef CalcPlanoPadrao() {
-    return {.nome = "CALCPLANOPADRAO",
-            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        Obrigatoria("CONTACTBCALC", TipoColuna::Bigint),
-                        Obrigatoria("OPERACAO", TipoColuna::Smallint)},
-            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB", "CONTACTBCALC"}};
-}
-
-// Standard accounts a company does not use.
-TabelaDef ContaExcluida() {
-    return {.nome = "CONTAEXCLUIDA",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOPADRAO", "CONTACTB"}};
-}
-
 // The company accounts' DRE lines kept per DRE plan, written when a standard chart changes its DRE plan.
 TabelaDef PlanoEspecPlanoDre() {
     return {.nome = "PLANOESPECPLANODRE",
@@ -162,10 +117,6 @@ TabelaDef CfgZeramentoCtb() {
 static const RegistrarTabela registroPlanoPadrao{PlanoPadrao()};
 static const RegistrarTabela registroPlanoPadraoDescr{PlanoPadraoDescr()};
 static const RegistrarTabela registroPlanoPadraoPlanoDre{PlanoPadraoPlanoDre()};
-static const RegistrarTabela registroPlanoPadraoPlanoRefer{PlanoPadraoPlanoRefer()};
-static const RegistrarTabela registroPlanoPadraoSubConta{PlanoPadraoSubConta()};
-static const RegistrarTabela registroCalcPlanoPadrao{CalcPlanoPadrao()};
-static const RegistrarTabela registroContaExcluida{ContaExcluida()};
 static const RegistrarTabela registroPlanoEspecPlanoDre{PlanoEspecPlanoDre()};
 static const RegistrarTabela registroCfgZeramentoCtb{CfgZeramentoCtb()};
 

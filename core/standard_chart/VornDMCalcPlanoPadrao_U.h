@@ -6,12 +6,9 @@
 
 namespace vorn {
 
-// The register's declaration, shared with its lookup twin.
-const fw::DeclaracaoTela& DeclaracaoCalcPlanoPadrao();
-
 class TVornDMCalcPlanoPadrao : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCalcPlanoPadrao(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     // An account is never a component of itself.

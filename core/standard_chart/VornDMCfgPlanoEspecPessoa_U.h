@@ -6,11 +6,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoCfgPlanoEspecPessoa();
-
 class TVornDMCfgPlanoEspecPessoa : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCfgPlanoEspecPessoa(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void ValidarDado() override;

@@ -4,6 +4,7 @@
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -40,27 +41,23 @@ std::vector<std::string> ClassificacoesAcima(std::string classificacao, bool pro
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoContaExcluida() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "CONTAEXCLUIDA",
-        .sql = "SELECT t_t.CODIGOEMPRESA, t_t.CODIGOPADRAO, t_t.CONTACTB FROM CONTAEXCLUIDA t_t /*SELECAO*/ "
-               "ORDER BY t_t.CODIGOEMPRESA, t_t.CODIGOPADRAO, t_t.CONTACTB",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CODIGOPADRAO;CONTACTB",
-        .campos = {{.nome = "CODIGOEMPRESA"},
-                   {.nome = "CODIGOPADRAO", .visible = false},
-                   {.nome = "CONTACTB", .dicionario = "CONTACTBPADRAO"}},
-        .classeConsulta = "TVornDCContaExcluida",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\40 Contas Desativadas",
-                             .caption = kCaptionDMContaExcluida,
-                             .ordem = 20,
-                             .atalho = "Shift+Ctrl+X"},
-        .verificaSelecao = "CodigoEmpresa",
-    };
-    return declaracao;
-}
-
-TVornDMContaExcluida::TVornDMContaExcluida(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoContaExcluida()) {}
+const fw::DeclaracaoTela kDeclContaExcluida{
+    .tabela = "CONTAEXCLUIDA",
+    .chave = "CODIGOEMPRESA;CODIGOPADRAO;CONTACTB",
+    .campos = {{.nome = "CODIGOEMPRESA"},
+               {.nome = "CODIGOPADRAO", .visible = false},
+               {.nome = "CONTACTB", .dicionario = "CONTACTBPADRAO"}},
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "10 Cadastros\\40 Contas Desativadas",
+               .caption = kCaptionDMContaExcluida,
+               .ordem = 20,
+               .atalho = "Shift+Ctrl+X"}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCContaExcluida",
+                                 .menus = {fw::EntradaConsulta(
+                                     {.categoria = "01 Cadastros\\03 Contas Desativadas\\00 Consultas",
+                                      .caption = kCaptionDMContaExcluida,
+                                      .ordem = 2})}},
+};
 
 // ---- Configuration of the row's company ----
 
@@ -239,8 +236,7 @@ void TVornDMContaExcluida::VerificarHabilitacao() {
     if (propria != 0) throw fw::ENError(std::string(fw::msg::VornSContaExcluidaExistemContaSintEspec));
 }
 
-static const fw::RegistrarClasse<TVornDMContaExcluida> regDMContaExcluida{
-    "TVornDMContaExcluida", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoContaExcluida(), "TVornDMContaExcluida")};
+static const fw::RegistrarCadastro<TVornDMContaExcluida> regDMContaExcluida{"TVornDMContaExcluida",
+                                                                            kDeclContaExcluida};
 
 } // namespace vorn

@@ -9,12 +9,9 @@
 
 namespace vorn {
 
-// The register's declaration, shared with its lookup twin.
-const fw::DeclaracaoTela& DeclaracaoContaExcluida();
-
 class TVornDMContaExcluida : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMContaExcluida(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // The accounting configuration of the current row's company, read again only when the company changes.
     bool UsaPlanoPadrao();

@@ -1,23 +1,13 @@
 #include "core/standard_chart/VornDMDefPlanoEspec_U.h"
 
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoDefPlanoEspec() {
-    static const fw::DeclaracaoTela declaracao =
-        DeclaracaoDefinicao("DEFPLANOESPEC", "CODIGOEMPRESA", "CONTACTB", "TVornDCDefPlanoEspec",
-                            fw::AcaoMenu{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
-                                         .caption = "Definição de Contas Específicas",
-                                         .ordem = 30,
-                                         .separador = true},
-                            "CodigoEmpresa");
-    return declaracao;
-}
-
-TVornDMDefPlanoEspec::TVornDMDefPlanoEspec(fw::Sessao& s)
-    : TVornDMDefPlano(s, DeclaracaoDefPlanoEspec(),
+TVornDMDefPlanoEspec::TVornDMDefPlanoEspec(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TVornDMDefPlano(s, d,
                       {.tipoProcesso = kDefinicaoEspec,
                        .colunaPlano = "CODIGOEMPRESA",
                        .tabelaContas = "PLANOESPEC",
@@ -76,8 +66,20 @@ std::string TVornDMDefPlanoEspec::CaptionHistoricoDebito(int tipo) const {
     return tipo == 10 ? "Histórico Aumento Capital" : TVornDMDefPlano::CaptionHistoricoDebito(tipo);
 }
 
-static const fw::RegistrarClasse<TVornDMDefPlanoEspec> regDMDefPlanoEspec{
-    "TVornDMDefPlanoEspec", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDefPlanoEspec(), "TVornDMDefPlanoEspec")};
+static const fw::RegistrarCadastro<TVornDMDefPlanoEspec> regDMDefPlanoEspec{
+    "TVornDMDefPlanoEspec",
+    DeclaracaoDefinicao("DEFPLANOESPEC", "CODIGOEMPRESA", "CONTACTB",
+                        {.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+                         .caption = "Definição de Contas Específicas",
+                         .ordem = 30,
+                         .separador = true},
+                        {.classe = "TVornDCDefPlanoEspec",
+                         .menus = {fw::EntradaConsulta(
+                             {.categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+                              .caption = "Definição de Contas Específicas",
+                              .ordem = 30})},
+                         .indices = {{.nome = "Conta Contábil", .campos = "ContaCtb"},
+                                     {.nome = "Tipo de Conta", .campos = "TipoConta"}}},
+                        "CodigoEmpresa")};
 
 } // namespace vorn

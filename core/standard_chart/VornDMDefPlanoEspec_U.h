@@ -9,11 +9,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoDefPlanoEspec();
-
 class TVornDMDefPlanoEspec : public TVornDMDefPlano {
 public:
-    explicit TVornDMDefPlanoEspec(fw::Sessao& s);
+    TVornDMDefPlanoEspec(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
     // The standard chart the current row's company follows, read again only when the company changes.
     int CodigoPadrao();

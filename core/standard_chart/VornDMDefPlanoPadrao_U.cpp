@@ -1,28 +1,31 @@
 #include "core/standard_chart/VornDMDefPlanoPadrao_U.h"
 
+#include "framework/dm/RegistrarCadastro.h"
+
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoDefPlanoPadrao() {
-    static const fw::DeclaracaoTela declaracao =
-        DeclaracaoDefinicao("DEFPLANOPADRAO", "CODIGOPADRAO", "CONTACTBPADRAO", "TVornDCDefPlanoPadrao",
-                            fw::AcaoMenu{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
-                                         .caption = "Definição de Contas Padrões",
-                                         .ordem = 40,
-                                         .separador = true},
-                            {});
-    return declaracao;
-}
-
-TVornDMDefPlanoPadrao::TVornDMDefPlanoPadrao(fw::Sessao& s)
-    : TVornDMDefPlano(s, DeclaracaoDefPlanoPadrao(),
+TVornDMDefPlanoPadrao::TVornDMDefPlanoPadrao(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TVornDMDefPlano(s, d,
                       {.tipoProcesso = kDefinicaoPadrao,
                        .colunaPlano = "CODIGOPADRAO",
                        .tabelaContas = "PLANOPADRAO",
                        .msgContaTitulo = msgDefinicao::VornSDefPlanoPadraoNaoContaTituto,
                        .msgTipoJaCadastrado = msgDefinicao::VornSDefPlanoPadraoTipoContaCad}) {}
 
-static const fw::RegistrarClasse<TVornDMDefPlanoPadrao> regDMDefPlanoPadrao{
-    "TVornDMDefPlanoPadrao", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDefPlanoPadrao(), "TVornDMDefPlanoPadrao")};
+static const fw::RegistrarCadastro<TVornDMDefPlanoPadrao> regDMDefPlanoPadrao{
+    "TVornDMDefPlanoPadrao",
+    DeclaracaoDefinicao(
+        "DEFPLANOPADRAO", "CODIGOPADRAO", "CONTACTBPADRAO",
+        {.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+         .caption = "Definição de Contas Padrões",
+         .ordem = 40,
+         .separador = true},
+        {.classe = "TVornDCDefPlanoPadrao",
+         .menus = {fw::EntradaConsulta({.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                                        .caption = "Definição de Contas Padrões",
+                                        .ordem = 40})},
+         .indices = {{.nome = "Conta Contábil", .campos = "CodigoPadrao;ContaCtb"},
+                     {.nome = "Tipo de Conta", .campos = "CodigoPadrao;TipoConta"}}},
+        {})};
 
 } // namespace vorn

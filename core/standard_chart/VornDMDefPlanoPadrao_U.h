@@ -5,11 +5,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoDefPlanoPadrao();
-
 class TVornDMDefPlanoPadrao : public TVornDMDefPlano {
 public:
-    explicit TVornDMDefPlanoPadrao(fw::Sessao& s);
+    TVornDMDefPlanoPadrao(fw::Sessao& s, const fw::DeclaracaoTela& d);
 };
 
 } // namespace vorn

@@ -47,14 +47,15 @@ std::string ProcurarDescrItem(std::string_view tipo) {
 }
 
 fw::DeclaracaoTela DeclaracaoDefinicao(std::string tabela, std::string colunaPlano,
-                                       std::string dicionarioConta, std::string classeConsulta,
-                                       fw::AcaoMenu menu, std::string selecao) {
-    const std::string colunas = "t_t." + colunaPlano + ",t_t.CONTACTB,t_t.TIPOCONTA";
+                                       std::string dicionarioConta, fw::EntradaMenu menu,
+                                       fw::ConsultaTela consulta, std::string selecao) {
+    auto historico = [](std::string nome, std::string caption, std::string hint) {
+        auto campo = CampoHistorico(std::move(nome), std::move(caption), std::move(hint));
+        campo.naConsulta = false;
+        return campo;
+    };
     return {
-        .tabela = tabela,
-        .sql = "Select " + colunas + ",t_t.CODIGOHISTCTBDEB,t_t.CODIGOHISTCTBCRED from " + tabela +
-               " t_t /*SELECAO*/ ORDER BY " + colunas,
-        .alias = "t_t",
+        .tabela = std::move(tabela),
         .chave = colunaPlano + ";CONTACTB;TIPOCONTA",
         .campos = {{.nome = colunaPlano},
                    {.nome = "CONTACTB", .dicionario = std::move(dicionarioConta), .required = true},
@@ -65,15 +66,15 @@ fw::DeclaracaoTela DeclaracaoDefinicao(std::string tabela, std::string colunaPla
                                                       .tamanho = 2,
                                                       .required = true,
                                                       .listaValores = std::string(kListaTiposDefinicao)}},
-                   CampoHistorico("CODIGOHISTCTBDEB", kCaptionDebito,
-                                  "Informe o código do histórico que será utilizado na concialição dos "
-                                  "lançamentos à débito"),
-                   CampoHistorico("CODIGOHISTCTBCRED", "Histórico para Crédito",
-                                  "Informe o código do histórico que será utilizado na concialição dos "
-                                  "lançamentos à crédito")},
-        .classeConsulta = std::move(classeConsulta),
-        .menu = std::move(menu),
+                   historico("CODIGOHISTCTBDEB", kCaptionDebito,
+                             "Informe o código do histórico que será utilizado na concialição dos "
+                             "lançamentos à débito"),
+                   historico("CODIGOHISTCTBCRED", "Histórico para Crédito",
+                             "Informe o código do histórico que será utilizado na concialição dos "
+                             "lançamentos à crédito")},
         .verificaSelecao = std::move(selecao),
+        .menus = {std::move(menu)},
+        .consulta = std::move(consulta),
     };
 }
 

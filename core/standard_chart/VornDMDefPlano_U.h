@@ -80,9 +80,9 @@ private:
 };
 
 // The declaration of a definition screen over `tabela`, chart column `colunaPlano` with its dictionary
-// entry and the account's dictionary entry.
+// entry and the account's dictionary entry. Its lookup shows the key only.
 fw::DeclaracaoTela DeclaracaoDefinicao(std::string tabela, std::string colunaPlano,
-                                       std::string dicionarioConta, std::string classeConsulta,
-                                       fw::AcaoMenu menu, std::string selecao);
+                                       std::string dicionarioConta, fw::EntradaMenu menu,
+                                       fw::ConsultaTela consulta, std::string selecao);
 
 } // namespace vorn

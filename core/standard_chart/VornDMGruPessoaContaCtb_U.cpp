@@ -1,6 +1,7 @@
 #include "core/standard_chart/VornDMGruPessoaContaCtb_U.h"
 
 #include "core/standard_chart/VornDMGruPessoa_U.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
@@ -10,39 +11,36 @@ namespace vorn {
 
 namespace {
 
-fw::CampoTela CampoConta(std::string nome, std::string caption, std::string hint) {
-    return {.nome = std::move(nome),
-            .definicao = fw::TnFieldDefinicao{.caption = std::move(caption),
-                                              .hint = std::move(hint),
-                                              .tipo = fw::TipoCampo::Largeint,
-                                              .tamanho = 10,
-                                              .required = true}};
+fw::CampoTela CampoContaGruPessoa(std::string nome, std::string caption, std::string hint) {
+    return fw::CampoDefinido(std::move(nome), {.caption = std::move(caption),
+                                               .hint = std::move(hint),
+                                               .tipo = fw::TipoCampo::Largeint,
+                                               .tamanho = 10,
+                                               .required = true});
 }
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoGruPessoaContaCtb() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "GRUPESSOACONTACTB",
-        .sql = "SELECT t_t.CODIGOGRUPESSOA, t_t.CODIGOPESSOA, t_t.CONTACTBCLI, t_t.CONTACTBFOR FROM "
-               "GRUPESSOACONTACTB "
-               "t_t /*SELECAO*/ ORDER BY t_t.CODIGOGRUPESSOA, t_t.CODIGOPESSOA",
-        .alias = "t_t",
-        .chave = "CODIGOGRUPESSOA;CODIGOPESSOA",
-        .campos = {{.nome = "CODIGOGRUPESSOA", .required = true},
-                   {.nome = "CODIGOPESSOA", .required = true},
-                   CampoConta("CONTACTBCLI", "Conta Cliente", "Informe o número para conta cliente"),
-                   CampoConta("CONTACTBFOR", "Conta Fornecedor", "Informe o número para conta fornecedor")},
-        .classeConsulta = "TVornDCGruPessoaContaCtb",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
-                             .caption = "Grupo de Clientes/Fornecedores - Contas Contábeis",
-                             .ordem = 70},
-    };
-    return declaracao;
-}
-
-TVornDMGruPessoaContaCtb::TVornDMGruPessoaContaCtb(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoGruPessoaContaCtb()) {}
+const fw::DeclaracaoTela kDeclGruPessoaContaCtb{
+    .tabela = "GRUPESSOACONTACTB",
+    .chave = "CODIGOGRUPESSOA;CODIGOPESSOA",
+    .campos = {{.nome = "CODIGOGRUPESSOA", .required = true},
+               {.nome = "CODIGOPESSOA", .required = true},
+               CampoContaGruPessoa("CONTACTBCLI", "Conta Cliente", "Informe o número para conta cliente"),
+               CampoContaGruPessoa("CONTACTBFOR", "Conta Fornecedor",
+                                   "Informe o número para conta fornecedor")},
+    // The company tables own it.
+    .tabelaPropria = false,
+    .menus = {{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+               .caption = "Grupo de Clientes/Fornecedores - Contas Contábeis",
+               .ordem = 70}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCGruPessoaContaCtb",
+                                 .menus = {fw::EntradaConsulta(
+                                     {.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                                      .caption = "Grupo de Clientes/Fornecedores - Contas Contábeis",
+                                      .ordem = 51})},
+                                 .indices = {{.nome = "Cliente/Fornecedor", .campos = "CodigoPessoa"}}},
+};
 
 bool TVornDMGruPessoaContaCtb::Interativo() const {
     return !Automatico() && !EhImportacao();
@@ -115,8 +113,7 @@ void TVornDMGruPessoaContaCtb::AntesDeExcluir() {
     if (emUso) MensagemCancela();
 }
 
-static const fw::RegistrarClasse<TVornDMGruPessoaContaCtb> regDMGruPessoaContaCtb{
-    "TVornDMGruPessoaContaCtb", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoGruPessoaContaCtb(), "TVornDMGruPessoaContaCtb")};
+static const fw::RegistrarCadastro<TVornDMGruPessoaContaCtb> regDMGruPessoaContaCtb{
+    "TVornDMGruPessoaContaCtb", kDeclGruPessoaContaCtb};
 
 } // namespace vorn

@@ -15,11 +15,9 @@ inline constexpr std::string_view VornDMGruPessoaContaCtbUtilizada =
     "continuar?";
 } // namespace msgGrupoPessoa
 
-const fw::DeclaracaoTela& DeclaracaoGruPessoaContaCtb();
-
 class TVornDMGruPessoaContaCtb : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMGruPessoaContaCtb(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // Asks whether to go on; on "Não" the pending change is dropped and the operation ends silently.
     void MensagemCancela();

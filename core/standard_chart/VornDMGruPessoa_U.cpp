@@ -2,6 +2,7 @@
 
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -53,60 +54,53 @@ std::int64_t Proximo(std::int64_t& contador, std::int64_t fim, std::string_view 
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoGruPessoa() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "GRUPESSOA",
-        .sql = "SELECT t_t.CODIGOGRUPESSOA, t_t.DESCRGRUPESSOA, t_t.INTCONTACLIINI, t_t.INTCONTACLIFIM, "
-               "t_t.INTCONTAFORINI, t_t.INTCONTAFORFIM FROM GRUPESSOA t_t /*SELECAO*/ ORDER BY "
-               "t_t.CODIGOGRUPESSOA",
-        .alias = "t_t",
-        .chave = "CODIGOGRUPESSOA",
-        .campos = {{.nome = "CODIGOGRUPESSOA",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Grupo de Clientes/Fornecedores",
-                                                      .tipo = fw::TipoCampo::Smallint,
-                                                      .tamanho = 4,
-                                                      .required = true,
-                                                      .minimo = fw::Variant(1),
-                                                      .maximo = fw::Variant(9999),
-                                                      .mensagemErro =
-                                                          "Código da grupo clientes e fornecedores inválido!",
-                                                      .autoIncrementar = true}},
-                   {.nome = "DESCRGRUPESSOA",
-                    .definicao =
-                        fw::TnFieldDefinicao{.caption = "Descrição Grupo",
-                                             .hint = "Informe a descrição para identificar o grupo de "
-                                                     "clientes/fornecedores",
-                                             .tipo = fw::TipoCampo::String,
-                                             .tamanho = 50,
-                                             .required = true}},
-                   CampoIntervalo("INTCONTACLIINI", "Conta Inicial Cliente",
-                                  "Informe o intervalo inicial do código da conta para clientes",
-                                  "Valor para Conta Cliente Inicial Inválido!", kClienteIni),
-                   CampoIntervalo("INTCONTACLIFIM", "Conta Final Cliente",
-                                  "Informe o intervalo final do código da conta para clientes",
-                                  "Valor para Conta Cliente Final Inválido!", kClienteFim),
-                   CampoIntervalo("INTCONTAFORINI", "Conta Inicial Fornecedor",
-                                  "Informe o intervalo Inicial do código da conta para fornecedores",
-                                  "Valor para Conta Fornecedor Inicial Inválido!", kFornecedorIni),
-                   CampoIntervalo("INTCONTAFORFIM", "Conta Final Fornecedor",
-                                  "Informe o intervalo final do código da conta para fornecedores",
-                                  "Valor para Conta Fornecedor Final Inválido!", kFornecedorFim)},
-        .classeConsulta = "TVornDCGruPessoa",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
-                             .caption = "Grupo de Clientes/Fornecedores",
-                             .ordem = 60,
-                             .separador = true},
-    };
-    return declaracao;
-}
+const fw::DeclaracaoTela kDeclGruPessoa{
+    .tabela = "GRUPESSOA",
+    .chave = "CODIGOGRUPESSOA",
+    .campos = {{.nome = "CODIGOGRUPESSOA",
+                .definicao =
+                    fw::TnFieldDefinicao{.caption = "Grupo de Clientes/Fornecedores",
+                                         .tipo = fw::TipoCampo::Smallint,
+                                         .tamanho = 4,
+                                         .required = true,
+                                         .minimo = fw::Variant(1),
+                                         .maximo = fw::Variant(9999),
+                                         .mensagemErro = "Código da grupo clientes e fornecedores inválido!",
+                                         .autoIncrementar = true}},
+               {.nome = "DESCRGRUPESSOA",
+                .definicao = fw::TnFieldDefinicao{.caption = "Descrição Grupo",
+                                                  .hint = "Informe a descrição para identificar o grupo de "
+                                                          "clientes/fornecedores",
+                                                  .tipo = fw::TipoCampo::String,
+                                                  .tamanho = 50,
+                                                  .required = true}},
+               CampoIntervalo("INTCONTACLIINI", "Conta Inicial Cliente",
+                              "Informe o intervalo inicial do código da conta para clientes",
+                              "Valor para Conta Cliente Inicial Inválido!", kClienteIni),
+               CampoIntervalo("INTCONTACLIFIM", "Conta Final Cliente",
+                              "Informe o intervalo final do código da conta para clientes",
+                              "Valor para Conta Cliente Final Inválido!", kClienteFim),
+               CampoIntervalo("INTCONTAFORINI", "Conta Inicial Fornecedor",
+                              "Informe o intervalo Inicial do código da conta para fornecedores",
+                              "Valor para Conta Fornecedor Inicial Inválido!", kFornecedorIni),
+               CampoIntervalo("INTCONTAFORFIM", "Conta Final Fornecedor",
+                              "Informe o intervalo final do código da conta para fornecedores",
+                              "Valor para Conta Fornecedor Final Inválido!", kFornecedorFim)},
+    // Its lookup lives with the company chart.
+    .classeConsulta = "TVornDCGruPessoa",
+    // The company tables own it.
+    .tabelaPropria = false,
+    .menus = {{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+               .caption = "Grupo de Clientes/Fornecedores",
+               .ordem = 60,
+               .separador = true}},
+};
 
 bool ReservaAutomaticaContasPessoa(fw::Sessao& sessao) {
     const auto opcao = sessao.SQL().PegarValorCampo("OPCAOSISTEMA", "USAINTEGRACAODOSWIN", "CHAVE = '1'");
     const auto texto = opcao.IsNull() ? std::string() : opcao.AsString();
     return !texto.empty() && texto != "1";
 }
-
-TVornDMGruPessoa::TVornDMGruPessoa(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoGruPessoa()) {}
 
 void TVornDMGruPessoa::ValidarDado() {
     if (EhImportacao()) PreencherIntervalosPadrao();
@@ -223,7 +217,6 @@ void TVornDMGruPessoa::ReservarContas(const fw::Alteracao& alteracao) {
     }
 }
 
-static const fw::RegistrarClasse<TVornDMGruPessoa> regDMGruPessoa{
-    "TVornDMGruPessoa", "TnDMClientDataSet", fw::AcoesDaTela(DeclaracaoGruPessoa(), "TVornDMGruPessoa")};
+static const fw::RegistrarCadastro<TVornDMGruPessoa> regDMGruPessoa{"TVornDMGruPessoa", kDeclGruPessoa};
 
 } // namespace vorn

@@ -23,15 +23,13 @@ inline constexpr std::string_view VornSIntervaloGrupoEsgotado =
     "intervalo antes de incluir o grupo!";
 } // namespace msgGrupoPessoa
 
-const fw::DeclaracaoTela& DeclaracaoGruPessoa();
-
 // The codes are handed out automatically unless the option says they are typed by hand ("1"); an empty
 // option hands out nothing either.
 bool ReservaAutomaticaContasPessoa(fw::Sessao& sessao);
 
 class TVornDMGruPessoa : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMGruPessoa(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void ValidarDado() override;

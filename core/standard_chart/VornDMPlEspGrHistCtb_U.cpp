@@ -1,32 +1,33 @@
-#include "core/standard_chart/VornDMPlEspGrHistCtb_U.h"
+// History groups of company accounts: an account with relations accepts only the histories of its groups.
+
+#include "framework/dm/RegistrarCadastro.h"
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoPlEspGrHistCtb() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "PLESPGRHISTCTB",
-        .sql = "SELECT t_t.CODIGOEMPRESA, t_t.CONTACTB, t_t.CODIGOGRUPOHISTCTB FROM PLESPGRHISTCTB t_t "
-               "/*SELECAO*/ "
-               "ORDER BY t_t.CODIGOGRUPOHISTCTB, t_t.CODIGOEMPRESA, t_t.CONTACTB",
-        .alias = "t_t",
-        .chave = "CODIGOGRUPOHISTCTB;CODIGOEMPRESA;CONTACTB",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                   {.nome = "CONTACTB", .required = true},
-                   {.nome = "CODIGOGRUPOHISTCTB", .required = true}},
-        .classeConsulta = "TVornDCPlEspGrHistCtb",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\120 Históricos Contábeis",
-                             .caption = "Grupo de Históricos para Contas Específicas",
-                             .ordem = 40},
-        .verificaSelecao = "CodigoEmpresa",
-    };
-    return declaracao;
-}
+namespace {
 
-TVornDMPlEspGrHistCtb::TVornDMPlEspGrHistCtb(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoPlEspGrHistCtb()) {}
+const fw::DeclaracaoTela kDeclPlEspGrHistCtb{
+    .tabela = "PLESPGRHISTCTB",
+    .chave = "CODIGOGRUPOHISTCTB;CODIGOEMPRESA;CONTACTB",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+               {.nome = "CONTACTB", .required = true},
+               {.nome = "CODIGOGRUPOHISTCTB", .required = true}},
+    .verificaSelecao = "CodigoEmpresa",
+    .indicesBanco = {{.nome = "IX_PLESPGRHISTCTB_CONTA", .colunas = {"CODIGOEMPRESA", "CONTACTB"}}},
+    .menus = {{.categoria = "10 Cadastros\\120 Históricos Contábeis",
+               .caption = "Grupo de Históricos para Contas Específicas",
+               .ordem = 40}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCPlEspGrHistCtb",
+                                 .menus = {fw::EntradaConsulta(
+                                     {.categoria = "01 Cadastros\\13 Históricos Contábeis\\00 Consultas",
+                                      .caption = "Grupo de Históricos para Contas Específicas",
+                                      .ordem = 6})},
+                                 .indices = {{.nome = "Conta Contábil", .campos = "ContaCtb"},
+                                             {.nome = "Grupo de Histórico", .campos = "CodigoGrupoHistCtb"}}},
+};
 
-static const fw::RegistrarClasse<TVornDMPlEspGrHistCtb> regDMPlEspGrHistCtb{
-    "TVornDMPlEspGrHistCtb", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoPlEspGrHistCtb(), "TVornDMPlEspGrHistCtb")};
+} // namespace
+
+static const fw::RegistrarCadastro<> regDMPlEspGrHistCtb{"TVornDMPlEspGrHistCtb", kDeclPlEspGrHistCtb};
 
 } // namespace vorn

@@ -1,32 +1,28 @@
 #include "core/standard_chart/VornDMPlEspecCenCusRelac_U.h"
 
 #include "framework/base/Erros.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoPlEspecCenCusRelac() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "PLESPECCENCUSRELAC",
-        .sql = "SELECT t_t.CODIGOEMPRESA, t_t.CONTACTB, t_t.CODIGOCENTROCUSTO FROM PLESPECCENCUSRELAC t_t "
-               "/*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CONTACTB, t_t.CODIGOCENTROCUSTO",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                   {.nome = "CONTACTB", .required = true},
-                   {.nome = "CODIGOCENTROCUSTO", .required = true, .visible = true}},
-        .classeConsulta = "TVornDCPlEspecCenCusRelac",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\100 Centro de Custos",
-                             .caption = "Contas Contábeis X Centros de Custos",
-                             .ordem = 80,
-                             .separador = true},
-        .verificaSelecao = "CodigoEmpresa",
-    };
-    return declaracao;
-}
-
-TVornDMPlEspecCenCusRelac::TVornDMPlEspecCenCusRelac(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoPlEspecCenCusRelac()) {}
+const fw::DeclaracaoTela kDeclPlEspecCenCusRelac{
+    .tabela = "PLESPECCENCUSRELAC",
+    .chave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+               {.nome = "CONTACTB", .required = true},
+               {.nome = "CODIGOCENTROCUSTO", .required = true, .visible = true}},
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
+               .caption = "Contas Contábeis X Centros de Custos",
+               .ordem = 80,
+               .separador = true}},
+    .consulta =
+        fw::ConsultaTela{.classe = "TVornDCPlEspecCenCusRelac",
+                         .menus = {fw::EntradaConsulta({.categoria = "01 Cadastros\\07 Centro de Custos",
+                                                        .caption = "Contas Contábeis X Centros de Custos",
+                                                        .ordem = 55})}},
+};
 
 void TVornDMPlEspecCenCusRelac::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
@@ -49,8 +45,7 @@ void TVornDMPlEspecCenCusRelac::ValidarDado() {
                           centro.DisplayText() + "!");
 }
 
-static const fw::RegistrarClasse<TVornDMPlEspecCenCusRelac> regDMPlEspecCenCusRelac{
-    "TVornDMPlEspecCenCusRelac", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoPlEspecCenCusRelac(), "TVornDMPlEspecCenCusRelac")};
+static const fw::RegistrarCadastro<TVornDMPlEspecCenCusRelac> regDMPlEspecCenCusRelac{
+    "TVornDMPlEspecCenCusRelac", kDeclPlEspecCenCusRelac};
 
 } // namespace vorn

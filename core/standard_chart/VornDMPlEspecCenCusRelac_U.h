@@ -6,11 +6,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoPlEspecCenCusRelac();
-
 class TVornDMPlEspecCenCusRelac : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlEspecCenCusRelac(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void ValidarDado() override;

@@ -1,32 +1,34 @@
 #include "core/standard_chart/VornDMPlPadGrHistCtb_U.h"
 
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoPlPadGrHistCtb() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "PLPADGRHISTCTB",
-        .sql = "SELECT t_t.CODIGOPADRAO, t_t.CONTACTB, t_t.CODIGOGRUPOHISTCTB FROM PLPADGRHISTCTB t_t "
-               "/*SELECAO*/ "
-               "ORDER BY t_t.CODIGOPADRAO, t_t.CONTACTB, t_t.CODIGOGRUPOHISTCTB",
-        .alias = "t_t",
-        .chave = "CODIGOPADRAO;CONTACTB;CODIGOGRUPOHISTCTB",
-        .campos = {{.nome = "CODIGOPADRAO", .required = true},
-                   {.nome = "CONTACTB", .dicionario = "CONTACTBPADRAO", .required = true},
-                   {.nome = "CODIGOGRUPOHISTCTB", .required = true}},
-        .classeConsulta = "TVornDCPlPadGrHistCtb",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\120 Históricos Contábeis",
-                             .caption = "Grupo de Históricos para Contas Padrões",
-                             .ordem = 30,
-                             .separador = true},
-    };
-    return declaracao;
-}
+namespace {
 
-TVornDMPlPadGrHistCtb::TVornDMPlPadGrHistCtb(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoPlPadGrHistCtb()) {}
+const fw::DeclaracaoTela kDeclPlPadGrHistCtb{
+    .tabela = "PLPADGRHISTCTB",
+    .chave = "CODIGOPADRAO;CONTACTB;CODIGOGRUPOHISTCTB",
+    .campos = {{.nome = "CODIGOPADRAO", .required = true},
+               {.nome = "CONTACTB", .dicionario = "CONTACTBPADRAO", .required = true},
+               {.nome = "CODIGOGRUPOHISTCTB", .required = true}},
+    .menus = {{.categoria = "10 Cadastros\\120 Históricos Contábeis",
+               .caption = "Grupo de Históricos para Contas Padrões",
+               .ordem = 30,
+               .separador = true}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCPlPadGrHistCtb",
+                                 .menus = {fw::EntradaConsulta(
+                                     {.categoria = "01 Cadastros\\13 Históricos Contábeis\\00 Consultas",
+                                      .caption = "Grupo de Históricos para Contas Padrões",
+                                      .ordem = 5,
+                                      .criarHTTP = false})},
+                                 .indices = {{.nome = "Conta Contábil", .campos = "ContaCtb"},
+                                             {.nome = "Grupo de Histórico", .campos = "CodigoGrupoHistCtb"}}},
+};
+
+} // namespace
 
 // In the saving transaction: an error here undoes the deletion of the standard relation too.
 void TVornDMPlPadGrHistCtb::SincroDeletar(const fw::Alteracao& alteracao) {
@@ -41,8 +43,7 @@ void TVornDMPlPadGrHistCtb::SincroDeletar(const fw::Alteracao& alteracao) {
                           {valor("CONTACTB"), valor("CODIGOGRUPOHISTCTB"), valor("CODIGOPADRAO")});
 }
 
-static const fw::RegistrarClasse<TVornDMPlPadGrHistCtb> regDMPlPadGrHistCtb{
-    "TVornDMPlPadGrHistCtb", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoPlPadGrHistCtb(), "TVornDMPlPadGrHistCtb")};
+static const fw::RegistrarCadastro<TVornDMPlPadGrHistCtb> regDMPlPadGrHistCtb{"TVornDMPlPadGrHistCtb",
+                                                                              kDeclPlPadGrHistCtb};
 
 } // namespace vorn

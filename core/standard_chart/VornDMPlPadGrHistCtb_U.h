@@ -7,11 +7,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoPlPadGrHistCtb();
-
 class TVornDMPlPadGrHistCtb : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlPadGrHistCtb(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void SincroDeletar(const fw::Alteracao& alteracao) override;

@@ -6,13 +6,9 @@
 
 namespace vorn {
 
-// The register's declaration, shared with its lookup twin.
-const fw::DeclaracaoTela& DeclaracaoPlanoPadraoPlanoRefer();
-
 class TVornDMPlanoPadraoPlanoRefer : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlanoPadraoPlanoRefer(fw::Sessao& s);
-    std::string ChavePrimaria() const override;
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void ValidarDado() override;

@@ -2,7 +2,7 @@
 
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
-#include "framework/dm/TnActionList.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -13,7 +13,6 @@ namespace {
 
 using fw::Variant;
 
-constexpr const char* kClasseDMPlanoPadraoSubConta = "TVornDMPlanoPadraoSubConta";
 constexpr const char* kCaptionGrupo = "Identificação Grupo Subconta";
 
 fw::TnFieldDefinicao ContaPadrao(std::string ligacao) {
@@ -23,57 +22,51 @@ fw::TnFieldDefinicao ContaPadrao(std::string ligacao) {
     return def;
 }
 
-const fw::DeclaracaoTela& DeclaracaoSubConta() {
-    static const fw::DeclaracaoTela decl = [] {
-        auto principal = ContaPadrao("CODIGOPADRAO;CONTACTB");
-        principal.visible = false;
-        auto sub = ContaPadrao("CODIGOPADRAO;CONTACTBSUB");
-        sub.caption = "Subconta Correlata";
-        sub.hint = "Informe o código da subconta correlata";
-        fw::DeclaracaoTela d{
-            .tabela = "PLANOPADRAOSUBCONTA",
-            .sql = "Select t_t.CODIGOPADRAO,t_t.CONTACTB,t_t.CODIDENTGRUPO,t_t.CONTACTBSUB,t_t.NATUREZA from "
-                   "PLANOPADRAOSUBCONTA t_t /*SELECAO*/ ORDER BY "
-                   "t_t.CodigoPadrao,t_t.ContaCtb,t_t.CodIdentGrupo,t_t.ContaCtbSub",
-            .alias = "t_t",
-            .chave = "CODIGOPADRAO;CONTACTB;CODIDENTGRUPO;CONTACTBSUB",
-            .campos = {{.nome = "CODIGOPADRAO", .required = true, .visible = false},
-                       {.nome = "CONTACTB", .definicao = principal},
-                       {.nome = "CODIDENTGRUPO",
-                        .definicao =
-                            fw::TnFieldDefinicao{
-                                .caption = kCaptionGrupo,
-                                .hint = "Informe um código de identificação do grupo de conta-subconta(s)",
-                                .tipo = fw::TipoCampo::Integer,
-                                .tamanho = 6,
-                                .required = true}},
-                       {.nome = "CONTACTBSUB", .definicao = sub},
-                       {.nome = "NATUREZA",
-                        .definicao = fw::TnFieldDefinicao{.caption = " Natureza",
-                                                          .hint = "Informe a natureza da subconta correlata",
-                                                          .tipo = fw::TipoCampo::String,
-                                                          .tamanho = 2,
-                                                          .required = true,
-                                                          .classeConsulta = "VornDCPlanoSubContaNatur",
-                                                          .camposChave = "Natureza",
-                                                          .camposLigacao = "NATUREZA",
-                                                          .campoResultado = "Descricao"}}},
-            .menu = fw::AcaoMenu{.categoria = "01 Cadastros\\01 Plano de Contas Padrão",
-                                 .caption = "Plano Padrão - Subcontas Correlatas",
-                                 .hashPai = fw::TnActionList::GetHashComp("actTVornDMPlanoPadrao")}};
-        return d;
-    }();
-    return decl;
+fw::DeclaracaoTela DeclaracaoDMPlanoPadraoSubConta() {
+    auto principal = ContaPadrao("CODIGOPADRAO;CONTACTB");
+    principal.visible = false;
+    auto sub = ContaPadrao("CODIGOPADRAO;CONTACTBSUB");
+    sub.caption = "Subconta Correlata";
+    sub.hint = "Informe o código da subconta correlata";
+    return {
+        .tabela = "PLANOPADRAOSUBCONTA",
+        .chave = "CODIGOPADRAO;CONTACTB;CODIDENTGRUPO;CONTACTBSUB",
+        .campos = {{.nome = "CODIGOPADRAO", .required = true, .visible = false},
+                   fw::CampoDefinido("CONTACTB", principal),
+                   fw::CampoDefinido(
+                       "CODIDENTGRUPO",
+                       {.caption = kCaptionGrupo,
+                        .hint = "Informe um código de identificação do grupo de conta-subconta(s)",
+                        .tipo = fw::TipoCampo::Integer,
+                        .tamanho = 6,
+                        .required = true}),
+                   fw::CampoDefinido("CONTACTBSUB", sub),
+                   // The screen requires it; the column stays nullable.
+                   {.nome = "NATUREZA",
+                    .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 2, .notNull = false},
+                    .definicao = fw::TnFieldDefinicao{.caption = " Natureza",
+                                                      .hint = "Informe a natureza da subconta correlata",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = 2,
+                                                      .required = true,
+                                                      .classeConsulta = "VornDCPlanoSubContaNatur",
+                                                      .camposChave = "Natureza",
+                                                      .camposLigacao = "NATUREZA",
+                                                      .campoResultado = "Descricao"}}},
+        .chavesEstrangeiras = {{.nome = "FK_PLANOPADRAOSUBCONTA_CONTA",
+                                .colunas = {"CODIGOPADRAO", "CONTACTB"},
+                                .tabelaRef = "PLANOPADRAO",
+                                .cascata = true},
+                               {.nome = "FK_PLANOPADRAOSUBCONTA_SUB",
+                                .colunas = {"CODIGOPADRAO", "CONTACTBSUB"},
+                                .tabelaRef = "PLANOPADRAO"}},
+        .menus = {{.categoria = "01 Cadastros\\01 Plano de Contas Padrão",
+                   .caption = "Plano Padrão - Subcontas Correlatas",
+                   .acaoPai = "actTVornDMPlanoPadrao"}},
+    };
 }
 
 } // namespace
-
-TVornDMPlanoPadraoSubConta::TVornDMPlanoPadraoSubConta(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoSubConta()) {}
-
-std::string TVornDMPlanoPadraoSubConta::ChavePrimaria() const {
-    return "CODIGOPADRAO;CONTACTB;CODIDENTGRUPO;CONTACTBSUB";
-}
 
 void TVornDMPlanoPadraoSubConta::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -157,8 +150,7 @@ void TVornDMPlanoPadraoSubConta::ValidarDado() {
                         kCaptionGrupo));
 }
 
-static const fw::RegistrarClasse<TVornDMPlanoPadraoSubConta> regDMPlanoPadraoSubConta{
-    kClasseDMPlanoPadraoSubConta, "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoSubConta(), kClasseDMPlanoPadraoSubConta)};
+static const fw::RegistrarCadastro<TVornDMPlanoPadraoSubConta> regDMPlanoPadraoSubConta{
+    "TVornDMPlanoPadraoSubConta", DeclaracaoDMPlanoPadraoSubConta()};
 
 } // namespace vorn

@@ -11,8 +11,7 @@ namespace vorn {
 
 class TVornDMPlanoPadraoSubConta : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlanoPadraoSubConta(fw::Sessao& s);
-    std::string ChavePrimaria() const override;
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // The group of the main account's sub-accounts; -1 when it has none.
     std::int64_t GrupoDaConta(const fw::Variant& padrao, const fw::Variant& conta) const;

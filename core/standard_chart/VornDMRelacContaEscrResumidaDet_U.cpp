@@ -4,42 +4,43 @@
 #include "framework/base/Formato.h"
 #include "framework/base/Hash.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoRelacContaEscrResumidaDet() {
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "RELACCONTAESCRRESUMIDADET",
-        .sql = "SELECT t_t.CODIGOEMPRESA, t_t.CODIGOESTAB, t_t.SEQ, t_t.CONTACTB FROM "
-               "RELACCONTAESCRRESUMIDADET t_t "
-               "/*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CODIGOESTAB, t_t.SEQ, t_t.CONTACTB",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CODIGOESTAB;SEQ;CONTACTB",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                   {.nome = "CODIGOESTAB", .required = true},
-                   {.nome = "SEQ",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                                      .tipo = fw::TipoCampo::Integer,
-                                                      .tamanho = 9,
-                                                      .required = true,
-                                                      .visible = false}},
-                   {.nome = "CONTACTB", .required = true}},
-        .classeConsulta = "TVornDCRelacContaEscrResumidaDet",
-        .menu = fw::AcaoMenu{.categoria = "01 Cadastros\\02 Plano de Contas Específico",
-                             .caption = "Contas Contábeis",
-                             .ordem = 35,
-                             .hashPai = fw::GetHashComp("actTVornDMRelacContaEscrResumida"),
-                             .separador = true,
-                             .criarMenu = false},
-        .verificaSelecao = "CodigoEmpresa;CodigoEstab",
-    };
-    return declaracao;
-}
-
-TVornDMRelacContaEscrResumidaDet::TVornDMRelacContaEscrResumidaDet(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoRelacContaEscrResumidaDet()) {}
+const fw::DeclaracaoTela kDeclRelacContaEscrResumidaDet{
+    .tabela = "RELACCONTAESCRRESUMIDADET",
+    .chave = "CODIGOEMPRESA;CODIGOESTAB;SEQ;CONTACTB",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+               {.nome = "CODIGOESTAB", .required = true},
+               {.nome = "SEQ",
+                .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
+                                                  .tipo = fw::TipoCampo::Integer,
+                                                  .tamanho = 9,
+                                                  .required = true,
+                                                  .visible = false}},
+               {.nome = "CONTACTB", .required = true}},
+    .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+    // The accounts go with their period.
+    .chavesEstrangeiras = {{.nome = "FK_RELACCONTAESCRRESUMIDADET_PER",
+                            .colunas = {"CODIGOEMPRESA", "CODIGOESTAB", "SEQ"},
+                            .tabelaRef = "RELACCONTAESCRRESUMIDA",
+                            .cascata = true}},
+    .menus = {{.categoria = "01 Cadastros\\02 Plano de Contas Específico",
+               .caption = "Contas Contábeis",
+               .ordem = 35,
+               .criarMenu = false,
+               .separador = true,
+               .acaoPai = "actTVornDMRelacContaEscrResumida"}},
+    .consulta =
+        fw::ConsultaTela{.classe = "TVornDCRelacContaEscrResumidaDet",
+                         .menus = {fw::EntradaConsulta(
+                             {.categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+                              .caption = "Contas com Escrituração Resumida",
+                              .ordem = 6})}},
+};
 
 void TVornDMRelacContaEscrResumidaDet::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
@@ -123,8 +124,7 @@ void TVornDMRelacContaEscrResumidaDet::ValidarPeriodoContaCTB(fw::Data dataInici
     }
 }
 
-static const fw::RegistrarClasse<TVornDMRelacContaEscrResumidaDet> regDMRelacContaEscrResumidaDet{
-    "TVornDMRelacContaEscrResumidaDet", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoRelacContaEscrResumidaDet(), "TVornDMRelacContaEscrResumidaDet")};
+static const fw::RegistrarCadastro<TVornDMRelacContaEscrResumidaDet> regDMRelacContaEscrResumidaDet{
+    "TVornDMRelacContaEscrResumidaDet", kDeclRelacContaEscrResumidaDet};
 
 } // namespace vorn

@@ -8,11 +8,9 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoRelacContaEscrResumidaDet();
-
 class TVornDMRelacContaEscrResumidaDet : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMRelacContaEscrResumidaDet(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     void ValidarTipoContaCTB(fw::Data dataInicial, fw::Data dataFinal);
     void ValidarPeriodoContaCTB(fw::Data dataInicial, fw::Data dataFinal);

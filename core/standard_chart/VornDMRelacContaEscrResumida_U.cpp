@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/base/Hash.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -12,72 +13,68 @@ namespace {
 
 constexpr const char* kErroLeitura = "Ocorreu um erro ao ler o arquivo!";
 
-fw::CampoTela CampoDMRelacContaEscrResumida(std::string nome, fw::TnFieldDefinicao definicao) {
-    return {.nome = std::move(nome), .definicao = std::move(definicao)};
-}
-
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoRelacContaEscrResumida() {
-    using fw::TipoCampo;
-    static const fw::DeclaracaoTela declaracao{
-        .tabela = "RELACCONTAESCRRESUMIDA",
-        .sql = "SELECT t_t.CODIGOEMPRESA, t_t.CODIGOESTAB, t_t.SEQ, t_t.DATAINICIAL, t_t.DATAFINAL, "
-               "t_t.NUMORDLIVASSOC, t_t.NATURLIVASSOC, t_t.TIPOESCRITLIVASSOC, t_t.CODIGOHASHAUX FROM "
-               "RELACCONTAESCRRESUMIDA t_t /*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CODIGOESTAB, t_t.SEQ",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CODIGOESTAB;SEQ",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                   {.nome = "CODIGOESTAB", .required = true},
-                   CampoDMRelacContaEscrResumida("SEQ", {.caption = "Sequência",
-                                                         .tipo = TipoCampo::Integer,
-                                                         .tamanho = 9,
-                                                         .required = true,
-                                                         .autoIncrementar = true}),
-                   CampoDMRelacContaEscrResumida(
-                       "DATAINICIAL", {.caption = "Data Inicial", .tipo = TipoCampo::Date, .required = true}),
-                   CampoDMRelacContaEscrResumida(
-                       "DATAFINAL", {.caption = "Data Final", .tipo = TipoCampo::Date, .required = true}),
-                   CampoDMRelacContaEscrResumida(
-                       "NUMORDLIVASSOC", {.caption = "Número de Ordem do Livro Associado",
-                                          .hint = "Informe o número de ordem do instrumento associado",
-                                          .tipo = TipoCampo::Integer,
-                                          .tamanho = 9,
-                                          .required = true}),
-                   CampoDMRelacContaEscrResumida(
-                       "NATURLIVASSOC", {.caption = "Natureza do Livro Associado",
-                                         .hint = "Informe a natureza do livro associado, finalidade a que se "
-                                                 "destina o instrumento",
-                                         .tipo = TipoCampo::String,
-                                         .tamanho = 80,
-                                         .required = true}),
-                   CampoDMRelacContaEscrResumida(
-                       "TIPOESCRITLIVASSOC", {.caption = "Tipo de Escrituração do Livro Associado",
-                                              .hint = "Informe o tipo de escrituração para o livro associado",
-                                              .tipo = TipoCampo::Integer,
-                                              .tamanho = 9,
-                                              .required = true,
-                                              .padrao = fw::Variant(0),
-                                              .listaValores = "Digital (Incluídos no SPED)=0;Outros=1"}),
-                   CampoDMRelacContaEscrResumida(
-                       "CODIGOHASHAUX",
-                       {.caption = "Código Hash",
-                        .hint =
-                            "Informe o código Hash do arquivo correspondente ao livro auxiliar utilizado na "
+const fw::DeclaracaoTela kDeclRelacContaEscrResumida{
+    .tabela = "RELACCONTAESCRRESUMIDA",
+    .chave = "CODIGOEMPRESA;CODIGOESTAB;SEQ",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true},
+               {.nome = "CODIGOESTAB", .required = true},
+               fw::CampoDefinido("SEQ", {.caption = "Sequência",
+                                         .tipo = fw::TipoCampo::Integer,
+                                         .tamanho = 9,
+                                         .required = true,
+                                         .autoIncrementar = true}),
+               fw::CampoDefinido("DATAINICIAL",
+                                 {.caption = "Data Inicial", .tipo = fw::TipoCampo::Date, .required = true}),
+               fw::CampoDefinido("DATAFINAL",
+                                 {.caption = "Data Final", .tipo = fw::TipoCampo::Date, .required = true}),
+               fw::CampoDefinido("NUMORDLIVASSOC",
+                                 {.caption = "Número de Ordem do Livro Associado",
+                                  .hint = "Informe o número de ordem do instrumento associado",
+                                  .tipo = fw::TipoCampo::Integer,
+                                  .tamanho = 9,
+                                  .required = true}),
+               fw::CampoDefinido("NATURLIVASSOC",
+                                 {.caption = "Natureza do Livro Associado",
+                                  .hint = "Informe a natureza do livro associado, finalidade a que se "
+                                          "destina o instrumento",
+                                  .tipo = fw::TipoCampo::String,
+                                  .tamanho = 80,
+                                  .required = true}),
+               {.nome = "TIPOESCRITLIVASSOC",
+                .coluna = fw::ColunaCampo{.padrao = "0"},
+                .definicao =
+                    fw::TnFieldDefinicao{.caption = "Tipo de Escrituração do Livro Associado",
+                                         .hint = "Informe o tipo de escrituração para o livro associado",
+                                         .tipo = fw::TipoCampo::Integer,
+                                         .tamanho = 9,
+                                         .required = true,
+                                         .padrao = fw::Variant(0),
+                                         .listaValores = "Digital (Incluídos no SPED)=0;Outros=1"}},
+               fw::CampoDefinido(
+                   "CODIGOHASHAUX",
+                   {.caption = "Código Hash",
+                    .hint = "Informe o código Hash do arquivo correspondente ao livro auxiliar utilizado na "
                             "assinatura digital",
-                        .tipo = TipoCampo::String,
-                        .tamanho = 40})},
-        .detalhes = {{.classe = "TVornDMRelacContaEscrResumidaDet",
-                      .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB;SEQ"}},
-        .classeConsulta = "TVornDCRelacContaEscrResumida",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
-                             .caption = "Contas com Escrituração Resumida",
-                             .ordem = 50,
-                             .separador = true},
-        .verificaSelecao = "CodigoEmpresa;CodigoEstab",
-    };
-    return declaracao;
-}
+                    .tipo = fw::TipoCampo::String,
+                    .tamanho = 40})},
+    .detalhes = {{.classe = "TVornDMRelacContaEscrResumidaDet",
+                  .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB;SEQ"}},
+    .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+    .menus = {{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+               .caption = "Contas com Escrituração Resumida",
+               .ordem = 50,
+               .separador = true}},
+    .consulta =
+        fw::ConsultaTela{
+            .classe = "TVornDCRelacContaEscrResumida",
+            .menus = {fw::EntradaConsulta(
+                {.categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+                 .caption = "Contas com Escrituração Resumida",
+                 .ordem = 6})},
+            .indices = {{.nome = "Contas Escrituração Resumida", .campos = "CodigoEmpresa;CodigoEstab;Seq"}}},
+};
 
 std::string GerarCodigoHashArquivo(const std::filesystem::path& arquivo) {
     try {
@@ -86,9 +83,6 @@ std::string GerarCodigoHashArquivo(const std::filesystem::path& arquivo) {
         throw fw::ENError(kErroLeitura);
     }
 }
-
-TVornDMRelacContaEscrResumida::TVornDMRelacContaEscrResumida(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoRelacContaEscrResumida()) {}
 
 void TVornDMRelacContaEscrResumida::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -117,8 +111,7 @@ void TVornDMRelacContaEscrResumida::GravarCodigoHash(const std::filesystem::path
     }
 }
 
-static const fw::RegistrarClasse<TVornDMRelacContaEscrResumida> regDMRelacContaEscrResumida{
-    "TVornDMRelacContaEscrResumida", "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoRelacContaEscrResumida(), "TVornDMRelacContaEscrResumida")};
+static const fw::RegistrarCadastro<TVornDMRelacContaEscrResumida> regDMRelacContaEscrResumida{
+    "TVornDMRelacContaEscrResumida", kDeclRelacContaEscrResumida};
 
 } // namespace vorn

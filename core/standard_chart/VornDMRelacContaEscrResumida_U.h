@@ -10,15 +10,13 @@
 
 namespace vorn {
 
-const fw::DeclaracaoTela& DeclaracaoRelacContaEscrResumida();
-
 // The SHA-1 of a file as 40 upper-case hex digits; ENError "Ocorreu um erro ao ler o arquivo!" when it
 // cannot be read.
 std::string GerarCodigoHashArquivo(const std::filesystem::path& arquivo);
 
 class TVornDMRelacContaEscrResumida : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMRelacContaEscrResumida(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // The hash button: lets the user choose the book's file and stores its hash in the current period.
     // Nothing happens when no file is chosen.

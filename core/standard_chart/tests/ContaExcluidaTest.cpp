@@ -2,7 +2,6 @@
 // goes with a deactivation (refused while anything still uses it), and the checks before re-enabling.
 // SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/standard_chart/VornDCContaExcluida_U.h"
 #include "core/standard_chart/VornDMContaExcluida_U.h"
 #include "framework/accounting/MensagensPlano.h"
 #include "framework/db/Esquema.h"

@@ -2,10 +2,10 @@
 // company that follows the chart and from no other; inserting one touches no company. SQLite and, with
 // VORN_TEST_DB, PostgreSQL.
 
-#include "core/standard_chart/VornDMPlEspGrHistCtb_U.h"
 #include "core/standard_chart/VornDMPlPadGrHistCtb_U.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -97,7 +97,7 @@ TEST_F(GrupoHistoricoContaTest, ExcluirRelacaoPadraoExcluiNasEmpresasDoPlano) {
 TEST_F(GrupoHistoricoContaTest, RelacaoDaEmpresaSemRelacaoPadrao) {
     sessao.Selecao().SetParam("CodigoEmpresa", 2);
     auto donoEmpresa = fw::CriarDMNovo("TVornDMPlEspGrHistCtb");
-    auto& empresa = dynamic_cast<TVornDMPlEspGrHistCtb&>(*donoEmpresa);
+    auto& empresa = dynamic_cast<fw::TnDMClientDataSet&>(*donoEmpresa);
     empresa.Abrir();
     auto& cds = empresa.CDS();
     cds.Append();
