@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace fw {
+namespace vorn {
 namespace {
 
 constexpr std::string_view kMarcaAnalitica = "  .  ";
@@ -23,7 +23,7 @@ std::string ExpressaoTextoClassificado(std::string_view classificacao, std::stri
 std::string MontarTextoClassificado(std::string_view classificacao, int tipo, std::string_view descricao,
                                     std::size_t tamanho) {
     const auto texto = fmt::format("{}  {}  {}", classificacao, tipo == 2 ? "." : " ", descricao);
-    return CortarUTF8(texto, tamanho);
+    return fw::CortarUTF8(texto, tamanho);
 }
 
 std::string ExibirTextoClassificado(std::string_view texto, bool analitico) {
@@ -34,11 +34,11 @@ std::string ExibirTextoClassificado(std::string_view texto, bool analitico) {
     return exibido;
 }
 
-void LigarExibicaoClassificada(TnField& campo, const TnField& campoTipo, int tipoAnalitico) {
-    campo.SetOnGetText([&campoTipo, tipoAnalitico](const TnField& f, std::string& texto, bool) {
+void LigarExibicaoClassificada(fw::TnField& campo, const fw::TnField& campoTipo, int tipoAnalitico) {
+    campo.SetOnGetText([&campoTipo, tipoAnalitico](const fw::TnField& f, std::string& texto, bool) {
         const bool analitico = !campoTipo.IsNull() && campoTipo.AsInteger() == tipoAnalitico;
         texto = ExibirTextoClassificado(f.AsString(), analitico);
     });
 }
 
-} // namespace fw
+} // namespace vorn

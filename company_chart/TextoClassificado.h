@@ -7,8 +7,10 @@
 #include <string_view>
 
 namespace fw {
-
 class TnField;
+} // namespace fw
+
+namespace vorn {
 
 // The SQL expression building the text from the three columns, cut to `tamanho` characters; works on both
 // dialects.
@@ -23,6 +25,12 @@ std::string MontarTextoClassificado(std::string_view classificacao, int tipo, st
 std::string ExibirTextoClassificado(std::string_view texto, bool analitico);
 
 // Shows `campo` through ExibirTextoClassificado, analytic when `campoTipo` holds `tipoAnalitico`.
-void LigarExibicaoClassificada(TnField& campo, const TnField& campoTipo, int tipoAnalitico = 2);
+void LigarExibicaoClassificada(fw::TnField& campo, const fw::TnField& campoTipo, int tipoAnalitico = 2);
 
+} // namespace vorn
+
+// still used by VornDCPlanoEspec_U.cpp, which is in namespace fw.
+namespace fw {
+using vorn::ExpressaoTextoClassificado;
+using vorn::LigarExibicaoClassificada;
 } // namespace fw

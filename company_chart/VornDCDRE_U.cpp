@@ -1,16 +1,16 @@
 #include "company_chart/VornDCDRE_U.h"
 
-#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "company_chart/TextoClassificado.h"
 #include "framework/data/Dicionario.h"
-#include "framework/session/Personalizacao.h"
+#include "framework/dm/RegistrarCadastro.h"
 
-namespace fw {
+namespace vorn {
 namespace {
 
 constexpr int kTamanhoTextoDCDRE = 110;
+constexpr const char* kCaptionDCDRE = "Plano Demonstrações Contábeis";
 
-DeclaracaoTela DeclaracaoDCDRE() {
+fw::DeclaracaoTela DeclaracaoDCDRE() {
     return {
         .tabela = "DRE",
         // A derived table, so that a filter on DESCRCONTADRE reads the joined text.
@@ -23,84 +23,78 @@ DeclaracaoTela DeclaracaoDCDRE() {
         .chave = "CODIGODRE;CONTADRE",
         .campos = {{.nome = "CODIGODRE", .caption = "Demonstração", .required = true},
                    {.nome = "CONTADRE",
-                    .definicao = TnFieldDefinicao{.caption = "Conta Demonstração",
-                                                  .tipo = TipoCampo::Largeint,
-                                                  .tamanho = 10,
-                                                  .required = true,
-                                                  .minimo = Variant(1),
-                                                  .maximo = Variant(9999999999LL),
-                                                  .mensagemErro = "Conta do DRE / DOAR inválida!",
-                                                  .autoIncrementar = true}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Conta Demonstração",
+                                                      .tipo = fw::TipoCampo::Largeint,
+                                                      .tamanho = 10,
+                                                      .required = true,
+                                                      .minimo = fw::Variant(1),
+                                                      .maximo = fw::Variant(9999999999LL),
+                                                      .mensagemErro = "Conta do DRE / DOAR inválida!",
+                                                      .autoIncrementar = true}},
                    {.nome = "TIPOCLASSIFDRE",
                     .definicao =
-                        TnFieldDefinicao{.caption = "S/A",
-                                         .hint = "Use valor fixo 01 (um)",
-                                         .tipo = TipoCampo::Smallint,
-                                         .required = true,
-                                         .mensagemErro =
-                                             "Tipo classificação DRE / DOAR inválido, use fixo 1 (um)!",
-                                         .listaValores = "S=1; =2",
-                                         .naoImportar = true}},
+                        fw::TnFieldDefinicao{.caption = "S/A",
+                                             .hint = "Use valor fixo 01 (um)",
+                                             .tipo = fw::TipoCampo::Smallint,
+                                             .required = true,
+                                             .mensagemErro =
+                                                 "Tipo classificação DRE / DOAR inválido, use fixo 1 (um)!",
+                                             .listaValores = "S=1; =2",
+                                             .naoImportar = true}},
                    {.nome = "DESCRCONTADRE",
-                    .definicao = TnFieldDefinicao{.caption = "Classificação / Descrição",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = kTamanhoTextoDCDRE}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Classificação / Descrição",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = kTamanhoTextoDCDRE},
+                    .daTabela = false},
                    {.nome = "TIPOCONTADRE",
                     .definicao =
-                        TnFieldDefinicao{
+                        fw::TnFieldDefinicao{
                             .caption = "Tipo",
-                            .tipo = TipoCampo::Smallint,
+                            .tipo = fw::TipoCampo::Smallint,
                             .required = true,
-                            .padrao = Variant(1),
+                            .padrao = fw::Variant(1),
                             .listaValores =
                                 "Normal=1;Resultado=2;Fórmula=3;Resultado Líquido=4;Resultado Agrupado=5"}},
                    {.nome = "CLASSIFCONTADRE",
-                    .definicao = TnFieldDefinicao{.caption = "Classificação",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = 30,
-                                                  .required = true,
-                                                  .visible = false}}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Classificação",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = 30,
+                                                      .required = true,
+                                                      .visible = false}}},
         .indices = {{.nome = "Classificação / Descrição", .campos = "CODIGODRE;DESCRCONTADRE"}},
+        .tabelaPropria = false,
+        .menus = {fw::EntradaConsulta({.categoria =
+                                           "01 Cadastros\\09 Demonstrações Contábeis\\02 DRE / DOAR\\00 "
+                                           "Consultas",
+                                       .caption = kCaptionDCDRE,
+                                       .ordem = 6}),
+                  fw::EntradaConsulta(
+                      {.modulos = {fw::ModuloSistema::Prael},
+                       .categoria = "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
+                       .caption = kCaptionDCDRE}),
+                  fw::EntradaConsulta(
+                      {.modulos = {fw::ModuloSistema::Lomba},
+                       .categoria = "01 Cadastros\\06 Plano de Contas\\00 Consultas\\00 Contabilidade",
+                       .caption = kCaptionDCDRE})},
     };
 }
 
-const DeclaracaoTela kDeclDCDRE = DeclaracaoDCDRE();
-
-std::vector<ItemMenu> MenuDCDRE() {
-    using enum ModuloSistema;
-    constexpr const char* caption = "Plano Demonstrações Contábeis";
-    return {
-        {{static_cast<int>(Vorn)},
-         "01 Cadastros\\09 Demonstrações Contábeis\\02 DRE / DOAR\\00 Consultas",
-         caption,
-         6},
-        {{static_cast<int>(Prael)},
-         "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
-         caption,
-         0},
-        {{static_cast<int>(Lomba)},
-         "01 Cadastros\\06 Plano de Contas\\00 Consultas\\00 Contabilidade",
-         caption,
-         0},
-    };
-}
+const fw::DeclaracaoTela kDeclDCDRE = DeclaracaoDCDRE();
 
 } // namespace
-
-TVornDCDRE::TVornDCDRE(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDCDRE) {}
 
 void TVornDCDRE::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
     LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTADRE"), CDS().FieldByName("TIPOCLASSIFDRE"));
 }
 
-static const RegistrarClasse<TVornDCDRE> regDCDRE{
-    "TVornDCDRE", "TnDMClientDataSet", AcoesPorModulo("TVornDCDRE", MenuDCDRE(), SelecaoAcao::Nenhuma)};
+static const fw::RegistrarCadastro<TVornDCDRE> regDCDRE{"TVornDCDRE", kDeclDCDRE};
 
-static const RegistroLigacao ligacaoDCDRE{"CONTADRE",
-                                          {.classeConsulta = "VornDCDRE",
-                                           .classeCadastro = "VornDMDRE",
-                                           .camposChave = "CodigoDRE;ContaDRE",
-                                           .campoResultado = ""}};
+// The register named here is no part of this program: the lookup links the type itself.
+static const fw::RegistroLigacao ligacaoDCDRE{"CONTADRE",
+                                              {.classeConsulta = "VornDCDRE",
+                                               .classeCadastro = "VornDMDRE",
+                                               .camposChave = "CodigoDRE;ContaDRE",
+                                               .campoResultado = ""}};
 
-} // namespace fw
+} // namespace vorn

@@ -4,14 +4,14 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
-namespace fw {
+namespace vorn {
 
-class TVornDCDRE : public TnDCClientDataSet {
+class TVornDCDRE : public fw::TnDCClientDataSet {
 public:
-    explicit TVornDCDRE(Sessao& sessao);
+    using TnDCClientDataSet::TnDCClientDataSet;
 
 protected:
     void DepoisConfigurar() override;
 };
 
-} // namespace fw
+} // namespace vorn

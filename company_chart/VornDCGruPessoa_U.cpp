@@ -1,57 +1,49 @@
-#include "company_chart/VornDCGruPessoa_U.h"
+// Lookup of the client and supplier groups (GRUPESSOA); the register lives with the standard chart.
 
-#include "company_chart/ConsultasPlanoEmpresa.h"
 #include "framework/data/Dicionario.h"
-#include "framework/session/Personalizacao.h"
+#include "framework/dm/RegistrarCadastro.h"
 
-namespace fw {
+namespace vorn {
 namespace {
 
-const DeclaracaoTela kDeclDCGruPessoa{
+const fw::DeclaracaoTela kDeclDCGruPessoa{
     .tabela = "GRUPESSOA",
-    .sql = "SELECT T_T.CODIGOGRUPESSOA, T_T.DESCRGRUPESSOA FROM GRUPESSOA T_T /*SELECAO*/ ORDER BY "
-           "T_T.CODIGOGRUPESSOA",
-    .alias = "T_T",
     .chave = "CODIGOGRUPESSOA",
     .campos = {{.nome = "CODIGOGRUPESSOA",
                 .definicao =
-                    TnFieldDefinicao{.tipo = TipoCampo::Smallint,
-                                     .tamanho = 4,
-                                     .required = true,
-                                     .minimo = Variant(1),
-                                     .maximo = Variant(9999),
-                                     .mensagemErro = "Código da grupo clientes e fornecedores inválido!",
-                                     .autoIncrementar = true}},
+                    fw::TnFieldDefinicao{.tipo = fw::TipoCampo::Smallint,
+                                         .tamanho = 4,
+                                         .required = true,
+                                         .minimo = fw::Variant(1),
+                                         .maximo = fw::Variant(9999),
+                                         .mensagemErro = "Código da grupo clientes e fornecedores inválido!",
+                                         .autoIncrementar = true}},
                {.nome = "DESCRGRUPESSOA",
-                .definicao = TnFieldDefinicao{.caption = "Descrição Grupo",
-                                              .tipo = TipoCampo::String,
-                                              .tamanho = 50,
-                                              .required = true}}},
+                .definicao = fw::TnFieldDefinicao{.caption = "Descrição Grupo",
+                                                  .tipo = fw::TipoCampo::String,
+                                                  .tamanho = 50,
+                                                  .required = true}}},
     .indices = {{.nome = "Descrição", .campos = "DESCRGRUPESSOA"}},
+    .tabelaPropria = false,
+    .menus = {fw::EntradaConsulta({.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                                   .caption = "Grupo de Clientes/Fornecedores",
+                                   .ordem = 50}),
+              fw::EntradaConsulta({.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Lomba},
+                                   .categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                                   .caption = "Grupo de Clientes/Fornecedores",
+                                   .ordem = 50})},
 };
-
-std::vector<ItemMenu> MenuDCGruPessoa() {
-    using enum ModuloSistema;
-    constexpr const char* categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas";
-    constexpr const char* caption = "Grupo de Clientes/Fornecedores";
-    return {
-        {{static_cast<int>(Vorn)}, categoria, caption, 50},
-        {{static_cast<int>(Nurex), static_cast<int>(Lomba)}, categoria, caption, 50},
-    };
-}
 
 } // namespace
 
-TVornDCGruPessoa::TVornDCGruPessoa(Sessao& sessao) : TnDCClientDataSet(sessao, kDeclDCGruPessoa) {}
+static const fw::RegistrarCadastro<fw::TnDCClientDataSet> regDCGruPessoa{"TVornDCGruPessoa",
+                                                                         kDeclDCGruPessoa};
 
-static const RegistrarClasse<TVornDCGruPessoa> regDCGruPessoa{
-    "TVornDCGruPessoa", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDCGruPessoa", MenuDCGruPessoa(), SelecaoAcao::Nenhuma)};
+// The register (TVornDMGruPessoa) belongs to the standard chart, which names this lookup.
+static const fw::RegistroLigacao ligacaoDCGruPessoa{"CODIGOGRUPESSOA",
+                                                    {.classeConsulta = "VornDCGruPessoa",
+                                                     .classeCadastro = "VornDMGruPessoa",
+                                                     .camposChave = "CodigoGruPessoa",
+                                                     .campoResultado = ""}};
 
-static const RegistroLigacao ligacaoDCGruPessoa{"CODIGOGRUPESSOA",
-                                                {.classeConsulta = "VornDCGruPessoa",
-                                                 .classeCadastro = "VornDMGruPessoa",
-                                                 .camposChave = "CodigoGruPessoa",
-                                                 .campoResultado = ""}};
-
-} // namespace fw
+} // namespace vorn

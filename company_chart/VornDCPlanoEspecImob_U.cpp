@@ -2,17 +2,18 @@
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
 #include "company_chart/TextoClassificado.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
-namespace fw {
+namespace vorn {
 namespace {
 
 constexpr int kTamanhoTextoDCPlanoEspecImob = 90;
 
-DeclaracaoTela DeclaracaoDCPlanoEspecImob() {
+fw::DeclaracaoTela DeclaracaoDCPlanoEspecImob() {
     return {
         .tabela = "PLANOESPEC",
         .sql = "SELECT * FROM (SELECT PE.CODIGOEMPRESA, PE.CONTACTB, PE.TIPOCONTA, " +
@@ -24,61 +25,58 @@ DeclaracaoTela DeclaracaoDCPlanoEspecImob() {
         .chave = "CODIGOEMPRESA;CONTACTB",
         .campos = {{.nome = "CODIGOEMPRESA", .required = true},
                    {.nome = "CONTACTB",
-                    .definicao = TnFieldDefinicao{.caption = "Código da Conta",
-                                                  .tipo = TipoCampo::Largeint,
-                                                  .tamanho = 14,
-                                                  .required = true,
-                                                  .minimo = Variant(0),
-                                                  .maximo = Variant(99999999999999LL),
-                                                  .mensagemErro = "Conta contábil inválida!"}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Código da Conta",
+                                                      .tipo = fw::TipoCampo::Largeint,
+                                                      .tamanho = 14,
+                                                      .required = true,
+                                                      .minimo = fw::Variant(0),
+                                                      .maximo = fw::Variant(99999999999999LL),
+                                                      .mensagemErro = "Conta contábil inválida!"}},
                    {.nome = "TIPOCONTA",
-                    .definicao = TnFieldDefinicao{.caption = "S/A",
-                                                  .tipo = TipoCampo::Smallint,
-                                                  .required = true,
-                                                  .listaValores = "S=1; =2"}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "S/A",
+                                                      .tipo = fw::TipoCampo::Smallint,
+                                                      .required = true,
+                                                      .listaValores = "S=1; =2"}},
                    {.nome = "DESCRCONTA",
-                    .definicao = TnFieldDefinicao{.caption = "Classificação / Descrição",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = kTamanhoTextoDCPlanoEspecImob}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Classificação / Descrição",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = kTamanhoTextoDCPlanoEspecImob},
+                    .daTabela = false},
                    {.nome = "APELIDOCONTA",
-                    .definicao = TnFieldDefinicao{.caption = "Apelido Conta",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = 30,
-                                                  .required = true,
-                                                  .upperCase = true}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Apelido Conta",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = 30,
+                                                      .required = true,
+                                                      .upperCase = true}},
                    {.nome = "CLASSIFCONTA",
-                    .definicao = TnFieldDefinicao{.caption = "Classificação",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = 30,
-                                                  .required = true,
-                                                  .visible = false}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Classificação",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = 30,
+                                                      .required = true,
+                                                      .visible = false}},
                    {.nome = "CONTAIMOB",
-                    .definicao = TnFieldDefinicao{.caption = "Controle Patrimonial",
-                                                  .tipo = TipoCampo::String,
-                                                  .tamanho = 1,
-                                                  .required = true,
-                                                  .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                                  .visible = false}}},
+                    .definicao = fw::TnFieldDefinicao{.caption = "Controle Patrimonial",
+                                                      .tipo = fw::TipoCampo::String,
+                                                      .tamanho = 1,
+                                                      .required = true,
+                                                      .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                                      .visible = false}}},
         .indices = {{.nome = "Classificação / Descrição", .campos = "CODIGOEMPRESA;DESCRCONTA"},
                     {.nome = "Conta Contábil", .campos = "CONTACTB"}},
         .verificaSelecao = "CodigoEmpresa",
+        .tabelaPropria = false,
+        .menus = {fw::EntradaConsulta(
+            {.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Prael, fw::ModuloSistema::Lomba},
+             .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+             .caption = "Plano de Contas Específico",
+             .ordem = 6,
+             .semSelecaoCom = {fw::ModuloSistema::Mesto, fw::ModuloSistema::Veska}})},
     };
 }
 
-const DeclaracaoTela kDeclDCPlanoEspecImob = DeclaracaoDCPlanoEspecImob();
-
-std::vector<ItemMenu> MenuDCPlanoEspecImob() {
-    using enum ModuloSistema;
-    return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
-             .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
-             .caption = "Plano de Contas Específico",
-             .ordem = 6}};
-}
+const fw::DeclaracaoTela kDeclDCPlanoEspecImob = DeclaracaoDCPlanoEspecImob();
 
 } // namespace
-
-TVornDCPlanoEspecImob::TVornDCPlanoEspecImob(Sessao& sessao)
-    : TnDCClientDataSet(sessao, kDeclDCPlanoEspecImob) {}
 
 std::string TVornDCPlanoEspecImob::PegarVerificaSelecao() const {
     return ModulosDoEscritorio(GetSessao().GetPersonalizacao().Modulos()) ? std::string() : "CodigoEmpresa";
@@ -101,8 +99,7 @@ void TVornDCPlanoEspecImob::ListarDescricaoDetalhada() {
                              cds.FieldByName("CONTACTB").Value(), titulo);
 }
 
-static const RegistrarClasse<TVornDCPlanoEspecImob> regDCPlanoEspecImob{
-    "TVornDCPlanoEspecImob", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDCPlanoEspecImob", MenuDCPlanoEspecImob(), SelecaoAcao::EmpresaForaDoEscritorio)};
+static const fw::RegistrarCadastro<TVornDCPlanoEspecImob> regDCPlanoEspecImob{"TVornDCPlanoEspecImob",
+                                                                              kDeclDCPlanoEspecImob};
 
-} // namespace fw
+} // namespace vorn

@@ -3,11 +3,11 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
-namespace fw {
+namespace vorn {
 
-class TVornDCPlanoEspecImob : public TnDCClientDataSet {
+class TVornDCPlanoEspecImob : public fw::TnDCClientDataSet {
 public:
-    explicit TVornDCPlanoEspecImob(Sessao& sessao);
+    using TnDCClientDataSet::TnDCClientDataSet;
 
     // "CodigoEmpresa", unless the installation runs the modules that pick accounts of every office company.
     std::string PegarVerificaSelecao() const override;
@@ -18,4 +18,4 @@ protected:
     void DepoisConfigurar() override;
 };
 
-} // namespace fw
+} // namespace vorn

@@ -1,15 +1,15 @@
 #pragma once
 // The calculated accounts of the company chart (CALCPLANOESPEC): the balance of the result account adds or
 // subtracts the balances of the accounts listed under it. A row the company received from its standard
-// chart cannot be changed here; new rows can always be added.
+// chart cannot be changed here; new rows can always be added. Its lookup twin is TVornDCCalcPlanoEspec.
 
 #include "framework/dm/TnDMClientDataSet.h"
 
-namespace fw {
+namespace vorn {
 
-class TVornDMCalcPlanoEspec : public TnDMClientDataSet {
+class TVornDMCalcPlanoEspec : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCalcPlanoEspec(Sessao& sessao);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void ValidarDado() override;
@@ -19,7 +19,4 @@ private:
     bool DefinidaPeloPlanoPadrao();
 };
 
-// The shared declaration of the maintenance screen and its lookup twin.
-const DeclaracaoTela& DeclaracaoCalcPlanoEspec();
-
-} // namespace fw
+} // namespace vorn

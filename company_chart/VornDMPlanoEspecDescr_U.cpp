@@ -1,58 +1,50 @@
 #include "company_chart/VornDMPlanoEspecDescr_U.h"
 
-#include "company_chart/ConsultasPlanoEmpresa.h"
-#include "framework/session/Personalizacao.h"
+#include "framework/dm/RegistrarCadastro.h"
 
-namespace fw {
+namespace vorn {
 namespace {
 
-const DeclaracaoTela kDeclDMPlanoEspecDescr{
+const fw::DeclaracaoTela kDeclDMPlanoEspecDescr{
     .tabela = "PLANOESPECDESCR",
-    .sql = "SELECT T_T.CODIGOEMPRESA, T_T.CONTACTB, T_T.DESCRCOMPLCONTA FROM PLANOESPECDESCR T_T /*SELECAO*/ "
-           "ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
-    .alias = "T_T",
     .chave = "CODIGOEMPRESA;CONTACTB",
     .campos =
         {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
          {.nome = "CONTACTB",
           .definicao =
-              TnFieldDefinicao{
-                  .tipo = TipoCampo::Largeint, .tamanho = 14, .required = true, .visible = false}},
+              fw::TnFieldDefinicao{
+                  .tipo = fw::TipoCampo::Largeint, .tamanho = 14, .required = true, .visible = false}},
+         // The table takes a row without a description; the screen asks for one.
          {.nome = "DESCRCOMPLCONTA",
+          .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Memo, .notNull = false},
           .definicao =
-              TnFieldDefinicao{
+              fw::TnFieldDefinicao{
                   .caption = "Descrição Completa",
                   .hint = "Utilize este campo para informar a descrição completa da conta e/ou demostrar um "
                           "exemplo. Limitado a 4000 caracteres.",
-                  .tipo = TipoCampo::Memo,
+                  .tipo = fw::TipoCampo::Memo,
                   .tamanho = 4000,
                   .required = true,
                   .naoImportar = true}}},
+    .chavesEstrangeiras = {{.nome = "FK_PLANOESPECDESCR_CONTA",
+                            .colunas = {"CODIGOEMPRESA", "CONTACTB"},
+                            .tabelaRef = "PLANOESPEC",
+                            .cascata = true}},
+    .menus = {{.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Prael, fw::ModuloSistema::Lomba},
+               .caption = "Descrições",
+               .acaoPai = "actTVornDMPlanoEspec",
+               .verificaSelecao = "CodigoEmpresa"}},
 };
 
-std::vector<ItemMenu> MenuDMPlanoEspecDescr() {
-    using enum ModuloSistema;
-    return {{.modulos = {static_cast<int>(Vorn), static_cast<int>(Prael), static_cast<int>(Lomba)},
-             .categoria = {},
-             .caption = "Descrições",
-             .controlaDireito = true,
-             .criarMenu = true,
-             .acaoPai = "actTVornDMPlanoEspec"}};
-}
-
 } // namespace
-
-TVornDMPlanoEspecDescr::TVornDMPlanoEspecDescr(Sessao& sessao)
-    : TnDMClientDataSet(sessao, kDeclDMPlanoEspecDescr) {}
 
 void TVornDMPlanoEspecDescr::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     // One description per account, created with the account's detail: no insert of its own.
-    HabilitaDesabilitaActions({AcaoDataSet(0)}, false);
+    HabilitaDesabilitaActions({fw::AcaoDataSet(0)}, false);
 }
 
-static const RegistrarClasse<TVornDMPlanoEspecDescr> regDMPlanoEspecDescr{
-    "TVornDMPlanoEspecDescr", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDMPlanoEspecDescr", MenuDMPlanoEspecDescr())};
+static const fw::RegistrarCadastro<TVornDMPlanoEspecDescr> regDMPlanoEspecDescr{"TVornDMPlanoEspecDescr",
+                                                                                kDeclDMPlanoEspecDescr};
 
-} // namespace fw
+} // namespace vorn

@@ -4,14 +4,14 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
-namespace fw {
+namespace vorn {
 
-class TVornDMPlanoEspecDescr : public TnDMClientDataSet {
+class TVornDMPlanoEspecDescr : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlanoEspecDescr(Sessao& sessao);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
 protected:
     void DepoisConfigurar() override;
 };
 
-} // namespace fw
+} // namespace vorn

@@ -115,7 +115,7 @@ std::vector<TVornDPListaPlanoConta::ContaLista> TVornDPListaPlanoConta::PlanoEsp
                      .descricao = l[3].IsNull() ? std::string{} : l[3].AsString(),
                      .apelido = l[4].IsNull() ? std::string{} : l[4].AsString()};
         c.texto =
-            fw::MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTextoDPListaPlanoConta);
+            MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTextoDPListaPlanoConta);
         contas.push_back(std::move(c));
     }
     return contas;

@@ -13,6 +13,10 @@
 namespace fw::teste {
 namespace {
 
+using vorn::TVornDCDRE;
+using vorn::TVornDCPlanoEspecImob;
+using vorn::TVornDMCalcPlanoEspec;
+
 // Company 1 follows standard chart 1, which owns codes 1 to 99 and defines 10 = 11 and 150 = 11;
 // company 2 follows no standard chart.
 class CalcPlanoEspecTest : public BaseConsultasPlano {
