@@ -5,6 +5,7 @@
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -17,34 +18,31 @@ namespace vorn {
 namespace {
 
 constexpr const char* kClasseDMCfgEmpresaCtb = "TVornDMCfgEmpresaCtb";
-constexpr const char* kSimNao = "Sim=1;Não=0";
 constexpr const char* kModuloNurex = "EXTERNO(\"VALIDARMODULOATUAL\" , [\"npmNurex\"])";
 constexpr const char* kSemLctoNurex = "NOT( EXTERNO(\"PEGARLCTOCTBNUREX\" , [CODIGOEMPRESA]) )";
 
 enum class Modo { Desktop, Web };
 
-fw::TnFieldDefinicao SimNao(std::string caption, const char* padrao, std::string grupo = {}) {
-    return {.caption = std::move(caption),
-            .tipo = fw::TipoCampo::String,
-            .tamanho = 1,
-            .required = true,
-            .padrao = fw::Variant(padrao),
-            .listaValores = kSimNao,
-            .captionGrupo = std::move(grupo)};
-}
-
-fw::TnFieldDefinicao DataCampo(std::string caption, bool obrigatoria) {
-    return {.caption = std::move(caption), .tipo = fw::TipoCampo::Date, .required = obrigatoria};
-}
-
 // The web client enables the company, chart and fiscal-year fields from HabilitarCamposAjax instead of
 // the rules, and proposes no dates.
 fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     const bool web = modo == Modo::Web;
-    fw::DeclaracaoTela d{.tabela = "CFGEMPRESACTB",
-                         .alias = "t_t",
-                         .chave = "CODIGOEMPRESA",
-                         .verificaSelecao = "CodigoEmpresa"};
+    fw::DeclaracaoTela d{
+        .tabela = "CFGEMPRESACTB",
+        .chave = "CODIGOEMPRESA",
+        .verificaSelecao = "CodigoEmpresa",
+        // The accounting services declare the table.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "50 Configurações",
+                   .caption = "Configuração da Empresa",
+                   .ordem = 20,
+                   .atalho = "Ctrl+Shift+F12"},
+                  {.modulos = {fw::ModuloSistema::Nurex},
+                   .categoria = "10 Configurações",
+                   .caption = "Configurações da Contabilidade",
+                   .ordem = 20,
+                   .controlaDireito = false}},
+    };
 
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
@@ -78,8 +76,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
             "OR([{}, NOT( EXTERNO(\"PEGARFORMAGERACAOPLANOCONTA\" , [CODIGOEMPRESA]) )])", kSemLctoNurex);
     d.campos.push_back(fw::CampoDefinido("FORMAGERACAOPLANOCONTA", std::move(forma)));
 
-    auto inicio = DataCampo("Data Inicial do Exercício Social", true);
-    auto fim = DataCampo("Data Final do Exercício Social", true);
+    auto inicio = CampoData("Data Inicial do Exercício Social");
+    inicio.required = true;
+    auto fim = CampoData("Data Final do Exercício Social");
+    fim.required = true;
     if (!web) {
         inicio.regras.habilitado = kSemLctoNurex;
         // Proposed, not forced: the user may type another fiscal year.
@@ -90,20 +90,19 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     d.campos.push_back(fw::CampoDefinido("DATAINICIALEXERC", std::move(inicio)));
     d.campos.push_back(fw::CampoDefinido("DATAFINALEXERC", std::move(fim)));
 
-    d.campos.push_back(fw::CampoDefinido("INFORMAORIGEMLCTOCTB",
-                                         SimNao("Informa Origem", "0", "Digitação do Lançamento Contábil")));
-    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", SimNao("Informa Código KAF ", "0")));
-    d.campos.push_back(fw::CampoDefinido("NUMERODCTO", SimNao("Informa Número Documento", "0")));
-    auto diferencas = SimNao("Utiliza Controle de Diferenças", "1");
-    diferencas.hint = "Informe SIM para as diferenças serem mostradas rapidamente na janela de digitação dos "
-                      "lançamentos.";
+    auto origem = CampoSimNao("Informa Origem");
+    origem.captionGrupo = "Digitação do Lançamento Contábil";
+    d.campos.push_back(fw::CampoDefinido("INFORMAORIGEMLCTOCTB", std::move(origem)));
+    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", CampoSimNao("Informa Código KAF ")));
+    d.campos.push_back(fw::CampoDefinido("NUMERODCTO", CampoSimNao("Informa Número Documento")));
+    auto diferencas = CampoSimNao("Utiliza Controle de Diferenças",
+                                  "Informe SIM para as diferenças serem mostradas rapidamente na janela de "
+                                  "digitação dos lançamentos.");
+    diferencas.padrao = fw::Variant("1");
     d.campos.push_back(fw::CampoDefinido("UTILDIFERENCALCTOCTB", std::move(diferencas)));
-    d.campos.push_back(fw::CampoDefinido("UTILLOTE", SimNao("Informa Lote", "0")));
-    auto lista = fw::GetDefinicao("DICSIMNAO");
-    lista.caption = "Utiliza Lista dos Últimos Lançamentos";
-    lista.required = true;
-    lista.padrao = fw::Variant("0");
-    d.campos.push_back(fw::CampoDefinido("UTILLISTAULTIMOSLCTOCTB", std::move(lista)));
+    d.campos.push_back(fw::CampoDefinido("UTILLOTE", CampoSimNao("Informa Lote")));
+    d.campos.push_back(
+        fw::CampoDefinido("UTILLISTAULTIMOSLCTOCTB", CampoSimNao("Utiliza Lista dos Últimos Lançamentos")));
     d.campos.push_back(
         fw::CampoDefinido("EXIBEDESCTITDEBCRED", {.caption = "Mostrar Saldo e/ou Conta Sintética",
                                                   .tipo = fw::TipoCampo::String,
@@ -112,9 +111,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
                                                   .padrao = fw::Variant("1"),
                                                   .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
 
-    d.campos.push_back(fw::CampoDefinido(
-        "UTILCENTROCUSTO", SimNao("Utiliza Centro de Custo", "0", "Controle Gerencial por Centro de Custo")));
-    auto inicioCentro = DataCampo("Data Inicial Centro de Custo", false);
+    auto centro = CampoSimNao("Utiliza Centro de Custo");
+    centro.captionGrupo = "Controle Gerencial por Centro de Custo";
+    d.campos.push_back(fw::CampoDefinido("UTILCENTROCUSTO", std::move(centro)));
+    auto inicioCentro = CampoData("Data Inicial Centro de Custo");
     inicioCentro.regras.habilitado = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.requerido = "IGUAL( UTILCENTROCUSTO , 1 )";
     inicioCentro.regras.limpar = "DIFERENTE( UTILCENTROCUSTO , 1 )";
@@ -128,51 +128,23 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
                                                             .listaValores = "Empresa=1;Filial=2",
                                                             .captionGrupo = "Outros"}));
     d.campos.push_back(
-        fw::CampoDefinido("CONSOLIDACONTACAIXA", SimNao("Consolidar Conta Caixa no Diário", "0")));
-    auto contador = fw::GetDefinicao("CODIGOCONT");
-    contador.caption = "Contador Responsável para Assinaturas";
-    d.campos.push_back(fw::CampoDefinido("CODIGOCONT", std::move(contador)));
+        fw::CampoDefinido("CONSOLIDACONTACAIXA", CampoSimNao("Consolidar Conta Caixa no Diário")));
+    d.campos.push_back({.nome = "CODIGOCONT", .caption = "Contador Responsável para Assinaturas"});
     for (const auto& [nome, caption] :
          {std::pair{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário"},
           std::pair{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário"}}) {
-        auto data = DataCampo(caption, false);
+        auto data = CampoData(caption);
         data.visible = false;
         data.naoImportar = true;
         d.campos.push_back(fw::CampoDefinido(nome, std::move(data)));
     }
-
-    d.sql =
-        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPADRAO,t_t.DATAINICIALEXERC,t_t.DATAFINALEXERC,"
-        "t_t.INFORMAORIGEMLCTOCTB,t_t.NUMERODCTO,t_t.UTILDIFERENCALCTOCTB,t_t.UTILLOTE,"
-        "t_t.UTILLISTAULTIMOSLCTOCTB,t_t.EXIBEDESCTITDEBCRED,t_t.UTILCENTROCUSTO,t_t.INICIOUTILCENTROCUSTO,"
-        "t_t.CONTROLAFECHAM,t_t.CONSOLIDACONTACAIXA,t_t.CODIGOCONT,t_t.DATAINICIALLCTOUSU,"
-        "t_t.DATAFINALLCTOUSU, t_t.FORMAGERACAOPLANOCONTA, t_t.INFORMACODIGOKAF from CFGEMPRESACTB t_t "
-        "/*SELECAO*/ ORDER BY t_t.CodigoEmpresa";
     return d;
 }
 
-const fw::DeclaracaoTela& DeclaracaoDoModo(Modo modo) {
-    static const fw::DeclaracaoTela desktop = MontarDeclaracaoDMCfgEmpresaCtb(Modo::Desktop);
+// The web variant is built on its first use.
+const fw::DeclaracaoTela& DeclaracaoWebCfgEmpresaCtb() {
     static const fw::DeclaracaoTela web = MontarDeclaracaoDMCfgEmpresaCtb(Modo::Web);
-    return modo == Modo::Web ? web : desktop;
-}
-
-fw::GeradorAcoes AcoesCfgEmpresaCtb() {
-    return [](fw::ListaAcoes& lista, const std::set<int>& modulos) {
-        const auto acao = [](std::string categoria, std::string caption, bool direito, std::string atalho) {
-            return fw::AcaoMenu{.categoria = std::move(categoria),
-                                .caption = std::move(caption),
-                                .nome = std::string("act") + kClasseDMCfgEmpresaCtb,
-                                .verificaSelecao = "CodigoEmpresa",
-                                .ordem = 20,
-                                .controlaDireito = direito,
-                                .atalho = std::move(atalho)};
-        };
-        if (modulos.count(static_cast<int>(fw::ModuloSistema::Vorn)))
-            lista.push_back(acao("50 Configurações", "Configuração da Empresa", true, "Ctrl+Shift+F12"));
-        if (modulos.count(static_cast<int>(fw::ModuloSistema::Nurex)))
-            lista.push_back(acao("10 Configurações", "Configurações da Contabilidade", false, {}));
-    };
+    return web;
 }
 
 // The company the web client sends, first of a list or as "ACodigoEmpresa", as a number or its text; 0
@@ -200,17 +172,13 @@ fw::Data PrimeiroDia(int ano) {
 
 } // namespace
 
-TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoDoModo(s.Modo() == fw::ModoExecucao::Web ? Modo::Web : Modo::Desktop)) {
+TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TnDMClientDataSet(s, s.Modo() == fw::ModoExecucao::Web ? DeclaracaoWebCfgEmpresaCtb() : d) {
     RegistrarPropriedade("TemPlanoEspec", [this] { return fw::Variant(TemPlanoEspec()); });
     RegistrarPropriedade("TemLctoCtb", [this] { return fw::Variant(TemLctoCtb()); });
     RegistrarMetodo("HabilitarCamposAjax", [this](const nlohmann::json& args) {
         return HabilitarCamposAjax(EmpresaDoArgumento(args));
     });
-}
-
-std::string TVornDMCfgEmpresaCtb::ChavePrimaria() const {
-    return "CODIGOEMPRESA";
 }
 
 // ---- Flags of the current company ----
@@ -357,7 +325,7 @@ void TVornDMCfgEmpresaCtb::Refresh() {
     TnDMClientDataSet::Refresh();
 }
 
-static const fw::RegistrarClasse<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{
-    kClasseDMCfgEmpresaCtb, "TnDMClientDataSet", AcoesCfgEmpresaCtb()};
+static const fw::RegistrarCadastro<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{
+    kClasseDMCfgEmpresaCtb, MontarDeclaracaoDMCfgEmpresaCtb(Modo::Desktop)};
 
 } // namespace vorn

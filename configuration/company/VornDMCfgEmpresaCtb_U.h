@@ -15,9 +15,9 @@ namespace vorn {
 
 class TVornDMCfgEmpresaCtb : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCfgEmpresaCtb(fw::Sessao& s);
+    // The web session takes the web variant of the declaration.
+    TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
-    std::string ChavePrimaria() const override;
     void Refresh() override;
 
     // The current row's company already has accounts (PLANOESPEC) / journal entries (LCTOCTB); read again

@@ -6,8 +6,8 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -35,13 +35,29 @@ fw::TnFieldDefinicao Complemento(std::string caption) {
     return {.caption = std::move(caption), .tipo = fw::TipoCampo::String, .tamanho = 300};
 }
 
-fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb(bool consulta) {
-    fw::DeclaracaoTela d{.tabela = "CFGZERAMENTOCTB",
-                         .alias = "t_t",
-                         .chave = "CODIGOEMPRESA",
-                         .verificaSelecao = "CodigoEmpresa"};
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
+fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb() {
+    fw::DeclaracaoTela d{
+        .tabela = "CFGZERAMENTOCTB",
+        .chave = "CODIGOEMPRESA",
+        .verificaSelecao = "CodigoEmpresa",
+        // The standard chart declares the table: a counterpart account in use is not deactivated.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "40 Utilitários\\120 Zeramento",
+                   .caption = "Configuração dos Zeramentos Contábeis",
+                   .ordem = 10},
+                  {.modulos = {fw::ModuloSistema::Nurex},
+                   .categoria = "05 Utilitários\\105 Zeramento",
+                   .caption = "Configuração dos Zeramentos Contábeis",
+                   .ordem = 1,
+                   .controlaDireito = false}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCCfgZeramentoCtb",
+                             .menus = {{.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Vorn},
+                                        .categoria = "05 Utilitários\\105 Zeramento\\00 Consultas",
+                                        .caption = "Configuração dos Zeramentos Contábeis",
+                                        .ordem = 1,
+                                        .controlaDireito = false}}},
+    };
     fw::TnFieldDefinicao tipo{.caption = "Tipo Lançamento Contábil",
                               .tipo = fw::TipoCampo::Smallint,
                               .required = true,
@@ -51,7 +67,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb(bool consulta) {
     conta.hint = "Informe conta que servirá como contrapartida para os lançamentos de zeramento";
     conta.required = true;
     conta.camposLigacao = "CODIGOEMPRESA;CONTACTBCONPART";
-    d.campos = {{.nome = "CODIGOEMPRESA", .definicao = std::move(empresa)},
+    d.campos = {{.nome = "CODIGOEMPRESA", .required = true},
                 {.nome = "TIPOLCTOCTB", .definicao = std::move(tipo)},
                 {.nome = "CONTACTBCONPART", .definicao = std::move(conta)},
                 {.nome = "CODIGOHISTCTBCONPART",
@@ -64,64 +80,32 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb(bool consulta) {
                                         "Informe o código do histórico contábil para conta resultado",
                                         "CODIGOHISTCTBCONREST")},
                 {.nome = "COMPLHISTCONREST", .definicao = Complemento("Complemento para Conta Resultado")}};
-    if (!consulta) {
-        for (int grupo = 1; grupo <= 9; ++grupo) {
-            auto zera = CampoSimNao(fmt::format("Zerar Grupo {}", grupo),
-                                    "Informe se deseja efetuar o zeramento nas contas contábeis deste grupo");
-            d.campos.push_back({.nome = CampoZeraGrupo(grupo), .definicao = std::move(zera)});
-        }
-        d.campos.push_back({.nome = "ZERAGRUPOOUTROS",
-                            .definicao = fw::TnFieldDefinicao{
-                                .caption = "Outras Classificações",
-                                .hint = "Informe outras classificações que deseja efetuar o zeramento",
-                                .tipo = fw::TipoCampo::String,
-                                .tamanho = 300,
-                                .classeConsulta = "VornDCPlanoEspec",
-                                .classeCadastro = "VornDMPlanoEspec",
-                                .camposChave = "CodigoEmpresa;CLASSIFCONTA",
-                                .camposLigacao = "CODIGOEMPRESA;ZERAGRUPOOUTROS",
-                                .campoResultado = "CLASSIFCONTA",
-                                .multiSelecao = true}});
-    }
+    // The lookup leaves the group switches out.
+    for (int grupo = 1; grupo <= 9; ++grupo)
+        d.campos.push_back({.nome = CampoZeraGrupo(grupo),
+                            .definicao = CampoSimNao(
+                                fmt::format("Zerar Grupo {}", grupo),
+                                "Informe se deseja efetuar o zeramento nas contas contábeis deste grupo"),
+                            .naConsulta = false});
+    d.campos.push_back(
+        {.nome = "ZERAGRUPOOUTROS",
+         .definicao =
+             fw::TnFieldDefinicao{.caption = "Outras Classificações",
+                                  .hint = "Informe outras classificações que deseja efetuar o zeramento",
+                                  .tipo = fw::TipoCampo::String,
+                                  .tamanho = 300,
+                                  .classeConsulta = "VornDCPlanoEspec",
+                                  .classeCadastro = "VornDMPlanoEspec",
+                                  .camposChave = "CodigoEmpresa;CLASSIFCONTA",
+                                  .camposLigacao = "CODIGOEMPRESA;ZERAGRUPOOUTROS",
+                                  .campoResultado = "CLASSIFCONTA",
+                                  .multiSelecao = true},
+         .naConsulta = false});
     d.campos.push_back({.nome = "GERALCTOAUTO", .definicao = CampoSimNao("Gerar Lançamento Automático")});
-    std::string colunas;
-    for (const auto& c : d.campos)
-        colunas += (colunas.empty() ? "t_t." : ",t_t.") + c.nome;
-    d.sql = fmt::format("Select {} from CFGZERAMENTOCTB t_t /*SELECAO*/ ORDER BY t_t.CodigoEmpresa", colunas);
     return d;
 }
 
-fw::GeradorAcoes AcoesCfgZeramentoCtb() {
-    return AcoesOpcao(kClasseDMCfgZeramentoCtb, "CodigoEmpresa",
-                      {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
-                        .categoria = "40 Utilitários\\120 Zeramento",
-                        .caption = "Configuração dos Zeramentos Contábeis",
-                        .ordem = 10},
-                       {.modulos = {static_cast<int>(fw::ModuloSistema::Nurex)},
-                        .categoria = "05 Utilitários\\105 Zeramento",
-                        .caption = "Configuração dos Zeramentos Contábeis",
-                        .ordem = 1,
-                        .controlaDireito = false}});
-}
-
 } // namespace
-
-const fw::DeclaracaoTela& DeclaracaoCfgZeramentoCtb(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMCfgZeramentoCtb(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMCfgZeramentoCtb(true);
-    return consulta ? lookup : manutencao;
-}
-
-TVornDMCfgZeramentoCtb::TVornDMCfgZeramentoCtb(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoCfgZeramentoCtb(false)) {}
-
-std::string TVornDMCfgZeramentoCtb::ChavePrimaria() const {
-    return "CODIGOEMPRESA";
-}
-
-std::string TVornDMCfgZeramentoCtb::PegarVerificaSelecao() const {
-    return "CodigoEmpresa";
-}
 
 // ---- Result groups of the company chart ----
 
@@ -244,7 +228,7 @@ void TVornDMCfgZeramentoCtb::ValidarOutrasClassificacoes() {
         throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
 }
 
-static const fw::RegistrarClasse<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{
-    kClasseDMCfgZeramentoCtb, "TnDMClientDataSet", AcoesCfgZeramentoCtb()};
+static const fw::RegistrarCadastro<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{
+    kClasseDMCfgZeramentoCtb, MontarDeclaracaoDMCfgZeramentoCtb()};
 
 } // namespace vorn

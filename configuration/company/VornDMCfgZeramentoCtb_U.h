@@ -13,15 +13,10 @@
 
 namespace vorn {
 
-// The configuration's declaration (the lookup reads fewer fields).
-const fw::DeclaracaoTela& DeclaracaoCfgZeramentoCtb(bool consulta);
-
 class TVornDMCfgZeramentoCtb : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCfgZeramentoCtb(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     // {"TipoGrupo1EhTipo3": bool, ... "TipoGrupo9EhTipo3": bool}: the groups whose switch is editable.
     nlohmann::json PegarJsonConfigExtra() const override;
 

@@ -2,10 +2,9 @@
 
 #include "configuration/company/MensagensOpcoesEmpresa.h"
 #include "configuration/company/TelasOpcoes.h"
-#include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
@@ -13,67 +12,70 @@ namespace {
 
 constexpr const char* kClasseDMOpcaoIFRSModelo = "TVornDMOpcaoIFRSModelo";
 
-fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRSModelo(bool consulta) {
+constexpr const char* kCampoModeloAdocao = "MODELOADOCAO";
+constexpr const char* kModelosAdocao = "Normal (Completa)=1;PME (Pequenas e Médias Empresas)=2;";
+
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRSModelo() {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOIFRSMODELO",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.MODELOADOCAO from OPCAOIFRSMODELO "
-               "t_t "
-               "/*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL",
-        .alias = "t_t",
         .chave = "CODIGOEMPRESA;DATAINICIAL",
         .verificaSelecao = "CODIGOEMPRESA",
+        // The accounting services that read the models declare the table.
+        .tabelaPropria = false,
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCOpcaoIFRSModelo",
+                             .menus = {{.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Vorn},
+                                        .categoria = "10 Configurações\\00 Consultas",
+                                        .caption = "Modelo Adoção IFRS",
+                                        .ordem = 1,
+                                        .controlaDireito = false}}},
     };
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
+    for (const auto modulo : {fw::ModuloSistema::Vorn, fw::ModuloSistema::Nurex})
+        d.menus.push_back({.modulos = {modulo},
+                           .categoria = "10 Configurações",
+                           .caption = "Modelo Adoção IFRS",
+                           .ordem = 4,
+                           .acaoPai = "actTVornDMOpcaoIFRS"});
     auto inicio = CampoData("Data Inicial");
     inicio.required = true;
     auto fim = CampoData("Data Final");
     fim.required = true;
-    const std::string simplificado = consulta
-                                         ? "ITG 1000 (Modelo Simplificado para Pequenas e Médias Empresas)=3"
-                                         : "ITG (Modelo Simplificado para Pequenas e Médias Empresas)=3";
     fw::TnFieldDefinicao modelo{.caption = "Modelo Adoção",
                                 .tipo = fw::TipoCampo::Integer,
                                 .required = true,
                                 .padrao = fw::Variant(1),
                                 .listaValores =
-                                    "Normal (Completa)=1;PME (Pequenas e Médias Empresas)=2;" + simplificado};
-    d.campos = {{.nome = "CODIGOEMPRESA", .definicao = std::move(empresa)},
+                                    std::string(kModelosAdocao) +
+                                    "ITG (Modelo Simplificado para Pequenas e Médias Empresas)=3"};
+    d.campos = {{.nome = "CODIGOEMPRESA", .required = true},
                 {.nome = "DATAINICIAL", .definicao = std::move(inicio)},
                 {.nome = "DATAFINAL", .definicao = std::move(fim)},
-                {.nome = "MODELOADOCAO", .definicao = std::move(modelo)}};
+                {.nome = kCampoModeloAdocao, .definicao = std::move(modelo)}};
     return d;
 }
 
-fw::GeradorAcoes AcoesOpcaoIFRSModelo() {
-    std::vector<ItemMenuOpcao> itens;
-    for (const auto modulo : {fw::ModuloSistema::Vorn, fw::ModuloSistema::Nurex})
-        itens.push_back({.modulos = {static_cast<int>(modulo)},
-                         .categoria = "10 Configurações",
-                         .caption = "Modelo Adoção IFRS",
-                         .ordem = 4,
-                         .acaoPai = "actTVornDMOpcaoIFRS"});
-    return AcoesOpcao(kClasseDMOpcaoIFRSModelo, "CODIGOEMPRESA", std::move(itens));
-}
+// The lookup names the simplified model by its standard.
+class TVornDCOpcaoIFRSModelo : public fw::TnDCClientDataSet {
+public:
+    TVornDCOpcaoIFRSModelo(fw::Sessao& s, const fw::DeclaracaoTela& d)
+        : TnDCClientDataSet(s, ConsultaPropria(d)) {}
+
+private:
+    static const fw::DeclaracaoTela& ConsultaPropria(const fw::DeclaracaoTela& consulta) {
+        static const fw::DeclaracaoTela propria = [&] {
+            auto d = consulta;
+            for (auto& campo : d.campos)
+                if (campo.nome == kCampoModeloAdocao)
+                    campo.definicao->listaValores =
+                        std::string(kModelosAdocao) +
+                        "ITG 1000 (Modelo Simplificado para Pequenas e Médias Empresas)=3";
+            return d;
+        }();
+        return propria;
+    }
+};
 
 } // namespace
-
-const fw::DeclaracaoTela& DeclaracaoOpcaoIFRSModelo(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMOpcaoIFRSModelo(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMOpcaoIFRSModelo(true);
-    return consulta ? lookup : manutencao;
-}
-
-TVornDMOpcaoIFRSModelo::TVornDMOpcaoIFRSModelo(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoOpcaoIFRSModelo(false)) {}
-
-std::string TVornDMOpcaoIFRSModelo::ChavePrimaria() const {
-    return "CODIGOEMPRESA;DATAINICIAL";
-}
-
-std::string TVornDMOpcaoIFRSModelo::PegarVerificaSelecao() const {
-    return "CODIGOEMPRESA";
-}
 
 void TVornDMOpcaoIFRSModelo::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
@@ -123,7 +125,7 @@ void TVornDMOpcaoIFRSModelo::ValidarSequencia(const fw::Variant& empresa, fw::Da
         throw fw::EnField("DATAINICIAL", msg::ModeloForaDaSequencia);
 }
 
-static const fw::RegistrarClasse<TVornDMOpcaoIFRSModelo> regDMOpcaoIFRSModelo{
-    kClasseDMOpcaoIFRSModelo, "TnDMClientDataSet", AcoesOpcaoIFRSModelo()};
+static const fw::RegistrarCadastro<TVornDMOpcaoIFRSModelo, TVornDCOpcaoIFRSModelo> regDMOpcaoIFRSModelo{
+    kClasseDMOpcaoIFRSModelo, MontarDeclaracaoDMOpcaoIFRSModelo()};
 
 } // namespace vorn

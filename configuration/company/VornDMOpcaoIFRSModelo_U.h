@@ -8,15 +8,9 @@
 
 namespace vorn {
 
-// The models' declaration; the lookup's (consulta) differs only in captions.
-const fw::DeclaracaoTela& DeclaracaoOpcaoIFRSModelo(bool consulta);
-
 class TVornDMOpcaoIFRSModelo : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMOpcaoIFRSModelo(fw::Sessao& s);
-
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // The company's option date read by the last validation; null when it has no option.
     fw::Data DataOpcao() const { return dataOpcao_; }

@@ -6,8 +6,8 @@
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/data/Dicionario.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
@@ -17,20 +17,30 @@ constexpr const char* kClasseDMOpcaoIFRS = "TVornDMOpcaoIFRS";
 constexpr const char* kClasseModelo = "TVornDMOpcaoIFRSModelo";
 constexpr const char* kClasseStatus = "TVornDMSTatusExercSocialCTB";
 
-fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRS(bool consulta) {
+constexpr const char* kCampoDataOpcaoIFRS = "DATAOPCAO";
+
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRS() {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOIFRS",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.DATAOPCAO,t_t.QTDMESSICLOOPER,t_t.CTRLAATIVIDADE,"
-               "t_t.DATAINIATIVIDADE,t_t.CTRLAATIVBIOLOGICO from OPCAOIFRS t_t /*SELECAO*/ "
-               "ORDER BY t_t.CODIGOEMPRESA",
-        .alias = "t_t",
         .chave = "CODIGOEMPRESA",
+        .detalhes = {{.classe = kClasseModelo, .camposLigacao = "CODIGOEMPRESA"}},
         .verificaSelecao = "CODIGOEMPRESA",
+        // The accounting services that read the option declare the table.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "50 Configurações", .caption = "Optante pelo IFRS", .ordem = 40},
+                  {.modulos = {fw::ModuloSistema::Nurex},
+                   .categoria = "10 Configurações",
+                   .caption = "Optante pelo IFRS",
+                   .ordem = 4,
+                   .controlaDireito = false}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCOpcaoIFRS",
+                             .menus = {{.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Vorn},
+                                        .categoria = "10 Configurações\\00 Consultas",
+                                        .caption = "Optante pelo IFRS",
+                                        .controlaDireito = false}}},
     };
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
-    auto dataOpcao =
-        CampoData(consulta ? "Data Opção" : "Data Adoção", "Informe uma data para a adoção do IFRS");
+    auto dataOpcao = CampoData("Data Adoção", "Informe uma data para a adoção do IFRS");
     dataOpcao.required = true;
     auto ciclo = fw::GetDefinicao("DICINTEIRO2");
     ciclo.caption = "Prazo Ciclo Operacional";
@@ -40,39 +50,59 @@ fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRS(bool consulta) {
     dataAtividade.regras.habilitado = "IGUAL ( CTRLAATIVIDADE, 1)";
     dataAtividade.regras.requerido = "IGUAL ( CTRLAATIVIDADE, 1)";
     dataAtividade.regras.limpar = "IGUAL ( CTRLAATIVIDADE, 0)";
-    d.campos = {{.nome = "CODIGOEMPRESA", .definicao = std::move(empresa)},
-                {.nome = "DATAOPCAO", .definicao = std::move(dataOpcao)},
+    d.campos = {{.nome = "CODIGOEMPRESA", .required = true},
+                {.nome = kCampoDataOpcaoIFRS, .definicao = std::move(dataOpcao)},
                 {.nome = "QTDMESSICLOOPER", .definicao = std::move(ciclo)},
                 {.nome = "CTRLAATIVIDADE", .definicao = CampoSimNao("Controla Atividades")},
                 {.nome = "DATAINIATIVIDADE", .definicao = std::move(dataAtividade)},
                 {.nome = "CTRLAATIVBIOLOGICO", .definicao = CampoSimNao("Controla Ativos Biológicos")}};
-    if (!consulta) d.detalhes = {{.classe = kClasseModelo, .camposLigacao = "CODIGOEMPRESA"}};
     return d;
 }
 
-fw::GeradorAcoes AcoesOpcaoIFRS() {
-    constexpr int vorn = static_cast<int>(fw::ModuloSistema::Vorn);
-    constexpr int nurex = static_cast<int>(fw::ModuloSistema::Nurex);
-    return AcoesOpcao(
-        kClasseDMOpcaoIFRS, "CODIGOEMPRESA",
-        {{.modulos = {vorn}, .categoria = "50 Configurações", .caption = "Optante pelo IFRS", .ordem = 40},
-         {.modulos = {nurex},
-          .categoria = "10 Configurações",
-          .caption = "Optante pelo IFRS",
-          .ordem = 4,
-          .controlaDireito = false}});
+// The option as the smart configurator's card opens it: with its adoption models, without the fiscal-year
+// periods.
+class TVornDMOpcaoIFRSDetalhe : public TVornDMOpcaoIFRS {
+public:
+    using TVornDMOpcaoIFRS::TVornDMOpcaoIFRS;
+
+protected:
+    void CriarStatusExecSocial() override {}
+};
+
+fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRSDetalhe() {
+    auto d = MontarDeclaracaoDMOpcaoIFRS();
+    d.consulta.reset();
+    d.menus.clear();
+    for (const auto modulo : {fw::ModuloSistema::Vorn, fw::ModuloSistema::Nurex})
+        d.menus.push_back({.modulos = {modulo},
+                           .categoria = "10 Configurações",
+                           .caption = "Optante pelo IFRS",
+                           .ordem = 4,
+                           .controlaDireito = false});
+    return d;
 }
+
+// The lookup calls the date the option's.
+class TVornDCOpcaoIFRS : public fw::TnDCClientDataSet {
+public:
+    TVornDCOpcaoIFRS(fw::Sessao& s, const fw::DeclaracaoTela& d) : TnDCClientDataSet(s, ConsultaPropria(d)) {}
+
+private:
+    static const fw::DeclaracaoTela& ConsultaPropria(const fw::DeclaracaoTela& consulta) {
+        static const fw::DeclaracaoTela propria = [&] {
+            auto d = consulta;
+            for (auto& campo : d.campos)
+                if (campo.nome == kCampoDataOpcaoIFRS) campo.caption = "Data Opção";
+            return d;
+        }();
+        return propria;
+    }
+};
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoOpcaoIFRS(bool consulta) {
-    static const fw::DeclaracaoTela manutencao = MontarDeclaracaoDMOpcaoIFRS(false);
-    static const fw::DeclaracaoTela lookup = MontarDeclaracaoDMOpcaoIFRS(true);
-    return consulta ? lookup : manutencao;
-}
-
-TVornDMOpcaoIFRS::TVornDMOpcaoIFRS(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoOpcaoIFRS(false)), alteradas_([&s](int empresa) {
+TVornDMOpcaoIFRS::TVornDMOpcaoIFRS(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TnDMClientDataSet(s, d), alteradas_([&s](int empresa) {
           fw::ControleOpcaoIFRS(s).LimparChave(empresa);
           fw::TnUtilOpcaoIFRS::NotificarAlteracao(empresa);
           fw::TControleExercicioSocialCtb::NotificarAlteracao(empresa);
@@ -81,14 +111,6 @@ TVornDMOpcaoIFRS::TVornDMOpcaoIFRS(fw::Sessao& s)
 void TVornDMOpcaoIFRS::DataModuleCreate() {
     TnDMClientDataSet::DataModuleCreate();
     CriarStatusExecSocial();
-}
-
-std::string TVornDMOpcaoIFRS::ChavePrimaria() const {
-    return "CODIGOEMPRESA";
-}
-
-std::string TVornDMOpcaoIFRS::PegarVerificaSelecao() const {
-    return "CODIGOEMPRESA";
 }
 
 void TVornDMOpcaoIFRS::CriarStatusExecSocial() {
@@ -170,7 +192,9 @@ void TVornDMOpcaoIFRS::Refresh() {
     if (alteradas_.AvisarDepoisDoCommit()) GetSessao().Servico<fw::Instancias>().AtualizarDM(kClasseStatus);
 }
 
-static const fw::RegistrarClasse<TVornDMOpcaoIFRS> regDMOpcaoIFRS{kClasseDMOpcaoIFRS, "TnDMClientDataSet",
-                                                                  AcoesOpcaoIFRS()};
+static const fw::RegistrarCadastro<TVornDMOpcaoIFRS, TVornDCOpcaoIFRS> regDMOpcaoIFRS{
+    kClasseDMOpcaoIFRS, MontarDeclaracaoDMOpcaoIFRS()};
+static const fw::RegistrarCadastro<TVornDMOpcaoIFRSDetalhe> regDMOpcaoIFRSDetalhe{
+    "TVornDMOpcaoIFRSDetalhe", MontarDeclaracaoDMOpcaoIFRSDetalhe()};
 
 } // namespace vorn

@@ -8,16 +8,11 @@
 
 namespace vorn {
 
-// The option's declaration; the lookup's (consulta) differs only in captions.
-const fw::DeclaracaoTela& DeclaracaoOpcaoIFRS(bool consulta);
-
 class TVornDMOpcaoIFRS : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMOpcaoIFRS(fw::Sessao& s);
+    TVornDMOpcaoIFRS(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
     void DataModuleCreate() override;
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     // Refreshes, then tells the sessions and the open fiscal-year screens about the options saved.
     void Refresh() override;
 

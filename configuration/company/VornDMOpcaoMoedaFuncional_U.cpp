@@ -2,10 +2,9 @@
 
 #include "configuration/company/MensagensOpcoesEmpresa.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
-#include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -16,41 +15,34 @@ namespace {
 constexpr const char* kClasseDMOpcaoMoedaFuncional = "TVornDMOpcaoMoedaFuncional";
 constexpr const char* kCaptionDataFinal = "Data Final da Moeda Funcional";
 
-fw::CampoTela CampoDicionario(const char* nome, bool requerido) {
-    auto def = fw::GetDefinicao(nome);
-    def.required = requerido;
-    return {.nome = nome, .definicao = std::move(def)};
-}
-
 fw::DeclaracaoTela MontarDeclaracaoDMOpcaoMoedaFuncional() {
     fw::DeclaracaoTela d{
         .tabela = "OPCAOMOEDAFUNCIONAL",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.CODIGOMOEDA from "
-               "OPCAOMOEDAFUNCIONAL t_t /*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOESTAB",
-        .alias = "t_t",
         .chave = "CODIGOEMPRESA;CODIGOESTAB;DATAINICIAL",
         .verificaSelecao = "CODIGOEMPRESA;CODIGOESTAB",
+        .ordem = "CODIGOEMPRESA;CODIGOESTAB",
+        // The accounting services that read the options declare the table.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "50 Configurações", .caption = "Optante pela Moeda Funcional", .ordem = 50},
+                  {.modulos = {fw::ModuloSistema::Nurex},
+                   .categoria = "10 Configurações",
+                   .caption = "Optante pela Moeda Funcional",
+                   .ordem = 5}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCOpcaoMoedaFuncional",
+                             .menus = {{.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Vorn},
+                                        .categoria = "10 Configurações\\00 Consultas",
+                                        .caption = "Optante pela Moeda Funcional",
+                                        .controlaDireito = false}}},
     };
     auto inicio = CampoData("Data Inicial da Moeda Funcional");
     inicio.required = true;
-    d.campos = {CampoDicionario("CODIGOEMPRESA", true),
-                CampoDicionario("CODIGOESTAB", true),
+    d.campos = {{.nome = "CODIGOEMPRESA", .required = true},
+                {.nome = "CODIGOESTAB", .required = true},
                 {.nome = "DATAINICIAL", .definicao = std::move(inicio)},
                 {.nome = "DATAFINAL", .definicao = CampoData(kCaptionDataFinal)},
-                CampoDicionario("CODIGOMOEDA", true)};
+                {.nome = "CODIGOMOEDA", .required = true}};
     return d;
-}
-
-fw::GeradorAcoes AcoesOpcaoMoedaFuncional() {
-    return AcoesOpcao(kClasseDMOpcaoMoedaFuncional, "CODIGOEMPRESA;CODIGOESTAB",
-                      {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
-                        .categoria = "50 Configurações",
-                        .caption = "Optante pela Moeda Funcional",
-                        .ordem = 50},
-                       {.modulos = {static_cast<int>(fw::ModuloSistema::Nurex)},
-                        .categoria = "10 Configurações",
-                        .caption = "Optante pela Moeda Funcional",
-                        .ordem = 5}});
 }
 
 bool Alterado(const fw::TnField& campo) {
@@ -65,24 +57,11 @@ std::optional<fw::Data> PrimeiraData(fw::Conexao& con, const std::string& sql, c
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoOpcaoMoedaFuncional() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMOpcaoMoedaFuncional();
-    return declaracao;
-}
-
-TVornDMOpcaoMoedaFuncional::TVornDMOpcaoMoedaFuncional(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoOpcaoMoedaFuncional()), alteradas_([&s](int empresa) {
+TVornDMOpcaoMoedaFuncional::TVornDMOpcaoMoedaFuncional(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TnDMClientDataSet(s, d), alteradas_([&s](int empresa) {
           fw::ControleOpcaoMoedaFuncional(s).LimparChave(empresa);
           fw::TnUtilOpcaoMoedaFuncional::NotificarAlteracao(empresa);
       }) {}
-
-std::string TVornDMOpcaoMoedaFuncional::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CODIGOESTAB;DATAINICIAL";
-}
-
-std::string TVornDMOpcaoMoedaFuncional::PegarVerificaSelecao() const {
-    return "CODIGOEMPRESA;CODIGOESTAB";
-}
 
 std::optional<fw::Data> TVornDMOpcaoMoedaFuncional::UltimoInicio(const fw::Variant& empresa,
                                                                  const fw::Variant& estab) {
@@ -215,7 +194,7 @@ void TVornDMOpcaoMoedaFuncional::Refresh() {
     alteradas_.AvisarDepoisDoCommit();
 }
 
-static const fw::RegistrarClasse<TVornDMOpcaoMoedaFuncional> regDMOpcaoMoedaFuncional{
-    kClasseDMOpcaoMoedaFuncional, "TnDMClientDataSet", AcoesOpcaoMoedaFuncional()};
+static const fw::RegistrarCadastro<TVornDMOpcaoMoedaFuncional> regDMOpcaoMoedaFuncional{
+    kClasseDMOpcaoMoedaFuncional, MontarDeclaracaoDMOpcaoMoedaFuncional()};
 
 } // namespace vorn

@@ -12,15 +12,10 @@
 
 namespace vorn {
 
-// The options' declaration (the lookup reads the same fields).
-const fw::DeclaracaoTela& DeclaracaoOpcaoMoedaFuncional();
-
 class TVornDMOpcaoMoedaFuncional : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMOpcaoMoedaFuncional(fw::Sessao& s);
+    TVornDMOpcaoMoedaFuncional(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
     void Refresh() override;
 
     // The latest option start of the establishment; none when it has no option.

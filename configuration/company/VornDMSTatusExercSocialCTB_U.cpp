@@ -3,10 +3,9 @@
 #include "configuration/company/TelasOpcoes.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
-#include "framework/data/Dicionario.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
-#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn {
@@ -18,18 +17,27 @@ constexpr int kZeramento = static_cast<int>(fw::SituacaoExercicio::Zeramento);
 constexpr int kFechado = static_cast<int>(fw::SituacaoExercicio::Fechado);
 
 fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
-    fw::DeclaracaoTela d{.tabela = "STATUSEXERCSOCIALCTB",
-                         .sql =
-                             "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.SITUACAO,"
-                             "t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from STATUSEXERCSOCIALCTB t_t /*SELECAO*/ "
-                             "ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL",
-                         .alias = "t_t",
-                         .chave = "CODIGOEMPRESA;DATAINICIAL",
-                         .classeConsulta = "TVornDCSTatusExercSocialCTB",
-                         .verificaSelecao = "CodigoEmpresa"};
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
-    d.campos.push_back(fw::CampoDefinido("CODIGOEMPRESA", std::move(empresa)));
+    fw::DeclaracaoTela d{
+        .tabela = "STATUSEXERCSOCIALCTB",
+        .chave = "CODIGOEMPRESA;DATAINICIAL",
+        .verificaSelecao = "CodigoEmpresa",
+        // The fiscal-year controller declares the table.
+        .tabelaPropria = false,
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCSTatusExercSocialCTB",
+                             .menus = {{.modulos = {fw::ModuloSistema::Nurex, fw::ModuloSistema::Vorn},
+                                        .categoria = "10 Configurações\\00 Consultas",
+                                        .caption = "Status do Exercício Social",
+                                        .ordem = 5,
+                                        .controlaDireito = false}}},
+    };
+    for (const auto modulo : {fw::ModuloSistema::Vorn, fw::ModuloSistema::Nurex})
+        d.menus.push_back({.modulos = {modulo},
+                           .categoria = "10 Configurações",
+                           .caption = "Status do Exercício Social",
+                           .ordem = 5,
+                           .acaoPai = "actTVornDMOpcaoIFRS"});
+    d.campos.push_back({.nome = "CODIGOEMPRESA", .required = true});
     d.campos.push_back(fw::CampoDefinido("DATAINICIAL", {.caption = "Exercício Social Inicial",
                                                          .tipo = fw::TipoCampo::Date,
                                                          .required = true,
@@ -53,33 +61,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMSTatusExercSocialCTB() {
     return d;
 }
 
-fw::GeradorAcoes AcoesStatus() {
-    return AcoesOpcao(kClasseDMSTatusExercSocialCTB, "CodigoEmpresa",
-                      {{.modulos = {static_cast<int>(fw::ModuloSistema::Vorn)},
-                        .categoria = "10 Configurações",
-                        .caption = "Status do Exercício Social",
-                        .ordem = 5,
-                        .acaoPai = "actTVornDMOpcaoIFRS"},
-                       {.modulos = {static_cast<int>(fw::ModuloSistema::Nurex)},
-                        .categoria = "10 Configurações",
-                        .caption = "Status do Exercício Social",
-                        .ordem = 5,
-                        .acaoPai = "actTVornDMOpcaoIFRS"}});
-}
-
 } // namespace
-
-const fw::DeclaracaoTela& DeclaracaoStatusExercSocial() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMSTatusExercSocialCTB();
-    return declaracao;
-}
-
-TVornDMSTatusExercSocialCTB::TVornDMSTatusExercSocialCTB(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoStatusExercSocial()) {}
-
-std::string TVornDMSTatusExercSocialCTB::ChavePrimaria() const {
-    return "CODIGOEMPRESA;DATAINICIAL";
-}
 
 void TVornDMSTatusExercSocialCTB::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -155,7 +137,7 @@ void TVornDMSTatusExercSocialCTB::Refresh() {
     TnDMClientDataSet::Refresh();
 }
 
-static const fw::RegistrarClasse<TVornDMSTatusExercSocialCTB> regDMStatusExercSocialCTB{
-    kClasseDMSTatusExercSocialCTB, "TnDMClientDataSet", AcoesStatus()};
+static const fw::RegistrarCadastro<TVornDMSTatusExercSocialCTB> regDMStatusExercSocialCTB{
+    kClasseDMSTatusExercSocialCTB, MontarDeclaracaoDMSTatusExercSocialCTB()};
 
 } // namespace vorn

@@ -11,14 +11,10 @@
 
 namespace vorn {
 
-// The screen's declaration, which its lookup shares.
-const fw::DeclaracaoTela& DeclaracaoStatusExercSocial();
-
 class TVornDMSTatusExercSocialCTB : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMSTatusExercSocialCTB(fw::Sessao& s);
+    using TnDMClientDataSet::TnDMClientDataSet;
 
-    std::string ChavePrimaria() const override;
     void Refresh() override;
 
 protected:

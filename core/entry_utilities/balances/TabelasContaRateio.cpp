@@ -3,21 +3,19 @@
 
 #include "framework/siblings/DefinicaoColunas.h"
 
-namespace fw {
+namespace vorn {
 namespace {
 
-using irmaos::Obrigatoria;
-
-TabelaDef PlEspecCenCus() {
+fw::TabelaDef PlEspecCenCus() {
     return {.nome = "PLESPECCENCUS",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint)},
+            .colunas = {fw::irmaos::Obrigatoria("CODIGOEMPRESA", fw::TipoColuna::Smallint),
+                        fw::irmaos::Obrigatoria("CONTACTB", fw::TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
             .dono = false};
 }
 
 } // namespace
 
-static const RegistrarTabela registroPlEspecCenCus{PlEspecCenCus()};
+static const fw::RegistrarTabela registroPlEspecCenCus{PlEspecCenCus()};
 
-} // namespace fw
+} // namespace vorn

@@ -3,12 +3,12 @@
 
 #include "framework/siblings/DefinicaoColunas.h"
 
-namespace fw {
+namespace vorn {
 
-static const RegistrarTabela registroEmpresaSaldoCtbHist{
+static const fw::RegistrarTabela registroEmpresaSaldoCtbHist{
     {.nome = "EMPRESASALDOCTBHIST",
-     .colunas = {irmaos::Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                 irmaos::ColunaTabela("QTDLCTOCTB", TipoColuna::Integer)},
+     .colunas = {fw::irmaos::Obrigatoria("CODIGOEMPRESA", fw::TipoColuna::Smallint),
+                 fw::irmaos::ColunaTabela("QTDLCTOCTB", fw::TipoColuna::Integer)},
      .chavePrimaria = {"CODIGOEMPRESA"}}};
 
-} // namespace fw
+} // namespace vorn

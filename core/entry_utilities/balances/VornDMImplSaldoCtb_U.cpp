@@ -10,6 +10,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -40,31 +41,29 @@ constexpr int kAnalitica = 2;
 constexpr int kOrigemDigitado = 2;
 constexpr int kOrigemImportado = 3;
 
-fw::CampoTela CampoDoDicionario(const char* nome, bool required, bool readOnly = false) {
-    auto def = fw::GetDefinicao(nome);
-    def.required = required;
-    def.readOnly = def.readOnly || readOnly;
-    return {.nome = nome, .definicao = std::move(def)};
-}
-
 fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
     fw::DeclaracaoTela d{
         .tabela = "IMPLSALDOCTB",
-        .sql = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOMOEDA,t_t.TIPOLANCAMENTO,t_t.CONTACTB,"
-               "t_t.DATASALDO,t_t.NATUREZASALDO,t_t.VALORSALDO,t_t.ORIGEMDADO,t_t.CODIGOUSUARIO,"
-               "t_t.DATAHORAIMPLSALDOCTB from IMPLSALDOCTB t_t /*SELECAO*/ ORDER BY "
-               "t_t.CodigoEmpresa,t_t.CodigoEstab,t_t.CodigoMoeda,t_t.TIPOLANCAMENTO,t_t.ContaCtb",
-        .alias = "t_t",
         .chave = "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB",
-        .classeConsulta = "TVornDCImplSaldoCtb",
-        .menu = fw::AcaoMenu{.categoria = "20 Movimentos",
-                             .caption = "Implantação Saldos Contábeis",
-                             .ordem = 190},
         .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+        // The balance engine declares the table with the triggers that keep the stored balances.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "20 Movimentos", .caption = "Implantação Saldos Contábeis", .ordem = 190}},
+        .consulta =
+            fw::ConsultaTela{
+                .classe = "TVornDCImplSaldoCtb",
+                .menus = {fw::EntradaConsulta({.categoria = "02 Movimentos\\00 Consultas",
+                                               .caption = "Implantação de Saldos Contábeis",
+                                               .ordem = 70})},
+                .indices = {{.nome = "Data Saldo", .campos = "DATASALDO"}},
+                // Ordered by account within each currency.
+                .sql = "SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
+                       "NATUREZASALDO, VALORSALDO, ORIGEMDADO, CODIGOUSUARIO, DATAHORAIMPLSALDOCTB FROM "
+                       "IMPLSALDOCTB /*SELECAO*/ ORDER BY CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, CONTACTB"},
     };
-    d.campos.push_back(CampoDoDicionario(kEmpresaDMImplSaldoCtb, true));
-    d.campos.push_back(CampoDoDicionario("CODIGOESTAB", true, true));
-    d.campos.push_back(CampoDoDicionario("CODIGOMOEDA", true));
+    d.campos.push_back({.nome = kEmpresaDMImplSaldoCtb, .required = true});
+    d.campos.push_back({.nome = "CODIGOESTAB", .required = true, .readOnly = true});
+    d.campos.push_back({.nome = "CODIGOMOEDA", .required = true});
     d.campos.push_back(
         {.nome = "TIPOLANCAMENTO",
          .definicao = fw::TnFieldDefinicao{.caption = "Tipo Lançamento",
@@ -74,7 +73,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                            .required = true,
                                            .padrao = Variant("LN"),
                                            .listaValores = "Normal=LN;Societário=LS;Fiscal=LF"}});
-    d.campos.push_back(CampoDoDicionario(kContaDMImplSaldoCtb, true));
+    d.campos.push_back({.nome = kContaDMImplSaldoCtb, .required = true});
     d.campos.push_back(
         {.nome = kDataSaldo,
          .definicao = fw::TnFieldDefinicao{
@@ -102,10 +101,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                            .escala = 2,
                                            .required = true,
                                            .displayFormat = "#,##0.00"}});
-    auto origem = fw::GetDefinicao(kOrigem);
-    origem.required = true;
-    origem.visible = false;
-    d.campos.push_back({.nome = kOrigem, .definicao = std::move(origem)});
+    d.campos.push_back({.nome = kOrigem, .required = true, .visible = false});
     auto usuario = fw::GetDefinicao(kUsuario);
     usuario.visible = false;
     usuario.readOnly = true;
@@ -131,27 +127,24 @@ std::optional<std::int64_t> NumeroInteiro(const std::string& texto) {
     return valor;
 }
 
-fw::GeradorAcoes AcoesImplSaldoCtb() {
-    return fw::AcoesDaTela(DeclaracaoImplSaldoCtb(), kClasseDMImplSaldoCtb);
-}
+// The lookup's grid shows the balance date and the origin, which the register hides.
+class TVornDCImplSaldoCtb : public fw::TnDCClientDataSet {
+public:
+    using TnDCClientDataSet::TnDCClientDataSet;
+
+protected:
+    void DepoisConfigurar() override {
+        TnDCClientDataSet::DepoisConfigurar();
+        for (const char* campo : {"DATASALDO", "ORIGEMDADO"})
+            EdVisibleField(campo, true);
+    }
+};
 
 } // namespace
 
-const fw::DeclaracaoTela& DeclaracaoImplSaldoCtb() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMImplSaldoCtb();
-    return declaracao;
-}
-
-TVornDMImplSaldoCtb::TVornDMImplSaldoCtb(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoImplSaldoCtb()) {
+TVornDMImplSaldoCtb::TVornDMImplSaldoCtb(fw::Sessao& s, const fw::DeclaracaoTela& d)
+    : TnDMClientDataSet(s, d) {
     RegistrarPropriedade("ExibirDetalheRateio", [this] { return Variant(ExibirDetalheRateio()); });
-}
-
-std::string TVornDMImplSaldoCtb::ChavePrimaria() const {
-    return "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB";
-}
-
-std::string TVornDMImplSaldoCtb::PegarVerificaSelecao() const {
-    return "CodigoEmpresa;CodigoEstab";
 }
 
 int TVornDMImplSaldoCtb::EmpresaAtual() const {
@@ -304,7 +297,7 @@ void TVornDMImplSaldoCtb::ValidarDado() {
         throw fw::EnField(kContaDMImplSaldoCtb, std::string(msg::VornSImplSaldoCtbContaAnalitica));
 }
 
-static const fw::RegistrarClasse<TVornDMImplSaldoCtb> regDMImplSaldoCtb{
-    kClasseDMImplSaldoCtb, "TnDMClientDataSet", AcoesImplSaldoCtb()};
+static const fw::RegistrarCadastro<TVornDMImplSaldoCtb, TVornDCImplSaldoCtb> regDMImplSaldoCtb{
+    kClasseDMImplSaldoCtb, MontarDeclaracaoDMImplSaldoCtb()};
 
 } // namespace vorn

@@ -10,15 +10,9 @@
 
 namespace vorn {
 
-// The screen's declaration, which its lookup twin starts from.
-const fw::DeclaracaoTela& DeclaracaoImplSaldoCtb();
-
 class TVornDMImplSaldoCtb : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMImplSaldoCtb(fw::Sessao& s);
-
-    std::string ChavePrimaria() const override;
-    std::string PegarVerificaSelecao() const override;
+    TVornDMImplSaldoCtb(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
     // True when the account takes a cost-centre distribution: a row of PLESPECCENCUS names it or one of
     // the synthetic accounts above it. False for account 0 or an account without classification.
