@@ -4,15 +4,6 @@
 
 namespace vorn {
 
-fw::TnFieldDefinicao CampoSimNao(std::string caption, std::string hint) {
-    auto def = fw::GetDefinicao("DICSIMNAO");
-    def.caption = std::move(caption);
-    def.hint = std::move(hint);
-    def.required = true;
-    def.padrao = fw::Variant("0");
-    return def;
-}
-
 fw::TnFieldDefinicao CampoData(std::string caption, std::string hint) {
     return {.caption = std::move(caption), .hint = std::move(hint), .tipo = fw::TipoCampo::Date};
 }

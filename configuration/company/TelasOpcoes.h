@@ -1,5 +1,5 @@
 #pragma once
-// What the company option screens share: the yes/no and date fields they declare, and telling the caches
+// What the company option screens share: the date fields they declare, and telling the caches
 // about the companies a save changed.
 
 #include "framework/data/TnFieldDefinicao.h"
@@ -10,8 +10,7 @@
 
 namespace vorn {
 
-// A yes/no field stored as "1" / "0".
-fw::TnFieldDefinicao CampoSimNao(std::string caption, std::string hint = {});
+// A date field.
 fw::TnFieldDefinicao CampoData(std::string caption, std::string hint = {});
 
 // The companies whose rows an option screen wrote: each is announced in the saving transaction, and all of

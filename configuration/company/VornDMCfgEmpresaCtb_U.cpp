@@ -90,19 +90,20 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     d.campos.push_back(fw::CampoDefinido("DATAINICIALEXERC", std::move(inicio)));
     d.campos.push_back(fw::CampoDefinido("DATAFINALEXERC", std::move(fim)));
 
-    auto origem = CampoSimNao("Informa Origem");
+    auto origem = fw::DefinicaoSimNao("Informa Origem");
     origem.captionGrupo = "Digitação do Lançamento Contábil";
     d.campos.push_back(fw::CampoDefinido("INFORMAORIGEMLCTOCTB", std::move(origem)));
-    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", CampoSimNao("Informa Código KAF ")));
-    d.campos.push_back(fw::CampoDefinido("NUMERODCTO", CampoSimNao("Informa Número Documento")));
-    auto diferencas = CampoSimNao("Utiliza Controle de Diferenças",
-                                  "Informe SIM para as diferenças serem mostradas rapidamente na janela de "
-                                  "digitação dos lançamentos.");
+    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", fw::DefinicaoSimNao("Informa Código KAF ")));
+    d.campos.push_back(fw::CampoDefinido("NUMERODCTO", fw::DefinicaoSimNao("Informa Número Documento")));
+    auto diferencas =
+        fw::DefinicaoSimNao("Utiliza Controle de Diferenças", "1",
+                            "Informe SIM para as diferenças serem mostradas rapidamente na janela de "
+                            "digitação dos lançamentos.");
     diferencas.padrao = fw::Variant("1");
     d.campos.push_back(fw::CampoDefinido("UTILDIFERENCALCTOCTB", std::move(diferencas)));
-    d.campos.push_back(fw::CampoDefinido("UTILLOTE", CampoSimNao("Informa Lote")));
-    d.campos.push_back(
-        fw::CampoDefinido("UTILLISTAULTIMOSLCTOCTB", CampoSimNao("Utiliza Lista dos Últimos Lançamentos")));
+    d.campos.push_back(fw::CampoDefinido("UTILLOTE", fw::DefinicaoSimNao("Informa Lote")));
+    d.campos.push_back(fw::CampoDefinido("UTILLISTAULTIMOSLCTOCTB",
+                                         fw::DefinicaoSimNao("Utiliza Lista dos Últimos Lançamentos")));
     d.campos.push_back(
         fw::CampoDefinido("EXIBEDESCTITDEBCRED", {.caption = "Mostrar Saldo e/ou Conta Sintética",
                                                   .tipo = fw::TipoCampo::String,
@@ -111,7 +112,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
                                                   .padrao = fw::Variant("1"),
                                                   .listaValores = "Nenhum=0;Ambas=1;Saldo=2;Sintética=3"}));
 
-    auto centro = CampoSimNao("Utiliza Centro de Custo");
+    auto centro = fw::DefinicaoSimNao("Utiliza Centro de Custo");
     centro.captionGrupo = "Controle Gerencial por Centro de Custo";
     d.campos.push_back(fw::CampoDefinido("UTILCENTROCUSTO", std::move(centro)));
     auto inicioCentro = CampoData("Data Inicial Centro de Custo");
@@ -128,7 +129,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
                                                             .listaValores = "Empresa=1;Filial=2",
                                                             .captionGrupo = "Outros"}));
     d.campos.push_back(
-        fw::CampoDefinido("CONSOLIDACONTACAIXA", CampoSimNao("Consolidar Conta Caixa no Diário")));
+        fw::CampoDefinido("CONSOLIDACONTACAIXA", fw::DefinicaoSimNao("Consolidar Conta Caixa no Diário")));
     d.campos.push_back({.nome = "CODIGOCONT", .caption = "Contador Responsável para Assinaturas"});
     for (const auto& [nome, caption] :
          {std::pair{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário"},

@@ -83,8 +83,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb() {
     // The lookup leaves the group switches out.
     for (int grupo = 1; grupo <= 9; ++grupo)
         d.campos.push_back({.nome = CampoZeraGrupo(grupo),
-                            .definicao = CampoSimNao(
-                                fmt::format("Zerar Grupo {}", grupo),
+                            .definicao = fw::DefinicaoSimNao(
+                                fmt::format("Zerar Grupo {}", grupo), "0",
                                 "Informe se deseja efetuar o zeramento nas contas contábeis deste grupo"),
                             .naConsulta = false});
     d.campos.push_back(
@@ -101,7 +101,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgZeramentoCtb() {
                                   .campoResultado = "CLASSIFCONTA",
                                   .multiSelecao = true},
          .naConsulta = false});
-    d.campos.push_back({.nome = "GERALCTOAUTO", .definicao = CampoSimNao("Gerar Lançamento Automático")});
+    d.campos.push_back(
+        {.nome = "GERALCTOAUTO", .definicao = fw::DefinicaoSimNao("Gerar Lançamento Automático")});
     return d;
 }
 

@@ -50,12 +50,13 @@ fw::DeclaracaoTela MontarDeclaracaoDMOpcaoIFRS() {
     dataAtividade.regras.habilitado = "IGUAL ( CTRLAATIVIDADE, 1)";
     dataAtividade.regras.requerido = "IGUAL ( CTRLAATIVIDADE, 1)";
     dataAtividade.regras.limpar = "IGUAL ( CTRLAATIVIDADE, 0)";
-    d.campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                {.nome = kCampoDataOpcaoIFRS, .definicao = std::move(dataOpcao)},
-                {.nome = "QTDMESSICLOOPER", .definicao = std::move(ciclo)},
-                {.nome = "CTRLAATIVIDADE", .definicao = CampoSimNao("Controla Atividades")},
-                {.nome = "DATAINIATIVIDADE", .definicao = std::move(dataAtividade)},
-                {.nome = "CTRLAATIVBIOLOGICO", .definicao = CampoSimNao("Controla Ativos Biológicos")}};
+    d.campos = {
+        {.nome = "CODIGOEMPRESA", .required = true},
+        {.nome = kCampoDataOpcaoIFRS, .definicao = std::move(dataOpcao)},
+        {.nome = "QTDMESSICLOOPER", .definicao = std::move(ciclo)},
+        {.nome = "CTRLAATIVIDADE", .definicao = fw::DefinicaoSimNao("Controla Atividades")},
+        {.nome = "DATAINIATIVIDADE", .definicao = std::move(dataAtividade)},
+        {.nome = "CTRLAATIVBIOLOGICO", .definicao = fw::DefinicaoSimNao("Controla Ativos Biológicos")}};
     return d;
 }
 

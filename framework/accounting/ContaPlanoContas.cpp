@@ -36,12 +36,7 @@ TnFieldDefinicao CampoTaxaConta(std::string caption, std::string formato, std::s
 }
 
 CampoTela CampoSimNaoConta(std::string nome, std::string caption) {
-    auto def = GetDefinicao("DICSIMNAO");
-    def.caption = std::move(caption);
-    def.required = true;
-    def.padrao = Variant("0");
-    def.captionGrupo = "IFRS";
-    return CampoDefinido(std::move(nome), std::move(def));
+    return CampoDefinido(std::move(nome), DefinicaoSimNao(std::move(caption), "0", {}, "IFRS"));
 }
 
 constexpr const char* kRegraImobilizadoConta = "AND([IGUAL ( TIPOCONTA, 2), IGUAL ( CONTAIMOB, \"1\")])";

@@ -123,6 +123,17 @@ std::vector<std::string> SepararCampos(std::string_view lista) {
     return nomes;
 }
 
+TnFieldDefinicao DefinicaoSimNao(std::string caption, std::string padrao, std::string hint,
+                                 std::string grupo) {
+    auto def = GetDefinicao("DICSIMNAO");
+    def.caption = std::move(caption);
+    def.hint = std::move(hint);
+    def.required = true;
+    def.padrao = Variant(std::move(padrao));
+    def.captionGrupo = std::move(grupo);
+    return def;
+}
+
 TnFieldDefinicao ResolverDefinicao(const CampoTela& campo) {
     TnFieldDefinicao def;
     if (campo.definicao) {

@@ -79,6 +79,11 @@ inline CampoTela CampoDefinido(std::string nome, TnFieldDefinicao definicao) {
     return {.nome = std::move(nome), .definicao = std::move(definicao)};
 }
 
+// A required yes/no field stored as "1" / "0" (the dictionary's DICSIMNAO) with its caption, default, hint
+// and the group it is shown under.
+TnFieldDefinicao DefinicaoSimNao(std::string caption, std::string padrao = "0", std::string hint = {},
+                                 std::string grupo = {});
+
 struct IndiceTela {
     std::string nome;
     std::string campos;       // "A;B"
