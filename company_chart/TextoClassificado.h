@@ -28,9 +28,3 @@ std::string ExibirTextoClassificado(std::string_view texto, bool analitico);
 void LigarExibicaoClassificada(fw::TnField& campo, const fw::TnField& campoTipo, int tipoAnalitico = 2);
 
 } // namespace vorn
-
-// still used by VornDCPlanoEspec_U.cpp, which is in namespace fw.
-namespace fw {
-using vorn::ExpressaoTextoClassificado;
-using vorn::LigarExibicaoClassificada;
-} // namespace fw

@@ -21,7 +21,7 @@
 #include <optional>
 #include <set>
 
-namespace fw {
+namespace vorn {
 namespace {
 
 constexpr int kTamanhoTextoDCPlanoEspec = 90;
@@ -33,11 +33,11 @@ constexpr const char* kTextoCliFor =
     "CAST(CASE WHEN PE.CONTACTB = PC.CONTACTBCLI THEN 'Conta Cliente' WHEN PE.CONTACTB = PC.CONTACTBFOR "
     "THEN 'Conta Fornecedor' ELSE '' END AS VARCHAR(20))";
 
-bool EhWeb(const Sessao& sessao) {
-    return sessao.Modo() == ModoExecucao::Web;
+bool EhWeb(const fw::Sessao& sessao) {
+    return sessao.Modo() == fw::ModoExecucao::Web;
 }
 
-bool UsaConsultaEscritorio(Sessao& sessao) {
+bool UsaConsultaEscritorio(fw::Sessao& sessao) {
     return !EhWeb(sessao) && ModulosDoEscritorio(sessao.GetPersonalizacao().Modulos());
 }
 
@@ -56,67 +56,70 @@ std::string CabecalhoConsulta(bool escritorio, std::string_view textoCliFor) {
         escritorio ? "JOIN ESCRITORIO E ON E.CODIGOEMPRESA = PE.CODIGOEMPRESA " : "");
 }
 
-std::vector<CampoTela> CamposConsulta(bool escritorio) {
-    std::vector<CampoTela> campos{
+std::vector<fw::CampoTela> CamposConsulta(bool escritorio) {
+    std::vector<fw::CampoTela> campos{
         {.nome = "CODIGOEMPRESA", .required = true},
-        CampoDefinido("CONTACTB", {.caption = "Código da Conta",
-                                   .hint = "Informe um código para a conta",
-                                   .tipo = TipoCampo::Largeint,
-                                   .tamanho = 14,
-                                   .required = true,
-                                   .minimo = Variant(0),
-                                   .maximo = Variant(kMaiorConta),
-                                   .mensagemErro = "Conta contábil inválida!"}),
-        CampoDefinido(
-            "TIPOCONTA",
-            {.caption = "Tipo", .tipo = TipoCampo::Smallint, .required = true, .listaValores = "S=1;A=2"}),
-        CampoDefinido("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
-        CampoDefinido("DESCRCONTAAUX", {.caption = "Descrição",
-                                        .tipo = TipoCampo::String,
-                                        .tamanho = kTamanhoTextoDCPlanoEspec,
-                                        .visible = false}),
-        CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
-                                       .tipo = TipoCampo::String,
-                                       .tamanho = 30,
+        fw::CampoDefinido("CONTACTB", {.caption = "Código da Conta",
+                                       .hint = "Informe um código para a conta",
+                                       .tipo = fw::TipoCampo::Largeint,
+                                       .tamanho = 14,
                                        .required = true,
-                                       .upperCase = true}),
-        CampoDefinido(
+                                       .minimo = fw::Variant(0),
+                                       .maximo = fw::Variant(kMaiorConta),
+                                       .mensagemErro = "Conta contábil inválida!"}),
+        fw::CampoDefinido("TIPOCONTA", {.caption = "Tipo",
+                                        .tipo = fw::TipoCampo::Smallint,
+                                        .required = true,
+                                        .listaValores = "S=1;A=2"}),
+        fw::CampoDefinido("DESCRCONTA",
+                          {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 85}),
+        fw::CampoDefinido("DESCRCONTAAUX", {.caption = "Descrição",
+                                            .tipo = fw::TipoCampo::String,
+                                            .tamanho = kTamanhoTextoDCPlanoEspec,
+                                            .visible = false}),
+        fw::CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
+                                           .tipo = fw::TipoCampo::String,
+                                           .tamanho = 30,
+                                           .required = true,
+                                           .upperCase = true}),
+        fw::CampoDefinido(
             "CLASSIFCONTA",
-            {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30, .required = true}),
-        CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
-                                    .tipo = TipoCampo::String,
-                                    .tamanho = 1,
-                                    .required = true,
-                                    .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
-                                    .visible = false}),
+            {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30, .required = true}),
+        fw::CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                        .tipo = fw::TipoCampo::String,
+                                        .tamanho = 1,
+                                        .required = true,
+                                        .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                        .visible = false}),
     };
     if (!escritorio)
         campos.push_back(
-            CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
-                                                   .tipo = TipoCampo::String,
-                                                   .tamanho = 2,
-                                                   .required = true,
-                                                   .padrao = Variant("LN"),
-                                                   .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
-                                                   .captionGrupo = "IFRS"}));
+            fw::CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                                       .tipo = fw::TipoCampo::String,
+                                                       .tamanho = 2,
+                                                       .required = true,
+                                                       .padrao = fw::Variant("LN"),
+                                                       .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
+                                                       .captionGrupo = "IFRS"}));
     // Filled only by the tax-id search; never written back.
     const std::pair<const char*, int> auxiliares[] = {
         {"TIPOCONTAAUX", 1}, {"INSCRFEDERAL", 50}, {"DESCRCONTACLIFOR", 20}};
     for (const auto& [nome, tamanho] : auxiliares)
-        campos.push_back(CampoDefinido(
-            nome, {.tipo = TipoCampo::String, .tamanho = tamanho, .visible = false, .naoImportar = true}));
+        campos.push_back(fw::CampoDefinido(
+            nome,
+            {.tipo = fw::TipoCampo::String, .tamanho = tamanho, .visible = false, .naoImportar = true}));
     return campos;
 }
 
 enum class Variante { Padrao, Web, Escritorio };
 
-DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
+fw::DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
     const bool escritorio = variante == Variante::Escritorio;
     return {
         .tabela = "PLANOESPEC",
         // A derived table, so that filters may name the built columns on both dialects.
         .sql = fmt::format("SELECT * FROM ({}) T_T {} ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
-                           CabecalhoConsulta(escritorio, kSemTextoCliFor), kMarcadorSelecao),
+                           CabecalhoConsulta(escritorio, kSemTextoCliFor), fw::kMarcadorSelecao),
         .alias = kAlias,
         .chave = "CODIGOEMPRESA;CONTACTB",
         .campos = CamposConsulta(escritorio),
@@ -130,10 +133,10 @@ DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
     };
 }
 
-const DeclaracaoTela& DeclaracaoDCPlanoEspec(Variante variante) {
-    static const DeclaracaoTela padrao = DeclaracaoConsultaDCPlanoEspec(Variante::Padrao);
-    static const DeclaracaoTela web = DeclaracaoConsultaDCPlanoEspec(Variante::Web);
-    static const DeclaracaoTela escritorio = DeclaracaoConsultaDCPlanoEspec(Variante::Escritorio);
+const fw::DeclaracaoTela& DeclaracaoDCPlanoEspec(Variante variante) {
+    static const fw::DeclaracaoTela padrao = DeclaracaoConsultaDCPlanoEspec(Variante::Padrao);
+    static const fw::DeclaracaoTela web = DeclaracaoConsultaDCPlanoEspec(Variante::Web);
+    static const fw::DeclaracaoTela escritorio = DeclaracaoConsultaDCPlanoEspec(Variante::Escritorio);
     switch (variante) {
     case Variante::Web:
         return web;
@@ -144,44 +147,25 @@ const DeclaracaoTela& DeclaracaoDCPlanoEspec(Variante variante) {
     }
 }
 
-const DeclaracaoTela& DeclaracaoDaSessao(Sessao& sessao) {
+const fw::DeclaracaoTela& DeclaracaoDaSessao(fw::Sessao& sessao) {
     if (EhWeb(sessao)) return DeclaracaoDCPlanoEspec(Variante::Web);
     return DeclaracaoDCPlanoEspec(UsaConsultaEscritorio(sessao) ? Variante::Escritorio : Variante::Padrao);
 }
 
 // ---- Menu ----
 
-int M(ModuloSistema m) {
-    return static_cast<int>(m);
-}
-
-std::vector<ItemMenu> MenuConsulta() {
-    using enum ModuloSistema;
-    return {
-        {{M(Vorn), M(Lomba)},
-         "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
-         kCaptionDCPlanoEspec,
-         6},
-        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10, true},
-        {{M(Prael), M(Drub)},
-         "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
-         kCaptionDCPlanoEspec,
-         20},
-        {{M(Ispor)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10},
-        {{M(Veska)}, "01 Cadastros\\25 Custos e Produtividade\\00 Consultas", kCaptionDCPlanoEspec, 70},
-        {{M(Tirun)}, "01 Cadastros\\00 Consultas\\10 Configurações", kCaptionDCPlanoEspec, 0, true},
-        {{M(Dulmo)}, "01 Cadastros\\00 Consultas", kCaptionDCPlanoEspec, 6, false, false, true},
-        {{M(Fendo)}, "01 Cadastros\\00 Consultas", kCaptionDCPlanoEspec, 0},
-        {{M(Nurex)}, "05 Utilitários\\121 Produtos e Serviços", "Manutenção Conta Contábil", 15},
-    };
-}
-
-std::vector<ItemMenu> MenuConsultaCloud() {
-    using enum ModuloSistema;
-    return {
-        {{M(Vorn)}, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", kCaptionDCPlanoEspec, 6},
-        {{M(Mesto)}, "01 Cadastros\\00 Consultas\\05 Contabilidade", kCaptionDCPlanoEspec, 10},
-    };
+std::vector<fw::EntradaMenu> MenuConsultaCloud() {
+    using enum fw::ModuloSistema;
+    return {fw::EntradaConsulta({.modulos = {Vorn},
+                                 .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+                                 .caption = kCaptionDCPlanoEspec,
+                                 .ordem = 6,
+                                 .semSelecaoCom = {Mesto, Veska}}),
+            fw::EntradaConsulta({.modulos = {Mesto},
+                                 .categoria = "01 Cadastros\\00 Consultas\\05 Contabilidade",
+                                 .caption = kCaptionDCPlanoEspec,
+                                 .ordem = 10,
+                                 .semSelecaoCom = {Mesto, Veska}})};
 }
 
 // ---- Reading the filter ----
@@ -190,20 +174,20 @@ std::vector<ItemMenu> MenuConsultaCloud() {
 std::vector<std::string> NomesParametros(std::string_view sql) {
     std::vector<std::string> nomes;
     for (std::size_t i = 0; i < sql.size();) {
-        if (const auto fim = FimTrechoInerte(sql, i); fim != i) {
+        if (const auto fim = fw::FimTrechoInerte(sql, i); fim != i) {
             i = fim;
             continue;
         }
-        const bool parametro = sql[i] == ':' && i + 1 < sql.size() && EhInicioIdentificador(sql[i + 1]) &&
+        const bool parametro = sql[i] == ':' && i + 1 < sql.size() && fw::EhInicioIdentificador(sql[i + 1]) &&
                                (i == 0 || sql[i - 1] != ':');
         if (!parametro) {
             ++i;
             continue;
         }
         std::size_t j = i + 1;
-        while (j < sql.size() && EhCaractereIdentificador(sql[j]))
+        while (j < sql.size() && fw::EhCaractereIdentificador(sql[j]))
             ++j;
-        auto nome = MaiusculasAscii(sql.substr(i + 1, j - i - 1));
+        auto nome = fw::MaiusculasAscii(sql.substr(i + 1, j - i - 1));
         if (std::find(nomes.begin(), nomes.end(), nome) == nomes.end()) nomes.push_back(std::move(nome));
         i = j;
     }
@@ -212,10 +196,10 @@ std::vector<std::string> NomesParametros(std::string_view sql) {
 
 // The value bound in the first condition naming `coluna` (up to the next AND / OR); nullopt when there is
 // none.
-std::optional<Variant> ValorDaCondicao(std::string_view filtro, const std::vector<Variant>& valores,
-                                       std::string_view coluna) {
-    const auto maiusculo = MaiusculasAscii(filtro);
-    const auto pos = maiusculo.find(MaiusculasAscii(coluna));
+std::optional<fw::Variant> ValorDaCondicao(std::string_view filtro, const std::vector<fw::Variant>& valores,
+                                           std::string_view coluna) {
+    const auto maiusculo = fw::MaiusculasAscii(filtro);
+    const auto pos = maiusculo.find(fw::MaiusculasAscii(coluna));
     if (pos == std::string::npos) return std::nullopt;
     const auto fim = std::min(maiusculo.find(" AND ", pos), maiusculo.find(" OR ", pos));
     const auto trecho = std::string_view(filtro).substr(pos, fim == std::string::npos ? fim : fim - pos);
@@ -247,13 +231,13 @@ std::string TermoEntrePercentuais(std::string_view padrao) {
     return {};
 }
 
-std::string TermoDescricao(std::string_view filtro, const std::vector<Variant>& valores) {
+std::string TermoDescricao(std::string_view filtro, const std::vector<fw::Variant>& valores) {
     const auto valor = ValorDaCondicao(filtro, valores, "DESCRCONTA");
     if (!valor || valor->IsNull()) return {};
     return TermoEntrePercentuais(valor->AsString());
 }
 
-std::int64_t NumeroOuZero(const std::optional<Variant>& valor) {
+std::int64_t NumeroOuZero(const std::optional<fw::Variant>& valor) {
     if (!valor || valor->IsNull()) return 0;
     try {
         return valor->AsInt64();
@@ -266,30 +250,31 @@ std::int64_t NumeroOuZero(const std::optional<Variant>& valor) {
 // ignoring case and accents, and every title equal to or above a matching account (children begin with the
 // parent and a "."). The matches are read in one pass and their titles found in memory, so the search costs
 // one scan of the company's chart whatever its size; the condition holds only integer lists.
-std::string CondicaoBuscaDescricao(Conexao& con, std::string_view alias, const Variant& empresa,
+std::string CondicaoBuscaDescricao(fw::Conexao& con, std::string_view alias, const fw::Variant& empresa,
                                    const std::string& termoEscapado) {
     const std::string porEmpresa = empresa.IsNull() ? "" : "CODIGOEMPRESA = :pEmpresa AND ";
-    std::vector<Variant> valores;
+    std::vector<fw::Variant> valores;
     if (!empresa.IsNull()) valores.push_back(empresa);
     valores.emplace_back(termoEscapado);
-    const auto encontradas = ExecutarSQLRO(
+    const auto encontradas = fw::ExecutarSQLRO(
         con,
         "SELECT CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA FROM PLANOESPEC WHERE " + porEmpresa +
             "UPPER({SEMACENTO(DESCRCONTA)}) LIKE '%' || UPPER({SEMACENTO(:pTermo)}) || '%' ESCAPE '\\'",
         valores);
-    std::map<std::int64_t, std::vector<Variant>> contas;   // by company
-    std::map<std::int64_t, std::set<std::string>> titulos; // classifications whose titles are shown
+    std::map<std::int64_t, std::vector<fw::Variant>> contas; // by company
+    std::map<std::int64_t, std::set<std::string>> titulos;   // classifications whose titles are shown
     for (std::size_t i = 0; i < encontradas->RecordCount(); ++i) {
         const auto e = encontradas->Valor(i, 0).AsInt64();
         if (encontradas->Valor(i, 2).AsInt() == 2) contas[e].push_back(encontradas->Valor(i, 1));
-        for (auto c = encontradas->Valor(i, 3).AsString(); !c.empty(); c = RetirarUltimoNivelClassificacao(c))
+        for (auto c = encontradas->Valor(i, 3).AsString(); !c.empty();
+             c = fw::RetirarUltimoNivelClassificacao(c))
             titulos[e].insert(c);
     }
     for (const auto& [e, classificacoes] : titulos) {
-        const auto sinteticas = ExecutarSQLRO(
+        const auto sinteticas = fw::ExecutarSQLRO(
             con,
             "SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND TIPOCONTA = 1",
-            {Variant(e)});
+            {fw::Variant(e)});
         for (std::size_t i = 0; i < sinteticas->RecordCount(); ++i)
             if (classificacoes.contains(sinteticas->Valor(i, 1).AsString()))
                 contas[e].push_back(sinteticas->Valor(i, 0));
@@ -297,46 +282,97 @@ std::string CondicaoBuscaDescricao(Conexao& con, std::string_view alias, const V
     if (contas.empty()) return "1 = 0";
     std::string condicao;
     for (const auto& [e, codigos] : contas)
-        condicao +=
-            fmt::format("{}({}.CODIGOEMPRESA = {} AND {})", condicao.empty() ? "" : " OR ", alias, e,
-                        CriarFiltroIn(std::string(alias) + ".CONTACTB", codigos, TipoCampo::Largeint));
+        condicao += fmt::format(
+            "{}({}.CODIGOEMPRESA = {} AND {})", condicao.empty() ? "" : " OR ", alias, e,
+            fw::CriarFiltroIn(std::string(alias) + ".CONTACTB", codigos, fw::TipoCampo::Largeint));
     return "(" + condicao + ")";
 }
 
 // A query whose parameters are named as it is written; the values follow the text's order at the end.
 class ConsultaNomeada {
 public:
-    std::string Parametro(std::string nome, Variant valor) {
-        valores_[MaiusculasAscii(nome)] = std::move(valor);
+    std::string Parametro(std::string nome, fw::Variant valor) {
+        valores_[fw::MaiusculasAscii(nome)] = std::move(valor);
         return ":" + nome;
     }
-    std::vector<Variant> Valores(std::string_view sql) const {
-        std::vector<Variant> valores;
+    std::vector<fw::Variant> Valores(std::string_view sql) const {
+        std::vector<fw::Variant> valores;
         for (const auto& nome : NomesParametros(sql))
             valores.push_back(valores_.at(nome));
         return valores;
     }
 
 private:
-    std::map<std::string, Variant> valores_;
+    std::map<std::string, fw::Variant> valores_;
 };
 
 } // namespace
 
+std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao) {
+    using enum fw::ModuloSistema;
+    // The lookup opens no screen of its own: no menu item; only Mesto and Tirun control its right.
+    const auto entrada = [semSelecao](fw::EntradaMenu e) {
+        e.criarMenu = false;
+        if (semSelecao)
+            e.verificaSelecao = "";
+        else
+            e.semSelecaoCom = {Mesto, Veska};
+        return e;
+    };
+    const auto semDireito = [&entrada](fw::EntradaMenu e) {
+        e.controlaDireito = false;
+        return entrada(std::move(e));
+    };
+    return {
+        semDireito({.modulos = {Vorn, Lomba},
+                    .categoria = "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas",
+                    .caption = kCaptionDCPlanoEspec,
+                    .ordem = 6}),
+        entrada({.modulos = {Mesto},
+                 .categoria = "01 Cadastros\\00 Consultas\\05 Contabilidade",
+                 .caption = kCaptionDCPlanoEspec,
+                 .ordem = 10}),
+        semDireito({.modulos = {Prael, Drub},
+                    .categoria = "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
+                    .caption = kCaptionDCPlanoEspec,
+                    .ordem = 20}),
+        semDireito({.modulos = {Ispor},
+                    .categoria = "01 Cadastros\\00 Consultas\\05 Contabilidade",
+                    .caption = kCaptionDCPlanoEspec,
+                    .ordem = 10}),
+        semDireito({.modulos = {Veska},
+                    .categoria = "01 Cadastros\\25 Custos e Produtividade\\00 Consultas",
+                    .caption = kCaptionDCPlanoEspec,
+                    .ordem = 70}),
+        entrada({.modulos = {Tirun},
+                 .categoria = "01 Cadastros\\00 Consultas\\10 Configurações",
+                 .caption = kCaptionDCPlanoEspec}),
+        semDireito({.modulos = {Dulmo},
+                    .categoria = "01 Cadastros\\00 Consultas",
+                    .caption = kCaptionDCPlanoEspec,
+                    .ordem = 6,
+                    .separador = true}),
+        semDireito(
+            {.modulos = {Fendo}, .categoria = "01 Cadastros\\00 Consultas", .caption = kCaptionDCPlanoEspec}),
+        semDireito({.modulos = {Nurex},
+                    .categoria = "05 Utilitários\\121 Produtos e Serviços",
+                    .caption = "Manutenção Conta Contábil",
+                    .ordem = 15}),
+    };
+}
+
 std::string InscricaoFederalDaBusca(std::string_view texto) {
-    const auto digitos = LimparStrToInscricaoFederal(texto);
-    const bool valida =
-        (digitos.size() == 14 && ValidarCNPJ(digitos)) || (digitos.size() == 11 && ValidarCPF(digitos));
-    return valida ? FormatarInscrFederal(digitos) : std::string();
+    const auto digitos = fw::LimparStrToInscricaoFederal(texto);
+    const bool valida = (digitos.size() == 14 && fw::ValidarCNPJ(digitos)) ||
+                        (digitos.size() == 11 && fw::ValidarCPF(digitos));
+    return valida ? fw::FormatarInscrFederal(digitos) : std::string();
 }
 
 // ---- TVornDCPlanoEspec ----
 
-TVornDCPlanoEspec::TVornDCPlanoEspec(Sessao& sessao)
-    : TVornDCPlanoEspec(sessao, DeclaracaoDaSessao(sessao)) {}
-
-TVornDCPlanoEspec::TVornDCPlanoEspec(Sessao& sessao, const DeclaracaoTela& declaracao)
-    : TnDCClientDataSet(sessao, declaracao) {}
+// The query and fields follow the session (web client, office modules), not the register's fields.
+TVornDCPlanoEspec::TVornDCPlanoEspec(fw::Sessao& sessao)
+    : TnDCClientDataSet(sessao, DeclaracaoDaSessao(sessao)) {}
 
 std::string TVornDCPlanoEspec::PegarVerificaSelecao() const {
     return ModulosDoEscritorio(GetSessao().GetPersonalizacao().Modulos()) ? std::string() : "CodigoEmpresa";
@@ -349,12 +385,12 @@ void TVornDCPlanoEspec::DepoisConfigurar() {
 }
 
 void TVornDCPlanoEspec::FetchRegistros(const std::string& filtro, std::string_view ordem,
-                                       const std::vector<Variant>& valores) {
+                                       const std::vector<fw::Variant>& valores) {
     const auto termo = TermoDescricao(filtro, valores);
     if (termo.empty()) return TnDCClientDataSet::FetchRegistros(filtro, ordem, valores);
     const auto empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
     TnDCClientDataSet::FetchRegistros(
-        CondicaoBuscaDescricao(GetSessao().GetConexao(), kAlias, empresa, EscaparLike(termo)), ordem);
+        CondicaoBuscaDescricao(GetSessao().GetConexao(), kAlias, empresa, fw::EscaparLike(termo)), ordem);
 }
 
 void TVornDCPlanoEspec::ListarDescricaoDetalhada() {
@@ -377,21 +413,21 @@ std::string TVornDCPlanoEspecSemFiltrarEmpresa::PegarVerificaSelecao() const {
 
 // ---- TVornDCPlanoEspecCloud ----
 
-TVornDCPlanoEspecCloud::TVornDCPlanoEspecCloud(Sessao& sessao) : TVornDCPlanoEspec(sessao) {
+TVornDCPlanoEspecCloud::TVornDCPlanoEspecCloud(fw::Sessao& sessao) : TVornDCPlanoEspec(sessao) {
     RegistrarMetodo("CriarContasPessoaCloud", [this](const nlohmann::json& argumentos) {
         const auto inscricao = argumentos.value("inscricaoFederal", std::string());
-        Variant empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
-        if (argumentos.contains("empresa")) empresa = Variant(argumentos.at("empresa").get<int>());
-        if (empresa.IsNull()) throw EnParam("empresa", "Empresa não informada!");
+        fw::Variant empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
+        if (argumentos.contains("empresa")) empresa = fw::Variant(argumentos.at("empresa").get<int>());
+        if (empresa.IsNull()) throw fw::EnParam("empresa", "Empresa não informada!");
         // The lookup itself is open to every user; adding accounts takes the chart register's right.
-        web::ChecarDireitoClasse(GetSessao(), "TVornDMPlanoEspec");
+        fw::web::ChecarDireitoClasse(GetSessao(), "TVornDMPlanoEspec");
         return nlohmann::json{{"contas", CriarContasPessoa(inscricao, empresa.AsInt())}};
     });
 }
 
 void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::string_view ordem,
-                                            const std::vector<Variant>& valores) {
-    if (MaiusculasAscii(Trim(filtro)).find("INSCRFEDERAL") == std::string::npos)
+                                            const std::vector<fw::Variant>& valores) {
+    if (fw::MaiusculasAscii(fw::Trim(filtro)).find("INSCRFEDERAL") == std::string::npos)
         return TVornDCPlanoEspec::FetchRegistros(filtro, ordem, valores);
 
     auto& sessao = GetSessao();
@@ -405,11 +441,11 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
     const bool escritorio = UsaConsultaEscritorio(sessao);
 
     ConsultaNomeada consulta;
-    const auto pEmpresa = consulta.Parametro("pVornEmpresa", Variant(empresa));
+    const auto pEmpresa = consulta.Parametro("pVornEmpresa", fw::Variant(empresa));
     std::vector<std::string> partes;
     if (!inscricao.empty()) {
-        const auto grupo = PegarGrupoPessoaEmpresa(sessao.GetConexao(), static_cast<int>(empresa));
-        const auto pInscricao = consulta.Parametro("pVornInscricao", Variant("%" + inscricao + "%"));
+        const auto grupo = fw::PegarGrupoPessoaEmpresa(sessao.GetConexao(), static_cast<int>(empresa));
+        const auto pInscricao = consulta.Parametro("pVornInscricao", fw::Variant("%" + inscricao + "%"));
         const auto filtroInscricao = fmt::format(
             "WHERE ((PE.CODIGOEMPRESA = {}) AND (PC.INSCRFEDERAL LIKE {}))", pEmpresa, pInscricao);
         if (grupo.usaGrupoPadrao)
@@ -419,7 +455,7 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
                 "(PC.CONTACTBCLI = PE.CONTACTB OR PC.CONTACTBFOR = PE.CONTACTB) {} AND PC.CODIGOGRUPESSOA = "
                 "{}",
                 CabecalhoConsulta(escritorio, kTextoCliFor), filtroInscricao,
-                consulta.Parametro("pVornGrupo", Variant(grupo.grupo))));
+                consulta.Parametro("pVornGrupo", fw::Variant(grupo.grupo))));
         else
             partes.push_back(fmt::format(
                 "{}LEFT JOIN (SELECT PC.CODIGOEMPRESA, PC.CONTACTBCLI, PC.CONTACTBFOR, P.INSCRFEDERAL FROM "
@@ -431,11 +467,11 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
     if (!termo.empty())
         partes.push_back(fmt::format(
             "{}WHERE {}", CabecalhoConsulta(escritorio, kSemTextoCliFor),
-            CondicaoBuscaDescricao(sessao.GetConexao(), "PE", Variant(empresa), EscaparLike(termo))));
+            CondicaoBuscaDescricao(sessao.GetConexao(), "PE", fw::Variant(empresa), fw::EscaparLike(termo))));
     if (conta > 0)
         partes.push_back(fmt::format("{}WHERE PE.CODIGOEMPRESA = {} AND PE.CONTACTB = {}",
                                      CabecalhoConsulta(escritorio, kSemTextoCliFor), pEmpresa,
-                                     consulta.Parametro("pVornConta", Variant(conta))));
+                                     consulta.Parametro("pVornConta", fw::Variant(conta))));
     if (partes.empty()) return TVornDCPlanoEspec::FetchRegistros(filtro, ordem, valores);
 
     std::string sql;
@@ -453,46 +489,38 @@ std::vector<std::int64_t> TVornDCPlanoEspecCloud::CriarContasPessoa(std::string_
     const auto inscricao = InscricaoFederalDaBusca(inscricaoFederal);
     if (inscricao.empty()) return {};
     auto& con = GetSessao().GetConexao();
-    const auto grupo = PegarGrupoPessoaEmpresa(con, empresa);
+    const auto grupo = fw::PegarGrupoPessoaEmpresa(con, empresa);
     const auto pessoas =
         grupo.usaGrupoPadrao
-            ? ExecutarSQL(
+            ? fw::ExecutarSQL(
                   con,
                   "SELECT P.CODIGOPESSOA, GC.CONTACTBCLI, GC.CONTACTBFOR FROM GRUPESSOACONTACTB GC JOIN "
                   "PESSOA P ON P.CODIGOPESSOA = GC.CODIGOPESSOA WHERE P.INSCRFEDERAL = :pInscricao AND "
                   "GC.CODIGOGRUPESSOA = :pGrupo ORDER BY P.CODIGOPESSOA",
-                  {Variant(inscricao), Variant(grupo.grupo)})
-            : ExecutarSQL(
+                  {fw::Variant(inscricao), fw::Variant(grupo.grupo)})
+            : fw::ExecutarSQL(
                   con,
                   "SELECT P.CODIGOPESSOA, PC.CONTACTBCLI, PC.CONTACTBFOR FROM PESSOACONTACTB PC JOIN "
                   "PESSOA P ON P.CODIGOPESSOA = PC.CODIGOPESSOA WHERE P.INSCRFEDERAL = :pInscricao AND "
                   "PC.CODIGOEMPRESA = :pEmpresa ORDER BY P.CODIGOPESSOA",
-                  {Variant(inscricao), Variant(empresa)});
-    TnDMContaCtbPessoa contas(con);
+                  {fw::Variant(inscricao), fw::Variant(empresa)});
+    fw::TnDMContaCtbPessoa contas(con);
     contas.SetCodigoEmpresa(empresa);
     for (std::size_t i = 0; i < pessoas->RecordCount(); ++i) {
         const auto pessoa = pessoas->Valor(i, 0).AsInt();
-        contas.AdicionarLinha(pessoa, NumeroOuZero(pessoas->Valor(i, 1)), kPessoaCliente);
-        contas.AdicionarLinha(pessoa, NumeroOuZero(pessoas->Valor(i, 2)), kPessoaFornecedor);
+        contas.AdicionarLinha(pessoa, NumeroOuZero(pessoas->Valor(i, 1)), fw::kPessoaCliente);
+        contas.AdicionarLinha(pessoa, NumeroOuZero(pessoas->Valor(i, 2)), fw::kPessoaFornecedor);
     }
     if (contas.Linhas().empty()) return {};
     return contas.CriarContaCtb();
 }
 
-static const RegistrarClasse<TVornDCPlanoEspec> regDCPlanoEspec{
-    "TVornDCPlanoEspec", "TnDMClientDataSet",
-    AcoesPorModulo("TVornDCPlanoEspec", MenuConsulta(), SelecaoAcao::EmpresaForaDoEscritorio)};
-static const RegistrarClasse<TVornDCPlanoEspecSemFiltrarEmpresa> regDCPlanoEspecSemFiltrarEmpresa{
+// TVornDCPlanoEspec is registered with the chart register (VornDMPlanoEspec_U.cpp).
+static const fw::RegistrarClasse<TVornDCPlanoEspecSemFiltrarEmpresa> regDCPlanoEspecSemFiltrarEmpresa{
     "TVornDCPlanoEspecSemFiltrarEmpresa", "TVornDCPlanoEspec",
-    AcoesPorModulo("TVornDCPlanoEspecSemFiltrarEmpresa", MenuConsulta(), SelecaoAcao::Nenhuma)};
-static const RegistrarClasse<TVornDCPlanoEspecCloud> regDCPlanoEspecCloud{
+    fw::AcoesDasEntradas(MenusDCPlanoEspec(true), "TVornDCPlanoEspecSemFiltrarEmpresa", "CodigoEmpresa")};
+static const fw::RegistrarClasse<TVornDCPlanoEspecCloud> regDCPlanoEspecCloud{
     "TVornDCPlanoEspecCloud", "TVornDCPlanoEspec",
-    AcoesPorModulo("TVornDCPlanoEspecCloud", MenuConsultaCloud(), SelecaoAcao::EmpresaForaDoEscritorio)};
+    fw::AcoesDasEntradas(MenuConsultaCloud(), "TVornDCPlanoEspecCloud", "CodigoEmpresa")};
 
-static const RegistroLigacao ligacaoDCPlanoEspec{"CONTACTB",
-                                                 {.classeConsulta = "VornDCPlanoEspec",
-                                                  .classeCadastro = "VornDMPlanoEspec",
-                                                  .camposChave = "CodigoEmpresa;ContaCtb",
-                                                  .campoResultado = "DescrConta"}};
-
-} // namespace fw
+} // namespace vorn

@@ -3,6 +3,7 @@
 // with DESCRCONTAAUX (classification, type marker and description) as their display text. A search on the
 // description lists the matching analytic accounts together with all their synthetic ancestors.
 
+#include "framework/dm/EntradaMenu.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <cstdint>
@@ -10,23 +11,22 @@
 #include <string_view>
 #include <vector>
 
-namespace fw {
+namespace vorn {
 
-class TVornDCPlanoEspec : public TnDCClientDataSet {
+class TVornDCPlanoEspec : public fw::TnDCClientDataSet {
 public:
-    explicit TVornDCPlanoEspec(Sessao& sessao);
+    explicit TVornDCPlanoEspec(fw::Sessao& sessao);
 
     // "CodigoEmpresa", unless the installation runs the modules that pick accounts of every office company.
     std::string PegarVerificaSelecao() const override;
     // A filter naming DESCRCONTA with a "%term%" value is replaced by the description search of the
     // selected company; other filters go to the framework unchanged.
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
-                        const std::vector<Variant>& valores = {}) override;
+                        const std::vector<fw::Variant>& valores = {}) override;
     // Shows the current account's complete description (PLANOESPECDESCR).
     void ListarDescricaoDetalhada();
 
 protected:
-    TVornDCPlanoEspec(Sessao& sessao, const DeclaracaoTela& declaracao);
     void DepoisConfigurar() override;
 };
 
@@ -42,11 +42,11 @@ public:
 // the missing accounts of the persons with that tax id and answers {"contas": [codes created]}.
 class TVornDCPlanoEspecCloud : public TVornDCPlanoEspec {
 public:
-    explicit TVornDCPlanoEspecCloud(Sessao& sessao);
+    explicit TVornDCPlanoEspecCloud(fw::Sessao& sessao);
 
     // A filter naming INSCRFEDERAL runs the union of the tax-id, description and account searches.
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
-                        const std::vector<Variant>& valores = {}) override;
+                        const std::vector<fw::Variant>& valores = {}) override;
     // Creates in the company chart the client and supplier accounts reserved to the persons with the tax
     // id; persons whose code is 0 get none. Answers the codes created; nothing for an invalid tax id.
     std::vector<std::int64_t> CriarContasPessoa(std::string_view inscricaoFederal, int empresa);
@@ -56,4 +56,8 @@ public:
 // with or without punctuation; empty otherwise.
 std::string InscricaoFederalDaBusca(std::string_view texto);
 
-} // namespace fw
+// The lookup's menu entries, which the chart register declares for it; `semSelecao`: never with the selected
+// company.
+std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao = false);
+
+} // namespace vorn

@@ -47,9 +47,9 @@ fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string h
 fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     fw::DeclaracaoTela d{
         .tabela = "CFGPLANOESPEC",
-        .alias = "t_t",
         .chave = "CODIGOEMPRESA",
         .verificaSelecao = "CodigoEmpresa",
+        .tabelaPropria = false,
     };
     auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
     empresa.required = true;
@@ -65,31 +65,15 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
                                      "Informe a classificação contábil das contas clientes"));
     d.campos.push_back(ClassifCliFor("CLASSIFFORNEC", "Classificação Conta Fornecedor",
                                      "Informe a classificação contábil das contas dos fornecedores"));
-
-    std::string colunas;
-    for (const auto& c : d.campos)
-        colunas += (colunas.empty() ? "t_t." : ",t_t.") + c.nome;
-    d.sql = fmt::format("Select {} from CFGPLANOESPEC t_t /*SELECAO*/ ORDER BY t_t.CodigoEmpresa", colunas);
     fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, fw::TnTipoPlanoConta::ntpcEspecifico).Configurar();
     return d;
 }
 
+// Built on first use: the person group and statement fields copy dictionary entries that lookups of this
+// library link as it loads.
 const fw::DeclaracaoTela& DeclaracaoTelaCfg() {
     static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgPlanoEspec();
     return declaracao;
-}
-
-// One entry, under the menu of the module running here.
-fw::GeradorAcoes AcoesCfgPlanoEspec() {
-    return [](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
-        const int atual = fw::Personalizacao::PegarModuloAtual();
-        const bool lomba = atual == static_cast<int>(fw::ModuloSistema::Lomba);
-        fw::AcaoMenu menu{.categoria = lomba ? "20 Cadastros\\70 Plano de Contas"
-                                             : "10 Cadastros\\30 Plano de Contas Específico",
-                          .caption = "Configuração",
-                          .ordem = 20};
-        fw::AcoesDoMenu(menu, "CodigoEmpresa", kClasseDMCfgPlanoEspec, {atual})(acoes, modulos);
-    };
 }
 
 std::string CampoDemonstrativo(std::string_view demonstrativo) {
@@ -107,10 +91,6 @@ bool Sim(const std::string& texto, std::string_view id) {
 } // namespace
 
 TVornDMCfgPlanoEspec::TVornDMCfgPlanoEspec(fw::Sessao& s) : TnDMClientDataSet(s, DeclaracaoTelaCfg()) {}
-
-std::string TVornDMCfgPlanoEspec::ChavePrimaria() const {
-    return "CODIGOEMPRESA";
-}
 
 // ---- Standard chart of the company ----
 
@@ -374,6 +354,10 @@ void TVornDMCfgPlanoEspec::RestaurarRelacionamentosDRE(const fw::Variant& empres
 }
 
 static const fw::RegistrarClasse<TVornDMCfgPlanoEspec> regDMCfgPlanoEspec{
-    kClasseDMCfgPlanoEspec, "TnDMClientDataSet", AcoesCfgPlanoEspec()};
+    kClasseDMCfgPlanoEspec, "TnDMClientDataSet",
+    fw::AcoesDasEntradas({{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+                           .caption = "Configuração",
+                           .ordem = 20}},
+                         kClasseDMCfgPlanoEspec, "CodigoEmpresa")};
 
 } // namespace vorn

@@ -21,8 +21,6 @@ class TVornDMCfgPlanoEspec : public fw::TnDMClientDataSet {
 public:
     explicit TVornDMCfgPlanoEspec(fw::Sessao& s);
 
-    std::string ChavePrimaria() const override;
-
     // Whether the company of the current row follows a standard chart, and which; read afresh each time.
     bool UsaPlanoPadrao();
     int CodigoPadrao();

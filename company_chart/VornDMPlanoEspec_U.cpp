@@ -1,6 +1,7 @@
 #include "company_chart/VornDMPlanoEspec_U.h"
 
 #include "company_chart/NumeracaoPlanoEmpresa.h"
+#include "company_chart/VornDCPlanoEspec_U.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/ContaPlanoContas.h"
 #include "framework/accounting/MensagensPlano.h"
@@ -11,6 +12,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -54,78 +56,50 @@ constexpr const char* kDetalhes[] = {
 // ---- Declaration ----
 
 std::vector<fw::CampoTela> CamposPlanoEspec() {
-    std::vector<fw::CampoTela> c;
-    auto empresa = fw::GetDefinicao("CODIGOEMPRESA");
-    empresa.required = true;
-    c.push_back(fw::CampoDefinido(kCodigoEmpresa, empresa));
-    c.push_back(fw::CampoDefinido(kContaCtb, {.caption = "Código da Conta",
-                                              .hint = "Informe um código para a conta",
-                                              .tipo = fw::TipoCampo::Largeint,
-                                              .tamanho = 10,
-                                              .required = true,
-                                              .minimo = Variant(1),
-                                              .maximo = Variant(std::int64_t{99999999999999}),
-                                              .mensagemErro = "Conta contábil inválida!",
-                                              .autoIncrementar = true}));
+    std::vector<fw::CampoTela> c{
+        {.nome = kCodigoEmpresa, .required = true},
+        fw::CampoDefinido(kContaCtb, {.caption = "Código da Conta",
+                                      .hint = "Informe um código para a conta",
+                                      .tipo = fw::TipoCampo::Largeint,
+                                      .tamanho = 10,
+                                      .required = true,
+                                      .minimo = Variant(1),
+                                      .maximo = Variant(std::int64_t{99999999999999}),
+                                      .mensagemErro = "Conta contábil inválida!",
+                                      .autoIncrementar = true})};
     for (auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcEspecifico))
         c.push_back(std::move(campo));
     return c;
 }
 
-std::string SqlPlanoEspec(const std::vector<fw::CampoTela>& campos) {
-    std::string colunas;
-    for (const auto& campo : campos)
-        colunas += (colunas.empty() ? "t_t." : ",t_t.") + campo.nome;
-    return "SELECT " + colunas + " FROM PLANOESPEC t_t /*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA, t_t.CONTACTB";
-}
-
-// Built on first use: the field definitions come from the dictionary.
-const fw::DeclaracaoTela& DeclaracaoPlanoEspec() {
-    static const fw::DeclaracaoTela decl = [] {
-        fw::DeclaracaoTela d{.tabela = "PLANOESPEC",
-                             .alias = "t_t",
-                             .chave = "CODIGOEMPRESA;CONTACTB",
-                             .campos = CamposPlanoEspec(),
-                             .classeConsulta = "TVornDCPlanoEspec",
-                             .verificaSelecao = "CodigoEmpresa",
-                             .textoConfirmacaoExclusao =
-                                 std::string(fw::msg::VornSConfirmaDelContaPlanoEspec),
-                             .modulos = {1, 4, 12}};
-        d.sql = SqlPlanoEspec(d.campos);
-        return d;
-    }();
-    return decl;
-}
-
-// One menu entry per suite module that runs the screen: Vorn, Prael and Lomba.
-fw::GeradorAcoes AcoesPlanoEspec() {
-    struct Entrada {
-        int modulo;
-        fw::AcaoMenu acao;
-    };
-    const std::vector<Entrada> entradas{{1,
-                                         {.categoria = "10 Cadastros\\30 Plano de Contas Específico",
-                                          .caption = "Plano de Contas",
-                                          .ordem = 10,
-                                          .atalho = "Ctrl+Shift+P"}},
-                                        {4,
-                                         {.categoria = "10 Cadastros\\40 Tabelas Contábeis",
-                                          .caption = "Plano de Contas Específico",
-                                          .ordem = 110,
-                                          .separador = true}},
-                                        {12,
-                                         {.categoria = "20 Cadastros\\70 Plano de Contas",
-                                          .caption = "Plano de Contas Específico",
-                                          .ordem = 10,
-                                          .separador = true}}};
-    std::vector<fw::GeradorAcoes> geradores;
-    for (const auto& e : entradas)
-        geradores.push_back(fw::AcoesDoMenu(e.acao, "CodigoEmpresa", kClasseDMPlanoEspec, {e.modulo}));
-    return [geradores](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
-        for (const auto& g : geradores)
-            g(acoes, modulos);
-    };
-}
+const fw::DeclaracaoTela kDeclDMPlanoEspec{
+    .tabela = "PLANOESPEC",
+    .chave = "CODIGOEMPRESA;CONTACTB",
+    .campos = CamposPlanoEspec(),
+    .verificaSelecao = "CodigoEmpresa",
+    .textoConfirmacaoExclusao = std::string(fw::msg::VornSConfirmaDelContaPlanoEspec),
+    // Every library reads the chart tables: framework/accounting declares them.
+    .tabelaPropria = false,
+    .menus = {{.categoria = "10 Cadastros\\30 Plano de Contas Específico",
+               .caption = "Plano de Contas",
+               .ordem = 10,
+               .atalho = "Ctrl+Shift+P"},
+              {.modulos = {fw::ModuloSistema::Prael},
+               .categoria = "10 Cadastros\\40 Tabelas Contábeis",
+               .caption = "Plano de Contas Específico",
+               .ordem = 110,
+               .separador = true},
+              {.modulos = {fw::ModuloSistema::Lomba},
+               .categoria = "20 Cadastros\\70 Plano de Contas",
+               .caption = "Plano de Contas Específico",
+               .ordem = 10,
+               .separador = true}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCPlanoEspec",
+                                 .menus = MenusDCPlanoEspec(),
+                                 .tipos = {"CONTACTB"},
+                                 .campoResultado = "DescrConta",
+                                 .camposChave = "CodigoEmpresa;ContaCtb"},
+};
 
 std::string ArgumentoTexto(const nlohmann::json& args, std::size_t posicao, const char* nome) {
     const nlohmann::json* valor = nullptr;
@@ -143,8 +117,8 @@ std::string ArgumentoTexto(const nlohmann::json& args, std::size_t posicao, cons
 
 // ---- Creation and configuration ----
 
-TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao)
-    : TnDMClientDataSet(sessao, DeclaracaoPlanoEspec()), demCtb_(sessao.GetConexao()) {
+TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
+    : TnDMClientDataSet(sessao, declaracao), demCtb_(sessao.GetConexao()) {
     classificacao_.SetCampoClassificacao(kClassif);
     classificacao_.SetCampoTipo("TIPOCONTA");
     classificacao_.SetCamposChaveEstrangeira({kCodigoEmpresa});
@@ -1008,7 +982,7 @@ void TVornDMPlanoEspec::AbrirCadastroPlanoPadrao() {
     }
 }
 
-static const fw::RegistrarClasse<TVornDMPlanoEspec> regDMPlanoEspec{kClasseDMPlanoEspec, "TnDMClientDataSet",
-                                                                    AcoesPlanoEspec()};
+static const fw::RegistrarCadastro<TVornDMPlanoEspec, TVornDCPlanoEspec> regDMPlanoEspec{kClasseDMPlanoEspec,
+                                                                                         kDeclDMPlanoEspec};
 
 } // namespace vorn

@@ -21,7 +21,7 @@ namespace vorn {
 
 class TVornDMPlanoEspec : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlanoEspec(fw::Sessao& sessao);
+    TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);
 
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;

@@ -31,36 +31,31 @@ const fw::DeclaracaoProcesso& DeclaracaoLista() {
         .itens = {Oculto("pCodigoEmpresa"), Oculto("pTipoFiltro", "Apelido=1;Classificação=2"),
                   Oculto("pApelidoConta"), Oculto("pClassifConta"),
                   Oculto("pTipoSelecao", "Ambas=0;Sintética=1;Analítica=2"), Oculto("pContaCtbResult")},
-        .resultados = {
-            {.nome = "nClientDataSet",
-             .campos = {
-                 {.nome = "Controle", .tipo = fw::TipoCampo::String, .tamanho = 3, .caption = " "},
-                 {.nome = "Tipo", .tipo = fw::TipoCampo::String, .tamanho = 1, .caption = "Tipo"},
-                 {.nome = "DescrConta",
-                  .tipo = fw::TipoCampo::String,
-                  .tamanho = static_cast<int>(kTamanhoTextoDPListaPlanoConta),
-                  .caption = "Classificação / Descrição"},
-                 {.nome = "ApelidoConta", .tipo = fw::TipoCampo::String, .tamanho = 30, .caption = "Apelido"},
-                 {.nome = "ContaCtb", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contábil"},
-                 {.nome = "ClassifConta", .tipo = fw::TipoCampo::String, .tamanho = 30},
-                 {.nome = "TipoConta", .tipo = fw::TipoCampo::String, .tamanho = 1}}}}};
+        .resultados =
+            {{.nome = "nClientDataSet",
+              .campos = {{.nome = "Controle", .tipo = fw::TipoCampo::String, .tamanho = 3, .caption = " "},
+                         {.nome = "Tipo", .tipo = fw::TipoCampo::String, .tamanho = 1, .caption = "Tipo"},
+                         {.nome = "DescrConta",
+                          .tipo = fw::TipoCampo::String,
+                          .tamanho = static_cast<int>(kTamanhoTextoDPListaPlanoConta),
+                          .caption = "Classificação / Descrição"},
+                         {.nome = "ApelidoConta",
+                          .tipo = fw::TipoCampo::String,
+                          .tamanho = 30,
+                          .caption = "Apelido"},
+                         {.nome = "ContaCtb", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contábil"},
+                         {.nome = "ClassifConta", .tipo = fw::TipoCampo::String, .tamanho = 30},
+                         {.nome = "TipoConta", .tipo = fw::TipoCampo::String, .tamanho = 1}}}},
+        .menus = {{.categoria = "30 Consultas",
+                   .caption = "Plano de Contas",
+                   .ordem = 30,
+                   .separador = true,
+                   .atalho = "Ctrl+Shift+F7"},
+                  {.modulos = {fw::ModuloSistema::Tirun, fw::ModuloSistema::Prael, fw::ModuloSistema::Drub,
+                               fw::ModuloSistema::Lomba},
+                   .categoria = "03 Consultas",
+                   .caption = "Plano de Contas"}}};
     return decl;
-}
-
-fw::GeradorAcoes Acoes() {
-    const auto vorn = fw::AcoesDoMenu(fw::AcaoMenu{.categoria = "30 Consultas",
-                                                   .caption = "Plano de Contas",
-                                                   .ordem = 30,
-                                                   .separador = true,
-                                                   .atalho = "Ctrl+Shift+F7"},
-                                      {}, kClasseDPListaPlanoConta, {1});
-    const auto outros =
-        fw::AcoesDoMenu(fw::AcaoMenu{.categoria = "03 Consultas", .caption = "Plano de Contas"}, {},
-                        kClasseDPListaPlanoConta, {2, 4, 6, 12});
-    return [vorn, outros](fw::ListaAcoes& acoes, const std::set<int>& modulos) {
-        vorn(acoes, modulos);
-        outros(acoes, modulos);
-    };
 }
 
 bool SoDigitosEPontos(std::string_view texto) {
@@ -399,7 +394,8 @@ void TVornDPListaPlanoConta::ExecutarProcesso() {
         PlanoEspecSemFiltro();
 }
 
-static const fw::RegistrarClasse<TVornDPListaPlanoConta> regDPListaPlanoConta{kClasseDPListaPlanoConta,
-                                                                              "TnDMPowerParam", Acoes()};
+static const fw::RegistrarClasse<TVornDPListaPlanoConta> regDPListaPlanoConta{
+    kClasseDPListaPlanoConta, "TnDMPowerParam",
+    fw::AcoesDoProcesso(DeclaracaoLista(), kClasseDPListaPlanoConta)};
 
 } // namespace vorn

@@ -11,6 +11,10 @@
 namespace fw::teste {
 namespace {
 
+using vorn::InscricaoFederalDaBusca;
+using vorn::TVornDCPlanoEspec;
+using vorn::TVornDCPlanoEspecCloud;
+
 class VornDCPlanoEspecTest : public BaseConsultasPlano {
 protected:
     void SetUp() override {
