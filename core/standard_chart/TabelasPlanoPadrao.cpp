@@ -1,5 +1,5 @@
-// Tables of the standard charts: the accounts, their complete descriptions and saved DRE links. Also the
-// least of the company tables this library writes or reads.
+// Tables of the standard charts no register declares: the saved DRE links. Also the least of the company
+// tables this library writes or reads.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -11,57 +11,6 @@ namespace {
 using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
-
-TabelaDef PlanoPadrao() {
-    TabelaDef t{.nome = "PLANOPADRAO", .chavePrimaria = {"CODIGOPADRAO", "CONTACTB"}};
-    // Columns the screen requires are nullable here: rows written by older steps and imports keep loading.
-    t.colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                 Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                 Obrigatoria("TIPOCONTA", TipoColuna::Smallint),
-                 Obrigatoria("CLASSIFCONTA", TipoColuna::Texto, 30),
-                 Obrigatoria("DESCRCONTA", TipoColuna::Texto, 50),
-                 Texto("APELIDOCONTA", 30),
-                 ColunaTabela("TIPOCONTACALC", TipoColuna::Smallint),
-                 ColunaTabela("NATURSALDO", TipoColuna::Smallint),
-                 ColunaTabela("EMITIRBALANCO", TipoColuna::Smallint),
-                 ColunaTabela("CTRLSALDO", TipoColuna::Smallint),
-                 ColunaTabela("TIPOCOTACAO", TipoColuna::Smallint),
-                 ColunaTabela("COTACAO", TipoColuna::Smallint),
-                 Texto("CONTAIMOB", 1),
-                 ColunaTabela("NATURIMOB", TipoColuna::Smallint),
-                 ColunaTabela("TIPOENCARGO", TipoColuna::Smallint),
-                 ColunaTabela("TAXAENCARGO", TipoColuna::Decimal, 18, 2),
-                 ColunaTabela("LIMITEENCARGO", TipoColuna::Decimal, 18, 2)};
-    for (const char* s : {"DRE", "DRA", "DOAR", "DVA", "DFCD", "DFCI", "DLPA"}) {
-        t.colunas.push_back(ColunaTabela(std::string("CODIGO") + s, TipoColuna::Smallint));
-        t.colunas.push_back(ColunaTabela(std::string("CONTA") + s, TipoColuna::Bigint));
-    }
-    for (auto c :
-         {ColunaTabela("DATAHORACADAST", TipoColuna::DateTime),
-          ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint), Texto("TIPOCONTROLECONTABIL", 2),
-          Texto("AJUSTEVALORPRESENTE", 1), ColunaTabela("TAXAPADRAOAJUSTE", TipoColuna::Decimal, 18, 2),
-          Texto("AJUSTEPATRIMONIAL", 1), Texto("IMPAIRMENT", 1)})
-        t.colunas.push_back(std::move(c));
-    t.indices = {{.nome = "IX_PLANOPADRAO_CLASSIF", .colunas = {"CODIGOPADRAO", "CLASSIFCONTA"}}};
-    return t;
-}
-
-// Details of one standard account go with it.
-ChaveEstrangeiraDef DaContaPadrao(std::string nome) {
-    return {.nome = std::move(nome),
-            .colunas = {"CODIGOPADRAO", "CONTACTB"},
-            .tabelaRef = "PLANOPADRAO",
-            .cascata = true};
-}
-
-TabelaDef PlanoPadraoDescr() {
-    return {.nome = "PLANOPADRAODESCR",
-            .colunas = {Obrigatoria("CODIGOPADRAO", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint),
-                        ColunaTabela("DESCRCOMPLCONTA", TipoColuna::Memo)},
-            .chavePrimaria = {"CODIGOPADRAO", "CONTACTB"},
-            .chavesEstrangeiras = {DaContaPadrao("FK_PLANOPADRAODESCR_CONTA")}};
-}
 
 // The DRE line each standard account had under a DRE plan, kept to be restored when the chart returns to
 // that plan. No foreign key: the saved links outlive a plan change, not an account.
@@ -114,8 +63,6 @@ TabelaDef CfgZeramentoCtb() {
 
 } // namespace
 
-static const RegistrarTabela registroPlanoPadrao{PlanoPadrao()};
-static const RegistrarTabela registroPlanoPadraoDescr{PlanoPadraoDescr()};
 static const RegistrarTabela registroPlanoPadraoPlanoDre{PlanoPadraoPlanoDre()};
 static const RegistrarTabela registroPlanoEspecPlanoDre{PlanoEspecPlanoDre()};
 static const RegistrarTabela registroCfgZeramentoCtb{CfgZeramentoCtb()};

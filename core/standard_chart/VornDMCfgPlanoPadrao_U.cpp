@@ -6,6 +6,7 @@
 #include "framework/accounting/VornValidacaoCfgPlano_U.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -54,12 +55,20 @@ fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string h
 fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
     fw::DeclaracaoTela d{
         .tabela = "CFGPLANOPADRAO",
-        .alias = "T",
         .chave = "CODIGOPADRAO",
-        .classeConsulta = "TVornDCCfgPlanoPadrao",
-        .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
-                             .caption = "Configuração",
-                             .ordem = 20},
+        // Declared in full with the chart tables every library reads.
+        .tabelaPropria = false,
+        .menus = {{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+                   .caption = "Configuração",
+                   .ordem = 20}},
+        .consulta = fw::ConsultaTela{.classe = "TVornDCCfgPlanoPadrao",
+                                     .menus = {fw::EntradaConsulta(
+                                         {.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+                                          .caption = "Configurações do Plano de Contas Padrão",
+                                          .ordem = 20})},
+                                     .tipos = {"CODIGOPADRAO"},
+                                     .campoResultado = "DescrPlano",
+                                     .camposChave = "CodigoPadrao"},
     };
     auto codigo = fw::GetDefinicao("CODIGOPADRAO");
     codigo.required = true;
@@ -97,27 +106,14 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoPadrao() {
                        .padrao = fw::Variant(10),
                        .listaValores = "Plano Contas Receita Federal=10;Plano de Contas COSIF=20"}));
 
-    std::string colunas;
-    for (const auto& c : d.campos)
-        colunas += (colunas.empty() ? "T." : ", T.") + c.nome;
-    d.sql = fmt::format("SELECT {} FROM CFGPLANOPADRAO T /*SELECAO*/ ORDER BY T.CODIGOPADRAO", colunas);
+    // The lookup lists the charts by code and description.
+    for (auto& c : d.campos)
+        c.naConsulta = c.nome == "CODIGOPADRAO" || c.nome == "DESCRPLANO";
     fw::TVornCfgPlanoContasConfiguraFieldsGrupoMascaras(d, fw::TnTipoPlanoConta::ntpcPadrao).Configurar();
     return d;
 }
 
-const fw::DeclaracaoTela& DeclaracaoDMCfgPlanoPadrao() {
-    static const fw::DeclaracaoTela declaracao = MontarDeclaracaoDMCfgPlanoPadrao();
-    return declaracao;
-}
-
 } // namespace
-
-TVornDMCfgPlanoPadrao::TVornDMCfgPlanoPadrao(fw::Sessao& s)
-    : TnDMClientDataSet(s, DeclaracaoDMCfgPlanoPadrao()) {}
-
-std::string TVornDMCfgPlanoPadrao::ChavePrimaria() const {
-    return "CODIGOPADRAO";
-}
 
 std::string TVornDMCfgPlanoPadrao::PegarMascaraGrupo(std::string_view texto) {
     return fw::MascaraGrupoDoTexto(CDS(), texto);
@@ -308,8 +304,7 @@ void TVornDMCfgPlanoPadrao::SincroCopiarDados(const fw::Alteracao& alteracao) {
                                   .classe = kClasseDMCfgPlanoPadrao});
 }
 
-static const fw::RegistrarClasse<TVornDMCfgPlanoPadrao> regDMCfgPlanoPadrao{
-    kClasseDMCfgPlanoPadrao, "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoDMCfgPlanoPadrao(), kClasseDMCfgPlanoPadrao)};
+static const fw::RegistrarCadastro<TVornDMCfgPlanoPadrao> regDMCfgPlanoPadrao{
+    kClasseDMCfgPlanoPadrao, MontarDeclaracaoDMCfgPlanoPadrao()};
 
 } // namespace vorn

@@ -13,9 +13,7 @@ namespace vorn {
 
 class TVornDMCfgPlanoPadrao : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMCfgPlanoPadrao(fw::Sessao& s);
-
-    std::string ChavePrimaria() const override;
+    using TnDMClientDataSet::TnDMClientDataSet;
 
     // MASCGRUPOn of the current row for the group named by the text's first character; empty when it
     // begins with no group digit.

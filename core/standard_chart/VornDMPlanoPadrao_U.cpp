@@ -8,6 +8,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -48,6 +49,21 @@ constexpr const char* kDetalhes[] = {"TVornDMCalcPlanoPadrao", "TVornDMPlanoPadr
                                      "TVornDMPlanoPadraoIdioma", "TVornDMPlanoPadraoPlanoRefer",
                                      "TVornDMPlanoPadraoSubConta"};
 
+// Columns the screen requires but the table takes empty: rows written by older steps and imports keep
+// loading.
+struct ColunaAnulavelPlanoPadrao {
+    std::string_view nome;
+    fw::TipoColuna tipo;
+    int tamanho = 0;
+};
+constexpr ColunaAnulavelPlanoPadrao kColunasAnulaveisPlanoPadrao[] = {
+    {"EMITIRBALANCO", fw::TipoColuna::Smallint},       {"NATURSALDO", fw::TipoColuna::Smallint},
+    {"CTRLSALDO", fw::TipoColuna::Smallint},           {"TIPOCOTACAO", fw::TipoColuna::Smallint},
+    {"CONTAIMOB", fw::TipoColuna::Texto, 1},           {"APELIDOCONTA", fw::TipoColuna::Texto, 30},
+    {"DATAHORACADAST", fw::TipoColuna::DateTime},      {"TIPOCONTROLECONTABIL", fw::TipoColuna::Texto, 2},
+    {"AJUSTEVALORPRESENTE", fw::TipoColuna::Texto, 1}, {"AJUSTEPATRIMONIAL", fw::TipoColuna::Texto, 1},
+    {"IMPAIRMENT", fw::TipoColuna::Texto, 1}};
+
 std::vector<fw::CampoTela> CamposPlanoPadrao() {
     std::vector<fw::CampoTela> c;
     auto padrao = fw::GetDefinicao("CODIGOPADRAO");
@@ -63,36 +79,35 @@ std::vector<fw::CampoTela> CamposPlanoPadrao() {
     conta.required = true;
     conta.autoIncrementar = true;
     c.push_back({.nome = kContaCtb, .definicao = conta});
-    for (auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcPadrao))
+    for (auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcPadrao)) {
+        for (const auto& anulavel : kColunasAnulaveisPlanoPadrao)
+            if (campo.nome == anulavel.nome)
+                campo.coluna =
+                    fw::ColunaCampo{.tipo = anulavel.tipo, .tamanho = anulavel.tamanho, .notNull = false};
         c.push_back(std::move(campo));
+    }
     return c;
 }
 
-} // namespace
-
-const fw::DeclaracaoTela& DeclaracaoPlanoPadrao() {
-    static const fw::DeclaracaoTela decl = [] {
-        fw::DeclaracaoTela d{.tabela = "PLANOPADRAO",
-                             .alias = "t_t",
-                             .chave = "CODIGOPADRAO;CONTACTB",
-                             .campos = CamposPlanoPadrao(),
-                             .classeConsulta = "TVornDCPlanoPadrao",
-                             .menu = fw::AcaoMenu{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
-                                                  .caption = "Plano de Contas",
-                                                  .ordem = 10,
-                                                  .atalho = "Shift+Ctrl+R"},
-                             .textoConfirmacaoExclusao = kMsgConfirmaExclusao};
-        std::string colunas;
-        for (const auto& campo : d.campos)
-            colunas += (colunas.empty() ? "t_t." : ",t_t.") + campo.nome;
-        d.sql =
-            "SELECT " + colunas + " FROM PLANOPADRAO t_t /*SELECAO*/ ORDER BY t_t.CODIGOPADRAO, t_t.CONTACTB";
-        return d;
-    }();
-    return decl;
+fw::DeclaracaoTela DeclaracaoDMPlanoPadrao() {
+    return {.tabela = "PLANOPADRAO",
+            .chave = "CODIGOPADRAO;CONTACTB",
+            .campos = CamposPlanoPadrao(),
+            .textoConfirmacaoExclusao = kMsgConfirmaExclusao,
+            .indicesBanco = {{.nome = "IX_PLANOPADRAO_CLASSIF", .colunas = {"CODIGOPADRAO", "CLASSIFCONTA"}}},
+            .menus = {{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
+                       .caption = "Plano de Contas",
+                       .ordem = 10,
+                       .atalho = "Shift+Ctrl+R"}},
+            .consulta =
+                fw::ConsultaTela{.classe = "TVornDCPlanoPadrao",
+                                 .menus = {fw::EntradaConsulta(
+                                     {.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                                      .caption = "Plano de Contas Padrão"})},
+                                 .tipos = {"CONTACTBPADRAO"},
+                                 .campoResultado = "DescrConta",
+                                 .camposChave = "CodigoPadrao;ContaCtb"}};
 }
-
-namespace {
 
 std::string ColunasGrupo(const char* prefixo) {
     std::string colunas;
@@ -105,8 +120,8 @@ std::string ColunasGrupo(const char* prefixo) {
 
 // ---- Creation and configuration ----
 
-TVornDMPlanoPadrao::TVornDMPlanoPadrao(fw::Sessao& sessao)
-    : TnDMClientDataSet(sessao, DeclaracaoPlanoPadrao()), demCtb_(sessao.GetConexao()) {
+TVornDMPlanoPadrao::TVornDMPlanoPadrao(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
+    : TnDMClientDataSet(sessao, declaracao), demCtb_(sessao.GetConexao()) {
     classificacao_.SetCampoClassificacao(kClassif);
     classificacao_.SetCampoTipo("TIPOCONTA");
     classificacao_.SetCamposChaveEstrangeira({kCodigoPadrao});
@@ -119,10 +134,6 @@ TVornDMPlanoPadrao::TVornDMPlanoPadrao(fw::Sessao& sessao)
         NovaContaNoGrupo(valor.is_number_integer() ? valor.get<int>() : 0);
         return nlohmann::json{{"CONTACTB", CDS().FieldByName(kContaCtb).AsInt64()}};
     });
-}
-
-std::string TVornDMPlanoPadrao::ChavePrimaria() const {
-    return "CODIGOPADRAO;CONTACTB";
 }
 
 void TVornDMPlanoPadrao::DepoisConfigurar() {
@@ -544,8 +555,7 @@ nlohmann::json TVornDMPlanoPadrao::PegarJsonConfigExtra() const {
     return json;
 }
 
-static const fw::RegistrarClasse<TVornDMPlanoPadrao> regDMPlanoPadrao{
-    kClasseDMPlanoPadrao, "TnDMClientDataSet",
-    fw::AcoesDaTela(DeclaracaoPlanoPadrao(), kClasseDMPlanoPadrao)};
+static const fw::RegistrarCadastro<TVornDMPlanoPadrao> regDMPlanoPadrao{kClasseDMPlanoPadrao,
+                                                                        DeclaracaoDMPlanoPadrao()};
 
 } // namespace vorn

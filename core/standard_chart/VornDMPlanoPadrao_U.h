@@ -18,14 +18,10 @@
 
 namespace vorn {
 
-// The screen's declaration, shared with its lookup twin.
-const fw::DeclaracaoTela& DeclaracaoPlanoPadrao();
-
 class TVornDMPlanoPadrao : public fw::TnDMClientDataSet {
 public:
-    explicit TVornDMPlanoPadrao(fw::Sessao& sessao);
+    TVornDMPlanoPadrao(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);
 
-    std::string ChavePrimaria() const override;
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;
     // {"Configuracoes": [...]}: every chart's statement plans, masks, natures and types.

@@ -21,10 +21,10 @@ const fw::DeclaracaoProcesso kDeclDPAjustarDescrPlanoEspec{
                .tipo = fw::TipoItemParam::Inclusao,
                .dicionario = "CODIGOPESSOA",
                .requerido = true}},
-    .menu = fw::AcaoMenu{.categoria = "40 Utilitários\\100 Plano de Contas",
-                         .caption = "Ajustar Pessoas x Plano de Contas Específico",
-                         .ordem = 160,
-                         .separador = true},
+    .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
+               .caption = "Ajustar Pessoas x Plano de Contas Específico",
+               .ordem = 160,
+               .separador = true}},
 };
 
 using Contas = std::pair<std::int64_t, std::int64_t>; // client, supplier

@@ -27,11 +27,11 @@ const fw::DeclaracaoProcesso kDeclDPContasEspeciaisCloud{
                .listaValores =
                    "Grupo 1=1;Grupo 2=2;Grupo 3=3;Grupo 4=4;Grupo 5=5;Grupo 6=6;Grupo 7=7;Grupo 8=8;"
                    "Grupo 9=9"}},
-    .menu = fw::AcaoMenu{.categoria = "01 Cadastros\\02 Plano de Contas Específico",
-                         .caption = "Contas Especiais",
-                         .ordem = 200,
-                         .criarMenu = false,
-                         .controlaDireito = false},
+    .menus = {{.categoria = "01 Cadastros\\02 Plano de Contas Específico",
+               .caption = "Contas Especiais",
+               .ordem = 200,
+               .controlaDireito = false,
+               .criarMenu = false}},
 };
 
 } // namespace

@@ -26,7 +26,7 @@ bool Vazio(const fw::TnField& campo) {
 } // namespace
 
 fw::DeclaracaoProcesso DeclaracaoRelacPlanoRefer(std::string caption, fw::ItemParam primeiro,
-                                                 fw::AcaoMenu menu) {
+                                                 fw::EntradaMenu menu) {
     primeiro.requerido = true;
     return {.caption = std::move(caption),
             .itens = {std::move(primeiro),
@@ -52,7 +52,7 @@ fw::DeclaracaoProcesso DeclaracaoRelacPlanoRefer(std::string caption, fw::ItemPa
                              {.nome = "CodigoConta",
                               .tipo = fw::TipoCampo::Largeint,
                               .caption = "Conta Referencial"}}}},
-            .menu = std::move(menu)};
+            .menus = {std::move(menu)}};
 }
 
 TVornDPRelacPlanoReferBase::TVornDPRelacPlanoReferBase(fw::Sessao& s,

@@ -16,7 +16,7 @@ namespace vorn {
 
 // The process declaration of a variant: its panel caption and first item, and its menu entry.
 fw::DeclaracaoProcesso DeclaracaoRelacPlanoRefer(std::string caption, fw::ItemParam primeiro,
-                                                 fw::AcaoMenu menu);
+                                                 fw::EntradaMenu menu);
 
 class TVornDPRelacPlanoReferBase : public fw::TnDMPowerParamTab {
 public:

@@ -39,10 +39,10 @@ const fw::DeclaracaoProcesso kDeclaracao{
                .dicionario = "CODIGOMOEDA",
                .requerido = true,
                .posicao = 1}},
-    .menu = fw::AcaoMenu{.categoria = "20 Movimentos",
-                         .caption = "Duplicar/Excluir Implantação Saldo Contábil Moeda",
-                         .ordem = 210},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+    .menus = {{.categoria = "20 Movimentos",
+               .caption = "Duplicar/Excluir Implantação Saldo Contábil Moeda",
+               .ordem = 210}},
 };
 
 // The national-currency balances to copy, each with its balance type.

@@ -27,10 +27,9 @@ const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtbHistorico{
                 .tipo = fw::TipoCampo::Integer,
                 .caption = "Qtd. Lançamentos Contábeis"},
                {.nome = "CAMPOSTYLE", .tipo = fw::TipoCampo::Smallint}}}},
-    .menu = fw::AcaoMenu{.categoria = "40 Utilitários\\110 Saldos Contábeis",
-                         .caption = "Recalcular Saldos Contábeis por Histórico",
-                         .nome = "actTVornDPRecalcularSaldoCtbHistorico",
-                         .ordem = 20},
+    .menus = {{.categoria = "40 Utilitários\\110 Saldos Contábeis",
+               .caption = "Recalcular Saldos Contábeis por Histórico",
+               .ordem = 20}},
 };
 
 constexpr const char* kConfirmacaoRecalcularSaldoCtbHistorico =

@@ -32,9 +32,9 @@ const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtb{
                .tipo = fw::TipoItemParam::Data,
                .dicionario = "DICDATA"},
               {.alias = "pContaCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"}},
-    .menu = fw::AcaoMenu{.categoria = "40 Utilitários\\120 Saldos Contábeis",
-                         .caption = "Recalcular Saldos Contábeis",
-                         .ordem = 10},
+    .menus = {{.categoria = "40 Utilitários\\120 Saldos Contábeis",
+               .caption = "Recalcular Saldos Contábeis",
+               .ordem = 10}},
 };
 
 constexpr const char* kConfirmacaoRecalcularSaldoCtb =

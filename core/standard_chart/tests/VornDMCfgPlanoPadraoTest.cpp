@@ -2,7 +2,6 @@
 // values on insert, enabled rules, the checks of a post in their order, the movement test of the person
 // group, typing of classifications, the menu entry and the lookup twin.
 
-#include "core/standard_chart/VornDCCfgPlanoPadrao_U.h"
 #include "core/standard_chart/VornDMCfgPlanoPadrao_U.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
@@ -401,7 +400,7 @@ TEST_F(CfgPlanoPadraoTest, MenuEConsultaDasConfiguracoes) {
 
     con.ExecuteDirect(
         "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (2, 'Segundo'), (1, 'Primeiro')");
-    auto& dc = dynamic_cast<TVornDCCfgPlanoPadrao&>(fw::CriarDM("TVornDCCfgPlanoPadrao"));
+    auto& dc = dynamic_cast<fw::TnDCClientDataSet&>(fw::CriarDM("TVornDCCfgPlanoPadrao"));
     EXPECT_EQ(dc.PegarTipoObjeto(), 2);
     dc.Abrir();
     ASSERT_EQ(dc.CDS().RecordCount(), 2);
