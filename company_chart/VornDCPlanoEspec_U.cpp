@@ -128,7 +128,6 @@ fw::DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
                                                          : "CODIGOEMPRESA;DESCRCONTAAUX"},
                     {.nome = "Conta Contábil", .campos = "CONTACTB"}},
         .classeConsulta = {},
-        .menu = std::nullopt,
         .verificaSelecao = "CodigoEmpresa",
     };
 }

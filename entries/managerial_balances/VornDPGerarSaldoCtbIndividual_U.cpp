@@ -201,7 +201,7 @@ const fw::DeclaracaoProcesso kDeclaracao{
                      {.nome = "SINTFILIAL", .tipo = fw::TipoCampo::Integer},
                      {.nome = "TIPOCONTACALC", .tipo = fw::TipoCampo::Integer},
                      {.nome = "APELIDOCONTA", .tipo = fw::TipoCampo::String, .tamanho = 30}}}},
-    .menu = fw::AcaoMenu{.categoria = "Processos", .caption = "Gerar Saldos Contábeis - Individual"},
+    .menus = {{.categoria = "Processos", .caption = "Gerar Saldos Contábeis - Individual"}},
 };
 
 // Items LimparParamsINI leaves as they are.

@@ -6,11 +6,7 @@
 namespace fw {
 
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe) {
-    DeclaracaoTela comoTela{.menu = declaracao.menu,
-                            .verificaSelecao = declaracao.verificaSelecao,
-                            .modulos = declaracao.modulos};
-    comoTela.menus = declaracao.menus;
-    return AcoesDaTela(comoTela, std::move(classe));
+    return AcoesDasEntradas(declaracao.menus, std::move(classe), declaracao.verificaSelecao);
 }
 
 void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {

@@ -10,8 +10,8 @@
 //                       .campos = {{.nome = "CONTADRE", .dicionario = "CONTADRE"},
 //                                  {.nome = "VALOR", .tipo = TipoCampo::FMTBcd, .tamanho = 18, .escala =
 //                                  2}}}},
-//       .menu = AcaoMenu{.categoria = "30 Consultas", .caption = "DRE"},
 //       .verificaSelecao = "CodigoEmpresa",
+//       .menus = {{.categoria = "30 Consultas", .caption = "DRE"}},
 //   };
 //   static const RegistrarClasse<TVornDPX> reg{"TVornDPX", "TnDMPowerParam", AcoesDoProcesso(kDecl,
 //   "TVornDPX")};
@@ -56,16 +56,13 @@ struct DeclaracaoProcesso {
     std::string caption;
     std::vector<ItemParam> itens;
     std::vector<ResultadoProcesso> resultados;
-    std::optional<AcaoMenu> menu;
     // Selection parameters the process needs, "CodigoEmpresa;CodigoEstab".
     std::string verificaSelecao;
-    // The suite modules the process serves (see DeclaracaoTela::modulos).
-    std::set<int> modulos{kModuloPadraoTela};
     // The process's menu entries, one per suite module it serves.
     std::vector<EntradaMenu> menus;
 };
 
-// The declaration's menu entries (`menu` and `menus`), for RegistrarClasse, as AcoesDaTela gives a screen's.
+// The declaration's menu entries, for RegistrarClasse, as AcoesDaTela gives a screen's.
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe);
 
 // Adds the result's fields to `ds` and creates it empty. Raises ENError when a field has neither a type nor

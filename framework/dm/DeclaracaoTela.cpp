@@ -240,15 +240,14 @@ GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelec
 }
 
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
-    auto doMenu = AcoesDoMenu(declaracao.menu, declaracao.verificaSelecao, classe, declaracao.modulos);
-    auto dasEntradas = AcoesDasEntradas(declaracao.menus, std::move(classe), declaracao.verificaSelecao);
-    if (!doMenu) return dasEntradas;
-    if (!dasEntradas) return doMenu;
-    return [doMenu = std::move(doMenu),
-            dasEntradas = std::move(dasEntradas)](ListaAcoes& lista, const std::set<int>& instalados) {
-        doMenu(lista, instalados);
-        dasEntradas(lista, instalados);
-    };
+    return AcoesDasEntradas(declaracao.menus, std::move(classe), declaracao.verificaSelecao);
+}
+
+std::string CaptionDaTela(const DeclaracaoTela& d, const std::set<int>& instalados) {
+    for (const auto& entrada : d.menus)
+        if (!entrada.caption.empty() && RodaAlgum(entrada.modulos, instalados)) return entrada.caption;
+    if (!d.menus.empty() && !d.menus.front().caption.empty()) return d.menus.front().caption;
+    return d.tabela;
 }
 
 std::string SqlDaTela(const DeclaracaoTela& d) {
@@ -301,7 +300,6 @@ DeclaracaoTela ConsultaDaTela(const DeclaracaoTela& cadastro) {
     consulta.consulta.reset();
     consulta.classeConsulta.clear();
     consulta.detalhes.clear();
-    consulta.menu.reset();
     consulta.menus = ajuste.menus;
     if (!ajuste.indices.empty()) consulta.indices = ajuste.indices;
     if (!ajuste.sql.empty()) consulta.sql = ajuste.sql;

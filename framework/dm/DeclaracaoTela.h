@@ -132,14 +132,10 @@ struct DeclaracaoTela {
     std::vector<DetalheTela> detalhes;
     // The lookup twin (TnDCClientDataSet) of this register.
     std::string classeConsulta;
-    std::optional<AcaoMenu> menu;
     // Selection parameters the screen needs, "CodigoEmpresa;CodigoEstab".
     std::string verificaSelecao;
     // Question asked before a delete; empty asks the standard one.
     std::string textoConfirmacaoExclusao;
-    // The suite modules (ModuloSistema ordinals) the screen serves; its menu entry appears only when the
-    // installation runs one of them.
-    std::set<int> modulos{kModuloPadraoTela};
 
     // The query's order, "A;B"; empty: the key. Only for the query the framework writes.
     std::string ordem;
@@ -186,7 +182,11 @@ std::string InserirSelecao(std::string_view sql, std::string_view condicao);
 // verificaSelecao. It is added when the installation's module set meets `modulos`; nothing without a menu.
 GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelecao, std::string classe,
                          std::set<int> modulos);
-// The declaration's menu entries: `menu` (AcoesDoMenu) and `menus` (AcoesDasEntradas).
+// The caption of the screen: its menu entry's (the first entry the installation's modules get), else the
+// table's name.
+std::string CaptionDaTela(const DeclaracaoTela& declaracao, const std::set<int>& instalados);
+
+// The declaration's menu entries (AcoesDasEntradas).
 GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe);
 
 } // namespace fw

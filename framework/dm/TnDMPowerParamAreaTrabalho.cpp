@@ -83,8 +83,8 @@ void TnDMPowerParamAreaTrabalho::CreateMenuItems(TnMenu& raiz) {
 }
 
 std::string TnDMPowerParamAreaTrabalho::GetTituloArea() const {
-    if (!Declaracao().caption.empty() || !Declaracao().menu) return Declaracao().caption;
-    return Trim(Declaracao().menu->caption);
+    if (!Declaracao().caption.empty() || Declaracao().menus.empty()) return Declaracao().caption;
+    return Trim(Declaracao().menus.front().caption);
 }
 
 nlohmann::json TnDMPowerParamAreaTrabalho::CarregarDetalhe(const TnMenu& item) {

@@ -59,8 +59,7 @@ std::string_view TextoEstadoDataSet(EstadoDataSet estado) {
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& dm, std::string nome)
     : TnFrmVisual(nome.empty() ? NomeForm(dm) : std::move(nome)), dm_(dm) {
-    const auto& menu = dm.Declaracao().menu;
-    SetCaption(menu && !menu->caption.empty() ? menu->caption : dm.Declaracao().tabela);
+    SetCaption(CaptionDaTela(dm.Declaracao(), dm.GetSessao().GetPersonalizacao().Modulos()));
 }
 
 std::vector<TnFrmCadastro::CampoVisivel> TnFrmCadastro::CamposVisiveis() const {
@@ -143,8 +142,8 @@ void TnFrmCadastro::MontarDetalhes() {
         });
         if (it == detalhes.end()) continue;
         TnDMClientDataSet& detalhe = **it;
-        const auto& menu = detalhe.Declaracao().menu;
-        const auto titulo = menu && !menu->caption.empty() ? menu->caption : detalhe.Declaracao().tabela;
+        const auto titulo =
+            CaptionDaTela(detalhe.Declaracao(), detalhe.GetSessao().GetPersonalizacao().Modulos());
         const auto& info =
             paginas.AddInfoDetalhe(declarado.classe, declarado.camposLigacao, declarado.camposLigacao,
                                    "tsDet" + declarado.classe, titulo);

@@ -304,8 +304,7 @@ nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
     }
     auto* form = ctx.GetSessao().Servico<FormulariosAbertos>().FormDe(tela);
     std::string caption = form ? form->Caption() : std::string();
-    if (caption.empty() && declaracao.menu) caption = declaracao.menu->caption;
-    if (caption.empty()) caption = declaracao.tabela;
+    if (caption.empty()) caption = CaptionDaTela(declaracao, ctx.GetSessao().GetPersonalizacao().Modulos());
 
     auto json = EstadoTela(tela);
     json["tag"] = alvo.aberta.tag;

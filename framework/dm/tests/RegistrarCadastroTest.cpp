@@ -139,6 +139,11 @@ TEST(RegistrarCadastroTest, MenusPorModulo) {
     EXPECT_EQ(acoesCom({1, 2, 12}).size(), 1u) << "left out where Lomba runs";
     EXPECT_TRUE(acoesCom({0, 9}).empty());
 
+    // The screen's caption is its menu entry's for the installation.
+    EXPECT_EQ(CaptionDaTela(DeclaracaoCor(), {1}), "Cores");
+    EXPECT_EQ(CaptionDaTela(DeclaracaoCor(), {2}), "Cores (Tirun)");
+    EXPECT_EQ(CaptionDaTela(DeclaracaoTela{.tabela = "SEMMENU"}, {1}), "SEMMENU");
+
     ListaAcoes semSelecao;
     AcoesDasEntradas({{.caption = "Escritório", .semSelecaoCom = {ModuloSistema::Mesto}}}, "TVornDMX",
                      "CodigoEmpresa")(semSelecao, {1, 7});

@@ -57,9 +57,9 @@ const DeclaracaoTela kDeclGrupo{
     .indices = {{.nome = "PorDescricao", .campos = "DESCRICAO", .descendentes = "DESCRICAO"}},
     .detalhes = {{.classe = "TVornDMTesteItem", .camposLigacao = "CODIGOEMPRESA;CODIGOGRUPO"}},
     .classeConsulta = "TVornDCTesteGrupo",
-    .menu = AcaoMenu{.categoria = "Cadastros|Testes", .caption = "Grupos de teste", .ordem = 10},
     .verificaSelecao = "CodigoEmpresa",
     .textoConfirmacaoExclusao = "Confirma a exclusão do grupo?",
+    .menus = {{.categoria = "Cadastros|Testes", .caption = "Grupos de teste", .ordem = 10}},
 };
 
 // The query has a condition of its own, which the selection joins.

@@ -89,8 +89,8 @@ const DeclaracaoProcesso kDemo{
                                {.nome = "DESCRICAO", .tipo = TipoCampo::String, .tamanho = 60},
                                {.nome = "VALOR", .tipo = TipoCampo::FMTBcd, .tamanho = 18, .escala = 2},
                                {.nome = "CODIGOEMPRESA"}}}},
-    .menu = AcaoMenu{.categoria = "30 Consultas", .caption = "Processo de Demonstração", .ordem = 7},
     .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "30 Consultas", .caption = "Processo de Demonstração", .ordem = 7}},
 };
 
 // Writes one result row per item, cancellable between items, and may ask before keeping the rows.

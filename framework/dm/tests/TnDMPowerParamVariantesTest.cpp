@@ -242,7 +242,7 @@ TEST_F(VariantesTest, AssistenteNavegaPelosPassos) {
 
 const DeclaracaoProcesso kArea{
     .caption = "Área de Teste",
-    .menu = AcaoMenu{.categoria = "00 Áreas de Trabalho", .caption = "Área de Teste", .ordem = 90},
+    .menus = {{.categoria = "00 Áreas de Trabalho", .caption = "Área de Teste", .ordem = 90}},
 };
 
 class TVornDPTesteArea : public TnDMPowerParamAreaTrabalho {
@@ -269,23 +269,23 @@ public:
 
 // Members: screens whose menu entry names the area.
 const DeclaracaoProcesso kMembroCadastro{
-    .menu = AcaoMenu{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\01 Cadastros",
-                     .caption = "Contas",
-                     .classeAreaTrabalho = "TVornDPTesteArea",
-                     .ordem = 2}};
+    .menus = {{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\01 Cadastros",
+               .caption = "Contas",
+               .ordem = 2,
+               .classeAreaTrabalho = "TVornDPTesteArea"}}};
 const DeclaracaoProcesso kMembroCadastro2{
-    .menu = AcaoMenu{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\01 Cadastros",
-                     .caption = "Bancos",
-                     .classeAreaTrabalho = "VornDPTesteArea",
-                     .ordem = 1}};
+    .menus = {{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\01 Cadastros",
+               .caption = "Bancos",
+               .ordem = 1,
+               .classeAreaTrabalho = "VornDPTesteArea"}}};
 const DeclaracaoProcesso kMembroConsulta{
-    .menu = AcaoMenu{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\02 Consultas",
-                     .caption = "Saldos",
-                     .classeAreaTrabalho = "TVornDPTesteArea"}};
-const DeclaracaoProcesso kMembroArea{.menu = AcaoMenu{.categoria = "00 Áreas de Trabalho\\90 Área de Teste",
-                                                      .caption = "Visão Geral",
-                                                      .classeAreaTrabalho = "TVornDPTesteArea"}};
-const DeclaracaoProcesso kForaDaArea{.menu = AcaoMenu{.categoria = "30 Consultas", .caption = "Outra"}};
+    .menus = {{.categoria = "00 Áreas de Trabalho\\90 Área de Teste\\02 Consultas",
+               .caption = "Saldos",
+               .classeAreaTrabalho = "TVornDPTesteArea"}}};
+const DeclaracaoProcesso kMembroArea{.menus = {{.categoria = "00 Áreas de Trabalho\\90 Área de Teste",
+                                                .caption = "Visão Geral",
+                                                .classeAreaTrabalho = "TVornDPTesteArea"}}};
+const DeclaracaoProcesso kForaDaArea{.menus = {{.categoria = "30 Consultas", .caption = "Outra"}}};
 
 class TVornDPTesteMembro : public TnDMPowerParam {
 public:

@@ -50,7 +50,7 @@ inline const fw::DeclaracaoProcesso& DeclaracaoProcessoWeb() {
                                     .escala = 2,
                                     .caption = "Valor"},
                                    {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data"}}}},
-        .menu = fw::AcaoMenu{.categoria = "99 Testes", .caption = "Processo Web de Teste"},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo Web de Teste"}},
     };
     return declaracao;
 }
