@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace vorn {
 namespace {
@@ -46,6 +47,9 @@ std::filesystem::path PastaModulos(const std::string& opcao, const fw::TnConfig&
 }
 
 int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
+    // The books of an office's clients: the database, the data folder and every file the program writes are
+    // its owner's alone.
+    ::umask(077);
     CLI::App app{"Vorn - " + projeto.titulo};
     if (projeto.splash) app.footer(RodapeSplash(projeto.splash()));
     app.require_subcommand(1);

@@ -66,7 +66,12 @@ bool MudaEstado(std::string_view metodo) {
 std::optional<std::int64_t> EmpresaPedida(const PedidoWeb& pedido) {
     if (auto empresa = pedido.ConsultaInteiro("empresa")) return empresa;
     if (pedido.corpo.empty() || pedido.corpo.front() != '{') return std::nullopt;
-    const auto corpo = nlohmann::json::parse(pedido.corpo, nullptr, false);
+    nlohmann::json corpo;
+    try {
+        corpo = LerCorpoJson(pedido.corpo);
+    } catch (const EWeb&) {
+        return std::nullopt; // the handler refuses the body itself
+    }
     if (!corpo.is_object()) return std::nullopt;
     for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
         if (const auto it = corpo.find(nome); it != corpo.end() && it->is_number_integer())

@@ -1,6 +1,7 @@
 #include "framework/web/TiposWeb.h"
 
 #include <charconv>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace fw::web {
@@ -19,13 +20,30 @@ EWeb TipoErrado(std::string_view nome, std::string_view tipo) {
 
 } // namespace
 
-nlohmann::json PedidoWeb::Json() const {
-    if (corpo.empty()) return nlohmann::json::object();
+nlohmann::json LerCorpoJson(std::string_view texto) {
+    // Refused while parsing: a deeper document would exhaust the stack of whoever copies or walks it, and a
+    // number beyond a double is no value any field takes.
+    const nlohmann::json::parser_callback_t limites =
+        [](int profundidade, nlohmann::json::parse_event_t evento, nlohmann::json& valor) {
+            if (profundidade >= kProfundidadeMaximaJson)
+                throw EWeb(400, fmt::format("JSON com mais de {} níveis", kProfundidadeMaximaJson));
+            if (evento == nlohmann::json::parse_event_t::value && valor.is_number_float() &&
+                !std::isfinite(valor.get<double>()))
+                throw EWeb(400, "JSON com número fora do intervalo");
+            return true;
+        };
     try {
-        return nlohmann::json::parse(corpo);
+        return nlohmann::json::parse(texto, limites);
     } catch (const nlohmann::json::parse_error& e) {
         throw EWeb(400, fmt::format("JSON inválido na posição {}", e.byte));
+    } catch (const nlohmann::json::out_of_range& e) {
+        throw EWeb(400, "JSON com número fora do intervalo");
     }
+}
+
+nlohmann::json PedidoWeb::Json() const {
+    if (corpo.empty()) return nlohmann::json::object();
+    return LerCorpoJson(corpo);
 }
 
 std::optional<std::string> PedidoWeb::Consulta(std::string_view nome) const {

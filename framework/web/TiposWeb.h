@@ -23,6 +23,13 @@ private:
     int status_;
 };
 
+// Deeper bodies are refused: no screen, process or answer nests a tenth of it.
+inline constexpr int kProfundidadeMaximaJson = 64;
+
+// A request body as JSON; raises EWeb 400 for text that is not JSON, deeper than kProfundidadeMaximaJson, or
+// with a number beyond a double.
+nlohmann::json LerCorpoJson(std::string_view texto);
+
 struct PedidoWeb {
     std::string metodo;  // "GET", "POST", ...
     std::string caminho; // "/api/screens/TVornDMX/rows", decoded

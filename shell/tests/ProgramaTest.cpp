@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -42,6 +43,16 @@ protected:
 
     fw::teste::PastaTemporaria pasta_;
 };
+
+TEST_F(ProgramaTest, BancoEPastaDeDadosSoDoDono) {
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", kModulosTeste.string(), "db", "init"});
+    ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+    for (const auto& caminho : {pasta_.Caminho() / "dados", pasta_.Caminho() / "dados" / "vorn.db"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(caminho.c_str(), &info), 0) << caminho;
+        EXPECT_EQ(info.st_mode & 077, 0u) << caminho << " is readable by others";
+    }
+}
 
 TEST_F(ProgramaTest, ClassesMostraPapelEBibliotecaDeCadaClasse) {
     const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", kModulosTeste.string(), "classes"});

@@ -100,6 +100,13 @@ TEST_F(ServidorWebTest, EntradaRuimResponde4xxClaro) {
         {"PUT", "/api/selection", R"({"inicio": "2026-12-01", "fim": "2026-01-01"})", 422},
         {"POST", "/api/login", R"({"login": 1})", 400},
         {"GET", "/api/" + std::string(7000, 'a'), "", 404},
+        // Too deep to copy or walk safely, and numbers no double holds.
+        {"POST", "/api/test-echo/1", std::string(100000, '[') + std::string(100000, ']'), 400},
+        {"POST", "/api/test-echo/1", std::string(65, '[') + std::string(65, ']'), 400},
+        {"POST", "/api/test-echo/1", std::string(64, '[') + std::string(64, ']'), 200},
+        {"POST", "/api/test-echo/1", R"({"valor": 1e999})", 400},
+        {"POST", "/api/login", R"({"login": "admin", "senha": -1e400})", 400},
+        {"PUT", "/api/selection", R"({"empresa": 1e400})", 400},
     };
     for (const auto& c : casos) {
         const auto r = cliente.Enviar(c.metodo, c.caminho, c.corpo);
