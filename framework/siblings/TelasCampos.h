@@ -33,12 +33,6 @@ inline CampoTela CampoDicionario(std::string nome, std::string dicionario = {}, 
     return c;
 }
 
-// Shown from the query, never written.
-inline CampoTela SoLeitura(CampoTela c) {
-    c.readOnly = true;
-    return c;
-}
-
 inline CampoTela Obrigatorio(CampoTela c) {
     c.required = true;
     return c;

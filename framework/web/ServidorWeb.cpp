@@ -65,16 +65,16 @@ bool MudaEstado(std::string_view metodo) {
 // The company a call names, in its query or at the top of its JSON body.
 std::optional<std::int64_t> EmpresaPedida(const PedidoWeb& pedido) {
     if (auto empresa = pedido.ConsultaInteiro("empresa")) return empresa;
-    if (pedido.corpo.empty() || pedido.corpo.front() != '{') return std::nullopt;
-    nlohmann::json corpo;
+    if (pedido.corpo.empty()) return std::nullopt;
+    const nlohmann::json* corpo = nullptr;
     try {
-        corpo = LerCorpoJson(pedido.corpo);
+        corpo = &pedido.Json();
     } catch (const EWeb&) {
         return std::nullopt; // the handler refuses the body itself
     }
-    if (!corpo.is_object()) return std::nullopt;
+    if (!corpo->is_object()) return std::nullopt;
     for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
-        if (const auto it = corpo.find(nome); it != corpo.end() && it->is_number_integer())
+        if (const auto it = corpo->find(nome); it != corpo->end() && it->is_number_integer())
             return it->get<std::int64_t>();
     return std::nullopt;
 }

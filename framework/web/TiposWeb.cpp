@@ -41,9 +41,9 @@ nlohmann::json LerCorpoJson(std::string_view texto) {
     }
 }
 
-nlohmann::json PedidoWeb::Json() const {
-    if (corpo.empty()) return nlohmann::json::object();
-    return LerCorpoJson(corpo);
+const nlohmann::json& PedidoWeb::Json() const {
+    if (!json_) json_ = corpo.empty() ? nlohmann::json::object() : LerCorpoJson(corpo);
+    return *json_;
 }
 
 std::optional<std::string> PedidoWeb::Consulta(std::string_view nome) const {

@@ -40,12 +40,16 @@ struct PedidoWeb {
     std::string corpo;
     std::string tipoConteudo;
 
-    // The body as JSON; an empty body is an empty object. Raises EWeb 400 on text that is not JSON.
-    nlohmann::json Json() const;
+    // The body as JSON, parsed once per request (the company check and the handler share it); an empty body
+    // is an empty object. Raises EWeb 400 as LerCorpoJson does.
+    const nlohmann::json& Json() const;
     std::optional<std::string> Consulta(std::string_view nome) const;
     // Raises EWeb 400 when the value is there but is not a whole number.
     std::optional<std::int64_t> ConsultaInteiro(std::string_view nome) const;
     std::string Cabecalho(std::string_view nomeMinusculo) const;
+
+private:
+    mutable std::optional<nlohmann::json> json_;
 };
 
 struct RespostaWeb {

@@ -151,6 +151,9 @@ TEST_F(ServidorWebTest, EmpresaQueOUsuarioNaoVeERecusada) {
     EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 3}}).status, 403);
     EXPECT_EQ(cliente.Post("/api/test-echo/1", {{"CodigoEmpresa", 3}}).status, 403);
     EXPECT_EQ(cliente.Get("/api/session?empresa=3").status, 403);
+    // Blanks or a byte-order mark before the body do not hide the company from the check.
+    for (const std::string antes : {" ", "\n\t", "\xEF\xBB\xBF"})
+        EXPECT_EQ(cliente.Enviar("PUT", "/api/selection", antes + R"({"empresa": 3})").status, 403) << antes;
     EXPECT_EQ(cliente.Put("/api/selection", {{"empresa", 2}}).status, 200);
 
     auto admin = servidor_.ClienteAdministrador();
