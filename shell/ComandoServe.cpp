@@ -78,6 +78,19 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     o.pastaCliente = !opcoes.cliente.empty()
                          ? opcoes.cliente
                          : config.LerString("Web", "PastaCliente", VORN_PASTA_CLIENTE_PADRAO);
+    // Connection limits; times in seconds. The server refuses values that make no sense.
+    const auto segundos = [&config](std::string_view chave, std::chrono::milliseconds padrao) {
+        const auto s = std::chrono::duration_cast<std::chrono::seconds>(padrao).count();
+        return std::chrono::milliseconds(
+            std::chrono::seconds(config.LerInteiro("Web", chave, static_cast<int>(s))));
+    };
+    o.prazoCabecalho = segundos("PrazoCabecalho", o.prazoCabecalho);
+    o.prazoPedido = segundos("PrazoPedido", o.prazoPedido);
+    o.ociosoConexao = segundos("OciosoConexao", o.ociosoConexao);
+    o.pedidosPorConexao = config.LerInteiro("Web", "PedidosPorConexao", o.pedidosPorConexao);
+    o.conexoesPorEndereco = config.LerInteiro("Web", "ConexoesPorEndereco", o.conexoesPorEndereco);
+    o.trabalhadores = config.LerInteiro("Web", "Trabalhadores", o.trabalhadores);
+    o.filaConexoes = config.LerInteiro("Web", "FilaConexoes", o.filaConexoes);
     if (menu)
         o.formularioMenu = [menu = std::move(menu)](fw::Sessao& sessao) {
             auto& daSessao = sessao.Servico<MenuDaSessao>();

@@ -28,6 +28,21 @@ struct OpcoesServidorWeb {
     std::filesystem::path pastaCliente;
     std::size_t limiteCorpo = 32 * 1024 * 1024;
     std::chrono::seconds limiteOcioso = std::chrono::hours(8);
+
+    // Connection limits, so that slow or idle clients cannot hold the workers everyone else needs. A
+    // request's line and headers must arrive within `prazoCabecalho` of its first byte, and the whole request
+    // with its body within `prazoPedido`; a late one ends its connection.
+    std::chrono::milliseconds prazoCabecalho = std::chrono::seconds(10);
+    std::chrono::milliseconds prazoPedido = std::chrono::seconds(60);
+    // A kept-alive connection ends after this many requests, or this long without the next one.
+    int pedidosPorConexao = 100;
+    std::chrono::milliseconds ociosoConexao = std::chrono::seconds(3);
+    // Connections served at once from one client address; more are answered 503 and closed.
+    int conexoesPorEndereco = 8;
+    // Each worker serves one connection at a time: more of them than one address may hold.
+    int trabalhadores = 64;
+    // Connections the system queues before a worker accepts them.
+    int filaConexoes = 256;
     // The main menu form as JSON for GET /api/menu (status bar, toolbar, top menus), made on the session.
     std::function<nlohmann::json(Sessao&)> formularioMenu;
     // Runs on every new session after its user is loaded (the program's own set-up).
@@ -36,6 +51,7 @@ struct OpcoesServidorWeb {
 
 class ServidorWeb {
 public:
+    // Raises ENError naming the setting when a connection limit makes no sense.
     explicit ServidorWeb(OpcoesServidorWeb opcoes);
     // Stops and ends every session.
     ~ServidorWeb();
