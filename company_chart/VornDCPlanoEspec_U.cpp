@@ -14,6 +14,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/DireitosWeb.h"
+#include "framework/web/TiposWeb.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -414,9 +415,11 @@ std::string TVornDCPlanoEspecSemFiltrarEmpresa::PegarVerificaSelecao() const {
 
 TVornDCPlanoEspecCloud::TVornDCPlanoEspecCloud(fw::Sessao& sessao) : TVornDCPlanoEspec(sessao) {
     RegistrarMetodo("CriarContasPessoaCloud", [this](const nlohmann::json& argumentos) {
-        const auto inscricao = argumentos.value("inscricaoFederal", std::string());
+        const auto inscricao =
+            fw::web::ArgumentoJson<std::string>(argumentos, "inscricaoFederal").value_or("");
         fw::Variant empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
-        if (argumentos.contains("empresa")) empresa = fw::Variant(argumentos.at("empresa").get<int>());
+        if (const auto pedida = fw::web::ArgumentoJson<int>(argumentos, "empresa", 1))
+            empresa = fw::Variant(*pedida);
         if (empresa.IsNull()) throw fw::EnParam("empresa", "Empresa não informada!");
         // The lookup itself is open to every user; adding accounts takes the chart register's right.
         fw::web::ChecarDireitoClasse(GetSessao(), "TVornDMPlanoEspec");

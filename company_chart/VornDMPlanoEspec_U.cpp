@@ -16,6 +16,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,18 +102,6 @@ const fw::DeclaracaoTela kDeclDMPlanoEspec{
                                  .camposChave = "CodigoEmpresa;ContaCtb"},
 };
 
-std::string ArgumentoTexto(const nlohmann::json& args, std::size_t posicao, const char* nome) {
-    const nlohmann::json* valor = nullptr;
-    if (args.is_object() && args.contains(nome))
-        valor = &args[nome];
-    else if (args.is_array() && args.size() > posicao)
-        valor = &args[posicao];
-    else if (posicao == 0 && (args.is_string() || args.is_number()))
-        valor = &args;
-    if (!valor || valor->is_null()) return {};
-    return valor->is_string() ? valor->get<std::string>() : valor->dump();
-}
-
 } // namespace
 
 // ---- Creation and configuration ----
@@ -150,18 +139,12 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTel
         [this](const Variant& v) { dataOpcaoSPED_ = v.IsNull() ? fw::Data{} : v.AsData(); });
 
     RegistrarMetodo("PegarGrupoAjaxCloud", [this](const nlohmann::json& args) {
-        const auto texto = ArgumentoTexto(args, 0, "ANumGrupo");
-        int grupo = 0;
-        try {
-            grupo = texto.empty() ? 0 : std::stoi(texto);
-        } catch (const std::exception&) {
-            grupo = 0;
-        }
-        return PegarGrupoAjaxCloud(grupo);
+        return PegarGrupoAjaxCloud(fw::web::ArgumentoJson<int>(args, "ANumGrupo").value_or(0));
     });
     RegistrarMetodo("ProcurarPessoaAjaxCloud", [this](const nlohmann::json& args) {
-        return ProcurarPessoaAjaxCloud(ArgumentoTexto(args, 0, "_AInscrFed"),
-                                       ArgumentoTexto(args, 1, "_ACampo"));
+        return ProcurarPessoaAjaxCloud(
+            fw::web::ArgumentoJson<std::string>(args, "_AInscrFed", 0).value_or(""),
+            fw::web::ArgumentoJson<std::string>(args, "_ACampo", 1).value_or(""));
     });
 }
 

@@ -83,5 +83,41 @@ TEST_F(PlanoEspecWebTest, ContaDoClientePeloDocumento) {
     EXPECT_EQ(r["DATASETISEMPTY"], "CNPJ/CPF informado não foi encontrado! É necessário cadastrar a pessoa.");
 }
 
+TEST_F(PlanoEspecWebTest, ArgumentosDeOutroTipoDao400ComONome) {
+    struct Caso {
+        std::string caminho;
+        nlohmann::json corpo;
+        std::string nome;
+    };
+    const std::string consulta = "/api/screens/TVornDCPlanoEspecCloud";
+    const Caso casos[] = {
+        {std::string(kTela) + "/methods/PegarGrupoAjaxCloud", {{"ANumGrupo", "cinco"}}, "ANumGrupo"},
+        {std::string(kTela) + "/methods/PegarGrupoAjaxCloud", {{"ANumGrupo", {{"n", 5}}}}, "ANumGrupo"},
+        {std::string(kTela) + "/methods/PegarGrupoAjaxCloud",
+         nlohmann::json::array({nlohmann::json::array({5})}), "ANumGrupo"},
+        {std::string(kTela) + "/methods/PegarGrupoAjaxCloud", {{"ANumGrupo", true}}, "ANumGrupo"},
+        {std::string(kTela) + "/methods/ProcurarPessoaAjaxCloud",
+         {{"_AInscrFed", {{"cnpj", "11222333000181"}}}, {"_ACampo", "CTACLI"}},
+         "_AInscrFed"},
+        {std::string(kTela) + "/methods/ProcurarPessoaAjaxCloud",
+         nlohmann::json::array({"11222333000181", nlohmann::json::array()}), "_ACampo"},
+        {consulta + "/methods/CriarContasPessoaCloud",
+         {{"inscricaoFederal", {"11222333000181"}}},
+         "inscricaoFederal"},
+        {consulta + "/methods/CriarContasPessoaCloud",
+         {{"inscricaoFederal", "11222333000181"}, {"empresa", "um"}},
+         "empresa"},
+        {consulta + "/methods/CriarContasPessoaCloud",
+         {{"inscricaoFederal", "11222333000181"}, {"empresa", {1}}},
+         "empresa"},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente_.Post(c.caminho, c.corpo);
+        EXPECT_EQ(r.status, 400) << c.caminho << " " << c.corpo << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
+    }
+    EXPECT_EQ(Chamar("PegarGrupoAjaxCloud", {{"ANumGrupo", "5"}})["CONTACTB"], 1);
+}
+
 } // namespace
 } // namespace vorn

@@ -8,6 +8,7 @@
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
 
 #include <charconv>
 #include <cstdint>
@@ -149,21 +150,12 @@ const fw::DeclaracaoTela& DeclaracaoWebCfgEmpresaCtb() {
 }
 
 // The company the web client sends, first of a list or as "ACodigoEmpresa", as a number or its text; 0
-// when it is neither.
+// when the text is no company code (a value of another kind is refused with 400).
 int EmpresaDoArgumento(const nlohmann::json& args) {
-    nlohmann::json valor = args;
-    if (args.is_array())
-        valor = args.empty() ? nlohmann::json() : args[0];
-    else if (args.is_object())
-        valor = args.value("ACodigoEmpresa", nlohmann::json());
+    const auto texto = fw::web::ArgumentoJson<std::string>(args, "ACodigoEmpresa").value_or("");
     std::int64_t empresa = 0;
-    if (valor.is_number_integer()) {
-        empresa = valor.get<std::int64_t>();
-    } else if (valor.is_string()) {
-        const auto texto = valor.get<std::string>();
-        const auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), empresa);
-        if (ec != std::errc{} || p != texto.data() + texto.size()) empresa = 0;
-    }
+    const auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), empresa);
+    if (ec != std::errc{} || p != texto.data() + texto.size()) empresa = 0;
     return empresa > 0 && empresa <= std::numeric_limits<std::int16_t>::max() ? static_cast<int>(empresa) : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
 
 #include <cctype>
 #include <fmt/format.h>
@@ -130,8 +131,7 @@ TVornDMPlanoPadrao::TVornDMPlanoPadrao(fw::Sessao& sessao, const fw::DeclaracaoT
     classificacao_.SetPrimeiroNivel1(true);
     classificacao_.SetPrimeiroNivelAnalitico(false);
     RegistrarMetodo("NovaContaNoGrupo", [this](const nlohmann::json& args) {
-        const auto& valor = args.is_array() && !args.empty() ? args[0] : args;
-        NovaContaNoGrupo(valor.is_number_integer() ? valor.get<int>() : 0);
+        NovaContaNoGrupo(fw::web::ArgumentoJson<int>(args, "ANumGrupo").value_or(0));
         return nlohmann::json{{"CONTACTB", CDS().FieldByName(kContaCtb).AsInt64()}};
     });
 }

@@ -55,11 +55,11 @@ RespostaWeb LerJob(ContextoWeb& ctx) {
 }
 
 RespostaJob LerResposta(const nlohmann::json& corpo) {
-    const auto it = corpo.find("resposta");
-    if (it == corpo.end() || it->is_null()) return std::monostate{};
-    if (it->is_number_integer()) return it->get<int>();
-    if (it->is_string()) return it->get<std::string>();
-    throw EWeb(400, "A resposta deve ser o índice de um botão ou item, um texto ou null");
+    const auto* resposta = MembroJson(corpo, "resposta");
+    if (!resposta) return std::monostate{};
+    if (resposta->is_number_integer()) return *ValorJson<int>(resposta, "resposta");
+    if (resposta->is_string()) return resposta->get<std::string>();
+    throw EWeb(400, "\"resposta\" deve ser o índice de um botão ou item, um texto ou null");
 }
 
 RespostaWeb Responder(ContextoWeb& ctx) {

@@ -36,9 +36,10 @@ EnParam ArquivoDesconhecido(const std::string& alias) {
 ValoresParametros LerValores(const nlohmann::json& corpo, TnDMPowerParam& processo, ArquivosWeb& arquivos) {
     ValoresParametros valores;
     for (const auto& [alias, valor] : ObjetoJson(corpo).items()) {
-        if (!valor.is_string()) throw EWeb(400, fmt::format("O valor de \"{}\" deve ser um texto", alias));
+        const auto lido = ValorJson<std::string>(&valor, alias);
+        if (!lido) throw EWeb(400, fmt::format("\"{}\" deve ser um texto", alias));
         if (!processo.TemParam(alias)) throw EnParam(alias, "Parâmetro inexistente neste processo");
-        const auto texto = valor.get<std::string>();
+        const auto& texto = *lido;
         if (EhItemArquivo(processo.Param(alias)) && !texto.empty() && !arquivos.Achar(texto))
             throw ArquivoDesconhecido(alias);
         valores.emplace_back(alias, texto);
@@ -97,9 +98,8 @@ RespostaWeb Executar(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     auto& processo = ProcessoDaRota(ctx);
     auto& arquivos = sessao.Servico<ArquivosWeb>();
-    const auto corpo = ObjetoJson(ctx.pedido.Json());
-    if (const auto it = corpo.find("params"); it != corpo.end() && !it->is_null())
-        processo.AplicarTextos(LerValores(*it, processo, arquivos));
+    if (const auto* params = ObjetoJsonMembro(ctx.pedido.Json(), "params"))
+        processo.AplicarTextos(LerValores(*params, processo, arquivos));
     processo.Validar();
     const auto id = sessao.Servico<JobsWeb>().Iniciar(processo.NomeClasse(), ValoresDoJob(processo, arquivos),
                                                       ctx.servidor.prepararSessao);

@@ -3,6 +3,7 @@
 
 #include "framework/base/Erros.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -65,8 +66,27 @@ struct RespostaWeb {
     static RespostaWeb Arquivo(std::string corpo, std::string tipoConteudo, std::string nomeArquivo);
 };
 
-// Reads a member of a JSON object as the given type; raises EWeb 400 naming the member when it is missing
-// (and not optional) or of another type.
+// ---- Values the client sends ----
+// One reader for every value of a body, of a web method's arguments or of a process's parameters: a value of
+// another kind (an object where a number is expected, a list where a text is ...) or a number its type cannot
+// hold raises EWeb 400 naming it; a missing or null value is std::nullopt.
+// T: std::string, bool, int, std::int64_t or double.
+template <class T> std::optional<T> ValorJson(const nlohmann::json* valor, std::string_view nome);
+
+// A member of a JSON object (nullptr when missing or null); raises EWeb 400 when `objeto` is not an object.
+const nlohmann::json* MembroJson(const nlohmann::json& objeto, std::string_view nome);
+// A member that must be a JSON object (nullptr when missing or null).
+const nlohmann::json* ObjetoJsonMembro(const nlohmann::json& objeto, std::string_view nome);
+
+// A web method's argument: the member `nome` when the arguments are an object, the item `posicao` when they
+// are a list, or the arguments themselves when they are a single value and this is the first one. Web methods
+// receive form values, so a number is also read as its text and a text holding a whole number as that
+// number; anything else of another kind raises EWeb 400 naming the argument.
+template <class T>
+std::optional<T> ArgumentoJson(const nlohmann::json& argumentos, std::string_view nome,
+                               std::size_t posicao = 0);
+
+// Body members read as ValorJson does; the required ones raise EWeb 400 naming the missing member.
 std::string TextoJson(const nlohmann::json& objeto, std::string_view nome);
 std::optional<std::string> TextoJsonOpcional(const nlohmann::json& objeto, std::string_view nome);
 std::int64_t InteiroJson(const nlohmann::json& objeto, std::string_view nome);

@@ -13,6 +13,7 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ErroCampo.h"
 
@@ -255,6 +256,25 @@ TEST_F(CfgEmpresaCtbTest, JsonDoClienteWeb) {
     EXPECT_TRUE(desktop.CDS().FieldByName("CODIGOEMPRESA").ReadOnly());
     EXPECT_TRUE(desktop.CDS().FieldByName("CODIGOEMPRESA").Visible());
     EXPECT_FALSE(dm.CDS().FieldByName("CODIGOEMPRESA").ReadOnly());
+}
+
+TEST_F(CfgEmpresaCtbTest, EmpresaDeOutroTipoNoMetodoWebERecusadaComONome) {
+    Configurar(7);
+    fw::Sessao web{banco.Conectar(), fw::ModoExecucao::Web};
+    fw::EscopoSessao escopoWeb{web};
+    auto& dm = Tela(7, &web);
+    for (const auto& argumentos :
+         {nlohmann::json{{"ACodigoEmpresa", {{"codigo", 7}}}}, nlohmann::json{{"ACodigoEmpresa", {7}}},
+          nlohmann::json{{"ACodigoEmpresa", true}}, nlohmann::json::array({nlohmann::json::array({7})}),
+          nlohmann::json::array({false})}) {
+        try {
+            dm.ChamarMetodo("HabilitarCamposAjax", argumentos);
+            ADD_FAILURE() << "aceitou " << argumentos.dump();
+        } catch (const fw::web::EWeb& e) {
+            EXPECT_EQ(e.Status(), 400) << argumentos.dump();
+            EXPECT_NE(std::string(e.what()).find("ACodigoEmpresa"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(CfgEmpresaCtbTest, GravarLimpaOsCachesDaEmpresaEmQualquerModo) {

@@ -10,6 +10,7 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
@@ -387,6 +388,23 @@ TEST_F(PlanoPadraoTest, NovaContaNoGrupoProporODepoisDoMaiorCodigoDoGrupo) {
     ds.FieldByName("CONTACTB").Clear();
     ds.Post();
     EXPECT_EQ(ds.FieldByName("CONTACTB").AsInt64(), 5124);
+}
+
+TEST_F(PlanoPadraoTest, GrupoDeOutroTipoNoMetodoWebERecusadoComONome) {
+    auto& dm = Tela();
+    for (const auto& argumentos :
+         {nlohmann::json{{"ANumGrupo", "cinco"}}, nlohmann::json{{"ANumGrupo", {{"grupo", 5}}}},
+          nlohmann::json{{"ANumGrupo", {5}}}, nlohmann::json{{"ANumGrupo", 5.5}},
+          nlohmann::json::array({true}), nlohmann::json("5x")}) {
+        try {
+            dm.ChamarMetodo("NovaContaNoGrupo", argumentos);
+            ADD_FAILURE() << "aceitou " << argumentos.dump();
+        } catch (const fw::web::EWeb& e) {
+            EXPECT_EQ(e.Status(), 400) << argumentos.dump();
+            EXPECT_NE(std::string(e.what()).find("ANumGrupo"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(dm.CDS().State(), fw::EstadoDataSet::Browse);
 }
 
 TEST_F(PlanoPadraoTest, ConfiguracaoWebListaTodosOsPlanos) {

@@ -264,6 +264,54 @@ TEST_F(ApiProcessosTest, ExportacaoCsvEXlsx) {
     EXPECT_EQ(cliente.Get(exportar + "?formato=pdf").status, 400);
 }
 
+TEST_F(ApiProcessosTest, ValoresDeTipoErradoDao400ComONome) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const std::string processo = kProcesso;
+    struct Caso {
+        std::string metodo, caminho;
+        nlohmann::json corpo;
+        std::string nome;
+    };
+    const Caso casos[] = {
+        {"PUT", "/params", {{"pQuantidade", 4}}, "pQuantidade"},
+        {"PUT", "/params", {{"pQuantidade", nullptr}}, "pQuantidade"},
+        {"PUT", "/params", {{"pQuantidade", {"4"}}}, "pQuantidade"},
+        {"PUT", "/params", {{"pDescricao", {{"texto", "x"}}}}, "pDescricao"},
+        {"POST", "/run", {{"params", "pQuantidade=4"}}, "params"},
+        {"POST", "/run", {{"params", {4}}}, "params"},
+        {"POST", "/run", {{"params", {{"pQuantidade", true}}}}, "pQuantidade"},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente.Enviar(c.metodo, processo + c.caminho, c.corpo.dump());
+        EXPECT_EQ(r.status, 400) << c.caminho << " " << c.corpo << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
+    }
+
+    const auto id = Iniciar(cliente, {{"pQuantidade", "2"}});
+    const auto numero = Aguardar(cliente, id, Perguntando)["pergunta"]["numero"];
+    const auto grande = nlohmann::json::parse("18446744073709551615");
+    const Caso respostas[] = {
+        {"POST", "/answer", {{"pergunta", numero.dump()}, {"resposta", 0}}, "pergunta"},
+        {"POST", "/answer", {{"pergunta", 1.5}, {"resposta", 0}}, "pergunta"},
+        {"POST", "/answer", {{"pergunta", grande}, {"resposta", 0}}, "pergunta"},
+        {"POST", "/answer", {{"resposta", 0}}, "pergunta"},
+        {"POST", "/answer", {{"pergunta", numero}, {"resposta", {{"botao", 0}}}}, "resposta"},
+        {"POST", "/answer", {{"pergunta", numero}, {"resposta", {0}}}, "resposta"},
+        {"POST", "/answer", {{"pergunta", numero}, {"resposta", true}}, "resposta"},
+        {"POST", "/answer", {{"pergunta", numero}, {"resposta", 4294967296}}, "resposta"},
+    };
+    for (const auto& c : respostas) {
+        const auto r = cliente.Enviar(c.metodo, "/api/jobs/" + id + c.caminho, c.corpo.dump());
+        EXPECT_EQ(r.status, 400) << c.corpo << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
+    }
+    // None of them answered the question.
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id).json["estado"], "aguardandoResposta");
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 1}}).status,
+              200);
+    EXPECT_EQ(Aguardar(cliente, id, Terminou)["estado"], "concluido");
+}
+
 TEST_F(ApiProcessosTest, CancelarJobQueEsperaResposta) {
     auto cliente = servidor_.ClienteAdministrador();
     const auto id = Iniciar(cliente, {{"pQuantidade", "3"}});

@@ -2,6 +2,7 @@
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/TiposWeb.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,11 @@ class TTelaTesteWeb : public TnDMClientDataSet {
 public:
     explicit TTelaTesteWeb(Sessao& s) : TnDMClientDataSet(s, kDeclTelaTeste) {
         RegistrarMetodo("EcoAjax", [](const nlohmann::json& args) { return args; });
+        // Typed arguments, read as the modules' methods read theirs.
+        RegistrarMetodo("TiposCloud", [](const nlohmann::json& args) {
+            return nlohmann::json{{"vezes", ArgumentoJson<int>(args, "AVezes", 0).value_or(1)},
+                                  {"texto", ArgumentoJson<std::string>(args, "ATexto", 1).value_or("")}};
+        });
         Acoes().AddAction("actTesteOculta", "Oculta", {}).SetVisible(false);
         Acoes().AddAction("actTesteDesabilitada", "Desabilitada", {}).SetEnabled(false);
     }
@@ -325,6 +331,73 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
     EXPECT_TRUE(cliente_.Get(kTela + "/config-extra").json.is_object());
     ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
     EXPECT_EQ(cliente_.Get(kTela + "/content").json.size(), static_cast<std::size_t>(ContarPessoas()));
+}
+
+TEST_F(ApiTelasTest, ValoresDeTipoErradoDao400ComONome) {
+    ASSERT_EQ(cliente_.Post(kTela + "/insert").status, 200);
+    const auto grande = nlohmann::json::parse("18446744073709551615");
+    struct Caso {
+        std::string metodo, caminho;
+        nlohmann::json corpo;
+        std::string nome;
+    };
+    const Caso casos[] = {
+        {"POST", "/methods/TiposCloud", {{"AVezes", "duas"}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", {{"n", 2}}}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", {2}}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", true}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", 1.5}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", 99999999999}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", {{"AVezes", grande}}, "AVezes"},
+        {"POST", "/methods/TiposCloud", nlohmann::json::array({2, {{"a", 1}}}), "ATexto"},
+        {"POST", "/methods/TiposCloud", {{"ATexto", nlohmann::json::array()}}, "ATexto"},
+        {"POST", "/methods/TiposCloud", {{"ATexto", false}}, "ATexto"},
+        {"POST", "/methods/EcoAjax", {{"empresa", {{"codigo", 1}}}}, "empresa"},
+        {"POST", "/methods/EcoAjax", {{"CodigoEmpresa", {1}}}, "CodigoEmpresa"},
+        {"POST", "/methods/EcoAjax", {{"respostas", {1}}}, "respostas"},
+        {"PUT", "/fields/NOMEPESSOA", {{"valor", {1}}}, "NOMEPESSOA"},
+        {"PUT", "/fields/TIPOINSCR", {{"valor", {{"v", 1}}}}, "TIPOINSCR"},
+        {"PUT",
+         "/fields/TIPOINSCR",
+         {{"valor", 1}, {"respostas", {{"Pergunta", {{"botao", 1}}}}}},
+         "Pergunta"},
+        {"POST", "/cancel", {{"respostas", "sim"}}, "respostas"},
+    };
+    for (const auto& c : casos) {
+        const auto r = cliente_.Enviar(c.metodo, kTela + c.caminho, c.corpo.dump());
+        EXPECT_EQ(r.status, 400) << c.caminho << " " << c.corpo << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
+    }
+    ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
+    const Caso chaves[] = {
+        {"POST", "/edit", {{"chave", "1"}}, "chave"},
+        {"POST", "/edit", {{"chave", {{"CODIGOPESSOA", {{"v", 1}}}}}}, "CODIGOPESSOA"},
+        {"POST", "/edit", {{"chave", {{"CODIGOPESSOA", {1}}}}}, "CODIGOPESSOA"},
+        {"DELETE", "/rows", {{"chave", 5}}, "chave"},
+        {"DELETE", "/rows", {{"chave", {{"CODIGOPESSOA", {1}}}}}, "CODIGOPESSOA"},
+    };
+    for (const auto& c : chaves) {
+        const auto r = cliente_.Enviar(c.metodo, kTela + c.caminho, c.corpo.dump());
+        EXPECT_EQ(r.status, 400) << c.caminho << " " << c.corpo << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
+    }
+
+    // A method's arguments by name, by position or alone; numbers and their texts stand for each other.
+    struct Lido {
+        nlohmann::json corpo;
+        nlohmann::json resultado;
+    };
+    const Lido lidos[] = {
+        {{{"AVezes", "3"}, {"ATexto", 12}}, {{"vezes", 3}, {"texto", "12"}}},
+        {nlohmann::json::array({4, "x"}), {{"vezes", 4}, {"texto", "x"}}},
+        {5, {{"vezes", 5}, {"texto", ""}}},
+        {{{"AVezes", nullptr}}, {{"vezes", 1}, {"texto", ""}}},
+    };
+    for (const auto& l : lidos) {
+        const auto r = cliente_.Post(kTela + "/methods/TiposCloud", l.corpo);
+        ASSERT_EQ(r.status, 200) << l.corpo << ": " << r.corpo;
+        EXPECT_EQ(r.json["resultado"], l.resultado) << l.corpo;
+    }
 }
 
 TEST_F(ApiTelasTest, DetalheAlcancadoPeloMestre) {
