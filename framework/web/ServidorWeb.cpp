@@ -38,6 +38,7 @@ PedidoWeb MontarPedido(const httplib::Request& req) {
         p.cabecalhos[Minusculas(nome)] = valor;
     p.corpo = req.body;
     p.tipoConteudo = req.get_header_value("Content-Type");
+    p.enderecoCliente = req.remote_addr;
     return p;
 }
 
@@ -151,7 +152,7 @@ void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Resp
 } // namespace
 
 struct ServidorWeb::Impl {
-    explicit Impl(OpcoesServidorWeb o) : opcoes(std::move(o)), sessoes(opcoes.limiteOcioso) {}
+    explicit Impl(OpcoesServidorWeb o) : opcoes(std::move(o)), sessoes(opcoes.limiteOcioso, opcoes.limites) {}
 
     void Despachar(const httplib::Request& req, httplib::Response& res);
     RespostaWeb DespacharComSessao(const RotaEncontrada& achada, ContextoWeb& ctx);

@@ -5,6 +5,7 @@
 // selection 409, any other ENError 422, anything else 500 (logged, its text not shown).
 
 #include "framework/session/Modos.h"
+#include "framework/web/LimitesWeb.h"
 
 #include <chrono>
 #include <cstddef>
@@ -28,6 +29,8 @@ struct OpcoesServidorWeb {
     std::filesystem::path pastaCliente;
     std::size_t limiteCorpo = 32 * 1024 * 1024;
     std::chrono::seconds limiteOcioso = std::chrono::hours(8);
+    // What one user may hold (sessions, uploads, globals) and the back-off of failed logins.
+    LimitesWeb limites;
     // The main menu form as JSON for GET /api/menu (status bar, toolbar, top menus), made on the session.
     std::function<nlohmann::json(Sessao&)> formularioMenu;
     // Runs on every new session after its user is loaded (the program's own set-up).
