@@ -7,6 +7,7 @@
 #include "framework/siblings/SenhaUsuario.h"
 #include "shell/ComandoDb.h"
 
+#include <algorithm>
 #include <csignal>
 #include <pthread.h>
 
@@ -44,6 +45,26 @@ void AtivarEmpresaDaSelecao(fw::Sessao& sessao) {
     globais.Gravar("gCodigoEmpresaAtiva", empresa.IsNull() ? "0" : std::to_string(empresa.AsInt64()));
     globais.Gravar("gCodigoEstabAtiva", estab.IsNull() ? "0" : std::to_string(estab.AsInt64()));
     fw::AtualizarConfiguracaoCtb(sessao);
+}
+
+std::size_t LerQuantidadeServe(const fw::TnConfig& config, std::string_view chave, std::size_t padrao) {
+    return static_cast<std::size_t>(std::max(0, config.LerInteiro("Web", chave, static_cast<int>(padrao))));
+}
+
+// Section Web of the settings; what is missing keeps the server's default.
+void LerLimitesWeb(const fw::TnConfig& config, fw::web::LimitesWeb& l) {
+    l.sessoesPorUsuario = LerQuantidadeServe(config, "SessoesPorUsuario", l.sessoesPorUsuario);
+    l.arquivosPorUsuario = LerQuantidadeServe(config, "ArquivosPorUsuario", l.arquivosPorUsuario);
+    l.bytesArquivosPorUsuario =
+        LerQuantidadeServe(config, "MegabytesArquivosPorUsuario", l.bytesArquivosPorUsuario >> 20) << 20;
+    l.globaisPorSessao = LerQuantidadeServe(config, "GlobaisPorSessao", l.globaisPorSessao);
+    l.bytesPorGlobal = LerQuantidadeServe(config, "BytesPorGlobal", l.bytesPorGlobal);
+    l.falhasLoginPorConta = static_cast<int>(
+        LerQuantidadeServe(config, "FalhasLoginPorConta", static_cast<std::size_t>(l.falhasLoginPorConta)));
+    l.falhasLoginPorEndereco = static_cast<int>(LerQuantidadeServe(
+        config, "FalhasLoginPorEndereco", static_cast<std::size_t>(l.falhasLoginPorEndereco)));
+    l.esperaLoginMaxima = std::chrono::seconds(LerQuantidadeServe(
+        config, "EsperaLoginMaximaSegundos", static_cast<std::size_t>(l.esperaLoginMaxima.count())));
 }
 
 sigset_t SinaisDeParada() {
@@ -91,6 +112,7 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     o.conexoesPorEndereco = config.LerInteiro("Web", "ConexoesPorEndereco", o.conexoesPorEndereco);
     o.trabalhadores = config.LerInteiro("Web", "Trabalhadores", o.trabalhadores);
     o.filaConexoes = config.LerInteiro("Web", "FilaConexoes", o.filaConexoes);
+    LerLimitesWeb(config, o.limites);
     if (menu)
         o.formularioMenu = [menu = std::move(menu)](fw::Sessao& sessao) {
             auto& daSessao = sessao.Servico<MenuDaSessao>();

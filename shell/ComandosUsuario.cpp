@@ -48,6 +48,9 @@ std::optional<int> RodarComandosUsuario(const ComandosUsuario& comandos, const s
     try {
         auto con = AbrirConexao(url);
         const auto senha = Senha(comandos.senhaStdin, entrada);
+        // A generated password follows the rule already; a typed one is checked before anything is written.
+        if (auto fraca = fw::ConferirForcaSenha(comandos.login, senha); !fraca.empty())
+            throw fw::ENError(std::move(fraca));
         if (add)
             fw::CriarUsuario(*con, {.login = comandos.login,
                                     .senha = senha,

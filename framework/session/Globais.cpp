@@ -1,5 +1,6 @@
 #include "framework/session/Globais.h"
 
+#include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 
 #include <algorithm>
@@ -12,7 +13,16 @@ Globais::Entradas::const_iterator Globais::Achar(std::string_view nome) const {
                         [&](const auto& e) { return MesmoTexto(e.first, nome); });
 }
 
+std::string Globais::Recusa(std::string_view nome, std::string_view valor) {
+    const auto quebra = [](std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; };
+    if (quebra(nome) || nome.find('=') != std::string_view::npos)
+        return "O nome de um global não pode ter quebra de linha nem \"=\"";
+    if (quebra(valor)) return "O valor do global \"" + std::string(nome) + "\" não pode ter quebra de linha";
+    return {};
+}
+
 void Globais::Gravar(std::string_view nome, std::string_view valor) {
+    if (auto recusa = Recusa(nome, valor); !recusa.empty()) throw ENError(std::move(recusa));
     auto it = Achar(nome);
     if (valor.empty()) {
         if (it != valores_.end()) valores_.erase(it);

@@ -1,6 +1,8 @@
 #pragma once
 // Name=value texts a session shares among its screens and jobs. Names compare by ASCII case fold; the
 // spelling first stored is kept. Setting "" removes the entry, so modules store " " for an empty value.
+// A line break in a name or value, or "=" in a name, is refused: it would read back from Texto() as
+// another entry.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -15,7 +17,10 @@ namespace fw {
 
 class Globais {
 public:
+    // Raises ENError for a name or value Texto() could not give back unchanged.
     void Gravar(std::string_view nome, std::string_view valor);
+    // Why the entry cannot be stored; empty when it can.
+    static std::string Recusa(std::string_view nome, std::string_view valor);
     // "" when missing.
     std::string Ler(std::string_view nome) const;
     bool Existe(std::string_view nome) const;

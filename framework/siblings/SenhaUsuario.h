@@ -12,7 +12,14 @@ namespace fw {
 std::string GerarHashSenha(std::string_view senha);
 // Whether the password matches a text made by GerarHashSenha; false for any text not in that form.
 bool ConferirSenha(std::string_view senha, std::string_view hashArmazenado);
-// A random password of `tamanho` letters and digits, without look-alike characters (0/O, 1/l/I).
+// A random password of `tamanho` letters and digits, without look-alike characters (0/O, 1/l/I); from the
+// minimum length up it always follows the rule of ConferirForcaSenha.
 std::string GerarSenhaAleatoria(std::size_t tamanho = 16);
+
+inline constexpr std::size_t kTamanhoMinimoSenha = 10;
+// Why a password a person chose is too weak, stating the rule; empty when it is accepted. The rule: at
+// least kTamanhoMinimoSenha characters, not the login, not of a single kind (lower case, upper case, digits,
+// others) and none of a short list of common passwords.
+std::string ConferirForcaSenha(std::string_view login, std::string_view senha);
 
 } // namespace fw

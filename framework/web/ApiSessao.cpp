@@ -86,9 +86,20 @@ RespostaWeb Login(ContextoWeb& ctx) {
     const auto corpo = ctx.pedido.Json();
     const auto login = TextoJson(corpo, "login");
     const auto senha = TextoJson(corpo, "senha");
+    // Counted by the login text whether or not such a user exists, so the answers tell nothing about it;
+    // while a wait runs the password is not even checked.
+    auto tentativa = ctx.sessoes.Tentativas().Iniciar(login, ctx.pedido.enderecoCliente);
+    if (const auto espera = tentativa.Espera(); espera.count() > 0) {
+        ctx.cabecalhos.emplace_back("Retry-After", std::to_string(espera.count()));
+        throw EWeb(429, MensagemEsperaLogin(espera));
+    }
     auto con = Conexao::Abrir(ctx.servidor.urlBanco);
     const auto usuario = AutenticarUsuario(*con, login, senha);
-    if (!usuario) throw EWeb(401, "Login ou senha inválidos");
+    if (!usuario) {
+        tentativa.Falhou();
+        throw EWeb(401, "Login ou senha inválidos");
+    }
+    tentativa.Entrou();
     auto sessao = std::make_unique<Sessao>(std::move(con), ModoExecucao::Web);
     {
         EscopoSessao escopo(*sessao);
@@ -161,11 +172,32 @@ RespostaWeb LerGlobais(ContextoWeb& ctx) {
     return RespostaWeb::Json(std::move(json));
 }
 
+// Refuses, before anything is stored, a change that would leave the session beyond its bounds.
+void ConferirLimitesGlobais(const nlohmann::json& corpo, const Globais& globais, const LimitesWeb& limites) {
+    std::size_t quantidade = globais.Quantidade();
+    for (const auto& [nome, valor] : corpo.items()) {
+        const auto& texto = valor.get_ref<const std::string&>();
+        if (nome.size() > limites.bytesPorGlobal || texto.size() > limites.bytesPorGlobal)
+            throw EWeb(413, fmt::format("Um global passa do limite de {} bytes no nome ou no valor "
+                                        "(configuração Web/BytesPorGlobal)",
+                                        limites.bytesPorGlobal));
+        if (auto recusa = Globais::Recusa(nome, texto); !recusa.empty()) throw EWeb(400, std::move(recusa));
+        const bool existe = globais.Existe(nome);
+        if (texto.empty() && existe) --quantidade;
+        if (!texto.empty() && !existe) ++quantidade;
+    }
+    if (quantidade > limites.globaisPorSessao)
+        throw EWeb(
+            413, fmt::format("A sessão passaria do limite de {} globais (configuração Web/GlobaisPorSessao)",
+                             limites.globaisPorSessao));
+}
+
 // {"nome": "valor", ...}: texts only.
 RespostaWeb AlterarGlobais(ContextoWeb& ctx) {
     const auto corpo = ObjetoJson(ctx.pedido.Json());
     for (const auto& [nome, valor] : corpo.items())
         if (!valor.is_string()) throw EWeb(400, fmt::format("O global \"{}\" deve ser um texto", nome));
+    ConferirLimitesGlobais(corpo, ctx.GetSessao().GetGlobais(), ctx.sessoes.Limites());
     for (const auto& [nome, valor] : corpo.items())
         ctx.GetSessao().GetGlobais().Gravar(nome, valor.get<std::string>());
     return LerGlobais(ctx);

@@ -10,6 +10,7 @@
 #include "framework/base/Erros.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/SessoesWeb.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -68,8 +69,16 @@ std::string LerArquivo(const std::filesystem::path& caminho) {
 
 RespostaWeb Enviar(ContextoWeb& ctx) {
     auto& arquivos = ctx.GetSessao().Servico<ArquivosWeb>();
+    ctx.sessoes.ConferirEnvio(ctx.pedido.corpo.size());
     const auto nome = DecodificarPercentual(ctx.pedido.Cabecalho("x-file-name"));
     const auto arquivo = arquivos.Guardar(nome, ctx.pedido.corpo);
+    auto& sessaoWeb = ctx.GetSessaoWeb();
+    for (const auto& antigo : ctx.sessoes.RegistrarEnvio(
+             sessaoWeb, {sessaoWeb.Id(), arquivo.id, arquivo.caminho, ctx.pedido.corpo.size()})) {
+        std::error_code ec;
+        std::filesystem::remove(antigo.caminho, ec);
+        if (antigo.sessao == sessaoWeb.Id()) arquivos.Esquecer(antigo.id);
+    }
     return RespostaWeb::Json(
         {{"id", arquivo.id}, {"nome", arquivo.nome}, {"tamanho", ctx.pedido.corpo.size()}}, 201);
 }
@@ -107,7 +116,11 @@ const std::filesystem::path& ArquivosWeb::Pasta() {
 }
 
 ArquivoWeb ArquivosWeb::Guardar(std::string_view nome, std::string_view bytes) {
-    ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario};
+    // Uploads another session of the user had removed leave no entry behind.
+    std::erase_if(arquivos_, [](const auto& par) {
+        return par.second.enviado && !std::filesystem::exists(par.second.caminho);
+    });
+    ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario, true};
     arquivo.caminho = Pasta() / arquivo.id;
     GravarConteudoEmArquivo(arquivo.caminho, bytes);
     return arquivos_.emplace(arquivo.id, arquivo).first->second;
@@ -118,7 +131,7 @@ std::string ArquivosWeb::Publicar(const std::filesystem::path& caminho, std::str
     for (const auto& [id, arquivo] : arquivos_)
         if (arquivo.caminho == caminho) return id;
     ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome.empty() ? caminho.filename().string() : nome),
-                       caminho, tipoConteudo.empty() ? kTipoBinario : std::move(tipoConteudo)};
+                       caminho, tipoConteudo.empty() ? kTipoBinario : std::move(tipoConteudo), false};
     const auto id = arquivo.id;
     arquivos_.emplace(id, std::move(arquivo));
     return id;
@@ -127,7 +140,13 @@ std::string ArquivosWeb::Publicar(const std::filesystem::path& caminho, std::str
 const ArquivoWeb* ArquivosWeb::Achar(std::string_view id) const {
     if (!EhId(id)) return nullptr;
     const auto it = arquivos_.find(id);
-    return it == arquivos_.end() ? nullptr : &it->second;
+    if (it == arquivos_.end() || (it->second.enviado && !std::filesystem::exists(it->second.caminho)))
+        return nullptr;
+    return &it->second;
+}
+
+void ArquivosWeb::Esquecer(std::string_view id) {
+    if (const auto it = arquivos_.find(id); it != arquivos_.end() && it->second.enviado) arquivos_.erase(it);
 }
 
 } // namespace fw::web

@@ -2,7 +2,8 @@
 // The files of a web session, named by id only: what the user uploads (kept under a folder of the session's
 // own in the data folder) and the files its jobs produced (published here when the client reads the job).
 // Ids are random (128 bits, hex); a client never names a path. The session's folder goes when the session
-// ends. Used under the web session's lock only.
+// ends. Used under the web session's lock only; an upload's file may be removed meanwhile by another
+// session of the same user (the oldest go when the user's uploads pass their bound).
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@ struct ArquivoWeb {
     std::string nome;
     std::filesystem::path caminho;
     std::string tipoConteudo;
+    // Sent by the client (not a job's file): counted against the user's bound, and may be removed for it.
+    bool enviado = false;
 };
 
 class ArquivosWeb {
@@ -37,8 +40,11 @@ public:
     ArquivoWeb Guardar(std::string_view nome, std::string_view bytes);
     // Serves a file made on the server (a job's) by id; the same path keeps its id.
     std::string Publicar(const std::filesystem::path& caminho, std::string nome, std::string tipoConteudo);
-    // nullptr when the text is not the id of one of this session's files.
+    // nullptr when the text is not the id of one of this session's files, or of an upload removed to keep
+    // the user within its bound.
     const ArquivoWeb* Achar(std::string_view id) const;
+    // Drops an upload whose file was removed.
+    void Esquecer(std::string_view id);
     // The session's own folder (PegarPastaDados()/"web-arquivos"/<random>), created on first use.
     const std::filesystem::path& Pasta();
 

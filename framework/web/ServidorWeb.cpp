@@ -46,6 +46,7 @@ PedidoWeb MontarPedido(const httplib::Request& req) {
         p.cabecalhos[Minusculas(nome)] = valor;
     p.corpo = req.body;
     p.tipoConteudo = req.get_header_value("Content-Type");
+    p.enderecoCliente = req.remote_addr;
     return p;
 }
 
@@ -406,7 +407,7 @@ void ChecarLimitesConexao(const OpcoesServidorWeb& o) {
 
 struct ServidorWeb::Impl {
     explicit Impl(OpcoesServidorWeb o)
-        : opcoes(std::move(o)), sessoes(opcoes.limiteOcioso), servidor(opcoes) {}
+        : opcoes(std::move(o)), sessoes(opcoes.limiteOcioso, opcoes.limites), servidor(opcoes) {}
 
     void Despachar(const httplib::Request& req, httplib::Response& res);
     RespostaWeb DespacharComSessao(const RotaEncontrada& achada, ContextoWeb& ctx);

@@ -5,6 +5,7 @@
 // selection 409, any other ENError 422, anything else 500 (logged, its text not shown).
 
 #include "framework/session/Modos.h"
+#include "framework/web/LimitesWeb.h"
 
 #include <chrono>
 #include <cstddef>
@@ -43,6 +44,8 @@ struct OpcoesServidorWeb {
     int trabalhadores = 64;
     // Connections the system queues before a worker accepts them.
     int filaConexoes = 256;
+    // What one user may hold (sessions, uploads, globals) and the back-off of failed logins.
+    LimitesWeb limites;
     // The main menu form as JSON for GET /api/menu (status bar, toolbar, top menus), made on the session.
     std::function<nlohmann::json(Sessao&)> formularioMenu;
     // Runs on every new session after its user is loaded (the program's own set-up).

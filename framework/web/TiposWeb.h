@@ -40,6 +40,8 @@ struct PedidoWeb {
     std::map<std::string, std::string> cabecalhos; // names in lower case
     std::string corpo;
     std::string tipoConteudo;
+    // The peer's IP address as the connection shows it.
+    std::string enderecoCliente;
 
     // The body as JSON, parsed once per request (the company check and the handler share it); an empty body
     // is an empty object. Raises EWeb 400 as LerCorpoJson does.

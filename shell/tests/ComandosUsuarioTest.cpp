@@ -70,9 +70,9 @@ TEST_F(ComandosUsuarioTest, AddComSenhaGeradaOuLidaEPasswd) {
     EXPECT_EQ(r.saida.find("minha senha"), std::string::npos) << "a senha lida não é mostrada";
     EXPECT_TRUE(Entra("bia", "minha senha longa"));
 
-    r = User({"passwd", "ana", "--senha-stdin"}, "nova\r\n");
+    r = User({"passwd", "ana", "--senha-stdin"}, "nova senha 2026\r\n");
     ASSERT_EQ(r.codigo, 0) << r.erros;
-    EXPECT_TRUE(Entra("ana", "nova"));
+    EXPECT_TRUE(Entra("ana", "nova senha 2026"));
     EXPECT_FALSE(Entra("ana", senha));
 }
 
@@ -97,6 +97,30 @@ TEST_F(ComandosUsuarioTest, ErrosNaoGravamNada) {
     auto con = banco_.Conectar();
     EXPECT_EQ(fw::TnDMSQLDataSet(*con).PegarQtdRegistro("USUARIO"), 1);
     EXPECT_EQ(fw::TnDMSQLDataSet(*con).PegarQtdRegistro("USUARIOEMPRESA"), 0);
+}
+
+TEST_F(ComandosUsuarioTest, SenhaFracaRecusadaSemGravarNada) {
+    ASSERT_EQ(User({"add", "ana", "--senha-stdin"}, "senha antiga 1\n").codigo, 0);
+    struct Caso {
+        std::vector<std::string> argumentos;
+        std::string entrada, motivo;
+    };
+    const Caso casos[] = {
+        {{"passwd", "ana", "--senha-stdin"}, "curta1\n", "menos de 10 caracteres"},
+        {{"passwd", "ana", "--senha-stdin"}, "aaaaaaaaaaaa\n", "um tipo só"},
+        {{"passwd", "ana", "--senha-stdin"}, "Password123\n", "senha comum"},
+        {{"add", "beatrizlima", "--senha-stdin"}, "BeatrizLima\n", "o próprio login"},
+        {{"add", "carla", "--senha-stdin"}, "1234567890\n", "um tipo só"},
+    };
+    for (const auto& c : casos) {
+        const auto r = User(c.argumentos, c.entrada);
+        EXPECT_EQ(r.codigo, 1) << c.entrada;
+        EXPECT_NE(r.erros.find(c.motivo), std::string::npos) << r.erros;
+        EXPECT_NE(r.erros.find("ao menos 10 caracteres"), std::string::npos) << r.erros;
+    }
+    EXPECT_TRUE(Entra("ana", "senha antiga 1"));
+    auto con = banco_.Conectar();
+    EXPECT_EQ(fw::TnDMSQLDataSet(*con).PegarQtdRegistro("USUARIO"), 1);
 }
 
 TEST_F(ComandosUsuarioTest, ServeCriaOAdministradorSoSemUsuarios) {

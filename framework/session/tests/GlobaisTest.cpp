@@ -1,4 +1,5 @@
 #include "framework/session/Globais.h"
+#include "framework/base/Erros.h"
 #include "framework/session/tests/ApoioSessao.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,26 @@ TEST(GlobaisTest, NomesSemCaixaGuardamAPrimeiraGrafiaEAOrdem) {
     g.Gravar("codigoempresa", "");
     g.Gravar("CODIGOempresa", "14");
     EXPECT_EQ(g.Texto(), "DataInicial=2024-01-01\nFiltro= \nCODIGOempresa=14\n");
+}
+
+// Texto() writes one "nome=valor" line per entry: what would read back as another entry is refused and
+// leaves the entries as they were.
+TEST(GlobaisTest, QuebraDeLinhaOuIgualNoNomeSaoRecusados) {
+    Globais g;
+    g.Gravar("Filtro", "CONTA = 1");
+    struct Caso {
+        std::string nome, valor;
+    };
+    const Caso casos[] = {
+        {"Filtro", "1\nInjetado=sim"}, {"Filtro", "1\r\nInjetado=sim"}, {"Novo", "\r"}, {"Injetado=sim", "1"},
+        {"Nome\nOutro", "1"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_FALSE(Globais::Recusa(c.nome, c.valor).empty()) << c.nome;
+        EXPECT_THROW(g.Gravar(c.nome, c.valor), ENError) << c.nome;
+    }
+    EXPECT_EQ(g.Texto(), "Filtro=CONTA = 1\n");
+    EXPECT_TRUE(Globais::Recusa("Filtro", "a=b;c").empty());
 }
 
 TEST(GlobaisTest, LeitoresTipados) {

@@ -48,5 +48,42 @@ TEST(SenhaUsuarioTest, SenhaAleatoriaSemCaracteresAmbiguos) {
     EXPECT_EQ(GerarSenhaAleatoria(40).size(), 40u);
 }
 
+TEST(SenhaUsuarioTest, SenhaFracaRecusadaDizendoARegra) {
+    struct Caso {
+        std::string senha, motivo; // empty: accepted
+    };
+    const Caso casos[] = {
+        {"Curta1!", "menos de 10 caracteres"},
+        {"çãõéíóú12", "menos de 10 caracteres"}, // nine characters, more bytes
+        {"JoaquimSilva", "o próprio login"},
+        {"abcdefghijkl", "um tipo só"},
+        {"ABCDEFGHIJKL", "um tipo só"},
+        {"123456789012", "um tipo só"},
+        {"!@#$%^&*()_+", "um tipo só"},
+        {"Password123", "senha comum"},
+        {"SENHA12345", "senha comum"},
+        {"minha senha longa", ""},
+        {"cavalo9bateria", ""},
+        {"joaquimsilva1", ""},
+    };
+    for (const auto& c : casos) {
+        const auto recusa = ConferirForcaSenha("joaquimsilva", c.senha);
+        if (c.motivo.empty()) {
+            EXPECT_EQ(recusa, "") << c.senha;
+            continue;
+        }
+        EXPECT_NE(recusa.find(c.motivo), std::string::npos) << c.senha << ": " << recusa;
+        EXPECT_NE(recusa.find("ao menos 10 caracteres, ser diferente do login"), std::string::npos) << recusa;
+    }
+}
+
+// The first start and the demonstration give their users generated passwords, which must pass the rule.
+TEST(SenhaUsuarioTest, SenhaAleatoriaSempreSegueARegra) {
+    for (int i = 0; i < 200; ++i) {
+        const auto senha = GerarSenhaAleatoria(kTamanhoMinimoSenha);
+        EXPECT_EQ(ConferirForcaSenha("admin", senha), "") << senha;
+    }
+}
+
 } // namespace
 } // namespace fw
