@@ -435,6 +435,8 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
     auto& sessao = GetSessao();
     auto empresa = NumeroOuZero(ValorDaCondicao(filtro, valores, "CODIGOEMPRESA"));
     if (empresa == 0) empresa = NumeroOuZero(sessao.Selecao().GetParam("CodigoEmpresa"));
+    // The company comes from the caller's filter: this query is not limited by the framework's fetch.
+    if (empresa != 0) sessao.ExigirEmpresa(empresa);
     const auto conta = NumeroOuZero(ValorDaCondicao(filtro, valores, "CONTACTB"));
     const auto termo = TermoDescricao(filtro, valores);
     const auto inscrito = ValorDaCondicao(filtro, valores, "INSCRFEDERAL");

@@ -5,8 +5,10 @@
 #include "company_chart/VornDCPlanoEspec_U.h"
 #include "company_chart/tests/BaseConsultasPlano.h"
 #include "framework/dm/FiltroTela.h"
+#include "framework/session/AcessoEmpresas.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace fw::teste {
 namespace {
@@ -304,6 +306,26 @@ TEST_F(VornDCPlanoEspecCloudTest, CnpjSemPontuacaoAchaAsContasDaPessoaSemCriarNe
     // An invalid tax id builds no part: the framework's own filter, which finds nothing.
     Filtrar(dm, 1, "11222333000182");
     EXPECT_TRUE(dm.CDS().IsEmpty());
+}
+
+// A user limited to company 1 neither finds company 2's accounts by tax id nor creates any there, in any
+// spelling of the company.
+TEST_F(VornDCPlanoEspecCloudTest, UsuarioLimitadoNaoAlcancaOutraEmpresa) {
+    auto& dm = CriarDMComo<TVornDCPlanoEspecCloud>("TVornDCPlanoEspecCloud");
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_THROW(Filtrar(dm, 2, "11222333000181"), ESemAcessoEmpresa);
+    const auto antes = QtdContas();
+    for (const auto& empresa : {nlohmann::json(2), nlohmann::json(2.0), nlohmann::json("2"),
+                                nlohmann::json("1;2"), nlohmann::json::array({2})})
+        EXPECT_THROW(dm.ChamarMetodo("CriarContasPessoaCloud",
+                                     {{"inscricaoFederal", "11222333000181"}, {"empresa", empresa}}),
+                     ESemAcessoEmpresa)
+            << empresa.dump();
+    EXPECT_EQ(QtdContas(), antes);
+
+    // Its own company works as before.
+    Filtrar(dm, 1, "11222333000181");
+    EXPECT_EQ(ContasEOrigem(dm.CDS()), Textos{"1|100|Conta Cliente"});
 }
 
 TEST_F(VornDCPlanoEspecCloudTest, CriarContasPessoaECriacaoExplicitaENuncaParaCodigoZero) {

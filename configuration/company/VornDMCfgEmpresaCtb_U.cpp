@@ -170,7 +170,10 @@ TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTe
     RegistrarPropriedade("TemPlanoEspec", [this] { return fw::Variant(TemPlanoEspec()); });
     RegistrarPropriedade("TemLctoCtb", [this] { return fw::Variant(TemLctoCtb()); });
     RegistrarMetodo("HabilitarCamposAjax", [this](const nlohmann::json& args) {
-        return HabilitarCamposAjax(EmpresaDoArgumento(args));
+        // A list names the company by position, where the framework's check of argument names cannot see it.
+        const auto empresa = EmpresaDoArgumento(args);
+        if (empresa != 0) GetSessao().ExigirEmpresa(empresa);
+        return HabilitarCamposAjax(empresa);
     });
 }
 

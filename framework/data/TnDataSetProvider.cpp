@@ -185,6 +185,9 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
     });
     if (delta.empty()) return resultado;
     PrepararColunas(ds);
+    if (ConferirAlteracao)
+        for (const auto& a : delta)
+            ConferirAlteracao(TipoDe(a), a);
     Transacao transacao(con_);
     for (auto& a : delta) {
         bool chaveTrocada = false;
@@ -203,13 +206,17 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
                 if (!chaveTrocada && AoChaveDuplicada && a.tipo == Alteracao::Tipo::Inserido &&
                     ErroBanco(e) == static_cast<int>(TipoErroBanco::ChaveDuplicada)) {
                     chaveTrocada = true;
-                    if (TrocarChave(ds, a)) continue;
+                    if (TrocarChave(ds, a)) {
+                        if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
+                        continue;
+                    }
                 }
                 const auto acao = OnUpdateError ? OnUpdateError(a, e) : AcaoReconciliacao::Levantar;
                 if (acao == AcaoReconciliacao::Pular) break;
                 if (acao == AcaoReconciliacao::CorrigirETentar && !corrigido) {
                     corrigido = true;
                     a = Reler(ds, a.bookmark);
+                    if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
                     continue;
                 }
                 if (acao == AcaoReconciliacao::Abortar) throw;

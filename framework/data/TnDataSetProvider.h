@@ -61,6 +61,10 @@ public:
     ErroAtualizar OnUpdateError;
     // Only for a row whose INSERT broke the primary key; once per row.
     ChaveDuplicada AoChaveDuplicada;
+    // Called for every row of an apply before anything is written, and again for a row a hook changed
+    // before it is tried again. What it raises undoes the apply and is raised, whatever maxErros and
+    // OnUpdateError say: a row it refuses is never written.
+    DepoisAtualizarRegistro ConferirAlteracao;
 
     // Applies the log in a transaction of its own (a savepoint inside the caller's) and answers how many rows
     // failed. maxErros 0: all or nothing, the first failure undoes everything and raises it. maxErros > 0:

@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/session/AcessoEmpresas.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -113,6 +114,8 @@ nlohmann::json TnDM::ChamarMetodo(std::string_view nome, const nlohmann::json& a
     auto it = metodos_.find(DobrarNome(nome));
     if (it == metodos_.end())
         throw ENError(fmt::format("Método não encontrado: {} em {}", nome, nomeClasse_));
+    // Whatever the method does with them, the companies its arguments name must be the user's.
+    ExigirEmpresasNoJson(sessao_, argumentos);
     return it->second(argumentos);
 }
 

@@ -69,7 +69,8 @@ public:
     void SetRttiProperty(std::string_view nome, const Variant& valor);
     Variant GetRttiProperty(std::string_view nome) const;
 
-    // Methods by name for the web client; an unknown name raises ENError naming it.
+    // Methods by name for the web client; an unknown name raises ENError naming it, and arguments naming a
+    // company the user may not see (ExigirEmpresasNoJson) raise ESemAcessoEmpresa before the method runs.
     nlohmann::json ChamarMetodo(std::string_view nome, const nlohmann::json& argumentos);
     bool TemMetodo(std::string_view nome) const;
 

@@ -6,11 +6,13 @@
 #include "framework/data/TnFieldMapper.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <set>
 
 namespace fw {
 
@@ -32,6 +34,55 @@ std::string Juntar(const std::vector<std::string>& nomes) {
     for (const auto& n : nomes)
         texto += (texto.empty() ? "" : ";") + n;
     return texto;
+}
+
+// The column that tells whose company a row is (the company register's own key too).
+constexpr std::string_view kCampoEmpresaTela = "CODIGOEMPRESA";
+
+// "coluna IN (:pVornEmpresa0, ...)" with the codes added to `valores`; "1 = 0" for a user without any.
+std::string CondicaoEmpresasTela(std::string_view coluna, const std::set<std::int64_t>& empresas,
+                                 std::vector<Variant>& valores) {
+    if (empresas.empty()) return "1 = 0";
+    std::string lista;
+    for (const auto codigo : empresas) {
+        lista += fmt::format("{}:pVornEmpresa{}", lista.empty() ? "" : ", ", valores.size());
+        valores.push_back(Variant(codigo));
+    }
+    return fmt::format("{} IN ({})", coluna, lista);
+}
+
+const CampoTela* CampoEmpresaDeclarado(const DeclaracaoTela& d) {
+    const auto it = std::find_if(d.campos.begin(), d.campos.end(),
+                                 [](const CampoTela& c) { return MesmoTexto(c.nome, kCampoEmpresaTela); });
+    return it == d.campos.end() ? nullptr : &*it;
+}
+
+// A screen that reads its rows by other means than FetchRegistros still shows no other company's row: the
+// rows it loaded go and the read is refused.
+void ConferirEmpresasLidas(const Sessao& sessao, TnClientDataSet& cds) {
+    const auto* empresas = sessao.EmpresasLimitadas();
+    if (!empresas || !cds.FindField(kCampoEmpresaTela)) return;
+    auto clone = TnClientDataSet::CloneCDS(cds);
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto& campo = clone->FieldByName(kCampoEmpresaTela);
+        if (campo.IsNull() || empresas->contains(campo.AsInt64())) continue;
+        const auto empresa = campo.AsInt64();
+        clone.reset();
+        cds.EmptyDataSet();
+        throw ESemAcessoEmpresa(empresa);
+    }
+}
+
+// Neither the old nor the new company of a written row may be one the user does not see.
+void ConferirEmpresaGravada(const Sessao& sessao, const TnDataSetProvider& provider, TipoAtualizacao tipo,
+                            const Alteracao& alteracao) {
+    if (!sessao.EmpresasLimitadas()) return;
+    for (const bool antigo : {true, false}) {
+        if ((antigo && tipo == TipoAtualizacao::Inserir) || (!antigo && tipo == TipoAtualizacao::Excluir))
+            continue;
+        const auto valor = provider.PegarValorDelta(alteracao, kCampoEmpresaTela, antigo);
+        if (!valor.IsNull()) sessao.ExigirEmpresa(valor.AsInt64());
+    }
 }
 
 } // namespace
@@ -71,6 +122,10 @@ TnDataSetProvider& TnDMClientDataSet::Provider() {
 void TnDMClientDataSet::CriarProvider() {
     provider_ =
         std::make_unique<TnDataSetProvider>(GetSessao().GetConexao(), declaracao_.tabela, CamposChave());
+    if (cds_.FindField(kCampoEmpresaTela))
+        provider_->ConferirAlteracao = [this](TipoAtualizacao tipo, const Alteracao& a) {
+            ConferirEmpresaGravada(GetSessao(), *provider_, tipo, a);
+        };
     provider_->AfterUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a) {
         if (tipo == TipoAtualizacao::Excluir)
             SincroDeletar(a);
@@ -190,6 +245,7 @@ const TnFieldDefinicao* TnDMClientDataSet::DefinicaoCampo(std::string_view nome)
 }
 
 void TnDMClientDataSet::LigarEventos() {
+    Encadear(cds_, Evento::AfterOpen, [this] { ConferirEmpresasLidas(GetSessao(), cds_); });
     Encadear(cds_, Evento::OnNewRecord, [this] { PreencherPadroes(); });
     Encadear(cds_, Evento::BeforePost, [this] { AntesDePostar(); });
     Encadear(cds_, Evento::BeforeDelete, [this] { ConfirmarExclusao(); });
@@ -380,7 +436,22 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
         condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ", filtro);
         todos.insert(todos.end(), valores.begin(), valores.end());
     }
-    const auto sql = InserirSelecao(SqlDaTela(declaracao_), condicao);
+    // Only the user's companies, whatever the selection and the filter say.
+    const auto* empresas = GetSessao().EmpresasLimitadas();
+    const auto* campoEmpresa = CampoEmpresaDeclarado(declaracao_);
+    const bool limitarNaSelecao =
+        empresas && campoEmpresa && campoEmpresa->daTabela && declaracao_.sql.empty();
+    if (limitarNaSelecao)
+        condicao += fmt::format(
+            "{}({})", condicao.empty() ? "" : " AND ",
+            CondicaoEmpresasTela(fmt::format("{}.{}", AliasDaTela(declaracao_), kCampoEmpresaTela), *empresas,
+                                 todos));
+    auto sql = InserirSelecao(SqlDaTela(declaracao_), condicao);
+    // A declared query is wrapped: its own columns and joins stay as they are.
+    if (empresas && !limitarNaSelecao && cds_.FindField(kCampoEmpresaTela))
+        sql = fmt::format(
+            "SELECT * FROM ({}) VORNEMPRESAS WHERE {}", sql,
+            CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", kCampoEmpresaTela), *empresas, todos));
     const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
     cds_.Abrir(GetSessao().GetConexao(), sql, todos);
     ultimaConsulta_ = Consulta{filtro, std::string(ordem), valores};

@@ -4,6 +4,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -21,6 +22,22 @@ std::string TextoDeJson(const nlohmann::json& valor) {
     if (valor.is_null()) return {};
     if (valor.is_boolean()) return valor.get<bool>() ? "1" : "0";
     return valor.dump();
+}
+
+// Every item that names companies (by its alias or its dictionary type) names only the user's.
+void ConferirEmpresasDoPainel(const Sessao& sessao, TnpqPowerParam& painel) {
+    if (!sessao.EmpresasLimitadas()) return;
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        const auto& item = painel[i];
+        if (!NomeDeEmpresas(item.Alias()) && !MesmoTexto(item.Dicionario(), "CODIGOEMPRESA")) continue;
+        try {
+            ExigirEmpresas(sessao, LerEmpresas(item.GetAsString()));
+        } catch (const ESemAcessoEmpresa&) {
+            throw;
+        } catch (const ENError& e) {
+            throw EnParam(item.Alias(), e.what());
+        }
+    }
 }
 
 } // namespace
@@ -149,6 +166,7 @@ void TnDMPowerParam::AplicarTextos(const std::vector<std::pair<std::string, std:
 void TnDMPowerParam::Validar() {
     Configurar();
     EscopoSessao escopo(GetSessao());
+    ConferirEmpresasDoPainel(GetSessao(), painel_);
     ValidarDado();
 }
 
@@ -159,6 +177,7 @@ void TnDMPowerParam::Executar() {
     mensagens_.Limpar();
     progresso_ = GetSessao().CriarProgresso();
     try {
+        ConferirEmpresasDoPainel(GetSessao(), painel_);
         ValidarDado();
         ExecutarProcesso();
     } catch (const EPerguntaSemResposta& e) {

@@ -13,9 +13,10 @@
 //   "TVornDPX")};
 //
 // Callers, on a screen or as an engine, run it with the non-virtual Executar: it resets the cancel flag,
-// clears the message tree, takes a new progress from the session, runs ValidarDado, then ExecutarProcesso
-// (the unit's work), then DepoisExecutareFecharTransacao. So validation always comes first, whoever drives
-// the process.
+// clears the message tree, takes a new progress from the session, checks that every item naming companies
+// (pCodigoEmpresa, or of the CODIGOEMPRESA type) names only the user's (ESemAcessoEmpresa), runs
+// ValidarDado, then ExecutarProcesso (the unit's work), then DepoisExecutareFecharTransacao. So validation
+// always comes first, whoever drives the process.
 //
 //   auto& p = CriarDMComo<TnDMPowerParam>("TVornDPX", nullptr, "Tag");
 //   p.Param("pCodigoEmpresa").SetValue("1");

@@ -1,5 +1,7 @@
 #include "framework/session/Sessao.h"
 
+#include "framework/session/AcessoEmpresas.h"
+
 #include <map>
 #include <utility>
 
@@ -48,6 +50,14 @@ void Sessao::EncerrarServicos() noexcept {
         ordemServicos_.pop_back();
         objeto.reset();
     }
+}
+
+bool Sessao::EmpresaPermitida(std::int64_t empresa) const {
+    return !usuario_.empresas || usuario_.empresas->contains(empresa);
+}
+
+void Sessao::ExigirEmpresa(std::int64_t empresa) const {
+    if (!EmpresaPermitida(empresa)) throw ESemAcessoEmpresa(empresa);
 }
 
 void Sessao::SetModo(ModoExecucao modo) {

@@ -47,6 +47,13 @@ public:
     void SetCloud(bool cloud) { cloud_ = cloud; }
 
     Usuario& GetUsuario() { return usuario_; }
+    // The companies the user is limited to; nullptr when the session sees every company.
+    const std::set<std::int64_t>* EmpresasLimitadas() const {
+        return usuario_.empresas ? &*usuario_.empresas : nullptr;
+    }
+    bool EmpresaPermitida(std::int64_t empresa) const;
+    // Raises ESemAcessoEmpresa (framework/session/AcessoEmpresas.h) when the user may not see the company.
+    void ExigirEmpresa(std::int64_t empresa) const;
     TnSelecao& Selecao() { return selecao_; }
     Globais& GetGlobais() { return globais_; }
     TnDMDireitoUsuario& Direitos() { return direitos_; }

@@ -2,6 +2,8 @@
 // The user a session works for.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace fw {
@@ -11,6 +13,9 @@ struct Usuario {
     std::string nome;
     bool administrador = false;
     bool isento = false; // exempt from rights control
+    // The only companies the user may see; none for a user who sees every one (administrators, exempt
+    // users) and for a session without a user (system and batch runs).
+    std::optional<std::set<std::int64_t>> empresas;
 };
 
 } // namespace fw

@@ -69,6 +69,15 @@ std::optional<Usuario> AutenticarUsuario(Conexao& con, std::string_view login, s
 void CarregarUsuario(Sessao& sessao, std::string_view login) {
     auto u = AcharUsuario(sessao.GetConexao(), login);
     if (!u) throw EUsuarioNaoEncontrado(login);
+    if (!VeTodasEmpresas(*u)) {
+        // Read once: every fetch, write and parameter of the session is checked against this set.
+        const auto empresas = ExecutarSQLRO(
+            sessao.GetConexao(), "SELECT CODIGOEMPRESA FROM USUARIOEMPRESA WHERE CODIGOUSUARIO = :pUsuario",
+            {Variant(u->codigo)});
+        u->empresas.emplace();
+        for (const auto& linha : empresas->Linhas())
+            u->empresas->insert(linha[0].AsInt64());
+    }
     sessao.GetUsuario() = *u;
     auto& direitos = sessao.Direitos();
     TnDMSQLDataSet sql(sessao.GetConexao());

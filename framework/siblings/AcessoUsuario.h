@@ -26,8 +26,9 @@ std::optional<Usuario> AcharUsuario(Conexao& con, std::string_view login);
 // not tell which logins exist.
 std::optional<Usuario> AutenticarUsuario(Conexao& con, std::string_view login, std::string_view senha);
 
-// Puts the user in the session with its rights: the session controls rights when USUARIODIREITO has any
-// row, and then grants the user's. Raises EUsuarioNaoEncontrado.
+// Puts the user in the session with its rights and, unless it sees every company, the companies listed for
+// it in USUARIOEMPRESA: the session controls rights when USUARIODIREITO has any row, and then grants the
+// user's. Raises EUsuarioNaoEncontrado.
 void CarregarUsuario(Sessao& sessao, std::string_view login);
 
 // Whether the session's user may see the company (which must exist).

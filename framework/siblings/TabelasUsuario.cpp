@@ -11,7 +11,7 @@ using irmaos::Texto;
 
 // NOMEUSUARIO is the login. SENHAHASH holds the argon2id text of SenhaUsuario.h, never
 // the password.
-TabelaDef Usuario() {
+TabelaDef TabelaUsuario() {
     return {.nome = "USUARIO",
             .colunas = {Obrigatoria("CODIGOUSUARIO", TipoColuna::Smallint),
                         Obrigatoria("NOMEUSUARIO", TipoColuna::Texto, 30), Texto("SENHAHASH", 200),
@@ -39,7 +39,7 @@ TabelaDef UsuarioDireito() {
 
 } // namespace
 
-static const RegistrarTabela registroUsuario{Usuario()};
+static const RegistrarTabela registroUsuario{TabelaUsuario()};
 static const RegistrarTabela registroUsuarioEmpresa{UsuarioEmpresa()};
 static const RegistrarTabela registroUsuarioDireito{UsuarioDireito()};
 

@@ -2,10 +2,41 @@
 // class name.
 
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/session/Sessao.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
 namespace {
+
+// Companies are created, renamed and removed only by administrators; a run without a user (system, batch)
+// keeps doing it.
+void ExigirAdministradorEmpresas(Sessao& sessao) {
+    const auto& u = sessao.GetUsuario();
+    const bool semUsuario = u.codigo == 0 && u.nome.empty();
+    if (!semUsuario && !u.administrador)
+        throw ENError("Somente administradores incluem, alteram ou excluem empresas");
+}
+
+class TNurexDMEmpresa : public TnDMClientDataSet {
+public:
+    TNurexDMEmpresa(Sessao& sessao, const DeclaracaoTela& declaracao)
+        : TnDMClientDataSet(sessao, declaracao) {}
+
+protected:
+    void ValidarDado() override {
+        TnDMClientDataSet::ValidarDado();
+        ExigirAdministradorEmpresas(GetSessao());
+    }
+    // Also inside the saving transaction: a row that reached the provider by any road is undone there.
+    void SincroCopiarDados(const Alteracao& alteracao) override {
+        TnDMClientDataSet::SincroCopiarDados(alteracao);
+        ExigirAdministradorEmpresas(GetSessao());
+    }
+    void SincroDeletar(const Alteracao& alteracao) override {
+        TnDMClientDataSet::SincroDeletar(alteracao);
+        ExigirAdministradorEmpresas(GetSessao());
+    }
+};
 
 using irmaos::Campo;
 using irmaos::CampoDicionario;
@@ -70,7 +101,7 @@ const DeclaracaoTela kDeclEstab{
 
 } // namespace
 
-static const RegistrarCadastro<> regEmpresa{"TNurexDMEmpresa", kDeclEmpresa};
+static const RegistrarCadastro<TNurexDMEmpresa> regEmpresa{"TNurexDMEmpresa", kDeclEmpresa};
 static const RegistrarCadastro<> regEstab{"TNurexDMEstab", kDeclEstab};
 
 } // namespace fw

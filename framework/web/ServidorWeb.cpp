@@ -4,6 +4,7 @@
 #include "framework/db/ErroBanco.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/RotasWeb.h"
@@ -71,21 +72,61 @@ bool MudaEstado(std::string_view metodo) {
     return metodo != "GET" && metodo != "HEAD";
 }
 
-// The company a call names, in its query or at the top of its JSON body.
-std::optional<std::int64_t> EmpresaPedida(const PedidoWeb& pedido) {
-    if (auto empresa = pedido.ConsultaInteiro("empresa")) return empresa;
-    if (pedido.corpo.empty()) return std::nullopt;
-    const nlohmann::json* corpo = nullptr;
-    try {
-        corpo = &pedido.Json();
-    } catch (const EWeb&) {
-        return std::nullopt; // the handler refuses the body itself
+// The companies a call names by the names the handlers read (`empresa` in its query; `empresa`,
+// `CodigoEmpresa`, `CODIGOEMPRESA` at the top of its JSON body), in every spelling: a number, 3.0, "3",
+// "3;4", a list. A value that names no company is left to the handler, which refuses it.
+std::vector<std::int64_t> EmpresasPedidas(const PedidoWeb& pedido) {
+    std::vector<FaixaEmpresas> faixas;
+    if (const auto empresa = pedido.Consulta("empresa")) {
+        try {
+            const auto lidas = LerEmpresas(std::string_view(*empresa));
+            faixas.insert(faixas.end(), lidas.begin(), lidas.end());
+        } catch (const ENError&) {
+            throw EWeb(400, "O parâmetro \"empresa\" deve ser o código de uma empresa");
+        }
     }
-    if (!corpo->is_object()) return std::nullopt;
-    for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
-        if (const auto it = corpo->find(nome); it != corpo->end() && it->is_number_integer())
-            return it->get<std::int64_t>();
-    return std::nullopt;
+    if (!pedido.corpo.empty()) {
+        const nlohmann::json* corpo = nullptr;
+        try {
+            corpo = &pedido.Json();
+        } catch (const EWeb&) {
+            corpo = nullptr; // the handler refuses the body itself
+        }
+        if (corpo && corpo->is_object())
+            for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
+                if (const auto it = corpo->find(nome); it != corpo->end()) {
+                    try {
+                        const auto lidas = LerEmpresasJson(*it);
+                        faixas.insert(faixas.end(), lidas.begin(), lidas.end());
+                    } catch (const ENError&) {
+                    }
+                }
+    }
+    std::vector<std::int64_t> empresas;
+    for (const auto& faixa : faixas)
+        if (faixa.de == faixa.ate) empresas.push_back(faixa.de);
+    return empresas;
+}
+
+// The first line of the company rule, before any handler: every company a call names must exist and be
+// the user's (403). For a user limited to some companies, any name of its query or body that names
+// companies, at any depth and in any spelling, is checked too; the framework checks them again where they
+// are used (fetch, write, process and method).
+void ExigirEmpresasDoPedido(Sessao& sessao, const PedidoWeb& pedido) {
+    for (const auto empresa : EmpresasPedidas(pedido))
+        if (!EmpresaPermitida(sessao, empresa)) throw ESemAcessoEmpresa(empresa);
+    if (!sessao.EmpresasLimitadas()) return;
+    try {
+        for (const auto& [nome, valor] : pedido.consulta)
+            if (NomeDeEmpresas(nome)) ExigirEmpresas(sessao, LerEmpresas(std::string_view(valor)));
+        if (!pedido.corpo.empty()) ExigirEmpresasNoJson(sessao, pedido.Json());
+    } catch (const ESemAcessoEmpresa&) {
+        throw;
+    } catch (const EWeb&) {
+        throw;
+    } catch (const ENError& e) {
+        throw EWeb(400, e.what());
+    }
 }
 
 RespostaWeb Erro(int status, std::string_view mensagem, nlohmann::json extra = nlohmann::json::object()) {
@@ -99,6 +140,8 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
         return manipulador(ctx);
     } catch (const EWeb& e) {
         return Erro(e.Status(), e.what());
+    } catch (const ESemAcessoEmpresa& e) {
+        return Erro(403, e.what());
     } catch (const EnField& e) {
         return Erro(422, e.what(), {{"field", e.Campo()}});
     } catch (const EnParam& e) {
@@ -449,8 +492,7 @@ RespostaWeb ServidorWeb::Impl::DespacharComSessao(const RotaEncontrada& achada, 
     ctx.sessao = &sessao;
     return ExecutarManipulador(
         [&](ContextoWeb& c) {
-            if (const auto empresa = EmpresaPedida(pedido); empresa && !EmpresaPermitida(sessao, *empresa))
-                throw EWeb(403, fmt::format("Sem acesso à empresa {}", *empresa));
+            ExigirEmpresasDoPedido(sessao, pedido);
             return achada.rota.manipulador(c);
         },
         ctx);

@@ -12,6 +12,7 @@
 #include "framework/dm/TnActionList.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/TiposWeb.h"
 #include "tests/support/BancoTeste.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace vorn {
@@ -275,6 +277,20 @@ TEST_F(CfgEmpresaCtbTest, EmpresaDeOutroTipoNoMetodoWebERecusadaComONome) {
             EXPECT_NE(std::string(e.what()).find("ACodigoEmpresa"), std::string::npos) << e.what();
         }
     }
+}
+
+// A user limited to company 7 learns nothing of company 8, named by position or by name.
+TEST_F(CfgEmpresaCtbTest, HabilitarCamposRecusaEmpresaDeOutroUsuario) {
+    Configurar(7);
+    fw::Sessao web{banco.Conectar(), fw::ModoExecucao::Web};
+    fw::EscopoSessao escopoWeb{web};
+    auto& dm = Tela(7, &web);
+    web.GetUsuario().empresas = std::set<std::int64_t>{7};
+    for (const auto& argumentos : {nlohmann::json::array({8}), nlohmann::json{{"ACodigoEmpresa", "8"}},
+                                   nlohmann::json{{"ACodigoEmpresa", 8.0}}})
+        EXPECT_THROW(dm.ChamarMetodo("HabilitarCamposAjax", argumentos), fw::ESemAcessoEmpresa)
+            << argumentos.dump();
+    EXPECT_EQ(dm.ChamarMetodo("HabilitarCamposAjax", nlohmann::json::array({7}))["temFormaGeracao"], true);
 }
 
 TEST_F(CfgEmpresaCtbTest, GravarLimpaOsCachesDaEmpresaEmQualquerModo) {

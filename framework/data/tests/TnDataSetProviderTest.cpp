@@ -149,6 +149,46 @@ TEST_F(TnDataSetProviderTest, ComMaxErrosAsLinhasQueFalhamFicamPendentes) {
     EXPECT_EQ(NaTabela().count(9), 0u);
 }
 
+// A row the check refuses is never written, and neither is any other row of the apply, whatever maxErros and
+// the error handler say; a row a handler changed is checked again before it is tried again.
+TEST_F(TnDataSetProviderTest, ConferenciaRecusaAntesDeGravarQualquerLinha) {
+    std::vector<std::pair<TipoAtualizacao, std::string>> conferidas;
+    provider.ConferirAlteracao = [&](TipoAtualizacao tipo, const Alteracao& a) {
+        const auto nome = provider.PegarValorDelta(a, "NOME", tipo == TipoAtualizacao::Excluir).AsString();
+        conferidas.emplace_back(tipo, nome);
+        if (nome.starts_with("Proibid")) throw ENError("Recusada: " + nome);
+    };
+    provider.OnUpdateError = [](const Alteracao&, const std::exception&) { return AcaoReconciliacao::Pular; };
+    Inserir(7, "Boa");
+    Inserir(8, "Proibida");
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    ds.Delete();
+    for (const int maxErros : {0, 5, -1}) {
+        conferidas.clear();
+        EXPECT_THROW(provider.ApplyUpdates(ds, maxErros), ENError) << maxErros;
+        EXPECT_EQ(conferidas.size(), 2u) << maxErros; // stops at the refused row, before any statement
+        EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis"}, {3, "Borracha"}}));
+        EXPECT_EQ(ds.ChangeCount(), 3);
+    }
+
+    // A handler that turns a failed row into a refused one: the retry is checked and stopped.
+    ds.CancelUpdates();
+    Inserir(1, "Repetida");
+    provider.OnUpdateError = [&](const Alteracao& a, const std::exception&) {
+        auto clone = TnClientDataSet::CloneCDS(ds);
+        clone->GotoBookmark(a.bookmark);
+        clone->Edit();
+        clone->FieldByName("NOME").SetValue(Variant("Proibida depois"));
+        clone->Post();
+        return AcaoReconciliacao::CorrigirETentar;
+    };
+    conferidas.clear();
+    EXPECT_THROW(provider.ApplyUpdates(ds, -1), ENError);
+    ASSERT_EQ(conferidas.size(), 2u);
+    EXPECT_EQ(conferidas.back().second, "Proibida depois");
+    EXPECT_EQ(NaTabela().at(1), "Caneta");
+}
+
 TEST_F(TnDataSetProviderTest, LinhaAlteradaOuExcluidaPorOutroUsuarioFalha) {
     ASSERT_TRUE(ds.Locate("CODIGO", {1}));
     ds.Edit();
