@@ -1,6 +1,7 @@
 #include "shell/ExecutarProjeto.h"
 
 #include "framework/base/Erros.h"
+#include "framework/db/Conexao.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/session/Sessao.h"
 #include "shell/ComandoDb.h"
@@ -88,6 +89,8 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     try {
         // Opened before any command: the libraries also declare the tables the database commands create.
         const fw::TnConfig config;
+        fw::Conexao::DefinirEsperaBloqueioPadrao(
+            config.LerInteiro("Banco", "EsperaBloqueioMs", fw::kEsperaBloqueioPadraoMs));
         auto bibliotecas = fw::CarregarBibliotecas(PastaModulos(pastaModulos, config), projeto.modulo);
         const bool falhou = RelatarFalhas(bibliotecas, std::cerr);
         int rc = 0;

@@ -4,6 +4,7 @@
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/LiteraisSQL.h"
+#include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
@@ -117,26 +118,81 @@ void TnDataSetProvider::Inserir(const Alteracao& a) {
     con_.ExecuteDirect(fmt::format("INSERT INTO {} ({}) VALUES ({})", tabela_, colunas, parametros), valores);
 }
 
+std::string TnDataSetProvider::CondicaoValorAntigo(const Coluna& c, const Variant& antigo,
+                                                   std::vector<Variant>& valores) const {
+    if (antigo.IsNull()) return c.nome + " IS NULL";
+    const auto p = fmt::format(":pVornA{}", valores.size());
+    valores.push_back(antigo);
+    const bool sqlite = con_.GetDialeto() == Dialeto::SQLite;
+    switch (antigo.Tipo()) {
+    case TipoValor::Decimal:
+        // SQLite keeps a decimal as a double, which may hold more digits than the field read back.
+        if (sqlite)
+            return fmt::format("round({}, {}) = {}", c.nome, std::min(antigo.Get<Decimal>()->Scale(), 15), p);
+        break;
+    case TipoValor::Data:
+    case TipoValor::DataHora:
+        // A date read back drops what is finer than a millisecond, and SQLite's text may be written otherwise
+        // ("2024-01-31 10:00:00" or with a "T").
+        if (sqlite)
+            return fmt::format("({0} = {1} OR abs(julianday({0}) - julianday({1})) * 86400000.0 < 1.5)",
+                               c.nome, p);
+        if (antigo.Tipo() == TipoValor::DataHora)
+            return fmt::format("date_trunc('milliseconds', {}) = {}", c.nome, p);
+        break;
+    default:
+        break;
+    }
+    return fmt::format("{} = {}", c.nome, p);
+}
+
+void TnDataSetProvider::FalharSemLinha(const Alteracao& a, bool exclusao) {
+    // Tell a row gone from a row changed: only a changed one is worth reloading and saving again.
+    std::vector<Variant> valores;
+    const auto onde = CondicaoChave(a, valores);
+    const bool existe =
+        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE {}", tabela_, onde), valores)->RecordCount() >
+        0;
+    if (existe)
+        throw ENError(
+            fmt::format("Registro de {} alterado por outro usuário depois de lido: nada foi gravado. "
+                        "Recarregue os dados e faça a alteração de novo.",
+                        tabela_));
+    if (exclusao)
+        throw ENError(fmt::format("Registro de {} não encontrado ou já excluído por outro usuário", tabela_));
+    throw ENError(fmt::format("Registro de {} não encontrado ou alterado por outro usuário", tabela_));
+}
+
+// The condition holds the key and the old values of what this change overwrites, so that another user's
+// save in between is never overwritten unseen.
 void TnDataSetProvider::Modificar(const Alteracao& a) {
     std::string sets;
     std::vector<Variant> valores;
+    std::vector<const Coluna*> alteradas;
     for (const auto& c : colunas_) {
         const Variant& novo = a.novos.at(c.indice);
         if (novo == a.antigos.at(c.indice)) continue;
         sets += fmt::format("{}{} = :pVornV{}", sets.empty() ? "" : ", ", c.nome, valores.size());
         valores.push_back(novo);
+        alteradas.push_back(&c);
     }
     if (sets.empty()) return; // edited back to what it was
-    const auto onde = CondicaoChave(a, valores);
+    auto onde = CondicaoChave(a, valores);
+    for (const auto* c : alteradas)
+        onde += " AND " + CondicaoValorAntigo(*c, a.antigos.at(c->indice), valores);
     if (con_.ExecuteDirect(fmt::format("UPDATE {} SET {} WHERE {}", tabela_, sets, onde), valores) == 0)
-        throw ENError(fmt::format("Registro de {} não encontrado ou alterado por outro usuário", tabela_));
+        FalharSemLinha(a, false);
 }
 
+// A row is deleted only as it was read: a change saved by another user meanwhile is not thrown away unseen.
 void TnDataSetProvider::Excluir(const Alteracao& a) {
     std::vector<Variant> valores;
-    const auto onde = CondicaoChave(a, valores);
+    auto onde = CondicaoChave(a, valores);
+    for (const auto& c : colunas_)
+        if (std::find(indicesChave_.begin(), indicesChave_.end(), c.indice) == indicesChave_.end())
+            onde += " AND " + CondicaoValorAntigo(c, a.antigos.at(c.indice), valores);
     if (con_.ExecuteDirect(fmt::format("DELETE FROM {} WHERE {}", tabela_, onde), valores) == 0)
-        throw ENError(fmt::format("Registro de {} não encontrado ou já excluído por outro usuário", tabela_));
+        FalharSemLinha(a, true);
 }
 
 void TnDataSetProvider::AplicarLinha(const Alteracao& a) {

@@ -3,8 +3,9 @@
 // savepoint of one transaction. Values are always bound as parameters.
 //
 // Only the dataset's fields that are columns of the table are written (a screen's query may join other
-// tables); calculated fields never are. An UPDATE and a DELETE find their row by the old values of the key
-// and fail when no row is found (changed or deleted by another user meanwhile).
+// tables); calculated fields never are. An UPDATE finds its row by the key and the old values of the fields
+// it changes, a DELETE by the key and the old values of every written field; either fails when no row is
+// found, saying whether another user deleted the row or changed it since it was read (reload and redo).
 
 #include "framework/base/Variant.h"
 #include "framework/data/TnClientDataSet.h"
@@ -100,6 +101,10 @@ private:
     void Modificar(const Alteracao& a);
     void Excluir(const Alteracao& a);
     std::string CondicaoChave(const Alteracao& a, std::vector<Variant>& valores) const;
+    // "COLUNA = :p" for an old value, NULL-safe and compared as the database keeps it.
+    std::string CondicaoValorAntigo(const Coluna& c, const Variant& antigo,
+                                    std::vector<Variant>& valores) const;
+    [[noreturn]] void FalharSemLinha(const Alteracao& a, bool exclusao);
     std::string DescreverChave(const Alteracao& a) const;
     bool TrocarChave(TnClientDataSet& ds, Alteracao& a);
 

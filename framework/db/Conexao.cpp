@@ -6,6 +6,8 @@
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fmt/format.h>
 
@@ -21,6 +23,13 @@ bool ComecaCom(std::string_view s, std::string_view prefixo) {
     throw EBancoDados(TipoErroBanco::Outro, "", msg);
 }
 
+[[noreturn]] void ErroTransacaoDesfeita() {
+    ErroTransacao("A transação foi desfeita pelo banco de dados depois de um erro: nada foi gravado. "
+                  "Tente de novo.");
+}
+
+std::atomic<int> esperaBloqueioPadraoConexao{kEsperaBloqueioPadraoMs};
+
 } // namespace
 
 std::unique_ptr<Conexao> Conexao::Abrir(const std::string& url) {
@@ -35,7 +44,20 @@ std::string Conexao::Expandir(std::string_view sql) const {
     return ExpandirEscapes(sql, GetDialeto());
 }
 
+void Conexao::DefinirEsperaBloqueioPadrao(int milissegundos) {
+    esperaBloqueioPadraoConexao = std::max(milissegundos, 0);
+}
+
+int Conexao::EsperaBloqueioPadrao() {
+    return esperaBloqueioPadraoConexao;
+}
+
+void Conexao::ConferirTransacao() const {
+    if (!niveis_.empty() && EstadoNoBanco() == EstadoTransacaoBanco::Nenhuma) ErroTransacaoDesfeita();
+}
+
 std::unique_ptr<Comando> Conexao::Preparar(std::string_view sql) {
+    ConferirTransacao();
     return PrepararNativo(PrepararParametros(Expandir(sql), GetDialeto()));
 }
 
@@ -58,11 +80,13 @@ std::string Conexao::NomeSavepoint() const {
 
 void Conexao::AbrirNivel(bool somenteLeitura) {
     if (niveis_.empty()) {
-        ExecutarTexto(ComandoBegin());
+        ExecutarTexto(ComandoBegin(somenteLeitura));
         niveis_.push_back(somenteLeitura ? Nivel::TransacaoLeitura : Nivel::Transacao);
+        AoIniciarTransacao();
     } else if (somenteLeitura) {
         niveis_.push_back(Nivel::Juncao);
     } else {
+        ConferirTransacao();
         ExecutarTexto("SAVEPOINT " + NomeSavepoint());
         niveis_.push_back(Nivel::Savepoint);
     }
@@ -80,10 +104,16 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
     if (somenteLeitura != nivelDeLeitura && nivel != Nivel::TransacaoLeitura)
         ErroTransacao("Transação encerrada fora de ordem (leitura e escrita misturadas)");
     niveis_.pop_back();
+    const auto estado = nivel == Nivel::Juncao ? EstadoTransacaoBanco::Ativa : EstadoNoBanco();
     switch (nivel) {
     case Nivel::Juncao:
         return;
     case Nivel::Savepoint: {
+        // The database undid the whole transaction: the savepoint is gone with it.
+        if (estado == EstadoTransacaoBanco::Nenhuma) {
+            if (confirmar) ErroTransacaoDesfeita();
+            return;
+        }
         std::string nome = NomeSavepoint();
         if (!confirmar) ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
         ExecutarTexto("RELEASE SAVEPOINT " + nome);
@@ -91,6 +121,21 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
     }
     case Nivel::Transacao:
     case Nivel::TransacaoLeitura:
+        if (estado == EstadoTransacaoBanco::Nenhuma) {
+            AoTerminarTransacao(false);
+            if (confirmar) ErroTransacaoDesfeita();
+            return;
+        }
+        // A failed PostgreSQL transaction answers COMMIT with a silent rollback.
+        if (confirmar && estado == EstadoTransacaoBanco::Falhou) {
+            try {
+                ExecutarTexto("ROLLBACK");
+            } catch (...) {
+                // The connection may be gone; nothing was committed either way.
+            }
+            AoTerminarTransacao(false);
+            ErroTransacaoDesfeita();
+        }
         try {
             ExecutarTexto(confirmar ? "COMMIT" : "ROLLBACK");
         } catch (...) {

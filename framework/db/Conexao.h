@@ -5,7 +5,8 @@
 //
 // Transactions nest: the outermost StartTransaction opens the transaction, inner ones are savepoints;
 // an inner Commit releases its savepoint, an inner RollBack returns to it; only the outermost commit is
-// durable. The read-only variants join an open transaction.
+// durable. The read-only variants join an open transaction; alone they open a read transaction, which on
+// SQLite takes no write lock (a write inside it may be refused as busy: writers open their own).
 
 #include "framework/db/Comando.h"
 #include "framework/db/Dialeto.h"
@@ -20,6 +21,10 @@ namespace fw {
 
 class RowSet;
 struct SqlPreparado;
+
+// How long a connection waits for another writer's lock unless told otherwise: a few seconds, so that a
+// save behind a long batch is refused promptly with a message instead of hanging the user.
+inline constexpr int kEsperaBloqueioPadraoMs = 5000;
 
 class Conexao {
 public:
@@ -62,6 +67,10 @@ public:
 
     // How long a statement waits for another session's lock before failing with a lock error.
     virtual void DefinirEsperaBloqueio(int milissegundos) = 0;
+    // The wait every connection opened from now on starts with (the program's setting
+    // Banco/EsperaBloqueioMs).
+    static void DefinirEsperaBloqueioPadrao(int milissegundos);
+    static int EsperaBloqueioPadrao();
 
     std::int64_t CodigoUsuario() const { return codigoUsuario_; }
     void SetCodigoUsuario(std::int64_t codigo) { codigoUsuario_ = codigo; }
@@ -71,7 +80,12 @@ protected:
     // Runs an already expanded statement without parameters or rows.
     virtual void ExecutarTexto(const std::string& sql) = 0;
     virtual std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) = 0;
-    virtual std::string ComandoBegin() const = 0;
+    virtual std::string ComandoBegin(bool somenteLeitura) const = 0;
+    enum class EstadoTransacaoBanco { Nenhuma, Ativa, Falhou };
+    // What the database itself says of the transaction: after some errors (SQLite on a full disk, say) it has
+    // already rolled everything back, and PostgreSQL keeps a failed one that only a rollback ends.
+    virtual EstadoTransacaoBanco EstadoNoBanco() const = 0;
+    virtual void AoIniciarTransacao() {}
     virtual std::int64_t ProximoValorSequencia(const std::string& nome) = 0;
     virtual void DefinirValorSequencia(const std::string& nome, std::int64_t valor) = 0;
     // Called when the last level ends, committed or not (drivers drop per-transaction caches).
@@ -85,6 +99,9 @@ private:
     void AbrirNivel(bool somenteLeitura);
     void FecharNivel(bool confirmar, bool somenteLeitura);
     std::string NomeSavepoint() const;
+    // Raises while the layer holds a transaction the database has already undone: anything run now would be
+    // committed on its own, apart from the work undone before it.
+    void ConferirTransacao() const;
 
     std::string url_;
     std::vector<Nivel> niveis_;

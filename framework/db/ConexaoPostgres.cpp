@@ -59,6 +59,9 @@ TipoErroBanco Classificar(std::string_view estado, std::string_view restricao, b
     if (estado == "23503") return TipoErroBanco::ChaveEstrangeira;
     if (estado == "23502" || estado == "23514") return TipoErroBanco::NaoNuloOuCheck;
     if (estado == "40001" || estado == "40P01" || estado == "55P03") return TipoErroBanco::Bloqueio;
+    if (estado == "53100") return TipoErroBanco::DiscoCheio;
+    // A read-only transaction or server (a standby, default_transaction_read_only).
+    if (estado == "25006") return TipoErroBanco::SomenteLeitura;
     return TipoErroBanco::Outro;
 }
 
@@ -76,7 +79,7 @@ TipoErroBanco Classificar(std::string_view estado, std::string_view restricao, b
     if (std::string detalhe = campo(PG_DIAG_MESSAGE_DETAIL); !detalhe.empty()) msg += ". " + detalhe;
     if (!sql.empty()) msg += fmt::format(" [{}]", sql.substr(0, 300));
     bool conexaoRuim = PQstatus(pg) == CONNECTION_BAD;
-    throw EBancoDados(Classificar(estado, restricao, conexaoRuim), estado, msg, restricao);
+    throw ErroDoDriver(Classificar(estado, restricao, conexaoRuim), false, estado, msg, restricao);
 }
 
 void Verificar(PGconn* pg, const Resultado& r, std::string_view sql) {
@@ -652,6 +655,7 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     // Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
     ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
                   "SET standard_conforming_strings = on; SET bytea_output = 'hex'");
+    DefinirEsperaBloqueio(EsperaBloqueioPadrao());
 }
 
 ConexaoPostgres::~ConexaoPostgres() {
@@ -660,6 +664,17 @@ ConexaoPostgres::~ConexaoPostgres() {
 
 void ConexaoPostgres::DefinirEsperaBloqueio(int milissegundos) {
     ExecutarTexto(fmt::format("SET lock_timeout = {}", std::max(milissegundos, 0)));
+}
+
+Conexao::EstadoTransacaoBanco ConexaoPostgres::EstadoNoBanco() const {
+    switch (PQtransactionStatus(sessao_->Pg())) {
+    case PQTRANS_IDLE:
+        return EstadoTransacaoBanco::Nenhuma;
+    case PQTRANS_INERROR:
+        return EstadoTransacaoBanco::Falhou;
+    default:
+        return EstadoTransacaoBanco::Ativa; // in a transaction, streaming a query, or lost with the server
+    }
 }
 
 void ConexaoPostgres::ExecutarTexto(const std::string& sql) {

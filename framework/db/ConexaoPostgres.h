@@ -26,7 +26,8 @@ public:
 protected:
     void ExecutarTexto(const std::string& sql) override;
     std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) override;
-    std::string ComandoBegin() const override { return "BEGIN"; }
+    std::string ComandoBegin(bool) const override { return "BEGIN"; }
+    EstadoTransacaoBanco EstadoNoBanco() const override;
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
 

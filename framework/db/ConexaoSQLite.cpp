@@ -12,8 +12,6 @@ namespace fw {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 30000;
-
 TipoErroBanco ClassificarSQLite(int extendido) {
     switch (extendido) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -32,6 +30,10 @@ TipoErroBanco ClassificarSQLite(int extendido) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return TipoErroBanco::Bloqueio;
+    case SQLITE_FULL:
+        return TipoErroBanco::DiscoCheio;
+    case SQLITE_READONLY:
+        return TipoErroBanco::SomenteLeitura;
     case SQLITE_CANTOPEN:
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -88,7 +90,8 @@ ColunaInfo InfoDeclarada(const char* nome, const char* decl) {
 
 class ComandoSQLite final : public Comando {
 public:
-    ComandoSQLite(sqlite3* db, const SqlPreparado& p) : Comando(p.sql, p.nomesUnicos), db_(db) {
+    ComandoSQLite(sqlite3* db, std::shared_ptr<const bool> emTransacao, const SqlPreparado& p)
+        : Comando(p.sql, p.nomesUnicos), db_(db), emTransacao_(std::move(emTransacao)) {
         const char* resto = nullptr;
         int rc = sqlite3_prepare_v3(db_, p.sql.c_str(), static_cast<int>(p.sql.size() + 1),
                                     SQLITE_PREPARE_PERSISTENT, &stmt_, &resto);
@@ -105,6 +108,7 @@ public:
 
     std::int64_t Executar() override {
         if (aberto_) Reiniciar(); // a finished run already reset the statement
+        ConferirTransacao();
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
         }
@@ -115,6 +119,7 @@ public:
 
     void Abrir() override {
         Reiniciar();
+        ConferirTransacao();
         aberto_ = true;
         LerColunas();
     }
@@ -316,6 +321,14 @@ private:
         sqlite3_reset(stmt_);
     }
 
+    // A command prepared before the database undid the transaction would otherwise commit on its own.
+    void ConferirTransacao() const {
+        if (*emTransacao_ && sqlite3_get_autocommit(db_))
+            throw EBancoDados(TipoErroBanco::Outro, "",
+                              "A transação foi desfeita pelo banco de dados depois de um erro: nada foi "
+                              "gravado. Tente de novo.");
+    }
+
     void LerColunas() {
         if (!colunas_.empty() || sqlite3_column_count(stmt_) == 0) return;
         for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
@@ -329,6 +342,7 @@ private:
     }
 
     sqlite3* db_;
+    std::shared_ptr<const bool> emTransacao_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColunaInfo> colunas_;
     std::vector<std::string> textos_;
@@ -342,7 +356,9 @@ void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (!contexto.empty()) msg += fmt::format(" [{}]", contexto.substr(0, 300));
     // SQLite names the columns of a failed constraint in the message; keep the text, classify by code.
-    throw EBancoDados(ClassificarSQLite(extendido), std::to_string(extendido), msg);
+    // Busy and locked are about the whole database: another connection is writing.
+    const bool ocupado = (extendido & 0xff) == SQLITE_BUSY || (extendido & 0xff) == SQLITE_LOCKED;
+    throw ErroDoDriver(ClassificarSQLite(extendido), ocupado, std::to_string(extendido), msg);
 }
 
 ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho) : Conexao(std::move(url)) {
@@ -370,7 +386,7 @@ ConexaoSQLite::~ConexaoSQLite() {
 
 void ConexaoSQLite::Configurar() {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, EsperaBloqueioPadrao());
     ExecutarTexto("PRAGMA journal_mode = WAL");
     ExecutarTexto("PRAGMA synchronous = NORMAL");
     ExecutarTexto("PRAGMA foreign_keys = ON");
@@ -393,7 +409,11 @@ void ConexaoSQLite::ExecutarTexto(const std::string& sql) {
 }
 
 std::unique_ptr<Comando> ConexaoSQLite::PrepararNativo(const SqlPreparado& sql) {
-    return std::make_unique<ComandoSQLite>(db_, sql);
+    return std::make_unique<ComandoSQLite>(db_, emTransacao_, sql);
+}
+
+Conexao::EstadoTransacaoBanco ConexaoSQLite::EstadoNoBanco() const {
+    return sqlite3_get_autocommit(db_) ? EstadoTransacaoBanco::Nenhuma : EstadoTransacaoBanco::Ativa;
 }
 
 std::int64_t ConexaoSQLite::ProximoValorSequencia(const std::string& nome) {

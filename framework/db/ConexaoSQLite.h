@@ -5,6 +5,8 @@
 
 #include "framework/db/Conexao.h"
 
+#include <memory>
+
 struct sqlite3;
 
 namespace fw {
@@ -22,13 +24,23 @@ public:
 protected:
     void ExecutarTexto(const std::string& sql) override;
     std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) override;
-    std::string ComandoBegin() const override { return "BEGIN IMMEDIATE"; }
+    // A writer takes the write lock at once (waiting at most the lock wait): upgrading a read transaction
+    // later could fail on a snapshot another writer made stale. A reader takes no lock.
+    std::string ComandoBegin(bool somenteLeitura) const override {
+        return somenteLeitura ? "BEGIN" : "BEGIN IMMEDIATE";
+    }
+    EstadoTransacaoBanco EstadoNoBanco() const override;
+    void AoIniciarTransacao() override { *emTransacao_ = true; }
+    void AoTerminarTransacao(bool) override { *emTransacao_ = false; }
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
 
 private:
     void Configurar();
     sqlite3* db_ = nullptr;
+    // Whether the layer holds a transaction open; shared with the commands, which refuse to run alone
+    // after the database undid it.
+    std::shared_ptr<bool> emTransacao_ = std::make_shared<bool>(false);
 };
 
 // Raises the classified error of the last failed call on db.

@@ -17,25 +17,37 @@ enum class TipoErroBanco {
     IndiceUnico = 4,      // unique index other than the primary key
     Bloqueio = 5,         // lock wait gave up, deadlock, serialization failure
     ConexaoPerdida = 6,   // the server went away
+    DiscoCheio = 7,       // no room left for the database
+    SomenteLeitura = 8,   // the database, its folder or the transaction is read-only
 };
 
 class EBancoDados : public ENError {
 public:
     EBancoDados(TipoErroBanco tipo, std::string codigoNativo, const std::string& mensagem,
                 std::string restricao = {});
+    // A lock refused because the whole database is taken by another writer (SQLite), not one row.
+    static EBancoDados Ocupado(std::string codigoNativo, const std::string& mensagem);
     TipoErroBanco Tipo() const { return tipo_; }
     // SQLite extended result code as text, or the PostgreSQL SQLSTATE.
     const std::string& CodigoNativo() const { return codigo_; }
     // Name of the violated constraint when the server tells it.
     const std::string& Restricao() const { return restricao_; }
+    bool BancoOcupado() const { return ocupado_; }
 
 private:
     TipoErroBanco tipo_;
+    bool ocupado_ = false;
     std::string codigo_;
     std::string restricao_;
 };
 
-// 0 other, 1 key violation, 2 foreign key, 3 not-null/check, 4 unique index, 5 lock, 6 connection lost;
+// A driver's error: for the refusals the user can act on (a lock not granted, no room on disk, a read-only
+// database) the Portuguese text comes first and the driver's own text after it.
+EBancoDados ErroDoDriver(TipoErroBanco tipo, bool bancoOcupado, std::string codigoNativo,
+                         const std::string& mensagem, std::string restricao = {});
+
+// 0 other, 1 key violation, 2 foreign key, 3 not-null/check, 4 unique index, 5 lock, 6 connection lost,
+// 7 disk full, 8 read-only;
 // 0 for any exception that did not come from the database.
 int ErroBanco(const std::exception& e);
 // The Portuguese text shown to the user for a database error.

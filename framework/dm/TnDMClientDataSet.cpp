@@ -132,16 +132,30 @@ void TnDMClientDataSet::CriarProvider() {
         else
             SincroCopiarDados(a);
     };
-    // A key from a sequence that another writer already used: draw again and retry once.
+    // A key that another writer already used: a sequence is drawn again, and an automatic code (max + 1,
+    // proposed at post, outside the save) is taken again inside the save's transaction, where it sees the
+    // rows saved meanwhile. A code the user typed stays as it is. Once per row and save.
     std::vector<std::string> chavesSequencia;
     for (const auto& nome : sequencias_)
         if (EhCampoChave(nome)) chavesSequencia.push_back(nome);
-    if (chavesSequencia.empty()) return;
-    provider_->AoChaveDuplicada = [this, chavesSequencia](TnClientDataSet& ds, const Alteracao&) {
+    const bool codigoAutomatico = std::any_of(autoIncrementos_.begin(), autoIncrementos_.end(),
+                                              [this](const std::string& nome) { return EhCampoChave(nome); });
+    if (chavesSequencia.empty() && !codigoAutomatico) return;
+    provider_->AoChaveDuplicada = [this, chavesSequencia](TnClientDataSet& ds, const Alteracao& a) {
+        bool trocada = !chavesSequencia.empty();
         for (const auto& nome : chavesSequencia)
             GravarAutomatico(ds.FieldByName(nome),
                              ValorSequencia(std::get<PadraoSequencia>(DefinicaoCampo(nome)->padrao), ds));
-        return true;
+        const auto propostos = codigosPropostos_.find(a.bookmark.linha);
+        if (propostos == codigosPropostos_.end()) return trocada;
+        for (auto& [nome, codigo] : propostos->second) {
+            TnField& campo = ds.FieldByName(nome);
+            if (!EhCampoChave(nome) || campo.IsNull() || campo.AsInt64() != codigo) continue;
+            codigo = ProximoCodigo(campo);
+            GravarAutomatico(campo, Variant(codigo));
+            trocada = true;
+        }
+        return trocada;
     };
 }
 
@@ -249,6 +263,11 @@ void TnDMClientDataSet::LigarEventos() {
     Encadear(cds_, Evento::OnNewRecord, [this] { PreencherPadroes(); });
     Encadear(cds_, Evento::BeforePost, [this] { AntesDePostar(); });
     Encadear(cds_, Evento::BeforeDelete, [this] { ConfirmarExclusao(); });
+    Encadear(cds_, Evento::AfterPost, [this] {
+        if (!propostosNoPost_.empty())
+            codigosPropostos_[cds_.GetBookmark().linha] = std::move(propostosNoPost_);
+        propostosNoPost_.clear();
+    });
     for (const auto evento : {Evento::AfterScroll, Evento::AfterPost, Evento::AfterCancel})
         Encadear(cds_, evento, [this] { FiltrarDetalhes(); });
 }
@@ -282,6 +301,7 @@ void TnDMClientDataSet::PreencherSelecao() {
 }
 
 void TnDMClientDataSet::AntesDePostar() {
+    propostosNoPost_.clear();
     if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
     ValidarDado();
     if (EhImportacao()) ValidarImportacao();
@@ -305,7 +325,10 @@ void TnDMClientDataSet::PreencherAutoValores() {
     }
     for (const auto& nome : autoIncrementos_) {
         TnField& campo = cds_.FieldByName(nome);
-        if (DMAutoIncrementarCheck(campo)) GravarAutomatico(campo, Variant(ProximoCodigo(campo)));
+        if (!DMAutoIncrementarCheck(campo)) continue;
+        const auto codigo = ProximoCodigo(campo);
+        GravarAutomatico(campo, Variant(codigo));
+        propostosNoPost_.emplace_back(nome, codigo);
     }
 }
 
@@ -331,7 +354,7 @@ std::int64_t TnDMClientDataSet::ProximoCodigo(TnField& campo) {
     std::vector<Variant> valores;
     for (const auto& k : CamposChave()) {
         if (MesmoTexto(k, campo.Nome())) continue;
-        const TnField& f = cds_.FieldByName(k);
+        const TnField& f = campo.DataSet().FieldByName(k);
         if (f.IsNull())
             throw EnField(f.Nome(), fmt::format("O campo {} deve ser preenchido", f.DisplayLabel()));
         condicao +=
@@ -429,6 +452,7 @@ void TnDMClientDataSet::Fechar() {
 void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_view ordem,
                                        const std::vector<Variant>& valores) {
     Configurar();
+    codigosPropostos_.clear(); // the rows are read again
     std::vector<Variant> todos;
     std::string condicao = GetSessao().Selecao().CondicaoSelecao(SepararCampos(PegarVerificaSelecao()),
                                                                  AliasDaTela(declaracao_), todos);

@@ -28,6 +28,7 @@
 #include "framework/dm/RegrasDataSet.h"
 #include "framework/dm/TnDM.h"
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,8 +47,8 @@ public:
     const DeclaracaoTela& Declaracao() const { return declaracao_; }
     TnClientDataSet& CDS() { return cds_; }
     // Writes this dataset's changes; built on first use with the key of ChavePrimaria. Its AfterUpdateRecord
-    // runs SincroCopiarDados and SincroDeletar, and for a key whose default is a sequence AoChaveDuplicada
-    // draws it again.
+    // runs SincroCopiarDados and SincroDeletar, and for a key whose default is a sequence, or an automatic
+    // code proposed at post, AoChaveDuplicada draws it again.
     TnDataSetProvider& Provider();
 
     void DataModuleCreate() override;
@@ -178,6 +179,10 @@ private:
     std::vector<CampoConfigurado> campos_;
     std::optional<std::vector<std::string>> chave_;
     std::vector<std::string> autoIncrementos_;
+    // The automatic codes proposed at post, by row: field and code.
+    using CodigosPropostos = std::vector<std::pair<std::string, std::int64_t>>;
+    CodigosPropostos propostosNoPost_;
+    std::map<LinhaId, CodigosPropostos> codigosPropostos_;
     std::vector<std::string> sequencias_;
     std::vector<Detalhe> detalhes_;
     std::unique_ptr<RegrasDataSet> regras_;

@@ -157,8 +157,10 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
     } catch (const EBancoDados& e) {
         // The driver's text may carry the statement: it goes to the log, the user gets the kind of refusal.
         Log::Erro("Erro do banco de dados em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
+        // The database cannot take the request now (busy, gone, full or read-only): not the user's data.
         const bool passageiro =
-            e.Tipo() == TipoErroBanco::Bloqueio || e.Tipo() == TipoErroBanco::ConexaoPerdida;
+            e.Tipo() == TipoErroBanco::Bloqueio || e.Tipo() == TipoErroBanco::ConexaoPerdida ||
+            e.Tipo() == TipoErroBanco::DiscoCheio || e.Tipo() == TipoErroBanco::SomenteLeitura;
         return Erro(passageiro ? 503 : 422, e.Tipo() == TipoErroBanco::Outro
                                                 ? "O banco de dados recusou a operação"
                                                 : TraduzirErroBD(e));

@@ -8,6 +8,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -363,6 +364,140 @@ TEST_F(TnDataSetProviderTest, DentroDaTransacaoDoChamadorMarcaSoDepoisDoCommit) 
     TnDataSetProvider::MarcarAplicados(ds, resultado);
     EXPECT_EQ(NaTabela().count(4), 1u);
     EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+// Two users, each with a connection of its own, editing the same rows.
+class EdicaoConcorrenteTest : public ::testing::Test {
+protected:
+    struct Usuario {
+        explicit Usuario(const teste::BancoTeste& banco) : con(banco.Conectar()) {
+            ds.AddField("CODIGO", TipoCampo::Integer);
+            ds.AddField("NOME", TipoCampo::String, 40);
+            ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+            ds.AddField("VENCTO", TipoCampo::Date);
+            ds.AddField("MOMENTO", TipoCampo::DateTime);
+            ds.AddField("OBS", TipoCampo::Memo);
+            ds.AddField("ANEXO", TipoCampo::Blob);
+        }
+        void Abrir(int codigo) {
+            ds.Abrir(*con, "SELECT * FROM ITEMCONC WHERE CODIGO = :pCodigo", {codigo});
+            ASSERT_EQ(ds.RecordCount(), 1);
+        }
+        void Alterar(const std::string& campo, const Variant& valor) {
+            ds.Edit();
+            ds.FieldByName(campo).SetValue(valor);
+            ds.Post();
+        }
+        std::unique_ptr<Conexao> con;
+        TnClientDataSet ds;
+        TnDataSetProvider provider{*con, "ITEMCONC", {"CODIGO"}};
+    };
+
+    void SetUp() override {
+        GarantirEsquema(
+            *a.con, {{.nome = "ITEMCONC",
+                      .colunas = {{.nome = "CODIGO", .tipo = TipoColuna::Integer, .notNull = true},
+                                  {.nome = "NOME", .tipo = TipoColuna::Texto, .tamanho = 40},
+                                  {.nome = "VALOR", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 2},
+                                  {.nome = "VENCTO", .tipo = TipoColuna::Date},
+                                  {.nome = "MOMENTO", .tipo = TipoColuna::DateTime},
+                                  {.nome = "OBS", .tipo = TipoColuna::Memo},
+                                  {.nome = "ANEXO", .tipo = TipoColuna::Blob}},
+                      .chavePrimaria = {"CODIGO"}}});
+    }
+
+    Variant NoBanco(int codigo, const std::string& campo) {
+        Usuario leitor(banco);
+        leitor.Abrir(codigo);
+        return leitor.ds.FieldByName(campo).Value();
+    }
+
+    // The loser of a race: its save is refused, says why and what to do, and writes nothing.
+    static void EsperarRecusa(Usuario& u) {
+        try {
+            u.provider.ApplyUpdates(u.ds);
+            ADD_FAILURE() << "the second save overwrote the first";
+        } catch (const ENError& e) {
+            EXPECT_NE(std::string(e.what()).find("alterado por outro usuário"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("Recarregue"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(u.con->InTransaction());
+        EXPECT_EQ(u.ds.ChangeCount(), 1) << "the change stays for the user to see";
+    }
+
+    teste::BancoTeste banco;
+    Usuario a{banco};
+    Usuario b{banco};
+};
+
+TEST_F(EdicaoConcorrenteTest, SegundaGravacaoDoMesmoCampoEhRecusadaEDepoisDeRecarregarGrava) {
+    const Bytes anexo{0, 1, 2, 0, 255};
+    struct Caso {
+        const char* campo;
+        // The first value, as SQL: what the database itself stores may differ from what a save would write.
+        const char* inicial;
+        Variant valorInicial;
+        Variant deA;
+        Variant deB;
+    };
+    const std::vector<Caso> casos = {
+        {"NOME", ":pInicial", "Caneta", "Caneta azul", "Caneta preta"},
+        {"NOME", "NULL", {}, "Azul", "Preta"},
+        // SQLite keeps 0.30000000000000004; read back as 0.30.
+        {"VALOR", "0.1 + 0.2", {}, Decimal::Parse("1.50"), Decimal::Parse("2.75")},
+        {"VALOR", ":pInicial", Decimal::Parse("1234567890123.45"), Decimal::Parse("0.01"), Decimal(0)},
+        {"VENCTO", ":pInicial", Data(2024, 1, 31), Data(2024, 2, 29), Data(2024, 3, 31)},
+        // Finer than a millisecond, or written as the database writes its own clock.
+        {"MOMENTO",
+         "'2024-01-31T10:00:00.1234'",
+         {},
+         DataHora(Data(2024, 2, 1), 8, 0, 0, 5),
+         DataHora(Data(2024, 2, 1), 9, 0, 0)},
+        {"MOMENTO", "CURRENT_TIMESTAMP", {}, DataHora(Data(2024, 2, 1), 8, 0, 0), Variant()},
+        {"OBS", ":pInicial", std::string(20000, 'o'), std::string(20000, 'a'), "curta"},
+        {"ANEXO", ":pInicial", anexo, Bytes{9}, Bytes{7, 7}},
+    };
+    int codigo = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.inicial);
+        ++codigo;
+        a.con->ExecuteDirect(
+            fmt::format("INSERT INTO ITEMCONC (CODIGO, {}) VALUES (:pCodigo, {})", c.campo, c.inicial),
+            std::string(c.inicial) == ":pInicial" ? std::vector<Variant>{codigo, c.valorInicial}
+                                                  : std::vector<Variant>{codigo});
+        a.Abrir(codigo);
+        b.Abrir(codigo);
+        a.Alterar(c.campo, c.deA);
+        b.Alterar(c.campo, c.deB);
+        EXPECT_EQ(a.provider.ApplyUpdates(a.ds), 0);
+        EsperarRecusa(b);
+        EXPECT_EQ(NoBanco(codigo, c.campo), a.ds.FieldByName(c.campo).Value());
+
+        b.Abrir(codigo);
+        b.Alterar(c.campo, c.deB);
+        EXPECT_EQ(b.provider.ApplyUpdates(b.ds), 0);
+        EXPECT_EQ(NoBanco(codigo, c.campo), b.ds.FieldByName(c.campo).Value());
+    }
+}
+
+TEST_F(EdicaoConcorrenteTest, ExclusaoDeRegistroAlteradoPorOutroEhRecusada) {
+    a.con->ExecuteDirect(
+        "INSERT INTO ITEMCONC (CODIGO, NOME, VALOR, MOMENTO) VALUES (1, 'Caneta', 0.1 + 0.2, "
+        "CURRENT_TIMESTAMP)");
+    a.Abrir(1);
+    b.Abrir(1);
+    a.Alterar("NOME", "Caneta azul");
+    EXPECT_EQ(a.provider.ApplyUpdates(a.ds), 0);
+    b.ds.Delete();
+    EsperarRecusa(b);
+    EXPECT_EQ(NoBanco(1, "NOME").AsString(), "Caneta azul");
+
+    // Read again, the row is deleted as it is now.
+    b.Abrir(1);
+    b.ds.Delete();
+    EXPECT_EQ(b.provider.ApplyUpdates(b.ds), 0);
+    EXPECT_EQ(a.con->ExecuteQuery("SELECT COUNT(*) FROM ITEMCONC")->Valor(0, 0).AsInt64(), 0);
 }
 
 TEST_F(TnDataSetProviderTest, NomesQueNaoSaoIdentificadoresSaoRecusados) {

@@ -1,10 +1,12 @@
 // Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <random>
@@ -244,6 +246,160 @@ TEST_F(ConexaoTest, EsperaPorOutraSessaoEsgotadaEhBloqueio) {
     outra->Commit(1);
     Inserir(2); // the connection is still usable
     EXPECT_EQ(Contar(), 2);
+}
+
+// The process-wide lock wait, put back at the end of the test.
+class EsperaBloqueioPadraoTeste {
+public:
+    explicit EsperaBloqueioPadraoTeste(int milissegundos) {
+        Conexao::DefinirEsperaBloqueioPadrao(milissegundos);
+    }
+    ~EsperaBloqueioPadraoTeste() { Conexao::DefinirEsperaBloqueioPadrao(anterior_); }
+    EsperaBloqueioPadraoTeste(const EsperaBloqueioPadraoTeste&) = delete;
+    EsperaBloqueioPadraoTeste& operator=(const EsperaBloqueioPadraoTeste&) = delete;
+
+private:
+    int anterior_ = Conexao::EsperaBloqueioPadrao();
+};
+
+TEST_F(ConexaoTest, LeituraNaoEsperaPorQuemGravaEGravacaoBloqueadaAvisaLogo) {
+    Inserir(1);
+    auto escritor = banco.Conectar();
+    escritor->StartTransaction(1);
+    escritor->ExecuteDirect("UPDATE LCTO SET CONTA = 1 WHERE CHAVE = 1");
+    // A connection opened now waits only the configured time for a lock.
+    const EsperaBloqueioPadraoTeste espera(100);
+    auto leitor = banco.Conectar();
+
+    // Reads, in a read transaction or not, see the last committed state without waiting for the writer.
+    EXPECT_TRUE(ExecutarSQLRO(*leitor, "SELECT CONTA FROM LCTO WHERE CHAVE = 1")->Valor(0, 0).IsNull());
+    leitor->StartTransactionRO(1);
+    EXPECT_TRUE(leitor->ExecuteQuery("SELECT CONTA FROM LCTO WHERE CHAVE = 1")->Valor(0, 0).IsNull());
+    leitor->CommitRO(1);
+
+    // A write is refused once the wait is over, with a message the user can act on.
+    const std::string esperado =
+        banco.EhPostgres() ? "Registro bloqueado por outro usuário. Tente novamente."
+                           : "O banco de dados está ocupado com outra gravação; tente de novo em instantes.";
+    try {
+        Transacao t(*leitor);
+        leitor->ExecuteDirect("UPDATE LCTO SET CONTA = 2 WHERE CHAVE = 1");
+        ADD_FAILURE() << "wrote over another session's lock";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::Bloqueio) << e.what();
+        EXPECT_EQ(TraduzirErroBD(e), esperado) << e.what();
+        EXPECT_NE(std::string(e.what()).find(esperado), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(leitor->InTransaction());
+
+    escritor->Commit(1);
+    leitor->ExecuteDirect("UPDATE LCTO SET CONTA = 2 WHERE CHAVE = 1");
+    EXPECT_EQ(ExecutarSQLRO(*con, "SELECT CONTA FROM LCTO WHERE CHAVE = 1")->Valor(0, 0).AsInt64(), 2);
+}
+
+TEST_F(ConexaoTest, DiscoCheioOuBancoSomenteLeituraNaoDeixamNadaGravadoPelaMetade) {
+    const bool pg = banco.EhPostgres();
+    const std::string caminho = pg ? "" : banco.Url().substr(7);
+    struct Caso {
+        const char* nome;
+        // The connection the unit of work runs on, and the write that fails at its end.
+        std::function<std::unique_ptr<Conexao>()> conectar;
+        std::string falha;
+        TipoErroBanco tipo;
+        const char* texto;
+    };
+    const std::string textoLongo(64 * 1024, 'x');
+    const std::vector<Caso> casos = {
+        // No room for one more page of the file, as on a full disk.
+        {"disco cheio",
+         [&] {
+             auto c = banco.Conectar();
+             if (!pg) {
+                 const auto paginas = c->ExecuteQuery("PRAGMA page_count")->Valor(0, 0).AsInt64();
+                 c->ExecuteDirect(fmt::format("PRAGMA max_page_count = {}", paginas));
+             }
+             return c;
+         },
+         pg ? "DO $$ BEGIN RAISE EXCEPTION 'sem espaço' USING ERRCODE = 'disk_full'; END $$"
+            : "INSERT INTO LCTO (CHAVE, OBS) VALUES (99, '" + textoLongo + "')",
+         TipoErroBanco::DiscoCheio, "Não há espaço em disco para o banco de dados"},
+        {"somente leitura",
+         [&] {
+             if (pg) {
+                 auto c = banco.Conectar();
+                 c->ExecuteDirect("SET default_transaction_read_only = on");
+                 return c;
+             }
+             return Conexao::Abrir("sqlite:file:" + caminho + "?mode=ro");
+         },
+         "INSERT INTO LCTO (CHAVE) VALUES (99)", TipoErroBanco::SomenteLeitura,
+         "O banco de dados está disponível só para leitura"},
+    };
+    for (const auto& c : casos) {
+        auto outra = c.conectar();
+        try {
+            Transacao t(*outra);
+            if (c.tipo == TipoErroBanco::DiscoCheio) // the read-only database refuses the first row already
+                for (long long chave : {1, 2})
+                    outra->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (:pChave)", {chave});
+            outra->ExecuteDirect(c.falha);
+            ADD_FAILURE() << c.nome << ": the write went through";
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Tipo(), c.tipo) << c.nome << ": " << e.what();
+            EXPECT_NE(TraduzirErroBD(e).find(c.texto), std::string::npos)
+                << c.nome << ": " << TraduzirErroBD(e);
+            EXPECT_NE(std::string(e.what()).find(c.texto), std::string::npos) << c.nome << ": " << e.what();
+        }
+        EXPECT_FALSE(outra->InTransaction()) << c.nome;
+        EXPECT_EQ(Contar(), 0) << c.nome;
+    }
+}
+
+// After some errors the database undoes the whole transaction (SQLite on a full disk, when the statement
+// had no journal of its own) or keeps it failed (PostgreSQL). A caller that goes on, as the provider does
+// with a row that failed in its savepoint, must not get the rest committed on its own.
+TEST_F(ConexaoTest, TransacaoDesfeitaPeloBancoNaoGravaOQueVemDepois) {
+    const bool pg = banco.EhPostgres();
+    con->ExecuteDirect("CREATE TABLE NOTA (TEXTO TEXT)"); // no index: a failed insert undoes everything
+    auto outra = banco.Conectar();
+    if (!pg) {
+        const auto paginas = outra->ExecuteQuery("PRAGMA page_count")->Valor(0, 0).AsInt64();
+        outra->ExecuteDirect(fmt::format("PRAGMA max_page_count = {}", paginas + 2));
+    }
+    outra->StartTransaction(1);
+    auto inserir = outra->Preparar("INSERT INTO LCTO (CHAVE) VALUES (:pChave)");
+    inserir->BindTodos({1});
+    inserir->Executar();
+    try {
+        if (pg) {
+            // Without a savepoint: the transaction stays failed.
+            outra->ExecuteDirect(
+                "DO $$ BEGIN RAISE EXCEPTION 'sem espaço' USING ERRCODE = 'disk_full'; END $$");
+        } else {
+            Transacao item(*outra);
+            outra->ExecuteDirect("INSERT INTO NOTA (TEXTO) VALUES (:pTexto)", {std::string(64 * 1024, 'x')});
+        }
+        ADD_FAILURE() << "the write went through";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::DiscoCheio) << e.what();
+    }
+    if (!pg) {
+        // The statements after it, new or prepared before, raise instead of committing alone.
+        EXPECT_THROW(outra->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (2)"), EBancoDados);
+        inserir->BindTodos({4});
+        EXPECT_THROW(inserir->Executar(), EBancoDados);
+    }
+    try {
+        outra->Commit(1);
+        ADD_FAILURE() << "a transaction the database undid was committed";
+    } catch (const EBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find("nada foi gravado"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(outra->InTransaction());
+    EXPECT_EQ(Contar(), 0);
+    // The connection goes on working.
+    outra->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (3)");
+    EXPECT_EQ(Contar(), 1);
 }
 
 TEST_F(ConexaoTest, ErrosSaoClassificadosPeloCodigoDoBanco) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace fw {
 namespace {
@@ -225,6 +226,56 @@ TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao
     EXPECT_EQ(cds.FieldByName("DESCRMAIUSCULA").AsString(), "COPA");
 }
 
+TEST_F(TnDMClientDataSetTest, CodigoAutomaticoTomadoPorOutraSessaoEhTomadoDeNovoAoGravar) {
+    // Two users add a group at once: both screens propose the next code before either saves.
+    auto& telaA = AbrirGrupos();
+    Sessao sessaoB{banco.Conectar()};
+    TVornDMTesteGrupo* telaB = nullptr;
+    {
+        EscopoSessao escopoB{sessaoB};
+        sessaoB.Selecao().SetParam("CodigoEmpresa", 1);
+        telaB = &CriarDMComo<TVornDMTesteGrupo>("TVornDMTesteGrupo");
+        telaB->Abrir();
+    }
+    const std::vector<std::tuple<Sessao*, TVornDMTesteGrupo*, const char*>> usuarios = {
+        {&sessao, &telaA, "Escritório"}, {&sessaoB, telaB, "Copa"}};
+    for (const auto& [s, tela, descricao] : usuarios) {
+        EscopoSessao escopoUsuario{*s};
+        auto& cds = tela->CDS();
+        cds.Append();
+        cds.FieldByName("CODIGOEMPRESA").SetValue(1);
+        cds.FieldByName("DESCRICAO").SetValue(descricao);
+        cds.Post();
+        EXPECT_EQ(cds.FieldByName("CODIGOGRUPO").AsInteger(), 6) << descricao;
+    }
+    for (const auto& [s, tela, descricao] : usuarios) {
+        EscopoSessao escopoUsuario{*s};
+        tela->Salvar();
+    }
+    EXPECT_EQ(NoBanco("SELECT DESCRICAO FROM TESTEGRUPO WHERE CODIGOEMPRESA = 1 AND CODIGOGRUPO > 5 "
+                      "ORDER BY CODIGOGRUPO"),
+              (Textos{"Escritório", "Copa"}));
+    EXPECT_EQ(telaB->CDS().FieldByName("CODIGOGRUPO").AsInteger(), 7) << "the screen shows the code it got";
+
+    // A code the user typed is the user's: taken meanwhile, the save is refused, not renumbered.
+    EscopoSessao escopoB{sessaoB};
+    auto& cds = telaB->CDS();
+    cds.Append();
+    cds.FieldByName("CODIGOEMPRESA").SetValue(1);
+    cds.FieldByName("CODIGOGRUPO").SetValue(8);
+    cds.FieldByName("DESCRICAO").SetValue("Digitado");
+    cds.Post();
+    con.ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 8, 'Outro usuário', 1)");
+    try {
+        telaB->Salvar();
+        ADD_FAILURE() << "the typed code was replaced";
+    } catch (const EBancoDados& e) {
+        EXPECT_EQ(e.Tipo(), TipoErroBanco::ChaveDuplicada) << e.what();
+    }
+    EXPECT_EQ(NoBanco("SELECT DESCRICAO FROM TESTEGRUPO WHERE CODIGOEMPRESA = 1 AND CODIGOGRUPO = 8"),
+              (Textos{"Outro usuário"}));
+}
+
 TEST_F(TnDMClientDataSetTest, RegistroNovoTomaOsValoresDaSelecao) {
     auto& dm = AbrirGrupos();
     auto& cds = dm.CDS();
@@ -314,6 +365,8 @@ TEST_F(TnDMClientDataSetTest, FalhaNumaLinhaNaoGravaNadaEMantemAsAlteracoes) {
     cds.Post();
     cds.Append();
     cds.FieldByName("CODIGOEMPRESA").SetValue(1);
+    // Typed by the user: an automatic code would be taken again at the save.
+    cds.FieldByName("CODIGOGRUPO").SetValue(6);
     cds.FieldByName("DESCRICAO").SetValue("Escritório");
     cds.Post();
     ASSERT_EQ(cds.FieldByName("CODIGOGRUPO").AsInteger(), 6);
