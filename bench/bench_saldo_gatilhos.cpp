@@ -1,19 +1,30 @@
-// The stored balances kept by triggers, in a SQLite file, on a company with a 3,000-account chart and 10
-// establishments (VORN_BENCH_ROWS entries, 200,000 by default, spread over a year):
+// The stored balances, in a SQLite file, on a company with a 3,000-account chart and 10 establishments
+// (VORN_BENCH_ROWS entries, 200,000 by default, spread over a year):
 //
-// - entry insert: the entries written in batches with the balance triggers on, against the same inserts with
-//   the triggers dropped (target: the triggers cost at most 2x);
-// - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE and
-//   INSERT-SELECT of the same daily and monthly totals into tables with the same key and index, already
-//   holding them, without triggers (target: within 1.3x).
+// - insert: the entries in statements of 200 rows with bound values (as the demo generator writes them) into
+//   a database without the triggers (the baseline), through the bulk path (appended past the per-row
+//   triggers, then one grouped upsert per stored table; target: 2x) and through the per-row triggers, as
+//   every typed entry goes;
+// - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
+//   only the database's own work in the baseline;
+// - the demo generator itself (bulk path), against the bulk insert;
+// - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE of
+//   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
+//   the same key and index, already holding them, without triggers (target: within 1.3x).
 
 #include "bench/ApoioBench.h"
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -41,8 +52,8 @@ std::size_t LinhasDoBench() {
 }
 
 const std::vector<std::string> kTabelas{
-    "LCTOCTB",       "IMPLSALDOCTB",       "SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST",
-    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL"};
+    "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",    "SALDOCTBMENSAL", "SALDOCTBMENSALHIST",
+    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE"};
 
 // A fresh database per measured pass, with or without the triggers.
 void NovoBanco(bool gatilhos) {
@@ -59,18 +70,126 @@ void NovoBanco(bool gatilhos) {
     fw::GarantirEsquema(*c.con, tabelas);
 }
 
-void InserirLancamentos() {
-    auto& c = Ctx();
+vorn::GeracaoLancamentos Geracao() {
     vorn::GeracaoLancamentos g{.codigoEmpresa = kEmpresa,
-                               .quantidade = static_cast<std::int64_t>(c.linhas),
+                               .quantidade = static_cast<std::int64_t>(Ctx().linhas),
                                .ano = 2026,
                                .historicos = {1, 2, 3, 4, 5}};
     for (int i = 1; i <= kContas; ++i)
         g.contas.push_back(i);
     for (int i = 1; i <= kEstabs; ++i)
         g.estabs.push_back(i);
+    return g;
+}
+
+void InserirLancamentos() {
+    auto& c = Ctx();
     fw::Transacao t(*c.con);
-    vorn::GerarLancamentos(*c.con, g);
+    vorn::GerarLancamentos(*c.con, Geracao());
+    t.Confirmar();
+}
+
+// The demo generator's inserts (200 rows a statement, bound values) without its bulk write: with the triggers
+// on, every row takes the per-row path; with them dropped, the baseline; inside a LoteSaldoCtb, the bulk
+// path. Keys from 1, as a fresh database's sequence gives them.
+void InserirEmLotesDe200(bool emLote) {
+    auto& c = Ctx();
+    constexpr std::size_t kLinhas = 200, kColunas = 11;
+    const auto comando = [](std::size_t linhas) {
+        std::string sql = "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                          "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB, "
+                          "DATAHORALCTOCTB) VALUES ";
+        for (std::size_t l = 0; l < linhas; ++l) {
+            sql += l ? ", (" : "(";
+            for (std::size_t k = 0; k < kColunas; ++k)
+                sql += fmt::format("{}:p{}_{}", k ? ", " : "", l, k);
+            sql += ")";
+        }
+        return sql;
+    };
+    std::mt19937_64 rng(1);
+    const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
+    const fw::Data inicio(2026, 1, 1);
+    const auto agora = fw::DataHora::Agora();
+    const auto n = static_cast<std::int64_t>(c.linhas);
+    fw::Transacao t(*c.con);
+    std::optional<vorn::LoteSaldoCtb> lote;
+    if (emLote) lote.emplace(*c.con, kEmpresa, 1, n);
+    const auto cheio = c.con->Preparar(comando(kLinhas));
+    std::vector<fw::Variant> valores;
+    const auto gravar = [&] {
+        const std::size_t linhas = valores.size() / kColunas;
+        if (linhas == kLinhas) {
+            cheio->BindTodos(valores);
+            cheio->Executar();
+        } else if (linhas > 0) {
+            c.con->ExecuteDirect(comando(linhas), valores);
+        }
+        valores.clear();
+    };
+    for (std::int64_t chave = 1; chave <= n; ++chave) {
+        const int deb = sorteio(1, kContas);
+        int cred = sorteio(1, kContas);
+        while (cred == deb)
+            cred = sorteio(1, kContas);
+        const int tipo = sorteio(0, 19);
+        valores.insert(
+            valores.end(),
+            {kEmpresa, chave, sorteio(1, kEstabs), inicio.AddDias(sorteio(0, 364)),
+             tipo == 0   ? "LS"
+             : tipo == 1 ? "LF"
+                         : "LN",
+             deb, cred, sorteio(1, 5),
+             fw::Decimal(static_cast<long long>(sorteio(100, 5'000'000))).Divide(fw::Decimal(100LL), 2),
+             chave, agora});
+        if (valores.size() == kLinhas * kColunas) gravar();
+    }
+    gravar();
+    if (lote) lote->Concluir();
+    t.Confirmar();
+}
+
+// The entries the per-row passes copy, generated once into a file of their own.
+std::string Fonte() {
+    auto& c = Ctx();
+    const auto arquivo = c.pasta.Caminho() / "fonte.db";
+    if (!std::filesystem::exists(arquivo)) {
+        auto fonte = fw::Conexao::Abrir("sqlite:" + arquivo.string());
+        std::vector<fw::TabelaDef> tabelas;
+        for (const auto& t : kTabelas) {
+            auto def = *fw::RegistroEsquema::Instancia().Achar(t);
+            def.gatilhos.clear();
+            tabelas.push_back(std::move(def));
+        }
+        fw::GarantirEsquema(*fonte, tabelas);
+        fw::Transacao t(*fonte);
+        vorn::GerarLancamentos(*fonte, Geracao());
+        t.Confirmar();
+    }
+    return arquivo.string();
+}
+
+void PrepararCopia(bool gatilhos) {
+    const auto fonte = Fonte();
+    NovoBanco(gatilhos);
+    Ctx().con->ExecuteDirect("ATTACH DATABASE :pArquivo AS FONTE", {fonte});
+}
+
+// Plain SQL: every row through the per-row triggers when they are there.
+void CopiarLancamentos() {
+    auto& con = *Ctx().con;
+    fw::Transacao t(con);
+    con.ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM FONTE.LCTOCTB");
+    t.Confirmar();
+}
+
+// The bulk path: the same copy past the per-row triggers, then one grouped upsert per stored table.
+void CopiarEmLote() {
+    auto& c = Ctx();
+    fw::Transacao t(*c.con);
+    vorn::LoteSaldoCtb lote(*c.con, kEmpresa, 1, static_cast<std::int64_t>(c.linhas));
+    c.con->ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM FONTE.LCTOCTB");
+    lote.Concluir();
     t.Confirmar();
 }
 
@@ -82,25 +201,29 @@ void Recalcular() {
     t.Confirmar();
 }
 
-// The least that computes the same totals: the old rows deleted and one grouped insert per table, no
-// filters, no opening balances.
+// The least that computes the same rows: the company's old rows deleted, one grouped insert per table over
+// one pass of the entries (both sides of each), no filters, no opening balances.
 void InserirSelectBare() {
     auto& con = *Ctx().con;
     fw::Transacao t(con);
-    con.ExecuteDirect("DELETE FROM BARE_DIA");
-    con.ExecuteDirect("DELETE FROM BARE_MES");
+    con.ExecuteDirect("DELETE FROM BARE_DIA WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect("DELETE FROM BARE_MES WHERE CODIGOEMPRESA = 1");
     con.ExecuteDirect(
         "INSERT INTO BARE_DIA SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB, TIPOLANCAMENTO, "
         "sum(DEB), "
-        "sum(CRED) FROM (SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB CONTACTB, DATALCTOCTB, "
-        "TIPOLANCAMENTO, "
-        "VALORLCTOCTB DEB, 0 CRED FROM LCTOCTB UNION ALL SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBCRED, "
-        "DATALCTOCTB, TIPOLANCAMENTO, 0, VALORLCTOCTB FROM LCTOCTB) T GROUP BY CODIGOEMPRESA, CODIGOESTAB, "
-        "CONTACTB, DATALCTOCTB, TIPOLANCAMENTO");
+        "sum(CRED) FROM (SELECT L.CODIGOEMPRESA, L.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN L.CONTACTBDEB ELSE "
+        "L.CONTACTBCRED END CONTACTB, L.DATALCTOCTB, L.TIPOLANCAMENTO, CASE WHEN S.LADO = 1 THEN "
+        "L.VALORLCTOCTB "
+        "ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE L.VALORLCTOCTB END CRED FROM LCTOCTB L CROSS JOIN "
+        "(SELECT 1 LADO UNION ALL SELECT 2) S WHERE L.CODIGOEMPRESA = 1) T GROUP BY CODIGOEMPRESA, "
+        "CODIGOESTAB, "
+        "CONTACTB, DATALCTOCTB, TIPOLANCAMENTO HAVING sum(DEB) <> 0 OR sum(CRED) <> 0");
     con.ExecuteDirect(
-        "INSERT INTO BARE_MES SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start "
-        "of month'), TIPOLANCAMENTO, sum(VALORDEB), sum(VALORCRED) FROM BARE_DIA GROUP BY "
-        "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start of month'), TIPOLANCAMENTO");
+        "INSERT INTO BARE_MES SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start of "
+        "month'), "
+        "TIPOLANCAMENTO, sum(VALORDEB), sum(VALORCRED) FROM BARE_DIA WHERE CODIGOEMPRESA = 1 GROUP BY "
+        "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start of month'), TIPOLANCAMENTO HAVING "
+        "sum(VALORDEB) <> 0 OR sum(VALORCRED) <> 0");
     t.Confirmar();
 }
 
@@ -130,14 +253,19 @@ void Imprimir(const Coletor& coletor) {
         const auto b = coletor.Ms(base);
         fmt::print("{:<40} {:>10} {:>10} {:>8} {:>8}\n", operacao, a ? fmt::format("{:.1f}", *a) : "NOT RUN",
                    b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "",
-                   fmt::format("<={:.1f}x", alvo));
+                   alvo > 0 ? fmt::format("<={:.1f}x", alvo) : "");
     };
     fmt::print("\n{:<40} {:>10} {:>10} {:>8} {:>8}\n",
                fmt::format("operation ({} entries, {} accounts)", Ctx().linhas, kContas), "ms", "base ms",
                "ratio", "target");
-    linha("entry insert, triggers on vs off", "insert [triggers]", "insert [no triggers]", 2.0);
+    linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
+    linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
+    linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
+    linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
+    linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
     linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
-    fmt::print("daily rows {}, monthly rows {}\n", Contar("SALDOCTB"), Contar("SALDOCTBMENSAL"));
+    fmt::print("daily rows {} (bare {}), monthly rows {} (bare {})\n", Contar("SALDOCTB"), Contar("BARE_DIA"),
+               Contar("SALDOCTBMENSAL"), Contar("BARE_MES"));
 }
 
 int Rodar(int argc, char** argv) {
@@ -145,9 +273,19 @@ int Rodar(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Ctx().linhas = LinhasDoBench();
     Registrar(
-        "insert [no triggers]", [] { NovoBanco(false); }, [] { InserirLancamentos(); });
+        "insert [no triggers]", [] { NovoBanco(false); }, [] { InserirEmLotesDe200(false); });
     Registrar(
-        "insert [triggers]", [] { NovoBanco(true); }, [] { InserirLancamentos(); });
+        "insert [bulk]", [] { NovoBanco(true); }, [] { InserirEmLotesDe200(true); });
+    Registrar(
+        "insert [per-row triggers]", [] { NovoBanco(true); }, [] { InserirEmLotesDe200(false); });
+    Registrar(
+        "copy [no triggers]", [] { PrepararCopia(false); }, [] { CopiarLancamentos(); });
+    Registrar(
+        "copy [bulk]", [] { PrepararCopia(true); }, [] { CopiarEmLote(); });
+    Registrar(
+        "copy [per-row triggers]", [] { PrepararCopia(true); }, [] { CopiarLancamentos(); });
+    Registrar(
+        "insert [generator, bulk]", [] { NovoBanco(true); }, [] { InserirLancamentos(); });
     Registrar(
         "rebuild [bare insert-select]", [] { PrepararRecalculo(); }, [] { InserirSelectBare(); });
     Registrar(

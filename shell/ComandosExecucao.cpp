@@ -285,9 +285,15 @@ void PrepararSessaoLote(fw::Sessao& sessao, const OpcoesPerguntas& perguntas, st
 
 // ---- CSV ----
 
-// Through the dataset's text dump, so that a file and the screen get the same text.
+// Through the dataset's text dump, so that a file and the screen get the same text; part by part, never the
+// whole text at once.
 void EscreverCSV(fw::TnClientDataSet& ds, std::ostream& saida) {
-    saida << fw::TextoTXT(ds, ',');
+    fw::EscreverTXT(
+        ds,
+        [&](std::string_view parte) {
+            saida.write(parte.data(), static_cast<std::streamsize>(parte.size()));
+        },
+        ',');
 }
 
 // ---- Commands ----

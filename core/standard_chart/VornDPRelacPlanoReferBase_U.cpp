@@ -115,16 +115,7 @@ void TVornDPRelacPlanoReferBase::Carregar() {
     sql += " ORDER BY P.CLASSIFCONTA, P.DESCRCONTA, P.TIPOCONTA";
     auto contas =
         fw::ExecutarSQL(con, sql, exibeSemCfg_ ? fw::Valores{chave, planoRefer} : fw::Valores{chave});
-    auto links = fw::ExecutarSQL(
-        con,
-        "SELECT R.CONTACTB, R.CODIGOCONTA FROM " + TabelaPlanoRefer() + " R WHERE R." + CampoChavePlano() +
-            " = :pChave" + FiltroCfgPlanoRefer("R.") +
-            " AND R.CODIGOPLANOREFER = :pPlanoRefer ORDER BY R.CODIGOPLANOREFER, R.CODIGOCONTA",
-        {chave, planoRefer});
-    // When an account has several links to the chart, the grid shows the last one read.
-    std::map<std::int64_t, std::int64_t> ultimo;
-    for (const auto& linha : links->Linhas())
-        ultimo[linha[0].AsInt64()] = linha[1].AsInt64();
+    const auto ultimo = UltimosLinks();
 
     auto& ds = Plano();
     carregandoDados_ = true;
@@ -144,6 +135,53 @@ void TVornDPRelacPlanoReferBase::Carregar() {
             if (const auto it = ultimo.find(conta); it != ultimo.end()) referencial = it->second;
             ds.FieldByName("CodigoConta").SetValue(referencial ? Variant(*referencial) : Variant());
             ds.Post();
+            carregados_[conta] = referencial;
+        }
+    } catch (...) {
+        carregandoDados_ = false;
+        ds.First();
+        ds.EnableControls();
+        throw;
+    }
+    carregandoDados_ = false;
+    ds.First();
+    ds.EnableControls();
+    SetTemAlteracao(false);
+}
+
+// When an account has several links to the chart, the grid shows the last one read.
+std::map<std::int64_t, std::int64_t> TVornDPRelacPlanoReferBase::UltimosLinks() {
+    auto links = fw::ExecutarSQL(
+        GetSessao().GetConexao(),
+        "SELECT R.CONTACTB, R.CODIGOCONTA FROM " + TabelaPlanoRefer() + " R WHERE R." + CampoChavePlano() +
+            " = :pChave" + FiltroCfgPlanoRefer("R.") +
+            " AND R.CODIGOPLANOREFER = :pPlanoRefer ORDER BY R.CODIGOPLANOREFER, R.CODIGOCONTA",
+        {Variant(ValorChavePlano()), Variant(CodigoPlanoReferInteiro())});
+    std::map<std::int64_t, std::int64_t> ultimo;
+    for (const auto& linha : links->Linhas())
+        ultimo[linha[0].AsInt64()] = linha[1].AsInt64();
+    return ultimo;
+}
+
+// After a save the grid keeps its rows: only the links are read again, and a row changes only where the
+// link it shows is no longer the account's last one (another link of the account now comes after it).
+void TVornDPRelacPlanoReferBase::RecarregarLinks() {
+    const auto ultimo = UltimosLinks();
+    auto& ds = Plano();
+    carregandoDados_ = true;
+    ds.DisableControls();
+    try {
+        auto& fConta = ds.FieldByName("ContaCtb");
+        auto& fReferencial = ds.FieldByName("CodigoConta");
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const auto conta = fConta.AsInt64();
+            std::optional<std::int64_t> referencial;
+            if (const auto it = ultimo.find(conta); it != ultimo.end()) referencial = it->second;
+            if (ContaReferencialDaLinha(ds) != referencial) {
+                ds.Edit();
+                fReferencial.SetValue(referencial ? Variant(*referencial) : Variant());
+                ds.Post();
+            }
             carregados_[conta] = referencial;
         }
     } catch (...) {
@@ -243,7 +281,11 @@ void TVornDPRelacPlanoReferBase::actGravarExecute() {
         throw fw::ENError(std::string(kSalvarFalhou) + "\r\n" + e.what());
     }
     TnDMPowerParamTab::actGravarExecute();
-    Carregar();
+    // The unlinked-only listing drops the rows just linked; otherwise the rows stay.
+    if (exibeSemCfg_)
+        Carregar();
+    else
+        RecarregarLinks();
 }
 
 void TVornDPRelacPlanoReferBase::actCancelarExecute() {

@@ -54,6 +54,8 @@ protected:
 
 private:
     void Carregar();
+    std::map<std::int64_t, std::int64_t> UltimosLinks();
+    void RecarregarLinks();
     void ChecarLinha(fw::TnClientDataSet& ds);
     std::optional<std::int64_t> ContaReferencialDaLinha(const fw::TnClientDataSet& ds) const;
 

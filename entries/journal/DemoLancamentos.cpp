@@ -1,6 +1,7 @@
 #include "entries/journal/DemoLancamentos.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RowSet.h"
@@ -46,6 +47,8 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
     const auto agora = fw::DataHora::Agora();
     // One draw from the sequence for the whole run, then the sequence moved past the last key used.
     const std::int64_t primeira = ProximaChaveLctoCtb(con, g.codigoEmpresa);
+    // The stored balances grow once, grouped, after the last batch.
+    LoteSaldoCtb lote(con, g.codigoEmpresa, primeira, primeira + g.quantidade - 1);
     const auto cheio = con.Preparar(InsertEmLote(kLinhasPorComando));
     std::vector<fw::Variant> valores;
     valores.reserve(kLinhasPorComando * kQtdColunas);
@@ -81,6 +84,7 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
         ++feitos;
     }
     gravar();
+    lote.Concluir();
     con.AtualizarSequence(NomeSequenciaLctoCtb(g.codigoEmpresa), primeira + feitos - 1);
     return feitos;
 }

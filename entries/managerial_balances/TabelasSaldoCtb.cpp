@@ -2,9 +2,11 @@
 // entry type (not running balances), in the national currency, per currency and per history. The balance
 // engine reads them.
 //
-// Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current, so that every
-// write path (screens, imports, bulk utilities, plain SQL) leaves them right; the rebuild utilities compute
-// the same from scratch. The rules both sides follow:
+// Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current row by row, so
+// that typed entries and plain SQL leave them right; bulk writers append their entries past the triggers and
+// add them with one grouped upsert per table (LoteSaldoCtb.h); the rebuild utilities compute the same from
+// scratch. The currency tables have triggers of their own, which fire only for entries in a currency. The
+// rules every path follows:
 // - an entry counts on each side that has an account, when its date, establishment, type and value are
 //   filled; its history balance needs a history code, its currency balance a currency other than 0 and a
 //   value in that currency;
@@ -14,6 +16,7 @@
 // - a row whose debit and credit totals are both zero is not kept (a trigger on each table removes it), so
 //   the stored rows are exactly the non-zero totals.
 
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 #include <fmt/format.h>
@@ -174,12 +177,18 @@ std::vector<Parcela> ParcelasLcto(const std::string& tabela, bool mensal, bool h
     return {deb, cred};
 }
 
-std::vector<Parcela> ParcelasLctoCtb(Banco b) {
+std::vector<Parcela> ParcelasLctoNacional(Banco b) {
     std::vector<Parcela> r;
     for (auto parte : {ParcelasLcto("SALDOCTB", false, false, false, b),
                        ParcelasLcto("SALDOCTBMENSAL", true, false, false, b),
-                       ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b),
-                       ParcelasLcto("SALDOCTBMOEDA", false, false, true, b),
+                       ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b)})
+        r.insert(r.end(), parte.begin(), parte.end());
+    return r;
+}
+
+std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
+    std::vector<Parcela> r;
+    for (auto parte : {ParcelasLcto("SALDOCTBMOEDA", false, false, true, b),
                        ParcelasLcto("SALDOCTBMOEDAMENSAL", true, false, true, b)})
         r.insert(r.end(), parte.begin(), parte.end());
     return r;
@@ -250,6 +259,94 @@ std::vector<GatilhoDef> GatilhosFonte(const std::string& tabela, const std::stri
     return r;
 }
 
+// An entry appended by an open bulk write (a SALDOCTBLOTE row holding its company and key) skips the per-row
+// path: the bulk write adds all of its entries at the end with one grouped statement per table.
+std::string Adiado(const std::string& linha) {
+    return TrocarLinha("EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = R.CODIGOEMPRESA AND "
+                       "R.CHAVELCTOCTB BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)",
+                       linha);
+}
+
+constexpr const char* kMudouDeLote = "Lançamento de uma gravação em lote aberta não pode mudar de empresa ou "
+                                     "de chave";
+
+// The entries' triggers: the national tables on every entry, the currency tables in triggers of their own
+// that fire only for an entry in a currency, and a guard against an entry leaving or entering a bulk write.
+std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
+    struct Grupo {
+        std::string sufixo;
+        std::vector<Parcela> lite, pg;
+        // Extra conditions per event (SQLite WHEN, PostgreSQL WHEN); empty for none.
+        std::string quandoIns, quandoUpd, quandoDel;
+    };
+    const Grupo grupos[] = {
+        {"SALDO", ParcelasLctoNacional(Banco::SQLite), ParcelasLctoNacional(Banco::Postgres), "", "", ""},
+        {"SALDOMOEDA", ParcelasLctoMoeda(Banco::SQLite), ParcelasLctoMoeda(Banco::Postgres),
+         "NEW.CODIGOMOEDA <> 0", "(OLD.CODIGOMOEDA <> 0 OR NEW.CODIGOMOEDA <> 0)", "OLD.CODIGOMOEDA <> 0"},
+    };
+    const auto juntarQuando = [](const std::vector<std::string>& partes) {
+        std::vector<std::string> cheias;
+        for (const auto& p : partes)
+            if (!p.empty()) cheias.push_back(p);
+        return Juntar(cheias, " AND ");
+    };
+    std::vector<GatilhoDef> r;
+    for (const auto& g : grupos) {
+        const std::string funcao = "FN_LCTOCTB_" + g.sufixo;
+        const std::string criarFuncao =
+            fmt::format("CREATE OR REPLACE FUNCTION {}() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                        "BEGIN\n"
+                        "  IF TG_OP <> 'INSERT' THEN\n    IF NOT {} THEN\n{}    END IF;\n  END IF;\n"
+                        "  IF TG_OP <> 'DELETE' THEN\n    IF NOT {} THEN\n{}    END IF;\n  END IF;\n"
+                        "  RETURN NULL;\n"
+                        "END\n$$\n-- ;;\n",
+                        funcao, Adiado("OLD"), Corpo(g.pg, "OLD", -1, Banco::Postgres), Adiado("NEW"),
+                        Corpo(g.pg, "NEW", 1, Banco::Postgres));
+        struct Evento {
+            std::string sufixo, evento, quandoLite, quandoPg, corpo;
+        };
+        const Evento eventos[] = {
+            {"INS", "INSERT", juntarQuando({g.quandoIns, "NOT " + Adiado("NEW")}), g.quandoIns,
+             Corpo(g.lite, "NEW", 1, Banco::SQLite)},
+            {"UPD", "UPDATE OF " + colunasLidas,
+             juntarQuando({g.quandoUpd, "NOT " + Adiado("OLD"), "NOT " + Adiado("NEW")}), g.quandoUpd,
+             Corpo(g.lite, "OLD", -1, Banco::SQLite) + Corpo(g.lite, "NEW", 1, Banco::SQLite)},
+            {"DEL", "DELETE", juntarQuando({g.quandoDel, "NOT " + Adiado("OLD")}), g.quandoDel,
+             Corpo(g.lite, "OLD", -1, Banco::SQLite)},
+        };
+        for (const auto& e : eventos) {
+            const std::string nome = "TG_LCTOCTB_" + g.sufixo + "_" + e.sufixo;
+            r.push_back(
+                {.nome = nome,
+                 .sqlite = fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB WHEN {}\nBEGIN\n{}END", nome,
+                                       e.evento, e.quandoLite, e.corpo),
+                 .postgres =
+                     criarFuncao +
+                     fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB FOR EACH ROW {}EXECUTE FUNCTION {}()",
+                                 nome, e.evento, e.quandoPg.empty() ? "" : "WHEN (" + e.quandoPg + ") ",
+                                 funcao)});
+        }
+    }
+    const std::string mudou = "OLD.CODIGOEMPRESA IS DISTINCT FROM NEW.CODIGOEMPRESA OR OLD.CHAVELCTOCTB IS "
+                              "DISTINCT FROM NEW.CHAVELCTOCTB";
+    r.push_back(
+        {.nome = "TG_LCTOCTB_SALDOLOTE_UPD",
+         .sqlite = fmt::format("CREATE TRIGGER TG_LCTOCTB_SALDOLOTE_UPD AFTER UPDATE OF CODIGOEMPRESA, "
+                               "CHAVELCTOCTB ON LCTOCTB WHEN (OLD.CODIGOEMPRESA IS NOT NEW.CODIGOEMPRESA OR "
+                               "OLD.CHAVELCTOCTB IS NOT NEW.CHAVELCTOCTB) AND {} <> {}\n"
+                               "BEGIN\n  SELECT RAISE(ABORT, '{}');\nEND", // sql-literal-ok: fixed message
+                               Adiado("OLD"), Adiado("NEW"), kMudouDeLote),
+         .postgres = fmt::format("CREATE OR REPLACE FUNCTION FN_LCTOCTB_SALDOLOTE() RETURNS trigger LANGUAGE "
+                                 "plpgsql AS $$\nBEGIN\n  IF {} <> {} THEN\n"
+                                 "    RAISE EXCEPTION '{}';\n" // sql-literal-ok: fixed message
+                                 "  END IF;\n  RETURN NULL;\nEND\n$$\n-- ;;\n"
+                                 "CREATE TRIGGER TG_LCTOCTB_SALDOLOTE_UPD AFTER UPDATE OF CODIGOEMPRESA, "
+                                 "CHAVELCTOCTB ON LCTOCTB FOR EACH ROW WHEN ({}) EXECUTE FUNCTION "
+                                 "FN_LCTOCTB_SALDOLOTE()",
+                                 Adiado("OLD"), Adiado("NEW"), kMudouDeLote, mudou)});
+    return r;
+}
+
 // The columns of the entries the triggers read; the journal-entry module owns the table.
 TabelaDef LctoCtbLida() {
     return {.nome = "LCTOCTB",
@@ -265,11 +362,13 @@ TabelaDef LctoCtbLida() {
                         ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
                         ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
+            // The currency rebuild reads only the entries in a currency; national entries never enter it.
+            .indices = {{.nome = "IX_LCTOCTB_MOEDA",
+                         .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"},
+                         .onde = "CODIGOMOEDA <> 0"}},
             .gatilhos =
-                GatilhosFonte("LCTOCTB",
-                              "CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
-                              "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOMOEDA",
-                              &ParcelasLctoCtb),
+                GatilhosLctoCtb("CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                                "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOMOEDA"),
             .dono = false};
 }
 
@@ -293,6 +392,45 @@ TabelaDef ImplSaldoCtbLida() {
             .dono = false};
 }
 
+// The bulk writes open: the keys of the entries a writer is appending to a company, which the per-row path
+// leaves to the writer's grouped statements. A row lives only inside the writer's transaction.
+TabelaDef SaldoCtbLote() {
+    return {.nome = "SALDOCTBLOTE",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CHAVEINICIAL", TipoColuna::Bigint),
+                        Obrigatoria("CHAVEFINAL", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVEINICIAL"}};
+}
+
+// What the entries of a key range add to one table, grouped, as one upsert.
+std::string SomarLote(const std::vector<Parcela>& lados, Banco b) {
+    const auto& p = lados.front();
+    std::vector<std::string> chave = kChaveSaldo;
+    chave.insert(chave.end(), p.extras.begin(), p.extras.end());
+    std::vector<std::string> selects;
+    for (const auto& lado : lados) {
+        std::vector<std::string> valores{"R.CODIGOEMPRESA", lado.estab, lado.conta, lado.data, lado.tipo};
+        valores.insert(valores.end(), lado.valoresExtras.begin(), lado.valoresExtras.end());
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            valores[i] += " " + chave[i];
+        valores.push_back(lado.debito + " DEB");
+        valores.push_back(lado.credito + " CRED");
+        selects.push_back(fmt::format("SELECT {} FROM LCTOCTB R WHERE R.CODIGOEMPRESA = :pEmpresa AND "
+                                      "R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim AND {}",
+                                      Juntar(valores, ", "), lado.condicao));
+    }
+    const auto soma = [&](const std::string& c) {
+        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, p.tabela)
+                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, p.tabela);
+    };
+    const std::string colunas = Juntar(chave, ", ");
+    return fmt::format(
+        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM ({2}) G "
+        "GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON CONFLICT ({1}) DO UPDATE SET {3}, "
+        "{4}",
+        p.tabela, colunas, Juntar(selects, " UNION ALL "), soma("VALORDEB"), soma("VALORCRED"));
+}
+
 } // namespace
 
 static const RegistrarTabela registroSaldoCtb{TabelaSaldo("SALDOCTB", {})};
@@ -305,5 +443,22 @@ static const RegistrarTabela registroSaldoCtbMoedaMensal{
     TabelaSaldo("SALDOCTBMOEDAMENSAL", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
 static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
+static const RegistrarTabela registroSaldoCtbLote{SaldoCtbLote()};
 
 } // namespace fw
+
+namespace vorn {
+
+std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto) {
+    const auto b = dialeto == fw::Dialeto::PostgreSQL ? fw::Banco::Postgres : fw::Banco::SQLite;
+    std::vector<std::string> r;
+    for (const auto& lados : {fw::ParcelasLcto("SALDOCTB", false, false, false, b),
+                              fw::ParcelasLcto("SALDOCTBMENSAL", true, false, false, b),
+                              fw::ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b),
+                              fw::ParcelasLcto("SALDOCTBMOEDA", false, false, true, b),
+                              fw::ParcelasLcto("SALDOCTBMOEDAMENSAL", true, false, true, b)})
+        r.push_back(fw::SomarLote(lados, b));
+    return r;
+}
+
+} // namespace vorn

@@ -169,14 +169,35 @@ fs::path CaminhoDentroDe(const fs::path& base, const fs::path& relativo) {
 }
 
 void GravarConteudoEmArquivo(const fs::path& arquivo, std::string_view conteudo) {
+    GravarArquivoEmPartes(arquivo, [&](const EscritorArquivo& gravar) { gravar(conteudo); });
+}
+
+void GravarArquivoEmPartes(const fs::path& arquivo,
+                           const std::function<void(const EscritorArquivo&)>& produzir) {
     if (!arquivo.has_filename()) throw ENError(fmt::format("Nome de arquivo inválido: {}", arquivo.string()));
     const auto temp = NomeTemporarioAoLado(arquivo);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         throw ENError(
             fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo.string(), MensagemErrno(errno)));
-    bool ok = EscreverTudo(fd, conteudo) && ::fsync(fd) == 0;
-    int erro = errno;
+    bool ok = true;
+    int erro = 0;
+    try {
+        produzir([&](std::string_view parte) {
+            if (ok && !EscreverTudo(fd, parte)) {
+                ok = false;
+                erro = errno;
+            }
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        erro = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         erro = errno;

@@ -3,6 +3,7 @@
 // file searches. File contents travel as std::string holding raw bytes.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,13 @@ std::filesystem::path CaminhoDentroDe(const std::filesystem::path& base,
 // renamed over the target, so a reader sees the old or the new content, never a part. The folder must
 // exist. Throws ENError on failure, leaving the old file untouched.
 void GravarConteudoEmArquivo(const std::filesystem::path& arquivo, std::string_view conteudo);
+
+// Receives one part of a file's content after another.
+using EscritorArquivo = std::function<void(std::string_view parte)>;
+// The same replacement, the content written part by part as `produzir` makes it (through the writer it is
+// given), so a large file is never held whole in memory. An exception from `produzir` leaves the old file.
+void GravarArquivoEmPartes(const std::filesystem::path& arquivo,
+                           const std::function<void(const EscritorArquivo&)>& produzir);
 
 // Creates the folder and its parents when missing; true when the folder exists afterwards.
 bool ValidarForcarDir(const std::filesystem::path& pasta);

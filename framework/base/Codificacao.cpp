@@ -124,17 +124,20 @@ std::string Utf8ParaCp1252(std::string_view texto, char substituto) {
 }
 
 void GravarArquivo(const std::filesystem::path& arquivo, std::string_view texto, Codificacao cod) {
-    switch (cod) {
-    case Codificacao::Cp1252:
-        GravarConteudoEmArquivo(arquivo, Utf8ParaCp1252(texto));
-        return;
-    case Codificacao::Utf8ComBom:
-        GravarConteudoEmArquivo(arquivo, std::string(kBomUtf8) + std::string(texto));
-        return;
-    case Codificacao::Utf8:
-        GravarConteudoEmArquivo(arquivo, texto);
-        return;
-    }
+    GravarArquivoEmPartes(
+        arquivo, [&](const std::function<void(std::string_view)>& gravar) { gravar(texto); }, cod);
+}
+
+void GravarArquivoEmPartes(const std::filesystem::path& arquivo,
+                           const std::function<void(const std::function<void(std::string_view)>&)>& produzir,
+                           Codificacao cod) {
+    GravarArquivoEmPartes(arquivo, [&](const EscritorArquivo& gravar) {
+        if (cod == Codificacao::Utf8ComBom) gravar(kBomUtf8);
+        if (cod == Codificacao::Cp1252)
+            produzir([&](std::string_view parte) { gravar(Utf8ParaCp1252(parte)); });
+        else
+            produzir(gravar);
+    });
 }
 
 } // namespace fw

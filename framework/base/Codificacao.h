@@ -3,6 +3,7 @@
 // Windows-1252, the encoding of its older files. In memory text is always UTF-8.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,9 @@ std::string Utf8ParaCp1252(std::string_view texto, char substituto = '?');
 // In Windows-1252 the characters it cannot hold are written as '?'.
 void GravarArquivo(const std::filesystem::path& arquivo, std::string_view texto,
                    Codificacao cod = Codificacao::Utf8);
+// The same, the UTF-8 text given in parts, each ending on a whole character (GravarArquivoEmPartes).
+void GravarArquivoEmPartes(const std::filesystem::path& arquivo,
+                           const std::function<void(const std::function<void(std::string_view)>&)>& produzir,
+                           Codificacao cod);
 
 } // namespace fw

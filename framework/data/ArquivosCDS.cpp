@@ -497,24 +497,43 @@ void DeJson(TnClientDataSet& ds, const json& doc) {
     Carregar(ds, LerPacoteJson(doc, origem), origem);
 }
 
-std::string TextoTXT(TnClientDataSet& ds, char separador, bool cabecalho) {
+void EscreverTXT(TnClientDataSet& ds, const std::function<void(std::string_view)>& parte, char separador,
+                 bool cabecalho) {
+    constexpr std::size_t kTamanhoParte = 64 * 1024;
     const auto campos = ds.Fields();
     std::string texto;
+    texto.reserve(kTamanhoParte + 4096);
     auto gravarLinha = [&](auto&& valorDe) {
         for (std::size_t i = 0; i < campos.size(); ++i) {
             if (i > 0) texto += separador;
             texto += ValorTXT(valorDe(campos[i]), separador);
         }
         texto += "\r\n";
+        if (texto.size() >= kTamanhoParte) {
+            parte(texto);
+            texto.clear();
+        }
     };
     if (cabecalho) gravarLinha([](const TnField& f) { return f.Nome(); });
     ds.ForEach([&](TnClientDataSet&) { gravarLinha([](const TnField& f) { return f.Text(); }); });
+    if (!texto.empty()) parte(texto);
+}
+
+std::string TextoTXT(TnClientDataSet& ds, char separador, bool cabecalho) {
+    std::string texto;
+    EscreverTXT(
+        ds, [&](std::string_view parte) { texto += parte; }, separador, cabecalho);
     return texto;
 }
 
 void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador, bool cabecalho,
                Codificacao cod) {
-    GravarArquivo(arquivo, TextoTXT(ds, separador, cabecalho), cod);
+    GravarArquivoEmPartes(
+        arquivo,
+        [&](const std::function<void(std::string_view)>& gravar) {
+            EscreverTXT(ds, gravar, separador, cabecalho);
+        },
+        cod);
 }
 
 } // namespace fw

@@ -7,7 +7,10 @@
 #include "framework/data/TnClientDataSet.h"
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -39,5 +42,9 @@ void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char s
                bool cabecalho = true, Codificacao cod = Codificacao::Utf8);
 // The same text, in UTF-8, for whoever writes it elsewhere (a console, a download).
 std::string TextoTXT(TnClientDataSet& ds, char separador = ';', bool cabecalho = true);
+// The same text handed to `parte` as it is made, in parts of about 64 KiB that end at a line end, so that it
+// is never held whole (GravarTXT writes a file this way).
+void EscreverTXT(TnClientDataSet& ds, const std::function<void(std::string_view)>& parte,
+                 char separador = ';', bool cabecalho = true);
 
 } // namespace fw

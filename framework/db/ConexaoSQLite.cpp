@@ -389,6 +389,14 @@ void ConexaoSQLite::Configurar() {
     sqlite3_busy_timeout(db_, EsperaBloqueioPadrao());
     ExecutarTexto("PRAGMA journal_mode = WAL");
     ExecutarTexto("PRAGMA synchronous = NORMAL");
+    // The stored-balance upserts reach pages all over their tables and indexes: a cache that holds them keeps
+    // a long write from reading and writing the same pages again (the default is 2 MB). Pages are taken only
+    // as they are used.
+    ExecutarTexto("PRAGMA cache_size = -65536");
+    // Groupings and sorts of rebuilds and reports without temporary files.
+    ExecutarTexto("PRAGMA temp_store = MEMORY");
+    // A large transaction grows the WAL file; the checkpoint after it gives the space back beyond 64 MB.
+    ExecutarTexto("PRAGMA journal_size_limit = 67108864");
     ExecutarTexto("PRAGMA foreign_keys = ON");
     // LIKE compares case as on the server databases.
     ExecutarTexto("PRAGMA case_sensitive_like = ON");

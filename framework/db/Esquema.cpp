@@ -427,8 +427,9 @@ private:
 
     void GarantirIndice(const TabelaDef& t, const IndiceDef& i) {
         if (catalogo_.TemIndice(i.nome)) return;
-        con_.ExecuteDirect(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} ({})", i.unico ? "UNIQUE " : "",
-                                       i.nome, t.nome, Lista(i.colunas)));
+        con_.ExecuteDirect(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {} ({}){}",
+                                       i.unico ? "UNIQUE " : "", i.nome, t.nome, Lista(i.colunas),
+                                       i.onde.empty() ? "" : " WHERE " + i.onde));
         catalogo_.IndiceCriado(i.nome);
         Registrar("Índice criado: " + i.nome);
     }

@@ -47,6 +47,8 @@ struct IndiceDef {
     std::string nome;
     std::vector<std::string> colunas;
     bool unico = false;
+    // A partial index: only the rows where this condition holds (one text for both dialects).
+    std::string onde;
 };
 
 // Empty colunasRef references the key of tabelaRef. cascata deletes the referencing rows with the

@@ -17,7 +17,8 @@ Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo,
     const auto valorData = [](const fw::Data& d) { return d.IsNull() ? fw::Variant() : fw::Variant(d); };
     return {
         fw::FiltroInclusion(prefixo + "TIPOLANCAMENTO", f.tipos, fw::TipoFiltro::Texto, true),
-        fw::FiltroInclusion(prefixo + conta, f.contas, fw::TipoFiltro::Numerico, true),
+        conta.empty() ? std::string()
+                      : fw::FiltroInclusion(prefixo + conta, f.contas, fw::TipoFiltro::Numerico, true),
         fw::FiltroEntre(prefixo + data, valorData(f.inicio), valorData(f.fim), fw::TipoCampo::Date, true)};
 }
 
@@ -27,23 +28,21 @@ std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f) {
                        c.conta, c.periodo);
 }
 
-// One side of the entries: the daily totals of the debit or credit account. Moeda reads the amount in the
-// entry's currency and keeps the currency.
-std::string LadoLancamentos(const FiltroRecalculoSaldo& f, bool debito, bool moeda) {
-    const std::string conta = debito ? "CONTACTBDEB" : "CONTACTBCRED";
+// Both sides of the entries in one pass: each entry read once, paired with its debit (LADO 1) and its credit
+// (LADO 2) side. Moeda reads the amount in the entry's currency and keeps the currency; only the entries in a
+// currency are read for it (a partial index holds them).
+std::string Lancamentos(const FiltroRecalculoSaldo& f, bool moeda) {
     const std::string valor = moeda ? "L.VALORLCTOMOEDA" : "L.VALORLCTOCTB";
-    const auto c = CondicoesDe(f, "L.", conta, "DATALCTOCTB");
-    const std::string zero = "sum(cast(0 as numeric(18,2)))";
-    return fmt::format(" select L.CODIGOEMPRESA, L.CODIGOESTAB, L.DATALCTOCTB, L.{0} CONTACTB,{1} "
-                       "L.TIPOLANCAMENTO, {2} DEB, {3} "
-                       "CRED from LCTOCTB L where L.CODIGOEMPRESA = {4}{5}{6}{7} and L.{0} is not null and "
-                       "L.CODIGOESTAB is not "
-                       "null and L.DATALCTOCTB is not null{8} group by L.CODIGOEMPRESA, L.CODIGOESTAB, "
-                       "L.DATALCTOCTB, L.{0}, "
-                       "L.TIPOLANCAMENTO{9} ",
-                       conta, moeda ? " L.CODIGOMOEDA," : "", debito ? "sum(" + valor + ")" : zero,
-                       debito ? zero : "sum(" + valor + ")", f.codigoEmpresa, c.periodo, c.conta, c.tipo,
-                       moeda ? " and L.CODIGOMOEDA <> 0" : "", moeda ? ", L.CODIGOMOEDA" : "");
+    const auto c = CondicoesDe(f, "L.", "", "DATALCTOCTB");
+    return fmt::format(
+        " select X.* from (select L.CODIGOEMPRESA, L.CODIGOESTAB, L.DATALCTOCTB, case when S.LADO = 1 "
+        "then L.CONTACTBDEB else L.CONTACTBCRED end CONTACTB,{0} L.TIPOLANCAMENTO, case when S.LADO = 1 "
+        "then {1} else 0 end DEB, case when S.LADO = 1 then 0 else {1} end CRED from LCTOCTB L cross join "
+        "(select 1 LADO union all select 2) S where L.CODIGOEMPRESA = {2}{3}{4} and L.CODIGOESTAB is not "
+        "null and L.DATALCTOCTB is not null{5}) X where X.CONTACTB is not null{6} ",
+        moeda ? " L.CODIGOMOEDA," : "", valor, f.codigoEmpresa, c.periodo, c.tipo,
+        moeda ? " and L.CODIGOMOEDA <> 0" : "",
+        fw::FiltroInclusion("X.CONTACTB", f.contas, fw::TipoFiltro::Numerico, true));
 }
 
 // Opening balances count on their own day: -1 credit, any other nature debit.
@@ -63,8 +62,7 @@ constexpr const char* kNaoZerado = " having sum(DEB) <> 0 or sum(CRED) <> 0";
 
 std::string InserirDiario(const std::string& tabela, const FiltroRecalculoSaldo& f, bool moeda) {
     const std::string colMoeda = moeda ? " CODIGOMOEDA," : "";
-    const std::string lados =
-        LadoLancamentos(f, false, moeda) + " union all " + LadoLancamentos(f, true, moeda);
+    const std::string lados = Lancamentos(f, moeda);
     return fmt::format(
         "insert into {0} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO,{1} TIPOLANCAMENTO, "
         "VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} "

@@ -109,6 +109,29 @@ TEST_F(RelacPlanoReferTest, GravarReescreveSoAsLinhasAlteradasEMantemOsOutrosLin
     EXPECT_TRUE(Linha(p, 6).FieldByName("CodigoConta").IsNull());
 }
 
+// After a save a row shows what a new listing would: the account's last link, which may be another one than
+// the link just written.
+TEST_F(RelacPlanoReferTest, GravarMostraOUltimoLinkDeCadaConta) {
+    Sql("INSERT INTO PLANOREFERCONTAS (CODIGOPLANOREFER, CODIGOCONTA, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) "
+        "VALUES (7, 99, '1.0', 'Caixa antigo', 2)");
+    Sql("INSERT INTO PLANOPADRAOPLANOREFER (CODIGOPADRAO, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) VALUES "
+        "(1, 4, 7, 103)");
+    auto& p = Processo();
+    EXPECT_EQ(Linha(p, 4).FieldByName("CodigoConta").AsInt64(), 103);
+    Referencial(p, 4, Variant(99));
+    Referencial(p, 3, Variant(103));
+    p.Gravar();
+    EXPECT_EQ(Links(),
+              (std::set<std::string>{"3:7.101", "3:7.103", "3:8.200", "4:7.99", "4:7.101", "6:7.103"}));
+    EXPECT_EQ(p.Plano().RecordCount(), 6);
+    EXPECT_EQ(Linha(p, 4).FieldByName("CodigoConta").AsInt64(), 101);
+    EXPECT_EQ(Linha(p, 3).FieldByName("CodigoConta").AsInt64(), 103);
+    EXPECT_FALSE(p.pTeveAlteracao());
+    // A second save without changes writes nothing.
+    p.Gravar();
+    EXPECT_EQ(Links().size(), 6u);
+}
+
 TEST_F(RelacPlanoReferTest, ConferenciaDaLinha) {
     struct Caso {
         int conta;

@@ -100,6 +100,27 @@ TEST(ArquivosTest, GravarConteudoSubstituiPorInteiro) {
     EXPECT_FALSE(fs::exists(pasta.Caminho() / "sem-pasta"));
 }
 
+// Written in parts, the file is their sum; a failure while the parts are made leaves the old file alone.
+TEST(ArquivosTest, GravarEmPartesSomaAsPartesOuDeixaOAntigo) {
+    PastaTemporaria pasta;
+    const auto arquivo = pasta.Caminho() / "dados.txt";
+    GravarArquivoEmPartes(arquivo, [](const EscritorArquivo& gravar) {
+        for (const char* parte : {"um;", "", "dois\r\n", "tr\xC3\xAAs"})
+            gravar(parte);
+    });
+    EXPECT_EQ(PastaTemporaria::Ler(arquivo), "um;dois\r\ntr\xC3\xAAs");
+
+    EXPECT_THROW(GravarArquivoEmPartes(arquivo,
+                                       [](const EscritorArquivo& gravar) {
+                                           gravar("novo");
+                                           throw ENError("falhou no meio");
+                                       }),
+                 ENError);
+    EXPECT_EQ(PastaTemporaria::Ler(arquivo), "um;dois\r\ntr\xC3\xAAs");
+    EXPECT_EQ(NomesRelativos(FindFileInDir(pasta.Caminho(), "*"), pasta.Caminho()),
+              std::vector<std::string>{"dados.txt"});
+}
+
 TEST(ArquivosTest, ValidarForcarDir) {
     PastaTemporaria pasta;
     EXPECT_TRUE(ValidarForcarDir(pasta.Caminho() / "a" / "b" / "c"));

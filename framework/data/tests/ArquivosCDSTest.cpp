@@ -548,5 +548,40 @@ TEST(ArquivosCDS, TxtComAsLinhasVisiveisNaOrdemAtual) {
     }
 }
 
+// A dump larger than one part comes in whole lines, and a file written part by part holds the same text, in
+// either encoding.
+TEST(ArquivosCDS, TxtGrandeEmPartesDeLinhasInteiras) {
+    PastaTemporaria pasta;
+    TnClientDataSet ds;
+    ds.AddField("CODIGO", TipoCampo::Integer);
+    ds.AddField("NOME", TipoCampo::String, 40);
+    ds.CreateDataSet();
+    for (int i = 0; i < 20'000; ++i) {
+        ds.Append();
+        ds.FieldByName("CODIGO").SetValue(i);
+        ds.FieldByName("NOME").SetValue("Conta de ação nº " + std::to_string(i));
+        ds.Post();
+    }
+    std::vector<std::string> partes;
+    EscreverTXT(ds, [&](std::string_view p) { partes.emplace_back(p); });
+    const std::string inteiro = TextoTXT(ds);
+
+    ASSERT_GT(partes.size(), 1U);
+    std::string juntas;
+    for (const auto& p : partes) {
+        EXPECT_TRUE(p.ends_with("\r\n"));
+        juntas += p;
+    }
+    EXPECT_EQ(juntas, inteiro);
+    for (const auto cod : {Codificacao::Utf8, Codificacao::Utf8ComBom, Codificacao::Cp1252}) {
+        const auto arquivo = pasta.Caminho() / "grande.txt";
+        GravarTXT(ds, arquivo, ';', true, cod);
+        const std::string esperado = cod == Codificacao::Cp1252       ? Utf8ParaCp1252(inteiro)
+                                     : cod == Codificacao::Utf8ComBom ? "\xEF\xBB\xBF" + inteiro
+                                                                      : inteiro;
+        EXPECT_EQ(PastaTemporaria::Ler(arquivo), esperado) << static_cast<int>(cod);
+    }
+}
+
 } // namespace
 } // namespace fw

@@ -393,6 +393,31 @@ TEST_F(EsquemaTest, GatilhosMantemOSaldoIgualASomaDosMovimentos) {
     }
 }
 
+// A partial index holds only the rows its condition takes: a unique one refuses repeats among them alone.
+TEST_F(EsquemaTest, IndiceParcialSoComAsLinhasDaCondicao) {
+    const TabelaDef t{
+        .nome = "ESQPARCIAL",
+        .colunas = {Coluna("ID", TipoColuna::Integer), Coluna("CODIGO", TipoColuna::Integer),
+                    Coluna("MOEDA", TipoColuna::Integer)},
+        .chavePrimaria = {"ID"},
+        .indices = {
+            {.nome = "IX_ESQPARCIAL_CODIGO", .colunas = {"CODIGO"}, .unico = true, .onde = "MOEDA <> 0"}}};
+    Garantir({t});
+    struct Caso {
+        int id, codigo, moeda;
+        int erro; // -1: accepted
+    };
+    for (const Caso& c :
+         {Caso{1, 5, 0, -1}, Caso{2, 5, 0, -1}, Caso{3, 5, 2, -1}, Caso{4, 5, 3, 4}, Caso{5, 6, 3, -1}})
+        EXPECT_EQ(ErroAo("INSERT INTO ESQPARCIAL (ID, CODIGO, MOEDA) VALUES (:i, :c, :m)",
+                         {c.id, c.codigo, c.moeda}),
+                  c.erro)
+            << c.id;
+    EXPECT_EQ(Contar("ESQPARCIAL"), 4);
+    // A second run finds it there.
+    EXPECT_EQ(Garantir({t}), Log{});
+}
+
 TEST_F(EsquemaTest, NomesHostisSaoRecusadosAntesDeTocarNoBanco) {
     con->ExecuteDirect("CREATE TABLE Y (ID INTEGER)");
     con->ExecuteDirect("INSERT INTO Y VALUES (1)");

@@ -2,8 +2,10 @@
 // computes them from scratch. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
@@ -157,6 +159,93 @@ TEST_F(SaldoCtbGatilhosTest, SomasEmCentavosSaoExatas) {
     EXPECT_EQ(Estado("SALDOCTB"), Linhas{});
 }
 
+// A bulk write leaves the rows the per-row path leaves for the same entries, adding to the rows already
+// there and removing those its entries bring back to zero.
+TEST_F(SaldoCtbGatilhosTest, LoteDeixaOsMesmosTotaisQueOCaminhoPorLinha) {
+    const Data d1{2024, 3, 5}, d2{2024, 3, 20};
+    const std::vector<Lcto> antes{
+        {.chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "40"},
+        {.chave = 2, .data = d2, .deb = 30, .moeda = 2, .valor = "12", .valorMoeda = "3"},
+    };
+    const std::vector<Lcto> lote{
+        // Adds to the existing rows, one of them back to zero on the debit side of account 10.
+        {.chave = 11, .data = d1, .deb = 20, .cred = 10, .hist = 7, .valor = "40"},
+        {.chave = 12, .data = d1, .deb = 10, .cred = 20, .hist = 8, .valor = "0.35"},
+        {.chave = 13, .estab = 2, .data = d2, .cred = 10, .tipo = "LF", .valor = "5"},
+        {.chave = 14, .data = d2, .deb = 30, .cred = 10, .moeda = 2, .valor = "8", .valorMoeda = "2.25"},
+        {.chave = 15, .data = d2, .deb = 30, .moeda = 3, .valor = "1", .valorMoeda = "0"},
+        // Counted nowhere: no date, a zero value.
+        {.chave = 16, .deb = 10, .valor = "9"},
+        {.chave = 17, .data = d1, .deb = 10, .valor = "0"},
+    };
+    for (int empresa : {1, 2})
+        for (auto l : antes) {
+            l.empresa = empresa;
+            Inserir(l);
+        }
+    for (auto l : lote) {
+        l.empresa = 1;
+        Inserir(l);
+    }
+    {
+        fw::Transacao t(*con);
+        LoteSaldoCtb emLote(*con, 2, 11, 17);
+        for (auto l : lote) {
+            l.empresa = 2;
+            Inserir(l);
+        }
+        // Nothing reaches the stored balances before the end of the bulk write.
+        EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM SALDOCTB WHERE CODIGOEMPRESA = 2 AND CONTACTB = 30 "
+                                    "AND VALORDEB = 20")
+                      ->Valor(0, 0)
+                      .AsInt64(),
+                  0);
+        emLote.Concluir();
+        t.Confirmar();
+    }
+    for (const char* tabela : kTabelas) {
+        Linhas porLinha, emLote;
+        for (const auto& linha : Estado(tabela))
+            (linha.rfind("1 ", 0) == 0 ? porLinha : emLote).push_back(linha.substr(2));
+        EXPECT_EQ(emLote, porLinha) << tabela;
+        EXPECT_FALSE(porLinha.empty()) << tabela;
+    }
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBLOTE")->Valor(0, 0).AsInt64(), 0);
+}
+
+// A bulk write left without concluding takes its entries with it; an entry may not move into or out of an
+// open bulk write, which would count it twice or never.
+TEST_F(SaldoCtbGatilhosTest, LoteNaoConcluidoDesfazEntradaNaoMudaDeLote) {
+    const Data d{2024, 6, 3};
+    Inserir({.chave = 1, .data = d, .deb = 10, .cred = 20, .valor = "7"});
+    const auto inicial = Todas();
+    {
+        fw::Transacao t(*con);
+        {
+            LoteSaldoCtb lote(*con, 1, 100, 199);
+            Inserir({.chave = 100, .data = d, .deb = 10, .cred = 20, .valor = "5"});
+        }
+        t.Confirmar();
+    }
+    EXPECT_EQ(Todas(), inicial);
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM LCTOCTB")->Valor(0, 0).AsInt64(), 1);
+
+    struct Caso {
+        const char* nome;
+        const char* sql;
+    };
+    for (const Caso& c :
+         {Caso{"out of the range", "UPDATE LCTOCTB SET CHAVELCTOCTB = 2 WHERE CHAVELCTOCTB = 100"},
+          Caso{"into the range", "UPDATE LCTOCTB SET CHAVELCTOCTB = 150 WHERE CHAVELCTOCTB = 1"},
+          Caso{"to another company", "UPDATE LCTOCTB SET CODIGOEMPRESA = 2 WHERE CHAVELCTOCTB = 100"}}) {
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 100, 199);
+        Inserir({.chave = 100, .data = d, .deb = 10, .cred = 20, .valor = "5"});
+        EXPECT_THROW(Exec(c.sql), fw::EBancoDados) << c.nome;
+    }
+    EXPECT_EQ(Todas(), inicial);
+}
+
 // The invariant: after any sequence of entry and opening-balance changes, the stored tables are what the
 // rebuild computes.
 TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
@@ -186,19 +275,23 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
             ASSERT_EQ(mantido.at(t), recalculado.at(t)) << t << " after step " << passo;
     };
 
+    const auto inserirAleatorio = [&](int empresa, int chave) {
+        const int moeda = sorteio(0, 3);
+        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+             "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) "
+             "VALUES "
+             "(:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k)",
+             {empresa, chave, sorteio(1, 3), data(), conta(), conta(), tipos[sorteio(0, 2)],
+              sorteio(0, 3) == 0 ? fw::Variant() : fw::Variant(sorteio(1, 3)), moeda, valor(),
+              moeda == 0 ? fw::Variant() : fw::Variant(valor())});
+    };
+
     for (int passo = 1; passo <= 600; ++passo) {
         const int op = sorteio(0, 99);
         if (op < 40 || chaves.empty()) {
             const int empresa = sorteio(1, 2);
             const int chave = ++proxima;
-            const int moeda = sorteio(0, 3);
-            Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-                 "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) "
-                 "VALUES "
-                 "(:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k)",
-                 {empresa, chave, sorteio(1, 3), data(), conta(), conta(), tipos[sorteio(0, 2)],
-                  sorteio(0, 3) == 0 ? fw::Variant() : fw::Variant(sorteio(1, 3)), moeda, valor(),
-                  moeda == 0 ? fw::Variant() : fw::Variant(valor())});
+            inserirAleatorio(empresa, chave);
             chaves.emplace_back(empresa, chave);
         } else if (op < 70) {
             const auto [empresa, chave] =
@@ -226,6 +319,36 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
             Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
                  {chaves[i].first, chaves[i].second});
             chaves.erase(chaves.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op >= 95) {
+            // A bulk write: entries appended past the triggers, with per-row changes of older entries, an
+            // entry outside its range and changes of its own entries in the same transaction.
+            const int empresa = sorteio(1, 2);
+            const int quantos = sorteio(1, 25);
+            const int inicio = proxima + 1;
+            proxima += quantos;
+            fw::Transacao t(*con);
+            LoteSaldoCtb lote(*con, empresa, inicio, proxima);
+            for (int chave = inicio; chave <= proxima; ++chave) {
+                inserirAleatorio(empresa, chave);
+                chaves.emplace_back(empresa, chave);
+            }
+            if (sorteio(0, 1)) {
+                inserirAleatorio(empresa, ++proxima);
+                chaves.emplace_back(empresa, proxima);
+            }
+            Exec("UPDATE LCTOCTB SET VALORLCTOCTB = :v WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                 {valor(), empresa, sorteio(inicio, inicio + quantos - 1)});
+            const auto& outra = chaves[static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1))];
+            Exec("UPDATE LCTOCTB SET DATALCTOCTB = :d WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                 {data(), outra.first, outra.second});
+            if (sorteio(0, 2) == 0) {
+                const auto i = static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1));
+                Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                     {chaves[i].first, chaves[i].second});
+                chaves.erase(chaves.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            lote.Concluir();
+            t.Confirmar();
         } else {
             // Opening balances: written again with a new value, nature or date, or removed.
             const int empresa = sorteio(1, 2), estab = sorteio(1, 3), moeda = sorteio(0, 2) == 0 ? 1 : 0;

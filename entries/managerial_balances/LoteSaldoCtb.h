@@ -1,0 +1,39 @@
+#pragma once
+// The stored balances of a bulk write of journal entries (imports, closings, bulk processes, the demo).
+// While a LoteSaldoCtb is open, the entries the writer appends to the company with keys in its range skip the
+// per-row balance triggers; Concluir adds them all with one grouped upsert per stored table, in the same
+// transaction, so the stored balances come out as the per-row path (and the rebuild) would leave them.
+
+#include "framework/db/Conexao.h"
+#include "framework/db/Dialeto.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class LoteSaldoCtb {
+public:
+    // The keys must be the writer's own (drawn from the company's key sequence); entries with other keys keep
+    // the per-row path. Opens a savepoint: leaving without Concluir undoes the appended entries too.
+    LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t primeiraChave, std::int64_t ultimaChave);
+    ~LoteSaldoCtb();
+    LoteSaldoCtb(const LoteSaldoCtb&) = delete;
+    LoteSaldoCtb& operator=(const LoteSaldoCtb&) = delete;
+
+    // Adds the range's entries to the stored balances and closes the bulk write.
+    void Concluir();
+
+private:
+    fw::Conexao& con_;
+    fw::Transacao transacao_;
+    int empresa_;
+    std::int64_t inicio_, fim_;
+    bool concluido_ = false;
+};
+
+// The grouped upserts, one per stored table, over the entries of :pEmpresa with keys :pInicio..:pFim.
+std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
+
+} // namespace vorn
