@@ -14,6 +14,7 @@
 // - a row whose debit and credit totals are both zero is not kept (a trigger on each table removes it), so
 //   the stored rows are exactly the non-zero totals.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 #include <fmt/format.h>
@@ -305,5 +306,24 @@ static const RegistrarTabela registroSaldoCtbMoedaMensal{
     TabelaSaldo("SALDOCTBMOEDAMENSAL", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
 static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
+
+// Stored balances follow the entries, but one left behind would still name the account.
+static const RegistrarUso usoSaldoCtbTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTB",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis",
+     .mensagem = "Não é possível excluir a conta: há saldos contábeis gravados nela!"}};
+static const RegistrarUso usoSaldoCtbMensalTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTBMENSAL",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis mensais",
+     .mensagem = "Não é possível excluir a conta: há saldos contábeis mensais gravados nela!"}};
+static const RegistrarUso usoSaldoCtbMoedaTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTBMOEDA",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis em moeda funcional"}};
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
 
+#include <algorithm>
 #include <exception>
 #include <fmt/format.h>
 
@@ -85,12 +86,18 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         return;
     case Nivel::Savepoint: {
         std::string nome = NomeSavepoint();
-        if (!confirmar) ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
+        if (!confirmar) {
+            ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
+            std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.first > niveis_.size(); });
+        }
         ExecutarTexto("RELEASE SAVEPOINT " + nome);
+        for (auto& a : depoisConfirmar_)
+            a.first = std::min(a.first, niveis_.size());
         return;
     }
     case Nivel::Transacao:
-    case Nivel::TransacaoLeitura:
+    case Nivel::TransacaoLeitura: {
+        auto acoes = std::exchange(depoisConfirmar_, {});
         try {
             ExecutarTexto(confirmar ? "COMMIT" : "ROLLBACK");
         } catch (...) {
@@ -99,8 +106,20 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
             throw;
         }
         AoTerminarTransacao(confirmar);
+        if (confirmar)
+            for (auto& [nivelAcao, acao] : acoes)
+                acao();
         return;
     }
+    }
+}
+
+void Conexao::DepoisConfirmar(std::function<void()> acao) {
+    if (niveis_.empty()) {
+        acao();
+        return;
+    }
+    depoisConfirmar_.emplace_back(niveis_.size(), std::move(acao));
 }
 
 void Conexao::StartTransaction(int) {
@@ -130,6 +149,7 @@ void Conexao::CommitAll() {
 }
 
 void Conexao::DesfazerTudo() noexcept {
+    depoisConfirmar_.clear();
     if (niveis_.empty()) return;
     niveis_.clear();
     try {

@@ -1,4 +1,5 @@
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnActionList.h"
 
 #include "framework/base/Json.h"
@@ -77,6 +78,10 @@ void TnDMClientDataSet::CriarProvider() {
         else
             SincroCopiarDados(a);
     };
+    // What names the deleted row refuses the delete or goes with it, before the row's own DELETE.
+    provider_->BeforeUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a, bool&) {
+        if (tipo == TipoAtualizacao::Excluir) LiberarUsosExclusaoTela(*this, a);
+    };
     // A key from a sequence that another writer already used: draw again and retry once.
     std::vector<std::string> chavesSequencia;
     for (const auto& nome : sequencias_)
@@ -119,6 +124,8 @@ void TnDMClientDataSet::Configurar() {
     ConfigurarAutoValor();
     ConfigurarAutoRequerido();
     DepoisConfigurar();
+    // After the screen's own delete checks, whose messages say more about the uses they know.
+    DepoisDoEvento(cds_, Evento::BeforeDelete, [this] { ChecarUsosExclusaoTela(*this); });
     LigarRegras();
     for (const auto& detalhe : declaracao_.detalhes)
         CriarDetalhe(detalhe.classe, detalhe.camposLigacao);
@@ -229,6 +236,8 @@ void TnDMClientDataSet::AntesDePostar() {
     if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
     ValidarDado();
     if (EhImportacao()) ValidarImportacao();
+    // After the screen's own checks, whose messages say more where they look a link up themselves.
+    ChecarLigacoesTela(*this);
 }
 
 void TnDMClientDataSet::ValidarDado() {}
