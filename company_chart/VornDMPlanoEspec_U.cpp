@@ -708,36 +708,10 @@ void TVornDMPlanoEspec::ChecarExclusao() {
     } catch (const fw::EClassificacaoInvalida& e) {
         throw fw::EnField(kClassif, e.what());
     }
-    struct Uso {
-        const char* tabela;
-        const char* coluna;
-        const char* condicao;
-        const char* mensagem;
-    };
-    // Balance tables exist only where the balance engine is installed.
-    static constexpr Uso kUsos[] = {
-        {"RELACAOEXTRATOLCTO", "CONTACTBCPART", "CODIGOEMPRESA = :pEmpresa AND CONTACTBCPART = :pConta",
-         "Não é possível excluir plano de contas específico, há lançamentos no Relacionamento Extrato!"},
-        {"LCTOCTB", "CONTACTBDEB",
-         "CODIGOEMPRESA = :pEmpresa AND (CONTACTBDEB = :pConta OR CONTACTBCRED = :pConta)",
-         "Não é possível excluir a conta: há lançamentos contábeis nela!"},
-        {"IMPLSALDOCTB", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-         "Não é possível excluir a conta: há saldo de implantação nela!"},
-        {"SALDOCTB", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-         "Não é possível excluir a conta: há saldos contábeis gravados nela!"},
-        {"SALDOCTBMENSAL", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-         "Não é possível excluir a conta: há saldos contábeis mensais gravados nela!"},
-        {"PLESPECCENCUS", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-         "Não é possível excluir a conta: ela tem rateio por centros de custo!"},
-        {"RATCENTROCUSTO", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-         "Não é possível excluir a conta: ela tem rateio por centros de custo!"},
-    };
+    // Entries, balances, distributions and relations refuse the delete before this runs (the framework asks
+    // the uses registered for CONTACTB); a calculated account names its component in its own way.
     auto& con = GetSessao().GetConexao();
     auto& sql = GetSessao().SQL();
-    for (const auto& uso : kUsos)
-        if (fw::ColunaExisteNoBanco(con, uso.tabela, uso.coluna) &&
-            sql.PegarTemRegistro(uso.tabela, uso.coluna, uso.condicao, {empresa, conta}))
-            throw fw::EnField(kContaCtb, uso.mensagem);
     if (fw::ColunaExisteNoBanco(con, "CALCPLANOESPEC", "CONTACTBCALC")) {
         const auto calculada = sql.PegarValorCampo("CALCPLANOESPEC", "CONTACTB",
                                                    "CODIGOEMPRESA = :pEmpresa AND CONTACTBCALC = :pConta AND "
@@ -748,7 +722,6 @@ void TVornDMPlanoEspec::ChecarExclusao() {
                               fmt::format("Não é possível excluir a conta: ela compõe a conta calculada {}!",
                                           calculada.AsString()));
     }
-    classificacao_.SincroDeletar(classif, {empresa});
 }
 
 // ---- Applying the rows ----
@@ -758,6 +731,11 @@ void TVornDMPlanoEspec::SincroDeletar(const fw::Alteracao& alteracao) {
     auto& provider = Provider();
     const auto empresa = provider.PegarValorDelta(alteracao, kCodigoEmpresa, true);
     const auto conta = provider.PegarValorDelta(alteracao, kContaCtb, true);
+    // The checker forgets the account only once the delete is committed.
+    GetSessao().GetConexao().DepoisConfirmar(
+        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(), empresa] {
+            classificacao_.SincroDeletar(classif, {empresa});
+        });
     if (empresa.IsNull() || conta.IsNull()) return;
     const auto& cfg = CfgDaEmpresa(empresa.AsInt());
     if (!cfg.UsaPlanoPadrao || !cfg.NoIntervaloPadrao(conta.AsInt64())) return;

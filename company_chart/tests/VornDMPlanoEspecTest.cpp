@@ -793,6 +793,52 @@ TEST_F(PlanoEspecTest, ExclusaoRecusadaQuandoAContaEstaEmUso) {
     EXPECT_EQ(texto, "Conta com subordinadas no plano!");
 }
 
+// Opened on company 2, the screen checks a row of company 1 against company 1's chart.
+TEST_F(PlanoEspecTest, ClassificacaoChecadaPelaEmpresaDaLinha) {
+    struct Caso {
+        const char* nome;
+        int tipo;
+        const char* classif;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {"título que a empresa da linha já tem", 1, "2", "Conta existente!"},
+        {"analítica sob título que só a empresa selecionada tem", 2, "1.1.2.01",
+         "Falta conta título nivel anterior!"},
+        {"analítica sob título da empresa da linha", 2, "1.1.1.03", ""},
+    };
+    auto& tela = Tela(2);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        NovaConta(tela, std::nullopt, c.tipo, c.classif, 1);
+        const auto [campo, texto] = ErroCampo([&] { tela.CDS().Post(); });
+        EXPECT_EQ(texto, c.erro);
+        if (*c.erro) {
+            EXPECT_EQ(campo, "CLASSIFCONTA");
+        }
+        if (tela.CDS().EmEdicao()) tela.CDS().Cancel();
+    }
+}
+
+TEST_F(PlanoEspecTest, ContaExcluidaLevaDefinicoesEGruposDeHistorico) {
+    Exec("INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA) VALUES (1, 5, 1), (1, 5, 6), (2, 5, "
+         "1)");
+    Exec("INSERT INTO PLESPGRHISTCTB (CODIGOGRUPOHISTCTB, CODIGOEMPRESA, CONTACTB) VALUES (1, 1, 5), (1, 2, "
+         "5)");
+    auto& tela = Tela(1);
+    ASSERT_TRUE(tela.CDS().Locate("CONTACTB", {Variant(5)}));
+    dialogos->Responder(Id("ConfirmarExclusao"), 0);
+    tela.CDS().Delete();
+    tela.Salvar();
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 5"),
+              Textos{"0"});
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM DEFPLANOESPEC WHERE CODIGOEMPRESA = 1"), Textos{"0"});
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 1"), Textos{"0"});
+    // The same account code of another company keeps what belongs to it.
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM DEFPLANOESPEC WHERE CODIGOEMPRESA = 2"), Textos{"1"});
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2"), Textos{"1"});
+}
+
 TEST_F(PlanoEspecTest, HistoricoDoPlanoAnteriorNaReclassificacao) {
     const auto historico = [this] {
         return NoBanco("SELECT CODIGOESTAB || ';' || CLASSIFCONTAANTERIOR || ';' || DESCRCONTAANTERIOR FROM "

@@ -2,6 +2,7 @@
 
 #include "configuration/company/MensagensOpcoesEmpresa.h"
 #include "configuration/company/TelasOpcoes.h"
+#include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -91,7 +92,7 @@ void TVornDMOpcaoIFRSModelo::ValidarDado() {
     if (dataOpcao_ > inicio) throw fw::EnField("DATAINICIAL", msg::ModeloAntesDaOpcao);
     if (inicio >= fim) throw fw::EnField("DATAINICIAL", msg::ModeloDatasInvertidas);
     ValidarSobreposicao(empresa, inicio, fim);
-    ValidarPrimeiroModelo(inicio);
+    ValidarPrimeiroModelo(empresa, inicio);
     ValidarSequencia(empresa, inicio);
 }
 
@@ -108,9 +109,29 @@ void TVornDMOpcaoIFRSModelo::ValidarSobreposicao(const fw::Variant& empresa, fw:
         throw fw::EnField("DATAINICIAL", msg::ModeloSobreposto);
 }
 
-// The grid shows the company's models; a new row joins them only when posted.
-void TVornDMOpcaoIFRSModelo::ValidarPrimeiroModelo(fw::Data inicio) {
-    const int outros = CDS().RecordCount() - (CDS().State() == fw::EstadoDataSet::Edit ? 1 : 0);
+// The company's other models are the saved ones (the row being edited left out) with this screen's rows
+// not saved yet; what the grid happens to show does not count.
+void TVornDMOpcaoIFRSModelo::ValidarPrimeiroModelo(const fw::Variant& empresa, fw::Data inicio) {
+    auto& ds = CDS();
+    const bool editando = ds.State() == fw::EstadoDataSet::Edit;
+    const auto proprio = ds.FieldByName("DATAINICIAL").OldValue();
+    std::string condicao = "CODIGOEMPRESA = :pEmpresa";
+    fw::Valores valores{empresa};
+    if (editando && !proprio.IsNull()) {
+        condicao += " AND DATAINICIAL <> :pProprio";
+        valores.push_back(proprio);
+    }
+    auto outros = GetSessao().SQL().PegarQtdRegistro("OPCAOIFRSMODELO", condicao, valores);
+    const auto campos = ds.Fields();
+    std::size_t posEmpresa = 0;
+    while (posEmpresa < campos.size() && !fw::MesmoTexto(campos[posEmpresa].Nome(), "CODIGOEMPRESA"))
+        ++posEmpresa;
+    const auto atual = ds.GetBookmark();
+    for (const auto& a : ds.Delta()) {
+        if (editando && a.bookmark == atual) continue;
+        if (a.tipo == fw::Alteracao::Tipo::Inserido && a.novos.at(posEmpresa) == empresa) ++outros;
+        if (a.tipo == fw::Alteracao::Tipo::Excluido && a.antigos.at(posEmpresa) == empresa) --outros;
+    }
     if (outros == 0 && inicio != dataOpcao_) throw fw::EnField("DATAINICIAL", msg::PrimeiroModeloForaDaOpcao);
 }
 

@@ -20,7 +20,7 @@ protected:
 
 private:
     void ValidarSobreposicao(const fw::Variant& empresa, fw::Data inicio, fw::Data fim);
-    void ValidarPrimeiroModelo(fw::Data inicio);
+    void ValidarPrimeiroModelo(const fw::Variant& empresa, fw::Data inicio);
     void ValidarSequencia(const fw::Variant& empresa, fw::Data inicio);
 
     fw::Data dataOpcao_;

@@ -247,7 +247,18 @@ void TVornDMCentroCusto::ChecarExclusao() {
             "RATCENTROCUSTO", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo",
             {ds.FieldByName(kEmpresaDMCentroCusto).Value(), ds.FieldByName(kCodigo).Value()}))
         throw fw::EnField(kClassif, "Não é possível excluir o centro de custo: há contas rateadas nele!");
-    classificacao_.SincroDeletar(classif, chaves);
+}
+
+// The checker forgets the cost centre only once the delete is committed: a refused or failed delete leaves
+// it known.
+void TVornDMCentroCusto::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    auto& provider = Provider();
+    GetSessao().GetConexao().DepoisConfirmar(
+        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+         empresa = provider.PegarValorDelta(alteracao, kEmpresaDMCentroCusto, true)] {
+            classificacao_.SincroDeletar(classif, {empresa});
+        });
 }
 
 static const fw::RegistrarCadastro<TVornDMCentroCusto, TVornDCCentroCusto> regDMCentroCusto{

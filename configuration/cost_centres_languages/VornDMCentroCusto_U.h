@@ -34,6 +34,7 @@ protected:
     void DepoisConfigurar() override;
     void ValidarDado() override;
     void LimparChaveConfig() override;
+    void SincroDeletar(const fw::Alteracao& alteracao) override;
 
 private:
     void CarregarCacheEmpresa();

@@ -1,4 +1,6 @@
 #include "configuration/cost_centres_languages/VornDMRatCentroCusto_U.h"
+#include "framework/data/UsosReferencia.h"
+#include "framework/db/TravaLinhas.h"
 
 #include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
 #include "configuration/cost_centres_languages/MensagensCentroCusto.h"
@@ -195,6 +197,9 @@ void TVornDMRatCentroCusto::ChecarTotaisGravados(fw::TnClientDataSet& ds) {
                 contas.emplace((*valores)[p.empresa].AsInt64(), (*valores)[p.conta].AsInt64());
     for (const auto& [e, c] : contas) {
         const Variant empresa(e), conta(c);
+        // Another session saving the same account waits here until this one ends, then reads its rows.
+        fw::TravarLinhas(GetSessao().GetConexao(), "PLANOESPEC",
+                         "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", {empresa, conta});
         auto gravados = LerRateioConta(GetSessao().GetConexao(), empresa, conta);
         fw::Decimal desteSalvamento;
         for (const auto& a : delta) {
@@ -235,5 +240,17 @@ void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
 
 static const fw::RegistrarCadastro<TVornDMRatCentroCusto, TVornDCRatCentroCusto> regDMRatCentroCusto{
     "TVornDMRatCentroCusto", kDeclRatCentroCusto};
+
+// A distribution names both its account and its cost centre.
+static const fw::RegistrarUso usoRatCentroCustoConta{
+    {.tipo = "CONTACTB",
+     .tabela = "RATCENTROCUSTO",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "rateios por centro de custo",
+     .mensagem = "Não é possível excluir a conta: ela tem rateio por centros de custo!"}};
+static const fw::RegistrarUso usoRatCentroCustoCentro{{.tipo = "CODIGOCENTROCUSTO",
+                                                       .tabela = "RATCENTROCUSTO",
+                                                       .colunas = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
+                                                       .descricao = "rateios por centro de custo"}};
 
 } // namespace vorn

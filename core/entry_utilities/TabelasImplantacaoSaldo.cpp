@@ -3,6 +3,7 @@
 // fiscal year. Other modules write rows too (the balance-sheet opening screen), so only the key is
 // enforced by the table; the screens require the rest.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace fw {
@@ -32,5 +33,12 @@ TabelaDef ImplSaldoCtb() {
 } // namespace
 
 static const RegistrarTabela registroImplSaldoCtb{ImplSaldoCtb()};
+
+static const RegistrarUso usoImplSaldoCtbTabelasImplantacaoSaldo{
+    {.tipo = "CONTACTB",
+     .tabela = "IMPLSALDOCTB",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos de implantação",
+     .mensagem = "Não é possível excluir a conta: há saldo de implantação nela!"}};
 
 } // namespace fw

@@ -1,6 +1,7 @@
 // Tables of the standard charts no register declares: the saved DRE links. Also the least of the company
 // tables this library writes or reads.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 #include <string>
@@ -66,5 +67,21 @@ TabelaDef CfgZeramentoCtb() {
 static const RegistrarTabela registroPlanoPadraoPlanoDre{PlanoPadraoPlanoDre()};
 static const RegistrarTabela registroPlanoEspecPlanoDre{PlanoEspecPlanoDre()};
 static const RegistrarTabela registroCfgZeramentoCtb{CfgZeramentoCtb()};
+
+// The closing configuration names the counterpart account and its histories.
+static const RegistrarUso usoCfgZeramentoContaTabelasPlanoPadrao{{.tipo = "CONTACTB",
+                                                                  .tabela = "CFGZERAMENTOCTB",
+                                                                  .colunas = "CODIGOEMPRESA;CONTACTBCONPART",
+                                                                  .descricao = "configuração de zeramento"}};
+static const RegistrarUso usoCfgZeramentoHistPartTabelasPlanoPadrao{
+    {.tipo = "CODIGOHISTCTB",
+     .tabela = "CFGZERAMENTOCTB",
+     .colunas = "CODIGOHISTCTBCONPART",
+     .descricao = "configuração de zeramento"}};
+static const RegistrarUso usoCfgZeramentoHistRestTabelasPlanoPadrao{
+    {.tipo = "CODIGOHISTCTB",
+     .tabela = "CFGZERAMENTOCTB",
+     .colunas = "CODIGOHISTCTBCONREST",
+     .descricao = "configuração de zeramento"}};
 
 } // namespace fw

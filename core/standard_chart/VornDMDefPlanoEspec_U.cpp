@@ -1,4 +1,5 @@
 #include "core/standard_chart/VornDMDefPlanoEspec_U.h"
+#include "framework/data/UsosReferencia.h"
 
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -81,5 +82,19 @@ static const fw::RegistrarCadastro<TVornDMDefPlanoEspec> regDMDefPlanoEspec{
                          .indices = {{.nome = "Conta Contábil", .campos = "ContaCtb"},
                                      {.nome = "Tipo de Conta", .campos = "TipoConta"}}},
                         "CodigoEmpresa")};
+
+// An account's definitions belong to it; the histories they name stay while they do.
+static const fw::RegistrarUso usoDefPlanoEspecConta{{.tipo = "CONTACTB",
+                                                     .tabela = "DEFPLANOESPEC",
+                                                     .colunas = "CODIGOEMPRESA;CONTACTB",
+                                                     .acao = fw::AcaoUso::Excluir}};
+static const fw::RegistrarUso usoDefPlanoEspecHistDeb{{.tipo = "CODIGOHISTCTB",
+                                                       .tabela = "DEFPLANOESPEC",
+                                                       .colunas = "CODIGOHISTCTBDEB",
+                                                       .descricao = "definições de contas específicas"}};
+static const fw::RegistrarUso usoDefPlanoEspecHistCred{{.tipo = "CODIGOHISTCTB",
+                                                        .tabela = "DEFPLANOESPEC",
+                                                        .colunas = "CODIGOHISTCTBCRED",
+                                                        .descricao = "definições de contas específicas"}};
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 // History groups of company accounts: an account with relations accepts only the histories of its groups.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/dm/RegistrarCadastro.h"
 
 namespace vorn {
@@ -29,5 +30,11 @@ const fw::DeclaracaoTela kDeclPlEspGrHistCtb{
 } // namespace
 
 static const fw::RegistrarCadastro<> regDMPlEspGrHistCtb{"TVornDMPlEspGrHistCtb", kDeclPlEspGrHistCtb};
+
+// An account's history groups belong to it.
+static const fw::RegistrarUso usoPlEspGrHistCtbConta{{.tipo = "CONTACTB",
+                                                      .tabela = "PLESPGRHISTCTB",
+                                                      .colunas = "CODIGOEMPRESA;CONTACTB",
+                                                      .acao = fw::AcaoUso::Excluir}};
 
 } // namespace vorn

@@ -1,4 +1,5 @@
 #include "core/standard_chart/VornDMPlanoPadrao_U.h"
+#include "framework/data/UsosReferencia.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
@@ -501,7 +502,19 @@ void TVornDMPlanoPadrao::ChecarExclusao() {
                              "CODIGOPADRAO = :pPadrao AND CONTACTBSUB = :pConta AND CONTACTB <> :pConta",
                              {padrao, conta}))
         throw fw::EnField(kContaCtb, kMsgUsadaComoSubConta);
-    classificacao_.SincroDeletar(classif, {padrao});
+}
+
+// The companies following the chart that hold the account.
+std::vector<Variant> TVornDMPlanoPadrao::EmpresasComAConta(const Variant& padrao, const Variant& conta) {
+    std::vector<Variant> empresas;
+    auto rs = fw::ExecutarSQLRO(GetSessao().GetConexao(),
+                                "SELECT PE.CODIGOEMPRESA FROM PLANOESPEC PE JOIN CFGEMPRESACTB Cfg ON "
+                                "Cfg.CODIGOEMPRESA = PE.CODIGOEMPRESA WHERE Cfg.CODIGOPADRAO = :pPadrao AND "
+                                "PE.CONTACTB = :pConta ORDER BY PE.CODIGOEMPRESA",
+                                {padrao, conta});
+    for (const auto& linha : rs->Linhas())
+        empresas.push_back(linha[0]);
+    return empresas;
 }
 
 // The same account leaves every company following the chart, in the transaction that deletes it here.
@@ -510,13 +523,29 @@ void TVornDMPlanoPadrao::SincroDeletar(const fw::Alteracao& alteracao) {
     auto& provider = Provider();
     const auto padrao = provider.PegarValorDelta(alteracao, kCodigoPadrao, true);
     const auto conta = provider.PegarValorDelta(alteracao, kContaCtb, true);
+    // The checker forgets the account only once the delete is committed.
+    GetSessao().GetConexao().DepoisConfirmar(
+        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(), padrao] {
+            classificacao_.SincroDeletar(classif, {padrao});
+        });
     if (padrao.IsNull() || conta.IsNull()) return;
     try {
+        // Each company's account goes as a deleted company account would: refused while anything names it,
+        // its definitions and relations with it.
+        for (const auto& empresa : EmpresasComAConta(padrao, conta)) {
+            try {
+                fw::LiberarReferencia(GetSessao().GetConexao(), "CONTACTB", {empresa, conta});
+            } catch (const fw::EReferenciaEmUso& e) {
+                throw fw::EnField(kContaCtb, fmt::format("Empresa {}: {}", empresa.AsString(), e.what()));
+            }
+        }
         fw::ExecutarSQLDireto(
             GetSessao().GetConexao(),
             "DELETE FROM PLANOESPEC WHERE CONTACTB = :pConta AND CODIGOEMPRESA IN "
             "(SELECT Cfg.CODIGOEMPRESA FROM CFGEMPRESACTB Cfg WHERE Cfg.CODIGOPADRAO = :pPadrao)",
             {conta, padrao});
+    } catch (const fw::EnField&) {
+        throw;
     } catch (const fw::ENError& e) {
         throw fw::ENError(std::string(fw::msg::VornSContaNaoPodeApagarPlanoEspec) + "\r\n" + e.what());
     }

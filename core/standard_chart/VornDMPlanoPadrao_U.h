@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -77,6 +78,7 @@ private:
     void ChecarClassificacaoAoPostar();
     void SincronizarClassificacaoAposPostar();
     void ChecarExclusao();
+    std::vector<fw::Variant> EmpresasComAConta(const fw::Variant& padrao, const fw::Variant& conta);
 
     void ValidarIntervalo();
     void ValidarImobilizado();

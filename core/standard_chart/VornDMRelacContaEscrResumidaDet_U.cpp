@@ -1,4 +1,5 @@
 #include "core/standard_chart/VornDMRelacContaEscrResumidaDet_U.h"
+#include "framework/data/UsosReferencia.h"
 
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Formato.h"
@@ -126,5 +127,11 @@ void TVornDMRelacContaEscrResumidaDet::ValidarPeriodoContaCTB(fw::Data dataInici
 
 static const fw::RegistrarCadastro<TVornDMRelacContaEscrResumidaDet> regDMRelacContaEscrResumidaDet{
     "TVornDMRelacContaEscrResumidaDet", kDeclRelacContaEscrResumidaDet};
+
+static const fw::RegistrarUso usoRelacContaEscrResumidaDetConta{
+    {.tipo = "CONTACTB",
+     .tabela = "RELACCONTAESCRRESUMIDADET",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "relações de contas da escrituração resumida"}};
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 // The journal entries as the balance triggers, the rebuilds and the engine read them, and their cost-centre
 // split; the journal-entry screens own and complete them.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace fw {
@@ -64,5 +65,27 @@ TabelaDef LctoGer() {
 
 static const RegistrarTabela registroLctoCtb{LctoCtb()};
 static const RegistrarTabela registroLctoGer{LctoGer()};
+
+// An account, a history or a cost centre that entries name stays while they do.
+static const RegistrarUso usoLctoCtbDebTabelasLancamento{
+    {.tipo = "CONTACTB",
+     .tabela = "LCTOCTB",
+     .colunas = "CODIGOEMPRESA;CONTACTBDEB",
+     .descricao = "lançamentos contábeis",
+     .mensagem = "Não é possível excluir a conta: há lançamentos contábeis nela!"}};
+static const RegistrarUso usoLctoCtbCredTabelasLancamento{
+    {.tipo = "CONTACTB",
+     .tabela = "LCTOCTB",
+     .colunas = "CODIGOEMPRESA;CONTACTBCRED",
+     .descricao = "lançamentos contábeis",
+     .mensagem = "Não é possível excluir a conta: há lançamentos contábeis nela!"}};
+static const RegistrarUso usoLctoCtbHistTabelasLancamento{{.tipo = "CODIGOHISTCTB",
+                                                           .tabela = "LCTOCTB",
+                                                           .colunas = "CODIGOHISTCTB",
+                                                           .descricao = "lançamentos contábeis"}};
+static const RegistrarUso usoLctoGerTabelasLancamento{{.tipo = "CODIGOCENTROCUSTO",
+                                                       .tabela = "LCTOGER",
+                                                       .colunas = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
+                                                       .descricao = "lançamentos gerenciais"}};
 
 } // namespace fw

@@ -17,6 +17,7 @@
 //   the stored rows are exactly the non-zero totals.
 
 #include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 #include <fmt/format.h>
@@ -444,6 +445,25 @@ static const RegistrarTabela registroSaldoCtbMoedaMensal{
 static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
 static const RegistrarTabela registroSaldoCtbLote{SaldoCtbLote()};
+
+// Stored balances follow the entries, but one left behind would still name the account.
+static const RegistrarUso usoSaldoCtbTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTB",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis",
+     .mensagem = "Não é possível excluir a conta: há saldos contábeis gravados nela!"}};
+static const RegistrarUso usoSaldoCtbMensalTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTBMENSAL",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis mensais",
+     .mensagem = "Não é possível excluir a conta: há saldos contábeis mensais gravados nela!"}};
+static const RegistrarUso usoSaldoCtbMoedaTabelasSaldoCtb{
+    {.tipo = "CONTACTB",
+     .tabela = "SALDOCTBMOEDA",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "saldos contábeis em moeda funcional"}};
 
 } // namespace fw
 

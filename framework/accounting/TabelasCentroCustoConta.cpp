@@ -1,6 +1,7 @@
 // The least of the cost centres and of their relation with the company chart's accounts that the account
 // lookups read; the cost-centre screens complete them.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace fw {
@@ -32,5 +33,15 @@ TabelaDef PlEspecCenCusRelac() {
 
 static const RegistrarTabela registroCentroCusto{CentroCusto()};
 static const RegistrarTabela registroPlEspecCenCusRelac{PlEspecCenCusRelac()};
+
+// A relation between an account and a cost centre belongs to both.
+static const RegistrarUso usoPlEspecCenCusRelacConta{{.tipo = "CONTACTB",
+                                                      .tabela = "PLESPECCENCUSRELAC",
+                                                      .colunas = "CODIGOEMPRESA;CONTACTB",
+                                                      .acao = AcaoUso::Excluir}};
+static const RegistrarUso usoPlEspecCenCusRelacCentro{{.tipo = "CODIGOCENTROCUSTO",
+                                                       .tabela = "PLESPECCENCUSRELAC",
+                                                       .colunas = "CODIGOEMPRESA;CODIGOCENTROCUSTO",
+                                                       .acao = AcaoUso::Excluir}};
 
 } // namespace fw

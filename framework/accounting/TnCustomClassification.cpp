@@ -64,17 +64,30 @@ std::string TnCustomClassification::SqlCarga() const {
 
 void TnCustomClassification::Carregar(Conexao& con) {
     listas_ = Ler(con, SqlCarga(), {});
+    conexaoCarga_ = &con;
+    todas_ = true;
+    carregadas_.clear();
 }
 
 void TnCustomClassification::Carregar(Conexao& con, const Chaves& chaves) {
     const auto texto = TextoDasChaves(chaves);
+    conexaoCarga_ = &con;
+    carregadas_.erase(texto);
+    const bool todas = std::exchange(todas_, false);
+    GarantirCarregada(texto, chaves);
+    todas_ = todas;
+}
+
+void TnCustomClassification::GarantirCarregada(const ChaveTexto& texto, const Chaves& chaves) const {
+    if (todas_ || !conexaoCarga_ || carregadas_.contains(texto)) return;
     std::string sql = SqlCarga();
     for (std::size_t i = 0; i < camposChaveEstrangeira_.size(); ++i)
         sql += (i == 0 ? " WHERE " : " AND ") + Identificador(camposChaveEstrangeira_[i]) + " = :pChave" +
                std::to_string(i);
-    auto lidas = Ler(con, sql, chaves);
+    auto lidas = Ler(*conexaoCarga_, sql, chaves);
     listas_.erase(texto);
     if (auto it = lidas.find(texto); it != lidas.end()) listas_[texto] = std::move(it->second);
+    carregadas_.insert(texto);
 }
 
 std::map<TnCustomClassification::ChaveTexto, TnCustomClassification::Lista>
@@ -114,17 +127,22 @@ TnCustomClassification::ChaveTexto TnCustomClassification::TextoDasChaves(const 
 }
 
 const TnCustomClassification::Lista* TnCustomClassification::ListaDe(const Chaves& chaves) const {
-    const auto it = listas_.find(TextoDasChaves(chaves));
+    const auto texto = TextoDasChaves(chaves);
+    GarantirCarregada(texto, chaves);
+    const auto it = listas_.find(texto);
     return it == listas_.end() ? nullptr : &it->second;
 }
 
 TnCustomClassification::Lista& TnCustomClassification::ListaParaAlterar(const Chaves& chaves) {
-    return listas_[TextoDasChaves(chaves)];
+    const auto texto = TextoDasChaves(chaves);
+    GarantirCarregada(texto, chaves);
+    return listas_[texto];
 }
 
 std::size_t TnCustomClassification::Quantidade(const Chaves& chaves) const {
-    const Lista* lista = ListaDe(chaves);
-    return lista ? lista->size() : 0;
+    // What is in memory: a value not met yet is not read for counting.
+    const auto it = listas_.find(TextoDasChaves(chaves));
+    return it == listas_.end() ? 0 : it->second.size();
 }
 
 // ---- Checks ----
@@ -188,7 +206,9 @@ void TnCustomClassification::SincroAlterar(std::string_view antiga, std::string_
 }
 
 void TnCustomClassification::SincroDeletar(std::string_view classificacao, const Chaves& chaves) {
-    const auto itLista = listas_.find(TextoDasChaves(chaves));
+    const auto texto = TextoDasChaves(chaves);
+    GarantirCarregada(texto, chaves);
+    const auto itLista = listas_.find(texto);
     if (itLista == listas_.end()) return;
     if (const auto it = itLista->second.find(classificacao); it != itLista->second.end())
         itLista->second.erase(it);

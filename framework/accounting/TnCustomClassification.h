@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,10 +82,13 @@ public:
     // Replaces the list with the table's rows. Rows with a null classification are skipped; a type other
     // than kTipoAnalitica is a title.
     void Carregar(Conexao& con);
-    // Replaces only the list of one foreign-key value (a company) with its rows.
+    // Replaces only the list of one foreign-key value (a company) with its rows. A check or save of another
+    // value then reads that value's rows from the same connection the first time it meets it, so rows of
+    // any company are checked against their own company's chart.
     void Carregar(Conexao& con, const Chaves& chaves);
     // Carregar from the connection set with SetConnection; raises std::logic_error without one.
     void Refresh();
+    // The accounts in memory for a value; a value no check has met yet counts none.
     std::size_t Quantidade(const Chaves& chaves) const;
 
     // ---- Checks ----
@@ -104,6 +108,8 @@ private:
     using ChaveTexto = std::vector<std::string>;
 
     ChaveTexto TextoDasChaves(const Chaves& chaves) const;
+    // Reads the list of a foreign-key value not loaded yet, after a load of single values.
+    void GarantirCarregada(const ChaveTexto& texto, const Chaves& chaves) const;
     const Lista* ListaDe(const Chaves& chaves) const;
     Lista& ListaParaAlterar(const Chaves& chaves);
     std::string SqlCarga() const;
@@ -123,7 +129,11 @@ private:
     bool ativo_ = true;
     std::array<std::string, 7> mensagens_;
     Conexao* conexao_ = nullptr;
-    std::map<ChaveTexto, Lista> listas_;
+    // Lists are read on first use once single values were loaded: `carregadas_` are the values read.
+    Conexao* conexaoCarga_ = nullptr;
+    bool todas_ = false;
+    mutable std::map<ChaveTexto, Lista> listas_;
+    mutable std::set<ChaveTexto> carregadas_;
 };
 
 using TnClassification = TnCustomClassification;

@@ -115,12 +115,19 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
             return;
         }
         std::string nome = NomeSavepoint();
-        if (!confirmar) ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
+        if (!confirmar) {
+            ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
+            std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.first > niveis_.size(); });
+        }
         ExecutarTexto("RELEASE SAVEPOINT " + nome);
+        for (auto& a : depoisConfirmar_)
+            a.first = std::min(a.first, niveis_.size());
         return;
     }
     case Nivel::Transacao:
-    case Nivel::TransacaoLeitura:
+    case Nivel::TransacaoLeitura: {
+        // Work waiting for the commit is dropped whenever the transaction does not commit.
+        auto acoes = std::exchange(depoisConfirmar_, {});
         if (estado == EstadoTransacaoBanco::Nenhuma) {
             AoTerminarTransacao(false);
             if (confirmar) ErroTransacaoDesfeita();
@@ -144,8 +151,20 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
             throw;
         }
         AoTerminarTransacao(confirmar);
+        if (confirmar)
+            for (auto& [nivelAcao, acao] : acoes)
+                acao();
         return;
     }
+    }
+}
+
+void Conexao::DepoisConfirmar(std::function<void()> acao) {
+    if (niveis_.empty()) {
+        acao();
+        return;
+    }
+    depoisConfirmar_.emplace_back(niveis_.size(), std::move(acao));
 }
 
 void Conexao::StartTransaction(int) {
@@ -175,6 +194,7 @@ void Conexao::CommitAll() {
 }
 
 void Conexao::DesfazerTudo() noexcept {
+    depoisConfirmar_.clear();
     if (niveis_.empty()) return;
     niveis_.clear();
     try {

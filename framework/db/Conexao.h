@@ -12,9 +12,11 @@
 #include "framework/db/Dialeto.h"
 #include "framework/db/ErroBanco.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -59,6 +61,10 @@ public:
     void CommitAll();
     bool InTransaction() const { return !niveis_.empty(); }
     int Profundidade() const { return static_cast<int>(niveis_.size()); }
+    // Runs `acao` once the open transaction commits, in the order given; outside a transaction at once. A
+    // rollback of the transaction, or of the savepoint open when it was given, drops it: in-memory copies
+    // of saved rows change only with the rows.
+    void DepoisConfirmar(std::function<void()> acao);
 
     // Next value of a named sequence, created on first use. Values never repeat; gaps are allowed.
     std::int64_t PegarProximaSequence(std::string_view nome);
@@ -105,6 +111,8 @@ private:
 
     std::string url_;
     std::vector<Nivel> niveis_;
+    // Actions waiting for the commit, with the depth at which each was given.
+    std::vector<std::pair<std::size_t, std::function<void()>>> depoisConfirmar_;
     std::int64_t codigoUsuario_ = 0;
 };
 

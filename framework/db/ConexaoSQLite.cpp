@@ -400,6 +400,9 @@ void ConexaoSQLite::Configurar() {
     ExecutarTexto("PRAGMA foreign_keys = ON");
     // LIKE compares case as on the server databases.
     ExecutarTexto("PRAGMA case_sensitive_like = ON");
+    // A REPLACE deletes the row it conflicts with; only with recursive triggers do that row's DELETE
+    // triggers run, so totals kept by triggers (the stored balances) take its share out.
+    ExecutarTexto("PRAGMA recursive_triggers = ON");
     RegistrarFuncoesSQLite(db_);
     ExecutarTexto("CREATE TABLE IF NOT EXISTS VORN_SEQUENCIA (NOME VARCHAR(60) NOT NULL PRIMARY KEY, "
                   "VALOR BIGINT NOT NULL)");

@@ -1,4 +1,5 @@
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnActionList.h"
 
 #include "framework/base/Json.h"
@@ -132,6 +133,10 @@ void TnDMClientDataSet::CriarProvider() {
         else
             SincroCopiarDados(a);
     };
+    // What names the deleted row refuses the delete or goes with it, before the row's own DELETE.
+    provider_->BeforeUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a, bool&) {
+        if (tipo == TipoAtualizacao::Excluir) LiberarUsosExclusaoTela(*this, a);
+    };
     // A key that another writer already used: a sequence is drawn again, and an automatic code (max + 1,
     // proposed at post, outside the save) is taken again inside the save's transaction, where it sees the
     // rows saved meanwhile. A code the user typed stays as it is. Once per row and save.
@@ -188,6 +193,8 @@ void TnDMClientDataSet::Configurar() {
     ConfigurarAutoValor();
     ConfigurarAutoRequerido();
     DepoisConfigurar();
+    // After the screen's own delete checks, whose messages say more about the uses they know.
+    DepoisDoEvento(cds_, Evento::BeforeDelete, [this] { ChecarUsosExclusaoTela(*this); });
     LigarRegras();
     for (const auto& detalhe : declaracao_.detalhes)
         CriarDetalhe(detalhe.classe, detalhe.camposLigacao);
@@ -305,6 +312,8 @@ void TnDMClientDataSet::AntesDePostar() {
     if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
     ValidarDado();
     if (EhImportacao()) ValidarImportacao();
+    // After the screen's own checks, whose messages say more where they look a link up themselves.
+    ChecarLigacoesTela(*this);
 }
 
 void TnDMClientDataSet::ValidarDado() {}

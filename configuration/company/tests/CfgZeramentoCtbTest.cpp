@@ -38,6 +38,10 @@ protected:
             "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
             "VALUES (1, 30, 1, '3', 'Resultado'), (1, 31, 1, '3.01', 'Receitas'), "
             "(1, 32, 2, '3.01.001', 'Vendas'), (1, 40, 1, '4.01', 'Despesas')");
+        // The histories the configuration names.
+        con.ExecuteDirect(
+            "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Contrapartida'), "
+            "(2, 'Resultado')");
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
         dm = &dynamic_cast<TVornDMCfgZeramentoCtb&>(fw::CriarDM("TVornDMCfgZeramentoCtb"));
         dm->Abrir();

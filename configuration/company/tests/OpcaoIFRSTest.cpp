@@ -173,6 +173,39 @@ TEST_F(OpcaoIFRSTest, ModelosEncadeadosDesdeAOpcao) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM OPCAOIFRSMODELO WHERE CODIGOEMPRESA = 3"), 3);
 }
 
+// Whether a model is the company's first is read from the database with the screen's unsaved rows, not
+// from the rows the grid happens to show.
+TEST_F(OpcaoIFRSTest, PrimeiroModeloContadoNoBancoENaoNaGrade) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (3, '2020-01-01')");
+    con.ExecuteDirect(
+        "INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES "
+        "(3, '2020-01-01', '2027-12-31', 1)");
+    auto& dm = Tela<TVornDMOpcaoIFRSModelo>("TVornDMOpcaoIFRSModelo");
+    auto& ds = dm.CDS();
+    const auto inserir = [&](Data inicio, Data fim) {
+        ds.Insert();
+        ds.FieldByName("DATAINICIAL").SetValue(Variant(inicio));
+        ds.FieldByName("DATAFINAL").SetValue(Variant(fim));
+    };
+
+    // The grid shows none of the saved models: the next one chained to them is no first model.
+    dm.FetchRegistros("t_t.DATAINICIAL > :pDepois", {}, {Variant(Data(2030, 1, 1))});
+    ASSERT_EQ(ds.RecordCount(), 0);
+    inserir(Data(2028, 1, 1), Data(2028, 12, 31));
+    ds.Post();
+    dm.Salvar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM OPCAOIFRSMODELO WHERE DATAINICIAL = '2028-01-01'"), 1);
+
+    // The grid shows models another session has deleted since: the new one is the first and must start
+    // at the option.
+    dm.FetchRegistros();
+    ASSERT_EQ(ds.RecordCount(), 2);
+    con.ExecuteDirect("DELETE FROM OPCAOIFRSMODELO");
+    inserir(Data(2020, 1, 2), Data(2020, 12, 31));
+    EsperarErroCampo([&] { ds.Post(); }, "DATAINICIAL", msg::PrimeiroModeloForaDaOpcao);
+    ds.Cancel();
+}
+
 // Every period that shares a day with a stored one is refused, whatever its shape; the row being edited is
 // not compared with itself.
 TEST_F(OpcaoIFRSTest, SobreposicaoDeIntervalos) {

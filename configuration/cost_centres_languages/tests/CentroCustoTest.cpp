@@ -192,6 +192,42 @@ TEST_F(CentroCustoTest, ClassificacaoFormatadaChecadaEExclusaoComSubordinadosRec
 }
 
 // The demonstration plan loads into the register's checker without a conflict and turns cost centres on.
+// A delete refused when the save applies it leaves the checker knowing the cost centre: its classification
+// is still taken.
+TEST_F(CentroCustoTest, ExclusaoRecusadaAoSalvarNaoTiraOCentroDoChecador) {
+    Configurar(1, "9.99.999");
+    auto& dm = Tela<TVornDMCentroCusto>("TVornDMCentroCusto", 1);
+    auto& ds = dm.CDS();
+    for (const auto& [tipo, classif] : {std::pair{1, "1"}, std::pair{2, "1.01"}}) {
+        ds.Insert();
+        ds.FieldByName("TIPOCENTROCUSTO").SetValue(Variant(tipo));
+        ds.FieldByName("CLASSIFCENTROCUSTO").SetText(classif);
+        ds.FieldByName("DESCRCENTROCUSTO").SetValue(Variant("Centro"));
+        ds.Post();
+    }
+    dm.Salvar();
+    ASSERT_TRUE(ds.Locate("CLASSIFCENTROCUSTO", {Variant("1.01")}));
+    const auto centro = ds.FieldByName("CODIGOCENTROCUSTO").Value();
+    dialogos->Responder("TVornDMCentroCusto.ConfirmarExclusao", 0);
+    ds.Delete();
+    // Another user distributes an account over it before this save.
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) "
+                      "VALUES (1, 10, '1.1.01', 2, 'Caixa')");
+    con.ExecuteDirect("INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) "
+                      "VALUES (1, 10, :pCodigo, 100)",
+                      {centro});
+    EXPECT_THROW(dm.Salvar(), fw::EnField);
+    EXPECT_EQ(
+        con.ExecuteQuery("SELECT COUNT(*) FROM CENTROCUSTO WHERE CODIGOEMPRESA = 1")->Valor(0, 0).AsInt(), 2);
+    ds.CancelUpdates();
+    ds.Insert();
+    ds.FieldByName("TIPOCENTROCUSTO").SetValue(Variant(2));
+    ds.FieldByName("CLASSIFCENTROCUSTO").SetText("1.01");
+    ds.FieldByName("DESCRCENTROCUSTO").SetValue(Variant("Outro"));
+    EsperarErroCampo([&] { ds.Post(); }, "CLASSIFCENTROCUSTO", "Conta existente!");
+    ds.Cancel();
+}
+
 TEST_F(CentroCustoTest, DemonstracaoDaEmpresa2) {
     for (const auto& demo : fw::DemosRegistradas())
         if (demo.nome == "Centros de custo") demo.preencher(con, fw::OpcoesDemo{}, std::cout);

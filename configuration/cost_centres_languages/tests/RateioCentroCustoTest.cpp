@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -249,6 +252,68 @@ TEST_F(RateioCentroCustoTest, SalvarRecusaOQueOutraTelaGravouAntes) {
     segunda.CDS().Post();
     segunda.Salvar();
     EXPECT_EQ(Gravados(13), (std::map<int, std::string>{{101, "60.00"}, {102, "40.00"}}));
+}
+
+// Two sessions on their own connections save the same account at once: the one that saves second waits for
+// the first to end and then counts what it saved.
+TEST_F(RateioCentroCustoTest, DuasSessoesAoMesmoTempoNaoPassamDeCem) {
+    fw::Sessao outra{banco.Conectar()};
+    outra.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    auto donoOutra = [&] {
+        fw::EscopoSessao e{outra};
+        return fw::CriarDMNovo("TVornDMRatCentroCusto");
+    }();
+    auto& segunda = dynamic_cast<TVornDMRatCentroCusto&>(*donoOutra);
+    {
+        fw::EscopoSessao e{outra};
+        segunda.Abrir();
+        Inserir(segunda, 13, 102, "50");
+        segunda.CDS().Post();
+    }
+    const bool postgres = banco.EhPostgres();
+    std::int64_t pidOutra = 0;
+    if (postgres)
+        pidOutra = fw::ExecutarSQL(outra.GetConexao(), "SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
+
+    // The first session saves inside a transaction it keeps open.
+    con.StartTransaction();
+    auto& primeira = Rateio();
+    Inserir(primeira, 13, 101, "60");
+    primeira.CDS().Post();
+    primeira.Salvar();
+
+    std::atomic<bool> terminou{false};
+    std::optional<std::string> erro;
+    std::thread salvar([&] {
+        fw::EscopoSessao e{outra};
+        try {
+            segunda.Salvar();
+        } catch (const fw::EnField& ex) {
+            erro = ex.Campo() + ": " + ex.what();
+        } catch (const std::exception& ex) {
+            erro = std::string("outro erro: ") + ex.what();
+        }
+        terminou = true;
+    });
+    // On PostgreSQL, go on once the second save waits for a lock (or has ended, when nothing made it wait);
+    // on SQLite it cannot write before the first transaction ends.
+    if (postgres) {
+        auto observador = banco.Conectar();
+        while (!terminou &&
+               fw::ExecutarSQL(
+                   *observador,
+                   "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p AND wait_event_type = 'Lock'",
+                   {Variant(pidOutra)})
+                       ->Valor(0, 0)
+                       .AsInt64() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    con.Commit();
+    salvar.join();
+    EXPECT_EQ(erro, "PERCRATEIO: " + Excedido("40,00"));
+    EXPECT_EQ(Gravados(13), (std::map<int, std::string>{{101, "60.00"}}));
+    fw::EscopoSessao e{outra};
+    donoOutra.reset();
 }
 
 TEST_F(RateioCentroCustoTest, PainelMostraOTotalDaConta) {

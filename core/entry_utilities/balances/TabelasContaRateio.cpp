@@ -1,6 +1,7 @@
 // The least of the accounts that take a cost-centre distribution, which the opening-balance screen reads;
 // the cost-centre registers own the table.
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace vorn {
@@ -17,5 +18,12 @@ fw::TabelaDef PlEspecCenCus() {
 } // namespace
 
 static const fw::RegistrarTabela registroPlEspecCenCus{PlEspecCenCus()};
+
+static const fw::RegistrarUso usoPlEspecCenCusTabelasContaRateio{
+    {.tipo = "CONTACTB",
+     .tabela = "PLESPECCENCUS",
+     .colunas = "CODIGOEMPRESA;CONTACTB",
+     .descricao = "contas com distribuição gerencial",
+     .mensagem = "Não é possível excluir a conta: ela tem rateio por centros de custo!"}};
 
 } // namespace vorn

@@ -49,6 +49,8 @@ protected:
                 Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                     "VALUES (:e, :c, :t, :k, 'Conta')",
                     {empresa, c.conta, c.tipo, c.classif});
+        // The histories the definitions name.
+        Sql("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Débito'), (2, 'Crédito')");
         sessao.Selecao().SetParam("CodigoEmpresa", 3);
     }
 

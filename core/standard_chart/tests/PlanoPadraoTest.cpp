@@ -326,6 +326,57 @@ TEST_F(PlanoPadraoTest, ExcluirContaTiraAMesmaContaDasEmpresasNaMesmaTransacao) 
     EXPECT_TRUE(ExisteConta("PLANOESPEC", "CODIGOEMPRESA", 3, 6));
 }
 
+// Entries of a company following the chart keep the standard account in the chart and in every company;
+// free of uses, it leaves with each company's definitions and history groups of it.
+TEST_F(PlanoPadraoTest, ExclusaoRecusadaPeloUsoNumaEmpresaQueSegueOPlano) {
+    for (int empresa : {1, 2, 3})
+        ContaEmpresa(empresa, 6, 2, "2.1.01.001");
+    struct Caso {
+        const char* nome;
+        const char* uso;
+        const char* limpeza;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"lançamento a crédito",
+         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBCRED) VALUES (2, 1, 6)",
+         "DELETE FROM LCTOCTB", "Empresa 2: Não é possível excluir a conta: há lançamentos contábeis nela!"},
+        {"saldo de implantação",
+         "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB) "
+         "VALUES "
+         "(1, 1, 1, 'LN', 6)",
+         "DELETE FROM IMPLSALDOCTB",
+         "Empresa 1: Não é possível excluir a conta: há saldo de implantação nela!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql(c.uso);
+        dialogos->Responder("TVornDMPlanoPadrao.ConfirmarExclusao", 0);
+        auto& dm = Tela();
+        Em(dm, 1, 6).Delete();
+        EsperarErroCampoIniciando([&] { dm.Salvar(); }, "CONTACTB", c.mensagem);
+        fw::InstanciasAtuais().DestruirDM("TVornDMPlanoPadrao");
+        EXPECT_TRUE(ExisteConta("PLANOPADRAO", "CODIGOPADRAO", 1, 6));
+        for (int empresa : {1, 2})
+            EXPECT_TRUE(ExisteConta("PLANOESPEC", "CODIGOEMPRESA", empresa, 6)) << empresa;
+        Sql(c.limpeza);
+    }
+
+    Sql("INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA) VALUES (1, 6, 1), (3, 6, 1)");
+    Sql("INSERT INTO PLESPGRHISTCTB (CODIGOGRUPOHISTCTB, CODIGOEMPRESA, CONTACTB) VALUES (1, 2, 6), (1, 3, "
+        "6)");
+    dialogos->Responder("TVornDMPlanoPadrao.ConfirmarExclusao", 0);
+    auto& dm = Tela();
+    Em(dm, 1, 6).Delete();
+    dm.Salvar();
+    EXPECT_FALSE(ExisteConta("PLANOESPEC", "CODIGOEMPRESA", 2, 6));
+    EXPECT_FALSE(ExisteConta("DEFPLANOESPEC", "CODIGOEMPRESA", 1, 6));
+    EXPECT_FALSE(ExisteConta("PLESPGRHISTCTB", "CODIGOEMPRESA", 2, 6));
+    // Company 3 follows another chart: its account and what belongs to it stay.
+    EXPECT_TRUE(ExisteConta("DEFPLANOESPEC", "CODIGOEMPRESA", 3, 6));
+    EXPECT_TRUE(ExisteConta("PLESPGRHISTCTB", "CODIGOEMPRESA", 3, 6));
+}
+
 TEST_F(PlanoPadraoTest, ClassificacaoDigitadaSegueAMascaraDoGrupoENaturezaEProposta) {
     struct Caso {
         const char* digitado;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -284,6 +285,34 @@ TEST_F(TnCustomClassificationBanco, CarregarUmaChaveSoTrocaASuaLista) {
     EXPECT_EQ(c.Quantidade({2}), 2u) << "the other company's list is kept as it was";
     c.Carregar(*con, {7});
     EXPECT_EQ(c.Quantidade({7}), 0u);
+}
+
+// Loaded for the selected company, the checker still checks a row of another company against that
+// company's own chart, read when first met, and keeps it in step after a save there.
+TEST_F(TnCustomClassificationBanco, ChecaCadaLinhaPelaSuaEmpresa) {
+    TnClassification c = Configurado();
+    c.Carregar(*con, {1});
+    struct Caso {
+        const char* nome;
+        std::function<void()> checar;
+        std::optional<std::string> mensagem;
+    };
+    const Caso casos[] = {
+        {"classificação tomada na outra empresa", [&] { c.CheckInsert("1.3", T, {2}); }, "Conta existente!"},
+        {"título que só a outra empresa tem", [&] { c.CheckInsert("1.3.01", A, {2}); }, std::nullopt},
+        {"a mesma na empresa carregada", [&] { c.CheckInsert("1.3.01", A, {1}); },
+         "Falta conta título nivel anterior!"},
+        {"exclusão de título com subordinada na outra empresa", [&] { c.CheckDelete("1", {2}); },
+         "Conta com subordinadas no plano!"},
+        {"empresa sem plano", [&] { c.CheckInsert("1.1", A, {3}); }, "Falta conta título nivel anterior!"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(Mensagem(caso.checar), caso.mensagem);
+    }
+    c.SincroInserir("1.3.01", A, {2});
+    EXPECT_EQ(Mensagem([&] { c.CheckInsert("1.3.01", A, {2}); }), "Conta existente!");
+    EXPECT_EQ(c.Quantidade({2}), 3u);
 }
 
 TEST_F(TnCustomClassificationBanco, NomesQueNaoSaoIdentificadoresNaoChegamAoSQL) {

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -157,6 +159,73 @@ TEST_F(ConexaoTest, RollbackInternoVoltaSoAoSavepoint) {
     ASSERT_EQ(rs->RecordCount(), 2u);
     EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 1);
     EXPECT_EQ(rs->Valor(1, 0).AsInt64(), 3);
+}
+
+// Work that waits for the commit runs only when the outermost transaction commits, and goes with the
+// transaction or savepoint that rolls back.
+TEST_F(ConexaoTest, DepoisConfirmarSoQuandoAMudancaEhConfirmada) {
+    std::string feitas;
+    const auto marcar = [&](char c) { return [&feitas, c] { feitas += c; }; };
+    struct Caso {
+        const char* nome;
+        std::function<void()> roteiro;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"sem transação: na hora", [&] { con->DepoisConfirmar(marcar('a')); }, "a"},
+        {"confirmada",
+         [&] {
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('a'));
+             EXPECT_EQ(feitas, "") << "not before the commit";
+             con->Commit();
+         },
+         "a"},
+        {"desfeita",
+         [&] {
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('a'));
+             con->RollBack();
+         },
+         ""},
+        {"savepoint confirmado espera a transação de fora",
+         [&] {
+             con->StartTransaction();
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('b'));
+             con->Commit();
+             EXPECT_EQ(feitas, "");
+             con->DepoisConfirmar(marcar('c'));
+             con->Commit();
+         },
+         "bc"},
+        {"savepoint desfeito leva só o que é dele",
+         [&] {
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('a'));
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('b'));
+             con->RollBack();
+             con->Commit();
+         },
+         "a"},
+        {"savepoint confirmado e transação desfeita",
+         [&] {
+             con->StartTransaction();
+             con->StartTransaction();
+             con->DepoisConfirmar(marcar('b'));
+             con->Commit();
+             con->RollBack();
+         },
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        feitas.clear();
+        c.roteiro();
+        EXPECT_EQ(feitas, c.esperado);
+        EXPECT_FALSE(con->InTransaction());
+    }
 }
 
 TEST_F(ConexaoTest, ItemQueFalhaEhDesfeitoSemPerderOsOutros) {

@@ -246,6 +246,54 @@ TEST_F(SaldoCtbGatilhosTest, LoteNaoConcluidoDesfazEntradaNaoMudaDeLote) {
     EXPECT_EQ(Todas(), inicial);
 }
 
+// A row written over another with the same key (SQLite's REPLACE, PostgreSQL's upsert) counts once: the
+// replaced row's share goes out.
+TEST_F(SaldoCtbGatilhosTest, LinhaSubstituidaNaoDobraOsSaldos) {
+    const Data d{2024, 6, 3};
+    const bool sqlite = con->GetDialeto() == fw::Dialeto::SQLite;
+    struct Caso {
+        const char* nome;
+        std::string inserir;
+        std::string substituir;
+    };
+    const Caso casos[] = {
+        {"lançamento",
+         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, 20, 'LN', 100)",
+         sqlite
+             ? "INSERT OR REPLACE INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+               "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, 30, 'LN', "
+               "150)"
+             : "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+               "CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, 30, 'LN', 150) ON "
+               "CONFLICT (CODIGOEMPRESA, CHAVELCTOCTB) DO UPDATE SET DATALCTOCTB = EXCLUDED.DATALCTOCTB, "
+               "CONTACTBCRED = EXCLUDED.CONTACTBCRED, VALORLCTOCTB = EXCLUDED.VALORLCTOCTB"},
+        {"saldo de implantação",
+         "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+         "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 10, :d, 1, 100)",
+         sqlite
+             ? "REPLACE INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+               "CONTACTB, "
+               "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 10, :d, 1, 150)"
+             : "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+               "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 10, :d, 1, 150) ON CONFLICT "
+               "(CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB) DO UPDATE SET "
+               "VALORSALDO = EXCLUDED.VALORSALDO"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(c.inserir, {d});
+        Exec(c.substituir, {d});
+        const auto antes = Todas();
+        EXPECT_EQ(antes.at("SALDOCTB").front(), "1 1 10 2024-06-03 LN D 150.00 C 0.00");
+        Recalcular(1);
+        EXPECT_EQ(Todas(), antes) << "the triggers agree with the rebuild";
+        Exec("DELETE FROM LCTOCTB");
+        Exec("DELETE FROM IMPLSALDOCTB");
+    }
+}
+
 // The invariant: after any sequence of entry and opening-balance changes, the stored tables are what the
 // rebuild computes.
 TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {

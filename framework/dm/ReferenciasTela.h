@@ -1,0 +1,26 @@
+#pragma once
+// What a maintenance screen does about the values its rows name and the values its rows are:
+//  - a link field (its dictionary type looks its values up in a register) of a type that others name through
+//    the "where is it used" service (accounts, cost centres, histories) holds only a value that register
+//    has, checked when the row is posted, in every mode, with the type's own message;
+//  - a row of a register whose lookup lists a type is a value others name: deleting it asks the
+//    "where is it used" service (UsosReferencia), which refuses naming the first use or takes the rows that
+//    belong to it along, inside the saving transaction.
+
+#include "framework/data/TnClientDataSet.h"
+
+namespace fw {
+
+class TnDMClientDataSet;
+
+// Raises EnField on the first link field of the row being posted whose value its lookup does not have.
+void ChecarLigacoesTela(TnDMClientDataSet& tela);
+
+// Before the current row leaves the screen: raises EnField on its last key field when a use refuses it.
+void ChecarUsosExclusaoTela(TnDMClientDataSet& tela);
+
+// In the saving transaction, before the row's DELETE: refuses (EnField) or deletes the rows that belong to
+// it.
+void LiberarUsosExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao);
+
+} // namespace fw

@@ -1,0 +1,243 @@
+// Values that rows name: a link field holds only a value its lookup has, and a value being deleted is
+// refused while a use names it or takes the rows that belong to it along. SQLite and, with VORN_TEST_DB,
+// PostgreSQL.
+
+#include "framework/data/Dicionario.h"
+#include "framework/data/UsosReferencia.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/RegistrarCadastro.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace fw {
+namespace {
+
+const bool kTipoGrupoReferenciasTela = [] {
+    RegistrarDefinicao("TESTEGRUPOREF", {.caption = "Grupo",
+                                         .tipo = TipoCampo::Integer,
+                                         .mensagemErro = "Grupo inexistente!",
+                                         .camposLigacao = "CODIGOGRUPOREF"});
+    return true;
+}();
+
+// A register whose lookup lists the group type, and a register of items that name a group.
+DeclaracaoTela DeclaracaoGrupoReferenciasTela() {
+    return {.tabela = "TESTEGRUPOREF",
+            .chave = "CODIGOGRUPOREF",
+            .campos = {{.nome = "CODIGOGRUPOREF", .dicionario = "TESTEGRUPOREF"},
+                       {.nome = "NOMEGRUPOREF", .coluna = ColunaTexto(40), .caption = "Nome"}},
+            .consulta = ConsultaTela{.classe = "TVornDCTesteGrupoRef", .tipos = {"TESTEGRUPOREF"}}};
+}
+
+DeclaracaoTela DeclaracaoItemReferenciasTela() {
+    return {.tabela = "TESTEITEMREF",
+            .chave = "CODIGOITEMREF",
+            .campos = {{.nome = "CODIGOITEMREF",
+                        .definicao = TnFieldDefinicao{.caption = "Item", .tipo = TipoCampo::Integer}},
+                       {.nome = "CODIGOGRUPOREF", .dicionario = "TESTEGRUPOREF"}}};
+}
+
+// Rows that belong to a group (its notes) and rows that must not lose it (its postings).
+TabelaDef TabelaNotaReferenciasTela() {
+    return {.nome = "TESTENOTAREF",
+            .colunas = {{.nome = "CODIGONOTAREF", .tipo = TipoColuna::Integer, .notNull = true},
+                        {.nome = "CODIGOGRUPOREF", .tipo = TipoColuna::Integer}},
+            .chavePrimaria = {"CODIGONOTAREF"}};
+}
+
+TabelaDef TabelaMovimentoReferenciasTela() {
+    return {.nome = "TESTEMOVREF",
+            .colunas = {{.nome = "CODIGOMOVREF", .tipo = TipoColuna::Integer, .notNull = true},
+                        {.nome = "GRUPODEBREF", .tipo = TipoColuna::Integer},
+                        {.nome = "GRUPOCREDREF", .tipo = TipoColuna::Integer}},
+            .chavePrimaria = {"CODIGOMOVREF"}};
+}
+
+class ReferenciasTelaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kTipoGrupoReferenciasTela);
+        auto d = std::make_unique<DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
+        GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTEGRUPOREF"),
+                              *RegistroEsquema::Instancia().Achar("TESTEITEMREF"),
+                              TabelaNotaReferenciasTela(), TabelaMovimentoReferenciasTela()});
+        for (int grupo : {1, 2, 3})
+            Exec("INSERT INTO TESTEGRUPOREF (CODIGOGRUPOREF, NOMEGRUPOREF) VALUES (:pG, 'G')",
+                 {Variant(grupo)});
+    }
+
+    void Exec(std::string_view sql, const Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
+    std::int64_t Contar(std::string_view tabela, std::string_view condicao) {
+        return sessao.SQL().PegarQtdRegistro(tabela, condicao);
+    }
+
+    // The field and text of the EnField that `fn` raises; nothing when it passes.
+    static std::optional<std::pair<std::string, std::string>> ErroCampo(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const EnField& e) {
+            return std::pair{e.Campo(), std::string(e.what())};
+        }
+        return std::nullopt;
+    }
+
+    const RegistrarCadastro<> registroGrupo{"TVornDMTesteGrupoRef", DeclaracaoGrupoReferenciasTela()};
+    const RegistrarCadastro<> registroItem{"TVornDMTesteItemRef", DeclaracaoItemReferenciasTela()};
+    const RegistrarUso usoNota{{.tipo = "TESTEGRUPOREF",
+                                .tabela = "TESTENOTAREF",
+                                .colunas = "CODIGOGRUPOREF",
+                                .acao = AcaoUso::Excluir}};
+    const RegistrarUso usoDebito{{.tipo = "TESTEGRUPOREF",
+                                  .tabela = "TESTEMOVREF",
+                                  .colunas = "GRUPODEBREF",
+                                  .descricao = "movimentos a débito"}};
+    const RegistrarUso usoCredito{{.tipo = "TESTEGRUPOREF",
+                                   .tabela = "TESTEMOVREF",
+                                   .colunas = "GRUPOCREDREF",
+                                   .mensagem = "Grupo com movimentos a crédito!"}};
+    // Declared by a library whose table this database does not hold.
+    const RegistrarUso usoAusente{
+        {.tipo = "TESTEGRUPOREF", .tabela = "TESTEAUSENTEREF", .colunas = "CODIGOGRUPOREF"}};
+    teste::BancoTeste banco;
+    Sessao sessao{banco.Conectar()};
+    EscopoSessao escopo{sessao};
+    Conexao& con = sessao.GetConexao();
+    DialogosRoteirizados* dialogos = nullptr;
+};
+
+TEST_F(ReferenciasTelaTest, CampoDeLigacaoSoAceitaValorDaConsulta) {
+    auto& itens = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+    itens.Abrir();
+    auto& ds = itens.CDS();
+    struct Caso {
+        const char* nome;
+        std::function<void()> editar;
+        std::optional<int> grupo;
+        bool aceito;
+    };
+    int proximo = 1;
+    const Caso casos[] = {
+        {"novo com grupo existente", [&] { ds.Append(); }, 2, true},
+        {"novo com grupo inexistente", [&] { ds.Append(); }, 99, false},
+        {"novo sem grupo", [&] { ds.Append(); }, std::nullopt, true},
+        {"alterado para grupo inexistente", [&] { ds.First(), ds.Edit(); }, 98, false},
+        {"alterado para outro grupo existente", [&] { ds.First(), ds.Edit(); }, 3, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.editar();
+        if (ds.State() == EstadoDataSet::Insert) ds.FieldByName("CODIGOITEMREF").SetValue(proximo++);
+        ds.FieldByName("CODIGOGRUPOREF").SetValue(c.grupo ? Variant(*c.grupo) : Variant());
+        const auto erro = ErroCampo([&] { ds.Post(); });
+        if (c.aceito) {
+            EXPECT_FALSE(erro);
+            continue;
+        }
+        ASSERT_TRUE(erro);
+        EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+        EXPECT_EQ(erro->second, "Grupo inexistente!");
+        ds.Cancel();
+    }
+    itens.Salvar();
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOGRUPOREF = 3"), 1);
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOGRUPOREF > 3"), 0);
+
+    // Importing checks the same.
+    itens.SetImportacao(true);
+    ds.Append();
+    ds.FieldByName("CODIGOITEMREF").SetValue(50);
+    ds.FieldByName("CODIGOGRUPOREF").SetValue(77);
+    EXPECT_TRUE(ErroCampo([&] { ds.Post(); }));
+    ds.Cancel();
+}
+
+TEST_F(ReferenciasTelaTest, ExclusaoRecusadaPeloPrimeiroUsoELevaOQueLhePertence) {
+    Exec("INSERT INTO TESTENOTAREF (CODIGONOTAREF, CODIGOGRUPOREF) VALUES (1, 1), (2, 1), (3, 2)");
+    auto& grupos = CriarDMComo<TnDMClientDataSet>("TVornDMTesteGrupoRef");
+    grupos.Abrir();
+    auto& ds = grupos.CDS();
+    struct Caso {
+        const char* nome;
+        const char* uso;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"movimento a débito", "INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF) VALUES (1, 1)",
+         "Não é possível excluir: o registro é usado em movimentos a débito (TESTEMOVREF)."},
+        {"movimento a crédito", "INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPOCREDREF) VALUES (1, 1)",
+         "Grupo com movimentos a crédito!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec(c.uso);
+        ASSERT_TRUE(ds.Locate("CODIGOGRUPOREF", {Variant(1)}));
+        dialogos->Responder("TVornDMTesteGrupoRef.ConfirmarExclusao", 0);
+        const auto erro = ErroCampo([&] { ds.Delete(); });
+        ASSERT_TRUE(erro);
+        EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+        EXPECT_EQ(erro->second, c.mensagem);
+        EXPECT_TRUE(ds.Locate("CODIGOGRUPOREF", {Variant(1)})) << "the row stays";
+        Exec("DELETE FROM TESTEMOVREF");
+    }
+
+    // Free of uses: its notes go with it, the other group's stay.
+    ASSERT_TRUE(ds.Locate("CODIGOGRUPOREF", {Variant(1)}));
+    dialogos->Responder("TVornDMTesteGrupoRef.ConfirmarExclusao", 0);
+    ds.Delete();
+    grupos.Salvar();
+    EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 1"), 0);
+    EXPECT_EQ(Contar("TESTENOTAREF", "CODIGOGRUPOREF = 1"), 0);
+    EXPECT_EQ(Contar("TESTENOTAREF", "CODIGOGRUPOREF = 2"), 1);
+}
+
+TEST_F(ReferenciasTelaTest, UsoGravadoDepoisDaExclusaoNaTelaRecusaAoSalvar) {
+    Exec("INSERT INTO TESTENOTAREF (CODIGONOTAREF, CODIGOGRUPOREF) VALUES (1, 2)");
+    auto& grupos = CriarDMComo<TnDMClientDataSet>("TVornDMTesteGrupoRef");
+    grupos.Abrir();
+    auto& ds = grupos.CDS();
+    ASSERT_TRUE(ds.Locate("CODIGOGRUPOREF", {Variant(2)}));
+    dialogos->Responder("TVornDMTesteGrupoRef.ConfirmarExclusao", 0);
+    ds.Delete();
+    // Another user posts on the group before this save.
+    Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF) VALUES (7, 2)");
+    EXPECT_THROW(grupos.Salvar(), EnField);
+    EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 2"), 1);
+    EXPECT_EQ(Contar("TESTENOTAREF", "CODIGOGRUPOREF = 2"), 1) << "the cascade rolled back with the delete";
+}
+
+TEST_F(ReferenciasTelaTest, ServicoAchaOPrimeiroUsoELiberaSoSemUso) {
+    Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF, GRUPOCREDREF) VALUES (1, 2, 3)");
+    Exec("INSERT INTO TESTENOTAREF (CODIGONOTAREF, CODIGOGRUPOREF) VALUES (1, 1), (2, 3)");
+    struct Caso {
+        int grupo;
+        std::optional<std::string> tabelaUso;
+    };
+    for (const auto& c : {Caso{1, std::nullopt}, Caso{2, "TESTEMOVREF"}, Caso{3, "TESTEMOVREF"}}) {
+        SCOPED_TRACE(c.grupo);
+        const auto uso = AcharUso(con, "TESTEGRUPOREF", {Variant(c.grupo)});
+        EXPECT_EQ(uso ? std::optional(uso->tabela) : std::nullopt, c.tabelaUso);
+        if (c.tabelaUso)
+            EXPECT_THROW(LiberarReferencia(con, "TESTEGRUPOREF", {Variant(c.grupo)}), EReferenciaEmUso);
+        else
+            LiberarReferencia(con, "TESTEGRUPOREF", {Variant(c.grupo)});
+    }
+    EXPECT_EQ(Contar("TESTENOTAREF", "1 = 1"), 1) << "only the free group's note went";
+    EXPECT_FALSE(AcharUso(con, "TESTEGRUPOREF", {Variant()})) << "a null names nothing";
+    EXPECT_THROW(LiberarReferencia(con, "TESTEGRUPOREF", {Variant(1), Variant(2)}), ENError)
+        << "a key of another size";
+}
+
+} // namespace
+} // namespace fw
