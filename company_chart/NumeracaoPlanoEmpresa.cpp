@@ -31,14 +31,23 @@ void ExigirContaLivre(const FaixasPlanoEspec& faixas, std::int64_t conta) {
                         faixas.InicioZonaLivre(), fim ? *fim - 1 : conta - 1));
 }
 
-std::int64_t ProporConta(const FaixasPlanoEspec& faixas, std::int64_t candidato,
-                         const MaiorContaEntre& maior) {
+std::int64_t ContaNaZonaLivre(const FaixasPlanoEspec& faixas, std::int64_t proposta,
+                              const ContaLivreEntre& livre) {
+    const auto fim = faixas.FimZonaLivre();
+    if ((!fim || proposta < *fim) && !faixas.Reservada(proposta)) return proposta;
+    // One code typed near the top of the zone must not hide the codes left below it.
+    if (const auto vaga = livre(faixas.InicioZonaLivre(), fim); vaga && !faixas.Reservada(*vaga))
+        return *vaga;
+    ExigirContaLivre(faixas, proposta);
+    return proposta;
+}
+
+std::int64_t ProporConta(const FaixasPlanoEspec& faixas, std::int64_t candidato, const MaiorContaEntre& maior,
+                         const ContaLivreEntre& livre) {
     if (!faixas.Reservada(candidato)) return candidato;
     const auto inicio = faixas.InicioZonaLivre();
     const auto usada = maior(inicio, faixas.FimZonaLivre());
-    const std::int64_t proposta = usada ? std::max(*usada + 1, inicio) : inicio;
-    ExigirContaLivre(faixas, proposta);
-    return proposta;
+    return ContaNaZonaLivre(faixas, usada ? std::max(*usada + 1, inicio) : inicio, livre);
 }
 
 } // namespace vorn

@@ -46,15 +46,23 @@ struct FaixasPlanoEspec {
 // The highest code in use in [de, ate) (ate empty: no ceiling); nullopt when none.
 using MaiorContaEntre =
     std::function<std::optional<std::int64_t>(std::int64_t de, std::optional<std::int64_t> ate)>;
+// The lowest code not in use in [de, ate) (ate empty: no ceiling); nullopt when every code is in use.
+using ContaLivreEntre =
+    std::function<std::optional<std::int64_t>(std::int64_t de, std::optional<std::int64_t> ate)>;
 
 // The code a new account takes: the candidate when no reserved range holds it, otherwise the code after the
-// highest one used in the free zone (its start when the zone is empty). Raises EZonaLivreEsgotada when the
-// zone has no code left.
-std::int64_t ProporConta(const FaixasPlanoEspec& faixas, std::int64_t candidato,
-                         const MaiorContaEntre& maior);
+// highest one used in the free zone (its start when the zone is empty) or, when that one is past the zone,
+// the first code of the zone not in use. Raises EZonaLivreEsgotada only when every code of the zone is used.
+std::int64_t ProporConta(const FaixasPlanoEspec& faixas, std::int64_t candidato, const MaiorContaEntre& maior,
+                         const ContaLivreEntre& livre);
 
-// Checks a code proposed by another rule (the next code of a group): inside the free zone's ceiling and
-// outside every reserved range; raises EZonaLivreEsgotada otherwise.
+// A code proposed by another rule (the next code of a group) when it lies in the free zone; otherwise the
+// first code of the zone not in use. Raises EZonaLivreEsgotada when there is none.
+std::int64_t ContaNaZonaLivre(const FaixasPlanoEspec& faixas, std::int64_t proposta,
+                              const ContaLivreEntre& livre);
+
+// Checks a code proposed by another rule: inside the free zone's ceiling and outside every reserved range;
+// raises EZonaLivreEsgotada otherwise.
 void ExigirContaLivre(const FaixasPlanoEspec& faixas, std::int64_t conta);
 
 } // namespace vorn

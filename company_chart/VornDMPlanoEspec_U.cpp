@@ -115,6 +115,11 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTel
     classificacao_.SetTabela("PLANOESPEC");
     classificacao_.SetPrimeiroNivel1(true);
     classificacao_.SetPrimeiroNivelAnalitico(false);
+    // Every client (supplier) account of a company carries the one classification its chart gives them.
+    classificacao_.SetRepeticaoPermitida(
+        [this](std::string_view classificacao, const fw::TnClassification::Chaves& chaves) {
+            return ClassificacaoDePessoas(chaves.at(0), classificacao);
+        });
     // The checker's standard messages are the ones these screens show.
 
     const auto cfg = [this](auto membro) {
@@ -411,6 +416,61 @@ std::optional<std::int64_t> TVornDMPlanoEspec::MaiorContaEntre(int empresa, std:
     return maior;
 }
 
+// Saved rows and the rows of this screen not saved yet.
+std::optional<std::int64_t>
+TVornDMPlanoEspec::PrimeiraContaLivreEntre(int empresa, std::int64_t de,
+                                           std::optional<std::int64_t> ate) const {
+    std::set<std::int64_t> naTela;
+    auto& ds = const_cast<TVornDMPlanoEspec*>(this)->CDS();
+    if (ds.Active()) {
+        auto clone = TnClientDataSet::CloneCDS(ds);
+        for (clone->First(); !clone->Eof(); clone->Next()) {
+            const auto& e = clone->FieldByName(kCodigoEmpresa);
+            const auto& c = clone->FieldByName(kContaCtb);
+            if (!e.IsNull() && !c.IsNull() && e.AsInteger() == empresa) naTela.insert(c.AsInt64());
+        }
+    }
+    std::string condicao = "CODIGOEMPRESA = :pEmpresa AND CONTACTB >= :pDe";
+    fw::Valores valores{Variant(empresa), Variant(de)};
+    if (ate) {
+        condicao += " AND CONTACTB < :pAte";
+        valores.push_back(Variant(*ate));
+    }
+    auto cmd = fw::ExecutarSQLCursor(
+        GetSessao().GetConexao(), "SELECT CONTACTB FROM PLANOESPEC WHERE " + condicao + " ORDER BY CONTACTB",
+        valores);
+    std::int64_t candidato = de;
+    const auto pularTela = [&] {
+        while (naTela.contains(candidato))
+            ++candidato;
+    };
+    pularTela();
+    while (cmd->Proximo()) {
+        const auto usada = cmd->GetInt64(0);
+        if (usada > candidato) break;
+        if (usada == candidato) {
+            ++candidato;
+            pularTela();
+        }
+    }
+    cmd->Fechar();
+    if (ate && candidato >= *ate) return std::nullopt;
+    return candidato;
+}
+
+// The company's client and supplier classifications, and those of its person-account configurations, read
+// from the database at the check.
+bool TVornDMPlanoEspec::ClassificacaoDePessoas(const Variant& empresa, std::string_view classificacao) const {
+    if (empresa.IsNull() || fw::Trim(classificacao).empty()) return false;
+    auto& con = GetSessao().GetConexao();
+    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa.AsInt());
+    if (fw::Trim(cfg.ClassifCli) == classificacao || fw::Trim(cfg.ClassifFor) == classificacao) return true;
+    return fw::ColunaExisteNoBanco(con, "CFGPLANOESPECPESSOA", "CLASSIFCONTA") &&
+           GetSessao().SQL().PegarTemRegistro("CFGPLANOESPECPESSOA", "CODIGOEMPRESA",
+                                              "CODIGOEMPRESA = :pEmpresa AND CLASSIFCONTA = :pClassif",
+                                              {empresa, Variant(std::string(classificacao))});
+}
+
 bool TVornDMPlanoEspec::ContaUsada(int empresa, std::int64_t conta) const {
     return MaiorContaEntre(empresa, conta, conta + 1).has_value();
 }
@@ -423,14 +483,20 @@ bool TVornDMPlanoEspec::DMAutoIncrementarCheck(TnField& campo) {
     const vorn::MaiorContaEntre maior = [this, empresa](std::int64_t de, std::optional<std::int64_t> ate) {
         return this->MaiorContaEntre(empresa, de, ate);
     };
+    const ContaLivreEntre livre = [this, empresa](std::int64_t de, std::optional<std::int64_t> ate) {
+        return PrimeiraContaLivreEntre(empresa, de, ate);
+    };
     std::int64_t conta = 0;
     if (EhImportacao()) {
         // An import numbers its rows without reading the table again.
         if (proximoContaCtb_ == 0) proximoContaCtb_ = ProximoCodigoEmpresa(empresa);
-        conta = ProporConta(faixas, proximoContaCtb_, maior);
-        proximoContaCtb_ = conta + 1;
+        const auto candidato = proximoContaCtb_;
+        conta = ProporConta(faixas, candidato, maior, livre);
+        // A code taken from a gap of the free zone may be followed by codes in use: the next row looks again.
+        const bool lacuna = conta != candidato && maior(conta + 1, faixas.FimZonaLivre()).has_value();
+        proximoContaCtb_ = lacuna ? 0 : conta + 1;
     } else {
-        conta = ProporConta(faixas, ProximoCodigoEmpresa(empresa), maior);
+        conta = ProporConta(faixas, ProximoCodigoEmpresa(empresa), maior, livre);
     }
     fw::GravarAutomatico(campo, Variant(conta));
     return false;
@@ -482,7 +548,10 @@ std::optional<std::int64_t> TVornDMPlanoEspec::ProximaContaDoGrupo(int grupo, bo
                    grupo));
         return proxima;
     }
-    ExigirContaLivre(faixas, proxima);
+    proxima =
+        ContaNaZonaLivre(faixas, proxima, [this, empresa](std::int64_t de, std::optional<std::int64_t> ate) {
+            return PrimeiraContaLivreEntre(empresa, de, ate);
+        });
     if (ContaUsada(empresa, proxima))
         falhar(msgContaExisteEmOutrosGrupos_,
                fmt::format(
@@ -558,6 +627,10 @@ void TVornDMPlanoEspec::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     fw::EscopoSessao escopo(GetSessao());
     auto& ds = CDS();
+    // What the user changed, told apart from what the save rules are about to fill in.
+    std::set<std::string> alterados;
+    for (const TnField& campo : ds.Fields())
+        if (fw::CampoAlterado(campo)) alterados.insert(fw::MaiusculaASCII(campo.Nome()));
     // Also loads the company's statement plans, which the checks below read.
     AplicarValoresAoGravar();
     const int empresa = ds.FieldByName(kCodigoEmpresa).AsInteger();
@@ -571,7 +644,7 @@ void TVornDMPlanoEspec::ValidarDado() {
             !Gravar(std::string(fw::msg::VornSContaEspecForContaIntervaloFor), "ContaIntervaloForWeb"))
             throw fw::ENError("O registro não foi salvo. Revise o cadastro e salve novamente!");
     }
-    ValidarIntervalos();
+    ValidarIntervalos(alterados);
     fw::ValidarDemonstrativosConta(ds, demCtb_, GetSessao().SQL());
     ValidarImobilizado();
     ValidarMudancaTipo();
@@ -591,7 +664,7 @@ void TVornDMPlanoEspec::AplicarValoresAoGravar() {
 }
 
 // Client range first, so that it wins where ranges overlap; then suppliers; then the standard chart.
-void TVornDMPlanoEspec::ValidarIntervalos() {
+void TVornDMPlanoEspec::ValidarIntervalos(const std::set<std::string>& alterados) {
     auto& ds = CDS();
     const auto conta = ds.FieldByName(kContaCtb).AsInt64();
     const auto& cfg = CfgPlanoEspec();
@@ -613,12 +686,12 @@ void TVornDMPlanoEspec::ValidarIntervalos() {
         avisos(fw::msg::VornSContaEspecForTipoAnalitico, fw::msg::VornSContaEspecForClassifFor,
                fw::msg::VornSContaEspecForContaIntervaloFor, cfg.ClassifFor, "ContaEspecFor");
     else if (cfg.UsaPlanoPadrao && !EhImportacao() && cfg.NoIntervaloPadrao(conta))
-        ValidarContaPadrao(conta);
+        ValidarContaPadrao(conta, alterados);
 }
 
 // A standard account comes from the standard chart: here only its statement lines may change, and only where
 // the company's plan differs from the standard chart's.
-void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
+void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta, const std::set<std::string>& alterados) {
     auto& ds = CDS();
     const auto& cfg = CfgPlanoEspec();
     const auto naPadrao =
@@ -638,7 +711,7 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
     for (const auto& d : fw::kDemonstrativosConta) {
         const std::string linha = std::string("CONTA") + d.nome;
         linhas.push_back(linha);
-        if (!fw::CampoAlterado(ds.FieldByName(linha))) continue;
+        if (!alterados.contains(linha)) continue;
         const bool planoProprio =
             demCtb_.UsaDemonst(d.tipo) &&
             ds.FieldByName(std::string("CODIGO") + d.nome).AsInteger() != CodigoPadraoDemonst(d.tipo);
@@ -649,7 +722,7 @@ void TVornDMPlanoEspec::ValidarContaPadrao(std::int64_t conta) {
         if (std::any_of(linhas.begin(), linhas.end(),
                         [&](const auto& l) { return fw::MesmoTexto(l, campo.Nome()); }))
             continue;
-        if (fw::CampoAlterado(campo)) throw fw::EnField(kContaCtb, msg);
+        if (alterados.contains(fw::MaiusculaASCII(campo.Nome()))) throw fw::EnField(kContaCtb, msg);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,9 @@ private:
 
     // Posting.
     void AplicarValoresAoGravar();
-    void ValidarIntervalos();
-    void ValidarContaPadrao(std::int64_t conta);
+    // `alterados`: the fields the user changed, in upper case, before the save rules filled theirs.
+    void ValidarIntervalos(const std::set<std::string>& alterados);
+    void ValidarContaPadrao(std::int64_t conta, const std::set<std::string>& alterados);
     void ValidarImobilizado();
     void ValidarMudancaTipo();
     void ChecarClassificacaoAoPostar();
@@ -99,7 +101,10 @@ private:
     std::int64_t ProximoCodigoEmpresa(int empresa) const;
     std::optional<std::int64_t> MaiorContaEntre(int empresa, std::int64_t de,
                                                 std::optional<std::int64_t> ate) const;
+    std::optional<std::int64_t> PrimeiraContaLivreEntre(int empresa, std::int64_t de,
+                                                        std::optional<std::int64_t> ate) const;
     bool ContaUsada(int empresa, std::int64_t conta) const;
+    bool ClassificacaoDePessoas(const fw::Variant& empresa, std::string_view classificacao) const;
     std::optional<std::int64_t> ProximaContaDoGrupo(int grupo, bool web);
 
     // Client and supplier accounts.

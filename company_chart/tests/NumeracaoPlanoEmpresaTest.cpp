@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vorn {
@@ -31,6 +32,25 @@ MaiorContaEntre Maior(std::vector<std::int64_t> usadas) {
     };
 }
 
+// The lowest code in [de, ate) not in `usadas`.
+ContaLivreEntre Livre(std::vector<std::int64_t> usadas) {
+    return [usadas](std::int64_t de, std::optional<std::int64_t> ate) -> std::optional<std::int64_t> {
+        std::int64_t c = de;
+        while (std::find(usadas.begin(), usadas.end(), c) != usadas.end())
+            ++c;
+        if (ate && c >= *ate) return std::nullopt;
+        return c;
+    };
+}
+
+// Every code of [de, ate].
+std::vector<std::int64_t> Todas(std::int64_t de, std::int64_t ate) {
+    std::vector<std::int64_t> r;
+    for (auto c = de; c <= ate; ++c)
+        r.push_back(c);
+    return r;
+}
+
 TEST(NumeracaoPlanoEspecTest, CandidatoForaDasFaixasOuNaZonaLivre) {
     struct Caso {
         const char* nome;
@@ -53,16 +73,42 @@ TEST(NumeracaoPlanoEspecTest, CandidatoForaDasFaixasOuNaZonaLivre) {
         {"grupos sem padrão: zona começa em 1", false, true, 5001, {5000}, 1},
         {"grupos sem padrão: depois da maior", false, true, 5001, {3, 5000}, 4},
         {"depois das faixas fica", true, true, 7000, {6999}, 7000},
+        // A code typed at the top of the zone leaves the codes below it free.
+        {"topo da zona usado: primeira lacuna", true, true, 5001, {1, 4999, 5000}, 1001},
+        {"topo da zona usado: lacuna depois das usadas", true, true, 5001, {1001, 1002, 1004, 4999}, 1003},
+        {"grupos sem padrão: topo usado", false, true, 5001, {1, 2, 4999}, 3},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(ProporConta(Faixas(c.padrao, c.grupos), c.candidato, Maior(c.usadas)), c.esperado);
+        EXPECT_EQ(ProporConta(Faixas(c.padrao, c.grupos), c.candidato, Maior(c.usadas), Livre(c.usadas)),
+                  c.esperado);
     }
+}
+
+// A code proposed by another rule stays when it is in the zone, else takes the zone's first free code.
+TEST(NumeracaoPlanoEspecTest, ContaPropostaFicaNaZonaLivre) {
+    struct Caso {
+        const char* nome;
+        std::int64_t proposta;
+        std::vector<std::int64_t> usadas;
+        std::int64_t esperado;
+    };
+    const Caso casos[] = {
+        {"na zona fica", 1500, {1001, 1499}, 1500},
+        {"teto da zona: primeira lacuna", 5000, {1001, 4999}, 1002},
+        {"faixa de fornecedor: primeira lacuna", 6500, {4999}, 1001},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(ContaNaZonaLivre(Faixas(true, true), c.proposta, Livre(c.usadas)), c.esperado);
+    }
+    EXPECT_THROW(ContaNaZonaLivre(Faixas(true, true), 5000, Livre(Todas(1001, 4999))), EZonaLivreEsgotada);
 }
 
 TEST(NumeracaoPlanoEspecTest, ZonaLivreEsgotadaEhUmErroClaro) {
     try {
-        ProporConta(Faixas(true, true), 5001, Maior({4999, 5000}));
+        const auto usadas = Todas(1001, 5000);
+        ProporConta(Faixas(true, true), 5001, Maior(usadas), Livre(usadas));
         FAIL() << "a zona 1001..4999 está cheia";
     } catch (const EZonaLivreEsgotada& e) {
         EXPECT_NE(std::string(e.what()).find("1001 a 4999"), std::string::npos) << e.what();

@@ -131,6 +131,22 @@ protected:
              Variant(Descricao(c.conta)), Variant(c.natureza), Variant("A" + std::to_string(c.conta))});
     }
 
+    // Analytic accounts of group 3 at every code of [de, ate] not in use.
+    void PreencherCodigos(int empresa, std::int64_t de, std::int64_t ate) {
+        Exec(
+            "WITH RECURSIVE SEQ(C) AS (SELECT CAST(:pDe AS BIGINT) UNION ALL SELECT C + 1 FROM SEQ WHERE C < "
+            "CAST(:pAte AS BIGINT)) "
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+            "TIPOCONTACALC, EMITIRBALANCO, NATURSALDO, CTRLSALDO, TIPOCOTACAO, COTACAO, CONTAIMOB, "
+            "NATURIMOB, "
+            "TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO, CODIGODRE, TIPOCONTROLECONTABIL, AJUSTEVALORPRESENTE, "
+            "AJUSTEPATRIMONIAL, IMPAIRMENT) SELECT :pEmpresa, C, 2, '3.1.1.99', 'Ocupada', 1, 1, -1, 1, 1, "
+            "1, "
+            "'0', 1, 1, 0, 0, 10, 'LN', '0', '0', '0' FROM SEQ WHERE NOT EXISTS (SELECT 1 FROM PLANOESPEC P "
+            "WHERE P.CODIGOEMPRESA = :pEmpresa2 AND P.CONTACTB = SEQ.C)",
+            {Variant(de), Variant(ate), Variant(empresa), Variant(empresa)});
+    }
+
     TVornDMPlanoEspec& Tela(int empresa) {
         sessao.Selecao().SetParam("CodigoEmpresa", empresa);
         telas.push_back(fw::CriarDMNovo("TVornDMPlanoEspec"));
@@ -385,6 +401,40 @@ TEST_F(PlanoEspecTest, ContaPadraoSoMudaLinhasOndeOPlanoDaEmpresaDifere) {
               Textos{"5"});
 }
 
+// A stored empty field that the save rules fill is not the user's change: the permitted line edit goes
+// through and the rest of the account is still the standard's.
+TEST_F(PlanoEspecTest, ContaPadraoComCampoVazioQueAsRegrasPreenchem) {
+    Exec("UPDATE CFGPLANOESPEC SET CODIGODRE = 20 WHERE CODIGOEMPRESA = 2");
+    int linha = 5;
+    for (const char* coluna :
+         {"APELIDOCONTA", "NATURIMOB", "TIPOENCARGO", "TAXAENCARGO", "LIMITEENCARGO", "TIPOCONTACALC"}) {
+        SCOPED_TRACE(coluna);
+        Exec(fmt::format("UPDATE PLANOESPEC SET {} = NULL WHERE CODIGOEMPRESA = 2 AND CONTACTB = 4", coluna));
+        auto& tela = Tela(2);
+        auto& ds = tela.CDS();
+        ASSERT_TRUE(ds.Locate("CONTACTB", {Variant(4)}));
+        ds.Edit();
+        ds.FieldByName("CONTADRE").SetValue(Variant(linha));
+        const auto erro = ErroCampo([&] {
+            ds.Post();
+            tela.Salvar();
+        });
+        EXPECT_EQ(erro.first, "") << erro.second;
+        auto rs = con.ExecuteQuery(fmt::format(
+            "SELECT CONTADRE, {} FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 4", coluna));
+        EXPECT_EQ(rs->Valor(0, 0).AsInt(), linha);
+        EXPECT_FALSE(rs->Valor(0, 1).IsNull()) << "the save rules fill it";
+        linha = linha == 5 ? 1 : 5;
+
+        // A field the user changes is still refused.
+        ASSERT_TRUE(ds.Locate("CONTACTB", {Variant(4)}));
+        ds.Edit();
+        ds.FieldByName("DESCRCONTA").SetValue(Variant("Outra"));
+        EXPECT_EQ(ErroCampo([&] { ds.Post(); }).first, "CONTACTB");
+        ds.Cancel();
+    }
+}
+
 TEST_F(PlanoEspecTest, LinhaDeDemonstracaoDeveSerNormal) {
     auto& tela = Tela(1);
     auto& ds = tela.CDS();
@@ -506,11 +556,51 @@ TEST_F(PlanoEspecTest, ProximoCodigoFogeDasFaixasReservadas) {
     tela.Salvar();
 
     // The free zone 1001..4999 full: a clear error instead of a reserved code.
+    PreencherCodigos(2, 1003, 4998);
     Conta(2, {4999, 2, "3.1.1.99", -1});
     auto& outra = Tela(2);
     NovaConta(outra, std::nullopt, 2, "3.1.1.07", 2);
     EXPECT_THROW(outra.CDS().Post(), EZonaLivreEsgotada);
     outra.CDS().Cancel();
+}
+
+// One account typed at the top of the free zone: new accounts, imported rows and the next code of a group
+// take the codes left below it, saved or only on the screen, in order.
+TEST_F(PlanoEspecTest, ContaNoTopoDaZonaNaoEsgotaACodificacao) {
+    Conta(2, {5000, 2, "1.1.2.01", 1});
+    Conta(2, {4999, 2, "3.1.1.99", -1});
+    Conta(2, {1002, 2, "3.1.1.98", -1});
+    auto& tela = Tela(2);
+    auto& ds = tela.CDS();
+    NovaConta(tela, std::nullopt, 2, "3.1.1.05", 2);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("CONTACTB").AsInt64(), 1001);
+    NovaConta(tela, std::nullopt, 2, "3.1.1.06", 2);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("CONTACTB").AsInt64(), 1003);
+    tela.Salvar();
+    EXPECT_EQ(NoBanco("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB BETWEEN 1001 AND "
+                      "4999 ORDER BY CONTACTB"),
+              (Textos{"1001", "1002", "1003", "4999"}));
+
+    Conta(2, {1005, 2, "3.1.1.97", -1});
+    auto& importacao = Tela(2);
+    importacao.SetImportacao(true);
+    std::vector<std::int64_t> importadas;
+    for (const char* classif : {"3.1.1.07", "3.1.1.08", "3.1.1.09"}) {
+        NovaConta(importacao, std::nullopt, 2, classif, 2);
+        importacao.CDS().Post();
+        importadas.push_back(importacao.CDS().FieldByName("CONTACTB").AsInt64());
+    }
+    EXPECT_EQ(importadas, (std::vector<std::int64_t>{1004, 1006, 1007}));
+    importacao.Salvar();
+
+    sessao.SetModo(fw::ModoExecucao::Web);
+    auto& grupo = Tela(2);
+    const auto json = grupo.ChamarMetodo("PegarGrupoAjaxCloud", 3);
+    EXPECT_EQ(json["CONTACTB"], 1008);
+    EXPECT_EQ(json["CONTAEXISTEEMOUTROSGRUPOS"], "");
+    grupo.CDS().Cancel();
 }
 
 TEST_F(PlanoEspecTest, ProximoCodigoDoPlanoPadraoSemGrupos) {
@@ -617,6 +707,7 @@ TEST_F(PlanoEspecTest, NovaContaNoGrupoNaWeb) {
     EXPECT_EQ(json["CONTACTB"], 1501);
     EXPECT_EQ(json["CONTASEMCADASTRO"], "");
     padrao.CDS().Cancel();
+    PreencherCodigos(2, 1001, 4998);
     Conta(2, {4999, 2, "3.1.1.99", -1});
     EXPECT_THROW(padrao.ChamarMetodo("PegarGrupoAjaxCloud", 3), EZonaLivreEsgotada);
 }
@@ -676,7 +767,7 @@ TEST_F(PlanoEspecTest, VerificadorDeClassificacaoAoPostar) {
         Textos mensagens;
     };
     const Caso casos[] = {
-        {2, "1.1.1.01", {"Conta existente!"}},
+        {2, "1.1.1.02", {"Conta existente!"}},
         {2, "4", {"Contas c/ 1 nível devem ser Título!"}},
         {2, "1.2.1.01", {"Falta conta título nivel anterior!", "Falta conta título!"}},
         {2, "1.1", {"Classificação já existe para conta título!"}},
@@ -701,6 +792,62 @@ TEST_F(PlanoEspecTest, VerificadorDeClassificacaoAoPostar) {
     ds.Edit();
     ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
     EXPECT_EQ(ErroCampo([&] { ds.Post(); }).first, "CLASSIFCONTA");
+    ds.Cancel();
+}
+
+// Client and supplier accounts share the classification the company's configuration gives them: further
+// analytic accounts may take it, a title may not, and any other classification stays unique.
+TEST_F(PlanoEspecTest, ContasDeClientesEFornecedoresCompartilhamAClassificacao) {
+    for (const ContaTeste& c : {ContaTeste{10, 1, "2.1", -1}, ContaTeste{11, 1, "2.1.1", -1},
+                                ContaTeste{12, 2, "2.1.1.01", -1}, ContaTeste{13, 2, "1.1.1.03", 1}})
+        Conta(1, c);
+    Exec("INSERT INTO CFGPLANOESPECPESSOA (CODIGOEMPRESA, TIPOPESSOA, FORMAPESSOA, CLASSIFCONTA) "
+         "VALUES (1, 1, 3, '1.1.1.03')");
+    struct Caso {
+        std::int64_t conta;
+        int tipo;
+        const char* classif;
+        const char* mensagem; // nullptr: saved
+    };
+    const Caso casos[] = {
+        {30, 2, "1.1.1.01", nullptr},            // the client classification
+        {31, 2, "1.1.1.01", nullptr},            // and again
+        {32, 2, "2.1.1.01", nullptr},            // the supplier classification
+        {33, 2, "1.1.1.03", nullptr},            // a person-account configuration's
+        {34, 1, "1.1.1.01", "Conta existente!"}, // never a title
+        {35, 2, "1.1.1.02", "Conta existente!"}, // any other stays unique
+        {36, 2, "3.1", "Classificação já existe para conta título!"},
+    };
+    auto& tela = Tela(1);
+    auto& ds = tela.CDS();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        NovaConta(tela, c.conta, c.tipo, c.classif, 1);
+        const auto [campo, texto] = ErroCampo([&] { ds.Post(); });
+        if (c.mensagem) {
+            EXPECT_EQ(campo, "CLASSIFCONTA");
+            EXPECT_EQ(texto, c.mensagem);
+            ds.Cancel();
+        } else {
+            EXPECT_EQ(campo, "") << texto;
+        }
+    }
+    tela.Salvar();
+    EXPECT_EQ(NoBanco("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CLASSIFCONTA = '1.1.1.01' "
+                      "ORDER BY CONTACTB"),
+              (Textos{"4", "30", "31"}));
+
+    // One of the shared accounts goes: the others are still known to the checker.
+    dialogos->Responder("TVornDMPlanoEspec.ConfirmarExclusao", 0);
+    ASSERT_TRUE(ds.Locate("CONTACTB", {Variant(30)}));
+    ds.Delete();
+    tela.Salvar();
+    ASSERT_TRUE(ds.Locate("CONTACTB", {Variant(31)}));
+    ds.Edit();
+    ds.FieldByName("DESCRCONTA").SetValue(Variant("Cliente 31"));
+    EXPECT_EQ(ErroCampo([&] { ds.Post(); }).second, "");
+    NovaConta(tela, 37, 1, "1.1.1.01", 1);
+    EXPECT_EQ(ErroCampo([&] { ds.Post(); }).second, "Conta existente!");
     ds.Cancel();
 }
 

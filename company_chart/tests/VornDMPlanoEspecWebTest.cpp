@@ -2,12 +2,15 @@
 // found by CNPJ/CPF, on a logged-in session of the test server.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -117,6 +120,36 @@ TEST_F(PlanoEspecWebTest, ArgumentosDeOutroTipoDao400ComONome) {
         EXPECT_NE(r.json.value("message", "").find(c.nome), std::string::npos) << c.corpo << ": " << r.corpo;
     }
     EXPECT_EQ(Chamar("PegarGrupoAjaxCloud", {{"ANumGrupo", "5"}})["CONTACTB"], 1);
+}
+
+// A client account saved through the API beside the client account already in the chart: they share the
+// client classification.
+TEST_F(PlanoEspecWebTest, ContaDeClienteGravadaPelaApi) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+        "VALUES (1, 3, 1, '1.1', 'Circulante'), (1, 4, 1, '1.1.1', 'Clientes'), "
+        "(1, 7001, 2, '1.1.1.01', 'Alfa Comércio Ltda')");
+    ASSERT_EQ(cliente_.Post(std::string(kTela) + "/insert").status, 200);
+    for (const auto& [campo, valor] :
+         std::vector<std::pair<std::string, nlohmann::json>>{{"CONTACTB", 7002},
+                                                             {"TIPOCONTA", 2},
+                                                             {"CLASSIFCONTA", "1.1.1.01"},
+                                                             {"DESCRCONTA", "Beta Serviços Ltda"},
+                                                             {"EMITIRBALANCO", 1},
+                                                             {"NATURSALDO", 1},
+                                                             {"CTRLSALDO", 1},
+                                                             {"TIPOCOTACAO", 1},
+                                                             {"CONTAIMOB", "0"}}) {
+        const auto r = cliente_.Put(fmt::format("{}/fields/{}", kTela, campo), {{"valor", valor}});
+        ASSERT_EQ(r.status, 200) << campo << r.corpo;
+    }
+    const auto r = cliente_.Post(std::string(kTela) + "/post");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto rs = con->ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND "
+                                      "CLASSIFCONTA = '1.1.1.01' ORDER BY CONTACTB");
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    EXPECT_EQ(rs->Valor(1, 0).AsInt64(), 7002);
 }
 
 } // namespace

@@ -211,22 +211,34 @@ void TVornDMCfgZeramentoCtb::ValidarContrapartida() {
         throw fw::EnField("CONTACTBCONPART", msg::ContrapartidaNaoAnalitica);
 }
 
-// Every classification listed must be in the company chart; a bare group is the switches' business.
+// Every classification listed must be in the company chart, each on its own (a range needs one account in
+// it); a bare group is the switches' business.
 void TVornDMCfgZeramentoCtb::ValidarOutrasClassificacoes() {
-    const auto& campo = CDS().FieldByName("ZERAGRUPOOUTROS");
+    const auto& ds = CDS();
+    const auto& campo = ds.FieldByName("ZERAGRUPOOUTROS");
     const auto texto = campo.IsNull() ? std::string() : fw::Trim(campo.AsString());
     if (texto.empty()) return;
     if (texto.size() < 3) throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifPrimeiroNivel);
-    std::string filtro;
+    std::vector<std::pair<std::string, std::string>> itens;
     try {
-        filtro = fw::FilterInterval("CLASSIFCONTA", texto, fw::TipoFiltro::Texto);
+        itens = fw::ParseIntervalo(texto, fw::TipoFiltro::Texto);
     } catch (const fw::ENError&) {
         throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
     }
-    if (filtro.empty() || !GetSessao().SQL().PegarTemRegistro("PLANOESPEC", "CONTACTB",
-                                                              "CODIGOEMPRESA = :pEmpresa AND " + filtro,
-                                                              {CDS().FieldByName("CODIGOEMPRESA").Value()}))
-        throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
+    if (itens.empty()) throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
+    const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
+    for (const auto& [de, ate] : itens) {
+        const bool existe =
+            de == ate
+                ? GetSessao().SQL().PegarTemRegistro("PLANOESPEC", "CONTACTB",
+                                                     "CODIGOEMPRESA = :pEmpresa AND CLASSIFCONTA = :pClassif",
+                                                     {empresa, fw::Variant(de)})
+                : GetSessao().SQL().PegarTemRegistro(
+                      "PLANOESPEC", "CONTACTB",
+                      "CODIGOEMPRESA = :pEmpresa AND CLASSIFCONTA BETWEEN :pDe AND :pAte",
+                      {empresa, fw::Variant(de), fw::Variant(ate)});
+        if (!existe) throw fw::EnField("ZERAGRUPOOUTROS", msg::OutrasClassifInexistente);
+    }
 }
 
 static const fw::RegistrarCadastro<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{

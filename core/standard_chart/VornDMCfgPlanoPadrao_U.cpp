@@ -273,8 +273,9 @@ std::string TVornDMCfgPlanoPadrao::EmpresasComMovimentoCliFor() {
     return "Empresas: \r\n" + codigos;
 }
 
+// A batch run asks too: its answers come from the command line, which fails naming a question left open.
 bool TVornDMCfgPlanoPadrao::Interativo() const {
-    return !Automatico() && !EhImportacao() && GetSessao().Modo() != fw::ModoExecucao::Lote;
+    return !Automatico() && !EhImportacao();
 }
 
 void TVornDMCfgPlanoPadrao::ConfirmarAlteracaoDemonstrativos() {

@@ -1,6 +1,7 @@
 #include "core/standard_chart/VornDMGruPessoa_U.h"
 
 #include "framework/accounting/MensagensPlano.h"
+#include "framework/base/InscricaoFederal.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,6 +52,17 @@ std::int64_t Proximo(std::int64_t& contador, std::int64_t fim, std::string_view 
         throw fw::ENError(fmt::format(fmt::runtime(msgGrupoPessoa::VornSIntervaloGrupoEsgotado), tipo,
                                       grupo.AsString(), inicio, fim, pessoa));
     return ++contador;
+}
+
+// The 8-digit root of a CNPJ typed bare or punctuated; nothing for an empty, short or all-zero number, whose
+// person then shares codes with nobody.
+std::optional<std::string> RaizCNPJGruPessoa(const fw::Variant& inscricao) {
+    if (inscricao.IsNull()) return std::nullopt;
+    const auto digitos = fw::LimparStrToInscricaoFederal(inscricao.AsString());
+    if (digitos.size() != 14) return std::nullopt;
+    auto raiz = fw::RaizCNPJ(digitos);
+    if (raiz.find_first_not_of('0') == std::string::npos) return std::nullopt;
+    return raiz;
 }
 
 } // namespace
@@ -200,11 +213,11 @@ void TVornDMGruPessoa::ReservarContas(const fw::Alteracao& alteracao) {
                              Proximo(forn, forFim, "fornecedores", grupo, forIni, pessoa)};
         };
         std::pair<std::int64_t, std::int64_t> contas;
-        if (!pessoas->Valor(i, 2).IsNull() && pessoas->Valor(i, 2).AsInt() == 2) {
-            const auto raiz = pessoas->Valor(i, 1).AsString().substr(0, 10);
-            const auto achado = porRaiz.find(raiz);
+        const bool cnpj = !pessoas->Valor(i, 2).IsNull() && pessoas->Valor(i, 2).AsInt() == 2;
+        if (const auto raiz = cnpj ? RaizCNPJGruPessoa(pessoas->Valor(i, 1)) : std::nullopt) {
+            const auto achado = porRaiz.find(*raiz);
             contas =
-                achado != porRaiz.end() ? achado->second : porRaiz.emplace(raiz, proximoPar()).first->second;
+                achado != porRaiz.end() ? achado->second : porRaiz.emplace(*raiz, proximoPar()).first->second;
         } else {
             contas = proximoPar();
         }

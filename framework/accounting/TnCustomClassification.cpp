@@ -104,7 +104,7 @@ TnCustomClassification::Ler(Conexao& con, const std::string& sql, const Chaves& 
             chave.push_back(linha[i].AsString());
         const Variant& tipo = linha.at(qtdChaves + 1);
         const bool analitica = !tipo.IsNull() && tipo.AsInt64() == kTipoAnalitica;
-        novas[std::move(chave)].insert_or_assign(classificacao.AsString(), analitica);
+        Acrescentar(novas[std::move(chave)], classificacao.AsString(), analitica);
     }
     return novas;
 }
@@ -152,14 +152,18 @@ void TnCustomClassification::Falhar(MensagemClassificacao indice) const {
 }
 
 void TnCustomClassification::ChecarNova(const Lista* lista, std::string_view classificacao, bool analitica,
-                                        std::optional<std::string_view> ignorar) const {
+                                        std::optional<std::string_view> ignorar, const Chaves& chaves) const {
     const auto achar = [&](std::string_view c) -> std::optional<bool> {
         if (!lista || c == ignorar) return std::nullopt;
         const auto it = lista->find(c);
-        return it == lista->end() ? std::nullopt : std::optional(it->second);
+        return it == lista->end() ? std::nullopt : std::optional(it->second.analitica);
     };
-    if (const auto existente = achar(classificacao))
-        Falhar(!*existente && analitica ? Msg::ClassificacaoDeTitulo : Msg::ContaExistente);
+    if (const auto existente = achar(classificacao)) {
+        const bool compartilhada =
+            *existente && analitica && repeticaoPermitida_ && repeticaoPermitida_(classificacao, chaves);
+        if (!compartilhada)
+            Falhar(!*existente && analitica ? Msg::ClassificacaoDeTitulo : Msg::ContaExistente);
+    }
     if (NivelClassificacao(classificacao) <= 1) {
         if (analitica && primeiroNivel1_ && !primeiroNivelAnalitico_) Falhar(Msg::PrimeiroNivelTitulo);
         return;
@@ -172,7 +176,7 @@ void TnCustomClassification::ChecarNova(const Lista* lista, std::string_view cla
 void TnCustomClassification::CheckInsert(std::string_view classificacao, bool analitica,
                                          const Chaves& chaves) const {
     if (!ativo_) return;
-    ChecarNova(ListaDe(chaves), classificacao, analitica, std::nullopt);
+    ChecarNova(ListaDe(chaves), classificacao, analitica, std::nullopt, chaves);
 }
 
 void TnCustomClassification::CheckUpdate(std::string_view antiga, std::string_view nova, bool analitica,
@@ -181,7 +185,7 @@ void TnCustomClassification::CheckUpdate(std::string_view antiga, std::string_vi
     const Lista* lista = ListaDe(chaves);
     if (!lista || !lista->contains(antiga)) Falhar(Msg::ContaNaoEncontrada);
     if ((nova != antiga || analitica) && TemSubordinadas(*lista, antiga)) Falhar(Msg::ContaComSubordinadas);
-    ChecarNova(lista, nova, analitica, antiga);
+    ChecarNova(lista, nova, analitica, antiga, chaves);
 }
 
 void TnCustomClassification::CheckDelete(std::string_view classificacao, const Chaves& chaves) const {
@@ -193,16 +197,28 @@ void TnCustomClassification::CheckDelete(std::string_view classificacao, const C
 
 // ---- After a save ----
 
+void TnCustomClassification::Acrescentar(Lista& lista, std::string_view classificacao, bool analitica) {
+    auto& entrada = lista[std::string(classificacao)];
+    entrada.analitica = analitica;
+    ++entrada.contas;
+}
+
+void TnCustomClassification::Retirar(Lista& lista, std::string_view classificacao) {
+    const auto it = lista.find(classificacao);
+    if (it == lista.end()) return;
+    if (--it->second.contas == 0) lista.erase(it);
+}
+
 void TnCustomClassification::SincroInserir(std::string_view classificacao, bool analitica,
                                            const Chaves& chaves) {
-    ListaParaAlterar(chaves).insert_or_assign(std::string(classificacao), analitica);
+    Acrescentar(ListaParaAlterar(chaves), classificacao, analitica);
 }
 
 void TnCustomClassification::SincroAlterar(std::string_view antiga, std::string_view nova, bool analitica,
                                            const Chaves& chaves) {
     Lista& lista = ListaParaAlterar(chaves);
-    if (const auto it = lista.find(antiga); it != lista.end()) lista.erase(it);
-    lista.insert_or_assign(std::string(nova), analitica);
+    Retirar(lista, antiga);
+    Acrescentar(lista, nova, analitica);
 }
 
 void TnCustomClassification::SincroDeletar(std::string_view classificacao, const Chaves& chaves) {
@@ -210,8 +226,7 @@ void TnCustomClassification::SincroDeletar(std::string_view classificacao, const
     GarantirCarregada(texto, chaves);
     const auto itLista = listas_.find(texto);
     if (itLista == listas_.end()) return;
-    if (const auto it = itLista->second.find(classificacao); it != itLista->second.end())
-        itLista->second.erase(it);
+    Retirar(itLista->second, classificacao);
 }
 
 void ChecarClassificacaoAoPostar(const TnClassification& checker, const std::string& campo, bool inserindo,

@@ -12,6 +12,8 @@
 // - update checks the old classification first (must exist; with subordinates it may keep neither a new
 //   place nor the analytic type), then the new one as an insert that ignores the account itself;
 // - delete checks existence before subordinates.
+// - analytic accounts may share a classification that the register's RepeticaoPermitida accepts (a
+//   company's client and supplier accounts); a title never shares one.
 // While the checker is inactive every check passes; the list is kept in step all the same.
 
 #include "framework/accounting/Classificacao.h"
@@ -70,6 +72,10 @@ public:
     // A first-level account may be analytic even when PrimeiroNivel1 is on (off by default).
     void SetPrimeiroNivelAnalitico(bool v) { primeiroNivelAnalitico_ = v; }
     bool PrimeiroNivelAnalitico() const { return primeiroNivelAnalitico_; }
+    // Classifications several analytic accounts may share, asked with the classification and the
+    // foreign-key values; none by default.
+    using RepeticaoPermitida = std::function<bool(std::string_view classificacao, const Chaves& chaves)>;
+    void SetRepeticaoPermitida(RepeticaoPermitida f) { repeticaoPermitida_ = std::move(f); }
     void SetAtivo(bool v) { ativo_ = v; }
     bool Ativo() const { return ativo_; }
 
@@ -88,7 +94,7 @@ public:
     void Carregar(Conexao& con, const Chaves& chaves);
     // Carregar from the connection set with SetConnection; raises std::logic_error without one.
     void Refresh();
-    // The accounts in memory for a value; a value no check has met yet counts none.
+    // The distinct classifications in memory for a value; a value no check has met yet counts none.
     std::size_t Quantidade(const Chaves& chaves) const;
 
     // ---- Checks ----
@@ -103,8 +109,13 @@ public:
     void SincroDeletar(std::string_view classificacao, const Chaves& chaves);
 
 private:
-    // Classification -> analytic, in text order: the subordinates of "1.1" are the run that starts "1.1.".
-    using Lista = std::map<std::string, bool, std::less<>>;
+    // One classification: whether its accounts are analytic, and how many accounts share it.
+    struct Entrada {
+        bool analitica = false;
+        std::size_t contas = 0;
+    };
+    // Classification -> entry, in text order: the subordinates of "1.1" are the run that starts "1.1.".
+    using Lista = std::map<std::string, Entrada, std::less<>>;
     using ChaveTexto = std::vector<std::string>;
 
     ChaveTexto TextoDasChaves(const Chaves& chaves) const;
@@ -117,7 +128,9 @@ private:
     [[noreturn]] void Falhar(MensagemClassificacao indice) const;
     // Insert rules for `classificacao`, as if `ignorar` (the account being changed) were not in the list.
     void ChecarNova(const Lista* lista, std::string_view classificacao, bool analitica,
-                    std::optional<std::string_view> ignorar) const;
+                    std::optional<std::string_view> ignorar, const Chaves& chaves) const;
+    static void Acrescentar(Lista& lista, std::string_view classificacao, bool analitica);
+    static void Retirar(Lista& lista, std::string_view classificacao);
 
     std::string campoClassificacao_;
     std::string campoTipo_;
@@ -127,6 +140,7 @@ private:
     bool primeiroNivel1_ = true;
     bool primeiroNivelAnalitico_ = false;
     bool ativo_ = true;
+    RepeticaoPermitida repeticaoPermitida_;
     std::array<std::string, 7> mensagens_;
     Conexao* conexao_ = nullptr;
     // Lists are read on first use once single values were loaded: `carregadas_` are the values read.

@@ -83,6 +83,39 @@ std::vector<std::string> ClassesNovas(const std::set<std::string>& antes) {
     return novas;
 }
 
+// The file of the loaded object that holds the address; nothing when none does.
+std::optional<fs::path> ArquivoDoEndereco(const void* endereco) {
+    Dl_info info{};
+    if (endereco == nullptr || ::dladdr(endereco, &info) == 0 || info.dli_fname == nullptr)
+        return std::nullopt;
+    return fs::path(info.dli_fname);
+}
+
+// A library opened as the dependency of another registers its classes while that one opens: each class goes
+// to the library its registration object lives in, when that library is among the opened ones.
+void AtribuirClassesPelaOrigem(std::vector<BibliotecaAberta>& abertas) {
+    std::vector<std::pair<std::string, std::size_t>> classes;
+    for (std::size_t i = 0; i < abertas.size(); ++i)
+        for (auto& nome : abertas[i].classes)
+            classes.emplace_back(std::move(nome), i);
+    for (auto& biblioteca : abertas)
+        biblioteca.classes.clear();
+    for (auto& [nome, indice] : classes) {
+        const auto descritor = CopiarClasse(nome);
+        if (const auto arquivo = ArquivoDoEndereco(descritor ? descritor->origem : nullptr)) {
+            std::error_code erro;
+            const auto dona = std::find_if(abertas.begin(), abertas.end(), [&](const BibliotecaAberta& b) {
+                return fs::equivalent(b.arquivo, *arquivo, erro);
+            });
+            if (dona != abertas.end()) indice = static_cast<std::size_t>(dona - abertas.begin());
+        }
+        abertas[indice].classes.push_back(std::move(nome));
+    }
+    for (auto& biblioteca : abertas)
+        std::sort(biblioteca.classes.begin(), biblioteca.classes.end(),
+                  [](const std::string& a, const std::string& b) { return DobrarNome(a) < DobrarNome(b); });
+}
+
 } // namespace
 
 bool ModuloDeclarado(std::string_view declaracao, std::string_view modulo) {
@@ -169,6 +202,7 @@ BibliotecasModulo CarregarBibliotecas(const fs::path& pasta, std::string_view mo
             {NomeBiblioteca(arquivo), arquivo, std::move(*declaracao), ClassesNovas(antes)});
         bibliotecas.handles_.push_back(std::move(handle));
     }
+    AtribuirClassesPelaOrigem(bibliotecas.abertas_);
     return bibliotecas;
 }
 

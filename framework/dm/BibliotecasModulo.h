@@ -27,8 +27,8 @@ struct BibliotecaAberta {
     std::string nome; // "Keltra"
     std::filesystem::path arquivo;
     std::string modulo; // the library's declaration
-    // The classes registered while it was being opened (a library it needs and that no one opened before
-    // registers here too).
+    // The classes its own units registered, also those registered while another library that needs it was
+    // being opened.
     std::vector<std::string> classes;
 };
 
@@ -82,9 +82,9 @@ private:
 
 // Opens every library file directly in the folder (name ending in kSufixoBiblioteca, not a link) whose
 // declaration names the module. The libraries named in `primeiras` open first, in that order, and the
-// rest by name: a library others link against must open before them so that its classes are told apart
-// from theirs (the dynamic linker finds it anyway, by the libraries' run path). A file that fails to open
-// goes to Falhas() and the others still open. Raises ENError when the folder does not exist.
+// rest by name; a library another one links is loaded with it (the dynamic linker finds it by the
+// libraries' run path) and its classes stay its own. A file that fails to open goes to Falhas() and the
+// others still open. Raises ENError when the folder does not exist.
 BibliotecasModulo CarregarBibliotecas(const std::filesystem::path& pasta, std::string_view modulo,
                                       const std::vector<std::string>& primeiras = {"Ruvel"});
 

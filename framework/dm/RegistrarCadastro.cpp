@@ -39,7 +39,7 @@ void RegistroCadastro::Registrar(const std::string& classe,
     const auto marca = interno::RegistrarComMarca(DescritorClasse{
         classe,
         [declaracao, fabrica = std::move(fabrica)](Sessao& sessao) { return fabrica(sessao, *declaracao); },
-        std::move(base), std::move(acoes)});
+        std::move(base), std::move(acoes), this});
     marcas_.push_back({classe, marca});
 }
 

@@ -47,6 +47,9 @@ struct DescritorClasse {
     std::function<std::unique_ptr<TnDM>(Sessao&)> criar;
     std::string classeBase; // informative
     GeradorAcoes gerarPrincAction;
+    // An object of the library that registered the class (its registration object), which tells that
+    // library apart from one it links and that registered while it opened; nullptr when unknown.
+    const void* origem = nullptr;
 };
 
 class EClasseNaoRegistrada : public ENError {
@@ -90,7 +93,7 @@ public:
         marca_ = interno::RegistrarComMarca(DescritorClasse{
             std::move(nome),
             [](Sessao& sessao) -> std::unique_ptr<TnDM> { return std::make_unique<T>(sessao); },
-            std::move(classeBase), std::move(gerarPrincAction)});
+            std::move(classeBase), std::move(gerarPrincAction), this});
     }
     ~RegistrarClasse() { interno::DesregistrarSeMarca(nome_, marca_); }
     RegistrarClasse(const RegistrarClasse&) = delete;

@@ -171,6 +171,10 @@ const std::string* DialogosLote::RespostaDe(const std::string& id) const {
 
 int DialogosLote::Perguntar(const Pergunta& pergunta) {
     const auto* resposta = RespostaDe(pergunta.id);
+    if (!resposta && pergunta.botoes.size() == 1 && MostraAvisoSemResposta()) {
+        Mostrar(pergunta.texto, pergunta.tipo);
+        return 0;
+    }
     if (!resposta) throw EPerguntaSemResposta(MensagemSemResposta(pergunta));
     if (const auto botao = ResolverItem(pergunta.botoes, *resposta)) return *botao;
     throw EPerguntaSemResposta(

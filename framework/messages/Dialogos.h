@@ -140,10 +140,15 @@ private:
 class DialogosLote : public DialogosRegistrados {
 public:
     explicit DialogosLote(std::map<std::string, std::string> respostas);
+    // A notice (a single button) without an answer is shown instead: it has nothing to choose.
     int Perguntar(const Pergunta& pergunta) override;
     std::optional<std::string> PerguntarTexto(const PerguntaTexto& pergunta) override;
     std::optional<int> Escolher(const PerguntaLista& pergunta) override;
     std::optional<std::filesystem::path> EscolherArquivo(const PerguntaArquivo& pergunta) override;
+
+protected:
+    // Whether a notice without an answer is shown rather than raised as a question.
+    virtual bool MostraAvisoSemResposta() const { return true; }
 
 private:
     const std::string* RespostaDe(const std::string& id) const;

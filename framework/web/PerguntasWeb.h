@@ -27,6 +27,10 @@ public:
     int Perguntar(const Pergunta& pergunta) override;
     const std::optional<Pergunta>& SemResposta() const { return semResposta_; }
 
+protected:
+    // The browser shows a notice as a question with its one button.
+    bool MostraAvisoSemResposta() const override { return false; }
+
 private:
     std::optional<Pergunta> semResposta_;
 };

@@ -69,6 +69,27 @@ TEST_F(ProgramaTest, ClassesMostraPapelEBibliotecaDeCadaClasse) {
     EXPECT_TRUE(LinhaDaClasse(r.saida, "TDulmoDMTesteBiblioteca").empty());
 }
 
+// The libraries of the build open by name, so Bralo opens before Keltra, which it links: each class still
+// names the library whose unit registered it.
+TEST_F(ProgramaTest, ClassesDasBibliotecasDoProgramaNaBibliotecaQueAsRegistrou) {
+    const auto modulos = kModulosTeste.parent_path() / "modulos";
+    const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", modulos.string(), "classes"});
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    const struct {
+        const char* classe;
+        const char* biblioteca;
+    } casos[] = {
+        {"TVornDMPlanoPadrao", "Keltra"}, {"TVornDMImplSaldoCtb", "Keltra"},
+        {"TVornDMPlanoEspec", "Goskin"},  {"TVornDMCfgZeramentoCtb", "Hulto"},
+        {"TVornDMCentroCusto", "Zemra"},  {"TVornDPGerarSaldoCtbIndividual", "Ruvel"},
+    };
+    for (const auto& c : casos) {
+        const auto linha = LinhaDaClasse(r.saida, c.classe);
+        ASSERT_FALSE(linha.empty()) << c.classe << "\n" << r.saida;
+        EXPECT_EQ(linha.back(), c.biblioteca) << c.classe;
+    }
+}
+
 TEST_F(ProgramaTest, MenuMostraAArvoreComAsAcoesDasBibliotecas) {
     const auto r = Executar(pasta_, {"--db", Banco(), "--modulos", kModulosTeste.string(), "menu"});
     ASSERT_EQ(r.codigo, 0) << r.erros;

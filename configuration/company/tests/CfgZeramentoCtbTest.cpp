@@ -122,6 +122,12 @@ TEST_F(CfgZeramentoCtbTest, ContrapartidaEOutrasClassificacoes) {
         {"primeiro nivel", Variant(32), " 3 ", "ZERAGRUPOOUTROS", msg::OutrasClassifPrimeiroNivel},
         {"fora do plano", Variant(32), "5.01", "ZERAGRUPOOUTROS", msg::OutrasClassifInexistente},
         {"texto invalido", Variant(32), "3.01..", "ZERAGRUPOOUTROS", msg::OutrasClassifInexistente},
+        {"um item fora do plano", Variant(32), "3.01;9.9.9", "ZERAGRUPOOUTROS",
+         msg::OutrasClassifInexistente},
+        {"primeiro fora do plano", Variant(32), "9.9.9;3.01", "ZERAGRUPOOUTROS",
+         msg::OutrasClassifInexistente},
+        {"faixa sem conta", Variant(32), "3.01;5.01..5.99", "ZERAGRUPOOUTROS", msg::OutrasClassifInexistente},
+        {"so separadores", Variant(32), ";;;", "ZERAGRUPOOUTROS", msg::OutrasClassifInexistente},
         {"no plano", Variant(32), "3.01;4.01", nullptr, nullptr},
     };
     auto& ds = Inserir();
@@ -134,6 +140,10 @@ TEST_F(CfgZeramentoCtbTest, ContrapartidaEOutrasClassificacoes) {
         else
             ds.Post();
     }
+    // A range holding an account of the chart is accepted beside a single classification.
+    ds.Edit();
+    ds.FieldByName("ZERAGRUPOOUTROS").SetValue(Variant("3.01..3.02; 4.01"));
+    ds.Post();
     // A quote typed in the classifications is dropped.
     ds.Edit();
     ds.FieldByName("ZERAGRUPOOUTROS").SetValue(Variant("'3.01'"));

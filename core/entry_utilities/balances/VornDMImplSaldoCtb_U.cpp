@@ -265,11 +265,15 @@ bool TVornDMImplSaldoCtb::ExibirDetalheRateio() {
 
 void TVornDMImplSaldoCtb::PrepararRegistro() {
     auto& ds = CDS();
-    const auto inicio = GetSessao().SQL().PegarValorCampo(
-        "CFGEMPRESACTB", "DATAINICIALEXERC", "CODIGOEMPRESA = :pEmpresa", {Variant(EmpresaAtual())});
-    if (!inicio.IsNull())
-        fw::GravarAutomatico(ds.FieldByName(kDataSaldo), Variant(inicio.AsData().AddDias(-1)));
-    if (ds.State() == fw::EstadoDataSet::Insert || ds.HouveAlteracoes()) {
+    const bool inclusao = ds.State() == fw::EstadoDataSet::Insert;
+    // A balance keeps the date it was entered for: a later fiscal year must not move it out of its own.
+    if (inclusao) {
+        const auto inicio = GetSessao().SQL().PegarValorCampo(
+            "CFGEMPRESACTB", "DATAINICIALEXERC", "CODIGOEMPRESA = :pEmpresa", {Variant(EmpresaAtual())});
+        if (!inicio.IsNull())
+            fw::GravarAutomatico(ds.FieldByName(kDataSaldo), Variant(inicio.AsData().AddDias(-1)));
+    }
+    if (inclusao || ds.HouveAlteracoes()) {
         fw::GravarAutomatico(ds.FieldByName(kUsuario), Variant(GetSessao().GetUsuario().codigo));
         fw::GravarAutomatico(ds.FieldByName(kDataHora), Variant(fw::DataHora::Agora()));
     }

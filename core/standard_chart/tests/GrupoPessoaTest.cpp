@@ -158,6 +158,37 @@ TEST_F(GrupoPessoaTest, NovoGrupoReservaContasPorRaizDoCNPJ) {
     EXPECT_EQ(Salvar(grupo), "aceito");
 }
 
+// The root is the CNPJ's first 8 digits however it was typed; a person with no root shares with nobody.
+TEST_F(GrupoPessoaTest, RaizLimpaDoCNPJEPessoasSemRaiz) {
+    Opcao("0");
+    struct Caso {
+        int pessoa;
+        const char* inscricao;
+        const char* reserva;
+    };
+    const Caso casos[] = {
+        {1, "12.345.678/0001-90", "1 100001 500001"},
+        {2, "12345678000271", "2 100001 500001"},   // bare digits, same root
+        {3, "12345678/0003-52", "3 100001 500001"}, // partly punctuated
+        {4, "", "4 100002 500002"},
+        {5, "", "5 100003 500003"}, // two empty numbers are not one company
+        {6, nullptr, "6 100004 500004"},
+        {7, "00.000.000/0000-00", "7 100005 500005"},
+        {8, "00000000000000", "8 100006 500006"},
+        {9, "12.345.678", "9 100007 500007"}, // a root alone is no CNPJ
+        {10, "12345679000190", "10 100008 500008"},
+    };
+    Textos esperadas;
+    for (const auto& c : casos) {
+        Sql("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL) VALUES (:c, :n, 2, :i)",
+            {c.pessoa, "Pessoa " + std::to_string(c.pessoa), c.inscricao ? Variant(c.inscricao) : Variant()});
+        esperadas.push_back(c.reserva);
+    }
+    grupo.Abrir();
+    ASSERT_EQ(NovoGrupo(100000, 499999, 500000, 899999), "aceito");
+    EXPECT_EQ(Reservas(), esperadas);
+}
+
 TEST_F(GrupoPessoaTest, IntervaloEsgotadoNaoInvadeOOutro) {
     Opcao("0");
     Pessoa(1, 1, "111.111.111-11");

@@ -115,11 +115,15 @@ TEST(CarregarBibliotecasTest, PrimeirasAbremAntesDasOutras) {
     auto bibliotecas = CarregarBibliotecas(kPasta, "npmVorn", {"testelista"});
     EXPECT_EQ(Nomes(bibliotecas.Abertas()),
               (std::vector<std::string>{"TesteLista", "TesteBase", "TesteProcesso"}));
-    // Opening TesteLista loaded the library it links, whose classes therefore count as TesteLista's: the
-    // reason a library others link against must come first.
+    // Opening TesteLista loaded the library it links, whose classes still count as that library's.
     ASSERT_NE(bibliotecas.BibliotecaDaClasse("TVornDMTesteBiblioteca"), nullptr);
-    EXPECT_EQ(bibliotecas.BibliotecaDaClasse("TVornDMTesteBiblioteca")->nome, "TesteLista");
-    EXPECT_TRUE(bibliotecas.Abertas().at(1).classes.empty());
+    EXPECT_EQ(bibliotecas.BibliotecaDaClasse("TVornDMTesteBiblioteca")->nome, "TesteBase");
+    ASSERT_NE(bibliotecas.BibliotecaDaClasse("TVornDPTesteLista"), nullptr);
+    EXPECT_EQ(bibliotecas.BibliotecaDaClasse("TVornDPTesteLista")->nome, "TesteLista");
+    const auto& base = bibliotecas.Abertas().at(1).classes;
+    EXPECT_NE(std::find(base.begin(), base.end(), "TVornDMTesteBiblioteca"), base.end());
+    const auto& lista = bibliotecas.Abertas().at(0).classes;
+    EXPECT_EQ(std::find(lista.begin(), lista.end(), "TVornDMTesteBiblioteca"), lista.end());
 }
 
 TEST(CarregarBibliotecasTest, ArquivoQuebradoEhRelatadoEOsOutrosAbrem) {

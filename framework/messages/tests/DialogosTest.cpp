@@ -98,6 +98,20 @@ TEST(DialogosTest, LoteSemRespostaUtilFalha) {
     }
 }
 
+// A notice has one button and nothing to choose: a batch run shows it rather than waiting for an answer.
+TEST(DialogosTest, LoteMostraAvisoDeUmBotao) {
+    const Pergunta aviso{
+        .id = "PlanoLimpo", .texto = "Plano limpo.", .tipo = TipoDialogo::Informacao, .botoes = {"Ok"}};
+    DialogosLote semResposta(std::map<std::string, std::string>{});
+    EXPECT_EQ(semResposta.Perguntar(aviso), 0);
+    EXPECT_EQ(semResposta.Mostradas(), std::vector<std::string>{"Plano limpo."});
+    DialogosLote respondido(std::map<std::string, std::string>{{"PlanoLimpo", "Ok"}});
+    EXPECT_EQ(respondido.Perguntar(aviso), 0);
+    EXPECT_TRUE(respondido.Mostradas().empty());
+    // Two buttons are a question all the same.
+    EXPECT_THROW(semResposta.Perguntar(kExcluir), EPerguntaSemResposta);
+}
+
 TEST(DialogosTest, MotorRecusaPerguntasERegistraAvisos) {
     std::unique_ptr<IDialogos> d = std::make_unique<DialogosMotor>();
     EXPECT_EQ(MensagemDe<EPerguntaSemResposta>([&] { d->Perguntar(kExcluir); }),

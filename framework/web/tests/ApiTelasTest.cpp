@@ -1,8 +1,10 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/TiposWeb.h"
+#include "framework/web/PerguntasWeb.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <gtest/gtest.h>
@@ -456,6 +458,16 @@ TEST_F(ApiTelasTest, SemDireitoDaClasseRecusa) {
     EXPECT_EQ(cliente.Get("/api/screens?acao=actTNurexDMPessoa").status, 403);
     // A class without a controlled action stays open to everyone.
     EXPECT_EQ(cliente.Get(kTela).status, 200);
+}
+
+// The browser shows a notice as a question with its one button, unlike a batch run.
+TEST(DialogosWebTest, AvisoDeUmBotaoViraPergunta) {
+    DialogosWeb dialogos(std::map<std::string, std::string>{});
+    const Pergunta aviso{
+        .id = "PlanoLimpo", .texto = "Plano limpo.", .tipo = TipoDialogo::Informacao, .botoes = {"Ok"}};
+    EXPECT_THROW(dialogos.Perguntar(aviso), EPerguntaSemResposta);
+    ASSERT_TRUE(dialogos.SemResposta().has_value());
+    EXPECT_EQ(dialogos.SemResposta()->id, "PlanoLimpo");
 }
 
 } // namespace

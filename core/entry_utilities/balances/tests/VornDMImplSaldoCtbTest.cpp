@@ -134,6 +134,28 @@ TEST_F(ImplSaldoCtbTest, GravaComValoresAutomaticos) {
     EXPECT_EQ(rs->Valor(1, 2).AsInt(), 3);
 }
 
+// A correction after the fiscal year moved keeps the balance on the date it was entered for; a new balance
+// takes the new year's date.
+TEST_F(ImplSaldoCtbTest, AlteracaoMantemDataDoSaldo) {
+    Inserir(10, "170000.00");
+    ASSERT_EQ(Gravar().second, kAceita);
+    Executar("UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = :pData WHERE CODIGOEMPRESA = 1",
+             {Variant(fw::Data(2027, 4, 1))});
+
+    ASSERT_TRUE(cds().Locate("CONTACTB", {Variant(10)}));
+    cds().Edit();
+    cds().FieldByName("VALORSALDO").SetValue(Variant(fw::Decimal::Parse("170000.01")));
+    ASSERT_EQ(Gravar().second, kAceita);
+    Inserir(11, "5.00");
+    ASSERT_EQ(Gravar().second, kAceita);
+
+    auto rs = Linhas();
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    EXPECT_EQ(rs->Valor(0, 1).AsData(), fw::Data(2026, 3, 31));
+    EXPECT_EQ(rs->Valor(0, 5).AsDecimal(), fw::Decimal::Parse("170000.01"));
+    EXPECT_EQ(rs->Valor(1, 1).AsData(), fw::Data(2027, 3, 31));
+}
+
 // The value and account checks hold on the desktop, on the web, in batch jobs and while importing.
 TEST_F(ImplSaldoCtbTest, ValorNegativoEContaNaoAnaliticaRecusadosEmTodoModo) {
     struct Caso {
