@@ -6,6 +6,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/ArquivosEstaticos.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/SessoesWeb.h"
 
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
 
 namespace fw::web {
@@ -148,6 +152,31 @@ void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Resp
     res.set_content(resposta.corpo, resposta.tipoConteudo.c_str());
 }
 
+// A file of the client through a content provider of known length: the library compresses a plain body
+// per request, which the pre-compressed files are there to avoid.
+void ServirArquivoEstatico(const std::filesystem::path& pasta, const httplib::Request& req,
+                           httplib::Response& res) {
+    const auto arquivo = AcharArquivoEstatico(pasta, req.path, req.get_header_value("Accept-Encoding"));
+    std::ifstream entrada;
+    if (arquivo) entrada.open(arquivo->caminho, std::ios::binary);
+    if (!arquivo || !entrada) {
+        res.status = 404;
+        res.set_header("Cache-Control", "no-store");
+        res.set_content("Arquivo não encontrado", "text/plain; charset=utf-8");
+        return;
+    }
+    auto corpo = std::make_shared<const std::string>(std::istreambuf_iterator<char>(entrada),
+                                                     std::istreambuf_iterator<char>());
+    res.set_header("Cache-Control", arquivo->cacheControl);
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!arquivo->codificacao.empty()) res.set_header("Content-Encoding", arquivo->codificacao);
+    if (arquivo->temVariantes) res.set_header("Vary", "Accept-Encoding");
+    res.set_content_provider(corpo->size(), arquivo->tipoConteudo,
+                             [corpo](std::size_t inicio, std::size_t tamanho, httplib::DataSink& saida) {
+                                 return saida.write(corpo->data() + inicio, tamanho);
+                             });
+}
+
 } // namespace
 
 struct ServidorWeb::Impl {
@@ -203,9 +232,9 @@ RespostaWeb ServidorWeb::Impl::DespacharComSessao(const RotaEncontrada& achada, 
 ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) : impl_(std::make_unique<Impl>(std::move(opcoes))) {
     auto& s = impl_->servidor;
     s.set_payload_max_length(impl_->opcoes.limiteCorpo);
-    if (!impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente))
-        s.set_mount_point("/", impl_->opcoes.pastaCliente.string());
-    else
+    const bool temCliente =
+        !impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente);
+    if (!temCliente)
         s.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<!doctype html><meta charset=\"utf-8\"><title>Vorn</title><p>O cliente web não "
                             "foi compilado: rode scripts/build-client.sh. A API responde em /api/.</p>",
@@ -221,6 +250,12 @@ ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) : impl_(std::make_unique<Impl
     s.Put(padraoApi, api);
     s.Patch(padraoApi, api);
     s.Delete(padraoApi, api);
+    // After the API, so that its paths never reach the files.
+    if (temCliente)
+        s.Get("/.*",
+              [pasta = impl_->opcoes.pastaCliente](const httplib::Request& req, httplib::Response& res) {
+                  ServirArquivoEstatico(pasta, req, res);
+              });
     s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         // Our own answers already carry their body; this is for what the library refused by itself.
         if (!res.body.empty() || (!req.path.starts_with("/api/") && res.status != 413)) return;
