@@ -51,7 +51,10 @@ start=$SECONDS
 client=passed
 scripts/test-client.sh || client=FAILED
 client_time=$((SECONDS - start))
+# The build on Debian 12's own Node.js 18, which a fresh install gets.
+node18=passed
+scripts/check-client-node18.sh || node18=FAILED
 
 echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, client ${client_time}s, PostgreSQL ${pg_time}s"
-echo "SQLite: $sqlite; client: $client; PostgreSQL: $pg"
-[[ $sqlite == passed && $client == passed && $pg != FAILED ]]
+echo "SQLite: $sqlite; client: $client; client on Node.js 18: $node18; PostgreSQL: $pg"
+[[ $sqlite == passed && $client == passed && $node18 == passed && $pg != FAILED ]]

@@ -978,6 +978,11 @@ void TnClientDataSet::AddIndex(std::string nome, std::string_view campos, std::s
     indices_.push_back(std::move(def));
 }
 
+bool TnClientDataSet::TemIndice(std::string_view nome) const {
+    return std::any_of(indices_.begin(), indices_.end(),
+                       [&](const DefIndice& d) { return MesmoTexto(d.nome, nome); });
+}
+
 void TnClientDataSet::SetIndexName(std::string_view nome) {
     std::string anterior = std::exchange(indexName_, std::string(nome));
     std::string camposAnteriores = std::exchange(indexFieldNames_, std::string());

@@ -207,6 +207,7 @@ public:
     const std::string& IndexFieldNames() const { return indexFieldNames_; }
     // A named index; `descendentes` lists the fields ordered from the greatest.
     void AddIndex(std::string nome, std::string_view campos, std::string_view descendentes = {});
+    bool TemIndice(std::string_view nome) const;
     void SetIndexName(std::string_view nome);
     const std::string& IndexName() const { return indexName_; }
     // Exact match of the first chave.size() fields of the current index; moves there.

@@ -141,6 +141,15 @@ void SemAcento(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
+// Case and accents aside first; texts equal that way keep a fixed order by their bytes.
+int ColacaoPTBR(void*, int tamanhoA, const void* a, int tamanhoB, const void* b) {
+    const std::string_view ta(static_cast<const char*>(a), static_cast<std::size_t>(tamanhoA));
+    const std::string_view tb(static_cast<const char*>(b), static_cast<std::size_t>(tamanhoB));
+    if (const int r = CompareTextBR(ta, tb); r != 0) return r;
+    const int r = ta.compare(tb);
+    return (r > 0) - (r < 0);
+}
+
 void RegistrarAgregado(sqlite3* db, const char* nome, void (*valor)(sqlite3_context*),
                        void (*final)(sqlite3_context*)) {
     sqlite3_create_window_function(db, nome, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SomaPasso, final,
@@ -171,6 +180,7 @@ void RegistrarFuncoesSQLite(sqlite3* db) {
                                 nullptr, nullptr);
     sqlite3_create_function(db, "SEMACENTO", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SemAcento,
                             nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "PTBR", SQLITE_UTF8, nullptr, ColacaoPTBR, nullptr);
 }
 
 } // namespace fw

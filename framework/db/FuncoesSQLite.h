@@ -14,7 +14,7 @@ double DoubleDeDecimal(const Decimal& d);
 Decimal DecimalDeDouble(double v);
 
 // sum, total and avg summing exactly in decimal; round(x, n) half away from zero in decimal;
-// SEMACENTO(x) without accents.
+// SEMACENTO(x) without accents; the collation PTBR, texts as pt-BR readers order them (OrdemTexto.h).
 void RegistrarFuncoesSQLite(sqlite3* db);
 
 } // namespace fw

@@ -6,6 +6,8 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnFieldMapper.h"
 #include "framework/db/LiteraisSQL.h"
+#include "framework/db/OrdemTexto.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Dialogo.h"
@@ -385,6 +387,28 @@ std::int64_t TnDMClientDataSet::ProximoCodigo(TnField& campo) {
     return proximo;
 }
 
+std::string TnDMClientDataSet::IdentificacaoRegistro() {
+    const auto selecao = SepararCampos(PegarVerificaSelecao());
+    std::vector<std::string> campos;
+    for (const auto& k : CamposChave())
+        if (std::none_of(selecao.begin(), selecao.end(), [&](const auto& s) { return MesmoTexto(s, k); }))
+            campos.push_back(k);
+    if (declaracao_.consulta && !declaracao_.consulta->campoResultado.empty())
+        campos.push_back(declaracao_.consulta->campoResultado);
+    std::string texto;
+    std::vector<std::string> vistos;
+    for (const auto& nome : campos) {
+        const auto* campo = cds_.FindField(nome);
+        if (!campo ||
+            std::any_of(vistos.begin(), vistos.end(), [&](const auto& v) { return MesmoTexto(v, nome); }))
+            continue;
+        vistos.push_back(nome);
+        const auto valor = Trim(campo->DisplayText());
+        if (!valor.empty()) texto += (texto.empty() ? "" : " - ") + valor;
+    }
+    return texto;
+}
+
 void TnDMClientDataSet::ConfirmarExclusao() {
     if (EhImportacao()) return;
     const auto& texto = declaracao_.textoConfirmacaoExclusao.empty() ? std::string(kConfirmacaoPadrao)
@@ -485,6 +509,7 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
         sql = fmt::format(
             "SELECT * FROM ({}) VORNEMPRESAS WHERE {}", sql,
             CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", kCampoEmpresaTela), *empresas, todos));
+    if (paginaPedida_) PaginarConsulta(sql, todos);
     const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
     cds_.Abrir(GetSessao().GetConexao(), sql, todos);
     ultimaConsulta_ = Consulta{filtro, std::string(ordem), valores};
@@ -493,6 +518,64 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     for (auto& d : detalhes_)
         d.tela->Abrir();
     FiltrarDetalhes();
+}
+
+std::int64_t TnDMClientDataSet::LerPagina(const std::string& filtro, const std::vector<Variant>& valores,
+                                          const std::vector<OrdemPagina>& ordem, std::int64_t offset,
+                                          std::int64_t limite) {
+    paginaPedida_ = PaginaPedida{.ordem = ordem, .offset = offset, .limite = limite};
+    struct Limpar {
+        std::optional<PaginaPedida>& pagina;
+        ~Limpar() { pagina.reset(); }
+    } limpar{paginaPedida_};
+    FetchRegistros(filtro, {}, valores);
+    return paginaPedida_->total;
+}
+
+// Wraps the final query (whatever the overrides added to it) in the page's order and bounds.
+void TnDMClientDataSet::PaginarConsulta(std::string& sql, std::vector<Variant>& valores) {
+    auto& pagina = *paginaPedida_;
+    const auto dialeto = GetSessao().GetConexao().GetDialeto();
+    const auto colunaDaConsulta = [&](std::string_view nome) -> const TnField& {
+        const auto* campo = cds_.FindField(nome);
+        const auto declarado = std::find_if(declaracao_.campos.begin(), declaracao_.campos.end(),
+                                            [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
+        const bool daConsulta =
+            declarado != declaracao_.campos.end() && (declarado->daTabela || !declaracao_.sql.empty());
+        if (!campo || campo->Calculado() || !daConsulta || !EhIdentificadorSQL(nome))
+            throw EnField(std::string(nome), fmt::format("{} não pode ordenar as linhas", nome));
+        return *campo;
+    };
+    std::string ordem;
+    std::vector<std::string> usados;
+    const auto adicionar = [&](std::string_view nome, bool descendente) {
+        const auto& campo = colunaDaConsulta(nome);
+        if (std::any_of(usados.begin(), usados.end(), [&](const auto& u) { return MesmoTexto(u, nome); }))
+            return;
+        usados.emplace_back(nome);
+        const bool texto = campo.Tipo() == TipoCampo::String || campo.Tipo() == TipoCampo::Memo;
+        ordem += fmt::format("{}{}{}{}", ordem.empty() ? "" : ", ", campo.Nome(),
+                             texto ? ColacaoTextoBR(dialeto) : "", descendente ? " DESC" : "");
+    };
+    for (const auto& o : pagina.ordem)
+        adicionar(o.campo, o.descendente);
+    if (pagina.ordem.empty())
+        for (const auto& nome : SepararCampos(declaracao_.ordem))
+            adicionar(nome, false);
+    for (const auto& nome : CamposChave())
+        adicionar(nome, false);
+
+    // Counting walks the whole query: once for a new query, not again for each page of it.
+    if (pagina.offset == 0 || !contagem_ || contagem_->sql != sql || contagem_->valores != valores) {
+        const auto rs = ExecutarSQL(GetSessao().GetConexao(),
+                                    fmt::format("SELECT COUNT(*) FROM ({}) vorn_contagem", sql), valores);
+        contagem_ = Contagem{sql, valores, rs->Valor(0, 0).AsInt64()};
+    }
+    pagina.total = contagem_->total;
+    sql = fmt::format("SELECT * FROM ({}) vorn_pagina ORDER BY {} LIMIT :vorn_limite OFFSET :vorn_offset",
+                      sql, ordem);
+    valores.emplace_back(pagina.limite);
+    valores.emplace_back(pagina.offset);
 }
 
 void TnDMClientDataSet::Refresh() {

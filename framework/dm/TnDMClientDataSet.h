@@ -28,6 +28,7 @@
 #include "framework/dm/RegrasDataSet.h"
 #include "framework/dm/TnDM.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,20 @@ public:
     // as :p parameters) and ordered in memory by `ordem` ("A;B", empty: the query's order).
     virtual void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                                 const std::vector<Variant>& valores = {});
+    // One page of the rows read in the database, not in memory: FetchRegistros's query (selection, filter,
+    // the overrides' own conditions) ordered by `ordem` and then by the key, so that pages never overlap,
+    // and cut to [offset, offset + limite). Texts order as pt-BR readers expect (case and accents aside).
+    // Answers the rows of the whole query; counted again only for the first page or another query.
+    // Raises EnField for an order field that is not a column of the query.
+    struct OrdemPagina {
+        std::string campo;
+        bool descendente = false;
+    };
+    std::int64_t LerPagina(const std::string& filtro, const std::vector<Variant>& valores,
+                           const std::vector<OrdemPagina>& ordem, std::int64_t offset, std::int64_t limite);
+    // The current row as a person names it: its key fields outside the selection (the company is known)
+    // and its lookup's description, "2 - Limpeza"; what a delete question shows.
+    std::string IdentificacaoRegistro();
     // Settings for the web client beyond the fields; empty here.
     virtual nlohmann::json PegarJsonConfigExtra() const;
     // The visible rows as objects field -> value.
@@ -167,6 +182,18 @@ private:
     void PreencherAutoValores();
     std::int64_t ProximoCodigo(TnField& campo);
     Variant ValorSequencia(const PadraoSequencia& sequencia, const TnClientDataSet& ds);
+    struct PaginaPedida {
+        std::vector<OrdemPagina> ordem;
+        std::int64_t offset = 0;
+        std::int64_t limite = 0;
+        std::int64_t total = 0;
+    };
+    struct Contagem {
+        std::string sql;
+        std::vector<Variant> valores;
+        std::int64_t total = 0;
+    };
+    void PaginarConsulta(std::string& sql, std::vector<Variant>& valores);
     void FiltrarDetalhes();
     void FiltrarDetalhe(Detalhe& detalhe);
     void LigarDetalhe(Detalhe& detalhe);
@@ -188,6 +215,8 @@ private:
     std::unique_ptr<RegrasDataSet> regras_;
     std::unique_ptr<TnActionList> acoes_;
     std::optional<Consulta> ultimaConsulta_;
+    std::optional<PaginaPedida> paginaPedida_;
+    std::optional<Contagem> contagem_;
     bool configurado_ = false;
 };
 

@@ -68,7 +68,8 @@ public:
         auto dm = sessao_.Servico<Instancias>().CriarDMNovo(classe);
         auto* tela = dynamic_cast<TnDMClientDataSet*>(dm.get());
         if (!tela) throw EWeb(404, fmt::format("{} não é uma tela de manutenção", classe));
-        tela->Abrir();
+        // Only the first page: a large table is never read whole.
+        tela->LerPagina({}, {}, {}, 0, kLimitePadraoApiTelas);
         sessao_.Servico<FormulariosAbertos>().ShowForm(*tela);
         abertas_.push_back({classe, std::string(tag), std::move(dm), tela});
         return abertas_.back();
@@ -459,20 +460,37 @@ CondicaoPedida LerNomeCondicao(const std::string& chave) {
     return {chave, OperadorFiltro::Igual};
 }
 
-// "A;B", each a declared field; 400 otherwise.
-std::string OrdemPedida(TnDMClientDataSet& tela, std::string_view ordem) {
-    std::string texto;
-    for (const auto& nome : SepararCampos(ordem)) {
+// "A;-B": declared fields, "-" before one ordered from the greatest; 400 otherwise.
+std::vector<TnDMClientDataSet::OrdemPagina> OrdemPedida(TnDMClientDataSet& tela, std::string_view ordem) {
+    std::vector<TnDMClientDataSet::OrdemPagina> saida;
+    for (auto nome : SepararCampos(ordem)) {
+        const bool descendente = nome.starts_with('-');
+        if (descendente) nome.erase(0, 1);
         try {
-            texto += (texto.empty() ? "" : ";") + CampoDeclarado(tela, nome).Nome();
+            saida.push_back({CampoDeclarado(tela, nome).Nome(), descendente});
         } catch (const EnField& e) {
             throw EWeb(400, fmt::format("order: {}: {}", nome, e.what()));
         }
     }
-    return texto;
+    return saida;
 }
 
-// GET .../rows?offset=&limit=&order=A;B&CAMPO=v&CAMPO__ge=v&CAMPO__le=v&CAMPO__like=v
+// A detail's rows are its master's row's, chosen in memory: its order is kept there too.
+void OrdenarEmMemoria(TnClientDataSet& cds, const std::vector<TnDMClientDataSet::OrdemPagina>& ordem) {
+    if (ordem.empty()) return cds.SetIndexFieldNames({});
+    std::string campos;
+    std::string descendentes;
+    for (const auto& o : ordem) {
+        campos += (campos.empty() ? "" : ";") + o.campo;
+        if (o.descendente) descendentes += (descendentes.empty() ? "" : ";") + o.campo;
+    }
+    const auto nome = fmt::format("web:{}:{}", campos, descendentes);
+    if (!cds.TemIndice(nome)) cds.AddIndex(nome, campos, descendentes);
+    cds.SetIndexName(nome);
+}
+
+// GET .../rows?offset=&limit=&order=A;-B&CAMPO=v&CAMPO__ge=v&CAMPO__le=v&CAMPO__like=v
+// A screen's rows are paged in the database; a detail's, in memory among its master's row's.
 RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     static const std::set<std::string> kReservados{"offset", "limit", "order", "tag"};
     auto& tela = alvo.tela;
@@ -488,8 +506,24 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
                                 Variant(valor));
     }
     ExigirSemAlteracoes(tela);
-    tela.FetchRegistros(filtro.texto, ordem, filtro.valores);
-    return RespostaWeb::Json(Pagina(tela.CDS(), offset, limite));
+    if (&tela != &alvo.Mestre()) {
+        tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+        OrdenarEmMemoria(tela.CDS(), ordem);
+        return RespostaWeb::Json(Pagina(tela.CDS(), offset, limite));
+    }
+    std::int64_t total = 0;
+    try {
+        total = tela.LerPagina(filtro.texto, filtro.valores, ordem, offset, limite);
+    } catch (const EnField& e) {
+        if (std::any_of(ordem.begin(), ordem.end(),
+                        [&](const auto& o) { return MesmoTexto(o.campo, e.Campo()); }))
+            throw EWeb(400, fmt::format("order: {}", e.what()));
+        throw;
+    }
+    auto pagina = Pagina(tela.CDS(), 0, limite);
+    pagina["total"] = total;
+    pagina["offset"] = offset;
+    return RespostaWeb::Json(std::move(pagina));
 }
 
 // POST .../insert
@@ -612,14 +646,18 @@ RespostaWeb Cancelar(ContextoWeb& ctx, Alvo& alvo) {
 }
 
 // DELETE .../rows {"chave": {...}}: deletes and saves; the row comes back when the save fails.
+// A question asked while deleting names the row ("registro"), so that nobody confirms the deletion of a row
+// they did not mean.
 RespostaWeb Excluir(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ObjetoJson(ctx.pedido.Json());
-    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+    std::string registro;
+    auto resposta = ComPerguntas(ctx.GetSessao(), corpo, [&] {
         auto& tela = alvo.tela;
         ExigirSemAlteracoes(alvo.Mestre());
         const auto chave = corpo.find("chave");
         if (chave == corpo.end()) throw EWeb(400, "Informe a chave do registro em \"chave\"");
         LocalizarChave(ctx.GetSessao(), tela, *chave);
+        registro = tela.IdentificacaoRegistro();
         auto& cds = tela.CDS();
         const auto linha = cds.GetBookmark();
         cds.Delete();
@@ -632,6 +670,9 @@ RespostaWeb Excluir(ContextoWeb& ctx, Alvo& alvo) {
         }
         return RespostaWeb::Json(EstadoTela(tela));
     });
+    if (resposta.status == 409 && resposta.json.contains("question") && !registro.empty())
+        resposta.json["question"]["registro"] = registro;
+    return resposta;
 }
 
 // The lookup declared for the field, or 404.

@@ -7,6 +7,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/ArquivosEstaticos.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/SessoesWeb.h"
 
@@ -22,6 +23,9 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -448,6 +452,31 @@ void ChecarLimitesConexao(const OpcoesServidorWeb& o) {
     positivo(o.filaConexoes > 0, "fila de conexões");
 }
 
+// A file of the client through a content provider of known length: the library compresses a plain body
+// per request, which the pre-compressed files are there to avoid.
+void ServirArquivoEstatico(const std::filesystem::path& pasta, const httplib::Request& req,
+                           httplib::Response& res) {
+    const auto arquivo = AcharArquivoEstatico(pasta, req.path, req.get_header_value("Accept-Encoding"));
+    std::ifstream entrada;
+    if (arquivo) entrada.open(arquivo->caminho, std::ios::binary);
+    if (!arquivo || !entrada) {
+        res.status = 404;
+        res.set_header("Cache-Control", "no-store");
+        res.set_content("Arquivo não encontrado", "text/plain; charset=utf-8");
+        return;
+    }
+    auto corpo = std::make_shared<const std::string>(std::istreambuf_iterator<char>(entrada),
+                                                     std::istreambuf_iterator<char>());
+    res.set_header("Cache-Control", arquivo->cacheControl);
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!arquivo->codificacao.empty()) res.set_header("Content-Encoding", arquivo->codificacao);
+    if (arquivo->temVariantes) res.set_header("Vary", "Accept-Encoding");
+    res.set_content_provider(corpo->size(), arquivo->tipoConteudo,
+                             [corpo](std::size_t inicio, std::size_t tamanho, httplib::DataSink& saida) {
+                                 return saida.write(corpo->data() + inicio, tamanho);
+                             });
+}
+
 } // namespace
 
 struct ServidorWeb::Impl {
@@ -505,9 +534,9 @@ ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) {
     impl_ = std::make_unique<Impl>(std::move(opcoes));
     auto& s = impl_->servidor;
     s.set_payload_max_length(impl_->opcoes.limiteCorpo);
-    if (!impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente))
-        s.set_mount_point("/", impl_->opcoes.pastaCliente.string());
-    else
+    const bool temCliente =
+        !impl_->opcoes.pastaCliente.empty() && std::filesystem::is_directory(impl_->opcoes.pastaCliente);
+    if (!temCliente)
         s.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<!doctype html><meta charset=\"utf-8\"><title>Vorn</title><p>O cliente web não "
                             "foi compilado: rode scripts/build-client.sh. A API responde em /api/.</p>",
@@ -523,6 +552,12 @@ ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) {
     s.Put(padraoApi, api);
     s.Patch(padraoApi, api);
     s.Delete(padraoApi, api);
+    // After the API, so that its paths never reach the files.
+    if (temCliente)
+        s.Get("/.*",
+              [pasta = impl_->opcoes.pastaCliente](const httplib::Request& req, httplib::Response& res) {
+                  ServirArquivoEstatico(pasta, req, res);
+              });
     s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         // Our own answers already carry their body; this is for what the library refused by itself.
         if (!res.body.empty() || (!req.path.starts_with("/api/") && res.status != 413)) return;

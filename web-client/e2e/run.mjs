@@ -4,6 +4,7 @@
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -21,6 +22,8 @@ function verificar(condicao, mensagem) {
 
 const testes = [];
 const teste = (nome, corpo) => testes.push({ nome, corpo });
+// Tests that start from a known state of their own run even after an earlier test failed.
+const testeIndependente = (nome, corpo) => testes.push({ nome, corpo, independente: true });
 const SUFIXO = 9000 + (Date.now() % 1000);
 const NOME = `Pessoa E2E ${SUFIXO}`;
 
@@ -398,10 +401,29 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
   await page.screenshot({ path: path.join(fotos, 'plano-padrao.png') });
 });
 
+registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTesteValores({
+  teste: testeIndependente,
+  verificar,
+  fotos,
+  // A new opening balance of the selected company: its value has two decimals.
+  abrirTelaComValor: async (page) => {
+    await page.goto(url);
+    await page.getByRole('menubar').waitFor();
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMImplSaldoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMImplSaldoCtb"]');
+    await tela.waitFor();
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="VALORSALDO"] input')?.disabled);
+    return { tela, campo: 'VALORSALDO' };
+  },
+});
+
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
 const page = await contexto.newPage();
 page.setDefaultTimeout(30000);
+prepararPagina(page);
 const errosPagina = [];
 page.on('pageerror', (e) => errosPagina.push(e.message));
 // Refused calls (401 before login, 422 on a bad field...) are logged by the browser; anything else is a fault.
@@ -412,7 +434,12 @@ await mkdir(fotos, { recursive: true });
 for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
 
 let falhas = 0;
+let dependentesParados = false;
 for (const t of testes) {
+  if (dependentesParados && !t.independente) {
+    console.log(`skip ${t.nome} (an earlier test failed)`);
+    continue;
+  }
   const inicio = Date.now();
   try {
     await t.corpo(page);
@@ -422,8 +449,8 @@ for (const t of testes) {
     falhas += 1;
     console.log(`FAIL ${t.nome}: ${e.message}`);
     await page.screenshot({ path: path.join(fotos, `falha-${testes.indexOf(t) + 1}.png`) }).catch(() => {});
-    // The later tests build on this one's state.
-    break;
+    // The later tests build on this one's state, unless they set up their own.
+    dependentesParados = true;
   }
 }
 await browser.close();

@@ -61,6 +61,8 @@ export interface RespostaMenu {
 export interface PerguntaTela {
   id: string;
   texto: string;
+  // The row a delete question is about, as a person names it ("2 - Limpeza").
+  registro?: string;
   tipo?: string;
   botoes: string[];
   padrao: number;

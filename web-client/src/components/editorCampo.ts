@@ -19,11 +19,30 @@ export function formatarNumero(valor: Valor, escala: number): string {
   return n.toLocaleString('pt-BR', { minimumFractionDigits: casas ?? 0, maximumFractionDigits: casas ?? 10, useGrouping: true });
 }
 
-// What the user typed in a number field as the server reads it ("1.234,5" -> "1234.5"); null when empty.
-export function lerNumero(texto: string): string | null {
-  const t = texto.trim();
-  if (!t) return null;
-  return t.replace(/\./g, '').replace(',', '.');
+// What the user typed in a number field as the server reads it, or why it is refused. A plain decimal
+// ("1500.50") or a pt-BR one ("1.500,50", "1500,50") all read "1500.50"; a dot before exactly three digits
+// groups thousands ("1.500" is 1500); more decimals than the field holds are refused, never rounded.
+// `numero` is null for an empty field.
+export function lerNumero(texto: string, escala: number): { numero: string | null; erro?: string } {
+  const t = texto.trim().replace(/\s/g, '');
+  if (!t) return { numero: null };
+  const invalido = { numero: null, erro: `"${texto.trim()}" não é um número válido` };
+  const m = /^([-+]?)([\d.,]+)$/.exec(t);
+  if (!m) return invalido;
+  const corpo = m[2];
+  let inteiro: string;
+  let decimais = '';
+  let r: RegExpExecArray | null;
+  if ((r = /^(\d{1,3}(?:\.\d{3})+|\d+),(\d+)$/.exec(corpo))) [inteiro, decimais] = [r[1].replace(/\./g, ''), r[2]];
+  else if (/^\d{1,3}(?:\.\d{3})+$/.test(corpo)) inteiro = corpo.replace(/\./g, '');
+  else if ((r = /^(\d+)(?:\.(\d+))?$/.exec(corpo))) [inteiro, decimais] = [r[1], r[2] ?? ''];
+  else return invalido;
+  if (decimais.length > escala)
+    return {
+      numero: null,
+      erro: escala > 0 ? `Informe no máximo ${escala} casa(s) decimal(is)` : 'Informe um número inteiro, sem casas decimais',
+    };
+  return { numero: `${m[1] === '-' ? '-' : ''}${inteiro}${decimais ? `.${decimais}` : ''}` };
 }
 
 // "2026-03-01" or "2026-03-01T10:30:00" -> "01/03/2026" / "01/03/2026 10:30"; and back.
@@ -139,16 +158,32 @@ export class EditorCampo {
       const opcao = this.def.opcoes.find((o) => String(o.valor) === e.value);
       return opcao ? opcao.valor : null;
     }
-    if (e.classList.contains('numero')) return lerNumero(e.value);
+    if (e.classList.contains('numero')) return lerNumero(e.value, this.escala()).numero;
     if (e.classList.contains('data') || e.classList.contains('data-hora')) return e.value.trim() ? brParaIso(e.value.trim()) : null;
     if (this.def.maiusculas) return e.value.toUpperCase();
     return e.value === '' ? null : e.value;
   }
 
-  aplicarEstado(estado: EstadoCampo, editando: boolean): void {
+  private escala(): number {
+    return INTEIROS.has(this.def.tipo) ? 0 : this.def.escala > 0 ? this.def.escala : 18;
+  }
+
+  // Why what the user typed cannot be sent; '' when it can.
+  recusa(): string {
+    if (!this.entrada.classList.contains('numero')) return '';
+    return lerNumero(this.entrada.value, this.escala()).erro ?? '';
+  }
+
+  // A number shows as pt-BR readers write it ("1500.50" -> "1.500,50") once it is accepted.
+  normalizar(): void {
+    if (this.entrada.classList.contains('numero') && !this.recusa()) this.definir(this.valor());
+  }
+
+  // `chaveFixa`: a key field of a row being edited, which never changes.
+  aplicarEstado(estado: EstadoCampo, editando: boolean, chaveFixa = false): void {
     this.estado = estado;
     this.el.hidden = !estado.visivel;
-    const habilitado = editando && estado.habilitado;
+    const habilitado = editando && estado.habilitado && !chaveFixa;
     this.entrada.disabled = !habilitado;
     if (this.botaoConsulta) this.botaoConsulta.disabled = !habilitado;
     this.entrada.required = estado.requerido;

@@ -21,14 +21,20 @@ const OPERACOES_DATASET: Record<string, string> = {
   actdatasetrefresh: 'atualizar',
 };
 
-const perguntarTela = (p: { texto: string; botoes: string[]; padrao: number; tipo?: string }) =>
-  perguntar(p.texto, p.botoes, p.padrao, p.tipo);
+// A question about a row names it: "Confirma a exclusão do grupo?" -> "Confirma a exclusão do grupo 2 - Limpeza?".
+function textoComRegistro(texto: string, registro?: string): string {
+  if (!registro) return texto;
+  return texto.endsWith('?') ? `${texto.slice(0, -1)} ${registro}?` : `${texto} (${registro})`;
+}
+
+const perguntarTela = (p: { texto: string; registro?: string; botoes: string[]; padrao: number; tipo?: string }) =>
+  perguntar(textoComRegistro(p.texto, p.registro), p.botoes, p.padrao, p.tipo);
 
 // The query parameters of AG Grid's sort and filter models, as the rows call reads them.
 // A combo's filter may be typed as the option's caption: it goes to the server as the option's value.
 function parametrosDaGrade(params: IGetRowsParams, campos: DefinicaoCampo[]): Record<string, string> {
   const saida: Record<string, string> = {};
-  const ordem = params.sortModel.map((s) => s.colId);
+  const ordem = params.sortModel.map((s) => (s.sort === 'desc' ? `-${s.colId}` : s.colId));
   if (ordem.length) saida.order = ordem.join(';');
   for (const [campo, f] of Object.entries(params.filterModel ?? {}) as [string, any][]) {
     const opcoes = campos.find((c) => c.nome === campo)?.opcoes ?? [];
@@ -80,6 +86,15 @@ function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   return col;
 }
 
+// Screens with a row being edited: leaving the page (closing the browser tab, reloading) asks first.
+const telasAbertas = new Set<VistaTela>();
+window.addEventListener('beforeunload', (ev) => {
+  if ([...telasAbertas].some((t) => t.temEdicao())) {
+    ev.preventDefault();
+    ev.returnValue = '';
+  }
+});
+
 export class VistaTela implements Vista {
   readonly el: HTMLElement;
   titulo: string;
@@ -88,6 +103,8 @@ export class VistaTela implements Vista {
   private grade!: GridApi<Linha>;
   private editores = new Map<string, EditorCampo>();
   private selecionada: Linha | null = null;
+  // The row just saved stays current through the grid's next read even when that read does not reach it.
+  private manterGravada = false;
   private fila: Promise<unknown> = Promise.resolve();
   private readonly botoes: Record<string, HTMLButtonElement> = {};
   private readonly barraAcoes = h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da tela' });
@@ -108,6 +125,11 @@ export class VistaTela implements Vista {
     this.el = h('section', { class: `vista-tela${posicionarMestre ? ' detalhe' : ''}`, 'aria-label': this.titulo, 'data-classe': def.classe });
     this.montar();
     this.aplicarEstado(def);
+    telasAbertas.add(this);
+  }
+
+  temEdicao(): boolean {
+    return this.editando() || this.detalhes.some((d) => d.vista?.temEdicao());
   }
 
   private montar(): void {
@@ -118,11 +140,14 @@ export class VistaTela implements Vista {
       rowModelType: 'infinite',
       cacheBlockSize: TAMANHO_PAGINA,
       datasource: this.fonteDeDados(gradeEl),
-      getRowId: (p) => this.def.chave.map((c) => String(valorDe(p.data, c))).join('\u0001'),
+      getRowId: (p) => this.idDaLinha(p.data),
       rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
       onRowSelected: (ev) => {
         if (ev.node.isSelected() && ev.data) this.mostrarLinha(ev.data);
       },
+      // Another filter or order shows other rows: the form and the actions wait for the grid's first row.
+      onSortChanged: () => this.soltarLinha(),
+      onFilterChanged: () => this.soltarLinha(),
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
         const tecla = (ev.event as KeyboardEvent | undefined)?.key;
@@ -191,6 +216,11 @@ export class VistaTela implements Vista {
       const editor = new EditorCampo(
         d,
         (e) => {
+          // A number that is not one stays on the field, refused, and never reaches the server.
+          const recusa = e.recusa();
+          e.mostrarErro(recusa);
+          if (recusa) return;
+          e.normalizar();
           // The value as typed now: answers to earlier changes may still rewrite the form meanwhile.
           const valor = e.valor();
           void this.executar(() => this.alterarCampo(e, valor));
@@ -297,11 +327,7 @@ export class VistaTela implements Vista {
           .then((p) => {
             params.successCallback(p.linhas, p.total);
             this.contagem.textContent = `${p.total} registro(s)`;
-            // The form shows the first row until the user picks another. A newer read (a filter typed
-            // meanwhile) may have replaced the rows with ones still loading: those cannot be selected yet.
-            const primeira = this.grade.getDisplayedRowAtIndex(0);
-            if (params.startRow === 0 && primeira?.data && !this.grade.getSelectedNodes().length && !this.editando())
-              primeira.setSelected(true);
+            if (params.startRow === 0 && !this.editando()) this.seguirGrade();
           })
           .catch((e) => {
             params.failCallback();
@@ -314,6 +340,34 @@ export class VistaTela implements Vista {
 
   atualizarGrade(): void {
     this.grade.purgeInfiniteCache();
+  }
+
+  private idDaLinha(linha: Linha): string {
+    return this.def.chave.map((c) => String(valorDe(linha, c))).join('\u0001');
+  }
+
+  // The form and the row actions act only on a row the grid shows: after the rows are read again the
+  // current row is the same row as read now, or the first row shown, or none.
+  private seguirGrade(): void {
+    const atual = this.selecionada ? this.grade.getRowNode(this.idDaLinha(this.selecionada)) : undefined;
+    // A newer read (a filter typed meanwhile) may have replaced the rows with ones still loading.
+    const manter = this.manterGravada;
+    this.manterGravada = false;
+    if (manter && this.selecionada && !(atual?.data && atual.displayed)) return;
+    const no = atual?.data && atual.displayed ? atual : this.grade.getDisplayedRowAtIndex(0);
+    if (no?.data) {
+      if (no.isSelected()) this.mostrarLinha(no.data);
+      else no.setSelected(true, true);
+    } else this.soltarLinha();
+  }
+
+  private soltarLinha(): void {
+    if (this.editando()) return;
+    this.grade.deselectAll();
+    this.selecionada = null;
+    this.preencher(null);
+    this.atualizarBotoes();
+    for (const d of this.detalhes) d.vista?.atualizarGrade();
   }
 
   // Operations run one after the other, so that a field's change reaches the server before the save.
@@ -362,8 +416,10 @@ export class VistaTela implements Vista {
     if (!estado) return;
     this.estado = estado;
     const editando = this.editando();
+    // A key identifies the row being edited: only a new row takes one.
+    const chaves = new Set(this.def.chave.map((c) => c.toLowerCase()));
     for (const [nome, campo] of Object.entries(estado.campos ?? {})) {
-      this.editores.get(nome.toLowerCase())?.aplicarEstado(campo, editando);
+      this.editores.get(nome.toLowerCase())?.aplicarEstado(campo, editando, estado.estado === 'edit' && chaves.has(nome.toLowerCase()));
     }
     if (editando && somente) {
       for (const [nome, valor] of Object.entries(somente)) this.editores.get(nome.toLowerCase())?.definir(valor);
@@ -451,6 +507,18 @@ export class VistaTela implements Vista {
   }
 
   private async gravar(): Promise<void> {
+    const recusados = [...this.editores.values()].filter((e) => e.recusa());
+    if (recusados.length) {
+      recusados.forEach((e) => e.mostrarErro(e.recusa()));
+      recusados[0].focar();
+      this.aviso.textContent = 'Corrija os campos marcados antes de gravar';
+      return;
+    }
+    if (this.estado.estado === 'edit' && !this.estado.alterado) {
+      await this.cancelar();
+      this.aviso.textContent = 'Nada a gravar: nenhum campo foi alterado';
+      return;
+    }
     this.limparErros();
     const estado = await this.comPerguntas((r) => this.api.gravar(r));
     if (!estado) return;
@@ -461,6 +529,7 @@ export class VistaTela implements Vista {
     // The main window shows settings a saved row may change (the menu's enabled options, the status bar).
     this.el.dispatchEvent(new CustomEvent('registro-gravado', { bubbles: true }));
     this.selecionada = estado.registro;
+    this.manterGravada = true;
     this.atualizarBotoes();
     this.atualizarGrade();
     this.botoes.incluir.focus();
@@ -520,6 +589,7 @@ export class VistaTela implements Vista {
       // Closing frees the server's copy; an error leaves it to the session's end.
     }
     this.grade.destroy();
+    telasAbertas.delete(this);
     return true;
   }
 }

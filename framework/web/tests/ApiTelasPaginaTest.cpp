@@ -1,0 +1,85 @@
+// The rows of a screen over the web paged in the database, in the order and direction asked for, and the
+// delete question naming its row; on the demonstration people of a real server.
+
+#include "framework/base/Texto.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <gtest/gtest.h>
+
+namespace fw::web {
+namespace {
+
+using teste::ClienteWeb;
+using teste::ServidorWebTeste;
+
+const std::string kPessoasPaginaTeste = "/api/screens/TNurexDMPessoa";
+
+std::vector<std::string> Nomes(const nlohmann::json& pagina) {
+    std::vector<std::string> nomes;
+    for (const auto& linha : pagina["linhas"])
+        nomes.push_back(linha["NOMEPESSOA"].get<std::string>());
+    return nomes;
+}
+
+class ApiTelasPaginaTest : public ::testing::Test {
+protected:
+    std::int64_t PessoasNoBanco() {
+        auto con = servidor_.Banco().Conectar();
+        return con->ExecuteQuery("SELECT COUNT(*) FROM PESSOA")->Valor(0, 0).AsInt64();
+    }
+    ServidorWebTeste servidor_;
+    ClienteWeb cliente_ = servidor_.ClienteAdministrador();
+};
+
+TEST_F(ApiTelasPaginaTest, LinhasPaginadasNaOrdemENaDirecaoPedidas) {
+    const auto todas = cliente_.Get(kPessoasPaginaTeste + "/rows?limit=1000&order=NOMEPESSOA");
+    ASSERT_EQ(todas.status, 200) << todas.corpo;
+    const auto nomes = Nomes(todas.json);
+    ASSERT_GE(nomes.size(), 6u);
+    EXPECT_EQ(todas.json["total"], PessoasNoBanco());
+    for (std::size_t i = 1; i < nomes.size(); ++i)
+        EXPECT_LE(CompareTextBR(nomes[i - 1], nomes[i]), 0) << nomes[i - 1] << " / " << nomes[i];
+
+    struct Caso {
+        std::string consulta;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<std::string> invertidos(nomes.rbegin(), nomes.rend());
+    const Caso casos[] = {
+        {"offset=2&limit=3&order=NOMEPESSOA", {nomes.begin() + 2, nomes.begin() + 5}},
+        {"offset=0&limit=2&order=-NOMEPESSOA", {invertidos.begin(), invertidos.begin() + 2}},
+        {"offset=3&limit=2&order=-NOMEPESSOA", {invertidos.begin() + 3, invertidos.begin() + 5}},
+        {"offset=" + std::to_string(nomes.size() - 1) + "&limit=5&order=NOMEPESSOA", {nomes.back()}},
+        {"offset=" + std::to_string(nomes.size()) + "&limit=5&order=NOMEPESSOA", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.consulta);
+        const auto r = cliente_.Get(kPessoasPaginaTeste + "/rows?" + c.consulta);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(Nomes(r.json), c.esperado);
+        EXPECT_EQ(r.json["total"], nomes.size());
+    }
+
+    for (const auto* ruim :
+         {"order=NAOEXISTE", "order=-NAOEXISTE", "order=NOMEPESSOA%3B%20DROP%20TABLE%20PESSOA"}) {
+        SCOPED_TRACE(ruim);
+        EXPECT_EQ(cliente_.Get(kPessoasPaginaTeste + "/rows?" + ruim).status, 400);
+    }
+    EXPECT_EQ(PessoasNoBanco(), static_cast<std::int64_t>(nomes.size()));
+}
+
+TEST_F(ApiTelasPaginaTest, PerguntaDeExclusaoNomeiaORegistro) {
+    ASSERT_EQ(cliente_.Post(kPessoasPaginaTeste + "/insert").status, 200);
+    ASSERT_EQ(cliente_.Put(kPessoasPaginaTeste + "/fields/CODIGOPESSOA", {{"valor", 9002}}).status, 200);
+    ASSERT_EQ(
+        cliente_.Put(kPessoasPaginaTeste + "/fields/NOMEPESSOA", {{"valor", "Água Mineral Ltda"}}).status,
+        200);
+    ASSERT_EQ(cliente_.Post(kPessoasPaginaTeste + "/post").status, 200);
+    const auto r = cliente_.Enviar("DELETE", kPessoasPaginaTeste + "/rows",
+                                   nlohmann::json{{"chave", {{"CODIGOPESSOA", 9002}}}}.dump());
+    ASSERT_EQ(r.status, 409) << r.corpo;
+    EXPECT_EQ(r.json["question"]["registro"], "9002 - Água Mineral Ltda");
+}
+
+} // namespace
+} // namespace fw::web

@@ -1,0 +1,235 @@
+// End-to-end tests of what keeps a user from acting on the wrong row or value, and of how fast the page
+// loads. Each starts from a known state (the page loaded afresh, the screen opened anew), so that one failure
+// does not hide the others.
+
+import path from 'node:path';
+
+// The browser's "leave the page?" question: left (accepted) unless a test wants to stay and counts it.
+const saida = { ficar: false, perguntas: 0 };
+export function prepararPagina(page) {
+  page.on('dialog', async (d) => {
+    if (d.type() !== 'beforeunload') return;
+    saida.perguntas += 1;
+    await (saida.ficar ? d.dismiss() : d.accept());
+  });
+}
+
+export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+  const colecao = new Intl.Collator('pt-BR', { sensitivity: 'base' });
+
+  // The main window loaded afresh, logged in, no screen open.
+  async function inicio(page) {
+    await page.goto(url);
+    const login = page.getByLabel('Usuário');
+    const menu = page.getByRole('menubar');
+    await Promise.race([login.waitFor(), menu.waitFor()]);
+    if (await login.isVisible()) {
+      await login.fill('admin');
+      await page.getByLabel('Senha').fill(senha);
+      await page.getByRole('button', { name: 'Entrar' }).click();
+    }
+    await menu.waitFor();
+  }
+
+  async function abrirPessoas(page) {
+    await inicio(page);
+    await abrirPeloMenu(page, 'Cadastros', 'Pessoas', 'actTNurexDMPessoa');
+    const tela = page.locator('section.vista-tela[data-classe="TNurexDMPessoa"]');
+    await tela.locator('.grade-tela .ag-row[row-index="0"]').waitFor();
+    return tela;
+  }
+
+  const linhasGrade = (tela) => tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
+  const celulas = (tela, campo) =>
+    tela.locator(`:scope > .corpo-tela > .grade-tela .ag-row[row-index] [col-id="${campo}"]`);
+
+  // The rows the grid shows after its next read, in order.
+  async function nomesNaGrade(page, tela) {
+    await page.waitForFunction(() => !document.querySelector('.grade-tela[aria-busy="true"]'));
+    const linhas = await linhasGrade(tela).evaluateAll((ls) =>
+      ls
+        .map((l) => ({ i: Number(l.getAttribute('row-index')), nome: l.querySelector('[col-id="NOMEPESSOA"]')?.textContent ?? '' }))
+        .sort((a, b) => a.i - b.i)
+        .map((l) => l.nome),
+    );
+    return linhas;
+  }
+
+  // The form's row is the grid's selected row, and the grid shows it.
+  async function formSegueGrade(page, tela) {
+    await page.waitForFunction(() => {
+      const sel = document.querySelector('section[data-classe="TNurexDMPessoa"] .ag-row-selected [col-id="NOMEPESSOA"]');
+      const form = document.querySelector('section[data-classe="TNurexDMPessoa"] [data-campo="NOMEPESSOA"] input');
+      return sel && form && !document.querySelector('.grade-tela[aria-busy="true"]') && sel.textContent === form.value;
+    });
+    return tela.locator('[data-campo="NOMEPESSOA"] input').inputValue();
+  }
+
+  teste('page load: a reload of the main window, with the files the server keeps compressed', async (page) => {
+    await inicio(page);
+    const respostas = [];
+    page.on('response', (r) => respostas.push(r));
+    const tempos = [];
+    for (let i = 0; i < 3; i += 1) {
+      const t0 = Date.now();
+      await page.reload();
+      await page.getByRole('menubar').waitFor();
+      tempos.push(Date.now() - t0);
+    }
+    page.removeAllListeners('response');
+    console.log(`     page load (reload to the menu bar): ${tempos.join(' ms, ')} ms`);
+    const script = respostas.find((r) => /\/assets\/.*\.js$/.test(r.url()));
+    verificar(script, 'the script was asked for');
+    const cabecalhos = await script.allHeaders();
+    verificar(/immutable/.test(cabecalhos['cache-control'] ?? ''), `hashed asset cache: ${cabecalhos['cache-control']}`);
+    verificar(['br', 'gzip'].includes(cabecalhos['content-encoding']), `asset encoding: ${cabecalhos['content-encoding']}`);
+    const indice = respostas.find((r) => r.url() === url || r.url().endsWith('/index.html'));
+    verificar(indice && (await indice.allHeaders())['cache-control'] === 'no-store', 'index.html is not kept');
+  });
+
+  teste('sorting honours the direction and orders names as pt-BR readers do', async (page) => {
+    const tela = await abrirPessoas(page);
+    const cabecalho = tela.locator(':scope > .corpo-tela > .grade-tela .ag-header-cell[col-id="NOMEPESSOA"] .ag-header-cell-label');
+    const ordenado = (nomes, sentido) => nomes.every((n, i) => i === 0 || sentido * colecao.compare(nomes[i - 1], n) <= 0);
+    await cabecalho.click();
+    await tela.locator('.ag-header-cell[col-id="NOMEPESSOA"][aria-sort="ascending"]').waitFor();
+    const asc = await nomesNaGrade(page, tela);
+    verificar(asc.length > 5 && ordenado(asc, 1), `ascending: ${asc.join(' | ')}`);
+    await cabecalho.click();
+    await tela.locator('.ag-header-cell[col-id="NOMEPESSOA"][aria-sort="descending"]').waitFor();
+    const desc = await nomesNaGrade(page, tela);
+    verificar(desc.length > 5 && ordenado(desc, -1), `descending: ${desc.join(' | ')}`);
+    verificar(colecao.compare(desc[0], asc[0]) > 0, `the other end first: ${desc[0]} / ${asc[0]}`);
+    await page.screenshot({ path: path.join(fotos, 'ordem-decrescente.png') });
+    // The same screen on a wide window.
+    const tamanho = page.viewportSize();
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    await page.screenshot({ path: path.join(fotos, 'ordem-decrescente-1920.png') });
+    await page.setViewportSize(tamanho);
+  });
+
+  teste('the current row follows the grid after a filter, a sort and a refresh', async (page) => {
+    const tela = await abrirPessoas(page);
+    await linhasGrade(tela).nth(2).click();
+    const escolhida = await formSegueGrade(page, tela);
+    // A filter that leaves the chosen row out: the form shows a row the grid shows, never the old one.
+    const filtro = tela.locator('.ag-floating-filter[col-id="NOMEPESSOA"] input');
+    const outra = (await nomesNaGrade(page, tela)).find((n) => n !== escolhida && n.length > 3);
+    await filtro.fill(outra);
+    await page.waitForFunction((o) => {
+      const ls = [...document.querySelectorAll('section[data-classe="TNurexDMPessoa"] .ag-row[row-index] [col-id="NOMEPESSOA"]')];
+      return ls.length > 0 && ls.every((l) => l.textContent.includes(o));
+    }, outra);
+    const aposFiltro = await formSegueGrade(page, tela);
+    verificar(aposFiltro !== escolhida && aposFiltro.includes(outra), `after the filter: ${aposFiltro}`);
+    // A filter no row matches: no current row, nothing to edit or delete.
+    await filtro.fill('nenhuma pessoa tem este nome');
+    await page.waitForFunction(() => document.querySelector('section[data-classe="TNurexDMPessoa"] .contagem-tela')?.textContent === '0 registro(s)');
+    await page.waitForFunction(() => document.querySelector('section[data-classe="TNurexDMPessoa"] [data-campo="NOMEPESSOA"] input')?.value === '');
+    verificar(await tela.getByRole('button', { name: 'Excluir', exact: true }).isDisabled(), 'nothing to delete');
+    verificar(await tela.getByRole('button', { name: 'Alterar', exact: true }).isDisabled(), 'nothing to edit');
+    await filtro.fill('');
+    await formSegueGrade(page, tela);
+    // A sort: the current row is the grid's first.
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-header-cell[col-id="NOMEPESSOA"] .ag-header-cell-label').click();
+    await tela.locator('.ag-header-cell[col-id="NOMEPESSOA"][aria-sort="ascending"]').waitFor();
+    const primeira = (await nomesNaGrade(page, tela))[0];
+    verificar((await formSegueGrade(page, tela)) === primeira, `after the sort: the first row ${primeira}`);
+    // A refresh keeps the chosen row when the grid still shows it.
+    await linhasGrade(tela).nth(3).click();
+    const quarta = await formSegueGrade(page, tela);
+    await tela.getByRole('button', { name: 'Atualizar', exact: true }).click();
+    verificar((await formSegueGrade(page, tela)) === quarta, `after the refresh: ${quarta}`);
+  });
+
+  teste('the delete question names the record', async (page) => {
+    const tela = await abrirPessoas(page);
+    await linhasGrade(tela).nth(1).click();
+    const nome = await formSegueGrade(page, tela);
+    const codigo = await tela.locator('[data-campo="CODIGOPESSOA"] input').inputValue();
+    await tela.getByRole('button', { name: 'Excluir', exact: true }).click();
+    const dialogo = page.getByRole('dialog');
+    const texto = await dialogo.locator('.corpo-dialogo').textContent();
+    verificar(texto.includes(codigo) && texto.includes(nome), `question: ${texto} (${codigo} - ${nome})`);
+    await page.screenshot({ path: path.join(fotos, 'exclusao-nomeia-registro.png') });
+    await dialogo.getByRole('button', { name: 'Não' }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    verificar((await formSegueGrade(page, tela)) === nome, 'the row is still there');
+  });
+
+  teste('keys are read-only in edit; a save with no change says so', async (page) => {
+    const tela = await abrirPessoas(page);
+    await linhasGrade(tela).nth(0).click();
+    await formSegueGrade(page, tela);
+    await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="NOMEPESSOA"] input')?.disabled);
+    verificar(await tela.locator('[data-campo="CODIGOPESSOA"] input').isDisabled(), 'the key is read-only');
+    await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+    await tela.locator('.aviso-tela', { hasText: 'Nada a gravar' }).waitFor();
+    verificar(await tela.getByRole('button', { name: 'Alterar', exact: true }).isEnabled(), 'the edit ended');
+  });
+
+  teste('leaving with unsaved changes asks first', async (page) => {
+    const tela = await abrirPessoas(page);
+    await linhasGrade(tela).nth(0).click();
+    const nome = await formSegueGrade(page, tela);
+    await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+    const campo = tela.locator('[data-campo="NOMEPESSOA"] input');
+    await page.waitForFunction(() => !document.querySelector('[data-campo="NOMEPESSOA"] input')?.disabled);
+    await campo.fill(`${nome} alterado`);
+    await campo.press('Tab');
+    // Reloading: the browser asks; staying keeps the edit.
+    Object.assign(saida, { ficar: true, perguntas: 0 });
+    try {
+      await page.reload({ timeout: 3000 }).catch(() => {});
+    } finally {
+      saida.ficar = false;
+    }
+    verificar(saida.perguntas === 1, `the browser asked ${saida.perguntas} time(s)`);
+    verificar((await campo.inputValue()) === `${nome} alterado`, 'the edit is still there');
+    // Closing the screen's tab asks too; refusing keeps it open.
+    await page.locator('.aba-container', { hasText: 'Pessoas' }).locator('button').last().click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByText('Descartar as alterações').waitFor();
+    await dialogo.getByRole('button', { name: /Não|Cancelar/ }).first().click();
+    await dialogo.waitFor({ state: 'detached' });
+    verificar(await tela.isVisible(), 'the screen stays open');
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await tela.locator('.aviso-tela', { hasText: 'Edição cancelada' }).waitFor();
+  });
+}
+
+// Money typing on any screen with a field of two decimals: every way of writing 1.500,50 reads the same,
+// anything else is refused on the field.
+export function registrarTesteValores({ teste, verificar, fotos, abrirTelaComValor }) {
+  teste('money fields read 1500.50, 1.500,50 and 1500,50 alike and refuse the rest', async (page) => {
+    const { tela, campo } = await abrirTelaComValor(page);
+    const entrada = tela.locator(`[data-campo="${campo}"] input`);
+    const erro = tela.locator(`[data-campo="${campo}"] .erro-campo`);
+    for (const digitado of ['1500.50', '1.500,50', '1500,50']) {
+      await entrada.fill(digitado);
+      await entrada.press('Tab');
+      await page.waitForFunction((c) => document.querySelector(`[data-campo="${c}"] input`)?.value === '1.500,50', campo);
+      verificar((await erro.textContent()) === '', `no error for ${digitado}`);
+    }
+    const recusas = [
+      ['12,345', 'casa'],
+      ['1500.505', 'casa'],
+      ['1,500.50', 'número válido'],
+      ['abc', 'número válido'],
+      ['1.50.0', 'número válido'],
+    ];
+    for (const [digitado, motivo] of recusas) {
+      await entrada.fill(digitado);
+      await entrada.press('Tab');
+      await erro.filter({ hasText: motivo }).waitFor();
+      verificar((await entrada.getAttribute('aria-invalid')) === 'true', `${digitado} is marked invalid`);
+    }
+    await page.screenshot({ path: path.join(fotos, 'valor-recusado.png') });
+    const tamanho = page.viewportSize();
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    await page.screenshot({ path: path.join(fotos, 'valor-recusado-1920.png') });
+    await page.setViewportSize(tamanho);
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  });
+}
