@@ -76,6 +76,16 @@ bool MudaEstado(std::string_view metodo) {
     return metodo != "GET" && metodo != "HEAD";
 }
 
+// The parsed body, or null when the call has none or it is not JSON.
+const nlohmann::json* CorpoJsonDoPedido(const PedidoWeb& pedido) {
+    if (pedido.corpo.empty()) return nullptr;
+    try {
+        return &pedido.Json();
+    } catch (const EWeb&) {
+        return nullptr;
+    }
+}
+
 // The companies a call names by the names the handlers read (`empresa` in its query; `empresa`,
 // `CodigoEmpresa`, `CODIGOEMPRESA` at the top of its JSON body), in every spelling: a number, 3.0, "3",
 // "3;4", a list. A value that names no company is left to the handler, which refuses it.
@@ -89,14 +99,8 @@ std::vector<std::int64_t> EmpresasPedidas(const PedidoWeb& pedido) {
             throw EWeb(400, "O parâmetro \"empresa\" deve ser o código de uma empresa");
         }
     }
-    if (!pedido.corpo.empty()) {
-        const nlohmann::json* corpo = nullptr;
-        try {
-            corpo = &pedido.Json();
-        } catch (const EWeb&) {
-            corpo = nullptr; // the handler refuses the body itself
-        }
-        if (corpo && corpo->is_object())
+    if (const auto* corpo = CorpoJsonDoPedido(pedido)) {
+        if (corpo->is_object())
             for (const char* nome : {"empresa", "CodigoEmpresa", "CODIGOEMPRESA"})
                 if (const auto it = corpo->find(nome); it != corpo->end()) {
                     try {
@@ -123,7 +127,8 @@ void ExigirEmpresasDoPedido(Sessao& sessao, const PedidoWeb& pedido) {
     try {
         for (const auto& [nome, valor] : pedido.consulta)
             if (NomeDeEmpresas(nome)) ExigirEmpresas(sessao, LerEmpresas(std::string_view(valor)));
-        if (!pedido.corpo.empty()) ExigirEmpresasNoJson(sessao, pedido.Json());
+        // A body that is not JSON (an upload) names no company; a handler that wants JSON refuses it.
+        if (const auto* corpo = CorpoJsonDoPedido(pedido)) ExigirEmpresasNoJson(sessao, *corpo);
     } catch (const ESemAcessoEmpresa&) {
         throw;
     } catch (const EWeb&) {
