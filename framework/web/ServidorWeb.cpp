@@ -18,14 +18,14 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 

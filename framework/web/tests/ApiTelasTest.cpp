@@ -3,8 +3,8 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/siblings/AcessoUsuario.h"
-#include "framework/web/TiposWeb.h"
 #include "framework/web/PerguntasWeb.h"
+#include "framework/web/TiposWeb.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <gtest/gtest.h>
