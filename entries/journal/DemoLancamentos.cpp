@@ -45,8 +45,10 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
     const fw::Data inicio(g.ano, 1, 1);
     const int dias = fw::Data(g.ano, 12, 31).Serial() - inicio.Serial() + 1;
     const auto agora = fw::DataHora::Agora();
-    // One draw from the sequence for the whole run, then the sequence moved past the last key used.
+    // One draw from the sequence for the whole run, and the sequence moved past the whole range at once, so
+    // that another session's entries draw keys after it while this one writes.
     const std::int64_t primeira = ProximaChaveLctoCtb(con, g.codigoEmpresa);
+    con.AtualizarSequence(NomeSequenciaLctoCtb(g.codigoEmpresa), primeira + g.quantidade - 1);
     // The stored balances grow once, grouped, after the last batch.
     LoteSaldoCtb lote(con, g.codigoEmpresa, primeira, primeira + g.quantidade - 1);
     const auto cheio = con.Preparar(InsertEmLote(kLinhasPorComando));
@@ -85,7 +87,6 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
     }
     gravar();
     lote.Concluir();
-    con.AtualizarSequence(NomeSequenciaLctoCtb(g.codigoEmpresa), primeira + feitos - 1);
     return feitos;
 }
 
