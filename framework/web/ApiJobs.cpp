@@ -4,7 +4,7 @@
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
 //   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado)
-//   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx the dataset as a file
+//   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx&titulo=T the dataset as a file
 // Only the jobs of the caller's own session exist for it.
 
 #include "framework/data/TnClientDataSet.h"
@@ -104,14 +104,17 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     return RespostaWeb::Json(PaginaResultado(ds, offset, limite));
 }
 
+// The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),
+// which also names the sheet; never after the component.
 RespostaWeb ExportarResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
-    const auto& nome = ctx.pedido.partes.at(1);
+    const auto titulo = ctx.pedido.Consulta("titulo").value_or("Resultado");
+    const auto nome = NomeArquivoExportacao(titulo);
     const auto formato = ctx.pedido.Consulta("formato").value_or("csv");
     if (formato == "csv")
         return RespostaWeb::Arquivo(ResultadoCSV(ds), "text/csv; charset=utf-8", nome + ".csv");
     if (formato == "xlsx")
-        return RespostaWeb::Arquivo(ResultadoXLSX(ds, nome),
+        return RespostaWeb::Arquivo(ResultadoXLSX(ds, titulo),
                                     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
                                     nome + ".xlsx");
     throw EWeb(400, "Formato desconhecido: use csv ou xlsx");

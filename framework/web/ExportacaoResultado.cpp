@@ -8,6 +8,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
@@ -74,7 +75,30 @@ struct FormatosPlanilha {
     lxw_format* data;
     lxw_format* dataHora;
     lxw_format* hora;
+    // One per visible field: the number format of a decimal column, nullptr for the others.
+    std::vector<lxw_format*> numeros;
 };
+
+// The Excel number format of a decimal column: its display pattern when Excel reads it the same way,
+// else thousands and the field's decimal places; empty for integers and free-scale floats.
+std::string FormatoNumeroExportacao(const TnField& campo) {
+    const auto& padrao = campo.DisplayFormat();
+    if (!padrao.empty() && padrao.find_first_not_of("#0,.") == std::string::npos) return padrao;
+    int casas = -1;
+    switch (campo.Tipo()) {
+    case TipoCampo::Currency:
+        casas = 2;
+        break;
+    case TipoCampo::BCD:
+    case TipoCampo::FMTBcd:
+        casas = campo.Escala();
+        break;
+    default:
+        break;
+    }
+    if (casas < 0) return {};
+    return casas == 0 ? "#,##0" : "#,##0." + std::string(static_cast<std::size_t>(casas), '0');
+}
 
 void EscreverCelula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const TnField& campo,
                     const FormatosPlanilha& formatos) {
@@ -82,7 +106,7 @@ void EscreverCelula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, 
     if (valor.IsNull()) return;
     const auto tipo = campo.Tipo();
     if (EhTipoNumerico(tipo)) {
-        worksheet_write_number(planilha, linha, coluna, valor.AsDouble(), nullptr);
+        worksheet_write_number(planilha, linha, coluna, valor.AsDouble(), formatos.numeros[coluna]);
     } else if (tipo == TipoCampo::Date) {
         const auto data = valor.AsData();
         if (data.IsNull()) return;
@@ -138,6 +162,14 @@ void GravarPlanilha(TnClientDataSet& ds, std::string_view nomePlanilha,
     format_set_num_format(formatos.dataHora, "dd/mm/yyyy hh:mm:ss");
     format_set_num_format(formatos.hora, "hh:mm:ss");
     const auto campos = CamposVisiveis(ds);
+    for (const auto* campo : campos) {
+        lxw_format* formato = nullptr;
+        if (const auto padrao = FormatoNumeroExportacao(*campo); !padrao.empty()) {
+            formato = workbook_add_format(livro);
+            format_set_num_format(formato, padrao.c_str());
+        }
+        formatos.numeros.push_back(formato);
+    }
     for (lxw_col_t c = 0; c < campos.size(); ++c)
         worksheet_write_string(planilha, 0, c, campos[c]->DisplayLabel().c_str(), formatos.cabecalho);
     lxw_row_t linha = 0;
@@ -148,6 +180,29 @@ void GravarPlanilha(TnClientDataSet& ds, std::string_view nomePlanilha,
     });
     if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
         throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
+}
+
+// A CSV value, quoted when it holds the separator, a quote or a line break.
+std::string ValorCsvExportacao(const std::string& valor) {
+    if (valor.find_first_of(";\"\r\n") == std::string::npos) return valor;
+    std::string cotado = "\"";
+    for (const char c : valor) {
+        if (c == '"') cotado += '"';
+        cotado += c;
+    }
+    return cotado + '"';
+}
+
+// The plain letter of a Latin-1 accented letter written in UTF-8 (0xC3 followed by `segundo`), or 0.
+char LetraSemAcentoExportacao(unsigned char segundo) {
+    // 0xC3 0x80..0xBF are U+00C0..U+00FF.
+    static constexpr std::string_view kLetras = "AAAAAAACEEEEIIII" // U+00C0..U+00CF
+                                                "DNOOOOO OUUUUY  " // U+00D0..U+00DF
+                                                "aaaaaaaceeeeiiii" // U+00E0..U+00EF
+                                                "dnooooo ouuuuy y";
+    if (segundo < 0x80 || segundo > 0xBF) return 0;
+    const char letra = kLetras[segundo - 0x80];
+    return letra == ' ' ? 0 : letra;
 }
 
 std::string LerBytes(const std::filesystem::path& caminho) {
@@ -186,7 +241,41 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
 }
 
 std::string ResultadoCSV(TnClientDataSet& ds) {
-    return TextoTXT(ds, ';');
+    const auto campos = CamposVisiveis(ds);
+    std::string texto = "\xEF\xBB\xBF";
+    auto linha = [&](auto&& valorDe) {
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            if (i > 0) texto += ';';
+            texto += ValorCsvExportacao(valorDe(*campos[i]));
+        }
+        texto += "\r\n";
+    };
+    linha([](const TnField& campo) { return campo.DisplayLabel(); });
+    ds.ForEach([&](TnClientDataSet&) { linha([](const TnField& campo) { return campo.Text(); }); });
+    return texto;
+}
+
+std::string NomeArquivoExportacao(std::string_view titulo) {
+    std::string nome;
+    bool separar = false;
+    for (std::size_t i = 0; i < titulo.size(); ++i) {
+        const auto c = static_cast<unsigned char>(titulo[i]);
+        char letra = 0;
+        if (c < 0x80 && std::isalnum(c)) {
+            letra = static_cast<char>(std::tolower(c));
+        } else if (c == 0xC3 && i + 1 < titulo.size()) {
+            letra = static_cast<char>(std::tolower(static_cast<unsigned char>(
+                LetraSemAcentoExportacao(static_cast<unsigned char>(titulo[++i])))));
+        }
+        if (letra == 0) {
+            separar = !nome.empty();
+            continue;
+        }
+        if (separar) nome += '-';
+        separar = false;
+        nome += letra;
+    }
+    return nome.empty() ? "resultado" : nome;
 }
 
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha) {

@@ -19,10 +19,17 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
 // The field list of PaginaResultado, for describing a dataset before it has rows.
 nlohmann::json CamposResultado(TnClientDataSet& ds);
 
-// The dataset's text dump (TextoTXT, ';' separated, a header line of field names).
+// The visible fields as CSV for a pt-BR spreadsheet: UTF-8 with a byte order mark, ';' separated, a header
+// line of captions, values as their editing text (decimal comma, dd/mm/yyyy).
 std::string ResultadoCSV(TnClientDataSet& ds);
 
-// A workbook with one sheet: a bold header row of captions, then one row per record; numbers as numbers,
+// A file name (without extension) from a title a user reads: ASCII letters and digits in lower case,
+// accents dropped, every other run of characters one '-' ("Saldos Contábeis 2026" ->
+// "saldos-contabeis-2026"); "resultado" when nothing is left.
+std::string NomeArquivoExportacao(std::string_view titulo);
+
+// A workbook with one sheet: a bold header row of captions, then one row per record; numbers as numbers
+// (decimal columns with their number format),
 // dates and date-times as dates with a date format, booleans as booleans, nulls as empty cells. Raises
 // ENError when the workbook cannot be written.
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha);

@@ -4,6 +4,7 @@
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { registrarTestesExportacao } from './exportacao.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 
 const url = process.env.VORN_URL;
@@ -402,6 +403,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
 });
 
 registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesExportacao({ teste: testeIndependente, verificar, url, downloads, abrirPeloMenu });
 registrarTesteValores({
   teste: testeIndependente,
   verificar,

@@ -286,8 +286,8 @@ export const api = {
   cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),
   resultado: (id: string, componente: string, offset: number, limit: number) =>
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
-  exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx') =>
-    `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato })}`,
+  exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
+    `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,
   enviarArquivo: (arquivo: File) =>
     chamar<{ id: string }>('POST', '/api/files', arquivo, { 'X-File-Name': q(arquivo.name) }),

@@ -8,6 +8,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/ExportacaoResultado.h"
 #include "tests/modulos/TesteProcesso/TesteProcesso.h"
 #include "tests/support/ClienteWeb.h"
 #include "tests/support/PastaTemporaria.h"
@@ -240,28 +241,60 @@ TEST_F(ApiProcessosTest, ExportacaoCsvEXlsx) {
               200);
     Aguardar(cliente, id, Terminou);
     const std::string exportar = "/api/jobs/" + id + "/results/cdsResultado/export";
+    const std::string titulo = "&titulo=Saldos%20Cont%C3%A1beis%202026";
+    const auto nomeArquivo = [](const RespostaWebTeste& r) {
+        const auto it = r.cabecalhos.find("Content-Disposition");
+        return it == r.cabecalhos.end() ? std::string() : it->second;
+    };
 
-    const auto csv = cliente.Get(exportar + "?formato=csv");
+    // A pt-BR spreadsheet opens it as it is: BOM, captions, ';', decimal comma, dd/mm/yyyy.
+    const auto csv = cliente.Get(exportar + "?formato=csv" + titulo);
     ASSERT_EQ(csv.status, 200) << csv.corpo;
-    EXPECT_TRUE(csv.corpo.starts_with("CODIGO;DESCRICAO;VALOR;DATA\r\n")) << csv.corpo;
-    EXPECT_NE(csv.corpo.find("1;Linha 1;10,50;01/03/2026"), std::string::npos) << csv.corpo;
-    EXPECT_NE(csv.cabecalhos.find("Content-Disposition")->second.find("cdsResultado.csv"), std::string::npos);
+    EXPECT_TRUE(csv.corpo.starts_with("\xEF\xBB\xBF"
+                                      "Código;Descrição;Valor;Data\r\n"))
+        << csv.corpo;
+    EXPECT_NE(csv.corpo.find("\r\n1;Linha 1;10,50;01/03/2026\r\n"), std::string::npos) << csv.corpo;
+    EXPECT_NE(nomeArquivo(csv).find("saldos-contabeis-2026.csv"), std::string::npos) << nomeArquivo(csv);
 
-    const auto xlsx = cliente.Get(exportar + "?formato=xlsx");
+    const auto xlsx = cliente.Get(exportar + "?formato=xlsx" + titulo);
     ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
     EXPECT_TRUE(xlsx.corpo.starts_with("PK")) << "não é um zip";
-    // Numbers and dates are cells of their own type; the header holds the captions.
+    EXPECT_NE(nomeArquivo(xlsx).find("saldos-contabeis-2026.xlsx"), std::string::npos) << nomeArquivo(xlsx);
+    // Numbers and dates are cells of their own type, each with its format; the header holds the captions
+    // and the sheet is named after the title.
     teste::PastaTemporaria pasta;
     ExtrairTudo(pasta.Criar("r.xlsx", xlsx.corpo), pasta.Caminho() / "x");
     const auto planilha = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/worksheets/sheet1.xml");
-    EXPECT_NE(planilha.find(R"(<c r="C2"><v>10.5</v></c>)"), std::string::npos) << planilha;
-    EXPECT_NE(planilha.find(R"(<c r="D2" s="2"><v>46082</v></c>)"), std::string::npos) << planilha;
+    const auto estilos = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/styles.xml");
+    EXPECT_NE(planilha.find(R"(<c r="A2"><v>1</v></c>)"), std::string::npos) << planilha;
+    EXPECT_NE(planilha.find(R"(<c r="C2" s="2"><v>10.5</v></c>)"), std::string::npos) << planilha;
+    EXPECT_NE(planilha.find(R"(<c r="D2" s="3"><v>46082</v></c>)"), std::string::npos) << planilha;
+    EXPECT_NE(estilos.find(R"(formatCode="#,##0.00")"), std::string::npos) << estilos;
+    EXPECT_NE(estilos.find(R"(formatCode="dd/mm/yyyy")"), std::string::npos) << estilos;
     EXPECT_NE(teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/sharedStrings.xml").find("Código"),
               std::string::npos);
-    EXPECT_NE(xlsx.cabecalhos.find("Content-Disposition")->second.find("cdsResultado.xlsx"),
+    EXPECT_NE(teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/workbook.xml")
+                  .find(R"(name="Saldos Contábeis 2026")"),
               std::string::npos);
 
+    // Without a title the file is still named in Portuguese, never after the component.
+    EXPECT_NE(nomeArquivo(cliente.Get(exportar + "?formato=csv")).find("resultado.csv"), std::string::npos);
     EXPECT_EQ(cliente.Get(exportar + "?formato=pdf").status, 400);
+}
+
+TEST(NomeArquivoExportacao, TituloViraNomeSeguro) {
+    const std::pair<std::string_view, std::string_view> casos[] = {
+        {"Saldos Contábeis 2026", "saldos-contabeis-2026"},
+        {"Diário - Março/2026", "diario-marco-2026"},
+        {"  Razão  Analítico  ", "razao-analitico"},
+        {"AÇÃO ÚNICA Ñ ÿ", "acao-unica-n-y"},
+        {"../../etc/passwd", "etc-passwd"},
+        {"a\"b\r\nContent-Type: x", "a-b-content-type-x"},
+        {"", "resultado"},
+        {"—※", "resultado"},
+    };
+    for (const auto& [titulo, esperado] : casos)
+        EXPECT_EQ(NomeArquivoExportacao(titulo), esperado) << titulo;
 }
 
 TEST_F(ApiProcessosTest, ValoresDeTipoErradoDao400ComONome) {

@@ -217,6 +217,16 @@ export class VistaProcesso implements Vista {
     return true;
   }
 
+  // The screen and the years of its date items: "Saldos Contábeis 2026".
+  private tituloExportacao(): string {
+    const anos = new Set<string>();
+    for (const valor of Object.values(this.valores())) {
+      const ano = /^\d{2}\/\d{2}\/(\d{4})$/.exec(valor.trim())?.[1];
+      if (ano) anos.add(ano);
+    }
+    return [this.titulo, [...anos].sort().join('-')].filter((p) => p).join(' ');
+  }
+
   private valores(): Record<string, string> {
     const v: Record<string, string> = {};
     for (const e of this.entradas) if (e.item.habilitado && e.item.tipo !== 'oculto') v[e.item.alias] = e.ler();
@@ -354,8 +364,9 @@ export class VistaProcesso implements Vista {
         { class: 'cabecalho-resultado' },
         h('h3', {}, `Resultado (${pagina.total} linha(s))`),
         pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv'), download: `${nome}.csv`, 'data-exportar': 'csv' }, 'Exportar CSV'),
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx'), download: `${nome}.xlsx`, 'data-exportar': 'xlsx' }, 'Exportar XLSX'),
+        // No download name here: the server names the file after the title.
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv', this.tituloExportacao()), download: '', 'data-exportar': 'csv' }, 'Exportar CSV'),
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao()), download: '', 'data-exportar': 'xlsx' }, 'Exportar XLSX'),
       ),
       gradeEl,
     );
