@@ -100,6 +100,9 @@ const fw::DeclaracaoTela kDeclDMPlanoEspec{
                                  .tipos = {"CONTACTB"},
                                  .campoResultado = "DescrConta",
                                  .camposChave = "CodigoEmpresa;ContaCtb"},
+    .arvore = fw::ArvoreTela{.campoClassificacao = "CLASSIFCONTA",
+                             .campoSintetico = "TIPOCONTA",
+                             .valorSintetico = "1"},
 };
 
 } // namespace

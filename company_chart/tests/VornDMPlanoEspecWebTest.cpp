@@ -57,6 +57,33 @@ protected:
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
 };
 
+TEST_F(PlanoEspecWebTest, DefinicaoDizComoMostrarArvore) {
+    struct Caso {
+        const char* tela;
+        bool arvore;
+    };
+    for (const auto& caso : {Caso{kTela, true}, Caso{"/api/screens/TVornDCPlanoEspecCloud", false}}) {
+        SCOPED_TRACE(caso.tela);
+        const auto r = cliente_.Get(caso.tela);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        const auto& arvore = r.json["arvore"];
+        if (!caso.arvore) {
+            EXPECT_TRUE(arvore.is_null());
+            continue;
+        }
+        EXPECT_EQ(arvore["campoClassificacao"], "CLASSIFCONTA");
+        EXPECT_EQ(arvore["campoSintetico"], "TIPOCONTA");
+        EXPECT_EQ(arvore["valorSintetico"], "1");
+        // The client finds both fields among those it shows.
+        for (const auto& nome : {arvore["campoClassificacao"], arvore["campoSintetico"]}) {
+            bool achou = false;
+            for (const auto& c : r.json["camposDefinicao"])
+                achou = achou || c["nome"] == nome;
+            EXPECT_TRUE(achou) << nome;
+        }
+    }
+}
+
 TEST_F(PlanoEspecWebTest, ProximaContaDoGrupo) {
     auto r = Chamar("PegarGrupoAjaxCloud", {{"ANumGrupo", 5}});
     EXPECT_EQ(r["CONTACTB"], 1);

@@ -88,6 +88,7 @@ const fw::DeclaracaoTela kDeclCentroCusto{
             .tipos = {"CODIGOCENTROCUSTO"},
             .campoResultado = "DescrCentroCusto",
             .camposChave = "CodigoEmpresa;CodigoCentroCusto"},
+    .arvore = fw::ArvoreTela{.campoClassificacao = kClassif, .campoSintetico = kTipo, .valorSintetico = "1"},
 };
 
 fw::EnField ErroClassificacao(const fw::EClassificacaoInvalida& e) {

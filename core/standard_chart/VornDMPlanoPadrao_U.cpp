@@ -108,7 +108,9 @@ fw::DeclaracaoTela DeclaracaoDMPlanoPadrao() {
                                       .caption = "Plano de Contas Padrão"})},
                                  .tipos = {"CONTACTBPADRAO"},
                                  .campoResultado = "DescrConta",
-                                 .camposChave = "CodigoPadrao;ContaCtb"}};
+                                 .camposChave = "CodigoPadrao;ContaCtb"},
+            .arvore = fw::ArvoreTela{
+                .campoClassificacao = "CLASSIFCONTA", .campoSintetico = "TIPOCONTA", .valorSintetico = "1"}};
 }
 
 std::string ColunasGrupo(const char* prefixo) {

@@ -115,6 +115,14 @@ struct ConsultaTela {
     std::string camposChave;
 };
 
+// A chart's rows as a tree: ordered by the classification field, indented by its level; the rows whose
+// `campoSintetico` holds `valorSintetico` group those below them.
+struct ArvoreTela {
+    std::string campoClassificacao;
+    std::string campoSintetico;
+    std::string valorSintetico;
+};
+
 // This program's module (ModuloSistema::Vorn), which declared screens and processes serve unless they say
 // otherwise.
 inline constexpr int kModuloPadraoTela = 1;
@@ -147,6 +155,7 @@ struct DeclaracaoTela {
     // The register's menu entries, one per suite module it serves.
     std::vector<EntradaMenu> menus;
     std::optional<ConsultaTela> consulta;
+    std::optional<ArvoreTela> arvore;
 };
 
 // "A; B;;C" -> {"A", "B", "C"}: blanks around names dropped, empty names skipped.

@@ -315,6 +315,11 @@ nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
     json["camposDefinicao"] = std::move(campos);
     json["paginas"] = std::move(paginas);
     json["detalhes"] = std::move(detalhes);
+    json["arvore"] = declaracao.arvore
+                         ? nlohmann::json{{"campoClassificacao", declaracao.arvore->campoClassificacao},
+                                          {"campoSintetico", declaracao.arvore->campoSintetico},
+                                          {"valorSintetico", declaracao.arvore->valorSintetico}}
+                         : nlohmann::json(nullptr);
     json["configExtra"] = tela.PegarJsonConfigExtra();
     json["formulario"] = form ? form->ParaJson() : nullptr;
     return json;

@@ -126,6 +126,8 @@ export interface DefinicaoTela extends EstadoTela {
   camposDefinicao: DefinicaoCampo[];
   paginas: string[];
   detalhes: { classe: string; camposLigacao: string[] }[];
+  // A chart: its rows may be shown as a tree of classifications.
+  arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
 }
 export interface PaginaLinhas {
   total: number;

@@ -2,7 +2,7 @@
 // its pages, the details as tabs, the screen's actions, and insert / edit / save / cancel / delete.
 
 import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
-import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type Respostas } from '../api';
+import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type Respostas, type Valor } from '../api';
 import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
@@ -62,6 +62,11 @@ function parametrosDaGrade(params: IGetRowsParams, campos: DefinicaoCampo[]): Re
   return saida;
 }
 
+// "1.1.2.01" is at level 4: any character that is no letter or digit separates the levels.
+const nivelDaClassificacao = (c: string) => c.split(/[^\p{L}\p{N}]+/u).filter(Boolean).length;
+const estaAbaixoDe = (c: string, pai: string) => c.length > pai.length && c.startsWith(pai) && /[^\p{L}\p{N}]/u.test(c[pai.length]);
+const TAMANHO_LEITURA_ARVORE = 1000;
+
 function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   const col: ColDef<Linha> = { field: d.nome, colId: d.nome, headerName: d.caption || d.nome, headerTooltip: d.hint || undefined, sortable: true };
   const filtro = { maxNumConditions: 1, debounceMs: 400 };
@@ -111,6 +116,12 @@ export class VistaTela implements Vista {
   private readonly aviso = h('span', { class: 'aviso-tela', role: 'status', 'aria-live': 'polite' });
   private readonly contagem = h('span', { class: 'contagem-tela' });
   private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
+  // The tree of a chart: every row read once in classification order, the collapsed rows' classifications.
+  private emArvore = false;
+  private linhasArvore: Linha[] | null = null;
+  private readonly recolhidas = new Set<string>();
+  // Indents, marks and bold rows change with the mode and the collapsed rows, not with the rows' data.
+  private redesenhar = false;
 
   constructor(
     private readonly api: ApiTela,
@@ -134,9 +145,14 @@ export class VistaTela implements Vista {
 
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
+    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && d.tipo !== 'Blob').map(colunaDoCampo);
+    const arvore = this.def.arvore;
+    const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
+    if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
     this.grade = criarGrade<Linha>(gradeEl, {
-      columnDefs: this.def.camposDefinicao.filter((d) => d.visivel && d.tipo !== 'Blob').map(colunaDoCampo),
+      columnDefs: colunas,
       defaultColDef: { floatingFilter: true, resizable: true },
+      rowClassRules: { 'linha-sintetica': (p) => this.emArvore && !!p.data && this.ehSintetica(p.data) },
       rowModelType: 'infinite',
       cacheBlockSize: TAMANHO_PAGINA,
       datasource: this.fonteDeDados(gradeEl),
@@ -146,8 +162,14 @@ export class VistaTela implements Vista {
         if (ev.node.isSelected() && ev.data) this.mostrarLinha(ev.data);
       },
       // Another filter or order shows other rows: the form and the actions wait for the grid's first row.
-      onSortChanged: () => this.soltarLinha(),
-      onFilterChanged: () => this.soltarLinha(),
+      onSortChanged: () => {
+        this.linhasArvore = null;
+        this.soltarLinha();
+      },
+      onFilterChanged: () => {
+        this.linhasArvore = null;
+        this.soltarLinha();
+      },
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
         const tecla = (ev.event as KeyboardEvent | undefined)?.key;
@@ -175,6 +197,19 @@ export class VistaTela implements Vista {
       botao('atualizar', 'Atualizar', async () => this.atualizarGrade(), 'Ler os registros de novo'),
       h('span', { class: 'acoes-extras' }),
     );
+    if (colunaArvore) {
+      const b = h('button', { type: 'button', 'data-operacao': 'arvore', 'aria-pressed': 'false', title: 'Mostrar os registros em árvore, pela classificação' }, 'Árvore');
+      b.addEventListener('click', () => {
+        this.emArvore = !this.emArvore;
+        b.setAttribute('aria-pressed', String(this.emArvore));
+        this.linhasArvore = null;
+        this.recolhidas.clear();
+        this.redesenhar = true;
+        this.soltarLinha();
+        this.atualizarGrade();
+      });
+      this.barraAcoes.querySelector('.acoes-extras')!.before(b);
+    }
     this.botoes.incluir.dataset.focoInicial = '';
 
     const form = this.montarForm();
@@ -323,9 +358,13 @@ export class VistaTela implements Vista {
         pendentes += 1;
         gradeEl.setAttribute('aria-busy', 'true');
         (this.posicionarMestre?.() ?? Promise.resolve())
-          .then(() => this.api.linhas(pedido))
+          .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.api.linhas(pedido)))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
+            if (this.redesenhar) {
+              this.redesenhar = false;
+              this.grade.redrawRows();
+            }
             this.contagem.textContent = `${p.total} registro(s)`;
             if (params.startRow === 0 && !this.editando()) this.seguirGrade();
           })
@@ -339,7 +378,60 @@ export class VistaTela implements Vista {
   }
 
   atualizarGrade(): void {
+    this.linhasArvore = null;
     this.grade.purgeInfiniteCache();
+  }
+
+  private ehSintetica(linha: Linha): boolean {
+    const a = this.def.arvore!;
+    return String(valorDe(linha, a.campoSintetico) ?? '') === a.valorSintetico;
+  }
+
+  private classificacao(linha: Linha): string {
+    return String(valorDe(linha, this.def.arvore!.campoClassificacao) ?? '');
+  }
+
+  // The tree reads the rows the filters let through, all of them in classification order, and shows those
+  // not below a collapsed row.
+  private async paginaDaArvore(params: IGetRowsParams): Promise<{ total: number; linhas: Linha[] }> {
+    if (!this.linhasArvore) {
+      const filtros = parametrosDaGrade({ ...params, sortModel: [] }, this.def.camposDefinicao);
+      // The key's leading fields (the company, the standard chart) keep each chart's rows together.
+      const ordem = [...this.def.chave.slice(0, -1), this.def.arvore!.campoClassificacao].join(';');
+      const todas: Linha[] = [];
+      for (let total = 1; todas.length < total; ) {
+        const p = await this.api.linhas({ ...filtros, order: ordem, offset: todas.length, limit: TAMANHO_LEITURA_ARVORE });
+        total = p.total;
+        todas.push(...p.linhas);
+        if (!p.linhas.length) break;
+      }
+      this.linhasArvore = todas;
+    }
+    const recolhidas = [...this.recolhidas];
+    const visiveis = this.linhasArvore.filter((l) => !recolhidas.some((r) => estaAbaixoDe(this.classificacao(l), r)));
+    return { total: visiveis.length, linhas: visiveis.slice(params.startRow, params.endRow) };
+  }
+
+  // The classification indented by its level; a synthetic row opens and closes the rows below it.
+  // Always an element: a string from a cell renderer would be taken as HTML.
+  private celulaArvore(linha: Linha | undefined, valor: Valor): HTMLElement {
+    const texto = valor === null ? '' : String(valor);
+    if (!this.emArvore || !linha) return h('span', {}, texto);
+    const el = h('span', { class: 'celula-arvore', style: `padding-left: ${(nivelDaClassificacao(texto) - 1) * 1.25}em` });
+    if (this.ehSintetica(linha)) {
+      const aberta = !this.recolhidas.has(texto);
+      const b = h('button', { type: 'button', class: 'abrir-arvore', 'aria-expanded': String(aberta), 'aria-label': `${aberta ? 'Recolher' : 'Expandir'} ${texto}` }, aberta ? '▾' : '▸');
+      b.addEventListener('click', (ev) => {
+        ev.stopPropagation();
+        if (aberta) this.recolhidas.add(texto);
+        else this.recolhidas.delete(texto);
+        this.redesenhar = true;
+        this.grade.refreshInfiniteCache();
+      });
+      el.append(b);
+    } else el.append(h('span', { class: 'folha-arvore' }));
+    el.append(texto);
+    return el;
   }
 
   private idDaLinha(linha: Linha): string {
