@@ -809,9 +809,8 @@ void TVornDMPlanoEspec::SincroDeletar(const fw::Alteracao& alteracao) {
     const auto conta = provider.PegarValorDelta(alteracao, kContaCtb, true);
     // The checker forgets the account only once the delete is committed.
     GetSessao().GetConexao().DepoisConfirmar(
-        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(), empresa] {
-            classificacao_.SincroDeletar(classif, {empresa});
-        });
+        donoDepoisConfirmar_, [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+                               empresa] { classificacao_.SincroDeletar(classif, {empresa}); });
     if (empresa.IsNull() || conta.IsNull()) return;
     const auto& cfg = CfgDaEmpresa(empresa.AsInt());
     if (!cfg.UsaPlanoPadrao || !cfg.NoIntervaloPadrao(conta.AsInt64())) return;

@@ -7,6 +7,7 @@
 #include "framework/accounting/TnCustomClassification.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Data.h"
+#include "framework/db/Conexao.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <array>
@@ -124,6 +125,8 @@ private:
     mutable std::array<int, 7> codigosPadrao_{};
     mutable fw::TnUtilDemonstContabil demCtb_;
     fw::TnClassification classificacao_;
+    // Drops the checker updates still waiting for a commit when the screen goes first.
+    fw::DonoDepoisConfirmar donoDepoisConfirmar_;
     fw::Data dataOpcaoSPED_;
     std::string cpfCnpjPessoa_;
     std::int64_t proximoContaCtb_ = 0;

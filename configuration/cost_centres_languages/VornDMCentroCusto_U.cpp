@@ -256,8 +256,8 @@ void TVornDMCentroCusto::SincroDeletar(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroDeletar(alteracao);
     auto& provider = Provider();
     GetSessao().GetConexao().DepoisConfirmar(
-        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
-         empresa = provider.PegarValorDelta(alteracao, kEmpresaDMCentroCusto, true)] {
+        donoDepoisConfirmar_, [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+                               empresa = provider.PegarValorDelta(alteracao, kEmpresaDMCentroCusto, true)] {
             classificacao_.SincroDeletar(classif, {empresa});
         });
 }

@@ -5,6 +5,7 @@
 
 #include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
 #include "framework/accounting/TnCustomClassification.h"
+#include "framework/db/Conexao.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <optional>
@@ -47,6 +48,8 @@ private:
     bool usaCentroCusto_ = false;
     std::optional<MascarasGrupos> mascaras_;
     fw::TnClassification classificacao_;
+    // Drops the checker updates still waiting for a commit when the screen goes first.
+    fw::DonoDepoisConfirmar donoDepoisConfirmar_;
     std::optional<std::string> classifAntesEdicao_;
 };
 

@@ -527,9 +527,8 @@ void TVornDMPlanoPadrao::SincroDeletar(const fw::Alteracao& alteracao) {
     const auto conta = provider.PegarValorDelta(alteracao, kContaCtb, true);
     // The checker forgets the account only once the delete is committed.
     GetSessao().GetConexao().DepoisConfirmar(
-        [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(), padrao] {
-            classificacao_.SincroDeletar(classif, {padrao});
-        });
+        donoDepoisConfirmar_, [this, classif = provider.PegarValorDelta(alteracao, kClassif, true).AsString(),
+                               padrao] { classificacao_.SincroDeletar(classif, {padrao}); });
     if (padrao.IsNull() || conta.IsNull()) return;
     try {
         // Each company's account goes as a deleted company account would: refused while anything names it,

@@ -7,6 +7,7 @@
 
 #include "framework/accounting/TnCustomClassification.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
+#include "framework/db/Conexao.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <array>
@@ -90,6 +91,8 @@ private:
     std::optional<std::string> chaveCfg_;
     fw::TnUtilDemonstContabil demCtb_;
     fw::TnClassification classificacao_;
+    // Drops the checker updates still waiting for a commit when the screen goes first.
+    fw::DonoDepoisConfirmar donoDepoisConfirmar_;
     std::optional<std::string> classifAntesEdicao_;
     int codigoEmpresa_ = 0;
     int codigoContaPadrao_ = 0;

@@ -117,11 +117,11 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         std::string nome = NomeSavepoint();
         if (!confirmar) {
             ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
-            std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.first > niveis_.size(); });
+            std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.nivel > niveis_.size(); });
         }
         ExecutarTexto("RELEASE SAVEPOINT " + nome);
         for (auto& a : depoisConfirmar_)
-            a.first = std::min(a.first, niveis_.size());
+            a.nivel = std::min(a.nivel, niveis_.size());
         return;
     }
     case Nivel::Transacao:
@@ -152,8 +152,9 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         }
         AoTerminarTransacao(confirmar);
         if (confirmar)
-            for (auto& [nivelAcao, acao] : acoes)
-                acao();
+            for (auto& a : acoes)
+                // Checked at its turn: an earlier action may have ended the owner of a later one.
+                if (!a.dono || !a.dono->expired()) a.acao();
         return;
     }
     }
@@ -164,7 +165,15 @@ void Conexao::DepoisConfirmar(std::function<void()> acao) {
         acao();
         return;
     }
-    depoisConfirmar_.emplace_back(niveis_.size(), std::move(acao));
+    depoisConfirmar_.push_back({niveis_.size(), std::move(acao), std::nullopt});
+}
+
+void Conexao::DepoisConfirmar(const DonoDepoisConfirmar& dono, std::function<void()> acao) {
+    if (niveis_.empty()) {
+        acao();
+        return;
+    }
+    depoisConfirmar_.push_back({niveis_.size(), std::move(acao), std::weak_ptr<char>(dono.vivo_)});
 }
 
 void Conexao::StartTransaction(int) {

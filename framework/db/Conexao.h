@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,19 @@ struct SqlPreparado;
 // How long a connection waits for another writer's lock unless told otherwise: a few seconds, so that a
 // save behind a long batch is refused promptly with a message instead of hanging the user.
 inline constexpr int kEsperaBloqueioPadraoMs = 5000;
+
+// Kept by whoever queues work for after the commit (a screen, say): when it ends, the work it queued and
+// still waiting is dropped, so nothing runs on an object already gone.
+class DonoDepoisConfirmar {
+public:
+    DonoDepoisConfirmar() = default;
+    DonoDepoisConfirmar(const DonoDepoisConfirmar&) = delete;
+    DonoDepoisConfirmar& operator=(const DonoDepoisConfirmar&) = delete;
+
+private:
+    friend class Conexao;
+    std::shared_ptr<char> vivo_ = std::make_shared<char>();
+};
 
 class Conexao {
 public:
@@ -65,6 +79,8 @@ public:
     // rollback of the transaction, or of the savepoint open when it was given, drops it: in-memory copies
     // of saved rows change only with the rows.
     void DepoisConfirmar(std::function<void()> acao);
+    // The same, dropped too if `dono` ends before the commit.
+    void DepoisConfirmar(const DonoDepoisConfirmar& dono, std::function<void()> acao);
 
     // Next value of a named sequence, created on first use. Values never repeat; gaps are allowed.
     std::int64_t PegarProximaSequence(std::string_view nome);
@@ -111,8 +127,13 @@ private:
 
     std::string url_;
     std::vector<Nivel> niveis_;
-    // Actions waiting for the commit, with the depth at which each was given.
-    std::vector<std::pair<std::size_t, std::function<void()>>> depoisConfirmar_;
+    // An action waiting for the commit, with the depth at which it was given and its owner, if any.
+    struct AcaoDepoisConfirmar {
+        std::size_t nivel;
+        std::function<void()> acao;
+        std::optional<std::weak_ptr<char>> dono;
+    };
+    std::vector<AcaoDepoisConfirmar> depoisConfirmar_;
     std::int64_t codigoUsuario_ = 0;
 };
 

@@ -228,6 +228,32 @@ TEST_F(CentroCustoTest, ExclusaoRecusadaAoSalvarNaoTiraOCentroDoChecador) {
     ds.Cancel();
 }
 
+// A screen closed inside an outer transaction, after its delete was saved and before the commit: the commit
+// keeps the delete and runs nothing on the closed screen.
+TEST_F(CentroCustoTest, TelaFechadaAntesDoCommitExterno) {
+    Configurar(1, "9.99.999");
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    auto tela = fw::CriarDMNovo("TVornDMCentroCusto");
+    auto& dm = dynamic_cast<TVornDMCentroCusto&>(*tela);
+    dm.Abrir();
+    auto& ds = dm.CDS();
+    ds.Insert();
+    ds.FieldByName("TIPOCENTROCUSTO").SetValue(Variant(1));
+    ds.FieldByName("CLASSIFCENTROCUSTO").SetText("1");
+    ds.FieldByName("DESCRCENTROCUSTO").SetValue(Variant("Centro"));
+    ds.Post();
+    dm.Salvar();
+
+    con.StartTransaction();
+    dialogos->Responder("TVornDMCentroCusto.ConfirmarExclusao", 0);
+    ds.Delete();
+    dm.Salvar();
+    fw::DestruirDMDefinitivo(tela);
+    con.Commit();
+    EXPECT_EQ(
+        con.ExecuteQuery("SELECT COUNT(*) FROM CENTROCUSTO WHERE CODIGOEMPRESA = 1")->Valor(0, 0).AsInt(), 0);
+}
+
 TEST_F(CentroCustoTest, DemonstracaoDaEmpresa2) {
     for (const auto& demo : fw::DemosRegistradas())
         if (demo.nome == "Centros de custo") demo.preencher(con, fw::OpcoesDemo{}, std::cout);

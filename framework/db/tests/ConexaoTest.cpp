@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -218,6 +219,77 @@ TEST_F(ConexaoTest, DepoisConfirmarSoQuandoAMudancaEhConfirmada) {
              con->RollBack();
          },
          ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        feitas.clear();
+        c.roteiro();
+        EXPECT_EQ(feitas, c.esperado);
+        EXPECT_FALSE(con->InTransaction());
+    }
+}
+
+// Work given with an owner is dropped when the owner ends before the commit (a screen closed inside an
+// outer transaction), and runs as any other while the owner lives.
+TEST_F(ConexaoTest, DepoisConfirmarComDonoQueTerminaAntesDoCommit) {
+    std::string feitas;
+    const auto marcar = [&](char c) { return [&feitas, c] { feitas += c; }; };
+    struct Caso {
+        const char* nome;
+        std::function<void()> roteiro;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"dono vivo no commit",
+         [&] {
+             DonoDepoisConfirmar dono;
+             con->StartTransaction();
+             con->DepoisConfirmar(dono, marcar('a'));
+             con->Commit();
+         },
+         "a"},
+        {"sem transação: na hora",
+         [&] {
+             DonoDepoisConfirmar dono;
+             con->DepoisConfirmar(dono, marcar('a'));
+         },
+         "a"},
+        {"dono termina antes do commit",
+         [&] {
+             con->StartTransaction();
+             {
+                 DonoDepoisConfirmar dono;
+                 con->DepoisConfirmar(dono, marcar('a'));
+             }
+             con->DepoisConfirmar(marcar('b'));
+             con->Commit();
+         },
+         "b"},
+        {"dono de um savepoint confirmado termina antes do commit de fora",
+         [&] {
+             auto dono = std::make_unique<DonoDepoisConfirmar>();
+             DonoDepoisConfirmar outro;
+             con->StartTransaction();
+             con->StartTransaction();
+             con->DepoisConfirmar(*dono, marcar('a'));
+             con->DepoisConfirmar(outro, marcar('b'));
+             con->Commit();
+             dono.reset();
+             con->Commit();
+         },
+         "b"},
+        {"uma ação termina o dono da seguinte",
+         [&] {
+             auto dono = std::make_unique<DonoDepoisConfirmar>();
+             con->StartTransaction();
+             con->DepoisConfirmar([&] {
+                 feitas += 'a';
+                 dono.reset();
+             });
+             con->DepoisConfirmar(*dono, marcar('b'));
+             con->Commit();
+         },
+         "a"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
