@@ -1,6 +1,7 @@
 #include "framework/base/Texto.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <utf8proc.h>
@@ -114,9 +115,92 @@ std::size_t BytesDe(std::string_view s, std::size_t n) {
     return bytes;
 }
 
-std::string ChaveComparacao(std::string_view s) {
-    return MaiusculaBR(LimparAcentuacao(s));
+// One character's comparison form, MaiusculaBR(LimparAcentuacao(c)), as UTF-8 bytes.
+struct DobraTexto {
+    unsigned char n = 0;
+    unsigned char bytes[64];
+};
+
+DobraTexto DobrarCaractereTexto(std::int32_t cp) {
+    DobraTexto d;
+    const auto anexar = [&](std::int32_t c) {
+        d.n = static_cast<unsigned char>(d.n + utf8proc_encode_char(utf8proc_toupper(c), d.bytes + d.n));
+    };
+    utf8proc_int32_t partes[16];
+    const auto n = utf8proc_decompose_char(cp, partes, 16, UTF8PROC_DECOMPOSE, nullptr);
+    const auto fim = partes + std::clamp<utf8proc_ssize_t>(n, 0, 16);
+    const auto semMarca = [](utf8proc_int32_t c) { return Categoria(c) != UTF8PROC_CATEGORY_MN; };
+    if (std::all_of(partes, fim, semMarca)) {
+        anexar(cp);
+        return d;
+    }
+    for (auto* c = partes; c != fim; ++c)
+        if (semMarca(*c)) anexar(*c);
+    return d;
 }
+
+// The first 256 code points (ASCII and the Latin-1 accents, ç) folded once, so that comparing the
+// common texts decodes nothing and never asks utf8proc.
+struct DobraCurtaTexto {
+    unsigned char n;
+    unsigned char bytes[7];
+};
+
+const std::array<DobraCurtaTexto, 256> kDobraLatin1Texto = [] {
+    std::array<DobraCurtaTexto, 256> t{};
+    for (std::int32_t cp = 0; cp < 256; ++cp) {
+        const auto d = DobrarCaractereTexto(cp);
+        auto& e = t[static_cast<std::size_t>(cp)];
+        // A form longer than the entry (none today) is folded again at each comparison.
+        e.n = d.n <= sizeof e.bytes ? d.n : 0;
+        std::copy_n(d.bytes, e.n, e.bytes);
+    }
+    return t;
+}();
+
+// The bytes of MaiusculaBR(LimparAcentuacao(s)), one at a time, without building it.
+class FluxoComparacaoTexto {
+public:
+    explicit FluxoComparacaoTexto(std::string_view s) : s_(s) {}
+
+    // The next byte, or -1 at the end.
+    int Proximo() {
+        if (pos_ < n_) return buf_[pos_++];
+        if (i_ >= s_.size()) return -1;
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (c < 0x80) {
+            ++i_;
+            return kDobraLatin1Texto[c].bytes[0];
+        }
+        utf8proc_int32_t cp = 0;
+        const auto lidos = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s_.data() + i_),
+                                            static_cast<utf8proc_ssize_t>(s_.size() - i_), &cp);
+        if (lidos <= 0) {
+            // An invalid byte compares as itself.
+            ++i_;
+            return c;
+        }
+        i_ += static_cast<std::size_t>(lidos);
+        const DobraCurtaTexto* curta = cp < 256 ? &kDobraLatin1Texto[static_cast<std::size_t>(cp)] : nullptr;
+        if (curta && curta->n > 0) {
+            std::copy_n(curta->bytes, curta->n, buf_);
+            n_ = curta->n;
+        } else {
+            const auto d = DobrarCaractereTexto(cp);
+            std::copy_n(d.bytes, d.n, buf_);
+            n_ = d.n;
+        }
+        pos_ = 0;
+        return Proximo();
+    }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+    unsigned char buf_[64]{};
+    std::size_t n_ = 0;
+    std::size_t pos_ = 0;
+};
 
 // Whether placeholder m accepts the value character cp.
 bool Encaixa(std::int32_t m, std::int32_t cp) {
@@ -240,8 +324,15 @@ bool MesmoTexto(std::string_view a, std::string_view b) {
 }
 
 int CompareTextBR(std::string_view a, std::string_view b) {
-    const int r = ChaveComparacao(a).compare(ChaveComparacao(b));
-    return (r > 0) - (r < 0);
+    // Runs for every comparison of a sort (the SQLite collation): no allocation, ASCII by table.
+    FluxoComparacaoTexto fa(a);
+    FluxoComparacaoTexto fb(b);
+    for (;;) {
+        const int x = fa.Proximo();
+        const int y = fb.Proximo();
+        if (x != y) return x < y ? -1 : 1;
+        if (x < 0) return 0;
+    }
 }
 
 std::string LimparString(std::string_view s, ClasseChar manter) {

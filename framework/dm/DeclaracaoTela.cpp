@@ -16,13 +16,14 @@ bool EhCharPalavra(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Just past the last WHERE before `fim` that is outside parentheses, quotes and comments; npos when none.
-std::size_t AcharWhere(std::string_view sql, std::size_t fim) {
-    constexpr std::string_view kWhere = "WHERE";
+// Where the last word `palavra` before `fim` that is outside parentheses, quotes and comments begins, and
+// from where on (`de`) to look; npos when none.
+std::size_t AcharPalavraSQL(std::string_view sql, std::size_t fim, std::string_view palavra,
+                            std::size_t de = 0) {
     std::size_t achado = std::string_view::npos;
     int nivel = 0;
-    const auto pular = [&](std::size_t de, std::string_view ate) {
-        const auto f = sql.find(ate, de);
+    const auto pular = [&](std::size_t inicio, std::string_view ate) {
+        const auto f = sql.find(ate, inicio);
         return f == std::string_view::npos || f >= fim ? fim : f + ate.size();
     };
     for (std::size_t i = 0; i < fim;) {
@@ -37,14 +38,21 @@ std::size_t AcharWhere(std::string_view sql, std::size_t fim) {
             if (c == '(') ++nivel;
             if (c == ')') --nivel;
             const bool inicio = i == 0 || !EhCharPalavra(sql[i - 1]);
-            const std::size_t depois = i + kWhere.size();
-            if (nivel == 0 && inicio && depois <= fim && MesmoTexto(sql.substr(i, kWhere.size()), kWhere) &&
+            const std::size_t depois = i + palavra.size();
+            if (i >= de && nivel == 0 && inicio && depois <= fim &&
+                MesmoTexto(sql.substr(i, palavra.size()), palavra) &&
                 (depois == sql.size() || !EhCharPalavra(sql[depois])))
-                achado = depois;
+                achado = i;
             ++i;
         }
     }
     return achado;
+}
+
+// Just past the last WHERE before `fim` that is outside parentheses, quotes and comments; npos when none.
+std::size_t AcharWhere(std::string_view sql, std::size_t fim) {
+    const auto where = AcharPalavraSQL(sql, fim, "WHERE");
+    return where == std::string_view::npos ? where : where + 5;
 }
 
 void ExigirIdentificador(std::string_view nome, std::string_view oque) {
@@ -200,6 +208,22 @@ void ValidarDeclaracao(const DeclaracaoTela& d) {
         exigirDeclarados(indice.campos, "do índice " + indice.nome);
     for (const auto& detalhe : d.detalhes)
         exigirDeclarados(detalhe.camposLigacao, "da ligação com " + detalhe.classe);
+}
+
+std::string SemOrdemFinal(std::string_view sql) {
+    const auto ordem = AcharPalavraSQL(sql, sql.size(), "ORDER");
+    if (ordem == std::string_view::npos) return std::string(sql);
+    auto depois = ordem + 5;
+    while (depois < sql.size() && std::isspace(static_cast<unsigned char>(sql[depois])))
+        ++depois;
+    const bool by = MesmoTexto(sql.substr(depois, 2), "BY") &&
+                    (depois + 2 == sql.size() || !EhCharPalavra(sql[depois + 2]));
+    if (!by) return std::string(sql);
+    // An order that picks the rows (LIMIT, OFFSET, FETCH after it) stays.
+    for (const std::string_view corte : {"LIMIT", "OFFSET", "FETCH"})
+        if (AcharPalavraSQL(sql, sql.size(), corte, depois) != std::string_view::npos)
+            return std::string(sql);
+    return TrimRight(sql.substr(0, ordem));
 }
 
 std::string InserirSelecao(std::string_view sql, std::string_view condicao) {

@@ -186,6 +186,9 @@ void ValidarDeclaracao(const DeclaracaoTela& declaracao);
 // after the query's own conditions, or after its FROM and JOINs when it has none. An empty condicao just
 // removes the marker. Raises ENError when there is a condition and no marker.
 std::string InserirSelecao(std::string_view sql, std::string_view condicao);
+// The query without its final ORDER BY (outside parentheses, quotes and comments), for wrapping it in a
+// count or in an order of its own; kept when a LIMIT, OFFSET or FETCH follows it (the order picks rows).
+std::string SemOrdemFinal(std::string_view sql);
 
 // A class's menu entry, for RegistrarClasse: its name defaults to "act" + the class and its selection to
 // verificaSelecao. It is added when the installation's module set meets `modulos`; nothing without a menu.

@@ -565,6 +565,9 @@ void TnDMClientDataSet::PaginarConsulta(std::string& sql, std::vector<Variant>& 
     for (const auto& nome : CamposChave())
         adicionar(nome, false);
 
+    // The page's order replaces the query's own: counting and ordering then read the rows as the
+    // database finds them best (SQLite counts a plain query on a covering index, PostgreSQL sorts once).
+    sql = SemOrdemFinal(sql);
     // Counting walks the whole query: once for a new query, not again for each page of it.
     if (pagina.offset == 0 || !contagem_ || contagem_->sql != sql || contagem_->valores != valores) {
         const auto rs = ExecutarSQL(GetSessao().GetConexao(),

@@ -99,6 +99,99 @@ TEST(Texto, Comparacao) {
     }
 }
 
+TEST(Texto, CompareTextBROrdemPtBR) {
+    struct CasoOrdem {
+        std::string a, b;
+        int ordem;
+    };
+    const std::vector<CasoOrdem> casos{
+        {"agua", "Água", 0},
+        {"Água", "Banco", -1},
+        {"çedilha", "CEDILHA", 0},
+        {"Ação", "acao", 0},
+        {"Éden", "edifício", -1},
+        {"ÀÁÂÃÄÅ", "aaaaaa", 0},
+        {"àáâãäå", "AAAAAA", 0},
+        {"ÈÉÊËÌÍÎÏ", "eeeeiiii", 0},
+        {"ÑÒÓÔÕÖÙÚÛÜÝ", "nooooouuuuy", 0},
+        {"ÿ", "Y", 0},
+        {"Zebra", "Óleo", 1},
+        {"ovo", "Óleo", 1},
+        {"e\u0301", "E", 0}, // a combining mark written apart goes as well
+        {"Æ", "æ", 0},
+        {"Ø", "o", 1}, // no decomposition: not an accent
+        {"a\xff", "A\xff", 0},
+        {"a\xff", "a\xfe", 1},
+        {"Ωmega", "ωMEGA", 0},
+        {"Banco 10", "banco 9", -1},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(CompareTextBR(c.a, c.b), c.ordem) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareTextBR(c.b, c.a), -c.ordem) << c.b << " / " << c.a;
+    }
+}
+
+// The comparison walks the texts without building their folded forms; it must order as those forms do.
+TEST(Texto, CompareTextBRIgualAFormaDobrada) {
+    const std::vector<std::string> textos{
+        "",
+        "a",
+        "A",
+        "á",
+        "Á",
+        "ab",
+        "aB",
+        "áb",
+        "b",
+        "ç",
+        "Ç",
+        "c",
+        "µ",
+        "Μ",
+        "ß",
+        "SS",
+        "ÿ",
+        "Ÿ",
+        "y",
+        "æ",
+        "Æ",
+        "Å",
+        "\u212B",
+        "\u2126",
+        "Ω",
+        "가",
+        "\u1100",
+        "e\u0301",
+        "é",
+        "\xff",
+        "a\xc3",
+        "a\xc3"
+        "A",
+        "\xed\xa0\x80",
+        "\xc0\x80",
+        "×",
+        "÷",
+        "Þ",
+        "þ",
+        "ª",
+        "º",
+        "¡",
+        "\x7f",
+        "z",
+        "Z{",
+        "z~",
+        "Ōmega",
+        "ǅ",
+        "ǆ",
+    };
+    const auto dobrada = [](const std::string& s) { return MaiusculaBR(LimparAcentuacao(s)); };
+    for (const auto& a : textos)
+        for (const auto& b : textos) {
+            const int r = dobrada(a).compare(dobrada(b));
+            EXPECT_EQ(CompareTextBR(a, b), (r > 0) - (r < 0)) << a << " / " << b;
+        }
+}
+
 TEST(Texto, LimparString) {
     struct CasoLimpar {
         std::string entrada;

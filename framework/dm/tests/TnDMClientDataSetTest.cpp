@@ -541,6 +541,31 @@ TEST(DeclaracaoTelaTest, SelecaoEntraNoMarcador) {
     EXPECT_THROW(InserirSelecao("SELECT * FROM T", "T.X = 1"), ENError);
 }
 
+TEST(DeclaracaoTelaTest, OrdemFinalSaiParaContarEPaginar) {
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+    };
+    for (const auto& c : {
+             Caso{"SELECT * FROM T WHERE T.X = 1 ORDER BY T.A, T.B", "SELECT * FROM T WHERE T.X = 1"},
+             Caso{"select * from t order\n  by a desc", "select * from t"},
+             Caso{"SELECT * FROM T", "SELECT * FROM T"},
+             // An order that picks rows stays.
+             Caso{"SELECT * FROM T ORDER BY A LIMIT 10", "SELECT * FROM T ORDER BY A LIMIT 10"},
+             Caso{"SELECT * FROM T ORDER BY A OFFSET 5 ROWS FETCH FIRST 10 ROWS ONLY",
+                  "SELECT * FROM T ORDER BY A OFFSET 5 ROWS FETCH FIRST 10 ROWS ONLY"},
+             // ORDER BY only inside parentheses, a text, a comment or a longer word.
+             Caso{"SELECT ROW_NUMBER() OVER (ORDER BY A) N FROM T",
+                  "SELECT ROW_NUMBER() OVER (ORDER BY A) N FROM T"},
+             Caso{"SELECT 'ORDER BY' O FROM T -- ORDER BY A", "SELECT 'ORDER BY' O FROM T -- ORDER BY A"},
+             Caso{"SELECT ORDERED FROM T /* ORDER BY A */", "SELECT ORDERED FROM T /* ORDER BY A */"},
+             Caso{"SELECT * FROM (SELECT * FROM U ORDER BY A LIMIT 3) X ORDER BY B",
+                  "SELECT * FROM (SELECT * FROM U ORDER BY A LIMIT 3) X"},
+         }) {
+        EXPECT_EQ(SemOrdemFinal(c.sql), c.esperado) << c.sql;
+    }
+}
+
 TEST(DeclaracaoTelaTest, DefinicaoDoCampo) {
     const auto empresa = ResolverDefinicao({.nome = "CODIGOEMPRESA"});
     EXPECT_EQ(empresa.caption, "Empresa");
