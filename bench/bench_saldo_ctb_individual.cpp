@@ -2,11 +2,11 @@
 // 3,000-account chart (titles on three levels) and 10 establishments, over a year of stored balances
 // written set-based (VORN_BENCH_ROWS daily rows, 400,000 by default, and their months), in a SQLite file:
 //
-// - year with synthetic totals: one row per account for the year, titles totalled, against the bare
-//   GROUP BY of the year's daily balances and of the previous months' balances per account;
-// - monthly with establishments: one row per account, establishment and month, against the bare GROUP BY of
-//   the same balances per account, establishment and month.
-// Each also against the same GROUP BY over the monthly balances, which the engine reads for whole months.
+// - year with synthetic totals: one row per account of the chart for the year, titles totalled;
+// - monthly with establishments: one row per account, establishment (0 for all) and month.
+// Each against one SQL query giving the same rows from the monthly balances, which the engine reads for
+// whole months (the program prints both sides' row counts), and against the plain GROUP BY of those
+// balances per account (and establishment and month), which gives only the keys that have data.
 // Target: within 1.5x of the bare queries.
 
 #include "bench/ApoioBench.h"
@@ -18,6 +18,8 @@
 #include "framework/session/Sessao.h"
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,7 @@ struct Contexto {
     std::size_t linhasDiarias = 0;
     std::size_t linhasMotor = 0;
     std::size_t linhasBare = 0;
+    std::map<std::string, std::size_t> linhas; // rows each side returned, by operation
 };
 
 Contexto& Ctx() {
@@ -147,6 +150,7 @@ void AnoComSinteticas() {
            {"pDataInicial", "01/01/2024"},
            {"pDataFinal", "31/12/2024"},
            {"pTotalizarSintetica", "1"}});
+    Ctx().linhas["year"] = Ctx().linhasMotor;
 }
 
 void MensalComFiliais() {
@@ -156,48 +160,77 @@ void MensalComFiliais() {
            {"pTipoAgruparData", "2"},
            {"pRelacionarEstab", "1"},
            {"pTotalizarSintetica", "1"}});
+    Ctx().linhas["monthly"] = Ctx().linhasMotor;
 }
 
-void Bare(const char* periodo, const char* anterior) {
-    auto& con = Ctx().sessao->GetConexao();
-    Ctx().linhasBare = con.ExecuteQuery(periodo)->RecordCount() + con.ExecuteQuery(anterior)->RecordCount();
+// The engine's rows in SQL, from the monthly balances it reads for whole months: every account of the chart
+// (per establishment, 0 for all of them, and per month when asked), synthetic accounts totalled over the
+// analytic ones under them (this chart's titles sit at classifications of 1, 3 and 6 characters), amounts
+// signed by the group's nature (groups 2 and 3 credit).
+constexpr const char* kSaldoBareComum =
+    "BASE AS (SELECT CONTACTB, CODIGOESTAB, DATASALDO, VALORDEB, VALORCRED FROM SALDOCTBMENSAL WHERE "
+    "CODIGOEMPRESA = 1 AND DATASALDO <= '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS')), "
+    "MOV AS (SELECT CONTACTB, E, CASE WHEN DATASALDO < '2024-01-01' THEN '' ELSE {0} END AS DATA, "
+    "SUM(VALORDEB) AS D, SUM(VALORCRED) AS C FROM (SELECT CONTACTB, {1} AS E, DATASALDO, VALORDEB, VALORCRED "
+    "FROM BASE {2}) GROUP BY 1, 2, 3), "
+    "TOT AS (SELECT T.CONTACTB, M.E, M.DATA, SUM(M.D) AS D, SUM(M.C) AS C FROM MOV M JOIN PLANOESPEC A ON "
+    "A.CODIGOEMPRESA = 1 AND A.CONTACTB = M.CONTACTB AND A.TIPOCONTA = 2 JOIN PLANOESPEC T ON "
+    "T.CODIGOEMPRESA = 1 AND T.CLASSIFCONTA IN (A.CLASSIFCONTA, substr(A.CLASSIFCONTA, 1, 1), "
+    "substr(A.CLASSIFCONTA, 1, 3), substr(A.CLASSIFCONTA, 1, 6)) GROUP BY 1, 2, 3), "
+    "GRADE AS (SELECT P.CONTACTB, CASE WHEN substr(P.CLASSIFCONTA, 1, 1) IN ('2', '3') THEN -1 ELSE 1 END "
+    "AS SG, E.E, G.M, G.DATA, COALESCE(A.D, 0) - COALESCE(A.C, 0) AS ANT, COALESCE(R.D, 0) AS D, "
+    "COALESCE(R.C, 0) AS C FROM PLANOESPEC P CROSS JOIN EST E CROSS JOIN GRUPO G LEFT JOIN TOT A ON "
+    "A.CONTACTB = P.CONTACTB AND A.E = E.E AND A.DATA = '' LEFT JOIN TOT R ON R.CONTACTB = P.CONTACTB AND "
+    "R.E = E.E AND R.DATA = G.DATA WHERE P.CODIGOEMPRESA = 1) "
+    "SELECT CONTACTB, E, DATA, SG * (ANT + SUM(D - C) OVER W - (D - C)), D, C, SG * (D - C), "
+    "SG * (ANT + SUM(D - C) OVER W) FROM GRADE WINDOW W AS (PARTITION BY CONTACTB, E ORDER BY M)";
+
+void Bare(const std::string& sql) {
+    Ctx().linhasBare = Ctx().sessao->GetConexao().ExecuteQuery(sql)->RecordCount();
 }
 
 void AnoBare() {
-    Bare("SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTB WHERE CODIGOEMPRESA = 1 AND DATASALDO "
-         "BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB",
-         "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
-         "DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB");
+    static const std::string sql = "WITH EST(E) AS (SELECT 0), GRUPO(M, DATA) AS (SELECT 0, 'ANO'), " +
+                                   fmt::format(kSaldoBareComum, "'ANO'", "0", "");
+    Bare(sql);
+    Ctx().linhas["year [bare]"] = Ctx().linhasBare;
 }
 
 void MensalBare() {
-    Bare("SELECT CONTACTB, CODIGOESTAB, strftime('%Y-%m', DATASALDO), SUM(VALORDEB), SUM(VALORCRED) FROM "
-         "SALDOCTB "
-         "WHERE CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN "
-         "('LN', "
-         "'LS') GROUP BY CONTACTB, CODIGOESTAB, strftime('%Y-%m', DATASALDO)",
-         "SELECT CONTACTB, CODIGOESTAB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
-         "CODIGOEMPRESA = 1 "
-         "AND DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB, CODIGOESTAB");
+    static const std::string sql =
+        "WITH RECURSIVE EST(E) AS (SELECT 0 UNION SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = 1), "
+        "GRUPO(M, DATA) AS (SELECT 0, '2024-01-01' UNION ALL SELECT M + 1, date(DATA, '+1 month') FROM GRUPO "
+        "WHERE M < 11), " +
+        fmt::format(kSaldoBareComum, "DATASALDO", "CODIGOESTAB",
+                    "UNION ALL SELECT CONTACTB, 0, DATASALDO, VALORDEB, VALORCRED FROM BASE");
+    Bare(sql);
+    Ctx().linhas["monthly [bare]"] = Ctx().linhasBare;
+}
+
+void BareAgrupado(const char* periodo, const char* anterior) {
+    auto& con = Ctx().sessao->GetConexao();
+    Ctx().linhasBare = con.ExecuteQuery(periodo)->RecordCount() + con.ExecuteQuery(anterior)->RecordCount();
 }
 
 // The same questions over the monthly balances, which the engine reads for the months the period covers
 // whole.
 void AnoBareMensal() {
-    Bare("SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
-         "DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY "
-         "CONTACTB",
-         "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
-         "DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB");
+    BareAgrupado(
+        "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+        "DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY "
+        "CONTACTB",
+        "SELECT CONTACTB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+        "DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB");
 }
 
 void MensalBareMensal() {
-    Bare("SELECT CONTACTB, CODIGOESTAB, DATASALDO, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
-         "CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', "
-         "'LS') GROUP BY CONTACTB, CODIGOESTAB, DATASALDO",
-         "SELECT CONTACTB, CODIGOESTAB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
-         "CODIGOEMPRESA = 1 "
-         "AND DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB, CODIGOESTAB");
+    BareAgrupado(
+        "SELECT CONTACTB, CODIGOESTAB, DATASALDO, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
+        "CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2024-01-01' AND '2024-12-31' AND TIPOLANCAMENTO IN ('LN', "
+        "'LS') GROUP BY CONTACTB, CODIGOESTAB, DATASALDO",
+        "SELECT CONTACTB, CODIGOESTAB, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTBMENSAL WHERE "
+        "CODIGOEMPRESA = 1 "
+        "AND DATASALDO < '2024-01-01' AND TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB, CODIGOESTAB");
 }
 
 void Imprimir(const Coletor& coletor) {
@@ -214,6 +247,12 @@ void Imprimir(const Coletor& coletor) {
     linha("monthly, establishments, synthetic totals", "monthly", "monthly [bare]");
     linha("year, against the monthly balances", "year", "year [bare monthly]");
     linha("monthly, against the monthly balances", "monthly", "monthly [bare monthly]");
+    for (const char* operacao : {"year", "monthly"}) {
+        const std::string bare = std::string(operacao) + " [bare]";
+        auto& l = Ctx().linhas;
+        fmt::print("{} rows: engine {}, bare {}\n", operacao, l.contains(operacao) ? l[operacao] : 0,
+                   l.contains(bare) ? l[bare] : 0);
+    }
 }
 
 int Rodar(int argc, char** argv) {

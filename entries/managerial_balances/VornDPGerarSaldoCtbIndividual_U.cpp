@@ -848,50 +848,69 @@ void Execucao::RemoverContasSinteticasSemAnaliticas() {
 }
 
 void Execucao::TransferirParaResultado() {
-    auto& r = resultado_;
-    auto& fConta = r.FieldByName("CONTACTB");
-    auto& fClassif = r.FieldByName("CLASSIFCONTA");
-    auto& fTipo = r.FieldByName("TIPOCONTA");
-    auto& fDescr = r.FieldByName("DESCRCONTA");
-    auto& fEstab = r.FieldByName("CODIGOESTAB");
-    auto& fData = r.FieldByName("DATASALDO");
-    std::array<fw::TnField*, kQtdValores> fValores{&r.FieldByName("SALDOANTERIOR"), &r.FieldByName("DEBITO"),
-                                                   &r.FieldByName("CREDITO"), &r.FieldByName("MOVIMENTO"),
-                                                   &r.FieldByName("SALDOATUAL")};
-    auto& fSemSaldoMov = r.FieldByName("SEMSALDOMOV");
-    auto& fSintFilial = r.FieldByName("SINTFILIAL");
-    auto& fTipoCalc = r.FieldByName("TIPOCONTACALC");
-    auto& fApelido = r.FieldByName("APELIDOCONTA");
+    // Where each result field sits among the dataset's data fields (a caller may have added others).
+    enum ColunaResultado {
+        kResConta,
+        kResClassif,
+        kResTipo,
+        kResDescr,
+        kResEstab,
+        kResData,
+        kResPrimeiroValor,
+        kResSemSaldoMov = kResPrimeiroValor + kQtdValores,
+        kResSintFilial,
+        kResTipoCalc,
+        kResApelido,
+        kResQtdColunas
+    };
+    static constexpr std::array<const char*, kResQtdColunas> kResNomes{
+        "CONTACTB",   "CLASSIFCONTA",  "TIPOCONTA",  "DESCRCONTA",    "CODIGOESTAB",
+        "DATASALDO",  "SALDOANTERIOR", "DEBITO",     "CREDITO",       "MOVIMENTO",
+        "SALDOATUAL", "SEMSALDOMOV",   "SINTFILIAL", "TIPOCONTACALC", "APELIDOCONTA"};
+    std::array<std::size_t, kResQtdColunas> posicao{};
+    {
+        std::unordered_map<std::string, std::size_t> porNome;
+        std::size_t i = 0;
+        for (const auto& f : resultado_.Fields())
+            if (!f.Calculado()) porNome.emplace(fw::MaiusculaASCII(f.Nome()), i++);
+        for (std::size_t c = 0; c < kResQtdColunas; ++c) {
+            const auto it = porNome.find(kResNomes[c]);
+            if (it == porNome.end())
+                throw fw::ENError(
+                    fmt::format("Campo {} não está no resultado {}", kResNomes[c], resultado_.Nome()));
+            posicao[c] = it->second;
+        }
+    }
+
     std::vector<fw::Variant> datas;
     for (std::size_t g = 0; g < grupos_; ++g)
         datas.emplace_back(DataDoGrupo(g));
+    std::vector<std::pair<std::size_t, std::size_t>> pares; // (account, establishment) emitted
     for (std::size_t a = 0; a < contas_.size(); ++a) {
-        const auto& conta = contas_[a];
-        if (conta.removida) continue;
-        const fw::Variant vConta(static_cast<long long>(conta.conta)), vClassif(conta.classif),
-            vTipo(conta.tipo), vDescr(conta.descr), vCalc(conta.tipoCalc), vApelido(conta.apelido);
-        for (std::size_t e = 0; e < estabs_.size(); ++e) {
-            if (!p_.RelacionarFilial && estabs_[e] != 0) continue;
-            const fw::Variant vEstab(estabs_[e]);
-            for (std::size_t g = 0; g < grupos_; ++g) {
-                const auto& c = Cel(a, e, g);
-                r.Append();
-                fConta.SetValue(vConta);
-                fClassif.SetValue(vClassif);
-                fTipo.SetValue(vTipo);
-                fDescr.SetValue(vDescr);
-                fEstab.SetValue(vEstab);
-                fData.SetValue(datas[g]);
-                for (std::size_t v = 0; v < kQtdValores; ++v)
-                    fValores[v]->SetValue(fw::Variant(c.v[v]));
-                fSemSaldoMov.SetValue(fw::Variant(c.semSaldoMov));
-                fSintFilial.SetValue(fw::Variant(c.sintFilial));
-                fTipoCalc.SetValue(vCalc);
-                fApelido.SetValue(vApelido);
-                r.Post();
-            }
-        }
+        if (contas_[a].removida) continue;
+        for (std::size_t e = 0; e < estabs_.size(); ++e)
+            if (p_.RelacionarFilial || estabs_[e] == 0) pares.emplace_back(a, e);
     }
+    resultado_.AcrescentarLinhas(pares.size() * grupos_, [&](std::size_t i, std::vector<fw::Variant>& v) {
+        const auto [a, e] = pares[i / grupos_];
+        const std::size_t g = i % grupos_;
+        const auto& conta = contas_[a];
+        const auto& c = Cel(a, e, g);
+        v[posicao[kResConta]] = fw::Variant(static_cast<long long>(conta.conta));
+        v[posicao[kResClassif]] = fw::Variant(conta.classif);
+        v[posicao[kResTipo]] = fw::Variant(conta.tipo);
+        v[posicao[kResDescr]] = fw::Variant(conta.descr);
+        v[posicao[kResEstab]] = fw::Variant(estabs_[e]);
+        v[posicao[kResData]] = datas[g];
+        for (std::size_t k = 0; k < kQtdValores; ++k)
+            v[posicao[kResPrimeiroValor + k]] = fw::Variant(c.v[k]);
+        v[posicao[kResSemSaldoMov]] = fw::Variant(c.semSaldoMov);
+        v[posicao[kResSintFilial]] = fw::Variant(c.sintFilial);
+        v[posicao[kResTipoCalc]] = fw::Variant(conta.tipoCalc);
+        v[posicao[kResApelido]] = fw::Variant(conta.apelido);
+    });
+    // Callers find the cursor on the last row produced, as when rows were posted one by one.
+    if (!resultado_.IsEmpty()) resultado_.Last();
 }
 
 void Execucao::Executar() {

@@ -389,6 +389,19 @@ void ArmazenamentoDados::ConcluirCarga(LinhaId qtd) {
     }
 }
 
+void ArmazenamentoDados::ConcluirAcrescimo(LinhaId qtd) {
+    const LinhaId fim = qtdLinhas_ + qtd;
+    while (qtdLinhas_ < fim) {
+        const LinhaId r = qtdLinhas_++;
+        if (ordinaisProprios_) {
+            ordinais_.push_back(proximoOrdinal_);
+            proximoOrdinal_ += std::int64_t{1} << kEspacoOrdinal;
+        }
+        if (logChanges_) NovaEntrada(r, TipoAlteracaoLinha::Inserida);
+    }
+    AvisarRecarga();
+}
+
 std::vector<Variant> ArmazenamentoDados::LerLinha(LinhaId r) const {
     std::vector<Variant> valores;
     valores.reserve(colunas_.size());

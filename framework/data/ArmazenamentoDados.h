@@ -205,6 +205,9 @@ public:
     LinhaId QtdLinhas() const { return qtdLinhas_; }
     // The loader appends whole rows to every column, then registers them here: no log, no notice.
     void ConcluirCarga(LinhaId qtd);
+    // The same for `qtd` whole rows appended after the existing ones of an open storage: logged as inserts
+    // when the log is on, then every cursor rebuilds its view once.
+    void ConcluirAcrescimo(LinhaId qtd);
 
     bool Excluida(LinhaId r) const { return excluidas_.Get(r); }
     std::vector<Variant> LerLinha(LinhaId r) const;

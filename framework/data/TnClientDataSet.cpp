@@ -1178,6 +1178,38 @@ void TnClientDataSet::EmptyDataSet() {
     dados_->Esvaziar();
 }
 
+void TnClientDataSet::AcrescentarLinhas(
+    std::size_t qtd, const std::function<void(std::size_t, std::vector<Variant>&)>& preencher) {
+    ExigirAtivo();
+    CheckBrowseMode();
+    std::vector<const TnField*> campos;
+    for (const auto& f : campos_)
+        if (!f->Calculado()) campos.push_back(f.get());
+    std::vector<Variant> valores;
+    std::vector<Variant> convertidos(campos.size());
+    LinhaId feitas = 0;
+    try {
+        for (std::size_t i = 0; i < qtd; ++i) {
+            valores.assign(campos.size(), Variant());
+            preencher(i, valores);
+            if (valores.size() != campos.size())
+                throw ENError(
+                    fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
+            // The whole row converts before any column grows, so a bad value leaves no partial row.
+            for (std::size_t c = 0; c < campos.size(); ++c)
+                convertidos[c] =
+                    ConverterParaCampo(valores[c], campos[c]->Tipo(), campos[c]->Escala(), campos[c]->Nome());
+            for (std::size_t c = 0; c < campos.size(); ++c)
+                dados_->GetColuna(campos[c]->coluna_).Acrescentar(convertidos[c]);
+            ++feitas;
+        }
+    } catch (...) {
+        dados_->ConcluirAcrescimo(feitas);
+        throw;
+    }
+    dados_->ConcluirAcrescimo(feitas);
+}
+
 void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& fn, std::size_t inicio,
                               std::size_t quantidade) {
     ExigirAtivo();

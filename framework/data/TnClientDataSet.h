@@ -169,6 +169,13 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Bulk append: `qtd` rows after the existing ones, `preencher(i, valores)` setting row i's values of the
+    // data fields (Fields() order, calculated fields left out; each starts Null), converted as SetValue
+    // converts them. Like a load: no Append/Post or field events, no defaults or required checks, and the
+    // view (with its index) is rebuilt once instead of per row. The rows enter the change log when it is
+    // on. When `preencher` raises, the rows filled before stay.
+    void AcrescentarLinhas(std::size_t qtd,
+                           const std::function<void(std::size_t, std::vector<Variant>&)>& preencher);
     // The row being edited had a field set.
     bool Modified() const { return modificado_; }
     void SetModified(bool v) { modificado_ = v; }

@@ -4,6 +4,7 @@
 #include "framework/data/tests/DataSetTeste.h"
 #include "framework/messages/Excecoes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -797,6 +798,89 @@ TEST_F(TnClientDataSetTest, SemLogAsAlteracoesNaoSaoGuardadas) {
     EXPECT_EQ(ds.ChangeCount(), 0);
     ds.CancelUpdates();
     EXPECT_EQ(Codigos(ds), (std::vector<int>{2, 3, 4, 5, 9}));
+}
+
+// ---- Bulk append ----
+
+// Rows appended in bulk read back as the same rows appended one by one, in an ordered view and through a
+// clone; they enter the change log only when it is on, and no dataset event runs.
+TEST(TnClientDataSetLote, AcrescimoEmLoteIgualAoAppendUmAUm) {
+    const std::vector<teste::Lancamento> novos{{6, "Telefone", 10, "59.90", "2024-03-01"},
+                                               {7, nullptr, 20, nullptr, nullptr},
+                                               {8, "Seguro", 10, "1200.5", "2024-03-02"}};
+    for (const bool log : {true, false}) {
+        SCOPED_TRACE(log);
+        TnClientDataSet umAUm;
+        CriarLancamentos(umAUm);
+        Preencher(umAUm, LancamentosPadrao());
+        for (const auto& l : novos)
+            teste::Acrescentar(umAUm, l);
+        umAUm.SetIndexFieldNames("CONTA;CODIGO");
+
+        TnClientDataSet lote;
+        CriarLancamentos(lote);
+        Preencher(lote, LancamentosPadrao());
+        lote.LogChanges(log);
+        lote.SetIndexFieldNames("CONTA;CODIGO");
+        auto clone = TnClientDataSet::CloneCDS(lote);
+        std::vector<Evento> disparados;
+        for (const auto e :
+             {Evento::BeforeInsert, Evento::OnNewRecord, Evento::BeforePost, Evento::AfterPost})
+            lote.SetEvento(e, [&disparados, e](TnClientDataSet&) { disparados.push_back(e); });
+        lote.AcrescentarLinhas(novos.size(), [&](std::size_t i, std::vector<Variant>& v) {
+            const auto& l = novos[i];
+            v = {l.codigo, teste::OuNulo(l.nome), l.conta, teste::OuNulo(l.valor), teste::OuNulo(l.data)};
+        });
+
+        EXPECT_EQ(lote.GetFieldRecordValues(), umAUm.GetFieldRecordValues());
+        EXPECT_EQ(Codigos(lote), (std::vector<int>{4, 6, 8, 2, 3, 7, 1, 5}));
+        EXPECT_EQ(clone->RecordCount(), 8);
+        EXPECT_EQ(lote.ChangeCount(), log ? 3 : 0);
+        EXPECT_TRUE(disparados.empty());
+    }
+}
+
+// A value that does not fit its field stops the append there: the rows before it stay whole, none is
+// half written; a row with the wrong number of values is refused.
+TEST(TnClientDataSetLote, AcrescimoEmLoteParaNoValorRecusado) {
+    struct Caso {
+        const char* descricao;
+        std::function<void(std::vector<Variant>&)> segunda;
+    };
+    const std::vector<Caso> casos{
+        {"a text in an integer field",
+         [](auto& v) {
+             v = {2, "b", "abc", "1.00", "2024-01-02"};
+         }},
+        {"an impossible date",
+         [](auto& v) {
+             v = {2, "b", 20, "1.00", "31/02/2024"};
+         }},
+        {"one value short",
+         [](auto& v) {
+             v = {2, "b", 20, "1.00"};
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        TnClientDataSet ds;
+        CriarLancamentos(ds);
+        EXPECT_ANY_THROW(ds.AcrescentarLinhas(3, [&](std::size_t i, std::vector<Variant>& v) {
+            if (i == 0)
+                v = {1, "a", 10, "5.00", "2024-01-01"};
+            else
+                c.segunda(v);
+        }));
+        ASSERT_EQ(ds.RecordCount(), 1);
+        ds.First();
+        EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 1);
+        EXPECT_EQ(ds.FieldByName("DATA").AsData().ToString(), "01/01/2024");
+        // The dataset stays usable: a row appended afterwards lines up in every column.
+        teste::Acrescentar(ds, {9, "z", 30, "7.00", "2024-05-05"});
+        ds.Last();
+        EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 30);
+        EXPECT_EQ(ds.FieldByName("NOME").AsString(), "z");
+    }
 }
 
 } // namespace
