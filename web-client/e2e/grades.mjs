@@ -2,21 +2,13 @@
 // a known state (the page loaded afresh, the screen opened anew).
 
 import path from 'node:path';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesGrades({ teste, verificar, url, senha, fotos }) {
-  // The main window loaded afresh, logged in, no screen open.
+  // The main window loaded afresh at 1280 wide, logged in, no screen open.
   async function inicio(page) {
     await page.setViewportSize({ width: 1280, height: 800 });
-    await page.goto(url);
-    const login = page.getByLabel('Usuário');
-    const menu = page.getByRole('menubar');
-    await Promise.race([login.waitFor(), menu.waitFor()]);
-    if (await login.isVisible()) {
-      await login.fill('admin');
-      await page.getByLabel('Senha').fill(senha);
-      await page.getByRole('button', { name: 'Entrar' }).click();
-    }
-    await menu.waitFor();
+    await abrirJanelaPrincipal(page, url, senha);
   }
 
   // The rows the grid shows once read, in order: classification, indent in pixels, bold, open/closed mark.

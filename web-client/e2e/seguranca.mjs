@@ -14,22 +14,24 @@ export function prepararPagina(page) {
   });
 }
 
+// The main window loaded afresh, logged in as the administrator, no screen open.
+export async function abrirJanelaPrincipal(page, url, senha) {
+  await page.goto(url);
+  const login = page.getByLabel('Usuário');
+  const menu = page.getByRole('menubar');
+  await Promise.race([login.waitFor(), menu.waitFor()]);
+  if (await login.isVisible()) {
+    await login.fill('admin');
+    await page.getByLabel('Senha').fill(senha);
+    await page.getByRole('button', { name: 'Entrar' }).click();
+  }
+  await menu.waitFor();
+}
+
 export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   const colecao = new Intl.Collator('pt-BR', { sensitivity: 'base' });
 
-  // The main window loaded afresh, logged in, no screen open.
-  async function inicio(page) {
-    await page.goto(url);
-    const login = page.getByLabel('Usuário');
-    const menu = page.getByRole('menubar');
-    await Promise.race([login.waitFor(), menu.waitFor()]);
-    if (await login.isVisible()) {
-      await login.fill('admin');
-      await page.getByLabel('Senha').fill(senha);
-      await page.getByRole('button', { name: 'Entrar' }).click();
-    }
-    await menu.waitFor();
-  }
+  const inicio = (page) => abrirJanelaPrincipal(page, url, senha);
 
   async function abrirPessoas(page) {
     await inicio(page);
