@@ -24,10 +24,11 @@ TabelaDef LctoGerMoeda() {
     return {.nome = "LCTOGER",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
+                        Obrigatoria("NATURLCTOCTB", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
                         ColunaTabela("DATALCTOCTB", TipoColuna::Date),
                         ColunaTabela("VALORLCTOGERMOEDA", TipoColuna::Decimal, 18, 2)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOCENTROCUSTO"},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "NATURLCTOCTB", "CODIGOCENTROCUSTO"},
             .dono = false};
 }
 

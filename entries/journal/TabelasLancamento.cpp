@@ -55,9 +55,14 @@ TabelaDef LctoGer() {
     return {.nome = "LCTOGER",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
-                        ColunaTabela("VALORLCTOGER", TipoColuna::Decimal, 18, 2)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOCENTROCUSTO"},
+                        Obrigatoria("NATURLCTOCTB", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
+                        ColunaTabela("CONTACTB", TipoColuna::Bigint),
+                        ColunaTabela("DATALCTOCTB", TipoColuna::Date),
+                        ColunaTabela("VALORLCTOGER", TipoColuna::Decimal, 18, 2),
+                        ColunaTabela("VALORLCTOGERMOEDA", TipoColuna::Decimal, 18, 2),
+                        ColunaTabela("ORIGEMDADO", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "NATURLCTOCTB", "CODIGOCENTROCUSTO"},
             .dono = false};
 }
 

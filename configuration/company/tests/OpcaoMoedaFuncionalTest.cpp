@@ -134,8 +134,9 @@ TEST_F(OpcaoMoedaFuncionalTest, MovimentoExistenteProtegeOPassado) {
     auto& dm = Tela(1);
     Incluir(dm, Data(2024, 1, 1), std::nullopt);
     // Movement of establishment 2 on 10 May.
-    con.ExecuteDirect("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOCENTROCUSTO, DATALCTOCTB, "
-                      "VALORLCTOGERMOEDA) VALUES (1, 1, 1, '2024-05-10', 10), (1, 2, 1, '2024-07-01', 0)");
+    con.ExecuteDirect("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+                      "DATALCTOCTB, VALORLCTOGERMOEDA) VALUES (1, 1, 1, 1, '2024-05-10', 10), "
+                      "(1, 2, 1, 1, '2024-07-01', 0)");
     struct Caso {
         const char* nome;
         Data fim;
