@@ -228,8 +228,36 @@ std::vector<OpcaoParam> TnpqParamItem::Opcoes() const {
     return opcoes;
 }
 
+namespace {
+
+// What a text of a typed kind must read as; nullptr for the kinds that take any text.
+const char* ErroDeTipoTnpqParamItem(TipoItemParam tipo, std::string_view texto) {
+    switch (tipo) {
+    case TipoItemParam::Inteiro:
+        return LerInt64(texto) ? nullptr : "não é um número inteiro";
+    case TipoItemParam::Numero:
+    case TipoItemParam::Valor:
+        return LerDecimal(texto) ? nullptr : "não é um número";
+    case TipoItemParam::Data:
+    case TipoItemParam::DataHora:
+    case TipoItemParam::MesAno:
+    case TipoItemParam::Ano:
+        return LerDataDoTipo(tipo, texto) ? nullptr : "não é uma data válida";
+    case TipoItemParam::SimNao:
+        return LerBool(texto) ? nullptr : "deve ser 1 (sim) ou 0 (não)";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void TnpqParamItem::Validar(const std::string& texto) const {
     const auto nome = d_.caption.empty() ? d_.alias : d_.caption;
+    // A typed item refuses a text it cannot read rather than read it later as its default.
+    if (!Trim(texto).empty())
+        if (const auto* erro = ErroDeTipoTnpqParamItem(Tipo(), texto))
+            throw EnParam(d_.alias, fmt::format("{}: \"{}\" {}", nome, texto, erro));
     if (Tipo() == TipoItemParam::Inclusao) {
         try {
             ParseIntervalo(texto, textoNoDicionario_ ? TipoFiltro::Texto : TipoFiltro::Numerico);

@@ -4,8 +4,9 @@
 //   ItemParam{.alias = "pCodigoEmpresa", .caption = "Empresa", .tipo = TipoItemParam::Inteiro,
 //             .requerido = true}
 //
-// The value is held as text, as the panel shows it, and read back typed. A typed read of text that does not
-// parse gives the item's default read the same way, else 0, the zero date or false.
+// The value is held as text, as the panel shows it, and read back typed. A text the kind cannot read is
+// refused when set; a typed read of an empty text gives the item's default read the same way, else 0, the
+// zero date or false.
 //
 // Texts by kind:
 //   Data "dd/mm/yyyy" (ISO "yyyy-mm-dd" is read too), DataHora "dd/mm/yyyy hh:mm:ss", MesAno "mm/yyyy" (read
@@ -171,8 +172,9 @@ public:
     // Typed by kind (numbers, dates), null when empty: what the rules read.
     Variant GetAsVariant() const;
 
-    // Raises EnParam naming the item on an inclusion text outside its grammar and on a heading checked in a
-    // grouped check list; the value stays as it was. The panel re-applies its rules after every call.
+    // Raises EnParam naming the item on a text its kind cannot read (a number, a date, yes/no), on an
+    // inclusion text outside its grammar and on a heading checked in a grouped check list; the value stays as
+    // it was. The panel re-applies its rules after every call.
     void SetValue(std::string texto);
     void SetAsString(std::string texto) { SetValue(std::move(texto)); }
     void SetAsInteger(std::int64_t valor);

@@ -86,8 +86,14 @@ TEST(TnpqPowerParam, LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe) {
         SCOPED_TRACE(std::string(NomeTipoItem(c.tipo)) + " \"" + c.texto + "\"");
         TnpqPowerParam painel;
         auto& item = painel.AddParam({.alias = "pX", .tipo = c.tipo, .padrao = c.padrao});
-        item.SetValue(c.texto);
-        EXPECT_EQ(item.GetAsString(), c.texto);
+        try {
+            item.SetValue(c.texto);
+            EXPECT_EQ(item.GetAsString(), c.texto);
+        } catch (const EnParam&) {
+            // A text the kind cannot read is refused (see TextoQueOTipoNaoLeRecusadoComONome): the item keeps
+            // its default, which the reads below give.
+            EXPECT_EQ(item.GetAsString(), c.padrao);
+        }
         EXPECT_EQ(item.GetAsInt64(), c.inteiro);
         EXPECT_EQ(item.GetAsInteger(), static_cast<int>(c.inteiro));
         EXPECT_EQ(item.GetAsDecimal(), Decimal::Parse(c.decimal));
@@ -95,6 +101,63 @@ TEST(TnpqPowerParam, LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe) {
         EXPECT_EQ(item.GetAsDate().ToISO(), c.data);
         EXPECT_EQ(item.GetAsBool(), c.booleano);
     }
+}
+
+// A text the item's kind cannot read is refused naming the item (its caption, else its alias), and the item
+// keeps the value it had; an empty text is always taken (a required item is checked when the panel is).
+TEST(TnpqPowerParam, TextoQueOTipoNaoLeRecusadoComONome) {
+    struct Caso {
+        TipoItemParam tipo;
+        std::string padrao;
+        std::vector<std::string> recusados;
+        std::vector<std::string> aceitos;
+    };
+    const Caso casos[] = {
+        {TipoItemParam::Inteiro, "5", {"abc", "12x", "1,5,3", "3;4", "--1"}, {"-7", " 12 ", "1.000"}},
+        {TipoItemParam::Numero, "1", {"abc", "1,2,3x", "1e"}, {"1.234,56", "-0.5"}},
+        {TipoItemParam::Valor, "0,50", {"x", "R$ 10", "10..20"}, {"1234.56", "10"}},
+        {TipoItemParam::Data,
+         "01/01/2020",
+         {"abc", "31/02/2024", "15/13/2024", "2024"},
+         {"29/02/2024", "2024-03-15"}},
+        {TipoItemParam::DataHora, "", {"abc", "32/01/2024 10:00:00"}, {"15/03/2024 10:30:00", "15/03/2024"}},
+        {TipoItemParam::MesAno, "01/2024", {"abc", "13/2024", "03/24"}, {"03/2024", "2024-11", "20/07/2024"}},
+        {TipoItemParam::Ano, "2024", {"abc", "20x4"}, {"2023", "15/03/2022"}},
+        {TipoItemParam::SimNao, "1", {"talvez", "2", "sim!"}, {"0", "1", "S", "Não"}},
+    };
+    for (const auto& c : casos) {
+        for (const bool comCaption : {true, false}) {
+            TnpqPowerParam painel;
+            auto& item = painel.AddParam(
+                {.alias = "pX", .caption = comCaption ? "Campo X" : "", .tipo = c.tipo, .padrao = c.padrao});
+            const std::string nome = comCaption ? "Campo X: " : "pX: ";
+            for (const auto& texto : c.recusados) {
+                SCOPED_TRACE(std::string(NomeTipoItem(c.tipo)) + " \"" + texto + "\"");
+                try {
+                    item.SetValue(texto);
+                    ADD_FAILURE() << "aceitou";
+                } catch (const EnParam& e) {
+                    EXPECT_EQ(e.Item(), "pX");
+                    EXPECT_EQ(std::string(e.what()).rfind(nome, 0), 0u) << e.what();
+                    EXPECT_NE(std::string(e.what()).find(texto), std::string::npos) << e.what();
+                }
+                EXPECT_EQ(item.GetAsString(), c.padrao);
+            }
+            for (const auto& texto : c.aceitos) {
+                SCOPED_TRACE(std::string(NomeTipoItem(c.tipo)) + " \"" + texto + "\"");
+                EXPECT_NO_THROW(item.SetValue(texto));
+                EXPECT_EQ(item.GetAsString(), texto);
+            }
+            EXPECT_NO_THROW(item.SetValue(""));
+            EXPECT_TRUE(item.Vazio());
+        }
+    }
+    // A default the kind cannot read is a bad declaration.
+    TnpqPowerParam painel;
+    EXPECT_THROW(painel.AddParam({.alias = "pRuim", .tipo = TipoItemParam::Data, .padrao = "hoje"}), EnParam);
+    // Free kinds take any text.
+    auto& texto = painel.AddParam({.alias = "pTexto", .tipo = TipoItemParam::Texto});
+    EXPECT_NO_THROW(texto.SetValue("abc 31/02/2024"));
 }
 
 TEST(TnpqPowerParam, GravaDatasEInteirosNaFormaDoTipo) {

@@ -173,6 +173,41 @@ TEST_F(ApiProcessosTest, ValoresRegrasEValidacao) {
     EXPECT_EQ(r.json["param"], "pQuantidade");
 }
 
+// A text an item's kind cannot read is refused with 422 naming the item, by a change of values and by a run;
+// the item keeps the value it had and nothing runs.
+TEST_F(ApiProcessosTest, TextoQueOTipoNaoLeRecusadoComOItem) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const std::string params = std::string(kProcesso) + "/params";
+    auto r = cliente.Put(params, {{"pQuantidade", "4"}, {"pDataBase", "02/03/2026"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    struct Caso {
+        std::string alias, texto, caption, valorMantido;
+    };
+    const Caso casos[] = {
+        {"pQuantidade", "abc", "Quantidade", "4"},
+        {"pQuantidade", "4x", "Quantidade", "4"},
+        {"pQuantidade", "1;2", "Quantidade", "4"},
+        {"pDataBase", "abc", "Data Base", "02/03/2026"},
+        {"pDataBase", "31/02/2026", "Data Base", "02/03/2026"},
+        {"pDataBase", "2026-13-01", "Data Base", "02/03/2026"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alias + " \"" + c.texto + "\"");
+        const nlohmann::json corpo{{c.alias, c.texto}};
+        for (const auto& [caminho, enviado] :
+             {std::pair{params, corpo},
+              std::pair{std::string(kProcesso) + "/run", nlohmann::json{{"params", corpo}}}}) {
+            r = cliente.Enviar(caminho == params ? "PUT" : "POST", caminho, enviado.dump());
+            EXPECT_EQ(r.status, 422) << caminho << ": " << r.corpo;
+            EXPECT_EQ(r.json["param"], c.alias) << r.corpo;
+            EXPECT_NE(r.json.value("message", "").find(c.caption), std::string::npos) << r.corpo;
+        }
+        const auto painel = cliente.Get(kProcesso);
+        ASSERT_EQ(painel.status, 200) << painel.corpo;
+        EXPECT_EQ((*Item(painel.json, c.alias))["valor"], c.valorMantido);
+    }
+}
+
 TEST_F(ApiProcessosTest, JobPerguntaMensagensEResultados) {
     auto cliente = servidor_.ClienteAdministrador();
     struct Caso {
