@@ -203,7 +203,7 @@ TEST_F(RelacPlanoReferTest, ConferenciaDoPainel) {
          "pCodigoPlanoRefer",
          "Valor inválido para Plano Referencial"},
         {"TVornDPRelacPlanoReferPlanoPadrao",
-         {{"pCodigoPlanoPadrao", "x"}, {"pCodigoPlanoRefer", "7"}},
+         {{"pCodigoPlanoPadrao", "0"}, {"pCodigoPlanoRefer", "7"}},
          "pCodigoPlanoPadrao",
          "Valor inválido para Plano Padrão!"},
         {"TVornDPRelacPlanoReferPlanoEspec",

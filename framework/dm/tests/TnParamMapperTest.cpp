@@ -47,7 +47,7 @@ protected:
         painel.AddParam({.alias = "pPercentual", .tipo = TipoItemParam::Numero, .padrao = "2.5"});
         painel.AddParam({.alias = "pConciliar", .tipo = TipoItemParam::SimNao, .padrao = "1"});
         painel.AddParam({.alias = "pDataInicial", .tipo = TipoItemParam::Data, .padrao = "05/03/2024"});
-        painel.AddParam({.alias = "pDataFinal", .tipo = TipoItemParam::Data, .padrao = "sem data"});
+        painel.AddParam({.alias = "pDataFinal", .tipo = TipoItemParam::Data, .padrao = ""});
     }
     TnpqPowerParam painel;
 };

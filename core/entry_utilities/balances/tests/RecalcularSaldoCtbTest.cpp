@@ -193,15 +193,15 @@ TEST_F(RecalcularSaldoCtbTest, DatasDoPeriodoSaoDeMesesInteiros) {
     const Caso casos[] = {{"15/03/2024", "", "A data inicial deve corresponder ao primeiro dia do mês!"},
                           {"", "29/04/2024", "A data final deve corresponder ao último dia do mês!"},
                           {"01/03/2024", "30/04/2024", ""},
-                          {"xx", "", ""}};
+                          {"xx", "", "Período Inicial: \"xx\" não é uma data válida"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.inicio + std::string("-") + c.fim);
         auto dm = fw::CriarDMNovo("TVornDPRecalcularSaldoCtb");
         auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        processo.AplicarTextos(
-            {{"pCodigoEmpresa", "1"}, {"pPeriodoInicial", c.inicio}, {"pPeriodoFinal", c.fim}});
         std::string erro;
         try {
+            processo.AplicarTextos(
+                {{"pCodigoEmpresa", "1"}, {"pPeriodoInicial", c.inicio}, {"pPeriodoFinal", c.fim}});
             processo.Validar();
         } catch (const std::exception& e) {
             erro = e.what();
