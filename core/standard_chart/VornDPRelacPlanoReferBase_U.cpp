@@ -117,10 +117,7 @@ void TVornDPRelacPlanoReferBase::Carregar() {
         fw::ExecutarSQL(con, sql, exibeSemCfg_ ? fw::Valores{chave, planoRefer} : fw::Valores{chave});
     const auto ultimo = UltimosLinks();
 
-    auto& ds = Plano();
-    carregandoDados_ = true;
-    ds.DisableControls();
-    try {
+    PreencherPlano([&](fw::TnClientDataSet& ds) {
         ds.EmptyDataSet();
         carregados_.clear();
         for (const auto& linha : contas->Linhas()) {
@@ -137,16 +134,7 @@ void TVornDPRelacPlanoReferBase::Carregar() {
             ds.Post();
             carregados_[conta] = referencial;
         }
-    } catch (...) {
-        carregandoDados_ = false;
-        ds.First();
-        ds.EnableControls();
-        throw;
-    }
-    carregandoDados_ = false;
-    ds.First();
-    ds.EnableControls();
-    SetTemAlteracao(false);
+    });
 }
 
 // When an account has several links to the chart, the grid shows the last one read.
@@ -167,10 +155,7 @@ std::map<std::int64_t, std::int64_t> TVornDPRelacPlanoReferBase::UltimosLinks() 
 // link it shows is no longer the account's last one (another link of the account now comes after it).
 void TVornDPRelacPlanoReferBase::RecarregarLinks() {
     const auto ultimo = UltimosLinks();
-    auto& ds = Plano();
-    carregandoDados_ = true;
-    ds.DisableControls();
-    try {
+    PreencherPlano([&](fw::TnClientDataSet& ds) {
         auto& fConta = ds.FieldByName("ContaCtb");
         auto& fReferencial = ds.FieldByName("CodigoConta");
         for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -184,15 +169,26 @@ void TVornDPRelacPlanoReferBase::RecarregarLinks() {
             }
             carregados_[conta] = referencial;
         }
-    } catch (...) {
+    });
+}
+
+// Rows written while loading are not the user's changes; the grid comes back at its first row either way.
+void TVornDPRelacPlanoReferBase::PreencherPlano(const std::function<void(fw::TnClientDataSet&)>& preencher) {
+    auto& ds = Plano();
+    carregandoDados_ = true;
+    ds.DisableControls();
+    const auto terminar = [&] {
         carregandoDados_ = false;
         ds.First();
         ds.EnableControls();
+    };
+    try {
+        preencher(ds);
+    } catch (...) {
+        terminar();
         throw;
     }
-    carregandoDados_ = false;
-    ds.First();
-    ds.EnableControls();
+    terminar();
     SetTemAlteracao(false);
 }
 

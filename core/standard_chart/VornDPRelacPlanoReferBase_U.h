@@ -8,6 +8,7 @@
 #include "framework/dm/TnDMPowerParamTab.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ private:
     void Carregar();
     std::map<std::int64_t, std::int64_t> UltimosLinks();
     void RecarregarLinks();
+    void PreencherPlano(const std::function<void(fw::TnClientDataSet&)>& preencher);
     void ChecarLinha(fw::TnClientDataSet& ds);
     std::optional<std::int64_t> ContaReferencialDaLinha(const fw::TnClientDataSet& ds) const;
 
