@@ -87,7 +87,7 @@ int ListarClasses(const fw::BibliotecasModulo& bibliotecas, std::ostream& saida)
 
 int ListarMenu(const std::set<int>& modulos, std::ostream& saida, std::ostream& avisos) {
     std::vector<std::string> textosAviso;
-    const auto menu = fw::MontarMenu(modulos, &textosAviso);
+    const auto menu = fw::MontarMenuUnido(modulos, &textosAviso);
     for (const auto& aviso : textosAviso)
         avisos << "Aviso: " << aviso << "\n";
     ImprimirNo(fw::MenuParaJson(menu), 0, saida);

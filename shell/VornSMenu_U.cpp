@@ -10,6 +10,7 @@
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnToolButton.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/ModuloCfg.h"
 #include "framework/session/Sessao.h"
@@ -235,7 +236,7 @@ bool ChecarConfiguracaoCtb(fw::Sessao& sessao, std::int64_t codigoEmpresa) {
 // ---- The form ----
 
 TVornSMenu::TVornSMenu(fw::Sessao& sessao)
-    : TVornSMenu(sessao, fw::MontarMenu(sessao.GetPersonalizacao().Modulos())) {}
+    : TVornSMenu(sessao, fw::MontarMenuUnido(sessao.GetPersonalizacao().Modulos())) {}
 
 TVornSMenu::TVornSMenu(fw::Sessao& sessao, fw::NoMenu menu)
     : fw::TnFrmMenu(sessao, std::move(menu)), sessao_(sessao), checagem_(ChecarConfiguracaoCtb),
@@ -347,7 +348,10 @@ void TVornSMenu::CriarToolButtonMain(std::string_view classe, std::string hint, 
     auto& botao = CriarToolButton("btn" + std::string(classe), std::move(caption), std::move(hint), acao);
     botao.SetNomeAcao(acao ? acao->Nome() : NomeAcao(classe));
     // Without its action the button stays, switched off.
-    if (!acao) botao.SetEnabled(false);
+    if (!acao) {
+        botao.SetEnabled(false);
+        botao.SetMotivoDesabilitado("Não disponível nesta instalação");
+    }
     // The first button of each group of related screens starts a new group.
     if (grupo) botao.SetEstilo("grupo");
 }
@@ -364,8 +368,12 @@ void TVornSMenu::CriarBtnToolBar() {
     CriarToolButtonMain("TDovrelDPAmbrixAgenda", "Agenda Tributária", true, "Agenda Tributária");
 }
 
-void TVornSMenu::HabilitarAcao(std::string_view classe, bool habilitado) {
-    if (auto* acao = acoes_.FindAction(NomeAcao(classe))) acao->SetEnabled(habilitado);
+void TVornSMenu::HabilitarAcao(std::string_view classe, bool habilitado, std::string_view motivo) {
+    auto* acao = acoes_.FindAction(NomeAcao(classe));
+    if (!acao) return;
+    acao->SetEnabled(habilitado);
+    if (auto* botao = dynamic_cast<fw::TnToolButton*>(Achar("btn" + std::string(classe))))
+        botao->SetMotivoDesabilitado(std::string(motivo));
 }
 
 void TVornSMenu::MostrarAcao(std::string_view classe, bool visivel) {
@@ -418,11 +426,12 @@ bool TVornSMenu::UsaQ100() const {
 void TVornSMenu::ConfigurarVisualMenu() {
     SetStatusPanel(4, TextoPeriodo());
 
-    HabilitarAcao("TVornDMLoteCtb", fw::ExternalVar("gUTILLOTE") == "1");
+    HabilitarAcao("TVornDMLoteCtb", fw::ExternalVar("gUTILLOTE") == "1",
+                  "A configuração contábil da empresa não utiliza lotes");
 
     const bool centroCusto = fw::ExternalVar("gUTILCENTROCUSTO") == "1";
     for (const auto classe : kClassesCentroCusto)
-        HabilitarAcao(classe, centroCusto);
+        HabilitarAcao(classe, centroCusto, "A configuração contábil da empresa não utiliza centro de custos");
     EdEnabledMenu("Centro de Custos", centroCusto, "Cadastros");
 
     const bool q100 = UsaQ100();

@@ -108,7 +108,8 @@ private:
     void CancelarSelecaoEmpresa();
     void CarregarPadroesFiltro();
     void ExecutarManutencoes();
-    void HabilitarAcao(std::string_view classe, bool habilitado);
+    // `motivo` goes on the class's toolbar button while it is off.
+    void HabilitarAcao(std::string_view classe, bool habilitado, std::string_view motivo = {});
     void MostrarAcao(std::string_view classe, bool visivel);
     void CriarToolButtonMain(std::string_view classe, std::string hint, bool grupo, std::string caption);
     std::string TextoPeriodo() const;

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 
 namespace fw {
@@ -91,13 +93,17 @@ bool MenorAcao(const AcaoMenu& a, const AcaoMenu& b) {
     return MenorTexto(a.caption, b.caption);
 }
 
-void Ordenar(NoMenu& no) {
-    std::stable_sort(no.filhos.begin(), no.filhos.end(), [](const NoMenu& a, const NoMenu& b) {
+void OrdenarCategorias(std::vector<NoMenu>& filhos) {
+    std::stable_sort(filhos.begin(), filhos.end(), [](const NoMenu& a, const NoMenu& b) {
         if (a.ordem != b.ordem) return a.ordem < b.ordem;
         const auto nomeA = NomeSegmento(a.segmento), nomeB = NomeSegmento(b.segmento);
         if (nomeA != nomeB) return MenorTexto(nomeA, nomeB);
         return a.segmento < b.segmento;
     });
+}
+
+void Ordenar(NoMenu& no) {
+    OrdenarCategorias(no.filhos);
     std::stable_sort(no.acoes.begin(), no.acoes.end(), MenorAcao);
     for (auto& [hash, acoes] : no.subAcoes)
         std::stable_sort(acoes.begin(), acoes.end(), MenorAcao);
@@ -260,8 +266,78 @@ NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos
     return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu; });
 }
 
+NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* avisos) {
+    auto raiz = MontarMenu(modulos, avisos);
+    JuntarCategorias(raiz);
+    return raiz;
+}
+
 NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos) {
     return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu && a.criarHTTP; });
+}
+
+namespace {
+
+// Keeps the first action of each name and of each caption (the lowest order); what hung under a dropped
+// action hangs under the kept one. True when actions were moved so.
+bool UmaVezCada(std::vector<AcaoMenu>& acoes, NoMenu& no) {
+    std::stable_sort(acoes.begin(), acoes.end(), MenorAcao);
+    std::vector<AcaoMenu> mantidas;
+    bool moveu = false;
+    for (auto& acao : acoes) {
+        const auto it = std::find_if(mantidas.begin(), mantidas.end(), [&](const AcaoMenu& m) {
+            return MesmoTexto(m.nome, acao.nome) || CompareTextBR(m.caption, acao.caption) == 0;
+        });
+        if (it == mantidas.end()) {
+            mantidas.push_back(std::move(acao));
+            continue;
+        }
+        const auto mantida = GetHashComp(it->nome);
+        const auto sub = no.subAcoes.find(GetHashComp(acao.nome));
+        if (sub == no.subAcoes.end() || sub->first == mantida) continue;
+        auto filhas = std::move(sub->second);
+        no.subAcoes.erase(sub);
+        auto& destino = no.subAcoes[mantida];
+        std::move(filhas.begin(), filhas.end(), std::back_inserter(destino));
+        moveu = true;
+    }
+    acoes = std::move(mantidas);
+    return moveu;
+}
+
+void JuntarNo(NoMenu& no) {
+    // Sorted by number first, so the node kept is the one of the lowest number.
+    OrdenarCategorias(no.filhos);
+    std::vector<NoMenu> juntos;
+    for (auto& filho : no.filhos) {
+        const auto nome = NomeSegmento(filho.segmento);
+        const auto it = std::find_if(juntos.begin(), juntos.end(), [&](const NoMenu& j) {
+            return CompareTextBR(NomeSegmento(j.segmento), nome) == 0;
+        });
+        if (it == juntos.end()) {
+            juntos.push_back(std::move(filho));
+            continue;
+        }
+        std::move(filho.filhos.begin(), filho.filhos.end(), std::back_inserter(it->filhos));
+        std::move(filho.acoes.begin(), filho.acoes.end(), std::back_inserter(it->acoes));
+        for (auto& [hash, acoes] : filho.subAcoes)
+            std::move(acoes.begin(), acoes.end(), std::back_inserter(it->subAcoes[hash]));
+    }
+    no.filhos = std::move(juntos);
+    for (bool moveu = true; moveu;) {
+        moveu = UmaVezCada(no.acoes, no);
+        for (auto& [hash, acoes] : no.subAcoes)
+            moveu = UmaVezCada(acoes, no) || moveu;
+    }
+    for (auto& filho : no.filhos)
+        JuntarNo(filho);
+}
+
+} // namespace
+
+void JuntarCategorias(NoMenu& no) {
+    JuntarNo(no);
+    Ordenar(no);
 }
 
 std::string NomeSegmento(std::string_view segmento) {

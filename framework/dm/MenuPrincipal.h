@@ -62,8 +62,17 @@ std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>
 // actions by ordem, then caption. A parent that matches no action, or a ring of parents, leaves the action
 // at its own category and adds a line to avisos.
 NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
-// The same, without the actions the web does not serve (criarHTTP false).
+// The tree as the menus show it: MontarMenu with JuntarCategorias applied.
+NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
+// The same, without the actions the web does not serve (criarHTTP false); the web joins it
+// (JuntarCategorias) once the user's rights have been applied.
 NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
+
+// One node per name at each level, as menus show them: categories whose names are equal but for case,
+// accents and number ("01 Cadastros", "10 Cadastros") become one node with the lowest number, holding the
+// actions and categories of all (merged the same way). Of the actions of a node (or under one action) that
+// share a name or a caption only the first by order stays, and what hung under the others hangs under it.
+void JuntarCategorias(NoMenu& no);
 
 // The segment's name without its number: "10 Cadastros" -> "Cadastros".
 std::string NomeSegmento(std::string_view segmento);

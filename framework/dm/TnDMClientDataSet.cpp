@@ -737,6 +737,10 @@ void TnDCClientDataSet::DepoisConfigurar() {
     };
     for (const auto evento : {Evento::BeforeInsert, Evento::BeforeEdit, Evento::BeforeDelete})
         CDS().SetEvento(evento, recusar);
+    // Nothing to offer that would only be refused.
+    for (const auto nome :
+         {kActDataSetInsert, kActDataSetEdit, kActDataSetDelete, kActDataSetPost, kActDataSetCancel})
+        if (auto* acao = Acoes().FindAction(nome)) acao->SetVisible(false);
 }
 
 } // namespace fw

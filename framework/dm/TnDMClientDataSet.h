@@ -221,7 +221,7 @@ private:
 };
 
 // The lookup twin of a register: the same declaration, read-only. Inserting, editing or deleting raises
-// ENError.
+// ENError, and their actions (with save and cancel) are hidden.
 class TnDCClientDataSet : public TnDMClientDataSet {
 public:
     using TnDMClientDataSet::TnDMClientDataSet;

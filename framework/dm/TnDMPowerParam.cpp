@@ -118,12 +118,9 @@ void TnDMPowerParam::OnProcessarResultadoParalelo(std::exception_ptr erro) {
 }
 
 void TnDMPowerParam::ValidarDado() {
-    for (std::size_t i = 0; i < painel_.Count(); ++i) {
-        const auto& item = painel_[i];
-        if (item.Requerido() && item.Vazio())
-            throw EnParam(item.Alias(),
-                          "Informe " + (item.Caption().empty() ? item.Alias() : item.Caption()));
-    }
+    const auto vazios = painel_.RequeridosVazios();
+    if (!vazios.empty())
+        throw EnParam(vazios.front()->Alias(), TnpqPowerParam::MensagemRequerido(*vazios.front()));
 }
 
 void TnDMPowerParam::ExecutarParalelo() {

@@ -23,7 +23,8 @@ const AcaoMenu* AcharAcao(const NoMenu& no, std::string_view nome) {
 
 } // namespace
 
-TnFrmMenu::TnFrmMenu(Sessao& sessao) : TnFrmMenu(sessao, MontarMenu(sessao.GetPersonalizacao().Modulos())) {}
+TnFrmMenu::TnFrmMenu(Sessao& sessao)
+    : TnFrmMenu(sessao, MontarMenuUnido(sessao.GetPersonalizacao().Modulos())) {}
 
 TnFrmMenu::TnFrmMenu(Sessao& sessao, NoMenu menu)
     : TnFrmVisual("FrmMenu", "Vorn"), sessao_(sessao), menu_(std::move(menu)) {

@@ -26,6 +26,7 @@ bool TnToolButton::Clicar() {
 
 void TnToolButton::CompletarJson(nlohmann::json& json) const {
     if (!nomeAcao_.empty()) json["acao"] = nomeAcao_;
+    if (!Habilitado() && !motivoDesabilitado_.empty()) json["motivo"] = motivoDesabilitado_;
     if (!acao_) return;
     if (Caption().empty() && !acao_->Caption().empty()) json["caption"] = acao_->Caption();
     if (Hint().empty() && !acao_->Hint().empty()) json["hint"] = acao_->Hint();

@@ -25,6 +25,9 @@ public:
     bool Visivel() const;
     // Runs the action; false when disabled, hidden or without an action.
     bool Clicar();
+    // Why the button is off, told to the user while it is ("motivo" in the JSON); empty tells nothing.
+    const std::string& MotivoDesabilitado() const { return motivoDesabilitado_; }
+    void SetMotivoDesabilitado(std::string motivo) { motivoDesabilitado_ = std::move(motivo); }
 
 protected:
     void CompletarJson(nlohmann::json& json) const override;
@@ -32,6 +35,7 @@ protected:
 private:
     TnAction* acao_;
     std::string nomeAcao_;
+    std::string motivoDesabilitado_;
 };
 
 } // namespace fw

@@ -170,6 +170,17 @@ void TnpqPowerParam::LimparParamsINI() {
         item->SetValue(item->ValorReset());
 }
 
+std::vector<const TnpqParamItem*> TnpqPowerParam::RequeridosVazios() const {
+    std::vector<const TnpqParamItem*> vazios;
+    for (const auto& item : itens_)
+        if (item->Requerido() && item->Vazio()) vazios.push_back(item.get());
+    return vazios;
+}
+
+std::string TnpqPowerParam::MensagemRequerido(const TnpqParamItem& item) {
+    return "Informe " + (item.Caption().empty() ? item.Alias() : item.Caption());
+}
+
 std::vector<ConfigParamJob> TnpqPowerParam::ConfigsJob() const {
     std::vector<ConfigParamJob> configs;
     for (const auto& item : itens_)

@@ -72,6 +72,11 @@ public:
     void DisplayParamsLoad();
     void LimparParamsINI();
 
+    // The required items left empty, in panel order.
+    std::vector<const TnpqParamItem*> RequeridosVazios() const;
+    // "Informe Empresa": what a run with the item empty is refused with.
+    static std::string MensagemRequerido(const TnpqParamItem& item);
+
     // One entry per item, from its required and visible flags and its default.
     std::vector<ConfigParamJob> ConfigsJob() const;
 

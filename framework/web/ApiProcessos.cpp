@@ -1,11 +1,13 @@
 // The process calls of the web API: the parameter panel of a process, its values and validation, and its
 // run as a job.
-//   GET  /api/processes/{classe}           the panel (PainelJson)
+//   GET  /api/processes/{classe}           the panel (PainelJson), its empty selection items filled
 //   GET  /api/processes?acao=NOME          the same, for the class of a menu action
 //   PUT  /api/processes/{classe}/params    {"alias": "texto", ...} -> the panel
 //   POST /api/processes/{classe}/validate  -> {"valido": true}
 //   POST /api/processes/{classe}/run       {"params": {...}} (optional) -> 202 {"job": id}
-// Items of the file kinds take the id of a file of the session's store, never a path.
+// Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
+// with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
+// "message"}]).
 
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -18,6 +20,7 @@
 #include "framework/web/ServidorWeb.h"
 
 #include <fmt/format.h>
+#include <optional>
 
 namespace fw::web {
 namespace {
@@ -71,8 +74,13 @@ TnDMPowerParam& ProcessoDaRota(ContextoWeb& ctx) {
     return AbrirProcesso(ctx, ctx.pedido.partes.at(0));
 }
 
+nlohmann::json PainelPreenchido(TnDMPowerParam& processo, Sessao& sessao) {
+    PreencherDaSelecao(processo, sessao);
+    return PainelJson(processo);
+}
+
 RespostaWeb LerPainel(ContextoWeb& ctx) {
-    return RespostaWeb::Json(PainelJson(ProcessoDaRota(ctx)));
+    return RespostaWeb::Json(PainelPreenchido(ProcessoDaRota(ctx), ctx.GetSessao()));
 }
 
 RespostaWeb LerPainelDaAcao(ContextoWeb& ctx) {
@@ -80,7 +88,7 @@ RespostaWeb LerPainelDaAcao(ContextoWeb& ctx) {
     const auto nome = ctx.pedido.Consulta("acao");
     if (!nome || nome->empty()) throw EWeb(400, "Informe a ação em \"acao\"");
     return RespostaWeb::Json(
-        PainelJson(sessao.Servico<ProcessosWeb>().Abrir(ClasseDaAcaoPermitida(sessao, *nome))));
+        PainelPreenchido(sessao.Servico<ProcessosWeb>().Abrir(ClasseDaAcaoPermitida(sessao, *nome)), sessao));
 }
 
 RespostaWeb AlterarParametros(ContextoWeb& ctx) {
@@ -89,8 +97,21 @@ RespostaWeb AlterarParametros(ContextoWeb& ctx) {
     return RespostaWeb::Json(PainelJson(processo));
 }
 
+// Every required item left empty, each with its message, so that the client marks them all at once.
+std::optional<RespostaWeb> RecusaRequeridos(TnDMPowerParam& processo) {
+    const auto vazios = processo.Painel().RequeridosVazios();
+    if (vazios.empty()) return std::nullopt;
+    auto itens = nlohmann::json::array();
+    for (const auto* item : vazios)
+        itens.push_back({{"param", item->Alias()}, {"message", TnpqPowerParam::MensagemRequerido(*item)}});
+    nlohmann::json corpo{{"message", itens[0]["message"]}, {"param", itens[0]["param"]}, {"params", itens}};
+    return RespostaWeb::Json(std::move(corpo), 422);
+}
+
 RespostaWeb Validar(ContextoWeb& ctx) {
-    ProcessoDaRota(ctx).Validar();
+    auto& processo = ProcessoDaRota(ctx);
+    if (auto recusa = RecusaRequeridos(processo)) return std::move(*recusa);
+    processo.Validar();
     return RespostaWeb::Json({{"valido", true}});
 }
 
@@ -100,6 +121,7 @@ RespostaWeb Executar(ContextoWeb& ctx) {
     auto& arquivos = sessao.Servico<ArquivosWeb>();
     if (const auto* params = ObjetoJsonMembro(ctx.pedido.Json(), "params"))
         processo.AplicarTextos(LerValores(*params, processo, arquivos));
+    if (auto recusa = RecusaRequeridos(processo)) return std::move(*recusa);
     processo.Validar();
     const auto id = sessao.Servico<JobsWeb>().Iniciar(processo.NomeClasse(), ValoresDoJob(processo, arquivos),
                                                       ctx.servidor.prepararSessao);

@@ -217,6 +217,8 @@ RespostaWeb LerMenu(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     auto menu = MontarMenuWeb(sessao.GetPersonalizacao().Modulos());
     RetirarNaoPermitidas(menu, sessao);
+    // Joined after the rights: an entry kept for its caption is one the user may use.
+    JuntarCategorias(menu);
     nlohmann::json json{{"menu", MenuParaJson(menu)}};
     json["formulario"] = ctx.servidor.formularioMenu ? ctx.servidor.formularioMenu(sessao) : nullptr;
     return RespostaWeb::Json(std::move(json));

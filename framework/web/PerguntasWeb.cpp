@@ -36,6 +36,15 @@ int DialogosWeb::Perguntar(const Pergunta& pergunta) {
     }
 }
 
+std::optional<std::string> DialogosWeb::PerguntarTexto(const PerguntaTexto& pergunta) {
+    try {
+        return DialogosLote::PerguntarTexto(pergunta);
+    } catch (const EPerguntaSemResposta&) {
+        textoSemResposta_ = pergunta;
+        throw;
+    }
+}
+
 std::map<std::string, std::string> RespostasDoCorpo(const nlohmann::json& corpo) {
     std::map<std::string, std::string> respostas;
     if (!corpo.is_object()) return respostas;
@@ -72,6 +81,17 @@ RespostaWeb ComPerguntas(Sessao& sessao, const nlohmann::json& corpo,
         if (!mostradas.empty() && resposta.json.is_object()) resposta.json["mensagens"] = mostradas;
         return resposta;
     } catch (const EPerguntaSemResposta& e) {
+        if (const auto& texto = troca.Dialogos().TextoSemResposta()) {
+            // Answered with the text typed; cancelling is not calling again.
+            const nlohmann::json pergunta{{"id", texto->id},
+                                          {"tipo", "texto"},
+                                          {"titulo", texto->titulo},
+                                          {"texto", texto->texto},
+                                          {"valor", texto->valor},
+                                          {"botoes", {"OK", "Cancelar"}},
+                                          {"padrao", 0}};
+            return RespostaWeb::Json({{"message", e.what()}, {"question", pergunta}}, 409);
+        }
         const auto& pergunta = troca.Dialogos().SemResposta();
         if (!pergunta) throw;
         return RespostaWeb::Json({{"message", e.what()}, {"question", PerguntaParaJson(*pergunta)}}, 409);

@@ -1,8 +1,10 @@
 #include "framework/web/ProcessosWeb.h"
 
+#include "framework/base/Texto.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/TiposWeb.h"
@@ -10,6 +12,27 @@
 #include <fmt/format.h>
 
 namespace fw::web {
+namespace {
+
+constexpr std::string_view kEmpresaProcessosWeb = "CodigoEmpresa";
+constexpr std::string_view kEstabProcessosWeb = "CodigoEstab";
+constexpr std::string_view kInicioProcessosWeb = "DataLctoCtb_MAIORIGUAL";
+constexpr std::string_view kFimProcessosWeb = "DataLctoCtb_MENORIGUAL";
+
+// The selection parameter an item stands for; empty when none.
+std::string_view ParametroDaSelecao(const TnpqParamItem& item) {
+    if (NomeDeEmpresas(item.Alias()) || MesmoTexto(item.Dicionario(), "CODIGOEMPRESA"))
+        return kEmpresaProcessosWeb;
+    if (MesmoTexto(item.Dicionario(), "CODIGOESTAB") || MesmoTexto(item.Alias(), "pCodigoEstab"))
+        return kEstabProcessosWeb;
+    if (item.Tipo() != TipoItemParam::Data) return {};
+    const auto alias = DobrarNome(item.Alias());
+    if (alias.ends_with("inicial")) return kInicioProcessosWeb;
+    if (alias.ends_with("final")) return kFimProcessosWeb;
+    return {};
+}
+
+} // namespace
 
 ProcessosWeb::ProcessosWeb(Sessao& sessao) : sessao_(sessao) {
     // The modules are tracked by the session's instance map, which must outlive them.
@@ -33,6 +56,23 @@ TnDMPowerParam& ProcessosWeb::Abrir(std::string_view classe) {
     if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
     processos_.emplace(chave, std::move(dm));
     return *processo;
+}
+
+void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao) {
+    auto& painel = processo.Painel();
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        auto& item = painel[i];
+        const auto parametro = ParametroDaSelecao(item);
+        if (parametro.empty() || !item.Vazio()) continue;
+        const auto valor = sessao.Selecao().GetParam(parametro);
+        if (valor.IsNull()) continue;
+        const bool ehData = parametro == kInicioProcessosWeb || parametro == kFimProcessosWeb;
+        try {
+            item.SetValue(ehData ? valor.AsData().ToString() : std::to_string(valor.AsInt64()));
+        } catch (const EnParam&) {
+            // The item's own kind refuses it: the user fills it.
+        }
+    }
 }
 
 nlohmann::json PainelJson(TnDMPowerParam& processo) {

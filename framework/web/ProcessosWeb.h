@@ -36,6 +36,12 @@ private:
 
 using ValoresParametros = std::vector<std::pair<std::string, std::string>>;
 
+// Puts the session's selection in the panel's empty items that stand for it: an item naming companies (by
+// alias or dictionary entry) takes the company, one of the establishment's dictionary entry the
+// establishment, and a date item whose alias ends in "Inicial" / "Final" the first / last day of the working
+// period. A text the item refuses leaves it empty.
+void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao);
+
 // {"classe", "caption", "itens": [... TnpqPowerParam::ParaJson's items, each with "padrao"],
 //  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}]}
 nlohmann::json PainelJson(TnDMPowerParam& processo);

@@ -147,6 +147,30 @@ TEST_F(VornSMenuTest, LotesECentrosDeCustoSoComUmExato) {
     }
 }
 
+TEST_F(VornSMenuTest, BotaoDesligadoDizPorque) {
+    const auto botao = [this](const std::string& nome) {
+        const auto json = Form().ParaJson();
+        for (const auto& b : json.at("toolbar"))
+            if (b.value("nome", "") == nome) return b;
+        ADD_FAILURE() << "sem o botão " << nome;
+        return nlohmann::json::object();
+    };
+    struct Caso {
+        std::string lote;
+        nlohmann::json motivo; // null: none
+    };
+    for (const auto& c :
+         {Caso{"0", "A configuração contábil da empresa não utiliza lotes"}, Caso{"1", nullptr}}) {
+        Globais().Gravar("gUTILLOTE", c.lote);
+        Form().ConfigurarVisualMenu();
+        const auto lotes = botao("btnTVornDMLoteCtb");
+        EXPECT_EQ(lotes["hint"], "Lotes Contábeis") << c.lote;
+        EXPECT_EQ(lotes.value("motivo", nlohmann::json()), c.motivo) << c.lote;
+    }
+    // A screen this installation lacks.
+    EXPECT_EQ(botao("btnTVornDMPlanoEspec")["motivo"], "Não disponível nesta instalação");
+}
+
 TEST_F(VornSMenuTest, Q100SoParaCaepfDois) {
     // {CAEPF of establishment 7/3, active establishment, enabled}
     const std::vector<std::tuple<std::string, std::string, bool>> casos = {

@@ -6,6 +6,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
+import { registrarTestesPaineis } from './paineis.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 
 const url = process.env.VORN_URL;
@@ -423,6 +424,7 @@ registrarTesteValores({
 });
 
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -42,6 +42,8 @@ export interface BotaoToolbar {
   caption: string;
   hint?: string;
   habilitado?: boolean;
+  // Why the button is off.
+  motivo?: string;
   visivel?: boolean;
   estilo?: string;
   nome: string;
@@ -66,6 +68,9 @@ export interface PerguntaTela {
   tipo?: string;
   botoes: string[];
   padrao: number;
+  // A text to type ("tipo": "texto"): the dialog's title and the initial text.
+  titulo?: string;
+  valor?: string;
 }
 
 export type Valor = string | number | boolean | null;
@@ -219,6 +224,8 @@ export class ApiError extends Error {
     readonly param?: string,
     readonly question?: PerguntaTela,
     readonly cancelled = false,
+    // Every process item a run was refused on (required items left empty), the first one being `param`.
+    readonly params: { param: string; message: string }[] = [],
   ) {
     super(message);
   }
@@ -255,7 +262,7 @@ async function chamar<T>(metodo: string, caminho: string, corpo?: unknown, cabec
   if (!resposta.ok) {
     const mensagem = json?.message ?? `Erro ${resposta.status}`;
     if (resposta.status === 401 && caminho !== '/api/login') aoPerderSessao();
-    throw new ApiError(resposta.status, mensagem, json?.field, json?.param, json?.question, json?.cancelled === true);
+    throw new ApiError(resposta.status, mensagem, json?.field, json?.param, json?.question, json?.cancelled === true, Array.isArray(json?.params) ? json.params : []);
   }
   return json as T;
 }
@@ -325,14 +332,14 @@ export class ApiTela {
   fechar = () => chamar<unknown>('DELETE', this.base);
 }
 
-export type Respostas = Record<string, number>;
+export type Respostas = Record<string, number | string>;
 
 // Runs a screen call; when the server asks a question (409 with "question"), asks the user and sends the
 // same call again with every answer so far. Null when the user closes the question without answering or
 // the answer cancels the operation.
 export async function comPerguntas<T>(
   chamada: (respostas?: Respostas) => Promise<T>,
-  perguntar: (p: PerguntaTela) => Promise<number | null>,
+  perguntar: (p: PerguntaTela) => Promise<number | string | null>,
 ): Promise<T | null> {
   const respostas: Respostas = {};
   for (;;) {

@@ -6,11 +6,25 @@ import { lerAcelerador } from './dom';
 
 const mesmoNome = (a: string, b: string) => a.localeCompare(b, 'pt-BR', { sensitivity: 'base' }) === 0;
 
+// "Shift+Ctrl+R" -> "ctrl+shift+r": modifiers in one order, lower case.
+function normalizarAtalho(atalho: string): string {
+  const partes = atalho.split('+').map((p) => p.trim().toLowerCase());
+  const tecla = partes.pop() ?? '';
+  return [...['ctrl', 'shift', 'alt'].filter((m) => partes.includes(m)), tecla].join('+');
+}
+
+// Print, reload, close, new tab or window, the address bar, full screen: these keys stay the browser's.
+const ATALHOS_DO_NAVEGADOR = new Set(
+  ['Ctrl+P', 'Ctrl+R', 'Ctrl+Shift+R', 'F5', 'Ctrl+F5', 'F6', 'Ctrl+W', 'Ctrl+T', 'Ctrl+N', 'Ctrl+L', 'Ctrl+Shift+T', 'Ctrl+Shift+N', 'Ctrl+Tab', 'F11', 'F12'].map(normalizarAtalho),
+);
+
+export const atalhoDoNavegador = (atalho: string) => ATALHOS_DO_NAVEGADOR.has(normalizarAtalho(atalho));
+
 function itemDaAcao(acao: AcaoMenu): ItemMenu {
   return {
     caption: acao.caption,
     acao: acao.nome,
-    atalho: acao.atalho || undefined,
+    atalho: acao.atalho && !atalhoDoNavegador(acao.atalho) ? acao.atalho : undefined,
     separadorAntes: acao.separador,
     filhos: acao.acoes.length ? acao.acoes.map(itemDaAcao) : undefined,
   };
@@ -66,8 +80,9 @@ export function acoesDoMenu(menu: NoMenu): Map<string, AcaoMenu> {
   return mapa;
 }
 
-// "Ctrl+Shift+F5" against a key event.
+// "Ctrl+Shift+F5" against a key event; never a key the browser keeps.
 export function atalhoConfere(atalho: string, ev: KeyboardEvent): boolean {
+  if (atalhoDoNavegador(atalho)) return false;
   const partes = atalho.split('+').map((p) => p.trim().toLowerCase());
   const tecla = partes.pop();
   if (!tecla) return false;

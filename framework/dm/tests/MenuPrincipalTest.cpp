@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/base/Hash.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/TnDM.h"
 #include "framework/session/Sessao.h"
@@ -123,6 +124,13 @@ const NoMenu& Filho(const NoMenu& no, std::string_view segmento) {
                                  [&](const NoMenu& f) { return f.segmento == segmento; });
     if (it == no.filhos.end()) throw ENError("sem o segmento " + std::string(segmento));
     return *it;
+}
+
+// How many children of the node bear the name, numbers, case and accents aside.
+int NosDeNome(const NoMenu& no, std::string_view nome) {
+    return static_cast<int>(std::count_if(no.filhos.begin(), no.filhos.end(), [&](const NoMenu& f) {
+        return CompareTextBR(NomeSegmento(f.segmento), nome) == 0;
+    }));
 }
 
 bool ContemNoMenu(const NoMenu& no, std::string_view nome) {
@@ -291,6 +299,52 @@ TEST(MenuPrincipalTest, MenuParaJson) {
     ASSERT_EQ(a["acoes"][0]["acoes"].size(), 1U);
     EXPECT_EQ(a["acoes"][0]["acoes"][0]["nome"], "actMenuTesteNeto");
     EXPECT_TRUE(a["acoes"][0]["acoes"][0]["acoes"].empty());
+}
+
+TEST(MenuPrincipalTest, MenuUnidoJuntaCategoriasDeMesmoNome) {
+    ClassesDemo demo;
+    RegistrarClasse<TDMMenuTeste> repetidas{
+        "TVornDMMenuTesteRepetidas",
+        {},
+        Para({kVorn}, {Acao("05 CADASTROS\\30 HISTORICOS", "Outro histórico", "actMenuTesteOutroHist"),
+                       Acao("01 Cadastros", "Cadastro antigo", "actMenuTesteAntigo"),
+                       Acao("10 Cadastros\\100 Centro de Custos", "Rateio", "actMenuTesteRateio", 5),
+                       Acao("05 Cadastros\\100 Centro de Custos", "RATEIO", "actMenuTesteRateioDois", 7),
+                       ComPai(Acao("", "Sub-rateio", "actMenuTesteSubRateio"), "actMenuTesteRateioDois")})};
+    for (const auto& raiz : {MontarMenuUnido({kVorn}), [] {
+                                 auto web = MontarMenuWeb({kVorn});
+                                 JuntarCategorias(web);
+                                 return web;
+                             }()}) {
+        // One node per name, with the lowest number and its text. Other tests of this binary register
+        // categories too, so names are counted rather than listed.
+        for (const auto* nome : {"Cadastros", "Arquivos"})
+            EXPECT_EQ(NosDeNome(raiz, nome), 1) << nome;
+        const auto& cadastros = Filho(raiz, "01 Cadastros");
+        EXPECT_EQ(cadastros.ordem, 1);
+        EXPECT_EQ(NomesDemo(cadastros.acoes), (std::vector<std::string>{"actMenuTesteAntigo"}));
+        // Below it too: "30 HISTORICOS" joins "20 Históricos" (case and accents aside), under the lower
+        // number.
+        for (const auto* nome : {"Empresas", "Históricos", "Centro de Custos"})
+            EXPECT_EQ(NosDeNome(cadastros, nome), 1) << nome;
+        EXPECT_TRUE(ContemNoMenu(cadastros, "actMenuTesteEmpresas"));
+        EXPECT_EQ(
+            NomesDemo(Filho(cadastros, "20 Históricos").acoes),
+            (std::vector<std::string>{"actMenuTesteHist", "actMenuTesteOutroHist", "actMenuTestePerdida"}));
+        // An action given twice, or two of one caption, stay once: the first by order, with what hung under
+        // the other.
+        EXPECT_EQ(
+            NomesDemo(Filho(cadastros, "100 Centro de Custos").acoes),
+            (std::vector<std::string>{"actMenuTesteRateio", "actMenuTesteAgrup", "actTVornDMMenuTesteA"}));
+        EXPECT_EQ(GetMenuAction(raiz, "actMenuTesteSubRateio"),
+                  "Cadastros > Centro de Custos > Rateio > Sub-rateio");
+        EXPECT_EQ(GetMenuAction(raiz, "actMenuTesteRateioDois"), "");
+        EXPECT_EQ(GetMenuAction(raiz, "actMenuTesteNeto"),
+                  "Cadastros > Centro de Custos > Centro de Custos > Filho > Neto");
+    }
+    // The tree as built keeps every category apart.
+    EXPECT_EQ(SegmentosDemo(MontarMenu({kVorn})),
+              (std::vector<std::string>{"01 Cadastros", "10 Arquivos", "10 Cadastros"}));
 }
 
 TEST(MenuPrincipalTest, NomeSegmento) {

@@ -468,6 +468,15 @@ TEST_F(TnDMClientDataSetTest, ConsultaGemeaSoLe) {
     EXPECT_EQ(cds.State(), EstadoDataSet::Browse);
     EXPECT_EQ(cds.RecordCount(), 2);
     EXPECT_TRUE(dialogos->Feitas().empty());
+    // A lookup offers reading only.
+    struct Caso {
+        std::string_view acao;
+        bool visivel;
+    };
+    for (const auto& c :
+         {Caso{kActDataSetInsert, false}, Caso{kActDataSetEdit, false}, Caso{kActDataSetDelete, false},
+          Caso{kActDataSetPost, false}, Caso{kActDataSetCancel, false}, Caso{kActDataSetRefresh, true}})
+        EXPECT_EQ(dc.Acoes().Action(c.acao).Visible(), c.visivel) << c.acao;
 }
 
 TEST_F(TnDMClientDataSetTest, MotorUsaATelaPorNomeETag) {

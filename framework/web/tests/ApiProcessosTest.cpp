@@ -17,7 +17,10 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace fw::web {
 namespace {
@@ -31,6 +34,35 @@ const RegistrarClasse<teste_processo::TTesteDPProcessoWeb> regProcessoWeb{
     AcoesDoProcesso(teste_processo::DeclaracaoProcessoWeb(), "TTesteDPProcessoWeb")};
 
 constexpr const char* kProcesso = "/api/processes/TTesteDPProcessoWeb";
+
+// A panel with the items the selection fills and others it leaves alone.
+const DeclaracaoProcesso& DeclaracaoSelecaoWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo da Seleção",
+        .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+                  {.alias = "pCodigoEstab", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
+                  {.alias = "pDataInicial",
+                   .caption = "Data Inicial",
+                   .tipo = TipoItemParam::Data,
+                   .requerido = true},
+                  {.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data},
+                  {.alias = "pDataBase", .caption = "Data Base", .tipo = TipoItemParam::Data},
+                  {.alias = "pDescricao", .caption = "Descrição", .requerido = true},
+                  {.alias = "pObservacao", .caption = "Observação"}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo da Seleção"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPSelecaoWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPSelecaoWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoSelecaoWeb()) {}
+};
+
+const RegistrarClasse<TTesteDPSelecaoWeb> regSelecaoWeb{
+    "TTesteDPSelecaoWeb", "TnDMPowerParam", AcoesDoProcesso(DeclaracaoSelecaoWeb(), "TTesteDPSelecaoWeb")};
+
+constexpr const char* kProcessoSelecao = "/api/processes/TTesteDPSelecaoWeb";
 
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
@@ -447,6 +479,80 @@ TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {
     // The session's files go with it.
     EXPECT_EQ(cliente.Post("/api/logout").status, 200);
     EXPECT_TRUE(std::filesystem::is_empty(dados_.Caminho() / "web-arquivos"));
+}
+
+TEST_F(ApiProcessosTest, PainelVemComASelecaoNosItensVazios) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto selecao =
+        cliente.Put("/api/selection", {{"empresa", 2}, {"inicio", "2026-03-01"}, {"fim", "2026-03-31"}});
+    ASSERT_EQ(selecao.status, 200) << selecao.corpo;
+    const auto estab = selecao.json["selecao"]["estab"];
+    ASSERT_TRUE(estab.is_number_integer()) << selecao.corpo;
+
+    const auto valores = [&](const RespostaWebTeste& r) {
+        std::map<std::string, std::string> v;
+        for (const auto& item : r.json["itens"])
+            v[item["alias"].get<std::string>()] = item["valor"].get<std::string>();
+        return v;
+    };
+    auto r = cliente.Get(kProcessoSelecao);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(valores(r),
+              (std::map<std::string, std::string>{{"pCodigoEmpresa", "2"},
+                                                  {"pCodigoEstab", std::to_string(estab.get<int>())},
+                                                  {"pDataInicial", "01/03/2026"},
+                                                  {"pDataFinal", "31/03/2026"},
+                                                  {"pDataBase", ""},
+                                                  {"pDescricao", ""},
+                                                  {"pObservacao", ""}}));
+
+    // What the user typed stays; an item emptied takes the selection again when the panel is read.
+    ASSERT_EQ(
+        cliente.Put(std::string(kProcessoSelecao) + "/params", {{"pCodigoEmpresa", "1"}, {"pDataFinal", ""}})
+            .status,
+        200);
+    ASSERT_EQ(cliente.Put("/api/selection", {{"fim", "2026-04-30"}}).status, 200);
+    r = cliente.Get("/api/processes?acao=actTTesteDPSelecaoWeb");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(valores(r)["pCodigoEmpresa"], "1");
+    EXPECT_EQ(valores(r)["pDataFinal"], "30/04/2026");
+}
+
+TEST_F(ApiProcessosTest, RequeridosVaziosRecusamNomeandoCadaUm) {
+    auto cliente = servidor_.ClienteAdministrador();
+    ASSERT_EQ(cliente.Get(kProcessoSelecao).status, 200);
+    struct Caso {
+        nlohmann::json params;
+        std::vector<std::pair<std::string, std::string>> recusados; // alias, message
+    };
+    const Caso casos[] = {
+        {{{"pCodigoEmpresa", ""}, {"pDataInicial", ""}, {"pDescricao", ""}},
+         {{"pCodigoEmpresa", "Informe Empresa"},
+          {"pDataInicial", "Informe Data Inicial"},
+          {"pDescricao", "Informe Descrição"}}},
+        {{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2026"}, {"pDescricao", " "}},
+         {{"pDescricao", "Informe Descrição"}}},
+        {{{"pCodigoEmpresa", ""}, {"pDescricao", "Teste"}}, {{"pCodigoEmpresa", "Informe Empresa"}}},
+    };
+    for (const auto& c : casos) {
+        for (const auto* rota : {"/run", "/validate"}) {
+            const auto r = rota == std::string_view("/run")
+                               ? cliente.Post(std::string(kProcessoSelecao) + rota, {{"params", c.params}})
+                               : cliente.Post(std::string(kProcessoSelecao) + rota);
+            ASSERT_EQ(r.status, 422) << rota << " " << c.params.dump() << ": " << r.corpo;
+            EXPECT_EQ(r.json["param"], c.recusados.front().first) << r.corpo;
+            EXPECT_EQ(r.json["message"], c.recusados.front().second) << r.corpo;
+            std::vector<std::pair<std::string, std::string>> recusados;
+            for (const auto& p : r.json["params"])
+                recusados.emplace_back(p["param"].get<std::string>(), p["message"].get<std::string>());
+            EXPECT_EQ(recusados, c.recusados) << rota << " " << c.params.dump();
+        }
+    }
+    // Filled in, the run starts.
+    const auto r = cliente.Post(
+        std::string(kProcessoSelecao) + "/run",
+        {{"params", {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2026"}, {"pDescricao", "x"}}}});
+    EXPECT_EQ(r.status, 202) << r.corpo;
 }
 
 TEST_F(ApiProcessosTest, SemDireitoDaClasseRecusa) {

@@ -2,6 +2,7 @@
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/TiposWeb.h"
@@ -55,7 +56,18 @@ public:
         });
         Acoes().AddAction("actTesteOculta", "Oculta", {}).SetVisible(false);
         Acoes().AddAction("actTesteDesabilitada", "Desabilitada", {}).SetEnabled(false);
+        // A text the user types, as a search by name asks for it.
+        Acoes().AddAction("actTesteNome", "Pesquisar pelo Nome", [this](TnAction&) {
+            std::string nome = "Ma";
+            if (nInputQuery("Pesquisa", "Informe o nome", nome, "TelaTesteWeb.Nome")) procurado_ = nome;
+        });
+        RegistrarMetodo("Procurado", [this](const nlohmann::json&) {
+            return nlohmann::json{{"nome", procurado_}};
+        });
     }
+
+private:
+    std::string procurado_;
 };
 const RegistrarClasse<TTelaTesteWeb> regTelaTeste{"TTelaTesteWeb"};
 
@@ -333,6 +345,28 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
     EXPECT_TRUE(cliente_.Get(kTela + "/config-extra").json.is_object());
     ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
     EXPECT_EQ(cliente_.Get(kTela + "/content").json.size(), static_cast<std::size_t>(ContarPessoas()));
+}
+
+TEST_F(ApiTelasTest, AcaoQuePedeUmTextoPerguntaERecebeOTexto) {
+    auto r = cliente_.Post(kTela + "/actions/actTesteNome");
+    ASSERT_EQ(r.status, 409) << r.corpo;
+    const auto& pergunta = r.json["question"];
+    EXPECT_EQ(pergunta["id"], "TelaTesteWeb.Nome");
+    EXPECT_EQ(pergunta["tipo"], "texto");
+    EXPECT_EQ(pergunta["titulo"], "Pesquisa");
+    EXPECT_EQ(pergunta["texto"], "Informe o nome");
+    EXPECT_EQ(pergunta["valor"], "Ma");
+
+    struct Caso {
+        nlohmann::json resposta;
+        std::string procurado;
+    };
+    for (const auto& c : {Caso{"Maria da Silva", "Maria da Silva"}, Caso{"", ""}, Caso{"123", "123"}}) {
+        r = cliente_.Post(kTela + "/actions/actTesteNome",
+                          {{"respostas", {{"TelaTesteWeb.Nome", c.resposta}}}});
+        ASSERT_EQ(r.status, 200) << c.resposta << ": " << r.corpo;
+        EXPECT_EQ(cliente_.Post(kTela + "/methods/Procurado").json["resultado"]["nome"], c.procurado);
+    }
 }
 
 TEST_F(ApiTelasTest, ValoresDeTipoErradoDao400ComONome) {

@@ -1,5 +1,8 @@
+#include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDM.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/RotasWeb.h"
 #include "tests/support/ClienteWeb.h"
@@ -25,6 +28,11 @@ RespostaWeb ErroDoBanco(ContextoWeb& ctx) {
                       "UNIQUE constraint failed: PESSOA.CODIGOPESSOA [INSERT INTO PESSOA VALUES (1)]");
 }
 const RegistrarRota rotaErroBanco{{"POST", "/api/test-db-error/{tipo}", &ErroDoBanco}};
+
+class TDMMenuJuntoWeb : public TnDM {
+public:
+    using TnDM::TnDM;
+};
 
 class ServidorWebTest : public ::testing::Test {
 protected:
@@ -184,6 +192,40 @@ TEST_F(ServidorWebTest, MenuSoComAcoesPermitidas) {
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_TRUE(r.json.contains("menu"));
     EXPECT_TRUE(r.json["formulario"].is_null());
+}
+
+TEST_F(ServidorWebTest, MenuJuntaCategoriasDeMesmoNome) {
+    const auto acao = [](std::string categoria, std::string caption, std::string nome, int ordem) {
+        AcaoMenu a;
+        a.categoria = std::move(categoria);
+        a.caption = std::move(caption);
+        a.nome = std::move(nome);
+        a.ordem = ordem;
+        a.controlaDireito = false;
+        return a;
+    };
+    const RegistrarClasse<TDMMenuJuntoWeb> classe{
+        "TMenuJuntoWebTeste", {}, [acao](ListaAcoes& lista, const std::set<int>&) {
+            lista.push_back(acao("91 Menu Junto Web\\10 Parte", "Primeira", "actMenuJuntoUm", 1));
+            lista.push_back(acao("19 MENU JUNTO WEB\\20 parte", "Segunda", "actMenuJuntoDois", 2));
+            lista.push_back(acao("19 Menu Junto Web\\10 Parte", "PRIMEIRA", "actMenuJuntoTres", 3));
+        }};
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r = cliente.Get("/api/menu");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    std::vector<nlohmann::json> juntos;
+    for (const auto& no : r.json["menu"]["filhos"])
+        if (MesmoTexto(no["nome"].get<std::string>(), "Menu Junto Web")) juntos.push_back(no);
+    ASSERT_EQ(juntos.size(), 1u) << r.corpo;
+    EXPECT_EQ(juntos[0]["segmento"], "19 MENU JUNTO WEB");
+    ASSERT_EQ(juntos[0]["filhos"].size(), 1u) << juntos[0].dump();
+    const auto& parte = juntos[0]["filhos"][0];
+    EXPECT_EQ(parte["segmento"], "10 Parte");
+    std::vector<std::string> acoes;
+    for (const auto& a : parte["acoes"])
+        acoes.push_back(a["nome"].get<std::string>());
+    // The two entries captioned "Primeira" show once: the first by order.
+    EXPECT_EQ(acoes, (std::vector<std::string>{"actMenuJuntoUm", "actMenuJuntoDois"}));
 }
 
 TEST(ServidorWebClienteTest, ServeOClienteCompiladoOuExplicaComoCompilar) {

@@ -106,14 +106,17 @@ export class JanelaPrincipal {
     for (const b of botoes) {
       if (b.visivel === false) continue;
       if (b.estilo === 'grupo' && this.toolbar.children.length) this.toolbar.append(h('span', { class: 'separador-toolbar', role: 'separator' }));
+      // A button that is off says why in its hint.
+      const desligado = b.habilitado === false;
+      const dica = [b.hint || b.caption, desligado ? (b.motivo ?? 'Indisponível no momento') : ''].filter(Boolean).join(': ');
       this.toolbar.append(
         h(
           'button',
           {
             type: 'button',
-            title: b.hint || undefined,
-            'aria-label': b.hint || b.caption,
-            disabled: b.habilitado === false,
+            title: dica,
+            'aria-label': dica,
+            disabled: desligado,
             onclick: () => b.acao && void this.abrirAcao(b.acao),
           },
           b.caption,

@@ -208,12 +208,19 @@ export class VistaProcesso implements Vista {
     }
   }
 
+  // The refusal on its item, or on each item when the server named several; the first takes the focus.
   private mostrarErroParametro(e: unknown, focar: boolean): boolean {
     if (!(e instanceof ApiError) || !e.param) return false;
-    const entrada = this.entradas.find((x) => x.item.alias.toLowerCase() === e.param!.toLowerCase());
-    if (!entrada) return false;
-    entrada.erro.textContent = e.message;
-    if (focar) entrada.foco.focus();
+    const erros = e.params.length ? e.params : [{ param: e.param, message: e.message }];
+    const achar = (alias: string) => this.entradas.find((x) => x.item.alias.toLowerCase() === alias.toLowerCase() && !x.el.hidden);
+    const mostrados = erros.filter((erro) => {
+      const entrada = achar(erro.param);
+      if (entrada) entrada.erro.textContent = erro.message;
+      return !!entrada;
+    });
+    if (!mostrados.length) return false;
+    if (focar) achar(mostrados[0].param)?.foco.focus();
+    this.textoProgresso.textContent = e.message;
     return true;
   }
 
@@ -334,8 +341,11 @@ export class VistaProcesso implements Vista {
     this.cancelarBtn.disabled = true;
     this.progresso.max = 100;
     this.progresso.value = resumo.estado === 'concluido' ? 100 : this.progresso.value || 0;
-    this.textoProgresso.textContent = ESTADOS[resumo.estado] ?? resumo.estado;
-    const partes: Node[] = [h('h3', {}, 'Mensagens'), arvoreMensagens(resumo.mensagens?.nos ?? [])];
+    const nos = resumo.mensagens?.nos ?? [];
+    // A run that reports nothing would otherwise leave the user guessing whether it did anything.
+    const semMensagens = resumo.estado === 'concluido' && !nos.length;
+    this.textoProgresso.textContent = semMensagens ? 'Processo executado com sucesso.' : (ESTADOS[resumo.estado] ?? resumo.estado);
+    const partes: Node[] = semMensagens ? [] : [h('h3', {}, 'Mensagens'), arvoreMensagens(nos)];
     if (resumo.arquivos.length) {
       partes.push(
         h('h3', {}, 'Arquivos gerados'),

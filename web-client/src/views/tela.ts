@@ -2,8 +2,8 @@
 // its pages, the details as tabs, the screen's actions, and insert / edit / save / cancel / delete.
 
 import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
-import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type Respostas, type Valor } from '../api';
-import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
+import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PerguntaTela, type Respostas, type Valor } from '../api';
+import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -27,8 +27,22 @@ function textoComRegistro(texto: string, registro?: string): string {
   return texto.endsWith('?') ? `${texto.slice(0, -1)} ${registro}?` : `${texto} (${registro})`;
 }
 
-const perguntarTela = (p: { texto: string; registro?: string; botoes: string[]; padrao: number; tipo?: string }) =>
-  perguntar(textoComRegistro(p.texto, p.registro), p.botoes, p.padrao, p.tipo);
+// A text to type gets an input; OK answers its text, anything else gives up.
+async function perguntarTexto(p: PerguntaTela): Promise<string | null> {
+  const entrada = h('input', { type: 'text', id: 'resposta-texto-tela', value: p.valor ?? '' });
+  const botao = await abrirDialogo({
+    titulo: p.titulo || 'Informe',
+    conteudo: h('div', { class: 'grade-form' }, h('label', { for: 'resposta-texto-tela' }, p.texto), entrada),
+    botoes: [
+      { texto: 'OK', valor: 0, principal: true },
+      { texto: 'Cancelar', valor: 1 },
+    ],
+  });
+  return botao === 0 ? entrada.value : null;
+}
+
+const perguntarTela = (p: PerguntaTela) =>
+  p.tipo === 'texto' ? perguntarTexto(p) : perguntar(textoComRegistro(p.texto, p.registro), p.botoes, p.padrao, p.tipo);
 
 // The query parameters of AG Grid's sort and filter models, as the rows call reads them.
 // A combo's filter may be typed as the option's caption: it goes to the server as the option's value.
@@ -184,7 +198,7 @@ export class VistaTela implements Vista {
     });
 
     const botao = (nome: string, texto: string, acao: () => Promise<void>, dica: string) => {
-      const b = h('button', { type: 'button', 'data-operacao': nome, title: dica, onclick: () => void this.executar(acao) }, texto);
+      const b = h('button', { type: 'button', 'data-operacao': nome, 'data-dica': dica, title: dica, onclick: () => void this.executar(acao) }, texto);
       this.botoes[nome] = b;
       return b;
     };
@@ -521,14 +535,18 @@ export class VistaTela implements Vista {
     this.desenharAcoes();
   }
 
+  // A button that is off says why in its hint.
   private atualizarBotoes(): void {
     const editando = this.editando();
-    this.botoes.incluir.disabled = editando;
-    this.botoes.alterar.disabled = editando || !this.selecionada;
-    this.botoes.excluir.disabled = editando || !this.selecionada;
-    this.botoes.gravar.disabled = !editando;
-    this.botoes.cancelar.disabled = !editando;
-    this.botoes.atualizar.disabled = editando;
+    const emEdicao = editando ? 'grave ou cancele a edição antes' : null;
+    const semLinha = emEdicao ?? (this.selecionada ? null : 'selecione um registro na grade');
+    const nadaEditado = editando ? null : 'nenhum registro em edição';
+    const motivos: Record<string, string | null> = { incluir: emEdicao, alterar: semLinha, excluir: semLinha, gravar: nadaEditado, cancelar: nadaEditado, atualizar: emEdicao };
+    for (const [nome, motivo] of Object.entries(motivos)) {
+      const b = this.botoes[nome];
+      b.disabled = motivo !== null;
+      b.title = motivo ? `${b.dataset.dica} (${motivo})` : (b.dataset.dica ?? '');
+    }
   }
 
   // The dataset's own actions drive the fixed buttons (hidden when not allowed); the others get buttons.
