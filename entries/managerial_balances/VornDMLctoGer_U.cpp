@@ -295,12 +295,21 @@ void TVornDMLctoGer::DepoisConfigurar() {
     refaz.SetAtalho("F6");
     refaz.SetImageIndex(122);
     refaz.SetControlaDireito(false);
-    // The functional-currency value is shown where the company keeps one.
-    if (auto* moeda = ds.FindField(kValorMoedaLctoGer); moeda && !fw::EhHttpExe()) {
-        const bool optante = empresa_ != 0 && EhOptanteMoedaFuncional();
-        moeda->SetVisible(optante);
-        if (optante) moeda->SetDisplayLabel("Valor " + fw::ControleOpcaoMoedaFuncional().GetCifraOuSimbolo());
-    }
+    ConfigurarCampoValorMoeda();
+}
+
+void TVornDMLctoGer::SetCodigoEstab(int estab) {
+    estab_ = estab;
+    ConfigurarCampoValorMoeda();
+}
+
+// The functional-currency value is shown on the desktop screen where the company keeps one.
+void TVornDMLctoGer::ConfigurarCampoValorMoeda() {
+    auto* moeda = CDS().FindField(kValorMoedaLctoGer);
+    if (!moeda || fw::EhHttpExe()) return;
+    const bool optante = EmpresaDaLinha() != 0 && EhOptanteMoedaFuncional();
+    moeda->SetVisible(optante);
+    if (optante) moeda->SetDisplayLabel("Valor " + fw::ControleOpcaoMoedaFuncional().GetCifraOuSimbolo());
 }
 
 void TVornDMLctoGer::Refresh() {

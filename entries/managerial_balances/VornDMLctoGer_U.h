@@ -36,7 +36,8 @@ public:
     // Writing the company reads its configuration again (cost centres, fiscal year, distributions).
     void SetCodigoEmpresa(int empresa);
     int CodigoEmpresa() const { return empresa_; }
-    void SetCodigoEstab(int estab) { estab_ = estab; }
+    // Writing the establishment shows or hides the functional-currency value again.
+    void SetCodigoEstab(int estab);
     int CodigoEstab() const { return estab_; }
     void SetChaveLctoCtb(std::int64_t chave) { chave_ = chave; }
     std::int64_t ChaveLctoCtb() const { return chave_; }
@@ -139,6 +140,7 @@ private:
     void CarregarGerencialAuto(int empresa);
     void VerificarLimiteUsuario();
     void AplicarValorMoeda();
+    void ConfigurarCampoValorMoeda();
     bool EhOptanteMoedaFuncional();
     void PreencherNovaLinha();
     void EscreverOrigem(int origem);
