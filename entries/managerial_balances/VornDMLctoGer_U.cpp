@@ -145,7 +145,6 @@ fw::DeclaracaoTela DeclaracaoLctoGer() {
         .campos = CamposLctoGer(false),
         .classeConsulta = "TVornDCLctoGer",
         .verificaSelecao = "CodigoEmpresa",
-        .chavesEstrangeiras = {},
         .menus = {{.categoria = "02 Movimentos",
                    .caption = kCaptionLctoGer,
                    .ordem = 1,
