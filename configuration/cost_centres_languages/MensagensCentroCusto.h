@@ -1,12 +1,15 @@
 #pragma once
 // Messages of the cost-centre screens that the chart's message unit does not hold.
 
+#include "framework/accounting/MensagensCentroCustoCtb.h"
+
 #include <string_view>
 
 namespace vorn::msg {
 
-inline constexpr std::string_view VornSEmpresaNaoUsaCentroCusto =
-    "A empresa não utiliza centro de custo! Verifique a configuração da empresa.";
+using fw::msg::VornSEmpresaNaoUsaCentroCusto;
+using fw::msg::VornSRatContaCtbInvalida;
+using fw::msg::VornSTipoCentroCustoSintetico;
 inline constexpr std::string_view VornSFaltaConfigCentroCusto =
     "Falta a configuração do centro de custo da empresa: informe as máscaras dos grupos primeiro!";
 inline constexpr std::string_view VornSCodigoCentroCustoInvalido = "Código do centro  de custo inválido!";
@@ -14,14 +17,10 @@ inline constexpr std::string_view VornSCodigoCentroCustoInvalido = "Código do c
 // Accounts distributed over cost centres.
 inline constexpr std::string_view VornSRelContaCenCustoValConta =
     "Somente contas sintéticas podem ser cadastradas com distribuição gerencial!";
-inline constexpr std::string_view VornSRatContaCtbInvalida =
-    "Conta contábil inválida: a conta não existe no plano de contas da empresa!";
 inline constexpr std::string_view VornSRatCenCustoRelGrupo =
     "A conta contábil não pertence a nenhuma conta cadastrada com distribuição gerencial!";
 inline constexpr std::string_view VornSTipoContaInvalida =
     "Somente contas analíticas podem ter distribuição gerencial automática!";
-inline constexpr std::string_view VornSTipoCentroCustoSintetico =
-    "Centro de custo sintético não recebe rateio: informe um centro de custo analítico!";
 inline constexpr std::string_view VornSRatCenCustoValPerc =
     "O percentual de rateio deve estar entre 0,01 e 100!";
 // Followed by the percentage still free.

@@ -33,13 +33,29 @@ std::string InsertEmLote(std::size_t linhas) {
     return sql;
 }
 
+constexpr const char* kColunasGer =
+    "CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, VALORLCTOGER, "
+    "ORIGEMDADO";
+constexpr std::size_t kQtdColunasGer = 8;
+
+std::string InsertGerEmLote(std::size_t linhas) {
+    std::string sql = fmt::format("INSERT INTO LCTOGER ({}) VALUES ", kColunasGer);
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < kQtdColunasGer; ++c)
+            sql += fmt::format("{}:g{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
 template <class T> const T& Sortear(std::mt19937_64& rng, const std::vector<T>& v) {
     return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
 }
 
 } // namespace
 
-std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
+std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g, std::int64_t* linhasGerenciais) {
     if (g.quantidade <= 0 || g.contas.size() < 2 || g.estabs.empty()) return 0;
     std::mt19937_64 rng(g.semente);
     const fw::Data inicio(g.ano, 1, 1);
@@ -55,6 +71,25 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
     std::vector<fw::Variant> valores;
     valores.reserve(kLinhasPorComando * kQtdColunas);
     std::int64_t feitos = 0;
+    std::int64_t gerenciais = 0;
+    std::vector<fw::Variant> valoresGer;
+    const auto gravarGer = [&] {
+        const std::size_t linhas = valoresGer.size() / kQtdColunasGer;
+        if (linhas > 0) con.ExecuteDirect(InsertGerEmLote(linhas), valoresGer);
+        valoresGer.clear();
+    };
+    // The automatic lines of one side, by the same rule as the managerial lines screen.
+    const auto ratear = [&](std::int64_t chave, int natureza, std::int64_t conta, fw::Data data,
+                            const fw::Decimal& valor) {
+        const auto rateio = g.rateios.find(conta);
+        if (rateio == g.rateios.end() || data < g.inicioRateio) return;
+        for (const auto& linha : DistribuirRateio(valor, rateio->second)) {
+            valoresGer.insert(valoresGer.end(),
+                              {g.codigoEmpresa, chave, natureza, linha.centro, conta, data, linha.valor, 1});
+            ++gerenciais;
+            if (valoresGer.size() == kLinhasPorComando * kQtdColunasGer) gravarGer();
+        }
+    };
     const auto gravar = [&] {
         const std::size_t linhas = valores.size() / kQtdColunas;
         if (linhas == kLinhasPorComando) {
@@ -73,20 +108,25 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g) {
             cred = Sortear(rng, g.contas);
         const int tipo = std::uniform_int_distribution<int>(0, 19)(rng);
         const auto centavos = std::uniform_int_distribution<long long>(100, 5'000'000)(rng);
+        const auto data = inicio.AddDias(std::uniform_int_distribution<int>(0, dias - 1)(rng));
+        const auto valor = fw::Decimal(centavos).Divide(fw::Decimal(100LL), 2);
         valores.insert(valores.end(),
-                       {g.codigoEmpresa, chave, Sortear(rng, g.estabs),
-                        inicio.AddDias(std::uniform_int_distribution<int>(0, dias - 1)(rng)),
+                       {g.codigoEmpresa, chave, Sortear(rng, g.estabs), data,
                         tipo == 0   ? "LS"
                         : tipo == 1 ? "LF"
                                     : "LN",
                         deb, cred,
-                        g.historicos.empty() ? fw::Variant() : fw::Variant(Sortear(rng, g.historicos)),
-                        fw::Decimal(centavos).Divide(fw::Decimal(100LL), 2), chave, agora});
+                        g.historicos.empty() ? fw::Variant() : fw::Variant(Sortear(rng, g.historicos)), valor,
+                        chave, agora});
         if (valores.size() == kLinhasPorComando * kQtdColunas) gravar();
+        ratear(chave, 1, deb, data, valor);
+        ratear(chave, -1, cred, data, valor);
         ++feitos;
     }
     gravar();
+    gravarGer();
     lote.Concluir();
+    if (linhasGerenciais) *linhasGerenciais = gerenciais;
     return feitos;
 }
 
@@ -101,6 +141,25 @@ std::vector<std::int64_t> Coluna64(fw::Conexao& con, const std::string& sql,
     return r;
 }
 
+// A company that uses cost centres splits its entries by its accounts' distributions over analytic cost
+// centres.
+void LerRateiosDemo(fw::Conexao& con, GeracaoLancamentos& g) {
+    const auto cfg = con.ExecuteQuery(
+        "SELECT UTILCENTROCUSTO, INICIOUTILCENTROCUSTO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :e",
+        {g.codigoEmpresa});
+    if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull() || cfg->Valor(0, 0).AsString() != "1") return;
+    g.inicioRateio = cfg->Valor(0, 1).IsNull() ? fw::Data() : cfg->Valor(0, 1).AsData();
+    const auto rs =
+        con.ExecuteQuery("SELECT R.CONTACTB, R.CODIGOCENTROCUSTO, R.PERCRATEIO FROM RATCENTROCUSTO R "
+                         "JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = R.CODIGOEMPRESA AND "
+                         "C.CODIGOCENTROCUSTO = R.CODIGOCENTROCUSTO WHERE R.CODIGOEMPRESA = :e AND "
+                         "C.TIPOCENTROCUSTO = 2 ORDER BY 1, 2",
+                         {g.codigoEmpresa});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        g.rateios[rs->Valor(i, 0).AsInt64()].push_back(
+            {rs->Valor(i, 1).AsInt64(), rs->Valor(i, 2).AsDecimal()});
+}
+
 // Tops the demo companies up to the asked number of entries in all, shared evenly.
 void PreencherDemoLancamentos(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
     const auto empresas = Coluna64(con,
@@ -113,6 +172,7 @@ void PreencherDemoLancamentos(fw::Conexao& con, const fw::OpcoesDemo& opcoes, st
         historicos.push_back(static_cast<int>(h));
     const auto porEmpresa = static_cast<std::int64_t>(empresas.size());
     std::int64_t total = 0;
+    std::int64_t totalGerenciais = 0;
     for (std::size_t i = 0; i < empresas.size(); ++i) {
         const int empresa = static_cast<int>(empresas[i]);
         const std::int64_t alvo = opcoes.lancamentos / porEmpresa +
@@ -133,9 +193,13 @@ void PreencherDemoLancamentos(fw::Conexao& con, const fw::OpcoesDemo& opcoes, st
         for (auto e :
              Coluna64(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {empresa}))
             g.estabs.push_back(static_cast<int>(e));
-        total += GerarLancamentos(con, g);
+        LerRateiosDemo(con, g);
+        std::int64_t gerenciais = 0;
+        total += GerarLancamentos(con, g, &gerenciais);
+        totalGerenciais += gerenciais;
     }
     saida << fmt::format("  {} lançamentos contábeis gerados\n", total);
+    if (totalGerenciais > 0) saida << fmt::format("  {} lançamentos gerenciais gerados\n", totalGerenciais);
 }
 
 const fw::RegistrarDemo demo{"Lançamentos contábeis", 200, &PreencherDemoLancamentos};

@@ -1,5 +1,5 @@
-// The journal entries as the balance triggers, the rebuilds and the engine read them, and their cost-centre
-// split; the journal-entry screens own and complete them.
+// The journal entries as the balance triggers, the rebuilds and the engine read them; the journal-entry
+// screens own and complete them. Their cost-centre split (LCTOGER) belongs to the managerial lines register.
 
 #include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
@@ -51,25 +51,9 @@ TabelaDef LctoCtb() {
         .dono = false};
 }
 
-TabelaDef LctoGer() {
-    return {.nome = "LCTOGER",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                        Obrigatoria("NATURLCTOCTB", TipoColuna::Smallint),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
-                        ColunaTabela("CONTACTB", TipoColuna::Bigint),
-                        ColunaTabela("DATALCTOCTB", TipoColuna::Date),
-                        ColunaTabela("VALORLCTOGER", TipoColuna::Decimal, 18, 2),
-                        ColunaTabela("VALORLCTOGERMOEDA", TipoColuna::Decimal, 18, 2),
-                        ColunaTabela("ORIGEMDADO", TipoColuna::Smallint)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB", "NATURLCTOCTB", "CODIGOCENTROCUSTO"},
-            .dono = false};
-}
-
 } // namespace
 
 static const RegistrarTabela registroLctoCtb{LctoCtb()};
-static const RegistrarTabela registroLctoGer{LctoGer()};
 
 // An account, a history or a cost centre that entries name stays while they do.
 static const RegistrarUso usoLctoCtbDebTabelasLancamento{

@@ -1,0 +1,1086 @@
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
+
+#include "entries/managerial_balances/RateioGerencial.h"
+#include "framework/accounting/CentroCustoDaConta.h"
+#include "framework/accounting/MensagensCentroCustoCtb.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/base/Formato.h"
+#include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/TnFrmCadGrid.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/TiposWeb.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+using fw::Decimal;
+using fw::Variant;
+
+constexpr const char* kEmpresaLctoGer = "CODIGOEMPRESA";
+constexpr const char* kChaveLctoGer = "CHAVELCTOCTB";
+constexpr const char* kCentroLctoGer = "CODIGOCENTROCUSTO";
+constexpr const char* kNaturLctoGer = "NATURLCTOCTB";
+constexpr const char* kContaLctoGer = "CONTACTB";
+constexpr const char* kDataLctoGer = "DATALCTOCTB";
+constexpr const char* kValorLctoGer = "VALORLCTOGER";
+constexpr const char* kValorMoedaLctoGer = "VALORLCTOGERMOEDA";
+constexpr const char* kOrigemLctoGer = "ORIGEMDADO";
+constexpr const char* kCaptionLctoGer = "Lançamentos Gerenciais";
+constexpr int kCentroAnalitico = 2;
+
+// The entry's key is the entry's: a line never draws one of its own.
+fw::TnFieldDefinicao DefinicaoChaveLctoGer() {
+    auto d = fw::GetDefinicao("CHAVELCTOCTB");
+    d.tipo = fw::TipoCampo::Largeint;
+    d.padrao = {};
+    d.required = true;
+    d.visible = false;
+    return d;
+}
+
+// The columns stay as the entries' tables declared them: only the key is NOT NULL.
+fw::ColunaCampo ColunaLivre(fw::TipoColuna tipo, int tamanho = 0, int escala = 0) {
+    return {.tipo = tipo, .tamanho = tamanho, .escala = escala, .notNull = false};
+}
+
+std::vector<fw::CampoTela> CamposLctoGer(bool web) {
+    fw::CampoTela centro{
+        .nome = kCentroLctoGer, .coluna = fw::ColunaDe(fw::TipoColuna::Bigint), .required = true};
+    if (web) {
+        // The web grid offers only the cost centres the line's account accepts.
+        auto d = fw::GetDefinicao("CODIGOCENTROCUSTO");
+        d.classeConsulta = "VornDCCentroCustoLctoGer";
+        d.camposChave = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
+        d.camposLigacao = "CODIGOEMPRESA;CONTACTB;CODIGOCENTROCUSTO";
+        d.campoResultado = "DESCRCENTROCUSTO";
+        d.required = true;
+        centro = fw::CampoTela{
+            .nome = kCentroLctoGer, .coluna = fw::ColunaDe(fw::TipoColuna::Bigint), .definicao = d};
+    }
+    return {
+        {.nome = kEmpresaLctoGer,
+         .coluna = fw::ColunaDe(fw::TipoColuna::Smallint),
+         .required = true,
+         .visible = false},
+        {.nome = kChaveLctoGer,
+         .coluna = fw::ColunaDe(fw::TipoColuna::Bigint),
+         .definicao = DefinicaoChaveLctoGer()},
+        centro,
+        {.nome = kNaturLctoGer,
+         .coluna = fw::ColunaDe(fw::TipoColuna::Smallint),
+         .definicao = fw::TnFieldDefinicao{.caption = "Natureza",
+                                           .hint = "Natureza do lançamento contábil",
+                                           .tipo = fw::TipoCampo::Smallint,
+                                           .tamanho = 1,
+                                           .required = true,
+                                           .listaValores = "Débito=1;Crédito=-1",
+                                           .visible = false}},
+        {.nome = kContaLctoGer,
+         .coluna = ColunaLivre(fw::TipoColuna::Bigint),
+         .required = true,
+         .visible = false},
+        {.nome = kDataLctoGer,
+         .coluna = ColunaLivre(fw::TipoColuna::Date),
+         .definicao = fw::TnFieldDefinicao{.caption = "Data",
+                                           .hint = "Data do lançamento gerencial",
+                                           .tipo = fw::TipoCampo::Date,
+                                           .required = true,
+                                           .displayFormat = "dd/mm/yyyy",
+                                           .visible = false}},
+        {.nome = kValorMoedaLctoGer,
+         .coluna = ColunaLivre(fw::TipoColuna::Decimal, 18, 2),
+         .dicionario = "DICVALOR",
+         .caption = web ? "Valor Moeda" : "Valor"},
+        {.nome = kValorLctoGer,
+         .coluna = ColunaLivre(fw::TipoColuna::Decimal, 18, 2),
+         .definicao = fw::TnFieldDefinicao{.caption = "Valor R$",
+                                           .hint = "Valor do lançamento gerencial",
+                                           .tipo = fw::TipoCampo::FMTBcd,
+                                           .precisao = 18,
+                                           .escala = 2,
+                                           .required = true,
+                                           .displayFormat = "#,##0.00"}},
+        {.nome = kOrigemLctoGer,
+         .coluna = ColunaLivre(fw::TipoColuna::Smallint),
+         .definicao = fw::TnFieldDefinicao{.caption = "Origem",
+                                           .tipo = fw::TipoCampo::Smallint,
+                                           .tamanho = 4,
+                                           .required = true,
+                                           .listaValores = "Automático=1;Digitado=2;Importado=3",
+                                           .visible = false,
+                                           .readOnly = true}},
+    };
+}
+
+constexpr const char* kSqlLctoGer =
+    "Select t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.CODIGOCENTROCUSTO,t_t.NATURLCTOCTB,t_t.CONTACTB,"
+    "t_t.DATALCTOCTB,t_t.VALORLCTOGER,t_t.VALORLCTOGERMOEDA,t_t.ORIGEMDADO from LCTOGER t_t /*SELECAO*/ "
+    "ORDER BY t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.NATURLCTOCTB,t_t.CODIGOCENTROCUSTO";
+
+fw::DeclaracaoTela DeclaracaoLctoGer() {
+    return fw::DeclaracaoTela{
+        .tabela = "LCTOGER",
+        .sql = kSqlLctoGer,
+        .alias = "t_t",
+        .chave = "CODIGOEMPRESA;CHAVELCTOCTB;NATURLCTOCTB;CODIGOCENTROCUSTO",
+        .campos = CamposLctoGer(false),
+        .classeConsulta = "TVornDCLctoGer",
+        .verificaSelecao = "CodigoEmpresa",
+        .menus = {{.categoria = "02 Movimentos",
+                   .caption = kCaptionLctoGer,
+                   .ordem = 1,
+                   .acaoPai = "actTVornDMLctoCtb"}},
+    };
+}
+
+fw::DeclaracaoTela DeclaracaoLctoGerWeb(const char* caption) {
+    return fw::DeclaracaoTela{
+        .tabela = "LCTOGER",
+        .sql = kSqlLctoGer,
+        .alias = "t_t",
+        .chave = "CODIGOEMPRESA;CHAVELCTOCTB;NATURLCTOCTB;CODIGOCENTROCUSTO",
+        .campos = CamposLctoGer(true),
+        .classeConsulta = "TVornDCLctoGer",
+        .verificaSelecao = "CodigoEmpresa",
+        .tabelaPropria = false,
+        .menus = {{.categoria = "02 Movimentos",
+                   .caption = caption,
+                   .ordem = 1,
+                   .controlaDireito = false,
+                   .acaoPai = "actTVornDMLctoCtb"}},
+    };
+}
+
+bool EhAutomaticaOuImportada(const fw::TnClientDataSet& ds) {
+    const auto& origem = ds.FieldByName(kOrigemLctoGer);
+    if (origem.IsNull()) return false;
+    const auto o = origem.AsInt64();
+    return o == OrigemAutomatico || o == OrigemImportado;
+}
+
+Decimal ValorDe(const fw::TnField& campo) {
+    return campo.IsNull() ? Decimal() : campo.AsDecimal();
+}
+
+// A side's natures as they are written.
+int NaturezaValida(int natureza) {
+    return natureza < 0 ? -1 : 1;
+}
+
+} // namespace
+
+TVornDMLctoGer::TVornDMLctoGer(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
+    : TnDMClientDataSet(sessao, declaracao) {
+    cdsGerecialAuto_.AddField("ContaCtb", fw::TipoCampo::Largeint);
+    cdsGerecialAuto_.AddField("CodigoCentroCusto", fw::TipoCampo::Largeint);
+    cdsGerecialAuto_.AddField("Percentual", fw::TipoCampo::FMTBcd, 18, 8);
+    cdsGerecialAuto_.AddField("DescrCentroCusto", fw::TipoCampo::String, 50);
+    cdsGerecialAuto_.CreateDataSet();
+    cdsGerecialAuto_.LogChanges(false);
+    Publicar("cdsGerecialAuto", cdsGerecialAuto_);
+    for (const auto& [alias, caption, dicionario] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"pCodigoEmpresa", "", "CODIGOEMPRESA"},
+             {"pChaveLctoCtb", "", "CHAVELCTOCTB"},
+             {"pDataLctoCtb", "Data", "DICDATA"},
+             {"pContaCtb", "Débito", "CONTACTB"},
+             {"pValorLctoGer", "Valor Lançado", "DICVALOR"},
+             {"pDiferenca", "Valor Restante", "DICVALOR"},
+             {"pValorLctoCtb", "Valor Contábil", "DICVALOR"}})
+        painel_.AddParam({.alias = alias, .caption = caption, .dicionario = dicionario, .salvar = false});
+    Publicar("npqPowerParam", painel_);
+
+    const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : v.AsInt64(); };
+    RegistrarPropriedade(
+        "CodigoEmpresa", [this] { return Variant(empresa_); },
+        [this, inteiro](const Variant& v) { SetCodigoEmpresa(static_cast<int>(inteiro(v))); });
+    RegistrarPropriedade(
+        "CodigoEstab", [this] { return Variant(estab_); },
+        [this, inteiro](const Variant& v) { SetCodigoEstab(static_cast<int>(inteiro(v))); });
+    RegistrarPropriedade(
+        "ChaveLctoCtb", [this] { return Variant(chave_); },
+        [this, inteiro](const Variant& v) { chave_ = inteiro(v); });
+    RegistrarPropriedade(
+        "NaturLctoCtb", [this] { return Variant(natureza_); },
+        [this, inteiro](const Variant& v) { natureza_ = static_cast<int>(inteiro(v)); });
+    RegistrarPropriedade(
+        "ContaCtb", [this] { return Variant(conta_); },
+        [this, inteiro](const Variant& v) { conta_ = inteiro(v); });
+    RegistrarPropriedade(
+        "DataLctoCtb", [this] { return data_.IsNull() ? Variant() : Variant(data_); },
+        [this](const Variant& v) { data_ = v.IsNull() ? fw::Data() : v.AsData(); });
+    RegistrarPropriedade(
+        "ValorLctoCtb", [this] { return Variant(valorLctoCtb_); },
+        [this](const Variant& v) { valorLctoCtb_ = v.IsNull() ? Decimal() : v.AsDecimal(); });
+    RegistrarPropriedade("ValorLctoGer", [this] { return Variant(valorLctoGer_); });
+    RegistrarPropriedade(
+        "ValorCotacaoMoeda", [this] { return Variant(cotacao_); },
+        [this](const Variant& v) { cotacao_ = v.IsNull() ? Decimal() : v.AsDecimal(); });
+    RegistrarPropriedade("UsaCentroCusto", [this] { return Variant(UsaCentroCusto()); });
+    RegistrarMetodo("RetornaValorGerencialAjax", [this](const nlohmann::json& args) {
+        const auto inteiroJson = [&](const char* nome) {
+            return fw::web::ArgumentoJson<std::int64_t>(args, nome).value_or(0);
+        };
+        return RetornaValorGerencialAjax(static_cast<int>(inteiroJson("CodigoEmpresa")),
+                                         inteiroJson("ChaveLctoCtb"), inteiroJson("CodigoCentroCusto"),
+                                         static_cast<int>(inteiroJson("NaturLctoCtb")));
+    });
+}
+
+TVornDMLctoGer::~TVornDMLctoGer() = default;
+
+void TVornDMLctoGer::DataModuleCreate() {
+    TnDMClientDataSet::DataModuleCreate();
+    origemDigitada_ = true;
+    SetCodigoEmpresa(0);
+    chave_ = 0;
+    natureza_ = 0;
+    conta_ = 0;
+    data_ = {};
+    SetApplyUpdatesManual(false);
+}
+
+void TVornDMLctoGer::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    auto& ds = CDS();
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { PreencherNovaLinha(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { CalcularTotais(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] { CalcularTotais(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] {
+        if (CDS().State() != fw::EstadoDataSet::Insert && UsuarioLimitado()) VerificarLimiteUsuario();
+    });
+    // Either value typed gives the other by the entry's rate, where the company keeps a functional currency.
+    fw::DepoisDaAlteracao(ds.FieldByName(kValorMoedaLctoGer), [this] {
+        auto& d = CDS();
+        const auto& moeda = d.FieldByName(kValorMoedaLctoGer);
+        if (!d.EmEdicao() || moeda.IsNull() || cotacao_.Sign() <= 0 || !EhOptanteMoedaFuncional()) return;
+        d.FieldByName(kValorLctoGer).SetValue(Variant(fw::RoundValor(moeda.AsDecimal() * cotacao_, 2)));
+    });
+    fw::DepoisDaAlteracao(ds.FieldByName(kValorLctoGer), [this] {
+        auto& d = CDS();
+        if (!d.EmEdicao() || d.FieldByName(kValorLctoGer).IsNull() ||
+            !d.FieldByName(kValorMoedaLctoGer).IsNull())
+            return;
+        AplicarValorMoeda();
+    });
+    auto& consulta = Acoes().AddAction("actConsultaPercAutoExecute", "Consulta rateios rateios",
+                                       [this](fw::TnAction&) { ConsultarPercAuto(); });
+    consulta.SetHint("Consulta dos rateios automático para conta contábil");
+    consulta.SetAtalho("Ctrl+F6");
+    consulta.SetImageIndex(162);
+    consulta.SetControlaDireito(false);
+    auto& refaz = Acoes().AddAction("actRefazLctoGerAutoExecute", "Refaz rateio automático",
+                                    [this](fw::TnAction&) { RefazerLctoGerAuto(); });
+    refaz.SetHint("Refazer lançamentos com rateio automático");
+    refaz.SetAtalho("F6");
+    refaz.SetImageIndex(122);
+    refaz.SetControlaDireito(false);
+    ConfigurarCampoValorMoeda();
+}
+
+void TVornDMLctoGer::SetCodigoEstab(int estab) {
+    estab_ = estab;
+    ConfigurarCampoValorMoeda();
+}
+
+// The functional-currency value is shown on the desktop screen where the company keeps one.
+void TVornDMLctoGer::ConfigurarCampoValorMoeda() {
+    auto* moeda = CDS().FindField(kValorMoedaLctoGer);
+    if (!moeda || fw::EhHttpExe()) return;
+    const bool optante = EmpresaDaLinha() != 0 && EhOptanteMoedaFuncional();
+    moeda->SetVisible(optante);
+    if (optante) moeda->SetDisplayLabel("Valor " + fw::ControleOpcaoMoedaFuncional().GetCifraOuSimbolo());
+}
+
+void TVornDMLctoGer::Refresh() {
+    TnDMClientDataSet::Refresh();
+    chaveConfig_.reset();
+    PegarConfigEmpresa();
+    CalcularTotais();
+}
+
+void TVornDMLctoGer::LimparChaveConfig() {
+    TnDMClientDataSet::LimparChaveConfig();
+    chaveConfig_.reset();
+}
+
+// ---- Company configuration ----
+
+void TVornDMLctoGer::SetCodigoEmpresa(int empresa) {
+    empresa_ = empresa;
+    PegarConfigEmpresa();
+}
+
+int TVornDMLctoGer::EmpresaDaLinha() {
+    if (empresa_ != 0) return empresa_;
+    auto& ds = CDS();
+    if (ds.Active() && !ds.FieldByName(kEmpresaLctoGer).IsNull())
+        return static_cast<int>(ds.FieldByName(kEmpresaLctoGer).AsInt64());
+    return 0;
+}
+
+void TVornDMLctoGer::PegarConfigEmpresa() {
+    const int empresa = EmpresaDaLinha();
+    if (empresa == 0) {
+        config_ = {};
+        chaveConfig_.reset();
+        cdsGerecialAuto_.EmptyDataSet();
+        return;
+    }
+    const auto chave = std::to_string(empresa);
+    if (chaveConfig_ == chave) return;
+    config_ = {};
+    cdsGerecialAuto_.EmptyDataSet();
+    const auto cfg = fw::ControleCTB().GetCFGEmpresaCtb(empresa);
+    if (cfg && !cfg->UtilCentroCusto.empty()) {
+        config_.usaCentroCusto = cfg->UsaCentroCusto();
+        if (config_.usaCentroCusto)
+            config_.inicioCentroCusto = cfg->InicioUtilCentroCusto.value_or(fw::Data());
+        config_.inicialExerc = cfg->DataInicialExerc.value_or(fw::Data());
+        config_.finalExerc = cfg->DataFinalExerc.value_or(fw::Data());
+        if (config_.usaCentroCusto) CarregarGerencialAuto(empresa);
+    }
+    chaveConfig_ = chave;
+}
+
+bool TVornDMLctoGer::UsaCentroCusto() {
+    PegarConfigEmpresa();
+    return config_.usaCentroCusto;
+}
+fw::Data TVornDMLctoGer::DataInicialCentroCusto() {
+    PegarConfigEmpresa();
+    return config_.inicioCentroCusto;
+}
+fw::Data TVornDMLctoGer::DataInicialExerc() {
+    PegarConfigEmpresa();
+    return config_.inicialExerc;
+}
+fw::Data TVornDMLctoGer::DataFinalExerc() {
+    PegarConfigEmpresa();
+    return config_.finalExerc;
+}
+
+bool TVornDMLctoGer::UsuarioLimitado() {
+    return fw::ControleCtbLimiteUsuario().UsuarioLimitado();
+}
+
+fw::Data TVornDMLctoGer::DataInicialUsu() {
+    if (!UsuarioLimitado()) return DataInicialExerc();
+    const auto cfg = fw::ControleCTB().GetCFGEmpresaCtb(EmpresaDaLinha());
+    if (!cfg || !cfg->TemJanelaUsuario())
+        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
+    return *cfg->DataInicialLctoUsu;
+}
+
+fw::Data TVornDMLctoGer::DataFinalUsu() {
+    if (!UsuarioLimitado()) return DataFinalExerc();
+    const auto cfg = fw::ControleCTB().GetCFGEmpresaCtb(EmpresaDaLinha());
+    if (!cfg || !cfg->TemJanelaUsuario())
+        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
+    return *cfg->DataFinalLctoUsu;
+}
+
+// A moved line is judged by where it comes from: from inside the window its new date counts; from outside
+// the move itself is refused.
+void TVornDMLctoGer::VerificarLimiteUsuario() {
+    auto& ds = CDS();
+    auto& campo = ds.FieldByName(kDataLctoGer);
+    const auto inicio = DataInicialUsu();
+    const auto fim = DataFinalUsu();
+    const auto dentro = [&](fw::Data d) { return inicio <= d && d <= fim; };
+    const auto atual = campo.IsNull() ? fw::Data() : campo.AsData();
+    const auto antigo = ds.EmEdicao() ? campo.OldValue() : campo.Value();
+    fw::Data testada = atual;
+    bool movimentoRecusado = false;
+    if (ds.State() != fw::EstadoDataSet::Insert && !antigo.IsNull()) {
+        const auto velha = antigo.AsData();
+        testada = velha;
+        if (velha != atual) {
+            if (dentro(velha))
+                testada = atual;
+            else
+                movimentoRecusado = true;
+        }
+    }
+    if (dentro(testada)) return;
+    if (movimentoRecusado)
+        throw fw::EnField(kDataLctoGer, fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsuData),
+                                                    testada.ToString(), inicio.ToString(), fim.ToString()));
+    throw fw::EnField(kDataLctoGer, fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
+                                                inicio.ToString(), fim.ToString()));
+}
+
+// ---- Functional currency ----
+
+bool TVornDMLctoGer::EhOptanteMoedaFuncional() {
+    auto& opcao = fw::ControleOpcaoMoedaFuncional();
+    opcao.SetCodigoEmpresa(EmpresaDaLinha());
+    opcao.SetCodigoEstab(estab_);
+    opcao.SetData(data_.IsNull() ? fw::Data::Hoje() : data_);
+    return opcao.GetUtilizaMoedaFunc();
+}
+
+void TVornDMLctoGer::AplicarValorMoeda() {
+    if (cotacao_.Sign() <= 0 || !EhOptanteMoedaFuncional()) return;
+    auto& ds = CDS();
+    ds.FieldByName(kValorMoedaLctoGer)
+        .SetValue(Variant(fw::RoundValor(fw::Dividir(ValorDe(ds.FieldByName(kValorLctoGer)), cotacao_), 2)));
+}
+
+// ---- Lines ----
+
+void TVornDMLctoGer::PreencherNovaLinha() {
+    auto& ds = CDS();
+    if (empresa_ != 0) ds.FieldByName(kEmpresaLctoGer).SetValue(Variant(empresa_));
+    if (chave_ != 0) ds.FieldByName(kChaveLctoGer).SetValue(Variant(chave_));
+    if (natureza_ != 0) ds.FieldByName(kNaturLctoGer).SetValue(Variant(natureza_));
+    if (conta_ != 0) ds.FieldByName(kContaLctoGer).SetValue(Variant(conta_));
+    if (!data_.IsNull()) ds.FieldByName(kDataLctoGer).SetValue(Variant(data_));
+    if (!fw::EhHttpExe() && (!valorLctoCtb_.IsZero() || !valorLctoGer_.IsZero())) {
+        ds.FieldByName(kValorLctoGer).SetValue(Variant(valorLctoCtb_ - valorLctoGer_));
+        AplicarValorMoeda();
+    }
+    ds.SetModified(false);
+}
+
+void TVornDMLctoGer::EscreverOrigem(int origem) {
+    auto& campo = CDS().FieldByName(kOrigemLctoGer);
+    campo.SetReadOnly(false);
+    campo.SetValue(Variant(origem));
+    campo.SetReadOnly(true);
+}
+
+void TVornDMLctoGer::ValidarDado() {
+    auto& ds = CDS();
+    // A typed change makes the line typed; a line inserted with its origin keeps it.
+    if (origemDigitada_) {
+        const bool inserindoComOrigem =
+            ds.State() == fw::EstadoDataSet::Insert && !ds.FieldByName(kOrigemLctoGer).IsNull();
+        if (!inserindoComOrigem) EscreverOrigem(OrigemDigitado);
+        if (EhImportacao()) EscreverOrigem(OrigemImportado);
+    }
+    if (naturezaFixa_ && ds.State() == fw::EstadoDataSet::Insert)
+        ds.FieldByName(kNaturLctoGer).SetValue(Variant(*naturezaFixa_));
+    TnDMClientDataSet::ValidarDado();
+
+    const auto valorCampo = [&](const char* nome) {
+        const auto& f = ds.FieldByName(nome);
+        return f.IsNull() ? std::int64_t{0} : f.AsInt64();
+    };
+    const auto empresa = valorCampo(kEmpresaLctoGer);
+    const auto chave = valorCampo(kChaveLctoGer);
+    const auto centro = valorCampo(kCentroLctoGer);
+    const auto natureza = valorCampo(kNaturLctoGer);
+    const auto conta = valorCampo(kContaLctoGer);
+    if (fw::EhHttpExe()) {
+        empresa_ = static_cast<int>(empresa);
+        chave_ = chave;
+        natureza_ = static_cast<int>(natureza);
+        conta_ = conta;
+        data_ = ds.FieldByName(kDataLctoGer).IsNull() ? fw::Data() : ds.FieldByName(kDataLctoGer).AsData();
+    }
+    auto& sessao = GetSessao();
+    sessao.ExigirEmpresa(empresa);
+    auto& sql = sessao.SQL();
+    if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                              {Variant(empresa), Variant(conta)}))
+        throw fw::EnField(kContaLctoGer, std::string(fw::msg::VornSRatContaCtbInvalida));
+
+    if (!EhImportacao()) {
+        // Accounts related to cost centres accept only those; the others accept any of the company.
+        const auto condicao = fw::ProcurarConta(sessao.GetConexao(), static_cast<int>(empresa), conta);
+        if (!condicao.empty() &&
+            !sql.PegarTemRegistro("CENTROCUSTO", "CODIGOCENTROCUSTO",
+                                  "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro AND " +
+                                      condicao,
+                                  {Variant(empresa), Variant(centro)}))
+            throw fw::EnField(kValorLctoGer, std::string(fw::msg::VornSCentroCustoDiferenteConfigurado));
+    }
+    if (!UsaCentroCusto())
+        throw fw::EnField(kCentroLctoGer, std::string(fw::msg::VornSEmpresaNaoUsaCentroCusto));
+    const auto& campoData = ds.FieldByName(kDataLctoGer);
+    const auto inicioCentroCusto = DataInicialCentroCusto();
+    if (!campoData.IsNull() && !inicioCentroCusto.IsNull() && campoData.AsData() < inicioCentroCusto)
+        throw fw::EnField(kCentroLctoGer, std::string(fw::msg::VornSDataCentroCustoInicial));
+    if (ValorDe(ds.FieldByName(kValorLctoGer)).Sign() <= 0)
+        throw fw::EnField(kValorLctoGer, std::string(fw::msg::VornSLctoDebCredZerado));
+    const auto tipo = sql.PegarValorCampo("CENTROCUSTO", "TIPOCENTROCUSTO",
+                                          "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro",
+                                          {Variant(empresa), Variant(centro)});
+    if (tipo.IsNull() || tipo.AsInt64() != kCentroAnalitico) {
+        auto mensagem = std::string(fw::msg::VornSTipoCentroCustoSintetico);
+        if (EhImportacao()) mensagem += " Centro de Custo = " + std::to_string(centro);
+        throw fw::EnField(kCentroLctoGer, mensagem);
+    }
+    if (UsuarioLimitado()) VerificarLimiteUsuario();
+    if (fw::EhHttpExe() && !EhImportacao() && ds.State() == fw::EstadoDataSet::Insert &&
+        sql.PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
+                             "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave AND CODIGOCENTROCUSTO = "
+                             ":pCentro AND NATURLCTOCTB = :pNatureza",
+                             {Variant(empresa), Variant(chave), Variant(centro), Variant(natureza)}))
+        throw fw::ENError("Já existe lançamento para o centro de custo com código " + std::to_string(centro) +
+                          ". Para alterar utilize a opção de Editar.");
+}
+
+void TVornDMLctoGer::InserirLctoGer(int empresa, std::int64_t chave, std::int64_t centro, int natureza,
+                                    std::int64_t conta, fw::Data data, const Decimal& valor, int origem) {
+    auto& ds = CDS();
+    const bool importando = EhImportacao();
+    SetImportacao(true);
+    try {
+        ds.Append();
+        ds.FieldByName(kEmpresaLctoGer).SetValue(Variant(empresa));
+        ds.FieldByName(kChaveLctoGer).SetValue(Variant(chave));
+        ds.FieldByName(kCentroLctoGer).SetValue(Variant(centro));
+        ds.FieldByName(kNaturLctoGer).SetValue(Variant(natureza));
+        ds.FieldByName(kContaLctoGer).SetValue(Variant(conta));
+        ds.FieldByName(kDataLctoGer).SetValue(Variant(data));
+        ds.FieldByName(kValorLctoGer).SetValue(Variant(valor));
+        ds.FieldByName(kValorMoedaLctoGer).SetValue(Variant(fw::RoundValor(valor * cotacao_, 2)));
+        EscreverOrigem(origem);
+    } catch (...) {
+        SetImportacao(importando);
+        if (ds.EmEdicao()) ds.Cancel();
+        throw;
+    }
+    SetImportacao(importando);
+    try {
+        ds.Post();
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+}
+
+void TVornDMLctoGer::ExcluirLctoGer(int empresa, std::int64_t chave, int origem) {
+    if (EhImportacao()) return;
+    auto& sessao = GetSessao();
+    sessao.ExigirEmpresa(empresa);
+    std::string sql =
+        "delete from LCTOGER where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb";
+    std::vector<Variant> valores{Variant(empresa), Variant(chave)};
+    if (origem != 0) {
+        sql += " and ORIGEMDADO = :pOrigemDado";
+        valores.emplace_back(origem);
+    }
+    sessao.GetConexao().ExecuteDirect(sql, valores);
+}
+
+void TVornDMLctoGer::ExcluirLctoGer(const std::string& empresas, fw::Data inicial, fw::Data final,
+                                    const std::string& centros) {
+    auto& sessao = GetSessao();
+    std::string sql = "delete from LCTOGER where DATALCTOCTB between :pDataInicial and :pDataFinal and "
+                      "ORIGEMDADO = 1";
+    // The inclusion texts are parsed and checked before they become conditions.
+    if (!fw::Trim(empresas).empty())
+        sql += fw::FilterInterval("CODIGOEMPRESA", empresas, fw::TipoFiltro::Numerico, true);
+    if (!fw::Trim(centros).empty())
+        sql += fw::FilterInterval("CODIGOCENTROCUSTO", centros, fw::TipoFiltro::Numerico, true);
+    // Never the lines of a company the user may not see.
+    if (const auto* limitadas = sessao.EmpresasLimitadas()) {
+        if (limitadas->empty()) return;
+        std::string lista;
+        for (const auto e : *limitadas)
+            lista += (lista.empty() ? "" : ",") + std::to_string(e);
+        sql += " and CODIGOEMPRESA in (" + lista + ")";
+    }
+    sessao.GetConexao().ExecuteDirect(sql, {Variant(inicial), Variant(final)});
+}
+
+template <class F> void TVornDMLctoGer::PercorrerSemFiltro(F&& acao) {
+    auto& ds = CDS();
+    const bool filtrado = ds.Filtered();
+    const std::vector<fw::Evento> eventos{fw::Evento::BeforeDelete, fw::Evento::AfterDelete,
+                                          fw::Evento::BeforePost, fw::Evento::AfterPost};
+    std::vector<fw::TnClientDataSet::EventoDataSet> guardados;
+    for (const auto e : eventos)
+        guardados.push_back(ds.SetEvento(e, nullptr));
+    ds.DisableControls();
+    const auto restaurar = [&] {
+        for (std::size_t i = 0; i < eventos.size(); ++i)
+            ds.SetEvento(eventos[i], std::move(guardados[i]));
+        ds.SetFiltered(filtrado);
+        ds.EnableControls();
+    };
+    try {
+        ds.SetFiltered(false);
+        acao(ds);
+    } catch (...) {
+        restaurar();
+        throw;
+    }
+    restaurar();
+}
+
+namespace {
+
+bool MesmaLinhaEntrada(fw::TnClientDataSet& ds, int empresa, std::int64_t chave) {
+    const auto& e = ds.FieldByName(kEmpresaLctoGer);
+    const auto& c = ds.FieldByName(kChaveLctoGer);
+    return !e.IsNull() && !c.IsNull() && e.AsInt64() == empresa && c.AsInt64() == chave;
+}
+
+// Deletes, from the last line up, the lines the test picks.
+template <class P> void ExcluirDeTras(fw::TnClientDataSet& ds, P&& pega) {
+    ds.Last();
+    while (!ds.IsEmpty() && !ds.Bof()) {
+        if (pega(ds)) {
+            ds.Delete();
+            if (ds.IsEmpty()) break;
+            // Delete leaves the cursor on the next line, or on the new last one.
+            if (ds.Eof()) ds.Last();
+            continue;
+        }
+        if (ds.RecNo() <= 1) break;
+        ds.Prior();
+    }
+}
+
+} // namespace
+
+void TVornDMLctoGer::ExcluirLctoGerDebCred() {
+    PercorrerSemFiltro([&](fw::TnClientDataSet& ds) {
+        ExcluirDeTras(ds, [&](fw::TnClientDataSet& d) {
+            return MesmaLinhaEntrada(d, empresa_, chave_) && !d.FieldByName(kContaLctoGer).IsNull() &&
+                   d.FieldByName(kContaLctoGer).AsInt64() == conta_;
+        });
+    });
+    AplicarAtualizacoesGerenciais();
+}
+
+void TVornDMLctoGer::ExcluirChaveLctoCtb() {
+    PercorrerSemFiltro([&](fw::TnClientDataSet& ds) {
+        ExcluirDeTras(ds, [&](fw::TnClientDataSet& d) { return MesmaLinhaEntrada(d, empresa_, chave_); });
+    });
+    AplicarAtualizacoesGerenciais();
+}
+
+void TVornDMLctoGer::TrocarDataLctoCtb(fw::Data data) {
+    PercorrerSemFiltro([&](fw::TnClientDataSet& ds) {
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            if (!MesmaLinhaEntrada(ds, empresa_, chave_)) continue;
+            ds.Edit();
+            ds.FieldByName(kDataLctoGer).SetValue(Variant(data));
+            ds.Post();
+        }
+    });
+    AplicarAtualizacoesGerenciais();
+}
+
+void TVornDMLctoGer::AplicarAtualizacoesGerenciais() {
+    auto& ds = CDS();
+    if (ApplyUpdatesManual() || ds.ChangeCount() == 0) return;
+    // All rows or none, in a savepoint of the caller's transaction; a failure raises with its text.
+    Provider().ApplyUpdates(ds, 0);
+}
+
+void TVornDMLctoGer::AtualizarFiltroChaveLctoCtb() {
+    auto& ds = CDS();
+    std::string filtro;
+    if (chave_ != 0 && conta_ != 0)
+        filtro = fmt::format("CHAVELCTOCTB = {} and NATURLCTOCTB = {} and CONTACTB = {}", chave_,
+                             NaturezaValida(natureza_), conta_);
+    if (filtro == ds.Filter() && ds.Filtered() == !filtro.empty()) return;
+    ds.DisableControls();
+    ds.SetFiltered(false);
+    ds.SetFilter(filtro);
+    ds.SetFiltered(!filtro.empty());
+    ds.EnableControls();
+}
+
+// ---- Totals and header ----
+
+void TVornDMLctoGer::CalcularTotais() {
+    if (EhImportacao()) return;
+    auto& ds = CDS();
+    if (!ds.Active()) return;
+    valorLctoGer_ = ds.SumFloatValue(kValorLctoGer);
+    MostrarTotais();
+}
+
+void TVornDMLctoGer::MostrarTotais() {
+    painel_.Param("pValorLctoGer").SetAsString(fw::FormatFloat("#,##0.00", valorLctoGer_));
+    painel_.Param("pDiferenca").SetAsString(fw::FormatFloat("#,##0.00", valorLctoCtb_ - valorLctoGer_));
+}
+
+void TVornDMLctoGer::MostrarParams() {
+    painel_.Param("pCodigoEmpresa").SetAsString(std::to_string(empresa_));
+    painel_.Param("pChaveLctoCtb").SetAsString(std::to_string(chave_));
+    painel_.Param("pContaCtb").SetAsString(std::to_string(conta_));
+    painel_.Param("pContaCtb").SetCaption(natureza_ < 0 ? "Crédito" : "Débito");
+    painel_.Param("pDataLctoCtb").SetAsString(data_.IsNull() ? std::string() : data_.ToString());
+    painel_.Param("pValorLctoCtb").SetAsString(fw::FormatFloat("#,##0.00", valorLctoCtb_));
+    MostrarTotais();
+}
+
+bool TVornDMLctoGer::PodeFechar() {
+    CalcularTotais();
+    const auto diferenca = valorLctoGer_ - valorLctoCtb_;
+    if (fw::RoundValor(diferenca, 2).IsZero()) return true;
+    const auto texto = fmt::format(fmt::runtime(fw::msg::VornSDiferencaEntreLctoGerencialEContabil),
+                                   fw::FormatFloat("#,##0.00", diferenca));
+    return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                           "DiferencaEntreLctoGerencialEContabil") == 0;
+}
+
+nlohmann::json TVornDMLctoGer::RetornaValorGerencialAjax(int empresa, std::int64_t chave, std::int64_t centro,
+                                                         int natureza) {
+    nlohmann::json resposta = nlohmann::json::object();
+    try {
+        auto& sessao = GetSessao();
+        sessao.ExigirEmpresa(empresa);
+        auto& con = sessao.GetConexao();
+        const auto entrada = fw::ExecutarSQL(
+            con,
+            "SELECT VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+            {Variant(empresa), Variant(chave)});
+        if (entrada->RecordCount() > 0 && !entrada->Valor(0, 0).IsNull())
+            resposta["VALORLCTOCTB"] = entrada->Valor(0, 0).AsDecimal().ToDouble();
+        const auto outros =
+            fw::ExecutarSQL(con,
+                            "SELECT SUM(VALORLCTOGER) FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa "
+                            "AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = :pNatureza AND "
+                            "CODIGOCENTROCUSTO <> :pCentro",
+                            {Variant(empresa), Variant(chave), Variant(natureza), Variant(centro)});
+        const auto soma = outros->RecordCount() > 0 ? outros->Valor(0, 0) : Variant();
+        resposta["VALORLCTOGER"] = soma.IsNull() ? 0.0 : fw::RoundValor(soma.AsDecimal(), 2).ToDouble();
+    } catch (const std::exception& e) {
+        resposta["Erro"] = e.what();
+    }
+    return resposta;
+}
+
+// ---- Automatic split ----
+
+void TVornDMLctoGer::CarregarGerencialAuto(int empresa) {
+    cdsGerecialAuto_.EmptyDataSet();
+    const auto rs =
+        fw::ExecutarSQL(GetSessao().GetConexao(),
+                        "select RC.CONTACTB, RC.CODIGOCENTROCUSTO, RC.PERCRATEIO, C.DESCRCENTROCUSTO "
+                        "from RATCENTROCUSTO RC join CENTROCUSTO C on C.CODIGOEMPRESA = "
+                        "RC.CODIGOEMPRESA and C.CODIGOCENTROCUSTO = RC.CODIGOCENTROCUSTO where "
+                        "RC.CODIGOEMPRESA = :pEmpresa order by RC.CONTACTB, RC.CODIGOCENTROCUSTO",
+                        {Variant(empresa)});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        cdsGerecialAuto_.Append();
+        cdsGerecialAuto_.FieldByName("ContaCtb").SetValue(rs->Valor(i, 0));
+        cdsGerecialAuto_.FieldByName("CodigoCentroCusto").SetValue(rs->Valor(i, 1));
+        cdsGerecialAuto_.FieldByName("Percentual").SetValue(rs->Valor(i, 2));
+        cdsGerecialAuto_.FieldByName("DescrCentroCusto").SetValue(rs->Valor(i, 3));
+        cdsGerecialAuto_.Post();
+    }
+}
+
+namespace {
+
+// The visible rows of the distributions, those of one account when `conta` is given.
+std::vector<ParcelaRateio> ParcelasVisiveis(fw::TnClientDataSet& auto_, std::optional<std::int64_t> conta) {
+    std::vector<ParcelaRateio> parcelas;
+    for (auto_.First(); !auto_.Eof(); auto_.Next()) {
+        if (conta && auto_.FieldByName("ContaCtb").AsInt64() != *conta) continue;
+        parcelas.push_back(
+            {auto_.FieldByName("CodigoCentroCusto").AsInt64(), auto_.FieldByName("Percentual").AsDecimal()});
+    }
+    return parcelas;
+}
+
+} // namespace
+
+namespace {
+
+// The split's own deletes ask nothing: the lines are its own work.
+template <class F> void SemEventosDeExclusao(fw::TnClientDataSet& ds, F&& acao) {
+    auto antes = ds.SetEvento(fw::Evento::BeforeDelete, nullptr);
+    auto depois = ds.SetEvento(fw::Evento::AfterDelete, nullptr);
+    const auto restaurar = [&] {
+        ds.SetEvento(fw::Evento::BeforeDelete, std::move(antes));
+        ds.SetEvento(fw::Evento::AfterDelete, std::move(depois));
+    };
+    try {
+        acao();
+    } catch (...) {
+        restaurar();
+        throw;
+    }
+    restaurar();
+}
+
+// Takes back the lines a failed split appended; never written, they leave no change behind.
+void DescartarLinhas(fw::TnClientDataSet& ds, const std::vector<fw::Bookmark>& linhas) {
+    SemEventosDeExclusao(ds, [&] {
+        for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
+            ds.GotoBookmark(*it);
+            ds.Delete();
+        }
+    });
+}
+
+} // namespace
+
+void TVornDMLctoGer::InserirLctoGerAuto() {
+    AtualizarFiltroChaveLctoCtb();
+    PegarConfigEmpresa();
+    const auto parcelas = ParcelasVisiveis(cdsGerecialAuto_, conta_);
+    if (parcelas.empty()) return;
+    auto& ds = CDS();
+    const auto indiceAnterior = ds.IndexFieldNames();
+    std::vector<fw::Bookmark> novas;
+    ds.DisableControls();
+    origemDigitada_ = false;
+    const auto restaurar = [&] {
+        origemDigitada_ = true;
+        ds.SetIndexFieldNames(indiceAnterior);
+        ds.EnableControls();
+    };
+    try {
+        ds.SetIndexFieldNames(kCentroLctoGer);
+        const auto calculo = CalcularValoresRateio(valorLctoCtb_, parcelas);
+        for (const auto& linha : calculo.linhas) {
+            // A cost centre the side already has keeps its line.
+            if (ds.Locate(kCentroLctoGer, {Variant(linha.centro)})) continue;
+            ds.Append();
+            ds.FieldByName(kCentroLctoGer).SetValue(Variant(linha.centro));
+            ds.FieldByName(kValorLctoGer).SetValue(Variant(linha.valor));
+            EscreverOrigem(OrigemAutomatico);
+            AplicarValorMoeda();
+            if (linha.valor.Sign() <= 0) {
+                ds.Cancel();
+                continue;
+            }
+            ds.Post();
+            novas.push_back(ds.GetBookmark());
+        }
+        if (calculo.fechaCem) {
+            Decimal soma;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                if (EhAutomaticaOuImportada(ds))
+                    soma += fw::RoundValor(ValorDe(ds.FieldByName(kValorLctoGer)), 2);
+            const auto resto = fw::RoundValor(valorLctoCtb_ - soma, 2);
+            if (!resto.IsZero()) {
+                for (ds.Last(); !ds.Bof(); ds.Prior()) {
+                    if (!EhAutomaticaOuImportada(ds)) {
+                        if (ds.RecNo() <= 1) break;
+                        continue;
+                    }
+                    ds.Edit();
+                    const auto valor = fw::RoundValor(ValorDe(ds.FieldByName(kValorLctoGer)) + resto, 2);
+                    ds.FieldByName(kValorLctoGer).SetValue(Variant(valor));
+                    AplicarValorMoeda();
+                    if (valor.Sign() > 0) {
+                        ds.Post();
+                    } else {
+                        ds.Cancel();
+                        SemEventosDeExclusao(ds, [&] { ds.Delete(); });
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        // No part of a failed split stays on screen.
+        if (ds.EmEdicao()) ds.Cancel();
+        DescartarLinhas(ds, novas);
+        restaurar();
+        throw;
+    }
+    restaurar();
+    AplicarAtualizacoesGerenciais();
+}
+
+void TVornDMLctoGer::ExcluirLctoGerAuto() {
+    PercorrerSemFiltro([&](fw::TnClientDataSet& ds) {
+        ExcluirDeTras(ds, [&](fw::TnClientDataSet& d) {
+            const auto& conta = d.FieldByName(kContaLctoGer);
+            const auto& natureza = d.FieldByName(kNaturLctoGer);
+            const auto& origem = d.FieldByName(kOrigemLctoGer);
+            return MesmaLinhaEntrada(d, empresa_, chave_) && !conta.IsNull() && conta.AsInt64() == conta_ &&
+                   !natureza.IsNull() && natureza.AsInt64() == NaturezaValida(natureza_) &&
+                   !origem.IsNull() && origem.AsInt64() == OrigemAutomatico;
+        });
+    });
+    AplicarAtualizacoesGerenciais();
+}
+
+void TVornDMLctoGer::RefazerLctoGerAuto() {
+    if (GetSessao().Modo() != fw::ModoExecucao::Lote &&
+        fw::nMessageDlg("Deseja refazer os lançamentos automáticos?", fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "RefazLctoGerAuto") != 0)
+        return;
+    ExcluirLctoGerAuto();
+    InserirLctoGerAuto();
+    CalcularTotais();
+}
+
+void TVornDMLctoGer::ConsultarPercAuto() {
+    PegarConfigEmpresa();
+    std::vector<std::string> linhas;
+    Decimal total;
+    for (cdsGerecialAuto_.First(); !cdsGerecialAuto_.Eof(); cdsGerecialAuto_.Next()) {
+        if (cdsGerecialAuto_.FieldByName("ContaCtb").AsInt64() != conta_) continue;
+        const auto percentual = cdsGerecialAuto_.FieldByName("Percentual").AsDecimal();
+        linhas.push_back(fmt::format("Centro Custo: {} - {} ({} %)",
+                                     cdsGerecialAuto_.FieldByName("CodigoCentroCusto").AsInt64(),
+                                     cdsGerecialAuto_.FieldByName("DescrCentroCusto").AsString(),
+                                     fw::FormatFloat("##0.00", percentual)));
+        total += percentual;
+    }
+    if (linhas.empty()) {
+        fw::nShowMessage("Não existem rateios automáticos para esta conta contábil!");
+        return;
+    }
+    linhas.push_back("Rateio Total: " + fw::FormatFloat("##0.00", total) + " %");
+    int escolhido = -1;
+    fw::nInputQueryListBox("Percentuais Conta Contábil: " + std::to_string(conta_), {}, std::move(linhas),
+                           escolhido, "ConsultaPercAuto");
+}
+
+fw::Decimal TVornDMLctoGer::InserirLctoGer(int empresa, std::int64_t chave, int natureza, std::int64_t conta,
+                                           fw::Data data, const Decimal& valor) {
+    const auto parcelas = ParcelasVisiveis(cdsGerecialAuto_, std::nullopt);
+    if (parcelas.empty()) return {};
+    auto& sessao = GetSessao();
+    sessao.ExigirEmpresa(empresa);
+    const auto linhas = DistribuirRateio(valor, parcelas);
+    Decimal total;
+    if (EhImportacao()) {
+        auto& ds = CDS();
+        if (!ds.Active()) FetchRegistros("1 = 0");
+        origemDigitada_ = false;
+        std::vector<fw::Bookmark> novas;
+        try {
+            for (const auto& linha : linhas) {
+                if (ds.Locate("CODIGOEMPRESA;CHAVELCTOCTB;NATURLCTOCTB;CODIGOCENTROCUSTO",
+                              {Variant(empresa), Variant(chave), Variant(natureza), Variant(linha.centro)})) {
+                    ds.Edit();
+                } else {
+                    ds.Append();
+                    ds.FieldByName(kEmpresaLctoGer).SetValue(Variant(empresa));
+                    ds.FieldByName(kChaveLctoGer).SetValue(Variant(chave));
+                    ds.FieldByName(kCentroLctoGer).SetValue(Variant(linha.centro));
+                    ds.FieldByName(kNaturLctoGer).SetValue(Variant(natureza));
+                }
+                ds.FieldByName(kContaLctoGer).SetValue(Variant(conta));
+                ds.FieldByName(kDataLctoGer).SetValue(Variant(data));
+                ds.FieldByName(kValorLctoGer).SetValue(Variant(linha.valor));
+                AplicarValorMoeda();
+                EscreverOrigem(OrigemAutomatico);
+                const bool nova = ds.State() == fw::EstadoDataSet::Insert;
+                ds.Post();
+                if (nova) novas.push_back(ds.GetBookmark());
+                total += linha.valor;
+            }
+        } catch (...) {
+            if (ds.EmEdicao()) ds.Cancel();
+            DescartarLinhas(ds, novas);
+            origemDigitada_ = true;
+            throw;
+        }
+        origemDigitada_ = true;
+        return total;
+    }
+    // Joins the caller's transaction: a failing line undoes the whole split.
+    auto& con = sessao.GetConexao();
+    fw::Transacao transacao(con);
+    const auto comando = con.Preparar(
+        "insert into LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, "
+        "VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) values(:pCodigoEmpresa, :pChaveLctoCtb, "
+        ":pNaturLctoCtb, "
+        ":pCodigoCentroCusto, :pContaCtb, :pDataLctoCtb, :pValorLctoGer, :pValorLctoGerMoeda, :pOrigemDado)");
+    const bool optante = cotacao_.Sign() > 0 && EhOptanteMoedaFuncional();
+    for (const auto& linha : linhas) {
+        const auto moeda =
+            optante ? Variant(fw::RoundValor(fw::Dividir(linha.valor, cotacao_), 2)) : Variant();
+        comando->BindTodos({Variant(empresa), Variant(chave), Variant(natureza), Variant(linha.centro),
+                            Variant(conta), Variant(data), Variant(linha.valor), moeda,
+                            Variant(static_cast<int>(OrigemAutomatico))});
+        comando->Executar();
+        total += linha.valor;
+    }
+    transacao.Confirmar();
+    return total;
+}
+
+fw::Decimal TVornDMLctoGer::InserirLctoGer(const Decimal& valor, int empresa, std::int64_t chave,
+                                           int natureza, std::int64_t conta, fw::Data data,
+                                           const std::string& /*centro*/) {
+    return InserirLctoGer(empresa, chave, natureza, conta, data, valor);
+}
+
+// ---- Web variants ----
+
+void TVornDMLctoGerDebitoCloud::DepoisConfigurar() {
+    TVornDMLctoGer::DepoisConfigurar();
+    CDS().FieldByName(kNaturLctoGer).SetRequired(false);
+    FixarNatureza(1);
+}
+
+void TVornDMLctoGerCreditoCloud::DepoisConfigurar() {
+    TVornDMLctoGer::DepoisConfigurar();
+    CDS().FieldByName(kNaturLctoGer).SetRequired(false);
+    FixarNatureza(-1);
+}
+
+namespace {
+
+const fw::DeclaracaoTela& DeclLctoGerDebito() {
+    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Lançamentos Gerenciais - Débitos");
+    return d;
+}
+const fw::DeclaracaoTela& DeclLctoGerCredito() {
+    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Lançamentos Gerenciais - Créditos");
+    return d;
+}
+
+} // namespace
+
+namespace {
+
+// The grid of the side's lines; closing with lines that do not add up to the entry asks first.
+class FrmLctoGer : public fw::TnFrmCadGrid {
+public:
+    explicit FrmLctoGer(TVornDMLctoGer& dm) : TnFrmCadGrid(dm), lctoGer_(dm) {}
+
+protected:
+    bool CloseQuery() override { return TnFrmCadGrid::CloseQuery() && lctoGer_.PodeFechar(); }
+
+private:
+    TVornDMLctoGer& lctoGer_;
+};
+
+} // namespace
+
+static const fw::RegistrarFormulario regFrmLctoGer{"FrmLctoGer",
+                                                   [](fw::TnDM& dm) -> std::unique_ptr<fw::TnFrmVisual> {
+                                                       auto* lctoGer = dynamic_cast<TVornDMLctoGer*>(&dm);
+                                                       if (!lctoGer) return nullptr;
+                                                       return std::make_unique<FrmLctoGer>(*lctoGer);
+                                                   }};
+
+// The lookup twin is the entry views' (TVornDCLctoGer).
+static const fw::RegistrarCadastro<TVornDMLctoGer> regDMLctoGer{"TVornDMLctoGer", DeclaracaoLctoGer()};
+static const fw::RegistrarCadastro<TVornDMLctoGerDebitoCloud> regDMLctoGerDebitoCloud{
+    "TVornDMLctoGerDebitoCloud", DeclLctoGerDebito()};
+static const fw::RegistrarCadastro<TVornDMLctoGerCreditoCloud> regDMLctoGerCreditoCloud{
+    "TVornDMLctoGerCreditoCloud", DeclLctoGerCredito()};
+
+} // namespace vorn
