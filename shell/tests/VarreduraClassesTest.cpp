@@ -5,6 +5,7 @@
 // the command line do before a run, without running; any other class is created and destroyed. Each
 // problem is one failure line that starts with the class's name.
 
+#include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
@@ -88,9 +89,13 @@ std::string TextoExcecaoVarredura(const std::exception_ptr& erro) {
     }
 }
 
+// The company and establishment, and the working period a session opens with (the current year).
 void SelecionarVarredura(fw::Sessao& sessao, const SelecaoVarredura& selecao) {
     sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(selecao.empresa)));
     sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(selecao.estab)));
+    const int ano = fw::Data::Hoje().Ano();
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Data(ano, 1, 1));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Data(ano, 12, 31));
 }
 
 std::string JuntarVarredura(const std::vector<std::string>& nomes) {
