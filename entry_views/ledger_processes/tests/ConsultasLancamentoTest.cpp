@@ -188,6 +188,16 @@ TEST_F(ConsultaPeriodoCloudTest, SegundaPaginaDoPeriodo) {
     EXPECT_EQ(periodo.fim, Data(2024, 1, 31));
 }
 
+// The period's rows are read through the framework's company check: a user without company 3 gets none.
+TEST_F(ConsultaPeriodoCloudTest, UsuarioSemAEmpresaNaoLeOPeriodo) {
+    using fw::OperadorFiltro;
+    const auto janeiro = Condicoes({{OperadorFiltro::MaiorIgual, Variant(Data(2024, 1, 1))},
+                                    {OperadorFiltro::MenorIgual, Variant(Data(2024, 1, 31))}});
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_EQ(tela->LerPagina(janeiro.texto, janeiro.valores, {}, 0, 50), 0);
+    EXPECT_TRUE(tela->CDS().IsEmpty());
+}
+
 // Anything but a period is refused on the date field, whatever the rest of the filter says.
 TEST_F(ConsultaPeriodoCloudTest, FiltroQueNaoEhPeriodoRecusado) {
     using fw::OperadorFiltro;
