@@ -89,6 +89,7 @@ std::string TextoExcecaoVarredura(const std::exception_ptr& erro) {
     }
 }
 
+// The company and establishment, and the working period a session opens with (the current year).
 void SelecionarVarredura(fw::Sessao& sessao, const SelecaoVarredura& selecao) {
     sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(selecao.empresa)));
     sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(selecao.estab)));

@@ -1,0 +1,44 @@
+// The least of the tables around an entry whose registers live elsewhere: the origins (company chart), the
+// late-entry dates (the entry screens) and the company of a bank account (the banks' register).
+
+#include "framework/siblings/DefinicaoColunas.h"
+
+namespace vorn {
+namespace {
+
+using fw::TipoColuna;
+using fw::irmaos::ColunaTabela;
+using fw::irmaos::Obrigatoria;
+using fw::irmaos::Texto;
+
+fw::TabelaDef OrigemLctoCtb() {
+    return {
+        .nome = "ORIGEMLCTOCTB",
+        .colunas = {Obrigatoria("CODIGOORIGLCTOCTB", TipoColuna::Texto, 2), Texto("DESCRORIGLCTOCTB", 50)},
+        .chavePrimaria = {"CODIGOORIGLCTOCTB"},
+        .dono = false};
+}
+
+fw::TabelaDef LctoCtbExtemp() {
+    return {.nome = "LCTOCTBEXTEMP",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
+                        ColunaTabela("DATAEXTEMP", TipoColuna::Date)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
+            .dono = false};
+}
+
+// An account of no company serves every company.
+fw::TabelaDef ContaBancariaEmpresa() {
+    return {.nome = "CONTABANCARIA",
+            .colunas = {ColunaTabela("CODIGOEMPRESA", TipoColuna::Smallint)},
+            .dono = false};
+}
+
+} // namespace
+
+static const fw::RegistrarTabela registroOrigemLctoCtbSatelites{OrigemLctoCtb()};
+static const fw::RegistrarTabela registroLctoCtbExtempSatelites{LctoCtbExtemp()};
+static const fw::RegistrarTabela registroContaBancariaSatelites{ContaBancariaEmpresa()};
+
+} // namespace vorn
