@@ -118,6 +118,7 @@ fw::DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
     const bool escritorio = variante == Variante::Escritorio;
     return {
         .tabela = "PLANOESPEC",
+        .caption = kCaptionDCPlanoEspec,
         // A derived table, so that filters may name the built columns on both dialects.
         .sql = fmt::format("SELECT * FROM ({}) T_T {} ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
                            CabecalhoConsulta(escritorio, kSemTextoCliFor), fw::kMarcadorSelecao),

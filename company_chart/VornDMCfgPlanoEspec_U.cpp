@@ -47,6 +47,7 @@ fw::CampoTela ClassifCliFor(std::string nome, std::string caption, std::string h
 fw::DeclaracaoTela MontarDeclaracaoDMCfgPlanoEspec() {
     fw::DeclaracaoTela d{
         .tabela = "CFGPLANOESPEC",
+        .caption = "Configuração do Plano de Contas Específico",
         .chave = "CODIGOEMPRESA",
         .verificaSelecao = "CodigoEmpresa",
         .tabelaPropria = false,

@@ -68,7 +68,8 @@ int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
         erros << e.Item() << ": " << e.what() << "\n";
         return kSaidaParametro;
     } catch (const fw::EnField& e) {
-        erros << e.Campo() << ": " << e.what() << "\n";
+        for (const auto& falha : e.Falhas())
+            erros << falha.campo << ": " << falha.mensagem << "\n";
         return kSaidaCampo;
     } catch (const EUsoComando& e) {
         erros << "Erro: " << e.what() << "\n";

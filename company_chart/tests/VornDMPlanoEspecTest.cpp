@@ -769,7 +769,7 @@ TEST_F(PlanoEspecTest, VerificadorDeClassificacaoAoPostar) {
     const Caso casos[] = {
         {2, "1.1.1.02", {"Conta existente!"}},
         {2, "4", {"Contas c/ 1 nível devem ser Título!"}},
-        {2, "1.2.1.01", {"Falta conta título nivel anterior!", "Falta conta título!"}},
+        {2, "1.2.1.01", {"Falta conta título nível anterior!", "Falta conta título!"}},
         {2, "1.1", {"Classificação já existe para conta título!"}},
     };
     auto& tela = Tela(1);
@@ -951,7 +951,7 @@ TEST_F(PlanoEspecTest, ClassificacaoChecadaPelaEmpresaDaLinha) {
     const Caso casos[] = {
         {"título que a empresa da linha já tem", 1, "2", "Conta existente!"},
         {"analítica sob título que só a empresa selecionada tem", 2, "1.1.2.01",
-         "Falta conta título nivel anterior!"},
+         "Falta conta título nível anterior!"},
         {"analítica sob título da empresa da linha", 2, "1.1.1.03", ""},
     };
     auto& tela = Tela(2);

@@ -179,5 +179,40 @@ TEST_F(PlanoEspecWebTest, ContaDeClienteGravadaPelaApi) {
     EXPECT_EQ(rs->Valor(1, 0).AsInt64(), 7002);
 }
 
+// A new account through the API starts with the screen's defaults and the selected company, and takes the
+// balance nature of the title its classification falls under, as on the desktop.
+TEST_F(PlanoEspecWebTest, NovaContaComOsPadroesDaTelaEDoTitulo) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect("UPDATE PLANOESPEC SET NATURSALDO = -1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 2");
+    con->ExecuteDirect("UPDATE PLANOESPEC SET NATURSALDO = 1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 1");
+    auto r = cliente_.Post(std::string(kTela) + "/insert");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["estado"], "insert");
+    const auto& novo = r.json["registro"];
+    struct Padrao {
+        const char* campo;
+        nlohmann::json valor;
+    };
+    for (const auto& p :
+         {Padrao{"CODIGOEMPRESA", 1}, Padrao{"TIPOCONTACALC", 1}, Padrao{"TIPOCONTROLECONTABIL", "LN"},
+          Padrao{"AJUSTEVALORPRESENTE", "0"}, Padrao{"IMPAIRMENT", "0"}})
+        EXPECT_EQ(novo[p.campo], p.valor) << p.campo;
+    struct Caso {
+        nlohmann::json tipo;
+        const char* classificacao;
+        int natureza;
+    };
+    // A synthetic account takes its parent's nature; another group's title gives another nature.
+    for (const auto& caso : {Caso{1, "2.1", -1}, Caso{1, "1.1", 1}}) {
+        SCOPED_TRACE(caso.classificacao);
+        ASSERT_EQ(cliente_.Put(std::string(kTela) + "/fields/TIPOCONTA", {{"valor", caso.tipo}}).status, 200);
+        r = cliente_.Put(std::string(kTela) + "/fields/CLASSIFCONTA", {{"valor", caso.classificacao}});
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["registro"]["CLASSIFCONTA"], caso.classificacao);
+        EXPECT_EQ(r.json["alterados"]["NATURSALDO"], caso.natureza) << r.corpo;
+    }
+    ASSERT_EQ(cliente_.Post(std::string(kTela) + "/cancel").status, 200);
+}
+
 } // namespace
 } // namespace vorn

@@ -28,16 +28,16 @@ inline constexpr const char* MoedaSoDataFinal =
 inline constexpr const char* MoedaSoUltimaOpcao =
     "É permitido alterar apenas a última opção pela moeda funcional cadastrada!";
 inline constexpr const char* MoedaInicioAntesMovimento =
-    "Não é possivel iniciar a opção da moeda funcional com data anterior a movimentação existente!";
+    "Não é possível iniciar a opção da moeda funcional com data anterior à movimentação existente!";
 inline constexpr const char* MoedaFimAntesMovimento =
-    "Não é possivel finalizar a opção da moeda funcional com data anterior a movimentação existente!";
+    "Não é possível finalizar a opção da moeda funcional com data anterior à movimentação existente!";
 inline constexpr const char* MoedaFimAntesInicio = "Data Final maior que Data Inicial.";
 inline constexpr const char* MoedaOpcaoPosterior =
     "Já existe uma opção cadastrada com data superior a informada!";
 inline constexpr const char* MoedaOpcaoAbrangendo =
     "Já existe uma opção cadastrada abrangendo o período informado!";
 inline constexpr const char* MoedaExclusaoComMovimento =
-    "Não é possivel excluir a opção da moeda funcional, pois existe movimentação no período!";
+    "Não é possível excluir a opção da moeda funcional, pois existe movimentação no período!";
 
 // Closing configuration.
 inline constexpr const char* ContrapartidaNaoAnalitica =

@@ -94,7 +94,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     auto origem = fw::DefinicaoSimNao("Informa Origem");
     origem.captionGrupo = "Digitação do Lançamento Contábil";
     d.campos.push_back(fw::CampoDefinido("INFORMAORIGEMLCTOCTB", std::move(origem)));
-    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", fw::DefinicaoSimNao("Informa Código KAF ")));
+    d.campos.push_back(fw::CampoDefinido("INFORMACODIGOKAF", fw::DefinicaoSimNao("Informa Código KAF")));
     d.campos.push_back(fw::CampoDefinido("NUMERODCTO", fw::DefinicaoSimNao("Informa Número Documento")));
     auto diferencas =
         fw::DefinicaoSimNao("Utiliza Controle de Diferenças", "1",

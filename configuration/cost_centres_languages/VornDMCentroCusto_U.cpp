@@ -105,7 +105,17 @@ TVornDMCentroCusto::TVornDMCentroCusto(fw::Sessao& s, const fw::DeclaracaoTela& 
     classificacao_.SetTabela("CENTROCUSTO");
     classificacao_.SetPrimeiroNivel1(true);
     classificacao_.SetPrimeiroNivelAnalitico(false);
-    // The checker's standard messages are the ones these screens show.
+    // The checker speaks of accounts; this register holds cost centres.
+    using Msg = fw::MensagemClassificacao;
+    classificacao_.SetMensagem(Msg::ContaExistente, "Centro de custo existente!");
+    classificacao_.SetMensagem(Msg::FaltaTituloNivelAnterior,
+                               "Falta centro de custo título no nível anterior!");
+    classificacao_.SetMensagem(Msg::PrimeiroNivelTitulo, "Centros de custo c/ 1 nível devem ser Título!");
+    classificacao_.SetMensagem(Msg::FaltaContaTitulo, "Falta centro de custo título!");
+    classificacao_.SetMensagem(Msg::ContaNaoEncontrada, "Centro de custo não encontrado!");
+    classificacao_.SetMensagem(Msg::ClassificacaoDeTitulo,
+                               "Classificação já existe para centro de custo título!");
+    classificacao_.SetMensagem(Msg::ContaComSubordinadas, "Centro de custo com subordinados!");
 }
 
 // The checker holds the selected company's cost centres.

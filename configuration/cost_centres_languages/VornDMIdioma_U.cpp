@@ -25,7 +25,7 @@ std::vector<fw::EntradaMenu> MenusConsultaDMIdioma() {
 const fw::DeclaracaoTela kDeclIdioma{
     .tabela = "IDIOMA",
     .chave = "CODIGOIDIOMA",
-    .campos = {{.nome = "CODIGOIDIOMA", .caption = "Código ", .required = true},
+    .campos = {{.nome = "CODIGOIDIOMA", .caption = "Código", .required = true},
                fw::CampoDefinido("DESCRIDIOMA", {.caption = "Descrição",
                                                  .hint = "Informe uma descrição para o Idioma",
                                                  .tipo = fw::TipoCampo::String,

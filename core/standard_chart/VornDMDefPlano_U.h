@@ -14,7 +14,7 @@ namespace vorn {
 inline constexpr std::string_view kListaTiposDefinicao =
     "Balancete Simulado e Zeramento - Lucro=1;Balancete Simulado e Zeramento - Prejuízo=2;"
     "Consolidação - Caixa=3;DLPA - Lucro Acumulado=4;DLPA - Prejuízo Acumulado=5;Despesas Operacionais=6;"
-    "Passivo a Descoberto - Patrimônio Líquido=7;SPED - Patrimonio Líquido=26;"
+    "Passivo a Descoberto - Patrimônio Líquido=7;SPED - Patrimônio Líquido=26;"
     "SPED - Contas de Compensação=27;SPED - Outras Contas=28";
 
 namespace msgDefinicao {

@@ -44,7 +44,7 @@ fw::DeclaracaoTela DeclaracaoDMPlanoPadraoSubConta() {
                    // The screen requires it; the column stays nullable.
                    {.nome = "NATUREZA",
                     .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 2, .notNull = false},
-                    .definicao = fw::TnFieldDefinicao{.caption = " Natureza",
+                    .definicao = fw::TnFieldDefinicao{.caption = "Natureza",
                                                       .hint = "Informe a natureza da subconta correlata",
                                                       .tipo = fw::TipoCampo::String,
                                                       .tamanho = 2,

@@ -134,7 +134,7 @@ void TVornDPAjustarDescrPlanoEspec::AjustarConta(const Empresa& empresa, std::in
                               {fw::Variant(nomePessoa), fw::Variant(empresa.codigo), fw::Variant(conta)});
         if (linhas == 1) {
             const auto linha =
-                "Conta " + std::to_string(conta) + ": Descrisão alterada para '" + nomePessoa + "'";
+                "Conta " + std::to_string(conta) + ": Descrição alterada para '" + nomePessoa + "'";
             MsgTree(5, linha, NoEmpresa(empresa));
             ++alteradas_;
         }

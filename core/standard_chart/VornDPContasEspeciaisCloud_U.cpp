@@ -5,7 +5,7 @@ namespace vorn {
 namespace {
 
 const fw::DeclaracaoProcesso kDeclDPContasEspeciaisCloud{
-    .caption = "Atividades por Conta Contabil",
+    .caption = "Atividades por Conta Contábil",
     .itens = {{.alias = "pContasEspeciais",
                .caption = "Selecione a conta",
                .tipo = fw::TipoItemParam::Combo,

@@ -108,7 +108,7 @@ std::vector<CampoTela> CamposConta(TnTipoPlanoConta tipo) {
     c.push_back(CampoDefinido(
         "EMITIRBALANCO", CampoListaConta("Entra no Balanço",
                                          "Sim=1;Não Exibir, mas Calcular Valores=2;Não Exibir e Não Calcular "
-                                         "Valores=3;Não Se Aplica=9;Sim, Sempre=10",
+                                         "Valores=3;Não se Aplica=9;Sim, Sempre=10",
                                          "Conta Contábil")));
     c.push_back(CampoDefinido("NATURSALDO",
                               CampoListaConta("Natureza Saldo", "Débito=1;Crédito=-1", "Conta Contábil")));
@@ -119,8 +119,8 @@ std::vector<CampoTela> CamposConta(TnTipoPlanoConta tipo) {
         CampoDefinido("TIPOCOTACAO",
                       CampoListaConta("Tipo Cotação", "Compra=2;Venda=3;Não se Aplica=1", "Conta Contábil")));
     auto cotacao = CampoListaConta("Cotação",
-                                   "Cotação do Dia=2;Mensal=3;Cotação Pela Média.=4;Bimestral=5;Trimestral=6;"
-                                   "Quadrimestral=7;Semestral=8;Anual=9;Final=10;Não Se Aplica=1",
+                                   "Cotação do Dia=2;Mensal=3;Cotação pela Média=4;Bimestral=5;Trimestral=6;"
+                                   "Quadrimestral=7;Semestral=8;Anual=9;Final=10;Não se Aplica=1",
                                    "Conta Contábil", false);
     cotacao.regras.requerido = "DIFERENTE (TIPOCOTACAO , 1)";
     cotacao.regras.valorForcado = "IF(IGUAL(TIPOCOTACAO, 1), 1, COTACAO)";
@@ -179,7 +179,7 @@ std::vector<CampoTela> CamposConta(TnTipoPlanoConta tipo) {
                                .padrao = Variant("LN"),
                                .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
                                .captionGrupo = "IFRS"}));
-    c.push_back(CampoSimNaoConta("AJUSTEVALORPRESENTE", " Ajuste a Valor Presente"));
+    c.push_back(CampoSimNaoConta("AJUSTEVALORPRESENTE", "Ajuste a Valor Presente"));
     TnFieldDefinicao ajuste{
         .caption = "Taxa padrão para Ajuste",
         .hint = dica("Informe qual será a taxa padrão utilizada para o ajuste a Valor Presente"),
@@ -192,7 +192,7 @@ std::vector<CampoTela> CamposConta(TnTipoPlanoConta tipo) {
     ajuste.regras.requerido = "IGUAL ( AJUSTEVALORPRESENTE, \"1\")";
     c.push_back(CampoDefinido("TAXAPADRAOAJUSTE", ajuste));
     c.push_back(CampoSimNaoConta("AJUSTEPATRIMONIAL", "Ajuste de Avaliação Patrimonial"));
-    c.push_back(CampoSimNaoConta("IMPAIRMENT", "Test Impairment "));
+    c.push_back(CampoSimNaoConta("IMPAIRMENT", "Teste de Impairment"));
     return c;
 }
 

@@ -36,7 +36,7 @@ template <class Lista> bool TemSubordinadas(const Lista& lista, std::string_view
 
 TnCustomClassification::TnCustomClassification()
     : mensagens_{"Conta existente!",
-                 "Falta conta título nivel anterior!",
+                 "Falta conta título nível anterior!",
                  "Contas c/ 1 nível devem ser Título!",
                  "Falta conta título!",
                  "Conta não encontrada!",

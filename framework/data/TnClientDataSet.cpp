@@ -663,13 +663,16 @@ void TnClientDataSet::Edit() {
     NotificarVisao();
 }
 
+// Every missing field at once, so that the user fills them in one go.
 void TnClientDataSet::VerificarObrigatorios() const {
+    std::vector<FalhaCampo> faltando;
     for (const auto& f : campos_) {
         if (f->Calculado() || !f->Required()) continue;
         Variant v = ValorCampo(*f);
         if (v.IsNull() || (EhTipoTexto(f->Tipo()) && TextoVazio(v)))
-            throw EnField(f->Nome(), fmt::format("O campo {} deve ser preenchido", f->DisplayLabel()));
+            faltando.push_back({f->Nome(), fmt::format("O campo {} deve ser preenchido", f->DisplayLabel())});
     }
+    if (!faltando.empty()) throw EnField(std::move(faltando));
 }
 
 void TnClientDataSet::DescartarEdicao() {

@@ -270,6 +270,7 @@ GeradorAcoes AcoesDaTela(const DeclaracaoTela& declaracao, std::string classe) {
 std::string CaptionDaTela(const DeclaracaoTela& d, const std::set<int>& instalados) {
     for (const auto& entrada : d.menus)
         if (!entrada.caption.empty() && RodaAlgum(entrada.modulos, instalados)) return entrada.caption;
+    if (!d.caption.empty()) return d.caption;
     if (!d.menus.empty() && !d.menus.front().caption.empty()) return d.menus.front().caption;
     return d.tabela;
 }
@@ -325,6 +326,9 @@ DeclaracaoTela ConsultaDaTela(const DeclaracaoTela& cadastro) {
     consulta.classeConsulta.clear();
     consulta.detalhes.clear();
     consulta.menus = ajuste.menus;
+    // A lookup without a menu of its own is named after its register.
+    if (consulta.caption.empty() && !cadastro.menus.empty())
+        consulta.caption = cadastro.menus.front().caption;
     if (!ajuste.indices.empty()) consulta.indices = ajuste.indices;
     if (!ajuste.sql.empty()) consulta.sql = ajuste.sql;
     const auto chave = SepararCampos(cadastro.chave);

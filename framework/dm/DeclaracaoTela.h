@@ -7,7 +7,7 @@
 //   const fw::DeclaracaoTela kIdioma{
 //       .tabela = "IDIOMA",
 //       .chave = "CODIGOIDIOMA",
-//       .campos = {{.nome = "CODIGOIDIOMA", .dicionario = "CODIGOIDIOMA", .caption = "Código "},
+//       .campos = {{.nome = "CODIGOIDIOMA", .dicionario = "CODIGOIDIOMA", .caption = "Código"},
 //                  {.nome = "DESCRIDIOMA", .coluna = fw::ColunaTexto(50), .caption = "Descrição", .required =
 //                  true}},
 //       .menus = {{.categoria = "10 Cadastros\\140 Idiomas", .caption = "Idiomas", .ordem = 10}},
@@ -129,6 +129,8 @@ inline constexpr int kModuloPadraoTela = 1;
 
 struct DeclaracaoTela {
     std::string tabela;
+    // What the screen is called where no menu entry names it (a detail tab, a lookup).
+    std::string caption;
     // The query; the framework puts the selection conditions at the marker (see InserirSelecao).
     std::string sql;
     // The query's alias of `tabela`, qualifying the selection columns; empty leaves them bare.
@@ -194,8 +196,8 @@ std::string SemOrdemFinal(std::string_view sql);
 // verificaSelecao. It is added when the installation's module set meets `modulos`; nothing without a menu.
 GeradorAcoes AcoesDoMenu(std::optional<AcaoMenu> menu, std::string verificaSelecao, std::string classe,
                          std::set<int> modulos);
-// The caption of the screen: its menu entry's (the first entry the installation's modules get), else the
-// table's name.
+// The caption of the screen: its menu entry's (the first entry the installation's modules get), else its
+// declared caption, else the first menu entry's, else the table's name.
 std::string CaptionDaTela(const DeclaracaoTela& declaracao, const std::set<int>& instalados);
 
 // The declaration's menu entries (AcoesDasEntradas).

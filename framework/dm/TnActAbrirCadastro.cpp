@@ -34,8 +34,8 @@ TnDMClientDataSet& TnActAbrirCadastro::AbrirCadastro() {
     const auto pares = ValoresLigacao();
     auto& tela = CriarDMComo<TnDMClientDataSet>(classe_, nullptr, Nome());
     if (tela.CDS().HouveAlteracoes())
-        throw ENError(
-            fmt::format("Há alterações não salvas em {}: salve ou cancele antes de abrir de novo", classe_));
+        throw ENError(fmt::format("Há alterações não salvas em {}: salve ou cancele antes de abrir de novo",
+                                  tela.Caption()));
     for (const auto& [campo, valor] : pares)
         tela.CDS().FieldByName(campo);
     Preparar(tela, pares);

@@ -202,6 +202,10 @@ void TnDMClientDataSet::Configurar() {
         CriarDetalhe(detalhe.classe, detalhe.camposLigacao);
 }
 
+std::string TnDMClientDataSet::Caption() const {
+    return CaptionDaTela(declaracao_, GetSessao().GetPersonalizacao().Modulos());
+}
+
 void TnDMClientDataSet::AntesConfigurar() {}
 void TnDMClientDataSet::DepoisConfigurar() {}
 
@@ -587,7 +591,7 @@ void TnDMClientDataSet::Refresh() {
     for (auto* dm : ComDetalhes())
         if (dm->cds_.HouveAlteracoes())
             throw ENError(fmt::format("Há alterações não salvas em {}: salve ou cancele antes de atualizar",
-                                      dm->declaracao_.tabela));
+                                      dm->Caption()));
     std::vector<Variant> chave;
     if (!cds_.IsEmpty() && cds_.State() == EstadoDataSet::Browse)
         for (const auto& k : CamposChave())

@@ -46,6 +46,8 @@ public:
     ~TnDMClientDataSet() override;
 
     const DeclaracaoTela& Declaracao() const { return declaracao_; }
+    // What the user calls this screen (CaptionDaTela for the installation's modules).
+    std::string Caption() const;
     TnClientDataSet& CDS() { return cds_; }
     // Writes this dataset's changes; built on first use with the key of ChavePrimaria. Its AfterUpdateRecord
     // runs SincroCopiarDados and SincroDeletar, and for a key whose default is a sequence, or an automatic

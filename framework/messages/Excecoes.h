@@ -11,14 +11,25 @@
 
 namespace fw {
 
-// A field's value is wrong; the screen can focus the field.
+struct FalhaCampo {
+    std::string campo;
+    std::string mensagem;
+};
+
+// A field's value is wrong; the screen can focus the field. It may speak of several fields at once (every
+// missing required field of a record): then the first is the one it names and whose message it carries.
 class EnField : public ENError {
 public:
     EnField(std::string campo, std::string mensagem);
+    // `falhas` must not be empty.
+    explicit EnField(std::vector<FalhaCampo> falhas);
     const std::string& Campo() const { return campo_; }
+    // Every field refused, this one first.
+    std::vector<FalhaCampo> Falhas() const;
 
 private:
     std::string campo_;
+    std::vector<FalhaCampo> outras_;
 };
 
 // A selection parameter or setting is wrong.

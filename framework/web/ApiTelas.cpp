@@ -19,6 +19,7 @@
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/TelasWebJson.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -282,47 +283,7 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
 }
 
 nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
-    auto& tela = alvo.tela;
-    const auto& declaracao = tela.Declaracao();
-    std::set<std::string> chave;
-    for (const auto& nome : SepararCampos(tela.ChavePrimaria()))
-        chave.insert(DobrarNome(nome));
-    auto campos = nlohmann::json::array();
-    auto paginas = nlohmann::json::array();
-    for (const auto& declarado : declaracao.campos) {
-        campos.push_back(DefinicaoCampoJson(tela, declarado, chave));
-        const auto& grupo = campos.back()["grupo"];
-        if (!grupo.get<std::string>().empty() &&
-            std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())
-            paginas.push_back(grupo);
-    }
-    auto detalhes = nlohmann::json::array();
-    for (const auto& [detalhe, ligacao] : tela.LigacoesDetalhes()) {
-        auto camposLigacao = nlohmann::json::array();
-        for (const auto& c : ligacao)
-            camposLigacao.push_back(c);
-        detalhes.push_back({{"classe", detalhe->NomeClasse()}, {"camposLigacao", std::move(camposLigacao)}});
-    }
-    auto* form = ctx.GetSessao().Servico<FormulariosAbertos>().FormDe(tela);
-    std::string caption = form ? form->Caption() : std::string();
-    if (caption.empty()) caption = CaptionDaTela(declaracao, ctx.GetSessao().GetPersonalizacao().Modulos());
-
-    auto json = EstadoTela(tela);
-    json["tag"] = alvo.aberta.tag;
-    json["caption"] = caption;
-    json["tabela"] = declaracao.tabela;
-    json["chave"] = ListaJson(tela.ChavePrimaria());
-    json["camposDefinicao"] = std::move(campos);
-    json["paginas"] = std::move(paginas);
-    json["detalhes"] = std::move(detalhes);
-    json["arvore"] = declaracao.arvore
-                         ? nlohmann::json{{"campoClassificacao", declaracao.arvore->campoClassificacao},
-                                          {"campoSintetico", declaracao.arvore->campoSintetico},
-                                          {"valorSintetico", declaracao.arvore->valorSintetico}}
-                         : nlohmann::json(nullptr);
-    json["configExtra"] = tela.PegarJsonConfigExtra();
-    json["formulario"] = form ? form->ParaJson() : nullptr;
-    return json;
+    return DefinicaoTelaJson(ctx.GetSessao(), alvo.tela, alvo.aberta.tag);
 }
 
 // ---- Guards ----
@@ -339,14 +300,14 @@ std::vector<TnDMClientDataSet*> ComDetalhes(TnDMClientDataSet& tela) {
 void ExigirSemAlteracoes(TnDMClientDataSet& tela) {
     for (auto* t : ComDetalhes(tela))
         if (t->CDS().Active() && t->CDS().HouveAlteracoes())
-            throw EWeb(409, fmt::format("Há alterações não salvas em {}: grave ou cancele antes",
-                                        t->Declaracao().tabela));
+            throw EWeb(409,
+                       fmt::format("Há alterações não salvas em {}: grave ou cancele antes", t->Caption()));
 }
 
 void ExigirForaDeEdicao(TnDMClientDataSet& tela) {
     if (tela.CDS().EmEdicao())
-        throw EWeb(409, fmt::format("Há um registro em edição em {}: grave ou cancele antes",
-                                    tela.Declaracao().tabela));
+        throw EWeb(409,
+                   fmt::format("Há um registro em edição em {}: grave ou cancele antes", tela.Caption()));
 }
 
 // Drops a pending edit and the changes not saved, here and in the details.
@@ -851,4 +812,52 @@ const RotasTela rotasConteudo = Rotas<&LerConteudo>("GET", "/content");
 const RotasTela rotasAcao = Rotas<&ExecutarAcao>("POST", "/actions/{acao}");
 
 } // namespace
+
+nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag) {
+    const auto& declaracao = tela.Declaracao();
+    std::set<std::string> chave;
+    for (const auto& nome : SepararCampos(tela.ChavePrimaria()))
+        chave.insert(DobrarNome(nome));
+    auto campos = nlohmann::json::array();
+    auto paginas = nlohmann::json::array();
+    for (const auto& declarado : declaracao.campos) {
+        campos.push_back(DefinicaoCampoJson(tela, declarado, chave));
+        const auto& grupo = campos.back()["grupo"];
+        if (!grupo.get<std::string>().empty() &&
+            std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())
+            paginas.push_back(grupo);
+    }
+    auto detalhes = nlohmann::json::array();
+    // By class: the tabs are named before the details are opened.
+    auto captionDetalhes = nlohmann::json::object();
+    for (const auto& [detalhe, ligacao] : tela.LigacoesDetalhes()) {
+        auto camposLigacao = nlohmann::json::array();
+        for (const auto& c : ligacao)
+            camposLigacao.push_back(c);
+        detalhes.push_back({{"classe", detalhe->NomeClasse()}, {"camposLigacao", std::move(camposLigacao)}});
+        captionDetalhes[detalhe->NomeClasse()] = detalhe->Caption();
+    }
+    auto* form = sessao.Servico<FormulariosAbertos>().FormDe(tela);
+    std::string caption = form ? form->Caption() : std::string();
+    if (caption.empty()) caption = tela.Caption();
+
+    auto json = EstadoTela(tela);
+    json["tag"] = tag;
+    json["caption"] = caption;
+    json["tabela"] = declaracao.tabela;
+    json["chave"] = ListaJson(tela.ChavePrimaria());
+    json["camposDefinicao"] = std::move(campos);
+    json["paginas"] = std::move(paginas);
+    json["detalhes"] = std::move(detalhes);
+    json["captionDetalhes"] = std::move(captionDetalhes);
+    json["arvore"] = declaracao.arvore
+                         ? nlohmann::json{{"campoClassificacao", declaracao.arvore->campoClassificacao},
+                                          {"campoSintetico", declaracao.arvore->campoSintetico},
+                                          {"valorSintetico", declaracao.arvore->valorSintetico}}
+                         : nlohmann::json(nullptr);
+    json["configExtra"] = tela.PegarJsonConfigExtra();
+    json["formulario"] = form ? form->ParaJson() : nullptr;
+    return json;
+}
+
 } // namespace fw::web

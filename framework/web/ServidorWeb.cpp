@@ -152,7 +152,10 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
     } catch (const ESemAcessoEmpresa& e) {
         return Erro(403, e.what());
     } catch (const EnField& e) {
-        return Erro(422, e.what(), {{"field", e.Campo()}});
+        auto campos = nlohmann::json::array();
+        for (const auto& falha : e.Falhas())
+            campos.push_back({{"field", falha.campo}, {"message", falha.mensagem}});
+        return Erro(422, e.what(), {{"field", e.Campo()}, {"fields", std::move(campos)}});
     } catch (const EnParam& e) {
         return Erro(422, e.what(), {{"param", e.Item()}});
     } catch (const EnLinkDM& e) {

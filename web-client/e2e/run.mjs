@@ -7,6 +7,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
+import { registrarTestesLegendas } from './legendas.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 
 const url = process.env.VORN_URL;
@@ -385,7 +386,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
     return l.length === 1 && l[0].textContent.includes('1.1.1.01.001');
   });
   await linhas.first().click();
-  await tela.getByRole('tab', { name: 'TVornDMPlanoPadraoDescr' }).click();
+  await tela.getByRole('tab', { name: 'Descrições', exact: true }).click();
   const detalhe = tela.locator('section.vista-tela[data-classe="TVornDMPlanoPadraoDescr"]');
   await detalhe.waitFor();
   const texto = detalhe.locator('[data-campo="DESCRCOMPLCONTA"] textarea');
@@ -425,6 +426,7 @@ registrarTesteValores({
 
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

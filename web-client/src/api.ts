@@ -131,6 +131,8 @@ export interface DefinicaoTela extends EstadoTela {
   camposDefinicao: DefinicaoCampo[];
   paginas: string[];
   detalhes: { classe: string; camposLigacao: string[] }[];
+  // The details' captions by class, for their tabs.
+  captionDetalhes?: Record<string, string>;
   // A chart: its rows may be shown as a tree of classifications.
   arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
 }
@@ -143,6 +145,7 @@ export interface PaginaConsulta extends PaginaLinhas {
   classe: string;
   camposChave: string[];
   campoResultado: string;
+  campos: CampoResultado[];
 }
 
 export interface ItemPainel {
@@ -226,6 +229,8 @@ export class ApiError extends Error {
     readonly cancelled = false,
     // Every process item a run was refused on (required items left empty), the first one being `param`.
     readonly params: { param: string; message: string }[] = [],
+    // Every field the server refused at once (the missing required ones), `field` among them.
+    readonly fields: { field: string; message: string }[] = [],
   ) {
     super(message);
   }
@@ -262,7 +267,16 @@ async function chamar<T>(metodo: string, caminho: string, corpo?: unknown, cabec
   if (!resposta.ok) {
     const mensagem = json?.message ?? `Erro ${resposta.status}`;
     if (resposta.status === 401 && caminho !== '/api/login') aoPerderSessao();
-    throw new ApiError(resposta.status, mensagem, json?.field, json?.param, json?.question, json?.cancelled === true, Array.isArray(json?.params) ? json.params : []);
+    throw new ApiError(
+      resposta.status,
+      mensagem,
+      json?.field,
+      json?.param,
+      json?.question,
+      json?.cancelled === true,
+      Array.isArray(json?.params) ? json.params : [],
+      Array.isArray(json?.fields) ? json.fields : [],
+    );
   }
   return json as T;
 }

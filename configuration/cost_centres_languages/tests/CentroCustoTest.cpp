@@ -155,9 +155,9 @@ TEST_F(CentroCustoTest, ClassificacaoFormatadaChecadaEExclusaoComSubordinadosRec
         const char* mensagem;
     };
     const Caso casos[] = {
-        {2, "2", "Contas c/ 1 nível devem ser Título!"},
-        {2, "1.01.001", "Conta existente!"},
-        {2, "1.02.001", "Falta conta título nivel anterior!"},
+        {2, "2", "Centros de custo c/ 1 nível devem ser Título!"},
+        {2, "1.01.001", "Centro de custo existente!"},
+        {2, "1.02.001", "Falta centro de custo título no nível anterior!"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.classif);
@@ -174,7 +174,7 @@ TEST_F(CentroCustoTest, ClassificacaoFormatadaChecadaEExclusaoComSubordinadosRec
 
     dialogos->Responder("TVornDMCentroCusto.ConfirmarExclusao", 0);
     ASSERT_TRUE(ds.Locate("CLASSIFCENTROCUSTO", {Variant("1.01")}));
-    EsperarErroCampo([&] { ds.Delete(); }, "CLASSIFCENTROCUSTO", "Conta com subordinadas no plano!");
+    EsperarErroCampo([&] { ds.Delete(); }, "CLASSIFCENTROCUSTO", "Centro de custo com subordinados!");
     // Nor one that accounts are distributed over.
     ASSERT_TRUE(ds.Locate("CLASSIFCENTROCUSTO", {Variant("1.01.001")}));
     con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) "
@@ -224,7 +224,7 @@ TEST_F(CentroCustoTest, ExclusaoRecusadaAoSalvarNaoTiraOCentroDoChecador) {
     ds.FieldByName("TIPOCENTROCUSTO").SetValue(Variant(2));
     ds.FieldByName("CLASSIFCENTROCUSTO").SetText("1.01");
     ds.FieldByName("DESCRCENTROCUSTO").SetValue(Variant("Outro"));
-    EsperarErroCampo([&] { ds.Post(); }, "CLASSIFCENTROCUSTO", "Conta existente!");
+    EsperarErroCampo([&] { ds.Post(); }, "CLASSIFCENTROCUSTO", "Centro de custo existente!");
     ds.Cancel();
 }
 

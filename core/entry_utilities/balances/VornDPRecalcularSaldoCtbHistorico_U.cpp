@@ -26,7 +26,7 @@ const fw::DeclaracaoProcesso kDeclDPRecalcularSaldoCtbHistorico{
                {.nome = "QTDLCTOCTB",
                 .tipo = fw::TipoCampo::Integer,
                 .caption = "Qtd. Lançamentos Contábeis"},
-               {.nome = "CAMPOSTYLE", .tipo = fw::TipoCampo::Smallint}}}},
+               {.nome = "CAMPOSTYLE", .tipo = fw::TipoCampo::Smallint, .caption = "Destaque"}}}},
     .menus = {{.categoria = "40 Utilitários\\110 Saldos Contábeis",
                .caption = "Recalcular Saldos Contábeis por Histórico",
                .ordem = 20}},

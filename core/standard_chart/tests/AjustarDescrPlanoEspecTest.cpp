@@ -91,14 +91,14 @@ protected:
 TEST_F(AjustarDescrPlanoEspecTest, DescricoesPeloGrupoOuPelaEmpresa) {
     EXPECT_EQ(
         Executar("1..3"),
-        (Textos{"5|Empresas", "  5|1 - Empresa 1", "    5|Conta 101: Descrisão alterada para 'Ana Comércio'",
-                "    5|Conta 501: Descrisão alterada para 'Ana Comércio'",
-                "    5|Conta 102: Descrisão alterada para 'Bruno Serviços'", "  5|2 - Empresa 2",
-                "    5|Conta 101: Descrisão alterada para 'Ana Comércio'",
-                "    5|Conta 501: Descrisão alterada para 'Ana Comércio'",
-                "    5|Conta 102: Descrisão alterada para 'Bruno Serviços'", "  5|3 - Empresa 3",
-                "    5|Conta 701: Descrisão alterada para 'Ana Comércio'",
-                "    5|Conta 502: Descrisão alterada para 'Ana Comércio'", "5|Concluído"}));
+        (Textos{"5|Empresas", "  5|1 - Empresa 1", "    5|Conta 101: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 501: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 102: Descrição alterada para 'Bruno Serviços'", "  5|2 - Empresa 2",
+                "    5|Conta 101: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 501: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 102: Descrição alterada para 'Bruno Serviços'", "  5|3 - Empresa 3",
+                "    5|Conta 701: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 502: Descrição alterada para 'Ana Comércio'", "5|Concluído"}));
     EXPECT_EQ(Descricoes(4), (Textos{"101 Antiga", "102 Antiga", "501 Antiga", "502 Antiga", "701 Antiga"}));
     EXPECT_EQ(Descricoes(3),
               (Textos{"101 Antiga", "102 Antiga", "501 Antiga", "502 Ana Comércio", "701 Ana Comércio"}));

@@ -65,7 +65,7 @@ TEST(TnCustomClassification, MensagensPadrao) {
     const TnClassification c;
     const std::vector<std::pair<Msg, std::string>> esperadas{
         {Msg::ContaExistente, "Conta existente!"},
-        {Msg::FaltaTituloNivelAnterior, "Falta conta título nivel anterior!"},
+        {Msg::FaltaTituloNivelAnterior, "Falta conta título nível anterior!"},
         {Msg::PrimeiroNivelTitulo, "Contas c/ 1 nível devem ser Título!"},
         {Msg::FaltaContaTitulo, "Falta conta título!"},
         {Msg::ContaNaoEncontrada, "Conta não encontrada!"},
@@ -262,7 +262,7 @@ TEST_F(TnCustomClassificationBanco, CarregaDaTabela) {
     EXPECT_EQ(Mensagem([&] { c.CheckInsert("2.1.01", A, {1}); }), "Falta conta título!");
     EXPECT_EQ(Mensagem([&] { c.CheckDelete("1.1", {1}); }), std::nullopt);
     EXPECT_EQ(Mensagem([&] { c.CheckDelete("1.10", {1}); }), "Conta com subordinadas no plano!");
-    EXPECT_EQ(Mensagem([&] { c.CheckInsert("1.3.01", A, {1}); }), "Falta conta título nivel anterior!");
+    EXPECT_EQ(Mensagem([&] { c.CheckInsert("1.3.01", A, {1}); }), "Falta conta título nível anterior!");
     EXPECT_EQ(Mensagem([&] { c.CheckInsert("1.3.01", A, {2}); }), std::nullopt);
 
     // Refresh replaces the list with what the table holds now.
@@ -301,10 +301,10 @@ TEST_F(TnCustomClassificationBanco, ChecaCadaLinhaPelaSuaEmpresa) {
         {"classificação tomada na outra empresa", [&] { c.CheckInsert("1.3", T, {2}); }, "Conta existente!"},
         {"título que só a outra empresa tem", [&] { c.CheckInsert("1.3.01", A, {2}); }, std::nullopt},
         {"a mesma na empresa carregada", [&] { c.CheckInsert("1.3.01", A, {1}); },
-         "Falta conta título nivel anterior!"},
+         "Falta conta título nível anterior!"},
         {"exclusão de título com subordinada na outra empresa", [&] { c.CheckDelete("1", {2}); },
          "Conta com subordinadas no plano!"},
-        {"empresa sem plano", [&] { c.CheckInsert("1.1", A, {3}); }, "Falta conta título nivel anterior!"},
+        {"empresa sem plano", [&] { c.CheckInsert("1.1", A, {3}); }, "Falta conta título nível anterior!"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

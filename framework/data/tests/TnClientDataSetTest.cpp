@@ -351,6 +351,60 @@ TEST_F(TnClientDataSetTest, PostExigeCamposObrigatorios) {
     EXPECT_EQ(ds.RecordCount(), 6);
 }
 
+// Every missing required field is named at once, in field order; the first one leads the error.
+TEST_F(TnClientDataSetTest, PostNomeiaTodosOsObrigatoriosQueFaltam) {
+    for (const char* nome : {"NOME", "CONTA", "DATA"})
+        ds.FieldByName(nome).SetRequired(true);
+    ds.FieldByName("CONTA").SetDisplayLabel("Conta Contábil");
+    struct Caso {
+        const char* nome;
+        std::function<void()> preencher;
+        std::vector<std::string> faltando;
+    };
+    const std::vector<Caso> casos = {
+        {"todos vazios", [] {}, {"NOME", "CONTA", "DATA"}},
+        {"texto vazio conta como vazio",
+         [&] { ds.FieldByName("NOME").SetValue(""); },
+         {"NOME", "CONTA", "DATA"}},
+        {"um preenchido", [&] { ds.FieldByName("NOME").SetValue("Caixa"); }, {"CONTA", "DATA"}},
+        {"falta um só",
+         [&] {
+             ds.FieldByName("NOME").SetValue("Caixa");
+             ds.FieldByName("DATA").SetValue("2024-03-01");
+         },
+         {"CONTA"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ds.Append();
+        caso.preencher();
+        try {
+            ds.Post();
+            ADD_FAILURE() << "a required field is missing";
+        } catch (const EnField& e) {
+            std::vector<std::string> campos;
+            for (const auto& falha : e.Falhas()) {
+                campos.push_back(falha.campo);
+                EXPECT_EQ(falha.mensagem.find("O campo "), 0U) << falha.mensagem;
+            }
+            EXPECT_EQ(campos, caso.faltando);
+            EXPECT_EQ(e.Campo(), caso.faltando.front());
+            EXPECT_EQ(std::string(e.what()), e.Falhas().front().mensagem);
+        }
+        EXPECT_EQ(ds.State(), EstadoDataSet::Insert) << "the row stays in edit";
+        ds.Cancel();
+    }
+    ds.Append();
+    ds.FieldByName("NOME").SetValue("Caixa");
+    try {
+        ds.Post();
+        ADD_FAILURE() << "CONTA and DATA are required";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Falhas().front().mensagem, "O campo Conta Contábil deve ser preenchido");
+    }
+    ds.Cancel();
+}
+
 TEST_F(TnClientDataSetTest, DefaultExpressionLiteralEntraNaNovaLinha) {
     ds.FieldByName("NOME").SetDefaultExpression("'D''Ávila'");
     ds.FieldByName("CONTA").SetDefaultExpression("7");

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fw::web {
 namespace {
 
@@ -254,6 +257,42 @@ TEST_F(ApiTelasTest, IncluiComErroDeCampoDepoisGravaEAlteracaoDevolveEstados) {
     EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"CODIGOPESSOA", 999999}}}}).status, 404);
     EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"NOMEPESSOA", "x"}}}}).status, 400);
     EXPECT_EQ(cliente_.Post(kTela + "/edit", {{"chave", {{"CODIGOPESSOA", nullptr}}}}).status, 400);
+}
+
+// A save names every missing required field, each with its message, the first one leading the answer.
+TEST_F(ApiTelasTest, GravacaoApontaTodosOsObrigatoriosQueFaltam) {
+    struct Caso {
+        const char* nome;
+        nlohmann::json tipo; // TIPOINSCR; 2 makes INSCRFEDERAL required
+        nlohmann::json nomePessoa;
+        std::vector<std::string> faltando;
+    };
+    const Caso casos[] = {
+        {"dois faltando", "2", nullptr, {"NOMEPESSOA", "INSCRFEDERAL"}},
+        {"um faltando", "1", nullptr, {"NOMEPESSOA"}},
+        {"só o da regra", "2", "Pessoa Sem Documento", {"INSCRFEDERAL"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_EQ(cliente_.Post(kTela + "/insert").status, 200);
+        ASSERT_EQ(cliente_.Put(kTela + "/fields/TIPOINSCR", {{"valor", caso.tipo}}).status, 200);
+        if (!caso.nomePessoa.is_null()) {
+            ASSERT_EQ(cliente_.Put(kTela + "/fields/NOMEPESSOA", {{"valor", caso.nomePessoa}}).status, 200);
+        }
+        const auto r = cliente_.Post(kTela + "/post");
+        ASSERT_EQ(r.status, 422) << r.corpo;
+        EXPECT_EQ(r.json["field"], caso.faltando.front());
+        std::vector<std::string> campos;
+        for (const auto& f : r.json["fields"]) {
+            campos.push_back(f["field"].get<std::string>());
+            EXPECT_NE(f["message"].get<std::string>().find("deve ser preenchido"), std::string::npos) << f;
+        }
+        EXPECT_EQ(campos, caso.faltando);
+        EXPECT_EQ(r.json["message"], r.json["fields"][0]["message"]);
+        EXPECT_EQ(cliente_.Get(kTela).json["estado"], "insert") << "what was typed stays";
+        ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
+    }
+    EXPECT_EQ(ContarPessoas("NOMEPESSOA = :p", {Variant("Pessoa Sem Documento")}), 0);
 }
 
 TEST_F(ApiTelasTest, ExclusaoPerguntaEApagaNaSegundaChamada) {

@@ -33,7 +33,8 @@ export async function dialogoConsulta(
     }
     const colunas = [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
     if (!colunas.length && pagina.linhas[0]) colunas.push(...Object.keys(pagina.linhas[0]).slice(0, 4));
-    cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, c))));
+    const legenda = (c: string) => pagina?.campos?.find((f) => f.nome.toLowerCase() === c.toLowerCase())?.caption || c;
+    cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, legenda(c)))));
     linhasEl = pagina.linhas.map((l, i) =>
       h(
         'tr',

@@ -326,7 +326,7 @@ export class VistaTela implements Vista {
     const botoes: HTMLButtonElement[] = [];
     this.def.detalhes.forEach((d, i) => {
       const painel = h('div', { role: 'tabpanel', class: 'painel-detalhe', hidden: true });
-      const b = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, d.classe);
+      const b = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, this.def.captionDetalhes?.[d.classe] || d.classe);
       b.addEventListener('click', () => {
         botoes.forEach((x, j) => x.setAttribute('aria-selected', String(i === j)));
         this.detalhes.forEach((x, j) => (x.painel.hidden = i !== j));
@@ -487,9 +487,11 @@ export class VistaTela implements Vista {
     if (e instanceof ApiError && e.field) {
       const editor = this.editores.get(e.field.toLowerCase());
       if (editor) {
+        // Each refused field shows its own message; the first one takes the focus.
+        for (const f of e.fields) this.editores.get(f.field.toLowerCase())?.mostrarErro(f.message);
         editor.mostrarErro(e.message);
         editor.focar();
-        this.aviso.textContent = e.message;
+        this.aviso.textContent = e.fields.length > 1 ? `Preencha os ${e.fields.length} campos marcados` : e.message;
         return;
       }
     }
