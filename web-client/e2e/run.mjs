@@ -7,6 +7,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
+import { registrarTestesTotais } from './totais.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -423,6 +424,7 @@ registrarTesteValores({
 });
 
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
