@@ -57,6 +57,23 @@ protected:
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
 };
 
+// The account lookup of an analytic field (the opening balance's account) shows the titles but never
+// offers them, and says how many accounts match.
+TEST_F(PlanoEspecWebTest, ConsultaDeCampoAnaliticoNaoOfereceSintetica) {
+    servidor_.Banco().Conectar()->ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+        "VALUES (1, 10, 2, '1.1', 'Caixa')");
+    const auto r = cliente_.Get("/api/screens/TVornDMImplSaldoCtb/lookup/CONTACTB");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["total"], 3);
+    ASSERT_EQ(r.json["linhas"].size(), 3u) << r.corpo;
+    ASSERT_EQ(r.json["escolhiveis"].size(), 3u) << r.corpo;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto conta = r.json["linhas"][i]["CONTACTB"].get<std::int64_t>();
+        EXPECT_EQ(r.json["escolhiveis"][i], conta == 10) << conta;
+    }
+}
+
 TEST_F(PlanoEspecWebTest, DefinicaoDizComoMostrarArvore) {
     struct Caso {
         const char* tela;

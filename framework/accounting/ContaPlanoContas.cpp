@@ -148,7 +148,10 @@ std::vector<CampoTela> CamposConta(TnTipoPlanoConta tipo) {
     auto limite = CampoTaxaConta(padrao ? "Limite Encargo" : "Limite do Encargo", "#,##0.00",
                                  "Valor Limite do Encargo Inválido!");
     limite.regras = taxa.regras;
-    c.push_back(CampoDefinido("LIMITEENCARGO", limite));
+    // A limit per account: their sum over a chart means nothing.
+    auto campoLimite = CampoDefinido("LIMITEENCARGO", limite);
+    campoLimite.totalizar = false;
+    c.push_back(std::move(campoLimite));
     AdicionarDemonstrativosConta(c, padrao);
     c.push_back(CampoDefinido("APELIDOCONTA", {.caption = "Apelido Conta",
                                                .hint = dica("Informe um apelido para a conta"),

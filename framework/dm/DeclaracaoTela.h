@@ -72,6 +72,15 @@ struct CampoTela {
     bool daTabela = true;
     // Shown by the lookup twin.
     bool naConsulta = true;
+    // Summed in the grid's totals row; unset: when it is an amount (EhCampoDeValor).
+    std::optional<bool> totalizar;
+    // The lookup rows this field may take: those whose `campo` holds `valor` (an analytic account where the
+    // screen refuses a synthetic one). The lookup shows the others but never offers them.
+    struct EscolhaConsulta {
+        std::string campo;
+        Variant valor;
+    };
+    std::optional<EscolhaConsulta> escolhaConsulta;
 };
 
 // A field whose definition is written in place instead of taken from the dictionary.
@@ -123,6 +132,14 @@ struct ArvoreTela {
     std::string valorSintetico;
 };
 
+// A value column summed apart for each nature (debits and credits): the D = C check of a grid.
+struct TotaisNaturezaTela {
+    std::string campoValor;
+    std::string campoNatureza;
+    Variant debito;
+    Variant credito;
+};
+
 // This program's module (ModuloSistema::Vorn), which declared screens and processes serve unless they say
 // otherwise.
 inline constexpr int kModuloPadraoTela = 1;
@@ -158,6 +175,7 @@ struct DeclaracaoTela {
     std::vector<EntradaMenu> menus;
     std::optional<ConsultaTela> consulta;
     std::optional<ArvoreTela> arvore;
+    std::optional<TotaisNaturezaTela> totaisNatureza;
 };
 
 // "A; B;;C" -> {"A", "B", "C"}: blanks around names dropped, empty names skipped.

@@ -1,4 +1,6 @@
 #include "framework/dm/TnDMClientDataSet.h"
+
+#include "framework/data/CampoValor.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnActionList.h"
 
@@ -536,6 +538,20 @@ std::int64_t TnDMClientDataSet::LerPagina(const std::string& filtro, const std::
     return paginaPedida_->total;
 }
 
+std::vector<std::string> TnDMClientDataSet::CamposTotalizados() {
+    Configurar();
+    std::vector<std::string> campos;
+    for (const auto& declarado : declaracao_.campos) {
+        const auto* campo = cds_.FindField(declarado.nome);
+        // Only a column of the query sums in the database.
+        const bool daConsulta = declarado.daTabela || !declaracao_.sql.empty();
+        if (!campo || campo->Calculado() || !daConsulta || !EhIdentificadorSQL(campo->Nome())) continue;
+        if (declarado.totalizar.value_or(campo->Visible() && EhCampoDeValor(*campo)))
+            campos.push_back(campo->Nome());
+    }
+    return campos;
+}
+
 // Wraps the final query (whatever the overrides added to it) in the page's order and bounds.
 void TnDMClientDataSet::PaginarConsulta(std::string& sql, std::vector<Variant>& valores) {
     auto& pagina = *paginaPedida_;
@@ -572,11 +588,39 @@ void TnDMClientDataSet::PaginarConsulta(std::string& sql, std::vector<Variant>& 
     // The page's order replaces the query's own: counting and ordering then read the rows as the
     // database finds them best (SQLite counts a plain query on a covering index, PostgreSQL sorts once).
     sql = SemOrdemFinal(sql);
-    // Counting walks the whole query: once for a new query, not again for each page of it.
+    // Counting walks the whole query: once for a new query, not again for each page of it. The totals row
+    // is summed in the same walk, over every row the query gives, never over one page.
     if (pagina.offset == 0 || !contagem_ || contagem_->sql != sql || contagem_->valores != valores) {
-        const auto rs = ExecutarSQL(GetSessao().GetConexao(),
-                                    fmt::format("SELECT COUNT(*) FROM ({}) vorn_contagem", sql), valores);
-        contagem_ = Contagem{sql, valores, rs->Valor(0, 0).AsInt64()};
+        const auto totalizados = CamposTotalizados();
+        std::string colunas = "COUNT(*)";
+        for (const auto& nome : totalizados)
+            colunas += fmt::format(", SUM({})", nome);
+        // The nature's values are bound first: they come first in the statement's text.
+        std::vector<Variant> valoresContagem;
+        const auto& natureza = declaracao_.totaisNatureza;
+        const bool porNatureza =
+            natureza && cds_.FindField(natureza->campoValor) && cds_.FindField(natureza->campoNatureza) &&
+            EhIdentificadorSQL(natureza->campoValor) && EhIdentificadorSQL(natureza->campoNatureza);
+        if (porNatureza) {
+            colunas += fmt::format(", SUM(CASE WHEN {1} = :vorn_natureza_debito THEN {0} END), "
+                                   "SUM(CASE WHEN {1} = :vorn_natureza_credito THEN {0} END)",
+                                   natureza->campoValor, natureza->campoNatureza);
+            valoresContagem = {natureza->debito, natureza->credito};
+        }
+        valoresContagem.insert(valoresContagem.end(), valores.begin(), valores.end());
+        const auto rs =
+            ExecutarSQL(GetSessao().GetConexao(),
+                        fmt::format("SELECT {} FROM ({}) vorn_contagem", colunas, sql), valoresContagem);
+        const auto soma = [&](std::size_t coluna) {
+            const auto valor = rs->Valor(0, coluna);
+            return valor.IsNull() ? Decimal() : valor.AsDecimal();
+        };
+        Contagem contagem{sql, valores, rs->Valor(0, 0).AsInt64(), {}};
+        for (std::size_t i = 0; i < totalizados.size(); ++i)
+            contagem.totais.somas.emplace_back(totalizados[i], soma(i + 1));
+        if (porNatureza)
+            contagem.totais.natureza.emplace(soma(totalizados.size() + 1), soma(totalizados.size() + 2));
+        contagem_ = std::move(contagem);
     }
     pagina.total = contagem_->total;
     sql = fmt::format("SELECT * FROM ({}) vorn_pagina ORDER BY {} LIMIT :vorn_limite OFFSET :vorn_offset",

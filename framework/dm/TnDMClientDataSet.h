@@ -109,6 +109,15 @@ public:
     };
     std::int64_t LerPagina(const std::string& filtro, const std::vector<Variant>& valores,
                            const std::vector<OrdemPagina>& ordem, std::int64_t offset, std::int64_t limite);
+    // The fields a totals row sums: those declared so, else the amounts among the query's columns.
+    std::vector<std::string> CamposTotalizados();
+    // The sums of the whole query of the last LerPagina (not of its page), taken with its count.
+    struct TotaisConsulta {
+        std::vector<std::pair<std::string, Decimal>> somas;
+        // The declared nature split (totaisNatureza): debits and credits of its value column.
+        std::optional<std::pair<Decimal, Decimal>> natureza;
+    };
+    const TotaisConsulta* TotaisDaPagina() const { return contagem_ ? &contagem_->totais : nullptr; }
     // The current row as a person names it: its key fields outside the selection (the company is known)
     // and its lookup's description, "2 - Limpeza"; what a delete question shows.
     std::string IdentificacaoRegistro();
@@ -194,6 +203,7 @@ private:
         std::string sql;
         std::vector<Variant> valores;
         std::int64_t total = 0;
+        TotaisConsulta totais;
     };
     void PaginarConsulta(std::string& sql, std::vector<Variant>& valores);
     void FiltrarDetalhes();

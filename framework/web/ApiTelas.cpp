@@ -441,6 +441,58 @@ std::vector<TnDMClientDataSet::OrdemPagina> OrdemPedida(TnDMClientDataSet& tela,
     return saida;
 }
 
+// A sum as the client reads a value: exact text at the field's scale.
+nlohmann::json SomaTelaJson(TnClientDataSet& cds, const std::string& nome, const Decimal& soma) {
+    const auto* campo = cds.FindField(nome);
+    return campo && campo->Escala() >= 0 ? soma.Rescale(campo->Escala()).ToString() : soma.ToString();
+}
+
+// {"somas": {"CAMPO": "1500.50"}, "natureza": {"campo", "debito", "credito", "diferenca"}}: the totals row of
+// the whole query; null when nothing totals.
+nlohmann::json TotaisTelaJson(TnDMClientDataSet& tela, const TnDMClientDataSet::TotaisConsulta& totais) {
+    if (totais.somas.empty() && !totais.natureza) return nullptr;
+    auto& cds = tela.CDS();
+    auto somas = nlohmann::json::object();
+    for (const auto& [nome, soma] : totais.somas)
+        somas[nome] = SomaTelaJson(cds, nome, soma);
+    nlohmann::json natureza = nullptr;
+    if (totais.natureza) {
+        const auto& campo = tela.Declaracao().totaisNatureza->campoValor;
+        natureza = {
+            {"campo", campo},
+            {"debito", SomaTelaJson(cds, campo, totais.natureza->first)},
+            {"credito", SomaTelaJson(cds, campo, totais.natureza->second)},
+            {"diferenca", SomaTelaJson(cds, campo, totais.natureza->first - totais.natureza->second)}};
+    }
+    return {{"somas", std::move(somas)}, {"natureza", std::move(natureza)}};
+}
+
+// A detail's rows are in memory: their totals are summed there.
+TnDMClientDataSet::TotaisConsulta TotaisEmMemoria(TnDMClientDataSet& tela) {
+    TnDMClientDataSet::TotaisConsulta totais;
+    const auto campos = tela.CamposTotalizados();
+    std::vector<Decimal> somas(campos.size());
+    const auto& natureza = tela.Declaracao().totaisNatureza;
+    auto& cds = tela.CDS();
+    const bool porNatureza =
+        natureza && cds.FindField(natureza->campoValor) && cds.FindField(natureza->campoNatureza);
+    std::pair<Decimal, Decimal> lados;
+    cds.ForEach([&](TnClientDataSet& ds) {
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            if (const auto v = ds.FieldByName(campos[i]).Value(); !v.IsNull()) somas[i] += v.AsDecimal();
+        if (!porNatureza) return;
+        const auto v = ds.FieldByName(natureza->campoValor).Value();
+        const auto lado = ds.FieldByName(natureza->campoNatureza).Value();
+        if (v.IsNull() || lado.IsNull()) return;
+        if (lado.AsString() == natureza->debito.AsString()) lados.first += v.AsDecimal();
+        if (lado.AsString() == natureza->credito.AsString()) lados.second += v.AsDecimal();
+    });
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        totais.somas.emplace_back(campos[i], somas[i]);
+    if (porNatureza) totais.natureza = lados;
+    return totais;
+}
+
 // A detail's rows are its master's row's, chosen in memory: its order is kept there too.
 void OrdenarEmMemoria(TnClientDataSet& cds, const std::vector<TnDMClientDataSet::OrdemPagina>& ordem) {
     if (ordem.empty()) return cds.SetIndexFieldNames({});
@@ -455,8 +507,21 @@ void OrdenarEmMemoria(TnClientDataSet& cds, const std::vector<TnDMClientDataSet:
     cds.SetIndexName(nome);
 }
 
+// The grid's filter: every query member but the reserved ones is a condition on a declared field.
+FiltroTela FiltroPedido(ContextoWeb& ctx, TnDMClientDataSet& tela, const std::set<std::string>& reservados) {
+    FiltroTela filtro;
+    for (const auto& [chave, valor] : ctx.pedido.consulta) {
+        if (reservados.count(chave)) continue;
+        const auto condicao = LerNomeCondicao(chave);
+        AdicionarCondicaoPedida(ctx.GetSessao(), tela, filtro, condicao.campo, condicao.operador,
+                                Variant(valor));
+    }
+    return filtro;
+}
+
 // GET .../rows?offset=&limit=&order=A;-B&CAMPO=v&CAMPO__ge=v&CAMPO__le=v&CAMPO__like=v
-// A screen's rows are paged in the database; a detail's, in memory among its master's row's.
+// A screen's rows are paged in the database; a detail's, in memory among its master's row's. "totais" holds
+// the sums of every row the filter lets through (TotaisTelaJson).
 RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     static const std::set<std::string> kReservados{"offset", "limit", "order", "tag"};
     auto& tela = alvo.tela;
@@ -464,18 +529,14 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");
     const auto limite = LimitePedido(ctx, kLimitePadraoApiTelas);
     const auto ordem = OrdemPedida(tela, ctx.pedido.Consulta("order").value_or(""));
-    FiltroTela filtro;
-    for (const auto& [chave, valor] : ctx.pedido.consulta) {
-        if (kReservados.count(chave)) continue;
-        const auto condicao = LerNomeCondicao(chave);
-        AdicionarCondicaoPedida(ctx.GetSessao(), tela, filtro, condicao.campo, condicao.operador,
-                                Variant(valor));
-    }
+    const auto filtro = FiltroPedido(ctx, tela, kReservados);
     ExigirSemAlteracoes(tela);
     if (&tela != &alvo.Mestre()) {
         tela.FetchRegistros(filtro.texto, {}, filtro.valores);
         OrdenarEmMemoria(tela.CDS(), ordem);
-        return RespostaWeb::Json(Pagina(tela.CDS(), offset, limite));
+        auto pagina = Pagina(tela.CDS(), offset, limite);
+        pagina["totais"] = TotaisTelaJson(tela, TotaisEmMemoria(tela));
+        return RespostaWeb::Json(std::move(pagina));
     }
     std::int64_t total = 0;
     try {
@@ -489,7 +550,82 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     auto pagina = Pagina(tela.CDS(), 0, limite);
     pagina["total"] = total;
     pagina["offset"] = offset;
+    if (const auto* totais = tela.TotaisDaPagina()) pagina["totais"] = TotaisTelaJson(tela, *totais);
     return RespostaWeb::Json(std::move(pagina));
+}
+
+ExportacaoGrade::Formato FormatoPedido(const ContextoWeb& ctx) {
+    const auto formato = ctx.pedido.Consulta("formato").value_or("csv");
+    if (formato == "csv") return ExportacaoGrade::Formato::Csv;
+    if (formato == "xlsx") return ExportacaoGrade::Formato::Xlsx;
+    throw EWeb(400, "\"formato\" deve ser csv ou xlsx");
+}
+
+RespostaWeb ArquivoExportado(ExportacaoGrade::Formato formato, ExportacaoGrade& exportacao,
+                             const std::string& titulo) {
+    const auto nome = NomeArquivoExportacao(titulo);
+    if (formato == ExportacaoGrade::Formato::Csv)
+        return RespostaWeb::Arquivo(exportacao.Concluir(), "text/csv; charset=utf-8", nome + ".csv");
+    return RespostaWeb::Arquivo(exportacao.Concluir(),
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                nome + ".xlsx");
+}
+
+// Reads the screen's query page by page in the database, each page added to the file: the whole query
+// is never held at once.
+void ExportarPaginas(TnDMClientDataSet& tela, const FiltroTela& filtro,
+                     const std::vector<TnDMClientDataSet::OrdemPagina>& ordem, ExportacaoGrade& exportacao) {
+    for (std::int64_t offset = 0;; offset += kLimiteMaximoApiTelas) {
+        const auto total = tela.LerPagina(filtro.texto, filtro.valores, ordem, offset, kLimiteMaximoApiTelas);
+        if (offset == 0 || !tela.CDS().IsEmpty()) exportacao.Acrescentar(tela.CDS());
+        if (offset + kLimiteMaximoApiTelas >= total || tela.CDS().IsEmpty()) break;
+    }
+}
+
+// The screen's caption and, when its rows are the selected company's, the company: "Plano de Contas
+// empresa 1".
+std::string TituloExportacaoTela(ContextoWeb& ctx, TnDMClientDataSet& tela) {
+    auto& sessao = ctx.GetSessao();
+    auto titulo = CaptionDaTela(tela.Declaracao(), sessao.GetPersonalizacao().Modulos());
+    if (titulo.empty()) titulo = tela.Declaracao().tabela;
+    const auto selecao = SepararCampos(tela.PegarVerificaSelecao());
+    const bool daEmpresa = std::any_of(selecao.begin(), selecao.end(),
+                                       [](const auto& p) { return MesmoTexto(p, "CodigoEmpresa"); });
+    const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
+    if (daEmpresa && !empresa.IsNull()) titulo += fmt::format(" empresa {}", empresa.AsInt64());
+    return titulo;
+}
+
+// GET .../export?formato=csv|xlsx&order=&CAMPO=v...: the grid's rows with its filter and order, as a file
+// named after the screen and the selection. A screen's rows are read in the database on a copy of the
+// screen, so that the open one keeps its rows; a detail's are its master's row's, in memory.
+RespostaWeb Exportar(ContextoWeb& ctx, Alvo& alvo) {
+    static const std::set<std::string> kReservados{"order", "tag", "formato"};
+    const auto formato = FormatoPedido(ctx);
+    auto& tela = alvo.tela;
+    const auto ordem = OrdemPedida(tela, ctx.pedido.Consulta("order").value_or(""));
+    const auto filtro = FiltroPedido(ctx, tela, kReservados);
+    const auto titulo = TituloExportacaoTela(ctx, tela);
+    ExportacaoGrade exportacao(formato, titulo);
+    if (&tela != &alvo.Mestre()) {
+        ExigirSemAlteracoes(tela);
+        tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+        OrdenarEmMemoria(tela.CDS(), ordem);
+        exportacao.Acrescentar(tela.CDS());
+        return ArquivoExportado(formato, exportacao, titulo);
+    }
+    auto dm = ctx.GetSessao().Servico<Instancias>().CriarDMNovo(tela.NomeClasse());
+    auto* copia = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!copia) throw ENError(fmt::format("{} não é uma tela de manutenção", tela.NomeClasse()));
+    try {
+        ExportarPaginas(*copia, filtro, ordem, exportacao);
+    } catch (const EnField& e) {
+        if (std::any_of(ordem.begin(), ordem.end(),
+                        [&](const auto& o) { return MesmoTexto(o.campo, e.Campo()); }))
+            throw EWeb(400, fmt::format("order: {}", e.what()));
+        throw;
+    }
+    return ArquivoExportado(formato, exportacao, titulo);
 }
 
 // POST .../insert
@@ -690,6 +826,24 @@ FiltroTela FiltroConsulta(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDat
     return filtro;
 }
 
+// Per row of the page, whether the field may take it: a row the screen would refuse (a synthetic account
+// for an analytic field) is shown, never offered.
+nlohmann::json EscolhiveisConsulta(TnDMClientDataSet& tela, std::string_view nome, TnClientDataSet& cds,
+                                   std::int64_t limite) {
+    const auto& campos = tela.Declaracao().campos;
+    const auto it = std::find_if(campos.begin(), campos.end(),
+                                 [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
+    const auto* escolha = it != campos.end() && it->escolhaConsulta ? &*it->escolhaConsulta : nullptr;
+    const auto* campo = escolha ? cds.FindField(escolha->campo) : nullptr;
+    auto escolhiveis = nlohmann::json::array();
+    cds.ForEach(
+        [&](TnClientDataSet&) {
+            escolhiveis.push_back(!campo || campo->Value().AsString() == escolha->valor.AsString());
+        },
+        0, static_cast<std::size_t>(limite));
+    return escolhiveis;
+}
+
 // GET .../lookup/{campo}?texto=&limit=
 RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
     auto& sessao = ctx.GetSessao();
@@ -704,6 +858,7 @@ RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
         FiltroConsulta(sessao, alvo.tela, *consulta, def, ctx.pedido.Consulta("texto").value_or(""));
     consulta->FetchRegistros(filtro.texto, {}, filtro.valores);
     auto json = Pagina(consulta->CDS(), 0, limite);
+    json["escolhiveis"] = EscolhiveisConsulta(alvo.tela, alvo.resto.at(0), consulta->CDS(), limite);
     json["classe"] = classe;
     json["camposChave"] = ListaJson(def.camposChave);
     json["camposLigacao"] = ListaJson(def.camposLigacao);
@@ -799,6 +954,7 @@ const RegistrarRota rotaAbrirPorAcao{{"GET", "/api/screens", &AbrirPorAcao}};
 const RegistrarRota rotaFechar{{"DELETE", "/api/screens/{classe}", &Fechar}};
 const RotasTela rotasDefinicao = Rotas<&LerDefinicao>("GET", "");
 const RotasTela rotasLinhas = Rotas<&Linhas>("GET", "/rows");
+const RotasTela rotasExportar = Rotas<&Exportar>("GET", "/export");
 const RotasTela rotasIncluir = Rotas<&Incluir>("POST", "/insert");
 const RotasTela rotasAlterar = Rotas<&Alterar>("POST", "/edit");
 const RotasTela rotasCampo = Rotas<&AlterarCampo>("PUT", "/fields/{campo}");

@@ -5,6 +5,7 @@
 #include "framework/base/Erros.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/CampoJson.h"
+#include "framework/data/CampoValor.h"
 
 #include <xlsxwriter.h>
 
@@ -12,6 +13,8 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace fw::web {
@@ -146,42 +149,6 @@ std::string NomePlanilhaValido(std::string_view nome) {
     return limpo.empty() ? "Resultado" : limpo;
 }
 
-void GravarPlanilha(TnClientDataSet& ds, std::string_view nomePlanilha,
-                    const std::filesystem::path& caminho) {
-    lxw_workbook* livro = workbook_new(caminho.c_str());
-    if (!livro) throw ENError(fmt::format("Não foi possível criar a planilha {}", caminho.string()));
-    lxw_worksheet* planilha = workbook_add_worksheet(livro, NomePlanilhaValido(nomePlanilha).c_str());
-    if (!planilha) {
-        workbook_close(livro);
-        throw ENError(fmt::format("Nome de planilha inválido: {}", nomePlanilha));
-    }
-    FormatosPlanilha formatos{workbook_add_format(livro), workbook_add_format(livro),
-                              workbook_add_format(livro), workbook_add_format(livro)};
-    format_set_bold(formatos.cabecalho);
-    format_set_num_format(formatos.data, "dd/mm/yyyy");
-    format_set_num_format(formatos.dataHora, "dd/mm/yyyy hh:mm:ss");
-    format_set_num_format(formatos.hora, "hh:mm:ss");
-    const auto campos = CamposVisiveis(ds);
-    for (const auto* campo : campos) {
-        lxw_format* formato = nullptr;
-        if (const auto padrao = FormatoNumeroExportacao(*campo); !padrao.empty()) {
-            formato = workbook_add_format(livro);
-            format_set_num_format(formato, padrao.c_str());
-        }
-        formatos.numeros.push_back(formato);
-    }
-    for (lxw_col_t c = 0; c < campos.size(); ++c)
-        worksheet_write_string(planilha, 0, c, campos[c]->DisplayLabel().c_str(), formatos.cabecalho);
-    lxw_row_t linha = 0;
-    ds.ForEach([&](TnClientDataSet&) {
-        ++linha;
-        for (lxw_col_t c = 0; c < campos.size(); ++c)
-            EscreverCelula(planilha, linha, c, *campos[c], formatos);
-    });
-    if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
-        throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
-}
-
 // A CSV value, quoted when it holds the separator, a quote or a line break.
 std::string ValorCsvExportacao(const std::string& valor) {
     if (valor.find_first_of(";\"\r\n") == std::string::npos) return valor;
@@ -221,6 +188,23 @@ nlohmann::json CamposResultado(TnClientDataSet& ds) {
     return campos;
 }
 
+nlohmann::json TotaisResultado(TnClientDataSet& ds) {
+    std::vector<TnField*> campos;
+    for (auto* campo : CamposVisiveis(ds))
+        if (EhCampoDeValor(*campo)) campos.push_back(campo);
+    if (campos.empty()) return nullptr;
+    std::vector<Decimal> somas(campos.size());
+    ds.ForEach([&](TnClientDataSet&) {
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            if (const auto v = campos[i]->Value(); !v.IsNull()) somas[i] += v.AsDecimal();
+    });
+    auto json = nlohmann::json::object();
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        json[campos[i]->Nome()] =
+            campos[i]->Escala() >= 0 ? somas[i].Rescale(campos[i]->Escala()).ToString() : somas[i].ToString();
+    return {{"somas", std::move(json)}, {"natureza", nullptr}};
+}
+
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite) {
     const auto campos = CamposVisiveis(ds);
     auto linhas = nlohmann::json::array();
@@ -237,22 +221,14 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
             {"linhas", std::move(linhas)},
             {"total", ds.RecordCount()},
             {"offset", offset},
-            {"limit", limite}};
+            {"limit", limite},
+            {"totais", TotaisResultado(ds)}};
 }
 
 std::string ResultadoCSV(TnClientDataSet& ds) {
-    const auto campos = CamposVisiveis(ds);
-    std::string texto = "\xEF\xBB\xBF";
-    auto linha = [&](auto&& valorDe) {
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            if (i > 0) texto += ';';
-            texto += ValorCsvExportacao(valorDe(*campos[i]));
-        }
-        texto += "\r\n";
-    };
-    linha([](const TnField& campo) { return campo.DisplayLabel(); });
-    ds.ForEach([&](TnClientDataSet&) { linha([](const TnField& campo) { return campo.Text(); }); });
-    return texto;
+    ExportacaoGrade exportacao(ExportacaoGrade::Formato::Csv, {});
+    exportacao.Acrescentar(ds);
+    return exportacao.Concluir();
 }
 
 std::string NomeArquivoExportacao(std::string_view titulo) {
@@ -279,9 +255,116 @@ std::string NomeArquivoExportacao(std::string_view titulo) {
 }
 
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha) {
-    const ArquivoTemporario arquivo;
-    GravarPlanilha(ds, nomePlanilha, arquivo.Caminho());
-    return LerBytes(arquivo.Caminho());
+    ExportacaoGrade exportacao(ExportacaoGrade::Formato::Xlsx, nomePlanilha);
+    exportacao.Acrescentar(ds);
+    return exportacao.Concluir();
+}
+
+struct ExportacaoGrade::Estado {
+    Formato formato;
+    std::string texto;
+    // The visible fields of the first part, by name: each part may be a dataset opened again.
+    std::optional<std::vector<std::string>> campos;
+    ArquivoTemporario arquivo;
+    lxw_workbook* livro = nullptr;
+    lxw_worksheet* planilha = nullptr;
+    FormatosPlanilha formatos{};
+    lxw_row_t linha = 0;
+};
+
+ExportacaoGrade::ExportacaoGrade(Formato formato, std::string_view nomePlanilha)
+    : estado_(std::make_unique<Estado>()) {
+    auto& e = *estado_;
+    e.formato = formato;
+    if (formato == Formato::Csv) {
+        e.texto = "\xEF\xBB\xBF";
+        return;
+    }
+    e.livro = workbook_new(e.arquivo.Caminho().c_str());
+    if (!e.livro)
+        throw ENError(fmt::format("Não foi possível criar a planilha {}", e.arquivo.Caminho().string()));
+    e.planilha = workbook_add_worksheet(e.livro, NomePlanilhaValido(nomePlanilha).c_str());
+    if (!e.planilha) {
+        workbook_close(e.livro);
+        e.livro = nullptr;
+        throw ENError(fmt::format("Nome de planilha inválido: {}", nomePlanilha));
+    }
+    e.formatos = {workbook_add_format(e.livro),
+                  workbook_add_format(e.livro),
+                  workbook_add_format(e.livro),
+                  workbook_add_format(e.livro),
+                  {}};
+    format_set_bold(e.formatos.cabecalho);
+    format_set_num_format(e.formatos.data, "dd/mm/yyyy");
+    format_set_num_format(e.formatos.dataHora, "dd/mm/yyyy hh:mm:ss");
+    format_set_num_format(e.formatos.hora, "hh:mm:ss");
+}
+
+ExportacaoGrade::~ExportacaoGrade() {
+    // A workbook left unfinished by an error is closed, and its file goes with the temp file.
+    if (estado_ && estado_->livro) workbook_close(estado_->livro);
+}
+
+void ExportacaoGrade::Acrescentar(TnClientDataSet& ds) {
+    auto& e = *estado_;
+    std::vector<TnField*> campos;
+    if (!e.campos) {
+        campos = CamposVisiveis(ds);
+        e.campos.emplace();
+        for (const auto* campo : campos)
+            e.campos->push_back(campo->Nome());
+        Cabecalho(campos);
+    } else {
+        for (const auto& nome : *e.campos)
+            campos.push_back(&ds.FieldByName(nome));
+    }
+    if (e.formato == Formato::Csv) {
+        ds.ForEach([&](TnClientDataSet&) {
+            for (std::size_t i = 0; i < campos.size(); ++i) {
+                if (i > 0) e.texto += ';';
+                e.texto += ValorCsvExportacao(campos[i]->Text());
+            }
+            e.texto += "\r\n";
+        });
+        return;
+    }
+    ds.ForEach([&](TnClientDataSet&) {
+        ++e.linha;
+        for (lxw_col_t c = 0; c < campos.size(); ++c)
+            EscreverCelula(e.planilha, e.linha, c, *campos[c], e.formatos);
+    });
+}
+
+void ExportacaoGrade::Cabecalho(const std::vector<TnField*>& campos) {
+    auto& e = *estado_;
+    if (e.formato == Formato::Csv) {
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            if (i > 0) e.texto += ';';
+            e.texto += ValorCsvExportacao(campos[i]->DisplayLabel());
+        }
+        e.texto += "\r\n";
+        return;
+    }
+    for (const auto* campo : campos) {
+        lxw_format* formato = nullptr;
+        if (const auto padrao = FormatoNumeroExportacao(*campo); !padrao.empty()) {
+            formato = workbook_add_format(e.livro);
+            format_set_num_format(formato, padrao.c_str());
+        }
+        e.formatos.numeros.push_back(formato);
+    }
+    for (lxw_col_t c = 0; c < campos.size(); ++c)
+        worksheet_write_string(e.planilha, 0, c, campos[c]->DisplayLabel().c_str(), e.formatos.cabecalho);
+}
+
+std::string ExportacaoGrade::Concluir() {
+    auto& e = *estado_;
+    if (e.formato == Formato::Csv) return std::move(e.texto);
+    auto* livro = std::exchange(e.livro, nullptr);
+    if (!livro) throw ENError("A planilha já foi concluída");
+    if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
+        throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
+    return LerBytes(e.arquivo.Caminho());
 }
 
 } // namespace fw::web

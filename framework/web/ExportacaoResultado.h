@@ -5,9 +5,11 @@
 #include "framework/data/TnClientDataSet.h"
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw::web {
 
@@ -15,6 +17,11 @@ namespace fw::web {
 // from the 0-based offset (at most `limite`), values as VariantParaJson gives them. "tipo" is "texto",
 // "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario".
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite);
+
+// The totals row of the whole dataset: {"somas": {"CAMPO": "1500.50"}, "natureza": null}, the visible
+// amounts (EhCampoDeValor) summed exactly; null when no column totals. PaginaResultado carries it as
+// "totais".
+nlohmann::json TotaisResultado(TnClientDataSet& ds);
 
 // The field list of PaginaResultado, for describing a dataset before it has rows.
 nlohmann::json CamposResultado(TnClientDataSet& ds);
@@ -33,5 +40,26 @@ std::string NomeArquivoExportacao(std::string_view titulo);
 // dates and date-times as dates with a date format, booleans as booleans, nulls as empty cells. Raises
 // ENError when the workbook cannot be written.
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha);
+
+// A grid written to a file part by part, so that a screen's query is exported page by page from the
+// database: the header of captions from the first part, then each part's rows, as ResultadoCSV and
+// ResultadoXLSX write them. Concluir answers the file's bytes, once.
+class ExportacaoGrade {
+public:
+    enum class Formato { Csv, Xlsx };
+    ExportacaoGrade(Formato formato, std::string_view nomePlanilha);
+    ~ExportacaoGrade();
+    ExportacaoGrade(const ExportacaoGrade&) = delete;
+    ExportacaoGrade& operator=(const ExportacaoGrade&) = delete;
+
+    // The visible fields of the first part are the columns of every part.
+    void Acrescentar(TnClientDataSet& ds);
+    std::string Concluir();
+
+private:
+    struct Estado;
+    void Cabecalho(const std::vector<TnField*>& campos);
+    std::unique_ptr<Estado> estado_;
+};
 
 } // namespace fw::web

@@ -9,6 +9,7 @@ import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
+import { registrarTestesTotais } from './totais.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -427,6 +428,7 @@ registrarTesteValores({
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

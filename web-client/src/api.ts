@@ -136,16 +136,24 @@ export interface DefinicaoTela extends EstadoTela {
   // A chart: its rows may be shown as a tree of classifications.
   arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
 }
+// The sums of the whole query (not of a page), exact decimals as text; a nature split for the D = C check.
+export interface Totais {
+  somas: Record<string, string>;
+  natureza: { campo: string; debito: string; credito: string; diferenca: string } | null;
+}
 export interface PaginaLinhas {
   total: number;
   offset: number;
   linhas: Linha[];
+  totais?: Totais | null;
 }
 export interface PaginaConsulta extends PaginaLinhas {
   classe: string;
   camposChave: string[];
   campoResultado: string;
   campos: CampoResultado[];
+  // Per row: whether the field may take it (a synthetic account is shown, not offered).
+  escolhiveis?: boolean[];
 }
 
 export interface ItemPainel {
@@ -217,6 +225,7 @@ export interface PaginaResultado {
   linhas: Valor[][];
   total: number;
   offset: number;
+  totais?: Totais | null;
 }
 
 export class ApiError extends Error {
@@ -344,6 +353,9 @@ export class ApiTela {
   consultar = (campo: string, texto: string) =>
     chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto })}`);
   fechar = () => chamar<unknown>('DELETE', this.base);
+  // The grid's rows with its filter and order as a file; the server names it after the screen.
+  exportarUrl = (formato: 'csv' | 'xlsx', parametros: Record<string, string>) =>
+    `${this.base}/export${consulta({ ...parametros, formato })}`;
 }
 
 export type Respostas = Record<string, number | string>;

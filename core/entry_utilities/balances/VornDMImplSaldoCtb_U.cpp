@@ -73,7 +73,9 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                            .required = true,
                                            .padrao = Variant("LN"),
                                            .listaValores = "Normal=LN;Societário=LS;Fiscal=LF"}});
-    d.campos.push_back({.nome = kContaDMImplSaldoCtb, .required = true});
+    d.campos.push_back({.nome = kContaDMImplSaldoCtb,
+                        .required = true,
+                        .escolhaConsulta = fw::CampoTela::EscolhaConsulta{"TIPOCONTA", Variant(kAnalitica)}});
     d.campos.push_back(
         {.nome = kDataSaldo,
          .definicao = fw::TnFieldDefinicao{
@@ -100,7 +102,9 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                            .precisao = 18,
                                            .escala = 2,
                                            .required = true,
-                                           .displayFormat = "#,##0.00"}});
+                                           .displayFormat = "#,##0.00"},
+         // Debits and credits add apart (totaisNatureza); their plain sum means nothing.
+         .totalizar = false});
     d.campos.push_back({.nome = kOrigem, .required = true, .visible = false});
     auto usuario = fw::GetDefinicao(kUsuario);
     usuario.visible = false;
@@ -115,6 +119,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                            .required = true,
                                            .visible = false,
                                            .naoImportar = true}});
+    d.totaisNatureza = fw::TotaisNaturezaTela{
+        .campoValor = kValor, .campoNatureza = "NATUREZASALDO", .debito = Variant(1), .credito = Variant(-1)};
     return d;
 }
 

@@ -349,6 +349,23 @@ TEST_F(ApiProcessosTest, ExportacaoCsvEXlsx) {
     EXPECT_EQ(cliente.Get(exportar + "?formato=pdf").status, 400);
 }
 
+// The totals row sums the amounts of every row of the result, not only the page's; codes and dates are
+// not summed.
+TEST_F(ApiProcessosTest, TotaisDoResultadoInteiro) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto id = Iniciar(cliente, {{"pQuantidade", "4"}});
+    const auto numero = Aguardar(cliente, id, Perguntando)["pergunta"]["numero"];
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 1}}).status,
+              200);
+    Aguardar(cliente, id, Terminou);
+    const auto pagina = cliente.Get("/api/jobs/" + id + "/results/cdsResultado?offset=0&limit=2");
+    ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+    EXPECT_EQ(pagina.json["linhas"].size(), 2u);
+    // 10.50 + 20.50 + 30.50 + 40.50.
+    EXPECT_EQ(pagina.json["totais"],
+              (nlohmann::json{{"somas", {{"VALOR", "102.00"}}}, {"natureza", nullptr}}));
+}
+
 TEST(NomeArquivoExportacao, TituloViraNomeSeguro) {
     const std::pair<std::string_view, std::string_view> casos[] = {
         {"Saldos Contábeis 2026", "saldos-contabeis-2026"},

@@ -2,8 +2,12 @@
 // delete question naming its row; on the demonstration people of a real server.
 
 #include "framework/base/Texto.h"
+#include "framework/base/Zip.h"
+#include "framework/db/Conexao.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/PastaTemporaria.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fw::web {
@@ -79,6 +83,53 @@ TEST_F(ApiTelasPaginaTest, PerguntaDeExclusaoNomeiaORegistro) {
                                    nlohmann::json{{"chave", {{"CODIGOPESSOA", 9002}}}}.dump());
     ASSERT_EQ(r.status, 409) << r.corpo;
     EXPECT_EQ(r.json["question"]["registro"], "9002 - Água Mineral Ltda");
+}
+
+// An export reads the grid's whole query page by page in the database, past one page, with the grid's
+// filter and order; CSV and XLSX give the same rows.
+TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
+    constexpr int kLote = 1100;
+    {
+        auto con = servidor_.Banco().Conectar();
+        Transacao transacao(*con);
+        for (int i = 1; i <= kLote; ++i)
+            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
+                               {50000 + i, fmt::format("Lote {:04}", i)});
+        transacao.Confirmar();
+    }
+    const auto csv =
+        cliente_.Get(kPessoasPaginaTeste + "/export?formato=csv&NOMEPESSOA__like=Lote&order=-NOMEPESSOA");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_TRUE(csv.corpo.starts_with("\xEF\xBB\xBF"));
+    std::vector<std::string> linhas;
+    for (std::size_t inicio = 3, fim; (fim = csv.corpo.find("\r\n", inicio)) != std::string::npos;
+         inicio = fim + 2)
+        linhas.push_back(csv.corpo.substr(inicio, fim - inicio));
+    ASSERT_EQ(linhas.size(), static_cast<std::size_t>(kLote + 1)) << linhas.front();
+    EXPECT_EQ(linhas[0].find("NOMEPESSOA"), std::string::npos) << "the header holds captions: " << linhas[0];
+    for (int i = 1; i <= kLote; ++i)
+        ASSERT_NE(linhas[static_cast<std::size_t>(i)].find(fmt::format("Lote {:04}", kLote + 1 - i)),
+                  std::string::npos)
+            << i << ": " << linhas[static_cast<std::size_t>(i)];
+    const auto disposicao = csv.cabecalhos.find("Content-Disposition");
+    ASSERT_NE(disposicao, csv.cabecalhos.end());
+    EXPECT_NE(disposicao->second.find(".csv"), std::string::npos);
+    EXPECT_EQ(disposicao->second.find("TNurex"), std::string::npos) << disposicao->second;
+
+    const auto xlsx = cliente_.Get(kPessoasPaginaTeste + "/export?formato=xlsx&NOMEPESSOA__like=Lote");
+    ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
+    teste::PastaTemporaria pasta;
+    ExtrairTudo(pasta.Criar("p.xlsx", xlsx.corpo), pasta.Caminho() / "x");
+    const auto planilha = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/worksheets/sheet1.xml");
+    std::size_t registros = 0;
+    for (std::size_t p = 0; (p = planilha.find("<row ", p)) != std::string::npos; ++p)
+        ++registros;
+    EXPECT_EQ(registros, static_cast<std::size_t>(kLote + 1));
+
+    for (const auto* ruim : {"formato=pdf", "formato=csv&order=NAOEXISTE", "formato=csv&NAOEXISTE=1"}) {
+        SCOPED_TRACE(ruim);
+        EXPECT_EQ(cliente_.Get(kPessoasPaginaTeste + "/export?" + ruim).status, 400);
+    }
 }
 
 } // namespace

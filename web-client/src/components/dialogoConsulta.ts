@@ -18,10 +18,11 @@ export async function dialogoConsulta(
   let escolhida: Linha | null = null;
   let linhasEl: HTMLTableRowElement[] = [];
 
+  const podeEscolher = (i: number) => pagina?.escolhiveis?.[i] !== false;
   const escolher = (i: number) => {
-    linhasEl.forEach((tr, j) => tr.setAttribute('aria-selected', String(i === j)));
+    linhasEl.forEach((tr, j) => tr.setAttribute('aria-selected', String(i === j && podeEscolher(i))));
     linhasEl[i]?.focus();
-    escolhida = pagina?.linhas[i] ?? null;
+    escolhida = podeEscolher(i) ? (pagina?.linhas[i] ?? null) : null;
   };
   const pesquisar = async () => {
     aviso.textContent = 'Pesquisando…';
@@ -41,6 +42,8 @@ export async function dialogoConsulta(
         {
           tabindex: '-1',
           'aria-selected': 'false',
+          'aria-disabled': podeEscolher(i) ? undefined : 'true',
+          title: podeEscolher(i) ? undefined : 'Este registro não pode ser escolhido para este campo',
           onclick: () => escolher(i),
           ondblclick: () => {
             escolher(i);
@@ -58,8 +61,13 @@ export async function dialogoConsulta(
       ),
     );
     corpo.replaceChildren(...linhasEl);
-    aviso.textContent = `${pagina.total} registro(s)`;
-    if (linhasEl.length) escolher(0);
+    const n = pagina.total;
+    aviso.textContent =
+      n === 0 ? 'Nenhum registro encontrado' : `${n} registro(s) encontrado(s)${n > linhasEl.length ? `; mostrando os primeiros ${linhasEl.length}` : ''}`;
+    // Only a row the field may take starts chosen.
+    const primeira = pagina.linhas.findIndex((_, i) => podeEscolher(i));
+    escolhida = null;
+    if (primeira >= 0) escolher(primeira);
   };
   const fundoBotaoOk = () => tabela.closest('.dialogo')?.querySelector('.botoes-dialogo button.principal');
   texto.addEventListener('keydown', (ev) => {
@@ -68,7 +76,7 @@ export async function dialogoConsulta(
       void pesquisar();
     } else if (ev.key === 'ArrowDown' && linhasEl.length) {
       ev.preventDefault();
-      escolher(0);
+      escolher(Math.max(0, pagina?.linhas.findIndex((_, i) => podeEscolher(i)) ?? 0));
     }
   });
   const conteudo = h(

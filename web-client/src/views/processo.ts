@@ -5,6 +5,7 @@ import { api, ApiError, type ItemPainel, type Painel, type PerguntaJob, type Res
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
+import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import type { Vista } from './janelaPrincipal';
@@ -403,6 +404,10 @@ export class VistaProcesso implements Vista {
         paginationPageSize: 100,
       }),
     );
+    // The sums of every row of the result, not only of those shown, under their columns.
+    const grade = this.grades[this.grades.length - 1];
+    const somas = pagina.totais?.somas ?? {};
+    new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
   }
 
   async fechar(): Promise<boolean> {

@@ -2,11 +2,12 @@
 // its pages, the details as tabs, the screen's actions, and insert / edit / save / cancel / delete.
 
 import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
-import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PerguntaTela, type Respostas, type Valor } from '../api';
+import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PaginaLinhas, type PerguntaTela, type Respostas, type Valor } from '../api';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
+import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
@@ -76,6 +77,28 @@ function parametrosDaGrade(params: IGetRowsParams, campos: DefinicaoCampo[]): Re
   return saida;
 }
 
+const NOMES_FILTRO: Record<string, string> = {
+  contains: 'contém',
+  equals: '=',
+  greaterThanOrEqual: '≥',
+  lessThanOrEqual: '≤',
+  inRange: 'entre',
+};
+
+// "Descrição contém "caixa"; Valor ≥ 100": the grid's filter as a user reads it, by caption.
+function descreverFiltro(modelo: Record<string, any>, campos: DefinicaoCampo[]): string {
+  return Object.entries(modelo)
+    .map(([campo, f]) => {
+      const d = campos.find((c) => c.nome === campo);
+      const valor = (v: unknown) => (f.filterType === 'date' ? isoParaBr(String(v ?? '').slice(0, 10)) : String(v ?? ''));
+      const de = valor(f.filterType === 'date' ? f.dateFrom : f.filter);
+      const ate = valor(f.filterType === 'date' ? f.dateTo : f.filterTo);
+      const texto = f.type === 'inRange' ? `${de} e ${ate}` : f.type === 'contains' ? `"${de}"` : de;
+      return `${d?.caption || campo} ${NOMES_FILTRO[f.type] ?? '='} ${texto}`;
+    })
+    .join('; ');
+}
+
 // "1.1.2.01" is at level 4: any character that is no letter or digit separates the levels.
 const nivelDaClassificacao = (c: string) => c.split(/[^\p{L}\p{N}]+/u).filter(Boolean).length;
 const estaAbaixoDe = (c: string, pai: string) => c.length > pai.length && c.startsWith(pai) && /[^\p{L}\p{N}]/u.test(c[pai.length]);
@@ -120,6 +143,7 @@ export class VistaTela implements Vista {
   private def: DefinicaoTela;
   private estado: EstadoTela;
   private grade!: GridApi<Linha>;
+  private rodape!: RodapeTotais;
   private editores = new Map<string, EditorCampo>();
   private selecionada: Linha | null = null;
   // The row just saved stays current through the grid's next read even when that read does not reach it.
@@ -129,11 +153,15 @@ export class VistaTela implements Vista {
   private readonly barraAcoes = h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da tela' });
   private readonly aviso = h('span', { class: 'aviso-tela', role: 'status', 'aria-live': 'polite' });
   private readonly contagem = h('span', { class: 'contagem-tela' });
+  private readonly filtroAtivo = h('span', { class: 'filtro-tela', hidden: true });
+  // The grid's filter and order of its last read: what the export takes.
+  private pedidoGrade: Record<string, string> = {};
   private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
   // The tree of a chart: every row read once in classification order, the collapsed rows' classifications.
   private emArvore = false;
   private linhasArvore: Linha[] | null = null;
   private readonly recolhidas = new Set<string>();
+  private totaisArvore: PaginaLinhas['totais'] = null;
   // Indents, marks and bold rows change with the mode and the collapsed rows, not with the rows' data.
   private redesenhar = false;
 
@@ -183,6 +211,9 @@ export class VistaTela implements Vista {
       onFilterChanged: () => {
         this.linhasArvore = null;
         this.soltarLinha();
+        const filtro = descreverFiltro(this.grade.getFilterModel() ?? {}, this.def.camposDefinicao);
+        this.filtroAtivo.hidden = !filtro;
+        this.filtroAtivo.textContent = filtro ? `Filtro ativo: ${filtro}` : '';
       },
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
@@ -196,6 +227,9 @@ export class VistaTela implements Vista {
         if (no?.data) no.setSelected(true);
       },
     });
+
+    // The sums come from the server as exact text at the field's scale.
+    this.rodape = new RodapeTotais(this.grade, gradeEl, (coluna, valor) => formatarDecimalTexto(valor, this.def.camposDefinicao.find((c) => c.nome === coluna)?.escala ?? 0));
 
     const botao = (nome: string, texto: string, acao: () => Promise<void>, dica: string) => {
       const b = h('button', { type: 'button', 'data-operacao': nome, 'data-dica': dica, title: dica, onclick: () => void this.executar(acao) }, texto);
@@ -225,9 +259,16 @@ export class VistaTela implements Vista {
       this.barraAcoes.querySelector('.acoes-extras')!.before(b);
     }
     this.botoes.incluir.dataset.focoInicial = '';
+    // The href is set at the click, with the grid's filter and order of that moment.
+    const exportar = (formato: 'csv' | 'xlsx', texto: string) => {
+      const a = h('a', { class: 'botao', href: '#', download: '', 'data-exportar': formato, title: `Exportar as linhas filtradas em ${formato.toUpperCase()}` }, texto);
+      a.addEventListener('click', () => (a.href = this.api.exportarUrl(formato, this.pedidoGrade)));
+      return a;
+    };
+    this.barraAcoes.querySelector('.acoes-extras')!.before(exportar('csv', 'Exportar CSV'), exportar('xlsx', 'Exportar XLSX'));
 
     const form = this.montarForm();
-    const linhaAviso = h('div', { class: 'linha-aviso' }, this.contagem, this.aviso);
+    const linhaAviso = h('div', { class: 'linha-aviso' }, this.contagem, this.filtroAtivo, this.aviso);
     const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form)];
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
     this.el.append(...partes);
@@ -368,13 +409,15 @@ export class VistaTela implements Vista {
     };
     return {
       getRows: (params) => {
-        const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...parametrosDaGrade(params, this.def.camposDefinicao) };
+        this.pedidoGrade = parametrosDaGrade(params, this.def.camposDefinicao);
+        const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...this.pedidoGrade };
         pendentes += 1;
         gradeEl.setAttribute('aria-busy', 'true');
         (this.posicionarMestre?.() ?? Promise.resolve())
           .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.api.linhas(pedido)))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
+            if (params.startRow === 0) this.mostrarTotais(p.totais);
             if (this.redesenhar) {
               this.redesenhar = false;
               this.grade.redrawRows();
@@ -389,6 +432,12 @@ export class VistaTela implements Vista {
           .finally(fimDaLeitura);
       },
     };
+  }
+
+  private mostrarTotais(totais: PaginaLinhas['totais']): void {
+    const somam = new Set([...Object.keys(totais?.somas ?? {}), totais?.natureza?.campo].map((c) => c?.toLowerCase()));
+    const rotulo = this.grade.getColumnDefs()?.map((c) => (c as ColDef<Linha>).field).find((f) => f && !somam.has(f.toLowerCase()));
+    this.rodape.mostrar(linhasDeTotais(totais, rotulo));
   }
 
   atualizarGrade(): void {
@@ -407,7 +456,7 @@ export class VistaTela implements Vista {
 
   // The tree reads the rows the filters let through, all of them in classification order, and shows those
   // not below a collapsed row.
-  private async paginaDaArvore(params: IGetRowsParams): Promise<{ total: number; linhas: Linha[] }> {
+  private async paginaDaArvore(params: IGetRowsParams): Promise<Pick<PaginaLinhas, 'total' | 'linhas' | 'totais'>> {
     if (!this.linhasArvore) {
       const filtros = parametrosDaGrade({ ...params, sortModel: [] }, this.def.camposDefinicao);
       // The key's leading fields (the company, the standard chart) keep each chart's rows together.
@@ -416,6 +465,7 @@ export class VistaTela implements Vista {
       for (let total = 1; todas.length < total; ) {
         const p = await this.api.linhas({ ...filtros, order: ordem, offset: todas.length, limit: TAMANHO_LEITURA_ARVORE });
         total = p.total;
+        if (!todas.length) this.totaisArvore = p.totais;
         todas.push(...p.linhas);
         if (!p.linhas.length) break;
       }
@@ -423,7 +473,7 @@ export class VistaTela implements Vista {
     }
     const recolhidas = [...this.recolhidas];
     const visiveis = this.linhasArvore.filter((l) => !recolhidas.some((r) => estaAbaixoDe(this.classificacao(l), r)));
-    return { total: visiveis.length, linhas: visiveis.slice(params.startRow, params.endRow) };
+    return { total: visiveis.length, linhas: visiveis.slice(params.startRow, params.endRow), totais: this.totaisArvore };
   }
 
   // The classification indented by its level; a synthetic row opens and closes the rows below it.
@@ -478,7 +528,13 @@ export class VistaTela implements Vista {
 
   // Operations run one after the other, so that a field's change reaches the server before the save.
   private executar(operacao: () => Promise<void>): Promise<void> {
-    const proxima = this.fila.then(operacao).catch((e) => this.tratarErro(e));
+    // A message belongs to the action that wrote it: the next one starts without it.
+    const proxima = this.fila
+      .then(() => {
+        this.aviso.textContent = '';
+        return operacao();
+      })
+      .catch((e) => this.tratarErro(e));
     this.fila = proxima;
     return proxima;
   }

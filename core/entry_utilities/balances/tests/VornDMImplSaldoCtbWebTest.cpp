@@ -1,5 +1,6 @@
 // The opening-balance screen over the web API: typing the account by nickname, a refused negative value and
-// synthetic account answered on their fields, and a saved balance with its automatic values.
+// synthetic account answered on their fields, a saved balance with its automatic values, and the debit and
+// credit totals of the whole filtered query.
 
 #include "framework/base/Data.h"
 #include "framework/db/Conexao.h"
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vorn {
@@ -83,6 +85,76 @@ TEST_F(ImplSaldoCtbWebTest, GravaPelaApi) {
     EXPECT_EQ(rs->Valor(0, 5).AsInt(), 2);
     EXPECT_FALSE(rs->Valor(0, 6).IsNull());
     EXPECT_FALSE(rs->Valor(0, 7).IsNull());
+}
+
+// Debits and credits are summed apart over every row the filter lets through (not the page's), exactly,
+// within the selected company; the value column has no plain sum, which would add both sides.
+TEST_F(ImplSaldoCtbWebTest, TotaisDeDebitoECreditoDaConsultaInteira) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, APELIDOCONTA) "
+        "VALUES (1, 11, 2, '1.2', 'Bancos', 'BANCOS'), (1, 12, 2, '1.3', 'Capital', 'CAPITAL')");
+    const auto saldo = [&](int empresa, std::int64_t conta, int natureza, const char* valor) {
+        con->ExecuteDirect(
+            "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, "
+            "TIPOLANCAMENTO, CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO, ORIGEMDADO) "
+            "VALUES (:pE, 1, 0, 'LN', :pC, :pD, :pN, :pV, 1)",
+            {empresa, conta, fw::Variant(fw::Data(2025, 12, 31)), natureza, fw::Decimal::Parse(valor)});
+    };
+    // 0.10 + 0.20 is not 0.30 in binary floating point.
+    saldo(1, 10, 1, "0.10");
+    saldo(1, 11, 1, "0.20");
+    saldo(1, 12, -1, "0.30");
+    con->ExecuteDirect("DELETE FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = 2");
+    con->ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 10");
+    con->ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+        "APELIDOCONTA) VALUES (2, 10, 2, '1.1', 'Caixa', 'CAIXA')");
+    saldo(2, 10, 1, "1000.00");
+
+    struct Caso {
+        const char* consulta;
+        const char* debito;
+        const char* credito;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"limit=1", "0.30", "0.30", 1},
+        {"limit=1&offset=2", "0.30", "0.30", 1},
+        {"limit=10&order=-VALORSALDO", "0.30", "0.30", 3},
+        {"limit=10&NATUREZASALDO=1", "0.30", "0.00", 2},
+        {"limit=10&CONTACTB=12", "0.00", "0.30", 1},
+        {"limit=10&CONTACTB=99", "0.00", "0.00", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.consulta);
+        const auto r = cliente_.Get(fmt::format("{}/rows?{}", kTela, c.consulta));
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["linhas"].size(), static_cast<std::size_t>(c.linhas));
+        const auto& totais = r.json["totais"];
+        ASSERT_TRUE(totais.is_object()) << r.corpo;
+        EXPECT_EQ(totais["natureza"]["campo"], "VALORSALDO");
+        EXPECT_EQ(totais["natureza"]["debito"], c.debito);
+        EXPECT_EQ(totais["natureza"]["credito"], c.credito);
+        EXPECT_FALSE(totais["somas"].contains("VALORSALDO"));
+    }
+}
+
+// The grid exports the selected company's rows only, named after the screen and the company.
+TEST_F(ImplSaldoCtbWebTest, ExportacaoDaEmpresaSelecionada) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+                       "CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO, ORIGEMDADO) "
+                       "VALUES (1, 1, 0, 'LN', 10, :pD, 1, 1500.5, 1)",
+                       {fw::Variant(fw::Data(2025, 12, 31))});
+    const auto csv = cliente_.Get(std::string(kTela) + "/export?formato=csv");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_NE(csv.corpo.find(";1500,50"), std::string::npos) << csv.corpo;
+    // The header and one row.
+    EXPECT_EQ(std::count(csv.corpo.begin(), csv.corpo.end(), '\n'), 2) << csv.corpo;
+    const auto disposicao = csv.cabecalhos.find("Content-Disposition");
+    ASSERT_NE(disposicao, csv.cabecalhos.end());
+    EXPECT_NE(disposicao->second.find("empresa-1.csv"), std::string::npos) << disposicao->second;
 }
 
 } // namespace
