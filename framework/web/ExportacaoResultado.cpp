@@ -11,7 +11,8 @@
 #include <cctype>
 #include <fmt/format.h>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace fw::web {
@@ -205,10 +206,17 @@ char LetraSemAcentoExportacao(unsigned char segundo) {
     return letra == ' ' ? 0 : letra;
 }
 
-std::string LerBytes(const std::filesystem::path& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    if (!in) throw ENError(fmt::format("Não foi possível ler {}", caminho.string()));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Parts of an exported file are cut at about this size.
+constexpr std::size_t kTamanhoParteExportacao = 64 * 1024;
+// Rows read per visit of the dataset while a CSV part fills.
+constexpr std::size_t kLinhasPorVisitaExportacao = 256;
+
+void LinhaCsvExportacao(std::string& texto, const std::vector<TnField*>& campos, bool cabecalho) {
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i > 0) texto += ';';
+        texto += ValorCsvExportacao(cabecalho ? campos[i]->DisplayLabel() : campos[i]->Text());
+    }
+    texto += "\r\n";
 }
 
 } // namespace
@@ -241,18 +249,40 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
 }
 
 std::string ResultadoCSV(TnClientDataSet& ds) {
-    const auto campos = CamposVisiveis(ds);
-    std::string texto = "\xEF\xBB\xBF";
-    auto linha = [&](auto&& valorDe) {
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            if (i > 0) texto += ';';
-            texto += ValorCsvExportacao(valorDe(*campos[i]));
-        }
-        texto += "\r\n";
-    };
-    linha([](const TnField& campo) { return campo.DisplayLabel(); });
-    ds.ForEach([&](TnClientDataSet&) { linha([](const TnField& campo) { return campo.Text(); }); });
+    const auto partes = ResultadoCSVEmPartes([&ds]() -> TnClientDataSet& { return ds; });
+    std::string texto;
+    for (bool mais = true; mais;) {
+        std::string parte;
+        mais = partes(parte);
+        texto += parte;
+    }
     return texto;
+}
+
+std::function<bool(std::string& parte)> ResultadoCSVEmPartes(std::function<TnClientDataSet&()> dataset) {
+    // The next row to write; none yet: the header comes first.
+    auto proxima = std::make_shared<std::optional<std::size_t>>();
+    return [dataset = std::move(dataset), proxima](std::string& parte) {
+        auto& ds = dataset();
+        const auto campos = CamposVisiveis(ds);
+        if (!*proxima) {
+            parte += "\xEF\xBB\xBF";
+            LinhaCsvExportacao(parte, campos, true);
+            *proxima = 0;
+        }
+        while (parte.size() < kTamanhoParteExportacao) {
+            std::size_t lidas = 0;
+            ds.ForEach(
+                [&](TnClientDataSet&) {
+                    LinhaCsvExportacao(parte, campos, false);
+                    ++lidas;
+                },
+                **proxima, kLinhasPorVisitaExportacao);
+            **proxima += lidas;
+            if (lidas < kLinhasPorVisitaExportacao) return false;
+        }
+        return true;
+    };
 }
 
 std::string NomeArquivoExportacao(std::string_view titulo) {
@@ -279,9 +309,35 @@ std::string NomeArquivoExportacao(std::string_view titulo) {
 }
 
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha) {
-    const ArquivoTemporario arquivo;
-    GravarPlanilha(ds, nomePlanilha, arquivo.Caminho());
-    return LerBytes(arquivo.Caminho());
+    const auto partes = ResultadoXLSXEmPartes(ds, nomePlanilha);
+    std::string bytes;
+    for (bool mais = true; mais;) {
+        std::string parte;
+        mais = partes(parte);
+        bytes += parte;
+    }
+    return bytes;
+}
+
+std::function<bool(std::string& parte)> ResultadoXLSXEmPartes(TnClientDataSet& ds,
+                                                              std::string_view nomePlanilha) {
+    struct Leitura {
+        ArquivoTemporario arquivo;
+        std::ifstream entrada;
+    };
+    auto leitura = std::make_shared<Leitura>();
+    GravarPlanilha(ds, nomePlanilha, leitura->arquivo.Caminho());
+    leitura->entrada.open(leitura->arquivo.Caminho(), std::ios::binary);
+    if (!leitura->entrada)
+        throw ENError(fmt::format("Não foi possível ler {}", leitura->arquivo.Caminho().string()));
+    return [leitura](std::string& parte) {
+        parte.resize(kTamanhoParteExportacao);
+        leitura->entrada.read(parte.data(), static_cast<std::streamsize>(parte.size()));
+        parte.resize(static_cast<std::size_t>(leitura->entrada.gcount()));
+        if (leitura->entrada.bad())
+            throw ENError(fmt::format("Não foi possível ler {}", leitura->arquivo.Caminho().string()));
+        return !leitura->entrada.eof();
+    };
 }
 
 } // namespace fw::web

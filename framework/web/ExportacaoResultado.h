@@ -5,6 +5,7 @@
 #include "framework/data/TnClientDataSet.h"
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ nlohmann::json CamposResultado(TnClientDataSet& ds);
 // line of captions, values as their editing text (decimal comma, dd/mm/yyyy).
 std::string ResultadoCSV(TnClientDataSet& ds);
 
+// The file of ResultadoCSV in parts of about 64 KiB: each call puts the next part into `parte` and returns
+// false after the last one. `dataset` gives the dataset to every call, so a caller can look it up again each
+// time (it may be gone by then); rows are read by position, from where the previous part stopped.
+std::function<bool(std::string& parte)> ResultadoCSVEmPartes(std::function<TnClientDataSet&()> dataset);
+
 // A file name (without extension) from a title a user reads: ASCII letters and digits in lower case,
 // accents dropped, every other run of characters one '-' ("Saldos Contábeis 2026" ->
 // "saldos-contabeis-2026"); "resultado" when nothing is left.
@@ -33,5 +39,10 @@ std::string NomeArquivoExportacao(std::string_view titulo);
 // dates and date-times as dates with a date format, booleans as booleans, nulls as empty cells. Raises
 // ENError when the workbook cannot be written.
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha);
+
+// The workbook of ResultadoXLSX, written now to a temporary file that is then read in parts of 64 KiB (as
+// ResultadoCSVEmPartes); the file goes when the last copy of the function does.
+std::function<bool(std::string& parte)> ResultadoXLSXEmPartes(TnClientDataSet& ds,
+                                                              std::string_view nomePlanilha);
 
 } // namespace fw::web
