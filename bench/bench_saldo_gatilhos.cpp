@@ -235,6 +235,7 @@ void DeletarDiario(const std::string& sql) {
     auto& con = *Ctx().con;
     fw::Transacao t(con);
     con.ExecuteDirect(sql);
+    t.Desfazer();
 }
 
 // The rebuild's own statement.
