@@ -3,7 +3,8 @@
 // written set-based (VORN_BENCH_ROWS daily rows, 400,000 by default, and their months), in a SQLite file:
 //
 // - year with synthetic totals: one row per account of the chart for the year, titles totalled;
-// - monthly with establishments: one row per account, establishment (0 for all) and month.
+// - monthly with establishments: one row per account, establishment (0 for all) and month;
+// - the same monthly run asking only for the rows that have a value (pSomenteLinhasComValor).
 // Each against one SQL query giving the same rows from the monthly balances, which the engine reads for
 // whole months (the program prints both sides' row counts), and against the plain GROUP BY of those
 // balances per account (and establishment and month), which gives only the keys that have data.
@@ -163,6 +164,18 @@ void MensalComFiliais() {
     Ctx().linhas["monthly"] = Ctx().linhasMotor;
 }
 
+// The same, asking only for the rows that have a value.
+void MensalComValor() {
+    Motor({{"pCodigoEmpresa", "1"},
+           {"pDataInicial", "01/01/2024"},
+           {"pDataFinal", "31/12/2024"},
+           {"pTipoAgruparData", "2"},
+           {"pRelacionarEstab", "1"},
+           {"pTotalizarSintetica", "1"},
+           {"pSomenteLinhasComValor", "1"}});
+    Ctx().linhas["monthly, values only"] = Ctx().linhasMotor;
+}
+
 // The engine's rows in SQL, from the monthly balances it reads for whole months: every account of the chart
 // (per establishment, 0 for all of them, and per month when asked), synthetic accounts totalled over the
 // analytic ones under them (this chart's titles sit at classifications of 1, 3 and 6 characters), amounts
@@ -179,11 +192,21 @@ constexpr const char* kSaldoBareComum =
     "substr(A.CLASSIFCONTA, 1, 3), substr(A.CLASSIFCONTA, 1, 6)) GROUP BY 1, 2, 3), "
     "GRADE AS (SELECT P.CONTACTB, CASE WHEN substr(P.CLASSIFCONTA, 1, 1) IN ('2', '3') THEN -1 ELSE 1 END "
     "AS SG, E.E, G.M, G.DATA, COALESCE(A.D, 0) - COALESCE(A.C, 0) AS ANT, COALESCE(R.D, 0) AS D, "
-    "COALESCE(R.C, 0) AS C FROM PLANOESPEC P CROSS JOIN EST E CROSS JOIN GRUPO G LEFT JOIN TOT A ON "
+    "COALESCE(R.C, 0) AS C FROM {3} CROSS JOIN GRUPO G LEFT JOIN TOT A ON "
     "A.CONTACTB = P.CONTACTB AND A.E = E.E AND A.DATA = '' LEFT JOIN TOT R ON R.CONTACTB = P.CONTACTB AND "
     "R.E = E.E AND R.DATA = G.DATA WHERE P.CODIGOEMPRESA = 1) "
-    "SELECT CONTACTB, E, DATA, SG * (ANT + SUM(D - C) OVER W - (D - C)), D, C, SG * (D - C), "
-    "SG * (ANT + SUM(D - C) OVER W) FROM GRADE WINDOW W AS (PARTITION BY CONTACTB, E ORDER BY M)";
+    "SELECT * FROM (SELECT CONTACTB, E, DATA, SG * (ANT + SUM(D - C) OVER W - (D - C)) AS ANTERIOR, D, C, "
+    "SG * (D - C) AS MOVIMENTO, SG * (ANT + SUM(D - C) OVER W) AS ATUAL FROM GRADE WINDOW W AS (PARTITION BY "
+    "CONTACTB, E ORDER BY M)){4}";
+
+// Every account of the chart, per establishment.
+constexpr const char* kGradeCompleta = "PLANOESPEC P CROSS JOIN EST E";
+// Only the pairs with a previous balance or movement, and then only the rows with a value.
+constexpr const char* kGradeComValor =
+    "PLANOESPEC P JOIN (SELECT DISTINCT CONTACTB AS CONTA, E FROM TOT) E ON E.CONTA = P.CONTACTB";
+constexpr const char* kSomenteComValor =
+    " WHERE round(ANTERIOR, 2) <> 0 OR round(D, 2) <> 0 OR round(C, 2) <> 0 OR round(MOVIMENTO, 2) <> 0 OR "
+    "round(ATUAL, 2) <> 0";
 
 void Bare(const std::string& sql) {
     Ctx().linhasBare = Ctx().sessao->GetConexao().ExecuteQuery(sql)->RecordCount();
@@ -191,20 +214,30 @@ void Bare(const std::string& sql) {
 
 void AnoBare() {
     static const std::string sql = "WITH EST(E) AS (SELECT 0), GRUPO(M, DATA) AS (SELECT 0, 'ANO'), " +
-                                   fmt::format(kSaldoBareComum, "'ANO'", "0", "");
+                                   fmt::format(kSaldoBareComum, "'ANO'", "0", "", kGradeCompleta, "");
     Bare(sql);
     Ctx().linhas["year [bare]"] = Ctx().linhasBare;
 }
 
+std::string SqlMensalBare(const char* grade, const char* filtro) {
+    return "WITH RECURSIVE EST(E) AS (SELECT 0 UNION SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = 1), "
+           "GRUPO(M, DATA) AS (SELECT 0, '2024-01-01' UNION ALL SELECT M + 1, date(DATA, '+1 month') FROM "
+           "GRUPO WHERE M < 11), " +
+           fmt::format(kSaldoBareComum, "DATASALDO", "CODIGOESTAB",
+                       "UNION ALL SELECT CONTACTB, 0, DATASALDO, VALORDEB, VALORCRED FROM BASE", grade,
+                       filtro);
+}
+
 void MensalBare() {
-    static const std::string sql =
-        "WITH RECURSIVE EST(E) AS (SELECT 0 UNION SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = 1), "
-        "GRUPO(M, DATA) AS (SELECT 0, '2024-01-01' UNION ALL SELECT M + 1, date(DATA, '+1 month') FROM GRUPO "
-        "WHERE M < 11), " +
-        fmt::format(kSaldoBareComum, "DATASALDO", "CODIGOESTAB",
-                    "UNION ALL SELECT CONTACTB, 0, DATASALDO, VALORDEB, VALORCRED FROM BASE");
+    static const std::string sql = SqlMensalBare(kGradeCompleta, "");
     Bare(sql);
     Ctx().linhas["monthly [bare]"] = Ctx().linhasBare;
+}
+
+void MensalComValorBare() {
+    static const std::string sql = SqlMensalBare(kGradeComValor, kSomenteComValor);
+    Bare(sql);
+    Ctx().linhas["monthly, values only [bare]"] = Ctx().linhasBare;
 }
 
 void BareAgrupado(const char* periodo, const char* anterior) {
@@ -245,9 +278,10 @@ void Imprimir(const Coletor& coletor) {
                "bare ms", "ratio");
     linha("year, synthetic totals", "year", "year [bare]");
     linha("monthly, establishments, synthetic totals", "monthly", "monthly [bare]");
+    linha("monthly, only rows with values", "monthly, values only", "monthly, values only [bare]");
     linha("year, against the monthly balances", "year", "year [bare monthly]");
     linha("monthly, against the monthly balances", "monthly", "monthly [bare monthly]");
-    for (const char* operacao : {"year", "monthly"}) {
+    for (const char* operacao : {"year", "monthly", "monthly, values only"}) {
         const std::string bare = std::string(operacao) + " [bare]";
         auto& l = Ctx().linhas;
         fmt::print("{} rows: engine {}, bare {}\n", operacao, l.contains(operacao) ? l[operacao] : 0,
@@ -267,6 +301,10 @@ int Rodar(int argc, char** argv) {
         "monthly", [] { MensalComFiliais(); }, [] { MensalComFiliais(); });
     Registrar(
         "monthly [bare]", [] { MensalBare(); }, [] { MensalBare(); });
+    Registrar(
+        "monthly, values only", [] { MensalComValor(); }, [] { MensalComValor(); });
+    Registrar(
+        "monthly, values only [bare]", [] { MensalComValorBare(); }, [] { MensalComValorBare(); });
     Registrar(
         "year [bare monthly]", [] { AnoBareMensal(); }, [] { AnoBareMensal(); });
     Registrar(

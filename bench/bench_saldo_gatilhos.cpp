@@ -10,7 +10,10 @@
 // - the demo generator itself (bulk path), against the bulk insert;
 // - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE of
 //   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
-//   the same key and index, already holding them, without triggers (target: within 1.3x).
+//   the same key and index, already holding them, without triggers (target: within 1.3x);
+// - the delete of the company's daily rows as the rebuild does it (the range of the primary key) against the
+//   same delete through the date index (what the planner picks for a plain WHERE on the company) and against
+//   a delete of the whole table, which SQLite does without visiting the rows. Each is rolled back.
 
 #include "bench/ApoioBench.h"
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
@@ -227,6 +230,20 @@ void InserirSelectBare() {
     t.Confirmar();
 }
 
+// The company's daily rows deleted and the delete rolled back, timed together.
+void DeletarDiario(const std::string& sql) {
+    auto& con = *Ctx().con;
+    fw::Transacao t(con);
+    con.ExecuteDirect(sql);
+    t.Desfazer();
+}
+
+// The rebuild's own statement.
+void DeletarPelaChave() {
+    const auto comandos = vorn::ComandosRecalculoSaldoCtb({.codigoEmpresa = kEmpresa}, fw::Dialeto::SQLite);
+    DeletarDiario(comandos.at(0).sql);
+}
+
 void PrepararRecalculo() {
     NovoBanco(true);
     InserirLancamentos();
@@ -264,6 +281,8 @@ void Imprimir(const Coletor& coletor) {
     linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
     linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
     linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
+    linha("company delete, key vs date index", "delete [key]", "delete [date index]", 0);
+    linha("company delete, key vs whole table", "delete [key]", "delete [whole table]", 0);
     fmt::print("daily rows {} (bare {}), monthly rows {} (bare {})\n", Contar("SALDOCTB"), Contar("BARE_DIA"),
                Contar("SALDOCTBMENSAL"), Contar("BARE_MES"));
 }
@@ -290,6 +309,12 @@ int Rodar(int argc, char** argv) {
         "rebuild [bare insert-select]", [] { PrepararRecalculo(); }, [] { InserirSelectBare(); });
     Registrar(
         "rebuild", [] {}, [] { Recalcular(); });
+    Registrar(
+        "delete [date index]", [] {}, [] { DeletarDiario("DELETE FROM SALDOCTB WHERE CODIGOEMPRESA = 1"); });
+    Registrar(
+        "delete [key]", [] {}, [] { DeletarPelaChave(); });
+    Registrar(
+        "delete [whole table]", [] {}, [] { DeletarDiario("DELETE FROM SALDOCTB"); });
     RodarEImprimir(Imprimir);
     Ctx().con.reset();
     return 0;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +138,12 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .padrao = "1",
              .reset = "1",
              .requerido = true},
+            {.alias = "pSomenteLinhasComValor",
+             .caption = "Somente Linhas Com Valor",
+             .hint = "Informe se devem ser geradas apenas as linhas com algum valor diferente de zero",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0"},
             {.alias = "pUsouValorCotacaoInvalida",
              .caption = "Usou Valor Cotação Inválida",
              .tipo = TipoItemParam::SimNao,
@@ -330,9 +337,13 @@ private:
     int ContaTemMovimentoZero(const Celula& c) const;
     std::size_t Grupo(Data data) const;
     Data DataDoGrupo(std::size_t g) const;
-    Celula& Cel(std::size_t conta, std::size_t estab, std::size_t grupo) {
-        return celulas_[(conta * estabs_.size() + estab) * grupos_ + grupo];
+    // Where the cells of an (account, establishment) pair start in celulas_, or kSemCelulas.
+    std::size_t Bloco(std::size_t conta, std::size_t estab) const {
+        return blocoDoPar_[conta * estabs_.size() + estab];
     }
+    bool TemCelulas(std::size_t conta) const;
+    std::size_t GarantirBloco(std::size_t conta, std::size_t estab);
+    Celula& Cel(std::size_t bloco, std::size_t grupo) { return celulas_[bloco + grupo]; }
     std::size_t IndiceEstab(int estab) const { return indiceEstab_.at(estab); }
 
     TVornDPGerarSaldoCtbIndividual& processo_;
@@ -342,6 +353,7 @@ private:
 
     TnParansSaldoCtb p_;
     bool listarMovimentoZero_ = true;
+    bool somenteComValor_ = false;
     bool validarPeriodoIFRS_ = true;
     bool listarSinteticasSemAnaliticas_ = true;
     bool gerarMoedaFuncionalEmReais_ = false;
@@ -365,8 +377,30 @@ private:
     std::vector<int> estabs_;
     std::unordered_map<int, std::size_t> indiceEstab_;
     std::size_t grupos_ = 1;
+    static constexpr std::size_t kSemCelulas = static_cast<std::size_t>(-1);
+    // Every pair has cells, unless only rows with values were asked: then only the pairs that get data.
+    std::vector<std::size_t> blocoDoPar_;
     std::vector<Celula> celulas_;
+    bool saldosCalculados_ = false;
 };
+
+bool Execucao::TemCelulas(std::size_t conta) const {
+    for (std::size_t e = 0; e < estabs_.size(); ++e)
+        if (Bloco(conta, e) != kSemCelulas) return true;
+    return false;
+}
+
+std::size_t Execucao::GarantirBloco(std::size_t conta, std::size_t estab) {
+    auto& bloco = blocoDoPar_[conta * estabs_.size() + estab];
+    if (bloco == kSemCelulas) {
+        bloco = celulas_.size();
+        // A pair that appears after the balances were worked out is the zero row the full grid would hold.
+        Celula vazia;
+        if (saldosCalculados_) vazia.semSaldoMov = ContaTemMovimentoZero(vazia);
+        celulas_.resize(celulas_.size() + grupos_, vazia);
+    }
+    return bloco;
+}
 
 void Execucao::CarregarParametros() {
     auto& pr = processo_;
@@ -394,6 +428,7 @@ void Execucao::CarregarParametros() {
     p_.ContraPartidaCtbCre = pr.Param("pContraPartidaCtbCre").GetAsInteger() == 1;
     p_.ContraPartidaCtbDeb = pr.Param("pContraPartidaCtbDeb").GetAsInteger() == 1;
     listarMovimentoZero_ = Sim(pr.Param("pListarContasMovimentoZero"));
+    somenteComValor_ = Sim(pr.Param("pSomenteLinhasComValor"));
     validarPeriodoIFRS_ = Sim(pr.Param("pValidarPeriodoIFRS"));
     listarSinteticasSemAnaliticas_ = Sim(pr.Param("pListarSinteticasSemAnaliticas"));
     gerarMoedaFuncionalEmReais_ = Sim(pr.Param("pGerarMoedaFuncionalEmReais"));
@@ -519,7 +554,15 @@ void Execucao::PrepararGrupos() {
                                            p_.DataFinal.Mes() - p_.DataInicial.Mes() + 1);
         break;
     }
-    celulas_.assign(contas_.size() * estabs_.size() * grupos_, Celula{});
+    const std::size_t pares = contas_.size() * estabs_.size();
+    if (somenteComValor_) {
+        blocoDoPar_.assign(pares, kSemCelulas);
+        return;
+    }
+    blocoDoPar_.resize(pares);
+    for (std::size_t i = 0; i < pares; ++i)
+        blocoDoPar_[i] = i * grupos_;
+    celulas_.assign(pares * grupos_, Celula{});
 }
 
 std::size_t Execucao::Grupo(Data data) const {
@@ -707,7 +750,8 @@ void Execucao::TotalizarMovimentoContaCtb(fw::TnClientDataSet& movimento) {
         // Movement of a synthetic account or of an account outside the selection does not count.
         if (it == indiceConta_.end() || contas_[it->second].tipo != kTipoAnalitica) continue;
         const Data data = fData ? fData->AsData() : p_.DataFinal;
-        auto& c = Cel(it->second, IndiceEstab(fEstab ? fEstab->AsInteger() : 0), fData ? Grupo(data) : 0);
+        auto& c = Cel(GarantirBloco(it->second, IndiceEstab(fEstab ? fEstab->AsInteger() : 0)),
+                      fData ? Grupo(data) : 0);
         c.v[kDebito] += ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fDeb), data);
         c.v[kCredito] += ConverterValorEmMoeda(ValorOuZeroDPGerarSaldoCtbIndividual(fCred), data);
     }
@@ -718,9 +762,19 @@ void Execucao::TotalizarMovimentoContaCtb(fw::TnClientDataSet& movimento) {
 }
 
 void Execucao::TotalizarSaldoAnteriorContaCtb(const std::map<ChaveContaEstab, DebCred>& anterior) {
+    if (somenteComValor_)
+        for (const auto& [chave, s] : anterior) {
+            const auto conta = indiceConta_.find(chave.conta);
+            const auto estab = indiceEstab_.find(chave.estab);
+            if (conta != indiceConta_.end() && estab != indiceEstab_.end())
+                GarantirBloco(conta->second, estab->second);
+        }
     for (std::size_t a = 0; a < contas_.size(); ++a) {
+        // Every account, with cells or not: a bad classification is refused whatever the caller asked.
         const int natureza = NaturezaConta(contas_[a]);
         for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            const std::size_t bloco = Bloco(a, e);
+            if (bloco == kSemCelulas) continue;
             Decimal saldo;
             if (const auto it = anterior.find({contas_[a].conta, estabs_[e]}); it != anterior.end())
                 saldo = natureza == 1    ? it->second.deb - it->second.cred
@@ -728,7 +782,7 @@ void Execucao::TotalizarSaldoAnteriorContaCtb(const std::map<ChaveContaEstab, De
                                          : Decimal{};
             saldo = AplicarCota(saldo);
             for (std::size_t g = 0; g < grupos_; ++g) {
-                auto& c = Cel(a, e, g);
+                auto& c = Cel(bloco, g);
                 const Decimal mov = AplicarCota(natureza == 1    ? c.v[kDebito] - c.v[kCredito]
                                                 : natureza == -1 ? c.v[kCredito] - c.v[kDebito]
                                                                  : Decimal{});
@@ -740,27 +794,33 @@ void Execucao::TotalizarSaldoAnteriorContaCtb(const std::map<ChaveContaEstab, De
             }
         }
     }
+    saldosCalculados_ = true;
 }
 
 // With establishments kept apart, the row of establishment 0 holds the sum of all of them.
 void Execucao::TotalizarFilialZero() {
     if (!p_.RelacionarFilial) return;
     const std::size_t zero = IndiceEstab(0);
-    for (std::size_t a = 0; a < contas_.size(); ++a)
+    for (std::size_t a = 0; a < contas_.size(); ++a) {
+        if (!TemCelulas(a)) continue;
+        const std::size_t blocoZero = GarantirBloco(a, zero);
         for (std::size_t g = 0; g < grupos_; ++g) {
             Celula soma;
             int comMovimento = 0;
             for (std::size_t e = 0; e < estabs_.size(); ++e) {
-                const auto& c = Cel(a, e, g);
+                const std::size_t bloco = Bloco(a, e);
+                if (bloco == kSemCelulas) continue;
+                const auto& c = Cel(bloco, g);
                 for (std::size_t v = 0; v < kQtdValores; ++v)
                     soma.v[v] += c.v[v];
                 if (!listarMovimentoZero_ && !AvaliarMovimentoZero(c)) ++comMovimento;
             }
-            auto& destino = Cel(a, zero, g);
+            auto& destino = Cel(blocoZero, g);
             destino.v = soma.v;
             destino.semSaldoMov = ContaTemMovimentoZero(destino);
             destino.sintFilial = (!listarMovimentoZero_ && comMovimento >= 2) ? 1 : 0;
         }
+    }
 }
 
 void Execucao::ConverterSaldoMoedaFuncionalParaReais() {
@@ -768,10 +828,13 @@ void Execucao::ConverterSaldoMoedaFuncionalParaReais() {
     if (cotacao_.CotacaoInvalida()) processo_.Param("pUsouValorCotacaoInvalida").SetValue("1");
     for (std::size_t a = 0; a < contas_.size(); ++a) {
         if (contas_[a].tipo != kTipoAnalitica) continue;
-        for (std::size_t e = 0; e < estabs_.size(); ++e)
+        for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            const std::size_t bloco = Bloco(a, e);
+            if (bloco == kSemCelulas) continue;
             for (std::size_t g = 0; g < grupos_; ++g)
-                for (auto& v : Cel(a, e, g).v)
+                for (auto& v : Cel(bloco, g).v)
                     v = fw::RoundValor(v * taxa);
+        }
     }
 }
 
@@ -788,25 +851,35 @@ void Execucao::TotalizarContasSinteticas() {
         int semSaldoMov = 1;
         bool existe = false;
     };
-    std::vector<Total> totais(contas_.size() * estabs_.size() * grupos_);
+    // Only the ancestors of pairs with cells get cells of their own.
+    std::vector<std::vector<std::size_t>> ancestrais(contas_.size());
     for (std::size_t a = 0; a < contas_.size(); ++a) {
-        std::vector<std::size_t> ancestrais;
+        if (!TemCelulas(a)) continue;
         for (std::string classif = contas_[a].classif; !classif.empty();
              classif = fw::RetirarUltimoNivelClassificacao(classif))
             if (const auto it = sinteticas.find(classif); it != sinteticas.end())
-                ancestrais.push_back(it->second);
+                ancestrais[a].push_back(it->second);
         for (std::size_t e = 0; e < estabs_.size(); ++e)
+            if (Bloco(a, e) != kSemCelulas)
+                for (const auto s : ancestrais[a])
+                    GarantirBloco(s, e);
+    }
+    std::vector<Total> totais(celulas_.size());
+    for (std::size_t a = 0; a < contas_.size(); ++a)
+        for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            const std::size_t bloco = Bloco(a, e);
+            if (bloco == kSemCelulas) continue;
             for (std::size_t g = 0; g < grupos_; ++g) {
-                const auto& c = Cel(a, e, g);
-                for (const auto s : ancestrais) {
-                    auto& t = totais[(s * estabs_.size() + e) * grupos_ + g];
+                const auto& c = Cel(bloco, g);
+                for (const auto s : ancestrais[a]) {
+                    auto& t = totais[Bloco(s, e) + g];
                     t.existe = true;
                     for (std::size_t v = 0; v < kQtdValores; ++v)
                         t.v[v] += c.v[v];
                     if (c.semSaldoMov == 0) t.semSaldoMov = 0;
                 }
             }
-    }
+        }
     for (std::size_t i = 0; i < totais.size(); ++i)
         if (totais[i].existe) {
             celulas_[i].v = totais[i].v;
@@ -837,34 +910,43 @@ void Execucao::TotalizarContasCalculadas() {
         if (contas_[a].tipoCalc != kTipoContaCalculada) continue;
         const auto it = porConta.find(contas_[a].conta);
         if (it == porConta.end()) continue;
-        for (std::size_t g = 0; g < grupos_; ++g)
-            for (const auto e : estabsCalculo) {
+        for (const auto e : estabsCalculo) {
+            std::vector<std::pair<std::size_t, bool>> componentes; // (cells, adds)
+            for (const auto& [componente, somar] : it->second)
+                if (const auto ic = indiceConta_.find(componente); ic != indiceConta_.end())
+                    if (const std::size_t bloco = Bloco(ic->second, e); bloco != kSemCelulas)
+                        componentes.emplace_back(bloco, somar);
+            if (componentes.empty() && Bloco(a, e) == kSemCelulas) continue;
+            const std::size_t blocoDestino = GarantirBloco(a, e);
+            for (std::size_t g = 0; g < grupos_; ++g) {
                 std::array<Decimal, kQtdValores> soma{};
-                for (const auto& [componente, somar] : it->second) {
-                    const auto ic = indiceConta_.find(componente);
-                    if (ic == indiceConta_.end()) continue;
-                    const auto& c = Cel(ic->second, e, g);
+                for (const auto& [bloco, somar] : componentes) {
+                    const auto& c = Cel(bloco, g);
                     for (std::size_t v = 0; v < kQtdValores; ++v)
                         soma[v] += somar ? c.v[v] : -c.v[v];
                 }
-                auto& destino = Cel(a, e, g);
+                auto& destino = Cel(blocoDestino, g);
                 for (std::size_t v = 0; v < kQtdValores; ++v)
                     destino.v[v] += soma[v];
                 destino.semSaldoMov = ContaTemMovimentoZero(destino);
             }
+        }
         if (!p_.RelacionarFilial && p_.TipoAgrupamento == TTipoAgrupamento::Nenhum) continue;
+        if (!TemCelulas(a)) continue;
         // The all-establishments row: every row of the account and date, its own included.
-        const std::size_t zero = IndiceEstab(0);
+        const std::size_t blocoZero = GarantirBloco(a, IndiceEstab(0));
         for (std::size_t g = 0; g < grupos_; ++g) {
             Celula soma;
             int comMovimento = 0;
             for (std::size_t e = 0; e < estabs_.size(); ++e) {
-                const auto& c = Cel(a, e, g);
+                const std::size_t bloco = Bloco(a, e);
+                if (bloco == kSemCelulas) continue;
+                const auto& c = Cel(bloco, g);
                 for (std::size_t v = 0; v < kQtdValores; ++v)
                     soma.v[v] += c.v[v];
                 if (!listarMovimentoZero_ && !AvaliarMovimentoZero(c)) ++comMovimento;
             }
-            auto& destino = Cel(a, zero, g);
+            auto& destino = Cel(blocoZero, g);
             destino.v = soma.v;
             destino.semSaldoMov = ContaTemMovimentoZero(destino);
             destino.sintFilial = (p_.RelacionarFilial && !listarMovimentoZero_ && comMovimento >= 2) ? 1 : 0;
@@ -921,17 +1003,33 @@ void Execucao::TransferirParaResultado() {
     std::vector<fw::Variant> datas;
     for (std::size_t g = 0; g < grupos_; ++g)
         datas.emplace_back(DataDoGrupo(g));
-    std::vector<std::pair<std::size_t, std::size_t>> pares; // (account, establishment) emitted
+    struct Linha {
+        std::uint32_t conta;
+        std::uint32_t estab;
+        std::uint32_t grupo;
+    };
+    std::vector<Linha> linhas;
     for (std::size_t a = 0; a < contas_.size(); ++a) {
         if (contas_[a].removida) continue;
-        for (std::size_t e = 0; e < estabs_.size(); ++e)
-            if (p_.RelacionarFilial || estabs_[e] == 0) pares.emplace_back(a, e);
+        for (std::size_t e = 0; e < estabs_.size(); ++e) {
+            const std::size_t bloco = Bloco(a, e);
+            if (bloco == kSemCelulas || (!p_.RelacionarFilial && estabs_[e] != 0)) continue;
+            for (std::size_t g = 0; g < grupos_; ++g) {
+                const auto& valores = celulas_[bloco + g].v;
+                if (somenteComValor_ &&
+                    std::ranges::all_of(valores, [](const Decimal& d) { return d.IsZero(); }))
+                    continue;
+                linhas.push_back({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(e),
+                                  static_cast<std::uint32_t>(g)});
+            }
+        }
     }
-    resultado_.AcrescentarLinhas(pares.size() * grupos_, [&](std::size_t i, std::vector<fw::Variant>& v) {
-        const auto [a, e] = pares[i / grupos_];
-        const std::size_t g = i % grupos_;
-        const auto& conta = contas_[a];
-        const auto& c = Cel(a, e, g);
+    resultado_.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
+        const auto& linha = linhas[i];
+        const std::size_t e = linha.estab;
+        const std::size_t g = linha.grupo;
+        const auto& conta = contas_[linha.conta];
+        const auto& c = Cel(Bloco(linha.conta, e), g);
         v[posicao[kResConta]] = fw::Variant(static_cast<long long>(conta.conta));
         v[posicao[kResClassif]] = fw::Variant(conta.classif);
         v[posicao[kResTipo]] = fw::Variant(conta.tipo);

@@ -27,6 +27,15 @@ JobWeb& JobDaRota(ContextoWeb& ctx) {
     return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
 }
 
+TnClientDataSet& ResultadoDoJob(Sessao& sessao, std::string_view id, const std::string& nome) {
+    auto& processo = sessao.Servico<JobsWeb>().Achar(id).ProcessoTerminado();
+    try {
+        return processo.Componente<TnClientDataSet>(nome);
+    } catch (const ENError&) {
+        throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
+    }
+}
+
 // ParaJson of the summary, its files named by their ids in the session's store.
 nlohmann::json Resumo(ContextoWeb& ctx, TnJob& job) {
     const auto resumo = job.Resumo();
@@ -81,13 +90,7 @@ RespostaWeb Esquecer(ContextoWeb& ctx) {
 }
 
 TnClientDataSet& ResultadoDaRota(ContextoWeb& ctx) {
-    auto& processo = JobDaRota(ctx).ProcessoTerminado();
-    const auto& nome = ctx.pedido.partes.at(1);
-    try {
-        return processo.Componente<TnClientDataSet>(nome);
-    } catch (const ENError&) {
-        throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
-    }
+    return ResultadoDoJob(ctx.GetSessao(), ctx.pedido.partes.at(0), ctx.pedido.partes.at(1));
 }
 
 std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t padrao) {
@@ -105,18 +108,24 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
 }
 
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),
-// which also names the sheet; never after the component.
+// which also names the sheet; never after the component. It goes out in parts as they are written.
 RespostaWeb ExportarResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
     const auto titulo = ctx.pedido.Consulta("titulo").value_or("Resultado");
     const auto nome = NomeArquivoExportacao(titulo);
     const auto formato = ctx.pedido.Consulta("formato").value_or("csv");
-    if (formato == "csv")
-        return RespostaWeb::Arquivo(ResultadoCSV(ds), "text/csv; charset=utf-8", nome + ".csv");
+    if (formato == "csv") {
+        // Each part finds the job again: it may have been forgotten since the previous one.
+        auto partes = ResultadoCSVEmPartes(
+            [id = ctx.pedido.partes.at(0), componente = ctx.pedido.partes.at(1)]() -> TnClientDataSet& {
+                return ResultadoDoJob(SessaoAtual(), id, componente);
+            });
+        return RespostaWeb::ArquivoEmPartes(std::move(partes), "text/csv; charset=utf-8", nome + ".csv");
+    }
     if (formato == "xlsx")
-        return RespostaWeb::Arquivo(ResultadoXLSX(ds, titulo),
-                                    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                                    nome + ".xlsx");
+        return RespostaWeb::ArquivoEmPartes(
+            ResultadoXLSXEmPartes(ds, titulo),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", nome + ".xlsx");
     throw EWeb(400, "Formato desconhecido: use csv ou xlsx");
 }
 

@@ -565,10 +565,11 @@ RespostaWeb ArquivoExportado(ExportacaoGrade::Formato formato, ExportacaoGrade& 
                              const std::string& titulo) {
     const auto nome = NomeArquivoExportacao(titulo);
     if (formato == ExportacaoGrade::Formato::Csv)
-        return RespostaWeb::Arquivo(exportacao.Concluir(), "text/csv; charset=utf-8", nome + ".csv");
-    return RespostaWeb::Arquivo(exportacao.Concluir(),
-                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                                nome + ".xlsx");
+        return RespostaWeb::ArquivoEmPartes(std::move(exportacao).ConcluirEmPartes(),
+                                            "text/csv; charset=utf-8", nome + ".csv");
+    return RespostaWeb::ArquivoEmPartes(std::move(exportacao).ConcluirEmPartes(),
+                                        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                        nome + ".xlsx");
 }
 
 // Reads the screen's query page by page in the database, each page added to the file: the whole query

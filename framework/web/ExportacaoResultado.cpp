@@ -12,7 +12,9 @@
 #include <cctype>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -172,6 +174,19 @@ char LetraSemAcentoExportacao(unsigned char segundo) {
     return letra == ' ' ? 0 : letra;
 }
 
+// Parts of an exported file are cut at about this size.
+constexpr std::size_t kTamanhoParteExportacao = 64 * 1024;
+// Rows read per visit of the dataset while a CSV part fills.
+constexpr std::size_t kLinhasPorVisitaExportacao = 256;
+
+void LinhaCsvExportacao(std::string& texto, const std::vector<TnField*>& campos, bool cabecalho) {
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i > 0) texto += ';';
+        texto += ValorCsvExportacao(cabecalho ? campos[i]->DisplayLabel() : campos[i]->Text());
+    }
+    texto += "\r\n";
+}
+
 std::string LerBytes(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     if (!in) throw ENError(fmt::format("Não foi possível ler {}", caminho.string()));
@@ -229,6 +244,39 @@ std::string ResultadoCSV(TnClientDataSet& ds) {
     ExportacaoGrade exportacao(ExportacaoGrade::Formato::Csv, {});
     exportacao.Acrescentar(ds);
     return exportacao.Concluir();
+}
+
+std::function<bool(std::string& parte)> ResultadoCSVEmPartes(std::function<TnClientDataSet&()> dataset) {
+    // The next row to write; none yet: the header comes first.
+    auto proxima = std::make_shared<std::optional<std::size_t>>();
+    return [dataset = std::move(dataset), proxima](std::string& parte) {
+        auto& ds = dataset();
+        const auto campos = CamposVisiveis(ds);
+        if (!*proxima) {
+            parte += "\xEF\xBB\xBF";
+            LinhaCsvExportacao(parte, campos, true);
+            *proxima = 0;
+        }
+        while (parte.size() < kTamanhoParteExportacao) {
+            std::size_t lidas = 0;
+            ds.ForEach(
+                [&](TnClientDataSet&) {
+                    LinhaCsvExportacao(parte, campos, false);
+                    ++lidas;
+                },
+                **proxima, kLinhasPorVisitaExportacao);
+            **proxima += lidas;
+            if (lidas < kLinhasPorVisitaExportacao) return false;
+        }
+        return true;
+    };
+}
+
+std::function<bool(std::string& parte)> ResultadoXLSXEmPartes(TnClientDataSet& ds,
+                                                              std::string_view nomePlanilha) {
+    ExportacaoGrade exportacao(ExportacaoGrade::Formato::Xlsx, nomePlanilha);
+    exportacao.Acrescentar(ds);
+    return std::move(exportacao).ConcluirEmPartes();
 }
 
 std::string NomeArquivoExportacao(std::string_view titulo) {
@@ -365,6 +413,39 @@ std::string ExportacaoGrade::Concluir() {
     if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
         throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
     return LerBytes(e.arquivo.Caminho());
+}
+
+std::function<bool(std::string& parte)> ExportacaoGrade::ConcluirEmPartes() && {
+    if (estado_->formato == Formato::Csv) {
+        auto texto = std::make_shared<std::string>(Concluir());
+        auto inicio = std::make_shared<std::size_t>(0);
+        return [texto, inicio](std::string& parte) {
+            parte.append(*texto, *inicio, kTamanhoParteExportacao);
+            *inicio += kTamanhoParteExportacao;
+            return *inicio < texto->size();
+        };
+    }
+    auto* livro = std::exchange(estado_->livro, nullptr);
+    if (!livro) throw ENError("A planilha já foi concluída");
+    if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
+        throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
+    struct Leitura {
+        std::unique_ptr<Estado> estado;
+        std::ifstream entrada;
+    };
+    auto leitura = std::make_shared<Leitura>();
+    leitura->estado = std::move(estado_);
+    const auto caminho = leitura->estado->arquivo.Caminho();
+    leitura->entrada.open(caminho, std::ios::binary);
+    if (!leitura->entrada) throw ENError(fmt::format("Não foi possível ler {}", caminho.string()));
+    return [leitura, caminho](std::string& parte) {
+        const auto antes = parte.size();
+        parte.resize(antes + kTamanhoParteExportacao);
+        leitura->entrada.read(parte.data() + antes, static_cast<std::streamsize>(kTamanhoParteExportacao));
+        parte.resize(antes + static_cast<std::size_t>(leitura->entrada.gcount()));
+        if (leitura->entrada.bad()) throw ENError(fmt::format("Não foi possível ler {}", caminho.string()));
+        return !leitura->entrada.eof();
+    };
 }
 
 } // namespace fw::web

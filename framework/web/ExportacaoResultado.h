@@ -5,6 +5,7 @@
 #include "framework/data/TnClientDataSet.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -41,6 +42,16 @@ std::string NomeArquivoExportacao(std::string_view titulo);
 // ENError when the workbook cannot be written.
 std::string ResultadoXLSX(TnClientDataSet& ds, std::string_view nomePlanilha);
 
+// The file of ResultadoCSV in parts of about 64 KiB: each call puts the next part into `parte` and returns
+// false after the last one. `dataset` gives the dataset to every call, so a caller can look it up again each
+// time (it may be gone by then); rows are read by position, from where the previous part stopped.
+std::function<bool(std::string& parte)> ResultadoCSVEmPartes(std::function<TnClientDataSet&()> dataset);
+
+// The workbook of ResultadoXLSX, written now to a temporary file that is then read in parts of 64 KiB (as
+// ResultadoCSVEmPartes); the file goes when the last copy of the function does.
+std::function<bool(std::string& parte)> ResultadoXLSXEmPartes(TnClientDataSet& ds,
+                                                              std::string_view nomePlanilha);
+
 // A grid written to a file part by part, so that a screen's query is exported page by page from the
 // database: the header of captions from the first part, then each part's rows, as ResultadoCSV and
 // ResultadoXLSX write them. Concluir answers the file's bytes, once.
@@ -55,6 +66,9 @@ public:
     // The visible fields of the first part are the columns of every part.
     void Acrescentar(TnClientDataSet& ds);
     std::string Concluir();
+    // The finished file in parts of about 64 KiB, as ResultadoCSVEmPartes gives them; the workbook is read
+    // from its temporary file, which goes when the last copy of the function does.
+    std::function<bool(std::string& parte)> ConcluirEmPartes() &&;
 
 private:
     struct Estado;

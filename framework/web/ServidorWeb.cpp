@@ -211,7 +211,26 @@ void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Resp
     if (!resposta.nomeArquivo.empty())
         res.set_header("Content-Disposition",
                        "attachment; filename=\"" + NomeArquivoCabecalho(resposta.nomeArquivo) + "\"");
-    res.set_content(resposta.corpo, resposta.tipoConteudo.c_str());
+    if (!resposta.partes) {
+        res.set_content(resposta.corpo, resposta.tipoConteudo.c_str());
+        return;
+    }
+    // The status is already sent when a part fails: cutting the connection is all that is left.
+    res.set_chunked_content_provider(resposta.tipoConteudo,
+                                     [partes = resposta.partes](std::size_t, httplib::DataSink& saida) {
+                                         std::string parte;
+                                         bool mais = false;
+                                         try {
+                                             mais = partes(parte);
+                                         } catch (const std::exception& e) {
+                                             Log::Erro("Erro ao enviar uma resposta em partes: {}", e.what());
+                                             return false;
+                                         }
+                                         if (!parte.empty() && !saida.write(parte.data(), parte.size()))
+                                             return false;
+                                         if (!mais) saida.done();
+                                         return true;
+                                     });
 }
 
 // ---- Connections ----
@@ -529,12 +548,19 @@ RespostaWeb ServidorWeb::Impl::DespacharComSessao(const RotaEncontrada& achada, 
     EscopoSessao escopo(sessao);
     ctx.sessaoWeb = sessaoWeb.get();
     ctx.sessao = &sessao;
-    return ExecutarManipulador(
+    auto resposta = ExecutarManipulador(
         [&](ContextoWeb& c) {
             ExigirEmpresasDoPedido(sessao, pedido);
             return achada.rota.manipulador(c);
         },
         ctx);
+    if (resposta.partes)
+        resposta.partes = [sessaoWeb, partes = std::move(resposta.partes)](std::string& parte) {
+            std::lock_guard travaParte(sessaoWeb->Mutex());
+            EscopoSessao escopoParte(sessaoWeb->GetSessao());
+            return partes(parte);
+        };
+    return resposta;
 }
 
 ServidorWeb::ServidorWeb(OpcoesServidorWeb opcoes) {

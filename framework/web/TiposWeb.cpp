@@ -166,6 +166,15 @@ RespostaWeb RespostaWeb::Arquivo(std::string corpo, std::string tipoConteudo, st
     return r;
 }
 
+RespostaWeb RespostaWeb::ArquivoEmPartes(PartesCorpoWeb partes, std::string tipoConteudo,
+                                         std::string nomeArquivo) {
+    RespostaWeb r;
+    r.partes = std::move(partes);
+    r.tipoConteudo = std::move(tipoConteudo);
+    r.nomeArquivo = std::move(nomeArquivo);
+    return r;
+}
+
 const nlohmann::json& ObjetoJson(const nlohmann::json& corpo) {
     if (!corpo.is_object()) throw EWeb(400, "O corpo da chamada deve ser um objeto JSON");
     return corpo;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -55,6 +56,9 @@ private:
     mutable std::optional<nlohmann::json> json_;
 };
 
+// Puts the next part of a body into `parte` (empty on each call); false once that was the last part.
+using PartesCorpoWeb = std::function<bool(std::string& parte)>;
+
 struct RespostaWeb {
     int status = 200;
     // Sent as application/json when `corpo` is empty.
@@ -63,9 +67,14 @@ struct RespostaWeb {
     std::string corpo;
     std::string tipoConteudo;
     std::string nomeArquivo;
+    // Instead of `corpo`: a body sent in parts as they are made, after the handler returned. On a session's
+    // route each part is made under the session's lock and with the session current, as the handler was.
+    PartesCorpoWeb partes;
 
     static RespostaWeb Json(nlohmann::json json, int status = 200);
     static RespostaWeb Arquivo(std::string corpo, std::string tipoConteudo, std::string nomeArquivo);
+    static RespostaWeb ArquivoEmPartes(PartesCorpoWeb partes, std::string tipoConteudo,
+                                       std::string nomeArquivo);
 };
 
 // ---- Values the client sends ----

@@ -22,10 +22,14 @@ Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo,
         fw::FiltroEntre(prefixo + data, valorData(f.inicio), valorData(f.fim), fw::TipoCampo::Date, true)};
 }
 
-std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f) {
+// Without a period SQLite walks the company's range of the primary key, the order the rebuild writes the
+// rows in, instead of the date index, whose order sends each delete to another page of the table.
+std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f, fw::Dialeto d) {
     const auto c = CondicoesDe(f, "", "CONTACTB", "DATASALDO");
-    return fmt::format("delete from {} where CODIGOEMPRESA = {}{}{}{}", tabela, f.codigoEmpresa, c.tipo,
-                       c.conta, c.periodo);
+    const bool pelaChave = d == fw::Dialeto::SQLite && f.inicio.IsNull() && f.fim.IsNull();
+    return fmt::format("delete from {0}{1} where CODIGOEMPRESA = {2}{3}{4}{5}", tabela,
+                       pelaChave ? fmt::format(" indexed by sqlite_autoindex_{}_1", tabela) : "",
+                       f.codigoEmpresa, c.tipo, c.conta, c.periodo);
 }
 
 // Both sides of the entries in one pass: each entry read once, paired with its debit (LADO 1) and its credit
@@ -67,7 +71,7 @@ std::string InserirDiario(const std::string& tabela, const FiltroRecalculoSaldo&
         "insert into {0} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO,{1} TIPOLANCAMENTO, "
         "VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} "
         "TIPOLANCAMENTO, sum(coalesce(DEB, 0)) DEB, sum(coalesce(CRED, 0)) CRED from ({2} union all "
-        "{3}) T group by CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTB,{1} TIPOLANCAMENTO{4}",
+        "{3}) T group by CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} TIPOLANCAMENTO{4}",
         tabela, colMoeda, lados, Implantacao(f, moeda), kNaoZerado);
 }
 
@@ -101,12 +105,12 @@ std::string PrimeiroDiaMesSQL(const std::string& coluna, fw::Dialeto dialeto) {
 
 std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtb(const FiltroRecalculoSaldo& f, fw::Dialeto d) {
     return {
-        {Deletar("SALDOCTB", f), Aguardando("Deletando dados da tabela SALDOCTB")},
-        {Deletar("SALDOCTBMENSAL", f), Aguardando("Deletando dados da tabela SALDOCTBMENSAL")},
+        {Deletar("SALDOCTB", f, d), Aguardando("Deletando dados da tabela SALDOCTB")},
+        {Deletar("SALDOCTBMENSAL", f, d), Aguardando("Deletando dados da tabela SALDOCTBMENSAL")},
         {InserirDiario("SALDOCTB", f, false), Aguardando("Recalculando SALDOCTB")},
         {InserirMensal("SALDOCTBMENSAL", "SALDOCTB", f, false, d), Aguardando("Recalculando SALDOCTBMENSAL")},
-        {Deletar("SALDOCTBMOEDA", f), Aguardando("Deletando dados da tabela SALDOCTBMOEDA")},
-        {Deletar("SALDOCTBMOEDAMENSAL", f), Aguardando("Deletando dados da tabela SALDOCTBMOEDAMENSAL")},
+        {Deletar("SALDOCTBMOEDA", f, d), Aguardando("Deletando dados da tabela SALDOCTBMOEDA")},
+        {Deletar("SALDOCTBMOEDAMENSAL", f, d), Aguardando("Deletando dados da tabela SALDOCTBMOEDAMENSAL")},
         {InserirDiario("SALDOCTBMOEDA", f, true), Aguardando("Recalculando SALDOCTBMOEDA")},
         {InserirMensal("SALDOCTBMOEDAMENSAL", "SALDOCTBMOEDA", f, true, d),
          Aguardando("Recalculando SALDOCTBMOEDAMENSAL")},

@@ -423,6 +423,72 @@ TEST_F(GerarSaldoCtbIndividualTest, ContratoDoMotorPeloNome) {
     fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "ConsultaSaldoCtb");
 }
 
+TEST_F(GerarSaldoCtbIndividualTest, SomenteLinhasComValorDaAsMesmasLinhasNaoZeradas) {
+    SaldosBasicos();
+    // A debit and a credit that cancel out: the row has no movement but still has values.
+    Diario(2, 21, {2024, 3, 12}, "15", "15");
+    FecharMes({2024, 3, 1});
+    const auto naoZeradas = [](const Textos& linhas) {
+        Textos r;
+        for (const auto& l : linhas)
+            if (l.find(": 0,00 0,00 0,00 0,00 0,00 [") == std::string::npos) r.push_back(l);
+        return r;
+    };
+    enum class Zeradas { Nenhuma, Algumas, Todas };
+    const struct {
+        Parametros parametros;
+        Zeradas zeradas;
+    } casos[] = {
+        {Periodo("01/03/2024", "31/03/2024"), Zeradas::Algumas},
+        {Periodo("01/03/2024", "31/03/2024",
+                 {{"pRelacionarEstab", "1"}, {"pListarContasMovimentoZero", "0"}}),
+         Zeradas::Algumas},
+        {Periodo("01/01/2024", "31/03/2024", {{"pTipoAgruparData", "2"}, {"pRelacionarEstab", "1"}}),
+         Zeradas::Algumas},
+        {Periodo("01/01/2024", "30/04/2024",
+                 {{"pTipoAgruparData", "2"}, {"pListarContasMovimentoZero", "0"}}),
+         Zeradas::Algumas},
+        {Periodo("09/03/2024", "21/03/2024", {{"pTipoAgruparData", "1"}, {"pRelacionarEstab", "1"}}),
+         Zeradas::Algumas},
+        {Periodo("15/03/2024", "31/03/2024", {{"pContaCtb", "3"}, {"pTotalizarSintetica", "0"}}),
+         Zeradas::Nenhuma},
+        {Periodo("01/03/2024", "31/03/2024", {{"pListarSinteticasSemAnaliticas", "0"}}), Zeradas::Nenhuma},
+        {Periodo("01/01/2023", "31/12/2023", {{"pTipoAgruparData", "2"}, {"pRelacionarEstab", "1"}}),
+         Zeradas::Todas},
+    };
+    for (const auto& [parametros, zeradas] : casos) {
+        std::string descricao;
+        for (const auto& [alias, valor] : parametros)
+            descricao += alias + "=" + valor + " ";
+        const auto todas = Linhas(Gerar(parametros), true);
+        auto comValor = parametros;
+        comValor.emplace_back("pSomenteLinhasComValor", "1");
+        const auto somente = Linhas(Gerar(comValor), true);
+        EXPECT_EQ(somente, naoZeradas(todas)) << descricao;
+        EXPECT_FALSE(todas.empty()) << descricao;
+        const auto esperado = zeradas == Zeradas::Nenhuma ? todas.size()
+                              : zeradas == Zeradas::Todas ? 0U
+                                                          : somente.size();
+        EXPECT_EQ(somente.size(), esperado) << descricao;
+        if (zeradas == Zeradas::Algumas) {
+            EXPECT_LT(somente.size(), todas.size()) << descricao;
+        }
+    }
+    // Titles totalled over the accounts with values, the calculated account from its components; the title
+    // without analytic accounts has no row.
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/01/2023", "31/03/2024", {{"pSomenteLinhasComValor", "1"}}))),
+              (Textos{"1/0/31/03/2024: 0,00 1987,00 350,00 1637,00 1637,00",
+                      "2/0/31/03/2024: 0,00 1987,00 350,00 1637,00 1637,00",
+                      "3/0/31/03/2024: 0,00 1987,00 350,00 1637,00 1637,00",
+                      "10/0/31/03/2024: 0,00 1587,00 310,00 1277,00 1277,00",
+                      "11/0/31/03/2024: 0,00 400,00 40,00 360,00 360,00",
+                      "20/0/31/03/2024: 0,00 15,00 315,00 300,00 300,00",
+                      "21/0/31/03/2024: 0,00 15,00 315,00 300,00 300,00",
+                      "30/0/31/03/2024: 0,00 0,00 1030,00 1030,00 1030,00",
+                      "31/0/31/03/2024: 0,00 0,00 1030,00 1030,00 1030,00",
+                      "50/0/31/03/2024: 0,00 1187,00 270,00 917,00 917,00"}));
+}
+
 TEST_F(GerarSaldoCtbIndividualTest, PeriodoQueAtravessaAAdocaoDoIFRS) {
     SaldosBasicos();
     Executar("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, :pData)", {Data{2024, 3, 2}});

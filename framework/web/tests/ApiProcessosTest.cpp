@@ -366,6 +366,81 @@ TEST_F(ApiProcessosTest, TotaisDoResultadoInteiro) {
               (nlohmann::json{{"somas", {{"VALOR", "102.00"}}}, {"natureza", nullptr}}));
 }
 
+TEST_F(ApiProcessosTest, ExportacaoSaiEmPartes) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto id = Iniciar(cliente, {{"pQuantidade", "100"}});
+    const auto numero = Aguardar(cliente, id, Perguntando)["pergunta"]["numero"];
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 1}}).status,
+              200);
+    Aguardar(cliente, id, Terminou);
+    const std::string exportar = "/api/jobs/" + id + "/results/cdsResultado/export?formato=";
+    for (const char* formato : {"csv", "xlsx"}) {
+        const auto r = cliente.Get(exportar + formato);
+        ASSERT_EQ(r.status, 200) << formato << ": " << r.corpo;
+        const auto it = r.cabecalhos.find("Transfer-Encoding");
+        ASSERT_NE(it, r.cabecalhos.end()) << formato;
+        EXPECT_EQ(it->second, "chunked") << formato;
+    }
+    const auto csv = cliente.Get(exportar + "csv").corpo;
+    EXPECT_TRUE(csv.ends_with("\r\n100;Linha 100;1000,50;08/06/2026\r\n")) << csv;
+    // A job that is gone gives no file, in one part or in many.
+    ASSERT_EQ(cliente.Delete("/api/jobs/" + id).status, 200);
+    EXPECT_EQ(cliente.Get(exportar + "csv").status, 404);
+}
+
+// Big enough for many parts: each part stops soon after 64 KiB, the parts put together are the whole file,
+// and the dataset is asked for again on every part.
+TEST(ExportacaoEmPartes, CsvEmPartesDoMesmoArquivo) {
+    TnClientDataSet ds;
+    ds.AddField("CODIGO", TipoCampo::Integer);
+    ds.AddField("DESCRICAO", TipoCampo::String, 100);
+    ds.CreateDataSet();
+    constexpr int kLinhas = 5'000;
+    for (int i = 1; i <= kLinhas; ++i) {
+        ds.Append();
+        ds.FieldByName("CODIGO").SetValue(Variant(i));
+        ds.FieldByName("DESCRICAO").SetValue(Variant(fmt::format("Linha {}; com \"aspas\" e acentuação", i)));
+        ds.Post();
+    }
+    ds.First();
+    ds.MoveBy(10);
+    int pedidos = 0;
+    bool sumiu = false;
+    const auto partes = ResultadoCSVEmPartes([&]() -> TnClientDataSet& {
+        ++pedidos;
+        if (sumiu) throw ENError("Resultado não encontrado");
+        return ds;
+    });
+    std::string arquivo;
+    std::vector<std::size_t> tamanhos;
+    for (bool mais = true; mais;) {
+        std::string parte;
+        mais = partes(parte);
+        tamanhos.push_back(parte.size());
+        arquivo += parte;
+    }
+    EXPECT_EQ(arquivo, ResultadoCSV(ds));
+    EXPECT_GT(tamanhos.size(), 3U);
+    EXPECT_EQ(pedidos, static_cast<int>(tamanhos.size()));
+    for (const auto tamanho : tamanhos)
+        EXPECT_LT(tamanho, 80U * 1024U);
+    EXPECT_TRUE(arquivo.ends_with("\r\n5000;\"Linha 5000; com \"\"aspas\"\" e acentuação\"\r\n"));
+    // The cursor stays where the caller left it.
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 11);
+
+    // A dataset gone between two parts ends the file with an error.
+    const auto outras = ResultadoCSVEmPartes([&]() -> TnClientDataSet& {
+        if (sumiu) throw ENError("Resultado não encontrado");
+        return ds;
+    });
+    std::string parte;
+    EXPECT_TRUE(outras(parte));
+    sumiu = true;
+    parte.clear();
+    EXPECT_THROW(outras(parte), ENError);
+}
+
+
 TEST(NomeArquivoExportacao, TituloViraNomeSeguro) {
     const std::pair<std::string_view, std::string_view> casos[] = {
         {"Saldos Contábeis 2026", "saldos-contabeis-2026"},
