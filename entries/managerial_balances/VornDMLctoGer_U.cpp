@@ -555,7 +555,8 @@ void TVornDMLctoGer::InserirLctoGer(int empresa, std::int64_t chave, std::int64_
         ds.FieldByName(kContaLctoGer).SetValue(Variant(conta));
         ds.FieldByName(kDataLctoGer).SetValue(Variant(data));
         ds.FieldByName(kValorLctoGer).SetValue(Variant(valor));
-        ds.FieldByName(kValorMoedaLctoGer).SetValue(Variant(fw::RoundValor(valor * cotacao_, 2)));
+        // The currency value is the national one at the entry's rate, as everywhere else.
+        ds.FieldByName(kValorMoedaLctoGer).SetValue(Variant(fw::RoundValor(fw::Dividir(valor, cotacao_), 2)));
         EscreverOrigem(origem);
     } catch (...) {
         SetImportacao(importando);

@@ -53,7 +53,7 @@ std::vector<CampoTela> CamposConsultaLctoCtb(TipoConsultaLctoCtb tipo) {
     if (tipo == TipoConsultaLctoCtb::Empresa)
         campos.push_back(CampoDaConsultaLctoCtb(
             "HISTORICO",
-            {.caption = "HISTORICO", .tipo = TipoCampo::String, .tamanho = 300, .required = true}));
+            {.caption = "Histórico", .tipo = TipoCampo::String, .tamanho = 300, .required = true}));
     if (tipo == TipoConsultaLctoCtb::Kaf)
         campos.push_back(CampoDaConsultaLctoCtb(
             "HISTORICO", {.caption = "Histórico", .tipo = TipoCampo::String, .tamanho = 300}));

@@ -50,6 +50,8 @@ const std::set<std::string> kClassesDeTesteLegendas = {"TVornDPTesteLinhaComando
 const std::set<std::string, std::less<>> kSiglasLegendas = {
     "CNPJ", "CPF", "CNO", "CAEPF", "UF", "CFOP", "CEP", "CNAE", "DDD", "NIRE", "SUFRAMA", "ECD", "ECF",
     "SPED", "IFRS",
+    // The id an entry received from the document-sync product, named so on its screens.
+    "IdKaf",
     // The accounting statements.
     "DRE", "DRA", "DOAR", "DVA", "DFC", "DFCD", "DFCI", "DLPA", "DMPL"};
 
@@ -229,6 +231,10 @@ TEST(LegendasWebTest, TelasEProcessosFalamPortugues) {
         sessao.Selecao().Limpar();
         sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(inst.empresa)));
         sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(inst.estab)));
+        // The working period a web session gets at login: the current year.
+        const int ano = fw::Data::Hoje().Ano();
+        sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(ano, 1, 1)));
+        sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(ano, 12, 31)));
         RelatorLegendas relator(classe);
         try {
             auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);

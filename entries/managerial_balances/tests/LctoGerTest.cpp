@@ -248,6 +248,18 @@ TEST_F(LctoGerTest, RegrasDaLinhaCadaUmaEmSeuCampo) {
     EXPECT_EQ(Gravadas(), (std::map<int, std::pair<std::string, int>>{{102, {"10.00", OrigemDigitado}}}));
 }
 
+// A line appended by a process carries the currency value at the entry's rate: 10.00 at 5 is 2.00.
+TEST_F(LctoGerTest, LinhaAcrescentadaLevaOValorNaMoedaPelaCotacao) {
+    auto& dm = Modulo();
+    dm.SetValorCotacaoMoeda(D("5"));
+    dm.InserirLctoGer(1, 7, 101, 1, 11, Data(2024, 3, 10), D("10"), OrigemDigitado);
+    dm.AplicarAtualizacoesGerenciais();
+    EXPECT_EQ(fw::ExecutarSQL(con, "SELECT VALORLCTOGERMOEDA FROM LCTOGER WHERE CHAVELCTOCTB = 7", {})
+                  ->Valor(0, 0)
+                  .AsDecimal(),
+              D("2"));
+}
+
 // A limited user keeps lines only inside the company's window (March 2024).
 TEST_F(LctoGerTest, JanelaDoUsuarioLimitado) {
     sessao.GetUsuario().codigo = 5;
