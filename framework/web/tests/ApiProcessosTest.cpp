@@ -440,7 +440,6 @@ TEST(ExportacaoEmPartes, CsvEmPartesDoMesmoArquivo) {
     EXPECT_THROW(outras(parte), ENError);
 }
 
-
 TEST(NomeArquivoExportacao, TituloViraNomeSeguro) {
     const std::pair<std::string_view, std::string_view> casos[] = {
         {"Saldos Contábeis 2026", "saldos-contabeis-2026"},
