@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace vorn {
 namespace {
@@ -22,15 +23,21 @@ constexpr const char* kColunas =
     "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB, DATAHORALCTOCTB";
 constexpr std::size_t kQtdColunas = 11;
 
-std::string InsertEmLote(std::size_t linhas) {
-    std::string sql = fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunas);
+// One INSERT of `linhas` rows, each value a parameter named `prefixo` + row + "_" + column.
+std::string InsertEmLote(std::string_view tabela, std::string_view colunas, std::size_t qtdColunas,
+                         std::string_view prefixo, std::size_t linhas) {
+    std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ", tabela, colunas);
     for (std::size_t l = 0; l < linhas; ++l) {
         sql += l ? ", (" : "(";
-        for (std::size_t c = 0; c < kQtdColunas; ++c)
-            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        for (std::size_t c = 0; c < qtdColunas; ++c)
+            sql += fmt::format("{}:{}{}_{}", c ? ", " : "", prefixo, l, c);
         sql += ")";
     }
     return sql;
+}
+
+std::string InsertLctoCtbEmLote(std::size_t linhas) {
+    return InsertEmLote("LCTOCTB", kColunas, kQtdColunas, "p", linhas);
 }
 
 constexpr const char* kColunasGer =
@@ -39,14 +46,7 @@ constexpr const char* kColunasGer =
 constexpr std::size_t kQtdColunasGer = 8;
 
 std::string InsertGerEmLote(std::size_t linhas) {
-    std::string sql = fmt::format("INSERT INTO LCTOGER ({}) VALUES ", kColunasGer);
-    for (std::size_t l = 0; l < linhas; ++l) {
-        sql += l ? ", (" : "(";
-        for (std::size_t c = 0; c < kQtdColunasGer; ++c)
-            sql += fmt::format("{}:g{}_{}", c ? ", " : "", l, c);
-        sql += ")";
-    }
-    return sql;
+    return InsertEmLote("LCTOGER", kColunasGer, kQtdColunasGer, "g", linhas);
 }
 
 template <class T> const T& Sortear(std::mt19937_64& rng, const std::vector<T>& v) {
@@ -67,7 +67,7 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g, std
     con.AtualizarSequence(NomeSequenciaLctoCtb(g.codigoEmpresa), primeira + g.quantidade - 1);
     // The stored balances grow once, grouped, after the last batch.
     LoteSaldoCtb lote(con, g.codigoEmpresa, primeira, primeira + g.quantidade - 1);
-    const auto cheio = con.Preparar(InsertEmLote(kLinhasPorComando));
+    const auto cheio = con.Preparar(InsertLctoCtbEmLote(kLinhasPorComando));
     std::vector<fw::Variant> valores;
     valores.reserve(kLinhasPorComando * kQtdColunas);
     std::int64_t feitos = 0;
@@ -96,7 +96,7 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g, std
             cheio->BindTodos(valores);
             cheio->Executar();
         } else if (linhas > 0) {
-            con.ExecuteDirect(InsertEmLote(linhas), valores);
+            con.ExecuteDirect(InsertLctoCtbEmLote(linhas), valores);
         }
         valores.clear();
     };

@@ -1,47 +1,56 @@
 // The journal entries as the balance triggers, the rebuilds and the engine read them; the journal-entry
 // screens own and complete them. Their cost-centre split (LCTOGER) belongs to the managerial lines register.
 
+#include "entries/journal/ColunasLancamento.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
+
+namespace vorn {
+
+std::vector<fw::ColunaDef> ColunasLctoCtb() {
+    using fw::TipoColuna;
+    using fw::irmaos::ColunaTabela;
+    using fw::irmaos::Obrigatoria;
+    using fw::irmaos::Texto;
+    return {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+            Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
+            ColunaTabela("CODIGOLCTOPROG", TipoColuna::Smallint),
+            ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
+            ColunaTabela("CODIGOLOTECTB", TipoColuna::Integer),
+            ColunaTabela("DATALCTOCTB", TipoColuna::Date),
+            Texto("TIPOLANCAMENTO", 2),
+            Texto("NUMERODCTO", 20),
+            Texto("CODIGOORIGLCTOCTB", 2),
+            ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
+            ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
+            ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer),
+            Texto("COMPLHIST", 300),
+            ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
+            ColunaTabela("COTACAOMOEDA", TipoColuna::Decimal, 18, 8),
+            ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
+            ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
+            Texto("LCTOCONCILDEB", 1),
+            Texto("LCTOCONCILCRED", 1),
+            ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint),
+            ColunaTabela("DATAHORALCTOCTB", TipoColuna::DateTime),
+            Texto("CHAVEORIGEM", 25),
+            ColunaTabela("ORIGEMDADO", TipoColuna::Smallint),
+            ColunaTabela("TRANSCTB", TipoColuna::Bigint),
+            ColunaTabela("CODIGOESTABORI", TipoColuna::Smallint),
+            ColunaTabela("IDKAF", TipoColuna::Integer),
+            Texto("DESCRCONTACTBDEB", 50),
+            Texto("DESCRCONTACTBCRED", 50)};
+}
+
+} // namespace vorn
 
 namespace fw {
 namespace {
 
-using irmaos::ColunaTabela;
-using irmaos::Obrigatoria;
-using irmaos::Texto;
-
 TabelaDef LctoCtb() {
     return {
         .nome = "LCTOCTB",
-        .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                    Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-                    ColunaTabela("CODIGOLCTOPROG", TipoColuna::Smallint),
-                    ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
-                    ColunaTabela("CODIGOLOTECTB", TipoColuna::Integer),
-                    ColunaTabela("DATALCTOCTB", TipoColuna::Date),
-                    Texto("TIPOLANCAMENTO", 2),
-                    Texto("NUMERODCTO", 20),
-                    Texto("CODIGOORIGLCTOCTB", 2),
-                    ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
-                    ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
-                    ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer),
-                    Texto("COMPLHIST", 300),
-                    ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
-                    ColunaTabela("COTACAOMOEDA", TipoColuna::Decimal, 18, 8),
-                    ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
-                    ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
-                    Texto("LCTOCONCILDEB", 1),
-                    Texto("LCTOCONCILCRED", 1),
-                    ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint),
-                    ColunaTabela("DATAHORALCTOCTB", TipoColuna::DateTime),
-                    Texto("CHAVEORIGEM", 25),
-                    ColunaTabela("ORIGEMDADO", TipoColuna::Smallint),
-                    ColunaTabela("TRANSCTB", TipoColuna::Bigint),
-                    ColunaTabela("CODIGOESTABORI", TipoColuna::Smallint),
-                    ColunaTabela("IDKAF", TipoColuna::Integer),
-                    Texto("DESCRCONTACTBDEB", 50),
-                    Texto("DESCRCONTACTBCRED", 50)},
+        .colunas = vorn::ColunasLctoCtb(),
         .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
         .indices = {{.nome = "IX_LCTOCTB_DEB", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB"}},
                     {.nome = "IX_LCTOCTB_CRED", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED"}},

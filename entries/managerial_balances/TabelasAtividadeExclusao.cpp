@@ -4,6 +4,8 @@
 
 #include "entries/managerial_balances/TabelasAtividadeExclusao.h"
 
+#include "entries/journal/ColunasLancamento.h"
+
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace vorn {
@@ -66,7 +68,7 @@ ColunaDef IdLctoCtbExcl() {
 }
 
 TabelaDef LctoCtbExcluido() {
-    auto colunas = ComoColunasDoLog(ColunasLctoCtbNoLog());
+    auto colunas = ComoColunasDoLog(ColunasLctoCtb());
     colunas.insert(colunas.begin(), IdLctoCtbExcl());
     colunas.push_back(ColunaTabela("DATAEXCLUSAO", TipoColuna::DateTime));
     colunas.push_back(ColunaTabela("USUARIOEXCLUSAO", TipoColuna::Integer));
@@ -94,39 +96,8 @@ TabelaDef LctoAtivDiferencExcl() {
 
 } // namespace
 
-// The columns of LCTOCTB and LCTOGER as the journal declares them; a test keeps these lists in step with
-// the registered source tables.
-std::vector<ColunaDef> ColunasLctoCtbNoLog() {
-    return {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-            Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),
-            ColunaTabela("CODIGOLCTOPROG", TipoColuna::Smallint),
-            ColunaTabela("CODIGOESTAB", TipoColuna::Smallint),
-            ColunaTabela("CODIGOLOTECTB", TipoColuna::Integer),
-            ColunaTabela("DATALCTOCTB", TipoColuna::Date),
-            Texto("TIPOLANCAMENTO", 2),
-            Texto("NUMERODCTO", 20),
-            Texto("CODIGOORIGLCTOCTB", 2),
-            ColunaTabela("CONTACTBDEB", TipoColuna::Bigint),
-            ColunaTabela("CONTACTBCRED", TipoColuna::Bigint),
-            ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer),
-            Texto("COMPLHIST", 300),
-            ColunaTabela("CODIGOMOEDA", TipoColuna::Smallint),
-            ColunaTabela("COTACAOMOEDA", TipoColuna::Decimal, 18, 8),
-            ColunaTabela("VALORLCTOMOEDA", TipoColuna::Decimal, 18, 2),
-            ColunaTabela("VALORLCTOCTB", TipoColuna::Decimal, 18, 2),
-            Texto("LCTOCONCILDEB", 1),
-            Texto("LCTOCONCILCRED", 1),
-            ColunaTabela("CODIGOUSUARIO", TipoColuna::Smallint),
-            ColunaTabela("DATAHORALCTOCTB", TipoColuna::DateTime),
-            Texto("CHAVEORIGEM", 25),
-            ColunaTabela("ORIGEMDADO", TipoColuna::Smallint),
-            ColunaTabela("TRANSCTB", TipoColuna::Bigint),
-            ColunaTabela("CODIGOESTABORI", TipoColuna::Smallint),
-            ColunaTabela("IDKAF", TipoColuna::Integer),
-            Texto("DESCRCONTACTBDEB", 50),
-            Texto("DESCRCONTACTBCRED", 50)};
-}
-
+// The columns of LCTOGER as its register declares them; a test keeps this list in step with the registered
+// table.
 std::vector<ColunaDef> ColunasLctoGerNoLog() {
     return {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
             Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint),

@@ -7,7 +7,6 @@
 
 namespace vorn {
 
-std::vector<fw::ColunaDef> ColunasLctoCtbNoLog();
 std::vector<fw::ColunaDef> ColunasLctoGerNoLog();
 
 } // namespace vorn
