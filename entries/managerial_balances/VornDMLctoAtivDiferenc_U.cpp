@@ -138,6 +138,13 @@ void TVornDMLctoAtivDiferenc::MostrarParams() {
     MostrarTotais();
 }
 
+void TVornDMLctoAtivDiferenc::EntrarValorLctoAtiv() {
+    auto& ds = CDS();
+    auto& valor = ds.FieldByName("VALORLCTOATIV");
+    if (!ds.EmEdicao() || !valor.IsNull()) return;
+    valor.SetValue(fw::Variant(fw::RoundValor(info_.ValorLcto - valorLctoAtiv_, 2)));
+}
+
 void TVornDMLctoAtivDiferenc::RefazLctoAtivAuto() {
     auto& sessao = GetSessao();
     {

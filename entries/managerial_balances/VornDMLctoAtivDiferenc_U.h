@@ -24,6 +24,8 @@ public:
     void MostrarParams();
     void MostrarTotais();
     fw::TnpqPowerParam& Painel() { return painel_; }
+    // Entering an empty value proposes what the lines leave of the entry's value.
+    void EntrarValorLctoAtiv();
     fw::Decimal ValorLctoAtiv() const { return valorLctoAtiv_; }
     // What the lines leave of the entry's value.
     fw::Decimal Diferenca() const { return fw::RoundValor(info_.ValorLcto - valorLctoAtiv_, 2); }

@@ -240,5 +240,31 @@ TEST_F(LctoAtivDiferencTelaTest, RedoingTheSplitAndRefreshingUpdateTheHeader) {
     EXPECT_EQ(painel.Param("pDiferenca").GetAsString(), "33,34");
 }
 
+TEST_F(LctoAtivDiferencTelaTest, EnteringAnEmptyValueProposesWhatIsLeft) {
+    tela->AtualizarFiltroChaveLctoCtb(Lado(10, "1.1", "100"));
+    Digitar(1, "33.33");
+    auto& ds = tela->CDS();
+    auto& valor = ds.FieldByName("VALORLCTOATIV");
+
+    struct Caso {
+        const char* descricao;
+        std::optional<const char*> digitado; // none: the field is empty when entered
+        const char* esperado;
+    };
+    const std::vector<Caso> casos{
+        {"vazio recebe o restante", std::nullopt, "66.67"},
+        {"valor digitado fica", "10", "10"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ds.Append();
+        ds.FieldByName("CODIGOATIVDIF").SetValue(Variant(4));
+        if (c.digitado) valor.SetValue(Variant(Decimal::Parse(*c.digitado)));
+        tela->EntrarValorLctoAtiv();
+        EXPECT_EQ(valor.AsDecimal(), Decimal::Parse(c.esperado));
+        ds.Cancel();
+    }
+}
+
 } // namespace
 } // namespace vorn
