@@ -60,9 +60,20 @@ TabelaDef LctoCtb() {
         .dono = false};
 }
 
+// The accounts with a cost-centre distribution, whose classifications the entry configuration reads; the
+// cost-centre registers own the table.
+TabelaDef PlEspecCenCusLancamento() {
+    return {.nome = "PLESPECCENCUS",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
+            .dono = false};
+}
+
 } // namespace
 
 static const RegistrarTabela registroLctoCtb{LctoCtb()};
+static const RegistrarTabela registroPlEspecCenCusLancamento{PlEspecCenCusLancamento()};
 
 // An account, a history or a cost centre that entries name stays while they do.
 static const RegistrarUso usoLctoCtbDebTabelasLancamento{

@@ -1,5 +1,6 @@
 #include "entries/managerial_balances/VornDMLctoAtivDiferenc_U.h"
 
+#include "entries/managerial_balances/PainelLadoLcto.h"
 #include "framework/base/Formato.h"
 #include "framework/data/Dicionario.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -76,7 +77,10 @@ private:
 } // namespace
 
 TVornDMLctoAtivDiferenc::TVornDMLctoAtivDiferenc(fw::Sessao& s, const fw::DeclaracaoTela& d)
-    : TnDMClientDataSet(s, d) {}
+    : TnDMClientDataSet(s, d) {
+    CriarItensPainelLado(painel_);
+    Publicar("npqPowerParam", painel_);
+}
 
 void TVornDMLctoAtivDiferenc::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
@@ -92,8 +96,8 @@ void TVornDMLctoAtivDiferenc::DepoisConfigurar() {
     acao.SetImageIndex(122);
     acao.SetAtalho("F6");
     auto& ds = CDS();
-    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { CalcularTotais(); });
-    fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] { CalcularTotais(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { MostrarTotais(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] { MostrarTotais(); });
 }
 
 void TVornDMLctoAtivDiferenc::AtualizarFiltroChaveLctoCtb(const TInfoLctoCtb& info) {
@@ -102,7 +106,7 @@ void TVornDMLctoAtivDiferenc::AtualizarFiltroChaveLctoCtb(const TInfoLctoCtb& in
         FetchRegistros(
             "CHAVELCTOCTB = :pChaveLctoCtb and NATURLCTOCTB = :pNatureza and CONTACTB = :pContaCtb", {},
             {info.ChaveLctoCtb, info.NaturezaLctoCtb, info.ContaCtb});
-    CalcularTotais();
+    MostrarTotais();
 }
 
 void TVornDMLctoAtivDiferenc::CalcularTotais() {
@@ -117,6 +121,28 @@ void TVornDMLctoAtivDiferenc::CalcularTotais() {
         ds.RestoreSavePoint();
     }
     valorLctoAtiv_ = total;
+}
+
+void TVornDMLctoAtivDiferenc::MostrarTotais() {
+    CalcularTotais();
+    MostrarTotaisPainelLado(painel_, info_.ValorLcto, valorLctoAtiv_);
+}
+
+void TVornDMLctoAtivDiferenc::MostrarParams() {
+    MostrarLadoPainel(painel_, {.CodigoEmpresa = info_.CodigoEmpresa,
+                                .ChaveLctoCtb = info_.ChaveLctoCtb,
+                                .NaturezaLctoCtb = info_.NaturezaLctoCtb,
+                                .ContaCtb = info_.ContaCtb,
+                                .DataLctoCtb = info_.DataLctoCtb,
+                                .ValorLctoCtb = info_.ValorLcto});
+    MostrarTotais();
+}
+
+void TVornDMLctoAtivDiferenc::EntrarValorLctoAtiv() {
+    auto& ds = CDS();
+    auto& valor = ds.FieldByName("VALORLCTOATIV");
+    if (!ds.EmEdicao() || !valor.IsNull()) return;
+    valor.SetValue(fw::Variant(fw::RoundValor(info_.ValorLcto - valorLctoAtiv_, 2)));
 }
 
 void TVornDMLctoAtivDiferenc::RefazLctoAtivAuto() {

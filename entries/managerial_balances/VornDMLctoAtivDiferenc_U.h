@@ -6,6 +6,7 @@
 #include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "framework/base/Decimal.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnpqPowerParam.h"
 
 namespace vorn {
 
@@ -19,6 +20,12 @@ public:
 
     // The total of the visible lines (not while importing).
     void CalcularTotais();
+    // Header: the side (MostrarParams) and the totals, recomputed (MostrarTotais).
+    void MostrarParams();
+    void MostrarTotais();
+    fw::TnpqPowerParam& Painel() { return painel_; }
+    // Entering an empty value proposes what the lines leave of the entry's value.
+    void EntrarValorLctoAtiv();
     fw::Decimal ValorLctoAtiv() const { return valorLctoAtiv_; }
     // What the lines leave of the entry's value.
     fw::Decimal Diferenca() const { return fw::RoundValor(info_.ValorLcto - valorLctoAtiv_, 2); }
@@ -39,6 +46,7 @@ private:
 
     TInfoLctoCtb info_;
     fw::Decimal valorLctoAtiv_;
+    fw::TnpqPowerParam painel_;
 };
 
 } // namespace vorn

@@ -1,5 +1,6 @@
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 
+#include "entries/managerial_balances/PainelLadoLcto.h"
 #include "entries/managerial_balances/RateioGerencial.h"
 #include "framework/accounting/CentroCustoDaConta.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 #include <utility>
 
 namespace vorn {
@@ -197,16 +197,7 @@ TVornDMLctoGer::TVornDMLctoGer(fw::Sessao& sessao, const fw::DeclaracaoTela& dec
     cdsGerecialAuto_.CreateDataSet();
     cdsGerecialAuto_.LogChanges(false);
     Publicar("cdsGerecialAuto", cdsGerecialAuto_);
-    for (const auto& [alias, caption, dicionario] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"pCodigoEmpresa", "", "CODIGOEMPRESA"},
-             {"pChaveLctoCtb", "", "CHAVELCTOCTB"},
-             {"pDataLctoCtb", "Data", "DICDATA"},
-             {"pContaCtb", "Débito", "CONTACTB"},
-             {"pValorLctoGer", "Valor Lançado", "DICVALOR"},
-             {"pDiferenca", "Valor Restante", "DICVALOR"},
-             {"pValorLctoCtb", "Valor Contábil", "DICVALOR"}})
-        painel_.AddParam({.alias = alias, .caption = caption, .dicionario = dicionario, .salvar = false});
+    CriarItensPainelLado(painel_);
     Publicar("npqPowerParam", painel_);
 
     const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : v.AsInt64(); };
@@ -719,17 +710,16 @@ void TVornDMLctoGer::CalcularTotais() {
 }
 
 void TVornDMLctoGer::MostrarTotais() {
-    painel_.Param("pValorLctoGer").SetAsString(fw::FormatFloat("#,##0.00", valorLctoGer_));
-    painel_.Param("pDiferenca").SetAsString(fw::FormatFloat("#,##0.00", valorLctoCtb_ - valorLctoGer_));
+    MostrarTotaisPainelLado(painel_, valorLctoCtb_, valorLctoGer_);
 }
 
 void TVornDMLctoGer::MostrarParams() {
-    painel_.Param("pCodigoEmpresa").SetAsString(std::to_string(empresa_));
-    painel_.Param("pChaveLctoCtb").SetAsString(std::to_string(chave_));
-    painel_.Param("pContaCtb").SetAsString(std::to_string(conta_));
-    painel_.Param("pContaCtb").SetCaption(natureza_ < 0 ? "Crédito" : "Débito");
-    painel_.Param("pDataLctoCtb").SetAsString(data_.IsNull() ? std::string() : data_.ToString());
-    painel_.Param("pValorLctoCtb").SetAsString(fw::FormatFloat("#,##0.00", valorLctoCtb_));
+    MostrarLadoPainel(painel_, {.CodigoEmpresa = empresa_,
+                                .ChaveLctoCtb = chave_,
+                                .NaturezaLctoCtb = natureza_,
+                                .ContaCtb = conta_,
+                                .DataLctoCtb = data_,
+                                .ValorLctoCtb = valorLctoCtb_});
     MostrarTotais();
 }
 

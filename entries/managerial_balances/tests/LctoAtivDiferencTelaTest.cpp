@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -171,6 +173,97 @@ TEST_F(LctoAtivDiferencTelaTest, NoQuestionWhenTheLinesMatchTheEntry) {
     forms.ShowForm(*tela);
     EXPECT_TRUE(forms.FecharForm(*tela));
     EXPECT_TRUE(dialogos->Feitas().empty());
+}
+
+TEST_F(LctoAtivDiferencTelaTest, TheHeaderShowsTheSideAndFollowsTheLines) {
+    auto lado = Lado(10, "1.1", "1234.5");
+    lado.NaturezaLctoCtb = -1;
+    tela->AtualizarFiltroChaveLctoCtb(lado);
+    tela->MostrarParams();
+    auto& painel = tela->Painel();
+    EXPECT_EQ(painel.Caption(), "");
+    EXPECT_EQ(painel.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(painel.Param("pChaveLctoCtb").GetAsString(), "500");
+    EXPECT_EQ(painel.Param("pDataLctoCtb").GetAsString(), "10/03/2024");
+    EXPECT_EQ(painel.Param("pContaCtb").GetAsString(), "10");
+    EXPECT_EQ(painel.Param("pContaCtb").Caption(), "Crédito");
+    EXPECT_EQ(painel.Param("pValorLctoCtb").GetAsString(), "1.234,50");
+
+    // Each change of the lines brings the totals up to date.
+    struct Passo {
+        const char* descricao;
+        std::function<void()> acao;
+        const char* lancado;
+        const char* restante;
+    };
+    auto& ds = tela->CDS();
+    const std::vector<Passo> passos{
+        {"sem linhas", [] {}, "0,00", "1.234,50"},
+        {"uma linha", [&] { Digitar(1, "1000"); }, "1.000,00", "234,50"},
+        {"valor alterado",
+         [&] {
+             ASSERT_TRUE(ds.Locate("CODIGOATIVDIF", {Variant(1)}));
+             ds.Edit();
+             ds.FieldByName("VALORLCTOATIV").SetValue(Variant(Decimal::Parse("1300")));
+             ds.Post();
+         },
+         "1.300,00", "-65,50"},
+        {"linha excluída",
+         [&] {
+             ASSERT_TRUE(ds.Locate("CODIGOATIVDIF", {Variant(1)}));
+             dialogos->Responder("TVornDMLctoAtivDiferenc.ConfirmarExclusao", 0);
+             ds.Delete();
+         },
+         "0,00", "1.234,50"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.descricao);
+        p.acao();
+        EXPECT_EQ(painel.Param("pValorLctoGer").GetAsString(), p.lancado);
+        EXPECT_EQ(painel.Param("pDiferenca").GetAsString(), p.restante);
+    }
+}
+
+TEST_F(LctoAtivDiferencTelaTest, RedoingTheSplitAndRefreshingUpdateTheHeader) {
+    tela->AtualizarFiltroChaveLctoCtb(Lado(12, "1.2", "100"));
+    tela->MostrarParams();
+    dialogos->Responder("RefazLctoAtivAuto", 0);
+    tela->Acoes().ExecutarAction("actRefazLctoAtivAuto");
+    auto& painel = tela->Painel();
+    EXPECT_EQ(painel.Param("pValorLctoGer").GetAsString(), "99,99");
+    EXPECT_EQ(painel.Param("pDiferenca").GetAsString(), "0,01");
+
+    // A line written behind the screen shows once it is refreshed.
+    con.ExecuteDirect("DELETE FROM LCTOATIVDIFERENC WHERE CODIGOATIVDIF = 4");
+    tela->Refresh();
+    EXPECT_EQ(painel.Param("pValorLctoGer").GetAsString(), "66,66");
+    EXPECT_EQ(painel.Param("pDiferenca").GetAsString(), "33,34");
+}
+
+TEST_F(LctoAtivDiferencTelaTest, EnteringAnEmptyValueProposesWhatIsLeft) {
+    tela->AtualizarFiltroChaveLctoCtb(Lado(10, "1.1", "100"));
+    Digitar(1, "33.33");
+    auto& ds = tela->CDS();
+    auto& valor = ds.FieldByName("VALORLCTOATIV");
+
+    struct Caso {
+        const char* descricao;
+        std::optional<const char*> digitado; // none: the field is empty when entered
+        const char* esperado;
+    };
+    const std::vector<Caso> casos{
+        {"vazio recebe o restante", std::nullopt, "66.67"},
+        {"valor digitado fica", "10", "10"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ds.Append();
+        ds.FieldByName("CODIGOATIVDIF").SetValue(Variant(4));
+        if (c.digitado) valor.SetValue(Variant(Decimal::Parse(*c.digitado)));
+        tela->EntrarValorLctoAtiv();
+        EXPECT_EQ(valor.AsDecimal(), Decimal::Parse(c.esperado));
+        ds.Cancel();
+    }
 }
 
 } // namespace
