@@ -64,8 +64,8 @@ TabelaDef LctoCtb() {
 // cost-centre registers own the table.
 TabelaDef PlEspecCenCusLancamento() {
     return {.nome = "PLESPECCENCUS",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CONTACTB", TipoColuna::Bigint)},
+            .colunas = {irmaos::Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        irmaos::Obrigatoria("CONTACTB", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
             .dono = false};
 }
