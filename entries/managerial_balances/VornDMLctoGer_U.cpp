@@ -62,6 +62,15 @@ fw::ColunaCampo ColunaLivre(fw::TipoColuna tipo, int tamanho = 0, int escala = 0
     return {.tipo = tipo, .tamanho = tamanho, .escala = escala, .notNull = false};
 }
 
+// The currency value is typed only where the entry's company keeps a functional currency; the web screen
+// has no entry date at hand, so it asks the option alone.
+fw::TnFieldDefinicao DefinicaoValorMoedaLctoGer(bool web) {
+    auto d = fw::GetDefinicao("DICVALOR");
+    d.regras.habilitado = web ? "EXTERNO(\"VALIDAMOEDAFUNCSEMDATA\", [CODIGOEMPRESA, CHAVELCTOCTB])"
+                              : "EXTERNO(\"VALIDAMOEDAFUNC\", [CODIGOEMPRESA, DATALCTOCTB, CHAVELCTOCTB])";
+    return d;
+}
+
 std::vector<fw::CampoTela> CamposLctoGer(bool web) {
     fw::CampoTela centro{
         .nome = kCentroLctoGer, .coluna = fw::ColunaDe(fw::TipoColuna::Bigint), .required = true};
@@ -108,7 +117,7 @@ std::vector<fw::CampoTela> CamposLctoGer(bool web) {
                                            .visible = false}},
         {.nome = kValorMoedaLctoGer,
          .coluna = ColunaLivre(fw::TipoColuna::Decimal, 18, 2),
-         .dicionario = "DICVALOR",
+         .definicao = DefinicaoValorMoedaLctoGer(web),
          .caption = web ? "Valor Moeda" : "Valor"},
         {.nome = kValorLctoGer,
          .coluna = ColunaLivre(fw::TipoColuna::Decimal, 18, 2),
@@ -433,8 +442,9 @@ bool TVornDMLctoGer::EhOptanteMoedaFuncional() {
 void TVornDMLctoGer::AplicarValorMoeda() {
     if (cotacao_.Sign() <= 0 || !EhOptanteMoedaFuncional()) return;
     auto& ds = CDS();
-    ds.FieldByName(kValorMoedaLctoGer)
-        .SetValue(Variant(fw::RoundValor(fw::Dividir(ValorDe(ds.FieldByName(kValorLctoGer)), cotacao_), 2)));
+    fw::GravarAutomatico(
+        ds.FieldByName(kValorMoedaLctoGer),
+        Variant(fw::RoundValor(fw::Dividir(ValorDe(ds.FieldByName(kValorLctoGer)), cotacao_), 2)));
 }
 
 // ---- Lines ----
@@ -547,7 +557,8 @@ void TVornDMLctoGer::InserirLctoGer(int empresa, std::int64_t chave, std::int64_
         ds.FieldByName(kDataLctoGer).SetValue(Variant(data));
         ds.FieldByName(kValorLctoGer).SetValue(Variant(valor));
         // The currency value is the national one at the entry's rate, as everywhere else.
-        ds.FieldByName(kValorMoedaLctoGer).SetValue(Variant(fw::RoundValor(fw::Dividir(valor, cotacao_), 2)));
+        fw::GravarAutomatico(ds.FieldByName(kValorMoedaLctoGer),
+                             Variant(fw::RoundValor(fw::Dividir(valor, cotacao_), 2)));
         EscreverOrigem(origem);
     } catch (...) {
         SetImportacao(importando);

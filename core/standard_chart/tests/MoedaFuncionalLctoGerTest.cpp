@@ -1,0 +1,83 @@
+// The functional-currency rule functions at work on the cost-centre lines screen: the currency value opens
+// only where the entry's company and establishment keep a functional currency on the entry's date.
+
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+class MoedaFuncionalLctoGerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, "
+                          "DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, '1', '2024-01-01', '2024-01-01', "
+                          "'2024-12-31')");
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+            "VALUES (1, 11, 2, '1.01', 'Caixa'), (1, 12, 2, '1.02', 'Bancos')");
+        con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                          "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, 101, 2, '1.01', 'Vendas')");
+        con.ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB) VALUES (1, 7, 1, '2024-03-10', 11, 12, 100)");
+        sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(MoedaFuncionalLctoGerTest, ValorNaMoedaAbreSoComAOpcaoNaDataEConvertePelaCotacao) {
+    struct Caso {
+        const char* inicioOpcao;
+        bool aberto;
+    };
+    for (const auto& [inicioOpcao, aberto] : {Caso{"2024-01-01", true}, Caso{"2024-06-01", false}}) {
+        SCOPED_TRACE(inicioOpcao);
+        con.ExecuteDirect("DELETE FROM OPCAOMOEDAFUNCIONAL");
+        fw::ExecutarSQLDireto(con,
+                              "INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, "
+                              "CODIGOMOEDA) VALUES (1, 1, :d, 3)",
+                              {fw::Variant(fw::Data::Parse(inicioOpcao))});
+        fw::ControleOpcaoMoedaFuncional().LimparChave();
+        auto& dm = dynamic_cast<TVornDMLctoGer&>(fw::CriarDM("TVornDMLctoGer", nullptr, inicioOpcao));
+        dm.Abrir();
+        dm.SetCodigoEmpresa(1);
+        dm.SetChaveLctoCtb(7);
+        dm.SetNaturLctoCtb(1);
+        dm.SetContaCtb(11);
+        dm.SetDataLctoCtb(fw::Data(2024, 3, 10));
+        dm.SetValorLctoCtb(fw::Decimal::Parse("100"));
+        dm.SetCodigoEstab(1);
+        dm.SetValorCotacaoMoeda(fw::Decimal::Parse("5"));
+        dm.AtualizarFiltroChaveLctoCtb();
+
+        auto& ds = dm.CDS();
+        ds.Append();
+        ds.FieldByName("CODIGOCENTROCUSTO").SetValue(fw::Variant(101));
+        auto& moeda = ds.FieldByName("VALORLCTOGERMOEDA");
+        EXPECT_EQ(moeda.ReadOnly(), !aberto);
+        EXPECT_EQ(moeda.Visible(), aberto);
+        if (aberto) {
+            moeda.SetValue(fw::Variant(fw::Decimal::Parse("4")));
+            EXPECT_EQ(ds.FieldByName("VALORLCTOGER").AsDecimal(), fw::Decimal::Parse("20"));
+        }
+        ds.Cancel();
+    }
+}
+
+} // namespace
+} // namespace vorn
