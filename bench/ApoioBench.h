@@ -115,17 +115,25 @@ public:
     Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                cpuMs_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::optional<double> Ms(const std::string& nome) const {
         auto it = ms_.find(nome);
         return it == ms_.end() ? std::nullopt : std::optional(it->second);
     }
+    // The CPU time of the benchmark's thread (ms): a database server's work in another process is not in it.
+    std::optional<double> CpuMs(const std::string& nome) const {
+        auto it = cpuMs_.find(nome);
+        return it == cpuMs_.end() ? std::nullopt : std::optional(it->second);
+    }
 
 private:
     std::map<std::string, double> ms_;
+    std::map<std::string, double> cpuMs_;
 };
 
 // ---- Memory of one phase ----

@@ -296,18 +296,23 @@ std::string Nome(const Banco& b, const char* operacao) {
 void Imprimir(const Coletor& coletor) {
     for (auto& banco : Ctx().bancos) {
         auto& b = *banco;
+        // On SQLite the database's work runs in this thread, so the CPU ratio holds up better than the
+        // wall-clock one when other work shares the machine.
         const auto linha = [&](const std::string& operacao, const char* medido, const char* base,
                                double alvo) {
             const auto a = coletor.Ms(Nome(b, medido));
             const auto c = coletor.Ms(Nome(b, base));
-            fmt::print("{:<40} {:>10} {:>10} {:>8} {:>8}\n", operacao,
+            const auto ca = coletor.CpuMs(Nome(b, medido));
+            const auto cc = coletor.CpuMs(Nome(b, base));
+            fmt::print("{:<40} {:>10} {:>10} {:>8} {:>8} {:>10}\n", operacao,
                        a ? fmt::format("{:.1f}", *a) : "NOT RUN", c ? fmt::format("{:.1f}", *c) : "NOT RUN",
                        a && c ? fmt::format("{:.2f}x", *a / *c) : "",
-                       alvo > 0 ? fmt::format("<={:.1f}x", alvo) : "");
+                       alvo > 0 ? fmt::format("<={:.1f}x", alvo) : "",
+                       EhSQLite(b) && ca && cc && *cc > 0 ? fmt::format("{:.2f}x", *ca / *cc) : "");
         };
-        fmt::print("\n{:<40} {:>10} {:>10} {:>8} {:>8}\n",
+        fmt::print("\n{:<40} {:>10} {:>10} {:>8} {:>8} {:>10}\n",
                    fmt::format("{} ({} entries, {} accounts)", b.nome, Ctx().linhas, kContas), "ms",
-                   "base ms", "ratio", "target");
+                   "base ms", "ratio", "target", "cpu ratio");
         linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
         linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
