@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <map>
@@ -114,29 +115,89 @@ public:
     Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                cpuMs_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::optional<double> Ms(const std::string& nome) const {
         auto it = ms_.find(nome);
         return it == ms_.end() ? std::nullopt : std::optional(it->second);
     }
+    // The CPU time of the benchmark's thread (ms): a database server's work in another process is not in it.
+    std::optional<double> CpuMs(const std::string& nome) const {
+        auto it = cpuMs_.find(nome);
+        return it == cpuMs_.end() ? std::nullopt : std::optional(it->second);
+    }
 
 private:
     std::map<std::string, double> ms_;
+    std::map<std::string, double> cpuMs_;
 };
 
-// One pass each: untimed preparation, then the timed work. A failure skips the benchmark.
-inline void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir) {
+// ---- Memory of one phase ----
+
+// What one measured pass took: the process's peak resident set during it (Linux resets the peak on request),
+// how far that peak rose over the resident set at the start, and the peak of SQLite's own allocations (page
+// cache, sorter, statements) over the pass.
+struct Memoria {
+    double picoRssMb = 0;
+    double acimaDoInicioMb = 0;
+    double picoSQLiteMb = 0;
+};
+
+// A line "VmRSS:  1234 kB" of /proc/self/status, in MB; 0 where there is no such file.
+inline double StatusProcessoMb(const std::string& campo) {
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    while (std::getline(status, linha))
+        if (linha.rfind(campo + ":", 0) == 0)
+            return std::strtod(linha.c_str() + campo.size() + 1, nullptr) / 1024;
+    return 0;
+}
+
+class MedidorMemoria {
+public:
+    void Iniciar() {
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM to the current resident set
+        inicioMb_ = StatusProcessoMb("VmRSS");
+        sqlite3_memory_highwater(1);
+    }
+    Memoria Terminar() const {
+        const double pico = StatusProcessoMb("VmHWM");
+        return {pico, pico - inicioMb_, static_cast<double>(sqlite3_memory_highwater(0)) / (1024.0 * 1024.0)};
+    }
+
+private:
+    double inicioMb_ = 0;
+};
+
+// The memory of every pass registered with medirMemoria, by benchmark name.
+inline std::map<std::string, Memoria>& MemoriasMedidas() {
+    static std::map<std::string, Memoria> memorias;
+    return memorias;
+}
+
+// One pass each: untimed preparation, then the timed work. A failure skips the benchmark. With medirMemoria
+// the pass's memory is kept in MemoriasMedidas (taken outside the timing).
+inline void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir,
+                      bool medirMemoria = false) {
     benchmark::RegisterBenchmark(nome.c_str(),
-                                 [preparar, medir](benchmark::State& estado) {
+                                 [nome, preparar, medir, medirMemoria](benchmark::State& estado) {
                                      for ([[maybe_unused]] auto _ : estado) {
                                          try {
                                              estado.PauseTiming();
                                              preparar();
+                                             MedidorMemoria medidor;
+                                             if (medirMemoria) medidor.Iniciar();
                                              estado.ResumeTiming();
                                              medir();
+                                             if (medirMemoria) {
+                                                 estado.PauseTiming();
+                                                 MemoriasMedidas()[nome] = medidor.Terminar();
+                                                 estado.ResumeTiming();
+                                             }
                                          } catch (const std::exception& e) {
                                              estado.SkipWithError(e.what());
                                          }

@@ -1,5 +1,6 @@
-// The stored balances, in a SQLite file, on a company with a 3,000-account chart and 10 establishments
-// (VORN_BENCH_ROWS entries, 200,000 by default, spread over a year):
+// The stored balances on a company with a 3,000-account chart and 10 establishments (VORN_BENCH_ROWS entries,
+// 200,000 by default, spread over a year), in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema
+// of its own, each database against its own baselines:
 //
 // - insert: the entries in statements of 200 rows with bound values (as the demo generator writes them) into
 //   a database without the triggers (the baseline), through the bulk path (appended past the per-row
@@ -13,9 +14,12 @@
 //   the same key and index, already holding them, without triggers (target: within 1.3x);
 // - the delete of the company's daily rows as the rebuild does it (the range of the primary key) against the
 //   same delete through the date index (what the planner picks for a plain WHERE on the company) and against
-//   a delete of the whole table, which SQLite does without visiting the rows. Each is rolled back.
+//   a delete of the whole table, which SQLite does without visiting the rows. Each is rolled back. SQLite
+//   only: PostgreSQL has no index hint, so both statements are the same there.
+// The memory of each insert, copy and rebuild pass is printed after the timings.
 
 #include "bench/ApoioBench.h"
+#include "bench/EsquemaBench.h"
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
@@ -37,16 +41,29 @@ constexpr int kEmpresa = 1;
 constexpr int kContas = 3'000;
 constexpr int kEstabs = 10;
 
+// One database measured: a SQLite file per pass, or on PostgreSQL a schema emptied per pass.
+struct Banco {
+    std::string nome;
+    std::optional<EsquemaBench> esquema;
+    std::optional<EsquemaBench> esquemaFonte;
+    std::unique_ptr<fw::Conexao> con;
+    std::string tabelaFonte; // the generated entries the copies read
+    int rodada = 0;
+};
+
 struct Contexto {
     PastaTemporaria pasta;
-    std::unique_ptr<fw::Conexao> con;
     std::size_t linhas = 0;
-    int rodada = 0;
+    std::vector<std::unique_ptr<Banco>> bancos;
 };
 
 Contexto& Ctx() {
     static Contexto c;
     return c;
+}
+
+bool EhSQLite(const Banco& b) {
+    return !b.esquema;
 }
 
 std::size_t LinhasDoBench() {
@@ -58,19 +75,27 @@ const std::vector<std::string> kTabelas{
     "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",    "SALDOCTBMENSAL", "SALDOCTBMENSALHIST",
     "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE"};
 
-// A fresh database per measured pass, with or without the triggers.
-void NovoBanco(bool gatilhos) {
-    auto& c = Ctx();
-    c.con.reset();
-    const auto arquivo = c.pasta.Caminho() / fmt::format("saldo{}.db", ++c.rodada);
-    c.con = fw::Conexao::Abrir("sqlite:" + arquivo.string());
+std::vector<fw::TabelaDef> Tabelas(bool gatilhos) {
     std::vector<fw::TabelaDef> tabelas;
     for (const auto& t : kTabelas) {
         auto def = *fw::RegistroEsquema::Instancia().Achar(t);
         if (!gatilhos) def.gatilhos.clear();
         tabelas.push_back(std::move(def));
     }
-    fw::GarantirEsquema(*c.con, tabelas);
+    return tabelas;
+}
+
+// A fresh database per measured pass, with or without the triggers.
+void NovoBanco(Banco& b, bool gatilhos) {
+    b.con.reset();
+    if (EhSQLite(b)) {
+        const auto arquivo = Ctx().pasta.Caminho() / fmt::format("saldo{}.db", ++b.rodada);
+        b.con = fw::Conexao::Abrir("sqlite:" + arquivo.string());
+    } else {
+        b.esquema->Recriar();
+        b.con = fw::Conexao::Abrir(b.esquema->Url());
+    }
+    fw::GarantirEsquema(*b.con, Tabelas(gatilhos));
 }
 
 vorn::GeracaoLancamentos Geracao() {
@@ -85,17 +110,16 @@ vorn::GeracaoLancamentos Geracao() {
     return g;
 }
 
-void InserirLancamentos() {
-    auto& c = Ctx();
-    fw::Transacao t(*c.con);
-    vorn::GerarLancamentos(*c.con, Geracao());
+void InserirLancamentos(Banco& b) {
+    fw::Transacao t(*b.con);
+    vorn::GerarLancamentos(*b.con, Geracao());
     t.Confirmar();
 }
 
 // The demo generator's inserts (200 rows a statement, bound values) without its bulk write: with the triggers
 // on, every row takes the per-row path; with them dropped, the baseline; inside a LoteSaldoCtb, the bulk
 // path. Keys from 1, as a fresh database's sequence gives them.
-void InserirEmLotesDe200(bool emLote) {
+void InserirEmLotesDe200(Banco& b, bool emLote) {
     auto& c = Ctx();
     constexpr std::size_t kLinhas = 200, kColunas = 11;
     const auto comando = [](std::size_t linhas) {
@@ -115,10 +139,10 @@ void InserirEmLotesDe200(bool emLote) {
     const fw::Data inicio(2026, 1, 1);
     const auto agora = fw::DataHora::Agora();
     const auto n = static_cast<std::int64_t>(c.linhas);
-    fw::Transacao t(*c.con);
+    fw::Transacao t(*b.con);
     std::optional<vorn::LoteSaldoCtb> lote;
-    if (emLote) lote.emplace(*c.con, kEmpresa, 1, n);
-    const auto cheio = c.con->Preparar(comando(kLinhas));
+    if (emLote) lote.emplace(*b.con, kEmpresa, 1, n);
+    const auto cheio = b.con->Preparar(comando(kLinhas));
     std::vector<fw::Variant> valores;
     const auto gravar = [&] {
         const std::size_t linhas = valores.size() / kColunas;
@@ -126,7 +150,7 @@ void InserirEmLotesDe200(bool emLote) {
             cheio->BindTodos(valores);
             cheio->Executar();
         } else if (linhas > 0) {
-            c.con->ExecuteDirect(comando(linhas), valores);
+            b.con->ExecuteDirect(comando(linhas), valores);
         }
         valores.clear();
     };
@@ -152,52 +176,49 @@ void InserirEmLotesDe200(bool emLote) {
     t.Confirmar();
 }
 
-// The entries the per-row passes copy, generated once into a file of their own.
-std::string Fonte() {
-    auto& c = Ctx();
-    const auto arquivo = c.pasta.Caminho() / "fonte.db";
-    if (!std::filesystem::exists(arquivo)) {
-        auto fonte = fw::Conexao::Abrir("sqlite:" + arquivo.string());
-        std::vector<fw::TabelaDef> tabelas;
-        for (const auto& t : kTabelas) {
-            auto def = *fw::RegistroEsquema::Instancia().Achar(t);
-            def.gatilhos.clear();
-            tabelas.push_back(std::move(def));
-        }
-        fw::GarantirEsquema(*fonte, tabelas);
-        fw::Transacao t(*fonte);
-        vorn::GerarLancamentos(*fonte, Geracao());
-        t.Confirmar();
+// The entries the copies read, generated once per database into a file or a schema of their own.
+void Fonte(Banco& b) {
+    if (!b.tabelaFonte.empty()) return;
+    std::unique_ptr<fw::Conexao> fonte;
+    if (EhSQLite(b)) {
+        fonte = fw::Conexao::Abrir("sqlite:" + (Ctx().pasta.Caminho() / "fonte.db").string());
+    } else {
+        b.esquemaFonte.emplace(bench::UrlPostgres(), "fonte");
+        fonte = fw::Conexao::Abrir(b.esquemaFonte->Url());
     }
-    return arquivo.string();
+    fw::GarantirEsquema(*fonte, Tabelas(false));
+    fw::Transacao t(*fonte);
+    vorn::GerarLancamentos(*fonte, Geracao());
+    t.Confirmar();
+    b.tabelaFonte = EhSQLite(b) ? "FONTE.LCTOCTB" : b.esquemaFonte->Nome() + ".LCTOCTB";
 }
 
-void PrepararCopia(bool gatilhos) {
-    const auto fonte = Fonte();
-    NovoBanco(gatilhos);
-    Ctx().con->ExecuteDirect("ATTACH DATABASE :pArquivo AS FONTE", {fonte});
+void PrepararCopia(Banco& b, bool gatilhos) {
+    Fonte(b);
+    NovoBanco(b, gatilhos);
+    if (EhSQLite(b))
+        b.con->ExecuteDirect("ATTACH DATABASE :pArquivo AS FONTE",
+                             {(Ctx().pasta.Caminho() / "fonte.db").string()});
 }
 
 // Plain SQL: every row through the per-row triggers when they are there.
-void CopiarLancamentos() {
-    auto& con = *Ctx().con;
-    fw::Transacao t(con);
-    con.ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM FONTE.LCTOCTB");
+void CopiarLancamentos(Banco& b) {
+    fw::Transacao t(*b.con);
+    b.con->ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM " + b.tabelaFonte);
     t.Confirmar();
 }
 
 // The bulk path: the same copy past the per-row triggers, then one grouped upsert per stored table.
-void CopiarEmLote() {
-    auto& c = Ctx();
-    fw::Transacao t(*c.con);
-    vorn::LoteSaldoCtb lote(*c.con, kEmpresa, 1, static_cast<std::int64_t>(c.linhas));
-    c.con->ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM FONTE.LCTOCTB");
+void CopiarEmLote(Banco& b) {
+    fw::Transacao t(*b.con);
+    vorn::LoteSaldoCtb lote(*b.con, kEmpresa, 1, static_cast<std::int64_t>(Ctx().linhas));
+    b.con->ExecuteDirect("INSERT INTO LCTOCTB SELECT * FROM " + b.tabelaFonte);
     lote.Concluir();
     t.Confirmar();
 }
 
-void Recalcular() {
-    auto& con = *Ctx().con;
+void Recalcular(Banco& b) {
+    auto& con = *b.con;
     fw::Transacao t(con);
     for (const auto& cmd : vorn::ComandosRecalculoSaldoCtb({.codigoEmpresa = kEmpresa}, con.GetDialeto()))
         con.ExecuteDirect(cmd.sql);
@@ -206,8 +227,8 @@ void Recalcular() {
 
 // The least that computes the same rows: the company's old rows deleted, one grouped insert per table over
 // one pass of the entries (both sides of each), no filters, no opening balances.
-void InserirSelectBare() {
-    auto& con = *Ctx().con;
+void InserirSelectBare(Banco& b) {
+    auto& con = *b.con;
     fw::Transacao t(con);
     con.ExecuteDirect("DELETE FROM BARE_DIA WHERE CODIGOEMPRESA = 1");
     con.ExecuteDirect("DELETE FROM BARE_MES WHERE CODIGOEMPRESA = 1");
@@ -221,32 +242,31 @@ void InserirSelectBare() {
         "(SELECT 1 LADO UNION ALL SELECT 2) S WHERE L.CODIGOEMPRESA = 1) T GROUP BY CODIGOEMPRESA, "
         "CODIGOESTAB, "
         "CONTACTB, DATALCTOCTB, TIPOLANCAMENTO HAVING sum(DEB) <> 0 OR sum(CRED) <> 0");
-    con.ExecuteDirect(
-        "INSERT INTO BARE_MES SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start of "
-        "month'), "
-        "TIPOLANCAMENTO, sum(VALORDEB), sum(VALORCRED) FROM BARE_DIA WHERE CODIGOEMPRESA = 1 GROUP BY "
-        "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, date(DATASALDO, 'start of month'), TIPOLANCAMENTO HAVING "
-        "sum(VALORDEB) <> 0 OR sum(VALORCRED) <> 0");
+    const auto mes = vorn::PrimeiroDiaMesSQL("DATASALDO", con.GetDialeto());
+    con.ExecuteDirect(fmt::format(
+        "INSERT INTO BARE_MES SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {0}, TIPOLANCAMENTO, "
+        "sum(VALORDEB), sum(VALORCRED) FROM BARE_DIA WHERE CODIGOEMPRESA = 1 GROUP BY CODIGOEMPRESA, "
+        "CODIGOESTAB, CONTACTB, {0}, TIPOLANCAMENTO HAVING sum(VALORDEB) <> 0 OR sum(VALORCRED) <> 0",
+        mes));
     t.Confirmar();
 }
 
 // The company's daily rows deleted and the delete rolled back, timed together.
-void DeletarDiario(const std::string& sql) {
-    auto& con = *Ctx().con;
-    fw::Transacao t(con);
-    con.ExecuteDirect(sql);
+void DeletarDiario(Banco& b, const std::string& sql) {
+    fw::Transacao t(*b.con);
+    b.con->ExecuteDirect(sql);
     t.Desfazer();
 }
 
 // The rebuild's own statement.
-void DeletarPelaChave() {
+void DeletarPelaChave(Banco& b) {
     const auto comandos = vorn::ComandosRecalculoSaldoCtb({.codigoEmpresa = kEmpresa}, fw::Dialeto::SQLite);
-    DeletarDiario(comandos.at(0).sql);
+    DeletarDiario(b, comandos.at(0).sql);
 }
 
-void PrepararRecalculo() {
-    NovoBanco(true);
-    InserirLancamentos();
+void PrepararRecalculo(Banco& b) {
+    NovoBanco(b, true);
+    InserirLancamentos(b);
     // The same key and index as the stored tables, already holding the totals, as the rebuild finds them.
     auto def = *fw::RegistroEsquema::Instancia().Achar("SALDOCTB");
     def.gatilhos.clear();
@@ -256,67 +276,119 @@ void PrepararRecalculo() {
     for (auto* t : {&def, &mes})
         for (auto& indice : t->indices)
             indice.nome += "_" + t->nome;
-    fw::GarantirEsquema(*Ctx().con, {def, mes});
-    InserirSelectBare();
+    fw::GarantirEsquema(*b.con, {def, mes});
+    InserirSelectBare(b);
 }
 
-std::int64_t Contar(const char* tabela) {
-    return Ctx().con->ExecuteQuery(fmt::format("SELECT COUNT(*) FROM {}", tabela))->Valor(0, 0).AsInt64();
+std::string Contar(Banco& b, const char* tabela) {
+    try {
+        return std::to_string(
+            b.con->ExecuteQuery(fmt::format("SELECT COUNT(*) FROM {}", tabela))->Valor(0, 0).AsInt64());
+    } catch (const std::exception&) {
+        return "-"; // the rebuild was filtered out
+    }
+}
+
+std::string Nome(const Banco& b, const char* operacao) {
+    return b.nome + " " + operacao;
 }
 
 void Imprimir(const Coletor& coletor) {
-    const auto linha = [&](const std::string& operacao, const char* medido, const char* base, double alvo) {
-        const auto a = coletor.Ms(medido);
-        const auto b = coletor.Ms(base);
-        fmt::print("{:<40} {:>10} {:>10} {:>8} {:>8}\n", operacao, a ? fmt::format("{:.1f}", *a) : "NOT RUN",
-                   b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "",
-                   alvo > 0 ? fmt::format("<={:.1f}x", alvo) : "");
+    for (auto& banco : Ctx().bancos) {
+        auto& b = *banco;
+        // On SQLite the database's work runs in this thread, so the CPU ratio holds up better than the
+        // wall-clock one when other work shares the machine.
+        const auto linha = [&](const std::string& operacao, const char* medido, const char* base,
+                               double alvo) {
+            const auto a = coletor.Ms(Nome(b, medido));
+            const auto c = coletor.Ms(Nome(b, base));
+            const auto ca = coletor.CpuMs(Nome(b, medido));
+            const auto cc = coletor.CpuMs(Nome(b, base));
+            fmt::print("{:<40} {:>10} {:>10} {:>8} {:>8} {:>10}\n", operacao,
+                       a ? fmt::format("{:.1f}", *a) : "NOT RUN", c ? fmt::format("{:.1f}", *c) : "NOT RUN",
+                       a && c ? fmt::format("{:.2f}x", *a / *c) : "",
+                       alvo > 0 ? fmt::format("<={:.1f}x", alvo) : "",
+                       EhSQLite(b) && ca && cc && *cc > 0 ? fmt::format("{:.2f}x", *ca / *cc) : "");
+        };
+        fmt::print("\n{:<40} {:>10} {:>10} {:>8} {:>8} {:>10}\n",
+                   fmt::format("{} ({} entries, {} accounts)", b.nome, Ctx().linhas, kContas), "ms",
+                   "base ms", "ratio", "target", "cpu ratio");
+        linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
+        linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
+        linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
+        linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
+        linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
+        linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
+        if (EhSQLite(b)) {
+            linha("company delete, key vs date index", "delete [key]", "delete [date index]", 0);
+            linha("company delete, key vs whole table", "delete [key]", "delete [whole table]", 0);
+        }
+        if (b.con)
+            fmt::print("daily rows {} (bare {}), monthly rows {} (bare {})\n", Contar(b, "SALDOCTB"),
+                       Contar(b, "BARE_DIA"), Contar(b, "SALDOCTBMENSAL"), Contar(b, "BARE_MES"));
+    }
+    fmt::print("\n{:<50} {:>12} {:>12} {:>12}\n", "memory per pass", "peak RSS MB", "RSS rise MB",
+               "SQLite MB");
+    for (const auto& [nome, m] : MemoriasMedidas())
+        fmt::print("{:<50} {:>12.1f} {:>12.1f} {:>12.1f}\n", nome, m.picoRssMb, m.acimaDoInicioMb,
+                   m.picoSQLiteMb);
+}
+
+void RegistrarBanco(Banco& b) {
+    const auto registrar = [&b](const char* nome, std::function<void()> preparar, std::function<void()> medir,
+                                bool memoria = true) {
+        Registrar(Nome(b, nome), std::move(preparar), std::move(medir), memoria);
     };
-    fmt::print("\n{:<40} {:>10} {:>10} {:>8} {:>8}\n",
-               fmt::format("operation ({} entries, {} accounts)", Ctx().linhas, kContas), "ms", "base ms",
-               "ratio", "target");
-    linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
-    linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
-    linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
-    linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
-    linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
-    linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
-    linha("company delete, key vs date index", "delete [key]", "delete [date index]", 0);
-    linha("company delete, key vs whole table", "delete [key]", "delete [whole table]", 0);
-    fmt::print("daily rows {} (bare {}), monthly rows {} (bare {})\n", Contar("SALDOCTB"), Contar("BARE_DIA"),
-               Contar("SALDOCTBMENSAL"), Contar("BARE_MES"));
+    Banco* p = &b;
+    registrar(
+        "insert [no triggers]", [p] { NovoBanco(*p, false); }, [p] { InserirEmLotesDe200(*p, false); });
+    registrar(
+        "insert [bulk]", [p] { NovoBanco(*p, true); }, [p] { InserirEmLotesDe200(*p, true); });
+    registrar(
+        "insert [per-row triggers]", [p] { NovoBanco(*p, true); }, [p] { InserirEmLotesDe200(*p, false); });
+    registrar(
+        "copy [no triggers]", [p] { PrepararCopia(*p, false); }, [p] { CopiarLancamentos(*p); });
+    registrar(
+        "copy [bulk]", [p] { PrepararCopia(*p, true); }, [p] { CopiarEmLote(*p); });
+    registrar(
+        "copy [per-row triggers]", [p] { PrepararCopia(*p, true); }, [p] { CopiarLancamentos(*p); });
+    registrar(
+        "insert [generator, bulk]", [p] { NovoBanco(*p, true); }, [p] { InserirLancamentos(*p); });
+    registrar(
+        "rebuild [bare insert-select]", [p] { PrepararRecalculo(*p); }, [p] { InserirSelectBare(*p); });
+    registrar(
+        "rebuild", [] {}, [p] { Recalcular(*p); });
+    if (!EhSQLite(b)) return;
+    registrar(
+        "delete [date index]", [] {},
+        [p] { DeletarDiario(*p, "DELETE FROM SALDOCTB WHERE CODIGOEMPRESA = 1"); }, false);
+    registrar(
+        "delete [key]", [] {}, [p] { DeletarPelaChave(*p); }, false);
+    registrar(
+        "delete [whole table]", [] {}, [p] { DeletarDiario(*p, "DELETE FROM SALDOCTB"); }, false);
 }
 
 int Rodar(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
-    Ctx().linhas = LinhasDoBench();
-    Registrar(
-        "insert [no triggers]", [] { NovoBanco(false); }, [] { InserirEmLotesDe200(false); });
-    Registrar(
-        "insert [bulk]", [] { NovoBanco(true); }, [] { InserirEmLotesDe200(true); });
-    Registrar(
-        "insert [per-row triggers]", [] { NovoBanco(true); }, [] { InserirEmLotesDe200(false); });
-    Registrar(
-        "copy [no triggers]", [] { PrepararCopia(false); }, [] { CopiarLancamentos(); });
-    Registrar(
-        "copy [bulk]", [] { PrepararCopia(true); }, [] { CopiarEmLote(); });
-    Registrar(
-        "copy [per-row triggers]", [] { PrepararCopia(true); }, [] { CopiarLancamentos(); });
-    Registrar(
-        "insert [generator, bulk]", [] { NovoBanco(true); }, [] { InserirLancamentos(); });
-    Registrar(
-        "rebuild [bare insert-select]", [] { PrepararRecalculo(); }, [] { InserirSelectBare(); });
-    Registrar(
-        "rebuild", [] {}, [] { Recalcular(); });
-    Registrar(
-        "delete [date index]", [] {}, [] { DeletarDiario("DELETE FROM SALDOCTB WHERE CODIGOEMPRESA = 1"); });
-    Registrar(
-        "delete [key]", [] {}, [] { DeletarPelaChave(); });
-    Registrar(
-        "delete [whole table]", [] {}, [] { DeletarDiario("DELETE FROM SALDOCTB"); });
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    auto& c = Ctx();
+    c.linhas = LinhasDoBench();
+    c.bancos.push_back(std::make_unique<Banco>());
+    c.bancos.back()->nome = "sqlite";
+    if (const auto url = UrlPostgres(); !url.empty()) {
+        auto pg = std::make_unique<Banco>();
+        pg->nome = "postgres";
+        pg->esquema.emplace(url, "saldo");
+        c.bancos.push_back(std::move(pg));
+    }
+    for (auto& b : c.bancos)
+        RegistrarBanco(*b);
     RodarEImprimir(Imprimir);
-    Ctx().con.reset();
+    // Connections close before their schemas are dropped.
+    for (auto& b : c.bancos)
+        b->con.reset();
+    c.bancos.clear();
     return 0;
 }
 
