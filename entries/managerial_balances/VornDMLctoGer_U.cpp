@@ -145,6 +145,8 @@ constexpr const char* kSqlLctoGer =
     "t_t.DATALCTOCTB,t_t.VALORLCTOGER,t_t.VALORLCTOGERMOEDA,t_t.ORIGEMDADO from LCTOGER t_t /*SELECAO*/ "
     "ORDER BY t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.NATURLCTOCTB,t_t.CODIGOCENTROCUSTO";
 
+} // namespace
+
 fw::DeclaracaoTela DeclaracaoLctoGer() {
     return fw::DeclaracaoTela{
         .tabela = "LCTOGER",
@@ -160,6 +162,8 @@ fw::DeclaracaoTela DeclaracaoLctoGer() {
                    .acaoPai = "actTVornDMLctoCtb"}},
     };
 }
+
+namespace {
 
 fw::DeclaracaoTela DeclaracaoLctoGerWeb(const char* caption) {
     return fw::DeclaracaoTela{
@@ -1078,7 +1082,7 @@ static const fw::RegistrarFormulario regFrmLctoGer{"FrmLctoGer",
                                                        return std::make_unique<FrmLctoGer>(*lctoGer);
                                                    }};
 
-// The lookup twin is the entry views' (TVornDCLctoGer).
+// The lookup twin (TVornDCLctoGer) is the entry views', derived from DeclaracaoLctoGer.
 static const fw::RegistrarCadastro<TVornDMLctoGer> regDMLctoGer{"TVornDMLctoGer", DeclaracaoLctoGer()};
 static const fw::RegistrarCadastro<TVornDMLctoGerDebitoCloud> regDMLctoGerDebitoCloud{
     "TVornDMLctoGerDebitoCloud", DeclLctoGerDebito()};

@@ -24,6 +24,9 @@ namespace vorn {
 // ORIGEMDADO of a managerial line.
 enum OrigemLctoGer : int { OrigemAutomatico = 1, OrigemDigitado = 2, OrigemImportado = 3 };
 
+// The register's declaration as TVornDMLctoGer gets it; the entry views derive its lookup twin from it.
+fw::DeclaracaoTela DeclaracaoLctoGer();
+
 class TVornDMLctoGer : public fw::TnDMClientDataSet {
 public:
     TVornDMLctoGer(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);

@@ -37,6 +37,24 @@ std::string ListaComChaveNovaRepositorioExcl(std::vector<std::string> colunas) {
     return Join(", ", colunas);
 }
 
+// Copies an entry's lines into their log under the log id.
+ComandoSQL InsertNoLogRepositorioExcl(const char* log, const char* origem, const std::string& colunas,
+                                      int empresa, std::int64_t chave, std::int64_t id) {
+    return {std::string("insert into ") + log + " (IDLCTOCTBEXCL, " + colunas +
+                ") select {fn CONVERT(:pId, SQL_BIGINT)}, " + colunas + " from " + origem +
+                " where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChave",
+            {id, empresa, chave}};
+}
+
+// Copies a log's rows back into their source table under the new entry key.
+ComandoSQL InsertDoLogRepositorioExcl(const char* log, const char* origem, const std::string& colunas,
+                                      std::int64_t id, std::int64_t chave) {
+    return {std::string("insert into ") + origem + " (" + colunas + ") select " +
+                ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(colunas, ", ")) + " from " + log +
+                " where IDLCTOCTBEXCL = :pId",
+            {chave, id}};
+}
+
 std::string Coluna(const std::string& alias, const char* nome) {
     return alias.empty() ? std::string(nome) : alias + "." + nome;
 }
@@ -77,19 +95,14 @@ ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbExclIndivi
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoGerExclIndividual(int empresa,
                                                                                      std::int64_t chave,
                                                                                      std::int64_t id) const {
-    return {"insert into LCTOGEREXCLUIDO (IDLCTOCTBEXCL, " + lctoGer_ +
-                ") select {fn CONVERT(:pId, SQL_BIGINT)}, " + lctoGer_ +
-                " from LCTOGER where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChave",
-            {id, empresa, chave}};
+    return InsertNoLogRepositorioExcl("LCTOGEREXCLUIDO", "LCTOGER", lctoGer_, empresa, chave, id);
 }
 
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoAtivExclIndividual(int empresa,
                                                                                       std::int64_t chave,
                                                                                       std::int64_t id) const {
-    return {"insert into LCTOATIVDIFERENCEXCL (IDLCTOCTBEXCL, " + lctoAtiv_ +
-                ") select {fn CONVERT(:pId, SQL_BIGINT)}, " + lctoAtiv_ +
-                " from LCTOATIVDIFERENC where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChave",
-            {id, empresa, chave}};
+    return InsertNoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_, empresa, chave,
+                                      id);
 }
 
 std::vector<ComandoSQL>
@@ -101,26 +114,17 @@ TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteLctoCtbExclIndividual(std::i
 
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbIndividual(std::int64_t id,
                                                                                  std::int64_t chave) const {
-    return {"insert into LCTOCTB (" + lctoCtb_ + ") select " +
-                ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(lctoCtb_, ", ")) +
-                " from LCTOCTBEXCLUIDO where IDLCTOCTBEXCL = :pId",
-            {chave, id}};
+    return InsertDoLogRepositorioExcl("LCTOCTBEXCLUIDO", "LCTOCTB", lctoCtb_, id, chave);
 }
 
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoGerIndividual(std::int64_t id,
                                                                                  std::int64_t chave) const {
-    return {"insert into LCTOGER (" + lctoGer_ + ") select " +
-                ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(lctoGer_, ", ")) +
-                " from LCTOGEREXCLUIDO where IDLCTOCTBEXCL = :pId",
-            {chave, id}};
+    return InsertDoLogRepositorioExcl("LCTOGEREXCLUIDO", "LCTOGER", lctoGer_, id, chave);
 }
 
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoAtivIndividual(std::int64_t id,
                                                                                   std::int64_t chave) const {
-    return {"insert into LCTOATIVDIFERENC (" + lctoAtiv_ + ") select " +
-                ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(lctoAtiv_, ", ")) +
-                " from LCTOATIVDIFERENCEXCL where IDLCTOCTBEXCL = :pId",
-            {chave, id}};
+    return InsertDoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_, id, chave);
 }
 
 ComandoSQL

@@ -1,5 +1,5 @@
-// The least of the tables these lookups read whose registers are not in this library: the batches, the
-// company's programmed-entry tables and the SPED options' bookkeeping type.
+// The least of the tables these lookups read whose registers are not in this library: the batches and the
+// company's programmed-entry tables (the SPED options are the framework's).
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -31,19 +31,9 @@ fw::TabelaDef TabLctoCtbProgEspecConsultas() {
             .dono = false};
 }
 
-fw::TabelaDef OpcaoSpedCtbConsultas() {
-    return {.nome = "OPCAOSPEDCTB",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("DATAOPCAO", TipoColuna::Date),
-                        ColunaTabela("TIPOESCRITURACAO", TipoColuna::Smallint)},
-            .chavePrimaria = {"CODIGOEMPRESA", "DATAOPCAO"},
-            .dono = false};
-}
-
 } // namespace
 
 static const fw::RegistrarTabela registroLoteCtbConsultas{LoteCtbConsultas()};
 static const fw::RegistrarTabela registroTabLctoCtbProgEspecConsultas{TabLctoCtbProgEspecConsultas()};
-static const fw::RegistrarTabela registroOpcaoSpedCtbConsultas{OpcaoSpedCtbConsultas()};
 
 } // namespace vorn

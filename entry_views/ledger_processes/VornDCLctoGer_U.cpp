@@ -1,67 +1,36 @@
 // The lookup of managerial lines: the cost-centre lines of the company's entries in the working period,
-// read-only, ordered by entry, side and cost centre.
+// read-only, ordered by entry, side and cost centre. Its fields are the register's (TVornDMLctoGer).
 
-#include "framework/data/Dicionario.h"
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/dm/RegistrarCadastro.h"
+
+#include <algorithm>
 
 namespace vorn {
 namespace {
 
 fw::DeclaracaoTela DeclaracaoDCLctoGer() {
-    auto chave = fw::GetDefinicao("CHAVELCTOCTB");
-    chave.tipo = fw::TipoCampo::Largeint;
-    chave.padrao = {};
-    chave.required = true;
-    chave.visible = false;
-    return fw::DeclaracaoTela{
-        .tabela = "LCTOGER",
-        .sql =
-            "Select t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.CODIGOCENTROCUSTO,t_t.NATURLCTOCTB,t_t.CONTACTB,"
-            "t_t.DATALCTOCTB,t_t.VALORLCTOGER,t_t.VALORLCTOGERMOEDA,t_t.ORIGEMDADO from LCTOGER t_t "
-            "/*SELECAO*/ ORDER BY t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.NATURLCTOCTB,t_t.CODIGOCENTROCUSTO",
-        .alias = "t_t",
-        .chave = "CODIGOEMPRESA;CHAVELCTOCTB;NATURLCTOCTB;CODIGOCENTROCUSTO",
-        .campos = {{.nome = "CODIGOEMPRESA", .required = true},
-                   {.nome = "CHAVELCTOCTB", .definicao = chave},
-                   {.nome = "CODIGOCENTROCUSTO", .required = true},
-                   {.nome = "NATURLCTOCTB",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Natureza",
-                                                      .hint = "Natureza do lançamento contábil",
-                                                      .tipo = fw::TipoCampo::Smallint,
-                                                      .required = true,
-                                                      .listaValores = "Débito=1;Crédito=-1",
-                                                      .visible = false}},
-                   {.nome = "CONTACTB", .required = true, .visible = false},
-                   {.nome = "DATALCTOCTB",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Data",
-                                                      .hint = "Data do lançamento gerencial",
-                                                      .tipo = fw::TipoCampo::Date,
-                                                      .required = true,
-                                                      .displayFormat = "dd/mm/yyyy",
-                                                      .visible = false}},
-                   {.nome = "VALORLCTOGER",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Valor R$",
-                                                      .hint = "Valor do lançamento gerencial",
-                                                      .tipo = fw::TipoCampo::FMTBcd,
-                                                      .precisao = 18,
-                                                      .escala = 2,
-                                                      .required = true,
-                                                      .displayFormat = "#,##0.00"}},
-                   {.nome = "VALORLCTOGERMOEDA", .dicionario = "DICVALOR", .caption = "Valor"},
-                   {.nome = "ORIGEMDADO",
-                    .definicao = fw::TnFieldDefinicao{.caption = "Origem",
-                                                      .tipo = fw::TipoCampo::Smallint,
-                                                      .required = true,
-                                                      .listaValores = "Automático=1;Digitado=2;Importado=3",
-                                                      .readOnly = true}}},
-        .indices = {{.nome = "Centro de Custo", .campos = "CODIGOCENTROCUSTO"}},
-        .verificaSelecao = "CodigoEmpresa;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL",
-        .tabelaPropria = false,
-        .menus = {{.categoria = "02 Movimentos\\00 Consultas",
-                   .caption = "Lançamentos Gerenciais",
-                   .ordem = 1,
-                   .controlaDireito = false}},
-    };
+    auto cadastro = DeclaracaoLctoGer();
+    cadastro.consulta =
+        fw::ConsultaTela{.classe = "TVornDCLctoGer",
+                         .menus = {{.categoria = "02 Movimentos\\00 Consultas",
+                                    .caption = "Lançamentos Gerenciais",
+                                    .ordem = 1,
+                                    .controlaDireito = false}},
+                         .indices = {{.nome = "Centro de Custo", .campos = "CODIGOCENTROCUSTO"}}};
+    auto consulta = fw::ConsultaDaTela(cadastro);
+    // The register's table, read over the working period rather than the whole company.
+    consulta.tabelaPropria = false;
+    consulta.verificaSelecao = "CodigoEmpresa;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL";
+    // The lookup shows the company and the origin that the register's grid hides, and the amount in reais
+    // before the currency's, as its query lists them.
+    auto& campos = consulta.campos;
+    for (auto& campo : campos)
+        if (campo.nome == "CODIGOEMPRESA" || campo.nome == "ORIGEMDADO") campo.visible = true;
+    const auto valor = std::ranges::find(campos, "VALORLCTOGER", &fw::CampoTela::nome);
+    const auto moeda = std::ranges::find(campos, "VALORLCTOGERMOEDA", &fw::CampoTela::nome);
+    if (valor != campos.end() && moeda < valor) std::rotate(moeda, valor, valor + 1);
+    return consulta;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The least of the companies' SPED and FCONT options that the option caches read; the audit subsystem owns
-// both tables.
+// The least of the companies' SPED and FCONT options that the option caches, the company chart and the
+// SPED option lookups read; the audit subsystem owns both tables.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -9,7 +9,8 @@ namespace {
 TabelaDef OpcaoSpedCtbLida() {
     return {.nome = "OPCAOSPEDCTB",
             .colunas = {irmaos::Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        irmaos::Obrigatoria("DATAOPCAO", TipoColuna::Date)},
+                        irmaos::Obrigatoria("DATAOPCAO", TipoColuna::Date),
+                        irmaos::ColunaTabela("TIPOESCRITURACAO", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOEMPRESA", "DATAOPCAO"},
             .dono = false};
 }

@@ -1,8 +1,5 @@
 #include "framework/accounting/TnUtilFCONT.h"
 
-#include "framework/accounting/VersoesEmpresa.h"
-#include "framework/db/RotinasSQL.h"
-#include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -11,8 +8,12 @@ namespace fw {
 namespace {
 
 constexpr const char* kTabelaTnUtilFCONT = "OPCAOFCONT";
+constexpr const char* kSqlTnUtilFCONT = "SELECT DATAOPCAO FROM OPCAOFCONT WHERE CODIGOEMPRESA = :pEmpresa "
+                                        "AND DATAOPCAO IS NOT NULL ORDER BY DATAOPCAO";
 
 } // namespace
+
+TnUtilFCONT::TnUtilFCONT(Conexao& con) : con_(con), datas_(kTabelaTnUtilFCONT, kSqlTnUtilFCONT) {}
 
 TnUtilFCONT::TnUtilFCONT(Sessao& sessao) : TnUtilFCONT(sessao.GetConexao()) {}
 
@@ -21,22 +22,8 @@ void TnUtilFCONT::SetCodigoEmpresa(int empresa) {
     empresa_ = empresa;
 }
 
-const std::vector<Data>& TnUtilFCONT::Carregar() {
-    const auto versao = versoes_empresa::Versao(kTabelaTnUtilFCONT, empresa_);
-    if (auto it = empresas_.find(empresa_); it != empresas_.end() && it->second.versao == versao)
-        return it->second.datas;
-    const auto rs = ExecutarSQL(con_,
-                                "SELECT DATAOPCAO FROM OPCAOFCONT WHERE CODIGOEMPRESA = :pEmpresa "
-                                "AND DATAOPCAO IS NOT NULL ORDER BY DATAOPCAO",
-                                {empresa_});
-    Empresa empresa{.versao = versao};
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-        empresa.datas.push_back(rs->Valor(i, 0).AsData());
-    return (empresas_[empresa_] = std::move(empresa)).datas;
-}
-
 bool TnUtilFCONT::ProcurarOpcao(Data data) {
-    const auto& datas = Carregar();
+    const auto& datas = datas_.Carregar(con_, empresa_);
     const auto it = data.IsNull()
                         ? datas.end()
                         : std::ranges::find_if(datas, [&](Data d) { return d.Ano() == data.Ano(); });
@@ -45,7 +32,7 @@ bool TnUtilFCONT::ProcurarOpcao(Data data) {
 }
 
 void TnUtilFCONT::LimparOlds() {
-    empresas_.clear();
+    datas_.Limpar();
     opcao_ = Data();
 }
 

@@ -4,11 +4,8 @@
 // company's option dates are read once per session and kept until LimparOlds, or until a screen of any
 // session changes the company's options (NotificarAlteracao); a company without options has none.
 
+#include "framework/accounting/VersoesEmpresa.h"
 #include "framework/base/Data.h"
-
-#include <cstdint>
-#include <map>
-#include <vector>
 
 namespace fw {
 
@@ -18,7 +15,7 @@ class Sessao;
 class TnUtilFCONT {
 public:
     // The connection is not owned.
-    explicit TnUtilFCONT(Conexao& con) : con_(con) {}
+    explicit TnUtilFCONT(Conexao& con);
     // The session's connection; so the session keeps one as its service.
     explicit TnUtilFCONT(Sessao& sessao);
 
@@ -38,16 +35,10 @@ public:
     static void NotificarAlteracao(int empresa);
 
 private:
-    struct Empresa {
-        std::uint64_t versao = 0;
-        std::vector<Data> datas;
-    };
-    const std::vector<Data>& Carregar();
-
     Conexao& con_;
     int empresa_ = 0;
     Data opcao_;
-    std::map<int, Empresa> empresas_;
+    DatasOpcaoEmpresa datas_;
 };
 
 // The current session's FCONT options.

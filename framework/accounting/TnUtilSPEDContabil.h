@@ -4,11 +4,8 @@
 // dates are read once per session and kept until LimparChave, or until a screen of any session changes the
 // company's options (NotificarAlteracao); a company without options keeps no books.
 
+#include "framework/accounting/VersoesEmpresa.h"
 #include "framework/base/Data.h"
-
-#include <cstdint>
-#include <map>
-#include <vector>
 
 namespace fw {
 
@@ -18,7 +15,7 @@ class Sessao;
 class TnUtilSPEDContabil {
 public:
     // The connection is not owned.
-    explicit TnUtilSPEDContabil(Conexao& con) : con_(con) {}
+    explicit TnUtilSPEDContabil(Conexao& con);
     // The session's connection; so the session keeps one as its service.
     explicit TnUtilSPEDContabil(Sessao& sessao);
 
@@ -34,23 +31,17 @@ public:
     Data GetDataOpcao();
 
     // Makes the next question read every company again.
-    void LimparChave() { empresas_.clear(); }
-    void LimparChave(int empresa) { empresas_.erase(empresa); }
+    void LimparChave() { datas_.Limpar(); }
+    void LimparChave(int empresa) { datas_.Limpar(empresa); }
 
     // Tells every session that the company's options changed; their next question reads the table.
     static void NotificarAlteracao(int empresa);
 
 private:
-    struct Empresa {
-        std::uint64_t versao = 0;
-        std::vector<Data> datas; // ascending
-    };
-    const std::vector<Data>& Carregar();
-
     Conexao& con_;
     int empresa_ = 0;
     Data dataFinal_;
-    std::map<int, Empresa> empresas_;
+    DatasOpcaoEmpresa datas_;
 };
 
 // The current session's SPED options.

@@ -1,5 +1,8 @@
 #include "framework/accounting/VersoesEmpresa.h"
 
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,3 +38,18 @@ void Alterada(std::string_view tabela, int empresa) {
 }
 
 } // namespace fw::versoes_empresa
+
+namespace fw {
+
+const std::vector<Data>& DatasOpcaoEmpresa::Carregar(Conexao& con, int empresa) {
+    const auto versao = versoes_empresa::Versao(tabela_, empresa);
+    if (auto it = empresas_.find(empresa); it != empresas_.end() && it->second.versao == versao)
+        return it->second.datas;
+    const auto rs = ExecutarSQL(con, sql_, {empresa});
+    Empresa lida{.versao = versao};
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        lida.datas.push_back(rs->Valor(i, 0).AsData());
+    return (empresas_[empresa] = std::move(lida)).datas;
+}
+
+} // namespace fw

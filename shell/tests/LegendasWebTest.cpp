@@ -5,45 +5,31 @@
 // one failure line naming the class and where the caption shows.
 
 #include "framework/base/Texto.h"
-#include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
-#include "framework/session/tests/ApoioSessao.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/ProcessosWeb.h"
 #include "framework/web/TelasWebJson.h"
-#include "shell/ComandoDb.h"
-#include "tests/support/BancoTeste.h"
-#include "tests/support/PastaTemporaria.h"
+#include "shell/tests/ApoioDemo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorn {
 namespace {
-
-const std::filesystem::path kPastaModulosLegendas =
-    std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
-constexpr const char* kModuloLegendas = "npmVorn";
-
-// Registered by other tests of this binary as stand-ins for classes the program only names.
-const std::set<std::string> kClassesDeTesteLegendas = {"TVornDPTesteLinhaComando", "TVornDPPeriodoMovimento",
-                                                       "TVornDPFiltroLctoCtb"};
 
 // Captions written like identifiers because that is how accountants name the thing: acronyms of taxes,
 // registers, reports and documents.
@@ -125,30 +111,6 @@ TEST(LegendasWebTest, ReconheceNomesInternos) {
             << "\"" << caso.caption << "\"";
 }
 
-struct InstalacaoLegendas {
-    fw::teste::PastaTemporaria pasta;
-    fw::teste::PastaDadosTeste dados{pasta.Caminho()};
-    fw::BibliotecasModulo bibliotecas;
-    fw::teste::BancoTeste banco;
-    std::int64_t empresa = 0;
-    std::int64_t estab = 0;
-};
-
-void PrepararLegendas(InstalacaoLegendas& inst) {
-    inst.bibliotecas = fw::CarregarBibliotecas(kPastaModulosLegendas, kModuloLegendas);
-    std::ostringstream saida;
-    // Captions do not depend on the entries: the fewest the demo writes.
-    if (PreencherDemo(inst.banco.Url(), {.lancamentos = 200}, saida) != 0)
-        throw fw::ENError("vorn demo falhou: " + saida.str());
-    auto con = inst.banco.Conectar();
-    auto cmd = con->Preparar(
-        "SELECT CODIGOEMPRESA, MIN(CODIGOESTAB) FROM ESTAB GROUP BY CODIGOEMPRESA ORDER BY CODIGOEMPRESA");
-    cmd->Abrir();
-    if (!cmd->Proximo()) throw fw::ENError("a demonstração não tem empresas");
-    inst.empresa = cmd->GetInt64(0);
-    inst.estab = cmd->GetInt64(1);
-}
-
 class RelatorLegendas {
 public:
     explicit RelatorLegendas(std::string classe) : classe_(std::move(classe)) {}
@@ -215,9 +177,9 @@ void ConferirProcessoLegendas(fw::TnDMPowerParam& processo, RelatorLegendas& rel
 
 // One test: ctest runs each test in a process of its own, and the demo costs more than the checks.
 TEST(LegendasWebTest, TelasEProcessosFalamPortugues) {
-    InstalacaoLegendas inst;
+    teste::InstalacaoDemo inst;
     try {
-        PrepararLegendas(inst);
+        teste::PrepararDemo(inst);
     } catch (const std::exception& e) {
         FAIL() << "instalação de demonstração: " << e.what();
     }
@@ -227,14 +189,9 @@ TEST(LegendasWebTest, TelasEProcessosFalamPortugues) {
     int processos = 0;
     int legendas = 0;
     for (const auto& classe : fw::ClassesRegistradas()) {
-        if (kClassesDeTesteLegendas.contains(classe)) continue;
+        if (teste::kClassesDeTesteDemo.contains(classe)) continue;
         sessao.Selecao().Limpar();
-        sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(inst.empresa)));
-        sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(inst.estab)));
-        // The working period a web session gets at login: the current year.
-        const int ano = fw::Data::Hoje().Ano();
-        sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(ano, 1, 1)));
-        sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(ano, 12, 31)));
+        teste::SelecionarDemo(sessao, inst.empresas.front());
         RelatorLegendas relator(classe);
         try {
             auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);

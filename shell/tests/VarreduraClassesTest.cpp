@@ -5,27 +5,21 @@
 // the command line do before a run, without running; any other class is created and destroyed. Each
 // problem is one failure line that starts with the class's name.
 
-#include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
-#include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
-#include "framework/session/tests/ApoioSessao.h"
 #include "framework/web/ProcessosWeb.h"
-#include "shell/ComandoDb.h"
-#include "tests/support/BancoTeste.h"
-#include "tests/support/PastaTemporaria.h"
+#include "shell/tests/ApoioDemo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <iostream>
@@ -33,22 +27,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vorn {
 namespace {
-
-// The libraries the program opens, beside the test ones, and the module the program declares.
-const std::filesystem::path kPastaModulosVarredura =
-    std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
-constexpr const char* kModuloVarredura = "npmVorn";
-
-// Registered by other tests of this binary as stand-ins for classes the program only names.
-const std::set<std::string> kClassesDeTesteVarredura = {"TVornDPTesteLinhaComando", "TVornDPPeriodoMovimento",
-                                                        "TVornDPFiltroLctoCtb"};
 
 // Known disagreements kept on purpose, "Classe" (the class as a whole) or "Classe.ASSUNTO" (a field, key,
 // selection parameter or panel item) -> why. An entry that no longer matches a problem fails, so that a fixed
@@ -57,24 +41,14 @@ const std::map<std::string, std::string> kExcecoesVarredura = {};
 
 enum class TipoClasseVarredura { Tela, Processo, Outra };
 
-struct SelecaoVarredura {
-    std::int64_t empresa = 0;
-    std::int64_t estab = 0;
-};
-
 struct ProblemaVarredura {
     std::string assunto; // the field, key, parameter or item; empty: the class
     std::string texto;
 };
 
-// The installation the sweep runs on. The libraries close last, after every instance of their classes is
-// gone, and take their classes with them.
+// The installation the sweep runs on.
 struct InstalacaoVarredura {
-    fw::teste::PastaTemporaria pasta;
-    fw::teste::PastaDadosTeste dados{pasta.Caminho()};
-    fw::BibliotecasModulo bibliotecas;
-    fw::teste::BancoTeste banco;
-    std::vector<SelecaoVarredura> selecoes; // each demo company with its first establishment
+    teste::InstalacaoDemo demo;
     std::map<std::string, TipoClasseVarredura> tipos;
     std::map<std::string, std::string> falhasCriacao;
 };
@@ -89,16 +63,6 @@ std::string TextoExcecaoVarredura(const std::exception_ptr& erro) {
     }
 }
 
-// The company and establishment, and the working period a session opens with (the current year).
-void SelecionarVarredura(fw::Sessao& sessao, const SelecaoVarredura& selecao) {
-    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(selecao.empresa)));
-    sessao.Selecao().SetParam("CodigoEstab", fw::Variant(static_cast<long long>(selecao.estab)));
-    // The working period a new web session gets: the current year, where the demo's entries lie.
-    const int ano = fw::Data::Hoje().Ano();
-    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(ano, 1, 1)));
-    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(ano, 12, 31)));
-}
-
 std::string JuntarVarredura(const std::vector<std::string>& nomes) {
     std::string texto;
     for (const auto& nome : nomes)
@@ -107,24 +71,13 @@ std::string JuntarVarredura(const std::vector<std::string>& nomes) {
 }
 
 void PrepararInstalacaoVarredura(InstalacaoVarredura& inst) {
-    inst.bibliotecas = fw::CarregarBibliotecas(kPastaModulosVarredura, kModuloVarredura);
-    // `vorn demo --entries 200`: the screens read no journal entries, and the full count only costs time.
-    std::ostringstream saida;
-    if (PreencherDemo(inst.banco.Url(), {.lancamentos = 200}, saida) != 0)
-        throw fw::ENError("vorn demo falhou: " + saida.str());
-    auto con = inst.banco.Conectar();
-    auto cmd = con->Preparar(
-        "SELECT CODIGOEMPRESA, MIN(CODIGOESTAB) FROM ESTAB GROUP BY CODIGOEMPRESA ORDER BY CODIGOEMPRESA");
-    cmd->Abrir();
-    while (cmd->Proximo())
-        inst.selecoes.push_back({cmd->GetInt64(0), cmd->GetInt64(1)});
-    if (inst.selecoes.empty()) throw fw::ENError("a demonstração não tem empresas");
+    teste::PrepararDemo(inst.demo);
     // Each class by what it is, not by its name.
-    fw::Sessao sessao(inst.banco.Conectar(), fw::ModoExecucao::Lote);
+    fw::Sessao sessao(inst.demo.banco.Conectar(), fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
-    SelecionarVarredura(sessao, inst.selecoes.front());
+    teste::SelecionarDemo(sessao, inst.demo.empresas.front());
     for (const auto& classe : fw::ClassesRegistradas()) {
-        if (kClassesDeTesteVarredura.contains(classe)) continue;
+        if (teste::kClassesDeTesteDemo.contains(classe)) continue;
         auto& tipo = inst.tipos[classe] = TipoClasseVarredura::Outra;
         try {
             auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
@@ -363,11 +316,11 @@ void LerLinhasVarredura(fw::TnDMClientDataSet& tela, ResultadoTelaVarredura& r) 
 std::vector<ProblemaVarredura> ConferirTelaVarredura(const InstalacaoVarredura& inst, fw::Sessao& sessao,
                                                      const std::string& classe, ResultadoTelaVarredura& r) {
     try {
-        for (const auto& selecao : inst.selecoes) {
-            SelecionarVarredura(sessao, selecao);
+        for (const auto& selecao : inst.demo.empresas) {
+            teste::SelecionarDemo(sessao, selecao);
             auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
             auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
-            if (&selecao == &inst.selecoes.front()) ConferirDeclaracaoVarredura(sessao, tela, r);
+            if (&selecao == &inst.demo.empresas.front()) ConferirDeclaracaoVarredura(sessao, tela, r);
             LerLinhasVarredura(tela, r);
             const bool porEmpresa = !tela.PegarVerificaSelecao().empty();
             fw::Instancias::DestruirDMDefinitivo(dm);
@@ -445,11 +398,11 @@ private:
 // is one more problem.
 void VarrerVarredura(const InstalacaoVarredura& inst, RelatorVarredura& relator,
                      const std::vector<std::string>& classes, const ConferenciaVarredura& conferir) {
-    fw::Sessao sessao(inst.banco.Conectar(), fw::ModoExecucao::Lote);
+    fw::Sessao sessao(inst.demo.banco.Conectar(), fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
     for (const auto& classe : classes) {
         sessao.Selecao().Limpar();
-        SelecionarVarredura(sessao, inst.selecoes.front());
+        teste::SelecionarDemo(sessao, inst.demo.empresas.front());
         std::vector<ProblemaVarredura> problemas;
         try {
             problemas = conferir(sessao, classe);
@@ -498,9 +451,9 @@ TEST(VarreduraClassesTest, CadaClasseRegistradaNaDemonstracao) {
     } catch (const std::exception& e) {
         FAIL() << "instalação de demonstração: " << e.what();
     }
-    for (const auto& falha : inst.bibliotecas.Falhas())
+    for (const auto& falha : inst.demo.bibliotecas.Falhas())
         ADD_FAILURE() << falha.arquivo << ": " << falha.mensagem;
-    EXPECT_FALSE(inst.bibliotecas.Abertas().empty());
+    EXPECT_FALSE(inst.demo.bibliotecas.Abertas().empty());
     RelatorVarredura relator;
     // The set-up created every class to tell its kind.
     for (const auto& [classe, erro] : inst.falhasCriacao)
