@@ -31,6 +31,15 @@ protected:
         auto con = servidor_.Banco().Conectar();
         return con->ExecuteQuery("SELECT COUNT(*) FROM PESSOA")->Valor(0, 0).AsInt64();
     }
+    // Persons 50001.. named "Lote 0001"..: more than a page of the grid, its export and the lookups.
+    void InserirLote(int quantidade) {
+        auto con = servidor_.Banco().Conectar();
+        Transacao transacao(*con);
+        for (int i = 1; i <= quantidade; ++i)
+            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
+                               {50000 + i, fmt::format("Lote {:04}", i)});
+        transacao.Confirmar();
+    }
     ServidorWebTeste servidor_;
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
 };
@@ -89,14 +98,7 @@ TEST_F(ApiTelasPaginaTest, PerguntaDeExclusaoNomeiaORegistro) {
 // filter and order; CSV and XLSX give the same rows.
 TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
     constexpr int kLote = 1100;
-    {
-        auto con = servidor_.Banco().Conectar();
-        Transacao transacao(*con);
-        for (int i = 1; i <= kLote; ++i)
-            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
-                               {50000 + i, fmt::format("Lote {:04}", i)});
-        transacao.Confirmar();
-    }
+    InserirLote(kLote);
     const auto csv =
         cliente_.Get(kPessoasPaginaTeste + "/export?formato=csv&NOMEPESSOA__like=Lote&order=-NOMEPESSOA");
     ASSERT_EQ(csv.status, 200) << csv.corpo;
@@ -129,6 +131,45 @@ TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
     for (const auto* ruim : {"formato=pdf", "formato=csv&order=NAOEXISTE", "formato=csv&NAOEXISTE=1"}) {
         SCOPED_TRACE(ruim);
         EXPECT_EQ(cliente_.Get(kPessoasPaginaTeste + "/export?" + ruim).status, 400);
+    }
+}
+
+// The person lookup of a screen: more matching rows than a page, each page read in the database with the
+// count of every match.
+TEST_F(ApiTelasPaginaTest, ConsultaPaginadaNoBancoComAContagemDeTudo) {
+    constexpr int kLote = 1100;
+    InserirLote(kLote);
+    const std::string consulta = "/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA?";
+    struct Caso {
+        std::string pedido;
+        int total;
+        int primeiro; // the first row's person; 0: no rows
+        std::size_t linhas;
+    };
+    const Caso casos[] = {
+        {"texto=Lote", kLote, 50001, 50},
+        {"texto=Lote&limit=1000", kLote, 50001, 1000},
+        {"texto=Lote&offset=1080&limit=50", kLote, 51081, 20},
+        {"texto=Lote&offset=1100", kLote, 0, 0},
+        {"texto=lote%200999", 1, 50999, 1},
+        {"texto=50002", 1, 50002, 1},
+        {"texto=Nenhuma%20pessoa%20assim", 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        const auto r = cliente_.Get(consulta + c.pedido);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["total"], c.total);
+        ASSERT_EQ(r.json["linhas"].size(), c.linhas);
+        EXPECT_EQ(r.json["escolhiveis"].size(), c.linhas);
+        if (c.linhas == 0) continue;
+        EXPECT_EQ(r.json["linhas"][0]["CODIGOPESSOA"], c.primeiro);
+        for (std::size_t i = 1; i < c.linhas; ++i)
+            ASSERT_EQ(r.json["linhas"][i]["CODIGOPESSOA"], c.primeiro + static_cast<int>(i)) << i;
+    }
+    for (const auto* ruim : {"offset=-1", "limit=0", "limit=1001", "offset=x"}) {
+        SCOPED_TRACE(ruim);
+        EXPECT_EQ(cliente_.Get(consulta + ruim).status, 400);
     }
 }
 
