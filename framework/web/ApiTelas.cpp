@@ -891,6 +891,17 @@ RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
     return RespostaWeb::Json(std::move(json));
 }
 
+// GET .../lookup/{campo}/export?formato=csv|xlsx&texto=: every row the lookup finds for the text, read page
+// by page in the database as a grid's export is, in a file named after the lookup.
+RespostaWeb ExportarConsulta(ContextoWeb& ctx, Alvo& alvo) {
+    const auto formato = FormatoPedido(ctx);
+    const auto aberta = AbrirConsulta(ctx, alvo);
+    const auto titulo = TituloExportacaoTela(ctx, *aberta.tela);
+    ExportacaoGrade exportacao(formato, titulo);
+    ExportarPaginas(*aberta.tela, aberta.filtro, {}, exportacao);
+    return ArquivoExportado(formato, exportacao, titulo);
+}
+
 bool TerminaComAjax(std::string_view nome) {
     return nome.size() >= 4 && DobrarNome(nome.substr(nome.size() - 4)) == "ajax";
 }
@@ -986,6 +997,7 @@ const RotasTela rotasGravar = Rotas<&Gravar>("POST", "/post");
 const RotasTela rotasCancelar = Rotas<&Cancelar>("POST", "/cancel");
 const RotasTela rotasExcluir = Rotas<&Excluir>("DELETE", "/rows");
 const RotasTela rotasConsulta = Rotas<&Consultar>("GET", "/lookup/{campo}");
+const RotasTela rotasExportarConsulta = Rotas<&ExportarConsulta>("GET", "/lookup/{campo}/export");
 const RotasTela rotasMetodo = Rotas<&ChamarMetodo>("POST", "/methods/{nome}");
 const RotasTela rotasConfigExtra = Rotas<&LerConfigExtra>("GET", "/config-extra");
 const RotasTela rotasConteudo = Rotas<&LerConteudo>("GET", "/content");

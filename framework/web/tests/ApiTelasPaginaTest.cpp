@@ -173,5 +173,55 @@ TEST_F(ApiTelasPaginaTest, ConsultaPaginadaNoBancoComAContagemDeTudo) {
     }
 }
 
+// A lookup's export holds every row the lookup finds for the text, past one page of the database, in a file
+// named after the lookup.
+TEST_F(ApiTelasPaginaTest, ExportacaoDaConsultaPeloTexto) {
+    constexpr int kLote = 1100;
+    InserirLote(kLote);
+    const std::string exportar = "/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA/export?";
+    const auto csv = cliente_.Get(exportar + "formato=csv&texto=Lote");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_TRUE(csv.corpo.starts_with("\xEF\xBB\xBF"));
+    std::vector<std::string> linhas;
+    for (std::size_t inicio = 3, fim; (fim = csv.corpo.find("\r\n", inicio)) != std::string::npos;
+         inicio = fim + 2)
+        linhas.push_back(csv.corpo.substr(inicio, fim - inicio));
+    ASSERT_EQ(linhas.size(), static_cast<std::size_t>(kLote + 1)) << linhas.front();
+    EXPECT_EQ(linhas[0].find("NOMEPESSOA"), std::string::npos) << "the header holds captions: " << linhas[0];
+    for (int i = 1; i <= kLote; ++i)
+        ASSERT_NE(linhas[static_cast<std::size_t>(i)].find(fmt::format("{};Lote {:04}", 50000 + i, i)),
+                  std::string::npos)
+            << i << ": " << linhas[static_cast<std::size_t>(i)];
+    const auto disposicao = csv.cabecalhos.find("Content-Disposition");
+    ASSERT_NE(disposicao, csv.cabecalhos.end());
+    EXPECT_NE(disposicao->second.find("pessoas.csv"), std::string::npos) << disposicao->second;
+    EXPECT_EQ(disposicao->second.find("TNurex"), std::string::npos) << disposicao->second;
+
+    const auto xlsx = cliente_.Get(exportar + "formato=xlsx&texto=lote%2000");
+    ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
+    teste::PastaTemporaria pasta;
+    ExtrairTudo(pasta.Criar("c.xlsx", xlsx.corpo), pasta.Caminho() / "x");
+    const auto planilha = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/worksheets/sheet1.xml");
+    std::size_t registros = 0;
+    for (std::size_t p = 0; (p = planilha.find("<row ", p)) != std::string::npos; ++p)
+        ++registros;
+    EXPECT_EQ(registros, 100u) << "Lote 0001 to Lote 0099 and the header";
+
+    struct Caso {
+        std::string pedido;
+        int status;
+    };
+    const Caso casos[] = {
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA/export?formato=pdf", 400},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/NAOEXISTE/export?formato=csv", 404},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CONTACTBCLI/export?formato=csv", 404},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOEMPRESA/export?formato=csv", 200},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        EXPECT_EQ(cliente_.Get(c.pedido).status, c.status);
+    }
+}
+
 } // namespace
 } // namespace fw::web
