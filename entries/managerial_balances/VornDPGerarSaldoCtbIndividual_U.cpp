@@ -139,7 +139,7 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .reset = "1",
              .requerido = true},
             {.alias = "pSomenteLinhasComValor",
-             .caption = "Somente Linhas Com Valor",
+             .caption = "Somente Linhas com Valor",
              .hint = "Informe se devem ser geradas apenas as linhas com algum valor diferente de zero",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",

@@ -12,7 +12,12 @@ namespace fw {
 namespace {
 
 [[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
-    std::string texto = CortarUTF8(v.AsString(), 60);
+    // A date is quoted as users type it, not in its ISO form.
+    const auto* data = v.Get<Data>();
+    const auto* dataHora = v.Get<DataHora>();
+    std::string texto = data       ? data->ToString()
+                        : dataHora ? dataHora->ToString()
+                                   : CortarUTF8(v.AsString(), 60);
     throw EnField(campo, fmt::format("\"{}\" não é {} válido para o campo {}", texto, oQue, campo));
 }
 

@@ -262,7 +262,7 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .tamanho = 9,
           .camposLigacao = "CODIGOPLANOREFER"}},
         {"CODIGOGRUPESSOA",
-         {.caption = "Grupo Clientes/Fornecedores",
+         {.caption = "Grupo de Clientes/Fornecedores",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
           .camposLigacao = "CODIGOGRUPESSOA"}},

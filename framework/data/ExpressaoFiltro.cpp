@@ -625,7 +625,7 @@ std::optional<Classe> ClasseComum(Classe a, Classe b) {
 }
 
 [[noreturn]] void ErroConversao(const Lado& lado, const Lado& outro, std::string_view tipo) {
-    const auto valor = TrechoParaMensagem(lado.valor.Get().AsString());
+    const auto valor = ValorParaMensagem(lado.valor.Get());
     const auto qual = lado.valor.GetLiteral()
                           ? fmt::format("\"{}\"", valor)
                           : fmt::format("{} (\"{}\")", TrechoParaMensagem(lado.descricao), valor);

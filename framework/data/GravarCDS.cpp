@@ -57,7 +57,7 @@ public:
         for (const auto& k : chaves_) {
             const TnField* f = ds.FindField(k);
             texto += fmt::format("{}{} = {}", texto.empty() ? "" : ", ", k,
-                                 f ? TrechoParaMensagem(f->AsString()) : std::string());
+                                 f ? ValorParaMensagem(f->Value()) : std::string());
         }
         return texto;
     }

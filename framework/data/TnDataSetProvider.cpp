@@ -102,7 +102,7 @@ std::string TnDataSetProvider::DescreverChave(const Alteracao& a) const {
     for (std::size_t k = 0; k < chave_.size() && k < indicesChave_.size(); ++k) {
         const auto i = indicesChave_[k];
         texto += fmt::format("{}{} = {}", k ? ", " : "", chave_[k],
-                             i < valores.size() ? TrechoParaMensagem(valores[i].AsString()) : "");
+                             i < valores.size() ? ValorParaMensagem(valores[i]) : "");
     }
     return texto;
 }

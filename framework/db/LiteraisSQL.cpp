@@ -216,6 +216,12 @@ std::string TrechoParaMensagem(std::string_view s) {
     return out;
 }
 
+std::string ValorParaMensagem(const Variant& valor) {
+    if (const auto* data = valor.Get<Data>()) return data->ToString();
+    if (const auto* dataHora = valor.Get<DataHora>()) return dataHora->ToString();
+    return TrechoParaMensagem(valor.AsString());
+}
+
 bool EhIdentificadorSQL(std::string_view nome) {
     auto ponto = nome.find('.');
     if (ponto == std::string_view::npos) return EhParteIdentificador(nome);

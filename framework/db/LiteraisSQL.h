@@ -56,6 +56,9 @@ bool EhIdentificadorSQL(std::string_view nome);
 // Outside text quoted in an error message: its first 60 bytes or so, cut at a character boundary, with
 // control characters and invalid bytes shown as '?', so the message stays printable UTF-8.
 std::string TrechoParaMensagem(std::string_view texto);
+// A value quoted in an error message as TrechoParaMensagem quotes text; dates as users read them
+// (dd/mm/yyyy, with the time for a date-time), never in the ISO form the database takes.
+std::string ValorParaMensagem(const Variant& valor);
 
 // The text with LIKE's wildcards and the escape itself taken literally, for a pattern written with
 // ESCAPE '\' (a bound value, never put into the statement text).

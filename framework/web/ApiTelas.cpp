@@ -845,20 +845,43 @@ nlohmann::json EscolhiveisConsulta(TnDMClientDataSet& tela, std::string_view nom
     return escolhiveis;
 }
 
-// GET .../lookup/{campo}?texto=&limit=
-RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
+// The field's lookup screen, opened for one call (the user's right to it checked), and its filter for the
+// text asked for.
+struct ConsultaAberta {
+    TnFieldDefinicao def;
+    std::string classe;
+    PtrDM dm;
+    TnDMClientDataSet* tela = nullptr;
+    FiltroTela filtro;
+};
+
+ConsultaAberta AbrirConsulta(ContextoWeb& ctx, Alvo& alvo) {
     auto& sessao = ctx.GetSessao();
-    const auto def = DefinicaoComConsulta(alvo.tela, alvo.resto.at(0));
+    ConsultaAberta aberta{.def = DefinicaoComConsulta(alvo.tela, alvo.resto.at(0))};
+    aberta.classe = NomeRegistrado(aberta.def.classeConsulta);
+    ChecarDireitoClasse(sessao, aberta.classe);
+    aberta.dm = sessao.Servico<Instancias>().CriarDMNovo(aberta.classe);
+    aberta.tela = dynamic_cast<TnDMClientDataSet*>(aberta.dm.get());
+    if (!aberta.tela) throw ENError(fmt::format("{} não é uma consulta de registros", aberta.classe));
+    aberta.filtro = FiltroConsulta(sessao, alvo.tela, *aberta.tela, aberta.def,
+                                   ctx.pedido.Consulta("texto").value_or(""));
+    return aberta;
+}
+
+// GET .../lookup/{campo}?texto=&offset=&limit=: one page read in the database, "total" counting every row
+// that matches.
+RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
+    const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
+    if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");
     const auto limite = LimitePedido(ctx, kLimitePadraoConsulta);
-    const auto classe = NomeRegistrado(def.classeConsulta);
-    ChecarDireitoClasse(sessao, classe);
-    auto dm = sessao.Servico<Instancias>().CriarDMNovo(classe);
-    auto* consulta = dynamic_cast<TnDMClientDataSet*>(dm.get());
-    if (!consulta) throw ENError(fmt::format("{} não é uma consulta de registros", classe));
-    const auto filtro =
-        FiltroConsulta(sessao, alvo.tela, *consulta, def, ctx.pedido.Consulta("texto").value_or(""));
-    consulta->FetchRegistros(filtro.texto, {}, filtro.valores);
+    const auto aberta = AbrirConsulta(ctx, alvo);
+    const auto& def = aberta.def;
+    const auto& classe = aberta.classe;
+    auto* consulta = aberta.tela;
+    const auto total = consulta->LerPagina(aberta.filtro.texto, aberta.filtro.valores, {}, offset, limite);
     auto json = Pagina(consulta->CDS(), 0, limite);
+    json["total"] = total;
+    json["offset"] = offset;
     json["escolhiveis"] = EscolhiveisConsulta(alvo.tela, alvo.resto.at(0), consulta->CDS(), limite);
     json["classe"] = classe;
     json["camposChave"] = ListaJson(def.camposChave);
@@ -866,6 +889,17 @@ RespostaWeb Consultar(ContextoWeb& ctx, Alvo& alvo) {
     json["campoResultado"] = def.campoResultado;
     json["campos"] = CamposResultado(consulta->CDS());
     return RespostaWeb::Json(std::move(json));
+}
+
+// GET .../lookup/{campo}/export?formato=csv|xlsx&texto=: every row the lookup finds for the text, read page
+// by page in the database as a grid's export is, in a file named after the lookup.
+RespostaWeb ExportarConsulta(ContextoWeb& ctx, Alvo& alvo) {
+    const auto formato = FormatoPedido(ctx);
+    const auto aberta = AbrirConsulta(ctx, alvo);
+    const auto titulo = TituloExportacaoTela(ctx, *aberta.tela);
+    ExportacaoGrade exportacao(formato, titulo);
+    ExportarPaginas(*aberta.tela, aberta.filtro, {}, exportacao);
+    return ArquivoExportado(formato, exportacao, titulo);
 }
 
 bool TerminaComAjax(std::string_view nome) {
@@ -963,6 +997,7 @@ const RotasTela rotasGravar = Rotas<&Gravar>("POST", "/post");
 const RotasTela rotasCancelar = Rotas<&Cancelar>("POST", "/cancel");
 const RotasTela rotasExcluir = Rotas<&Excluir>("DELETE", "/rows");
 const RotasTela rotasConsulta = Rotas<&Consultar>("GET", "/lookup/{campo}");
+const RotasTela rotasExportarConsulta = Rotas<&ExportarConsulta>("GET", "/lookup/{campo}/export");
 const RotasTela rotasMetodo = Rotas<&ChamarMetodo>("POST", "/methods/{nome}");
 const RotasTela rotasConfigExtra = Rotas<&LerConfigExtra>("GET", "/config-extra");
 const RotasTela rotasConteudo = Rotas<&LerConteudo>("GET", "/content");

@@ -1,7 +1,7 @@
 // End-to-end tests of what an accountant checks on a grid: the totals row (debits, credits, D = C), the
-// export of a register's grid read back, the filter shown in the status line, and the lookup that offers
-// only the rows a field may take. Each starts from a known state: the page loaded afresh, the screen
-// opened anew.
+// export of a register's grid read back, the filter shown in the status line, the lookup that offers only
+// the rows a field may take, and the export of a lookup's rows. Each starts from a known state: the page
+// loaded afresh, the screen opened anew.
 
 import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
@@ -152,9 +152,10 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
     await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMImplSaldoCtb"] > .linha-aviso > .aviso-tela')?.textContent);
   });
 
-  async function baixar(page, tela, formato) {
+  // `onde`: the export links' container, a screen's toolbar or the lookup dialog.
+  async function baixar(page, tela, formato, onde = ':scope > .acoes-tela') {
     await mkdir(downloads, { recursive: true });
-    const [download] = await Promise.all([page.waitForEvent('download'), tela.locator(`:scope > .acoes-tela [data-exportar="${formato}"]`).click()]);
+    const [download] = await Promise.all([page.waitForEvent('download'), tela.locator(`${onde} [data-exportar="${formato}"]`).click()]);
     const arquivo = path.join(downloads, download.suggestedFilename());
     await download.saveAs(arquivo);
     return { nome: download.suggestedFilename(), arquivo };
@@ -238,6 +239,45 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
     await dialogo.locator('.tabela-consulta tbody tr[aria-disabled="true"]').first().dispatchEvent('click');
     verificar((await dialogo.locator('.tabela-consulta tbody tr[aria-selected="true"]').count()) === 0, 'a title cannot be chosen');
     await page.screenshot({ path: path.join(fotos, 'consulta-conta.png') });
+    await dialogo.getByRole('button', { name: 'Cancelar' }).click();
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  });
+
+  teste('a lookup exports every row it finds for the text searched to CSV and XLSX, named after the lookup', async (page) => {
+    const tela = await abrirSaldos(page);
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
+    await tela.locator('[data-campo="CONTACTB"] .botao-consulta').click();
+    const dialogo = page.getByRole('dialog');
+    const texto = dialogo.getByLabel('Texto a pesquisar');
+    const aviso = dialogo.locator('.aviso-consulta');
+    await aviso.filter({ hasText: /registro\(s\) encontrado\(s\)|Nenhum registro/ }).waitFor();
+    const pesquisa = page.waitForResponse((r) => /\/lookup\/CONTACTB\?texto=caixa$/.test(r.url()));
+    await texto.fill('caixa');
+    await texto.press('Enter');
+    const pagina = await (await pesquisa).json();
+    await aviso.filter({ hasText: `${pagina.total} registro(s) encontrado(s)` }).waitFor();
+    verificar(pagina.total > 0, 'the demonstration chart has cash accounts');
+    const cabecalhos = await dialogo.locator('table.tabela-consulta th').allTextContents();
+    const descricoes = await dialogo.locator('table.tabela-consulta tbody tr td:last-child').allTextContents();
+    await page.screenshot({ path: path.join(fotos, 'consulta-exportar.png') });
+    // A text typed but not searched yet does not change what the export holds.
+    await texto.fill('nenhuma conta assim');
+
+    const csv = await baixar(page, dialogo, 'csv', '.consulta');
+    verificar(/^[a-z0-9]+(-[a-z0-9]+)*\.csv$/.test(csv.nome) && !/tvorn|dc/.test(csv.nome), `CSV file name ${csv.nome}`);
+    const bytes = await readFile(csv.arquivo);
+    verificar(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf, 'the CSV starts with a UTF-8 BOM');
+    const linhas = lerCsv(bytes.subarray(3).toString('utf8'));
+    verificar(cabecalhos.every((c) => linhas[0].includes(c)), `CSV header ${linhas[0]} holds the dialog's ${cabecalhos}`);
+    verificar(linhas.length - 1 === pagina.total, `CSV rows ${linhas.length - 1}, lookup ${pagina.total}`);
+    verificar(descricoes.every((d) => linhas.some((l) => l.includes(d))), `the rows shown are exported: ${descricoes}`);
+
+    const xlsx = await baixar(page, dialogo, 'xlsx', '.consulta');
+    verificar(xlsx.nome === csv.nome.replace(/\.csv$/, '.xlsx'), `XLSX file name ${xlsx.nome}`);
+    const planilha = (await executar('unzip', ['-p', xlsx.arquivo, 'xl/worksheets/sheet1.xml'])).stdout;
+    const registros = (planilha.match(/<row /g) ?? []).length;
+    verificar(registros - 1 === pagina.total, `XLSX rows ${registros - 1}, lookup ${pagina.total}`);
     await dialogo.getByRole('button', { name: 'Cancelar' }).click();
     await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
   });

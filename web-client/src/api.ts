@@ -352,6 +352,9 @@ export class ApiTela {
     chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}`, { respostas });
   consultar = (campo: string, texto: string) =>
     chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto })}`);
+  // Every row the field's lookup finds for the text, as a file named after the lookup.
+  exportarConsultaUrl = (campo: string, formato: 'csv' | 'xlsx', texto: string) =>
+    `${this.base}/lookup/${q(campo)}/export${consulta({ texto, formato })}`;
   fechar = () => chamar<unknown>('DELETE', this.base);
   // The grid's rows with its filter and order as a file; the server names it after the screen.
   exportarUrl = (formato: 'csv' | 'xlsx', parametros: Record<string, string>) =>

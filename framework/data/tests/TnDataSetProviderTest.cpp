@@ -2,6 +2,7 @@
 // PostgreSQL.
 
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/data/ConversaoCampo.h"
 #include "framework/data/GravarCDS.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
@@ -624,6 +625,70 @@ TEST_F(GravarCDSTest, GravaNaConexaoDeDestino) {
     EXPECT_EQ(GravarCDS(*con, "ITEMPROV", novo, true, {"CODIGO"}, {.conexaoDestino = destino.get()}), 3);
     EXPECT_EQ(TnDMSQLDataSet(*destino).PegarQtdRegistro("ITEMPROV"), 3);
     EXPECT_EQ(Linha(20), "-");
+}
+
+// A failing row is named by its key as users read it: a date in the key as dd/mm/yyyy, not in the
+// database's ISO form.
+TEST(DatasNasMensagensTest, ChaveDaLinhaQueFalha) {
+    teste::BancoTeste banco;
+    auto con = banco.Conectar();
+    GarantirEsquema(
+        *con,
+        {{.nome = "COTACAOPROV",
+          .colunas =
+              {{.nome = "CODIGO", .tipo = TipoColuna::Integer, .notNull = true},
+               {.nome = "DATA", .tipo = TipoColuna::Date, .notNull = true},
+               {.nome = "VALOR", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 4, .notNull = true}},
+          .chavePrimaria = {"CODIGO", "DATA"}}});
+    con->ExecuteDirect("INSERT INTO COTACAOPROV (CODIGO, DATA, VALOR) VALUES (1, :pD, 5)",
+                       {Data(2025, 12, 31)});
+    TnClientDataSet ds;
+    ds.AddField("CODIGO", TipoCampo::Integer);
+    ds.AddField("DATA", TipoCampo::Date);
+    ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 4);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("CODIGO").SetValue(1);
+    ds.FieldByName("DATA").SetValue(Data(2025, 12, 31));
+    ds.FieldByName("VALOR").SetValue(Decimal::Parse("5.1"));
+    ds.Post();
+
+    // The row's key is already in the table.
+    TnDataSetProvider provider{*con, "COTACAOPROV", {"CODIGO", "DATA"}};
+    EXPECT_THROW(provider.ApplyUpdates(ds), EBancoDados);
+    EXPECT_NE(provider.UltimoErro().find("DATA = 31/12/2025"), std::string::npos) << provider.UltimoErro();
+
+    // A value the table refuses, on a row of a new key.
+    ds.Edit();
+    ds.FieldByName("DATA").SetValue(Data(2026, 1, 2));
+    ds.FieldByName("VALOR").Clear();
+    ds.Post();
+    std::vector<std::string> erros;
+    EXPECT_EQ(GravarCDS(*con, "COTACAOPROV", ds, true, {"CODIGO", "DATA"}, {.erros = &erros}), 0);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("DATA = 02/01/2026"), std::string::npos) << erros[0];
+}
+
+// A value a field refuses is quoted as users type it.
+TEST(DatasNasMensagensTest, ValorRecusadoPeloCampo) {
+    struct Caso {
+        Variant valor;
+        TipoCampo tipo;
+        std::string citado;
+    };
+    const Caso casos[] = {
+        {Variant(Data(2025, 12, 31)), TipoCampo::Integer, "\"31/12/2025\""},
+        {Variant(DataHora(Data(2026, 1, 2), 10, 30, 0)), TipoCampo::FMTBcd, "\"02/01/2026 10:30:00\""},
+        {Variant(std::string("dez")), TipoCampo::Integer, "\"dez\""},
+    };
+    for (const auto& c : casos) {
+        try {
+            ConverterParaCampo(c.valor, c.tipo, 2, "QUANTIDADE");
+            ADD_FAILURE() << c.citado << " should be refused";
+        } catch (const EnField& e) {
+            EXPECT_NE(std::string(e.what()).find(c.citado), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace

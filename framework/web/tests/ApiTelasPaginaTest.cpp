@@ -31,6 +31,15 @@ protected:
         auto con = servidor_.Banco().Conectar();
         return con->ExecuteQuery("SELECT COUNT(*) FROM PESSOA")->Valor(0, 0).AsInt64();
     }
+    // Persons 50001.. named "Lote 0001"..: more than a page of the grid, its export and the lookups.
+    void InserirLote(int quantidade) {
+        auto con = servidor_.Banco().Conectar();
+        Transacao transacao(*con);
+        for (int i = 1; i <= quantidade; ++i)
+            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
+                               {50000 + i, fmt::format("Lote {:04}", i)});
+        transacao.Confirmar();
+    }
     ServidorWebTeste servidor_;
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
 };
@@ -89,14 +98,7 @@ TEST_F(ApiTelasPaginaTest, PerguntaDeExclusaoNomeiaORegistro) {
 // filter and order; CSV and XLSX give the same rows.
 TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
     constexpr int kLote = 1100;
-    {
-        auto con = servidor_.Banco().Conectar();
-        Transacao transacao(*con);
-        for (int i = 1; i <= kLote; ++i)
-            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
-                               {50000 + i, fmt::format("Lote {:04}", i)});
-        transacao.Confirmar();
-    }
+    InserirLote(kLote);
     const auto csv =
         cliente_.Get(kPessoasPaginaTeste + "/export?formato=csv&NOMEPESSOA__like=Lote&order=-NOMEPESSOA");
     ASSERT_EQ(csv.status, 200) << csv.corpo;
@@ -129,6 +131,95 @@ TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
     for (const auto* ruim : {"formato=pdf", "formato=csv&order=NAOEXISTE", "formato=csv&NAOEXISTE=1"}) {
         SCOPED_TRACE(ruim);
         EXPECT_EQ(cliente_.Get(kPessoasPaginaTeste + "/export?" + ruim).status, 400);
+    }
+}
+
+// The person lookup of a screen: more matching rows than a page, each page read in the database with the
+// count of every match.
+TEST_F(ApiTelasPaginaTest, ConsultaPaginadaNoBancoComAContagemDeTudo) {
+    constexpr int kLote = 1100;
+    InserirLote(kLote);
+    const std::string consulta = "/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA?";
+    struct Caso {
+        std::string pedido;
+        int total;
+        int primeiro; // the first row's person; 0: no rows
+        std::size_t linhas;
+    };
+    const Caso casos[] = {
+        {"texto=Lote", kLote, 50001, 50},
+        {"texto=Lote&limit=1000", kLote, 50001, 1000},
+        {"texto=Lote&offset=1080&limit=50", kLote, 51081, 20},
+        {"texto=Lote&offset=1100", kLote, 0, 0},
+        {"texto=lote%200999", 1, 50999, 1},
+        {"texto=50002", 1, 50002, 1},
+        {"texto=Nenhuma%20pessoa%20assim", 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        const auto r = cliente_.Get(consulta + c.pedido);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["total"], c.total);
+        ASSERT_EQ(r.json["linhas"].size(), c.linhas);
+        EXPECT_EQ(r.json["escolhiveis"].size(), c.linhas);
+        if (c.linhas == 0) continue;
+        EXPECT_EQ(r.json["linhas"][0]["CODIGOPESSOA"], c.primeiro);
+        for (std::size_t i = 1; i < c.linhas; ++i)
+            ASSERT_EQ(r.json["linhas"][i]["CODIGOPESSOA"], c.primeiro + static_cast<int>(i)) << i;
+    }
+    for (const auto* ruim : {"offset=-1", "limit=0", "limit=1001", "offset=x"}) {
+        SCOPED_TRACE(ruim);
+        EXPECT_EQ(cliente_.Get(consulta + ruim).status, 400);
+    }
+}
+
+// A lookup's export holds every row the lookup finds for the text, past one page of the database, in a file
+// named after the lookup.
+TEST_F(ApiTelasPaginaTest, ExportacaoDaConsultaPeloTexto) {
+    constexpr int kLote = 1100;
+    InserirLote(kLote);
+    const std::string exportar = "/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA/export?";
+    const auto csv = cliente_.Get(exportar + "formato=csv&texto=Lote");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_TRUE(csv.corpo.starts_with("\xEF\xBB\xBF"));
+    std::vector<std::string> linhas;
+    for (std::size_t inicio = 3, fim; (fim = csv.corpo.find("\r\n", inicio)) != std::string::npos;
+         inicio = fim + 2)
+        linhas.push_back(csv.corpo.substr(inicio, fim - inicio));
+    ASSERT_EQ(linhas.size(), static_cast<std::size_t>(kLote + 1)) << linhas.front();
+    EXPECT_EQ(linhas[0].find("NOMEPESSOA"), std::string::npos) << "the header holds captions: " << linhas[0];
+    for (int i = 1; i <= kLote; ++i)
+        ASSERT_NE(linhas[static_cast<std::size_t>(i)].find(fmt::format("{};Lote {:04}", 50000 + i, i)),
+                  std::string::npos)
+            << i << ": " << linhas[static_cast<std::size_t>(i)];
+    const auto disposicao = csv.cabecalhos.find("Content-Disposition");
+    ASSERT_NE(disposicao, csv.cabecalhos.end());
+    EXPECT_NE(disposicao->second.find("pessoas.csv"), std::string::npos) << disposicao->second;
+    EXPECT_EQ(disposicao->second.find("TNurex"), std::string::npos) << disposicao->second;
+
+    const auto xlsx = cliente_.Get(exportar + "formato=xlsx&texto=lote%2000");
+    ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
+    teste::PastaTemporaria pasta;
+    ExtrairTudo(pasta.Criar("c.xlsx", xlsx.corpo), pasta.Caminho() / "x");
+    const auto planilha = teste::PastaTemporaria::Ler(pasta.Caminho() / "x/xl/worksheets/sheet1.xml");
+    std::size_t registros = 0;
+    for (std::size_t p = 0; (p = planilha.find("<row ", p)) != std::string::npos; ++p)
+        ++registros;
+    EXPECT_EQ(registros, 100u) << "Lote 0001 to Lote 0099 and the header";
+
+    struct Caso {
+        std::string pedido;
+        int status;
+    };
+    const Caso casos[] = {
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOPESSOA/export?formato=pdf", 400},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/NAOEXISTE/export?formato=csv", 404},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CONTACTBCLI/export?formato=csv", 404},
+        {"/api/screens/TNurexDMPessoaContaCtb/lookup/CODIGOEMPRESA/export?formato=csv", 200},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        EXPECT_EQ(cliente_.Get(c.pedido).status, c.status);
     }
 }
 

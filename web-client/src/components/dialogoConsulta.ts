@@ -1,4 +1,5 @@
-// The search dialog of a lookup field: a text, the matching rows, and the choice of one.
+// The search dialog of a lookup field: a text, the matching rows, the choice of one, and the export of every
+// matching row.
 
 import { valorDe, type Linha, type PaginaConsulta } from '../api';
 import { h } from '../dom';
@@ -8,6 +9,7 @@ export async function dialogoConsulta(
   titulo: string,
   textoInicial: string,
   buscar: (texto: string) => Promise<PaginaConsulta>,
+  exportarUrl: (formato: 'csv' | 'xlsx', texto: string) => string,
 ): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
   const texto = h('input', { type: 'search', id: 'texto-consulta', value: textoInicial, 'aria-label': 'Texto a pesquisar' });
   const corpo = h('tbody');
@@ -15,6 +17,8 @@ export async function dialogoConsulta(
   const aviso = h('p', { class: 'aviso-consulta', role: 'status' });
   const tabela = h('table', { class: 'tabela-consulta', 'aria-label': 'Resultados da pesquisa' }, cabeca, corpo);
   let pagina: PaginaConsulta | null = null;
+  // The export takes the text of the rows shown, not one typed since.
+  let textoPesquisado = textoInicial;
   let escolhida: Linha | null = null;
   let linhasEl: HTMLTableRowElement[] = [];
 
@@ -26,8 +30,10 @@ export async function dialogoConsulta(
   };
   const pesquisar = async () => {
     aviso.textContent = 'Pesquisando…';
+    const pedido = texto.value;
     try {
-      pagina = await buscar(texto.value);
+      pagina = await buscar(pedido);
+      textoPesquisado = pedido;
     } catch (e) {
       aviso.textContent = mensagemDeErro(e);
       return;
@@ -79,10 +85,23 @@ export async function dialogoConsulta(
       escolher(Math.max(0, pagina?.linhas.findIndex((_, i) => podeEscolher(i)) ?? 0));
     }
   });
+  // The href is set at the click, with the text of that moment's rows.
+  const exportar = (formato: 'csv' | 'xlsx', rotulo: string) => {
+    const a = h('a', { class: 'botao', href: '#', download: '', 'data-exportar': formato, title: `Exportar os registros encontrados em ${formato.toUpperCase()}` }, rotulo);
+    a.addEventListener('click', () => (a.href = exportarUrl(formato, textoPesquisado)));
+    return a;
+  };
   const conteudo = h(
     'div',
     { class: 'consulta' },
-    h('div', { class: 'linha-entrada' }, texto, h('button', { type: 'button', onclick: () => void pesquisar() }, 'Pesquisar')),
+    h(
+      'div',
+      { class: 'linha-entrada' },
+      texto,
+      h('button', { type: 'button', onclick: () => void pesquisar() }, 'Pesquisar'),
+      exportar('csv', 'Exportar CSV'),
+      exportar('xlsx', 'Exportar XLSX'),
+    ),
     h('div', { class: 'rolagem-consulta' }, tabela),
     aviso,
   );

@@ -734,7 +734,12 @@ export class VistaTela implements Vista {
     const c = editor.def.consulta;
     if (!c) return;
     const texto = editor.entrada.value;
-    const escolha = await dialogoConsulta(`Pesquisar ${editor.def.caption}`, texto, (t) => this.api.consultar(editor.nome, t));
+    const escolha = await dialogoConsulta(
+      `Pesquisar ${editor.def.caption}`,
+      texto,
+      (t) => this.api.consultar(editor.nome, t),
+      (formato, t) => this.api.exportarConsultaUrl(editor.nome, formato, t),
+    );
     if (!escolha) return;
     // Each linking field of this screen gets the chosen row's key field in the same position.
     const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : c.camposChave;
