@@ -1,4 +1,5 @@
 #include "entries/managerial_balances/VornDMLctoAtivDiferenc_U.h"
+#include "framework/base/Texto.h"
 
 #include "entries/managerial_balances/PainelLadoLcto.h"
 #include "framework/base/Formato.h"
@@ -107,6 +108,16 @@ void TVornDMLctoAtivDiferenc::AtualizarFiltroChaveLctoCtb(const TInfoLctoCtb& in
             "CHAVELCTOCTB = :pChaveLctoCtb and NATURLCTOCTB = :pNatureza and CONTACTB = :pContaCtb", {},
             {info.ChaveLctoCtb, info.NaturezaLctoCtb, info.ContaCtb});
     MostrarTotais();
+}
+
+std::vector<fw::Variant> TVornDMLctoAtivDiferenc::ValoresConsultaCampo(std::string_view campo) {
+    if (!fw::MesmoTexto(campo, "CODIGOATIVDIF") || EhImportacao() || info_.ContaCtb == 0 ||
+        !TServicoAtividade::ProcurarClassif(GetSessao(), info_))
+        return {};
+    std::vector<fw::Variant> codigos;
+    for (const auto& atividade : TServicoAtividade::GetAtividades(GetSessao()))
+        if (atividade.VigenteEm(info_.DataLctoCtb)) codigos.emplace_back(atividade.CodigoAtivDif);
+    return codigos;
 }
 
 void TVornDMLctoAtivDiferenc::CalcularTotais() {

@@ -36,6 +36,8 @@ public:
     bool PodeFechar();
 
     void Refresh() override;
+    // The activity lookup offers the activities of the side's distribution in force on its date.
+    std::vector<fw::Variant> ValoresConsultaCampo(std::string_view campo) override;
 
 protected:
     void DepoisConfigurar() override;

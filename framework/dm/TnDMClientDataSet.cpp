@@ -750,6 +750,10 @@ void TnDMClientDataSet::FiltrarDetalhe(Detalhe& detalhe) {
 
 // ---- Web client ----
 
+std::vector<Variant> TnDMClientDataSet::ValoresConsultaCampo(std::string_view) {
+    return {};
+}
+
 nlohmann::json TnDMClientDataSet::PegarJsonConfigExtra() const {
     return nlohmann::json::object();
 }

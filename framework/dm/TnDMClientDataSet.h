@@ -121,6 +121,9 @@ public:
     // The current row as a person names it: its key fields outside the selection (the company is known)
     // and its lookup's description, "2 - Limpeza"; what a delete question shows.
     std::string IdentificacaoRegistro();
+    // The codes a field's lookup offers from this screen (values of the lookup's last key field): a screen
+    // narrows a lookup by what its current record allows. Empty: every row.
+    virtual std::vector<Variant> ValoresConsultaCampo(std::string_view campo);
     // Settings for the web client beyond the fields; empty here.
     virtual nlohmann::json PegarJsonConfigExtra() const;
     // The visible rows as objects field -> value.

@@ -791,10 +791,28 @@ TnFieldDefinicao DefinicaoComConsulta(TnDMClientDataSet& tela, std::string_view 
 
 // The lookup's rows for the text: its result field containing it, or its last key field equal to it; the
 // other key fields bound to this record's values when it has them (the establishments of its company).
+// The codes the screen allows for the field, as one condition on the lookup's last key field.
+void RestringirAosPermitidos(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDataSet& consulta,
+                             std::string_view nome, const std::vector<std::string>& chaves,
+                             FiltroTela& filtro) {
+    const auto permitidos = tela.ValoresConsultaCampo(nome);
+    if (permitidos.empty() || chaves.empty()) return;
+    const auto& campo = CampoDeclarado(consulta, chaves.back());
+    std::string alternativas;
+    for (const auto& valor : permitidos) {
+        FiltroTela uma{.texto = {}, .valores = filtro.valores};
+        AdicionarCondicao(sessao, consulta, uma, campo, OperadorFiltro::Igual, valor);
+        alternativas += (alternativas.empty() ? "" : " OR ") + uma.texto;
+        filtro.valores = std::move(uma.valores);
+    }
+    filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas + ")";
+}
+
 FiltroTela FiltroConsulta(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDataSet& consulta,
-                          const TnFieldDefinicao& def, const std::string& texto) {
+                          const TnFieldDefinicao& def, std::string_view campoTela, const std::string& texto) {
     FiltroTela filtro;
     const auto chaves = SepararCampos(def.camposChave);
+    RestringirAosPermitidos(sessao, tela, consulta, campoTela, chaves, filtro);
     const auto ligacao = SepararCampos(def.camposLigacao);
     auto& cds = tela.CDS();
     const bool temRegistro = cds.Active() && (cds.EmEdicao() || !cds.IsEmpty());
@@ -863,7 +881,7 @@ ConsultaAberta AbrirConsulta(ContextoWeb& ctx, Alvo& alvo) {
     aberta.dm = sessao.Servico<Instancias>().CriarDMNovo(aberta.classe);
     aberta.tela = dynamic_cast<TnDMClientDataSet*>(aberta.dm.get());
     if (!aberta.tela) throw ENError(fmt::format("{} não é uma consulta de registros", aberta.classe));
-    aberta.filtro = FiltroConsulta(sessao, alvo.tela, *aberta.tela, aberta.def,
+    aberta.filtro = FiltroConsulta(sessao, alvo.tela, *aberta.tela, aberta.def, alvo.resto.at(0),
                                    ctx.pedido.Consulta("texto").value_or(""));
     return aberta;
 }

@@ -266,5 +266,20 @@ TEST_F(LctoAtivDiferencTelaTest, EnteringAnEmptyValueProposesWhatIsLeft) {
     }
 }
 
+// The activity lookup offers the side's distributed activities in force on the entry's date: 2 ended in
+// 2023 and 3 starts in 2025, so only 1 is offered on 10/03/2024.
+TEST_F(LctoAtivDiferencTelaTest, TheActivityLookupOffersWhatIsInForceOnTheDate) {
+    for (int a : {1, 2, 3})
+        con.ExecuteDirect("INSERT INTO ATIVDIFERENCPLESPECRATEIO (CODIGOEMPRESA, CONTACTB, CODIGOATIVDIF, "
+                          "PERCENTUAL) VALUES (1, 10, :pAtiv, 10)",
+                          {a});
+    TServicoAtividade::LimparDados(sessao);
+    tela->AtualizarFiltroChaveLctoCtb(Lado(10, "1.1", "100"));
+    const auto codigos = tela->ValoresConsultaCampo("CODIGOATIVDIF");
+    ASSERT_EQ(codigos.size(), 1u);
+    EXPECT_EQ(codigos[0].AsInt64(), 1);
+    EXPECT_TRUE(tela->ValoresConsultaCampo("CONTACTB").empty());
+}
+
 } // namespace
 } // namespace vorn
