@@ -3,11 +3,16 @@
 #include "entries/journal/ColunasLancamento.h"
 #include "entries/journal/VornLctoCtbFactory_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/accounting/TnUtilFCONT.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
+#include <charconv>
 #include <map>
 #include <utility>
 
@@ -167,35 +172,83 @@ std::string TVornDMLctoCtb::ChavePrimaria() const {
 }
 
 fw::Variant TVornDMLctoCtb::PegarCodigoEmpresa() {
-    if (GetCodigoEmpresaSelecao() == 0) return fw::Variant();
-    return fw::Variant(GetCodigoEmpresaSelecao());
+    auto& ds = CDS();
+    fw::Variant empresa;
+    if (ds.Active()) {
+        const auto& campo = ds.FieldByName("CODIGOEMPRESA");
+        if (!fw::Trim(campo.AsString()).empty()) empresa = campo.Value();
+    }
+    if (empresa.IsNull() && GetSessao().Selecao().TemParam("CODIGOEMPRESA"))
+        empresa = GetSessao().Selecao().GetParam("CODIGOEMPRESA");
+    if (empresa.IsNull()) return GetCodigoEmpresaSelecao();
+    return empresa;
 }
 
+namespace {
+
+// The selection's parameter as an integer; 0 when missing or not a number.
+int InteiroSelecaoDMLctoCtb(fw::Sessao& sessao, std::string_view nome) {
+    auto& selecao = sessao.Selecao();
+    if (!selecao.TemParam(nome)) return 0;
+    const auto valor = selecao.GetParam(nome);
+    if (valor.IsNull()) return 0;
+    const auto texto = fw::Trim(valor.AsString());
+    int numero = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), numero);
+    return erro == std::errc() && fim == texto.data() + texto.size() ? numero : 0;
+}
+
+// The selection's parameter as a date; none when missing or not a date.
+fw::DataHora DataSelecaoDMLctoCtb(fw::Sessao& sessao, std::string_view nome) {
+    auto& selecao = sessao.Selecao();
+    if (!selecao.TemParam(nome)) return {};
+    const auto valor = selecao.GetParam(nome);
+    if (valor.IsNull()) return {};
+    try {
+        return valor.AsDataHora();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 int TVornDMLctoCtb::GetCodigoEmpresaSelecao() {
-    auto& selecao = GetSessao().Selecao();
-    if (FCodigoEmpresaSelecao == 0 && selecao.TemParam("CodigoEmpresa"))
-        FCodigoEmpresaSelecao = static_cast<int>(selecao.GetParam("CodigoEmpresa").AsInt64());
+    if (FCodigoEmpresaSelecao == 0)
+        FCodigoEmpresaSelecao = InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEmpresa");
     return FCodigoEmpresaSelecao;
 }
 
 int TVornDMLctoCtb::GetCodigoEstabSelecao() {
+    if (FCodigoEstabSelecao == 0) FCodigoEstabSelecao = InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEstab");
     return FCodigoEstabSelecao;
 }
 
 fw::DataHora TVornDMLctoCtb::GetDataInicialSelecao() {
+    if (FDataInicialSelecao.IsNull())
+        FDataInicialSelecao = DataSelecaoDMLctoCtb(GetSessao(), "DataLctoCtb_MAIORIGUAL");
     return FDataInicialSelecao;
 }
 
 fw::DataHora TVornDMLctoCtb::GetDataFinalSelecao() {
+    if (FDataFinalSelecao.IsNull())
+        FDataFinalSelecao = DataSelecaoDMLctoCtb(GetSessao(), "DataLctoCtb_MENORIGUAL");
     return FDataFinalSelecao;
 }
 
+void TVornDMLctoCtb::EsquecerPeriodoSelecao() {
+    FDataInicialSelecao = {};
+    FDataFinalSelecao = {};
+}
+
 bool TVornDMLctoCtb::GetFilialSelecionada() {
-    return false;
+    return !EhImportacao() && InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEstab") != 0;
 }
 
 void TVornDMLctoCtb::SetModoAnalitico(bool valor) {
     FModoAnalitico = valor;
+    if (FControleEventosLctoCtb)
+        FControleEventosLctoCtb->SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
 }
 
 void TVornDMLctoCtb::AntesConfigurar() {
@@ -217,6 +270,61 @@ void TVornDMLctoCtb::ConfigurarAutoValor() {
     TnDMClientDataSet::ConfigurarAutoValor();
 }
 
+void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
+    auto& ds = CDS();
+    const auto vazio = [&ds](const char* nome) { return fw::Trim(ds.FieldByName(nome).AsString()).empty(); };
+    const auto escrever = [&ds](const char* nome, fw::Variant valor) {
+        ds.FieldByName(nome).SetValue(valor);
+    };
+    if (ds.State() == fw::EstadoDataSet::Insert || ds.Modified()) {
+        escrever("CODIGOUSUARIO", fw::Variant(GetSessao().GetUsuario().codigo));
+        escrever("DATAHORALCTOCTB", fw::Variant(fw::DataHora::Agora()));
+    }
+    // A one-day period is the day of every new entry.
+    const auto inicial = GetDataInicialSelecao();
+    if (vazio("DATALCTOCTB") && !inicial.IsNull() && inicial == GetDataFinalSelecao())
+        escrever("DATALCTOCTB", fw::Variant(inicial.GetData()));
+    if (vazio("LCTOCONCILDEB")) escrever("LCTOCONCILDEB", fw::Variant("0"));
+    if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
+    auto& config = *FConfigEmpresaLctoCtb;
+    if (!config.GetUsaLote()) ds.FieldByName("CODIGOLOTECTB").Clear();
+    FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
+    auto& origem = ds.FieldByName("ORIGEMDADO");
+    // 8 marks an entry of the accountant's assistant that comes in through the import.
+    const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
+    if (Automatico())
+        origem.SetValue(fw::Variant(1));
+    else if (EhImportacao() || analista)
+        origem.SetValue(fw::Variant(3));
+    else if (FModoAnalitico)
+        origem.SetValue(fw::Variant(5));
+    else
+        origem.SetValue(fw::Variant(2));
+    if (!config.GetUsaNumeroDcto()) ds.FieldByName("NUMERODCTO").Clear();
+    if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
+        escrever("TIPOLANCAMENTO", fw::Variant("LN"));
+    LimparCamposMoedaFuncional();
+    // A row holding only defaults is no change to ask about.
+    if (novaLinha) ds.SetModified(false);
+}
+
+void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
+    auto& ds = CDS();
+    if (ds.State() != fw::EstadoDataSet::Insert && ds.State() != fw::EstadoDataSet::Edit) return;
+    const auto inteiro = [&ds](const char* nome) {
+        const auto& campo = ds.FieldByName(nome);
+        return campo.IsNull() ? 0 : static_cast<int>(campo.AsInt64());
+    };
+    auto& moeda = fw::ControleOpcaoMoedaFuncional(GetSessao());
+    moeda.SetCodigoEmpresa(inteiro("CODIGOEMPRESA"));
+    moeda.SetCodigoEstab(inteiro("CODIGOESTAB"));
+    const auto& data = ds.FieldByName("DATALCTOCTB");
+    moeda.SetData(data.IsNull() ? fw::Data() : data.AsData());
+    if (moeda.GetUtilizaMoedaFunc()) return;
+    ds.FieldByName("COTACAOMOEDA").Clear();
+    ds.FieldByName("VALORLCTOMOEDA").Clear();
+}
+
 void TVornDMLctoCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     FControleEventosLctoCtb->DepoisConfigurar();
@@ -226,6 +334,7 @@ void TVornDMLctoCtb::DepoisConfigurar() {
 
 void TVornDMLctoCtb::LigarEventosDataSet() {
     auto& ds = CDS();
+    fw::DepoisDoEvento(ds, fw::Evento::OnNewRecord, [this] { ConfigurarAutoValorLctoCtb(true); });
     fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { AntesDeExcluirLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] {
         DepoisDeExcluirLctoCtb();
@@ -235,6 +344,7 @@ void TVornDMLctoCtb::LigarEventosDataSet() {
 }
 
 void TVornDMLctoCtb::ValidarDado() {
+    ConfigurarAutoValorLctoCtb(false);
     ValidarLctoCtb();
 }
 
@@ -245,6 +355,8 @@ void TVornDMLctoCtb::ValidarImportacao() {
 void TVornDMLctoCtb::LimparChaveConfig() {
     TnDMClientDataSet::LimparChaveConfig();
     FConfigEmpresaLctoCtb->LimparChaveConfig();
+    GetSessao().Servico<fw::TnUtilFCONT>().LimparOlds();
+    GetSessao().Servico<fw::TnUtilCtb>().LimparChaveOld(false);
 }
 
 static const fw::RegistrarCadastro<TVornDMLctoCtb> regDMLctoCtb{"TVornDMLctoCtb", DeclaracaoDMLctoCtb()};

@@ -51,6 +51,10 @@ public:
     fw::DataHora GetDataInicialSelecao();
     fw::DataHora GetDataFinalSelecao();
     bool GetFilialSelecionada();
+    // The next reading of the period goes to the selection again.
+    void EsquecerPeriodoSelecao();
+    // Clears the functional-currency values of a row outside its company's functional-currency use.
+    void LimparCamposMoedaFuncional();
 
     // ---- Flags callers set ----
     bool AcessoMenu() const { return FAcessoMenu; }
@@ -131,6 +135,8 @@ protected:
 
 private:
     void CriarControleLctoCtb();
+    // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
+    void ConfigurarAutoValorLctoCtb(bool novaLinha);
     void LigarEventosDataSet();
 
     std::unique_ptr<TVornConfigEmpresaLctoCtb> FConfigEmpresaLctoCtb;
