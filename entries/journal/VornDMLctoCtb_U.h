@@ -12,6 +12,7 @@
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbInterface_U.h"
 #include "entries/journal/VornLctoCtbRecord_U.h"
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -20,7 +21,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -34,7 +37,6 @@ public:
     void DataModuleCreate() override;
     void DataModuleDestroy() override;
     void Refresh() override;
-    std::string PegarVerificaSelecao() const override;
     std::string ChavePrimaria() const override;
 
     // ---- The company's entry configuration ----
@@ -105,6 +107,18 @@ public:
     const std::string& ComplHistOld() const { return FComplHistOld; }
     void SetComplHistOld(std::string valor) { FComplHistOld = std::move(valor); }
 
+    // ---- Managerial split and activity detail ----
+    // Made on first use: a module made for one entry shares the managerial module "Individual", an import
+    // the one "Import" (in import mode); a screen has its own.
+    TVornDMLctoGer& GetDMLctoGer();
+    // Hand the row's company, key, date and value (and the side's account) to the managerial module.
+    void CarregarLctoCtbGerencial();
+    void CarregarContaDebGerencial(std::int64_t conta);
+    void CarregarContaCredGerencial(std::int64_t conta);
+    // Reads into the managerial module the lines of its entry, narrowed by the fields named ("CHAVELCTOCTB",
+    // "CONTACTB", "NATURLCTOCTB").
+    void AtualizarFiltroLctoGer(const std::vector<std::string>& campos);
+
     // ---- Services ----
     TnServicoLctoCtbExcluido& ServicoLctoCtbExcl() { return *FServicoLctoCtbExcl; }
 
@@ -132,9 +146,27 @@ protected:
     void ValidarDado() override;
     void ValidarImportacao() override;
     void LimparChaveConfig() override;
+    // Inside the saving transaction, right after the entry row is written: its cost-centre and activity
+    // lines, so that the entry and its lines are written together or not at all.
+    void SincroCopiarDados(const fw::Alteracao& alteracao) override;
 
 private:
     void CriarControleLctoCtb();
+    void AntesDePostarLctoCtb();
+    void DepoisDePostarLctoCtb();
+    // The entry as the save wrote it, and as it was before.
+    struct LinhaGravadaLctoCtb {
+        int empresa = 0;
+        std::int64_t chave = 0;
+        fw::Data data;
+        std::int64_t contaDeb = 0;
+        std::int64_t contaCred = 0;
+        fw::Decimal valor;
+    };
+    LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
+    void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
+                               const std::optional<LinhaGravadaLctoCtb>& antiga);
+    void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
     // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
     void ConfigurarAutoValorLctoCtb(bool novaLinha);
     void LigarEventosDataSet();
@@ -142,6 +174,9 @@ private:
     std::unique_ptr<TVornConfigEmpresaLctoCtb> FConfigEmpresaLctoCtb;
     std::unique_ptr<ILctoCtb> FControleEventosLctoCtb;
     std::unique_ptr<TnServicoLctoCtbExcluido> FServicoLctoCtbExcl;
+    // The managerial module when this module owns it; FDMLctoGer points at it or at a shared one.
+    fw::PtrDM FDMLctoGerProprio;
+    TVornDMLctoGer* FDMLctoGer = nullptr;
     bool FAcessoMenu = true;
     bool FAtualizarDMTrans = false;
     bool FModoAnalitico = false;

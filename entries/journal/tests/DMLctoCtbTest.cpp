@@ -5,6 +5,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -124,6 +127,86 @@ TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
         EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), caso.importacao ? "IP" : "CB");
         fw::DestruirDMDefinitivo(dm);
     }
+}
+
+// Company 1 uses cost centres; account 11 is split 60/40 over cost centres 101 and 102.
+class DMLctoCtbGravacaoTest : public DMLctoCtbTest {
+protected:
+    void SetUp() override {
+        DMLctoCtbTest::SetUp();
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+            "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1', "
+            "'2024-01-01')");
+        for (const auto& [conta, classif] :
+             std::vector<std::pair<int, const char*>>{{11, "1.01"}, {12, "1.02"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                                  "DESCRCONTA) VALUES (1, :c, 2, :cl, 'Conta')",
+                                  {conta, classif});
+        for (const auto& [centro, classif] :
+             std::vector<std::pair<int, const char*>>{{101, "9.01"}, {102, "9.02"}})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
+                {centro, classif});
+        for (const auto& [centro, percentual] :
+             std::vector<std::pair<int, const char*>>{{101, "60"}, {102, "40"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, "
+                                  "PERCRATEIO) VALUES (1, 11, :cc, :p)",
+                                  {centro, fw::Decimal::Parse(percentual)});
+    }
+
+    void Lancar(TVornDMLctoCtb& dm, const char* valor) {
+        auto& ds = dm.CDS();
+        ds.Append();
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 10)));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
+        ds.FieldByName("CONTACTBCRED").SetValue(Variant(12));
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal::Parse(valor)));
+        ds.Post();
+        dm.Salvar();
+    }
+
+    // The cost-centre lines written: (nature, cost centre) -> value.
+    std::map<std::pair<int, int>, std::string> LinhasGerenciais() {
+        std::map<std::pair<int, int>, std::string> linhas;
+        const auto rs = fw::ExecutarSQL(
+            con, "SELECT NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE CODIGOEMPRESA = 1",
+            {});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            linhas[{rs->Valor(i, 0).AsInt(), rs->Valor(i, 1).AsInt()}] =
+                fw::RoundValor(rs->Valor(i, 2).AsDecimal()).ToString();
+        return linhas;
+    }
+
+    std::int64_t Lancamentos() {
+        return sessao.SQL().PegarQtdRegistro("LCTOCTB", "CODIGOEMPRESA = :e", {Variant(1)});
+    }
+};
+
+TEST_F(DMLctoCtbGravacaoTest, LancamentoGravaComORateioAutomatico) {
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    dm.Abrir();
+    Lancar(dm, "100.00");
+    EXPECT_EQ(Lancamentos(), 1);
+    // Only the debit account has a distribution.
+    const std::map<std::pair<int, int>, std::string> esperadas = {{{1, 101}, "60.00"}, {{1, 102}, "40.00"}};
+    EXPECT_EQ(LinhasGerenciais(), esperadas);
+}
+
+TEST_F(DMLctoCtbGravacaoTest, FalhaNoRateioNaoGravaOLancamento) {
+    // Every cost-centre line is refused by the database.
+    con.ExecuteDirect("ALTER TABLE LCTOGER ADD COLUMN FALHARATEIO INTEGER CHECK (FALHARATEIO IS NOT NULL)");
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    dm.Abrir();
+    EXPECT_ANY_THROW(Lancar(dm, "100.00"));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_TRUE(LinhasGerenciais().empty());
 }
 
 } // namespace
