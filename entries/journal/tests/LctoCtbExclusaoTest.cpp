@@ -4,6 +4,7 @@
 // transactions, all of a delete or nothing; transaction totals and re-dating. The stored balances stay
 // equal to a rebuild from the entries after each of them.
 
+#include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbTransacao_U.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
@@ -12,13 +13,18 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -502,6 +508,291 @@ TEST_F(LctoCtbExclusaoTest, RedatingIsAllOrNothing) {
     EXPECT_EQ(Contar("LCTOCTB", "DATALCTOCTB = :d", {Data(2024, 3, 10)}), 2);
     EXPECT_EQ(Contar("LCTOGER", "DATALCTOCTB = :d", {Data(2024, 3, 10)}), 1);
     EsperarSaldosIguaisAoRecalculo();
+}
+
+// ---- Through the entry module, created by name ----
+
+// Company 1 keeps SPED books from 2024 and March 2024 is selected. Entries 1 to 3 form transaction 7 (a
+// debit of 30 against credits of 10 and 20), entry 4 is alone in transaction 8; entry 1 is reconciled with
+// a bank statement line through a relation row, and every entry has its lines.
+class ModuloExclusaoTest : public LctoCtbExclusaoTest {
+protected:
+    void SetUp() override {
+        LctoCtbExclusaoTest::SetUp();
+        fw::PreencherDemoIrmaos(con);
+        con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("CodigoEmpresa", Variant(1));
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 3, 31)));
+        auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos_ = dialogos.get();
+        sessao.SetDialogos(std::move(dialogos));
+        sessao.Direitos().SetControlaDireitos(true);
+    }
+
+    void Preparar() {
+        for (const char* t : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE", "LCTOCTBQ100",
+                              "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "LOGOPERACAO",
+                              "CONCBANCLCTO", "CONCBANCLCTOBANC"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        for (const char* direito : {"DireitoControlaExclusaoLctosTransacao",
+                                    "DireitoControlaLancamentoExcluido", "DireitoControleDataLctosTransacao"})
+            sessao.Direitos().Revogar(direito);
+        Inserir({.chave = 1, .cred = std::nullopt, .valor = "30.00", .trans = 7, .concDeb = "2"});
+        Inserir({.chave = 2, .deb = std::nullopt, .valor = "10.00", .trans = 7});
+        Inserir({.chave = 3, .deb = std::nullopt, .valor = "20.00", .trans = 7});
+        Inserir({.chave = 4, .trans = 8});
+        for (std::int64_t chave : {1, 2, 3, 4})
+            Satelites(chave);
+        con.ExecuteDirect("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                          "SEQLCTOBANC, CONCILLCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, '1')");
+        con.ExecuteDirect("INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                          "SEQLCTOBANC, CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, 1)");
+    }
+
+    // A new module on the selection, as the screens create it.
+    TVornDMLctoCtb& Abrir() {
+        modulo_ = fw::CriarDMNovo("TVornDMLctoCtb");
+        auto& dm = dynamic_cast<TVornDMLctoCtb&>(*modulo_);
+        dm.Abrir();
+        return dm;
+    }
+    // The screen's own delete question, answered "Sim".
+    void ConfirmarExclusao() { dialogos_->Responder("TVornDMLctoCtb.ConfirmarExclusao", 0); }
+    void Ir(TVornDMLctoCtb& dm, std::int64_t chave) {
+        ASSERT_TRUE(dm.CDS().Locate("CODIGOEMPRESA;CHAVELCTOCTB",
+                                    {Variant(1), Variant(static_cast<long long>(chave))}));
+    }
+
+    fw::DialogosRoteirizados* dialogos_ = nullptr;
+    fw::PtrDM modulo_;
+};
+
+TEST_F(ModuloExclusaoTest, ADeleteAndWhatGoesWithItAreWrittenTogetherBySaving) {
+    struct Caso {
+        const char* nome;
+        bool direitoTransacao;
+        int resposta; // to the whole-transaction question; -1: not asked
+        bool direitoArquivo;
+        ChavesLctoCtbExclusaoTest restam;
+        ChavesLctoCtbExclusaoTest arquivadas;
+    };
+    const std::vector<Caso> casos{
+        {"the whole transaction, the entry logged by the right", true, 0, true, {4}, {1, 2, 3}},
+        // The other rows are logged whatever the right says.
+        {"the whole transaction, without the right to log", true, 0, false, {4}, {2, 3}},
+        {"only the entry when the user says no", true, 1, true, {2, 3, 4}, {1}},
+        {"no question without the right", false, -1, false, {2, 3, 4}, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Preparar();
+        if (caso.direitoTransacao) sessao.Direitos().Conceder("DireitoControlaExclusaoLctosTransacao");
+        if (caso.direitoArquivo) sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
+        if (caso.resposta >= 0) dialogos_->Responder("ExcluirLancamentosTransacao", caso.resposta);
+        auto& dm = Abrir();
+        Ir(dm, 1);
+        ConfirmarExclusao();
+        dm.CDS().Delete();
+        // Nothing is written before the save.
+        EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 2, 3, 4}));
+        EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 1);
+
+        dm.Salvar();
+
+        EXPECT_EQ(Chaves(), caso.restam);
+        EXPECT_EQ(ChavesArquivadas(), caso.arquivadas);
+        EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 0);
+        EXPECT_EQ(Contar("CONCBANCLCTO", "CONCILLCTOCTB = '0'"), 1);
+        EXPECT_EQ(Contar("LCTOGER"), static_cast<std::int64_t>(caso.restam.size()));
+        // The screen shows what is left.
+        EXPECT_EQ(dm.CDS().RecordCount(), static_cast<int>(caso.restam.size()));
+        EsperarSaldosIguaisAoRecalculo();
+    }
+}
+
+TEST_F(ModuloExclusaoTest, AFailingSaveOfADeleteLeavesEverythingAsItWas) {
+    Preparar();
+    sessao.Direitos().Conceder("DireitoControlaExclusaoLctosTransacao");
+    sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
+    dialogos_->Responder("ExcluirLancamentosTransacao", 0);
+    auto& dm = Abrir();
+    Ir(dm, 1);
+    ConfirmarExclusao();
+    dm.CDS().Delete();
+    con.ExecuteDirect("DROP TABLE LCTOCTBQ100");
+
+    EsperarFalhaNaTabela([&] { dm.Salvar(); }, "LCTOCTBQ100");
+
+    EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 2, 3, 4}));
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 0);
+    EXPECT_EQ(Contar("LOGOPERACAO"), 0);
+    EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 1);
+    EXPECT_EQ(Contar("LCTOGER"), 4);
+    // The delete stays pending for another try.
+    EXPECT_EQ(dm.CDS().ChangeCount(), 1);
+    EsperarSaldosIguaisAoRecalculo();
+}
+
+TEST_F(ModuloExclusaoTest, AnLcdprGroupGoesOnlyWhenTheUserConfirms) {
+    for (const int resposta : {0, 1}) {
+        SCOPED_TRACE(resposta == 0 ? "Sim" : "Não");
+        Preparar();
+        con.ExecuteDirect("DELETE FROM LCTOCTBRELACLCDPR");
+        con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
+                          "CHAVELCTOCTBDET) VALUES (1, 4, 1, 2)");
+        dialogos_->Responder("ExcluirLancamentosLCDPR", resposta);
+        auto& dm = Abrir();
+        Ir(dm, 2);
+        ConfirmarExclusao();
+        if (resposta != 0) {
+            EXPECT_THROW(dm.CDS().Delete(), fw::EAbort);
+            EXPECT_EQ(dm.CDS().RecordCount(), 4);
+            continue;
+        }
+        dm.CDS().Delete();
+        dm.Salvar();
+        EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 3}));
+        EXPECT_EQ(Contar("LCTOCTBRELACLCDPR"), 0);
+        EsperarSaldosIguaisAoRecalculo();
+    }
+}
+
+TEST_F(ModuloExclusaoTest, TransactionNumbersAreNewAndUnusedOnlyForSpedOrIfrsCompanies) {
+    Preparar();
+    auto& dm = Abrir();
+    dm.GetNextTransacao();
+    const auto primeira = dm.TransacaoAtual();
+    EXPECT_GT(primeira, 8) << "past the numbers the company's entries carry";
+    dm.GetNextTransacao();
+    EXPECT_GT(dm.TransacaoAtual(), primeira);
+
+    // Continuing a row's transaction makes it the open one, with the row's date and type.
+    Ir(dm, 4);
+    dm.nActContinuarTransacaoExecute();
+    EXPECT_EQ(dm.TransacaoAtual(), 8);
+    EXPECT_EQ(dm.OldTransDate(), Data(2024, 3, 10));
+    EXPECT_EQ(dm.OldTransTipoLcto(), "LN");
+    dm.CDS().Cancel();
+
+    // A typed row without a number opens a new transaction; the next one takes the open number.
+    dm.CloseTransacao(false, false);
+    const auto numerar = [&](std::optional<std::int64_t> transacao) {
+        dm.CDS().Append();
+        if (transacao) dm.CDS().FieldByName("TRANSCTB").SetValue(Variant(static_cast<long long>(*transacao)));
+        dm.AtribuirTransacaoLctoCtb();
+        const auto& campo = dm.CDS().FieldByName("TRANSCTB");
+        const std::int64_t numero = campo.IsNull() ? 0 : campo.AsInt64();
+        dm.CDS().Cancel();
+        return numero;
+    };
+    const auto nova = numerar(std::nullopt);
+    EXPECT_GT(nova, 8);
+    dm.SetTransacaoAtual(nova);
+    EXPECT_EQ(numerar(std::nullopt), nova);
+    EXPECT_EQ(numerar(57), 57) << "a typed number becomes the open transaction";
+    EXPECT_EQ(dm.TransacaoAtual(), 57);
+
+    // An import run gives every row of one source transaction the same new number.
+    dm.SetImportacao(true);
+    const auto importada = numerar(500);
+    EXPECT_GT(importada, nova);
+    EXPECT_NE(importada, 500);
+    EXPECT_EQ(numerar(500), importada);
+    EXPECT_NE(numerar(501), importada);
+    dm.SetImportacao(false);
+
+    // Company 2 keeps no SPED books and has no IFRS option: its rows keep what was typed.
+    modulo_.reset();
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(2));
+    auto& outra = Abrir();
+    outra.CDS().Append();
+    outra.AtribuirTransacaoLctoCtb();
+    EXPECT_TRUE(outra.CDS().FieldByName("TRANSCTB").IsNull());
+    outra.CDS().Cancel();
+}
+
+TEST_F(ModuloExclusaoTest, CreatingATransactionAsksBeforeClosingOneWithADifference) {
+    struct Caso {
+        const char* nome;
+        std::int64_t aberta;
+        int resposta; // -1: not asked
+        bool mantem;
+    };
+    const std::vector<Caso> casos{
+        {"with a difference, the user keeps it", 9, 1, true},
+        {"with a difference, the user closes it", 9, 0, false},
+        {"balanced: closed without a question", 7, -1, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Preparar();
+        Inserir({.chave = 5, .cred = std::nullopt, .valor = "5.00", .trans = 9});
+        if (caso.resposta >= 0) dialogos_->Responder("EncerrarTransacaoComDiferenca", caso.resposta);
+        const auto feitas = dialogos_->Feitas().size();
+        auto& dm = Abrir();
+        Ir(dm, caso.aberta == 9 ? 5 : 1);
+        dm.nActContinuarTransacaoExecute();
+        dm.CDS().Cancel();
+        Ir(dm, caso.aberta == 9 ? 5 : 1);
+        dm.SetTransacaoAtual(caso.aberta);
+
+        dm.nActCriarTransacaoExecute();
+
+        if (caso.mantem)
+            EXPECT_EQ(dm.TransacaoAtual(), caso.aberta);
+        else
+            EXPECT_GT(dm.TransacaoAtual(), 9);
+        EXPECT_EQ(dm.CDS().State(), fw::EstadoDataSet::Insert);
+        dm.CDS().Cancel();
+        EXPECT_EQ(dialogos_->Feitas().size() - feitas, caso.resposta >= 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(ModuloExclusaoTest, RedatingARowMovesItsTransactionWhenSavedAllOrNothing) {
+    struct Caso {
+        const char* nome;
+        int resposta;
+        bool falha;
+        std::vector<std::string> datas;
+    };
+    const std::vector<Caso> casos{
+        {"the user moves the transaction",
+         0,
+         false,
+         {"2024-03-20", "2024-03-20", "2024-03-20", "2024-03-10"}},
+        {"the user moves only the row", 1, false, {"2024-03-20", "2024-03-10", "2024-03-10", "2024-03-10"}},
+        // The activity lines cannot be moved: neither the row nor its transaction moves.
+        {"a failure moves nothing", 0, true, {"2024-03-10", "2024-03-10", "2024-03-10", "2024-03-10"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Preparar();
+        dialogos_->Responder("AtualizarDatasTransacao", caso.resposta);
+        auto& dm = Abrir();
+        Ir(dm, 1);
+        dm.CDS().Edit();
+        dm.CDS().FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 20)));
+        dm.VerificaAtualizarDatasTransacao();
+        dm.CDS().Post();
+        if (caso.falha) {
+            con.ExecuteDirect("ALTER TABLE LCTOATIVDIFERENC RENAME TO LCTOATIVDIFERENCX");
+            EsperarFalhaNaTabela([&] { dm.Salvar(); }, "LCTOATIVDIFERENC");
+            con.ExecuteDirect("ALTER TABLE LCTOATIVDIFERENCX RENAME TO LCTOATIVDIFERENC");
+        } else {
+            dm.Salvar();
+        }
+        std::vector<std::string> datas;
+        const auto rs = fw::ExecutarSQL(con, "SELECT DATALCTOCTB FROM LCTOCTB ORDER BY CHAVELCTOCTB");
+        for (const auto& l : rs->Linhas())
+            datas.push_back(l[0].AsData().ToISO());
+        EXPECT_EQ(datas, caso.datas);
+        // The other rows' cost-centre lines move with them.
+        EXPECT_EQ(Contar("LCTOGER", "CHAVELCTOCTB in (2, 3) and DATALCTOCTB = '2024-03-20'"),
+                  !caso.falha && caso.resposta == 0 ? 2 : 0);
+        EsperarSaldosIguaisAoRecalculo();
+    }
 }
 
 } // namespace
