@@ -208,6 +208,47 @@ private:
     // -- end of validation --
 
     // -- delete chain --
+    // The delete chain (VornDMLctoCtbExclusao_U.cpp) and the transactions (VornDMLctoCtbTransacao_U.cpp).
+    // What a row's delete takes with it, and the re-dating of its transaction, are written in the apply of
+    // that row, inside the saving transaction: all of it or nothing.
+public:
+    // "Criar Transação": closes the open transaction (asking when it has a difference) and starts a new one
+    // for a new row. "Continuar Transação": the current row's transaction becomes the open one.
+    void nActCriarTransacaoExecute();
+    void nActContinuarTransacaoExecute();
+    // Closes the open transaction; with a difference, shows a warning or asks (and keeps it on "Não").
+    void CloseTransacao(bool verificarDiferenca, bool perguntar);
+    // The closing decision after the post of a typed row (insercao: it was inserted) or before a delete;
+    // true when the transaction stays open.
+    bool CanCloseTransacao(bool insercao);
+    // Whether the current row's transaction has a debit/credit difference.
+    bool PossuiDifTransacao();
+    // Gives the row being posted its transaction number (companies with SPED books or the IFRS option):
+    // for the validation to call last, so that a number is drawn only for a post that goes on.
+    void AtribuirTransacaoLctoCtb();
+    // Before the post of an edited row whose date changed: asks whether the other rows of its transaction
+    // move to the new date with it, when the row is saved.
+    void VerificaAtualizarDatasTransacao();
+    // Before a delete: asks whether the other rows of the row's transaction go with it; true on "Sim".
+    bool VerificaDeletarLancamentosTransacao();
+    // Whether the current row is in a rural cash-book (LCDPR) group.
+    bool GetLancLCDPR();
+
+private:
+    struct TEstadoExclusaoLctoCtb;
+    struct TGanchoGravacaoLctoCtb;
+    TEstadoExclusaoLctoCtb& EstadoExclusao();
+    // The company whose transactions are numbered: the entry's, else CodigoEmpresaSPED.
+    int EmpresaTransacaoLctoCtb();
+    // Whether transactions are numbered and checked: the company keeps SPED books or adopts IFRS.
+    bool ControlaTransacaoLctoCtb();
+    // The key list callers set with SetVerificaSelecaoManual; empty when none.
+    std::string SelecaoManualLctoCtb() const;
+    // Puts the delete chain and the re-dating into the provider's apply (again when it is rebuilt).
+    void GarantirGanchoGravacaoLctoCtb();
+    void AntesDeGravarLctoCtb(fw::TipoAtualizacao tipo, const fw::Alteracao& alteracao);
+    // Shared, so that the header needs only its name.
+    std::shared_ptr<TEstadoExclusaoLctoCtb> FEstadoExclusao;
     // -- end of delete chain --
 
     // -- field events and balance cache --
