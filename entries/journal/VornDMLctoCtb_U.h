@@ -1,0 +1,258 @@
+#pragma once
+// The journal-entry module: one screen over LCTOCTB (one row = a debit account, a credit account and a
+// value). Other subsystems create it by name to type, import or generate entries. It carries the company's
+// entry configuration, the current selection, the flags callers set before they use it, and one
+// screen-behaviour strategy (ILctoCtb) to which what depends on the kind of screen is delegated.
+//
+// The class is written in several units: this one's .cpp (creation, defaults, saving, managerial split),
+// the validation (VornDMLctoCtbValidacao_U.cpp), the delete chain and the transactions
+// (VornDMLctoCtbExclusao_U.cpp, VornDMLctoCtbTransacao_U.cpp), the field events and the balance cache
+// (VornDMLctoCtbCampos_U.cpp, VornDMLctoCtbSaldo_U.cpp).
+
+#include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
+#include "entries/journal/VornLctoCtbInterface_U.h"
+#include "entries/journal/VornLctoCtbRecord_U.h"
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class TnServicoLctoCtbExcluido;
+
+class TVornDMLctoCtb : public fw::TnDMClientDataSet {
+public:
+    TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);
+    ~TVornDMLctoCtb() override;
+
+    void DataModuleCreate() override;
+    void DataModuleDestroy() override;
+    void Refresh() override;
+    std::string ChavePrimaria() const override;
+
+    // ---- The company's entry configuration ----
+    TVornConfigEmpresaLctoCtb& ConfigEmpresaLctoCtb() { return *FConfigEmpresaLctoCtb; }
+    // The strategy chosen at creation.
+    ILctoCtb& ControleEventosLctoCtb() { return *FControleEventosLctoCtb; }
+
+    // ---- Selection ----
+    // The company of the entry: the row's, else the dataset parameter, else the selection's.
+    fw::Variant PegarCodigoEmpresa();
+    // Read from the session's selection once per instance (a value of 0 is read again).
+    int GetCodigoEmpresaSelecao();
+    int GetCodigoEstabSelecao();
+    fw::DataHora GetDataInicialSelecao();
+    fw::DataHora GetDataFinalSelecao();
+    bool GetFilialSelecionada();
+    // The next reading of the period goes to the selection again.
+    void EsquecerPeriodoSelecao();
+    // Clears the functional-currency values of a row outside its company's functional-currency use.
+    void LimparCamposMoedaFuncional();
+
+    // ---- Flags callers set ----
+    bool AcessoMenu() const { return FAcessoMenu; }
+    void SetAcessoMenu(bool valor) { FAcessoMenu = valor; }
+    bool GetModoAnalitico() const { return FModoAnalitico; }
+    void SetModoAnalitico(bool valor);
+    bool LctoGeradoPorConciliacaoBancaria() const { return FLctoGerConcBanc; }
+    void SetLctoGeradoPorConciliacaoBancaria(bool valor) { FLctoGerConcBanc = valor; }
+    int CodigoEmpresaSPED() const { return FCodigoEmpresaSPED; }
+    void SetCodigoEmpresaSPED(int valor) { FCodigoEmpresaSPED = valor; }
+    fw::Data DataOpcaoSPED() const { return FDataOpcaoSPED; }
+    void SetDataOpcaoSPED(fw::Data valor) { FDataOpcaoSPED = valor; }
+    bool GetPodeLancarGerencial() const { return FPodeLancarGerencial; }
+    void SetPodeLancarGerencial(bool valor) { FPodeLancarGerencial = valor; }
+    bool GetPodeLancarAtividade() const { return FPodeLancarAtividade; }
+    void SetPodeLancarAtividade(bool valor) { FPodeLancarAtividade = valor; }
+
+    // ---- State of the screen ----
+    bool TeveInsercao() const { return FTeveInsercao; }
+    void SetTeveInsercao(bool valor) { FTeveInsercao = valor; }
+    fw::DataHora DataHoraIniFrmCriado() const { return FDataHoraIniFrmCriado; }
+    bool AtualizarDMTrans() const { return FAtualizarDMTrans; }
+    void SetAtualizarDMTrans(bool valor) { FAtualizarDMTrans = valor; }
+    fw::EstadoDataSet ClientOperantion() const { return FClientOperantion; }
+    void SetClientOperantion(fw::EstadoDataSet estado) { FClientOperantion = estado; }
+    const TUltLctoCtb& UltLctoCtb() const { return FUltLctoCtb; }
+    void SetUltLctoCtb(const TUltLctoCtb& ult) { FUltLctoCtb = ult; }
+
+    // ---- Transactions ----
+    std::int64_t TransacaoAtual() const { return FTransacaoAtual; }
+    void SetTransacaoAtual(std::int64_t valor) { FTransacaoAtual = valor; }
+    bool NovaTransacao() const { return FNovaTransacao; }
+    void SetNovaTransacao(bool valor) { FNovaTransacao = valor; }
+    fw::Data OldTransDate() const { return FOldTransDate; }
+    void SetOldTransDate(fw::Data valor) { FOldTransDate = valor; }
+    const std::string& OldTransTipoLcto() const { return FOldTransTipoLcto; }
+    void SetOldTransTipoLcto(std::string valor) { FOldTransTipoLcto = std::move(valor); }
+
+    // ---- The entry before the edit ----
+    fw::Data DataLctoCtbOld() const { return FDataLctoCtbOld; }
+    void SetDataLctoCtbOld(fw::Data valor) { FDataLctoCtbOld = valor; }
+    std::int64_t ContaCtbDebOld() const { return FContaCtbDebOld; }
+    void SetContaCtbDebOld(std::int64_t valor) { FContaCtbDebOld = valor; }
+    std::int64_t ContaCtbCredOld() const { return FContaCtbCredOld; }
+    void SetContaCtbCredOld(std::int64_t valor) { FContaCtbCredOld = valor; }
+    const fw::Decimal& ValorLctoCtbOld() const { return FValorLctoCtbOld; }
+    void SetValorLctoCtbOld(const fw::Decimal& valor) { FValorLctoCtbOld = valor; }
+    const std::string& ComplHistOld() const { return FComplHistOld; }
+    void SetComplHistOld(std::string valor) { FComplHistOld = std::move(valor); }
+
+    // ---- Managerial split and activity detail ----
+    // Made on first use: a module made for one entry shares the managerial module "Individual", an import
+    // the one "Import" (in import mode); a screen has its own.
+    TVornDMLctoGer& GetDMLctoGer();
+    // Hand the row's company, key, date and value (and the side's account) to the managerial module.
+    void CarregarLctoCtbGerencial();
+    void CarregarContaDebGerencial(std::int64_t conta);
+    void CarregarContaCredGerencial(std::int64_t conta);
+    // Reads into the managerial module the lines of its entry, narrowed by the fields named ("CHAVELCTOCTB",
+    // "CONTACTB", "NATURLCTOCTB").
+    void AtualizarFiltroLctoGer(const std::vector<std::string>& campos);
+
+    // ---- Services ----
+    TnServicoLctoCtbExcluido& ServicoLctoCtbExcl() { return *FServicoLctoCtbExcl; }
+
+    // ---- Extension points of the other units ----
+    // Validation on post: VornDMLctoCtbValidacao_U.cpp. ValidarDado and ValidarImportacao call only these,
+    // so they run the inherited checks themselves at their place.
+    void ValidarLctoCtb();
+    void ValidarImportacaoLctoCtb();
+    // Delete chain and transactions: VornDMLctoCtbExclusao_U.cpp, VornDMLctoCtbTransacao_U.cpp. The
+    // dataset's BeforeDelete and AfterDelete call the first two.
+    void AntesDeExcluirLctoCtb();
+    void DepoisDeExcluirLctoCtb();
+    void GetNextTransacao();
+    // Field events and the balance cache: VornDMLctoCtbCampos_U.cpp, VornDMLctoCtbSaldo_U.cpp. The first
+    // runs once when the screen is configured; the second after each post and delete.
+    void LigarEventosCamposLctoCtb();
+    void AtualizarSaldosPosGravacao();
+
+protected:
+    void AntesConfigurar() override;
+    void ConfigurarTabela() override;
+    void ConfigurarCampo(fw::TnField& campo) override;
+    void ConfigurarAutoValor() override;
+    void DepoisConfigurar() override;
+    void ValidarDado() override;
+    void ValidarImportacao() override;
+    void LimparChaveConfig() override;
+    // Inside the saving transaction, right after the entry row is written: its cost-centre and activity
+    // lines, so that the entry and its lines are written together or not at all.
+    void SincroCopiarDados(const fw::Alteracao& alteracao) override;
+
+private:
+    void CriarControleLctoCtb();
+    void AntesDePostarLctoCtb();
+    void DepoisDePostarLctoCtb();
+    // The entry as the save wrote it, and as it was before.
+    struct LinhaGravadaLctoCtb {
+        int empresa = 0;
+        std::int64_t chave = 0;
+        fw::Data data;
+        std::int64_t contaDeb = 0;
+        std::int64_t contaCred = 0;
+        fw::Decimal valor;
+    };
+    LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
+    void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
+                               const std::optional<LinhaGravadaLctoCtb>& antiga);
+    void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
+    // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
+    void ConfigurarAutoValorLctoCtb(bool novaLinha);
+    void LigarEventosDataSet();
+
+    std::unique_ptr<TVornConfigEmpresaLctoCtb> FConfigEmpresaLctoCtb;
+    std::unique_ptr<ILctoCtb> FControleEventosLctoCtb;
+    std::unique_ptr<TnServicoLctoCtbExcluido> FServicoLctoCtbExcl;
+    // The managerial module when this module owns it; FDMLctoGer points at it or at a shared one.
+    fw::PtrDM FDMLctoGerProprio;
+    TVornDMLctoGer* FDMLctoGer = nullptr;
+    bool FAcessoMenu = true;
+    bool FAtualizarDMTrans = false;
+    bool FModoAnalitico = false;
+    bool FLctoGerConcBanc = false;
+    bool FTeveInsercao = false;
+    fw::DataHora FDataHoraIniFrmCriado;
+    int FCodigoEmpresaSPED = 0;
+    fw::Data FDataOpcaoSPED;
+    bool FPodeLancarGerencial = true;
+    bool FPodeLancarAtividade = false;
+    // The selection as first read (0: not read yet).
+    int FCodigoEmpresaSelecao = 0;
+    int FCodigoEstabSelecao = 0;
+    fw::DataHora FDataInicialSelecao;
+    fw::DataHora FDataFinalSelecao;
+    fw::EstadoDataSet FClientOperantion = fw::EstadoDataSet::Inactive;
+    TUltLctoCtb FUltLctoCtb;
+    std::int64_t FTransacaoAtual = 0;
+    bool FNovaTransacao = false;
+    fw::Data FOldTransDate;
+    std::string FOldTransTipoLcto;
+    fw::Data FDataLctoCtbOld;
+    std::int64_t FContaCtbDebOld = 0;
+    std::int64_t FContaCtbCredOld = 0;
+    fw::Decimal FValorLctoCtbOld;
+    std::string FComplHistOld;
+
+    // -- validation --
+    // -- end of validation --
+
+    // -- delete chain --
+    // The delete chain (VornDMLctoCtbExclusao_U.cpp) and the transactions (VornDMLctoCtbTransacao_U.cpp).
+    // What a row's delete takes with it, and the re-dating of its transaction, are written in the apply of
+    // that row, inside the saving transaction: all of it or nothing.
+public:
+    // "Criar Transação": closes the open transaction (asking when it has a difference) and starts a new one
+    // for a new row. "Continuar Transação": the current row's transaction becomes the open one.
+    void nActCriarTransacaoExecute();
+    void nActContinuarTransacaoExecute();
+    // Closes the open transaction; with a difference, shows a warning or asks (and keeps it on "Não").
+    void CloseTransacao(bool verificarDiferenca, bool perguntar);
+    // The closing decision after the post of a typed row (insercao: it was inserted) or before a delete;
+    // true when the transaction stays open.
+    bool CanCloseTransacao(bool insercao);
+    // Whether the current row's transaction has a debit/credit difference.
+    bool PossuiDifTransacao();
+    // Gives the row being posted its transaction number (companies with SPED books or the IFRS option):
+    // for the validation to call last, so that a number is drawn only for a post that goes on.
+    void AtribuirTransacaoLctoCtb();
+    // Before the post of an edited row whose date changed: asks whether the other rows of its transaction
+    // move to the new date with it, when the row is saved.
+    void VerificaAtualizarDatasTransacao();
+    // Before a delete: asks whether the other rows of the row's transaction go with it; true on "Sim".
+    bool VerificaDeletarLancamentosTransacao();
+    // Whether the current row is in a rural cash-book (LCDPR) group.
+    bool GetLancLCDPR();
+
+private:
+    struct TEstadoExclusaoLctoCtb;
+    struct TGanchoGravacaoLctoCtb;
+    TEstadoExclusaoLctoCtb& EstadoExclusao();
+    // The company whose transactions are numbered: the entry's, else CodigoEmpresaSPED.
+    int EmpresaTransacaoLctoCtb();
+    // Whether transactions are numbered and checked: the company keeps SPED books or adopts IFRS.
+    bool ControlaTransacaoLctoCtb();
+    // The key list callers set with SetVerificaSelecaoManual; empty when none.
+    std::string SelecaoManualLctoCtb() const;
+    // Puts the delete chain and the re-dating into the provider's apply (again when it is rebuilt).
+    void GarantirGanchoGravacaoLctoCtb();
+    void AntesDeGravarLctoCtb(fw::TipoAtualizacao tipo, const fw::Alteracao& alteracao);
+    // Shared, so that the header needs only its name.
+    std::shared_ptr<TEstadoExclusaoLctoCtb> FEstadoExclusao;
+    // -- end of delete chain --
+
+    // -- field events and balance cache --
+    // -- end of field events and balance cache --
+};
+
+} // namespace vorn
