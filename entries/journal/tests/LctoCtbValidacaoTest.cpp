@@ -644,6 +644,45 @@ TEST_F(LctoCtbValidacaoTest, ImportacaoComDiaDesequilibradoNaoGravaNada) {
     }
 }
 
+// An IFRS adopter's import maps each source transaction to a new number, drawn only for a row that passes
+// every rule: a refused row leaves its source number unmapped.
+TEST_F(LctoCtbValidacaoTest, ImportacaoNumeraTransacaoSoDoQuePassa) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    con.ExecuteDirect(
+        "INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES "
+        "(1, '2024-01-01', '2024-12-31', 1)");
+    auto& dm = Modulo();
+    dm.SetImportacao(true);
+    struct Caso {
+        int origem;
+        Ajuste ajuste;
+        Resultado esperado;
+    };
+    const Caso casos[] = {
+        {5,
+         Campos({{"CODIGOHISTCTB", Variant(90)}}),
+         {Fim::ErroCampo, "CODIGOHISTCTB", "90 não existe ou está inativo, verifique."}},
+        {6, {}, {}},
+        {5, {}, {}},
+        {6, {}, {}},
+    };
+    std::vector<std::int64_t> numeros;
+    for (const auto& c : casos) {
+        Esperar(Inserir(dm,
+                        [&](fw::TnClientDataSet& ds) {
+                            ds.FieldByName("TRANSCTB").SetValue(Variant(c.origem));
+                            if (c.ajuste) c.ajuste(ds);
+                        }),
+                c.esperado, std::to_string(c.origem));
+        if (c.esperado.fim == Fim::Grava) numeros.push_back(dm.CDS().FieldByName("TRANSCTB").AsInt64());
+    }
+    ASSERT_EQ(numeros.size(), 3U);
+    // Source 6 got the first number drawn, 5 the next, and 6 again its own.
+    EXPECT_EQ(numeros[1], numeros[0] + 1);
+    EXPECT_EQ(numeros[2], numeros[0]);
+    EXPECT_NE(numeros[0], 6);
+}
+
 TEST_F(LctoCtbValidacaoTest, PercentualDistribuidoSomadoEmDecimalACadaPergunta) {
     auto& dm = Modulo();
     auto& checagem = dm.ChecagemLctoCtb();
