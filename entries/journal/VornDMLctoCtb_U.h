@@ -205,6 +205,20 @@ private:
     std::string FComplHistOld;
 
     // -- validation --
+    // shared_ptr: the checker's type is complete only in the validation unit.
+    std::shared_ptr<class TnChecagemLctoCtb> FChecagemLctoCtb;
+    // The provider whose apply checks an import's day totals.
+    const fw::TnDataSetProvider* FProviderTotaisDia = nullptr;
+    void ValidarRegrasLctoCtb();
+    bool PossuiSPEDValidacao(int empresa);
+    void NumerarTransacaoLctoCtb(bool importacao);
+    void ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds);
+
+public:
+    // The checks of the row being posted, which the delete chain and the managerial split call too.
+    TnChecagemLctoCtb& ChecagemLctoCtb();
+
+private:
     // -- end of validation --
 
     // -- delete chain --

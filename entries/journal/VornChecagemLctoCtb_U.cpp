@@ -1,0 +1,298 @@
+#include "entries/journal/VornChecagemLctoCtb_U.h"
+
+#include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
+#include "framework/accounting/AlteracaoLctoCtb.h"
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/accounting/MensagensLctoCtb.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
+#include "framework/accounting/TnUtilFCONT.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
+#include "framework/accounting/TnUtilSPEDContabil.h"
+#include "framework/base/Formato.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
+#include "framework/session/Sessao.h"
+#include "framework/session/TnDMDireitoUsuario.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
+
+// Account types of DEFPLANOESPEC whose accounts take entries only in double entry.
+constexpr const char* kTiposContaPartidaDobrada =
+    "(4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22)";
+
+std::int64_t InteiroChecagemLctoCtb(const fw::TnClientDataSet& ds, std::string_view campo) {
+    const auto& f = ds.FieldByName(campo);
+    return f.IsNull() ? 0 : f.AsInt64();
+}
+
+std::string NomeModuloOrigemChecagemLctoCtb(const std::string& origem) {
+    if (origem == "FI" || origem == "CP" || origem == "CR") return "Fiscal";
+    if (origem == "CT") return "Controle de Tributos";
+    if (origem == "FP") return "Folha de Pagamento";
+    if (origem == "WJ") return "Morvane Empresarial";
+    if (origem == "IM") return "Controle Patrimonial";
+    return "Desconhecido";
+}
+
+} // namespace
+
+TnChecagemLctoCtb::TnChecagemLctoCtb(fw::Sessao& sessao, TVornConfigEmpresaLctoCtb& config,
+                                     fw::TnClientDataSet& ds)
+    : sessao_(sessao), config_(config), ds_(ds) {}
+
+TnChecagemLctoCtb::~TnChecagemLctoCtb() = default;
+
+fw::TnControleTransacao& TnChecagemLctoCtb::ControleTransacaoImportacao() {
+    if (!controleTransacao_)
+        controleTransacao_ = std::make_unique<fw::TnControleTransacao>(sessao_.GetConexao());
+    return *controleTransacao_;
+}
+
+int TnChecagemLctoCtb::Empresa() const {
+    return static_cast<int>(InteiroChecagemLctoCtb(ds_, "CODIGOEMPRESA"));
+}
+std::int64_t TnChecagemLctoCtb::ContaDeb() const {
+    return InteiroChecagemLctoCtb(ds_, "CONTACTBDEB");
+}
+std::int64_t TnChecagemLctoCtb::ContaCred() const {
+    return InteiroChecagemLctoCtb(ds_, "CONTACTBCRED");
+}
+
+void TnChecagemLctoCtb::ValidarAlteracaoLctoCtb() {
+    if (!fw::PermiteAlterarLctoContabil(sessao_, InteiroChecagemLctoCtb(ds_, "CHAVELCTOCTB"),
+                                        ds_.FieldByName("CODIGOEMPRESA").AsString(),
+                                        ds_.FieldByName("CODIGOESTAB").AsString(), fw::Data(), fw::Data()))
+        throw fw::ENError("Atenção: Esse lançamento já está conciliado! Para prosseguir realize a "
+                          "desconciliação acessando a rotina: Conciliar Lançamentos Contábeis!");
+}
+
+bool TnChecagemLctoCtb::EhOptanteIFRS(int empresa) {
+    auto& ifrs = fw::ControleOpcaoIFRS(sessao_);
+    ifrs.SetCodigoEmpresa(empresa);
+    return ifrs.GetEhOptanteIFRS();
+}
+
+bool TnChecagemLctoCtb::PossuiSPED(int empresa, fw::Data referencia) {
+    auto& sped = fw::ControleSPEDContabil(sessao_);
+    sped.SetCodigoEmpresa(empresa);
+    sped.SetDataFinal(referencia);
+    return sped.GetEhOpSPEDCtb();
+}
+
+bool TnChecagemLctoCtb::EhOptanteFCONT(int empresa, fw::Data data) {
+    auto& fcont = fw::UtilFCONT(sessao_);
+    fcont.SetCodigoEmpresa(empresa);
+    return fcont.ProcurarOpcao(data);
+}
+
+TnLoteLctoCtb TnChecagemLctoCtb::PegarConfigLote() {
+    TnLoteLctoCtb lote;
+    const auto& codigo = ds_.FieldByName("CODIGOLOTECTB");
+    if (codigo.IsNull() || fw::Trim(codigo.AsString()).empty() || !config_.GetUsaLote()) return lote;
+    const auto rs = sessao_.GetConexao().ExecuteQuery(
+        "SELECT DATAINICIALLOTECTB, DATAFINALLOTECTB, SITUACAOLOTECTB, CODIGOORIGLCTOCTB FROM LOTECTB WHERE "
+        "CODIGOEMPRESA = :pEmpresa AND CODIGOLOTECTB = :pLote",
+        {fw::Variant(Empresa()), codigo.Value()});
+    if (rs->IsEmpty()) return lote;
+    lote.PertenceLote = true;
+    lote.DataInicialLote = rs->Valor(0, 0).IsNull() ? fw::Data() : rs->Valor(0, 0).AsData();
+    lote.DataFinalLote = rs->Valor(0, 1).IsNull() ? fw::Data() : rs->Valor(0, 1).AsData();
+    lote.AlteracaoLote = rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != "1";
+    lote.CodigoOrigLctoCtb = rs->Valor(0, 3).IsNull() ? std::string() : rs->Valor(0, 3).AsString();
+    return lote;
+}
+
+void TnChecagemLctoCtb::ValidarModeloIFRS() {
+    const int empresa = Empresa();
+    if (!EhOptanteIFRS(empresa)) return;
+    const auto& data = ds_.FieldByName("DATALCTOCTB");
+    const bool temModelo =
+        !data.IsNull() && sessao_.SQL().PegarTemRegistro(
+                              "OPCAOIFRSMODELO", "MODELOADOCAO",
+                              "CODIGOEMPRESA = :pEmpresa AND :pData BETWEEN DATAINICIAL AND DATAFINAL",
+                              {fw::Variant(empresa), fw::Variant(data.AsData())});
+    if (!temModelo)
+        throw fw::EnField("DATALCTOCTB", "Não foi encontrada configuração para o Modelo de Adoção do IFRS no "
+                                         "período do lançamento!");
+}
+
+void TnChecagemLctoCtb::VerificarLimiteUsuario() {
+    auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
+    if (!limite.UsuarioLimitado()) return;
+    const auto cfg = sessao_.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(Empresa());
+    if (!cfg || !cfg->TemJanelaUsuario())
+        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
+    const fw::Data inicio = *cfg->DataInicialLctoUsu;
+    const fw::Data fim = *cfg->DataFinalLctoUsu;
+    const auto dentro = [&](fw::Data d) { return inicio <= d && d <= fim; };
+    const auto foraDaJanela = [&] {
+        return fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
+                                                      inicio.ToString(), fim.ToString()));
+    };
+    const auto& campo = ds_.FieldByName("DATALCTOCTB");
+    const fw::Data atual = campo.IsNull() ? fw::Data() : campo.AsData();
+    const auto antes = ds_.State() == fw::EstadoDataSet::Insert ? fw::Variant() : campo.OldValue();
+    if (antes.IsNull()) {
+        if (!dentro(atual)) throw foraDaJanela();
+        return;
+    }
+    const fw::Data anterior = antes.AsData();
+    if (!dentro(anterior)) {
+        // An entry dated outside the window may not be moved, not even into it.
+        if (anterior == atual) throw foraDaJanela();
+        throw fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsuData),
+                                                     anterior.ToString(), inicio.ToString(), fim.ToString()));
+    }
+    if (!dentro(atual)) throw foraDaJanela();
+}
+
+bool TnChecagemLctoCtb::AlterarChaveOrigem() {
+    if (sessao_.Direitos().PegarDireito(kDireitoAlterarLctoOutroModulo) !=
+        fw::TnDMDireitoUsuario::DireitoConcedido)
+        throw fw::ENError("Usuário não autorizado a alterar lançamentos oriundos de outros módulos!");
+    const auto origem = ds_.FieldByName("CODIGOORIGLCTOCTB").AsString();
+    if (origem == "CE") return true;
+    if (!telaConfiguravel_) return false;
+    const auto nome = NomeModuloOrigemChecagemLctoCtb(origem);
+    const std::string modulo = (origem == "WJ" ? "" : "módulo ") + nome;
+    const auto texto = "Este lançamento contábil pertence ao " + modulo + ". " +
+                       "Alterações neste lançamento, o tornará pertencente ao módulo Contabilidade. " +
+                       "Isso fará com que o " + modulo + " não reconheça este " +
+                       "lançamento em caso de refazer a contabilização. Deseja continuar com as alterações?";
+    fw::EscopoSessao escopo(sessao_);
+    return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                           "LctoCtbAlterarChaveOrigem") == 0;
+}
+
+bool TnChecagemLctoCtb::ContaDePartidaDobrada(std::int64_t conta) {
+    if (importacao_ || conta == 0) return false;
+    const int empresa = Empresa();
+    // The account is defined so itself, or lies under a synthetic account defined so.
+    const auto rs = sessao_.GetConexao().ExecuteQuery(
+        std::string(
+            "SELECT 1 FROM DEFPLANOESPEC DP JOIN PLANOESPEC PE ON PE.CODIGOEMPRESA = DP.CODIGOEMPRESA "
+            "AND PE.CONTACTB = DP.CONTACTB JOIN PLANOESPEC C ON C.CODIGOEMPRESA = DP.CODIGOEMPRESA "
+            "AND C.CONTACTB = :pConta AND C.TIPOCONTA = 2 WHERE DP.CODIGOEMPRESA = :pEmpresa AND "
+            "DP.TIPOCONTA IN ") +
+            kTiposContaPartidaDobrada +
+            " AND ((PE.TIPOCONTA = 2 AND PE.CONTACTB = C.CONTACTB) OR (PE.TIPOCONTA <> 2 AND "
+            "C.CLASSIFCONTA LIKE PE.CLASSIFCONTA || '.%'))",
+        {fw::Variant(conta), fw::Variant(empresa)});
+    return !rs->IsEmpty();
+}
+
+std::string TnChecagemLctoCtb::GetDescricaoTipoLancamentoConta(std::string_view tipoControle) {
+    if (tipoControle == "LN") return "Ambos";
+    if (tipoControle == "LS") return "Societário";
+    return "Fiscal";
+}
+
+bool TnChecagemLctoCtb::ValidarContaVinculadaGrupoHisLcto() {
+    std::vector<fw::Variant> contas{fw::Variant(std::int64_t{0}), fw::Variant(ContaDeb()),
+                                    fw::Variant(ContaCred())};
+    const auto& historico = ds_.FieldByName("CODIGOHISTCTB");
+    const fw::Variant grupo =
+        historico.IsNull() ? fw::Variant()
+                           : sessao_.SQL().PegarValorCampo("HISTORICOCTB", "CODIGOGRUPOHISTCTB",
+                                                           "CODIGOHISTCTB = :pHist", {historico.Value()});
+    const auto vinculada = [&](const char* tabela, const char* colunaPlano, int plano) {
+        const auto condicao = fmt::format("{} = :pPlano AND CONTACTB IN (:pC0, :pC1, :pC2)", colunaPlano);
+        std::vector<fw::Variant> valores{fw::Variant(plano)};
+        valores.insert(valores.end(), contas.begin(), contas.end());
+        if (!sessao_.SQL().PegarTemRegistro(tabela, "CODIGOGRUPOHISTCTB", condicao, valores)) return -1;
+        if (grupo.IsNull()) return 0;
+        valores.push_back(grupo);
+        return sessao_.SQL().PegarTemRegistro(tabela, "CODIGOGRUPOHISTCTB",
+                                              condicao + " AND CODIGOGRUPOHISTCTB = :pGrupo", valores)
+                   ? 1
+                   : 0;
+    };
+    const int empresa = Empresa();
+    if (const int r = vinculada("PLESPGRHISTCTB", "CODIGOEMPRESA", empresa); r >= 0) return r == 1;
+    const auto cfgPlano = fw::PegarDadosCfgPlanoEspec(sessao_.GetConexao(), empresa);
+    if (cfgPlano.UsaPlanoPadrao && cfgPlano.CodigoPadrao != 0)
+        if (const int r = vinculada("PLPADGRHISTCTB", "CODIGOPADRAO", cfgPlano.CodigoPadrao); r >= 0)
+            return r == 1;
+    return true;
+}
+
+bool TnChecagemLctoCtb::HistoricoAtivo() {
+    const auto& campo = ds_.FieldByName("CODIGOHISTCTB");
+    const auto antes = ds_.State() == fw::EstadoDataSet::Insert ? fw::Variant() : campo.OldValue();
+    if (campo.Value() == antes || (campo.IsNull() && antes.IsNull())) return true;
+    if (campo.IsNull()) return false;
+    return sessao_.SQL().PegarTemRegistro("HISTORICOCTB", "CODIGOHISTCTB",
+                                          "CODIGOHISTCTB = :pHist AND STATUS = 0", {campo.Value()});
+}
+
+bool TnChecagemLctoCtb::VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data) {
+    if (conta == 0 || !config_.GetUsaCentroCusto() || config_.GetDataInicialCentroCusto() > data)
+        return false;
+    const auto classif = sessao_.SQL().PegarValorCampo("PLANOESPEC", "CLASSIFCONTA",
+                                                       "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                                       {fw::Variant(empresa), fw::Variant(conta)});
+    return ProcurarClassifRateio(empresa, classif.IsNull() ? std::string() : classif.AsString());
+}
+
+bool TnChecagemLctoCtb::ProcurarClassifRateio(int, const std::string& classificacao) {
+    const auto& grupos = config_.GerencialGrupo();
+    for (auto c = classificacao; !c.empty(); c = fw::RetirarUltimoNivelClassificacao(c))
+        if (std::find(grupos.begin(), grupos.end(), c) != grupos.end()) return true;
+    return false;
+}
+
+fw::Decimal TnChecagemLctoCtb::VerificarPorcentContaRateio(int empresa, std::int64_t conta) {
+    const auto soma = sessao_.SQL().PegarValorCampo("RATCENTROCUSTO", "SUM(PERCRATEIO)",
+                                                    "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                                    {fw::Variant(empresa), fw::Variant(conta)});
+    return soma.IsNull() ? fw::Decimal() : soma.AsDecimal();
+}
+
+void TnTotaisDiaImportacaoLctoCtb::Somar(int empresa, int estab, fw::Data data, bool temDebito,
+                                         bool temCredito, const fw::Decimal& valor) {
+    auto& dia = dias_[{data, empresa, estab}];
+    if (temDebito) dia.debito = dia.debito + valor;
+    if (temCredito) dia.credito = dia.credito + valor;
+}
+
+std::vector<std::string> TnTotaisDiaImportacaoLctoCtb::Diferencas() const {
+    std::vector<std::string> textos;
+    for (const auto& [chave, t] : dias_) {
+        if (t.debito == t.credito) continue;
+        const auto& [data, empresa, estab] = chave;
+        textos.push_back(fmt::format(fmt::runtime(fw::msg::VornSDiferencaDiaImportacao), data.ToString(),
+                                     fw::FormatFloat("#,##0.00", t.debito),
+                                     fw::FormatFloat("#,##0.00", t.credito),
+                                     fw::FormatFloat("#,##0.00", t.debito - t.credito), empresa, estab));
+    }
+    return textos;
+}
+
+void TnTotaisDiaImportacaoLctoCtb::Conferir() {
+    const auto textos = Diferencas();
+    dias_.clear();
+    if (textos.empty()) return;
+    std::string texto;
+    for (const auto& t : textos)
+        texto += (texto.empty() ? "" : "\n") + t;
+    throw fw::ENError(texto);
+}
+
+} // namespace vorn

@@ -1,0 +1,117 @@
+#pragma once
+// The checks of one journal-entry row that the entry module's validation calls, each answering one question
+// about the row being posted: the user posting window, a reconciled entry, the IFRS adoption model, taking
+// over another module's entry, the accounts' history group, the active history, double-entry accounts, the
+// cost-centre split of an account; and the day totals of an import.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace fw {
+class Sessao;
+class TnClientDataSet;
+class TnControleTransacao;
+} // namespace fw
+
+namespace vorn {
+
+class TVornConfigEmpresaLctoCtb;
+
+// The batch of the row (LOTECTB); a row without a batch, or a company without batches, belongs to none.
+struct TnLoteLctoCtb {
+    bool PertenceLote = false;
+    fw::Data DataInicialLote;
+    fw::Data DataFinalLote;
+    // False while the batch is closed (SITUACAOLOTECTB "1").
+    bool AlteracaoLote = true;
+    std::string CodigoOrigLctoCtb;
+};
+
+class TnChecagemLctoCtb {
+public:
+    // The row is the current record of `ds`; the configuration is the module's reader.
+    TnChecagemLctoCtb(fw::Sessao& sessao, TVornConfigEmpresaLctoCtb& config, fw::TnClientDataSet& ds);
+    ~TnChecagemLctoCtb();
+    TnChecagemLctoCtb(const TnChecagemLctoCtb&) = delete;
+    TnChecagemLctoCtb& operator=(const TnChecagemLctoCtb&) = delete;
+
+    // Rows come from an import or an automatic poster: nobody answers questions.
+    void SetImportacao(bool valor) { importacao_ = valor; }
+    // Someone looks at the screen and may be asked.
+    void SetTelaConfiguravel(bool valor) { telaConfiguravel_ = valor; }
+
+    // Raises when a bank reconciliation holds the entry.
+    void ValidarAlteracaoLctoCtb();
+    // For an IFRS adopter, raises EnField on DATALCTOCTB when no adoption model covers the date.
+    void ValidarModeloIFRS();
+    // For a limited user, raises when the date (or, for a re-dated entry, its stored date) is outside the
+    // company's user window.
+    void VerificarLimiteUsuario();
+    // Whether the entry of another module may become an entry of this one; raises without the right.
+    bool AlterarChaveOrigem();
+    // Whether the account must be posted in double entry; never in import mode.
+    bool ContaDePartidaDobrada(std::int64_t conta);
+    static std::string GetDescricaoTipoLancamentoConta(std::string_view tipoControle);
+    // False when the accounts are linked to history groups and the history's group is none of them.
+    bool ValidarContaVinculadaGrupoHisLcto();
+    // An unchanged history is accepted; another must exist and be active.
+    bool HistoricoAtivo();
+    // Whether the account needs a cost-centre split on the date.
+    bool VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data);
+    // The distributed percentage of the account, summed in decimal on every call.
+    fw::Decimal VerificarPorcentContaRateio(int empresa, std::int64_t conta);
+    // Whether the company has an IFRS option.
+    bool EhOptanteIFRS(int empresa);
+    // Whether the company keeps SPED books as of the date.
+    bool PossuiSPED(int empresa, fw::Data referencia);
+    // Whether the company has an FCONT option in the date's year.
+    bool EhOptanteFCONT(int empresa, fw::Data data);
+    TnLoteLctoCtb PegarConfigLote();
+    // The transaction numbering of the import run the module serves: one new number per source number.
+    fw::TnControleTransacao& ControleTransacaoImportacao();
+
+    std::int64_t ContaDeb() const;
+    std::int64_t ContaCred() const;
+    int Empresa() const;
+
+private:
+    bool ProcurarClassifRateio(int empresa, const std::string& classificacao);
+
+    fw::Sessao& sessao_;
+    TVornConfigEmpresaLctoCtb& config_;
+    fw::TnClientDataSet& ds_;
+    bool importacao_ = false;
+    bool telaConfiguravel_ = true;
+    std::unique_ptr<fw::TnControleTransacao> controleTransacao_;
+};
+
+// The day totals of an import: each posted row adds its value to its day's debit and credit; a day whose
+// sides differ refuses the import as a whole.
+class TnTotaisDiaImportacaoLctoCtb {
+public:
+    void Somar(int empresa, int estab, fw::Data data, bool temDebito, bool temCredito,
+               const fw::Decimal& valor);
+    // The text of each day whose sides differ, in date order.
+    std::vector<std::string> Diferencas() const;
+    // Raises ENError with every difference, one a line, when any day differs; forgets the totals.
+    void Conferir();
+    void Limpar() { dias_.clear(); }
+    bool Vazio() const { return dias_.empty(); }
+
+private:
+    struct Totais {
+        fw::Decimal debito;
+        fw::Decimal credito;
+    };
+    std::map<std::tuple<fw::Data, int, int>, Totais> dias_;
+};
+
+} // namespace vorn
