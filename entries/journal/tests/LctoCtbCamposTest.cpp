@@ -1,0 +1,341 @@
+// The entry's currency rules, and the balances kept for the entry screen against the stored balances
+// after inserts, changes and deletes. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "entries/journal/VornCacheSaldoLctoCtb_U.h"
+#include "entries/journal/VornLctoCtbMap_U.h"
+#include "entries/journal/VornLctoCtbMoeda_U.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+using fw::Variant;
+
+std::optional<Decimal> OpcionalCampos(const char* texto) {
+    if (!texto) return std::nullopt;
+    return Decimal::Parse(texto);
+}
+
+// ---- Currency rules ----
+
+struct CasoMoeda {
+    const char* nome;
+    TnEfeitoMoedaLctoCtb (*regra)(const TnValoresMoedaLctoCtb&);
+    const char* nacional;
+    const char* cotacao;
+    const char* moeda;
+    // Expected effect: written national, written foreign, proposed national, mismatch.
+    const char* escreveNacional;
+    const char* escreveMoeda;
+    const char* propoeNacional;
+    bool divergente;
+};
+
+TEST(LctoCtbMoedaTest, SaidaDosCamposDeMoeda) {
+    const CasoMoeda casos[] = {
+        // Leaving the quotation.
+        {"cotação com valor nacional", SairCotacaoMoeda, "100.00", "3.00000000", nullptr, nullptr, "33.33",
+         nullptr, false},
+        {"cotação com valor em moeda", SairCotacaoMoeda, nullptr, "3.00000000", "33.33", "99.99", nullptr,
+         nullptr, false},
+        {"cotação com os dois que fecham", SairCotacaoMoeda, "99.99", "3.00000000", "33.33", nullptr, nullptr,
+         nullptr, false},
+        {"cotação que não fecha com o nacional digitado", SairCotacaoMoeda, "100.00", "3.00000000", "33.33",
+         nullptr, nullptr, "99.99", false},
+        {"cotação sem valores", SairCotacaoMoeda, nullptr, "3.00000000", nullptr, nullptr, nullptr, nullptr,
+         false},
+        {"cotação zero", SairCotacaoMoeda, "100.00", "0", nullptr, nullptr, nullptr, nullptr, false},
+        // Leaving the foreign value.
+        {"moeda sem nacional", SairValorLctoMoeda, nullptr, "3.00000000", "33.33", "99.99", nullptr, nullptr,
+         false},
+        {"moeda que não fecha com o nacional", SairValorLctoMoeda, "100.00", "3.00000000", "33.33", nullptr,
+         nullptr, "99.99", false},
+        {"moeda que fecha", SairValorLctoMoeda, "99.99", "3.00000000", "33.33", nullptr, nullptr, nullptr,
+         false},
+        {"moeda apagada não zera o lançamento", SairValorLctoMoeda, "100.00", "3.00000000", nullptr, nullptr,
+         nullptr, nullptr, false},
+        {"moeda sem cotação", SairValorLctoMoeda, "100.00", nullptr, "33.33", nullptr, nullptr, nullptr,
+         false},
+        // Leaving the national value.
+        {"nacional sem moeda", SairValorLctoCtb, "100.00", "3.00000000", nullptr, nullptr, "33.33", nullptr,
+         false},
+        {"nacional que não fecha", SairValorLctoCtb, "100.00", "3.00000000", "33.33", nullptr, nullptr,
+         nullptr, true},
+        {"nacional que fecha", SairValorLctoCtb, "99.99", "3.00000000", "33.33", nullptr, nullptr, nullptr,
+         false},
+        {"nacional sem moeda nem cotação", SairValorLctoCtb, "100.00", nullptr, nullptr, nullptr, nullptr,
+         nullptr, false},
+        {"nacional apagado com moeda", SairValorLctoCtb, nullptr, "3.00000000", "33.33", nullptr, nullptr,
+         nullptr, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TnValoresMoedaLctoCtb v{OpcionalCampos(c.nacional), OpcionalCampos(c.cotacao),
+                                      OpcionalCampos(c.moeda)};
+        const auto efeito = c.regra(v);
+        EXPECT_EQ(efeito.ValorLctoCtb, OpcionalCampos(c.escreveNacional));
+        EXPECT_EQ(efeito.ValorLctoMoeda, OpcionalCampos(c.escreveMoeda));
+        EXPECT_EQ(efeito.ValorLctoCtbProposto, OpcionalCampos(c.propoeNacional));
+        EXPECT_EQ(efeito.Divergente, c.divergente);
+    }
+}
+
+TEST(LctoCtbMoedaTest, ConversaoArredondaADuasCasas) {
+    EXPECT_EQ(ValorNacionalDaMoeda(Decimal::Parse("33.335"), Decimal::Parse("1.00000000")),
+              Decimal::Parse("33.34"));
+    EXPECT_EQ(ValorMoedaDoNacional(Decimal::Parse("10.00"), Decimal::Parse("6.00000000")),
+              Decimal::Parse("1.67"));
+    EXPECT_EQ(ValorMoedaDoNacional(Decimal::Parse("10.00"), Decimal()), std::nullopt);
+}
+
+// ---- Balances kept for the screen ----
+
+// Company 1: accounts 11 (debit nature) and 21 (credit nature), both analytic, and 10, a title.
+class CacheSaldoLctoCtbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        for (const auto& [conta, tipo, natureza, classif] :
+             std::vector<std::tuple<int, int, int, const char*>>{
+                 {10, 1, 1, "1"}, {11, 2, 1, "1.01"}, {21, 2, -1, "2.01"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, "
+                                  "CLASSIFCONTA, DESCRCONTA) VALUES (1, :c, :t, :n, :cl, 'Conta')",
+                                  {conta, tipo, natureza, classif});
+    }
+
+    static TnMapLctoCtb Lcto(std::int64_t chave, Data data, const char* valor, std::int64_t deb = 11,
+                             std::int64_t cred = 21, const char* tipo = "LN", std::int64_t estab = 1) {
+        TnMapLctoCtb l;
+        l.CODIGOEMPRESA = 1;
+        l.CHAVELCTOCTB = chave;
+        l.CODIGOESTAB = estab;
+        l.DATALCTOCTB = data;
+        if (deb) l.CONTACTBDEB = deb;
+        if (cred) l.CONTACTBCRED = cred;
+        l.VALORLCTOCTB = Decimal::Parse(valor);
+        l.TIPOLANCAMENTO = tipo;
+        return l;
+    }
+
+    static Variant Opcional(const std::optional<std::int64_t>& v) { return v ? Variant(*v) : Variant(); }
+
+    void Gravar(const TnMapLctoCtb& l) {
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (:e, :k, :s, :d, "
+            ":cd, :cc, :v, :t)",
+            {l.CODIGOEMPRESA, l.CHAVELCTOCTB, Opcional(l.CODIGOESTAB), *l.DATALCTOCTB,
+             Opcional(l.CONTACTBDEB), Opcional(l.CONTACTBCRED), *l.VALORLCTOCTB, l.TIPOLANCAMENTO});
+    }
+    void Regravar(const TnMapLctoCtb& l) {
+        fw::ExecutarSQLDireto(
+            con,
+            "UPDATE LCTOCTB SET CODIGOESTAB = :s, DATALCTOCTB = :d, CONTACTBDEB = :cd, "
+            "CONTACTBCRED = :cc, VALORLCTOCTB = :v, TIPOLANCAMENTO = :t WHERE CODIGOEMPRESA = "
+            ":e AND CHAVELCTOCTB = :k",
+            {Opcional(l.CODIGOESTAB), *l.DATALCTOCTB, Opcional(l.CONTACTBDEB), Opcional(l.CONTACTBCRED),
+             *l.VALORLCTOCTB, l.TIPOLANCAMENTO, l.CODIGOEMPRESA, l.CHAVELCTOCTB});
+    }
+    void Apagar(const TnMapLctoCtb& l) {
+        fw::ExecutarSQLDireto(con, "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :k",
+                              {l.CODIGOEMPRESA, l.CHAVELCTOCTB});
+    }
+
+    // The stored daily balances equal the sums of the entries they come from.
+    void ConferirSaldosGravados() {
+        const auto linhas = [&](const char* sql) {
+            std::vector<std::string> r;
+            const auto rs = fw::ExecutarSQL(con, sql);
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+                r.push_back(fmt::format("{} {} {} {} {} {}", rs->Valor(i, 0).AsInt64(),
+                                        rs->Valor(i, 1).AsInt64(), rs->Valor(i, 2).AsData().ToISO(),
+                                        rs->Valor(i, 3).AsString(),
+                                        rs->Valor(i, 4).AsDecimal().Rescale(2).ToString(),
+                                        rs->Valor(i, 5).AsDecimal().Rescale(2).ToString()));
+            return r;
+        };
+        EXPECT_EQ(
+            linhas("SELECT CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, VALORDEB, VALORCRED FROM "
+                   "SALDOCTB ORDER BY 1, 2, 3, 4"),
+            linhas("SELECT CODIGOESTAB, CONTA, DATALCTOCTB, TIPOLANCAMENTO, SUM(DEB), SUM(CRED) FROM ("
+                   "SELECT CODIGOESTAB, CONTACTBDEB AS CONTA, DATALCTOCTB, TIPOLANCAMENTO, VALORLCTOCTB "
+                   "AS DEB, 0 AS CRED FROM LCTOCTB WHERE CONTACTBDEB IS NOT NULL UNION ALL SELECT "
+                   "CODIGOESTAB, CONTACTBCRED, DATALCTOCTB, TIPOLANCAMENTO, 0, VALORLCTOCTB FROM LCTOCTB "
+                   "WHERE CONTACTBCRED IS NOT NULL) X GROUP BY CODIGOESTAB, CONTA, DATALCTOCTB, "
+                   "TIPOLANCAMENTO HAVING SUM(DEB) <> 0 OR SUM(CRED) <> 0 ORDER BY 1, 2, 3, 4"));
+    }
+
+    // Every kept balance equals the one read again from the stored balances.
+    void ConferirGuardados(TnCacheSaldoLctoCtb& cache,
+                           const std::vector<std::tuple<int, std::int64_t, Data>>& chaves) {
+        ConferirSaldosGravados();
+        TnCacheSaldoLctoCtb lido(sessao);
+        for (const auto& [estab, conta, data] : chaves) {
+            SCOPED_TRACE(fmt::format("estab {} conta {} data {}", estab, conta, data.ToISO()));
+            const auto guardado = cache.SaldoGuardado(1, estab, conta, data);
+            if (!guardado) continue;
+            lido.BuscarSaldo(1, estab, conta, data);
+            EXPECT_EQ(guardado, lido.SaldoGuardado(1, estab, conta, data));
+        }
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(CacheSaldoLctoCtbTest, SaldoFormatadoPelaNatureza) {
+    Gravar(Lcto(1, Data(2024, 3, 5), "150.00"));
+    Gravar(Lcto(2, Data(2024, 3, 6), "200.00", 21, 11));
+    // A fiscal entry never counts; another establishment is apart.
+    Gravar(Lcto(3, Data(2024, 3, 5), "999.00", 11, 21, "LF"));
+    Gravar(Lcto(4, Data(2024, 3, 5), "7.00", 11, 21, "LN", 2));
+    TnCacheSaldoLctoCtb cache(sessao);
+    struct Caso {
+        int estab;
+        std::int64_t conta;
+        Data data;
+        const char* texto;
+        bool guardado;
+    };
+    const Caso casos[] = {
+        {1, 11, Data(2024, 3, 4), "0,00 D", true},
+        {1, 11, Data(2024, 3, 5), "150,00 D", true},
+        {1, 11, Data(2024, 3, 6), "(50,00) C", true},
+        {1, 21, Data(2024, 3, 6), "(50,00) D", true},
+        {1, 21, Data(2024, 3, 5), "150,00 C", true},
+        {2, 11, Data(2024, 3, 31), "7,00 D", true},
+        // A title and an account outside the chart show zero and are not kept.
+        {1, 10, Data(2024, 3, 6), "0,00", false},
+        {1, 99, Data(2024, 3, 6), "0,00", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(fmt::format("estab {} conta {} data {}", c.estab, c.conta, c.data.ToISO()));
+        EXPECT_EQ(cache.BuscarSaldo(1, c.estab, c.conta, c.data), c.texto);
+        EXPECT_EQ(cache.SaldoGuardado(1, c.estab, c.conta, c.data).has_value(), c.guardado);
+    }
+    // Kept: read again from memory even after the database changed.
+    Gravar(Lcto(5, Data(2024, 3, 5), "1.00"));
+    EXPECT_EQ(cache.BuscarSaldo(1, 1, 11, Data(2024, 3, 5)), "150,00 D");
+}
+
+// Balances are kept on the 10th and the 20th; each case posts one entry before, on or after them and
+// checks which kept balances move, and that all of them still equal the stored balances.
+TEST_F(CacheSaldoLctoCtbTest, InclusaoAlteracaoEExclusaoAjustamOsSaldosGuardados) {
+    const Data dia10(2024, 3, 10), dia20(2024, 3, 20);
+    enum class Op { Incluir, AlterarValor, AlterarData, AlterarConta, AlterarTipo, Excluir };
+    struct Caso {
+        const char* nome;
+        Op op;
+        Data data;     // the entry's date (before the change)
+        Data dataNova; // after a date change
+        // Expected debit totals of account 11 on the 10th and the 20th; nullopt: no longer kept.
+        std::optional<const char*> no10;
+        std::optional<const char*> no20;
+    };
+    const Caso casos[] = {
+        {"inclusão antes", Op::Incluir, Data(2024, 3, 1), {}, "150.00", "250.00"},
+        {"inclusão no dia", Op::Incluir, dia10, {}, "150.00", "250.00"},
+        {"inclusão entre", Op::Incluir, Data(2024, 3, 15), {}, "100.00", "250.00"},
+        {"inclusão depois", Op::Incluir, Data(2024, 3, 25), {}, "100.00", "200.00"},
+        {"valor alterado antes", Op::AlterarValor, Data(2024, 3, 1), {}, "130.00", "230.00"},
+        {"valor alterado no dia", Op::AlterarValor, dia20, {}, "100.00", "230.00"},
+        {"exclusão antes", Op::Excluir, Data(2024, 3, 1), {}, "100.00", "200.00"},
+        {"exclusão no dia", Op::Excluir, dia10, {}, "100.00", "200.00"},
+        {"exclusão depois", Op::Excluir, Data(2024, 3, 25), {}, "100.00", "200.00"},
+        {"data alterada", Op::AlterarData, Data(2024, 3, 1), Data(2024, 3, 15), std::nullopt, std::nullopt},
+        {"conta alterada", Op::AlterarConta, Data(2024, 3, 1), {}, std::nullopt, std::nullopt},
+        {"tipo fiscal", Op::AlterarTipo, Data(2024, 3, 1), {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fw::ExecutarSQLDireto(con, "DELETE FROM LCTOCTB");
+        Gravar(Lcto(1, Data(2024, 3, 2), "100.00"));
+        Gravar(Lcto(2, Data(2024, 3, 12), "100.00"));
+        const bool existente = c.op != Op::Incluir;
+        const auto lcto = Lcto(9, c.data, "50.00");
+        if (existente) Gravar(lcto);
+        TnCacheSaldoLctoCtb cache(sessao);
+        for (const auto dia : {dia10, dia20})
+            for (const std::int64_t conta : {11, 21})
+                cache.BuscarSaldo(1, 1, conta, dia);
+        auto novo = lcto;
+        switch (c.op) {
+        case Op::Incluir:
+            Gravar(lcto);
+            cache.Incluir(lcto);
+            break;
+        case Op::Excluir:
+            Apagar(lcto);
+            cache.Excluir(lcto);
+            break;
+        case Op::AlterarValor:
+            novo.VALORLCTOCTB = Decimal::Parse("30.00");
+            break;
+        case Op::AlterarData:
+            novo.DATALCTOCTB = c.dataNova;
+            break;
+        case Op::AlterarConta:
+            novo.CONTACTBDEB = 10;
+            break;
+        case Op::AlterarTipo:
+            novo.TIPOLANCAMENTO = "LF";
+            break;
+        }
+        if (c.op != Op::Incluir && c.op != Op::Excluir) {
+            Regravar(novo);
+            cache.Alterar(lcto, novo);
+        }
+        const auto debito = [&](Data dia) -> std::optional<std::string> {
+            const auto s = cache.SaldoGuardado(1, 1, 11, dia);
+            if (!s) return std::nullopt;
+            return s->ValorDebito.Rescale(2).ToString();
+        };
+        EXPECT_EQ(debito(dia10), c.no10 ? std::optional<std::string>(*c.no10) : std::nullopt);
+        EXPECT_EQ(debito(dia20), c.no20 ? std::optional<std::string>(*c.no20) : std::nullopt);
+        ConferirGuardados(cache, {{1, 11, dia10}, {1, 11, dia20}, {1, 21, dia10}, {1, 21, dia20}});
+    }
+}
+
+// An entry that is not counted, and sides that are missing, leave the kept balances alone.
+TEST_F(CacheSaldoLctoCtbTest, LancamentoFiscalOuIncompletoNaoMove) {
+    const Data dia(2024, 3, 10);
+    TnCacheSaldoLctoCtb cache(sessao);
+    cache.BuscarSaldo(1, 1, 11, dia);
+    cache.BuscarSaldo(1, 1, 21, dia);
+    const auto antes11 = cache.SaldoGuardado(1, 1, 11, dia), antes21 = cache.SaldoGuardado(1, 1, 21, dia);
+    auto fiscal = Lcto(1, Data(2024, 3, 1), "10.00", 11, 21, "LF");
+    auto soDebito = Lcto(2, Data(2024, 3, 1), "5.00", 11, 0);
+    auto semEstab = Lcto(3, Data(2024, 3, 1), "5.00");
+    semEstab.CODIGOESTAB.reset();
+    for (const auto& l : {fiscal, semEstab}) {
+        cache.Incluir(l);
+        EXPECT_EQ(cache.SaldoGuardado(1, 1, 11, dia), antes11);
+        EXPECT_EQ(cache.SaldoGuardado(1, 1, 21, dia), antes21);
+    }
+    cache.Incluir(soDebito);
+    EXPECT_EQ(cache.SaldoGuardado(1, 1, 11, dia)->ValorDebito, Decimal::Parse("5.00"));
+    EXPECT_EQ(cache.SaldoGuardado(1, 1, 21, dia), antes21);
+}
+
+} // namespace
+} // namespace vorn
