@@ -58,4 +58,19 @@ TnEfeitoMoedaLctoCtb SairValorLctoCtb(const TnValoresMoedaLctoCtb& v) {
     return efeito;
 }
 
+fw::TTipoCotacaoConta TipoCotacaoLctoCtb(fw::TnUtilCtb& ctb, std::optional<std::int64_t> contaDeb,
+                                         std::optional<std::int64_t> contaCred) {
+    const auto tipo = [&](std::int64_t conta) {
+        const auto dados = ctb.DadosConta(conta);
+        return dados ? dados->TipoCotacao : fw::TTipoCotacaoConta::NaoSeAplica;
+    };
+    if (contaDeb && contaCred) {
+        const auto deb = tipo(*contaDeb);
+        return deb == tipo(*contaCred) ? deb : fw::TTipoCotacaoConta::NaoSeAplica;
+    }
+    if (contaDeb) return tipo(*contaDeb);
+    if (contaCred) return tipo(*contaCred);
+    return fw::TTipoCotacaoConta::NaoSeAplica;
+}
+
 } // namespace vorn

@@ -3,7 +3,10 @@
 // changes in the others. Plain rules on decimals: the entry module reads the fields, asks these and writes
 // back. An amount the user typed is never replaced without asking, and clearing one never zeroes another.
 
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Decimal.h"
+
+#include <cstdint>
 
 #include <optional>
 
@@ -44,5 +47,11 @@ TnEfeitoMoedaLctoCtb SairValorLctoMoeda(const TnValoresMoedaLctoCtb& v);
 // Leaving the national value while the functional currency is in use: an empty foreign value comes from it;
 // otherwise a mismatch is reported and nothing changes.
 TnEfeitoMoedaLctoCtb SairValorLctoCtb(const TnValoresMoedaLctoCtb& v);
+
+// The quotation type to propose for an entry of the company `ctb` is set to: with both accounts, the
+// debit account's when the two share it; with one, that one's; NaoSeAplica otherwise (also for an account
+// the chart lacks).
+fw::TTipoCotacaoConta TipoCotacaoLctoCtb(fw::TnUtilCtb& ctb, std::optional<std::int64_t> contaDeb,
+                                         std::optional<std::int64_t> contaCred);
 
 } // namespace vorn

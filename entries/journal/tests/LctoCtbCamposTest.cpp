@@ -118,6 +118,13 @@ protected:
                                   "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, "
                                   "CLASSIFCONTA, DESCRCONTA) VALUES (1, :c, :t, :n, :cl, 'Conta')",
                                   {conta, tipo, natureza, classif});
+        // Foreign-currency accounts: 31 and 32 at the buying rate, 33 at the selling rate.
+        for (const auto& [conta, cotacao] : std::vector<std::pair<int, int>>{{31, 2}, {32, 2}, {33, 3}})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, "
+                "CLASSIFCONTA, DESCRCONTA, TIPOCOTACAO) VALUES (1, :c, 2, 1, :cl, 'Moeda', :t)",
+                {conta, fmt::format("3.{:02}", conta), cotacao});
     }
 
     static TnMapLctoCtb Lcto(std::int64_t chave, Data data, const char* valor, std::int64_t deb = 11,
@@ -236,6 +243,29 @@ TEST_F(CacheSaldoLctoCtbTest, SaldoFormatadoPelaNatureza) {
     // Kept: read again from memory even after the database changed.
     Gravar(Lcto(5, Data(2024, 3, 5), "1.00"));
     EXPECT_EQ(cache.BuscarSaldo(1, 1, 11, Data(2024, 3, 5)), "150,00 D");
+}
+
+TEST_F(CacheSaldoLctoCtbTest, TipoDeCotacaoPelasContas) {
+    using fw::TTipoCotacaoConta;
+    struct Caso {
+        std::optional<std::int64_t> deb, cred;
+        TTipoCotacaoConta tipo;
+    };
+    const Caso casos[] = {
+        {31, 32, TTipoCotacaoConta::Compra},
+        {31, 33, TTipoCotacaoConta::NaoSeAplica},
+        {33, std::nullopt, TTipoCotacaoConta::Venda},
+        {std::nullopt, 31, TTipoCotacaoConta::Compra},
+        {11, 31, TTipoCotacaoConta::NaoSeAplica},
+        {99, 31, TTipoCotacaoConta::NaoSeAplica},
+        {std::nullopt, std::nullopt, TTipoCotacaoConta::NaoSeAplica},
+    };
+    auto& ctb = sessao.Servico<fw::TnUtilCtb>();
+    ctb.SetCodigoEmpresa(1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(fmt::format("{} {}", c.deb.value_or(0), c.cred.value_or(0)));
+        EXPECT_EQ(TipoCotacaoLctoCtb(ctb, c.deb, c.cred), c.tipo);
+    }
 }
 
 // Balances are kept on the 10th and the 20th; each case posts one entry before, on or after them and
