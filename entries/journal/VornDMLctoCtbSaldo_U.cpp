@@ -1,0 +1,7 @@
+#include "entries/journal/VornDMLctoCtb_U.h"
+
+namespace vorn {
+
+void TVornDMLctoCtb::AtualizarSaldosPosGravacao() {}
+
+} // namespace vorn

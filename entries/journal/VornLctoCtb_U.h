@@ -1,0 +1,74 @@
+#pragma once
+// The behaviour both entry-screen strategies share. What only a desktop window or only the web front end
+// can answer stays abstract; the rest does nothing here and the strategies fill what they show.
+
+#include "entries/journal/VornLctoCtbInterface_U.h"
+
+namespace fw {
+class TnDMClientDataSet;
+}
+
+namespace vorn {
+
+class TnLctoCtb : public ILctoCtb {
+public:
+    ILctoCtb& SetnDMClientDataSet(TVornDMLctoCtb& modulo) final;
+    ILctoCtb& SetMostrarMsgInformacao(bool mostrar) final;
+    ILctoCtb& SetConfigEmpresaLctoCtb(const TConfigEmpresaLctoCtb& config) final;
+    ILctoCtb& SetControleLctoPadraoLancaProg(bool lancaProg) final;
+
+    void DataModuleDestroy() override {}
+    std::string FormatarComplementoHistorico(std::int64_t historico, std::int64_t contaDeb,
+                                             std::int64_t contaCred, std::int64_t chave, fw::Data data,
+                                             const std::string& complemento) override;
+    // A new entry of an import without an origin is marked as imported ("IP").
+    void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
+    bool PodeLancarGerencialNoAfterPost() override;
+    void Refresh() override;
+    void AntesConfigurar() override {}
+    void DepoisConfigurar() override {}
+    void CriarForm() override {}
+    void Notification() override {}
+    void ConfigurarSPED() override {}
+    void nClientDataSetCONTACTBChange(fw::TnField&) override {}
+    void nClientDataSetCODIGOHISTCTBChange(fw::TnField&) override {}
+    void nActLancamentosAutomaticosExecute() override {}
+    void nActPesquisarExecute() override {}
+    void nActUltimosLancamentosExecute() override {}
+    void nActVincularParticipantesExecute() override {}
+    void nActLancamentoFiscalSocietarioExecute() override {}
+    void ConfigurarCampo(fw::TnField&) override {}
+    void nClientDataSetBeforeDelete(fw::TnClientDataSet&) override {}
+    void nClientDataSetTRANSCTBSetText(fw::TnField&, const std::string&) override {}
+    void nClientDataSetCHAVELCTOCTBSetText(fw::TnField&, const std::string&) override {}
+    void ConfigurarControlSaldo(TnTipoExibeTituloSaldo) override {}
+    void ConfigurarControlTitulo(TnTipoExibeTituloSaldo) override {}
+    void AtualizarGridLctosProgramados() override {}
+    void MostrarCadastroDataExtemp() override {}
+    void MostrarCadastroRegistroQ100() override {}
+    void MostrarDiferenca() override {}
+    void ExibeSaldos() override {}
+    void VerificarClose() override {}
+    void ConfigurarTabela() override {}
+    void AlterarStatus(TnStatusLctoCtb) override {}
+    void nClientDataSetCalcFields(fw::TnClientDataSet&) override {}
+    nlohmann::json PegarJsonConfigExtra() override { return nullptr; }
+    nlohmann::json PegarJsonConteudo() override { return nullptr; }
+    void nDataSetProviderAfterApplyUpdates() override {}
+
+protected:
+    TVornDMLctoCtb& FVornDMLctoCtb() const;
+    fw::TnClientDataSet& FnClientDataSet() const;
+    const TConfigEmpresaLctoCtb& ConfigEmpresa() const { return FConfigEmpresaLctoCtb; }
+    bool MostrarMsgInformacao() const { return FMostrarMsgInformacao; }
+    bool ControleLctoPadraoLancaProg() const { return FControleLctoPadraoLancaProg; }
+
+private:
+    // The module that owns this strategy.
+    TVornDMLctoCtb* FnDMClientDataSet = nullptr;
+    bool FMostrarMsgInformacao = false;
+    TConfigEmpresaLctoCtb FConfigEmpresaLctoCtb;
+    bool FControleLctoPadraoLancaProg = false;
+};
+
+} // namespace vorn
