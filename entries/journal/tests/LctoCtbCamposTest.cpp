@@ -2,22 +2,29 @@
 // after inserts, changes and deletes. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "entries/journal/VornCacheSaldoLctoCtb_U.h"
+#include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbMap_U.h"
 #include "entries/journal/VornLctoCtbMoeda_U.h"
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ErroCampo.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -365,6 +372,372 @@ TEST_F(CacheSaldoLctoCtbTest, LancamentoFiscalOuIncompletoNaoMove) {
     cache.Incluir(soDebito);
     EXPECT_EQ(cache.SaldoGuardado(1, 1, 11, dia)->ValorDebito, Decimal::Parse("5.00"));
     EXPECT_EQ(cache.SaldoGuardado(1, 1, 21, dia), antes21);
+}
+
+// ---- The entry module's field events, balances and difference panel ----
+
+// Company 1 with March 2024 selected; its establishment 1 keeps its books also in currency 90 from
+// 2024-01-01, whose rates are 2.50 (buying) and 2.60 (selling) from 2024-02-01, 3.00 and 3.10 from
+// 2024-03-01.
+class LctoCtbCamposTest : public CacheSaldoLctoCtbTest {
+protected:
+    void SetUp() override {
+        CacheSaldoLctoCtbTest::SetUp();
+        con.ExecuteDirect("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (90, 'Teste', 0)");
+        con.ExecuteDirect(
+            "INSERT INTO COTACAO (CODIGOMOEDA, DATACOTACAO, VALORCOTACAO, VALORCOTACAOVENDA) VALUES "
+            "(90, '2024-02-01', 2.5, 2.6), (90, '2024-03-01', 3, 3.1)");
+        con.ExecuteDirect(
+            "INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOMOEDA) "
+            "VALUES (1, 1, '2024-01-01', 90)");
+        con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                          "UTILDIFERENCALCTOCTB) VALUES (1, '2024-01-01', '2024-12-31', '0')");
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("CodigoEmpresa", Variant(1));
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 3, 31)));
+        auto& globais = sessao.GetGlobais();
+        globais.Gravar("gCodigoEmpresaAtiva", "1");
+        globais.Gravar("gDATALCTOCTB_MAIORIGUAL", "2024-03-01");
+        globais.Gravar("gDATALCTOCTB_MENORIGUAL", "2024-03-31");
+        auto d = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
+    }
+
+    TVornDMLctoCtb& Modulo() {
+        auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+        dm.Abrir();
+        return dm;
+    }
+
+    // A new row of establishment 1 on `data`, left in insert state.
+    static void Novo(TVornDMLctoCtb& dm, Data data, std::optional<std::int64_t> deb = 11,
+                     std::optional<std::int64_t> cred = 21) {
+        auto& ds = dm.CDS();
+        ds.Append();
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(data));
+        if (deb) ds.FieldByName("CONTACTBDEB").SetValue(Variant(*deb));
+        if (cred) ds.FieldByName("CONTACTBCRED").SetValue(Variant(*cred));
+        ds.FieldByName("TIPOLANCAMENTO").SetValue(Variant(std::string("LN")));
+    }
+
+    static void Valor(fw::TnClientDataSet& ds, const char* campo, const char* valor) {
+        ds.FieldByName(campo).SetValue(valor ? Variant(Decimal::Parse(valor)) : Variant());
+    }
+    static std::optional<std::string> Texto(fw::TnClientDataSet& ds, const char* campo) {
+        const auto& f = ds.FieldByName(campo);
+        if (f.IsNull()) return std::nullopt;
+        return f.AsDecimal().Rescale(campo == std::string("COTACAOMOEDA") ? 8 : 2).ToString();
+    }
+
+    fw::DialogosRoteirizados* dialogos = nullptr;
+};
+
+TEST_F(LctoCtbCamposTest, EventosDosCamposDeMoeda) {
+    enum class Evento { EntrarCotacao, SairCotacao, SairMoeda, SairNacional };
+    struct Caso {
+        const char* nome;
+        std::optional<std::int64_t> deb, cred;
+        Data data;
+        const char* nacional;
+        const char* cotacao;
+        const char* moeda;
+        Evento evento;
+        int resposta; // to the question of replacing the national value; -1: none asked
+        // Expected afterwards.
+        const char* nacionalDepois;
+        const char* cotacaoDepois;
+        const char* moedaDepois;
+        bool mensagem; // the mismatch notice
+    };
+    const Data marco(2024, 3, 10);
+    const Caso casos[] = {
+        {"cotação de compra proposta", 31, std::nullopt, marco, nullptr, nullptr, nullptr,
+         Evento::EntrarCotacao, -1, nullptr, "3.00000000", nullptr, false},
+        {"cotação de venda proposta", std::nullopt, 33, marco, nullptr, nullptr, nullptr,
+         Evento::EntrarCotacao, -1, nullptr, "3.10000000", nullptr, false},
+        {"cotação da data", 31, 32, Data(2024, 2, 10), nullptr, nullptr, nullptr, Evento::EntrarCotacao, -1,
+         nullptr, "2.50000000", nullptr, false},
+        {"tipos diferentes não propõem", 31, 33, marco, nullptr, nullptr, nullptr, Evento::EntrarCotacao, -1,
+         nullptr, nullptr, nullptr, false},
+        {"cotação digitada fica", 31, std::nullopt, marco, nullptr, "4", nullptr, Evento::EntrarCotacao, -1,
+         nullptr, "4.00000000", nullptr, false},
+        {"cotação converte o nacional", 31, 21, marco, "100", "3", nullptr, Evento::SairCotacao, -1, "100.00",
+         "3.00000000", "33.33", false},
+        {"moeda dá o nacional vazio", 31, 21, marco, nullptr, "3", "33.33", Evento::SairMoeda, -1, "99.99",
+         "3.00000000", "33.33", false},
+        {"moeda troca o nacional quando aceito", 31, 21, marco, "100", "3", "33.33", Evento::SairMoeda, 0,
+         "99.99", "3.00000000", "33.33", false},
+        {"moeda não troca o nacional recusado", 31, 21, marco, "100", "3", "33.33", Evento::SairMoeda, 1,
+         "100.00", "3.00000000", "33.33", false},
+        {"moeda apagada não zera", 31, 21, marco, "100", "3", nullptr, Evento::SairMoeda, -1, "100.00",
+         "3.00000000", nullptr, false},
+        {"nacional dá a moeda vazia", 31, 21, marco, "100", "3", nullptr, Evento::SairNacional, -1, "100.00",
+         "3.00000000", "33.33", false},
+        {"nacional que não fecha avisa", 31, 21, marco, "100", "3", "33.33", Evento::SairNacional, -1,
+         "100.00", "3.00000000", "33.33", true},
+        {"nacional que fecha", 31, 21, marco, "99.99", "3", "33.33", Evento::SairNacional, -1, "99.99",
+         "3.00000000", "33.33", false},
+        {"sem moeda funcional nada muda", 31, 21, Data(2023, 12, 31), "100", "3", "33.33",
+         Evento::SairNacional, -1, "100.00", "3.00000000", "33.33", false},
+    };
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Novo(dm, c.data, c.deb, c.cred);
+        Valor(ds, "VALORLCTOCTB", c.nacional);
+        Valor(ds, "COTACAOMOEDA", c.cotacao);
+        Valor(ds, "VALORLCTOMOEDA", c.moeda);
+        if (c.resposta >= 0) dialogos->Responder("TrocarValorLctoCtbPelaMoeda", c.resposta);
+        const auto mostradas = dialogos->Mostradas().size();
+        const auto feitas = dialogos->Feitas().size();
+        switch (c.evento) {
+        case Evento::EntrarCotacao:
+            dm.EntrarCotacaoMoeda();
+            break;
+        case Evento::SairCotacao:
+            dm.SairCotacaoMoeda();
+            break;
+        case Evento::SairMoeda:
+            dm.SairValorLctoMoeda();
+            break;
+        case Evento::SairNacional:
+            dm.SairValorLctoCtb();
+            break;
+        }
+        EXPECT_EQ(dialogos->Feitas().size() - feitas, c.resposta >= 0 ? 1u : 0u);
+        EXPECT_EQ(Texto(ds, "VALORLCTOCTB"),
+                  c.nacionalDepois ? std::optional<std::string>(c.nacionalDepois) : std::nullopt);
+        EXPECT_EQ(Texto(ds, "COTACAOMOEDA"),
+                  c.cotacaoDepois ? std::optional<std::string>(c.cotacaoDepois) : std::nullopt);
+        EXPECT_EQ(Texto(ds, "VALORLCTOMOEDA"),
+                  c.moedaDepois ? std::optional<std::string>(c.moedaDepois) : std::nullopt);
+        const bool avisou = dialogos->Mostradas().size() > mostradas &&
+                            dialogos->Mostradas().back() ==
+                                "O valor em Real não esta fechando com o valor da moeda Estrangeira!";
+        EXPECT_EQ(avisou, c.mensagem);
+        ds.Cancel();
+    }
+}
+
+TEST_F(LctoCtbCamposTest, TransacaoLancamentoProgramadoEOrigemIFRS) {
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    Novo(dm, Data(2024, 3, 10));
+    // A new row shows that its transaction is still to be numbered.
+    EXPECT_EQ(ds.FieldByName("TRANSCTB").DisplayText(), "Nova...");
+    ds.FieldByName("TRANSCTB").SetValue(Variant(std::int64_t{55}));
+    EXPECT_EQ(ds.FieldByName("TRANSCTB").DisplayText(), "55");
+    dm.SairTransCtb();
+    EXPECT_EQ(dm.TransacaoAtual(), 55);
+    // Leaving the programmed entry empty is refused even when it was never typed into.
+    fw::teste::EsperarErroCampo([&] { dm.SairCodigoLctoProg(); }, "CODIGOLCTOPROG",
+                                "O código do Lançamento Programado é Obrigatório");
+    ds.Cancel();
+
+    // IFRS adopter from 2024-03-15, with a reworked period in February.
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-03-15')");
+    con.ExecuteDirect(
+        "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
+        "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-02-01', '2024-02-29', 4, 1, '2024-03-01 10:00:00')");
+    dm.ConfigEmpresaLctoCtb().LimparChaveConfig();
+    struct Caso {
+        Data data;
+        const char* origem;
+    };
+    for (const auto& c :
+         {Caso{Data(2024, 2, 10), "AA"}, Caso{Data(2024, 3, 15), "AI"}, Caso{Data(2024, 3, 20), "XY"}}) {
+        SCOPED_TRACE(c.data.ToISO());
+        Novo(dm, c.data);
+        ds.FieldByName("CODIGOORIGLCTOCTB").SetValue(Variant(std::string("XY")));
+        dm.SairDataLctoCtb();
+        EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), c.origem);
+        ds.Cancel();
+    }
+}
+
+// Balances shown on the 10th and the 20th, then entries typed before, on and after them: the balances
+// follow each post and delete, and equal the stored balances once saved.
+TEST_F(LctoCtbCamposTest, SaldosExibidosAcompanhamOsLancamentosDaTela) {
+    Gravar(Lcto(1, Data(2024, 3, 2), "100.00"));
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    const Data dia10(2024, 3, 10), dia20(2024, 3, 20);
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), "100,00 D");
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 21, dia20), "100,00 C");
+    const std::vector<std::tuple<int, std::int64_t, Data>> chaves{
+        {1, 11, dia10}, {1, 11, dia20}, {1, 21, dia10}, {1, 21, dia20}};
+    struct Caso {
+        const char* nome;
+        Data data;
+        const char* valor;
+        const char* no10;
+        const char* no20;
+    };
+    const Caso inclusoes[] = {{"antes", Data(2024, 3, 1), "10.00", "110,00 D", "110,00 D"},
+                              {"no dia", dia10, "20.00", "130,00 D", "130,00 D"},
+                              {"entre", Data(2024, 3, 15), "30.00", "130,00 D", "160,00 D"},
+                              {"depois", Data(2024, 3, 25), "40.00", "130,00 D", "160,00 D"}};
+    for (const auto& c : inclusoes) {
+        SCOPED_TRACE(c.nome);
+        Novo(dm, c.data);
+        Valor(ds, "VALORLCTOCTB", c.valor);
+        ds.Post();
+        dm.Salvar();
+        EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), c.no10);
+        EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia20), c.no20);
+        ConferirGuardados(dm.CacheSaldo(), chaves);
+    }
+    // Changing the value of the entry of the 1st moves both; moving it to the 15th drops the account's
+    // balances, computed again when shown.
+    ASSERT_TRUE(ds.Locate("DATALCTOCTB", {Variant(Data(2024, 3, 1))}));
+    ds.Edit();
+    Valor(ds, "VALORLCTOCTB", "15.00");
+    ds.Post();
+    dm.Salvar();
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), "135,00 D");
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 21, dia20), "165,00 C");
+    ConferirGuardados(dm.CacheSaldo(), chaves);
+    ASSERT_TRUE(ds.Locate("DATALCTOCTB", {Variant(Data(2024, 3, 1))}));
+    ds.Edit();
+    ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 15)));
+    ds.Post();
+    EXPECT_FALSE(dm.CacheSaldo().SaldoGuardado(1, 1, 11, dia10));
+    dm.Salvar();
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), "120,00 D");
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia20), "165,00 D");
+    // Deleting the entry of the 10th lowers its own day and the later ones.
+    ASSERT_TRUE(ds.Locate("DATALCTOCTB", {Variant(dia10)}));
+    dialogos->Responder("TVornDMLctoCtb.ConfirmarExclusao", 0);
+    ds.Delete();
+    dm.Salvar();
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), "100,00 D");
+    EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia20), "145,00 D");
+    ConferirGuardados(dm.CacheSaldo(), chaves);
+}
+
+TEST_F(LctoCtbCamposTest, PainelDeDiferencaAcompanhaOsLancamentos) {
+    con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILDIFERENCALCTOCTB = '1' WHERE CODIGOEMPRESA = 1");
+    fw::TnUtilCtb::NotificarAlteracao(1);
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    dm.CheckDifSaldo();
+    ASSERT_NE(dm.CDSDiferenca(), nullptr);
+    dm.SetControlarDiferenca(true);
+    const auto dia = [&](Data data) -> std::string {
+        auto& dif = *dm.CDSDiferenca();
+        if (!dif.Locate("DATASALDO", {Variant(data)})) return "-";
+        return fmt::format("{} {} {}", dif.FieldByName("VALORDEB").AsDecimal().Rescale(2).ToString(),
+                           dif.FieldByName("VALORCRED").AsDecimal().Rescale(2).ToString(),
+                           dif.FieldByName("DIFERENCA").AsDecimal().Rescale(2).ToString());
+    };
+    Novo(dm, Data(2024, 3, 10), 11, std::nullopt);
+    Valor(ds, "VALORLCTOCTB", "100.00");
+    ds.Post();
+    EXPECT_EQ(dia(Data(2024, 3, 10)), "100.00 0.00 100.00");
+    Novo(dm, Data(2024, 3, 10), std::nullopt, 21);
+    Valor(ds, "VALORLCTOCTB", "60.00");
+    ds.Post();
+    EXPECT_EQ(dia(Data(2024, 3, 10)), "100.00 60.00 40.00");
+    ds.Edit();
+    ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 11)));
+    ds.Post();
+    EXPECT_EQ(dia(Data(2024, 3, 10)), "100.00 0.00 100.00");
+    EXPECT_EQ(dia(Data(2024, 3, 11)), "0.00 60.00 -60.00");
+    dialogos->Responder("TVornDMLctoCtb.ConfirmarExclusao", 0);
+    ds.Delete();
+    EXPECT_EQ(dia(Data(2024, 3, 11)), "-");
+}
+
+// An IFRS adopter numbers its transactions: an imported row dated away from the transaction being built
+// asks whether to start another one.
+TEST_F(LctoCtbCamposTest, DataDiferenteDaTransacaoPergunta) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    dm.SetImportacao(true);
+    struct Caso {
+        const char* nome;
+        Data transacao; // the date of the transaction being built; null: none
+        int resposta;   // -1: nothing asked
+        bool cancela;
+        bool numera; // the row takes the current transaction
+    };
+    const Caso casos[] = {{"cancelar", Data(2024, 3, 10), 0, true, false},
+                          {"criar nova", Data(2024, 3, 10), 1, false, true},
+                          {"mesma data", Data(2024, 3, 12), -1, false, false},
+                          {"sem transação aberta", Data(), -1, false, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dm.SetOldTransDate(c.transacao);
+        dm.SetTransacaoAtual(7);
+        Novo(dm, Data(2024, 3, 12));
+        const auto feitas = dialogos->Feitas().size();
+        if (c.resposta >= 0) dialogos->Responder("DataDiferenteDaTransacao", c.resposta);
+        if (c.cancela) {
+            EXPECT_THROW(dm.SairDataLctoCtb(), fw::EAbort);
+            EXPECT_TRUE(ds.FieldByName("TRANSCTB").IsNull());
+            EXPECT_EQ(dm.OldTransDate(), c.transacao);
+        } else {
+            dm.SairDataLctoCtb();
+            if (c.numera)
+                EXPECT_EQ(ds.FieldByName("TRANSCTB").AsInt64(), dm.TransacaoAtual());
+            else
+                EXPECT_TRUE(ds.FieldByName("TRANSCTB").IsNull());
+            EXPECT_EQ(dm.OldTransDate(), c.transacao.IsNull() ? Data() : Data(2024, 3, 12));
+        }
+        EXPECT_EQ(dialogos->Feitas().size() - feitas, c.resposta >= 0 ? 1u : 0u);
+        ds.Cancel();
+    }
+}
+
+// For an IFRS adopter fiscal entries stay out of the panel, and the totals of a transaction are kept per
+// transaction number.
+TEST_F(LctoCtbCamposTest, DiferencaDeAdotanteIFRS) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    auto& dm = Modulo();
+    auto& ds = dm.CDS();
+    dm.CheckDifSaldo();
+    dm.SetControlarDiferenca(true);
+    ASSERT_NE(dm.CDSDifTransacao(), nullptr);
+    const auto dia = [&](Data data) -> std::string {
+        auto& dif = *dm.CDSDiferenca();
+        if (!dif.Locate("DATASALDO", {Variant(data)})) return "-";
+        return fmt::format("{} {}", dif.FieldByName("VALORDEB").AsDecimal().Rescale(2).ToString(),
+                           dif.FieldByName("VALORCRED").AsDecimal().Rescale(2).ToString());
+    };
+    Novo(dm, Data(2024, 3, 10), 11, std::nullopt);
+    ds.FieldByName("TIPOLANCAMENTO").SetValue(Variant(std::string("LF")));
+    Valor(ds, "VALORLCTOCTB", "100.00");
+    ds.Post();
+    EXPECT_EQ(dia(Data(2024, 3, 10)), "-");
+    Novo(dm, Data(2024, 3, 10), std::nullopt, 21);
+    Valor(ds, "VALORLCTOCTB", "60.00");
+    ds.Post();
+    EXPECT_EQ(dia(Data(2024, 3, 10)), "0.00 60.00");
+
+    const auto transacao = [&](std::int64_t numero) -> std::string {
+        auto& t = *dm.CDSDifTransacao();
+        if (!t.Locate("TRANSCTB", {Variant(numero)})) return "-";
+        return fmt::format("{} {} {} {}", t.FieldByName("DATASALDO").AsData().ToISO(),
+                           t.FieldByName("VALORDEB").AsDecimal().Rescale(2).ToString(),
+                           t.FieldByName("VALORCRED").AsDecimal().Rescale(2).ToString(),
+                           t.FieldByName("DIFERENCA").AsDecimal().Rescale(2).ToString());
+    };
+    struct Caso {
+        const char *deb, *cred, *dif;
+        std::string esperado;
+    };
+    const Caso casos[] = {{"100", "60", "40", "2024-03-10 100.00 60.00 40.00"},
+                          {"100", "90", "10", "2024-03-10 100.00 90.00 10.00"},
+                          {"100", "100", "0", "-"}};
+    for (const auto& c : casos) {
+        dm.AtualizarCdsDifTransacao(7, Decimal::Parse(c.deb), Decimal::Parse(c.cred), Decimal::Parse(c.dif));
+        EXPECT_EQ(transacao(7), c.esperado);
+    }
 }
 
 } // namespace
