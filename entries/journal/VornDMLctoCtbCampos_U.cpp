@@ -55,7 +55,7 @@ void AplicarEfeitoMoedaCampos(fw::TnClientDataSet& ds, const TnEfeitoMoedaLctoCt
 
 } // namespace
 
-class TnEstadoCamposLctoCtb& TVornDMLctoCtb::EstadoCampos() {
+TnEstadoCamposLctoCtb& TVornDMLctoCtb::EstadoCampos() {
     if (!FEstadoCampos) FEstadoCampos = std::make_shared<TnEstadoCamposLctoCtb>(GetSessao());
     return *FEstadoCampos;
 }
