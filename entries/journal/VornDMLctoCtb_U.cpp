@@ -2,13 +2,22 @@
 
 #include "entries/journal/ColunasLancamento.h"
 #include "entries/journal/VornLctoCtbFactory_U.h"
+#include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/accounting/TnUtilFCONT.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
+#include <charconv>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace vorn {
@@ -142,6 +151,8 @@ void TVornDMLctoCtb::DataModuleCreate() {
 
 void TVornDMLctoCtb::DataModuleDestroy() {
     TnDMClientDataSet::DataModuleDestroy();
+    if (FDMLctoGerProprio) fw::DestruirDMDefinitivo(FDMLctoGerProprio);
+    FDMLctoGer = nullptr;
     FServicoLctoCtbExcl.reset();
     if (FControleEventosLctoCtb) FControleEventosLctoCtb->DataModuleDestroy();
     FControleEventosLctoCtb.reset();
@@ -158,44 +169,88 @@ void TVornDMLctoCtb::Refresh() {
     FControleEventosLctoCtb->Refresh();
 }
 
-std::string TVornDMLctoCtb::PegarVerificaSelecao() const {
-    return kVerificaSelecaoLctoCtb;
-}
-
 std::string TVornDMLctoCtb::ChavePrimaria() const {
     return kChaveLctoCtb;
 }
 
 fw::Variant TVornDMLctoCtb::PegarCodigoEmpresa() {
-    if (GetCodigoEmpresaSelecao() == 0) return fw::Variant();
-    return fw::Variant(GetCodigoEmpresaSelecao());
+    auto& ds = CDS();
+    fw::Variant empresa;
+    if (ds.Active()) {
+        const auto& campo = ds.FieldByName("CODIGOEMPRESA");
+        if (!fw::Trim(campo.AsString()).empty()) empresa = campo.Value();
+    }
+    if (empresa.IsNull() && GetSessao().Selecao().TemParam("CODIGOEMPRESA"))
+        empresa = GetSessao().Selecao().GetParam("CODIGOEMPRESA");
+    if (empresa.IsNull()) return GetCodigoEmpresaSelecao();
+    return empresa;
 }
 
+namespace {
+
+// The selection's parameter as an integer; 0 when missing or not a number.
+int InteiroSelecaoDMLctoCtb(fw::Sessao& sessao, std::string_view nome) {
+    auto& selecao = sessao.Selecao();
+    if (!selecao.TemParam(nome)) return 0;
+    const auto valor = selecao.GetParam(nome);
+    if (valor.IsNull()) return 0;
+    const auto texto = fw::Trim(valor.AsString());
+    int numero = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), numero);
+    return erro == std::errc() && fim == texto.data() + texto.size() ? numero : 0;
+}
+
+// The selection's parameter as a date; none when missing or not a date.
+fw::DataHora DataSelecaoDMLctoCtb(fw::Sessao& sessao, std::string_view nome) {
+    auto& selecao = sessao.Selecao();
+    if (!selecao.TemParam(nome)) return {};
+    const auto valor = selecao.GetParam(nome);
+    if (valor.IsNull()) return {};
+    try {
+        return valor.AsDataHora();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
 int TVornDMLctoCtb::GetCodigoEmpresaSelecao() {
-    auto& selecao = GetSessao().Selecao();
-    if (FCodigoEmpresaSelecao == 0 && selecao.TemParam("CodigoEmpresa"))
-        FCodigoEmpresaSelecao = static_cast<int>(selecao.GetParam("CodigoEmpresa").AsInt64());
+    if (FCodigoEmpresaSelecao == 0)
+        FCodigoEmpresaSelecao = InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEmpresa");
     return FCodigoEmpresaSelecao;
 }
 
 int TVornDMLctoCtb::GetCodigoEstabSelecao() {
+    if (FCodigoEstabSelecao == 0) FCodigoEstabSelecao = InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEstab");
     return FCodigoEstabSelecao;
 }
 
 fw::DataHora TVornDMLctoCtb::GetDataInicialSelecao() {
+    if (FDataInicialSelecao.IsNull())
+        FDataInicialSelecao = DataSelecaoDMLctoCtb(GetSessao(), "DataLctoCtb_MAIORIGUAL");
     return FDataInicialSelecao;
 }
 
 fw::DataHora TVornDMLctoCtb::GetDataFinalSelecao() {
+    if (FDataFinalSelecao.IsNull())
+        FDataFinalSelecao = DataSelecaoDMLctoCtb(GetSessao(), "DataLctoCtb_MENORIGUAL");
     return FDataFinalSelecao;
 }
 
+void TVornDMLctoCtb::EsquecerPeriodoSelecao() {
+    FDataInicialSelecao = {};
+    FDataFinalSelecao = {};
+}
+
 bool TVornDMLctoCtb::GetFilialSelecionada() {
-    return false;
+    return !EhImportacao() && InteiroSelecaoDMLctoCtb(GetSessao(), "CodigoEstab") != 0;
 }
 
 void TVornDMLctoCtb::SetModoAnalitico(bool valor) {
     FModoAnalitico = valor;
+    if (FControleEventosLctoCtb)
+        FControleEventosLctoCtb->SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
 }
 
 void TVornDMLctoCtb::AntesConfigurar() {
@@ -217,6 +272,61 @@ void TVornDMLctoCtb::ConfigurarAutoValor() {
     TnDMClientDataSet::ConfigurarAutoValor();
 }
 
+void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
+    auto& ds = CDS();
+    const auto vazio = [&ds](const char* nome) { return fw::Trim(ds.FieldByName(nome).AsString()).empty(); };
+    const auto escrever = [&ds](const char* nome, fw::Variant valor) {
+        ds.FieldByName(nome).SetValue(valor);
+    };
+    if (ds.State() == fw::EstadoDataSet::Insert || ds.Modified()) {
+        escrever("CODIGOUSUARIO", fw::Variant(GetSessao().GetUsuario().codigo));
+        escrever("DATAHORALCTOCTB", fw::Variant(fw::DataHora::Agora()));
+    }
+    // A one-day period is the day of every new entry.
+    const auto inicial = GetDataInicialSelecao();
+    if (vazio("DATALCTOCTB") && !inicial.IsNull() && inicial == GetDataFinalSelecao())
+        escrever("DATALCTOCTB", fw::Variant(inicial.GetData()));
+    if (vazio("LCTOCONCILDEB")) escrever("LCTOCONCILDEB", fw::Variant("0"));
+    if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
+    auto& config = *FConfigEmpresaLctoCtb;
+    if (!config.GetUsaLote()) ds.FieldByName("CODIGOLOTECTB").Clear();
+    FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
+    auto& origem = ds.FieldByName("ORIGEMDADO");
+    // 8 marks an entry of the accountant's assistant that comes in through the import.
+    const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
+    if (Automatico())
+        origem.SetValue(fw::Variant(1));
+    else if (EhImportacao() || analista)
+        origem.SetValue(fw::Variant(3));
+    else if (FModoAnalitico)
+        origem.SetValue(fw::Variant(5));
+    else
+        origem.SetValue(fw::Variant(2));
+    if (!config.GetUsaNumeroDcto()) ds.FieldByName("NUMERODCTO").Clear();
+    if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
+        escrever("TIPOLANCAMENTO", fw::Variant("LN"));
+    LimparCamposMoedaFuncional();
+    // A row holding only defaults is no change to ask about.
+    if (novaLinha) ds.SetModified(false);
+}
+
+void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
+    auto& ds = CDS();
+    if (ds.State() != fw::EstadoDataSet::Insert && ds.State() != fw::EstadoDataSet::Edit) return;
+    const auto inteiro = [&ds](const char* nome) {
+        const auto& campo = ds.FieldByName(nome);
+        return campo.IsNull() ? 0 : static_cast<int>(campo.AsInt64());
+    };
+    auto& moeda = fw::ControleOpcaoMoedaFuncional(GetSessao());
+    moeda.SetCodigoEmpresa(inteiro("CODIGOEMPRESA"));
+    moeda.SetCodigoEstab(inteiro("CODIGOESTAB"));
+    const auto& data = ds.FieldByName("DATALCTOCTB");
+    moeda.SetData(data.IsNull() ? fw::Data() : data.AsData());
+    if (moeda.GetUtilizaMoedaFunc()) return;
+    ds.FieldByName("COTACAOMOEDA").Clear();
+    ds.FieldByName("VALORLCTOMOEDA").Clear();
+}
+
 void TVornDMLctoCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     FControleEventosLctoCtb->DepoisConfigurar();
@@ -226,15 +336,251 @@ void TVornDMLctoCtb::DepoisConfigurar() {
 
 void TVornDMLctoCtb::LigarEventosDataSet() {
     auto& ds = CDS();
+    fw::DepoisDoEvento(ds, fw::Evento::OnNewRecord, [this] { ConfigurarAutoValorLctoCtb(true); });
     fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { AntesDeExcluirLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] {
         DepoisDeExcluirLctoCtb();
         AtualizarSaldosPosGravacao();
     });
-    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarSaldosPosGravacao(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforePost, [this] { AntesDePostarLctoCtb(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] {
+        DepoisDePostarLctoCtb();
+        AtualizarSaldosPosGravacao();
+    });
+}
+
+namespace {
+
+std::int64_t InteiroDMLctoCtb(const fw::Variant& valor) {
+    return valor.IsNull() ? 0 : valor.AsInt64();
+}
+
+} // namespace
+
+void TVornDMLctoCtb::AntesDePostarLctoCtb() {
+    auto& ds = CDS();
+    FAtualizarDMTrans = false;
+    FContaCtbDebOld = 0;
+    FContaCtbCredOld = 0;
+    FDataLctoCtbOld = {};
+    FValorLctoCtbOld = {};
+    FComplHistOld.clear();
+    if (!FControleEventosLctoCtb->EhClientDataSetInsert()) {
+        const auto antigo = [&ds](const char* nome) { return ds.FieldByName(nome).OldValue(); };
+        FContaCtbDebOld = InteiroDMLctoCtb(antigo("CONTACTBDEB"));
+        FContaCtbCredOld = InteiroDMLctoCtb(antigo("CONTACTBCRED"));
+        if (const auto data = antigo("DATALCTOCTB"); !data.IsNull()) FDataLctoCtbOld = data.AsData();
+        if (const auto valor = antigo("VALORLCTOCTB"); !valor.IsNull()) FValorLctoCtbOld = valor.AsDecimal();
+        if (const auto compl_ = antigo("COMPLHIST"); !compl_.IsNull()) FComplHistOld = compl_.AsString();
+    }
+    FClientOperantion = ds.State();
+}
+
+void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
+    auto& ds = CDS();
+    const bool visivel = FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe();
+    if (!EhImportacao() && visivel) {
+        const auto texto = [&ds](const char* nome) { return ds.FieldByName(nome).AsString(); };
+        const auto inteiro = [&ds](const char* nome) {
+            return InteiroDMLctoCtb(ds.FieldByName(nome).Value());
+        };
+        FUltLctoCtb = TUltLctoCtb{
+            .CodigoEmpresa = static_cast<int>(inteiro("CODIGOEMPRESA")),
+            .DataLctoCtb =
+                ds.FieldByName("DATALCTOCTB").IsNull() ? fw::Data() : ds.FieldByName("DATALCTOCTB").AsData(),
+            .CodigoEstab = static_cast<int>(inteiro("CODIGOESTAB")),
+            .ContaCtbDeb = inteiro("CONTACTBDEB"),
+            .ContaCtbCred = inteiro("CONTACTBCRED"),
+            .ValorLctoCtb = ds.FieldByName("VALORLCTOCTB").IsNull()
+                                ? fw::Decimal()
+                                : ds.FieldByName("VALORLCTOCTB").AsDecimal(),
+            .CodigoHistCtb = inteiro("CODIGOHISTCTB"),
+            .Complemento = texto("COMPLHIST"),
+            .Origem = texto("CODIGOORIGLCTOCTB"),
+        };
+    }
+    FControleEventosLctoCtb->AtualizarGridLctosProgramados();
+    FControleEventosLctoCtb->MostrarCadastroDataExtemp();
+    FControleEventosLctoCtb->MostrarCadastroRegistroQ100();
+    FControleEventosLctoCtb->ExibeSaldos();
+    if (!EhImportacao() && visivel && FClientOperantion == fw::EstadoDataSet::Insert) FTeveInsercao = true;
+    if (FAtualizarDMTrans && !fw::EhHttpExe()) Refresh();
+    if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
+}
+
+TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
+    LinhaGravadaLctoCtb linha;
+    std::size_t i = 0;
+    for (const auto& campo : CDS().Fields()) {
+        if (i >= valores.size()) break;
+        const auto& v = valores[i++];
+        const auto& nome = campo.Nome();
+        if (nome == "CODIGOEMPRESA")
+            linha.empresa = static_cast<int>(InteiroDMLctoCtb(v));
+        else if (nome == "CHAVELCTOCTB")
+            linha.chave = InteiroDMLctoCtb(v);
+        else if (nome == "DATALCTOCTB" && !v.IsNull())
+            linha.data = v.AsData();
+        else if (nome == "CONTACTBDEB")
+            linha.contaDeb = InteiroDMLctoCtb(v);
+        else if (nome == "CONTACTBCRED")
+            linha.contaCred = InteiroDMLctoCtb(v);
+        else if (nome == "VALORLCTOCTB" && !v.IsNull())
+            linha.valor = v.AsDecimal();
+    }
+    return linha;
+}
+
+void TVornDMLctoCtb::SincroCopiarDados(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroCopiarDados(alteracao);
+    if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) return;
+    const auto nova = LerLinhaGravada(alteracao.novos);
+    std::optional<LinhaGravadaLctoCtb> antiga;
+    if (alteracao.tipo == fw::Alteracao::Tipo::Alterado) antiga = LerLinhaGravada(alteracao.antigos);
+    GravarRateioGerencial(nova, antiga);
+    GravarAtividades(nova, antiga);
+}
+
+void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
+                                           const std::optional<LinhaGravadaLctoCtb>& antiga) {
+    // The web screen splits through its own lines, except for entries of the bank reconciliation.
+    if (fw::EhHttpExe() && !FLctoGerConcBanc) return;
+    auto& config = *FConfigEmpresaLctoCtb;
+    if (!config.GetUsaCentroCusto() || !FPodeLancarGerencial) return;
+    auto& ger = GetDMLctoGer();
+    const auto entrada = [&](int natureza, std::int64_t conta) {
+        ger.SetCodigoEmpresa(nova.empresa);
+        ger.SetChaveLctoCtb(nova.chave);
+        ger.SetDataLctoCtb(nova.data);
+        ger.SetValorLctoCtb(nova.valor);
+        ger.SetNaturLctoCtb(natureza);
+        ger.SetContaCtb(conta);
+    };
+    if (antiga) {
+        if (!antiga->data.IsNull() && antiga->data != nova.data) {
+            entrada(1, nova.contaDeb);
+            AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
+            ger.TrocarDataLctoCtb(nova.data);
+        }
+        for (const auto& [natureza, contaAntiga, contaNova] :
+             {std::tuple{1, antiga->contaDeb, nova.contaDeb},
+              std::tuple{-1, antiga->contaCred, nova.contaCred}}) {
+            if (contaAntiga == 0 || contaAntiga == contaNova) continue;
+            entrada(natureza, contaAntiga);
+            AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB"});
+            ger.ExcluirLctoGerDebCred();
+        }
+    }
+    // The automatic split applies from the company's first cost-centre day on.
+    const auto inicio = config.GetDataInicialCentroCusto();
+    if (!inicio.IsNull() && nova.data < inicio) return;
+    for (const auto& [natureza, conta] : {std::pair{1, nova.contaDeb}, std::pair{-1, nova.contaCred}}) {
+        if (conta == 0) continue;
+        entrada(natureza, conta);
+        AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB", "NATURLCTOCTB"});
+        if (antiga && antiga->valor != nova.valor) ger.ExcluirLctoGerAuto();
+        ger.InserirLctoGerAuto();
+    }
+}
+
+void TVornDMLctoCtb::GravarAtividades(const LinhaGravadaLctoCtb& nova,
+                                      const std::optional<LinhaGravadaLctoCtb>& antiga) {
+    auto& config = *FConfigEmpresaLctoCtb;
+    if (!FPodeLancarAtividade || !config.GetUsaAtividades()) return;
+    const auto inicio = config.GetDataInicialAtividades();
+    if (nova.data.IsNull() || (!inicio.IsNull() && nova.data < inicio)) return;
+    auto& sessao = GetSessao();
+    TInfoLctoCtb info{.CodigoEmpresa = nova.empresa,
+                      .ChaveLctoCtb = nova.chave,
+                      .DataLctoCtb = nova.data,
+                      .ValorLcto = nova.valor};
+    if (antiga && !antiga->data.IsNull() && antiga->data != nova.data)
+        TServicoAtividade::AlterarDataLcto(sessao, info);
+    for (const auto& [natureza, contaAntiga, conta] :
+         {std::tuple{1, antiga ? antiga->contaDeb : 0, nova.contaDeb},
+          std::tuple{-1, antiga ? antiga->contaCred : 0, nova.contaCred}}) {
+        const bool mudou = !antiga || contaAntiga != conta || antiga->valor != nova.valor;
+        if (conta == 0 || !mudou) continue;
+        info.ContaCtb = conta;
+        info.NaturezaLctoCtb = natureza;
+        const auto classif =
+            fw::ExecutarSQL(sessao.GetConexao(),
+                            "SELECT CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND "
+                            "CONTACTB = :c",
+                            {fw::Variant(nova.empresa), fw::Variant(conta)});
+        info.ClassifConta = classif->RecordCount() > 0 ? classif->Valor(0, 0).AsString() : std::string();
+        if (antiga) TServicoAtividade::ExcluirLancamentos(sessao, info);
+        TServicoAtividade::GerarLancamentosAutomaticos(sessao, info);
+    }
+}
+
+TVornDMLctoGer& TVornDMLctoCtb::GetDMLctoGer() {
+    if (!FDMLctoGer) {
+        const auto selecao = fw::MaiusculaASCII(PegarVerificaSelecao());
+        if (!EhImportacao() && selecao.find("CHAVELCTOCTB") != std::string::npos) {
+            FDMLctoGer = &fw::CriarDMComo<TVornDMLctoGer>("TVornDMLctoGer", this, "Individual");
+            FDMLctoGer->SetVerificaSelecaoManual("CODIGOEMPRESA;CHAVELCTOCTB");
+        } else if (EhImportacao()) {
+            FDMLctoGer = &fw::CriarDMComo<TVornDMLctoGer>("TVornDMLctoGer", this, "Import");
+            FDMLctoGer->SetImportacao(true);
+        } else {
+            FDMLctoGerProprio = fw::CriarDMNovo("TVornDMLctoGer", this);
+            FDMLctoGer = &dynamic_cast<TVornDMLctoGer&>(*FDMLctoGerProprio);
+        }
+    }
+    // Opened empty: the lines come in with the entry they belong to.
+    if (!FDMLctoGer->CDS().Active()) FDMLctoGer->FetchRegistros("1 = 0");
+    return *FDMLctoGer;
+}
+
+void TVornDMLctoCtb::CarregarLctoCtbGerencial() {
+    auto& ds = CDS();
+    auto& ger = GetDMLctoGer();
+    ger.SetCodigoEmpresa(static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())));
+    ger.SetChaveLctoCtb(InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
+    const auto& data = ds.FieldByName("DATALCTOCTB");
+    ger.SetDataLctoCtb(data.IsNull() ? fw::Data() : data.AsData());
+    const auto& valor = ds.FieldByName("VALORLCTOCTB");
+    ger.SetValorLctoCtb(valor.IsNull() ? fw::Decimal() : valor.AsDecimal());
+}
+
+void TVornDMLctoCtb::CarregarContaDebGerencial(std::int64_t conta) {
+    CarregarLctoCtbGerencial();
+    FDMLctoGer->SetNaturLctoCtb(1);
+    FDMLctoGer->SetContaCtb(conta);
+}
+
+void TVornDMLctoCtb::CarregarContaCredGerencial(std::int64_t conta) {
+    CarregarLctoCtbGerencial();
+    FDMLctoGer->SetNaturLctoCtb(-1);
+    FDMLctoGer->SetContaCtb(conta);
+}
+
+void TVornDMLctoCtb::AtualizarFiltroLctoGer(const std::vector<std::string>& campos) {
+    auto& ger = GetDMLctoGer();
+    if (FModoAnalitico) return;
+    const auto tem = [&campos](std::string_view nome) {
+        return std::find(campos.begin(), campos.end(), nome) != campos.end();
+    };
+    std::string filtro = "CODIGOEMPRESA = :e";
+    std::vector<fw::Variant> valores{fw::Variant(ger.CodigoEmpresa())};
+    if (tem("CHAVELCTOCTB")) {
+        filtro += " AND CHAVELCTOCTB = :c";
+        valores.emplace_back(ger.ChaveLctoCtb());
+    }
+    if (tem("CONTACTB")) {
+        filtro += " AND CONTACTB = :k";
+        valores.emplace_back(ger.ContaCtb());
+    }
+    if (tem("NATURLCTOCTB")) {
+        filtro += " AND NATURLCTOCTB = :n";
+        valores.emplace_back(ger.NaturLctoCtb() < 0 ? -1 : 1);
+    }
+    ger.FetchRegistros(filtro, {}, valores);
 }
 
 void TVornDMLctoCtb::ValidarDado() {
+    ConfigurarAutoValorLctoCtb(false);
     ValidarLctoCtb();
 }
 
@@ -245,6 +591,8 @@ void TVornDMLctoCtb::ValidarImportacao() {
 void TVornDMLctoCtb::LimparChaveConfig() {
     TnDMClientDataSet::LimparChaveConfig();
     FConfigEmpresaLctoCtb->LimparChaveConfig();
+    GetSessao().Servico<fw::TnUtilFCONT>().LimparOlds();
+    GetSessao().Servico<fw::TnUtilCtb>().LimparChaveOld(false);
 }
 
 static const fw::RegistrarCadastro<TVornDMLctoCtb> regDMLctoCtb{"TVornDMLctoCtb", DeclaracaoDMLctoCtb()};

@@ -12,6 +12,7 @@
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbInterface_U.h"
 #include "entries/journal/VornLctoCtbRecord_U.h"
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -20,7 +21,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -34,7 +37,6 @@ public:
     void DataModuleCreate() override;
     void DataModuleDestroy() override;
     void Refresh() override;
-    std::string PegarVerificaSelecao() const override;
     std::string ChavePrimaria() const override;
 
     // ---- The company's entry configuration ----
@@ -51,6 +53,10 @@ public:
     fw::DataHora GetDataInicialSelecao();
     fw::DataHora GetDataFinalSelecao();
     bool GetFilialSelecionada();
+    // The next reading of the period goes to the selection again.
+    void EsquecerPeriodoSelecao();
+    // Clears the functional-currency values of a row outside its company's functional-currency use.
+    void LimparCamposMoedaFuncional();
 
     // ---- Flags callers set ----
     bool AcessoMenu() const { return FAcessoMenu; }
@@ -101,6 +107,18 @@ public:
     const std::string& ComplHistOld() const { return FComplHistOld; }
     void SetComplHistOld(std::string valor) { FComplHistOld = std::move(valor); }
 
+    // ---- Managerial split and activity detail ----
+    // Made on first use: a module made for one entry shares the managerial module "Individual", an import
+    // the one "Import" (in import mode); a screen has its own.
+    TVornDMLctoGer& GetDMLctoGer();
+    // Hand the row's company, key, date and value (and the side's account) to the managerial module.
+    void CarregarLctoCtbGerencial();
+    void CarregarContaDebGerencial(std::int64_t conta);
+    void CarregarContaCredGerencial(std::int64_t conta);
+    // Reads into the managerial module the lines of its entry, narrowed by the fields named ("CHAVELCTOCTB",
+    // "CONTACTB", "NATURLCTOCTB").
+    void AtualizarFiltroLctoGer(const std::vector<std::string>& campos);
+
     // ---- Services ----
     TnServicoLctoCtbExcluido& ServicoLctoCtbExcl() { return *FServicoLctoCtbExcl; }
 
@@ -128,14 +146,37 @@ protected:
     void ValidarDado() override;
     void ValidarImportacao() override;
     void LimparChaveConfig() override;
+    // Inside the saving transaction, right after the entry row is written: its cost-centre and activity
+    // lines, so that the entry and its lines are written together or not at all.
+    void SincroCopiarDados(const fw::Alteracao& alteracao) override;
 
 private:
     void CriarControleLctoCtb();
+    void AntesDePostarLctoCtb();
+    void DepoisDePostarLctoCtb();
+    // The entry as the save wrote it, and as it was before.
+    struct LinhaGravadaLctoCtb {
+        int empresa = 0;
+        std::int64_t chave = 0;
+        fw::Data data;
+        std::int64_t contaDeb = 0;
+        std::int64_t contaCred = 0;
+        fw::Decimal valor;
+    };
+    LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
+    void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
+                               const std::optional<LinhaGravadaLctoCtb>& antiga);
+    void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
+    // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
+    void ConfigurarAutoValorLctoCtb(bool novaLinha);
     void LigarEventosDataSet();
 
     std::unique_ptr<TVornConfigEmpresaLctoCtb> FConfigEmpresaLctoCtb;
     std::unique_ptr<ILctoCtb> FControleEventosLctoCtb;
     std::unique_ptr<TnServicoLctoCtbExcluido> FServicoLctoCtbExcl;
+    // The managerial module when this module owns it; FDMLctoGer points at it or at a shared one.
+    fw::PtrDM FDMLctoGerProprio;
+    TVornDMLctoGer* FDMLctoGer = nullptr;
     bool FAcessoMenu = true;
     bool FAtualizarDMTrans = false;
     bool FModoAnalitico = false;
@@ -167,6 +208,47 @@ private:
     // -- end of validation --
 
     // -- delete chain --
+    // The delete chain (VornDMLctoCtbExclusao_U.cpp) and the transactions (VornDMLctoCtbTransacao_U.cpp).
+    // What a row's delete takes with it, and the re-dating of its transaction, are written in the apply of
+    // that row, inside the saving transaction: all of it or nothing.
+public:
+    // "Criar Transação": closes the open transaction (asking when it has a difference) and starts a new one
+    // for a new row. "Continuar Transação": the current row's transaction becomes the open one.
+    void nActCriarTransacaoExecute();
+    void nActContinuarTransacaoExecute();
+    // Closes the open transaction; with a difference, shows a warning or asks (and keeps it on "Não").
+    void CloseTransacao(bool verificarDiferenca, bool perguntar);
+    // The closing decision after the post of a typed row (insercao: it was inserted) or before a delete;
+    // true when the transaction stays open.
+    bool CanCloseTransacao(bool insercao);
+    // Whether the current row's transaction has a debit/credit difference.
+    bool PossuiDifTransacao();
+    // Gives the row being posted its transaction number (companies with SPED books or the IFRS option):
+    // for the validation to call last, so that a number is drawn only for a post that goes on.
+    void AtribuirTransacaoLctoCtb();
+    // Before the post of an edited row whose date changed: asks whether the other rows of its transaction
+    // move to the new date with it, when the row is saved.
+    void VerificaAtualizarDatasTransacao();
+    // Before a delete: asks whether the other rows of the row's transaction go with it; true on "Sim".
+    bool VerificaDeletarLancamentosTransacao();
+    // Whether the current row is in a rural cash-book (LCDPR) group.
+    bool GetLancLCDPR();
+
+private:
+    struct TEstadoExclusaoLctoCtb;
+    struct TGanchoGravacaoLctoCtb;
+    TEstadoExclusaoLctoCtb& EstadoExclusao();
+    // The company whose transactions are numbered: the entry's, else CodigoEmpresaSPED.
+    int EmpresaTransacaoLctoCtb();
+    // Whether transactions are numbered and checked: the company keeps SPED books or adopts IFRS.
+    bool ControlaTransacaoLctoCtb();
+    // The key list callers set with SetVerificaSelecaoManual; empty when none.
+    std::string SelecaoManualLctoCtb() const;
+    // Puts the delete chain and the re-dating into the provider's apply (again when it is rebuilt).
+    void GarantirGanchoGravacaoLctoCtb();
+    void AntesDeGravarLctoCtb(fw::TipoAtualizacao tipo, const fw::Alteracao& alteracao);
+    // Shared, so that the header needs only its name.
+    std::shared_ptr<TEstadoExclusaoLctoCtb> FEstadoExclusao;
     // -- end of delete chain --
 
     // -- field events and balance cache --

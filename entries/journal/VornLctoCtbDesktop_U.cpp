@@ -12,6 +12,16 @@ int InteiroDoCampoDesktop(const fw::TnField& campo) {
 
 } // namespace
 
+void TnLctoCtbDesktop::ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) {
+    TnLctoCtb::ConfigurarAutoValorInterno(ds);
+    auto& dm = FVornDMLctoCtb();
+    auto& origem = ds.FieldByName("CODIGOORIGLCTOCTB");
+    // Typed on the desktop screen.
+    if (origem.AsString().empty() && !dm.EhImportacao()) origem.SetValue(fw::Variant("CB"));
+    if (EhClientDataSetInsert() && dm.GetFilialSelecionada())
+        ds.FieldByName("CODIGOESTAB").SetValue(fw::Variant(dm.GetCodigoEstabSelecao()));
+}
+
 FiltroProdutor TnLctoCtbDesktop::FiltroSQLEhProdutor() {
     auto& ds = FnClientDataSet();
     return {InteiroDoCampoDesktop(ds.FieldByName("CODIGOEMPRESA")),

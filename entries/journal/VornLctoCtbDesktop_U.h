@@ -9,6 +9,8 @@ namespace vorn {
 class TnLctoCtbDesktop : public TnLctoCtb {
 public:
     void DataModuleCreate() override {}
+    // Besides the base's: origin "CB" for a typed entry, and the selected establishment on a new one.
+    void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
     // The row's company and establishment.
     FiltroProdutor FiltroSQLEhProdutor() override;
     bool PodeConfigurarVisualOrEhHttpExe() override;

@@ -3,13 +3,20 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbDesktop_U.h"
 #include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -43,6 +50,163 @@ TEST_F(DMLctoCtbTest, CriadoPeloNomeAbreNaSelecao) {
     EXPECT_EQ(dm.ChavePrimaria(), "CODIGOEMPRESA;CHAVELCTOCTB");
     // Outside the HTTP server the desktop strategy drives the screen.
     EXPECT_NE(dynamic_cast<TnLctoCtbDesktop*>(&dm.ControleEventosLctoCtb()), nullptr);
+}
+
+// The defaults a new row gets, and those a post gives it, by the module's flags and the company's
+// configuration. Company 2 uses neither batches nor document numbers.
+TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
+    con.ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, NUMERODCTO, "
+        "UTILLOTE) VALUES (1, '2024-01-01', '2024-12-31', '1', '1'), "
+        "(2, '2024-01-01', '2024-12-31', '0', '0')");
+    struct Caso {
+        const char* nome;
+        int empresa;
+        Data inicio, fim;
+        bool automatico, importacao, analitico;
+        std::optional<int> origemDigitada;
+        // Expected:
+        std::optional<Data> data;
+        int origem;
+        bool loteMantido, documentoMantido;
+    };
+    const Data marco1(2024, 3, 1), marco31(2024, 3, 31);
+    const std::vector<Caso> casos = {
+        {"período de um dia", 1, marco1, marco1, false, false, false, {}, marco1, 2, true, true},
+        {"período do mês", 1, marco1, marco31, false, false, false, {}, {}, 2, true, true},
+        {"automático", 1, marco1, marco31, true, false, false, {}, {}, 1, true, true},
+        {"importação", 1, marco1, marco31, false, true, false, {}, {}, 3, true, true},
+        {"analista contábil", 1, marco1, marco31, false, false, false, 8, {}, 3, true, true},
+        {"analítico", 1, marco1, marco31, false, false, true, {}, {}, 5, true, true},
+        {"sem lotes nem documentos", 2, marco1, marco31, false, false, false, {}, {}, 2, false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("CodigoEmpresa", Variant(caso.empresa));
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(caso.inicio));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(caso.fim));
+        auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+        auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+        lcto.SetAutomatico(caso.automatico);
+        lcto.SetImportacao(caso.importacao);
+        lcto.SetModoAnalitico(caso.analitico);
+        lcto.Abrir();
+        auto& ds = lcto.CDS();
+        ds.Append();
+        // A row holding only its defaults is no change.
+        EXPECT_FALSE(ds.Modified());
+        EXPECT_EQ(ds.FieldByName("LCTOCONCILDEB").AsString(), "0");
+        EXPECT_EQ(ds.FieldByName("LCTOCONCILCRED").AsString(), "0");
+        EXPECT_EQ(ds.FieldByName("TIPOLANCAMENTO").AsString(), "LN");
+        if (caso.data)
+            EXPECT_EQ(ds.FieldByName("DATALCTOCTB").AsData(), *caso.data);
+        else
+            EXPECT_TRUE(ds.FieldByName("DATALCTOCTB").IsNull());
+        if (caso.origemDigitada) ds.FieldByName("ORIGEMDADO").SetValue(Variant(*caso.origemDigitada));
+        ds.FieldByName("CODIGOLOTECTB").SetValue(Variant(5));
+        ds.FieldByName("NUMERODCTO").SetValue(Variant("NF 10"));
+        ds.FieldByName("COTACAOMOEDA").SetValue(Variant(fw::Decimal::Parse("5.1")));
+        ds.FieldByName("VALORLCTOMOEDA").SetValue(Variant(fw::Decimal::Parse("10")));
+        lcto.LimparCamposMoedaFuncional();
+        // No company of the demonstration keeps a functional currency.
+        EXPECT_TRUE(ds.FieldByName("COTACAOMOEDA").IsNull());
+        EXPECT_TRUE(ds.FieldByName("VALORLCTOMOEDA").IsNull());
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(marco1));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("CONTACTBDEB").SetValue(Variant(1));
+        ds.FieldByName("CONTACTBCRED").SetValue(Variant(2));
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal::Parse("10")));
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName("ORIGEMDADO").AsInt64(), caso.origem);
+        EXPECT_EQ(ds.FieldByName("CODIGOLOTECTB").IsNull(), !caso.loteMantido);
+        EXPECT_EQ(ds.FieldByName("NUMERODCTO").IsNull(), !caso.documentoMantido);
+        EXPECT_EQ(ds.FieldByName("CODIGOUSUARIO").AsInt64(), sessao.GetUsuario().codigo);
+        EXPECT_FALSE(ds.FieldByName("DATAHORALCTOCTB").IsNull());
+        EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), caso.importacao ? "IP" : "CB");
+        fw::DestruirDMDefinitivo(dm);
+    }
+}
+
+// Company 1 uses cost centres; account 11 is split 60/40 over cost centres 101 and 102.
+class DMLctoCtbGravacaoTest : public DMLctoCtbTest {
+protected:
+    void SetUp() override {
+        DMLctoCtbTest::SetUp();
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+            "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1', "
+            "'2024-01-01')");
+        for (const auto& [conta, classif] :
+             std::vector<std::pair<int, const char*>>{{11, "1.01"}, {12, "1.02"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                                  "DESCRCONTA) VALUES (1, :c, 2, :cl, 'Conta')",
+                                  {conta, classif});
+        for (const auto& [centro, classif] :
+             std::vector<std::pair<int, const char*>>{{101, "9.01"}, {102, "9.02"}})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
+                {centro, classif});
+        for (const auto& [centro, percentual] :
+             std::vector<std::pair<int, const char*>>{{101, "60"}, {102, "40"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, "
+                                  "PERCRATEIO) VALUES (1, 11, :cc, :p)",
+                                  {centro, fw::Decimal::Parse(percentual)});
+    }
+
+    void Lancar(TVornDMLctoCtb& dm, const char* valor) {
+        auto& ds = dm.CDS();
+        ds.Append();
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 10)));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
+        ds.FieldByName("CONTACTBCRED").SetValue(Variant(12));
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal::Parse(valor)));
+        ds.Post();
+        dm.Salvar();
+    }
+
+    // The cost-centre lines written: (nature, cost centre) -> value.
+    std::map<std::pair<int, int>, std::string> LinhasGerenciais() {
+        std::map<std::pair<int, int>, std::string> linhas;
+        const auto rs = fw::ExecutarSQL(
+            con, "SELECT NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE CODIGOEMPRESA = 1",
+            {});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            linhas[{rs->Valor(i, 0).AsInt(), rs->Valor(i, 1).AsInt()}] =
+                fw::RoundValor(rs->Valor(i, 2).AsDecimal()).ToString();
+        return linhas;
+    }
+
+    std::int64_t Lancamentos() {
+        return sessao.SQL().PegarQtdRegistro("LCTOCTB", "CODIGOEMPRESA = :e", {Variant(1)});
+    }
+};
+
+TEST_F(DMLctoCtbGravacaoTest, LancamentoGravaComORateioAutomatico) {
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    dm.Abrir();
+    Lancar(dm, "100.00");
+    EXPECT_EQ(Lancamentos(), 1);
+    // Only the debit account has a distribution.
+    const std::map<std::pair<int, int>, std::string> esperadas = {{{1, 101}, "60.00"}, {{1, 102}, "40.00"}};
+    EXPECT_EQ(LinhasGerenciais(), esperadas);
+}
+
+TEST_F(DMLctoCtbGravacaoTest, FalhaNoRateioNaoGravaOLancamento) {
+    // Every cost-centre line is refused by the database.
+    con.ExecuteDirect("ALTER TABLE LCTOGER ADD COLUMN FALHARATEIO INTEGER CHECK (FALHARATEIO IS NOT NULL)");
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    dm.Abrir();
+    EXPECT_ANY_THROW(Lancar(dm, "100.00"));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_TRUE(LinhasGerenciais().empty());
 }
 
 } // namespace

@@ -1,0 +1,240 @@
+#include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
+
+#include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/session/LogDB.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kCondicaoServicoExclusaoLctoCtb =
+    "CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb";
+constexpr const char* kDireitoArquivoServicoExclusaoLctoCtb = "DireitoControlaLancamentoExcluido";
+// Not reconciled, as the statement lines keep it.
+constexpr const char* kLinhaAbertaServicoExclusaoLctoCtb = "0";
+
+// A statement-line table and the table of its relation rows to entries, with the columns that name a line
+// beyond company, establishment and account.
+struct ConciliacaoServicoExclusaoLctoCtb {
+    const char* linha;
+    const char* relacao;
+    const char* data;
+    const char* sequencia;
+};
+
+constexpr ConciliacaoServicoExclusaoLctoCtb kConciliacoesServicoExclusaoLctoCtb[] = {
+    {"CONCBANCLCTO", "CONCBANCLCTOBANC", "DATALCTOBANC", "SEQLCTOBANC"},
+    {"OPENFINANCECONCCARTAOLCTO", "OPENFINANCECONCCARLCTORELAC", "DATALCTO", "SEQLCTO"},
+    {"OPENFINANCEINVESTIMENTO", "OPENFINANCEINVESTIMENTORELAC", "DATALCTO", "SEQLCTO"},
+};
+
+// The entry's rows in the tables that belong to it alone: cost-centre and activity lines, participants
+// and the Q100 record.
+constexpr const char* kLinhasServicoExclusaoLctoCtb[] = {"LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE",
+                                                         "LCTOCTBQ100"};
+
+// A side is reconciled when its flag reads as a number other than 0.
+bool ConciliadoServicoExclusaoLctoCtb(const fw::Variant& flag) {
+    if (flag.IsNull()) return false;
+    const auto numero = fw::Decimal::TryParse(fw::Trim(flag.AsString()));
+    return numero && !numero->IsZero();
+}
+
+fw::Valores ValoresServicoExclusaoLctoCtb(TChaveLctoCtb lcto) {
+    return {fw::Variant(lcto.empresa), fw::Variant(static_cast<long long>(lcto.chave))};
+}
+
+void AcrescentarServicoExclusaoLctoCtb(std::vector<TChaveLctoCtb>& lista, TChaveLctoCtb lcto,
+                                       TChaveLctoCtb excluir) {
+    if (lcto == excluir || std::find(lista.begin(), lista.end(), lcto) != lista.end()) return;
+    lista.push_back(lcto);
+}
+
+} // namespace
+
+TnServicoExclusaoLctoCtb::TnServicoExclusaoLctoCtb(fw::Sessao& sessao,
+                                                   TnServicoLctoCtbExcluido& servicoExcluido)
+    : sessao_(sessao), servicoExcluido_(servicoExcluido) {}
+
+bool TnServicoExclusaoLctoCtb::ArquivaExcluidos() const {
+    return sessao_.Direitos().PegarDireito(kDireitoArquivoServicoExclusaoLctoCtb) ==
+           fw::TnDMDireitoUsuario::DireitoConcedido;
+}
+
+bool TnServicoExclusaoLctoCtb::PertenceGrupoLCDPR(TChaveLctoCtb lcto) const {
+    return sessao_.SQL().PegarTemRegistro(
+        "LCTOCTBRELACLCDPR", "CODIGOEMPRESA",
+        "(CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb) or "
+        "(CODIGOEMPRESADET = :pCodigoEmpresa and CHAVELCTOCTBDET = :pChaveLctoCtb)",
+        ValoresServicoExclusaoLctoCtb(lcto));
+}
+
+std::vector<TChaveLctoCtb> TnServicoExclusaoLctoCtb::OutrosGrupoLCDPR(TChaveLctoCtb lcto) const {
+    auto& sql = sessao_.SQL();
+    std::vector<TChaveLctoCtb> outros;
+    TChaveLctoCtb principal = lcto;
+    if (!sql.PegarTemRegistro("LCTOCTBRELACLCDPR", "CODIGOEMPRESA", kCondicaoServicoExclusaoLctoCtb,
+                              ValoresServicoExclusaoLctoCtb(lcto))) {
+        const auto valores =
+            sql.PegarValoresCampo("LCTOCTBRELACLCDPR", "CODIGOEMPRESA, CHAVELCTOCTB",
+                                  "CODIGOEMPRESADET = :pCodigoEmpresa and CHAVELCTOCTBDET = :pChaveLctoCtb",
+                                  ValoresServicoExclusaoLctoCtb(lcto));
+        if (valores.empty()) return outros;
+        principal = {static_cast<int>(valores[0].AsInt64()), valores[1].AsInt64()};
+        outros.push_back(principal);
+    }
+    const auto detalhes = fw::ExecutarSQL(
+        sessao_.GetConexao(),
+        "select CODIGOEMPRESADET, CHAVELCTOCTBDET from LCTOCTBRELACLCDPR where CODIGOEMPRESA = "
+        ":pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb order by CODIGOEMPRESADET, CHAVELCTOCTBDET",
+        ValoresServicoExclusaoLctoCtb(principal));
+    for (const auto& linha : detalhes->Linhas())
+        AcrescentarServicoExclusaoLctoCtb(outros, {static_cast<int>(linha[0].AsInt64()), linha[1].AsInt64()},
+                                          lcto);
+    std::sort(outros.begin(), outros.end());
+    return outros;
+}
+
+std::vector<TChaveLctoCtb> TnServicoExclusaoLctoCtb::OutrosDaTransacao(TChaveLctoCtb lcto) const {
+    std::vector<TChaveLctoCtb> outros;
+    const auto transacao = sessao_.SQL().PegarValorCampo(
+        "LCTOCTB", "TRANSCTB", kCondicaoServicoExclusaoLctoCtb, ValoresServicoExclusaoLctoCtb(lcto));
+    // An entry without a transaction shares nothing with the other entries without one.
+    if (transacao.IsNull() || transacao.AsInt64() == 0) return outros;
+    const auto chaves =
+        fw::ExecutarSQL(sessao_.GetConexao(),
+                        "select CHAVELCTOCTB from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa "
+                        "and TRANSCTB = :pTransCtb and CHAVELCTOCTB <> :pChaveLctoCtb "
+                        "order by CHAVELCTOCTB",
+                        {fw::Variant(lcto.empresa), fw::Variant(transacao.AsInt64()),
+                         fw::Variant(static_cast<long long>(lcto.chave))});
+    for (const auto& linha : chaves->Linhas())
+        outros.push_back({lcto.empresa, linha[0].AsInt64()});
+    return outros;
+}
+
+void TnServicoExclusaoLctoCtb::PrepararExclusao(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes) {
+    fw::Transacao transacao(sessao_.GetConexao());
+    if (opcoes.grupoLCDPR && PertenceGrupoLCDPR(lcto))
+        ExcluirGrupoLCDPR(lcto);
+    else if (opcoes.transacao)
+        ExcluirTransacao(lcto);
+    LiberarLctoCtb(lcto, ArquivaExcluidos());
+    transacao.Confirmar();
+}
+
+bool TnServicoExclusaoLctoCtb::Excluir(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes) {
+    fw::Transacao transacao(sessao_.GetConexao());
+    PrepararExclusao(lcto, opcoes);
+    const auto excluidos = sessao_.GetConexao().ExecuteDirect(
+        fmt::format("delete from LCTOCTB where {}", kCondicaoServicoExclusaoLctoCtb),
+        ValoresServicoExclusaoLctoCtb(lcto));
+    transacao.Confirmar();
+    return excluidos > 0;
+}
+
+bool TnServicoExclusaoLctoCtb::LiberarLctoCtb(TChaveLctoCtb lcto, bool arquivar) {
+    auto& con = sessao_.GetConexao();
+    const auto valores = ValoresServicoExclusaoLctoCtb(lcto);
+    const auto flags = sessao_.SQL().PegarValoresCampo("LCTOCTB", "LCTOCONCILDEB, LCTOCONCILCRED",
+                                                       kCondicaoServicoExclusaoLctoCtb, valores);
+    if (flags.empty()) return false;
+    if (ConciliadoServicoExclusaoLctoCtb(flags[0]) || ConciliadoServicoExclusaoLctoCtb(flags[1]))
+        DesfazerConciliacao(lcto);
+    // The log copies the entry with its lines, so it goes before them.
+    if (arquivar) {
+        servicoExcluido_.SetCodigoEmpresa(lcto.empresa);
+        servicoExcluido_.InserirLctoCtbExclIndividual(lcto.chave);
+    }
+    for (const char* tabela : kLinhasServicoExclusaoLctoCtb)
+        con.ExecuteDirect(fmt::format("delete from {} where {}", tabela, kCondicaoServicoExclusaoLctoCtb),
+                          valores);
+    return true;
+}
+
+// Every line the entry reconciled goes back to open: those that name it directly and those of each of its
+// relation rows, which go too.
+void TnServicoExclusaoLctoCtb::DesfazerConciliacao(TChaveLctoCtb lcto) {
+    auto& con = sessao_.GetConexao();
+    fw::Valores valores{fw::Variant(kLinhaAbertaServicoExclusaoLctoCtb), fw::Variant(lcto.empresa),
+                        fw::Variant(static_cast<long long>(lcto.chave))};
+    for (const auto& c : kConciliacoesServicoExclusaoLctoCtb) {
+        con.ExecuteDirect(fmt::format("update {} set CONCILLCTOCTB = :pAberto, CHAVELCTOCTB = null where "
+                                      "CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb",
+                                      c.linha),
+                          valores);
+        con.ExecuteDirect(
+            fmt::format("update {0} set CONCILLCTOCTB = :pAberto where CODIGOEMPRESA = :pCodigoEmpresa "
+                        "and exists (select 1 from {1} r where r.CODIGOEMPRESA = {0}.CODIGOEMPRESA "
+                        "and r.CODIGOESTAB = {0}.CODIGOESTAB and r.CONTACTB = {0}.CONTACTB and "
+                        "r.{2} = {0}.{2} and r.{3} = {0}.{3} and r.CHAVELCTOCTB = :pChaveLctoCtb)",
+                        c.linha, c.relacao, c.data, c.sequencia),
+            valores);
+        con.ExecuteDirect(fmt::format("delete from {} where {}", c.relacao, kCondicaoServicoExclusaoLctoCtb),
+                          {valores[1], valores[2]});
+    }
+}
+
+void TnServicoExclusaoLctoCtb::ExcluirLinhaLctoCtb(TChaveLctoCtb lcto) {
+    sessao_.GetConexao().ExecuteDirect(
+        fmt::format("delete from LCTOCTB where {}", kCondicaoServicoExclusaoLctoCtb),
+        ValoresServicoExclusaoLctoCtb(lcto));
+}
+
+void TnServicoExclusaoLctoCtb::ExcluirGrupoLCDPR(TChaveLctoCtb lcto) {
+    auto& sql = sessao_.SQL();
+    const auto outros = OutrosGrupoLCDPR(lcto);
+    // The group is the main entry's relation rows: this entry's own, or those of the main entry it details.
+    TChaveLctoCtb principal = lcto;
+    if (!sql.PegarTemRegistro("LCTOCTBRELACLCDPR", "CODIGOEMPRESA", kCondicaoServicoExclusaoLctoCtb,
+                              ValoresServicoExclusaoLctoCtb(lcto))) {
+        const auto valores =
+            sql.PegarValoresCampo("LCTOCTBRELACLCDPR", "CODIGOEMPRESA, CHAVELCTOCTB",
+                                  "CODIGOEMPRESADET = :pCodigoEmpresa and CHAVELCTOCTBDET = :pChaveLctoCtb",
+                                  ValoresServicoExclusaoLctoCtb(lcto));
+        principal = {static_cast<int>(valores.at(0).AsInt64()), valores.at(1).AsInt64()};
+    }
+    sessao_.GetConexao().ExecuteDirect(
+        fmt::format("delete from LCTOCTBRELACLCDPR where {}", kCondicaoServicoExclusaoLctoCtb),
+        ValoresServicoExclusaoLctoCtb(principal));
+    const bool arquivar = ArquivaExcluidos();
+    for (const auto& outro : outros) {
+        // A group may reach another company's entries: only those the user may see.
+        sessao_.ExigirEmpresa(outro.empresa);
+        if (LiberarLctoCtb(outro, arquivar)) ExcluirLinhaLctoCtb(outro);
+    }
+}
+
+void TnServicoExclusaoLctoCtb::ExcluirTransacao(TChaveLctoCtb lcto) {
+    const auto outros = OutrosDaTransacao(lcto);
+    if (outros.empty()) return;
+    auto& con = sessao_.GetConexao();
+    auto linhas = std::make_shared<fw::TnClientDataSet>();
+    linhas->Abrir(
+        con,
+        "select * from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa and TRANSCTB = (select TRANSCTB "
+        "from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb) and "
+        "CHAVELCTOCTB <> :pChaveLctoCtb order by CHAVELCTOCTB",
+        ValoresServicoExclusaoLctoCtb(lcto));
+    fw::LogDB(sessao_,
+              {.modulo = "TVornDMLctoCtb",
+               .descricao = "Exclusão de transação",
+               .texto = "Registro excluído em decorrencia da exclusão da transação efetuada pelo usuário",
+               .linhas = linhas});
+    // The other entries are logged whatever the right says: the user deleted them without seeing them.
+    for (const auto& outro : outros)
+        if (LiberarLctoCtb(outro, true)) ExcluirLinhaLctoCtb(outro);
+}
+
+} // namespace vorn

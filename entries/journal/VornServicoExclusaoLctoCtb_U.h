@@ -1,0 +1,74 @@
+#pragma once
+// Deleting a journal entry with everything that goes with it: the other entries of its rural cash-book
+// (LCDPR) group or of its transaction when asked, the bank, card and investment reconciliation of each
+// entry undone over every relation row, their cost-centre and activity lines, participants and Q100 data,
+// and the copy into the deleted-entry log. The entry modules' delete hooks and every other caller go
+// through here, so that an entry never leaves dangling links behind.
+//
+// Nothing opens a transaction of its own: all of one call runs in a savepoint of the caller's
+// transaction, and a failing statement raises with nothing of the call left written.
+
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+class Sessao;
+}
+
+namespace vorn {
+
+class TnServicoLctoCtbExcluido;
+
+// What goes with the entry besides its own links.
+struct TOpcoesExclusaoLctoCtb {
+    // The other entries of its LCDPR group and the group's relation rows (when it is in one).
+    bool grupoLCDPR = false;
+    // The other entries of its transaction, each copied into the log, with an operation-log record
+    // (when it is not in an LCDPR group that goes with it; never for an entry without a transaction).
+    bool transacao = false;
+};
+
+// An entry's company and key.
+struct TChaveLctoCtb {
+    int empresa = 0;
+    std::int64_t chave = 0;
+    friend bool operator==(const TChaveLctoCtb&, const TChaveLctoCtb&) = default;
+    friend auto operator<=>(const TChaveLctoCtb&, const TChaveLctoCtb&) = default;
+};
+
+class TnServicoExclusaoLctoCtb {
+public:
+    // The log service is the caller's (the entry module keeps one); it is not owned.
+    TnServicoExclusaoLctoCtb(fw::Sessao& sessao, TnServicoLctoCtbExcluido& servicoExcluido);
+
+    // Whether the entry is the main or a detail entry of an LCDPR group.
+    bool PertenceGrupoLCDPR(TChaveLctoCtb lcto) const;
+    // The other entries of its LCDPR group (its main entry and the other details), in key order.
+    std::vector<TChaveLctoCtb> OutrosGrupoLCDPR(TChaveLctoCtb lcto) const;
+    // The other entries of its transaction (none when its TRANSCTB is empty or 0), in key order.
+    std::vector<TChaveLctoCtb> OutrosDaTransacao(TChaveLctoCtb lcto) const;
+
+    // Everything the entry's delete takes with it, leaving only its own row, which the caller deletes next
+    // in the same transaction (a dataset's provider, with its check that nobody changed the row). The entry
+    // goes to the log when the user holds the right "DireitoControlaLancamentoExcluido". An entry no longer
+    // there is left to the caller, who finds it gone.
+    void PrepararExclusao(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes = {});
+    // The same, and the entry's row too; answers whether it was there.
+    bool Excluir(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes = {});
+
+    // Whether the user holds the right to keep deleted entries in the log.
+    bool ArquivaExcluidos() const;
+
+private:
+    // One entry's links (and its log copy when asked); false when the entry is not there.
+    bool LiberarLctoCtb(TChaveLctoCtb lcto, bool arquivar);
+    void DesfazerConciliacao(TChaveLctoCtb lcto);
+    void ExcluirLinhaLctoCtb(TChaveLctoCtb lcto);
+    void ExcluirGrupoLCDPR(TChaveLctoCtb lcto);
+    void ExcluirTransacao(TChaveLctoCtb lcto);
+
+    fw::Sessao& sessao_;
+    TnServicoLctoCtbExcluido& servicoExcluido_;
+};
+
+} // namespace vorn
