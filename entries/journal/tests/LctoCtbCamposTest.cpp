@@ -5,7 +5,9 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbMap_U.h"
 #include "entries/journal/VornLctoCtbMoeda_U.h"
+#include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/TnUtilCtb.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -544,6 +546,8 @@ TEST_F(LctoCtbCamposTest, TransacaoLancamentoProgramadoEOrigemIFRS) {
         "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
         "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-02-01', '2024-02-29', 4, 1, '2024-03-01 10:00:00')");
     dm.ConfigEmpresaLctoCtb().LimparChaveConfig();
+    fw::ControleOpcaoIFRS(sessao).LimparChave();
+    fw::ControleExercicioSocialCtb().Clear();
     struct Caso {
         Data data;
         const char* origem;
@@ -612,6 +616,8 @@ TEST_F(LctoCtbCamposTest, SaldosExibidosAcompanhamOsLancamentosDaTela) {
     // Deleting the entry of the 10th lowers its own day and the later ones.
     ASSERT_TRUE(ds.Locate("DATALCTOCTB", {Variant(dia10)}));
     dialogos->Responder("TVornDMLctoCtb.ConfirmarExclusao", 0);
+    // Only this entry, not its whole transaction.
+    dialogos->Responder("ExcluirLancamentosTransacao", 1);
     ds.Delete();
     dm.Salvar();
     EXPECT_EQ(dm.BuscarSaldo(1, 1, 11, dia10), "100,00 D");
@@ -648,6 +654,8 @@ TEST_F(LctoCtbCamposTest, PainelDeDiferencaAcompanhaOsLancamentos) {
     EXPECT_EQ(dia(Data(2024, 3, 10)), "100.00 0.00 100.00");
     EXPECT_EQ(dia(Data(2024, 3, 11)), "0.00 60.00 -60.00");
     dialogos->Responder("TVornDMLctoCtb.ConfirmarExclusao", 0);
+    // Only this entry, not its whole transaction.
+    dialogos->Responder("ExcluirLancamentosTransacao", 1);
     ds.Delete();
     EXPECT_EQ(dia(Data(2024, 3, 11)), "-");
 }
