@@ -266,6 +266,39 @@ private:
     // -- end of delete chain --
 
     // -- field events and balance cache --
+    // VornDMLctoCtbCampos_U.cpp and VornDMLctoCtbSaldo_U.cpp. The screens report entering and leaving a
+    // field through these; value changes are hooked on the fields themselves.
+public:
+    void EntrarCotacaoMoeda();
+    void SairCotacaoMoeda();
+    void SairValorLctoMoeda();
+    void SairValorLctoCtb();
+    void SairDataLctoCtb();
+    void SairTransCtb();
+    void SairCodigoLctoProg();
+    void SairCodigoEstab();
+    // Proposes the last valid quotation of the accounts' quotation type into an empty quotation.
+    void SugerirCotacaoMoeda();
+
+    // The balance of an account at an establishment up to a day, as shown beside the account.
+    std::string BuscarSaldo(int empresa, int estab, std::int64_t conta, fw::Data data);
+    class TnCacheSaldoLctoCtb& CacheSaldo();
+    // Creates the debit/credit difference module and opens its datasets (when the screen is built).
+    void CheckDifSaldo();
+    // Null until CheckDifSaldo.
+    fw::TnDM* DMDifSaldo();
+    fw::TnClientDataSet* CDSDiferenca();
+    fw::TnClientDataSet* CDSDifTransacao();
+    bool GetControlarDiferenca();
+    void SetControlarDiferenca(bool valor);
+    // The totals of one transaction into the transaction-difference dataset; a zero difference removes it.
+    void AtualizarCdsDifTransacao(std::int64_t transacao, const fw::Decimal& debito,
+                                  const fw::Decimal& credito, const fw::Decimal& diferenca);
+
+private:
+    class TnEstadoCamposLctoCtb& EstadoCampos();
+    // Shared so that this header needs no definition of it.
+    std::shared_ptr<class TnEstadoCamposLctoCtb> FEstadoCampos;
     // -- end of field events and balance cache --
 };
 
