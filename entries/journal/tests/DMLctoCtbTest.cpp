@@ -59,6 +59,16 @@ TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
         "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, NUMERODCTO, "
         "UTILLOTE) VALUES (1, '2024-01-01', '2024-12-31', '1', '1'), "
         "(2, '2024-01-01', '2024-12-31', '0', '0')");
+    // The accounts and history the posts name, in both companies' charts.
+    for (int empresa : {1, 2})
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+            "VALUES (:e, 1, 2, '1.01', 'Caixa'), (:e, 2, 2, '1.02', 'Bancos')",
+            {empresa});
+    con.ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1");
+    con.ExecuteDirect(
+        "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Pagamento', 0)");
     struct Caso {
         const char* nome;
         int empresa;

@@ -706,6 +706,10 @@ TEST_F(LctoCtbCamposTest, DataDiferenteDaTransacaoPergunta) {
 // transaction number.
 TEST_F(LctoCtbCamposTest, DiferencaDeAdotanteIFRS) {
     con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    // An adopter posts only inside a period of an adoption model.
+    con.ExecuteDirect(
+        "INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES "
+        "(1, '2024-01-01', '2024-12-31', 1)");
     auto& dm = Modulo();
     auto& ds = dm.CDS();
     dm.CheckDifSaldo();

@@ -521,6 +521,14 @@ protected:
         LctoCtbExclusaoTest::SetUp();
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+        // The company's configuration and the accounts the rows name, for the checks of a post.
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31')");
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+            "VALUES (1, 10, 2, '1.01', 'Caixa'), (1, 20, 2, '2.01', 'Fornecedores')");
         auto& selecao = sessao.Selecao();
         selecao.SetParam("CodigoEmpresa", Variant(1));
         selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
@@ -770,6 +778,8 @@ TEST_F(ModuloExclusaoTest, RedatingARowMovesItsTransactionWhenSavedAllOrNothing)
         SCOPED_TRACE(caso.nome);
         Preparar();
         dialogos_->Responder("AtualizarDatasTransacao", caso.resposta);
+        // The other rows move when the row is saved, so the post still sees their old date and asks.
+        dialogos_->Responder("LctoCtbTransacaoDatasDiferentes", 0);
         auto& dm = Abrir();
         Ir(dm, 1);
         dm.CDS().Edit();

@@ -331,6 +331,8 @@ TEST_F(LctoCtbValidacaoTest, LancamentoIgualAoUltimoPerguntaSemODireito) {
         ult.ValorLctoCtb = Decimal::Parse("100.00");
         ult.CodigoHistCtb = 1;
         ult.Complemento = "Aluguel";
+        // A typed row takes the desktop's origin by default.
+        ult.Origem = "CB";
         dm.SetUltLctoCtb(ult);
         if (c.resposta >= 0) dialogos->Responder("LctoCtbLancamentoIgual", c.resposta);
         const auto antes = dialogos->Feitas().size();
