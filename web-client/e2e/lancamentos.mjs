@@ -118,6 +118,7 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
     const depois = await lerSaldo(page, antes.SALDOATUAL);
     verificar(centavosDeReais(depois.SALDOATUAL) === esperado, `balance ${antes.SALDOATUAL} -> ${depois.SALDOATUAL}`);
     verificar(centavosDeReais(depois.DEBITO) === debitoAntes + VALOR_CENTAVOS, `debits ${antes.DEBITO} -> ${depois.DEBITO}`);
+    await page.locator('[data-classe="TVornDPGerarSaldoCtbIndividual"] [data-resultado="nClientDataSet"]').scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(fotos, 'lancamento-saldo.png') });
   });
 }
