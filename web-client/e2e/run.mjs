@@ -8,6 +8,7 @@ import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
+import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 
@@ -429,6 +430,7 @@ registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos }
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
+registrarTestesLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
