@@ -2,6 +2,7 @@
 
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/HistoricoTexto.h"
+#include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
@@ -140,6 +141,24 @@ bool TnLctoCtb::PodeLancarGerencialNoAfterPost() {
            FVornDMLctoCtb().GetPodeLancarGerencial();
 }
 
-void TnLctoCtb::Refresh() {}
+void TnLctoCtb::Refresh() {
+    auto& dm = FVornDMLctoCtb();
+    // The selection period may have changed since it was read: read it and the configuration again.
+    dm.EsquecerPeriodoSelecao();
+    auto& config = dm.ConfigEmpresaLctoCtb();
+    config.PegarConfigEmpresa(true);
+    FConfigEmpresaLctoCtb = config.Config();
+    FConfigEmpresaLctoCtb.DataInicialSelecao = dm.GetDataInicialSelecao();
+    FConfigEmpresaLctoCtb.DataFinalSelecao = dm.GetDataFinalSelecao();
+
+    if (auto* dif = dynamic_cast<fw::TnDMValorSaldoDebCred*>(dm.DMDifSaldo())) {
+        dif->SetTipoDefirenca(0);
+        dif->CarregarExternalVars(false);
+        dif->CalcularDiferencas();
+        RefreshDifTransacao();
+        MostrarDiferenca();
+    }
+    ConfigurarSPED();
+}
 
 } // namespace vorn

@@ -24,6 +24,7 @@ public:
     // A new entry of an import without an origin is marked as imported ("IP").
     void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
     bool PodeLancarGerencialNoAfterPost() override;
+    // Reads the selection period and the company configuration again and recomputes the difference panel.
     void Refresh() override;
     void AntesConfigurar() override {}
     void DepoisConfigurar() override {}

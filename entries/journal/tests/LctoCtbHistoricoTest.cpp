@@ -1,6 +1,6 @@
 // The complement of an entry filled from the placeholders of its standard history: account descriptions,
-// months of the entry date, pieces the user typed, and the stored complement of a saved entry. SQLite and,
-// with VORN_TEST_DB, PostgreSQL.
+// months of the entry date, pieces the user typed, and the stored complement of a saved entry; and the
+// strategy's refresh. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/base/Data.h"
@@ -132,6 +132,51 @@ TEST_F(LctoCtbHistoricoTest, FalhaAoLerAsContasChegaAoChamador) {
                  fw::EBancoDados);
     // A history without placeholders never reads the chart.
     EXPECT_EQ(estrategia.FormatarComplementoHistorico(1, 11, 21, 0, Data(2024, 1, 15), "NF 9"), "NF 9");
+}
+
+// A refresh reads the selection period again, and the difference panel follows it.
+TEST_F(LctoCtbHistoricoTest, RefreshSegueONovoPeriodoDaSelecao) {
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                      "UTILDIFERENCALCTOCTB) VALUES (1, '2024-01-01', '2024-12-31', '1')");
+    const auto periodo = [&](Data inicio, Data fim) {
+        sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(inicio));
+        sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(fim));
+        sessao.GetGlobais().Gravar("gDATALCTOCTB_MAIORIGUAL", inicio.ToISO());
+        sessao.GetGlobais().Gravar("gDATALCTOCTB_MENORIGUAL", fim.ToISO());
+    };
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    periodo(Data(2024, 1, 1), Data(2024, 1, 31));
+    auto& dm = Modulo();
+    dm.CheckDifSaldo();
+    ASSERT_NE(dm.CDSDiferenca(), nullptr);
+    const auto dia = [&](Data data) -> std::string {
+        auto& dif = *dm.CDSDiferenca();
+        if (!dif.Locate("DATASALDO", {Variant(data)})) return "-";
+        return dif.FieldByName("VALORDEB").AsDecimal().Rescale(2).ToString() + " " +
+               dif.FieldByName("DIFERENCA").AsDecimal().Rescale(2).ToString();
+    };
+    const Data janeiro(2024, 1, 10);
+    const Data fevereiro(2024, 2, 10);
+    // Written elsewhere while the screen is open.
+    for (const auto& data : {janeiro, fevereiro})
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, :k, 1, :d, 11, 50, 'LN')",
+            {Variant(data.Mes()), Variant(data)});
+    EXPECT_EQ(dia(janeiro), "-");
+
+    dm.Refresh();
+    EXPECT_EQ(dm.GetDataInicialSelecao().GetData(), Data(2024, 1, 1));
+    EXPECT_EQ(dia(janeiro), "50.00 50.00");
+    EXPECT_EQ(dia(fevereiro), "-");
+
+    periodo(Data(2024, 2, 1), Data(2024, 2, 29));
+    dm.Refresh();
+    EXPECT_EQ(dm.GetDataInicialSelecao().GetData(), Data(2024, 2, 1));
+    EXPECT_EQ(dm.GetDataFinalSelecao().GetData(), Data(2024, 2, 29));
+    EXPECT_EQ(dia(janeiro), "-");
+    EXPECT_EQ(dia(fevereiro), "50.00 50.00");
 }
 
 } // namespace
