@@ -1,7 +1,14 @@
 #include "entries/journal/VornLctoCtb_U.h"
 
 #include "entries/journal/VornDMLctoCtb_U.h"
+#include "framework/accounting/HistoricoTexto.h"
+#include "framework/accounting/TnDMValorSaldoDebCred.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/session/Sessao.h"
+
+#include <string_view>
 
 namespace vorn {
 
@@ -33,9 +40,95 @@ fw::TnClientDataSet& TnLctoCtb::FnClientDataSet() const {
     return FnDMClientDataSet->CDS();
 }
 
-std::string TnLctoCtb::FormatarComplementoHistorico(std::int64_t, std::int64_t, std::int64_t, std::int64_t,
-                                                    fw::Data, const std::string& complemento) {
-    return complemento;
+namespace {
+
+// Byte position of `procurado` in `texto` from `inicio`, case ignored; npos when absent. Portuguese letters
+// keep their byte length in either case, so positions in the folded texts are positions in the originals.
+std::size_t AcharSemCaixaLctoCtb(std::string_view texto, std::string_view procurado, std::size_t inicio = 0) {
+    const auto textoM = fw::MaiusculaBR(texto);
+    const auto procuradoM = fw::MaiusculaBR(procurado);
+    if (textoM.size() != texto.size() || procuradoM.size() != procurado.size())
+        return texto.find(procurado, inicio);
+    return textoM.find(procuradoM, inicio);
+}
+
+std::string TextoOuVazioLctoCtb(const fw::Variant& valor) {
+    return valor.IsNull() ? std::string() : valor.AsString();
+}
+
+} // namespace
+
+std::string TnLctoCtb::GetHistorico(std::int64_t historico) {
+    return TextoOuVazioLctoCtb(FVornDMLctoCtb().GetSessao().SQL().PegarValorCampo(
+        "HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :pHistorico", {fw::Variant(historico)}));
+}
+
+std::string TnLctoCtb::GetDescricaoConta(std::int64_t conta) {
+    return TextoOuVazioLctoCtb(FVornDMLctoCtb().GetSessao().SQL().PegarValorCampo(
+        "PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = :pEmpresa and CONTACTB = :pConta",
+        {fw::Variant(EmpresaHistoricoLctoCtb()), fw::Variant(conta)}));
+}
+
+std::string TnLctoCtb::GetComplementoHist(std::int64_t chave, const std::string& complemento) {
+    if (!fw::Trim(complemento).empty() || chave == 0) return complemento;
+    return TextoOuVazioLctoCtb(FVornDMLctoCtb().GetSessao().SQL().PegarValorCampo(
+        "LCTOCTB", "COMPLHIST", "CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave",
+        {fw::Variant(EmpresaHistoricoLctoCtb()), fw::Variant(chave)}));
+}
+
+int TnLctoCtb::EmpresaHistoricoLctoCtb() {
+    // The copy follows the module's reading of the company, which may have changed since it was made.
+    auto& config = FVornDMLctoCtb().ConfigEmpresaLctoCtb();
+    config.PegarConfigEmpresa(false);
+    FConfigEmpresaLctoCtb = config.Config();
+    return FConfigEmpresaLctoCtb.CodigoEmpresa;
+}
+
+std::string TnLctoCtb::PegarDescricaoConta(std::int64_t contaDeb, std::int64_t contaCred, std::int64_t chave,
+                                           const std::string& lista, const std::string& complemento,
+                                           fw::Data data) {
+    const auto atual = GetComplementoHist(chave, complemento);
+    const fw::DadosDicHistorico dados{GetDescricaoConta(contaCred), GetDescricaoConta(contaDeb), data};
+    const auto tags = fw::StrToStrArray(lista, "|");
+    const auto pedacos = fw::StrToStrArray(atual, "|");
+    std::string resultado;
+    // The list ends with "|", so its last field is empty and is no placeholder.
+    for (std::size_t i = 0; i + 1 < tags.size(); ++i) {
+        const auto valor = fw::ValorTagDicHistorico(tags[i], dados).value_or(std::string());
+        if (i < pedacos.size()) {
+            const auto& pedaco = pedacos[i];
+            const bool mantem = valor.empty() || AcharSemCaixaLctoCtb(pedaco, valor) != std::string::npos;
+            resultado += mantem ? pedaco : valor;
+        } else {
+            resultado += valor;
+        }
+        resultado += '|';
+    }
+    return resultado;
+}
+
+std::string TnLctoCtb::FormatarComplementoHistorico(std::int64_t historico, std::int64_t contaDeb,
+                                                    std::int64_t contaCred, std::int64_t chave, fw::Data data,
+                                                    const std::string& complemento) {
+    auto texto = GetHistorico(historico);
+    std::string lista;
+    for (auto abre = texto.find('['); abre != std::string::npos; abre = texto.find('[')) {
+        const auto fecha = texto.find(']', abre);
+        // A "[" that is never closed is left in the fixed text.
+        if (fecha == std::string::npos) break;
+        lista += texto.substr(abre, fecha - abre + 1) + '|';
+        texto.erase(abre, fecha - abre + 1);
+    }
+    if (lista.empty()) return complemento;
+
+    const auto fixo = fw::Trim(texto);
+    auto limpo = complemento;
+    if (!fixo.empty()) {
+        for (auto pos = AcharSemCaixaLctoCtb(limpo, fixo); pos != std::string::npos;
+             pos = AcharSemCaixaLctoCtb(limpo, fixo, pos + 1))
+            limpo.replace(pos, fixo.size(), " ");
+    }
+    return fw::TrimLeft(PegarDescricaoConta(contaDeb, contaCred, chave, lista, limpo, data));
 }
 
 void TnLctoCtb::ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) {
@@ -48,6 +141,24 @@ bool TnLctoCtb::PodeLancarGerencialNoAfterPost() {
            FVornDMLctoCtb().GetPodeLancarGerencial();
 }
 
-void TnLctoCtb::Refresh() {}
+void TnLctoCtb::Refresh() {
+    auto& dm = FVornDMLctoCtb();
+    // The selection period may have changed since it was read: read it and the configuration again.
+    dm.EsquecerPeriodoSelecao();
+    auto& config = dm.ConfigEmpresaLctoCtb();
+    config.PegarConfigEmpresa(true);
+    FConfigEmpresaLctoCtb = config.Config();
+    FConfigEmpresaLctoCtb.DataInicialSelecao = dm.GetDataInicialSelecao();
+    FConfigEmpresaLctoCtb.DataFinalSelecao = dm.GetDataFinalSelecao();
+
+    if (auto* dif = dynamic_cast<fw::TnDMValorSaldoDebCred*>(dm.DMDifSaldo())) {
+        dif->SetTipoDefirenca(0);
+        dif->CarregarExternalVars(false);
+        dif->CalcularDiferencas();
+        RefreshDifTransacao();
+        MostrarDiferenca();
+    }
+    ConfigurarSPED();
+}
 
 } // namespace vorn

@@ -24,6 +24,7 @@ public:
     // A new entry of an import without an origin is marked as imported ("IP").
     void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
     bool PodeLancarGerencialNoAfterPost() override;
+    // Reads the selection period and the company configuration again and recomputes the difference panel.
     void Refresh() override;
     void AntesConfigurar() override {}
     void DepoisConfigurar() override {}
@@ -63,7 +64,22 @@ protected:
     bool MostrarMsgInformacao() const { return FMostrarMsgInformacao; }
     bool ControleLctoPadraoLancaProg() const { return FControleLctoPadraoLancaProg; }
 
+    // The description of a history code; empty when the code is unknown.
+    std::string GetHistorico(std::int64_t historico);
+    // The description of an account of the company; empty when the chart has no such account.
+    std::string GetDescricaoConta(std::int64_t conta);
+    // The complement as given, or the one stored for a saved entry (key not 0) when it is blank.
+    std::string GetComplementoHist(std::int64_t chave, const std::string& complemento);
+    // One piece per placeholder of `lista` ("A|B|"), each followed by "|": the automatic value unless the
+    // complement's piece at that place already holds it or the placeholder is not automatic. A failure
+    // is raised to the caller, so that a half-built complement is never taken for the whole one.
+    std::string PegarDescricaoConta(std::int64_t contaDeb, std::int64_t contaCred, std::int64_t chave,
+                                    const std::string& lista, const std::string& complemento, fw::Data data);
+
 private:
+    // The company of the entries the history lookups read.
+    int EmpresaHistoricoLctoCtb();
+
     // The module that owns this strategy.
     TVornDMLctoCtb* FnDMClientDataSet = nullptr;
     bool FMostrarMsgInformacao = false;
