@@ -180,8 +180,7 @@ void TVornDMLctoCtb::SairDataLctoCtb() {
     if (!ds.EmEdicao()) return;
     auto& data = ds.FieldByName("DATALCTOCTB");
     const int empresa = ds.FieldByName("CODIGOEMPRESA").AsInteger();
-    const fw::Data referencia = data.IsNull() ? GetDataFinalSelecao().GetData() : data.AsData();
-    if (EhImportacao() && NumeraTransacoesLctoCtb(GetSessao(), empresa, referencia)) {
+    if (EhImportacao() && ControlaTransacaoLctoCtb()) {
         if (!OldTransDate().IsNull() && !data.IsNull() && data.AsData() != OldTransDate()) {
             const int resposta = fw::nMessageDlg(
                 "Atenção, a data informada é diferente da data inicial da transação!\r\nDeseja cancelar ou "
@@ -196,7 +195,7 @@ void TVornDMLctoCtb::SairDataLctoCtb() {
         }
     }
     // An IFRS adopter's entry in a reworked period, or on the option's date, takes its origin from it.
-    if (!data.IsNull() && EhOptanteIFRSLctoCtb(GetSessao(), empresa)) {
+    if (!data.IsNull() && GetEhOptanteIFRS()) {
         auto& exercicio = fw::ControleExercicioSocialCtb();
         exercicio.SetCodigoEmpresa(empresa);
         auto& ifrs = fw::ControleOpcaoIFRS(GetSessao());

@@ -109,9 +109,7 @@ void TVornDMLctoCtb::CheckDifSaldo() {
         }
     }
     dif.CalcularDiferencas();
-    const auto empresa = PegarCodigoEmpresa();
-    const int codigoEmpresa = empresa.IsNull() ? 0 : empresa.AsInt();
-    if (NumeraTransacoesLctoCtb(GetSessao(), codigoEmpresa, GetDataFinalSelecao().GetData())) {
+    if (ControlaTransacaoLctoCtb()) {
         estado.CDSDifTransacao = &dif.AbrirDiferencaTransacao();
         estado.CDSDifTransacao->SetIndexFieldNames("TRANSCTB");
         // The panel goes on following the days.
@@ -182,7 +180,7 @@ void TVornDMLctoCtb::AtualizarSaldosPosGravacao() {
     auto dif = DiferencaSaldo(tipoOperacao, antes, depois ? &*depois : nullptr);
     auto& dm = *estado.DMDifSaldo;
     // An IFRS adopter's fiscal entries stay out of the panel: a fiscal side counts as no side.
-    if (EhOptanteIFRSLctoCtb(GetSessao(), dif.CodigoEmpresa)) {
+    if (GetEhOptanteIFRS()) {
         if (dif.TipoLancamento == "LF") dif.ContaCtbDeb = dif.ContaCtbCred = 0;
         if (dif.TipoLancamentoOld == "LF") dif.ContaCtbDebOld = dif.ContaCtbCredOld = 0;
     }

@@ -7,7 +7,11 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Globais.h"
 #include "framework/session/Sessao.h"
+
+#include <optional>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -19,6 +23,46 @@ std::int64_t InteiroTransacaoLctoCtb(const fw::TnField& campo) {
     return campo.IsNull() ? 0 : campo.AsInt64();
 }
 
+// Adds (sinal 1) or takes away (-1) a row's values when it belongs to the transaction.
+void SomarLinhaTransacaoLctoCtb(fw::TnClientDataSet& ds, const std::vector<fw::Variant>& valores, int empresa,
+                                std::int64_t transacao, int sinal, TTotaisTransacao& totais) {
+    std::optional<fw::Decimal> valor;
+    bool debito = false;
+    bool credito = false;
+    bool pertence = true;
+    std::size_t i = 0;
+    for (const auto& campo : ds.Fields()) {
+        if (i >= valores.size()) break;
+        const auto& v = valores[i++];
+        const auto& nome = campo.Nome();
+        if (nome == "CODIGOEMPRESA")
+            pertence = pertence && !v.IsNull() && v.AsInt64() == empresa;
+        else if (nome == "TRANSCTB")
+            pertence = pertence && !v.IsNull() && v.AsInt64() == transacao;
+        else if (nome == "CONTACTBDEB")
+            debito = !v.IsNull();
+        else if (nome == "CONTACTBCRED")
+            credito = !v.IsNull();
+        else if (nome == "VALORLCTOCTB" && !v.IsNull())
+            valor = v.AsDecimal();
+    }
+    if (!pertence || !valor) return;
+    const fw::Decimal parcela = sinal > 0 ? *valor : -*valor;
+    if (debito) totais.debito += parcela;
+    if (credito) totais.credito += parcela;
+}
+
+// The database holds the rows as last saved: the changes still waiting for the save count as written.
+void AjustarPendentesTransacaoLctoCtb(fw::TnClientDataSet& ds, int empresa, std::int64_t transacao,
+                                      TTotaisTransacao& totais) {
+    for (const auto& alteracao : ds.Delta()) {
+        if (alteracao.tipo != fw::Alteracao::Tipo::Inserido)
+            SomarLinhaTransacaoLctoCtb(ds, alteracao.antigos, empresa, transacao, -1, totais);
+        if (alteracao.tipo != fw::Alteracao::Tipo::Excluido)
+            SomarLinhaTransacaoLctoCtb(ds, alteracao.novos, empresa, transacao, 1, totais);
+    }
+}
+
 } // namespace
 
 std::string TVornDMLctoCtb::SelecaoManualLctoCtb() const {
@@ -26,16 +70,32 @@ std::string TVornDMLctoCtb::SelecaoManualLctoCtb() const {
     return selecao == Declaracao().verificaSelecao ? std::string() : selecao;
 }
 
-// SPED books or the IFRS option, at the period's first date (else the SPED reference date, else the
-// month of the row).
 bool TVornDMLctoCtb::ControlaTransacaoLctoCtb() {
-    const int empresa = EmpresaTransacaoLctoCtb();
-    if (empresa <= 0) return false;
+    return GetPossuiSPED() || GetEhOptanteIFRS();
+}
+
+void TVornDMLctoCtb::TrocarEmpresaTransacao(std::string& chave, int empresa) {
+    const auto atual = std::to_string(empresa);
+    if (chave == atual) return;
+    // The first reading finds no transaction of another company to drop.
+    if (!chave.empty()) {
+        FOldTransDate = {};
+        FOldTransTipoLcto.clear();
+        FTransacaoAtual = 0;
+    }
+    chave = atual;
+}
+
+// At the active company's first date of the period, else the SPED reference date, else the month of the row.
+bool TVornDMLctoCtb::GetPossuiSPED() {
     auto& sessao = GetSessao();
-    auto& ifrs = fw::ControleOpcaoIFRS(sessao);
-    ifrs.SetCodigoEmpresa(empresa);
-    if (ifrs.GetEhOptanteIFRS()) return true;
-    fw::Data referencia = GetDataInicialSelecao().GetData();
+    const auto& globais = sessao.GetGlobais();
+    int empresa = static_cast<int>(globais.LerInteiro("gCodigoEmpresaAtiva"));
+    if (empresa == 0) empresa = EmpresaTransacaoLctoCtb();
+    if (empresa <= 0) return false;
+    TrocarEmpresaTransacao(FChaveConfigSPED, empresa);
+    fw::Data referencia = globais.LerData("gDATALCTOCTB_MAIORIGUAL");
+    if (referencia.IsNull()) referencia = GetDataInicialSelecao().GetData();
     if (referencia.IsNull()) referencia = FDataOpcaoSPED;
     if (referencia.IsNull()) {
         const auto& data = CDS().FieldByName("DATALCTOCTB");
@@ -45,6 +105,16 @@ bool TVornDMLctoCtb::ControlaTransacaoLctoCtb() {
     sped.SetCodigoEmpresa(empresa);
     sped.SetDataFinal(referencia);
     return sped.GetEhOpSPEDCtb();
+}
+
+bool TVornDMLctoCtb::GetEhOptanteIFRS() {
+    const auto codigo = PegarCodigoEmpresa();
+    const int empresa = codigo.IsNull() ? 0 : static_cast<int>(codigo.AsInt64());
+    if (empresa <= 0) return false;
+    TrocarEmpresaTransacao(FChaveConfigIFRS, empresa);
+    auto& ifrs = fw::ControleOpcaoIFRS(GetSessao());
+    ifrs.SetCodigoEmpresa(empresa);
+    return ifrs.GetEhOptanteIFRS();
 }
 
 int TVornDMLctoCtb::EmpresaTransacaoLctoCtb() {
@@ -145,12 +215,16 @@ bool TVornDMLctoCtb::CanCloseTransacao(bool insercao) {
 }
 
 bool TVornDMLctoCtb::PossuiDifTransacao() {
-    const auto& ds = CDS();
+    auto& ds = CDS();
     const auto transacao = InteiroTransacaoLctoCtb(ds.FieldByName("TRANSCTB"));
     const auto codigo = PegarCodigoEmpresa();
     const int empresa = codigo.IsNull() ? 0 : static_cast<int>(codigo.AsInt64());
     if (transacao == 0 || empresa == 0) return false;
-    if (!FNovaTransacao) return TotaisTransacao(GetSessao().GetConexao(), empresa, transacao).TemDiferenca();
+    if (!FNovaTransacao) {
+        auto totais = TotaisTransacao(GetSessao().GetConexao(), empresa, transacao);
+        AjustarPendentesTransacaoLctoCtb(ds, empresa, transacao, totais);
+        return totais.TemDiferenca();
+    }
     const auto& valor = ds.FieldByName("VALORLCTOCTB");
     const fw::Decimal v = valor.IsNull() ? fw::Decimal() : valor.AsDecimal();
     TTotaisTransacao totais;

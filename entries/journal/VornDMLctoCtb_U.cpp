@@ -337,6 +337,8 @@ void TVornDMLctoCtb::DepoisConfigurar() {
 void TVornDMLctoCtb::LigarEventosDataSet() {
     auto& ds = CDS();
     fw::DepoisDoEvento(ds, fw::Evento::OnNewRecord, [this] { ConfigurarAutoValorLctoCtb(true); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { DepoisDeInserirLctoCtb(); });
+    fw::DepoisDoEvento(ds, fw::Evento::AfterCancel, [this] { DepoisDeCancelarLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { AntesDeExcluirLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] {
         DepoisDeExcluirLctoCtb();
@@ -357,9 +359,27 @@ std::int64_t InteiroDMLctoCtb(const fw::Variant& valor) {
 
 } // namespace
 
+void TVornDMLctoCtb::DepoisDeInserirLctoCtb() {
+    // A new typed row joins the open transaction. Imported rows are numbered by their source transaction
+    // and their date when validated; an open number here would be taken for a source one.
+    if (!EhImportacao() && ControlaTransacaoLctoCtb() && FTransacaoAtual > 0)
+        fw::GravarAutomatico(CDS().FieldByName("TRANSCTB"),
+                             fw::Variant(static_cast<long long>(FTransacaoAtual)));
+}
+
+void TVornDMLctoCtb::DepoisDeCancelarLctoCtb() {
+    // Cancelling a typed row ends its transaction without a question.
+    if (!EhImportacao()) CloseTransacao(false, false);
+}
+
 void TVornDMLctoCtb::AntesDePostarLctoCtb() {
     auto& ds = CDS();
     FAtualizarDMTrans = false;
+    if (ds.State() == fw::EstadoDataSet::Edit && !FModoAnalitico &&
+        ds.FieldByName("DATALCTOCTB").OldValue() != ds.FieldByName("DATALCTOCTB").Value() &&
+        GetSessao().Direitos().PegarDireito("DireitoControleDataLctosTransacao") ==
+            fw::TnDMDireitoUsuario::DireitoConcedido)
+        VerificaAtualizarDatasTransacao();
     FContaCtbDebOld = 0;
     FContaCtbCredOld = 0;
     FDataLctoCtbOld = {};
@@ -400,11 +420,27 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
         };
     }
     FControleEventosLctoCtb->AtualizarGridLctosProgramados();
+    const bool controlaTransacao = ControlaTransacaoLctoCtb();
+    if (controlaTransacao) {
+        if (!EhImportacao())
+            // After the post the dataset is browsing: the state before it says whether the row was new.
+            CanCloseTransacao(FClientOperantion == fw::EstadoDataSet::Insert);
+        else if (!ds.FieldByName("CONTACTBDEB").IsNull() && !ds.FieldByName("CONTACTBCRED").IsNull())
+            CloseTransacao(false, false);
+    }
     FControleEventosLctoCtb->MostrarCadastroDataExtemp();
     FControleEventosLctoCtb->MostrarCadastroRegistroQ100();
     FControleEventosLctoCtb->ExibeSaldos();
     if (!EhImportacao() && visivel && FClientOperantion == fw::EstadoDataSet::Insert) FTeveInsercao = true;
-    if (FAtualizarDMTrans && !fw::EhHttpExe()) Refresh();
+    // The open transaction goes on at the date and type of its last row.
+    if (controlaTransacao && FTransacaoAtual > 0) {
+        const auto& data = ds.FieldByName("DATALCTOCTB");
+        FOldTransDate = data.IsNull() ? fw::Data() : data.AsData();
+        FOldTransTipoLcto = ds.FieldByName("TIPOLANCAMENTO").AsString();
+    }
+    // The other rows of a transaction change when the row is saved, and the save refreshes: only a post
+    // with nothing left to save refreshes here.
+    if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
 }
 

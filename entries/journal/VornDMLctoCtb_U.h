@@ -73,6 +73,10 @@ public:
     void SetPodeLancarGerencial(bool valor) { FPodeLancarGerencial = valor; }
     bool GetPodeLancarAtividade() const { return FPodeLancarAtividade; }
     void SetPodeLancarAtividade(bool valor) { FPodeLancarAtividade = valor; }
+    // The company keeps SPED books at the reference date, or adopts IFRS. Read from the framework's option
+    // caches; a change of company drops the open transaction, which belonged to the other one.
+    bool GetPossuiSPED();
+    bool GetEhOptanteIFRS();
 
     // ---- State of the screen ----
     bool TeveInsercao() const { return FTeveInsercao; }
@@ -170,6 +174,10 @@ private:
     // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
     void ConfigurarAutoValorLctoCtb(bool novaLinha);
     void LigarEventosDataSet();
+    void DepoisDeInserirLctoCtb();
+    void DepoisDeCancelarLctoCtb();
+    // Forgets the open transaction when the company read differs from the one of the last reading.
+    void TrocarEmpresaTransacao(std::string& chave, int empresa);
 
     std::unique_ptr<TVornConfigEmpresaLctoCtb> FConfigEmpresaLctoCtb;
     std::unique_ptr<ILctoCtb> FControleEventosLctoCtb;
@@ -185,6 +193,9 @@ private:
     fw::DataHora FDataHoraIniFrmCriado;
     int FCodigoEmpresaSPED = 0;
     fw::Data FDataOpcaoSPED;
+    // The company of the last SPED and IFRS readings (empty: none yet).
+    std::string FChaveConfigSPED;
+    std::string FChaveConfigIFRS;
     bool FPodeLancarGerencial = true;
     bool FPodeLancarAtividade = false;
     // The selection as first read (0: not read yet).

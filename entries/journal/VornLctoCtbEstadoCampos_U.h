@@ -5,8 +5,6 @@
 
 #include "entries/journal/VornCacheSaldoLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbMap_U.h"
-#include "framework/accounting/TnUtilOpcaoIFRS.h"
-#include "framework/accounting/TnUtilSPEDContabil.h"
 #include "framework/base/Data.h"
 #include "framework/dm/Instancias.h"
 
@@ -33,20 +31,5 @@ public:
     fw::TnClientDataSet* CDSDifTransacao = nullptr;
     bool ControlarDiferenca = false;
 };
-
-// The company adopts IFRS.
-inline bool EhOptanteIFRSLctoCtb(fw::Sessao& sessao, int empresa) {
-    auto& ifrs = fw::ControleOpcaoIFRS(sessao);
-    ifrs.SetCodigoEmpresa(empresa);
-    return ifrs.GetEhOptanteIFRS();
-}
-
-// The company keeps SPED books at the date or adopts IFRS: its entries are grouped in numbered transactions.
-inline bool NumeraTransacoesLctoCtb(fw::Sessao& sessao, int empresa, fw::Data data) {
-    auto& sped = fw::ControleSPEDContabil(sessao);
-    sped.SetCodigoEmpresa(empresa);
-    sped.SetDataFinal(data);
-    return sped.GetEhOpSPEDCtb() || EhOptanteIFRSLctoCtb(sessao, empresa);
-}
 
 } // namespace vorn

@@ -726,6 +726,8 @@ TEST_F(LctoCtbCamposTest, DiferencaDeAdotanteIFRS) {
     Valor(ds, "VALORLCTOCTB", "100.00");
     ds.Post();
     EXPECT_EQ(dia(Data(2024, 3, 10)), "-");
+    // The fiscal row's difference keeps its transaction open; the next row starts its own.
+    dm.CloseTransacao(false, false);
     Novo(dm, Data(2024, 3, 10), std::nullopt, 21);
     Valor(ds, "VALORLCTOCTB", "60.00");
     ds.Post();

@@ -692,7 +692,10 @@ TEST_F(ModuloExclusaoTest, TransactionNumbersAreNewAndUnusedOnlyForSpedOrIfrsCom
         dm.AtribuirTransacaoLctoCtb();
         const auto& campo = dm.CDS().FieldByName("TRANSCTB");
         const std::int64_t numero = campo.IsNull() ? 0 : campo.AsInt64();
+        // Cancelling the row ends its transaction: the open one is kept for the checks below.
+        const auto aberta = dm.TransacaoAtual();
         dm.CDS().Cancel();
+        dm.SetTransacaoAtual(aberta);
         return numero;
     };
     const auto nova = numerar(std::nullopt);
