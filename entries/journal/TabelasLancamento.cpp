@@ -1,5 +1,6 @@
-// The journal entries as the balance triggers, the rebuilds and the engine read them; the journal-entry
-// screens own and complete them. Their cost-centre split (LCTOGER) belongs to the managerial lines register.
+// The columns of the journal entries, which the entry module declares as the table's owner and the
+// deleted-entry log copies, and what the entries keep in use. Their cost-centre split (LCTOGER) belongs to
+// the managerial lines register.
 
 #include "entries/journal/ColunasLancamento.h"
 #include "framework/data/UsosReferencia.h"
@@ -47,19 +48,6 @@ std::vector<fw::ColunaDef> ColunasLctoCtb() {
 namespace fw {
 namespace {
 
-TabelaDef LctoCtb() {
-    return {
-        .nome = "LCTOCTB",
-        .colunas = vorn::ColunasLctoCtb(),
-        .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
-        .indices = {{.nome = "IX_LCTOCTB_DEB", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB"}},
-                    {.nome = "IX_LCTOCTB_CRED", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED"}},
-                    // Period reads and rebuilds go by company and date; transactions by their number.
-                    {.nome = "IX_LCTOCTB_DATA", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"}},
-                    {.nome = "IX_LCTOCTB_TRANS", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB", "TRANSCTB"}}},
-        .dono = false};
-}
-
 // The accounts with a cost-centre distribution, whose classifications the entry configuration reads; the
 // cost-centre registers own the table.
 TabelaDef PlEspecCenCusLancamento() {
@@ -72,7 +60,6 @@ TabelaDef PlEspecCenCusLancamento() {
 
 } // namespace
 
-static const RegistrarTabela registroLctoCtb{LctoCtb()};
 static const RegistrarTabela registroPlEspecCenCusLancamento{PlEspecCenCusLancamento()};
 
 // An account, a history or a cost centre that entries name stays while they do.

@@ -67,13 +67,29 @@ fw::TnFieldDefinicao DefinicaoOrigemDMLctoCtb() {
     return d;
 }
 
+// How the entry's fields show and start: formats, defaults and value lists.
+void AjustarDefinicaoDMLctoCtb(fw::TnFieldDefinicao& d, std::string_view nome) {
+    if (nome == "DATALCTOCTB") {
+        d.displayFormat = "dd/mm/yyyy - dddd";
+    } else if (nome == "TIPOLANCAMENTO") {
+        d.padrao = fw::Variant("LN");
+        d.listaValores = "Normal=LN;Societário=LS;Fiscal=LF";
+    } else if (nome == "COTACAOMOEDA") {
+        d.displayFormat = "##0.00######";
+    } else if (nome == "VALORLCTOMOEDA" || nome == "VALORLCTOCTB") {
+        d.displayFormat = "#,##0.00";
+    }
+}
+
 std::vector<fw::CampoTela> CamposDMLctoCtb() {
     std::vector<fw::CampoTela> campos;
     for (const auto& c : ColunasLctoCtb()) {
-        fw::CampoTela campo{
-            .nome = c.nome,
-            .coluna = fw::ColunaCampo{
-                .tipo = c.tipo, .tamanho = c.tamanho, .escala = c.escala, .notNull = c.notNull}};
+        fw::CampoTela campo{.nome = c.nome,
+                            .coluna = fw::ColunaCampo{.tipo = c.tipo,
+                                                      .tamanho = c.tamanho,
+                                                      .escala = c.escala,
+                                                      .notNull = c.notNull,
+                                                      .padrao = c.padrao}};
         if (const auto caption = CaptionsDMLctoCtb().find(c.nome); caption != CaptionsDMLctoCtb().end())
             campo.caption = caption->second;
         if (c.nome == "CHAVELCTOCTB")
@@ -82,6 +98,9 @@ std::vector<fw::CampoTela> CamposDMLctoCtb() {
             campo.definicao = DefinicaoOrigemDMLctoCtb();
         else if (c.nome == "CODIGOHISTCTB")
             campo.definicao = DefinicaoLargaDMLctoCtb("CODIGOHISTCTB", fw::TipoCampo::Integer);
+        auto definicao = fw::ResolverDefinicao(campo);
+        AjustarDefinicaoDMLctoCtb(definicao, c.nome);
+        campo.definicao = std::move(definicao);
         campos.push_back(std::move(campo));
     }
     return campos;
@@ -93,7 +112,12 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
         .chave = kChaveLctoCtb,
         .campos = CamposDMLctoCtb(),
         .verificaSelecao = kVerificaSelecaoLctoCtb,
-        .tabelaPropria = false,
+        .indicesBanco = {{.nome = "IX_LCTOCTB_DEB", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB"}},
+                         {.nome = "IX_LCTOCTB_CRED", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED"}},
+                         // Period reads and rebuilds go by company and date; transactions by their number.
+                         {.nome = "IX_LCTOCTB_DATA", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"}},
+                         {.nome = "IX_LCTOCTB_TRANS",
+                          .colunas = {"CODIGOEMPRESA", "DATALCTOCTB", "TRANSCTB"}}},
         .menus = {{.categoria = "20 Movimentos",
                    .caption = "Lançamentos Contábeis",
                    .ordem = 10,

@@ -6,13 +6,16 @@
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -136,6 +139,60 @@ TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
         EXPECT_FALSE(ds.FieldByName("DATAHORALCTOCTB").IsNull());
         EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), caso.importacao ? "IP" : "CB");
         fw::DestruirDMDefinitivo(dm);
+    }
+}
+
+// What the user sees and may type in a row: amounts and dates in their formats, the entry kinds of the value
+// list.
+TEST_F(DMLctoCtbTest, CamposMostramEAceitamComoOUsuarioVe) {
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    dm.Abrir();
+    auto& ds = dm.CDS();
+    ds.Append();
+
+    struct Formato {
+        const char* campo;
+        Variant valor;
+        const char* texto;
+    };
+    const std::vector<Formato> formatos = {
+        {"VALORLCTOCTB", Variant(fw::Decimal::Parse("1234567.5")), "1.234.567,50"},
+        {"VALORLCTOCTB", Variant(fw::Decimal::Parse("0.05")), "0,05"},
+        {"VALORLCTOMOEDA", Variant(fw::Decimal::Parse("98765.4")), "98.765,40"},
+        // The rate shows at least two decimals and up to the eight it keeps.
+        {"COTACAOMOEDA", Variant(fw::Decimal::Parse("5.1")), "5,10"},
+        {"COTACAOMOEDA", Variant(fw::Decimal::Parse("5.12345678")), "5,12345678"},
+        {"DATALCTOCTB", Variant(Data(2024, 3, 1)), "01/03/2024 - sexta-feira"},
+        {"DATALCTOCTB", Variant(Data(2024, 3, 3)), "03/03/2024 - domingo"},
+    };
+    for (const auto& caso : formatos) {
+        SCOPED_TRACE(caso.campo);
+        auto& campo = ds.FieldByName(caso.campo);
+        campo.SetValue(caso.valor);
+        EXPECT_EQ(campo.DisplayText(), caso.texto);
+    }
+
+    const auto& campos = dm.Declaracao().campos;
+    const auto tipo = std::find_if(campos.begin(), campos.end(),
+                                   [](const fw::CampoTela& c) { return c.nome == "TIPOLANCAMENTO"; });
+    ASSERT_NE(tipo, campos.end());
+    ASSERT_TRUE(tipo->definicao);
+    struct Tipo {
+        const char* valor;
+        std::optional<std::string> caption; // none: refused
+    };
+    const std::vector<Tipo> tipos = {
+        {"LN", "Normal"}, {"LS", "Societário"}, {"LF", "Fiscal"}, {"XX", std::nullopt}};
+    for (const auto& caso : tipos) {
+        SCOPED_TRACE(caso.valor);
+        auto& campo = ds.FieldByName("TIPOLANCAMENTO");
+        EXPECT_EQ(tipo->definicao->CaptionDoValor(caso.valor), caso.caption);
+        if (caso.caption) {
+            campo.SetValue(Variant(caso.valor));
+            EXPECT_EQ(campo.AsString(), caso.valor);
+        } else {
+            EXPECT_THROW(campo.SetValue(Variant(caso.valor)), fw::EnField);
+        }
     }
 }
 
