@@ -1,6 +1,6 @@
 #pragma once
 // What the journal-entry module's delete chain and transactions keep between a dataset event and the
-// apply of the change log; shared by VornDMLctoCtbExclusao_U.cpp and VornDMLctoCtbTransacao_U.cpp only.
+// apply of the change log; shared by the delete, transaction and validation units only.
 
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"

@@ -59,12 +59,6 @@ TnChecagemLctoCtb::TnChecagemLctoCtb(fw::Sessao& sessao, TVornConfigEmpresaLctoC
 
 TnChecagemLctoCtb::~TnChecagemLctoCtb() = default;
 
-fw::TnControleTransacao& TnChecagemLctoCtb::ControleTransacaoImportacao() {
-    if (!controleTransacao_)
-        controleTransacao_ = std::make_unique<fw::TnControleTransacao>(sessao_.GetConexao());
-    return *controleTransacao_;
-}
-
 int TnChecagemLctoCtb::Empresa() const {
     return static_cast<int>(InteiroChecagemLctoCtb(ds_, "CODIGOEMPRESA"));
 }

@@ -18,7 +18,6 @@
 namespace fw {
 class Sessao;
 class TnClientDataSet;
-class TnControleTransacao;
 } // namespace fw
 
 namespace vorn {
@@ -75,8 +74,6 @@ public:
     // Whether the company has an FCONT option in the date's year.
     bool EhOptanteFCONT(int empresa, fw::Data data);
     TnLoteLctoCtb PegarConfigLote();
-    // The transaction numbering of the import run the module serves: one new number per source number.
-    fw::TnControleTransacao& ControleTransacaoImportacao();
 
     std::int64_t ContaDeb() const;
     std::int64_t ContaCred() const;
@@ -90,7 +87,6 @@ private:
     fw::TnClientDataSet& ds_;
     bool importacao_ = false;
     bool telaConfiguravel_ = true;
-    std::unique_ptr<fw::TnControleTransacao> controleTransacao_;
 };
 
 // The day totals of an import: each posted row adds its value to its day's debit and credit; a day whose

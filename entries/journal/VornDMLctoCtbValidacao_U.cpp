@@ -2,6 +2,7 @@
 // the row in its editing state. A transaction number is drawn only once every rule has passed, so that a
 // refused row never uses one up.
 
+#include "entries/journal/EstadoExclusaoLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
@@ -371,8 +372,9 @@ void TVornDMLctoCtb::NumerarTransacaoLctoCtb(bool importacao) {
     auto& trans = CDS().FieldByName("TRANSCTB");
     if (importacao) {
         if (!VazioValidacaoLctoCtb(trans)) {
-            auto& controle = ChecagemLctoCtb().ControleTransacaoImportacao();
-            controle.SetCodigoEmpresa(ChecagemLctoCtb().Empresa());
+            // The module's one import numbering, the one its next numbers come from too.
+            auto& controle =
+                EstadoExclusao().ControleTransacao(GetSessao().GetConexao(), ChecagemLctoCtb().Empresa());
             trans.SetValue(fw::Variant(controle.Pegar(trans.AsInt64())));
             return;
         }
