@@ -110,9 +110,10 @@ void LerPaginaTela(const OrdemBench& o, std::int64_t offset) {
     ctx.conferencia += static_cast<std::int64_t>(ctx.tela->CDS().RecordCount());
 }
 
+// The screen's first page also sums its value column for the totals row: the bare side does the same.
 std::int64_t ContarBare() {
     auto st = bench::PrepararSQLite(CtxPaginaTela().bare.get(),
-                                    "SELECT COUNT(*) FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?");
+                                    "SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?");
     sqlite3_bind_int(st.get(), 1, kEmpresaPaginaTela);
     sqlite3_step(st.get());
     return sqlite3_column_int64(st.get(), 0);
