@@ -2,14 +2,16 @@
 // and real entries. SQLite and, with VORN_TEST_DB, PostgreSQL.
 //
 // Company 1 chart (groups: 1 asset debit, 4 result debit):
-//   1 "1" S; 2 "1.1" S; 10 "1.1.1" A; 11 "1.1.2" A; 6 "1.1.3" S; 16 "1.1.3.1" A; 5 "1.10" S; 15 "1.10.1" A;
-//   40 "4" S; 41 "4.1" A.
+//   1 "1" S; 2 "1.1" S; 10 "1.1.1" A; 11 "1.1.2" A; 6 "1.1.3" S; 16 "1.1.3.1" A; 17 "1.1.31" A; 5 "1.10" S;
+//   15 "1.10.1" A; 40 "4" S; 41 "4.1" A.
 // Federal chart 1: 100 "1" S; 110 "1.01" A <- 2 (synthetic); 120 "1.02" A <- 11, 6 (synthetic);
 //   200 "2" S; 210 "2.01" A <- 41; 220 "2.02" A without relations; 230 "2.03" A valid only from 01/02/2024.
-//   So 110 takes 10 only: 11 and 16 count through their own relations, and "1.10.1" is not below "1.1".
+//   So 110 takes 10 and 17: 11 and 16 count through their own relations, "1.1.31" is not below "1.1.3" and
+//   "1.10.1" is not below "1.1".
 // COSIF chart 2: 300 "1.0.0.00.00-7" S, 310 "1.1.0.00.00-4" S, 320 "1.1.1.00.00-1" S,
 //   330 "1.1.1.10.00-6" A <- 10, 340 "1.1.1.20.00-3" A <- 11.
-// Entries: 15/12/2023 10/16 1000 e1; 05/01/2024 41/10 100 e1; 10/01 10/15 500 e1; 10/02 11/16 70 e2.
+// Entries: 15/12/2023 10/16 1000 e1; 05/01/2024 41/10 100 e1; 10/01 10/15 500 e1; 10/02 11/16 70 e2;
+//   20/03 17/15 9 e1.
 
 #include "entry_views/ledger_processes/VornDPGerarSaldoCtbPlanoReferencial_U.h"
 #include "framework/base/Data.h"
@@ -48,9 +50,9 @@ protected:
             int conta;
             const char* classif;
             int tipo;
-        } contas[] = {{1, "1", 1},     {2, "1.1", 1},      {10, "1.1.1", 2}, {11, "1.1.2", 2},
-                      {6, "1.1.3", 1}, {16, "1.1.3.1", 2}, {5, "1.10", 1},   {15, "1.10.1", 2},
-                      {40, "4", 1},    {41, "4.1", 2}};
+        } contas[] = {{1, "1", 1},       {2, "1.1", 1},      {10, "1.1.1", 2},  {11, "1.1.2", 2},
+                      {6, "1.1.3", 1},   {16, "1.1.3.1", 2}, {17, "1.1.31", 2}, {5, "1.10", 1},
+                      {15, "1.10.1", 2}, {40, "4", 1},       {41, "4.1", 2}};
         for (const auto& c : contas)
             Executar(
                 "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
@@ -94,6 +96,7 @@ protected:
         Lancamento(2, {2024, 1, 5}, 1, 41, 10, "100");
         Lancamento(3, {2024, 1, 10}, 1, 10, 15, "500");
         Lancamento(4, {2024, 2, 10}, 2, 11, 16, "70");
+        Lancamento(5, {2024, 3, 20}, 1, 17, 15, "9");
     }
 
     void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
@@ -148,8 +151,8 @@ protected:
 
 TEST_F(GerarSaldoCtbPlanoReferencialTest, PlanoDaReceitaFederal) {
     EXPECT_EQ(Linhas(Gerar({})), (Textos{
-                                     "100 0 31/03/2024: 0,00 570,00 170,00 400,00 400,00 [0]",
-                                     "110 0 31/03/2024: 1000,00 500,00 100,00 400,00 1400,00 [0]",
+                                     "100 0 31/03/2024: 0,00 579,00 170,00 409,00 409,00 [0]",
+                                     "110 0 31/03/2024: 1000,00 509,00 100,00 409,00 1409,00 [0]",
                                      "120 0 31/03/2024: -1000,00 70,00 70,00 0,00 -1000,00 [0]",
                                      // The result account of debit nature enters with its balance inverted.
                                      "200 0 31/03/2024: 0,00 100,00 0,00 100,00 -100,00 [0]",
