@@ -73,6 +73,12 @@ const fw::DeclaracaoProcesso kDeclaracaoGerarSaldoDRECtb{
              .caption = "Filtro Origem Lançamentos",
              .tipo = TipoItemParam::Texto,
              .reset = ""},
+            // Callers may clear it; a running report is handed as the typed object kObjReferReport.
+            {.alias = "pReferReport",
+             .tipo = TipoItemParam::Texto,
+             .reset = "",
+             .visivel = false,
+             .salvar = false},
             {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro, .visivel = false},
             {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro, .visivel = false},
             {.alias = "pIgnorarSaldoAnt",

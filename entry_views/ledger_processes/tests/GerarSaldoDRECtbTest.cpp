@@ -13,6 +13,7 @@
 //   10/02 10/32 200; 15/02 41/10 300; 01/03 42/10 150 (history 7); 05/03 10/42 20; 10/03 43/10 50;
 //   12/03 44/10 30. IFRS: line 20 is 500 on 29/02/2024 (and 900 on 01/04/2024, outside the period).
 
+#include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 #include "entry_views/ledger_processes/VornDPGerarSaldoDRECtb_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,22 @@ TEST_F(GerarSaldoDRECtbTest, ContasFormulasTotaisResultadosEIFRS) {
     EXPECT_EQ(cds.FieldByName("CLASSIFCONTA").AsString(), "3.1");
     EXPECT_EQ(cds.FieldByName("CLASSIFDESCRICAO").AsString(), "1.01-Vendas");
     EXPECT_EQ(cds.FieldByName("ORIGEMCONTA").AsInteger(), 2);
+}
+
+TEST_F(GerarSaldoDRECtbTest, RelatorioEmAndamentoAvancaUmPasso) {
+    std::vector<std::pair<int, int>> passos;
+    dm = fw::CriarDMNovo("TVornDPGerarSaldoDRECtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.SetObjeto(kObjReferReport, std::make_shared<TnReferReport>([&](int i, int n) {
+                    passos.emplace_back(i, n);
+                    return false;
+                }));
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pDataInicial", "01/01/2024"},
+                     {"pDataFinal", "31/03/2024"},
+                     {"pReferReport", ""}});
+    p.Executar();
+    EXPECT_EQ(passos, (std::vector<std::pair<int, int>>{{1, 8}}));
 }
 
 TEST_F(GerarSaldoDRECtbTest, SemSaldosTudoFicaZero) {
