@@ -63,13 +63,13 @@ const fw::DeclaracaoProcesso kDeclaracaoSaldoAtividade{
              .hint = "Informe a seleção de origens a serem filtradas",
              .tipo = TipoItemParam::Texto,
              .reset = ""},
-            {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro},
-            {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro},
+            {.alias = "pCodigoIdioma", .caption = "Idioma", .tipo = TipoItemParam::Inteiro},
+            {.alias = "pCodigoMoeda", .caption = "Moeda", .tipo = TipoItemParam::Inteiro},
         },
     .resultados =
         {{.nome = "nClientDataSet",
           .campos =
-              {{.nome = "ClassifContaNumeric", .tipo = TipoCampo::String, .tamanho = 30},
+              {{.nome = "ClassifContaNumeric", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Ordem"},
                {.nome = "ClassifConta", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
                {.nome = "TipoConta", .tipo = TipoCampo::Integer, .caption = "Tipo"},
                {.nome = "ContaCtb", .tipo = TipoCampo::Largeint, .caption = "Conta"},
