@@ -367,7 +367,6 @@ void TVornDPConsultaContaCtb::ConfigurarCampos() {
 
 void TVornDPConsultaContaCtb::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    Resultado(kResultadoConsultaContaCtb).EmptyDataSet();
     ParametrosRazaoCtb p;
     p.TipoSaldoCtb =
         Param("pTipoSaldoCtb").GetAsInteger() == 1 ? TnTipoSaldoCtb::Fiscal : TnTipoSaldoCtb::Societario;
@@ -438,8 +437,10 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
     if (web) csv.emplace(ArquivoCsvRazaoCtb::NovoNaPastaPadrao(cnpjEstab_), ds, p_);
     DestinoDuploConsultaContaCtb duplo(memoria, csv ? static_cast<DestinoRazaoCtb&>(*csv) : memoria);
     DestinoRazaoCtb& destino = csv ? static_cast<DestinoRazaoCtb&>(duplo) : memoria;
+    bool leitura = false;
     try {
         con.StartTransactionRO(1);
+        leitura = true;
         ultima_ = GerarRazaoContaCtb(con, p_, destino, [this](int feitas, int total) {
             if (feitas == 0)
                 Progresso().Iniciar(total, "Processando Lançamentos Contábeis...");
@@ -448,6 +449,7 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
             return !Cancelado();
         });
         con.CommitRO(1);
+        leitura = false;
         if (web && !ultima_.cancelado) destino.Acrescentar(LinhaTotalConsultaContaCtb(ultima_));
         if (const auto pasta = memoria.Concluir(); !pasta.empty()) {
             Msg(1, "O volume de dados gerado é muito grande e não poderá ser exibido. Portanto o sistema "
@@ -462,7 +464,7 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
             Param("pPastaDestino").SetAsString(csv->Arquivo().parent_path().string());
         }
     } catch (...) {
-        if (con.InTransaction()) con.CommitRO(1);
+        if (leitura) con.CommitRO(1);
         ds.SetIndexFieldNames("ORDENACAOGRID");
         ds.EnableControls();
         throw;
@@ -484,14 +486,17 @@ std::filesystem::path TVornDPConsultaContaCtb::ExportarDadosCSV() {
     auto& con = GetSessao().GetConexao();
     auto& ds = Resultado(kResultadoConsultaContaCtb);
     ArquivoCsvRazaoCtb csv(ArquivoCsvRazaoCtb::NovoNaPastaPadrao(cnpjEstab_), ds, p_);
+    bool leitura = false;
     try {
         con.StartTransactionRO(1);
+        leitura = true;
         const auto r = GerarRazaoContaCtb(con, p_, csv);
         con.CommitRO(1);
+        leitura = false;
         if (fw::EhHttpExe()) csv.Acrescentar(LinhaTotalConsultaContaCtb(r));
         csv.Concluir();
     } catch (const std::exception& e) {
-        if (con.InTransaction()) con.CommitRO(1);
+        if (leitura) con.CommitRO(1);
         Msg(0, std::string("Erro ao exportar dados:") + e.what());
         return {};
     }

@@ -376,7 +376,9 @@ TEST_F(ConsultaContaCtbTest, CsvIgualAoResultado) {
         auto& ds = Executar(dp);
         const int tipo = dp.Parametros().TipoConsulta;
         EXPECT_EQ(ArquivoCsvRazaoCtb::Colunas(tipo).size(), tipo == 1 ? 12u : 11u);
-        EXPECT_EQ(Ler(dp.ExportarDadosCSV()), CsvDoDataSet(ds, tipo));
+        // The export runs apart: the lines on screen stay.
+        const auto arquivo = dp.ExportarDadosCSV();
+        EXPECT_EQ(Ler(arquivo), CsvDoDataSet(ds, tipo));
     }
 }
 
