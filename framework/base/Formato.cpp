@@ -395,4 +395,26 @@ int TnSemestre::DoMes(int mes) {
     return mes <= 6 ? 1 : 2;
 }
 
+std::string InverterSecoesFormato(std::string_view padrao) {
+    std::vector<std::string> secoes(1);
+    char aspas = 0;
+    for (const char c : padrao) {
+        if (aspas) {
+            if (c == aspas) aspas = 0;
+        } else if (c == '\'' || c == '"') {
+            aspas = c;
+        } else if (c == ';') {
+            secoes.emplace_back();
+            continue;
+        }
+        secoes.back() += c;
+    }
+    if (secoes.size() < 2) return std::string(padrao);
+    std::swap(secoes[0], secoes[1]);
+    std::string texto = secoes[0];
+    for (std::size_t i = 1; i < secoes.size(); ++i)
+        texto += ";" + secoes[i];
+    return texto;
+}
+
 } // namespace fw

@@ -26,6 +26,10 @@ namespace fw {
 std::string FormatFloat(std::string_view padrao, const Decimal& v);
 // Through Decimal::FromDouble, so 0.1 + 0.2 formats as 0.3 does; raises EDecimal on NaN or infinity.
 std::string FormatFloat(std::string_view padrao, double v);
+// A natured pattern for the other nature: its positive and negative sections swapped
+// ("#,##0.00D;#,##0.00C" -> "#,##0.00C;#,##0.00D"), a zero section kept last; a pattern of one section
+// comes back as it is. A ';' inside quotes is literal text.
+std::string InverterSecoesFormato(std::string_view padrao);
 
 // Date patterns (letters in any case): d dd ddd dddd, m mm mmm mmmm (minutes right after h or hh),
 // yy yyyy, h hh, n nn, s ss, z zzz, am/pm and a/p (12-hour clock when present), c for

@@ -23,21 +23,32 @@ Variant TnField::OldValue() const {
     return ds_->ValorAntigo(*this);
 }
 
+std::string TnField::DisplayFormatDaLinha() const {
+    if (campoNatureza_.empty() || displayFormat_.empty()) return displayFormat_;
+    const auto* natureza = DataSet().FindField(campoNatureza_);
+    if (!natureza) return displayFormat_;
+    const auto valor = natureza->Value();
+    const auto texto = Trim(valor.AsString());
+    const bool credito = texto == "C" || texto == "c" || (valor.IsNumero() && valor.AsInt64() == -1);
+    return credito ? InverterSecoesFormato(displayFormat_) : displayFormat_;
+}
+
 std::string TnField::TextoPadrao(bool exibicao) const {
     Variant v = Value();
     if (v.IsNull()) return {};
     const bool formatar = exibicao && !displayFormat_.empty();
     switch (tipo_) {
     case TipoCampo::Float:
-        return FormatFloat(formatar ? displayFormat_ : std::string(), v.AsDouble());
+        return FormatFloat(formatar ? DisplayFormatDaLinha() : std::string(), v.AsDouble());
     case TipoCampo::Currency:
     case TipoCampo::BCD:
     case TipoCampo::FMTBcd:
-        return formatar ? FormatFloat(displayFormat_, v.AsDecimal()) : v.AsDecimal().ToStringBR(-1, false);
+        return formatar ? FormatFloat(DisplayFormatDaLinha(), v.AsDecimal())
+                        : v.AsDecimal().ToStringBR(-1, false);
     case TipoCampo::Smallint:
     case TipoCampo::Integer:
     case TipoCampo::Largeint:
-        return formatar ? FormatFloat(displayFormat_, Decimal(static_cast<long long>(v.AsInt64())))
+        return formatar ? FormatFloat(DisplayFormatDaLinha(), Decimal(static_cast<long long>(v.AsInt64())))
                         : v.AsString();
     case TipoCampo::Date:
         return formatar ? FormatDateTime(displayFormat_, v.AsData()) : v.AsData().ToString();

@@ -46,6 +46,13 @@ public:
     // A FormatFloat pattern for numbers, a FormatDateTime one for dates; used by DisplayText.
     const std::string& DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(std::string v) { displayFormat_ = std::move(v); }
+    // The field of the same row that tells the row's nature (1 or "D" debit, -1 or "C" credit): a
+    // credit row shows the display format with its positive and negative sections swapped, so one natured
+    // format ("#,##0.00D;#,##0.00C") serves rows of both natures. Empty: the format as it is.
+    const std::string& CampoNatureza() const { return campoNatureza_; }
+    void SetCampoNatureza(std::string v) { campoNatureza_ = std::move(v); }
+    // The display format for the current row, its nature applied.
+    std::string DisplayFormatDaLinha() const;
     // Applied to a new row by Append/Insert when it is a literal: 'text', a number, True or False.
     const std::string& DefaultExpression() const { return defaultExpression_; }
     void SetDefaultExpression(std::string v) { defaultExpression_ = std::move(v); }
@@ -102,6 +109,7 @@ private:
     std::size_t coluna_ = 0; // storage column, or slot among the calculated fields
     std::string displayLabel_;
     std::string displayFormat_;
+    std::string campoNatureza_;
     std::string defaultExpression_;
     EventoCampo onChange_;
     EventoCampo onValidate_;

@@ -69,6 +69,8 @@ struct TnFieldDefinicao {
     bool checkList = false;
 
     std::string displayFormat;
+    // The field of the row that tells its nature for a natured display format (see TnField).
+    std::string campoNatureza;
     std::string editMask;
     // Characters a text may hold; empty accepts any.
     std::string caracteresAceitos;

@@ -52,6 +52,7 @@ void MapFree(const TnClientDataSet& ds) {
 void AplicarDefinicao(TnField& campo, const TnFieldDefinicao& def) {
     if (!def.caption.empty()) campo.SetDisplayLabel(def.caption);
     if (!def.displayFormat.empty()) campo.SetDisplayFormat(def.displayFormat);
+    if (!def.campoNatureza.empty()) campo.SetCampoNatureza(def.campoNatureza);
     campo.SetRequired(def.required);
     campo.SetReadOnly(def.readOnly);
     campo.SetVisible(def.visible);

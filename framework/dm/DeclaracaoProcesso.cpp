@@ -15,6 +15,8 @@ void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {
         if (campo.tipo != TipoCampo::Desconhecido) {
             auto& f = ds.AddField(campo.nome, campo.tipo, campo.tamanho, campo.escala);
             if (!campo.caption.empty()) f.SetDisplayLabel(campo.caption);
+            if (!campo.formato.empty()) f.SetDisplayFormat(campo.formato);
+            f.SetCampoNatureza(campo.campoNatureza);
             continue;
         }
         CampoTela comoTela{.nome = campo.nome, .dicionario = campo.dicionario};
@@ -26,6 +28,8 @@ void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {
                               decimal && def.precisao > 0 ? def.escala : -1);
         if (!def.caption.empty()) f.SetDisplayLabel(def.caption);
         if (!def.displayFormat.empty()) f.SetDisplayFormat(def.displayFormat);
+        if (!campo.formato.empty()) f.SetDisplayFormat(campo.formato);
+        f.SetCampoNatureza(campo.campoNatureza.empty() ? def.campoNatureza : campo.campoNatureza);
     }
     ds.CreateDataSet();
 }

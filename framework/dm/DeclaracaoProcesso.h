@@ -43,6 +43,10 @@ struct CampoResultado {
     int escala = -1;
     std::string caption;
     std::string dicionario;
+    // Display format, with positive;negative sections for balances ("#,##0.00D;#,##0.00C"), and the field
+    // of the row that tells its nature (see TnField::SetCampoNatureza).
+    std::string formato;
+    std::string campoNatureza;
 };
 
 // A result dataset, published as a component under its name ("cdsDRE", "nClientDataSet").

@@ -263,6 +263,7 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
             {"escala", def.escala},
             {"mascara", def.editMask},
             {"formato", def.displayFormat},
+            {"campoNatureza", def.campoNatureza},
             {"maiusculas", def.upperCase},
             {"caracteresAceitos", def.caracteresAceitos},
             {"largura", def.largura},

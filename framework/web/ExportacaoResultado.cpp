@@ -9,6 +9,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fmt/format.h>
 #include <fstream>
@@ -195,11 +196,35 @@ std::string LerBytes(const std::filesystem::path& caminho) {
 
 } // namespace
 
+namespace {
+
+// The visible fields, then the hidden fields that give a visible one its row's nature: the browser needs
+// them to format that field, and does not show them.
+std::vector<TnField*> CamposDaPagina(TnClientDataSet& ds) {
+    auto campos = CamposVisiveis(ds);
+    const auto visiveis = campos.size();
+    for (std::size_t i = 0; i < visiveis; ++i) {
+        if (campos[i]->CampoNatureza().empty()) continue;
+        auto* natureza = ds.FindField(campos[i]->CampoNatureza());
+        if (natureza && std::find(campos.begin(), campos.end(), natureza) == campos.end())
+            campos.push_back(natureza);
+    }
+    return campos;
+}
+
+} // namespace
+
 nlohmann::json CamposResultado(TnClientDataSet& ds) {
     auto campos = nlohmann::json::array();
-    for (const auto* campo : CamposVisiveis(ds))
-        campos.push_back(
-            {{"nome", campo->Nome()}, {"caption", campo->DisplayLabel()}, {"tipo", NomeTipo(campo->Tipo())}});
+    for (const auto* campo : CamposDaPagina(ds)) {
+        nlohmann::json json{
+            {"nome", campo->Nome()}, {"caption", campo->DisplayLabel()}, {"tipo", NomeTipo(campo->Tipo())}};
+        // Only what a field has: most carry neither a format nor a nature field.
+        if (!campo->DisplayFormat().empty()) json["formato"] = campo->DisplayFormat();
+        if (!campo->CampoNatureza().empty()) json["campoNatureza"] = campo->CampoNatureza();
+        if (!campo->Visible()) json["visivel"] = false;
+        campos.push_back(std::move(json));
+    }
     return campos;
 }
 
@@ -221,7 +246,7 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds) {
 }
 
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite) {
-    const auto campos = CamposVisiveis(ds);
+    const auto campos = CamposDaPagina(ds);
     auto linhas = nlohmann::json::array();
     if (limite > 0)
         ds.ForEach(

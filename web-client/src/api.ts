@@ -176,6 +176,10 @@ export interface CampoResultado {
   nome: string;
   caption: string;
   tipo: string;
+  // Display format ("#,##0.00D;#,##0.00C") and the field whose value gives the row's nature.
+  formato?: string;
+  campoNatureza?: string;
+  visivel?: boolean;
 }
 export interface Painel {
   caption: string;

@@ -147,6 +147,20 @@ TEST(Formato, NomesDeMesesEPeriodos) {
     EXPECT_THROW(TnSemestre::DoMes(13), ENError);
 }
 
+TEST(Formato, SecoesInvertidasParaAOutraNatureza) {
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {"#,##0.00D;#,##0.00C", "#,##0.00C;#,##0.00D"},
+        {"#,##0.00C;#,##0.00D;'zero'", "#,##0.00D;#,##0.00C;'zero'"},
+        {"#,##0.00", "#,##0.00"},
+        {"'a;b'0.00;(0.00)", "(0.00);'a;b'0.00"},
+        {"", ""},
+    };
+    for (const auto& [padrao, invertido] : casos)
+        EXPECT_EQ(InverterSecoesFormato(padrao), invertido) << padrao;
+    EXPECT_EQ(FormatFloat(InverterSecoesFormato("#,##0.00D;#,##0.00C"), Decimal::Parse("-1234.5")),
+              "1.234,50D");
+}
+
 TEST(Formato, EnumTipoPorTabela) {
     enum class Remessa { Nenhum, Inclusao, Substituicao };
     const TnEnumTipo<Remessa> tipos{{{Remessa::Nenhum, "Nenhum"},

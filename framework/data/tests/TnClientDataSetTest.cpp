@@ -569,6 +569,45 @@ TEST_F(TnClientDataSetTest, TextosDeEdicaoEDeExibicao) {
     EXPECT_EQ(valor.DisplayText(), "R$ 70.00");
 }
 
+// One natured format serves rows of both natures: a credit row reads it with its sections swapped.
+TEST(TnFieldNatureza, FormatoComSecoesPelaNaturezaDaLinha) {
+    TnClientDataSet saldos;
+    saldos.AddField("NATUREZA", TipoCampo::String, 1);
+    saldos.AddField("NATURAL", TipoCampo::Smallint);
+    auto& saldo = saldos.AddField("SALDO", TipoCampo::FMTBcd, 18, 2);
+    saldos.CreateDataSet();
+    saldo.SetDisplayFormat("#,##0.00D;#,##0.00C");
+    struct Caso {
+        Variant natureza;
+        const char* campo;
+        const char* valor;
+        const char* texto;
+    };
+    const std::vector<Caso> casos{
+        {Variant("D"), "NATUREZA", "1234.5", "1.234,50D"},
+        {Variant("D"), "NATUREZA", "-1234.5", "1.234,50C"},
+        {Variant("C"), "NATUREZA", "1234.5", "1.234,50C"},
+        {Variant("C"), "NATUREZA", "-10", "10,00D"},
+        {Variant(-1), "NATURAL", "1234.5", "1.234,50C"},
+        {Variant(1), "NATURAL", "1234.5", "1.234,50D"},
+        {Variant(), "NATUREZA", "1234.5", "1.234,50D"},
+        {Variant("C"), "", "1234.5", "1.234,50D"},
+        {Variant("C"), "SEMCAMPO", "-1234.5", "1.234,50C"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.valor);
+        saldo.SetCampoNatureza(c.campo);
+        saldos.Append();
+        if (std::string(c.campo) == "NATUREZA" || std::string(c.campo) == "NATURAL")
+            saldos.FieldByName(c.campo).SetValue(c.natureza);
+        saldo.SetValue(Variant(Decimal::Parse(c.valor)));
+        saldos.Post();
+        EXPECT_EQ(saldo.DisplayText(), c.texto);
+        // The editing text keeps the plain value.
+        EXPECT_EQ(saldo.Text(), Decimal::Parse(c.valor).Rescale(2).ToStringBR(-1, false));
+    }
+}
+
 TEST_F(TnClientDataSetTest, ValorAntigoENovo) {
     auto& valor = ds.FieldByName("VALOR");
     ds.Edit();

@@ -5,6 +5,7 @@ import { api, ApiError, type ItemPainel, type Painel, type PerguntaJob, type Res
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
+import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
@@ -387,6 +388,7 @@ export class VistaProcesso implements Vista {
       criarGrade<Record<string, Valor>>(gradeEl, {
         columnDefs: campos.map((c) => ({
           field: c.nome,
+          hide: c.visivel === false,
           ...(NUMERICOS_RESULTADO.has(c.tipo) ? { width: 130 } : c.tipo.startsWith('data') ? { width: 140 } : { flex: 1, minWidth: 160 }),
           headerName: c.caption || c.nome,
           sortable: true,
@@ -397,7 +399,13 @@ export class VistaProcesso implements Vista {
             const v = p.data?.[c.nome] ?? null;
             return NUMERICOS_RESULTADO.has(c.tipo) && typeof v === 'string' && v.trim() !== '' && !Number.isNaN(Number(v)) ? Number(v) : v;
           },
-          valueFormatter: (p) => formatarCelula(p.value ?? null, c.tipo),
+          // A number with a display format is formatted from its exact text, with the row's nature.
+          valueFormatter: (p) => {
+            const bruto = p.data?.[c.nome] ?? null;
+            if (c.formato && NUMERICOS_RESULTADO.has(c.tipo) && (typeof bruto === 'string' || typeof bruto === 'number'))
+              return formatarComFormato(bruto, c.formato, c.campoNatureza ? ehNaturezaCredito(p.data?.[c.campoNatureza]) : false);
+            return formatarCelula(p.value ?? null, c.tipo);
+          },
         })),
         rowData: linhas,
         pagination: pagina.total > 100,
