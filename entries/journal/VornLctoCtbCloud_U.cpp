@@ -3,25 +3,30 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbDigitacao_U.h"
 #include "framework/base/Json.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnDMDireitoUsuario.h"
 
+#include <string>
+#include <vector>
+
 namespace vorn {
 namespace {
 
+// Columns are named in capitals whatever case the database answers them in.
 nlohmann::json GradeRowSetCloud(const fw::RowSet& linhas, const char* caption) {
-    auto campos = nlohmann::json::array();
+    std::vector<std::string> nomes;
     for (const auto& c : linhas.Colunas())
-        campos.push_back(c.nome);
+        nomes.push_back(fw::MaiusculaASCII(c.nome));
     auto dados = nlohmann::json::array();
     for (const auto& valores : linhas.Linhas()) {
         auto linha = nlohmann::json::object();
         for (std::size_t i = 0; i < valores.size(); ++i)
-            linha[linhas.Colunas()[i].nome] = fw::VariantParaJson(valores[i]);
+            linha[nomes[i]] = fw::VariantParaJson(valores[i]);
         dados.push_back(std::move(linha));
     }
-    return {{"Caption", caption}, {"campos", std::move(campos)}, {"linhas", std::move(dados)}};
+    return {{"Caption", caption}, {"campos", nomes}, {"linhas", std::move(dados)}};
 }
 
 nlohmann::json GradeDataSetCloud(fw::TnClientDataSet& ds, const char* caption) {
