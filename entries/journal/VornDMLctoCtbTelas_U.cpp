@@ -9,11 +9,18 @@
 #include "framework/base/Calendario.h"
 #include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnActionList.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
+
+#include <functional>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -208,6 +215,65 @@ void TVornDMLctoCtb::CarregarUltimosLctoUsuario() {
         linha[historico] = fw::Variant(fw::MontarHist(texto(descr), texto(complemento)));
     }
     FUltimosLctoUsuario = std::move(linhas);
+}
+
+void TVornDMLctoCtb::CriarAcoesLctoCtb() {
+    auto& acoes = Acoes();
+    if (acoes.FindAction("nActPesquisar")) return;
+    struct AcaoLctoCtb {
+        const char* nome;
+        const char* caption;
+        const char* hint;
+        const char* atalho;
+        std::function<void()> executar;
+    };
+    auto& estrategia = *FControleEventosLctoCtb;
+    // Ctrl+F9 starts a transaction: the key typists use while entering one; linking participants has none.
+    const AcaoLctoCtb lista[] = {
+        {"nActPesquisar", "Pesquisar", "Pesquisar...", "Ctrl+F3",
+         [&estrategia] { estrategia.nActPesquisarExecute(); }},
+        {"nActLancamentosAutomaticos", "Lançamentos Automáticos", "Lançamentos Automáticos", "F9",
+         [&estrategia] { estrategia.nActLancamentosAutomaticosExecute(); }},
+        {"nActVincularParticipantes", "Vincular Participantes", "Vincular Participantes", "",
+         [&estrategia] { estrategia.nActVincularParticipantesExecute(); }},
+        {"nActRegistroQ100", "Registro Q100", "Registro Q100", "Ctrl+Q",
+         [&estrategia] { estrategia.MostrarCadastroRegistroQ100(); }},
+        {"nActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
+         [&estrategia] { estrategia.nActUltimosLancamentosExecute(); }},
+        {"nActCriarTransacao", "Criar Transação", "Criar Transação", "Ctrl+F9",
+         [this] { nActCriarTransacaoExecute(); }},
+        {"nActContinuarTransacao", "Continuar Transação", "Continuar Transação", "Ctrl+F10",
+         [this] { nActContinuarTransacaoExecute(); }},
+        {"nActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
+         "Relacionar Lançamento Fiscal/Societário", "Ctrl+R",
+         [&estrategia] { estrategia.nActLancamentoFiscalSocietarioExecute(); }},
+        {"nActNotasExplicativasPeriodo", "Notas Explicativas no Período",
+         "Cadastrar as Notas Explicativas relacionadas ao período", "Ctrl+N",
+         [this] { nActNotasExplicativasPeriodoExecute(); }},
+        {"nActDataOcorrencia", "Data da Ocorrência", "Data da Ocorrência do Lançamento Extemporâneo",
+         "Ctrl+X", [&estrategia] { estrategia.MostrarCadastroDataExtemp(); }},
+    };
+    for (const auto& a : lista) {
+        auto& acao =
+            acoes.AddAction(a.nome, a.caption, [executar = a.executar](fw::TnAction&) { executar(); });
+        acao.SetHint(a.hint);
+        acao.SetAtalho(a.atalho);
+    }
+    // The web front end creates and continues transactions itself.
+    for (const auto& [nome, hint] : {std::pair{"nActCriarTransacaoCloud", "Criar Transação"},
+                                     std::pair{"nActContinuarTransacaoCloud", "Continuar transação"}}) {
+        auto& acao = acoes.AddAction(nome, "", [](fw::TnAction&) {});
+        acao.SetHint(hint);
+        acao.SetVisible(false);
+    }
+}
+
+void TVornDMLctoCtb::nActNotasExplicativasPeriodoExecute() {
+    constexpr const char* kNotas = "TVornDMNotaExplicaPeriodo";
+    // The notes belong to the statements' module, which an installation may not have.
+    if (!fw::AcharClasse(kNotas)) return;
+    auto notas = fw::CriarDMNovo(kNotas, this);
+    GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(*notas);
 }
 
 } // namespace vorn

@@ -333,6 +333,10 @@ public:
     // none when the company does not show the list.
     void CarregarUltimosLctoUsuario();
     const fw::RowSet* UltimosLctoUsuario() const { return FUltimosLctoUsuario.get(); }
+    // The screen's commands; the strategy answers most of them. Made once, when the screen is built.
+    void CriarAcoesLctoCtb();
+    // The explanatory notes of the period, shown alone.
+    void nActNotasExplicativasPeriodoExecute();
 
 private:
     void RegistrarMetodosWebLctoCtb();

@@ -51,6 +51,7 @@ FiltroProdutor TnLctoCtbCloud::FiltroSQLEhProdutor() {
 }
 
 void TnLctoCtbCloud::DepoisConfigurar() {
+    FVornDMLctoCtb().CriarAcoesLctoCtb();
     auto& ds = FnClientDataSet();
     for (const char* nome : {"CONTACTBDEB", "CONTACTBCRED"})
         if (auto* conta = ds.FindField(nome))

@@ -246,5 +246,77 @@ TEST_F(LctoCtbTelaDesktopTest, ConferenciaOferecidaAoFecharDepoisDeDigitar) {
     EXPECT_EQ(roteiro->Feitas()[0].texto, "Deseja conferir os lançamentos digitados?");
 }
 
+TEST_F(LctoCtbTelaDesktopTest, ComandosDaTelaEAtalhos) {
+    auto& dm = Modulo();
+    auto& acoes = dm.Acoes();
+    struct Caso {
+        const char* acao;
+        const char* atalho;
+    };
+    const Caso casos[] = {
+        {"nActPesquisar", "Ctrl+F3"},
+        {"nActLancamentosAutomaticos", "F9"},
+        {"nActVincularParticipantes", ""},
+        {"nActRegistroQ100", "Ctrl+Q"},
+        {"nActUltimosLancamentos", "Ctrl+U"},
+        {"nActCriarTransacao", "Ctrl+F9"},
+        {"nActContinuarTransacao", "Ctrl+F10"},
+        {"nActLancamentoFiscalSocietario", "Ctrl+R"},
+        {"nActNotasExplicativasPeriodo", "Ctrl+N"},
+        {"nActDataOcorrencia", "Ctrl+X"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.acao);
+        auto* acao = acoes.FindAction(c.acao);
+        ASSERT_NE(acao, nullptr);
+        EXPECT_EQ(acao->Atalho(), c.atalho);
+    }
+    // One key, one command.
+    int comCtrlF9 = 0;
+    for (std::size_t i = 0; i < acoes.Count(); ++i)
+        if (acoes[i].Atalho() == "Ctrl+F9") ++comCtrlF9;
+    EXPECT_EQ(comCtrlF9, 1);
+    EXPECT_FALSE(acoes.FindAction("nActCriarTransacaoCloud")->Visible());
+}
+
+TEST_F(LctoCtbTelaDesktopTest, DialogosDoLancamento) {
+    con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'XX' WHERE CHAVELCTOCTB = 101");
+    con.ExecuteDirect("INSERT INTO PARTICIPANTE (CODIGOEMPRESA, CODIGOPART, NOME) VALUES (1, 4, 'Delta')");
+    auto& dm = Modulo();
+    Mostrar(dm);
+    auto& formularios = sessao.Servico<fw::FormulariosAbertos>();
+    std::vector<std::string> abertos;
+    formularios.SetRoteiroModal([&](fw::TnFrmVisual& form) {
+        auto& cadastro = dynamic_cast<fw::TnFrmCadastro&>(form);
+        auto& ds = cadastro.DM().CDS();
+        abertos.push_back(cadastro.DM().NomeClasse());
+        EXPECT_EQ(ds.FieldByName("CHAVELCTOCTB").AsInt64(), 101);
+        // The user gives up the occurrence date, and picks a debit participant.
+        if (cadastro.DM().NomeClasse() == "TVornDMLctoCtbExtemp") {
+            ds.Cancel();
+            return;
+        }
+        ds.FieldByName("CODIGOPARTDEB").SetValue(Variant(4));
+        ds.Post();
+        cadastro.DM().Salvar();
+    });
+    auto& ds = dm.CDS();
+    // An entry of another origin asks no occurrence date.
+    ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(100)}));
+    dm.Acoes().FindAction("nActDataOcorrencia")->Execute();
+    EXPECT_TRUE(abertos.empty());
+    ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(101)}));
+    dm.Acoes().FindAction("nActDataOcorrencia")->Execute();
+    dm.Acoes().FindAction("nActVincularParticipantes")->Execute();
+    EXPECT_EQ(abertos, (std::vector<std::string>{"TVornDMLctoCtbExtemp", "TVornDMLctoCtbParticipante"}));
+    fw::TnDMSQLDataSet sql(con);
+    EXPECT_EQ(sql.PegarQtdRegistro("LCTOCTBEXTEMP", "CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 101"), 0)
+        << "a data desistida não é gravada";
+    EXPECT_EQ(sql.PegarValorCampo("LCTOCTBPARTICIPANTE", "CODIGOPARTDEB",
+                                  "CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 101")
+                  .AsInt64(),
+              4);
+}
+
 } // namespace
 } // namespace vorn
