@@ -9,5 +9,7 @@ inline constexpr const char* LctoQ100Inexistente = "O lançamento contábil não
 inline constexpr const char* ContaBancariaQ100Obrigatoria =
     "Informe a conta bancária: a origem do recurso é uma conta bancária!";
 inline constexpr const char* ContaBancariaQ100OutraEmpresa = "A conta bancária não pertence à empresa!";
+inline constexpr const char* DataExtempAposInicioEscrituracao =
+    "A data da ocorrência deve ser anterior à data de início da escrituração.";
 
 } // namespace vorn::msg

@@ -144,7 +144,9 @@ TVornDMLctoCtb::TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& dec
       FConfigEmpresaLctoCtb(std::make_unique<TVornConfigEmpresaLctoCtb>(sessao, [this] {
           const auto empresa = PegarCodigoEmpresa();
           return empresa.IsNull() ? 0 : static_cast<int>(empresa.AsInt64());
-      })) {}
+      })) {
+    RegistrarMetodosWebLctoCtb();
+}
 
 TVornDMLctoCtb::~TVornDMLctoCtb() = default;
 

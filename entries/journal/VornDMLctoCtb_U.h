@@ -16,6 +16,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
@@ -311,6 +312,37 @@ private:
     // Shared so that this header needs no definition of it.
     std::shared_ptr<class TnEstadoCamposLctoCtb> FEstadoCampos;
     // -- end of field events and balance cache --
+
+    // -- entry screens --
+    // VornDMLctoCtbTelas_U.cpp: what the web front end calls by name, and the user's last entries. Every
+    // method that names a company works only on the session's selected one, for a user who may see it and
+    // still holds the right to this screen.
+public:
+    nlohmann::json PegarJsonConfigExtra() const override;
+    nlohmann::json PegarJsonConteudo() override;
+    // The company controls its statements by activity.
+    bool HabilitarDetalhesAtividadeCloud(int empresa);
+    // {"AbreDebito", "AbreCredito"}: a side whose account needs a split its distribution does not fill.
+    nlohmann::json VerificaAbreGerCloudAjax(int empresa, std::int64_t contaDeb, std::int64_t contaCred,
+                                            fw::Data data);
+    std::string FormatarComplementoHistoricoAjax(const nlohmann::json& params);
+    nlohmann::json AtualizarEstadoFormularioAjax(const nlohmann::json& params);
+    // A number drawn from the company's transaction sequence: never handed out twice.
+    std::int64_t GetNextTransactionAjax(const nlohmann::json& params);
+    // At most ten entries of the current user in the selected company and period, the highest key first;
+    // none when the company does not show the list.
+    void CarregarUltimosLctoUsuario();
+    const fw::RowSet* UltimosLctoUsuario() const { return FUltimosLctoUsuario.get(); }
+    // The screen's commands; the strategy answers most of them. Made once, when the screen is built.
+    void CriarAcoesLctoCtb();
+    // The explanatory notes of the period, shown alone.
+    void nActNotasExplicativasPeriodoExecute();
+
+private:
+    void RegistrarMetodosWebLctoCtb();
+    void ExigirEmpresaWebLctoCtb(std::int64_t empresa);
+    std::shared_ptr<fw::RowSet> FUltimosLctoUsuario;
+    // -- end of entry screens --
 };
 
 } // namespace vorn

@@ -8,6 +8,10 @@ namespace vorn {
 class TnLctoCtbCloud : public TnLctoCtb {
 public:
     void DataModuleCreate() override {}
+    // Accounts are typed as on the desktop: code, nickname or CNPJ.
+    void DepoisConfigurar() override;
+    // Besides the base's: a new entry starts in the selected establishment.
+    void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
     // The selection's company and establishment.
     FiltroProdutor FiltroSQLEhProdutor() override;
     bool PodeConfigurarVisualOrEhHttpExe() override { return true; }
@@ -15,6 +19,11 @@ public:
     void RefreshDifTransacao() override {}
     // The web screen reads the option on every request.
     bool VerificarChaveConfigIFRS(const std::string&) override { return true; }
+    // The switches of the web screen, read afresh from the company's configuration.
+    nlohmann::json PegarJsonConfigExtra() override;
+    // {"grids": [...], "Name": "cxGrids", "twcxGrid": true}: the user's last entries and the differences
+    // of the period and of the transactions, each grid with its "Caption", fields and rows.
+    nlohmann::json PegarJsonConteudo() override;
 };
 
 } // namespace vorn

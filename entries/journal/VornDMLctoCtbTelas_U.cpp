@@ -1,0 +1,279 @@
+// The journal-entry module's side of its screens: the methods the web front end calls by name and the
+// user's last entries. The strategy (web or desktop) answers how the screen looks; these read the data.
+
+#include "entries/journal/VornChecagemLctoCtb_U.h"
+#include "entries/journal/VornDMLctoCtb_U.h"
+#include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/HistoricoTexto.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
+#include "framework/base/Calendario.h"
+#include "framework/base/Erros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kSqlUltimosLctoUsuario =
+    "select L.CODIGOEMPRESA, L.CODIGOUSUARIO, L.CHAVELCTOCTB, L.TRANSCTB, L.TIPOLANCAMENTO, L.CODIGOESTAB, "
+    "L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB, L.CODIGOHISTCTB, L.COMPLHIST, "
+    "L.CODIGOORIGLCTOCTB, H.DESCRHISTCTB, L.COMPLHIST HISTORICO from LCTOCTB L left join HISTORICOCTB H on "
+    "L.CODIGOHISTCTB = H.CODIGOHISTCTB where L.CODIGOEMPRESA = :pCodigoEmpresa and L.CODIGOUSUARIO = "
+    ":pCodigoUsuario and L.DATALCTOCTB between :pDataIni and :pDataFim order by L.CODIGOEMPRESA, "
+    "L.CHAVELCTOCTB desc {LIMIT(10)}";
+
+// A whole number of the web front end's arguments; 0 when missing or not a number.
+std::int64_t InteiroWebLctoCtb(const nlohmann::json& params, const char* nome) {
+    if (!params.is_object()) return 0;
+    const auto it = params.find(nome);
+    if (it == params.end()) return 0;
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number_float()) return static_cast<std::int64_t>(it->get<double>());
+    if (it->is_string()) {
+        try {
+            return std::stoll(it->get<std::string>());
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+std::string TextoWebLctoCtb(const nlohmann::json& params, const char* nome) {
+    if (!params.is_object()) return {};
+    const auto it = params.find(nome);
+    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A day serial, or a "dd/mm/yyyy" or ISO text; a null date when neither.
+fw::Data DataWebLctoCtb(const nlohmann::json& params, const char* nome) {
+    if (!params.is_object()) return {};
+    const auto it = params.find(nome);
+    if (it == params.end()) return {};
+    if (it->is_number()) return fw::Data::FromSerial(static_cast<std::int32_t>(it->get<double>()));
+    if (it->is_string()) return fw::StrToDateDef(it->get<std::string>(), fw::Data());
+    return {};
+}
+
+} // namespace
+
+void TVornDMLctoCtb::RegistrarMetodosWebLctoCtb() {
+    RegistrarMetodo("HabilitarDetalhesAtividadeCloud", [this](const nlohmann::json& args) {
+        return nlohmann::json(
+            HabilitarDetalhesAtividadeCloud(static_cast<int>(InteiroWebLctoCtb(args, "PCODIGOEMPRESA"))));
+    });
+    RegistrarMetodo("VerificaAbreGerCloudAjax", [this](const nlohmann::json& args) {
+        return VerificaAbreGerCloudAjax(static_cast<int>(InteiroWebLctoCtb(args, "PCODIGOEMPRESA")),
+                                        InteiroWebLctoCtb(args, "PCONTACTBDEB"),
+                                        InteiroWebLctoCtb(args, "PCONTACTBCRED"),
+                                        DataWebLctoCtb(args, "PDATALCTOCTB"));
+    });
+    RegistrarMetodo("FormatarComplementoHistoricoAjax", [this](const nlohmann::json& args) {
+        return nlohmann::json(FormatarComplementoHistoricoAjax(args));
+    });
+    RegistrarMetodo("AtualizarEstadoFormularioAjax",
+                    [this](const nlohmann::json& args) { return AtualizarEstadoFormularioAjax(args); });
+    RegistrarMetodo("GetNextTransactionAjax", [this](const nlohmann::json& args) {
+        return nlohmann::json(GetNextTransactionAjax(args));
+    });
+}
+
+void TVornDMLctoCtb::ExigirEmpresaWebLctoCtb(std::int64_t empresa) {
+    auto& sessao = GetSessao();
+    if (empresa <= 0 || empresa != GetCodigoEmpresaSelecao()) throw fw::ESemAcessoEmpresa(empresa);
+    sessao.ExigirEmpresa(empresa);
+    // The right may have been taken away since the screen was opened.
+    const auto acao = fw::AcharAcaoMenu("act" + NomeClasse(), sessao.GetPersonalizacao().Modulos());
+    if (acao && !fw::AcaoPermitida(*acao, sessao))
+        throw fw::ENError(fmt::format("Sem direito de acesso a {}", acao->caption));
+}
+
+nlohmann::json TVornDMLctoCtb::PegarJsonConfigExtra() const {
+    return FControleEventosLctoCtb->PegarJsonConfigExtra();
+}
+
+nlohmann::json TVornDMLctoCtb::PegarJsonConteudo() {
+    auto conteudo = FControleEventosLctoCtb->PegarJsonConteudo();
+    // The desktop strategy serves no web content: the rows, as every screen gives them.
+    return conteudo.is_null() ? TnDMClientDataSet::PegarJsonConteudo() : conteudo;
+}
+
+bool TVornDMLctoCtb::HabilitarDetalhesAtividadeCloud(int empresa) {
+    ExigirEmpresaWebLctoCtb(empresa);
+    auto& ifrs = fw::ControleOpcaoIFRS(GetSessao());
+    ifrs.SetCodigoEmpresa(empresa);
+    return ifrs.GetCTRLAATIVIDADE();
+}
+
+nlohmann::json TVornDMLctoCtb::VerificaAbreGerCloudAjax(int empresa, std::int64_t contaDeb,
+                                                        std::int64_t contaCred, fw::Data data) {
+    ExigirEmpresaWebLctoCtb(empresa);
+    nlohmann::json resultado{{"AbreDebito", false}, {"AbreCredito", false}};
+    auto& config = ConfigEmpresaLctoCtb();
+    config.PegarConfigEmpresa(false);
+    if (!config.GetUsaCentroCusto()) return resultado;
+    auto& checagem = ChecagemLctoCtb();
+    const auto abre = [&](std::int64_t conta) {
+        return checagem.VerificarContaRateio(empresa, conta, data) &&
+               checagem.VerificarPorcentContaRateio(empresa, conta) != fw::Decimal(100);
+    };
+    resultado["AbreDebito"] = abre(contaDeb);
+    resultado["AbreCredito"] = abre(contaCred);
+    return resultado;
+}
+
+std::string TVornDMLctoCtb::FormatarComplementoHistoricoAjax(const nlohmann::json& params) {
+    // The history and accounts are read in the selected company.
+    ExigirEmpresaWebLctoCtb(GetCodigoEmpresaSelecao());
+    return FControleEventosLctoCtb->FormatarComplementoHistorico(
+        InteiroWebLctoCtb(params, "PCODIGOHIST"), InteiroWebLctoCtb(params, "PCONTACTBDEB"),
+        InteiroWebLctoCtb(params, "PCONTACTBCRED"), InteiroWebLctoCtb(params, "PCHAVELCTOCTB"),
+        DataWebLctoCtb(params, "PDATALCTOCTB"), TextoWebLctoCtb(params, "PCOMPLHIST"));
+}
+
+nlohmann::json TVornDMLctoCtb::AtualizarEstadoFormularioAjax(const nlohmann::json& params) {
+    const auto empresa = static_cast<int>(InteiroWebLctoCtb(params, "PCODIGOEMPRESA"));
+    ExigirEmpresaWebLctoCtb(empresa);
+    const auto estab = static_cast<int>(InteiroWebLctoCtb(params, "PCODIGOESTAB"));
+    const auto contaDeb = InteiroWebLctoCtb(params, "PCONTACTBDEB");
+    const auto contaCred = InteiroWebLctoCtb(params, "PCONTACTBCRED");
+    const auto data = DataWebLctoCtb(params, "PDATALCTOCTB");
+    const auto historico = InteiroWebLctoCtb(params, "PCODIGOHIST");
+    const auto chave = InteiroWebLctoCtb(params, "PCHAVELCTOCTB");
+    const auto complemento = TextoWebLctoCtb(params, "PCOMPLHIST");
+
+    const auto saldo = [&](std::int64_t conta) {
+        auto texto = BuscarSaldo(empresa, estab, conta, data);
+        return texto.empty() ? std::string("0,00") : texto;
+    };
+    const auto detalhes = [&](std::int64_t conta) {
+        if (conta <= 0) return false;
+        const fw::Valores valores{fw::Variant(empresa), fw::Variant(conta)};
+        auto& sql = GetSessao().SQL();
+        if (sql.PegarQtdRegistro("ATIVDIFERENCPLESPECRATEIO",
+                                 "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", valores) > 0)
+            return true;
+        // An account of the company chart with a classification.
+        const auto classif = sql.PegarValorCampo("PLANOESPEC", "CLASSIFCONTA",
+                                                 "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", valores);
+        return !classif.IsNull() && !classif.AsString().empty();
+    };
+    auto& checagem = ChecagemLctoCtb();
+    ConfigEmpresaLctoCtb().PegarConfigEmpresa(false);
+    const bool atividades = HabilitarDetalhesAtividadeCloud(empresa);
+    nlohmann::json resultado;
+    resultado["VALORDEBITO"] = saldo(contaDeb);
+    resultado["VALORCREDITO"] = saldo(contaCred);
+    resultado["HABILITARATIVIDADES"] = atividades;
+    resultado["HABILITARDETALHEDEB"] = atividades && detalhes(contaDeb);
+    resultado["HABILITARDETALHECRED"] = atividades && detalhes(contaCred);
+    resultado["HABILITARGERENCIALDEB"] = checagem.VerificarContaRateio(empresa, contaDeb, data);
+    resultado["HABILITARGERENCIALCRED"] = checagem.VerificarContaRateio(empresa, contaCred, data);
+    resultado["COMPLEMENTOHISTORICO"] = historico <= 0 || chave <= 0
+                                            ? complemento
+                                            : FControleEventosLctoCtb->FormatarComplementoHistorico(
+                                                  historico, contaDeb, contaCred, chave, data, complemento);
+    return resultado;
+}
+
+std::int64_t TVornDMLctoCtb::GetNextTransactionAjax(const nlohmann::json& params) {
+    const auto empresa = static_cast<int>(InteiroWebLctoCtb(params, "PCODIGOEMPRESA"));
+    ExigirEmpresaWebLctoCtb(empresa);
+    return fw::PegarProximaTransacao(GetSessao().GetConexao(), empresa);
+}
+
+void TVornDMLctoCtb::CarregarUltimosLctoUsuario() {
+    auto& config = ConfigEmpresaLctoCtb();
+    if (!config.GetExibirUltimosLancamentos()) {
+        FUltimosLctoUsuario.reset();
+        return;
+    }
+    auto& sessao = GetSessao();
+    std::shared_ptr<fw::RowSet> linhas = fw::ExecutarSQLRO(
+        sessao.GetConexao(), kSqlUltimosLctoUsuario,
+        {fw::Variant(GetCodigoEmpresaSelecao()),
+         fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
+         fw::Variant(GetDataInicialSelecao().GetData()), fw::Variant(GetDataFinalSelecao().GetData())});
+    const auto descr = linhas->IndiceColuna("DESCRHISTCTB");
+    const auto complemento = linhas->IndiceColuna("COMPLHIST");
+    const auto historico = linhas->IndiceColuna("HISTORICO");
+    for (auto& linha : linhas->Linhas()) {
+        const auto texto = [&](std::size_t i) {
+            return linha[i].IsNull() ? std::string() : linha[i].AsString();
+        };
+        linha[historico] = fw::Variant(fw::MontarHist(texto(descr), texto(complemento)));
+    }
+    FUltimosLctoUsuario = std::move(linhas);
+}
+
+void TVornDMLctoCtb::CriarAcoesLctoCtb() {
+    auto& acoes = Acoes();
+    if (acoes.FindAction("nActPesquisar")) return;
+    struct AcaoLctoCtb {
+        const char* nome;
+        const char* caption;
+        const char* hint;
+        const char* atalho;
+        std::function<void()> executar;
+    };
+    auto& estrategia = *FControleEventosLctoCtb;
+    // Ctrl+F9 starts a transaction: the key typists use while entering one; linking participants has none.
+    const AcaoLctoCtb lista[] = {
+        {"nActPesquisar", "Pesquisar", "Pesquisar...", "Ctrl+F3",
+         [&estrategia] { estrategia.nActPesquisarExecute(); }},
+        {"nActLancamentosAutomaticos", "Lançamentos Automáticos", "Lançamentos Automáticos", "F9",
+         [&estrategia] { estrategia.nActLancamentosAutomaticosExecute(); }},
+        {"nActVincularParticipantes", "Vincular Participantes", "Vincular Participantes", "",
+         [&estrategia] { estrategia.nActVincularParticipantesExecute(); }},
+        {"nActRegistroQ100", "Registro Q100", "Registro Q100", "Ctrl+Q",
+         [&estrategia] { estrategia.MostrarCadastroRegistroQ100(); }},
+        {"nActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
+         [&estrategia] { estrategia.nActUltimosLancamentosExecute(); }},
+        {"nActCriarTransacao", "Criar Transação", "Criar Transação", "Ctrl+F9",
+         [this] { nActCriarTransacaoExecute(); }},
+        {"nActContinuarTransacao", "Continuar Transação", "Continuar Transação", "Ctrl+F10",
+         [this] { nActContinuarTransacaoExecute(); }},
+        {"nActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
+         "Relacionar Lançamento Fiscal/Societário", "Ctrl+R",
+         [&estrategia] { estrategia.nActLancamentoFiscalSocietarioExecute(); }},
+        {"nActNotasExplicativasPeriodo", "Notas Explicativas no Período",
+         "Cadastrar as Notas Explicativas relacionadas ao período", "Ctrl+N",
+         [this] { nActNotasExplicativasPeriodoExecute(); }},
+        {"nActDataOcorrencia", "Data da Ocorrência", "Data da Ocorrência do Lançamento Extemporâneo",
+         "Ctrl+X", [&estrategia] { estrategia.MostrarCadastroDataExtemp(); }},
+    };
+    for (const auto& a : lista) {
+        auto& acao =
+            acoes.AddAction(a.nome, a.caption, [executar = a.executar](fw::TnAction&) { executar(); });
+        acao.SetHint(a.hint);
+        acao.SetAtalho(a.atalho);
+    }
+    // The web front end creates and continues transactions itself.
+    for (const auto& [nome, hint] : {std::pair{"nActCriarTransacaoCloud", "Criar Transação"},
+                                     std::pair{"nActContinuarTransacaoCloud", "Continuar transação"}}) {
+        auto& acao = acoes.AddAction(nome, "", [](fw::TnAction&) {});
+        acao.SetHint(hint);
+        acao.SetVisible(false);
+    }
+}
+
+void TVornDMLctoCtb::nActNotasExplicativasPeriodoExecute() {
+    constexpr const char* kNotas = "TVornDMNotaExplicaPeriodo";
+    // The notes belong to the statements' module, which an installation may not have.
+    if (!fw::AcharClasse(kNotas)) return;
+    auto notas = fw::CriarDMNovo(kNotas, this);
+    GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(*notas);
+}
+
+} // namespace vorn

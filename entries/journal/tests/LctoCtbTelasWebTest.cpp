@@ -1,0 +1,321 @@
+// The entry screen served to the web front end: its switches, its grids (the user's last entries), the
+// methods the browser calls by name with their company and rights checks, and transaction numbers drawn
+// from the sequence. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "entries/journal/VornDMLctoCtb_U.h"
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/base/Data.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Variant.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Variant;
+
+class LctoCtbTelasWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                          "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, UTILLISTAULTIMOSLCTOCTB) VALUES (1, "
+                          "'2024-01-01', '2024-12-31', '1', '2024-01-01', '1')");
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, CLASSIFCONTA, "
+            "DESCRCONTA) VALUES (1, 10, 1, 1, '1', 'Ativo'), (1, 11, 2, 1, '1.01', 'Caixa'), "
+            "(1, 12, 2, 1, '1.02', 'Banco'), (1, 21, 2, -1, '2.01', 'Fornecedores')");
+        // Account 11 is split by cost centres to 100%, account 12 only to 60%.
+        con.ExecuteDirect("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 10)");
+        con.ExecuteDirect(
+            "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) "
+            "VALUES (1, 11, 101, 60), (1, 11, 102, 40), (1, 12, 101, 60)");
+        con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Pago a "
+                          "[DICTEXTOCONTACRED]', 0), (2, 'Pagamento', 0)");
+        sessao.GetUsuario().codigo = 7;
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("CodigoEmpresa", Variant(1));
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 3, 31)));
+    }
+
+    TVornDMLctoCtb& Modulo() {
+        auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+        dm.Abrir();
+        return dm;
+    }
+
+    void Entrada(int empresa, std::int64_t chave, int usuario, Data data, int historico,
+                 const char* complemento) {
+        fw::ExecutarSQLDireto(con,
+                              "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                              "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOUSUARIO, "
+                              "CODIGOHISTCTB, COMPLHIST, TRANSCTB) VALUES (:e, :c, 1, :d, 11, 21, 10, 'LN', "
+                              ":u, :h, :cp, :t)",
+                              {Variant(empresa), Variant(static_cast<long long>(chave)), Variant(data),
+                               Variant(usuario), Variant(historico), Variant(complemento),
+                               Variant(static_cast<long long>(chave))});
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar(), fw::ModoExecucao::Web};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(LctoCtbTelasWebTest, ConfiguracaoDaTelaWeb) {
+    auto& dm = Modulo();
+    const auto json = dm.PegarJsonConfigExtra();
+    const std::vector<std::string> membros{"DireitoAlteraDadoFixoLancamentoProg",
+                                           "UsaLote",
+                                           "UsaNumeroDcto",
+                                           "FilialSelecionada",
+                                           "UsaOrigemLctoCtb",
+                                           "DataInicialSelecao",
+                                           "DataFinalSelecao",
+                                           "PertenceLote",
+                                           "DataInicialLote",
+                                           "DataFinalLote",
+                                           "EhOptanteIFRS",
+                                           "UsaAtividades",
+                                           "UsaCentroCusto",
+                                           "LancProg",
+                                           "OptanteFCONT",
+                                           "OptanteIFRS",
+                                           "InformaCodigoKaf",
+                                           "MostrarMsgInformacao",
+                                           "MostrarUltimosLancamentos",
+                                           "MostrarDiferencasNoPeriodo",
+                                           "MostrarDiferencasPorTransacao",
+                                           "EhProdutorRural",
+                                           "EhOptanteECDSPED"};
+    ASSERT_EQ(json.size(), membros.size()) << json.dump();
+    for (const auto& m : membros)
+        EXPECT_TRUE(json.contains(m)) << m;
+    EXPECT_EQ(json["DataInicialSelecao"], Data(2024, 3, 1).Serial());
+    EXPECT_EQ(json["DataFinalSelecao"], Data(2024, 3, 31).Serial());
+    EXPECT_EQ(json["UsaCentroCusto"], true);
+    EXPECT_EQ(json["MostrarUltimosLancamentos"], true);
+    EXPECT_EQ(json["EhOptanteECDSPED"], false);
+
+    // The switch says whether the fixed data of a programmed entry is locked for this user.
+    struct Caso {
+        const char* nome;
+        bool controla;
+        bool concede;
+        bool travado;
+    };
+    const Caso casos[] = {
+        {"instalação sem controle de direitos", false, false, false},
+        {"usuário com o direito", true, true, false},
+        {"usuário sem o direito", true, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sessao.Direitos().SetControlaDireitos(c.controla);
+        if (c.concede)
+            sessao.Direitos().Conceder("DireitoAlteraDadoFixoLancamentoProg");
+        else
+            sessao.Direitos().Revogar("DireitoAlteraDadoFixoLancamentoProg");
+        EXPECT_EQ(dm.PegarJsonConfigExtra()["DireitoAlteraDadoFixoLancamentoProg"], c.travado);
+    }
+}
+
+TEST_F(LctoCtbTelasWebTest, UltimosLancamentosDoUsuario) {
+    // Twelve of the user's entries in the period, one of another user, one outside the period and one of
+    // another company.
+    for (int i = 1; i <= 12; ++i)
+        Entrada(1, 100 + i, 7, Data(2024, 3, i), i % 2 ? 1 : 2, "NF 9");
+    Entrada(1, 200, 8, Data(2024, 3, 5), 2, "");
+    Entrada(1, 201, 7, Data(2024, 4, 1), 2, "");
+    Entrada(2, 300, 7, Data(2024, 3, 5), 2, "");
+    auto& dm = Modulo();
+    const auto conteudo = dm.PegarJsonConteudo();
+    EXPECT_EQ(conteudo["Name"], "cxGrids");
+    EXPECT_EQ(conteudo["twcxGrid"], true);
+    const auto& grades = conteudo["grids"];
+    ASSERT_FALSE(grades.empty());
+    const auto& ultimos = grades[0];
+    EXPECT_EQ(ultimos["Caption"], "Últimos Lançamentos");
+    const auto& linhas = ultimos["linhas"];
+    ASSERT_EQ(linhas.size(), 10u) << ultimos.dump();
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(linhas[i]["CHAVELCTOCTB"].get<std::int64_t>(), 112 - static_cast<std::int64_t>(i));
+    // The history as shown: its text followed by the complement.
+    EXPECT_EQ(linhas[0]["HISTORICO"], "Pagamento NF 9");
+
+    // A company that does not use the list has no such grid.
+    con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILLISTAULTIMOSLCTOCTB = '0' WHERE CODIGOEMPRESA = 1");
+    fw::TnUtilCtb::NotificarAlteracao(1);
+    dm.ConfigEmpresaLctoCtb().LimparChaveConfig();
+    EXPECT_EQ(dm.PegarJsonConfigExtra()["MostrarUltimosLancamentos"], false);
+    for (const auto& g : dm.PegarJsonConteudo()["grids"])
+        EXPECT_NE(g["Caption"], "Últimos Lançamentos");
+}
+
+TEST_F(LctoCtbTelasWebTest, MetodosAjaxSoNaEmpresaSelecionadaComDireito) {
+    auto& dm = Modulo();
+    const nlohmann::json outra{{"PCODIGOEMPRESA", 2}};
+    const nlohmann::json propria{{"PCODIGOEMPRESA", 1}};
+    const std::vector<std::pair<const char*, std::function<void(const nlohmann::json&)>>> metodos{
+        {"GetNextTransactionAjax", [&](const nlohmann::json& a) { dm.GetNextTransactionAjax(a); }},
+        {"AtualizarEstadoFormularioAjax",
+         [&](const nlohmann::json& a) { dm.AtualizarEstadoFormularioAjax(a); }},
+        {"VerificaAbreGerCloudAjax",
+         [&](const nlohmann::json& a) {
+             dm.VerificaAbreGerCloudAjax(a["PCODIGOEMPRESA"].get<int>(), 11, 21, Data(2024, 3, 5));
+         }},
+        {"HabilitarDetalhesAtividadeCloud",
+         [&](const nlohmann::json& a) {
+             dm.HabilitarDetalhesAtividadeCloud(a["PCODIGOEMPRESA"].get<int>());
+         }},
+    };
+    for (const auto& [nome, chamar] : metodos) {
+        SCOPED_TRACE(nome);
+        sessao.GetUsuario().empresas.reset();
+        sessao.Direitos().SetControlaDireitos(false);
+        EXPECT_NO_THROW(chamar(propria));
+        // Another company than the selected one, even one the user may see.
+        EXPECT_THROW(chamar(outra), fw::ESemAcessoEmpresa);
+        // The selected company, for a user who may no longer see it.
+        sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+        EXPECT_THROW(chamar(propria), fw::ESemAcessoEmpresa);
+        sessao.GetUsuario().empresas.reset();
+        // The screen's right taken away after the screen was opened.
+        sessao.Direitos().SetControlaDireitos(true);
+        sessao.Direitos().Revogar("actTVornDMLctoCtb");
+        EXPECT_THROW(chamar(propria), fw::ENError);
+        sessao.Direitos().Conceder("actTVornDMLctoCtb");
+        EXPECT_NO_THROW(chamar(propria));
+    }
+    sessao.Direitos().SetControlaDireitos(false);
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_THROW(dm.FormatarComplementoHistoricoAjax({{"PCODIGOHIST", 1}}), fw::ESemAcessoEmpresa);
+}
+
+TEST_F(LctoCtbTelasWebTest, ProximaTransacaoVemDaSequencia) {
+    // Numbers an import wrote are never handed out, and two calls never get the same number.
+    Entrada(1, 500, 7, Data(2024, 3, 5), 2, "");
+    auto& dm = Modulo();
+    const nlohmann::json args{{"PCODIGOEMPRESA", 1}};
+    const auto primeira = dm.GetNextTransactionAjax(args);
+    const auto segunda = dm.GetNextTransactionAjax(args);
+    EXPECT_GT(primeira, 500);
+    EXPECT_GT(segunda, primeira);
+    // A second screen of the same session draws from the same sequence.
+    auto& outra = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    EXPECT_GT(outra.GetNextTransactionAjax(args), segunda);
+}
+
+TEST_F(LctoCtbTelasWebTest, PaginasGerenciaisAAbrir) {
+    auto& dm = Modulo();
+    struct Caso {
+        const char* nome;
+        std::int64_t deb;
+        std::int64_t cred;
+        bool abreDeb;
+        bool abreCred;
+    };
+    const Caso casos[] = {
+        {"débito rateado por inteiro", 11, 21, false, false},
+        {"débito rateado em parte", 12, 21, true, false},
+        {"crédito rateado em parte", 21, 12, false, true},
+        {"conta fora dos grupos gerenciais", 21, 21, false, false},
+        {"sem contas", 0, 0, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = dm.VerificaAbreGerCloudAjax(1, c.deb, c.cred, Data(2024, 3, 5));
+        EXPECT_EQ(r["AbreDebito"], c.abreDeb);
+        EXPECT_EQ(r["AbreCredito"], c.abreCred);
+    }
+    // Before the company's first cost-centre day, and for a company without cost centres, nothing opens.
+    EXPECT_EQ(dm.VerificaAbreGerCloudAjax(1, 12, 12, Data(2023, 12, 31))["AbreDebito"], false);
+    con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILCENTROCUSTO = '0' WHERE CODIGOEMPRESA = 1");
+    fw::TnUtilCtb::NotificarAlteracao(1);
+    dm.ConfigEmpresaLctoCtb().LimparChaveConfig();
+    const auto r = dm.VerificaAbreGerCloudAjax(1, 12, 12, Data(2024, 3, 5));
+    EXPECT_EQ(r["AbreDebito"], false);
+    EXPECT_EQ(r["AbreCredito"], false);
+}
+
+TEST_F(LctoCtbTelasWebTest, EstadoDoFormulario) {
+    Entrada(1, 600, 7, Data(2024, 3, 5), 1, "");
+    auto& dm = Modulo();
+    struct Caso {
+        const char* nome;
+        nlohmann::json params;
+        const char* complemento;
+        bool gerencialDeb;
+    };
+    const Caso casos[] = {
+        {"histórico 0 devolve o complemento",
+         {{"PCODIGOEMPRESA", 1},
+          {"PCONTACTBDEB", 12},
+          {"PCONTACTBCRED", 21},
+          {"PDATALCTOCTB", "05/03/2024"},
+          {"PCODIGOHIST", 0},
+          {"PCOMPLHIST", "NF 1"},
+          {"PCHAVELCTOCTB", 600}},
+         "NF 1",
+         true},
+        {"chave 0 devolve o complemento",
+         {{"PCODIGOEMPRESA", 1},
+          {"PCONTACTBDEB", 12},
+          {"PCONTACTBCRED", 21},
+          {"PDATALCTOCTB", "05/03/2024"},
+          {"PCODIGOHIST", 1},
+          {"PCOMPLHIST", "NF 1"},
+          {"PCHAVELCTOCTB", 0}},
+         "NF 1",
+         true},
+        {"lançamento gravado com histórico formata o complemento",
+         {{"PCODIGOEMPRESA", 1},
+          {"PCONTACTBDEB", 11},
+          {"PCONTACTBCRED", 21},
+          {"PDATALCTOCTB", "05/03/2024"},
+          {"PCODIGOHIST", 1},
+          {"PCOMPLHIST", ""},
+          {"PCHAVELCTOCTB", 600}},
+         "Fornecedores|",
+         true},
+        {"data inválida: sem rateio",
+         {{"PCODIGOEMPRESA", 1}, {"PCONTACTBDEB", 12}, {"PCONTACTBCRED", 21}, {"PDATALCTOCTB", "xx"}},
+         "",
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = dm.AtualizarEstadoFormularioAjax(c.params);
+        EXPECT_EQ(r["COMPLEMENTOHISTORICO"], c.complemento);
+        EXPECT_EQ(r["HABILITARGERENCIALDEB"], c.gerencialDeb);
+        EXPECT_EQ(r["HABILITARGERENCIALCRED"], false);
+        EXPECT_EQ(r["HABILITARATIVIDADES"], false);
+        EXPECT_EQ(r["HABILITARDETALHEDEB"], false);
+        EXPECT_TRUE(r["VALORDEBITO"].is_string());
+        EXPECT_FALSE(r["VALORCREDITO"].get<std::string>().empty());
+    }
+    EXPECT_EQ(dm.FormatarComplementoHistoricoAjax({{"PCODIGOHIST", 1},
+                                                   {"PCONTACTBDEB", 11},
+                                                   {"PCONTACTBCRED", 21},
+                                                   {"PDATALCTOCTB", Data(2024, 3, 5).Serial()},
+                                                   {"PCOMPLHIST", ""}}),
+              "Fornecedores|");
+}
+
+} // namespace
+} // namespace vorn
