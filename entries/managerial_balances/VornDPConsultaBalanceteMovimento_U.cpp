@@ -233,14 +233,13 @@ void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
 
 void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
     const auto texto = [this](const char* alias) { return Param(alias).GetAsString(); };
-    const auto sim = [&](const char* alias) {
-        return NumeroDPConsultaBalanceteMovimento(texto(alias), 0) == 1;
-    };
+    // Yes/no items come as "1" from code and "S" from the web panel.
+    const auto sim = [this](const char* alias) { return Param(alias).GetAsBool(); };
     FParams = TnParametroConf{};
     FParams.CodigoEmpresa = std::to_string(empresa);
     FParams.CodigoEstab = texto("pCodigoEstab");
-    FParams.ImpSaldoZero = texto("pImpSaldoZero");
     FParams.ImprimirContaSemSaldo = sim("pImpSaldoZero");
+    FParams.ImpSaldoZero = FParams.ImprimirContaSemSaldo ? "1" : "0";
     FParams.DetalharClienteFornecedor = sim("pDetalharClienteFornecedor");
     FParams.RelacionarEstab = NumeroDPConsultaBalanceteMovimento(texto("pRelacionarEstab"), 0);
     FParams.DemonstrarUsuario = sim("pDemonstrarUsuario");
@@ -248,7 +247,7 @@ void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
     FParams.DataInicial = Param("pDataInicial").GetAsDate();
     FParams.DataFinal = Param("pDataFinal").GetAsDate();
     FParams.GerarCentroCusto = sim("pGerarCentroCusto");
-    FParams.GerarMoedaFuncionalEmReais = texto("pGerarMoedaFuncionalEmReais");
+    FParams.GerarMoedaFuncionalEmReais = sim("pGerarMoedaFuncionalEmReais") ? "1" : "0";
     FParams.TipoConsultaBalancete = static_cast<TnTipoConsultaBalancete>(
         NumeroDPConsultaBalanceteMovimento(texto("pTipoConsultaBalancete"), 2));
     FParams.FiltroLctoAtivo = fw::Trim(texto("pFiltroOrigemLcto"));

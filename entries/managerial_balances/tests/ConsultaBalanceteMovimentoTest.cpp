@@ -402,7 +402,8 @@ TEST_F(ConsultaBalanceteMovimentoTelaTest, SoMovimentoPorMesAtravessandoOAno) {
     auto& p = Tela({{"pCodigoEmpresa", "1"},
                     {"pDataInicial", "01/11/2023"},
                     {"pDataFinal", "29/02/2024"},
-                    {"pQuebrarMovPeriodo", "1"},
+                    // As the web panel sends a yes.
+                    {"pQuebrarMovPeriodo", "S"},
                     {"pTipoConsultaBalancete", "2"}});
     auto& ds = *p.RetornaDataSet();
     EXPECT_FALSE(ds.FieldByName("DEBITO112023").Visible());
