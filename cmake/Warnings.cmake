@@ -7,8 +7,8 @@ if(VORN_WERROR)
 endif()
 # GCC 12 reports members of std::variant and std::optional as "maybe uninitialized" when they are not
 # (GCC bug 105562), and at -O3 std::string copies as overlapping, overflowing or out of bounds (bugs
-# 105329, 105651).
+# 105329, 105651); the -O2 of the optimised profile meets them too.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(vorn_warnings INTERFACE -Wno-maybe-uninitialized
-                         $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds>)
+                         $<$<CONFIG:Release,RelWithDebInfo>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds>)
 endif()

@@ -1,0 +1,34 @@
+#pragma once
+// The movement trial balance: runs the balance generator once per period (per month when the movement is
+// split by month, else once for the whole range), keeps the rows the options ask for and folds them into one
+// result dataset with a debit, credit and movement column group per period.
+
+#include "entries/managerial_balances/VornConsultaBalanceteMovimentoInterfaces_U.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class TVornConsultaBalanceteMovimentoProcessarSaldo : public IGerarSaldoBalancete {
+public:
+    static std::shared_ptr<TVornConsultaBalanceteMovimentoProcessarSaldo> New();
+
+    IGerarSaldoBalancete& Inicializar(const TnParametroConf& param) override;
+    IGerarSaldoBalancete& AtualizaProgresso(TAtualizaProgresso callback) override;
+    std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> Executar() override;
+
+    // The classifications of the company's client and supplier accounts.
+    static std::vector<std::string> RetornarContasClienteFornecedor(int empresa);
+
+private:
+    void Processar(fw::TnClientDataSet& g, int empresa, const std::string& periodo, fw::TnClientDataSet& r);
+
+    TnParametroConf FParam;
+    TAtualizaProgresso FAtualizaProgresso;
+};
+
+} // namespace vorn
