@@ -39,6 +39,8 @@ public:
     // The kept balance, none when not kept.
     std::optional<Saldo> SaldoGuardado(int empresa, int estab, std::int64_t conta, fw::Data data) const;
     std::size_t Quantidade() const { return saldos_.size(); }
+    // Forgets every kept balance (each is read again when next shown).
+    void Esvaziar() { saldos_.clear(); }
 
     // The entry's sides join every kept balance of their account and establishment at or after its date.
     void Incluir(const TnMapLctoCtb& lcto);

@@ -78,8 +78,17 @@ void TVornDMLctoCtb::LigarEventosCamposLctoCtb() {
     });
     fw::DepoisDoEvento(ds, fw::Evento::AfterCancel,
                        [&estado] { estado.Pendente = TnEstadoCamposLctoCtb::Operacao::Nenhuma; });
-    fw::DepoisDoEvento(ds, fw::Evento::OnCalcFields,
-                       [this, &ds] { ControleEventosLctoCtb().nClientDataSetCalcFields(ds); });
+    // No date, no balance to show yet: on the rows read and on a new row, which is not calculated.
+    const auto saldoSemData = [&ds] {
+        if (!ds.FieldByName("DATALCTOCTB").IsNull()) return;
+        for (const char* nome : {"VALORDEBITO", "VALORCREDITO"})
+            if (auto* saldo = ds.FindField(nome)) saldo->SetValue(fw::Variant("R$ 0,00"));
+    };
+    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, saldoSemData);
+    fw::DepoisDoEvento(ds, fw::Evento::OnCalcFields, [this, &ds, saldoSemData] {
+        saldoSemData();
+        ControleEventosLctoCtb().nClientDataSetCalcFields(ds);
+    });
 
     const auto aoAlterar = [&ds](const char* nome, std::function<void(fw::TnField&)> fn) {
         if (auto* campo = ds.FindField(nome))

@@ -1,9 +1,11 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 
 #include "entries/journal/ColunasLancamento.h"
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbFactory_U.h"
 #include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/TnUtilControleLctoPadrao.h"
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/accounting/TnUtilFCONT.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
@@ -67,17 +69,49 @@ fw::TnFieldDefinicao DefinicaoOrigemDMLctoCtb() {
     return d;
 }
 
-// How the entry's fields show and start: formats, defaults and value lists.
+// The functional-currency fields are shown and typed only where the company uses that currency on the day.
+constexpr const char* kRegraMoedaFuncDMLctoCtb =
+    "EXTERNO(\"UTILIZAMOEDAFUNC\" , [CODIGOEMPRESA,CODIGOESTAB,DATALCTOCTB])";
+
+// How the entry's fields show and start: formats, widths, hints, defaults, value lists and rules.
 void AjustarDefinicaoDMLctoCtb(fw::TnFieldDefinicao& d, std::string_view nome) {
-    if (nome == "DATALCTOCTB") {
+    if (nome == "CHAVELCTOCTB") {
+        // The key comes from the company's sequence: nobody types it on a new entry.
+        d.regras.habilitado = "DIFERENTE(FORMSTATE(\"VornDMLctoCtb\"),\"dsInsert\")";
+    } else if (nome == "DATALCTOCTB") {
         d.displayFormat = "dd/mm/yyyy - dddd";
+        d.largura = 22;
+        d.hint = "Data do lançamento contábil";
     } else if (nome == "TIPOLANCAMENTO") {
         d.padrao = fw::Variant("LN");
         d.listaValores = "Normal=LN;Societário=LS;Fiscal=LF";
+        d.hint = "Informe o tipo do lançamento para o controle dos saldos";
+    } else if (nome == "NUMERODCTO") {
+        d.upperCase = true;
+        d.hint = "Número do documento";
+    } else if (nome == "CODIGOHISTCTB") {
+        d.largura = 18;
+    } else if (nome == "COMPLHIST") {
+        d.hint = "Complemento do histórico contábil";
     } else if (nome == "COTACAOMOEDA") {
         d.displayFormat = "##0.00######";
-    } else if (nome == "VALORLCTOMOEDA" || nome == "VALORLCTOCTB") {
+        d.regras.habilitado = kRegraMoedaFuncDMLctoCtb;
+        d.regras.visivel = kRegraMoedaFuncDMLctoCtb;
+    } else if (nome == "VALORLCTOMOEDA") {
         d.displayFormat = "#,##0.00";
+        d.regras.habilitado = kRegraMoedaFuncDMLctoCtb;
+        d.regras.visivel = kRegraMoedaFuncDMLctoCtb;
+    } else if (nome == "VALORLCTOCTB") {
+        d.displayFormat = "#,##0.00";
+        d.hint = "Valor do Lançamento Contábil";
+    } else if (nome == "LCTOCONCILDEB") {
+        d.hint = "Conciliação de débito";
+    } else if (nome == "LCTOCONCILCRED") {
+        d.hint = "Conciliação de crédito";
+    } else if (nome == "DATAHORALCTOCTB") {
+        d.hint = "Data e Hora que foi efetuado o lançamento";
+    } else if (nome == "CHAVEORIGEM") {
+        d.hint = "Chave de Origem do Lançamento";
     }
 }
 
@@ -168,7 +202,9 @@ void TVornDMLctoCtb::DataModuleCreate() {
     FAcessoMenu = true;
     FLctoGerConcBanc = false;
     if (!FServicoLctoCtbExcl) FServicoLctoCtbExcl = std::make_unique<TnServicoLctoCtbExcluido>(GetSessao());
-    FPodeLancarGerencial = true;
+    RegistrarPropriedadesLctoCtb();
+    if (!FnClientDataSetUlt.Active()) CriarUltimosLctoCtb();
+    SetPodeLancarGerencial(true);
     SetApplyUpdatesManual(false);
     // Configures the screen, which reaches the strategy: it must exist by then.
     TnDMClientDataSet::DataModuleCreate();
@@ -177,8 +213,10 @@ void TVornDMLctoCtb::DataModuleCreate() {
 
 void TVornDMLctoCtb::DataModuleDestroy() {
     TnDMClientDataSet::DataModuleDestroy();
+    EsquecerLigadosLctoCtb();
     if (FDMLctoGerProprio) fw::DestruirDMDefinitivo(FDMLctoGerProprio);
     FDMLctoGer = nullptr;
+    FDMLctoAtiv = nullptr;
     FServicoLctoCtbExcl.reset();
     if (FControleEventosLctoCtb) FControleEventosLctoCtb->DataModuleDestroy();
     FControleEventosLctoCtb.reset();
@@ -186,7 +224,9 @@ void TVornDMLctoCtb::DataModuleDestroy() {
 
 void TVornDMLctoCtb::CriarControleLctoCtb() {
     auto controle = nLctoCtbFactory()->CriarControleEventosLctoCtb(!fw::EhHttpExe());
-    controle->SetnDMClientDataSet(*this).SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
+    controle->SetnDMClientDataSet(*this)
+        .SetControleLctoPadraoLancaProg(fw::ControleLctoPadrao(GetSessao()).GetLancaProg())
+        .SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
     FControleEventosLctoCtb = std::move(controle);
 }
 
@@ -275,8 +315,7 @@ bool TVornDMLctoCtb::GetFilialSelecionada() {
 
 void TVornDMLctoCtb::SetModoAnalitico(bool valor) {
     FModoAnalitico = valor;
-    if (FControleEventosLctoCtb)
-        FControleEventosLctoCtb->SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
+    AtualizarConfigEmpresaLctoCtb();
 }
 
 void TVornDMLctoCtb::AntesConfigurar() {
@@ -286,6 +325,15 @@ void TVornDMLctoCtb::AntesConfigurar() {
 
 void TVornDMLctoCtb::ConfigurarTabela() {
     TnDMClientDataSet::ConfigurarTabela();
+    // Not stored: the balances shown beside the accounts and the side of the row on the web screen.
+    auto& ds = CDS();
+    for (const char* nome : {"VALORDEBITO", "VALORCREDITO"}) {
+        auto& saldo = ds.AddCalcField(nome, fw::TipoCampo::String, 30);
+        saldo.SetDisplayLabel("Saldo");
+        saldo.SetVisible(false);
+        saldo.SetReadOnly(true);
+    }
+    ds.AddCalcField("NATURLCTOCTB", fw::TipoCampo::Smallint).SetVisible(false);
     FControleEventosLctoCtb->ConfigurarTabela();
 }
 
@@ -316,6 +364,7 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
     auto& config = *FConfigEmpresaLctoCtb;
     if (!config.GetUsaLote()) ds.FieldByName("CODIGOLOTECTB").Clear();
+    if (novaLinha) AplicarLoteLctoCtb();
     FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
     auto& origem = ds.FieldByName("ORIGEMDADO");
     // 8 marks an entry of the accountant's assistant that comes in through the import.
@@ -336,6 +385,18 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     if (novaLinha) ds.SetModified(false);
 }
 
+void TVornDMLctoCtb::AplicarLoteLctoCtb() {
+    auto& ds = CDS();
+    if (!ds.EmEdicao()) return;
+    const auto lote = ChecagemLctoCtb().PegarConfigLote();
+    if (!lote.PertenceLote) return;
+    if (!lote.CodigoOrigLctoCtb.empty())
+        ds.FieldByName("CODIGOORIGLCTOCTB").SetValue(fw::Variant(lote.CodigoOrigLctoCtb));
+    auto& data = ds.FieldByName("DATALCTOCTB");
+    if (data.IsNull() && !lote.DataInicialLote.IsNull() && lote.DataInicialLote == lote.DataFinalLote)
+        data.SetValue(fw::Variant(lote.DataInicialLote));
+}
+
 void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
     auto& ds = CDS();
     if (ds.State() != fw::EstadoDataSet::Insert && ds.State() != fw::EstadoDataSet::Edit) return;
@@ -349,13 +410,15 @@ void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
     const auto& data = ds.FieldByName("DATALCTOCTB");
     moeda.SetData(data.IsNull() ? fw::Data() : data.AsData());
     if (moeda.GetUtilizaMoedaFunc()) return;
-    ds.FieldByName("COTACAOMOEDA").Clear();
-    ds.FieldByName("VALORLCTOMOEDA").Clear();
+    // The rules close these fields here; clearing them is the module's own write.
+    fw::GravarAutomatico(ds.FieldByName("COTACAOMOEDA"), fw::Variant());
+    fw::GravarAutomatico(ds.FieldByName("VALORLCTOMOEDA"), fw::Variant());
 }
 
 void TVornDMLctoCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     FControleEventosLctoCtb->DepoisConfigurar();
+    CriarAcoesLctoCtb();
     LigarEventosDataSet();
     LigarEventosCamposLctoCtb();
 }
@@ -364,6 +427,10 @@ void TVornDMLctoCtb::LigarEventosDataSet() {
     auto& ds = CDS();
     fw::DepoisDoEvento(ds, fw::Evento::OnNewRecord, [this] { ConfigurarAutoValorLctoCtb(true); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { DepoisDeInserirLctoCtb(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeEdit, [this] { AntesDeEditarLctoCtb(); });
+    // The batch's defaults follow the batch as it is chosen, not each post: an origin typed afterwards
+    // stays, for the rules to compare with the batch's.
+    fw::DepoisDaAlteracao(ds.FieldByName("CODIGOLOTECTB"), [this] { AplicarLoteLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterCancel, [this] { DepoisDeCancelarLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { AntesDeExcluirLctoCtb(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterDelete, [this] {
@@ -391,11 +458,14 @@ void TVornDMLctoCtb::DepoisDeInserirLctoCtb() {
     if (!EhImportacao() && ControlaTransacaoLctoCtb() && FTransacaoAtual > 0)
         fw::GravarAutomatico(CDS().FieldByName("TRANSCTB"),
                              fw::Variant(static_cast<long long>(FTransacaoAtual)));
+    ProgramadoDepoisDeInserirLctoCtb();
 }
 
 void TVornDMLctoCtb::DepoisDeCancelarLctoCtb() {
     // Cancelling a typed row ends its transaction without a question.
     if (!EhImportacao()) CloseTransacao(false, false);
+    // A cancelled row also ends the programmed entry being typed line by line.
+    fw::ControleLctoPadrao(GetSessao()).LimparChaveOld();
 }
 
 void TVornDMLctoCtb::AntesDePostarLctoCtb() {
@@ -468,6 +538,7 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
     // with nothing left to save refreshes here.
     if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
+    ProgramadoDepoisDePostarLctoCtb();
 }
 
 TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
@@ -582,9 +653,11 @@ TVornDMLctoGer& TVornDMLctoCtb::GetDMLctoGer() {
         if (!EhImportacao() && selecao.find("CHAVELCTOCTB") != std::string::npos) {
             FDMLctoGer = &fw::CriarDMComo<TVornDMLctoGer>("TVornDMLctoGer", this, "Individual");
             FDMLctoGer->SetVerificaSelecaoManual("CODIGOEMPRESA;CHAVELCTOCTB");
+            ObservarLigadoLctoCtb(*FDMLctoGer);
         } else if (EhImportacao()) {
             FDMLctoGer = &fw::CriarDMComo<TVornDMLctoGer>("TVornDMLctoGer", this, "Import");
             FDMLctoGer->SetImportacao(true);
+            ObservarLigadoLctoCtb(*FDMLctoGer);
         } else {
             FDMLctoGerProprio = fw::CriarDMNovo("TVornDMLctoGer", this);
             FDMLctoGer = &dynamic_cast<TVornDMLctoGer&>(*FDMLctoGerProprio);

@@ -13,6 +13,7 @@
 #include "entries/journal/VornLctoCtbInterface_U.h"
 #include "entries/journal/VornLctoCtbRecord_U.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
+#include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -70,10 +71,12 @@ public:
     void SetCodigoEmpresaSPED(int valor) { FCodigoEmpresaSPED = valor; }
     fw::Data DataOpcaoSPED() const { return FDataOpcaoSPED; }
     void SetDataOpcaoSPED(fw::Data valor) { FDataOpcaoSPED = valor; }
+    // Also settable by name ("PodeLancarGerencial", "PodeLancarAtividade"), as callers that create the
+    // module by name set them.
     bool GetPodeLancarGerencial() const { return FPodeLancarGerencial; }
-    void SetPodeLancarGerencial(bool valor) { FPodeLancarGerencial = valor; }
+    void SetPodeLancarGerencial(bool valor);
     bool GetPodeLancarAtividade() const { return FPodeLancarAtividade; }
-    void SetPodeLancarAtividade(bool valor) { FPodeLancarAtividade = valor; }
+    void SetPodeLancarAtividade(bool valor);
     // The company keeps SPED books at the reference date, or adopts IFRS. Read from the framework's option
     // caches; a change of company drops the open transaction, which belonged to the other one.
     bool GetPossuiSPED();
@@ -276,6 +279,60 @@ private:
     // Shared, so that the header needs only its name.
     std::shared_ptr<TEstadoExclusaoLctoCtb> FEstadoExclusao;
     // -- end of delete chain --
+
+    // -- editing, commands and notices --
+    // VornDMLctoCtbEdicao_U.cpp: before-edit, programmed entries, the managerial and activity commands, the
+    // user's last entries and the notice that a linked module is gone.
+public:
+    // Opens the analytic entry screen on the row's transaction and reads the row again afterwards.
+    void ExibirLancamentoAnalitico();
+    // Loads the row's programmed entry (its next line) into the row.
+    void InserirLctoProg();
+    // "Gerenciais a débito" / "a crédito", "Atividades - débito" / "- crédito".
+    void nActGerenciaisDebitoExecute();
+    void nActGerenciaisCreditoExecute();
+    void nActLctoAtivDebitoExecute();
+    void nActLctoAtivCreditoExecute();
+    // Shows the managerial screen of the row's side; with an account (after a post), only when the company
+    // always shows it or the account's split does not reach 100%. True when it closed with OK.
+    bool MostrarCadastroGerencial(std::int64_t conta);
+    void MostrarCadastroAtividade(const TInfoLctoCtb& info);
+    // Made on first use, as the managerial module is.
+    class TVornDMLctoAtivDiferenc& GetDMLctoAtiv();
+    // Company, key, date and value of the current row; account, classification and side are the caller's.
+    TInfoLctoCtb GetInfoLctoCtb();
+    // The user's last ten entries of the selection's company and period, newest first, when the company
+    // shows that list.
+    void CarregarUltimosLctoUsuario();
+    fw::TnClientDataSet& nClientDataSetUlt() { return FnClientDataSetUlt; }
+    // A difference dataset whose establishment column no longer matches the difference module's
+    // by-establishment setting is replaced by a new movement dataset of that module.
+    void AtualizarCDSDiferencaPorEstab();
+    // Reads the managerial module's lines again, when it exists.
+    void AtualizarDMLctoGer();
+    // A module this one holds but does not own (the managerial or activity module shared under a tag) is
+    // being freed: forget it, so that the next use makes another.
+    void Notification(fw::TnDM& componente);
+
+private:
+    void AntesDeEditarLctoCtb();
+    void ProgramadoDepoisDeInserirLctoCtb();
+    void ProgramadoDepoisDePostarLctoCtb();
+    void LctoAtiv(const char* campoConta);
+    // The row's batch gives its origin, and its day when the batch covers one day.
+    void AplicarLoteLctoCtb();
+    void RegistrarPropriedadesLctoCtb();
+    void CriarAcoesLctoCtb();
+    void CriarUltimosLctoCtb();
+    // Hands the configuration, with the flags callers set on the module, to the strategy.
+    void AtualizarConfigEmpresaLctoCtb();
+    // Watches a shared module so that Notification hears when it goes; and stops watching.
+    void ObservarLigadoLctoCtb(fw::TnDM& ligado);
+    void EsquecerLigadosLctoCtb();
+    class TVornDMLctoAtivDiferenc* FDMLctoAtiv = nullptr;
+    std::vector<std::pair<fw::TnDM*, std::uint64_t>> FObservadosLctoCtb;
+    fw::TnClientDataSet FnClientDataSetUlt{"nClientDataSetUlt"};
+    // -- end of editing, commands and notices --
 
     // -- field events and balance cache --
     // VornDMLctoCtbCampos_U.cpp and VornDMLctoCtbSaldo_U.cpp. The screens report entering and leaving a

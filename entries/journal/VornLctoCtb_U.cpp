@@ -1,5 +1,6 @@
 #include "entries/journal/VornLctoCtb_U.h"
 
+#include "entries/journal/VornCacheSaldoLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
@@ -154,10 +155,17 @@ void TnLctoCtb::Refresh() {
     if (auto* dif = dynamic_cast<fw::TnDMValorSaldoDebCred*>(dm.DMDifSaldo())) {
         dif->SetTipoDefirenca(0);
         dif->CarregarExternalVars(false);
+        dm.AtualizarCDSDiferencaPorEstab();
         dif->CalcularDiferencas();
         RefreshDifTransacao();
+        RefreshFraDifSaldo();
+        dm.CarregarUltimosLctoUsuario();
         MostrarDiferenca();
     }
+    dm.AtualizarDMLctoGer();
+    if (FConfigEmpresaLctoCtb.TipoExibeTituloSaldo == TnTipoExibeTituloSaldo::tetAmbos ||
+        FConfigEmpresaLctoCtb.TipoExibeTituloSaldo == TnTipoExibeTituloSaldo::tetSaldo)
+        dm.CacheSaldo().Esvaziar();
     ConfigurarSPED();
 }
 

@@ -24,8 +24,12 @@ public:
     // A new entry of an import without an origin is marked as imported ("IP").
     void ConfigurarAutoValorInterno(fw::TnClientDataSet& ds) override;
     bool PodeLancarGerencialNoAfterPost() override;
-    // Reads the selection period and the company configuration again and recomputes the difference panel.
+    // Reads the selection period and the company configuration again, recomputes the difference panel
+    // (on a new movement dataset when the by-establishment setting changed), reloads the user's last
+    // entries and the managerial lines, and empties the balance cache.
     void Refresh() override;
+    // Points the difference panel at the current selection; the screen that has the panel does it.
+    virtual void RefreshFraDifSaldo() {}
     void AntesConfigurar() override {}
     void DepoisConfigurar() override {}
     void CriarForm() override {}

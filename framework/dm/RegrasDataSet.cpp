@@ -49,8 +49,16 @@ void RegrasDataSet::CampoAlterado(TnField& campo) {
     aplicador_.CampoAlterado(campo.Nome(), *this, *this);
 }
 
+void RegrasDataSet::SetAplicarHabilitado(bool aplicar) {
+    if (aplicar == aplicarHabilitado_) return;
+    aplicarHabilitado_ = aplicar;
+    for (TnField& campo : ds_.Fields())
+        if (const auto habilitado = aplicador_.Estado(campo.Nome()).habilitado)
+            campo.SetReadOnly(aplicar && !*habilitado);
+}
+
 void RegrasDataSet::AplicarHabilitado(std::string_view nome, bool habilitado) {
-    ds_.FieldByName(nome).SetReadOnly(!habilitado);
+    ds_.FieldByName(nome).SetReadOnly(aplicarHabilitado_ && !habilitado);
 }
 
 void RegrasDataSet::AplicarVisivel(std::string_view nome, bool visivel) {

@@ -30,6 +30,9 @@ public:
 
     // Every rule now, e.g. after a screen changed something the rules read outside the dataset.
     void Reavaliar();
+    // Off while a program writes the rows (an import): an enabled rule binds the editors a person types in,
+    // so the fields it closed are opened and stay open. On again, the rules close them as they decide.
+    void SetAplicarHabilitado(bool aplicar);
     EstadoRegras Estado(std::string_view campo) const { return aplicador_.Estado(campo); }
 
 private:
@@ -47,6 +50,7 @@ private:
 
     TnClientDataSet& ds_;
     AplicadorRegras aplicador_;
+    bool aplicarHabilitado_ = true;
 };
 
 // "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).

@@ -292,8 +292,14 @@ void TnDMClientDataSet::LigarRegras() {
     for (const auto& [nome, def] : campos_)
         regras->Definir(nome, def.regras);
     if (regras->Vazio()) return;
+    regras->SetAplicarHabilitado(!EhImportacao());
     regras->Ligar();
     regras_ = std::move(regras);
+}
+
+void TnDMClientDataSet::SetImportacao(bool valor) {
+    TnDM::SetImportacao(valor);
+    if (regras_) regras_->SetAplicarHabilitado(!valor);
 }
 
 // ---- Editing ----

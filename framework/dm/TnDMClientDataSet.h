@@ -86,6 +86,8 @@ public:
     void HabilitaDesabilitaActions(const std::vector<AcaoDataSet>& acoes, bool habilitar);
     // The field rules at work on the dataset; nullptr when no field has rules.
     RegrasDataSet* Regras() { return regras_.get(); }
+    // An import writes its rows itself: the fields the enabled rules closed stay open while it lasts.
+    void SetImportacao(bool valor) override;
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }

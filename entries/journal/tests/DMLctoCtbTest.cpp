@@ -119,8 +119,9 @@ TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
         if (caso.origemDigitada) ds.FieldByName("ORIGEMDADO").SetValue(Variant(*caso.origemDigitada));
         ds.FieldByName("CODIGOLOTECTB").SetValue(Variant(5));
         ds.FieldByName("NUMERODCTO").SetValue(Variant("NF 10"));
-        ds.FieldByName("COTACAOMOEDA").SetValue(Variant(fw::Decimal::Parse("5.1")));
-        ds.FieldByName("VALORLCTOMOEDA").SetValue(Variant(fw::Decimal::Parse("10")));
+        // A program's values: the rules keep these fields closed where the currency is not used.
+        fw::GravarAutomatico(ds.FieldByName("COTACAOMOEDA"), Variant(fw::Decimal::Parse("5.1")));
+        fw::GravarAutomatico(ds.FieldByName("VALORLCTOMOEDA"), Variant(fw::Decimal::Parse("10")));
         lcto.LimparCamposMoedaFuncional();
         // No company of the demonstration keeps a functional currency.
         EXPECT_TRUE(ds.FieldByName("COTACAOMOEDA").IsNull());
@@ -168,7 +169,8 @@ TEST_F(DMLctoCtbTest, CamposMostramEAceitamComoOUsuarioVe) {
     for (const auto& caso : formatos) {
         SCOPED_TRACE(caso.campo);
         auto& campo = ds.FieldByName(caso.campo);
-        campo.SetValue(caso.valor);
+        // The currency fields open only where the company uses that currency; the format is the same.
+        fw::GravarAutomatico(campo, caso.valor);
         EXPECT_EQ(campo.DisplayText(), caso.texto);
     }
 

@@ -425,8 +425,10 @@ protected:
         ds.FieldByName("TIPOLANCAMENTO").SetValue(Variant(std::string("LN")));
     }
 
+    // Written as the module's field events are driven here, past the rule that opens the currency fields
+    // by a function of the standard-chart library, which this test does not load.
     static void Valor(fw::TnClientDataSet& ds, const char* campo, const char* valor) {
-        ds.FieldByName(campo).SetValue(valor ? Variant(Decimal::Parse(valor)) : Variant());
+        fw::GravarAutomatico(ds.FieldByName(campo), valor ? Variant(Decimal::Parse(valor)) : Variant());
     }
     static std::optional<std::string> Texto(fw::TnClientDataSet& ds, const char* campo) {
         const auto& f = ds.FieldByName(campo);

@@ -480,7 +480,8 @@ TEST_F(LctoCtbValidacaoTest, LancamentoDeOutroModulo) {
                             ds.FieldByName("CODIGOORIGLCTOCTB").SetValue(Variant(c.origem));
                             ds.FieldByName("CHAVEORIGEM")
                                 .SetValue(c.chaveOrigem ? Variant(c.chaveOrigem) : Variant());
-                            ds.FieldByName("CHAVELCTOCTB").SetValue(Variant(700 + ++chave));
+                            // Nobody types the key of a new row: the program gives it.
+                            fw::GravarAutomatico(ds.FieldByName("CHAVELCTOCTB"), Variant(700 + ++chave));
                         }),
                 c.esperado, c.nome);
         ASSERT_EQ(dialogos->Feitas().size() - antes, c.resposta >= 0 ? 1U : 0U) << c.nome;

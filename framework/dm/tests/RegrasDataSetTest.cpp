@@ -4,6 +4,7 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/tests/TelasTesteGrupo.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
@@ -100,6 +101,52 @@ TEST(RegrasTela, TelaDeclaradaAplicaAsRegrasDosCampos) {
     EXPECT_TRUE(ds.FieldByName("DESCRICAO").ReadOnly());
     ASSERT_TRUE(ds.Locate("CODIGOGRUPO", {Variant(1)}));
     EXPECT_FALSE(ds.FieldByName("DESCRICAO").ReadOnly());
+}
+
+// An enabled rule binds what a person types; an import writes the rows itself and is not bound by it.
+TEST(RegrasTela, ImportacaoNaoEhPresaPeloHabilitadoDasRegras) {
+    teste::BancoTeste banco;
+    Sessao sessao(banco.Conectar());
+    EscopoSessao escopo(sessao);
+    GarantirEsquema(sessao.GetConexao(), teste::TabelasTesteGrupo());
+    sessao.GetConexao().ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 2, 'Antigo', 0)");
+
+    struct Caso {
+        const char* nome;
+        bool importacaoAntesDeAbrir;
+        bool importacaoDepoisDeAbrir;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"tela", false, false, true},
+        {"importação desde o início", true, true, false},
+        {"importação ligada depois das regras", false, true, false},
+        {"importação desligada de novo", true, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnDMClientDataSet tela(sessao, kDeclRegras);
+        tela.SetImportacao(c.importacaoAntesDeAbrir);
+        tela.Abrir();
+        tela.SetImportacao(c.importacaoDepoisDeAbrir);
+        auto& ds = tela.CDS();
+        ASSERT_TRUE(ds.Locate("CODIGOGRUPO", {Variant(2)}));
+        ds.Edit();
+        auto& descricao = ds.FieldByName("DESCRICAO");
+        EXPECT_EQ(descricao.ReadOnly(), c.recusa);
+        if (c.recusa) {
+            EXPECT_THROW(descricao.SetValue(Variant("Novo")), EnField);
+        } else {
+            descricao.SetValue(Variant("Novo"));
+            EXPECT_EQ(descricao.AsString(), "Novo");
+        }
+        // The rule still follows the value it reads, whoever writes the row.
+        ds.FieldByName("ATIVO").SetValue(Variant(1));
+        EXPECT_FALSE(descricao.ReadOnly());
+        ds.FieldByName("ATIVO").SetValue(Variant(0));
+        EXPECT_EQ(descricao.ReadOnly(), c.recusa);
+        ds.Cancel();
+    }
 }
 
 } // namespace
