@@ -281,7 +281,7 @@ void TVornDMLctoCtb::LctoAtiv(const char* campoConta) {
     if (TServicoAtividade::ProcurarClassif(GetSessao(), info)) MostrarCadastroAtividade(info);
 }
 
-void TVornDMLctoCtb::CriarAcoesLctoCtb() {
+void TVornDMLctoCtb::CriarAcoesRateioLctoCtb() {
     struct Comando {
         const char* nome;
         const char* caption;

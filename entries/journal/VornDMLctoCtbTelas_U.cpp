@@ -25,14 +25,6 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kSqlUltimosLctoUsuario =
-    "select L.CODIGOEMPRESA, L.CODIGOUSUARIO, L.CHAVELCTOCTB, L.TRANSCTB, L.TIPOLANCAMENTO, L.CODIGOESTAB, "
-    "L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB, L.CODIGOHISTCTB, L.COMPLHIST, "
-    "L.CODIGOORIGLCTOCTB, H.DESCRHISTCTB, L.COMPLHIST HISTORICO from LCTOCTB L left join HISTORICOCTB H on "
-    "L.CODIGOHISTCTB = H.CODIGOHISTCTB where L.CODIGOEMPRESA = :pCodigoEmpresa and L.CODIGOUSUARIO = "
-    ":pCodigoUsuario and L.DATALCTOCTB between :pDataIni and :pDataFim order by L.CODIGOEMPRESA, "
-    "L.CHAVELCTOCTB desc {LIMIT(10)}";
-
 // A whole number of the web front end's arguments; 0 when missing or not a number.
 std::int64_t InteiroWebLctoCtb(const nlohmann::json& params, const char* nome) {
     if (!params.is_object()) return 0;
@@ -191,30 +183,6 @@ std::int64_t TVornDMLctoCtb::GetNextTransactionAjax(const nlohmann::json& params
     const auto empresa = static_cast<int>(InteiroWebLctoCtb(params, "PCODIGOEMPRESA"));
     ExigirEmpresaWebLctoCtb(empresa);
     return fw::PegarProximaTransacao(GetSessao().GetConexao(), empresa);
-}
-
-void TVornDMLctoCtb::CarregarUltimosLctoUsuario() {
-    auto& config = ConfigEmpresaLctoCtb();
-    if (!config.GetExibirUltimosLancamentos()) {
-        FUltimosLctoUsuario.reset();
-        return;
-    }
-    auto& sessao = GetSessao();
-    std::shared_ptr<fw::RowSet> linhas = fw::ExecutarSQLRO(
-        sessao.GetConexao(), kSqlUltimosLctoUsuario,
-        {fw::Variant(GetCodigoEmpresaSelecao()),
-         fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
-         fw::Variant(GetDataInicialSelecao().GetData()), fw::Variant(GetDataFinalSelecao().GetData())});
-    const auto descr = linhas->IndiceColuna("DESCRHISTCTB");
-    const auto complemento = linhas->IndiceColuna("COMPLHIST");
-    const auto historico = linhas->IndiceColuna("HISTORICO");
-    for (auto& linha : linhas->Linhas()) {
-        const auto texto = [&](std::size_t i) {
-            return linha[i].IsNull() ? std::string() : linha[i].AsString();
-        };
-        linha[historico] = fw::Variant(fw::MontarHist(texto(descr), texto(complemento)));
-    }
-    FUltimosLctoUsuario = std::move(linhas);
 }
 
 void TVornDMLctoCtb::CriarAcoesLctoCtb() {

@@ -418,7 +418,7 @@ void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
 void TVornDMLctoCtb::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     FControleEventosLctoCtb->DepoisConfigurar();
-    CriarAcoesLctoCtb();
+    CriarAcoesRateioLctoCtb();
     LigarEventosDataSet();
     LigarEventosCamposLctoCtb();
 }

@@ -322,7 +322,8 @@ private:
     // The row's batch gives its origin, and its day when the batch covers one day.
     void AplicarLoteLctoCtb();
     void RegistrarPropriedadesLctoCtb();
-    void CriarAcoesLctoCtb();
+    // The managerial and activity split commands of the two sides.
+    void CriarAcoesRateioLctoCtb();
     void CriarUltimosLctoCtb();
     // Hands the configuration, with the flags callers set on the module, to the strategy.
     void AtualizarConfigEmpresaLctoCtb();
@@ -386,10 +387,6 @@ public:
     nlohmann::json AtualizarEstadoFormularioAjax(const nlohmann::json& params);
     // A number drawn from the company's transaction sequence: never handed out twice.
     std::int64_t GetNextTransactionAjax(const nlohmann::json& params);
-    // At most ten entries of the current user in the selected company and period, the highest key first;
-    // none when the company does not show the list.
-    void CarregarUltimosLctoUsuario();
-    const fw::RowSet* UltimosLctoUsuario() const { return FUltimosLctoUsuario.get(); }
     // The screen's commands; the strategy answers most of them. Made once, when the screen is built.
     void CriarAcoesLctoCtb();
     // The explanatory notes of the period, shown alone.
@@ -398,7 +395,6 @@ public:
 private:
     void RegistrarMetodosWebLctoCtb();
     void ExigirEmpresaWebLctoCtb(std::int64_t empresa);
-    std::shared_ptr<fw::RowSet> FUltimosLctoUsuario;
     // -- end of entry screens --
 };
 

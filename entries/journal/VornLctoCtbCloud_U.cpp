@@ -14,21 +14,6 @@
 namespace vorn {
 namespace {
 
-// Columns are named in capitals whatever case the database answers them in.
-nlohmann::json GradeRowSetCloud(const fw::RowSet& linhas, const char* caption) {
-    std::vector<std::string> nomes;
-    for (const auto& c : linhas.Colunas())
-        nomes.push_back(fw::MaiusculaASCII(c.nome));
-    auto dados = nlohmann::json::array();
-    for (const auto& valores : linhas.Linhas()) {
-        auto linha = nlohmann::json::object();
-        for (std::size_t i = 0; i < valores.size(); ++i)
-            linha[nomes[i]] = fw::VariantParaJson(valores[i]);
-        dados.push_back(std::move(linha));
-    }
-    return {{"Caption", caption}, {"campos", nomes}, {"linhas", std::move(dados)}};
-}
-
 nlohmann::json GradeDataSetCloud(fw::TnClientDataSet& ds, const char* caption) {
     auto campos = nlohmann::json::array();
     for (const auto& f : ds.Fields())
@@ -123,8 +108,8 @@ nlohmann::json TnLctoCtbCloud::PegarJsonConteudo() {
     dm.CheckDifSaldo();
     dm.CarregarUltimosLctoUsuario();
     auto& grades = json["grids"];
-    if (const auto* ultimos = dm.UltimosLctoUsuario())
-        grades.push_back(GradeRowSetCloud(*ultimos, "Últimos Lançamentos"));
+    if (dm.ConfigEmpresaLctoCtb().GetExibirUltimosLancamentos() && dm.nClientDataSetUlt().Active())
+        grades.push_back(GradeDataSetCloud(dm.nClientDataSetUlt(), "Últimos Lançamentos"));
     if (auto* dif = dm.CDSDiferenca()) grades.push_back(GradeDataSetCloud(*dif, "Diferenças no Período"));
     if (auto* difTrans = dm.CDSDifTransacao())
         grades.push_back(GradeDataSetCloud(*difTrans, "Diferenças por Transação"));
