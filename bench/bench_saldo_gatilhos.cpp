@@ -72,8 +72,8 @@ std::size_t LinhasDoBench() {
 }
 
 const std::vector<std::string> kTabelas{
-    "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",    "SALDOCTBMENSAL", "SALDOCTBMENSALHIST",
-    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE"};
+    "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",     "SALDOCTBMENSAL",      "SALDOCTBMENSALHIST",
+    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE", "SALDOCTBHISTDEFASADO"};
 
 std::vector<fw::TabelaDef> Tabelas(bool gatilhos) {
     std::vector<fw::TabelaDef> tabelas;

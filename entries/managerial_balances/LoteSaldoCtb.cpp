@@ -1,6 +1,9 @@
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
+
 #include "framework/base/Variant.h"
+#include "framework/db/RowSet.h"
 
 namespace vorn {
 
@@ -25,8 +28,13 @@ LoteSaldoCtb::~LoteSaldoCtb() {
 void LoteSaldoCtb::Concluir() {
     const std::vector<fw::Variant> valores{empresa_, static_cast<long long>(inicio_),
                                            static_cast<long long>(fim_)};
-    for (const auto& sql : ComandosLoteSaldoCtb(con_.GetDialeto()))
+    const auto dialeto = con_.GetDialeto();
+    for (const auto& sql : ComandosLoteSaldoCtb(dialeto))
         con_.ExecuteDirect(sql, valores);
+    if (con_.ExecuteQuery(SqlLoteSaldoCtbTemMoeda(dialeto), valores)->RecordCount() > 0)
+        for (const auto& sql : ComandosLoteSaldoCtbMoeda(dialeto))
+            con_.ExecuteDirect(sql, valores);
+    MarcarSaldoCtbMensalHistDefasado(con_, empresa_);
     con_.ExecuteDirect("DELETE FROM SALDOCTBLOTE WHERE CODIGOEMPRESA = :pEmpresa AND CHAVEINICIAL = :pInicio",
                        {empresa_, static_cast<long long>(inicio_)});
     transacao_.Confirmar();

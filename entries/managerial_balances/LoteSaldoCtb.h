@@ -2,7 +2,8 @@
 // The stored balances of a bulk write of journal entries (imports, closings, bulk processes, the demo).
 // While a LoteSaldoCtb is open, the entries the writer appends to the company with keys in its range skip the
 // per-row balance triggers; Concluir adds them all with one grouped upsert per stored table, in the same
-// transaction, so the stored balances come out as the per-row path (and the rebuild) would leave them.
+// transaction, so the stored balances come out as the per-row path (and the rebuild) would leave them. The
+// per-history balances are not added: the company is marked for their rebuild (SaldoCtbMensalHist.h).
 
 #include "framework/db/Conexao.h"
 #include "framework/db/Dialeto.h"
@@ -33,7 +34,10 @@ private:
     bool concluido_ = false;
 };
 
-// The grouped upserts, one per stored table, over the entries of :pEmpresa with keys :pInicio..:pFim.
+// The grouped upserts over the entries of :pEmpresa with keys :pInicio..:pFim: the daily and monthly
+// national tables, and the currency tables, which run only when SqlLoteSaldoCtbTemMoeda finds a row.
 std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
+std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto);
+std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto);
 
 } // namespace vorn

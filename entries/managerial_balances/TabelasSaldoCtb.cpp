@@ -4,7 +4,8 @@
 //
 // Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current row by row, so
 // that typed entries and plain SQL leave them right; bulk writers append their entries past the triggers and
-// add them with one grouped upsert per table (LoteSaldoCtb.h); the rebuild utilities compute the same from
+// add them with one grouped upsert per table but the per-history one, which they mark for a rebuild on its
+// next read (LoteSaldoCtb.h, SaldoCtbMensalHist.h); the rebuild utilities compute the same from
 // scratch. The currency tables have triggers of their own, which fire only for entries in a currency. The
 // rules every path follows:
 // - an entry counts on each side that has an account, when its date, establishment, type and value are
@@ -141,22 +142,29 @@ std::string Somar(const Parcela& p, const std::string& linha, int sinal, Banco b
                        linha);
 }
 
+std::string ValorLcto(bool moeda) {
+    return moeda ? "R.VALORLCTOMOEDA" : "R.VALORLCTOCTB";
+}
+
+// What an entry needs to count in a table, on either side.
+std::string CondicaoLcto(bool historico, bool moeda) {
+    return "R.DATALCTOCTB IS NOT NULL AND R.CODIGOESTAB IS NOT NULL AND R.TIPOLANCAMENTO IS NOT NULL AND " +
+           ValorLcto(moeda) + " <> 0" + (historico ? " AND R.CODIGOHISTCTB IS NOT NULL" : "") +
+           (moeda ? " AND R.CODIGOMOEDA <> 0" : "");
+}
+
 // The debit and the credit share of an entry in one table.
 std::vector<Parcela> ParcelasLcto(const std::string& tabela, bool mensal, bool historico, bool moeda,
                                   Banco b) {
     const std::string data = mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB";
-    const std::string valor = moeda ? "R.VALORLCTOMOEDA" : "R.VALORLCTOCTB";
-    std::string condicao = "R.DATALCTOCTB IS NOT NULL AND R.CODIGOESTAB IS NOT NULL AND "
-                           "R.TIPOLANCAMENTO IS NOT NULL AND " +
-                           valor + " <> 0";
+    const std::string valor = ValorLcto(moeda);
+    const std::string condicao = CondicaoLcto(historico, moeda);
     std::vector<std::string> extras, valoresExtras;
     if (historico) {
-        condicao += " AND R.CODIGOHISTCTB IS NOT NULL";
         extras.push_back("CODIGOHISTCTB");
         valoresExtras.push_back("R.CODIGOHISTCTB");
     }
     if (moeda) {
-        condicao += " AND R.CODIGOMOEDA <> 0";
         extras.push_back("CODIGOMOEDA");
         valoresExtras.push_back("R.CODIGOMOEDA");
     }
@@ -403,33 +411,41 @@ TabelaDef SaldoCtbLote() {
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVEINICIAL"}};
 }
 
-// What the entries of a key range add to one table, grouped, as one upsert.
-std::string SomarLote(const std::vector<Parcela>& lados, Banco b) {
-    const auto& p = lados.front();
+// The companies whose per-history balances a bulk write left behind (SaldoCtbMensalHist.h).
+TabelaDef SaldoCtbHistDefasado() {
+    return {.nome = "SALDOCTBHISTDEFASADO",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOEMPRESA"}};
+}
+
+// What the entries of a key range add to one table, grouped, as one upsert. Each entry is read once and
+// paired with its debit (LADO 1) and its credit (LADO 2) side.
+std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco b) {
     std::vector<std::string> chave = kChaveSaldo;
-    chave.insert(chave.end(), p.extras.begin(), p.extras.end());
-    std::vector<std::string> selects;
-    for (const auto& lado : lados) {
-        std::vector<std::string> valores{"R.CODIGOEMPRESA", lado.estab, lado.conta, lado.data, lado.tipo};
-        valores.insert(valores.end(), lado.valoresExtras.begin(), lado.valoresExtras.end());
-        for (std::size_t i = 0; i < valores.size(); ++i)
-            valores[i] += " " + chave[i];
-        valores.push_back(lado.debito + " DEB");
-        valores.push_back(lado.credito + " CRED");
-        selects.push_back(fmt::format("SELECT {} FROM LCTOCTB R WHERE R.CODIGOEMPRESA = :pEmpresa AND "
-                                      "R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim AND {}",
-                                      Juntar(valores, ", "), lado.condicao));
-    }
+    if (moeda) chave.push_back("CODIGOMOEDA");
+    const std::string valor = ValorLcto(moeda);
+    const std::string lados = fmt::format(
+        "R.CODIGOEMPRESA, R.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN R.CONTACTBDEB ELSE "
+        "R.CONTACTBCRED END CONTACTB, {} DATASALDO, R.TIPOLANCAMENTO, {}CASE WHEN S.LADO = 1 THEN "
+        "{} ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE {} END CRED",
+        mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB", moeda ? "R.CODIGOMOEDA, " : "", valor,
+        valor);
     const auto soma = [&](const std::string& c) {
-        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, p.tabela)
-                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, p.tabela);
+        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, tabela)
+                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, tabela);
     };
     const std::string colunas = Juntar(chave, ", ");
     return fmt::format(
-        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM ({2}) G "
-        "GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON CONFLICT ({1}) DO UPDATE SET {3}, "
-        "{4}",
-        p.tabela, colunas, Juntar(selects, " UNION ALL "), soma("VALORDEB"), soma("VALORCRED"));
+        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
+        "WHERE "
+        "CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON "
+        "CONFLICT ({1}) DO UPDATE SET {3}, {4}",
+        tabela, colunas,
+        fmt::format(
+            "{} FROM LCTOCTB R CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE R.CODIGOEMPRESA = "
+            ":pEmpresa AND R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim AND {}",
+            lados, CondicaoLcto(false, moeda)),
+        soma("VALORDEB"), soma("VALORCRED"));
 }
 
 } // namespace
@@ -445,6 +461,7 @@ static const RegistrarTabela registroSaldoCtbMoedaMensal{
 static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
 static const RegistrarTabela registroSaldoCtbLote{SaldoCtbLote()};
+static const RegistrarTabela registroSaldoCtbHistDefasado{SaldoCtbHistDefasado()};
 
 // Stored balances follow the entries, but one left behind would still name the account.
 static const RegistrarUso usoSaldoCtbTabelasSaldoCtb{
@@ -469,16 +486,28 @@ static const RegistrarUso usoSaldoCtbMoedaTabelasSaldoCtb{
 
 namespace vorn {
 
+namespace {
+fw::Banco BancoLoteSaldoCtb(fw::Dialeto dialeto) {
+    return dialeto == fw::Dialeto::PostgreSQL ? fw::Banco::Postgres : fw::Banco::SQLite;
+}
+} // namespace
+
 std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto) {
-    const auto b = dialeto == fw::Dialeto::PostgreSQL ? fw::Banco::Postgres : fw::Banco::SQLite;
-    std::vector<std::string> r;
-    for (const auto& lados : {fw::ParcelasLcto("SALDOCTB", false, false, false, b),
-                              fw::ParcelasLcto("SALDOCTBMENSAL", true, false, false, b),
-                              fw::ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b),
-                              fw::ParcelasLcto("SALDOCTBMOEDA", false, false, true, b),
-                              fw::ParcelasLcto("SALDOCTBMOEDAMENSAL", true, false, true, b)})
-        r.push_back(fw::SomarLote(lados, b));
-    return r;
+    const auto b = BancoLoteSaldoCtb(dialeto);
+    return {fw::SomarLote("SALDOCTB", false, false, b), fw::SomarLote("SALDOCTBMENSAL", true, false, b)};
+}
+
+std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto) {
+    const auto b = BancoLoteSaldoCtb(dialeto);
+    return {fw::SomarLote("SALDOCTBMOEDA", false, true, b),
+            fw::SomarLote("SALDOCTBMOEDAMENSAL", true, true, b)};
+}
+
+std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto) {
+    // Through the partial index of the entries in a currency: a company without them costs one probe.
+    return fmt::format("SELECT 1 FROM LCTOCTB{} WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOMOEDA <> 0 AND "
+                       "CHAVELCTOCTB BETWEEN :pInicio AND :pFim LIMIT 1",
+                       dialeto == fw::Dialeto::SQLite ? " INDEXED BY IX_LCTOCTB_MOEDA" : "");
 }
 
 } // namespace vorn

@@ -22,6 +22,7 @@ protected:
     // Every day is converted at its own rate.
     bool PorDia(const TnParansSaldoCtb&) const override { return true; }
     bool LerMesesInteiros(const TnParansSaldoCtb&) const override { return false; }
+    bool LeSaldoMensalHist() const override { return false; }
 };
 
 } // namespace vorn

@@ -1,5 +1,8 @@
 #include "entries/managerial_balances/VornRepositorioSaldoCtb_U.h"
 
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
+#include "framework/data/TnClientDataSet.h"
+
 #include <vector>
 
 namespace vorn {
@@ -64,6 +67,12 @@ std::string TVornRepositorioSaldoCtb::GetSqlLctoCtbAnterior(const TnParansSaldoC
                        GetFiltroEstabInclusion(p, "L.") + GetFiltroTipoLancamento(p, "L.") +
                        GetFiltroHistoricoInclusion(p, "L.");
     return PernasLcto(p, where, ComData::Nao, ComClassif::Nao, p.RelacionarFilial);
+}
+
+std::unique_ptr<fw::TnClientDataSet>
+TVornRepositorioSaldoCtb::CriarMovSaldoCtbAnterior(const TnParansSaldoCtb& p) {
+    if (p.TemFiltroHistorico() && LeSaldoMensalHist()) GarantirSaldoCtbMensalHist(con_, p.CodigoEmpresa);
+    return TVornRepositorioSaldoCtbBase::CriarMovSaldoCtbAnterior(p);
 }
 
 std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAnteriorOri(const TnParansSaldoCtb& p, bool) const {

@@ -20,6 +20,9 @@ public:
 
     using TVornRepositorioSaldoCtbBase::TVornRepositorioSaldoCtbBase;
 
+    // With a history filter, rebuilds the per-history balances first when a bulk write left them behind.
+    std::unique_ptr<fw::TnClientDataSet> CriarMovSaldoCtbAnterior(const TnParansSaldoCtb& p) override;
+
     // The entries from the first day of the month of DataInicial to the day before it, as the two legs
     // (debit, credit) joined by "union all", without an outer total.
     std::string GetSqlLctoCtbAnterior(const TnParansSaldoCtb& p) const;
@@ -46,6 +49,9 @@ protected:
         return p.TipoAgrupamento != TTipoAgrupamento::Diario && !p.TemContraPartida() &&
                p.FiltroClassificacao.empty();
     }
+
+    // Whether the previous balance with a history filter reads the per-history balances.
+    virtual bool LeSaldoMensalHist() const { return true; }
 
     static std::string PernasLcto(const TnParansSaldoCtb& p, const std::string& where, ComData data,
                                   ComClassif classif, bool estab);

@@ -393,8 +393,9 @@ void ConexaoSQLite::Configurar() {
     // a long write from reading and writing the same pages again (the default is 2 MB). Pages are taken only
     // as they are used.
     ExecutarTexto("PRAGMA cache_size = -65536");
-    // Groupings and sorts of rebuilds and reports without temporary files.
-    ExecutarTexto("PRAGMA temp_store = MEMORY");
+    // A sort larger than the cache (the grouped balance upserts and rebuilds of a big batch) spills to a
+    // temporary file: in memory it grew with the batch.
+    ExecutarTexto("PRAGMA temp_store = FILE");
     // A large transaction grows the WAL file; the checkpoint after it gives the space back beyond 64 MB.
     ExecutarTexto("PRAGMA journal_size_limit = 67108864");
     ExecutarTexto("PRAGMA foreign_keys = ON");

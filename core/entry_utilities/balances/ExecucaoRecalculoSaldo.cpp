@@ -32,7 +32,7 @@ std::string TituloEmpresa(const EmpresaRecalculo& e) {
 
 void ExecutarComando(fw::Conexao& con, const ComandoRecalculo& comando, fw::IProgresso& progresso) {
     // Direct on the given connection, so the statement joins the company's transaction; the thread is ours.
-    fw::TnThreadExecSQL trabalho(con, comando.sql, {}, true);
+    fw::TnThreadExecSQL trabalho(con, comando.sql, comando.valores, true);
     auto fim = std::async(std::launch::async, [&trabalho] { trabalho.Start(); });
     std::int64_t passo = 0;
     while (fim.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)

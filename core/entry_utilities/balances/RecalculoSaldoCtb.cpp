@@ -1,5 +1,7 @@
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
+
 #include "framework/base/Variant.h"
 #include "framework/db/Filtros.h"
 
@@ -118,36 +120,20 @@ std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtb(const FiltroRecalculoSal
 }
 
 std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtbHistorico(int empresa, fw::Dialeto d) {
-    const std::string mes = PrimeiroDiaMesSQL("L.DATALCTOCTB", d);
-    const auto lado = [&](bool debito) {
-        const std::string conta = debito ? "CONTACTBDEB" : "CONTACTBCRED";
-        const std::string soma = "cast(sum(L.VALORLCTOCTB) as numeric(18,2))";
-        const std::string zero = "cast(0 as numeric(18,2))";
-        return fmt::format(
-            "select L.CODIGOEMPRESA, L.CODIGOESTAB, {0} DATALCTOCTB, L.{1} CONTACTB, L.TIPOLANCAMENTO, "
-            "L.CODIGOHISTCTB, {2} VALORDEB, {3} VALORCRED from LCTOCTB L where L.CODIGOEMPRESA = {4} and "
-            "L.{1} is "
-            "not null and L.CODIGOHISTCTB is not null and L.CODIGOESTAB is not null and L.DATALCTOCTB is not "
-            "null "
-            "and L.TIPOLANCAMENTO is not null group by L.CODIGOEMPRESA, L.CODIGOESTAB, {0}, L.{1}, "
-            "L.TIPOLANCAMENTO, L.CODIGOHISTCTB ",
-            mes, conta, debito ? soma : zero, debito ? zero : soma, empresa);
-    };
-    const std::string inserir = fmt::format(
-        "insert into SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-        "CODIGOHISTCTB, VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB, "
-        "TIPOLANCAMENTO, CODIGOHISTCTB, cast(sum(VALORDEB) as numeric(18,2)) VALORDEB, cast(sum(VALORCRED) "
-        "as "
-        "numeric(18,2)) VALORCRED from ({} union all {}) T group by CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-        "DATALCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB having sum(VALORDEB) <> 0 or sum(VALORCRED) <> 0",
-        lado(true), lado(false));
-    return {
-        {fmt::format("delete from SALDOCTBMENSALHIST where CODIGOEMPRESA = {}", empresa),
-         Aguardando("Limpando SALDOCTBMENSALHIST")},
-        {inserir, Aguardando("Recalculando SALDOCTBMENSALHIST")},
-        {fmt::format("delete from EMPRESASALDOCTBHIST where CODIGOEMPRESA = {}", empresa),
-         Aguardando("Limpando EMPRESASALDOCTBHIST")},
-    };
+    const auto refazer = ComandosRefazerSaldoCtbMensalHist(d);
+    std::vector<ComandoRecalculo> r;
+    for (const auto& sql : refazer) {
+        const bool temParametro = sql.find(":pEmpresa") != std::string::npos;
+        const bool limpa = sql.find("DELETE FROM SALDOCTBMENSALHIST") != std::string::npos;
+        r.push_back({sql,
+                     Aguardando(!temParametro ? "Bloqueando SALDOCTBMENSALHIST"
+                                : limpa       ? "Limpando SALDOCTBMENSALHIST"
+                                              : "Recalculando SALDOCTBMENSALHIST"),
+                     temParametro ? std::vector<fw::Variant>{empresa} : std::vector<fw::Variant>{}});
+    }
+    r.push_back({fmt::format("delete from EMPRESASALDOCTBHIST where CODIGOEMPRESA = {}", empresa),
+                 Aguardando("Limpando EMPRESASALDOCTBHIST")});
+    return r;
 }
 
 } // namespace vorn

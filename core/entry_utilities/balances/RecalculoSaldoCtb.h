@@ -4,6 +4,7 @@
 // no row whose debit and credit totals are both zero.
 
 #include "framework/base/Data.h"
+#include "framework/base/Variant.h"
 #include "framework/db/Dialeto.h"
 
 #include <string>
@@ -15,6 +16,8 @@ struct ComandoRecalculo {
     std::string sql;
     // The progress text shown while it runs.
     std::string mensagem;
+    // The values of its parameters, if it has any.
+    std::vector<fw::Variant> valores;
 };
 
 struct FiltroRecalculoSaldo {
@@ -34,7 +37,8 @@ struct FiltroRecalculoSaldo {
 std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtb(const FiltroRecalculoSaldo& filtro,
                                                         fw::Dialeto dialeto);
 
-// The whole company's monthly balances per history, then its row of the waiting list.
+// The whole company's monthly balances per history (its stale mark cleared too), then its row of the waiting
+// list.
 std::vector<ComandoRecalculo> ComandosRecalculoSaldoCtbHistorico(int codigoEmpresa, fw::Dialeto dialeto);
 
 // The first day of the month of a date column, in the dialect.

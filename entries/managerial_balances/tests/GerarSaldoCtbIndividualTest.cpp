@@ -17,6 +17,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
@@ -50,11 +51,26 @@ class GerarSaldoCtbIndividualTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<fw::TabelaDef> tabelas;
-        for (const char* nome :
-             {"EMPRESA", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "ESTAB", "LCTOCTB", "IMPLSALDOCTB",
-              "SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL",
-              "ZERAMENTOCTBMOEDA", "CALCPLANOESPEC", "PLANOESPECIDIOMA", "COTACAO", "MOEDA",
-              "OPCAOMOEDAFUNCIONAL", "OPCAOIFRS"})
+        for (const char* nome : {"EMPRESA",
+                                 "PLANOESPEC",
+                                 "CFGPLANOESPEC",
+                                 "CFGEMPRESACTB",
+                                 "ESTAB",
+                                 "LCTOCTB",
+                                 "IMPLSALDOCTB",
+                                 "SALDOCTB",
+                                 "SALDOCTBMENSAL",
+                                 "SALDOCTBMENSALHIST",
+                                 "SALDOCTBHISTDEFASADO",
+                                 "SALDOCTBMOEDA",
+                                 "SALDOCTBMOEDAMENSAL",
+                                 "ZERAMENTOCTBMOEDA",
+                                 "CALCPLANOESPEC",
+                                 "PLANOESPECIDIOMA",
+                                 "COTACAO",
+                                 "MOEDA",
+                                 "OPCAOMOEDAFUNCIONAL",
+                                 "OPCAOIFRS"})
             tabelas.push_back(SemGatilhos(nome));
         fw::GarantirEsquema(con, tabelas);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
@@ -299,6 +315,25 @@ TEST_F(GerarSaldoCtbIndividualTest, FiltroDeHistoricoLeSaldosPorHistoricoELancam
     EXPECT_EQ(Linhas(Gerar(Periodo("15/03/2024", "31/03/2024", filtro))),
               (Textos{"10/0/31/03/2024: 125,00 0,00 0,00 0,00 125,00",
                       "31/0/31/03/2024: 25,00 0,00 0,00 0,00 25,00"}));
+}
+
+// Per-history balances a bulk write left behind (the company marked) are rebuilt from the entries before the
+// history filter reads them; the mark goes with the rebuild.
+TEST_F(GerarSaldoCtbIndividualTest, FiltroDeHistoricoRefazOsSaldosPorHistoricoDefasados) {
+    Executar(
+        "INSERT INTO SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, VALORDEB, VALORCRED) VALUES (1, 1, 10, :pData, 'LN', 5, 999, 0)",
+        {Data{2024, 1, 1}});
+    Lancamento(1, 1, {2024, 1, 10}, 10, 31, "60", "CB", 5);
+    Lancamento(2, 1, {2024, 2, 11}, 10, 31, "40", "CB", 5);
+    Lancamento(3, 1, {2024, 2, 12}, 10, 31, "7", "CB", 6);
+    Lancamento(4, 1, {2024, 3, 5}, 10, 31, "25", "CB", 5);
+    Executar("INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) VALUES (1)");
+    const Parametros filtro{{"pContaCtb", "10"}, {"pCodigoHistCtb", "5"}, {"pTotalizarSintetica", "0"}};
+    EXPECT_EQ(Linhas(Gerar(Periodo("01/03/2024", "31/03/2024", filtro))),
+              Textos{"10/0/31/03/2024: 100,00 25,00 0,00 25,00 125,00"});
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBHISTDEFASADO")->Valor(0, 0).AsInt64(), 0);
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBMENSALHIST")->Valor(0, 0).AsInt64(), 8);
 }
 
 TEST_F(GerarSaldoCtbIndividualTest, CotasIgnorarSaldoAnteriorESinteticasSemAnaliticas) {

@@ -3,6 +3,7 @@
 
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/ErroBanco.h"
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,8 +37,25 @@ protected:
 
     void Exec(std::string_view sql, const std::vector<fw::Variant>& v = {}) { con->ExecuteDirect(sql, v); }
 
-    // Every row of a stored table, as "company estab account date type [extra] D debit C credit".
+    // Every row of a stored table, as "company estab account date type [extra] D debit C credit". The
+    // per-history balances are read as their readers read them: rebuilt first where a bulk write left them.
     Linhas Estado(const std::string& tabela) {
+        if (tabela == "SALDOCTBMENSALHIST")
+            for (int empresa : Marcadas())
+                GarantirSaldoCtbMensalHist(*con, empresa);
+        return EstadoGravado(tabela);
+    }
+
+    std::vector<int> Marcadas() {
+        auto rs = con->ExecuteQuery("SELECT CODIGOEMPRESA FROM SALDOCTBHISTDEFASADO ORDER BY CODIGOEMPRESA");
+        std::vector<int> r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(static_cast<int>(rs->Valor(i, 0).AsInt64()));
+        return r;
+    }
+
+    // The rows as stored, without a rebuild.
+    Linhas EstadoGravado(const std::string& tabela) {
         const bool extra = tabela == "SALDOCTBMENSALHIST" || tabela.rfind("SALDOCTBMOEDA", 0) == 0;
         const std::string colExtra = tabela == "SALDOCTBMENSALHIST" ? "CODIGOHISTCTB" : "CODIGOMOEDA";
         auto rs = con->ExecuteQuery(fmt::format(
@@ -66,7 +85,7 @@ protected:
         for (const auto& c : ComandosRecalculoSaldoCtb({.codigoEmpresa = empresa}, con->GetDialeto()))
             con->ExecuteDirect(c.sql);
         for (const auto& c : ComandosRecalculoSaldoCtbHistorico(empresa, con->GetDialeto()))
-            con->ExecuteDirect(c.sql);
+            con->ExecuteDirect(c.sql, c.valores);
         t.Confirmar();
     }
 
@@ -211,6 +230,57 @@ TEST_F(SaldoCtbGatilhosTest, LoteDeixaOsMesmosTotaisQueOCaminhoPorLinha) {
         EXPECT_FALSE(porLinha.empty()) << tabela;
     }
     EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBLOTE")->Valor(0, 0).AsInt64(), 0);
+}
+
+// A bulk write leaves the per-history balances behind and marks the company; typed writes keep adding to
+// them; the first read rebuilds them and clears the mark, and from then on the triggers keep them exact
+// again.
+TEST_F(SaldoCtbGatilhosTest, LoteMarcaOHistoricoQueALeituraRefaz) {
+    const Data d1{2024, 3, 5}, d2{2024, 4, 9};
+    Inserir({.chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "40"});
+    Inserir({.empresa = 2, .chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "3"});
+    const auto historicoAntes = EstadoGravado("SALDOCTBMENSALHIST");
+    {
+        fw::Transacao t(*con);
+        {
+            LoteSaldoCtb desfeito(*con, 1, 100, 199);
+            Inserir({.chave = 100, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "5"});
+        }
+        t.Confirmar();
+    }
+    EXPECT_EQ(Marcadas(), std::vector<int>{}) << "a bulk write undone marks nothing";
+    {
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 100, 199);
+        Inserir({.chave = 100, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "5"});
+        Inserir({.chave = 101, .data = d2, .deb = 20, .cred = 10, .hist = 8, .valor = "2.50"});
+        lote.Concluir();
+        t.Confirmar();
+    }
+    EXPECT_EQ(Marcadas(), std::vector<int>{1});
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), historicoAntes) << "the bulk write left the table alone";
+    // Typed writes while marked: a new entry, a change and a removal of one the bulk write added.
+    Inserir({.chave = 2, .data = d2, .deb = 10, .cred = 20, .hist = 8, .valor = "1"});
+    Exec("UPDATE LCTOCTB SET VALORLCTOCTB = 7 WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 100");
+    Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 101");
+    EXPECT_EQ(Marcadas(), std::vector<int>{1});
+
+    const auto lido = Todas();
+    EXPECT_EQ(Marcadas(), std::vector<int>{}) << "the read rebuilt the company and cleared its mark";
+    EXPECT_EQ(lido.at("SALDOCTBMENSALHIST"),
+              (Linhas{"1 1 10 2024-03-01 LN 7 D 47.00 C 0.00", "1 1 10 2024-04-01 LN 8 D 1.00 C 0.00",
+                      "1 1 20 2024-03-01 LN 7 D 0.00 C 47.00", "1 1 20 2024-04-01 LN 8 D 0.00 C 1.00",
+                      "2 1 10 2024-03-01 LN 7 D 3.00 C 0.00", "2 1 20 2024-03-01 LN 7 D 0.00 C 3.00"}));
+    Recalcular(1);
+    Recalcular(2);
+    EXPECT_EQ(Todas(), lido);
+
+    // Not marked any more: the triggers alone keep the table equal to the rebuild.
+    Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1");
+    Inserir({.chave = 3, .data = d2, .deb = 30, .cred = 10, .hist = 7, .valor = "9"});
+    const auto mantido = EstadoGravado("SALDOCTBMENSALHIST");
+    Recalcular(1);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), mantido);
 }
 
 // A bulk write left without concluding takes its entries with it; an entry may not move into or out of an
@@ -397,6 +467,8 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
             }
             lote.Concluir();
             t.Confirmar();
+            const auto marcadas = Marcadas();
+            ASSERT_TRUE(std::find(marcadas.begin(), marcadas.end(), empresa) != marcadas.end()) << passo;
         } else {
             // Opening balances: written again with a new value, nature or date, or removed.
             const int empresa = sorteio(1, 2), estab = sorteio(1, 3), moeda = sorteio(0, 2) == 0 ? 1 : 0;

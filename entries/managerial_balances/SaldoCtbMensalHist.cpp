@@ -1,0 +1,68 @@
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
+
+#include "framework/base/Variant.h"
+#include "framework/db/RowSet.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+std::string MesSaldoCtbMensalHist(const std::string& coluna, fw::Dialeto d) {
+    return d == fw::Dialeto::PostgreSQL ? fmt::format("cast(date_trunc('month', {}) as date)", coluna)
+                                        : fmt::format("date({}, 'start of month')", coluna);
+}
+
+bool MarcadaSaldoCtbMensalHist(fw::Conexao& con, int empresa) {
+    return con.ExecuteQuery("SELECT 1 FROM SALDOCTBHISTDEFASADO WHERE CODIGOEMPRESA = :pEmpresa", {empresa})
+               ->RecordCount() > 0;
+}
+
+} // namespace
+
+void MarcarSaldoCtbMensalHistDefasado(fw::Conexao& con, int codigoEmpresa) {
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL)
+        con.ExecuteDirect("LOCK TABLE SALDOCTBMENSALHIST IN ROW EXCLUSIVE MODE");
+    con.ExecuteDirect("INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) VALUES (:pEmpresa) ON CONFLICT "
+                      "(CODIGOEMPRESA) DO NOTHING",
+                      {codigoEmpresa});
+}
+
+void GarantirSaldoCtbMensalHist(fw::Conexao& con, int codigoEmpresa) {
+    if (!MarcadaSaldoCtbMensalHist(con, codigoEmpresa)) return;
+    fw::Transacao t(con);
+    const auto comandos = ComandosRefazerSaldoCtbMensalHist(con.GetDialeto());
+    std::size_t i = 0;
+    // Under the lock, another reader may have rebuilt it already.
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect(comandos.at(i++));
+    if (MarcadaSaldoCtbMensalHist(con, codigoEmpresa))
+        for (; i < comandos.size(); ++i)
+            con.ExecuteDirect(comandos[i], {codigoEmpresa});
+    t.Confirmar();
+}
+
+std::vector<std::string> ComandosRefazerSaldoCtbMensalHist(fw::Dialeto d) {
+    std::vector<std::string> r;
+    if (d == fw::Dialeto::PostgreSQL)
+        r.emplace_back("LOCK TABLE SALDOCTBMENSALHIST IN SHARE ROW EXCLUSIVE MODE");
+    r.emplace_back("DELETE FROM SALDOCTBMENSALHIST WHERE CODIGOEMPRESA = :pEmpresa");
+    r.push_back(fmt::format(
+        "INSERT INTO SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, MES, "
+        "TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, cast(sum(DEB) as numeric(18,2)), cast(sum(CRED) as numeric(18,2)) FROM (SELECT "
+        "L.CODIGOEMPRESA, L.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN L.CONTACTBDEB ELSE L.CONTACTBCRED END "
+        "CONTACTB, {0} MES, L.TIPOLANCAMENTO, L.CODIGOHISTCTB, CASE WHEN S.LADO = 1 THEN L.VALORLCTOCTB ELSE "
+        "0 "
+        "END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE L.VALORLCTOCTB END CRED FROM LCTOCTB L CROSS JOIN (SELECT "
+        "1 "
+        "LADO UNION ALL SELECT 2) S WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOHISTCTB IS NOT NULL AND "
+        "L.CODIGOESTAB IS NOT NULL AND L.DATALCTOCTB IS NOT NULL AND L.TIPOLANCAMENTO IS NOT NULL) X WHERE "
+        "X.CONTACTB IS NOT NULL GROUP BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, MES, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB HAVING sum(DEB) <> 0 OR sum(CRED) <> 0",
+        MesSaldoCtbMensalHist("L.DATALCTOCTB", d)));
+    r.emplace_back("DELETE FROM SALDOCTBHISTDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
+    return r;
+}
+
+} // namespace vorn
