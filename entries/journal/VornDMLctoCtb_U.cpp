@@ -607,10 +607,12 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
     // The automatic split applies from the company's first cost-centre day on.
     const auto inicio = config.GetDataInicialCentroCusto();
     if (!inicio.IsNull() && nova.data < inicio) return;
+    // The entry's lines are read once for both sides: the split works on the side's lines only.
+    bool lidas = false;
     for (const auto& [natureza, conta] : {std::pair{1, nova.contaDeb}, std::pair{-1, nova.contaCred}}) {
         if (conta == 0) continue;
         entrada(natureza, conta);
-        AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB", "NATURLCTOCTB"});
+        if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
         if (antiga && antiga->valor != nova.valor) ger.ExcluirLctoGerAuto();
         ger.InserirLctoGerAuto();
     }

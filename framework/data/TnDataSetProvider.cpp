@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <optional>
 #include <set>
 
 namespace fw {
@@ -245,14 +246,18 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
         for (const auto& a : delta)
             ConferirAlteracao(TipoDe(a), a);
     Transacao transacao(con_);
+    // A row's own savepoint serves only to go on after its failure; when any failure ends the whole apply,
+    // the apply's transaction undoes it all.
+    const bool seguePosFalha = maxErros != 0 || AoChaveDuplicada || OnUpdateError;
     for (auto& a : delta) {
         bool chaveTrocada = false;
         bool corrigido = false;
         for (;;) {
             try {
-                Transacao linha(con_);
+                std::optional<Transacao> linha;
+                if (seguePosFalha) linha.emplace(con_);
                 AplicarLinha(a);
-                linha.Confirmar();
+                if (linha) linha->Confirmar();
                 resultado.aplicados.push_back(a.bookmark);
                 break;
             } catch (const EAbort&) {

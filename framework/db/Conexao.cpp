@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <exception>
 #include <fmt/format.h>
 
@@ -29,6 +30,29 @@ bool ComecaCom(std::string_view s, std::string_view prefixo) {
 }
 
 std::atomic<int> esperaBloqueioPadraoConexao{kEsperaBloqueioPadraoMs};
+
+// Bumped by every schema change in this process: the connections' column lists are then read again.
+std::atomic<std::uint64_t> geracaoEsquemaConexao{1};
+
+bool MudaEsquemaConexao(std::string_view sql) {
+    const auto inicio = sql.find_first_not_of(" \t\r\n(");
+    if (inicio == std::string_view::npos) return false;
+    sql.remove_prefix(inicio);
+    const auto comeca = [sql](std::string_view palavra) {
+        return sql.size() > palavra.size() &&
+               std::equal(palavra.begin(), palavra.end(), sql.begin(), [](char a, char b) {
+                   return a == static_cast<char>(std::toupper(static_cast<unsigned char>(b)));
+               });
+    };
+    return comeca("CREATE") || comeca("ALTER") || comeca("DROP");
+}
+
+std::string ChaveColunasConexao(std::string_view tabela) {
+    std::string chave(tabela);
+    for (auto& c : chave)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return chave;
+}
 
 } // namespace
 
@@ -58,6 +82,7 @@ void Conexao::ConferirTransacao() const {
 
 std::unique_ptr<Comando> Conexao::Preparar(std::string_view sql) {
     ConferirTransacao();
+    if (MudaEsquemaConexao(sql)) EsquemaAlterado();
     return PrepararNativo(PrepararParametros(Expandir(sql), GetDialeto()));
 }
 
@@ -72,6 +97,25 @@ std::unique_ptr<RowSet> Conexao::ExecuteQuery(std::string_view sql, const std::v
     cmd->BindTodos(valores);
     cmd->Abrir();
     return RowSet::Carregar(*cmd);
+}
+
+void Conexao::EsquemaAlterado() {
+    ++geracaoEsquemaConexao;
+}
+
+const std::vector<std::string>* Conexao::ColunasGuardadas(std::string_view tabela) {
+    if (geracaoColunas_ != geracaoEsquemaConexao) {
+        colunasGuardadas_.clear();
+        geracaoColunas_ = geracaoEsquemaConexao;
+    }
+    const auto it = colunasGuardadas_.find(ChaveColunasConexao(tabela));
+    return it == colunasGuardadas_.end() ? nullptr : &it->second;
+}
+
+void Conexao::GuardarColunas(std::string_view tabela, std::vector<std::string> colunas) {
+    // Read under the current generation: a change in between leaves the list unkept.
+    if (geracaoColunas_ != geracaoEsquemaConexao) return;
+    colunasGuardadas_[ChaveColunasConexao(tabela)] = std::move(colunas);
 }
 
 std::string Conexao::NomeSavepoint() const {
@@ -116,6 +160,8 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         }
         std::string nome = NomeSavepoint();
         if (!confirmar) {
+            // A schema change undone leaves no column list behind.
+            colunasGuardadas_.clear();
             ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
             std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.nivel > niveis_.size(); });
         }
@@ -128,6 +174,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
     case Nivel::TransacaoLeitura: {
         // Work waiting for the commit is dropped whenever the transaction does not commit.
         auto acoes = std::exchange(depoisConfirmar_, {});
+        if (!confirmar) colunasGuardadas_.clear();
         if (estado == EstadoTransacaoBanco::Nenhuma) {
             AoTerminarTransacao(false);
             if (confirmar) ErroTransacaoDesfeita();
@@ -204,6 +251,7 @@ void Conexao::CommitAll() {
 
 void Conexao::DesfazerTudo() noexcept {
     depoisConfirmar_.clear();
+    colunasGuardadas_.clear();
     if (niveis_.empty()) return;
     niveis_.clear();
     try {

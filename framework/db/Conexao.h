@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,13 @@ public:
     static void DefinirEsperaBloqueioPadrao(int milissegundos);
     static int EsperaBloqueioPadrao();
 
+    // The column lists of tables as read from the catalogue (ColunasNoBanco), kept per connection. A schema
+    // change (CREATE, ALTER or DROP) run through any connection of this process, or a rollback on this one,
+    // drops them.
+    const std::vector<std::string>* ColunasGuardadas(std::string_view tabela);
+    void GuardarColunas(std::string_view tabela, std::vector<std::string> colunas);
+    static void EsquemaAlterado();
+
     std::int64_t CodigoUsuario() const { return codigoUsuario_; }
     void SetCodigoUsuario(std::int64_t codigo) { codigoUsuario_ = codigo; }
 
@@ -135,6 +143,9 @@ private:
     };
     std::vector<AcaoDepoisConfirmar> depoisConfirmar_;
     std::int64_t codigoUsuario_ = 0;
+    std::unordered_map<std::string, std::vector<std::string>> colunasGuardadas_;
+    // The process's schema generation the lists above belong to.
+    std::uint64_t geracaoColunas_ = 0;
 };
 
 using TnDMConexao = Conexao;

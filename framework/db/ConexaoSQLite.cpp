@@ -3,10 +3,14 @@
 #include "framework/db/FuncoesSQLite.h"
 #include "framework/db/ParametrosSQL.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unordered_map>
+#include <utility>
 
 namespace fw {
 
@@ -88,10 +92,68 @@ ColunaInfo InfoDeclarada(const char* nome, const char* decl) {
     return c;
 }
 
+} // namespace
+
+// Compiled statements kept for their next use, per connection: an INSERT into a table with triggers compiles
+// the trigger programs with it, which costs far more than running it. SQLite recompiles a kept statement by
+// itself when the schema changed; queries read their columns after that first step (ComandoSQLite::Abrir).
+class CacheComandosSQLite {
+public:
+    CacheComandosSQLite() = default;
+    CacheComandosSQLite(const CacheComandosSQLite&) = delete;
+    CacheComandosSQLite& operator=(const CacheComandosSQLite&) = delete;
+    ~CacheComandosSQLite() { Esvaziar(); }
+
+    // The idle statement of this text, taken out (null when none).
+    sqlite3_stmt* Retirar(const std::string& sql) {
+        const auto it = livres_.find(sql);
+        if (it == livres_.end()) return nullptr;
+        auto* stmt = it->second.stmt;
+        livres_.erase(it);
+        return stmt;
+    }
+
+    // Keeps a finished statement; false when it is not one to keep (the caller finalizes it).
+    bool Guardar(const std::string& sql, sqlite3_stmt* stmt) {
+        if (livres_.contains(sql)) return false;
+        if (livres_.size() >= kMaximo) {
+            const auto velho =
+                std::min_element(livres_.begin(), livres_.end(),
+                                 [](const auto& a, const auto& b) { return a.second.uso < b.second.uso; });
+            sqlite3_finalize(velho->second.stmt);
+            livres_.erase(velho);
+        }
+        livres_.emplace(sql, Livre{stmt, ++usos_});
+        return true;
+    }
+
+    void Esvaziar() {
+        for (auto& [sql, livre] : livres_)
+            sqlite3_finalize(livre.stmt);
+        livres_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMaximo = 128;
+
+    struct Livre {
+        sqlite3_stmt* stmt;
+        std::uint64_t uso;
+    };
+    std::unordered_map<std::string, Livre> livres_;
+    std::uint64_t usos_ = 0;
+};
+
+namespace {
+
 class ComandoSQLite final : public Comando {
 public:
-    ComandoSQLite(sqlite3* db, std::shared_ptr<const bool> emTransacao, const SqlPreparado& p)
-        : Comando(p.sql, p.nomesUnicos), db_(db), emTransacao_(std::move(emTransacao)) {
+    ComandoSQLite(sqlite3* db, std::shared_ptr<const bool> emTransacao,
+                  std::weak_ptr<CacheComandosSQLite> cache, const SqlPreparado& p)
+        : Comando(p.sql, p.nomesUnicos), db_(db), emTransacao_(std::move(emTransacao)),
+          cache_(std::move(cache)) {
+        if (auto c = cache_.lock()) stmt_ = c->Retirar(p.sql);
+        if (stmt_) return;
         const char* resto = nullptr;
         int rc = sqlite3_prepare_v3(db_, p.sql.c_str(), static_cast<int>(p.sql.size() + 1),
                                     SQLITE_PREPARE_PERSISTENT, &stmt_, &resto);
@@ -104,7 +166,13 @@ public:
             throw EBancoDados(TipoErroBanco::Outro, "", "Apenas um comando SQL por vez");
         }
     }
-    ~ComandoSQLite() override { sqlite3_finalize(stmt_); }
+    ~ComandoSQLite() override {
+        // Before the bound texts' buffers go: a statement kept for later must not point at them.
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        if (auto c = cache_.lock(); c && c->Guardar(Sql(), stmt_)) return;
+        sqlite3_finalize(stmt_);
+    }
 
     std::int64_t Executar() override {
         if (aberto_) Reiniciar(); // a finished run already reset the statement
@@ -117,16 +185,22 @@ public:
         return sqlite3_changes64(db_);
     }
 
+    // The first step runs here: a kept statement that the schema changed is recompiled by it, so the
+    // columns are read from the statement as it now stands.
     void Abrir() override {
         Reiniciar();
         ConferirTransacao();
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) Falhar(rc);
         aberto_ = true;
+        primeiroPasso_ = rc;
         LerColunas();
     }
 
     bool Proximo() override {
         if (!aberto_) return false;
-        int rc = sqlite3_step(stmt_);
+        int rc = std::exchange(primeiroPasso_, 0);
+        if (rc == 0) rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         aberto_ = false;
         if (rc != SQLITE_DONE) Falhar(rc);
@@ -136,6 +210,7 @@ public:
 
     void Fechar() override {
         aberto_ = false;
+        primeiroPasso_ = 0;
         sqlite3_reset(stmt_);
     }
 
@@ -318,6 +393,7 @@ private:
 
     void Reiniciar() {
         aberto_ = false;
+        primeiroPasso_ = 0;
         sqlite3_reset(stmt_);
     }
 
@@ -343,10 +419,13 @@ private:
 
     sqlite3* db_;
     std::shared_ptr<const bool> emTransacao_;
+    std::weak_ptr<CacheComandosSQLite> cache_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColunaInfo> colunas_;
     std::vector<std::string> textos_;
     bool aberto_ = false;
+    // The result of the step Abrir ran, until Proximo hands it on (0: none pending).
+    int primeiroPasso_ = 0;
 };
 
 } // namespace
@@ -361,7 +440,8 @@ void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
     throw ErroDoDriver(ClassificarSQLite(extendido), ocupado, std::to_string(extendido), msg);
 }
 
-ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho) : Conexao(std::move(url)) {
+ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho)
+    : Conexao(std::move(url)), cache_(std::make_shared<CacheComandosSQLite>()) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -381,6 +461,7 @@ ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho) : Conexao(std
 
 ConexaoSQLite::~ConexaoSQLite() {
     DesfazerTudo();
+    cache_.reset();
     sqlite3_close_v2(db_);
 }
 
@@ -421,7 +502,7 @@ void ConexaoSQLite::ExecutarTexto(const std::string& sql) {
 }
 
 std::unique_ptr<Comando> ConexaoSQLite::PrepararNativo(const SqlPreparado& sql) {
-    return std::make_unique<ComandoSQLite>(db_, emTransacao_, sql);
+    return std::make_unique<ComandoSQLite>(db_, emTransacao_, cache_, sql);
 }
 
 Conexao::EstadoTransacaoBanco ConexaoSQLite::EstadoNoBanco() const {

@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace fw {
 
+class CacheComandosSQLite;
+
 class ConexaoSQLite final : public Conexao {
 public:
     // caminho: a file path, or ":memory:".
@@ -41,6 +43,8 @@ private:
     // Whether the layer holds a transaction open; shared with the commands, which refuse to run alone
     // after the database undid it.
     std::shared_ptr<bool> emTransacao_ = std::make_shared<bool>(false);
+    // Shared with the commands, which give their statement back to it while the connection lives.
+    std::shared_ptr<CacheComandosSQLite> cache_;
 };
 
 // Raises the classified error of the last failed call on db.

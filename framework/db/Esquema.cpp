@@ -522,8 +522,12 @@ void GarantirEsquema(Conexao& con, LogEsquema log) {
 std::vector<std::string> ColunasNoBanco(Conexao& con, std::string_view tabela) {
     std::vector<std::string> r;
     if (!EhNomeSimples(tabela)) return r;
+    // Savers and link checks ask for every row they write: the catalogue is read once per connection.
+    if (const auto* guardadas = con.ColunasGuardadas(tabela)) return *guardadas;
     for (auto& c : LerColunas(con, std::string(tabela)))
         r.push_back(std::move(c.nome));
+    // A table not there yet is looked up again next time.
+    if (!r.empty()) con.GuardarColunas(tabela, r);
     return r;
 }
 

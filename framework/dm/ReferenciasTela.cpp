@@ -134,8 +134,9 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
                                     MaiusculaASCII(coluna), valores.size());
             valores.push_back(valor);
         }
+        // One statement reads consistently by itself: no read transaction around it.
         auto rs =
-            ExecutarSQLRO(con, fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", tabela, condicao), valores);
+            ExecutarSQL(con, fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", tabela, condicao), valores);
         if (rs->RecordCount() > 0) continue;
         // The type's message, else the one its register gives for that key, else one naming the value.
         throw EnField(f->Nome(),

@@ -706,5 +706,36 @@ TEST(UrlSemSenha, EscondeASenha) {
         EXPECT_EQ(UrlSemSenha(c.url), c.esperado);
 }
 
+// A statement run again comes from the connection's kept ones: it still sees the table as it is now, after
+// another connection changed its columns or its triggers.
+TEST_F(ConexaoTest, ComandoRepetidoVeOEsquemaAtual) {
+    auto outra = banco.Conectar();
+    con->ExecuteDirect("CREATE TABLE REPETIDO (A INTEGER)");
+    con->ExecuteDirect("CREATE TABLE CONTAGEM (N INTEGER)");
+    const auto inserir = [&](int a) { con->ExecuteDirect("INSERT INTO REPETIDO (A) VALUES (:a)", {a}); };
+    const auto colunas = [&] { return con->ExecuteQuery("SELECT * FROM REPETIDO")->QtdColunas(); };
+    inserir(1);
+    EXPECT_EQ(colunas(), 1u);
+
+    outra->ExecuteDirect("ALTER TABLE REPETIDO ADD COLUMN B INTEGER DEFAULT 7");
+    EXPECT_EQ(colunas(), 2u) << teste::NomeBancoTeste();
+    const auto rs = con->ExecuteQuery("SELECT * FROM REPETIDO ORDER BY A");
+    ASSERT_EQ(rs->QtdColunas(), 2u);
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 7);
+
+    if (banco.EhPostgres()) {
+        outra->ExecuteDirect("CREATE FUNCTION FN_CONTAGEM() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "INSERT INTO CONTAGEM (N) VALUES (NEW.A); RETURN NULL; END $$");
+        outra->ExecuteDirect("CREATE TRIGGER TG_CONTAGEM AFTER INSERT ON REPETIDO FOR EACH ROW EXECUTE "
+                             "FUNCTION FN_CONTAGEM()");
+    } else {
+        outra->ExecuteDirect("CREATE TRIGGER TG_CONTAGEM AFTER INSERT ON REPETIDO BEGIN INSERT INTO CONTAGEM "
+                             "(N) VALUES (NEW.A); END");
+    }
+    inserir(2);
+    EXPECT_EQ(Contar("CONTAGEM"), 1) << "the trigger created meanwhile ran";
+    EXPECT_EQ(Contar("REPETIDO"), 2);
+}
+
 } // namespace
 } // namespace fw

@@ -587,5 +587,47 @@ TEST_F(EsquemaTest, FalhaNoMeioNaoDeixaNadaFeito) {
     EXPECT_EQ(con->ExecuteQuery("SELECT NOVA FROM EXISTENTE")->Valor(0, 0).AsInt64(), 5);
 }
 
+// The column lists are read from the catalogue once per connection and read again after any schema change
+// of the process, whichever connection ran it, or a rollback that may have undone one.
+TEST_F(EsquemaTest, ColunasGuardadasSeguemAsMudancasDeEsquema) {
+    auto outra = banco.Conectar();
+    struct Caso {
+        const char* nome;
+        std::function<void()> mudar;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"coluna acrescentada pela mesma conexão",
+         [&] { con->ExecuteDirect("ALTER TABLE CACHECOL ADD COLUMN B INTEGER"); },
+         {"A", "B"}},
+        {"coluna acrescentada por outra conexão",
+         [&] { outra->ExecuteDirect("ALTER TABLE CACHECOL ADD COLUMN C INTEGER"); },
+         {"A", "B", "C"}},
+        {"tabela recriada por outra conexão",
+         [&] {
+             outra->ExecuteDirect("DROP TABLE CACHECOL");
+             outra->ExecuteDirect("CREATE TABLE CACHECOL (D INTEGER)");
+         },
+         {"D"}},
+        {"tabela excluída", [&] { con->ExecuteDirect("DROP TABLE CACHECOL"); }, {}},
+    };
+    con->ExecuteDirect("CREATE TABLE CACHECOL (A INTEGER)");
+    EXPECT_EQ(ColunasNoBanco(*con, "cachecol"), std::vector<std::string>{"A"});
+    for (const auto& c : casos) {
+        c.mudar();
+        EXPECT_EQ(ColunasNoBanco(*con, "CACHECOL"), c.esperado)
+            << c.nome << " em " << teste::NomeBancoTeste();
+    }
+
+    // A table created in a transaction that is then undone is gone from the list read inside it.
+    {
+        Transacao t(*con);
+        con->ExecuteDirect("CREATE TABLE CACHEDESFEITA (A INTEGER)");
+        EXPECT_TRUE(Existe("CACHEDESFEITA"));
+        t.Desfazer();
+    }
+    EXPECT_FALSE(Existe("CACHEDESFEITA")) << teste::NomeBancoTeste();
+}
+
 } // namespace
 } // namespace fw
