@@ -1,0 +1,180 @@
+// End-to-end tests of two accounting queries run from the browser: the ledger of one account over the fiscal
+// year (its running balance with the D/C suffix, its CSV export) and the movement trial balance (its CSV
+// export, the year's debits equal to its credits). Both start from a known state: the page loaded afresh. What they read is
+// found by the captions the user sees.
+
+import { mkdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
+
+// Company 4 of the demo keeps no cost centres: every entry debits one account and credits another.
+const EMPRESA = 4;
+const CONTA = '5'; // 1.1.1.01.001 Caixa Geral
+
+// "82.212,40D" -> 8221240n, "1,00C" -> -100n: debit positive, in cents, never as floats.
+function centavosComNatureza(texto) {
+  const m = /^(-?)([\d.]+),(\d{2})([DC]?)$/.exec(texto.trim());
+  if (!m) return null;
+  const valor = BigInt(m[2].replace(/\./g, '') + m[3]);
+  return (m[1] === '-') !== (m[4] === 'C') ? -valor : valor;
+}
+
+// A simple CSV reader: ';' separated, quoted values with doubled quotes.
+function lerCsvRazao(texto) {
+  const linhas = [];
+  let linha = [];
+  let valor = '';
+  let aspas = false;
+  for (let i = 0; i < texto.length; i += 1) {
+    const c = texto[i];
+    if (aspas) {
+      if (c === '"' && texto[i + 1] === '"') (valor += '"'), (i += 1);
+      else if (c === '"') aspas = false;
+      else valor += c;
+    } else if (c === '"') aspas = true;
+    else if (c === ';') linha.push(valor), (valor = '');
+    else if (c === '\r' && texto[i + 1] === '\n') {
+      linha.push(valor);
+      linhas.push(linha);
+      (linha = []), (valor = ''), (i += 1);
+    } else valor += c;
+  }
+  if (valor || linha.length) linhas.push([...linha, valor]);
+  return linhas;
+}
+
+export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fotos, downloads }) {
+  // Logs in, selects the company and answers the fiscal year of the selected period.
+  async function entrar(page) {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA));
+    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` });
+    await resumo.waitFor();
+    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
+    verificar(ano > 2000, `the selected period: ${await resumo.textContent()}`);
+    return ano;
+  }
+
+  // Opens a query of the "Consultas" menu by its caption, fills the year's dates, runs it and answers the
+  // result block once its rows show.
+  async function executarConsulta(page, caption, ano, preencher = async () => {}) {
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Consultas', exact: true }).click();
+    await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: caption }).first().click();
+    const vista = page.locator(`section.vista-processo[aria-label="${caption}"]`);
+    await vista.waitFor();
+    for (const [rotulo, data] of [
+      ['Data Inicial', `01/01/${ano}`],
+      ['Data Final', `31/12/${ano}`],
+    ]) {
+      await vista.getByLabel(rotulo, { exact: true }).fill(data);
+      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+    }
+    await preencher(vista);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await titulo.waitFor({ timeout: 60000 });
+    const total = Number(/\d+/.exec(await titulo.textContent())[0]);
+    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
+    await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    return { vista, bloco, total };
+  }
+
+  // The grid's rows in their order, each a map of column caption -> text shown.
+  const linhasDaGrade = (bloco) =>
+    bloco.evaluate((b) => {
+      const captions = Object.fromEntries(
+        [...b.querySelectorAll('.ag-header-cell[col-id]')].map((c) => [c.getAttribute('col-id'), c.textContent.trim()]),
+      );
+      // A row may be split over the grid's containers: its cells are gathered by its index.
+      const linhas = new Map();
+      for (const l of b.querySelectorAll('.ag-row[row-index]')) {
+        const i = Number(l.getAttribute('row-index'));
+        const celulas = linhas.get(i) ?? {};
+        for (const c of l.querySelectorAll('.ag-cell[col-id]')) celulas[captions[c.getAttribute('col-id')]] = c.textContent.trim();
+        linhas.set(i, celulas);
+      }
+      return [...linhas.entries()].sort((x, y) => x[0] - y[0]).map((e) => e[1]);
+    });
+
+  // Downloads the result's CSV and answers its lines (BOM checked and removed).
+  async function baixarCsv(page, bloco) {
+    await mkdir(downloads, { recursive: true });
+    const [download] = await Promise.all([page.waitForEvent('download'), bloco.getByRole('link', { name: 'Exportar CSV' }).click()]);
+    const arquivo = path.join(downloads, download.suggestedFilename());
+    await download.saveAs(arquivo);
+    verificar(download.suggestedFilename().endsWith('.csv'), `CSV file name ${download.suggestedFilename()}`);
+    const bytes = await readFile(arquivo);
+    verificar(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf, 'the CSV starts with a UTF-8 BOM');
+    return lerCsvRazao(bytes.subarray(3).toString('utf8'));
+  }
+
+  teste('the ledger of an account over the year shows its running balance with D/C and exports every line to CSV', async (page) => {
+    const ano = await entrar(page);
+    const { bloco, total } = await executarConsulta(page, 'Razão de Contas Contábeis', ano, async (vista) => {
+      await vista.getByLabel('Conta Contábil', { exact: true }).fill(CONTA);
+      await vista.getByLabel('Conta Contábil', { exact: true }).press('Tab');
+    });
+    verificar(total > 0 && total <= 100, `lines of the ledger: ${total}`);
+    await page.screenshot({ path: path.join(fotos, 'razao.png') });
+    const linhas = await linhasDaGrade(bloco);
+    verificar(linhas.length === total, `rows shown ${linhas.length}, result ${total}`);
+    for (const caption of ['Data', 'Histórico', 'Contrapartida', 'Valor', 'Saldo'])
+      verificar(caption in linhas[0], `column ${caption} in ${Object.keys(linhas[0])}`);
+
+    // From the previous balance on, each entry's value moves the balance shown on its line.
+    const anterior = linhas.findIndex((l) => l['Histórico'] === 'Saldo anterior...');
+    verificar(anterior >= 0, `the previous balance line: ${JSON.stringify(linhas.slice(0, 3))}`);
+    let saldo = centavosComNatureza(linhas[anterior]['Saldo']);
+    verificar(saldo !== null, `previous balance ${linhas[anterior]['Saldo']}`);
+    let lancamentos = 0;
+    for (const l of linhas.slice(anterior + 1)) {
+      if (!/^\d\d\/\d\d\/\d{4}$/.test(l['Data'] ?? '')) continue;
+      const valor = centavosComNatureza(l['Valor']);
+      verificar(valor !== null && /[DC]$/.test(l['Valor']), `an entry's value with its side: ${JSON.stringify(l)}`);
+      saldo += valor;
+      verificar(/^[\d.]+,\d{2}[DC]$/.test(l['Saldo']) || (saldo === 0n && l['Saldo'] === '0,00'), `balance with its suffix: ${l['Saldo']}`);
+      verificar(centavosComNatureza(l['Saldo']) === saldo, `running balance ${l['Saldo']} after ${l['Valor']}, expected ${saldo} cents`);
+      lancamentos += 1;
+    }
+    verificar(lancamentos > 0, 'the account has entries in the year');
+
+    // The export: the captions' header and as many lines as the grid shows, in its order.
+    const csv = await baixarCsv(page, bloco);
+    const cabecalho = csv[0];
+    verificar(['Data', 'Histórico', 'Saldo'].every((c) => cabecalho.includes(c)), `CSV header: ${cabecalho}`);
+    verificar(csv.length - 1 === total, `CSV lines ${csv.length - 1}, shown ${total}`);
+    const colSaldo = cabecalho.indexOf('Saldo');
+    const saldosCsv = csv.slice(1).map((l) => l[colSaldo] ?? '');
+    const saldosGrade = linhas.map((l) => l['Saldo'] ?? '');
+    verificar(JSON.stringify(saldosCsv) === JSON.stringify(saldosGrade), `CSV balances ${saldosCsv} | grid ${saldosGrade}`);
+  });
+
+  teste('the movement trial balance of the company runs over the year, balances and exports to CSV', async (page) => {
+    const ano = await entrar(page);
+    const { bloco, total } = await executarConsulta(page, 'Balancete Débito Crédito Movimento', ano);
+    verificar(total > 0, 'the trial balance has lines');
+    await page.screenshot({ path: path.join(fotos, 'balancete-movimento.png') });
+    const linhas = await linhasDaGrade(bloco);
+    for (const caption of ['Classificação Conta', 'Saldo Anterior', 'Débito', 'Crédito', 'Saldo Atual'])
+      verificar(caption in linhas[0], `column ${caption} in ${Object.keys(linhas[0])}`);
+
+    const csv = await baixarCsv(page, bloco);
+    const cabecalho = csv[0];
+    verificar(['Classificação Conta', 'Débito', 'Crédito', 'Saldo Atual'].every((c) => cabecalho.includes(c)), `CSV header: ${cabecalho}`);
+    verificar(csv.length - 1 === total, `CSV lines ${csv.length - 1}, shown ${total}`);
+    // Every entry debits and credits the same amount: over the chart's top-level groups the year's debits
+    // equal its credits.
+    const [classif, debito, credito] = ['Classificação Conta', 'Débito', 'Crédito'].map((c) => cabecalho.indexOf(c));
+    const grupos = csv.slice(1).filter((l) => /^\d+$/.test(l[classif]));
+    verificar(grupos.length > 1, `top-level groups: ${grupos.length}`);
+    const somar = (coluna) => grupos.reduce((s, l) => s + (centavosComNatureza(l[coluna] || '0,00') ?? NaN), 0n);
+    const [d, c] = [somar(debito), somar(credito)];
+    verificar(d > 0n && d === c, `debits ${d}, credits ${c} (cents)`);
+  });
+}
