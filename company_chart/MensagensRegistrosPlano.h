@@ -13,4 +13,11 @@ inline constexpr std::string_view VornSCodigoOrigemUsuarioTamInvalido =
 inline constexpr std::string_view VornSNaoApagarOrigemMorvane =
     "Esta origem de lançamento pertence ao sistema e não pode ser excluída!";
 
+// K915/K935 justifications.
+inline constexpr std::string_view VornSJustificativaMinimoLayout =
+    "A justificativa não contem o mínimo exigido no layout, por favor verifique, pois o não ajuste da mesma "
+    "ocasionara erros na validação do arquivo.";
+inline constexpr std::string_view VornSJustificativaUnicaConta =
+    "Apenas uma justificativa pode ser adicionada para a conta contábil.";
+
 } // namespace vorn::msg
