@@ -20,4 +20,15 @@ inline constexpr std::string_view VornSJustificativaMinimoLayout =
 inline constexpr std::string_view VornSJustificativaUnicaConta =
     "Apenas uma justificativa pode ser adicionada para a conta contábil.";
 
+// Correlated sub-accounts.
+inline constexpr std::string_view VornSSubContaContaAnalitica =
+    "Subcontas Correlatas somente poderão ser cadastradas para Contas Contábeis Analíticas...";
+inline constexpr std::string_view VornSSubContaCorrelataAnalitica =
+    "A Conta Correlata informada dever ser do tipo Analítica...";
+// Followed by the account, its classification and description between double quotes.
+inline constexpr std::string_view VornSSubContaJaRelacionada =
+    "A Conta Correlata informada já foi relacionada com a Conta Contábil ";
+inline constexpr std::string_view VornSSubContaGrupoDiferente =
+    "A \"Identificação Grupo Subconta\" não pode ser diferente do Grupo das demais Subcontas Correlatas...";
+
 } // namespace vorn::msg
