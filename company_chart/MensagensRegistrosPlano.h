@@ -31,4 +31,11 @@ inline constexpr std::string_view VornSSubContaJaRelacionada =
 inline constexpr std::string_view VornSSubContaGrupoDiferente =
     "A \"Identificação Grupo Subconta\" não pode ser diferente do Grupo das demais Subcontas Correlatas...";
 
+// Activity shares of an account.
+inline constexpr std::string_view VornSAtividadeContaJaRateada =
+    "Esta conta já apresenta 100% do seu valor rateado entre as atividades.";
+inline constexpr std::string_view VornSAtividadeRateioAcimaDeCem =
+    "Não é permitido ratear mais de 100% do valor da conta.";
+inline constexpr std::string_view VornSAtividadeNaoCadastrada = "Atividade não cadastrada para a empresa!";
+
 } // namespace vorn::msg
