@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 namespace fw::teste {
@@ -22,8 +23,8 @@ class ContaJustificativaRegTest : public BaseConsultasPlano {
 protected:
     void SetUp() override {
         BaseConsultasPlano::SetUp();
-        GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("CONTAJUSTIFICATIVAREGK915"),
-                              *RegistroEsquema::Instancia().Achar("CONTAJUSTIFICATIVAREGK935")});
+        // The whole schema: the company chart, which shows the justifications as tabs, reads its options.
+        GarantirEsquema(con, RegistroEsquema::Instancia().Tabelas());
         Conta(1, 10, 2, "1.1.01", "Caixa");
         Conta(1, 11, 2, "1.1.02", "Bancos");
     }
@@ -109,6 +110,32 @@ TEST_F(ContaJustificativaRegTest, UmaJustificativaPorConta) {
                                        "CODIGOEMPRESA = 1 AND CONTACTB = 10")
                       .AsString(),
                   texto + " revisada");
+    }
+}
+
+// On the company chart the justification is a tab of the account: a new text takes the account's keys.
+TEST_F(ContaJustificativaRegTest, AbaDaContaNoPlanoDeContas) {
+    auto plano = CriarDMNovo("TVornDMPlanoEspec");
+    auto& tela = dynamic_cast<TnDMClientDataSet&>(*plano);
+    tela.Abrir();
+    ASSERT_TRUE(tela.CDS().Locate("CONTACTB", {Variant(std::int64_t{11})}));
+    for (const char* registro : kRegistrosJustificativa) {
+        SCOPED_TRACE(registro);
+        const auto detalhes = tela.Detalhes();
+        const auto it = std::find_if(detalhes.begin(), detalhes.end(), [&](const TnDMClientDataSet* d) {
+            return d->NomeClasse() == "TVornDMContaJustificativaReg" + std::string(registro);
+        });
+        ASSERT_NE(it, detalhes.end());
+        auto& aba = **it;
+        aba.CDS().Append();
+        aba.CDS()
+            .FieldByName("JUSTIFICATIVA")
+            .SetValue(std::string("Conta mantida por exigência contratual"));
+        aba.CDS().Post();
+        aba.Salvar();
+        EXPECT_EQ(sessao.SQL().PegarQtdRegistro("CONTAJUSTIFICATIVAREG" + std::string(registro),
+                                                "CODIGOEMPRESA = 1 AND CONTACTB = 11"),
+                  1);
     }
 }
 
