@@ -9,6 +9,7 @@
 #include "framework/dm/DemoModulos.h"
 
 #include <string>
+#include <utility>
 
 namespace vorn::demo {
 namespace {
@@ -96,8 +97,19 @@ void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostre
           << fw::demo::ContasPlanoDemo().size() << " contas cada\n";
 }
 
+// The origins users keep for the entries they bring from their own routines.
+void PreencherDemoOrigemLctoCtb(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    const std::pair<const char*, const char*> origens[] = {
+        {"01", "Folha de pagamento"}, {"02", "Controle patrimonial"}, {"03", "Ajustes de auditoria"}};
+    for (const auto& [codigo, descricao] : origens)
+        fw::Merge(con, "ORIGEMLCTOCTB", {"CODIGOORIGLCTOCTB"},
+                  {{"CODIGOORIGLCTOCTB", codigo}, {"DESCRORIGLCTOCTB", descricao}});
+    saida << "Origens de lançamento do usuário: " << std::size(origens) << "\n";
+}
+
 } // namespace
 
 static const fw::RegistrarDemo demoPlanoEspec{"Plano de contas das empresas", 110, &PreencherDemoPlanoEspec};
+static const fw::RegistrarDemo demoOrigemLctoCtb{"Origens de lançamento", 111, &PreencherDemoOrigemLctoCtb};
 
 } // namespace vorn::demo

@@ -49,10 +49,10 @@ constexpr const char* kMsgTipoComLancamentos =
 
 // Detail registers of an account, in tab order; each is created only once its class is registered.
 constexpr const char* kDetalhes[] = {
-    "TVornDMCalcPlanoEspec",         "TVornDMPlanoEspecParticipante",    "TVornDMPlanoEspecDescr",
-    "TVornDMPlanoEspecIdioma",       "TVornDMPlanoEspecPlanoRefer",      "TVornDMPlanoGrupoEmpRelacEspec",
-    "TVornDMPlanoEspecSubConta",     "TVornDMContaJustificativaRegK915", "TVornDMContaJustificativaRegK935",
-    "TVornDMPlanoEspecPlanoAnterior"};
+    "TVornDMCalcPlanoEspec",          "TVornDMPlanoEspecParticipante",    "TVornDMPlanoEspecDescr",
+    "TVornDMPlanoEspecIdioma",        "TVornDMPlanoEspecPlanoRefer",      "TVornDMPlanoGrupoEmpRelacEspec",
+    "TVornDMPlanoEspecSubConta",      "TVornDMContaJustificativaRegK915", "TVornDMContaJustificativaRegK935",
+    "TVornDMPlanoEspecPlanoAnterior", "TVornDMAtivDiferencPLEspecRateio"};
 
 // ---- Declaration ----
 
