@@ -14,7 +14,7 @@ using fw::irmaos::Texto;
 fw::TabelaDef OrigemLctoCtb() {
     return {
         .nome = "ORIGEMLCTOCTB",
-        .colunas = {Obrigatoria("CODIGOORIGLCTOCTB", TipoColuna::Texto, 2), Texto("DESCRORIGLCTOCTB", 50)},
+        .colunas = {Obrigatoria("CODIGOORIGLCTOCTB", TipoColuna::Texto, 2), Texto("DESCRORIGLCTOCTB", 100)},
         .chavePrimaria = {"CODIGOORIGLCTOCTB"},
         .dono = false};
 }

@@ -21,7 +21,7 @@ fw::DeclaracaoTela DeclaracaoDCOrigemLctoCtb() {
                                              .hint = "Informe uma descrição que identifica a origem dos "
                                                      "lançamentos contábeis",
                                              .tipo = fw::TipoCampo::String,
-                                             .tamanho = 50,
+                                             .tamanho = 100,
                                              .required = true}}},
         .indices = {{.nome = "Descrição", .campos = "DESCRORIGLCTOCTB"}},
         .tabelaPropria = false,
