@@ -1,6 +1,7 @@
 // Lookup of the dates on which the facts of late (extemporaneous) entries occurred. Its register
 // (TVornDMLctoCtbExtemp) belongs to the entry screens.
 
+#include "entries/journal/CampoChaveLctoCtb.h"
 #include "framework/dm/RegistrarCadastro.h"
 
 namespace vorn {
@@ -10,15 +11,7 @@ const fw::DeclaracaoTela kDeclDCLctoCtbExtemp{
     .tabela = "LCTOCTBEXTEMP",
     .chave = "CODIGOEMPRESA;CHAVELCTOCTB",
     .campos = {{.nome = "CODIGOEMPRESA", .caption = "Código Empresa", .visible = false},
-               {.nome = "CHAVELCTOCTB",
-                .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                                  .hint = "Seqüência do lançamento contábil",
-                                                  .tipo = fw::TipoCampo::Largeint,
-                                                  .tamanho = 10,
-                                                  .classeConsulta = "VornDCLctoCtb",
-                                                  .classeCadastro = "VornDMLctoCtb",
-                                                  .camposChave = "CodigoEmpresa;ChaveLctoCtb",
-                                                  .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
+               {.nome = "CHAVELCTOCTB", .definicao = DefinicaoChaveLctoCtbSatelite()},
                {.nome = "DATAEXTEMP", .dicionario = "DICDATA", .caption = "Data da Ocorrência"}},
     .ordem = "CODIGOEMPRESA;CHAVELCTOCTB",
     .tabelaPropria = false,

@@ -1,5 +1,6 @@
 #include "entries/journal/VornDMLctoCtbExtemp_U.h"
 
+#include "entries/journal/CampoChaveLctoCtb.h"
 #include "entries/journal/MensagensSatelitesLancamento.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -25,16 +26,7 @@ const fw::DeclaracaoTela kDeclDMLctoCtbExtemp{
     .chave = "CODIGOEMPRESA;CHAVELCTOCTB",
     .campos =
         {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
-         {.nome = "CHAVELCTOCTB",
-          .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                            .hint = "Seqüência do lançamento contábil",
-                                            .tipo = fw::TipoCampo::Largeint,
-                                            .tamanho = 10,
-                                            .required = true,
-                                            .classeConsulta = "VornDCLctoCtb",
-                                            .classeCadastro = "VornDMLctoCtb",
-                                            .camposChave = "CodigoEmpresa;ChaveLctoCtb",
-                                            .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
+         {.nome = "CHAVELCTOCTB", .definicao = DefinicaoChaveLctoCtbSatelite(), .required = true},
          {.nome = "DATAEXTEMP", .dicionario = "DICDATA", .caption = "Data da Ocorrência", .required = true}},
     .classeConsulta = "TVornDCLctoCtbExtemp",
     .verificaSelecao = "CodigoEmpresa",

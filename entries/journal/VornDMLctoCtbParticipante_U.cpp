@@ -1,5 +1,6 @@
 #include "entries/journal/VornDMLctoCtbParticipante_U.h"
 
+#include "entries/journal/CampoChaveLctoCtb.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Esquema.h"
@@ -31,16 +32,10 @@ const fw::DeclaracaoTela kDeclDMLctoCtbParticipante{
     .chave = "CODIGOEMPRESA;CHAVELCTOCTB",
     .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
                {.nome = "CHAVELCTOCTB",
-                .definicao = fw::TnFieldDefinicao{.caption = "Lançamento",
-                                                  .hint = "Seqüência do lançamento contábil",
-                                                  .tipo = fw::TipoCampo::Largeint,
-                                                  .tamanho = 10,
-                                                  .required = true,
-                                                  .readOnly = true,
-                                                  .classeConsulta = "VornDCLctoCtb",
-                                                  .classeCadastro = "VornDMLctoCtb",
-                                                  .camposChave = "CodigoEmpresa;ChaveLctoCtb",
-                                                  .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
+                .definicao = DefinicaoChaveLctoCtbSatelite(),
+                .caption = "Lançamento",
+                .required = true,
+                .readOnly = true},
                {.nome = "CODIGOPARTDEB",
                 .definicao = ParticipanteLctoCtb("CODIGOPARTDEB", "Participante Débito")},
                {.nome = "CODIGOPARTCRED",

@@ -1,5 +1,6 @@
 #include "entries/journal/VornDMLctoCtbQ100_U.h"
 
+#include "entries/journal/CampoChaveLctoCtb.h"
 #include "entries/journal/MensagensSatelitesLancamento.h"
 #include "framework/base/Texto.h"
 #include "framework/db/LiteraisSQL.h"
@@ -27,16 +28,9 @@ const fw::DeclaracaoTela kDeclDMLctoCtbQ100{
         {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
          // The entry's key, given by the entry screen; never drawn from the entries' sequence here.
          {.nome = "CHAVELCTOCTB",
-          .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                            .hint = "Seqüência do lançamento contábil",
-                                            .tipo = fw::TipoCampo::Largeint,
-                                            .tamanho = 10,
-                                            .required = true,
-                                            .visible = false,
-                                            .classeConsulta = "VornDCLctoCtb",
-                                            .classeCadastro = "VornDMLctoCtb",
-                                            .camposChave = "CodigoEmpresa;ChaveLctoCtb",
-                                            .camposLigacao = "CODIGOEMPRESA;CHAVELCTOCTB"}},
+          .definicao = DefinicaoChaveLctoCtbSatelite(),
+          .required = true,
+          .visible = false},
          {.nome = "CODIGOIMOVEL",
           .dicionario = "CODIGOIMOVELRURAL",
           .caption = "Código do imóvel",
