@@ -1,6 +1,7 @@
 #include "shell/VornSMenu_U.h"
 
 #include "framework/accounting/ConfiguracaoCtb.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
@@ -222,13 +223,6 @@ std::array<int, 5> LargurasStatus(int larguraBarra) {
     return larguras;
 }
 
-bool FiltroLctoCtbAtivo(fw::Sessao& sessao) {
-    auto& globais = sessao.GetGlobais();
-    for (const auto* nome : {"gFiltroLctoCtbDataInicial", "gFiltroLctoCtbDataFinal", "gFiltroLctoCtb"})
-        if (!fw::Trim(globais.Ler(nome)).empty()) return true;
-    return false;
-}
-
 bool ChecarConfiguracaoCtb(fw::Sessao& sessao, std::int64_t codigoEmpresa) {
     return fw::ChecarConfiguracaoCtb(sessao, codigoEmpresa);
 }
@@ -408,7 +402,7 @@ std::string TVornSMenu::TextoPeriodo() const {
 }
 
 std::string TVornSMenu::TextoFiltro() const {
-    if (!FiltroLctoCtbAtivo(sessao_)) return "Não há filtros ativos";
+    if (!fw::FiltroLctoCtbAtivo(sessao_)) return "Não há filtros ativos";
     return "Filtro: " + fw::ExternalVar("gFiltroLctoCtbDataInicial") + " a " +
            fw::ExternalVar("gFiltroLctoCtbDataFinal") + " (" + fw::ExternalVar("gFiltroLctoCtb") + ")";
 }

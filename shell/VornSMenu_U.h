@@ -130,8 +130,6 @@ private:
     std::string versaoProduto_;
 };
 
-// True when an entry filter is active: any of its dates or its text is set.
-bool FiltroLctoCtbAtivo(fw::Sessao& sessao);
 // The default check (default: fw::ChecarConfiguracaoCtb): the company's configuration row holds its fiscal
 // year; code 0 never does.
 bool ChecarConfiguracaoCtb(fw::Sessao& sessao, std::int64_t codigoEmpresa);
