@@ -13,8 +13,6 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/TnSelecao.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <map>
 

@@ -9,6 +9,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
