@@ -33,6 +33,7 @@ constexpr std::string_view kCategoriaProcessos = "20 Movimentos\\60 Lançamentos
 constexpr std::string_view kClasseFiltro = "TVornDPFiltroLctoCtb";
 constexpr std::string_view kClassePeriodo = "TVornDPPeriodoMovimento";
 constexpr std::string_view kClasseCfgEmpresa = "TVornDMCfgEmpresaCtb";
+constexpr std::string_view kClasseProcessoUsuario = "TVornDPProcessoUsuario";
 constexpr std::string_view kNaoDefinido = "Não Definido";
 constexpr std::size_t kMaxNomeAcao = 100;
 
@@ -164,9 +165,10 @@ PastasProcessos LerPastasProcessos() {
 
 std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionList& acoes,
                                           const fw::TnAction::Evento& onExecute, std::string_view categoria,
-                                          const std::vector<std::string>& extensoes) {
+                                          const std::vector<std::string>& extensoes,
+                                          std::map<std::string, std::filesystem::path>* arquivos) {
     std::vector<std::string> avisos;
-    std::vector<fw::AcaoMenu> lidas;
+    std::vector<std::pair<fw::AcaoMenu, std::filesystem::path>> lidas;
     std::size_t inicio = 0;
     while (inicio <= pastas.size()) {
         auto fim = pastas.find('|', inicio);
@@ -174,7 +176,7 @@ std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionL
         for (const auto& arquivo :
              ArquivosProcesso(std::filesystem::path(pastas.substr(inicio, fim - inicio)), extensoes)) {
             try {
-                lidas.push_back(LerArquivoProcesso(arquivo, categoria));
+                lidas.emplace_back(LerArquivoProcesso(arquivo, categoria), arquivo);
             } catch (const std::exception& e) {
                 avisos.push_back(
                     fmt::format("Arquivo de processo ignorado: {}: {}", arquivo.string(), e.what()));
@@ -183,14 +185,15 @@ std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionL
         inicio = fim + 1;
     }
     std::stable_sort(lidas.begin(), lidas.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.ordem, a.caption) < std::tie(b.ordem, b.caption);
+        return std::tie(a.first.ordem, a.first.caption) < std::tie(b.first.ordem, b.first.caption);
     });
-    for (const auto& acao : lidas) {
+    for (const auto& [acao, arquivo] : lidas) {
         if (acoes.FindAction(acao.nome)) {
             avisos.push_back(fmt::format("Arquivo de processo ignorado: a ação {} já existe", acao.nome));
             continue;
         }
         acoes.Add(fw::TnAction::DeAcaoMenu(acao, onExecute));
+        if (arquivos) (*arquivos)[fw::MaiusculaASCII(acao.nome)] = arquivo;
     }
     return avisos;
 }
@@ -277,6 +280,9 @@ void TVornSMenu::actShowForm(fw::TnAction& acao) {
         if (ShowFormModal(kClassePeriodo)) ConfigurarVisualMenu();
     } else if (fw::MesmoTexto(nome, NomeAcao(kClasseFiltro))) {
         if (ShowFormModal(kClasseFiltro)) ConfigurarVisualMenu();
+    } else if (const auto arquivo = arquivosProcesso_.find(fw::MaiusculaASCII(nome));
+               arquivo != arquivosProcesso_.end()) {
+        AbrirProcessoUsuario(acao, arquivo->second);
     } else {
         AbrirCadastro(acao);
     }
@@ -289,6 +295,27 @@ bool TVornSMenu::ShowFormModal(std::string_view classe) {
     }
     auto dm = sessao_.Servico<fw::Instancias>().CriarDMNovo(classe);
     return fw::ShowFormModal(*dm) == fw::resultado_modal::Ok;
+}
+
+void TVornSMenu::AbrirProcessoUsuario(fw::TnAction& acao, const std::filesystem::path& arquivo) {
+    if (!fw::AcharClasse(kClasseProcessoUsuario)) {
+        fw::nShowMessage(
+            fmt::format("A tela {} não está disponível nesta instalação.", kClasseProcessoUsuario));
+        return;
+    }
+    auto& instancias = sessao_.Servico<fw::Instancias>();
+    auto& dm = instancias.CriarDM(kClasseProcessoUsuario, nullptr, acao.Nome());
+    // The file is read once per action; opened again, the process keeps its panel.
+    if (dm.GetRttiProperty("Arquivo").AsString() != arquivo.string()) {
+        try {
+            dm.SetRttiProperty("Arquivo", fw::Variant(arquivo.string()));
+        } catch (const std::exception& e) {
+            instancias.DestruirDM(kClasseProcessoUsuario, acao.Nome());
+            fw::nShowMessage(e.what());
+            return;
+        }
+    }
+    fw::ShowForm(dm);
 }
 
 void TVornSMenu::AbrirCadastro(fw::TnAction& acao) {
@@ -332,7 +359,9 @@ void TVornSMenu::EncontrarForms() {
 
     const auto pastas = LerPastasProcessos();
     const auto juntas = pastas.processos.string() + "|" + pastas.usuProcessos.string();
-    for (auto& aviso : GerarActionPower(juntas, acoes_, handler, kCategoriaProcessos, {"ndl", "nll"}))
+    arquivosProcesso_.clear();
+    for (auto& aviso :
+         GerarActionPower(juntas, acoes_, handler, kCategoriaProcessos, {"ndl", "nll"}, &arquivosProcesso_))
         sessao_.ControleMensagem().Msg(fw::TipoMensagem::Aviso, std::move(aviso));
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,12 @@ PastasProcessos LerPastasProcessos();
 
 // One action per process file (extensions compared without regard to case) directly in each folder of
 // `pastas` ("pasta1|pasta2"), added to `acoes` under `categoria` in the order (Ordem, Caption), each
-// running `onExecute`. Answers a warning per skipped file; a missing folder gives none.
+// running `onExecute`. Answers a warning per skipped file; a missing folder gives none. With `arquivos`, the
+// file of each action added goes there under the action's name (upper case).
 std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionList& acoes,
                                           const fw::TnAction::Evento& onExecute, std::string_view categoria,
-                                          const std::vector<std::string>& extensoes);
+                                          const std::vector<std::string>& extensoes,
+                                          std::map<std::string, std::filesystem::path>* arquivos = nullptr);
 
 // "a.b.c.d" as one number, one byte per part from the left over `partes` parts; a missing or unreadable
 // part counts as 0 and a part above 255 as 255.
@@ -104,6 +107,8 @@ protected:
 private:
     bool ShowFormModal(std::string_view classe);
     void AbrirCadastro(fw::TnAction& acao);
+    // The process of a user process file, one per file, with the file's parameters and entries.
+    void AbrirProcessoUsuario(fw::TnAction& acao, const std::filesystem::path& arquivo);
     void ConfigurarEmpresa();
     void CancelarSelecaoEmpresa();
     void CarregarPadroesFiltro();
@@ -128,6 +133,8 @@ private:
     std::array<int, 5> larguras_{70, 100, 50, 230, 190};
     ChecagemConfiguracao checagem_;
     std::string versaoProduto_;
+    // The process file of each action read from one, by upper-case action name.
+    std::map<std::string, std::filesystem::path> arquivosProcesso_;
 };
 
 // The default check (default: fw::ChecarConfiguracaoCtb): the company's configuration row holds its fiscal
