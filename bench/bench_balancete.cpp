@@ -95,17 +95,19 @@ void Preparar() {
     GravarPlano(con);
     const int analiticas = static_cast<int>(
         con.ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC WHERE TIPOCONTA = 2")->Valor(0, 0).AsInt64());
-    // Row i: day i % 366 of 2024, establishment (i / 366) % 10, an account spread over the chart; no key
-    // repeats while i < 366 * 10 * accounts.
-    ctx.linhasDiarias = std::min<std::size_t>(LinhasPedidas(), std::size_t{3660} * analiticas);
+    // Row i: the pair (account, establishment) i % pairs, so that every account and establishment has rows
+    // at any size from one row per pair on; its n-th day (n = i / pairs) is (7n + pair) % 366 of 2024,
+    // which spreads each pair's days over the year and repeats no key while n < 366.
+    const std::size_t pares = std::size_t{kEstabs} * analiticas;
+    ctx.linhasDiarias = std::min<std::size_t>(LinhasPedidas(), 366 * pares);
     con.ExecuteDirect(
         fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
                     "INSERT INTO SALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
                     "VALORDEB, VALORCRED) "
-                    "SELECT 1, 1 + (I / 366) % 10, 1001 + ((I / 3660) * 97) % {1}, date('2024-01-01', '+' || "
-                    "(I % 366) || "
-                    "' days'), 'LN', (I % 9973) / 100.0, (I % 7919) / 100.0 FROM SEQ",
-                    ctx.linhasDiarias, analiticas));
+                    "SELECT 1, 1 + (I % {1}) % {2}, 1001 + (I % {1}) / {2}, date('2024-01-01', '+' || "
+                    "(((I / {1}) * 7 + I % {1}) % 366) || ' days'), 'LN', (I % 9973) / 100.0, "
+                    "(I % 7919) / 100.0 FROM SEQ",
+                    ctx.linhasDiarias, pares, kEstabs));
     // The months of 2024 from their days, and a December 2023 for the previous balance.
     con.ExecuteDirect(
         "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
@@ -138,7 +140,9 @@ void Balancete() {
 
 // The trial balance's rows in SQL: every account with a value, synthetic accounts totalled over the analytic
 // ones under them (this chart's titles sit at classifications of 1, 3 and 6 characters), amounts signed by
-// the group's nature (groups 2 and 3 credit), the months pivoted.
+// the group's nature (groups 2 and 3 credit), the months pivoted. The months are summed per account first and
+// each analytic account meets its titles by equal classifications, so that no step compares every row with
+// the whole chart.
 std::string SqlBare() {
     std::string meses;
     for (int m = 1; m <= 12; ++m) {
@@ -149,15 +153,17 @@ std::string SqlBare() {
             "END) AS M{1}, ",
             mes, m);
     }
-    return "WITH BASE AS (SELECT CONTACTB, DATASALDO, VALORDEB, VALORCRED FROM SALDOCTBMENSAL WHERE "
-           "CODIGOEMPRESA = 1 AND DATASALDO <= '2024-12-31' AND TIPOLANCAMENTO IN ('LN', 'LS')), "
+    return "WITH MES AS (SELECT CONTACTB, DATASALDO, SUM(VALORDEB) AS D, SUM(VALORCRED) AS C FROM "
+           "SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND DATASALDO <= '2024-12-31' AND TIPOLANCAMENTO IN "
+           "('LN', 'LS') GROUP BY CONTACTB, DATASALDO), "
+           "A AS (SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND TIPOCONTA = 2), "
+           "ANC AS (SELECT CONTACTB, CLASSIFCONTA AS TITULO FROM A UNION ALL SELECT CONTACTB, "
+           "substr(CLASSIFCONTA, 1, 1) FROM A UNION ALL SELECT CONTACTB, substr(CLASSIFCONTA, 1, 3) FROM A "
+           "UNION ALL SELECT CONTACTB, substr(CLASSIFCONTA, 1, 6) FROM A), "
            "TOT AS (SELECT T.CONTACTB, T.CLASSIFCONTA, T.TIPOCONTA, CASE WHEN substr(T.CLASSIFCONTA, 1, 1) "
-           "IN "
-           "('2', '3') THEN -1 ELSE 1 END AS SG, B.DATASALDO, B.VALORDEB AS D, B.VALORCRED AS C FROM BASE B "
-           "JOIN PLANOESPEC A ON A.CODIGOEMPRESA = 1 AND A.CONTACTB = B.CONTACTB AND A.TIPOCONTA = 2 JOIN "
-           "PLANOESPEC T ON T.CODIGOEMPRESA = 1 AND T.CLASSIFCONTA IN (A.CLASSIFCONTA, "
-           "substr(A.CLASSIFCONTA, 1, "
-           "1), substr(A.CLASSIFCONTA, 1, 3), substr(A.CLASSIFCONTA, 1, 6))) "
+           "IN ('2', '3') THEN -1 ELSE 1 END AS SG, M.DATASALDO, M.D, M.C FROM MES M JOIN ANC ON "
+           "ANC.CONTACTB = M.CONTACTB JOIN PLANOESPEC T ON T.CODIGOEMPRESA = 1 AND T.CLASSIFCONTA = "
+           "ANC.TITULO) "
            "SELECT CONTACTB, CLASSIFCONTA, TIPOCONTA, SG * SUM(CASE WHEN DATASALDO < '2024-01-01' THEN D - C "
            "ELSE 0 END) AS ANTERIOR, " +
            meses +

@@ -36,8 +36,10 @@ class ISaldoPlanoIndividual {
 public:
     virtual ~ISaldoPlanoIndividual() = default;
     virtual ISaldoPlanoIndividual& Inicializar(const TnParametroConf& param) = 0;
-    // One entry: company + "|" + the month of `d1` as "mmyyyy" -> the generator's result.
-    virtual std::map<std::string, fw::TnClientDataSet*> Executar(fw::Data d1, fw::Data d2) = 0;
+    // One entry: company + "|" + the month of `d1` as "mmyyyy" -> the generator's result. With `porMes`
+    // (individual generator only), one row per month, DATASALDO the first of the month, indexed by it
+    // first; each month's previous balance is the last month's current one.
+    virtual std::map<std::string, fw::TnClientDataSet*> Executar(fw::Data d1, fw::Data d2, bool porMes) = 0;
 };
 
 // The whole trial balance.

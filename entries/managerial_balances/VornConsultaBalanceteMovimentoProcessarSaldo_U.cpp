@@ -41,6 +41,15 @@ int NumeroProcessarSaldo(std::string_view texto) {
     return erro == std::errc{} && fim == texto.data() + texto.size() ? n : 0;
 }
 
+// A run over the whole period split by month gives the figures of one run per month only when a month's
+// previous balance is the last month's current one: not in another currency (converted at other dates)
+// nor with an origin filter (earlier months' filtered entries stay in a month's previous balance).
+bool UmaExecucaoProcessarSaldo(const TnParametroConf& p) {
+    const auto moeda = fw::Trim(p.CodigoMoeda);
+    return p.QuebrarMovPeriodo && !p.GerarCentroCusto && fw::Trim(p.FiltroLctoAtivo).empty() &&
+           moeda.find_first_not_of('0') == std::string::npos;
+}
+
 bool TemValorProcessarSaldo(const TMapCdsSaldoPlano& m) {
     return !ValorProcessarSaldo(m.SaldoAnterior).IsZero() || !ValorProcessarSaldo(m.Debito).IsZero() ||
            !ValorProcessarSaldo(m.Credito).IsZero();
@@ -126,19 +135,35 @@ TVornConsultaBalanceteMovimentoProcessarSaldo::Executar() {
     std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> resultado;
     auto& r = *resultado.emplace("", Factory()->DataSetSaldo(FParam)->CriarDataSet()).first->second;
     r.DisableControls();
+    const auto empresaDaChave = [](const std::string& chave) {
+        return NumeroProcessarSaldo(std::string_view(chave).substr(0, chave.find('|')));
+    };
     try {
-        for (auto d = FParam.DataInicial;
-             !d.IsNull() && !FParam.DataFinal.IsNull() && d <= FParam.DataFinal;) {
-            auto e = FParam.DataFinal;
-            if (FParam.QuebrarMovPeriodo) e = std::min(d.UltimoDiaMes(), FParam.DataFinal);
-            auto plano = Factory()->GerarSaldoPlanoIndividual(FParam);
-            for (const auto& [chave, g] : plano->Executar(d, e)) {
-                const auto barra = chave.find('|');
-                const auto empresa = NumeroProcessarSaldo(std::string_view(chave).substr(0, barra));
-                const auto periodo = barra == std::string::npos ? std::string{} : chave.substr(barra + 1, 6);
-                Processar(*g, empresa, periodo, r);
+        const bool temPeriodo = !FParam.DataInicial.IsNull() && !FParam.DataFinal.IsNull() &&
+                                FParam.DataInicial <= FParam.DataFinal;
+        // One generator (and one chart load) for every month.
+        auto plano = Factory()->GerarSaldoPlanoIndividual(FParam);
+        if (temPeriodo && UmaExecucaoProcessarSaldo(FParam)) {
+            for (const auto& [chave, g] : plano->Executar(FParam.DataInicial, FParam.DataFinal, true)) {
+                for (auto d = FParam.DataInicial; d <= FParam.DataFinal; d = d.UltimoDiaMes().AddDias(1)) {
+                    const fw::Variant mes(d.PrimeiroDiaMes());
+                    g->SetRange({mes}, {mes});
+                    Processar(*g, empresaDaChave(chave), fmt::format("{:02}{:04}", d.Mes(), d.Ano()), r);
+                }
+                g->CancelRange();
             }
-            d = e.AddDias(1);
+        } else {
+            for (auto d = FParam.DataInicial; temPeriodo && d <= FParam.DataFinal;) {
+                auto e = FParam.DataFinal;
+                if (FParam.QuebrarMovPeriodo) e = std::min(d.UltimoDiaMes(), FParam.DataFinal);
+                for (const auto& [chave, g] : plano->Executar(d, e, false)) {
+                    const auto barra = chave.find('|');
+                    const auto periodo =
+                        barra == std::string::npos ? std::string{} : chave.substr(barra + 1, 6);
+                    Processar(*g, empresaDaChave(chave), periodo, r);
+                }
+                d = e.AddDias(1);
+            }
         }
     } catch (...) {
         r.SetIndexFieldNames("ClassifConta;TipoConta;CodigoConta;CodigoEstab;CodigoCentroCusto");

@@ -59,7 +59,7 @@ TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::Inicializar(const TnParamet
 }
 
 std::map<std::string, fw::TnClientDataSet*>
-TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::Executar(fw::Data d1, fw::Data d2) {
+TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::Executar(fw::Data d1, fw::Data d2, bool porMes) {
     const std::string relacionar = FParam.RelacionarEstab != 0 ? "1" : "0";
     fw::TnDMPowerParam* gerador = nullptr;
     if (!FParam.GerarCentroCusto) {
@@ -78,7 +78,7 @@ TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::Executar(fw::Data d1, fw::D
                                      {"pCodigoHistCtb", ""},
                                      {"pFiltroOrigemLcto", FParam.FiltroLctoAtivo},
                                      {"pRelacionarEstab", relacionar},
-                                     {"pTipoAgruparData", "0"},
+                                     {"pTipoAgruparData", porMes ? "2" : "0"},
                                      {"pTotalizarSintetica", "1"},
                                      {"pConsiderarFiltroLctoCtb", "1"},
                                      {"pListarContasMovimentoZero", FParam.ImpSaldoZero},
@@ -119,7 +119,9 @@ TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::Executar(fw::Data d1, fw::D
     }
     gerador->Executar();
     auto& resultado = gerador->Componente<fw::TnClientDataSet>("nClientDataSet");
-    resultado.SetIndexFieldNames("CLASSIFCONTA;TIPOCONTA;DESCRCONTA;CONTACTB;DATASALDO;CODIGOESTAB");
+    // By month first, so each month's rows can be taken as a range.
+    resultado.SetIndexFieldNames(porMes ? "DATASALDO;CLASSIFCONTA;TIPOCONTA;DESCRCONTA;CONTACTB;CODIGOESTAB"
+                                        : "CLASSIFCONTA;TIPOCONTA;DESCRCONTA;CONTACTB;DATASALDO;CODIGOESTAB");
     resultado.First();
     FLstDataSetSaldo.clear();
     FLstDataSetSaldo.emplace(fmt::format("{}|{:02}{:04}",

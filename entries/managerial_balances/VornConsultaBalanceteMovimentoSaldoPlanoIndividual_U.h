@@ -22,7 +22,7 @@ public:
 
     ISaldoPlanoIndividual& Inicializar(const TnParametroConf& param) override;
     // Raises ENError when values per cost centre are asked and the managerial generator is not installed.
-    std::map<std::string, fw::TnClientDataSet*> Executar(fw::Data d1, fw::Data d2) override;
+    std::map<std::string, fw::TnClientDataSet*> Executar(fw::Data d1, fw::Data d2, bool porMes) override;
 
 private:
     TnParametroConf FParam;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,86 @@ TEST_F(ConsultaBalanceteMovimentoTest, QuebraPorMesUmaExecucaoPorMes) {
         if (c.soConta10)
             std::erase_if(linhas, [](const std::string& l) { return !l.starts_with("1.1.01 "); });
         EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
+struct CasoMesAMesBalancete {
+    const char* nome;
+    int relacionar;
+    bool semSaldo;      // accounts without balance or movement as well
+    const char* origem; // origins left out
+};
+
+// The month split gives, month by month, what a trial balance of that month alone gives: its first
+// previous balance, each month's columns (zero where the month has no row) and its last current balance.
+TEST_F(ConsultaBalanceteMovimentoTest, QuebraPorMesIgualAUmBalancetePorMes) {
+    // A closing of January's sales, movement in March on the second establishment only, an account with
+    // an opening balance and no movement in the period.
+    Conta(12, "1.1.03", 2, "Aplicacoes");
+    Executar("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'AB' WHERE CHAVELCTOCTB = 1");
+    Lancamento(6, 2, {2023, 10, 5}, 12, 31, "70");
+    Lancamento(7, 2, {2024, 1, 31}, 31, 21, "500");
+    Executar("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'ZZ' WHERE CHAVELCTOCTB = 7");
+    Lancamento(8, 2, {2024, 3, 12}, 21, 10, "80.25");
+    Lancamento(9, 2, {2024, 3, 25}, 10, 21, "1.5");
+    const CasoMesAMesBalancete casos[] = {
+        {"consolidado", 0, false, ""},
+        {"consolidado com contas sem saldo", 0, true, ""},
+        {"filiais sem totais", 1, false, ""},
+        {"filiais com totais", 2, true, ""},
+        {"sintéticas e uma filial", 3, false, ""},
+        {"sem as origens CB e AB", 2, false, "CB;AB"},
+        {"sem o encerramento", 3, true, "ZZ"},
+    };
+    const Data inicio{2023, 11, 15};
+    const Data fim{2024, 3, 20};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto conf = [&](Data d1, Data d2, bool porMes) {
+            auto p = Conf(d1, d2, porMes, c.relacionar);
+            p.ImprimirContaSemSaldo = c.semSaldo;
+            p.ImpSaldoZero = c.semSaldo ? "1" : "0";
+            p.DetalharClienteFornecedor = true;
+            p.FiltroLctoAtivo = c.origem;
+            return p;
+        };
+        // Row key -> "previous | columns... | current", built from one trial balance per month.
+        std::map<std::string, std::pair<std::string, std::vector<std::string>>> porChave;
+        std::vector<std::string> colunasVazias;
+        std::map<std::string, std::string> atual;
+        int mes = 0;
+        for (auto d = inicio; d <= fim; d = d.UltimoDiaMes().AddDias(1), ++mes) {
+            auto ds = Balancete(conf(d, std::min(d.UltimoDiaMes(), fim), false));
+            const auto v = [&](const char* campo) {
+                return ds->FieldByName(campo).AsDecimal().ToStringBR(2, false);
+            };
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const auto chave = fmt::format("{} {} {} e{}", ds->FieldByName("ClassifConta").AsString(),
+                                               ds->FieldByName("TipoConta").AsString(),
+                                               ds->FieldByName("CodigoConta").AsInt64(),
+                                               ds->FieldByName("CodigoEstab").AsInteger());
+                auto it = porChave.try_emplace(chave, v("SaldoAnterior"), colunasVazias).first;
+                it->second.second.push_back(
+                    fmt::format("{} {} {}", v("DEBITO"), v("CREDITO"), v("MOVIMENTO")));
+                atual[chave] = v("SaldoAtual");
+            }
+            colunasVazias.push_back("0,00 0,00 0,00");
+            for (auto& [chave, linha] : porChave)
+                if (linha.second.size() < colunasVazias.size()) linha.second.push_back("0,00 0,00 0,00");
+        }
+        ASSERT_EQ(mes, 5);
+        TextosBalancete esperadas;
+        for (const auto& [chave, linha] : porChave) {
+            auto texto = chave + ": " + linha.first;
+            for (const auto& coluna : linha.second)
+                texto += " | " + coluna;
+            esperadas.push_back(texto + " | " + atual[chave]);
+        }
+        ASSERT_FALSE(esperadas.empty());
+        std::sort(esperadas.begin(), esperadas.end());
+        auto linhas = Linhas(*Balancete(conf(inicio, fim, true)));
+        std::sort(linhas.begin(), linhas.end());
+        EXPECT_EQ(linhas, esperadas);
     }
 }
 
