@@ -1,0 +1,243 @@
+// A layout import of a text file of VORN_BENCH_ROWS entries (100,000 by default) through the import process
+// against reading the same file alone plus a bare prepared INSERT of the rows it gives, with the balance
+// triggers on, in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own.
+//
+// - layout: TVornDPImportarContabil run on the file (every line converted, appended and posted through the
+//   journal-entry module in import mode, saved in one transaction);
+// - bare: the layout engine reads and converts every line, and one transaction inserts them with a
+//   prepared INSERT.
+// Each side starts from a fresh database with the same chart.
+
+#include "bench/ApoioBench.h"
+#include "bench/EsquemaBench.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerenteImportacao.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/DemoIrmaos.h"
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kImportacaoContas = 200;
+constexpr double kImportacaoAlvo = 2.0;
+
+constexpr const char* kLeiauteImportacaoBench = "[Leiaute]\nModulo=TVornDMLctoCtb\nSeparador=;\n[Campos]\n"
+                                                "CODIGOEMPRESA='1',Inteiro\nCODIGOESTAB=1,Inteiro\n"
+                                                "DATALCTOCTB=2,Data\nCONTACTBDEB=3,Inteiro\n"
+                                                "CONTACTBCRED=4,Inteiro\nVALORLCTOCTB=5,Decimal\n"
+                                                "CODIGOHISTCTB=6,Inteiro\nCOMPLHIST=7,Texto\n";
+
+struct BancoImportacao {
+    std::string nome;
+    std::optional<EsquemaBench> esquema; // PostgreSQL
+    int rodada = 0;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::string aConferir;
+    std::map<std::string, std::int64_t> gravados;
+};
+
+struct ContextoImportacao {
+    PastaTemporaria pasta;
+    std::filesystem::path leiaute;
+    std::filesystem::path dados;
+    std::size_t linhas = 0;
+    std::vector<std::unique_ptr<BancoImportacao>> bancos;
+};
+
+ContextoImportacao& CtxImportacao() {
+    static ContextoImportacao ctx;
+    return ctx;
+}
+
+std::size_t LinhasImportacao() {
+    const char* texto = std::getenv("VORN_BENCH_ROWS");
+    return texto && *texto ? LinhasPedidas() : 100'000;
+}
+
+// One entry a line, debit and credit accounts apart; every day of 2024 balances within its own rows.
+void GerarArquivo() {
+    auto& c = CtxImportacao();
+    c.leiaute = c.pasta.Caminho() / "lancamentos.nli";
+    std::ofstream(c.leiaute) << kLeiauteImportacaoBench;
+    c.dados = c.pasta.Caminho() / "lancamentos.txt";
+    std::ofstream saida(c.dados);
+    std::mt19937_64 rng(1);
+    const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
+    const fw::Data inicio(2024, 1, 1);
+    c.linhas = LinhasImportacao();
+    for (std::size_t i = 0; i < c.linhas; ++i) {
+        const auto centavos = sorteio(100, 5'000'000);
+        saida << fmt::format("1;{};{};{};{},{:02};1;Lançamento {}\n",
+                             inicio.AddDias(sorteio(0, 365)).ToString(), sorteio(1, kImportacaoContas / 2),
+                             sorteio(kImportacaoContas / 2 + 1, kImportacaoContas), centavos / 100,
+                             centavos % 100, i + 1);
+    }
+}
+
+void ConferirPendenteImportacao(BancoImportacao& b) {
+    if (b.aConferir.empty() || !b.sessao) return;
+    b.gravados[b.aConferir] = b.sessao->GetConexao()
+                                  .ExecuteQuery("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
+                                  ->Valor(0, 0)
+                                  .AsInt64();
+    b.aConferir.clear();
+}
+
+void NovoBancoImportacao(BancoImportacao& b) {
+    ConferirPendenteImportacao(b);
+    b.sessao.reset();
+    std::unique_ptr<fw::Conexao> con;
+    if (b.esquema) {
+        b.esquema->Recriar();
+        con = fw::Conexao::Abrir(b.esquema->Url());
+    } else {
+        con = fw::Conexao::Abrir(
+            "sqlite:" + (CtxImportacao().pasta.Caminho() / fmt::format("imp{}.db", ++b.rodada)).string());
+    }
+    fw::GarantirEsquema(*con);
+    fw::PreencherDemoIrmaos(*con);
+    fw::Transacao t(*con);
+    con->ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+    con->ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2024-01-01', '2024-12-31')");
+    con->ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
+    const auto conta =
+        con->Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                      "DESCRCONTA) VALUES (1, :c, 2, :cl, 'Conta')");
+    for (int i = 1; i <= kImportacaoContas; ++i) {
+        conta->BindTodos({i, fmt::format("1.{:04}", i)});
+        conta->Executar();
+    }
+    con->ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1");
+    con->ExecuteDirect(
+        "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Lançamento', 0)");
+    con->ExecuteDirect("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
+    t.Confirmar();
+    b.sessao = std::make_unique<fw::Sessao>(std::move(con));
+    auto& selecao = b.sessao->Selecao();
+    selecao.SetParam("CodigoEmpresa", fw::Variant(1));
+    selecao.SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(2024, 1, 1)));
+    selecao.SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(2024, 12, 31)));
+}
+
+void ImportarPeloLeiaute(BancoImportacao& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    auto dm = fw::CriarDMNovo("TVornDPImportarContabil");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.AplicarTextos({{"pLeiauteLcto", CtxImportacao().leiaute.string()},
+                     {"pArquivo", CtxImportacao().dados.string()},
+                     {"pGerarGerencial", "0"},
+                     {"pPermitirErros", "0"}});
+    p.Executar();
+    fw::DestruirDMDefinitivo(dm);
+}
+
+// The file read by the engine alone, then the rows it gave written with one prepared INSERT.
+void LerEInserir(BancoImportacao& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    fw::TnGerenteImportacao gerente(*b.sessao);
+    auto& item = gerente.AddNew();
+    item.LoadLayoutFromFile(CtxImportacao().leiaute);
+    auto& con = b.sessao->GetConexao();
+    fw::Transacao t(con);
+    const auto agora = fw::DataHora::Agora();
+    const auto insert = con.Preparar(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "CONTACTBDEB, "
+        "CONTACTBCRED, VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST, CODIGOUSUARIO, DATAHORALCTOCTB, ORIGEMDADO, "
+        "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED) VALUES (:e, :k, :es, :d, 'LN', :db, :cr, :v, :h, "
+        ":c, "
+        ":u, :a, 3, 'IP', '0', '0')");
+    const auto usuario = b.sessao->GetUsuario().codigo;
+    std::int64_t chave = 0;
+    gerente.AbrirArquivo(CtxImportacao().dados);
+    while (gerente.Next()) {
+        item.Next();
+        insert->BindTodos({item.GetFields(0).Valor(), ++chave, item.GetFields(1).Valor(),
+                           item.GetFields(2).Valor(), item.GetFields(3).Valor(), item.GetFields(4).Valor(),
+                           item.GetFields(5).Valor(), item.GetFields(6).Valor(), item.GetFields(7).Valor(),
+                           usuario, agora});
+        insert->Executar();
+    }
+    gerente.FecharArquivo();
+    t.Confirmar();
+}
+
+std::string MsImportacao(const std::optional<double>& ms) {
+    return ms ? fmt::format("{:.1f}", *ms) : "NOT RUN";
+}
+
+void ImprimirImportacao(const Coletor& coletor) {
+    for (auto& b : CtxImportacao().bancos)
+        ConferirPendenteImportacao(*b);
+    fmt::print("\n{:<32} {:>10} {:>10} {:>8} {:>10} {:>10} {:>8} {:>7}  {}\n",
+               fmt::format("layout import of {} lines", CtxImportacao().linhas), "layout ms", "bare ms",
+               "ratio", "layout cpu", "bare cpu", "cpu rt", "target", "result");
+    for (const auto& b : CtxImportacao().bancos) {
+        const auto m = coletor.Ms(b->nome + " import [layout]");
+        const auto d = coletor.Ms(b->nome + " import [parse + bare]");
+        const auto mc = coletor.CpuMs(b->nome + " import [layout]");
+        const auto dc = coletor.CpuMs(b->nome + " import [parse + bare]");
+        const auto razao = m && d ? std::optional(*m / *d) : std::nullopt;
+        fmt::print("{:<32} {:>10} {:>10} {:>8} {:>10} {:>10} {:>8} {:>6.1f}x  {}\n", b->nome, MsImportacao(m),
+                   MsImportacao(d), razao ? fmt::format("{:.2f}x", *razao) : "", MsImportacao(mc),
+                   MsImportacao(dc), mc && dc ? fmt::format("{:.2f}x", *mc / *dc) : "", kImportacaoAlvo,
+                   razao ? (*razao <= kImportacaoAlvo ? "PASS" : "OVER") : "NOT RUN");
+    }
+    for (const auto& b : CtxImportacao().bancos)
+        for (const auto& [lado, n] : b->gravados)
+            fmt::print("{} {} rows: LCTOCTB {}\n", b->nome, lado, n);
+}
+
+void RegistrarBancoImportacao(BancoImportacao& b) {
+    Registrar(
+        b.nome + " import [layout]", [&b] { NovoBancoImportacao(b); },
+        [&b] {
+            ImportarPeloLeiaute(b);
+            b.aConferir = "layout";
+        });
+    Registrar(
+        b.nome + " import [parse + bare]", [&b] { NovoBancoImportacao(b); },
+        [&b] {
+            LerEInserir(b);
+            b.aConferir = "bare";
+        });
+}
+
+int RodarImportacao(int argc, char** argv) {
+    ManterMemoriaNoHeap();
+    benchmark::Initialize(&argc, argv);
+    GerarArquivo();
+    auto& c = CtxImportacao();
+    c.bancos.push_back(std::make_unique<BancoImportacao>());
+    c.bancos.back()->nome = "sqlite";
+    if (const auto url = UrlPostgres(); !url.empty()) {
+        c.bancos.push_back(std::make_unique<BancoImportacao>());
+        c.bancos.back()->nome = "postgres";
+        c.bancos.back()->esquema.emplace(url, "importacao");
+    }
+    for (auto& b : c.bancos)
+        RegistrarBancoImportacao(*b);
+    RodarEImprimir(ImprimirImportacao);
+    for (auto& b : c.bancos)
+        b->sessao.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return ExecutarPrograma("bench_importacao", argc, argv, RodarImportacao);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Opening balances of a company's balance-sheet accounts typed on two account trees, assets (classifications
+// "1.") and liabilities ("2."), for one establishment, currency and entry type. A load fills the trees
+// "MTEhAtivo" and "MTEhPassivo" (ID and IDPARENT link each row to the synthetic account above it; synthetic
+// rows carry the totals of the accounts below them). Posting an analytic row marks what changed in ALTERADO
+// (1 insert, 2 update, 3 delete; 4 a corporate or fiscal view showing the normal value, for an account
+// without a row of its own); a post that changes neither value nor nature marks nothing. Synthetic rows
+// cannot be edited. The save writes every marked row of both trees in one transaction, reading the table
+// first: a value of 0 deletes the account's rows of the entry type, any other value updates the account's
+// row or inserts one. Then the trees are loaded again.
+//
+// With "LS" or "LF" the trees show the normal rows plus those of the type chosen.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/dm/TnDMPowerParam.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+class TVornDPConfigImplantacaoSaldos : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPConfigImplantacaoSaldos(fw::Sessao& sessao);
+
+    std::string PegarVerificaSelecao() const override;
+    fw::TnClientDataSet& Ativo() const { return Resultado("MTEhAtivo"); }
+    fw::TnClientDataSet& Passivo() const { return Resultado("MTEhPassivo"); }
+    // The save ("Salvar configurações").
+    void Salvarconfiguraes1Click();
+    // With changes not saved, asks whether to save them; "Sim" saves.
+    void VerificarAlteracaoPendente();
+    // The day before the company's fiscal year; today when it has none.
+    static fw::Data DataSaldoPadrao(fw::Conexao& con, int empresa);
+
+protected:
+    void DepoisConfigurar() override;
+    void ExecutarProcesso() override;
+
+private:
+    void Carregar();
+    void TotalizarContasTitulos(fw::TnClientDataSet& arvore, const std::string& prefixo);
+    void LigarRegras(fw::TnClientDataSet& arvore, bool ativo);
+    void Gravar(fw::TnClientDataSet& arvore);
+
+    int empresa_ = 0;
+    int estab_ = 0;
+    int moeda_ = 0;
+    fw::Data dataSaldo_;
+    std::string tipoLancamento_;
+    // Value and nature of the row as its edit began, per tree.
+    fw::Decimal oldSaldoAtivo_;
+    int oldNaturezaAtivo_ = 0;
+    fw::Decimal oldSaldoPassivo_;
+    int oldNaturezaPassivo_ = 0;
+};
+
+} // namespace vorn

@@ -1,0 +1,307 @@
+// The entry import by layout, run as a process on files the test writes: entries alone and with their
+// cost-centre lines, with and without errors allowed, the refused lines listed with their line numbers, a
+// layout of another module, and a cancelled parameter question.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/siblings/DemoIrmaos.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+constexpr const char* kLeiauteLctoImportarTeste = R"(; Lançamentos: uma linha "L" por lançamento
+[Leiaute]
+Modulo=TVornDMLctoCtb
+Formato=Delimitado
+Separador=;
+Identificador=1:L
+[Parametros]
+pEmpresa=Empresa dos lançamentos
+[Campos]
+CODIGOEMPRESA=@pEmpresa,Inteiro
+CODIGOESTAB=2,Inteiro
+DATALCTOCTB=3,Data
+CONTACTBDEB=4,Inteiro
+CONTACTBCRED=5,Inteiro
+VALORLCTOCTB=6,Decimal
+CODIGOHISTCTB=7,Inteiro
+COMPLHIST=8,Texto
+)";
+
+constexpr const char* kLeiauteGerImportarTeste = R"([Leiaute]
+Modulo=TVornDMLctoGer
+Identificador=1:G
+[Campos]
+CODIGOEMPRESA=Lcto,Inteiro
+CHAVELCTOCTB=Lcto,Inteiro
+NATURLCTOCTB=2,Inteiro
+CODIGOCENTROCUSTO=3,Inteiro
+CONTACTB=Lcto,Inteiro
+DATALCTOCTB=Lcto,Data
+VALORLCTOGER=4,Decimal
+)";
+
+// Company 1 keeps its books in 2024 and uses cost centres from 2024-01-01 (101 and 102 analytic, 100
+// synthetic); accounts 11 to 13 are analytic under 10; history 1 is active.
+class ImportarContabilTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        fw::PreencherDemoIrmaos(con);
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+            "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1', "
+            "'2024-01-01')");
+        for (const auto& [conta, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
+                 {10, 1, "1"}, {11, 2, "1.01"}, {12, 2, "1.02"}, {13, 2, "1.03"}})
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                                  "DESCRCONTA) VALUES (1, :c, :t, :cl, 'Conta')",
+                                  {conta, tipo, classif});
+        for (const auto& [centro, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
+                 {100, 1, "1"}, {101, 2, "1.01"}, {102, 2, "1.02"}})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, :t, :cl, 'Centro')",
+                {centro, tipo, classif});
+        con.ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1");
+        con.ExecuteDirect(
+            "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Venda', 0)");
+        auto d = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
+        // Every session works in a period; the entry module reads it when it is created.
+        sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+        sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(fw::Data(2024, 1, 1)));
+        sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(fw::Data(2024, 12, 31)));
+        Escrever("lcto.nli", kLeiauteLctoImportarTeste);
+        Escrever("ger.nli", kLeiauteGerImportarTeste);
+    }
+
+    std::string Escrever(const std::string& nome, const std::string& texto) {
+        const auto caminho = banco.Pasta() / nome;
+        std::ofstream(caminho, std::ios::binary) << texto;
+        return caminho.string();
+    }
+
+    struct Execucao {
+        std::string erro;
+        std::vector<std::string> mensagens;
+    };
+
+    // `empresa`: the answer to the layout's question; nullopt gives up.
+    Execucao Importar(const std::string& dados, bool gerencial, bool permitirErros,
+                      const std::string& leiauteLcto = "lcto.nli",
+                      std::optional<std::string> empresa = std::string("1")) {
+        Execucao r;
+        if (leiauteLcto == "lcto.nli") dialogos->ResponderTexto("ParametroImportacaopEmpresa", empresa);
+        auto dm = fw::CriarDMNovo("TVornDPImportarContabil");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pLeiauteLcto", (banco.Pasta() / leiauteLcto).string()},
+                         {"pLeiauteGer", gerencial ? (banco.Pasta() / "ger.nli").string() : ""},
+                         {"pArquivo", Escrever("dados.txt", dados)},
+                         {"pGerarGerencial", "0"},
+                         {"pPermitirErros", permitirErros ? "1" : "0"}});
+        try {
+            p.Executar();
+        } catch (const fw::ENError& e) {
+            r.erro = e.what();
+        }
+        const auto& tree = p.ControleMensagem();
+        for (int id : tree.Filhos())
+            if (tree.GetNo(id).tipo == fw::TipoMensagem::Erro) r.mensagens.push_back(tree.GetNo(id).texto);
+        return r;
+    }
+
+    // "date;debit;credit;value" of company 1's entries, in key order.
+    std::vector<std::string> Lancamentos() {
+        std::vector<std::string> linhas;
+        auto rs = fw::ExecutarSQL(con,
+                                  "SELECT DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB "
+                                  "WHERE CODIGOEMPRESA = :e ORDER BY CHAVELCTOCTB",
+                                  {Variant(1)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            linhas.push_back(fmt::format("{};{};{};{}", rs->Valor(i, 0).AsData().ToString(),
+                                         rs->Valor(i, 1).AsString(), rs->Valor(i, 2).AsString(),
+                                         fw::RoundValor(rs->Valor(i, 3).AsDecimal(), 2).ToString()));
+        return linhas;
+    }
+
+    // "entry's value;nature;centre;account;value;origin" of the managerial lines, in entry and centre order.
+    std::vector<std::string> LinhasGerenciais() {
+        std::vector<std::string> linhas;
+        auto rs = fw::ExecutarSQL(con,
+                                  "SELECT L.VALORLCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.CONTACTB, "
+                                  "G.VALORLCTOGER, G.ORIGEMDADO FROM LCTOGER G JOIN LCTOCTB L ON "
+                                  "L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB "
+                                  "WHERE G.CODIGOEMPRESA = :e ORDER BY G.CHAVELCTOCTB, G.NATURLCTOCTB DESC, "
+                                  "G.CODIGOCENTROCUSTO",
+                                  {Variant(1)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            linhas.push_back(fmt::format(
+                "{};{};{};{};{};{}", fw::RoundValor(rs->Valor(i, 0).AsDecimal(), 2).ToString(),
+                rs->Valor(i, 1).AsString(), rs->Valor(i, 2).AsString(), rs->Valor(i, 3).AsString(),
+                fw::RoundValor(rs->Valor(i, 4).AsDecimal(), 2).ToString(), rs->Valor(i, 5).AsString()));
+        return linhas;
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::DialogosRoteirizados* dialogos = nullptr;
+};
+
+// Line 2 names an account the company lacks and line 3 an amount that is not one; line 4 is blank.
+constexpr const char* kDadosComErrosImportarTeste = "L;1;10/03/2024;11;12;100,00;1;Primeira\n"
+                                                    "L;1;11/03/2024;99;12;50,00;1;Conta inexistente\r\n"
+                                                    "L;1;12/03/2024;11;12;abc;1;Valor inválido\n"
+                                                    "\n"
+                                                    "L;1;13/03/2024;13;11;1.234,56;1;Última\n";
+
+TEST_F(ImportarContabilTest, LancamentosComESemErrosPermitidos) {
+    struct Caso {
+        const char* nome;
+        const char* dados;
+        bool permitirErros;
+        std::string erro;
+        std::vector<int> linhasRecusadas;
+        std::vector<std::string> gravados;
+    };
+    const Caso casos[] = {
+        {"tudo certo",
+         "L;1;10/03/2024;11;12;100,00;1;A\nL;1;11/03/2024;13;11;0,01;1;B\n",
+         false,
+         "",
+         {},
+         {"10/03/2024;11;12;100.00", "11/03/2024;13;11;0.01"}},
+        {"erros não permitidos: nada gravado",
+         kDadosComErrosImportarTeste,
+         false,
+         "Problema em gravar TVornDMLctoCtb",
+         {2, 3},
+         {}},
+        {"erros permitidos: gravados os que passam",
+         kDadosComErrosImportarTeste,
+         true,
+         "",
+         {2, 3},
+         {"10/03/2024;11;12;100.00", "13/03/2024;13;11;1234.56"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        const auto r = Importar(c.dados, false, c.permitirErros);
+        EXPECT_EQ(r.erro, c.erro);
+        ASSERT_EQ(r.mensagens.size(), c.linhasRecusadas.size());
+        for (std::size_t i = 0; i < c.linhasRecusadas.size(); ++i)
+            EXPECT_NE(r.mensagens[i].find(fmt::format("linha {}:", c.linhasRecusadas[i])), std::string::npos)
+                << r.mensagens[i];
+        EXPECT_EQ(Lancamentos(), c.gravados);
+        EXPECT_FALSE(con.InTransaction());
+    }
+    // The reasons: the entry rule's own text, and the field whose text did not convert.
+    const auto r = Importar(kDadosComErrosImportarTeste, false, true);
+    ASSERT_EQ(r.mensagens.size(), 2U);
+    EXPECT_NE(r.mensagens[0].find("(campo CONTACTBDEB)"), std::string::npos) << r.mensagens[0];
+    EXPECT_NE(r.mensagens[1].find("Valor \"abc\" inválido para o campo VALORLCTOCTB"), std::string::npos)
+        << r.mensagens[1];
+}
+
+TEST_F(ImportarContabilTest, LancamentosComLinhasGerenciais) {
+    // The second entry's line for centre 101 comes twice: the second one replaces the first.
+    const std::string dados = "L;1;10/03/2024;11;12;100,00;1;Venda\n"
+                              "G;1;101;60,00\n"
+                              "G;1;102;40,00\n"
+                              "G;-1;101;100,00\n"
+                              "L;1;11/03/2024;13;11;1.234,56;1;Outra\n"
+                              "G;1;101;1234,56\n"
+                              "G;1;101;1000,00\n";
+    const auto r = Importar(dados, true, false);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(r.mensagens.empty());
+    EXPECT_EQ(Lancamentos(),
+              (std::vector<std::string>{"10/03/2024;11;12;100.00", "11/03/2024;13;11;1234.56"}));
+    // Nature -1 takes the entry's credit account, 1 its debit account; imported lines have origin 3.
+    EXPECT_EQ(LinhasGerenciais(),
+              (std::vector<std::string>{"100.00;1;101;11;60.00;3", "100.00;1;102;11;40.00;3",
+                                        "100.00;-1;101;12;100.00;3", "1234.56;1;101;13;1000.00;3"}));
+}
+
+TEST_F(ImportarContabilTest, LinhasGerenciaisRecusadas) {
+    // Line 3 names a synthetic centre; line 4's entry is refused, so line 5 has no entry to hang from.
+    const std::string dados = "L;1;10/03/2024;11;12;100,00;1;Venda\n"
+                              "G;1;101;100,00\n"
+                              "G;1;100;10,00\n"
+                              "L;1;11/03/2024;99;11;5,00;1;Conta inexistente\n"
+                              "G;1;101;5,00\n"
+                              "L;1;12/03/2024;13;11;7,00;1;Outra\n"
+                              "G;1;102;7,00\n";
+    struct Caso {
+        const char* nome;
+        bool permitirErros;
+        std::string erro;
+        std::vector<std::string> lancamentos;
+        std::vector<std::string> gerenciais;
+    };
+    const Caso casos[] = {
+        {"não permitidos", false, "Problema em gravar TVornDMLctoCtb", {}, {}},
+        {"permitidos",
+         true,
+         "",
+         {"10/03/2024;11;12;100.00", "12/03/2024;13;11;7.00"},
+         {"100.00;1;101;11;100.00;3", "7.00;1;102;13;7.00;3"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con.ExecuteDirect("DELETE FROM LCTOGER");
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        const auto r = Importar(dados, true, c.permitirErros);
+        EXPECT_EQ(r.erro, c.erro);
+        ASSERT_EQ(r.mensagens.size(), 3U);
+        EXPECT_NE(r.mensagens[0].find("TVornDMLctoGer: linha 3:"), std::string::npos) << r.mensagens[0];
+        EXPECT_NE(r.mensagens[1].find("TVornDMLctoCtb: linha 4:"), std::string::npos) << r.mensagens[1];
+        EXPECT_EQ(r.mensagens[2],
+                  "TVornDMLctoGer: linha 5: O lançamento contábil desta linha não foi importado.");
+        EXPECT_EQ(Lancamentos(), c.lancamentos);
+        EXPECT_EQ(LinhasGerenciais(), c.gerenciais);
+    }
+}
+
+TEST_F(ImportarContabilTest, LeiauteDeOutroModuloOuPerguntaCancelada) {
+    Escrever("outro.nli", "[Leiaute]\nModulo=TVornDMLctoGer\n[Campos]\nCODIGOEMPRESA=1,Inteiro\n");
+    const std::string dados = "L;1;10/03/2024;11;12;100,00;1;Venda\n";
+    auto r = Importar(dados, false, false, "outro.nli");
+    EXPECT_EQ(r.erro, "O módulo do leiaute contabil não é compativel.");
+    EXPECT_TRUE(Lancamentos().empty());
+
+    r = Importar(dados, false, false, "lcto.nli", std::nullopt);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(Lancamentos().empty());
+    EXPECT_FALSE(con.InTransaction());
+}
+
+} // namespace
+} // namespace vorn
