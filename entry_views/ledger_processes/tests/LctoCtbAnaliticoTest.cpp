@@ -261,6 +261,35 @@ TEST_F(LctoCtbAnaliticoTest, TheHeaderDateIsWrittenIntoEveryRow) {
     EXPECT_THROW(tela.Painel().ParamExit("pDataLctoCtb"), fw::ENError);
 }
 
+// With cost centres in use, account 10 is split 60/40 over centres 101 and 102: the split is saved with the
+// transaction and goes with it.
+TEST_F(LctoCtbAnaliticoTest, TheCostCentreSplitIsSavedAndDeletedWithTheTransaction) {
+    con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILCENTROCUSTO = '1', INICIOUTILCENTROCUSTO = '2024-01-01' "
+                      "WHERE CODIGOEMPRESA = 2");
+    con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                      "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (2, 101, 2, '9.01', 'Centro'), "
+                      "(2, 102, 2, '9.02', 'Centro')");
+    con.ExecuteDirect("INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) "
+                      "VALUES (2, 10, 101, 60), (2, 10, 102, 40)");
+    con.ExecuteDirect("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (2, 10)");
+    const auto linhasGer = [this] {
+        const auto rs = fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 2");
+        return rs->Linhas()[0][0].AsInt64();
+    };
+    auto& tela = Abrir();
+    Nova(tela);
+    Digitar(tela, {10, std::nullopt, "100.00"});
+    EXPECT_EQ(linhasGer(), 0) << "nothing is written while the transaction has a difference";
+    Digitar(tela, {std::nullopt, 20, "100.00"});
+    ASSERT_EQ(Gravadas().size(), 2U);
+    EXPECT_EQ(linhasGer(), 2);
+
+    dialogos->Responder("ExcluirTransacaoAnalitico", 0);
+    tela.ActionExcluirExecute();
+    EXPECT_TRUE(Gravadas().empty());
+    EXPECT_EQ(linhasGer(), 0);
+}
+
 TEST_F(LctoCtbAnaliticoTest, WalksFromTransactionToTransaction) {
     Gravar(5, 1);
     Gravar(7, 3);
