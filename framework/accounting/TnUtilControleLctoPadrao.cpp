@@ -95,8 +95,9 @@ int TnUtilControleLctoPadrao::GerarLancamentosPeriodo() {
         if (data < dataIni_ || data > dataFim_ || data.PrimeiroDiaMes() == dataOrigem.PrimeiroDiaMes())
             continue;
         ds.Append();
+        // A copy of the row just posted: fields the screen's rules closed take the posted values too.
         for (const auto& [campo, valor] : origem)
-            ds.FieldByName(campo).SetValue(valor);
+            GravarAutomatico(ds.FieldByName(campo), valor);
         ds.FieldByName("DATALCTOCTB").SetValue(data);
         if (estab_ != 0) DefinirSeExisteTnUtilControleLctoPadrao(ds, "CODIGOESTAB", estab_);
         if (!lote_.empty()) DefinirSeExisteTnUtilControleLctoPadrao(ds, "CODIGOLOTECTB", lote_);
