@@ -231,7 +231,9 @@ void TVornDMLctoCtb::CriarControleLctoCtb() {
 }
 
 void TVornDMLctoCtb::Refresh() {
-    TnDMClientDataSet::Refresh();
+    // An import keeps the rows it saved as they are: reading the whole selection back after each batch made
+    // every save cost as much as all the entries of the period.
+    if (!EhImportacao()) TnDMClientDataSet::Refresh();
     FControleEventosLctoCtb->Refresh();
 }
 

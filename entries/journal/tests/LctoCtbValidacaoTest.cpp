@@ -686,6 +686,42 @@ TEST_F(LctoCtbValidacaoTest, ImportacaoNumeraTransacaoSoDoQuePassa) {
     EXPECT_NE(numeros[0], 6);
 }
 
+// An import saves batch after batch without reading the period back: the rows it keeps are the saved
+// ones, as the database holds them, and a refresh still leaves nothing pending.
+TEST_F(LctoCtbValidacaoTest, ImportacaoEmLotesGuardaAsLinhasComoGravadas) {
+    auto& dm = Modulo();
+    dm.SetImportacao(true);
+    auto& ds = dm.CDS();
+    const auto antes = ds.RecordCount();
+    const char* valores[][2] = {{"10.00", "20.00"}, {"30.00", "40.50"}};
+    for (const auto& lote : valores) {
+        for (const char* valor : lote) {
+            ds.Append();
+            Preencher(ds);
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(Decimal::Parse(valor)));
+            ASSERT_EQ(Postar(ds).fim, Fim::Grava) << valor;
+        }
+        dm.Salvar();
+        EXPECT_EQ(ds.ChangeCount(), 0);
+    }
+    dm.Refresh();
+    ASSERT_EQ(ds.RecordCount(), antes + 4);
+    int conferidas = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto rs = con.ExecuteQuery(
+            "SELECT TRANSCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB WHERE CODIGOEMPRESA = :e "
+            "AND CHAVELCTOCTB = :k",
+            {Variant(1), ds.FieldByName("CHAVELCTOCTB").Value()});
+        ASSERT_EQ(rs->RecordCount(), 1u) << ds.FieldByName("CHAVELCTOCTB").AsInt64();
+        EXPECT_EQ(rs->Valor(0, 0).AsInt64(), ds.FieldByName("TRANSCTB").AsInt64());
+        EXPECT_EQ(rs->Valor(0, 1).AsDecimal(), ds.FieldByName("VALORLCTOCTB").AsDecimal());
+        EXPECT_EQ(rs->Valor(0, 2).AsInt64(), 11);
+        EXPECT_EQ(rs->Valor(0, 3).AsInt64(), 12);
+        ++conferidas;
+    }
+    EXPECT_EQ(conferidas, antes + 4);
+}
+
 TEST_F(LctoCtbValidacaoTest, PercentualDistribuidoSomadoEmDecimalACadaPergunta) {
     auto& dm = Modulo();
     auto& checagem = dm.ChecagemLctoCtb();
