@@ -97,10 +97,12 @@ bool TVornDMLctoCtb::GetPossuiSPED() {
     fw::Data referencia = globais.LerData("gDATALCTOCTB_MAIORIGUAL");
     if (referencia.IsNull()) referencia = GetDataInicialSelecao().GetData();
     if (referencia.IsNull()) referencia = FDataOpcaoSPED;
-    if (referencia.IsNull()) {
+    // While the module is being created its dataset is still closed: no row to read a date from.
+    if (referencia.IsNull() && CDS().Active()) {
         const auto& data = CDS().FieldByName("DATALCTOCTB");
-        referencia = data.IsNull() ? fw::Data::Hoje() : data.AsData().UltimoDiaMes();
+        if (!data.IsNull()) referencia = data.AsData().UltimoDiaMes();
     }
+    if (referencia.IsNull()) referencia = fw::Data::Hoje();
     auto& sped = fw::ControleSPEDContabil(sessao);
     sped.SetCodigoEmpresa(empresa);
     sped.SetDataFinal(referencia);

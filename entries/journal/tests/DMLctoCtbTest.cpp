@@ -10,6 +10,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/session/TnSelecao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
 
@@ -53,6 +54,18 @@ TEST_F(DMLctoCtbTest, CriadoPeloNomeAbreNaSelecao) {
     EXPECT_EQ(dm.ChavePrimaria(), "CODIGOEMPRESA;CHAVELCTOCTB");
     // Outside the HTTP server the desktop strategy drives the screen.
     EXPECT_NE(dynamic_cast<TnLctoCtbDesktop*>(&dm.ControleEventosLctoCtb()), nullptr);
+}
+
+// Code that posts entries may run without a working period: the module is still created, and opening it
+// on its selection then names what is missing.
+TEST_F(DMLctoCtbTest, CriadoSemPeriodoSelecionado) {
+    auto& selecao = sessao.Selecao();
+    selecao.DeletarParam("DataLctoCtb_MAIORIGUAL");
+    selecao.DeletarParam("DataLctoCtb_MENORIGUAL");
+    fw::PtrDM dm;
+    ASSERT_NO_THROW(dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb()));
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    EXPECT_THROW(lcto.Abrir(), fw::ESelecaoFaltando);
 }
 
 // The defaults a new row gets, and those a post gives it, by the module's flags and the company's
