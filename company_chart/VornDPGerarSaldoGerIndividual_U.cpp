@@ -96,6 +96,7 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .tipo = TipoItemParam::Data,
              .reset = ""},
             {.alias = "pCodigoMoeda",
+             .caption = "Moeda para Conversão",
              .hint = "Informe o código da moeda para conversão",
              .tipo = TipoItemParam::Inteiro,
              .padrao = "0",
@@ -157,7 +158,10 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .tipo = TipoItemParam::SimNao,
              .padrao = "1",
              .reset = "1"},
-            {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro},
+            {.alias = "pCodigoIdioma",
+             .caption = "Idioma",
+             .hint = "Informe o código do idioma ou deixe em branco para não considerar",
+             .tipo = TipoItemParam::Inteiro},
             {.alias = "pListaCentroTitulo",
              .caption = "Listar Centro de Custo Título",
              .hint = "Informe se deve ser listado os centro de custo Título",
@@ -255,6 +259,15 @@ struct ItemPlano {
 struct DebCred {
     Decimal deb;
     Decimal cred;
+};
+
+// A cursor row that reached a leaf: the establishment as a code until the list is made, then as its index.
+struct Bruto {
+    std::uint32_t folha;
+    std::uint32_t estab;
+    std::uint32_t bucket;
+    int natureza;
+    Decimal valor;
 };
 
 struct ParHash {
@@ -373,10 +386,12 @@ private:
     std::vector<int> estabs_;
     std::unordered_map<int, std::size_t> indiceEstab_;
     std::size_t buckets_ = 1;
-    // Raw cursor rows: (leaf, establishment) -> debits and credits before the start.
-    std::map<std::pair<std::size_t, int>, DebCred> anterior_;
-    // (leaf, establishment, bucket) -> debits and credits of the period.
-    std::map<std::tuple<std::size_t, int, std::size_t>, DebCred> movimento_;
+    // The cursors' rows on leaves, sorted by leaf, establishment and bucket once the establishments are
+    // known; inicio*_[f] is where leaf f's rows start.
+    std::vector<Bruto> anterior_;
+    std::vector<Bruto> movimento_;
+    std::vector<std::size_t> inicioAnterior_;
+    std::vector<std::size_t> inicioMovimento_;
     std::map<int, Decimal> taxas_;
     bool cotacaoInvalida_ = false;
 };
@@ -406,6 +421,17 @@ void Execucao::CarregarParametros() {
     if (pr.TemObjeto(kObjReferReport))
         report_ = std::make_shared<TnReferReport>(pr.GetObjeto<TnReferReport>(kObjReferReport));
 
+    // Texts in the filter syntax that the panel does not check itself.
+    for (const auto& [alias, texto] :
+         {std::pair<const char*, const std::string*>{"pClassifCentroCusto", &classifCentro_},
+          {"pClassifContaCtb", &classifConta_},
+          {"pFiltroOrigemLcto", &origem_}}) {
+        try {
+            fw::ParseIntervalo(*texto, fw::TipoFiltro::Texto);
+        } catch (const fw::ENError& e) {
+            throw fw::EnParam(alias, e.what());
+        }
+    }
     if (empresa_ == 0) throw fw::EnParam("pCodigoEmpresa", "Informe o código da empresa");
     if (dataInicial_.IsNull()) throw fw::EnParam("pDataInicial", "Informe a data inicial");
     if (dataFinal_.IsNull()) throw fw::EnParam("pDataFinal", "Informe a data final");
@@ -905,8 +931,9 @@ void Execucao::LerSaldoAnterior() {
         if (folha == indiceFolha_.end() || cmd->IsNull(4)) continue;
         Decimal valor = cmd->GetDecimal(4);
         if (converter) valor = ConverterValorMoeda(valor, cmd->Valor(5).AsData());
-        auto& s = anterior_[{folha->second, static_cast<int>(cmd->GetInt64(0))}];
-        (cmd->GetInt64(3) == 1 ? s.deb : s.cred) += valor;
+        anterior_.push_back({static_cast<std::uint32_t>(folha->second),
+                             static_cast<std::uint32_t>(cmd->GetInt64(0)), 0,
+                             static_cast<int>(cmd->GetInt64(3)), valor});
     }
 }
 
@@ -930,8 +957,9 @@ void Execucao::LerMovimento() {
         } else if (modo == ModoData::Mes) {
             bucket = static_cast<std::size_t>(cmd->GetInt64(5) - mesInicial);
         }
-        auto& s = movimento_[{folha->second, static_cast<int>(cmd->GetInt64(0)), bucket}];
-        (cmd->GetInt64(3) == 1 ? s.deb : s.cred) += valor;
+        movimento_.push_back({static_cast<std::uint32_t>(folha->second),
+                              static_cast<std::uint32_t>(cmd->GetInt64(0)),
+                              static_cast<std::uint32_t>(bucket), static_cast<int>(cmd->GetInt64(3)), valor});
     }
 }
 
@@ -962,13 +990,26 @@ void Execucao::PrepararListaEstab() {
                      FiltroEstab("CODIGOESTAB"));
     while (cmd->Proximo())
         lista.insert(static_cast<int>(cmd->GetInt64(0)));
-    for (const auto& [chave, s] : anterior_)
-        lista.insert(chave.second);
-    for (const auto& [chave, s] : movimento_)
-        lista.insert(std::get<1>(chave));
+    for (const auto* brutos : {&anterior_, &movimento_})
+        for (const auto& b : *brutos)
+            lista.insert(static_cast<int>(b.estab));
     estabs_.assign(lista.begin(), lista.end());
     for (std::size_t i = 0; i < estabs_.size(); ++i)
         indiceEstab_[estabs_[i]] = i;
+    const auto indexar = [&](std::vector<Bruto>& brutos, std::vector<std::size_t>& inicio) {
+        for (auto& b : brutos)
+            b.estab = static_cast<std::uint32_t>(indiceEstab_.at(static_cast<int>(b.estab)));
+        std::ranges::sort(brutos, [](const Bruto& a, const Bruto& b) {
+            return std::tie(a.folha, a.estab, a.bucket) < std::tie(b.folha, b.estab, b.bucket);
+        });
+        inicio.assign(folhas_.size() + 1, 0);
+        for (const auto& b : brutos)
+            ++inicio[b.folha + 1];
+        for (std::size_t f = 0; f < folhas_.size(); ++f)
+            inicio[f + 1] += inicio[f];
+    };
+    indexar(anterior_, inicioAnterior_);
+    indexar(movimento_, inicioMovimento_);
 }
 
 // Rates are read once per date; a missing rate converts to zero and marks the run.
@@ -1027,8 +1068,13 @@ void Execucao::TransferirResultado() {
         }
         return ancestrais[f.pai];
     };
-    // (title, bucket, slot) -> sums; slot qtdEstab is establishment 0.
-    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, Valores> totais;
+    // Per title, its sums by bucket and slot (slot slots - 1 is establishment 0), made when a leaf below
+    // it is reached.
+    constexpr std::size_t kSemTotal = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> blocoDoTitulo(titulos_.size(), kSemTotal);
+    std::vector<Valores> totais;
+    std::vector<DebCred> anterior(qtdEstab);
+    std::vector<DebCred> movimento(qtdEstab * buckets_);
 
     std::vector<Valores> bloco(porFolha);
     std::size_t folhaDoBloco = static_cast<std::size_t>(-1);
@@ -1040,16 +1086,24 @@ void Execucao::TransferirResultado() {
         };
         for (auto& v : bloco)
             v = Valores{};
+        std::ranges::fill(anterior, DebCred{});
+        std::ranges::fill(movimento, DebCred{});
+        for (std::size_t i = inicioAnterior_[f]; i < inicioAnterior_[f + 1]; ++i) {
+            const auto& r = anterior_[i];
+            (r.natureza == 1 ? anterior[r.estab].deb : anterior[r.estab].cred) += r.valor;
+        }
+        for (std::size_t i = inicioMovimento_[f]; i < inicioMovimento_[f + 1]; ++i) {
+            const auto& r = movimento_[i];
+            auto& m = movimento[r.estab * buckets_ + r.bucket];
+            (r.natureza == 1 ? m.deb : m.cred) += r.valor;
+        }
         for (std::size_t e = 0; e < qtdEstab; ++e) {
-            Decimal saldo;
-            if (const auto it = anterior_.find({f, estabs_[e]}); it != anterior_.end())
-                saldo = sinal(it->second.deb, it->second.cred);
+            Decimal saldo = sinal(anterior[e].deb, anterior[e].cred);
             for (std::size_t b = 0; b < buckets_; ++b) {
                 Valores v{};
-                if (const auto it = movimento_.find({f, estabs_[e], b}); it != movimento_.end()) {
-                    v[kDebito] = fw::RoundValor(it->second.deb);
-                    v[kCredito] = fw::RoundValor(it->second.cred);
-                }
+                const auto& m = movimento[e * buckets_ + b];
+                v[kDebito] = fw::RoundValor(m.deb);
+                v[kCredito] = fw::RoundValor(m.cred);
                 v[kSaldoAnterior] = saldo;
                 v[kMovimento] = sinal(v[kDebito], v[kCredito]);
                 v[kSaldoAtual] = saldo + v[kMovimento];
@@ -1061,14 +1115,15 @@ void Execucao::TransferirResultado() {
             }
         }
         if (!comTotais) return;
-        for (const auto t : ancestraisDe(folha))
-            for (std::size_t b = 0; b < buckets_; ++b)
-                for (std::size_t s = 0; s < slots; ++s) {
-                    auto& destino = totais[{t, b, relacionarEstab_ ? s : qtdEstab}];
-                    const auto& origem = bloco[b * slots + s];
-                    for (std::size_t k = 0; k < kQtdValores; ++k)
-                        destino[k] += origem[k];
-                }
+        for (const auto t : ancestraisDe(folha)) {
+            if (blocoDoTitulo[t] == kSemTotal) {
+                blocoDoTitulo[t] = totais.size();
+                totais.resize(totais.size() + porFolha);
+            }
+            for (std::size_t i = 0; i < porFolha; ++i)
+                for (std::size_t k = 0; k < kQtdValores; ++k)
+                    totais[blocoDoTitulo[t] + i][k] += bloco[i][k];
+        }
     };
     const auto estabDoSlot = [&](std::size_t s) {
         return (relacionarEstab_ && s < qtdEstab) ? estabs_[s] : 0;
@@ -1116,13 +1171,13 @@ void Execucao::TransferirResultado() {
     if (Checkpoint()) return;
 
     processo_.Progresso().Texto("Incluindo contas Sintéticas");
-    std::vector<std::pair<std::tuple<std::size_t, std::size_t, std::size_t>, const Valores*>> linhas;
-    linhas.reserve(totais.size());
-    for (const auto& [chave, valores] : totais)
-        linhas.emplace_back(chave, &valores);
-    resultado_.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<Variant>& v) {
-        const auto& [chave, valores] = linhas[i];
-        const auto& [t, b, s] = chave;
+    std::vector<std::size_t> comTotal;
+    for (std::size_t t = 0; t < titulos_.size(); ++t)
+        if (blocoDoTitulo[t] != kSemTotal) comTotal.push_back(t);
+    resultado_.AcrescentarLinhas(comTotal.size() * porFolha, [&](std::size_t i, std::vector<Variant>& v) {
+        const std::size_t t = comTotal[i / porFolha];
+        const std::size_t resto = i % porFolha;
+        const auto& valores = totais[blocoDoTitulo[t] + resto];
         const auto& titulo = titulos_[t];
         v[0] = Variant(titulo.linhaBranco);
         if (layout_ == Layout::CentroConta)
@@ -1133,10 +1188,10 @@ void Execucao::TransferirResultado() {
         v[4] = Variant(titulo.tipo);
         v[5] = Variant(titulo.classif);
         v[6] = Variant(titulo.descr);
-        v[7] = Variant(s < qtdEstab ? estabs_[s] : 0);
-        v[8] = datas[b];
+        v[7] = Variant(estabDoSlot(resto % slots));
+        v[8] = datas[resto / slots];
         for (std::size_t k = 0; k < kQtdValores; ++k)
-            v[9 + k] = Variant((*valores)[k]);
+            v[9 + k] = Variant(valores[k]);
     });
 }
 

@@ -24,6 +24,7 @@
 //   102/10 e2 31/03 D15, e1 01/04 C5.
 
 #include "company_chart/VornDPGerarSaldoGerIndividual_U.h"
+#include "entries/managerial_balances/VornDPConsultaBalanceteMovimento_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -378,6 +379,13 @@ TEST_F(GerarSaldoGerIndividualTest, FiltrosTiposEZeramentos) {
           "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 0,00 0,00 0,00",
           "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 15,00 0,00 15,00 135,00",
           "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 0,00 15,00 15,00 105,00"}},
+        {"an origin text holding SQL stays one origin",
+         {{"pFiltroOrigemLcto", "ZZ' or '1'='1"}},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 25,00 40,00 -15,00 85,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 25,00 25,00 25,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 15,00 5,00 10,00 130,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 5,00 15,00 10,00 100,00"}},
         {"entry filter off: origins ignored",
          {{"pFiltroOrigemLcto", "ZZ"}, {"pConsiderarFiltroLctoCtb", "0"}},
          {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 25,00 40,00 -15,00 85,00",
@@ -534,6 +542,8 @@ TEST_F(GerarSaldoGerIndividualTest, ParametrosInvalidosEAvisos) {
         {{{"pTipoMesclarPlano", "3"}}, "pTipoMesclarPlano"},
         {{{"pTipoMesclarPlano", "0"}, {"pListaContaSemRateio", "1"}}, "pTipoMesclarPlano"},
         {{{"pTipoAgruparData", "3"}}, "pTipoAgruparData"},
+        {{{"pClassifCentroCusto", "..2"}}, "pClassifCentroCusto"},
+        {{{"pFiltroOrigemLcto", "01..02..03"}}, "pFiltroOrigemLcto"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.item);
@@ -554,6 +564,40 @@ TEST_F(GerarSaldoGerIndividualTest, ParametrosInvalidosEAvisos) {
         p.ControleMensagem().ParaTexto(),
         ::testing::HasSubstr("sem saldo de implantação contábil foi desconsiderado: estabelecimento 1, "
                              "conta 20, centro de custo 102"));
+}
+
+// The movement trial balance by cost centre takes its rows from this generator: each account with the
+// cost centres under it, the cost-centre rows carrying the managerial balances.
+TEST_F(GerarSaldoGerIndividualTest, BalanceteMovimentoPorCentroDeCusto) {
+    auto& p = fw::CriarDMComo<TVornDPConsultaBalanceteMovimento>("TVornDPConsultaBalanceteMovimento", nullptr,
+                                                                 "Teste");
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pDataInicial", "30/03/2024"},
+                     {"pDataFinal", "01/04/2024"},
+                     {"pGerarCentroCusto", "1"}});
+    p.Executar();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    auto& ds = *p.RetornaDataSet();
+    Textos linhas;
+    const auto v = [&](const char* campo) { return ds.FieldByName(campo).AsDecimal().ToStringBR(2, false); };
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhas.push_back(fmt::format(
+            "{} {} {} c{} {}: {} {} {} {} {}", ds.FieldByName("ClassifConta").AsString(),
+            ds.FieldByName("TipoConta").AsString(), ds.FieldByName("CodigoConta").AsInt64(),
+            ds.FieldByName("CodigoCentroCusto").AsString(), ds.FieldByName("DescrCentroCusto").AsString(),
+            v("SaldoAnterior"), v("DEBITO"), v("CREDITO"), v("MOVIMENTO"), v("SaldoAtual")));
+    // The accounts as the accounting engine gives them; below each analytic account its cost centres with
+    // the managerial balances signed by the account's nature.
+    EXPECT_EQ(
+        linhas,
+        (Textos{"1 S 1 c : 420,00 40,00 5,00 35,00 455,00", "1.01 A 10 c : 220,00 40,00 5,00 35,00 255,00",
+                "1.01 A 10 c101 Financeiro: 100,00 25,00 40,00 -15,00 85,00",
+                "1.01 A 10 c102 Comercial: 120,00 15,00 5,00 10,00 130,00",
+                "1.02 A 11 c : 200,00 0,00 0,00 0,00 200,00",
+                "1.02 A 11 c101 Financeiro: 200,00 0,00 0,00 0,00 200,00",
+                "2 S 2 c : 150,00 5,00 40,00 35,00 185,00", "2.01 A 20 c : 150,00 5,00 40,00 35,00 185,00",
+                "2.01 A 20 c101 Financeiro: 0,00 0,00 25,00 25,00 25,00",
+                "2.01 A 20 c102 Comercial: 90,00 5,00 15,00 10,00 100,00"}));
 }
 
 } // namespace
