@@ -31,9 +31,9 @@ std::vector<fw::CampoResultado> CamposArvoreImplantacaoSaldos() {
              .escala = 2,
              .caption = "Valor Saldo",
              .formato = "#,##0.00"},
-            {.nome = "ID", .tipo = fw::TipoCampo::Largeint},
-            {.nome = "IDPARENT", .tipo = fw::TipoCampo::Largeint},
-            {.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer}};
+            {.nome = "ID", .tipo = fw::TipoCampo::Largeint, .caption = "Conta"},
+            {.nome = "IDPARENT", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Superior"},
+            {.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer, .caption = "Alterado"}};
 }
 
 const fw::DeclaracaoProcesso kDeclDPConfigImplantacaoSaldos{
