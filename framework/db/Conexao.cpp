@@ -103,6 +103,10 @@ void Conexao::EsquemaAlterado() {
     ++geracaoEsquemaConexao;
 }
 
+std::uint64_t Conexao::GeracaoEsquema() {
+    return geracaoEsquemaConexao;
+}
+
 const std::vector<std::string>* Conexao::ColunasGuardadas(std::string_view tabela) {
     if (geracaoColunas_ != geracaoEsquemaConexao) {
         colunasGuardadas_.clear();
@@ -155,6 +159,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
     case Nivel::Savepoint: {
         // The database undid the whole transaction: the savepoint is gone with it.
         if (estado == EstadoTransacaoBanco::Nenhuma) {
+            AoDesfazer();
             if (confirmar) ErroTransacaoDesfeita();
             return;
         }
@@ -162,6 +167,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         if (!confirmar) {
             // A schema change undone leaves no column list behind.
             colunasGuardadas_.clear();
+            AoDesfazer();
             ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
             std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.nivel > niveis_.size(); });
         }
@@ -174,6 +180,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
     case Nivel::TransacaoLeitura: {
         // Work waiting for the commit is dropped whenever the transaction does not commit.
         auto acoes = std::exchange(depoisConfirmar_, {});
+        if (!confirmar || estado != EstadoTransacaoBanco::Ativa) AoDesfazer();
         if (!confirmar) colunasGuardadas_.clear();
         if (estado == EstadoTransacaoBanco::Nenhuma) {
             AoTerminarTransacao(false);
@@ -253,6 +260,7 @@ void Conexao::DesfazerTudo() noexcept {
     depoisConfirmar_.clear();
     colunasGuardadas_.clear();
     if (niveis_.empty()) return;
+    AoDesfazer();
     niveis_.clear();
     try {
         ExecutarTexto("ROLLBACK");

@@ -120,6 +120,11 @@ protected:
     virtual void DefinirValorSequencia(const std::string& nome, std::int64_t valor) = 0;
     // Called when the last level ends, committed or not (drivers drop per-transaction caches).
     virtual void AoTerminarTransacao(bool /*confirmada*/) {}
+    // Called on every rollback, of a savepoint or of the whole transaction: what it undid may include a
+    // schema change.
+    virtual void AoDesfazer() {}
+    // Bumped by every schema change run through any connection of this process.
+    static std::uint64_t GeracaoEsquema();
     // Rolls back whatever is open; drivers call it from their destructors.
     void DesfazerTudo() noexcept;
 

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 #include <optional>
 #include <strings.h>
+#include <unordered_map>
 #include <utility>
 
 namespace fw {
@@ -37,6 +38,8 @@ constexpr Oid kOidNumeric = 1700;
 
 // Dropped statements are sent to the server in batches of this size.
 constexpr std::size_t kLoteDesalocar = 32;
+// Idle server-side statements a connection keeps for their next use.
+constexpr std::size_t kMaximoGuardados = 128;
 
 struct LiberaResultado {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -261,6 +264,45 @@ public:
     // Statements are dropped in batches, when the connection is free and not inside a failed transaction.
     void Desalocar(std::string nome) { desalocar_.push_back(std::move(nome)); }
 
+    // Statements kept for their next use: preparing one costs a round trip and a parse on the server,
+    // often more than running it. Each belongs to a generation; a schema change or a rollback (which may
+    // undo one) starts a new one, and statements of an older generation are dropped, not reused: the server
+    // would refuse a kept query whose columns changed.
+    std::uint64_t Geracao() const { return geracao_; }
+    void NovaGeracao(std::uint64_t geracaoEsquema) {
+        ++geracao_;
+        geracaoEsquema_ = geracaoEsquema;
+        for (auto& [sql, livre] : livres_)
+            Desalocar(std::move(livre.nome));
+        livres_.clear();
+    }
+    void ConferirGeracao(std::uint64_t geracaoEsquema) {
+        if (geracaoEsquema != geracaoEsquema_) NovaGeracao(geracaoEsquema);
+    }
+    // The name of an idle statement of this text, taken out; empty when none.
+    std::string Retirar(const std::string& sql) {
+        const auto it = livres_.find(sql);
+        if (it == livres_.end()) return {};
+        auto nome = std::move(it->second.nome);
+        livres_.erase(it);
+        return nome;
+    }
+    // Keeps an idle statement of the current generation, or drops it.
+    void Devolver(const std::string& sql, std::string nome, std::uint64_t geracao) {
+        if (geracao != geracao_ || livres_.contains(sql)) {
+            Desalocar(std::move(nome));
+            return;
+        }
+        if (livres_.size() >= kMaximoGuardados) {
+            const auto velho =
+                std::min_element(livres_.begin(), livres_.end(),
+                                 [](const auto& a, const auto& b) { return a.second.uso < b.second.uso; });
+            Desalocar(std::move(velho->second.nome));
+            livres_.erase(velho);
+        }
+        livres_.emplace(sql, Livre{std::move(nome), ++usos_});
+    }
+
     // Runs a statement without parameters and answers its result.
     Resultado Executar(const std::string& sql) {
         Liberar();
@@ -284,6 +326,15 @@ private:
     std::uint64_t ultimoNome_ = 0;
     ComandoPostgres* leitor_ = nullptr;
     std::vector<std::string> desalocar_;
+    struct Livre {
+        std::string nome;
+        std::uint64_t uso;
+    };
+    std::unordered_map<std::string, Livre> livres_;
+    std::uint64_t usos_ = 0;
+    std::uint64_t geracao_ = 0;
+    // The process's schema generation the kept statements were prepared under.
+    std::uint64_t geracaoEsquema_ = 0;
 };
 
 namespace {
@@ -291,8 +342,10 @@ namespace {
 class ComandoPostgres final : public Comando {
 public:
     ComandoPostgres(const std::shared_ptr<SessaoPostgres>& sessao, const SqlPreparado& p)
-        : Comando(p.sql, p.nomesUnicos), sessao_(sessao), nome_(sessao->NovoNome()),
-          valores_(p.nomesUnicos.size()), formatos_(p.nomesUnicos.size(), 0) {
+        : Comando(p.sql, p.nomesUnicos), sessao_(sessao), nome_(sessao->Retirar(p.sql)),
+          geracao_(sessao->Geracao()), valores_(p.nomesUnicos.size()), formatos_(p.nomesUnicos.size(), 0) {
+        if (!nome_.empty()) return;
+        nome_ = sessao->NovoNome();
         sessao->Liberar();
         Resultado r(PQprepare(sessao->Pg(), nome_.c_str(), Sql().c_str(), static_cast<int>(valores_.size()),
                               nullptr));
@@ -301,7 +354,7 @@ public:
 
     ~ComandoPostgres() override {
         Fechar();
-        if (auto s = sessao_.lock()) s->Desalocar(std::move(nome_));
+        if (auto s = sessao_.lock()) s->Devolver(Sql(), std::move(nome_), geracao_);
     }
 
     std::int64_t Executar() override {
@@ -613,6 +666,7 @@ private:
 
     std::weak_ptr<SessaoPostgres> sessao_;
     std::string nome_;
+    std::uint64_t geracao_;
     std::vector<std::optional<std::string>> valores_;
     std::vector<int> formatos_;
     std::vector<ColunaInfo> colunas_;
@@ -682,7 +736,12 @@ void ConexaoPostgres::ExecutarTexto(const std::string& sql) {
 }
 
 std::unique_ptr<Comando> ConexaoPostgres::PrepararNativo(const SqlPreparado& sql) {
+    sessao_->ConferirGeracao(GeracaoEsquema());
     return std::make_unique<ComandoPostgres>(sessao_, sql);
+}
+
+void ConexaoPostgres::AoDesfazer() {
+    sessao_->NovaGeracao(GeracaoEsquema());
 }
 
 std::int64_t ConexaoPostgres::ProximoValorSequencia(const std::string& nome) {

@@ -30,6 +30,7 @@ protected:
     EstadoTransacaoBanco EstadoNoBanco() const override;
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
+    void AoDesfazer() override;
 
 private:
     void GarantirSequencia(const std::string& nome);

@@ -375,6 +375,23 @@ TEST_F(ConexaoPostgresTest, ComandosDescartadosLiberamOServidor) {
     EXPECT_LT(con_->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements")->Valor(0, 0).AsInt64(), 50);
 }
 
+// A statement run again reuses the one prepared on the server, and the idle ones kept are bounded.
+TEST_F(ConexaoPostgresTest, ComandosGuardadosPeloTextoEmNumeroLimitado) {
+    const auto preparados = [&] {
+        return con_->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements")->Valor(0, 0).AsInt64();
+    };
+    const std::string sql = "SELECT CAST(:pI AS INTEGER) + 1";
+    con_->ExecuteQuery(sql, {0});
+    const auto antes = preparados();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(con_->ExecuteQuery(sql, {i})->Valor(0, 0).AsInt64(), i + 1);
+    EXPECT_EQ(preparados(), antes);
+
+    for (int i = 0; i < 400; ++i)
+        con_->ExecuteDirect(fmt::format("SELECT {}", i));
+    EXPECT_LT(preparados(), 200);
+}
+
 TEST_F(ConexaoPostgresTest, ComandoQueSobreviveAConexaoFalhaSemQuebrar) {
     auto outra = Abrir();
     auto cmd = outra->Preparar("SELECT 1");

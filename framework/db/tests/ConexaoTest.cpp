@@ -737,5 +737,58 @@ TEST_F(ConexaoTest, ComandoRepetidoVeOEsquemaAtual) {
     EXPECT_EQ(Contar("REPETIDO"), 2);
 }
 
+// A schema change undone by a rollback, of a savepoint or of the whole transaction, leaves no kept
+// statement behind that still expects the changed columns.
+TEST_F(ConexaoTest, ComandoGuardadoNaoSobreviveAMudancaDesfeita) {
+    struct Caso {
+        const char* nome;
+        bool savepoint;
+    };
+    const Caso casos[] = {{"savepoint desfeito", true}, {"transação desfeita", false}};
+    con->ExecuteDirect("CREATE TABLE DESFEITA (A INTEGER)");
+    con->ExecuteDirect("INSERT INTO DESFEITA (A) VALUES (1)");
+    const auto colunas = [&] { return con->ExecuteQuery("SELECT * FROM DESFEITA")->QtdColunas(); };
+    for (const auto& c : casos) {
+        EXPECT_EQ(colunas(), 1u) << c.nome;
+        con->StartTransaction();
+        if (c.savepoint) con->StartTransaction();
+        con->ExecuteDirect("ALTER TABLE DESFEITA ADD COLUMN B INTEGER");
+        EXPECT_EQ(colunas(), 2u) << c.nome;
+        con->RollBack();
+        if (c.savepoint) {
+            EXPECT_EQ(colunas(), 1u) << c.nome;
+            con->Commit();
+        }
+        const auto rs = con->ExecuteQuery("SELECT * FROM DESFEITA");
+        ASSERT_EQ(rs->QtdColunas(), 1u) << c.nome << " " << teste::NomeBancoTeste();
+        EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 1) << c.nome;
+    }
+}
+
+// Two statements of the same text open at once each keep their own values and rows.
+TEST_F(ConexaoTest, ComandosDeMesmoTextoAbertosJuntos) {
+    for (int i = 1; i <= 3; ++i)
+        Inserir(i);
+    const std::string sql = "SELECT CHAVE FROM LCTO WHERE CHAVE >= :pDe ORDER BY CHAVE";
+    con->ExecuteQuery(sql, {1}); // leaves an idle statement of the text behind
+    auto a = con->Preparar(sql);
+    auto b = con->Preparar(sql);
+    a->Bind("pDe", 2);
+    b->Bind("pDe", 3);
+    a->Abrir();
+    b->Abrir();
+    ASSERT_TRUE(a->Proximo());
+    ASSERT_TRUE(b->Proximo());
+    EXPECT_EQ(a->GetInt64(0), 2);
+    EXPECT_EQ(b->GetInt64(0), 3);
+    ASSERT_TRUE(a->Proximo());
+    EXPECT_EQ(a->GetInt64(0), 3);
+    EXPECT_FALSE(b->Proximo());
+    EXPECT_FALSE(a->Proximo());
+    a.reset();
+    b.reset();
+    EXPECT_EQ(con->ExecuteQuery(sql, {2})->RecordCount(), 2u);
+}
+
 } // namespace
 } // namespace fw
