@@ -312,6 +312,8 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> LerPares(bool ateDataFinal);
     void CriarPlanoCentroCustoContaCtb();
     void CriarPlanoContaCtbCentroCusto();
+    void PendurarFolhas(const std::unordered_map<std::int64_t, const ItemPlano*>& elegiveis,
+                        bool centrosNoTopo);
     void GerarSaldoContabil();
     void CarregarContasAnaliticasCentroCusto();
     void NumerarTitulos();
@@ -641,23 +643,7 @@ void Execucao::CriarPlanoCentroCustoContaCtb() {
             sinteticasEscolhidas, [&](const std::string& s) { return fw::EhSubordinada(c.classif, s); });
         if (PassaConta(c) || abaixo) elegiveis.emplace(c.codigo, &c);
     }
-    std::unordered_map<std::int64_t, std::size_t> tituloDoCentro;
-    for (std::size_t i = 0; i < titulos_.size(); ++i)
-        if (titulos_[i].tipo == kAnalitico) tituloDoCentro.emplace(titulos_[i].centro, i);
-    for (const auto& [centro, conta] : LerPares(false)) {
-        const auto t = tituloDoCentro.find(centro);
-        const auto c = elegiveis.find(conta);
-        if (t == tituloDoCentro.end() || c == elegiveis.end()) continue;
-        auto& titulo = titulos_[t->second];
-        titulo.linhaBranco = 1;
-        const auto classif = ClassifFilho(titulo.classif, true);
-        folhas_.push_back({.centro = centro,
-                           .conta = conta,
-                           .pai = t->second,
-                           .classif = classif,
-                           .descr = c->second->descr,
-                           .natureza = NaturezaDe(classif, true)});
-    }
+    PendurarFolhas(elegiveis, true);
 }
 
 // Layout 2: accounts as the tree; under each analytic one, the eligible cost centres it has lines or
@@ -686,22 +672,30 @@ void Execucao::CriarPlanoContaCtbCentroCusto() {
     std::unordered_map<std::int64_t, const ItemPlano*> elegiveis;
     for (const auto& c : centros_)
         if ((c.tipo == kSintetico || c.tipo == kAnalitico) && PassaCentro(c)) elegiveis.emplace(c.codigo, &c);
-    std::unordered_map<std::int64_t, std::size_t> tituloDaConta;
+    PendurarFolhas(elegiveis, false);
+}
+
+// Hangs a leaf under each analytic title for every pair with lines or opening balances whose other side is
+// eligible: accounts under cost centres (layout 1) or cost centres under accounts (layout 2).
+void Execucao::PendurarFolhas(const std::unordered_map<std::int64_t, const ItemPlano*>& elegiveis,
+                              bool centrosNoTopo) {
+    std::unordered_map<std::int64_t, std::size_t> tituloDoTopo;
     for (std::size_t i = 0; i < titulos_.size(); ++i)
-        if (titulos_[i].tipo == kAnalitico) tituloDaConta.emplace(titulos_[i].conta, i);
+        if (titulos_[i].tipo == kAnalitico)
+            tituloDoTopo.emplace(centrosNoTopo ? titulos_[i].centro : titulos_[i].conta, i);
     for (const auto& [centro, conta] : LerPares(false)) {
-        const auto t = tituloDaConta.find(conta);
-        const auto c = elegiveis.find(centro);
-        if (t == tituloDaConta.end() || c == elegiveis.end()) continue;
+        const auto t = tituloDoTopo.find(centrosNoTopo ? centro : conta);
+        const auto c = elegiveis.find(centrosNoTopo ? conta : centro);
+        if (t == tituloDoTopo.end() || c == elegiveis.end()) continue;
         auto& titulo = titulos_[t->second];
         titulo.linhaBranco = 1;
-        const auto classif = ClassifFilho(titulo.classif, false);
+        const auto classif = ClassifFilho(titulo.classif, centrosNoTopo);
         folhas_.push_back({.centro = centro,
                            .conta = conta,
                            .pai = t->second,
                            .classif = classif,
                            .descr = c->second->descr,
-                           .natureza = NaturezaDe(classif, false)});
+                           .natureza = NaturezaDe(classif, centrosNoTopo)});
     }
 }
 
