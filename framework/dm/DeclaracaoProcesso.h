@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -48,6 +49,15 @@ struct CampoResultado {
     std::string formato;
     std::string campoNatureza;
 };
+
+// An amount of a result: an exact decimal of 18 digits, 2 of them decimal places.
+inline CampoResultado CampoValorResultado(std::string nome, std::string caption) {
+    return {.nome = std::move(nome),
+            .tipo = TipoCampo::FMTBcd,
+            .tamanho = 18,
+            .escala = 2,
+            .caption = std::move(caption)};
+}
 
 // A result dataset, published as a component under its name ("cdsDRE", "nClientDataSet").
 struct ResultadoProcesso {
