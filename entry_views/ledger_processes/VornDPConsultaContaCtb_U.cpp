@@ -159,7 +159,10 @@ std::vector<fw::CampoResultado> CamposConsultaContaCtb() {
 fw::DeclaracaoProcesso DeclaracaoConsultaContaCtb(std::vector<fw::EntradaMenu> menus) {
     return {.caption = "Consulta de Razão Contas Contábeis",
             .itens = ItensConsultaContaCtb(),
-            .resultados = {{.nome = kResultadoConsultaContaCtb, .campos = CamposConsultaContaCtb()}},
+            .resultados = {{.nome = kResultadoConsultaContaCtb,
+                            .campos = CamposConsultaContaCtb(),
+                            // The web run ends with a "Total" line of its own.
+                            .totaisGrade = false}},
             .verificaSelecao = "CodigoEmpresa",
             .menus = std::move(menus)};
 }
@@ -191,13 +194,14 @@ const fw::DeclaracaoProcesso kDeclConsultaContaCtbParcelamento = DeclaracaoConsu
       .acaoPai = "actTVornDPConsultaConta",
       .classeAreaTrabalho = "TDrubDPAreaTrabalhoParcelamentos"}});
 
-// Fields the grid shows; the others travel with the lines.
-bool CampoVisivelConsultaContaCtb(const std::string& nome) {
+// Fields the grid shows; the others travel with the lines. The web grid also shows the debit and credit
+// columns, where its "Total" line carries the period's totals.
+bool CampoVisivelConsultaContaCtb(const std::string& nome, bool web) {
     for (const char* visivel :
          {"DATALCTOCTB", "CHAVELCTOCTB", "HISTORICO", "CONTRAPARTIDA", "DESCRCONTACONTRAPARTIDA",
           "VALORLCTOCTB", "DESCRPART", "VALORSALDOCTB", "APELIDOESTAB", "NOMEUSUARIO", "CODIGOORIGLCTOCTB"})
         if (nome == visivel) return true;
-    return false;
+    return web && (nome == "VALORLCTODEB" || nome == "VALORLCTOCRED");
 }
 
 void EscreverLinhaConsultaContaCtb(fw::TnClientDataSet& ds, const LinhaRazaoCtb& l, std::int64_t ordem) {
@@ -360,8 +364,9 @@ std::vector<std::string> TVornDPConsultaContaCtb::PegarRelatorios() const {
 
 void TVornDPConsultaContaCtb::ConfigurarCampos() {
     auto& ds = Resultado(kResultadoConsultaContaCtb);
+    const bool web = GetSessao().Modo() == fw::ModoExecucao::Web;
     for (auto& f : ds.Fields())
-        f.SetVisible(CampoVisivelConsultaContaCtb(f.Nome()));
+        f.SetVisible(CampoVisivelConsultaContaCtb(f.Nome(), web));
     ds.SetIndexFieldNames("ORDENACAOGRID");
 }
 

@@ -63,6 +63,8 @@ inline CampoResultado CampoValorResultado(std::string nome, std::string caption)
 struct ResultadoProcesso {
     std::string nome;
     std::vector<CampoResultado> campos;
+    // False for a result that carries its own total line: a grid summing its rows would count it again.
+    bool totaisGrade = true;
 };
 
 struct DeclaracaoProcesso {

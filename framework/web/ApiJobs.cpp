@@ -7,6 +7,7 @@
 //   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx&titulo=T the dataset as a file
 // Only the jobs of the caller's own session exist for it.
 
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
@@ -99,12 +100,22 @@ std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t
     return static_cast<std::size_t>(valor);
 }
 
+// Whether the grid sums the result's rows (see ResultadoProcesso::totaisGrade); a dataset the process
+// made on its own is summed.
+bool TotaisNaGradeDoJob(ContextoWeb& ctx) {
+    const auto& processo =
+        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    for (const auto& r : processo.Declaracao().resultados)
+        if (MesmoTexto(r.nome, ctx.pedido.partes.at(1))) return r.totaisGrade;
+    return true;
+}
+
 RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
-    return RespostaWeb::Json(PaginaResultado(ds, offset, limite));
+    return RespostaWeb::Json(PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx)));
 }
 
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),

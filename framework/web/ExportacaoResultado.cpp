@@ -245,7 +245,7 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds) {
     return {{"somas", std::move(json)}, {"natureza", nullptr}};
 }
 
-nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite) {
+nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite, bool totais) {
     const auto campos = CamposDaPagina(ds);
     auto linhas = nlohmann::json::array();
     if (limite > 0)
@@ -262,7 +262,7 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
             {"total", ds.RecordCount()},
             {"offset", offset},
             {"limit", limite},
-            {"totais", TotaisResultado(ds)}};
+            {"totais", totais ? TotaisResultado(ds) : nullptr}};
 }
 
 std::string ResultadoCSV(TnClientDataSet& ds) {

@@ -16,8 +16,10 @@ namespace fw::web {
 
 // {"campos": [{"nome", "caption", "tipo"}], "linhas": [[...], ...], "total", "offset", "limit"}: the rows
 // from the 0-based offset (at most `limite`), values as VariantParaJson gives them. "tipo" is "texto",
-// "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario".
-nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite);
+// "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario". Without `totais` (a result
+// with a total line of its own) "totais" is null.
+nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite,
+                               bool totais = true);
 
 // The totals row of the whole dataset: {"somas": {"CAMPO": "1500.50"}, "natureza": null}, the visible
 // amounts (EhCampoDeValor) summed exactly; null when no column totals. PaginaResultado carries it as

@@ -1,7 +1,7 @@
 // End-to-end tests of two accounting queries run from the browser: the ledger of one account over the fiscal
-// year (its running balance with the D/C suffix, its CSV export) and the movement trial balance (its CSV
-// export, the year's debits equal to its credits). Both start from a known state: the page loaded afresh. What they read is
-// found by the captions the user sees.
+// year (its running balance with the D/C suffix, its "Total" line, its CSV export) and the movement trial
+// balance (its CSV export, the year's debits equal to its credits). Both start from a known state: the page
+// loaded afresh. What they read is found by the captions the user sees.
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -124,7 +124,7 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     await page.screenshot({ path: path.join(fotos, 'razao.png') });
     const linhas = await linhasDaGrade(bloco);
     verificar(linhas.length === total, `rows shown ${linhas.length}, result ${total}`);
-    for (const caption of ['Data', 'Histórico', 'Contrapartida', 'Valor', 'Saldo'])
+    for (const caption of ['Data', 'Histórico', 'Contrapartida', 'Valor', 'Débito', 'Crédito', 'Saldo'])
       verificar(caption in linhas[0], `column ${caption} in ${Object.keys(linhas[0])}`);
 
     // From the previous balance on, each entry's value moves the balance shown on its line.
@@ -143,6 +143,18 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
       lancamentos += 1;
     }
     verificar(lancamentos > 0, 'the account has entries in the year');
+
+    // The ledger's own "Total" line closes it with the period's debits and credits, each the sum of the
+    // entries on its side; the grid adds no totals row of its own, which would count that line again.
+    const ultima = linhas[linhas.length - 1];
+    verificar(ultima['Histórico'] === 'Total', `the last line: ${JSON.stringify(ultima)}`);
+    const somarLado = (sufixo) =>
+      linhas.filter((l) => /^\d\d\/\d\d\/\d{4}$/.test(l['Data'] ?? '') && l['Valor']?.endsWith(sufixo)).reduce((s, l) => s + (centavosComNatureza(l['Valor'].slice(0, -1)) ?? NaN), 0n);
+    const [debitos, creditos] = [somarLado('D'), somarLado('C')];
+    verificar(centavosComNatureza(ultima['Débito'] || '0,00') === debitos, `total debits ${ultima['Débito']}, entries ${debitos} cents`);
+    verificar(centavosComNatureza(ultima['Crédito'] || '0,00') === creditos, `total credits ${ultima['Crédito']}, entries ${creditos} cents`);
+    verificar(debitos + creditos > 0n, 'the total line carries the movement');
+    verificar((await bloco.locator('.rodape-totais .linha-total').count()) === 0, 'no totals row under the ledger');
 
     // The export: the captions' header and as many lines as the grid shows, in its order.
     const csv = await baixarCsv(page, bloco);

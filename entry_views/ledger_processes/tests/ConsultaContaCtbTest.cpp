@@ -426,6 +426,46 @@ TEST_F(ConsultaContaCtbTest, AcimaDoLimiteArquivosCompactados) {
     EXPECT_EQ(Executar(relatorio).RecordCount(), 13);
 }
 
+// In the browser the ledger ends with its own "Total" line, debit and credit in their columns, which the
+// web grid shows; the grid does not add a totals row of its own, which would count that line again.
+TEST_F(ConsultaContaCtbTest, LinhaTotalNaWeb) {
+    struct Caso {
+        Parametros ps;
+        const char* debito;
+        const char* credito;
+    };
+    const std::vector<Caso> casos{
+        // Caixa: debits 50 + 5 + 20, credits 30 + 20; the previous balance is no movement.
+        {{{"pContaCtb", "10"}}, "75.00", "50.00"},
+        // Every account: each entry once on each side.
+        {{}, "125.00", "125.00"},
+        {{{"pListarDebCred", "C"}}, "0.00", "125.00"},
+    };
+    sessao.SetModo(fw::ModoExecucao::Web);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ps.empty() ? "todas" : caso.ps.front().second);
+        auto& dp = Razao(caso.ps);
+        auto& ds = Executar(dp);
+        ds.Last();
+        EXPECT_EQ(ds.FieldByName("HISTORICO").AsString(), "Total");
+        EXPECT_EQ(ds.FieldByName("DESCRCONTA").AsString(), "Total");
+        EXPECT_EQ(ds.FieldByName("VALORLCTODEB").AsDecimal().ToString(), caso.debito);
+        EXPECT_EQ(ds.FieldByName("VALORLCTOCRED").AsDecimal().ToString(), caso.credito);
+        EXPECT_TRUE(ds.FieldByName("DATALCTOCTB").IsNull());
+        for (const char* campo : {"VALORLCTODEB", "VALORLCTOCRED"})
+            EXPECT_TRUE(ds.FieldByName(campo).Visible()) << campo;
+        ASSERT_EQ(dp.Declaracao().resultados.size(), 1u);
+        EXPECT_FALSE(dp.Declaracao().resultados[0].totaisGrade);
+    }
+
+    // Outside the browser there is no total line, and the debit and credit columns stay hidden.
+    sessao.SetModo(fw::ModoExecucao::Desktop);
+    auto& ds = Executar(Razao({{"pContaCtb", "10"}}));
+    ds.Last();
+    EXPECT_NE(ds.FieldByName("HISTORICO").AsString(), "Total");
+    EXPECT_FALSE(ds.FieldByName("VALORLCTODEB").Visible());
+}
+
 // Which installation shows which entry, and each entry opens the same ledger under its own class.
 TEST_F(ConsultaContaCtbTest, MenusDoRazaoEDasAreasDeTrabalho) {
     struct Caso {

@@ -64,6 +64,47 @@ const RegistrarClasse<TTesteDPSelecaoWeb> regSelecaoWeb{
 
 constexpr const char* kProcessoSelecao = "/api/processes/TTesteDPSelecaoWeb";
 
+// A result that ends with a total line of its own, and a second result of the same run that the grid sums.
+const DeclaracaoProcesso& DeclaracaoLinhaTotalWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo com Linha de Total",
+        .resultados = {{.nome = "cdsComTotal",
+                        .campos = {{.nome = "DESCRICAO", .tipo = TipoCampo::String, .tamanho = 20},
+                                   CampoValorResultado("VALOR", "Valor")},
+                        .totaisGrade = false},
+                       {.nome = "cdsSomado", .campos = {CampoValorResultado("VALOR", "Valor")}}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo com Linha de Total"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPLinhaTotalWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPLinhaTotalWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoLinhaTotalWeb()) {}
+
+protected:
+    void ExecutarProcesso() override {
+        for (const char* nome : {"cdsComTotal", "cdsSomado"}) {
+            auto& ds = Resultado(nome);
+            ds.EmptyDataSet();
+            for (const char* valor : {"10.50", "20.00", "30.50"}) {
+                ds.Append();
+                ds.FieldByName("VALOR").SetValue(Variant(Decimal::Parse(valor)));
+                ds.Post();
+            }
+        }
+        auto& ds = Resultado("cdsComTotal");
+        ds.Last();
+        ds.Edit();
+        ds.FieldByName("DESCRICAO").SetValue(Variant(std::string("Total")));
+        ds.Post();
+    }
+};
+
+const RegistrarClasse<TTesteDPLinhaTotalWeb> regLinhaTotalWeb{
+    "TTesteDPLinhaTotalWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoLinhaTotalWeb(), "TTesteDPLinhaTotalWeb")};
+
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
 public:
@@ -364,6 +405,28 @@ TEST_F(ApiProcessosTest, TotaisDoResultadoInteiro) {
     // 10.50 + 20.50 + 30.50 + 40.50.
     EXPECT_EQ(pagina.json["totais"],
               (nlohmann::json{{"somas", {{"VALOR", "102.00"}}}, {"natureza", nullptr}}));
+}
+
+// A result declared with a total line of its own gets no totals row; another result of the same run is
+// still summed, and the names are matched whatever their case.
+TEST_F(ApiProcessosTest, ResultadoComLinhaDeTotalSemTotaisDaGrade) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r =
+        cliente.Post("/api/processes/TTesteDPLinhaTotalWeb/run", {{"params", nlohmann::json::object()}});
+    ASSERT_EQ(r.status, 202) << r.corpo;
+    const auto id = r.json.value("job", "");
+    ASSERT_EQ(Aguardar(cliente, id, Terminou)["estado"], "concluido");
+    const std::vector<std::pair<std::string, nlohmann::json>> casos{
+        {"cdsComTotal", nullptr},
+        {"CDSCOMTOTAL", nullptr},
+        {"cdsSomado", {{"somas", {{"VALOR", "61.00"}}}, {"natureza", nullptr}}},
+    };
+    for (const auto& [nome, totais] : casos) {
+        const auto pagina = cliente.Get("/api/jobs/" + id + "/results/" + nome + "?offset=0&limit=10");
+        ASSERT_EQ(pagina.status, 200) << nome << ": " << pagina.corpo;
+        EXPECT_EQ(pagina.json["linhas"].size(), 3u) << nome;
+        EXPECT_EQ(pagina.json["totais"], totais) << nome;
+    }
 }
 
 TEST_F(ApiProcessosTest, ExportacaoSaiEmPartes) {
