@@ -63,8 +63,9 @@ std::string ArquivoCsvRazaoCtb::LinhaCsv(const LinhaRazaoCtb& linha, int tipoCon
     return texto;
 }
 
-std::filesystem::path ArquivoCsvRazaoCtb::NovoNaPastaPadrao(const std::string& cnpjEstab) {
-    const auto pasta = fw::PegarDirTemp() / "ConsultaContaCtb";
+std::filesystem::path ArquivoCsvRazaoCtb::NovoNaPasta(const std::filesystem::path& base,
+                                                      const std::string& cnpjEstab) {
+    const auto pasta = base / "ConsultaContaCtb";
     std::filesystem::create_directories(pasta);
     for (const auto& entrada : std::filesystem::directory_iterator(pasta))
         if (entrada.is_regular_file()) std::filesystem::remove(entrada.path());

@@ -22,9 +22,9 @@ namespace vorn {
 
 class ArquivoCsvRazaoCtb : public DestinoRazaoCtb {
 public:
-    // A new file name in the export folder of the temporary folder ("ConsultaContaCtb"), which is created
-    // when missing and emptied of the files of earlier exports.
-    static std::filesystem::path NovoNaPastaPadrao(const std::string& cnpjEstab);
+    // A new file name in the export folder ("ConsultaContaCtb") under `base`, which is created when missing
+    // and emptied of the files of earlier exports.
+    static std::filesystem::path NovoNaPasta(const std::filesystem::path& base, const std::string& cnpjEstab);
 
     // The labels of the columns come from the result dataset's fields.
     ArquivoCsvRazaoCtb(std::filesystem::path arquivo, const fw::TnClientDataSet& resultado,

@@ -12,6 +12,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/ExecucaoJob.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
@@ -245,12 +246,27 @@ void EscreverLinhaConsultaContaCtb(fw::TnClientDataSet& ds, const LinhaRazaoCtb&
     texto("NUMERODCTO", l.NumeroDcto);
 }
 
-// The result dataset as destination: from the limit on, its lines go to numbered files in a folder of the
-// temporary folder (unless a report needs them all in memory), packed into one zip at the end.
+// Where the ledger leaves its files: in a web job, the job's own folder, from which the browser downloads
+// them; elsewhere the user's temporary folder, which outlives the run whose messages name them.
+std::filesystem::path PastaArquivosConsultaContaCtb(fw::Sessao& sessao) {
+    const auto& atual = sessao.Servico<fw::JobAtual>();
+    return atual.job ? atual.pasta : fw::PegarDirTempUsuario();
+}
+
+// Offers a file to the browser among the job's files; nothing outside a job.
+void PublicarArquivoConsultaContaCtb(fw::Sessao& sessao, const std::filesystem::path& arquivo,
+                                     std::string tipoConteudo) {
+    if (auto* job = sessao.Servico<fw::JobAtual>().job)
+        job->AdicionarArquivo({arquivo.filename().string(), arquivo, std::move(tipoConteudo)});
+}
+
+// The result dataset as destination: from the limit on, its lines go to numbered files in a folder under
+// `base` (unless a report needs them all in memory), packed into one zip at the end.
 class DestinoDataSetConsultaContaCtb : public DestinoRazaoCtb {
 public:
-    DestinoDataSetConsultaContaCtb(fw::TnClientDataSet& ds, std::int64_t limite, bool imprimindo)
-        : ds_(ds), limite_(limite), imprimindo_(imprimindo) {}
+    DestinoDataSetConsultaContaCtb(fw::TnClientDataSet& ds, std::int64_t limite, bool imprimindo,
+                                   std::filesystem::path base)
+        : ds_(ds), limite_(limite), imprimindo_(imprimindo), base_(std::move(base)) {}
 
     void Acrescentar(const LinhaRazaoCtb& linha) override {
         ds_.Append();
@@ -259,8 +275,8 @@ public:
         if (linha.Historico == "Saldo anterior..." && !totalizado_) totalizado_ = ds_.GetBookmark();
         if (ds_.RecordCount() < limite_) return;
         if (pasta_.empty()) {
-            pasta_ = fw::PegarDirTemp() / ("Razao_Contas_Contabeis_" +
-                                           fw::FormatDateTime("yymmddhhnnsszzz", fw::DataHora::Agora()));
+            pasta_ = base_ / ("Razao_Contas_Contabeis_" +
+                              fw::FormatDateTime("yymmddhhnnsszzz", fw::DataHora::Agora()));
             std::filesystem::create_directories(pasta_);
         }
         if (!imprimindo_) GravarParte();
@@ -309,6 +325,7 @@ private:
     fw::TnClientDataSet& ds_;
     std::int64_t limite_;
     bool imprimindo_;
+    std::filesystem::path base_;
     std::int64_t linhas_ = 0;
     std::filesystem::path pasta_;
     std::vector<std::string> partes_;
@@ -436,10 +453,14 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
     ds.DisableControls();
     ds.SetIndexFieldNames("");
     ds.EmptyDataSet();
-    DestinoDataSetConsultaContaCtb memoria(ds, limiteLinhas_, p_.ImprimindoRelatorio);
+    auto& sessao = GetSessao();
+    const auto pasta = PastaArquivosConsultaContaCtb(sessao);
+    DestinoDataSetConsultaContaCtb memoria(ds, limiteLinhas_, p_.ImprimindoRelatorio, pasta);
     const bool web = fw::EhHttpExe();
+    // The browser gets the CSV among the job's files; a web run outside a job has nobody to hand it to.
     std::optional<ArquivoCsvRazaoCtb> csv;
-    if (web) csv.emplace(ArquivoCsvRazaoCtb::NovoNaPastaPadrao(cnpjEstab_), ds, p_);
+    if (web && sessao.Servico<fw::JobAtual>().job)
+        csv.emplace(ArquivoCsvRazaoCtb::NovoNaPasta(pasta, cnpjEstab_), ds, p_);
     DestinoDuploConsultaContaCtb duplo(memoria, csv ? static_cast<DestinoRazaoCtb&>(*csv) : memoria);
     DestinoRazaoCtb& destino = csv ? static_cast<DestinoRazaoCtb&>(duplo) : memoria;
     bool leitura = false;
@@ -456,17 +477,19 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
         con.CommitRO(1);
         leitura = false;
         if (web && !ultima_.cancelado) destino.Acrescentar(LinhaTotalConsultaContaCtb(ultima_));
-        if (const auto pasta = memoria.Concluir(); !pasta.empty()) {
+        if (const auto partes = memoria.Concluir(); !partes.empty()) {
             Msg(1, "O volume de dados gerado é muito grande e não poderá ser exibido. Portanto o sistema "
                    "exportou "
                    "os dados para arquivos.");
-            Msg(5, "Arquivos gerados em " + pasta.string());
+            Msg(5, "Arquivos gerados em " + partes.string());
             Msg(4, fmt::format("Número de registros exportados: {}", memoria.Linhas()));
-            if (web) Param("pPastaDestino").SetAsString(pasta.string());
+            if (web) Param("pPastaDestino").SetAsString(partes.string());
+            PublicarArquivoConsultaContaCtb(sessao, partes / "Razao_Contas_Contabeis.zip", "application/zip");
         }
         if (csv) {
             csv->Concluir();
             Param("pPastaDestino").SetAsString(csv->Arquivo().parent_path().string());
+            PublicarArquivoConsultaContaCtb(sessao, csv->Arquivo(), "text/csv; charset=utf-8");
         }
     } catch (...) {
         if (leitura) con.CommitRO(1);
@@ -490,7 +513,8 @@ std::filesystem::path TVornDPConsultaContaCtb::ExportarDadosCSV() {
     Validar();
     auto& con = GetSessao().GetConexao();
     auto& ds = Resultado(kResultadoConsultaContaCtb);
-    ArquivoCsvRazaoCtb csv(ArquivoCsvRazaoCtb::NovoNaPastaPadrao(cnpjEstab_), ds, p_);
+    ArquivoCsvRazaoCtb csv(
+        ArquivoCsvRazaoCtb::NovoNaPasta(PastaArquivosConsultaContaCtb(GetSessao()), cnpjEstab_), ds, p_);
     bool leitura = false;
     try {
         con.StartTransactionRO(1);
@@ -505,6 +529,7 @@ std::filesystem::path TVornDPConsultaContaCtb::ExportarDadosCSV() {
         Msg(0, std::string("Erro ao exportar dados:") + e.what());
         return {};
     }
+    PublicarArquivoConsultaContaCtb(GetSessao(), csv.Arquivo(), "text/csv; charset=utf-8");
     if (fw::EhHttpExe())
         Param("pPastaDestino").SetAsString(csv.Arquivo().parent_path().string());
     else {

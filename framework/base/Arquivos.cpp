@@ -117,21 +117,87 @@ std::vector<fs::path> ListarFiltrando(const fs::path& pasta, bool recursivo, Fil
 
 } // namespace
 
+namespace {
+
+// Creates a folder with mode 0700, or takes it when it is already there as this user's own folder. The name
+// is predictable: a folder (or link) left there by someone else must not be used.
+void CriarPastaPrivada(const fs::path& p) {
+    if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST)
+        throw ENError(fmt::format("Não foi possível criar a pasta temporária {}: {}", p.string(),
+                                  MensagemErrno(errno)));
+    struct stat info {};
+    if (::lstat(p.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        throw ENError(fmt::format("A pasta temporária {} já existe e não é deste usuário", p.string()));
+}
+
+// The owner of the process's temp folder: it goes, with what is in it, when the process ends. Only the
+// process that made it removes it, so a forked child that exits never takes its parent's folder; the child
+// makes its own.
+class PastaTempProcesso {
+public:
+    PastaTempProcesso() = default;
+    PastaTempProcesso(const PastaTempProcesso&) = delete;
+    PastaTempProcesso& operator=(const PastaTempProcesso&) = delete;
+    ~PastaTempProcesso() {
+        if (dono_ != ::getpid() || caminho_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(caminho_, ec);
+    }
+
+    fs::path Caminho() {
+        std::lock_guard trava(mutex_);
+        if (dono_ != ::getpid()) {
+            auto p = fs::temp_directory_path() / fmt::format("vorn-{}", ::getpid());
+            CriarPastaPrivada(p);
+            caminho_ = std::move(p);
+            dono_ = ::getpid();
+        }
+        return caminho_;
+    }
+
+private:
+    std::mutex mutex_;
+    pid_t dono_ = 0;
+    fs::path caminho_;
+};
+
+} // namespace
+
 fs::path PegarDirTemp() {
-    static std::once_flag criada;
-    static fs::path pasta;
-    std::call_once(criada, [] {
-        auto p = fs::temp_directory_path() / fmt::format("vorn-{}", ::getpid());
-        // The name is predictable: a folder (or link) left there by someone else must not be used.
-        if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST)
-            throw ENError(fmt::format("Não foi possível criar a pasta temporária {}: {}", p.string(),
-                                      MensagemErrno(errno)));
-        struct stat info {};
-        if (::lstat(p.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-            throw ENError(fmt::format("A pasta temporária {} já existe e não é deste usuário", p.string()));
-        pasta = std::move(p);
-    });
-    return pasta;
+    static PastaTempProcesso pasta;
+    return pasta.Caminho();
+}
+
+namespace {
+
+struct DirTempUsuario {
+    std::mutex mutex;
+    fs::path definida;
+};
+
+DirTempUsuario& EstadoDirTempUsuario() {
+    static DirTempUsuario estado;
+    return estado;
+}
+
+} // namespace
+
+fs::path PegarDirTempUsuario() {
+    auto& estado = EstadoDirTempUsuario();
+    std::lock_guard trava(estado.mutex);
+    if (!estado.definida.empty()) {
+        fs::create_directories(estado.definida);
+        return estado.definida;
+    }
+    auto p = fs::temp_directory_path() / fmt::format("vorn-u{}", ::geteuid());
+    CriarPastaPrivada(p);
+    return p;
+}
+
+void DefinirDirTempUsuario(const fs::path& pasta) {
+    auto& estado = EstadoDirTempUsuario();
+    std::lock_guard trava(estado.mutex);
+    estado.definida = pasta;
 }
 
 void DefinirPastaDados(const fs::path& pasta) {

@@ -11,9 +11,16 @@
 namespace fw {
 
 // A folder of this process under the system temp dir ("vorn-<pid>", mode 0700), created on first use and
-// left in place at exit. Throws ENError when it cannot be created or when the name is taken by a link or
-// by another user's folder.
+// removed, with everything in it, when the process ends normally. Files that must outlive the run go to
+// PegarDirTempUsuario. Throws ENError when it cannot be created or when the name is taken by a link or by
+// another user's folder.
 std::filesystem::path PegarDirTemp();
+
+// A folder of the user under the system temp dir ("vorn-u<uid>", mode 0700), kept across runs: the
+// files a run leaves for its user (exports, failure reports). Created and checked as PegarDirTemp's.
+std::filesystem::path PegarDirTempUsuario();
+// Another folder for PegarDirTempUsuario (a test's own, created when missing); empty gives the default back.
+void DefinirDirTempUsuario(const std::filesystem::path& pasta);
 
 // The folder of the suite's data files: "./data" (relative to the working folder) until defined. Paths
 // that come from outside (parameters, files, requests) are accepted only through

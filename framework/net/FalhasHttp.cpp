@@ -36,7 +36,7 @@ std::string Carimbo() {
 
 // A file name not taken yet, opened exclusively so that two failures never share a file.
 std::pair<std::filesystem::path, Arquivo> CriarArquivoFalha() {
-    const auto pasta = PegarDirTemp();
+    const auto pasta = PegarDirTempUsuario();
     const auto carimbo = Carimbo();
     for (int n = 1; n < 10000; ++n) {
         auto caminho = pasta / fmt::format("http-falha-{}-{}.txt", carimbo, n);

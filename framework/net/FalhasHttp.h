@@ -27,7 +27,8 @@ std::string MascararTextoHttp(std::string_view texto, const std::vector<std::str
 // ...), each whole and, after a scheme word, the credential alone ("Bearer abc" gives it and "abc").
 std::vector<std::string> SegredosDosCabecalhos(const CabecalhosHttp& cabecalhos);
 
-// Writes the failure and the answer, masked, to a new "http-falha-<date>-<n>.txt" in PegarDirTemp().
+// Writes the failure and the answer, masked, to a new "http-falha-<date>-<n>.txt" in PegarDirTempUsuario(),
+// which outlives the run that names it.
 // An empty path when it could not be written: the failure being reported matters more than the file.
 std::filesystem::path GravarFalhaHttp(const FalhaHttp& falha, const std::vector<std::string>& segredos);
 

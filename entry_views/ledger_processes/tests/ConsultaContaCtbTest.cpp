@@ -13,6 +13,7 @@
 
 #include "entry_views/ledger_processes/ExportacaoRazaoCtb.h"
 #include "entry_views/ledger_processes/VornDPConsultaContaCtb_U.h"
+#include "framework/base/Arquivos.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Zip.h"
 #include "framework/data/TnClientDataSet.h"
@@ -20,8 +21,11 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/messages/TnJob.h"
+#include "framework/session/ExecucaoJob.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,20 @@ struct LadoRazaoTeste {
     friend std::ostream& operator<<(std::ostream& os, const LadoRazaoTeste& l) {
         return os << "{" << l.chave << " " << l.valor << " " << l.saldo << "}";
     }
+};
+
+// The user's temporary folder of one test, so that tests run side by side never empty each other's export
+// folder.
+class DirTempUsuarioConsultaContaCtb {
+public:
+    DirTempUsuarioConsultaContaCtb() { fw::DefinirDirTempUsuario(pasta_.Caminho()); }
+    ~DirTempUsuarioConsultaContaCtb() { fw::DefinirDirTempUsuario({}); }
+    DirTempUsuarioConsultaContaCtb(const DirTempUsuarioConsultaContaCtb&) = delete;
+    DirTempUsuarioConsultaContaCtb& operator=(const DirTempUsuarioConsultaContaCtb&) = delete;
+    const std::filesystem::path& Caminho() const { return pasta_.Caminho(); }
+
+private:
+    fw::teste::PastaTemporaria pasta_;
 };
 
 class ConsultaContaCtbTest : public ::testing::Test {
@@ -177,6 +195,7 @@ protected:
         return s.str();
     }
 
+    DirTempUsuarioConsultaContaCtb dirTempUsuario;
     fw::teste::BancoTeste banco;
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
@@ -464,6 +483,65 @@ TEST_F(ConsultaContaCtbTest, LinhaTotalNaWeb) {
     ds.Last();
     EXPECT_NE(ds.FieldByName("HISTORICO").AsString(), "Total");
     EXPECT_FALSE(ds.FieldByName("VALORLCTODEB").Visible());
+}
+
+// Outside the browser the ledger's files go to the user's temporary folder, which outlives the run whose
+// messages name them.
+TEST_F(ConsultaContaCtbTest, ArquivosForaDaWebNaPastaDoUsuario) {
+    EXPECT_EQ(Razao({{"pContaCtb", "10"}}).ExportarDadosCSV().parent_path(),
+              dirTempUsuario.Caminho() / "ConsultaContaCtb");
+    auto& dp = Razao();
+    dp.SetLimiteLinhas(5);
+    Executar(dp);
+    const auto texto = dp.ControleMensagem().ParaTexto();
+    const auto pos = texto.find("Arquivos gerados em ");
+    ASSERT_NE(pos, std::string::npos) << texto;
+    const std::filesystem::path pasta = texto.substr(pos + 20, texto.find('\n', pos) - pos - 20);
+    EXPECT_EQ(pasta.parent_path(), dirTempUsuario.Caminho());
+    EXPECT_TRUE(std::filesystem::is_regular_file(pasta / "Razao_Contas_Contabeis.zip"));
+}
+
+// In a web job the CSV written with the result, and the zip of a result too large to show, are files of the
+// job, in its folder, which the browser downloads; a web run outside a job has nobody to hand a CSV to and
+// writes none.
+TEST_F(ConsultaContaCtbTest, ArquivosDaWebSaoDoJob) {
+    sessao.SetModo(fw::ModoExecucao::Web);
+    fw::teste::PastaTemporaria pastaJob;
+    fw::TnJob job("TVornDPConsultaContaCtb", 1);
+    auto& atual = sessao.Servico<fw::JobAtual>();
+    atual.job = &job;
+    atual.pasta = pastaJob.Caminho();
+
+    auto& dp = Razao({{"pContaCtb", "10"}});
+    auto& ds = Executar(dp);
+    auto arquivos = job.Arquivos();
+    ASSERT_EQ(arquivos.size(), 1u);
+    EXPECT_EQ(arquivos[0].caminho.parent_path(), pastaJob.Caminho() / "ConsultaContaCtb");
+    EXPECT_EQ(arquivos[0].nome, arquivos[0].caminho.filename().string());
+    EXPECT_EQ(arquivos[0].tipoConteudo, "text/csv; charset=utf-8");
+    // Every line of the result, the total line too.
+    EXPECT_EQ(Ler(arquivos[0].caminho), CsvDoDataSet(ds, 0));
+    EXPECT_EQ(dp.Param("pPastaDestino").GetAsString(), (pastaJob.Caminho() / "ConsultaContaCtb").string());
+
+    auto& grande = Razao();
+    grande.SetLimiteLinhas(5);
+    EXPECT_EQ(Executar(grande).RecordCount(), 0);
+    arquivos = job.Arquivos();
+    ASSERT_EQ(arquivos.size(), 3u);
+    EXPECT_EQ(arquivos[1].nome, "Razao_Contas_Contabeis.zip");
+    EXPECT_EQ(arquivos[1].tipoConteudo, "application/zip");
+    EXPECT_EQ(arquivos[1].caminho.parent_path().parent_path(), pastaJob.Caminho());
+    EXPECT_EQ(fw::ListarMembros(arquivos[1].caminho).size(), 4u);
+    // 16 lines and the total line, each once, after the header.
+    const auto csv = Ler(arquivos[2].caminho);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 18);
+
+    atual.job = nullptr;
+    atual.pasta.clear();
+    auto& semJob = Razao({{"pContaCtb", "10"}});
+    Executar(semJob);
+    EXPECT_EQ(semJob.Param("pPastaDestino").GetAsString(), "");
+    EXPECT_FALSE(std::filesystem::exists(dirTempUsuario.Caminho() / "ConsultaContaCtb"));
 }
 
 // Which installation shows which entry, and each entry opens the same ledger under its own class.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fw {
@@ -26,6 +30,42 @@ TEST(ArquivosTest, DirTempDoProcesso) {
     EXPECT_EQ(pasta.filename(), "vorn-" + std::to_string(::getpid()));
     EXPECT_EQ(pasta.parent_path(), fs::temp_directory_path());
     EXPECT_EQ(PegarDirTemp(), pasta);
+}
+
+// A process that ends normally takes its temp folder, files and all, and leaves what it put in the user's
+// folder. A forked child makes a folder of its own and, when it exits, never takes its parent's.
+TEST(ArquivosTest, DirTempDoProcessoSaiComEle) {
+    PastaTemporaria usuario;
+    DefinirDirTempUsuario(usuario.Caminho());
+    const auto doPai = PegarDirTemp();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        const auto pasta = PegarDirTemp();
+        const bool propria = pasta != doPai && fs::create_directories(pasta / "sub");
+        std::ofstream(pasta / "sub" / "parte.csv") << "1;2\n";
+        std::ofstream(PegarDirTempUsuario() / "exportacao.csv") << "1;2\n";
+        std::exit(propria ? 0 : 3);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / ("vorn-" + std::to_string(filho))));
+    EXPECT_TRUE(fs::is_directory(doPai));
+    EXPECT_TRUE(fs::is_regular_file(usuario.Caminho() / "exportacao.csv"));
+    DefinirDirTempUsuario({});
+}
+
+// The user's folder by default: one per user under the system temp dir, kept private.
+TEST(ArquivosTest, DirTempDoUsuario) {
+    const auto pasta = PegarDirTempUsuario();
+    EXPECT_EQ(pasta.filename(), "vorn-u" + std::to_string(::geteuid()));
+    EXPECT_EQ(pasta.parent_path(), fs::temp_directory_path());
+    struct stat info {};
+    ASSERT_EQ(::stat(pasta.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(PegarDirTempUsuario(), pasta);
 }
 
 TEST(ArquivosTest, PastaDadosConfiguravel) {
