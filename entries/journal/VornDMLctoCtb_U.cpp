@@ -237,6 +237,16 @@ void TVornDMLctoCtb::Refresh() {
     FControleEventosLctoCtb->Refresh();
 }
 
+void TVornDMLctoCtb::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                    const std::vector<fw::Variant>& valores) {
+    // The rows would never be shown, and the rules that look at other entries read the database.
+    if (EhImportacao() && filtro.empty()) {
+        TnDMClientDataSet::FetchRegistros("1 = 0", ordem, valores);
+        return;
+    }
+    TnDMClientDataSet::FetchRegistros(filtro, ordem, valores);
+}
+
 std::string TVornDMLctoCtb::ChavePrimaria() const {
     return kChaveLctoCtb;
 }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -40,6 +41,9 @@ public:
     void DataModuleDestroy() override;
     void Refresh() override;
     std::string ChavePrimaria() const override;
+    // An import opened without a filter reads no entry of the period: it only appends.
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<fw::Variant>& valores = {}) override;
 
     // ---- The company's entry configuration ----
     TVornConfigEmpresaLctoCtb& ConfigEmpresaLctoCtb() { return *FConfigEmpresaLctoCtb; }

@@ -231,7 +231,8 @@ bool TnDataSetProvider::TrocarChave(TnClientDataSet& ds, Alteracao& a) {
     return true;
 }
 
-ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase) {
+ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase,
+                                              TransacaoAplicacao propria) {
     if (ds.EmEdicao()) ds.Post();
     ResultadoAplicacao resultado;
     auto delta = ds.Delta();
@@ -245,10 +246,16 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
     if (ConferirAlteracao)
         for (const auto& a : delta)
             ConferirAlteracao(TipoDe(a), a);
-    Transacao transacao(con_);
+    std::optional<Transacao> transacao;
+    if (propria == TransacaoAplicacao::Propria || !con_.InTransaction()) transacao.emplace(con_);
     // A row's own savepoint serves only to go on after its failure; when any failure ends the whole apply,
-    // the apply's transaction undoes it all.
-    const bool seguePosFalha = maxErros != 0 || AoChaveDuplicada || OnUpdateError;
+    // the apply's transaction undoes it all. Where the database undoes a failed statement alone, a key
+    // broken by the row's first write is tried again without one.
+    const bool outraChaveSemSavepoint =
+        AoChaveDuplicada && maxErros == 0 && !OnUpdateError && con_.LinhasEscritas().has_value();
+    const bool seguePosFalha =
+        maxErros != 0 || OnUpdateError || (AoChaveDuplicada && !outraChaveSemSavepoint);
+    std::optional<std::int64_t> inicioLinha;
     for (auto& a : delta) {
         bool chaveTrocada = false;
         bool corrigido = false;
@@ -256,6 +263,7 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
             try {
                 std::optional<Transacao> linha;
                 if (seguePosFalha) linha.emplace(con_);
+                if (outraChaveSemSavepoint) inicioLinha = con_.LinhasEscritas();
                 AplicarLinha(a);
                 if (linha) linha->Confirmar();
                 resultado.aplicados.push_back(a.bookmark);
@@ -265,6 +273,8 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
             } catch (const std::exception& e) {
                 ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
                 if (!chaveTrocada && AoChaveDuplicada && a.tipo == Alteracao::Tipo::Inserido &&
+                    // Without a savepoint, only when the row had written nothing that stays.
+                    (seguePosFalha || con_.LinhasEscritas() == inicioLinha) &&
                     ErroBanco(e) == static_cast<int>(TipoErroBanco::ChaveDuplicada)) {
                     chaveTrocada = true;
                     if (TrocarChave(ds, a)) {
@@ -288,7 +298,7 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
         }
     }
     if (AfterApplyUpdates) AfterApplyUpdates(ds);
-    transacao.Confirmar();
+    if (transacao) transacao->Confirmar();
     return resultado;
 }
 

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ enum class AcaoReconciliacao {
 // Which changes one apply writes: a master and its details save their new and changed rows from the master
 // down and their deleted rows from the details up, so that the links between them hold at every step.
 enum class FaseAplicacao { Todas, SemExclusoes, SoExclusoes };
+
+// Whether an apply opens a transaction of its own (a savepoint inside the caller's), or runs in the open
+// transaction of a caller that undoes the whole of it on any failure (an all-or-nothing save).
+enum class TransacaoAplicacao { Propria, DoChamador };
 
 // What one apply did, for marking the applied rows once the caller's transaction commits.
 struct ResultadoAplicacao {
@@ -77,7 +82,8 @@ public:
     // The same without touching the log, for a caller whose own transaction must commit first; it then calls
     // MarcarAplicados.
     ResultadoAplicacao Aplicar(TnClientDataSet& ds, int maxErros = 0,
-                               FaseAplicacao fase = FaseAplicacao::Todas);
+                               FaseAplicacao fase = FaseAplicacao::Todas,
+                               TransacaoAplicacao propria = TransacaoAplicacao::Propria);
     static void MarcarAplicados(TnClientDataSet& ds, const ResultadoAplicacao& resultado);
 
     // A field's value in a change: the old one (Null for an insert) or the new one (Null for a delete).

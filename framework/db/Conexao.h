@@ -88,6 +88,11 @@ public:
     // The next draw answers valor + 1.
     void AtualizarSequence(std::string_view nome, std::int64_t valor);
 
+    // The rows this connection's statements have written so far, trigger programs included, where a failed
+    // statement undoes only itself and the transaction goes on (SQLite); none where a failure spoils the
+    // whole transaction (PostgreSQL).
+    virtual std::optional<std::int64_t> LinhasEscritas() const { return std::nullopt; }
+
     // How long a statement waits for another session's lock before failing with a lock error.
     virtual void DefinirEsperaBloqueio(int milissegundos) = 0;
     // The wait every connection opened from now on starts with (the program's setting

@@ -490,6 +490,10 @@ void ConexaoSQLite::Configurar() {
                   "VALOR BIGINT NOT NULL)");
 }
 
+std::optional<std::int64_t> ConexaoSQLite::LinhasEscritas() const {
+    return sqlite3_total_changes64(db_);
+}
+
 void ConexaoSQLite::DefinirEsperaBloqueio(int milissegundos) {
     sqlite3_busy_timeout(db_, milissegundos);
 }

@@ -22,6 +22,7 @@ public:
     Dialeto GetDialeto() const override { return Dialeto::SQLite; }
     sqlite3* Handle() const { return db_; }
     void DefinirEsperaBloqueio(int milissegundos) override;
+    std::optional<std::int64_t> LinhasEscritas() const override;
 
 protected:
     void ExecutarTexto(const std::string& sql) override;

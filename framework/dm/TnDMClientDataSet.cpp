@@ -664,7 +664,8 @@ void TnDMClientDataSet::Salvar() {
     std::vector<ResultadoAplicacao> resultados(modulos.size());
     const auto aplicar = [&](std::size_t i, FaseAplicacao fase) {
         if (!modulos[i]->cds_.Active()) return;
-        auto r = modulos[i]->Provider().Aplicar(modulos[i]->cds_, 0, fase);
+        // All or nothing: this save's transaction undoes every module's rows on any failure.
+        auto r = modulos[i]->Provider().Aplicar(modulos[i]->cds_, 0, fase, TransacaoAplicacao::DoChamador);
         resultados[i].aplicados.insert(resultados[i].aplicados.end(), r.aplicados.begin(), r.aplicados.end());
     };
     {

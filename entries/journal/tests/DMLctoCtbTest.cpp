@@ -291,5 +291,47 @@ TEST_F(DMLctoCtbGravacaoTest, FalhaNoRateioNaoGravaOLancamento) {
     EXPECT_TRUE(LinhasGerenciais().empty());
 }
 
+// An import opens on no entry of the period, yet what its rules and its save look up is read in the
+// database: an entry written elsewhere under the key the company's sequence gives next is not overwritten.
+TEST_F(DMLctoCtbGravacaoTest, ImportacaoAbreSemLerOPeriodo) {
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, ORIGEMDADO, LCTOCONCILDEB, LCTOCONCILCRED) "
+        "VALUES (1, 1, 1, '2024-03-05', 'LN', 12, 11, 1, 7.00, 2, '0', '0')");
+    struct Caso {
+        const char* nome;
+        bool importacao;
+        std::int64_t lidas;
+    };
+    const Caso casos[] = {{"typing reads the period", false, 1}, {"an import reads nothing", true, 0}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+        auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+        lcto.SetImportacao(caso.importacao);
+        lcto.Abrir();
+        EXPECT_EQ(lcto.CDS().RecordCount(), caso.lidas);
+        fw::DestruirDMDefinitivo(dm);
+    }
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.Abrir();
+    Lancar(lcto, "100.00");
+    EXPECT_EQ(Lancamentos(), 2);
+    const auto rs = fw::ExecutarSQL(
+        con, "SELECT CHAVELCTOCTB, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB",
+        {});
+    ASSERT_EQ(rs->RecordCount(), 2u);
+    EXPECT_EQ(fw::RoundValor(rs->Valor(0, 1).AsDecimal()).ToString(), "7.00") << "the other entry stays";
+    const auto nova = rs->Valor(1, 0).AsInt64();
+    EXPECT_EQ(lcto.CDS().RecordCount(), 1);
+    EXPECT_EQ(lcto.CDS().FieldByName("CHAVELCTOCTB").AsInt64(), nova);
+    const auto linhas = fw::ExecutarSQL(
+        con, "SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = :k", {Variant(nova)});
+    EXPECT_EQ(linhas->Valor(0, 0).AsInt64(), 2) << "the split is written under the entry's final key";
+    fw::DestruirDMDefinitivo(dm);
+}
+
 } // namespace
 } // namespace vorn

@@ -345,6 +345,51 @@ TEST_F(TnDataSetProviderTest, ChaveDeSequenciaRepetidaGanhaOutraUmaVez) {
     EXPECT_EQ(trocas, 2);
 }
 
+// An all-or-nothing apply tries a broken key again only with nothing of the row left written twice: on
+// SQLite, which undoes a failed statement alone, it has no savepoint per row, so a key broken after a hook
+// already wrote fails the whole apply; PostgreSQL returns to the row's savepoint and tries again.
+TEST_F(TnDataSetProviderTest, ChaveRepetidaDepoisDeOutraEscritaNaoDuplicaOQueALinhaGravou) {
+    con->ExecuteDirect("CREATE TABLE ITEMPROVLOG (CODIGO INTEGER NOT NULL)");
+    struct Caso {
+        const char* nome;
+        bool ganchoGrava;
+    };
+    const Caso casos[] = {{"the INSERT is the row's first write", false}, {"a hook wrote before", true}};
+    int codigo = 50;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con->ExecuteDirect("DELETE FROM ITEMPROVLOG");
+        ++codigo;
+        con->ExecuteDirect("INSERT INTO ITEMPROV (CODIGO, NOME) VALUES (:pC, 'Intrusa')", {Variant(codigo)});
+        Inserir(Variant(codigo), "Nova");
+        provider.BeforeUpdateRecord = [&](TipoAtualizacao tipo, const Alteracao&, bool&) {
+            if (caso.ganchoGrava && tipo == TipoAtualizacao::Inserir)
+                con->ExecuteDirect("INSERT INTO ITEMPROVLOG (CODIGO) VALUES (1)");
+        };
+        int trocas = 0;
+        provider.AoChaveDuplicada = [&](TnClientDataSet& d, const Alteracao&) {
+            ++trocas;
+            d.FieldByName("CODIGO").SetValue(Variant(codigo + 100));
+            return true;
+        };
+        const bool trocaSemSavepoint = con->GetDialeto() == Dialeto::SQLite;
+        const bool grava = !caso.ganchoGrava || !trocaSemSavepoint;
+        if (grava) {
+            EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+            EXPECT_EQ(trocas, 1);
+            EXPECT_EQ(NaTabela().at(codigo + 100), "Nova");
+        } else {
+            EXPECT_THROW(provider.ApplyUpdates(ds), EBancoDados);
+            EXPECT_EQ(trocas, 0);
+            EXPECT_EQ(NaTabela().count(codigo + 100), 0u);
+            ds.CancelUpdates();
+        }
+        EXPECT_EQ(NaTabela().at(codigo), "Intrusa");
+        const auto log = con->ExecuteQuery("SELECT COUNT(*) FROM ITEMPROVLOG")->Valor(0, 0).AsInt64();
+        EXPECT_EQ(log, caso.ganchoGrava && grava ? 1 : 0) << "what the hook wrote stays once or not at all";
+    }
+}
+
 TEST_F(TnDataSetProviderTest, DentroDaTransacaoDoChamadorMarcaSoDepoisDoCommit) {
     Inserir(4, "Régua");
     {
