@@ -432,8 +432,14 @@ std::string TVornSMenu::TextoPeriodo() const {
 
 std::string TVornSMenu::TextoFiltro() const {
     if (!fw::FiltroLctoCtbAtivo(sessao_)) return "Não há filtros ativos";
-    return "Filtro: " + fw::ExternalVar("gFiltroLctoCtbDataInicial") + " a " +
-           fw::ExternalVar("gFiltroLctoCtbDataFinal") + " (" + fw::ExternalVar("gFiltroLctoCtb") + ")";
+    // The globals hold ISO dates; the user reads dd/mm/yyyy.
+    const auto data = [](std::string_view nome) {
+        auto texto = fw::ExternalVar(nome);
+        const auto lida = fw::Data::TryParse(fw::Trim(texto));
+        return lida ? lida->ToString() : texto;
+    };
+    return "Filtro: " + data("gFiltroLctoCtbDataInicial") + " a " + data("gFiltroLctoCtbDataFinal") + " (" +
+           fw::ExternalVar("gFiltroLctoCtb") + ")";
 }
 
 bool TVornSMenu::UsaQ100() const {

@@ -5,6 +5,7 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace fw {
 
@@ -107,16 +108,42 @@ std::vector<TnDM*> Instancias::Abertos(std::string_view nome) const {
     return abertos;
 }
 
+bool Instancias::AindaAberto(const TnDM* dm) const {
+    const auto mantido =
+        std::any_of(mantidos_.begin(), mantidos_.end(), [&](const Entrada& e) { return e.dm.get() == dm; });
+    return mantido || std::find(doChamador_.begin(), doChamador_.end(), dm) != doChamador_.end();
+}
+
 void Instancias::AtualizarDM(std::string_view nome, std::string_view /*filtroEmpresa*/) {
     // A refresh may open or free modules; a module freed meanwhile is skipped.
-    for (TnDM* dm : Abertos(nome)) {
-        const auto aindaAberto = [&] {
-            const auto mantido = std::any_of(mantidos_.begin(), mantidos_.end(),
-                                             [&](const Entrada& e) { return e.dm.get() == dm; });
-            return mantido || std::find(doChamador_.begin(), doChamador_.end(), dm) != doChamador_.end();
-        };
-        if (aindaAberto()) dm->Refresh();
+    for (TnDM* dm : Abertos(nome))
+        if (AindaAberto(dm)) dm->Refresh();
+}
+
+void Instancias::ReconfigurarDM(std::string_view parametros) {
+    const auto nomes = StrToStrArray(parametros, ";");
+    const auto leAlgum = [&](const TnDM& dm) {
+        for (const auto& usado : StrToStrArray(dm.PegarVerificaSelecao(), ";"))
+            for (const auto& nome : nomes)
+                if (!Trim(nome).empty() && MesmoTexto(Trim(usado), Trim(nome))) return true;
+        return false;
+    };
+    std::vector<TnDM*> afetados;
+    for (const auto& e : mantidos_)
+        if (leAlgum(*e.dm)) afetados.push_back(e.dm.get());
+    for (TnDM* dm : doChamador_)
+        if (leAlgum(*dm)) afetados.push_back(dm);
+    // One screen that cannot reload (unsaved changes) must not keep the others on the old values.
+    std::exception_ptr primeiroErro;
+    for (TnDM* dm : afetados) {
+        if (!AindaAberto(dm)) continue;
+        try {
+            dm->Refresh();
+        } catch (...) {
+            if (!primeiroErro) primeiroErro = std::current_exception();
+        }
     }
+    if (primeiroErro) std::rethrow_exception(primeiroErro);
 }
 
 TnDM* Instancias::FindGlobalDataModule(std::string_view nome) const {
@@ -154,6 +181,10 @@ void DestruirDMDefinitivo(PtrDM& dm) {
 
 void AtualizarDM(std::string_view nome, std::string_view filtroEmpresa) {
     InstanciasAtuais().AtualizarDM(nome, filtroEmpresa);
+}
+
+void ReconfigurarDM(std::string_view parametros) {
+    InstanciasAtuais().ReconfigurarDM(parametros);
 }
 
 TnDM* FindGlobalDataModule(std::string_view nome) {

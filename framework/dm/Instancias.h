@@ -43,6 +43,10 @@ public:
     static void DestruirDMDefinitivo(PtrDM& dm);
     // Refresh on every open module of the class (the ones kept here and the ones callers own).
     void AtualizarDM(std::string_view nome, std::string_view filtroEmpresa = {});
+    // Refresh on every open module whose selection (PegarVerificaSelecao) reads one of the parameters named
+    // in the ";" list, so that it shows the new values. Every such module is tried; the first error is
+    // raised afterwards.
+    void ReconfigurarDM(std::string_view parametros);
     // The first open module of the class, or nullptr.
     TnDM* FindGlobalDataModule(std::string_view nome) const;
 
@@ -68,6 +72,7 @@ private:
     TnDM& ObterOuCriar(std::string_view nome, std::string_view tag, bool configurarVisual);
     std::vector<Entrada>::iterator AcharEntrada(std::string_view nome, std::string_view tag);
     std::vector<TnDM*> Abertos(std::string_view nome) const;
+    bool AindaAberto(const TnDM* dm) const;
     void Esquecer(TnDM& dm);
 
     Sessao& sessao_;
@@ -82,6 +87,7 @@ PtrDM CriarDMNovo(std::string_view nome, TnDM* contexto = nullptr);
 void DestruirDM(std::string_view nome, std::string_view tag = {});
 void DestruirDMDefinitivo(PtrDM& dm);
 void AtualizarDM(std::string_view nome, std::string_view filtroEmpresa = {});
+void ReconfigurarDM(std::string_view parametros);
 TnDM* FindGlobalDataModule(std::string_view nome);
 
 Instancias& InstanciasAtuais();

@@ -226,6 +226,21 @@ TEST_F(VornSMenuTest, PadroesDoFiltroACadaAtivacao) {
     EXPECT_EQ(Form().StatusPanel(3), "Filtro: 01/01/2024 a 31/01/2024 (CONTA = 1)");
 }
 
+TEST_F(VornSMenuTest, FiltroComDatasISOMostradoComoOUsuarioLe) {
+    Form();
+    struct Caso {
+        std::string inicio, fim, status;
+    };
+    for (const auto& c : {Caso{"2025-03-01", "2025-03-31", "Filtro: 01/03/2025 a 31/03/2025 (ZZ;CB)"},
+                          Caso{"01/03/2025", " ", "Filtro: 01/03/2025 a   (ZZ;CB)"}}) {
+        Globais().Gravar("gFiltroLctoCtbDataInicial", c.inicio);
+        Globais().Gravar("gFiltroLctoCtbDataFinal", c.fim);
+        Globais().Gravar("gFiltroLctoCtb", "ZZ;CB");
+        Form().ConfigurarVisualMenu();
+        EXPECT_EQ(Form().StatusPanel(3), c.status) << c.inicio;
+    }
+}
+
 TEST_F(VornSMenuTest, ArquivoDeConfiguracaoCopiaAsChavesAntigasACadaInicio) {
     const auto arquivo = pasta_.Caminho() / "Morvane.ini";
     // Without a file: the data folder's defaults are written.

@@ -85,6 +85,24 @@ public:
     }
 };
 
+// A screen on the working period; one of its instances refuses to reload, as one with unsaved changes does.
+class TDMPeriodoTeste : public TDMMotorTeste {
+public:
+    using TDMMotorTeste::TDMMotorTeste;
+    std::string PegarVerificaSelecao() const override { return "CodigoEmpresa; DataLctoCtb_MAIORIGUAL"; }
+    void Refresh() override {
+        TDMMotorTeste::Refresh();
+        if (recusar) throw ENError("alterações não salvas");
+    }
+    bool recusar = false;
+};
+
+class TDMEmpresaTeste : public TDMMotorTeste {
+public:
+    using TDMMotorTeste::TDMMotorTeste;
+    std::string PegarVerificaSelecao() const override { return "CodigoEmpresa"; }
+};
+
 class InstanciasTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -260,6 +278,36 @@ TEST_F(InstanciasTest, AtualizarDMSoNasInstanciasAbertasDaClasse) {
     EXPECT_NO_THROW(AtualizarDM("TDMNaoRegistradaX"));
 }
 
+TEST_F(InstanciasTest, ReconfigurarDMSoNosModulosQueLeemOsParametros) {
+    auto& recusa = dynamic_cast<TDMPeriodoTeste&>(CriarDM("TDMPeriodoTeste", nullptr, "1"));
+    auto& periodo = dynamic_cast<TDMPeriodoTeste&>(CriarDM("TDMPeriodoTeste", nullptr, "2"));
+    auto novo = CriarDMNovo("TDMPeriodoTeste");
+    auto& empresa = dynamic_cast<TDMEmpresaTeste&>(CriarDM("TDMEmpresaTeste"));
+    auto& semSelecao = dynamic_cast<TDMMotorTeste&>(CriarDM("TDMMotorTeste"));
+    const auto refreshes = [&] {
+        return std::vector<int>{recusa.refreshes, periodo.refreshes,
+                                dynamic_cast<TDMPeriodoTeste&>(*novo).refreshes, empresa.refreshes,
+                                semSelecao.refreshes};
+    };
+
+    struct Caso {
+        std::string parametros;
+        std::vector<int> esperado;
+    };
+    for (const auto& c : {Caso{"DATALCTOCTB_MENORIGUAL;DATALCTOBANC_MAIORIGUAL", {0, 0, 0, 0, 0}},
+                          Caso{"DATALCTOCTB_MAIORIGUAL;DATALCTOCTB_MENORIGUAL", {1, 1, 1, 0, 0}},
+                          Caso{"datalctoctb_maiorigual", {2, 2, 2, 0, 0}},
+                          Caso{"CodigoEmpresa", {3, 3, 3, 1, 0}}, Caso{"", {3, 3, 3, 1, 0}}}) {
+        ReconfigurarDM(c.parametros);
+        EXPECT_EQ(refreshes(), c.esperado) << c.parametros;
+    }
+
+    // The one that cannot reload does not keep the others from it; its error comes afterwards.
+    recusa.recusar = true;
+    EXPECT_THROW(ReconfigurarDM("DataLctoCtb_MAIORIGUAL"), ENError);
+    EXPECT_EQ(refreshes(), (std::vector<int>{4, 4, 4, 1, 0}));
+}
+
 TEST_F(InstanciasTest, FindGlobalDataModule) {
     EXPECT_EQ(FindGlobalDataModule("TDMMotorTeste"), nullptr);
     auto novo = CriarDMNovo("TDMMotorTeste");
@@ -352,6 +400,8 @@ static const RegistrarClasse<TDMOutroTeste> regOutro{"TDMOutroTeste"};
 static const RegistrarClasse<TDMFalhaAoCriar> regFalhaCriar{"TDMFalhaAoCriar"};
 static const RegistrarClasse<TDMFalhaAoDestruir> regFalhaDestruir{"TDMFalhaAoDestruir"};
 static const RegistrarClasse<TDMDonoTeste> regDono{"TDMDonoTeste"};
+static const RegistrarClasse<TDMPeriodoTeste> regInstanciasPeriodo{"TDMPeriodoTeste"};
+static const RegistrarClasse<TDMEmpresaTeste> regInstanciasEmpresa{"TDMEmpresaTeste"};
 
 } // namespace
 } // namespace fw
