@@ -1,6 +1,7 @@
 // The journal-entry module's side of its screens: the methods the web front end calls by name and the
 // user's last entries. The strategy (web or desktop) answers how the screen looks; these read the data.
 
+#include "entries/journal/ArgumentosWebLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleTransacao.h"
@@ -23,42 +24,6 @@
 #include <utility>
 
 namespace vorn {
-namespace {
-
-// A whole number of the web front end's arguments; 0 when missing or not a number.
-std::int64_t InteiroWebLctoCtb(const nlohmann::json& params, const char* nome) {
-    if (!params.is_object()) return 0;
-    const auto it = params.find(nome);
-    if (it == params.end()) return 0;
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_number_float()) return static_cast<std::int64_t>(it->get<double>());
-    if (it->is_string()) {
-        try {
-            return std::stoll(it->get<std::string>());
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
-    return 0;
-}
-
-std::string TextoWebLctoCtb(const nlohmann::json& params, const char* nome) {
-    if (!params.is_object()) return {};
-    const auto it = params.find(nome);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// A day serial, or a "dd/mm/yyyy" or ISO text; a null date when neither.
-fw::Data DataWebLctoCtb(const nlohmann::json& params, const char* nome) {
-    if (!params.is_object()) return {};
-    const auto it = params.find(nome);
-    if (it == params.end()) return {};
-    if (it->is_number()) return fw::Data::FromSerial(static_cast<std::int32_t>(it->get<double>()));
-    if (it->is_string()) return fw::StrToDateDef(it->get<std::string>(), fw::Data());
-    return {};
-}
-
-} // namespace
 
 void TVornDMLctoCtb::RegistrarMetodosWebLctoCtb() {
     RegistrarMetodo("HabilitarDetalhesAtividadeCloud", [this](const nlohmann::json& args) {

@@ -222,8 +222,12 @@ void TVornDMLctoCtb::DataModuleDestroy() {
     FControleEventosLctoCtb.reset();
 }
 
+std::unique_ptr<ILctoCtb> TVornDMLctoCtb::CriarEstrategiaLctoCtb() {
+    return nLctoCtbFactory()->CriarControleEventosLctoCtb(!fw::EhHttpExe());
+}
+
 void TVornDMLctoCtb::CriarControleLctoCtb() {
-    auto controle = nLctoCtbFactory()->CriarControleEventosLctoCtb(!fw::EhHttpExe());
+    auto controle = CriarEstrategiaLctoCtb();
     controle->SetnDMClientDataSet(*this)
         .SetControleLctoPadraoLancaProg(fw::ControleLctoPadrao(GetSessao()).GetLancaProg())
         .SetConfigEmpresaLctoCtb(FConfigEmpresaLctoCtb->Config());
@@ -345,7 +349,8 @@ void TVornDMLctoCtb::ConfigurarTabela() {
         saldo.SetVisible(false);
         saldo.SetReadOnly(true);
     }
-    ds.AddCalcField("NATURLCTOCTB", fw::TipoCampo::Smallint).SetVisible(false);
+    if (TemNaturLctoCtbCalculado())
+        ds.AddCalcField("NATURLCTOCTB", fw::TipoCampo::Smallint).SetVisible(false);
     FControleEventosLctoCtb->ConfigurarTabela();
 }
 
@@ -742,6 +747,10 @@ void TVornDMLctoCtb::LimparChaveConfig() {
     FConfigEmpresaLctoCtb->LimparChaveConfig();
     GetSessao().Servico<fw::TnUtilFCONT>().LimparOlds();
     GetSessao().Servico<fw::TnUtilCtb>().LimparChaveOld(false);
+}
+
+fw::DeclaracaoTela DeclaracaoTelaLctoCtb() {
+    return DeclaracaoDMLctoCtb();
 }
 
 static const fw::RegistrarCadastro<TVornDMLctoCtb> regDMLctoCtb{"TVornDMLctoCtb", DeclaracaoDMLctoCtb()};

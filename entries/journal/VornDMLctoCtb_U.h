@@ -158,6 +158,12 @@ protected:
     void ValidarDado() override;
     void ValidarImportacao() override;
     void LimparChaveConfig() override;
+    // The screen-behaviour strategy, made at creation: by run mode here (web or desktop); the older module
+    // answers its own.
+    virtual std::unique_ptr<ILctoCtb> CriarEstrategiaLctoCtb();
+    // Whether the row's side (NATURLCTOCTB) is a calculated field of the dataset; the older module has it
+    // only when serving the web.
+    virtual bool TemNaturLctoCtbCalculado() const { return true; }
     // Inside the saving transaction, right after the entry row is written: its cost-centre and activity
     // lines, so that the entry and its lines are written together or not at all.
     void SincroCopiarDados(const fw::Alteracao& alteracao) override;
@@ -396,10 +402,18 @@ public:
     // The explanatory notes of the period, shown alone.
     void nActNotasExplicativasPeriodoExecute();
 
+protected:
+    // Raises unless the company is the session's selected one, which the user may see, and the user still
+    // holds the right to this screen.
+    void ExigirEmpresaWebLctoCtb(std::int64_t empresa);
+
 private:
     void RegistrarMetodosWebLctoCtb();
-    void ExigirEmpresaWebLctoCtb(std::int64_t empresa);
     // -- end of entry screens --
 };
+
+// The declaration of the entry screen (table, fields and their rules, indexes, menus) that the journal-entry
+// classes are registered with.
+fw::DeclaracaoTela DeclaracaoTelaLctoCtb();
 
 } // namespace vorn

@@ -414,13 +414,21 @@ bool TnLctoCtbDesktop::VerificarConferenciaAoFechar() {
     return true;
 }
 
-static const fw::RegistrarFormulario formLctoCtbDesktop{
-    "TVornDMLctoCtb", [](fw::TnDM& dm) -> std::unique_ptr<fw::TnFrmVisual> {
-        auto* lcto = dynamic_cast<TVornDMLctoCtb*>(&dm);
-        if (!lcto) return nullptr;
-        auto* desktop = dynamic_cast<TnLctoCtbDesktop*>(&lcto->ControleEventosLctoCtb());
-        if (!desktop) return nullptr;
-        return std::make_unique<TVornFrmLctoCtb>(*lcto, *desktop);
-    }};
+namespace {
+
+std::unique_ptr<fw::TnFrmVisual> CriarFormLctoCtbDesktop(fw::TnDM& dm) {
+    auto* lcto = dynamic_cast<TVornDMLctoCtb*>(&dm);
+    if (!lcto) return nullptr;
+    auto* desktop = dynamic_cast<TnLctoCtbDesktop*>(&lcto->ControleEventosLctoCtb());
+    if (!desktop) return nullptr;
+    return std::make_unique<TVornFrmLctoCtb>(*lcto, *desktop);
+}
+
+} // namespace
+
+static const fw::RegistrarFormulario formLctoCtbDesktop{"TVornDMLctoCtb", &CriarFormLctoCtbDesktop};
+// The older module shows the same form.
+static const fw::RegistrarFormulario formLctoCtbAntigoDesktop{"TVornDMLctoCtbAntigo",
+                                                              &CriarFormLctoCtbDesktop};
 
 } // namespace vorn

@@ -47,7 +47,7 @@ public:
     // The text that tells which document of another module the current entry came from.
     std::string TextoChaveOrigem();
     // The form's controls (TVornFrmLctoCtb calls these).
-    void CriarControlesTela(fw::TnFrmCadastro& form);
+    virtual void CriarControlesTela(fw::TnFrmCadastro& form);
     // True when the form may close; offers the check of the entries typed since it was opened.
     bool VerificarConferenciaAoFechar();
 

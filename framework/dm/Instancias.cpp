@@ -191,8 +191,26 @@ TnDM* FindGlobalDataModule(std::string_view nome) {
     return InstanciasAtuais().FindGlobalDataModule(nome);
 }
 
+namespace {
+
+// Whether the selected company is one of those the installation lets type in the older module, the
+// setting [Vorn] EmpresasLctoCtbAntigo ("2;5").
+bool EmpresaUsaLctoCtbAntigo(Sessao& sessao) {
+    const auto lista = sessao.Config().LerString("Vorn", "EmpresasLctoCtbAntigo");
+    if (lista.empty() || !sessao.Selecao().TemParam("CodigoEmpresa")) return false;
+    const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
+    if (empresa.IsNull()) return false;
+    const auto codigo = Trim(empresa.AsString());
+    for (const auto& item : StrToStrArray(lista, ";"))
+        if (!codigo.empty() && Trim(item) == codigo) return true;
+    return false;
+}
+
+} // namespace
+
 std::string PegarNomeClasseLctoCtb(bool comT) {
-    const bool antigo = SessaoAtual().Config().UsarLctoCtbAntigo();
+    auto& sessao = SessaoAtual();
+    const bool antigo = sessao.Config().UsarLctoCtbAntigo() || EmpresaUsaLctoCtbAntigo(sessao);
     std::string nome = antigo ? "TVornDMLctoCtbAntigo" : "TVornDMLctoCtb";
     return comT ? nome : nome.substr(1);
 }

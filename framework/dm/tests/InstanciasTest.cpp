@@ -394,6 +394,35 @@ TEST(PegarNomeClasseLctoCtbTest, SegueAConfiguracao) {
     }
 }
 
+TEST(PegarNomeClasseLctoCtbTest, EmpresaListadaUsaOModuloAntigo) {
+    struct Caso {
+        const char* ini;
+        int empresa; // selected; 0: none
+        const char* esperado;
+    };
+    for (const auto& [ini, empresa, esperado] : {
+             Caso{"[Vorn]\nEmpresasLctoCtbAntigo=2; 5\n", 5, "TVornDMLctoCtbAntigo"},
+             Caso{"[Vorn]\nEmpresasLctoCtbAntigo=2; 5\n", 2, "TVornDMLctoCtbAntigo"},
+             Caso{"[Vorn]\nEmpresasLctoCtbAntigo=2; 5\n", 25, "TVornDMLctoCtb"},
+             Caso{"[Vorn]\nEmpresasLctoCtbAntigo=2; 5\n", 0, "TVornDMLctoCtb"},
+             Caso{"[Vorn]\nEmpresasLctoCtbAntigo=\n", 2, "TVornDMLctoCtb"},
+             // The installation's switch takes every company.
+             Caso{"[Vorn]\nUsarLctoCtbAntigo=1\nEmpresasLctoCtbAntigo=2\n", 3, "TVornDMLctoCtbAntigo"},
+         }) {
+        teste::PastaTemporaria pasta;
+        pasta.Criar("vorn.ini", ini);
+        const auto anterior = PegarPastaDados();
+        DefinirPastaDados(pasta.Caminho());
+        {
+            Sessao s(Conexao::Abrir("sqlite::memory:"));
+            EscopoSessao e(s);
+            if (empresa != 0) s.Selecao().SetParam("CodigoEmpresa", Variant(empresa));
+            EXPECT_EQ(PegarNomeClasseLctoCtb(), esperado) << ini << " empresa " << empresa;
+        }
+        DefinirPastaDados(anterior);
+    }
+}
+
 static const RegistrarClasse<TDMMotorTeste> regMotor{"TDMMotorTeste"};
 static const RegistrarClasse<TDMFilhoTeste> regFilho{"TDMFilhoTeste", "TDMMotorTeste"};
 static const RegistrarClasse<TDMOutroTeste> regOutro{"TDMOutroTeste"};
