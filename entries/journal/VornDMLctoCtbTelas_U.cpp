@@ -4,6 +4,7 @@
 #include "entries/journal/ArgumentosWebLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
+#include "entries/journal/VornLctoCtbChaveOrigem_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
@@ -43,6 +44,19 @@ void TVornDMLctoCtb::RegistrarMetodosWebLctoCtb() {
                     [this](const nlohmann::json& args) { return AtualizarEstadoFormularioAjax(args); });
     RegistrarMetodo("GetNextTransactionAjax", [this](const nlohmann::json& args) {
         return nlohmann::json(GetNextTransactionAjax(args));
+    });
+    // The browser's line telling which document of another module an entry came from, as the desktop's
+    // status bar tells it; empty for an entry typed here.
+    RegistrarMetodo("TextoChaveOrigemAjax", [this](const nlohmann::json& args) {
+        const auto empresa = InteiroWebLctoCtb(args, "PCODIGOEMPRESA");
+        ExigirEmpresaWebLctoCtb(empresa);
+        const auto linha =
+            fw::ExecutarSQLRO(GetSessao().GetConexao(),
+                              "SELECT CODIGOORIGLCTOCTB, CHAVEORIGEM FROM LCTOCTB WHERE "
+                              "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                              {fw::Variant(empresa), fw::Variant(InteiroWebLctoCtb(args, "PCHAVELCTOCTB"))});
+        if (linha->IsEmpty()) return nlohmann::json("");
+        return nlohmann::json(TextoChaveOrigem(linha->Valor(0, 0).AsString(), linha->Valor(0, 1).AsString()));
     });
 }
 

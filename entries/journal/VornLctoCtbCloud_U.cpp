@@ -8,7 +8,9 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/TnDMDireitoUsuario.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -16,8 +18,12 @@ namespace {
 
 nlohmann::json GradeDataSetCloud(fw::TnClientDataSet& ds, const char* caption) {
     auto campos = nlohmann::json::array();
-    for (const auto& f : ds.Fields())
+    // What the browser heads its columns with, and which it shows.
+    auto colunas = nlohmann::json::array();
+    for (const auto& f : ds.Fields()) {
         campos.push_back(f.Nome());
+        colunas.push_back({{"nome", f.Nome()}, {"caption", f.DisplayLabel()}, {"visivel", f.Visible()}});
+    }
     auto dados = nlohmann::json::array();
     for (const auto& valores : ds.GetFieldRecordValues()) {
         auto linha = nlohmann::json::object();
@@ -25,10 +31,90 @@ nlohmann::json GradeDataSetCloud(fw::TnClientDataSet& ds, const char* caption) {
             linha[campos[i].get<std::string>()] = fw::VariantParaJson(valores[i]);
         dados.push_back(std::move(linha));
     }
-    return {{"Caption", caption}, {"campos", std::move(campos)}, {"linhas", std::move(dados)}};
+    return {{"Caption", caption},
+            {"campos", std::move(campos)},
+            {"colunas", std::move(colunas)},
+            {"linhas", std::move(dados)}};
+}
+
+// One field of the web layout; nullopt leaves a property to the form, "" sets it empty.
+struct LayoutLctoCtbCloud {
+    const char* campo;
+    std::optional<std::string> grupoLinha;
+    std::optional<std::string> grupoNome;
+    std::optional<std::string> grupoColuna;
+    std::optional<int> colunas;
+};
+
+const std::vector<LayoutLctoCtbCloud>& LayoutsLctoCtbCloud() {
+    static const std::vector<LayoutLctoCtbCloud> layouts{
+        {"TRANSCTB", "LINHA1", "Transação", "", 1},
+        {"CHAVELCTOCTB", "LINHA1", "Sequência", "", 1},
+        {"CODIGOLCTOPROG", "", "", "", 1},
+        {"CODIGOESTAB", "LINHA1", "Filial", "", 8},
+        {"DATALCTOCTB", "LINHA1", "Data", "", 2},
+        {"CODIGOORIGLCTOCTB", "", "", std::nullopt, 6},
+        {"TIPOLANCAMENTO", "", "", std::nullopt, 4},
+        {"CODIGOLOTECTB", "", "", std::nullopt, 3},
+        {"IDKAF", "", "", std::nullopt, 1},
+        {"NUMERODCTO", "", "", std::nullopt, 2},
+        {"CONTACTBDEB", "GPDEBITO", "Debite", std::nullopt, 10},
+        {"VALORDEBITO", "GPDEBITO", "Saldo", std::nullopt, std::nullopt},
+        {"CONTACTBCRED", "GPCREDITO", "Credite", std::nullopt, 10},
+        {"VALORCREDITO", "GPCREDITO", "Saldo", std::nullopt, std::nullopt},
+        {"CODIGOHISTCTB", "", "", std::nullopt, 2},
+        {"COMPLHIST", "", "", std::nullopt, 10},
+        {"VALORLCTOCTB", "", "", std::nullopt, 2},
+        {"COTACAOMOEDA", std::nullopt, std::nullopt, std::nullopt, 8},
+        {"VALORLCTOMOEDA", std::nullopt, std::nullopt, std::nullopt, 2},
+    };
+    return layouts;
 }
 
 } // namespace
+
+void TnLctoCtbCloud::DataModuleCreate() {
+    auto& dm = FVornDMLctoCtb();
+    auto& ds = FnClientDataSet();
+    for (const auto& l : LayoutsLctoCtbCloud()) {
+        if (!ds.FindField(l.campo)) continue;
+        auto& layout = dm.LayoutWebCampo(l.campo);
+        layout.grupoLinha = l.grupoLinha;
+        layout.grupoNome = l.grupoNome;
+        layout.grupoColuna = l.grupoColuna;
+        layout.colunas = l.colunas;
+    }
+    // The date, origin and batch come right after the establishment.
+    for (const auto& [campo, depoisDe] :
+         {std::pair{"DATALCTOCTB", "CODIGOESTAB"}, std::pair{"CODIGOORIGLCTOCTB", "DATALCTOCTB"},
+          std::pair{"CODIGOLOTECTB", "CODIGOORIGLCTOCTB"}})
+        if (ds.FindField(campo)) dm.LayoutWebCampo(campo).depoisDe = depoisDe;
+    // Accounts are looked up in the web chart of the company: typed text is searched in the description,
+    // code, kind, tax id and customer/supplier mark.
+    for (const char* campo : {"CONTACTBDEB", "CONTACTBCRED"}) {
+        if (!ds.FindField(campo)) continue;
+        auto& layout = dm.LayoutWebCampo(campo);
+        layout.consultaCamposBusca = "DESCRCONTAAUX;CONTACTB;TIPOCONTAAUX;INSCRFEDERAL;DESCRCONTACLIFOR";
+        layout.consultaCamposExibidos = "CONTACTB;DESCRCONTA;INSCRFEDERAL";
+        layout.consultaClasse = "VornDCPlanoEspecCloud";
+        layout.consultaCamposChave = "CodigoEmpresa;ContaCtb";
+    }
+    if (auto* moeda = ds.FindField("VALORLCTOMOEDA")) moeda->SetDisplayLabel("Valor da Cotação");
+    if (auto* cotacao = ds.FindField("COTACAOMOEDA")) cotacao->SetDisplayFormat("#,##0.00000000");
+    for (const char* saldo : {"VALORDEBITO", "VALORCREDITO"})
+        if (auto* campo = ds.FindField(saldo)) campo->SetVisible(true);
+
+    dm.AddInfoDetalhe("TVornDMLctoGerDebitoCloud", "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTBDEB;DATALCTOCTB",
+                      "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTB;DATALCTOCTB", "", "Débitos Gerenciais");
+    dm.AddInfoDetalhe("TVornDMLctoGerCreditoCloud", "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTBCRED;DATALCTOCTB",
+                      "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTB;DATALCTOCTB", "", "Créditos Gerenciais");
+    dm.AddInfoDetalhe("TVornDMLctoAtivDiferenc", "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTBDEB;DATALCTOCTB",
+                      "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTB;DATALCTOCTB", "debito", "Atividades - Débito",
+                      "NATURLCTOCTB;1");
+    dm.AddInfoDetalhe("TVornDMLctoAtivDiferenc", "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTBCRED;DATALCTOCTB",
+                      "CODIGOEMPRESA;CHAVELCTOCTB;CONTACTB;DATALCTOCTB", "credito", "Atividades - Crédito",
+                      "NATURLCTOCTB;-1");
+}
 
 FiltroProdutor TnLctoCtbCloud::FiltroSQLEhProdutor() {
     auto& dm = FVornDMLctoCtb();

@@ -7,7 +7,9 @@ namespace vorn {
 
 class TnLctoCtbCloud : public TnLctoCtb {
 public:
-    void DataModuleCreate() override {}
+    // The web form's layout of the entry fields and the four detail pages (cost-centre and activity lines
+    // of each side).
+    void DataModuleCreate() override;
     // Accounts are typed as on the desktop: code, nickname or CNPJ.
     void DepoisConfigurar() override;
     // Besides the base's: a new entry starts in the selected establishment.

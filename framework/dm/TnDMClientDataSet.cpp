@@ -1,6 +1,7 @@
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include "framework/data/CampoValor.h"
+#include "framework/data/ConversaoCampo.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnActionList.h"
 
@@ -693,16 +694,30 @@ std::vector<TnDMClientDataSet*> TnDMClientDataSet::ComDetalhes() {
 // ---- Details ----
 
 TnDMClientDataSet& TnDMClientDataSet::CriarDetalhe(std::string_view classe, std::string_view camposLigacao) {
+    auto ligacao = SepararCampos(camposLigacao);
+    if (ligacao.empty()) throw ENError(fmt::format("Detalhe {} sem campos de ligação", classe));
+    return MontarDetalhe(classe, Detalhe{.dono = {},
+                                         .tela = nullptr,
+                                         .ligacao = ligacao,
+                                         .ligacaoDetalhe = ligacao,
+                                         .fixos = {},
+                                         .pagina = {}});
+}
+
+TnDMClientDataSet& TnDMClientDataSet::MontarDetalhe(std::string_view classe, Detalhe d) {
     Configurar();
-    auto dm = GetSessao().Servico<Instancias>().CriarDMNovo(classe, this);
-    auto* detalhe = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    d.dono = GetSessao().Servico<Instancias>().CriarDMNovo(classe, this);
+    auto* detalhe = dynamic_cast<TnDMClientDataSet*>(d.dono.get());
     if (!detalhe) throw ENError(fmt::format("{} não é uma tela de manutenção para ser detalhe", classe));
     detalhe->Configurar();
-    Detalhe d{std::move(dm), detalhe, SepararCampos(camposLigacao)};
-    if (d.ligacao.empty()) throw ENError(fmt::format("Detalhe {} sem campos de ligação", classe));
-    for (const auto& campo : d.ligacao) {
-        cds_.FieldByName(campo);
-        detalhe->cds_.FieldByName(campo);
+    d.tela = detalhe;
+    for (std::size_t i = 0; i < d.ligacao.size(); ++i) {
+        cds_.FieldByName(d.ligacao[i]);
+        detalhe->cds_.FieldByName(d.ligacaoDetalhe[i]);
+    }
+    for (auto& [campo, valor] : d.fixos) {
+        const auto& f = detalhe->cds_.FieldByName(campo);
+        valor = ConverterParaCampo(valor, f.Tipo(), f.Escala(), f.Nome());
     }
     LigarDetalhe(d);
     detalhes_.push_back(std::move(d));
@@ -728,12 +743,98 @@ TnDMClientDataSet::LigacoesDetalhes() const {
     return lista;
 }
 
+const TnDMClientDataSet::PaginaDetalhe&
+TnDMClientDataSet::AddInfoDetalhe(std::string classe, std::string_view camposMestre,
+                                  std::string_view camposDetalhe, std::string nome, std::string titulo,
+                                  std::string_view valoresFixos) {
+    auto mestre = SepararCampos(camposMestre);
+    auto detalhe = camposDetalhe.empty() ? mestre : SepararCampos(camposDetalhe);
+    if (mestre.empty() || mestre.size() != detalhe.size())
+        throw ENError(
+            fmt::format("O detalhe {} precisa do mesmo número de campos do mestre ({}) e do detalhe ({})",
+                        classe, camposMestre, camposDetalhe));
+    if (nome.empty()) nome = classe;
+    if (std::any_of(paginas_.begin(), paginas_.end(),
+                    [&](const PaginaDetalhe& p) { return MesmoTexto(p.nome, nome); }))
+        throw ENError(fmt::format("O detalhe {} já foi declarado em {}", nome, NomeClasse()));
+    std::vector<std::pair<std::string, std::string>> fixos;
+    if (!valoresFixos.empty()) {
+        // Values may be blank ("CAMPO;"), so the list is split as written, not as a field list.
+        std::vector<std::string> partes;
+        std::size_t inicio = 0;
+        for (;;) {
+            const auto fim = valoresFixos.find(';', inicio);
+            partes.emplace_back(Trim(valoresFixos.substr(inicio, fim - inicio)));
+            if (fim == std::string_view::npos) break;
+            inicio = fim + 1;
+        }
+        if (partes.size() % 2 != 0)
+            throw ENError(fmt::format("Os valores fixos do detalhe {} devem vir em pares campo;valor: {}",
+                                      nome, valoresFixos));
+        for (std::size_t i = 0; i < partes.size(); i += 2)
+            fixos.emplace_back(partes[i], partes[i + 1]);
+    }
+    return paginas_.emplace_back(PaginaDetalhe{.classe = std::move(classe),
+                                               .camposMestre = std::move(mestre),
+                                               .camposDetalhe = std::move(detalhe),
+                                               .nome = std::move(nome),
+                                               .titulo = std::move(titulo),
+                                               .valoresFixos = std::move(fixos)});
+}
+
+std::vector<std::pair<const TnDMClientDataSet::PaginaDetalhe*, TnDMClientDataSet*>>
+TnDMClientDataSet::PaginasDetalhe() const {
+    std::vector<std::pair<const PaginaDetalhe*, TnDMClientDataSet*>> lista;
+    for (const auto& p : paginas_) {
+        const auto it = std::find_if(detalhes_.begin(), detalhes_.end(),
+                                     [&](const Detalhe& d) { return MesmoTexto(d.pagina, p.nome); });
+        lista.emplace_back(&p, it == detalhes_.end() ? nullptr : it->tela);
+    }
+    return lista;
+}
+
+TnDMClientDataSet* TnDMClientDataSet::DetalheDaPagina(std::string_view nome) {
+    const auto pagina = std::find_if(paginas_.begin(), paginas_.end(),
+                                     [&](const PaginaDetalhe& p) { return MesmoTexto(p.nome, nome); });
+    if (pagina == paginas_.end()) return nullptr;
+    for (auto& d : detalhes_)
+        if (MesmoTexto(d.pagina, pagina->nome)) return d.tela;
+    Detalhe d{.dono = {},
+              .tela = nullptr,
+              .ligacao = pagina->camposMestre,
+              .ligacaoDetalhe = pagina->camposDetalhe,
+              .fixos = {},
+              .pagina = pagina->nome};
+    for (const auto& [campo, valor] : pagina->valoresFixos)
+        d.fixos.emplace_back(campo, valor.empty() ? Variant() : Variant(valor));
+    return &MontarDetalhe(pagina->classe, std::move(d));
+}
+
+TnDMClientDataSet::LayoutCampo& TnDMClientDataSet::LayoutWebCampo(std::string_view campo) {
+    for (auto& [nome, layout] : layouts_)
+        if (MesmoTexto(nome, campo)) return layout;
+    const auto& field = cds_.FieldByName(campo);
+    // Room for every field at once, so that the references handed out stay valid as more are laid out.
+    if (layouts_.capacity() < cds_.Fields().size()) layouts_.reserve(cds_.Fields().size());
+    return layouts_.emplace_back(field.Nome(), LayoutCampo{}).second;
+}
+
+const TnDMClientDataSet::LayoutCampo* TnDMClientDataSet::PegarLayoutWebCampo(std::string_view campo) const {
+    for (const auto& [nome, layout] : layouts_)
+        if (MesmoTexto(nome, campo)) return &layout;
+    return nullptr;
+}
+
 void TnDMClientDataSet::LigarDetalhe(Detalhe& detalhe) {
     auto& filho = *detalhe.tela;
-    Encadear(filho.cds_, Evento::OnNewRecord, [this, &filho, ligacao = detalhe.ligacao] {
-        for (const auto& campo : ligacao)
-            GravarAutomatico(filho.cds_.FieldByName(campo), cds_.FieldByName(campo).Value());
-    });
+    Encadear(
+        filho.cds_, Evento::OnNewRecord,
+        [this, &filho, mestre = detalhe.ligacao, campos = detalhe.ligacaoDetalhe, fixos = detalhe.fixos] {
+            for (std::size_t i = 0; i < mestre.size(); ++i)
+                GravarAutomatico(filho.cds_.FieldByName(campos[i]), cds_.FieldByName(mestre[i]).Value());
+            for (const auto& [campo, valor] : fixos)
+                GravarAutomatico(filho.cds_.FieldByName(campo), valor);
+        });
 }
 
 void TnDMClientDataSet::FiltrarDetalhes() {
@@ -745,12 +846,16 @@ void TnDMClientDataSet::FiltrarDetalhe(Detalhe& detalhe) {
     auto& filho = detalhe.tela->cds_;
     if (!filho.Active() || !cds_.Active()) return;
     std::string filtro;
-    for (const auto& campo : detalhe.ligacao) {
-        const Variant valor =
-            cds_.IsEmpty() && !cds_.EmEdicao() ? Variant() : cds_.FieldByName(campo).Value();
+    const auto condicao = [&](const std::string& campo, const Variant& valor) {
         filtro += fmt::format("{}{} {}", filtro.empty() ? "" : " AND ", campo,
                               valor.IsNull() ? "IS NULL" : "= " + ValorParaFiltro(valor));
-    }
+    };
+    for (std::size_t i = 0; i < detalhe.ligacao.size(); ++i)
+        condicao(detalhe.ligacaoDetalhe[i], cds_.IsEmpty() && !cds_.EmEdicao()
+                                                ? Variant()
+                                                : cds_.FieldByName(detalhe.ligacao[i]).Value());
+    for (const auto& [campo, valor] : detalhe.fixos)
+        condicao(campo, valor);
     filho.SetFilter(filtro);
     filho.SetFiltered(true);
 }

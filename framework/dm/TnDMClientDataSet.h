@@ -138,6 +138,51 @@ public:
     // Each detail with the fields that link it, the declared ones and those created by code alike.
     std::vector<std::pair<TnDMClientDataSet*, std::vector<std::string>>> LigacoesDetalhes() const;
 
+    // A detail page a module adds while it is built, made on its first use (DetalheDaPagina): this module's
+    // fields and the detail's fields they feed, in the same order (the names may differ: CONTACTBDEB feeds
+    // CONTACTB), the page's name (two pages of one class differ by it), its caption, and detail fields
+    // whose value is fixed on the page (its rows are those with that value, and a new row takes it).
+    struct PaginaDetalhe {
+        std::string classe;
+        std::vector<std::string> camposMestre;
+        std::vector<std::string> camposDetalhe;
+        std::string nome;
+        std::string titulo;
+        std::vector<std::pair<std::string, std::string>> valoresFixos;
+    };
+    // "A;B" link fields (camposDetalhe empty: the same names); valoresFixos "CAMPO;valor[;CAMPO;valor]"; an
+    // empty name is the class's. Raises ENError on link lists of different sizes or empty, a name already
+    // used, or fixed values not in pairs.
+    const PaginaDetalhe& AddInfoDetalhe(std::string classe, std::string_view camposMestre,
+                                        std::string_view camposDetalhe, std::string nome, std::string titulo,
+                                        std::string_view valoresFixos = {});
+    // The pages added, each with its detail once made (nullptr before).
+    std::vector<std::pair<const PaginaDetalhe*, TnDMClientDataSet*>> PaginasDetalhe() const;
+    // The detail of the page named `nome`, made now on its first use; nullptr when no page has that name.
+    TnDMClientDataSet* DetalheDaPagina(std::string_view nome);
+
+    // How the web form lays a field out, as the module sets it; a member left unset keeps the form's own
+    // placement, so the module's choices are told apart from the defaults.
+    struct LayoutCampo {
+        std::optional<std::string> grupoLinha;  // the row group the field is placed in
+        std::optional<std::string> grupoNome;   // its caption inside that group
+        std::optional<std::string> grupoColuna; // the column group
+        std::optional<int> colunas;             // grid columns it spans
+        std::string depoisDe;                   // placed right after this field
+        // The lookup typed into: columns searched while typing and columns shown ("A;B"), the lookup screen
+        // and its key fields.
+        std::string consultaCamposBusca;
+        std::string consultaCamposExibidos;
+        std::string consultaClasse;
+        std::string consultaCamposChave;
+    };
+    // The field's layout, made empty on first use. Raises EnField for a field the dataset does not have.
+    LayoutCampo& LayoutWebCampo(std::string_view campo);
+    // nullptr when the module set nothing for the field.
+    const LayoutCampo* PegarLayoutWebCampo(std::string_view campo) const;
+    // Every field's layout, in the order the module first set them.
+    const std::vector<std::pair<std::string, LayoutCampo>>& LayoutsWeb() const { return layouts_; }
+
 protected:
     virtual void AntesConfigurar();
     // Adds the declared fields and indexes to the dataset.
@@ -179,7 +224,10 @@ private:
     struct Detalhe {
         PtrDM dono;
         TnDMClientDataSet* tela = nullptr;
-        std::vector<std::string> ligacao;
+        std::vector<std::string> ligacao;        // this module's fields
+        std::vector<std::string> ligacaoDetalhe; // the detail's fields they feed
+        std::vector<std::pair<std::string, Variant>> fixos;
+        std::string pagina; // the page it was made for; empty for the others
     };
     struct Consulta {
         std::string filtro;
@@ -214,6 +262,7 @@ private:
     void FiltrarDetalhes();
     void FiltrarDetalhe(Detalhe& detalhe);
     void LigarDetalhe(Detalhe& detalhe);
+    TnDMClientDataSet& MontarDetalhe(std::string_view classe, Detalhe d);
     void PostarPendentes();
     std::vector<TnDMClientDataSet*> ComDetalhes();
 
@@ -229,6 +278,8 @@ private:
     std::map<LinhaId, CodigosPropostos> codigosPropostos_;
     std::vector<std::string> sequencias_;
     std::vector<Detalhe> detalhes_;
+    std::vector<PaginaDetalhe> paginas_;
+    std::vector<std::pair<std::string, LayoutCampo>> layouts_;
     std::unique_ptr<RegrasDataSet> regras_;
     std::unique_ptr<TnActionList> acoes_;
     std::optional<Consulta> ultimaConsulta_;

@@ -125,7 +125,9 @@ TelasWeb::Aberta& AbertaOuAbrir(ContextoWeb& ctx, std::string_view classe) {
     return telas.Abrir(nome, tag);
 }
 
+// A detail by its page's name (made on its first use) or by its class.
 TnDMClientDataSet& Detalhe(TnDMClientDataSet& mestre, std::string_view classe) {
+    if (auto* pagina = mestre.DetalheDaPagina(classe)) return *pagina;
     for (auto* detalhe : mestre.Detalhes())
         if (MesmoNomeClasse(detalhe->NomeClasse(), classe)) return *detalhe;
     throw EWeb(404, fmt::format("{} não é um detalhe de {}", classe, mestre.NomeClasse()));
@@ -247,6 +249,8 @@ std::string_view NomeControle(TipoControle controle) {
     return "padrao";
 }
 
+nlohmann::json LayoutCampoJson(TnDMClientDataSet& tela, std::string_view nome);
+
 nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& declarado,
                                   const std::set<std::string>& chave) {
     const auto def = ResolverDefinicao(declarado);
@@ -280,7 +284,25 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
             {"opcoes", std::move(opcoes)},
             {"checkList", def.checkList},
             {"consulta", ConsultaJson(def)},
-            {"estado", campo ? EstadoCampo(*campo) : nullptr}};
+            {"estado", campo ? EstadoCampo(*campo) : nullptr},
+            {"layout", LayoutCampoJson(tela, declarado.nome)}};
+}
+
+// What the module set of the field's web layout; null when nothing.
+nlohmann::json LayoutCampoJson(TnDMClientDataSet& tela, std::string_view nome) {
+    const auto* layout = tela.PegarLayoutWebCampo(nome);
+    if (!layout) return nullptr;
+    auto json = nlohmann::json::object();
+    if (layout->grupoLinha) json["grupoLinha"] = *layout->grupoLinha;
+    if (layout->grupoNome) json["grupoNome"] = *layout->grupoNome;
+    if (layout->grupoColuna) json["grupoColuna"] = *layout->grupoColuna;
+    if (layout->colunas) json["colunas"] = *layout->colunas;
+    if (!layout->consultaClasse.empty())
+        json["consulta"] = {{"classe", layout->consultaClasse},
+                            {"camposBusca", ListaJson(layout->consultaCamposBusca)},
+                            {"camposExibidos", ListaJson(layout->consultaCamposExibidos)},
+                            {"camposChave", ListaJson(layout->consultaCamposChave)}};
+    return json;
 }
 
 nlohmann::json Definicao(ContextoWeb& ctx, const Alvo& alvo) {
@@ -779,13 +801,17 @@ RespostaWeb Excluir(ContextoWeb& ctx, Alvo& alvo) {
     return resposta;
 }
 
-// The lookup declared for the field, or 404.
+// The lookup declared for the field (or the one its module set for the web form), or 404.
 TnFieldDefinicao DefinicaoComConsulta(TnDMClientDataSet& tela, std::string_view nome) {
     const auto& campos = tela.Declaracao().campos;
     const auto it = std::find_if(campos.begin(), campos.end(),
                                  [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
     if (it == campos.end()) throw EWeb(404, fmt::format("Campo inexistente: {}", nome));
     auto def = ResolverDefinicao(*it);
+    if (const auto* layout = tela.PegarLayoutWebCampo(it->nome); layout && !layout->consultaClasse.empty()) {
+        def.classeConsulta = layout->consultaClasse;
+        if (!layout->consultaCamposChave.empty()) def.camposChave = layout->consultaCamposChave;
+    }
     if (def.classeConsulta.empty()) throw EWeb(404, fmt::format("O campo {} não tem consulta", it->nome));
     return def;
 }
@@ -840,6 +866,14 @@ FiltroTela FiltroConsulta(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDat
     };
     if (!def.campoResultado.empty()) alternativa(def.campoResultado, OperadorFiltro::Contem);
     if (!chaves.empty()) alternativa(chaves.back(), OperadorFiltro::Igual);
+    // The columns the module named for typing: texts contain the text, the others equal it.
+    if (const auto* layout = tela.PegarLayoutWebCampo(campoTela); layout && !layout->consultaClasse.empty())
+        for (const auto& nome : SepararCampos(layout->consultaCamposBusca)) {
+            const auto* campo = consulta.CDS().FindField(nome);
+            if (campo && !MesmoTexto(nome, def.campoResultado))
+                alternativa(nome,
+                            EhTipoTexto(campo->Tipo()) ? OperadorFiltro::Contem : OperadorFiltro::Igual);
+        }
     if (alternativas.texto.empty()) alternativas.texto = "1 = 0";
     filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas.texto + ")";
     filtro.valores = std::move(alternativas.valores);
@@ -1022,6 +1056,27 @@ const RotasTela rotasConfigExtra = Rotas<&LerConfigExtra>("GET", "/config-extra"
 const RotasTela rotasConteudo = Rotas<&LerConteudo>("GET", "/content");
 const RotasTela rotasAcao = Rotas<&ExecutarAcao>("POST", "/actions/{acao}");
 
+// The declared fields in the order the web form shows them: a field the module placed after another moves
+// right behind it, in the order the module placed them.
+std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela) {
+    std::vector<const CampoTela*> ordem;
+    for (const auto& declarado : tela.Declaracao().campos)
+        ordem.push_back(&declarado);
+    const auto posicao = [&](std::string_view nome) {
+        return std::find_if(ordem.begin(), ordem.end(),
+                            [&](const CampoTela* c) { return MesmoTexto(c->nome, nome); });
+    };
+    for (const auto& [nome, layout] : tela.LayoutsWeb()) {
+        const auto campo = posicao(nome);
+        if (layout.depoisDe.empty() || campo == ordem.end() || posicao(layout.depoisDe) == ordem.end())
+            continue;
+        const auto* declarado = *campo;
+        ordem.erase(campo);
+        ordem.insert(posicao(layout.depoisDe) + 1, declarado);
+    }
+    return ordem;
+}
+
 } // namespace
 
 nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag) {
@@ -1031,8 +1086,8 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
         chave.insert(DobrarNome(nome));
     auto campos = nlohmann::json::array();
     auto paginas = nlohmann::json::array();
-    for (const auto& declarado : declaracao.campos) {
-        campos.push_back(DefinicaoCampoJson(tela, declarado, chave));
+    for (const auto* declarado : OrdemCamposWeb(tela)) {
+        campos.push_back(DefinicaoCampoJson(tela, *declarado, chave));
         const auto& grupo = campos.back()["grupo"];
         if (!grupo.get<std::string>().empty() &&
             std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())
@@ -1041,12 +1096,27 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
     auto detalhes = nlohmann::json::array();
     // By class: the tabs are named before the details are opened.
     auto captionDetalhes = nlohmann::json::object();
+    const auto paginasDetalhe = tela.PaginasDetalhe();
     for (const auto& [detalhe, ligacao] : tela.LigacoesDetalhes()) {
+        // A page's detail is listed below with its page.
+        if (std::any_of(paginasDetalhe.begin(), paginasDetalhe.end(),
+                        [&](const auto& p) { return p.second == detalhe; }))
+            continue;
         auto camposLigacao = nlohmann::json::array();
         for (const auto& c : ligacao)
             camposLigacao.push_back(c);
         detalhes.push_back({{"classe", detalhe->NomeClasse()}, {"camposLigacao", std::move(camposLigacao)}});
         captionDetalhes[detalhe->NomeClasse()] = detalhe->Caption();
+    }
+    // Pages made on first use: "nome" is the path's segment, "caption" the tab's.
+    for (const auto& [pagina, detalhe] : paginasDetalhe) {
+        auto titulo = pagina->titulo;
+        if (titulo.empty() && detalhe) titulo = detalhe->Caption();
+        detalhes.push_back({{"classe", pagina->classe},
+                            {"nome", pagina->nome},
+                            {"caption", titulo},
+                            {"camposLigacao", pagina->camposMestre},
+                            {"camposDetalhe", pagina->camposDetalhe}});
     }
     auto* form = sessao.Servico<FormulariosAbertos>().FormDe(tela);
     std::string caption = form ? form->Caption() : std::string();

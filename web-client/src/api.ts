@@ -123,6 +123,18 @@ export interface DefinicaoCampo {
   opcoes: { caption: string; valor: Valor }[];
   consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string } | null;
   estado: EstadoCampo | null;
+  // Where the screen places the field on the web form; absent members are the form's own.
+  layout?: LayoutCampo | null;
+}
+export interface ConteudoTela {
+  grids?: { Caption: string; campos: string[]; colunas?: { nome: string; caption: string; visivel: boolean }[]; linhas: Linha[] }[];
+}
+export interface LayoutCampo {
+  grupoLinha?: string;
+  grupoNome?: string;
+  grupoColuna?: string;
+  colunas?: number;
+  consulta?: { classe: string; camposBusca: string[]; camposExibidos: string[]; camposChave: string[] };
 }
 export interface DefinicaoTela extends EstadoTela {
   caption: string;
@@ -130,7 +142,8 @@ export interface DefinicaoTela extends EstadoTela {
   chave: string[];
   camposDefinicao: DefinicaoCampo[];
   paginas: string[];
-  detalhes: { classe: string; camposLigacao: string[] }[];
+  // A page added by the screen has a name (its path under details/) and a caption of its own.
+  detalhes: { classe: string; camposLigacao: string[]; nome?: string; caption?: string; camposDetalhe?: string[] }[];
   // The details' captions by class, for their tabs.
   captionDetalhes?: Record<string, string>;
   // A chart: its rows may be shown as a tree of classifications.
@@ -360,6 +373,11 @@ export class ApiTela {
   exportarConsultaUrl = (campo: string, formato: 'csv' | 'xlsx', texto: string) =>
     `${this.base}/lookup/${q(campo)}/export${consulta({ texto, formato })}`;
   fechar = () => chamar<unknown>('DELETE', this.base);
+  // A method of the screen called by name with its arguments.
+  metodo = (nome: string, argumentos: Record<string, Valor>) =>
+    chamar<{ resultado: unknown }>('POST', `${this.base}/methods/${q(nome)}`, argumentos);
+  // The grids the screen serves beside its rows (the entry screen's last entries and differences).
+  conteudo = () => chamar<ConteudoTela>('GET', `${this.base}/content`);
   // The grid's rows with its filter and order as a file; the server names it after the screen.
   exportarUrl = (formato: 'csv' | 'xlsx', parametros: Record<string, string>) =>
     `${this.base}/export${consulta({ ...parametros, formato })}`;

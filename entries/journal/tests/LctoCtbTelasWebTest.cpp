@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -315,6 +317,158 @@ TEST_F(LctoCtbTelasWebTest, EstadoDoFormulario) {
                                                    {"PDATALCTOCTB", Data(2024, 3, 5).Serial()},
                                                    {"PCOMPLHIST", ""}}),
               "Fornecedores|");
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The origin line of an entry from another module, read from the database for the selected company only.
+TEST_F(LctoCtbTelasWebTest, TextoDaChaveDeOrigemParaONavegador) {
+    Entrada(1, 5, 7, Data(2024, 3, 10), 2, "");
+    Entrada(1, 6, 7, Data(2024, 3, 10), 2, "");
+    Entrada(2, 6, 7, Data(2024, 3, 10), 2, "");
+    con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'FI', CHAVEORIGEM = 'ME0000000123' WHERE "
+                      "CHAVELCTOCTB = 6");
+    auto& dm = Modulo();
+    struct CasoOrigem {
+        std::int64_t chave;
+        const char* texto;
+    };
+    for (const auto& c : {CasoOrigem{6, "Entrada (Nr. Lcto: 123)"}, CasoOrigem{5, ""}, CasoOrigem{99, ""}}) {
+        SCOPED_TRACE(c.chave);
+        EXPECT_EQ(
+            dm.ChamarMetodo("TextoChaveOrigemAjax", {{"PCODIGOEMPRESA", 1}, {"PCHAVELCTOCTB", c.chave}}),
+            c.texto);
+    }
+    EXPECT_THROW(dm.ChamarMetodo("TextoChaveOrigemAjax", {{"PCODIGOEMPRESA", 2}, {"PCHAVELCTOCTB", 6}}),
+                 fw::ESemAcessoEmpresa);
+}
+
+// The web form's layout of the entry and its four detail pages: cost-centre and activity lines of each side,
+// linked by the side's account, the activity pages by their side's nature too.
+TEST_F(LctoCtbTelasWebTest, LayoutEPaginasDeDetalheDaTelaWeb) {
+    Entrada(1, 5, 7, Data(2024, 3, 10), 2, "");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+        "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, 5, 1, 101, 11, '2024-03-10', "
+        "6, 1), (1, 5, 1, 102, 11, '2024-03-10', 4, 1), (1, 5, -1, 101, 21, '2024-03-10', 10, 1)");
+    auto& dm = Modulo();
+
+    using Opcional = std::optional<std::string>;
+    struct CasoLayout {
+        const char* campo;
+        Opcional linha;
+        Opcional nome;
+        std::optional<int> colunas;
+    };
+    for (const auto& c :
+         {CasoLayout{"TRANSCTB", "LINHA1", "Transação", 1}, CasoLayout{"CODIGOESTAB", "LINHA1", "Filial", 8},
+          CasoLayout{"CODIGOORIGLCTOCTB", "", "", 6}, CasoLayout{"CONTACTBDEB", "GPDEBITO", "Debite", 10},
+          CasoLayout{"VALORDEBITO", "GPDEBITO", "Saldo", std::nullopt},
+          CasoLayout{"CONTACTBCRED", "GPCREDITO", "Credite", 10},
+          CasoLayout{"COTACAOMOEDA", std::nullopt, std::nullopt, 8}}) {
+        SCOPED_TRACE(c.campo);
+        const auto* layout = dm.PegarLayoutWebCampo(c.campo);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->grupoLinha, c.linha);
+        EXPECT_EQ(layout->grupoNome, c.nome);
+        EXPECT_EQ(layout->colunas, c.colunas);
+    }
+    EXPECT_EQ(dm.PegarLayoutWebCampo("CODIGOESTAB")->grupoColuna, Opcional(""));
+    EXPECT_EQ(dm.PegarLayoutWebCampo("CONTACTBDEB")->grupoColuna, std::nullopt);
+    EXPECT_EQ(dm.PegarLayoutWebCampo("DATALCTOCTB")->depoisDe, "CODIGOESTAB");
+    EXPECT_EQ(dm.PegarLayoutWebCampo("CODIGOLOTECTB")->depoisDe, "CODIGOORIGLCTOCTB");
+    const auto* conta = dm.PegarLayoutWebCampo("CONTACTBCRED");
+    EXPECT_EQ(conta->consultaClasse, "VornDCPlanoEspecCloud");
+    EXPECT_EQ(conta->consultaCamposBusca,
+              "DESCRCONTAAUX;CONTACTB;TIPOCONTAAUX;INSCRFEDERAL;DESCRCONTACLIFOR");
+    EXPECT_EQ(conta->consultaCamposExibidos, "CONTACTB;DESCRCONTA;INSCRFEDERAL");
+    auto& ds = dm.CDS();
+    EXPECT_EQ(ds.FieldByName("VALORLCTOMOEDA").DisplayLabel(), "Valor da Cotação");
+    EXPECT_EQ(ds.FieldByName("COTACAOMOEDA").DisplayFormat(), "#,##0.00000000");
+    EXPECT_TRUE(ds.FieldByName("VALORCREDITO").Visible());
+
+    struct CasoPagina {
+        const char* nome;
+        const char* classe;
+        const char* titulo;
+        const char* contaMestre;
+        std::vector<std::pair<std::string, std::string>> fixos;
+    };
+    const std::vector<CasoPagina> paginas{
+        {"TVornDMLctoGerDebitoCloud", "TVornDMLctoGerDebitoCloud", "Débitos Gerenciais", "CONTACTBDEB", {}},
+        {"TVornDMLctoGerCreditoCloud",
+         "TVornDMLctoGerCreditoCloud",
+         "Créditos Gerenciais",
+         "CONTACTBCRED",
+         {}},
+        {"debito", "TVornDMLctoAtivDiferenc", "Atividades - Débito", "CONTACTBDEB", {{"NATURLCTOCTB", "1"}}},
+        {"credito",
+         "TVornDMLctoAtivDiferenc",
+         "Atividades - Crédito",
+         "CONTACTBCRED",
+         {{"NATURLCTOCTB", "-1"}}}};
+    const auto declaradas = dm.PaginasDetalhe();
+    ASSERT_EQ(declaradas.size(), paginas.size());
+    for (std::size_t i = 0; i < paginas.size(); ++i) {
+        const auto& c = paginas[i];
+        SCOPED_TRACE(c.nome);
+        const auto& p = *declaradas[i].first;
+        EXPECT_EQ(p.nome, c.nome);
+        EXPECT_EQ(p.classe, c.classe);
+        EXPECT_EQ(p.titulo, c.titulo);
+        EXPECT_EQ(p.camposMestre,
+                  (std::vector<std::string>{"CODIGOEMPRESA", "CHAVELCTOCTB", c.contaMestre, "DATALCTOCTB"}));
+        EXPECT_EQ(p.camposDetalhe,
+                  (std::vector<std::string>{"CODIGOEMPRESA", "CHAVELCTOCTB", "CONTACTB", "DATALCTOCTB"}));
+        EXPECT_EQ(p.valoresFixos, c.fixos);
+        // Made only when the page is opened.
+        EXPECT_EQ(declaradas[i].second, nullptr);
+    }
+
+    // Each managerial page shows the lines of its side's account; a new line takes the entry and the account.
+    ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(5)}));
+    struct CasoLinhas {
+        const char* pagina;
+        std::vector<std::int64_t> centros;
+        std::int64_t conta;
+    };
+    for (const auto& c : {CasoLinhas{"TVornDMLctoGerDebitoCloud", {101, 102}, 11},
+                          CasoLinhas{"TVornDMLctoGerCreditoCloud", {101}, 21}}) {
+        SCOPED_TRACE(c.pagina);
+        auto* pagina = dm.DetalheDaPagina(c.pagina);
+        ASSERT_NE(pagina, nullptr);
+        std::vector<std::int64_t> centros;
+        pagina->CDS().ForEach(
+            [&](fw::TnClientDataSet& l) { centros.push_back(l.FieldByName("CODIGOCENTROCUSTO").AsInt64()); });
+        std::sort(centros.begin(), centros.end());
+        EXPECT_EQ(centros, c.centros);
+        pagina->CDS().Append();
+        EXPECT_EQ(pagina->CDS().FieldByName("CHAVELCTOCTB").AsInt64(), 5);
+        EXPECT_EQ(pagina->CDS().FieldByName("CONTACTB").AsInt64(), c.conta);
+        EXPECT_EQ(pagina->CDS().FieldByName("DATALCTOCTB").AsData(), Data(2024, 3, 10));
+        pagina->CDS().Cancel();
+    }
+    // An activity page writes its side's nature on a new line.
+    auto* credito = dm.DetalheDaPagina("credito");
+    ASSERT_NE(credito, nullptr);
+    EXPECT_EQ(dm.DetalheDaPagina("debito")->NomeClasse(), credito->NomeClasse());
+    credito->CDS().Append();
+    EXPECT_EQ(credito->CDS().FieldByName("NATURLCTOCTB").AsInteger(), -1);
+    EXPECT_EQ(credito->CDS().FieldByName("CONTACTB").AsInt64(), 21);
+    credito->CDS().Cancel();
+
+    // The grids beside the rows head their columns with captions and say which are shown.
+    const auto ultimos = dm.PegarJsonConteudo()["grids"].at(0);
+    ASSERT_EQ(ultimos["Caption"], "Últimos Lançamentos");
+    nlohmann::json colunas = nlohmann::json::object();
+    for (const auto& c : ultimos["colunas"])
+        colunas[c["nome"].get<std::string>()] = {c["caption"], c["visivel"]};
+    EXPECT_EQ(colunas["CHAVELCTOCTB"], nlohmann::json({"Sequência", true}));
+    EXPECT_EQ(colunas["CODIGOEMPRESA"][1], false);
 }
 
 } // namespace

@@ -521,6 +521,100 @@ TEST_F(TnDMClientDataSetTest, MotorUsaATelaPorNomeETag) {
 
 // ---- The declaration ----
 
+// Pages added while a module is built: made on first use, linked by fields of other names, with fixed
+// values that choose their rows and fill new ones.
+TEST_F(TnDMClientDataSetTest, PaginasDeDetalheComCamposDeOutroNomeEValoresFixos) {
+    auto& dm = AbrirGrupos();
+    struct CasoErroPagina {
+        const char* mestre;
+        const char* detalhe;
+        const char* nome;
+        const char* fixos;
+    };
+    for (const auto& c :
+         {CasoErroPagina{"CODIGOEMPRESA;ATIVO", "CODIGOGRUPO", "x", ""}, CasoErroPagina{"", "", "x", ""},
+          CasoErroPagina{"CODIGOGRUPO", "", "x", "DESCRICAO"},
+          CasoErroPagina{"CODIGOGRUPO", "", "x", "DESCRICAO;Caneta;VALOR"}}) {
+        SCOPED_TRACE(c.mestre + std::string("|") + c.fixos);
+        EXPECT_THROW(dm.AddInfoDetalhe("TVornDMTesteItem", c.mestre, c.detalhe, c.nome, "X", c.fixos),
+                     ENError);
+    }
+    // The group's active flag (1) feeds the items' group: the items of group 1 whatever the group shown.
+    dm.AddInfoDetalhe("TVornDMTesteItem", "CODIGOEMPRESA;ATIVO", "CODIGOEMPRESA;CODIGOGRUPO", "canetas",
+                      "Canetas", "DESCRICAO;Caneta");
+    dm.AddInfoDetalhe("TVornDMTesteItem", "CODIGOEMPRESA;ATIVO", "CODIGOEMPRESA;CODIGOGRUPO", "lapis",
+                      "Lápis", "DESCRICAO;Lápis");
+    EXPECT_THROW(dm.AddInfoDetalhe("TVornDMTesteItem", "CODIGOGRUPO", "", "CANETAS", "Outra"), ENError);
+    // Declared only: nothing is made before the page is asked for.
+    ASSERT_EQ(dm.Detalhes().size(), 1u);
+    ASSERT_EQ(dm.PaginasDetalhe().size(), 2u);
+    EXPECT_EQ(dm.PaginasDetalhe()[0].second, nullptr);
+    EXPECT_EQ(dm.PaginasDetalhe()[1].first->camposDetalhe, (Textos{"CODIGOEMPRESA", "CODIGOGRUPO"}));
+    EXPECT_EQ(dm.DetalheDaPagina("nada"), nullptr);
+
+    auto* canetas = dm.DetalheDaPagina("Canetas");
+    ASSERT_NE(canetas, nullptr);
+    EXPECT_EQ(dm.DetalheDaPagina("CANETAS"), canetas);
+    EXPECT_EQ(dm.PaginasDetalhe()[0].second, canetas);
+    auto* lapis = dm.DetalheDaPagina("lapis");
+    ASSERT_NE(lapis, canetas);
+    ASSERT_EQ(dm.Detalhes().size(), 3u);
+
+    auto& cds = dm.CDS();
+    struct CasoPagina {
+        const char* grupo;
+        Textos canetas;
+        Textos lapis;
+    };
+    for (const auto& c : {CasoPagina{"Papelaria", {"1"}, {"2"}}, CasoPagina{"Limpeza", {"1"}, {"2"}},
+                          CasoPagina{"Antigo", {}, {}}}) {
+        SCOPED_TRACE(c.grupo);
+        ASSERT_TRUE(cds.Locate("DESCRICAO", {Variant(c.grupo)}));
+        EXPECT_EQ(Coluna(canetas->CDS(), "CHAVEITEM"), c.canetas);
+        EXPECT_EQ(Coluna(lapis->CDS(), "CHAVEITEM"), c.lapis);
+    }
+
+    // A new row takes the master's value under the detail's own name and the page's fixed value, and is
+    // saved with the master.
+    ASSERT_TRUE(cds.Locate("DESCRICAO", {Variant("Limpeza")}));
+    auto& novo = lapis->CDS();
+    novo.Append();
+    EXPECT_EQ(novo.FieldByName("CODIGOGRUPO").AsInteger(), 1);
+    EXPECT_EQ(novo.FieldByName("DESCRICAO").AsString(), "Lápis");
+    novo.FieldByName("VALOR").SetValue(Variant(Decimal::Parse("2.50")));
+    novo.Post();
+    dm.Salvar();
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TESTEITEM WHERE CODIGOEMPRESA = 1 AND CODIGOGRUPO = 1 AND "
+                      "DESCRICAO = 'Lápis' AND VALOR = 2.5 AND CHAVEITEM > 100"),
+              (Textos{"1"}));
+    ASSERT_TRUE(cds.Locate("DESCRICAO", {Variant("Papelaria")}));
+    EXPECT_EQ(Coluna(lapis->CDS(), "DESCRICAO"), (Textos{"Lápis", "Lápis"}));
+    EXPECT_EQ(Coluna(canetas->CDS(), "DESCRICAO"), (Textos{"Caneta"}));
+}
+
+// The web layout a module sets per field: unset members stay apart from empty ones, the order of first use
+// is kept, and only fields of the dataset take one.
+TEST_F(TnDMClientDataSetTest, LayoutWebDosCampos) {
+    auto& dm = AbrirGrupos();
+    EXPECT_EQ(dm.PegarLayoutWebCampo("DESCRICAO"), nullptr);
+    auto& descricao = dm.LayoutWebCampo("descricao");
+    descricao.grupoLinha = "LINHA1";
+    descricao.grupoColuna = "";
+    descricao.colunas = 4;
+    dm.LayoutWebCampo("ATIVO").depoisDe = "CODIGOEMPRESA";
+    EXPECT_EQ(&dm.LayoutWebCampo("DESCRICAO"), &descricao);
+    const auto* lido = dm.PegarLayoutWebCampo("Descricao");
+    ASSERT_NE(lido, nullptr);
+    EXPECT_EQ(lido->grupoLinha, std::optional<std::string>("LINHA1"));
+    EXPECT_EQ(lido->grupoColuna, std::optional<std::string>(""));
+    EXPECT_FALSE(lido->grupoNome.has_value());
+    EXPECT_EQ(lido->colunas, std::optional<int>(4));
+    ASSERT_EQ(dm.LayoutsWeb().size(), 2u);
+    EXPECT_EQ(dm.LayoutsWeb()[0].first, "DESCRICAO");
+    EXPECT_EQ(dm.LayoutsWeb()[1].first, "ATIVO");
+    EXPECT_THROW(dm.LayoutWebCampo("NAOEXISTE"), ENError);
+}
+
 TEST(DeclaracaoTelaTest, SelecaoEntraNoMarcador) {
     struct Caso {
         const char* sql;

@@ -92,6 +92,45 @@ public:
 };
 const RegistrarClasse<TEmpresasTesteWeb> regEmpresasTeste{"TEmpresasTesteWeb"};
 
+// The companies with two pages of their establishments: the branch 2 (a field of another name feeds the
+// establishment) and all of them; the name is laid out and looked up as the module sets it.
+const DeclaracaoTela kDeclEmpresasPaginasTeste{
+    .tabela = "EMPRESA",
+    .sql = "SELECT E.CODIGOEMPRESA, E.NOMEEMPRESA, 2 AS ESTABFILIAL FROM EMPRESA E /*SELECAO*/ "
+           "ORDER BY E.CODIGOEMPRESA",
+    .alias = "E",
+    .chave = "CODIGOEMPRESA",
+    .campos = {{.nome = "CODIGOEMPRESA"},
+               {.nome = "NOMEEMPRESA",
+                .definicao = TnFieldDefinicao{.caption = "Nome", .tipo = TipoCampo::String, .tamanho = 100}},
+               {.nome = "ESTABFILIAL",
+                .definicao = TnFieldDefinicao{.caption = "Filial", .tipo = TipoCampo::Smallint},
+                .readOnly = true}},
+};
+
+class TEmpresasPaginasTesteWeb : public TnDMClientDataSet {
+public:
+    explicit TEmpresasPaginasTesteWeb(Sessao& s) : TnDMClientDataSet(s, kDeclEmpresasPaginasTeste) {}
+
+protected:
+    void DepoisConfigurar() override {
+        TnDMClientDataSet::DepoisConfigurar();
+        AddInfoDetalhe("TNurexDMEstab", "CODIGOEMPRESA;ESTABFILIAL", "CODIGOEMPRESA;CODIGOESTAB", "filial",
+                       "Filial");
+        AddInfoDetalhe("TNurexDMEstab", "CODIGOEMPRESA", "", "todos", "Estabelecimentos");
+        auto& nome = LayoutWebCampo("NOMEEMPRESA");
+        nome.grupoLinha = "LINHA1";
+        nome.grupoNome = "";
+        nome.colunas = 3;
+        nome.consultaClasse = "TNurexDCEmpresa";
+        nome.consultaCamposBusca = "NOMEEMPRESA;CODIGOEMPRESA";
+        nome.consultaCamposExibidos = "CODIGOEMPRESA;NOMEEMPRESA";
+        nome.consultaCamposChave = "CODIGOEMPRESA";
+        LayoutWebCampo("ESTABFILIAL").depoisDe = "CODIGOEMPRESA";
+    }
+};
+const RegistrarClasse<TEmpresasPaginasTesteWeb> regEmpresasPaginasTeste{"TEmpresasPaginasTesteWeb"};
+
 const std::string kTela = "/api/screens/TelaTesteWeb";
 
 RespostaWebTeste Excluir(ClienteWeb& cliente, const std::string& caminho, const nlohmann::json& corpo) {
@@ -499,6 +538,70 @@ TEST_F(ApiTelasTest, DetalheAlcancadoPeloMestre) {
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_EQ(r.json["registro"]["CODIGOEMPRESA"], empresa);
     EXPECT_EQ(cliente_.Get(mestre + "/details/TNurexDMPessoa").status, 404);
+}
+
+TEST_F(ApiTelasTest, PaginasDeDetalheELayoutDosCampos) {
+    const std::string mestre = "/api/screens/TEmpresasPaginasTesteWeb";
+    auto r = cliente_.Get(mestre);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["detalhes"], nlohmann::json::parse(R"([
+        {"classe": "TNurexDMEstab", "nome": "filial", "caption": "Filial",
+         "camposLigacao": ["CODIGOEMPRESA", "ESTABFILIAL"], "camposDetalhe": ["CODIGOEMPRESA", "CODIGOESTAB"]},
+        {"classe": "TNurexDMEstab", "nome": "todos", "caption": "Estabelecimentos",
+         "camposLigacao": ["CODIGOEMPRESA"], "camposDetalhe": ["CODIGOEMPRESA"]}])"));
+    // The module's order and layout; the members it did not set are not sent.
+    std::vector<std::string> ordem;
+    for (const auto& campo : r.json["camposDefinicao"])
+        ordem.push_back(campo["nome"]);
+    EXPECT_EQ(ordem, (std::vector<std::string>{"CODIGOEMPRESA", "ESTABFILIAL", "NOMEEMPRESA"}));
+    EXPECT_EQ(r.json["camposDefinicao"][0]["layout"], nullptr);
+    EXPECT_EQ(r.json["camposDefinicao"][2]["layout"], nlohmann::json::parse(R"({
+        "grupoLinha": "LINHA1", "grupoNome": "", "colunas": 3,
+        "consulta": {"classe": "TNurexDCEmpresa", "camposBusca": ["NOMEEMPRESA", "CODIGOEMPRESA"],
+                     "camposExibidos": ["CODIGOEMPRESA", "NOMEEMPRESA"], "camposChave": ["CODIGOEMPRESA"]}})"));
+
+    const auto empresa = r.json["registro"]["CODIGOEMPRESA"].get<std::int64_t>();
+    auto con = servidor_.Banco().Conectar();
+    const auto estabs = [&](const std::string& condicao) {
+        return TnDMSQLDataSet(*con)
+            .PegarValorCampo("ESTAB", "COUNT(*)", "CODIGOEMPRESA = :p" + condicao, {Variant(empresa)})
+            .AsInt64();
+    };
+    struct CasoPaginaWeb {
+        const char* pagina;
+        std::int64_t total;
+    };
+    for (const auto& c :
+         {CasoPaginaWeb{"filial", estabs(" AND CODIGOESTAB = 2")}, CasoPaginaWeb{"TODOS", estabs("")}}) {
+        SCOPED_TRACE(c.pagina);
+        r = cliente_.Get(mestre + "/details/" + c.pagina + "/rows");
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["total"], c.total);
+        for (const auto& linha : r.json["linhas"])
+            EXPECT_EQ(linha["CODIGOEMPRESA"], empresa);
+    }
+    // A new row of the branch page takes the establishment from the master's field of another name.
+    r = cliente_.Post(mestre + "/details/filial/insert");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["registro"]["CODIGOEMPRESA"], empresa);
+    EXPECT_EQ(r.json["registro"]["CODIGOESTAB"], 2);
+    ASSERT_EQ(cliente_.Post(mestre + "/details/filial/cancel").status, 200);
+    EXPECT_EQ(cliente_.Get(mestre + "/details/matriz").status, 404);
+
+    // The lookup the module set: the text is searched in each named column.
+    struct CasoConsultaLayout {
+        const char* texto;
+        std::int64_t empresa;
+    };
+    for (const auto& c : {CasoConsultaLayout{"verde", 2}, CasoConsultaLayout{"3", 3}}) {
+        SCOPED_TRACE(c.texto);
+        r = cliente_.Get(mestre + "/lookup/NOMEEMPRESA?texto=" + c.texto);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["classe"], "TNurexDCEmpresa");
+        ASSERT_EQ(r.json["linhas"].size(), 1u);
+        EXPECT_EQ(r.json["linhas"][0]["CODIGOEMPRESA"], c.empresa);
+    }
+    EXPECT_EQ(cliente_.Get(mestre + "/lookup/ESTABFILIAL").status, 404);
 }
 
 TEST_F(ApiTelasTest, SessoesETagsTemTelasProprias) {

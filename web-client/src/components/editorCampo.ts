@@ -158,7 +158,11 @@ export class EditorCampo {
       const opcao = this.def.opcoes.find((o) => String(o.valor) === e.value);
       return opcao ? opcao.valor : null;
     }
-    if (e.classList.contains('numero')) return lerNumero(e.value, this.escala()).numero;
+    if (e.classList.contains('numero')) {
+      // A field typed through its lookup (an account by nickname or CNPJ) goes as typed for the server to read.
+      if (this.def.layout?.consulta && lerNumero(e.value, this.escala()).erro) return e.value.trim();
+      return lerNumero(e.value, this.escala()).numero;
+    }
     if (e.classList.contains('data') || e.classList.contains('data-hora')) return e.value.trim() ? brParaIso(e.value.trim()) : null;
     if (this.def.maiusculas) return e.value.toUpperCase();
     return e.value === '' ? null : e.value;
@@ -170,7 +174,7 @@ export class EditorCampo {
 
   // Why what the user typed cannot be sent; '' when it can.
   recusa(): string {
-    if (!this.entrada.classList.contains('numero')) return '';
+    if (!this.entrada.classList.contains('numero') || this.def.layout?.consulta) return '';
     return lerNumero(this.entrada.value, this.escala()).erro ?? '';
   }
 

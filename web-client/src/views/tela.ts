@@ -7,6 +7,10 @@ import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, 
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
+import { GradesConteudo } from '../components/conteudoTela';
+import { valoresMantidos } from '../components/lancamentoContinuo';
+import { dispor } from '../components/layoutCampos';
+import { enterAvanca } from '../components/teclado';
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -156,6 +160,9 @@ export class VistaTela implements Vista {
   private readonly filtroAtivo = h('span', { class: 'filtro-tela', hidden: true });
   // The grid's filter and order of its last read: what the export takes.
   private pedidoGrade: Record<string, string> = {};
+  private gradesConteudo: GradesConteudo | null = null;
+  // The row saved last, whose date a screen laid out for typing carries into the next entry.
+  private ultimaGravada: Linha | null = null;
   private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
   // The tree of a chart: every row read once in classification order, the collapsed rows' classifications.
   private emArvore = false;
@@ -271,6 +278,11 @@ export class VistaTela implements Vista {
     const linhaAviso = h('div', { class: 'linha-aviso' }, this.contagem, this.filtroAtivo, this.aviso);
     const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form)];
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
+    if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
+      this.gradesConteudo = new GradesConteudo(this.api);
+      partes.push(this.gradesConteudo.el);
+      void this.gradesConteudo.atualizar();
+    }
     this.el.append(...partes);
     this.el.addEventListener('keydown', (ev) => this.tecla(ev));
   }
@@ -324,9 +336,10 @@ export class VistaTela implements Vista {
     }
     const form = h('form', { class: 'form-tela', 'aria-label': `Formulário de ${this.titulo}`, novalidate: true });
     form.addEventListener('submit', (ev) => ev.preventDefault());
+    if (this.def.camposDefinicao.some((d) => d.layout)) enterAvanca(form);
     const nomes = [...paginas.keys()];
     if (nomes.length === 1) {
-      form.append(h('div', { class: 'pagina-form' }, paginas.get(nomes[0])!.map((e) => e.el)));
+      form.append(h('div', { class: 'pagina-form' }, dispor(paginas.get(nomes[0])!)));
       return form;
     }
     const lista = h('div', { role: 'tablist', class: 'abas-form', 'aria-label': 'Páginas' });
@@ -350,7 +363,7 @@ export class VistaTela implements Vista {
           mostrar((i + (ev.key === 'ArrowRight' ? 1 : nomes.length - 1)) % nomes.length, true);
         }
       });
-      const painel = h('div', { role: 'tabpanel', id: idPainel, 'aria-labelledby': idAba, class: 'pagina-form' }, paginas.get(nome)!.map((e) => e.el));
+      const painel = h('div', { role: 'tabpanel', id: idPainel, 'aria-labelledby': idAba, class: 'pagina-form' }, dispor(paginas.get(nome)!));
       painel.addEventListener('mostrar-pagina', () => mostrar(i));
       botoes.push(b);
       paineis.push(painel);
@@ -367,7 +380,7 @@ export class VistaTela implements Vista {
     const botoes: HTMLButtonElement[] = [];
     this.def.detalhes.forEach((d, i) => {
       const painel = h('div', { role: 'tabpanel', class: 'painel-detalhe', hidden: true });
-      const b = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, this.def.captionDetalhes?.[d.classe] || d.classe);
+      const b = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, d.caption || this.def.captionDetalhes?.[d.classe] || d.classe);
       b.addEventListener('click', () => {
         botoes.forEach((x, j) => x.setAttribute('aria-selected', String(i === j)));
         this.detalhes.forEach((x, j) => (x.painel.hidden = i !== j));
@@ -376,7 +389,7 @@ export class VistaTela implements Vista {
       botoes.push(b);
       lista.append(b);
       area.append(painel);
-      this.detalhes.push({ classe: d.classe, vista: null, painel, botao: b });
+      this.detalhes.push({ classe: d.nome || d.classe, vista: null, painel, botao: b });
     });
     return h('div', { class: 'detalhes' }, lista, area);
   }
@@ -569,6 +582,7 @@ export class VistaTela implements Vista {
     this.preencher(linha);
     this.atualizarBotoes();
     for (const d of this.detalhes) d.vista?.atualizarGrade();
+    void this.gradesConteudo?.mostrarOrigem(linha);
   }
 
   private preencher(linha: Linha | null): void {
@@ -653,6 +667,12 @@ export class VistaTela implements Vista {
     this.aplicarEstado(estado);
     if (!estado.registro) this.preencher(null);
     this.aviso.textContent = 'Incluindo um registro';
+    if (this.gradesConteudo) {
+      for (const [nome, valor] of valoresMantidos(this.ultimaGravada, estado)) {
+        const editor = this.editores.get(nome.toLowerCase());
+        if (editor) await this.alterarCampo(editor, valor);
+      }
+    }
     this.focarPrimeiroCampo();
   }
 
@@ -696,7 +716,9 @@ export class VistaTela implements Vista {
     this.aviso.textContent = 'Registro gravado';
     // The main window shows settings a saved row may change (the menu's enabled options, the status bar).
     this.el.dispatchEvent(new CustomEvent('registro-gravado', { bubbles: true }));
+    void this.gradesConteudo?.atualizar();
     this.selecionada = estado.registro;
+    this.ultimaGravada = estado.registro;
     this.manterGravada = true;
     this.atualizarBotoes();
     this.atualizarGrade();

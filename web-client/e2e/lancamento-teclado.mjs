@@ -1,0 +1,123 @@
+// End-to-end test of typing journal entries with the keyboard alone: the entry screen with its four detail
+// pages, an entry typed field after field with Enter and Tab (the debit account by its nickname, the credit
+// account by the supplier's CNPJ, the history by its code with a complement), saved with Ctrl+S; the next
+// entry starts on the same date; an entry the fiscal module posted tells where it came from. The typed entry is timed and the time printed. Starts from a known
+// state of its own.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
+
+// Company 2 of the demo: its chart has the accounts of the people it deals with.
+const EMPRESA = 2;
+const APELIDO_DEBITO = 'CAIXAGERAL'; // 1.1.1.01.001 Caixa Geral, code 5
+const CONTA_DEBITO = '5';
+const CNPJ_CREDITO = '73.077.938/0001-83'; // Distribuidora Paulista de Embalagens Ltda
+const HISTORICO = '1';
+const COMPLEMENTO = 'Pago pelo teclado';
+const VALOR = '987,65';
+const PAGINAS = ['Débitos Gerenciais', 'Créditos Gerenciais', 'Atividades - Débito', 'Atividades - Crédito'];
+
+export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+  async function selecionarEmpresa(page) {
+    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA));
+    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+    await page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` }).waitFor();
+  }
+
+  teste('an entry typed with the keyboard alone, with the detail pages and the date kept', async (page) => {
+    await page.setViewportSize({ width: 1366, height: 900 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarEmpresa(page);
+    const periodo = await page.locator('#resumo-selecao').textContent();
+    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);
+    verificar(ano > 2000, `the selected period: ${periodo}`);
+    const data = `14/06/${ano}`;
+
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await tela.waitFor();
+    // The four detail pages, by their captions.
+    const abas = await tela.locator('.abas-detalhes [role="tab"]').allTextContents();
+    for (const pagina of PAGINAS) verificar(abas.includes(pagina), `detail page "${pagina}" among ${abas}`);
+    // The account fields stand in their row groups.
+    const grupoDebito = await tela.locator('[data-grupo-linha="GPDEBITO"] > .campo').evaluateAll((l) => l.map((e) => e.getAttribute('data-campo')));
+    verificar(grupoDebito.join() === 'CONTACTBDEB', `the debit group holds the account: ${grupoDebito}`);
+
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
+    const focado = () => page.evaluate(() => document.activeElement?.getAttribute('data-campo') ?? '');
+    const valores = {
+      CODIGOESTAB: '1',
+      DATALCTOCTB: data,
+      CONTACTBDEB: APELIDO_DEBITO,
+      CONTACTBCRED: CNPJ_CREDITO,
+      CODIGOHISTCTB: HISTORICO,
+      COMPLHIST: COMPLEMENTO,
+      VALORLCTOCTB: VALOR,
+    };
+
+    // Types the fields in the order the form offers them, each followed by Enter or Tab in turn; a field
+    // not in the list is passed over. Answers the fields typed.
+    async function digitar(valoresDaVez) {
+      const digitados = [];
+      for (let passo = 0; passo < 40 && digitados.length < Object.keys(valoresDaVez).length; passo += 1) {
+        const nome = await focado();
+        // Tab also stops on a lookup's button; Enter goes from field to field.
+        if (nome === '') {
+          await page.keyboard.press('Tab');
+          continue;
+        }
+        if (nome in valoresDaVez && !digitados.includes(nome)) {
+          await page.keyboard.press('Control+A');
+          await page.keyboard.type(valoresDaVez[nome]);
+          digitados.push(nome);
+        }
+        await page.keyboard.press(passo % 2 ? 'Tab' : 'Enter');
+      }
+      return digitados;
+    }
+
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).focus();
+    const inicio = Date.now();
+    await page.keyboard.press('Insert');
+    await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="DATALCTOCTB"] input')?.disabled);
+    const digitados = await digitar(valores);
+    verificar(digitados.length === Object.keys(valores).length, `typed: ${digitados}`);
+    // The accounts as the server read them.
+    await page.waitForFunction((conta) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBDEB"] input')?.value === conta, CONTA_DEBITO);
+    const credito = await campo('CONTACTBCRED').inputValue();
+    verificar(/^\d+$/.test(credito) && credito !== CNPJ_CREDITO.replace(/\D/g, ''), `the credit account found by the CNPJ: ${credito}`);
+    await page.keyboard.press('Control+S');
+    await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+    const tempo = Date.now() - inicio;
+    console.log(`    typed entry, from Insert to saved: ${tempo} ms`);
+    verificar((await campo('COMPLHIST').inputValue()) === COMPLEMENTO, 'the complement as typed');
+    await page.screenshot({ path: path.join(fotos, 'lancamento-teclado.png') });
+
+    // The next entry starts on the same date.
+    await page.keyboard.press('Insert');
+    await tela.locator('.aviso-tela', { hasText: 'Incluindo um registro' }).waitFor();
+    await page.waitForFunction((d) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="DATALCTOCTB"] input')?.value === d, data);
+    verificar((await campo('CONTACTBDEB').inputValue()) === '', 'the accounts start empty');
+    await page.keyboard.press('Escape');
+    await tela.locator('.aviso-tela', { hasText: 'Incluindo um registro' }).waitFor({ state: 'detached' }).catch(() => {});
+
+    // The demo's entry from the fiscal module tells which fiscal posting it came from.
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CODIGOORIGLCTOCTB"] input:not([disabled])').fill('FI');
+    const linha = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]');
+    await page.waitForFunction(() => {
+      const l = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index]')];
+      return l.length === 1 && l[0].querySelector('[col-id="CODIGOORIGLCTOCTB"]')?.textContent.trim() === 'FI';
+    });
+    await linha.locator('[col-id="CHAVELCTOCTB"]').click();
+    await tela.locator('.origem-lancamento', { hasText: 'Origem: Entrada (Nr. Lcto: 4512)' }).waitFor();
+
+    // A detail page opens on the selected entry.
+    await tela.locator('.abas-detalhes [role="tab"]', { hasText: 'Débitos Gerenciais' }).click();
+    await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]').waitFor();
+    await page.screenshot({ path: path.join(fotos, 'lancamento-detalhes.png') });
+  });
+}
