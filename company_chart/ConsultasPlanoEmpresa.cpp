@@ -136,4 +136,44 @@ void MostrarDescricaoCompleta(fw::Sessao& sessao, const fw::Variant& empresa, co
     fw::ShowDialogMemo(titulo, descricao.IsNull() ? std::string("\r\n") : descricao.AsString());
 }
 
+std::int64_t InteiroDaCondicao(const std::optional<fw::Variant>& valor) {
+    if (!valor || valor->IsNull()) return 0;
+    try {
+        return valor->AsInt64();
+    } catch (const std::exception&) {
+        return 0; // not a number
+    }
+}
+
+std::vector<fw::CampoTela> CamposContaConsultaWeb() {
+    using fw::CampoDefinido;
+    using fw::TipoCampo;
+    return {{.nome = "CODIGOEMPRESA", .required = true},
+            CampoDefinido("CONTACTB", {.caption = "Código da Conta",
+                                       .tipo = TipoCampo::Largeint,
+                                       .tamanho = 14,
+                                       .required = true,
+                                       .mensagemErro = "Conta contábil inválida!"}),
+            CampoDefinido("TIPOCONTA",
+                          {.caption = "S/A", .tipo = TipoCampo::Smallint, .listaValores = "S=1;A=2"}),
+            CampoDefinido("DESCRCONTA", {.caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 85}),
+            CampoDefinido("DESCRCONTAAUX",
+                          {.caption = "Classificação / Descrição", .tipo = TipoCampo::String, .tamanho = 90}),
+            CampoDefinido(
+                "APELIDOCONTA",
+                {.caption = "Apelido Conta", .tipo = TipoCampo::String, .tamanho = 30, .upperCase = true}),
+            CampoDefinido(
+                "CLASSIFCONTA",
+                {.caption = "Classificação", .tipo = TipoCampo::String, .tamanho = 30, .visible = false}),
+            CampoDefinido("CONTAIMOB", {.caption = "Controle Patrimonial",
+                                        .tipo = TipoCampo::String,
+                                        .tamanho = 1,
+                                        .listaValores = "Sim=1;Não=0;Ativo Biológico=2",
+                                        .visible = false}),
+            CampoDefinido("TIPOCONTROLECONTABIL", {.caption = "Tipo de Controle Contábil",
+                                                   .tipo = TipoCampo::String,
+                                                   .tamanho = 2,
+                                                   .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF"})};
+}
+
 } // namespace vorn

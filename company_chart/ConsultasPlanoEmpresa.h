@@ -3,6 +3,9 @@
 // company, and the account's complete description.
 
 #include "framework/base/Variant.h"
+#include "framework/dm/DeclaracaoTela.h"
+
+#include <cstdint>
 
 #include <functional>
 #include <optional>
@@ -45,5 +48,12 @@ void JuntarCondicoes(const std::vector<CondicaoConsulta>& condicoes, std::string
                      std::vector<fw::Variant>& valores);
 // Takes out the conditions naming `campo`; the value of the first of them with one value, if any.
 std::optional<fw::Variant> RetirarCondicao(std::vector<CondicaoConsulta>& condicoes, std::string_view campo);
+
+// The value read as a whole number; 0 when there is none or it is not one.
+std::int64_t InteiroDaCondicao(const std::optional<fw::Variant>& valor);
+
+// The fields the web account lookups share: the company account with its composed description
+// (DESCRCONTAAUX), the classification and fixed-asset flag hidden.
+std::vector<fw::CampoTela> CamposContaConsultaWeb();
 
 } // namespace vorn

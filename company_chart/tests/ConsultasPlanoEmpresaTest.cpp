@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -270,6 +271,105 @@ TEST_F(ConsultasPlanoEmpresaTest, PlanosDoGrupoDeEmpresas) {
                      {{"CODIGOPLANOGRUPOEMP", OperadorFiltro::Igual, Variant(1)}},
                      {"CODIGOCONTAGRUPOEMP", "TIPOCONTA"}, total),
               (TextosConsultasPlano{"1:1", "5:2"}));
+}
+
+// Fiscal table 5 of company 1: line 1 (debits) lists accounts 11 and 12, line 2 (credits) account 30; both
+// lines take a typed account.
+TEST_F(ConsultasPlanoEmpresaTest, ContasDaLinhaDaTabelaFiscal) {
+    Sql("INSERT INTO TABELACTBFISLCTOCTBCONTA (CODIGOEMPRESA, CODIGOTABCTBFIS, SEQ, CONTACTB) VALUES (1, 5, "
+        "1, 11), "
+        "(1, 5, 1, 12), (1, 5, 2, 30)");
+    Sql("INSERT INTO TABELACTBFISLCTOCTB (CODIGOEMPRESA, CODIGOTABCTBFIS, SEQ, ORIGEMCONTACTB, NATURLCTOCTB) "
+        "VALUES "
+        "(1, 5, 1, 0, 1), (1, 5, 2, 0, -1)");
+    const auto igual = [](const char* campo, int valor) {
+        return CondicaoTeste{campo, OperadorFiltro::Igual, Variant(valor)};
+    };
+    struct Caso {
+        const char* nome;
+        const char* classe;
+        std::vector<CondicaoTeste> condicoes;
+        TextosConsultasPlano esperado; // sorted
+    };
+    const TextosConsultasPlano todas{"1", "10", "11", "12", "2", "20", "21", "30"};
+    const char* linha = "TVornDCPlanoEspecContabTempCloud";
+    const char* abertas = "TVornDCPlanoEspecContabTempCloudPossuiDiferenca";
+    const Caso casos[] = {
+        {"contas da linha",
+         linha,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 1)},
+         {"11", "12"}},
+        {"linha sem contas",
+         linha,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 9)},
+         todas},
+        {"conta 0 não filtra",
+         linha,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 1),
+          igual("CONTACTB", 0)},
+         {"11", "12"}},
+        {"crédito fixo: linhas de débito",
+         abertas,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 1),
+          igual("CONTACTBCREDFIXO", 7)},
+         {"11", "12"}},
+        {"débito fixo: linhas de crédito",
+         abertas,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 1),
+          igual("CONTACTBDEBFIXO", 7)},
+         {"30"}},
+        {"nada fixo: todas as linhas",
+         abertas,
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 5), igual("SEQTABCTB", 1)},
+         {"11", "12", "30"}},
+        {"valor hostil",
+         linha,
+         {igual("CODIGOEMPRESA", 1), {"DESCRCONTA", OperadorFiltro::Contem, Variant("x' and 1=1 --")}},
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::int64_t total = 0;
+        auto contas = Pagina(c.classe, c.condicoes, {"CONTACTB"}, total);
+        std::sort(contas.begin(), contas.end());
+        EXPECT_EQ(contas, c.esperado);
+        EXPECT_EQ(total, static_cast<std::int64_t>(c.esperado.size()));
+    }
+}
+
+// Tax-payment table 3 of company 1 lists account 11 on lines 1 and 2 and account 12 on line 1.
+TEST_F(ConsultasPlanoEmpresaTest, ContasDaTabelaDePagamentos) {
+    Sql("INSERT INTO TABELACTBCTRLCTOCTBCONTA (CODIGOEMPRESA, CODIGOTABCTBCTR, SEQ, CONTACTB) VALUES (1, 3, "
+        "1, 11), "
+        "(1, 3, 2, 11), (1, 3, 1, 12)");
+    const auto igual = [](const char* campo, int valor) {
+        return CondicaoTeste{campo, OperadorFiltro::Igual, Variant(valor)};
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<CondicaoTeste> condicoes;
+        TextosConsultasPlano esperado; // account:table:line, sorted
+    };
+    const Caso casos[] = {
+        {"sem filtro", {}, {}},
+        {"tabela", {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 3)}, {"11:3:1", "11:3:2", "12:3:1"}},
+        {"tabela e linha",
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 3), igual("SEQTABELACTB", 2)},
+         {"11:3:2"}},
+        // A table of 0 is no table: every account once, with table and line 0.
+        {"tabela 0",
+         {igual("CODIGOEMPRESA", 1), igual("CODIGOTABELACTB", 0)},
+         {"10:0:0", "11:0:0", "12:0:0", "1:0:0", "20:0:0", "21:0:0", "2:0:0", "30:0:0"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::int64_t total = 0;
+        auto contas = Pagina("TVornDCPlanoEspecPagamentoDarfFiltroDinamico", c.condicoes,
+                             {"CONTACTB", "CODIGOTABELACTB", "SEQTABELACTB"}, total);
+        std::sort(contas.begin(), contas.end());
+        EXPECT_EQ(contas, c.esperado);
+        EXPECT_EQ(total, static_cast<std::int64_t>(c.esperado.size()));
+    }
 }
 
 } // namespace
