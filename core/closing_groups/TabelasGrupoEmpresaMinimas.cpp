@@ -1,5 +1,6 @@
 // The least of the business-group registers that the field rules read: the group charts (mask), their
-// accounts and the business groups (the chart each one uses). Their registers complete them.
+// accounts and the business groups (the chart each one uses), with the columns their lookups show. Their
+// registers complete them.
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -11,17 +12,18 @@ using irmaos::Obrigatoria;
 using irmaos::Texto;
 
 TabelaDef PlanoGrupoEmpresaCfg() {
-    return {
-        .nome = "PLANOGRUPOEMPRESACFG",
-        .colunas = {Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint), Texto("MASCCLASSIFPLANO", 30)},
-        .chavePrimaria = {"CODIGOPLANOGRUPOEMP"},
-        .dono = false};
+    return {.nome = "PLANOGRUPOEMPRESACFG",
+            .colunas = {Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint),
+                        Texto("DESCRPLANOGRUPOEMP", 50), Texto("MASCCLASSIFPLANO", 30)},
+            .chavePrimaria = {"CODIGOPLANOGRUPOEMP"},
+            .dono = false};
 }
 
 TabelaDef PlanoGrupoEmpresaContas() {
     return {.nome = "PLANOGRUPOEMPRESACONTAS",
             .colunas = {Obrigatoria("CODIGOPLANOGRUPOEMP", TipoColuna::Smallint),
-                        Obrigatoria("CODIGOCONTAGRUPOEMP", TipoColuna::Bigint)},
+                        Obrigatoria("CODIGOCONTAGRUPOEMP", TipoColuna::Bigint), Texto("CLASSIFCONTA", 30),
+                        Texto("DESCRCONTA", 50), ColunaTabela("TIPOCONTA", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOPLANOGRUPOEMP", "CODIGOCONTAGRUPOEMP"},
             .dono = false};
 }

@@ -1,4 +1,5 @@
 #include "core/standard_chart/VornDMPlanoPadrao_U.h"
+#include "core/standard_chart/VornDCPlanoPadrao_U.h"
 #include "framework/data/UsosReferencia.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
@@ -585,7 +586,7 @@ nlohmann::json TVornDMPlanoPadrao::PegarJsonConfigExtra() const {
     return json;
 }
 
-static const fw::RegistrarCadastro<TVornDMPlanoPadrao> regDMPlanoPadrao{kClasseDMPlanoPadrao,
-                                                                        DeclaracaoDMPlanoPadrao()};
+static const fw::RegistrarCadastro<TVornDMPlanoPadrao, TVornDCPlanoPadrao> regDMPlanoPadrao{
+    kClasseDMPlanoPadrao, DeclaracaoDMPlanoPadrao()};
 
 } // namespace vorn

@@ -2,6 +2,7 @@
 
 #include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
+#include "framework/data/UsosReferencia.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -83,6 +84,17 @@ void TVornDMAtivDiferenc::ValidarDado() {
                           "atividades na opção do IFRS (" +
                               inicioAtividades.ToString() + ")");
 }
+
+// An activity that entry lines carry or that an account's revenue is apportioned to stays: the register asks
+// these before a delete, again inside the saving transaction.
+static const fw::RegistrarUso usoLctoAtivDMAtivDiferenc{{.tipo = "CODIGOATIVDIF",
+                                                         .tabela = "LCTOATIVDIFERENC",
+                                                         .colunas = "CODIGOEMPRESA;CODIGOATIVDIF",
+                                                         .descricao = "lançamentos de atividades"}};
+static const fw::RegistrarUso usoRateioDMAtivDiferenc{{.tipo = "CODIGOATIVDIF",
+                                                       .tabela = "ATIVDIFERENCPLESPECRATEIO",
+                                                       .colunas = "CODIGOEMPRESA;CODIGOATIVDIF",
+                                                       .descricao = "rateios de atividades das contas"}};
 
 static const fw::RegistrarCadastro<TVornDMAtivDiferenc> regDMAtivDiferenc{"TVornDMAtivDiferenc",
                                                                           kDeclDMAtivDiferenc};

@@ -1,0 +1,83 @@
+#include "company_chart/VornDMPlanoGrupoEmpRelacEspec_U.h"
+
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kCaptionDMPlanoGrupoEmpRelacEspec = "Relacionamento Plano Grupo de Empresas";
+constexpr const char* kPlanoDMPlanoGrupoEmpRelacEspec = "CODIGOPLANOGRUPOEMP";
+
+const fw::DeclaracaoTela kDeclDMPlanoGrupoEmpRelacEspec{
+    .tabela = "PLANOGRUPOEMPRELACESPEC",
+    .caption = kCaptionDMPlanoGrupoEmpRelacEspec,
+    .chave = "CODIGOEMPRESA;CONTACTB;CODIGOPLANOGRUPOEMP",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
+               {.nome = "CONTACTB", .required = true, .visible = false},
+               {.nome = kPlanoDMPlanoGrupoEmpRelacEspec,
+                .definicao = fw::TnFieldDefinicao{.caption = "Plano Grupo de Empresas",
+                                                  .hint = "Informe o código do plano grupo de empresas",
+                                                  .tipo = fw::TipoCampo::Smallint,
+                                                  .tamanho = 4,
+                                                  .required = true,
+                                                  .classeConsulta = "VornDCPlanoGrupoEmpresaCfg",
+                                                  .camposChave = "CodigoPlanoGrupoEmp",
+                                                  .camposLigacao = "CODIGOPLANOGRUPOEMP",
+                                                  .campoResultado = "DescrPlanoGrupoEmp"}},
+               {.nome = "CODIGOCONTAGRUPOEMP",
+                .coluna = fw::ColunaDe(fw::TipoColuna::Bigint),
+                .definicao =
+                    fw::TnFieldDefinicao{.caption = "Conta Grupo de Empresas",
+                                         .hint =
+                                             "Informe o código da conta contábil conforme o plano de contas",
+                                         .tipo = fw::TipoCampo::Largeint,
+                                         .required = true,
+                                         .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+                                         .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+                                         .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+                                         .campoResultado = "DescrConta"}}},
+    .verificaSelecao = "CodigoEmpresa",
+    .chavesEstrangeiras = {{.nome = "FK_PLANOGRUPOEMPRELACESPEC_CONTA",
+                            .colunas = {"CODIGOEMPRESA", "CONTACTB"},
+                            .tabelaRef = "PLANOESPEC",
+                            .cascata = true}},
+    .menus = {{.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Prael, fw::ModuloSistema::Lomba},
+               .categoria = "01 Cadastros\\03 Grupo de Empresas - Holding",
+               .caption = kCaptionDMPlanoGrupoEmpRelacEspec,
+               .criarMenu = false,
+               .criarHTTP = false,
+               .acaoPai = "actTVornDMPlanoEspec"}},
+    .consulta =
+        fw::ConsultaTela{.classe = "TVornDCPlanoGrupoEmpRelacEspec",
+                         .menus = {fw::EntradaConsulta(
+                             {.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
+                              .caption = kCaptionDMPlanoGrupoEmpRelacEspec,
+                              .criarHTTP = false})}},
+};
+
+} // namespace
+
+void TVornDMPlanoGrupoEmpRelacEspec::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    auto& sql = GetSessao().SQL();
+    const auto tipoConta =
+        sql.PegarValorCampo("PLANOESPEC", "TIPOCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                            {ds.FieldByName("CODIGOEMPRESA").Value(), ds.FieldByName("CONTACTB").Value()});
+    const auto tipoGrupo =
+        sql.PegarValorCampo("PLANOGRUPOEMPRESACONTAS", "TIPOCONTA",
+                            "CODIGOPLANOGRUPOEMP = :pPlano AND CODIGOCONTAGRUPOEMP = :pConta",
+                            {ds.FieldByName(kPlanoDMPlanoGrupoEmpRelacEspec).Value(),
+                             ds.FieldByName("CODIGOCONTAGRUPOEMP").Value()});
+    const bool analitica = !tipoConta.IsNull() && tipoConta.AsInt() == 2;
+    if (analitica && (tipoGrupo.IsNull() || tipoGrupo.AsInt() != 2))
+        throw fw::EnField(kPlanoDMPlanoGrupoEmpRelacEspec, "Informe uma conta do tipo analítica!");
+}
+
+static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpRelacEspec> regDMPlanoGrupoEmpRelacEspec{
+    "TVornDMPlanoGrupoEmpRelacEspec", kDeclDMPlanoGrupoEmpRelacEspec};
+
+} // namespace vorn
