@@ -10,6 +10,7 @@ import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
+import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 
@@ -432,6 +433,7 @@ registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos 
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTestesLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });

@@ -183,9 +183,9 @@ export class VistaTela implements Vista {
     telasAbertas.add(this);
   }
 
-  // Settles when the grid's first rows arrived (or failed to).
+  // Settles when the grid's first rows arrived.
+  private marcarLida!: () => void;
   readonly lida: Promise<void> = new Promise((r) => (this.marcarLida = r));
-  private marcarLida: () => void = () => undefined;
 
   temEdicao(): boolean {
     return this.editando() || this.detalhes.some((d) => d.vista?.temEdicao());
