@@ -2,13 +2,18 @@
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -50,6 +55,57 @@ TLctoCtbAberto LinhaAbrirLctoCtb(fw::TnDMClientDataSet& dm) {
     return resultado;
 }
 
+// Appends the new row based on the module's last one: the row's own values over the module's defaults;
+// what identifies the opened entry stays empty, or takes what the module proposes for a new entry (its
+// read-only key).
+void AcrescentarBaseadoAbrirLctoCtb(fw::TnDMClientDataSet& dm, std::string_view origem) {
+    auto& ds = dm.CDS();
+    const auto base = LinhaAbrirLctoCtb(dm);
+    ds.Append();
+    for (auto& campo : ds.Fields()) {
+        const auto nome = fw::MaiusculaASCII(campo.Nome());
+        const auto valor = base.valores.find(nome);
+        if (campo.Calculado() || campo.ReadOnly() || valor == base.valores.end() || valor->second.IsNull() ||
+            kLimposNovoLctoCtb.contains(nome))
+            continue;
+        campo.SetValue(valor->second);
+    }
+    for (const auto& campo : kLimposNovoLctoCtb)
+        if (auto* f = ds.FindField(campo); f && !f->ReadOnly() && !f->IsNull()) f->Clear();
+    ds.FieldByName("CODIGOORIGLCTOCTB").SetValue(fw::Variant(std::string(origem)));
+    for (const char* campo : {"LCTOCONCILDEB", "LCTOCONCILCRED"})
+        ds.FieldByName(campo).SetValue(fw::Variant("0"));
+}
+
+// A client that draws its own screens (the browser) opens the entry itself: the screen it opens keeps to
+// the company and the key for good, and gets the new row when one is asked for. False without such a
+// client.
+bool PedirNoClienteAbrirLctoCtb(fw::Sessao& sessao, std::int64_t chave, std::optional<std::string> origem) {
+    // Without a selected company nothing can be read: the opening then says the entry is not found.
+    const auto selecionada = sessao.Selecao().GetParam("CodigoEmpresa");
+    const std::int64_t empresa = selecionada.IsNull() ? 0 : selecionada.AsInt64();
+    fw::PedidoAbertura pedido{
+        .tipo = fw::PedidoAbertura::Tipo::Tela,
+        .classe = fw::PegarNomeClasseLctoCtb(true),
+        .caption = origem ? std::string("Novo Lançamento") : fmt::format("Lançamento {}", chave),
+        .preparar = [empresa, chave](fw::TnDM& dm) {
+            auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+            // The company and the key, as on the desktop: an entry outside the working period opens too.
+            tela.SetVerificaSelecaoManual("CodigoEmpresa");
+            tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(empresa))},
+                                  {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
+            tela.FetchRegistros();
+            if (tela.CDS().IsEmpty()) throw fw::ENError(fmt::format("Lançamento {} não encontrado", chave));
+        }};
+    if (origem)
+        pedido.aoMostrar = [origem = *origem](fw::TnDM& dm) {
+            auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+            if (tela.CDS().IsEmpty()) throw fw::ENError("O lançamento base não foi encontrado");
+            AcrescentarBaseadoAbrirLctoCtb(tela, origem);
+        };
+    return fw::PedirAberturaNoCliente(std::move(pedido));
+}
+
 template <class Preparar>
 TLctoCtbAberto AbrirComoAbrirLctoCtb(fw::Sessao& sessao, std::int64_t chave, std::string_view tag,
                                      const TMostrarLctoCtb& mostrar, Preparar&& preparar) {
@@ -75,33 +131,20 @@ TLctoCtbAberto AbrirComoAbrirLctoCtb(fw::Sessao& sessao, std::int64_t chave, std
 
 TLctoCtbAberto AbrirLctoCtb(fw::Sessao& sessao, std::int64_t chave, std::string_view tag,
                             const TMostrarLctoCtb& mostrar) {
+    if (!mostrar && PedirNoClienteAbrirLctoCtb(sessao, chave, std::nullopt)) return {.noCliente = true};
     return AbrirComoAbrirLctoCtb(sessao, chave, tag, mostrar,
                                  [](fw::TnDMClientDataSet&) { return &LinhaAbrirLctoCtb; });
 }
 
 TLctoCtbAberto NovoLctoCtbBaseado(fw::Sessao& sessao, std::int64_t chave, std::string_view tag,
                                   std::string_view origem, const TMostrarLctoCtb& mostrar) {
+    if (!mostrar && PedirNoClienteAbrirLctoCtb(sessao, chave, std::string(origem)))
+        return {.noCliente = true};
     return AbrirComoAbrirLctoCtb(
         sessao, chave, tag, mostrar,
         [&](fw::TnDMClientDataSet& dm) -> std::function<TLctoCtbAberto(fw::TnDMClientDataSet&)> {
             auto& ds = dm.CDS();
-            const auto base = LinhaAbrirLctoCtb(dm);
-            ds.Append();
-            // The row's own values over the module's defaults; what identifies the opened entry stays empty,
-            // or takes what the module proposes for a new entry (its read-only key).
-            for (auto& campo : ds.Fields()) {
-                const auto nome = fw::MaiusculaASCII(campo.Nome());
-                const auto valor = base.valores.find(nome);
-                if (campo.Calculado() || campo.ReadOnly() || valor == base.valores.end() ||
-                    valor->second.IsNull() || kLimposNovoLctoCtb.contains(nome))
-                    continue;
-                campo.SetValue(valor->second);
-            }
-            for (const auto& campo : kLimposNovoLctoCtb)
-                if (auto* f = ds.FindField(campo); f && !f->ReadOnly() && !f->IsNull()) f->Clear();
-            ds.FieldByName("CODIGOORIGLCTOCTB").SetValue(fw::Variant(std::string(origem)));
-            for (const char* campo : {"LCTOCONCILDEB", "LCTOCONCILCRED"})
-                ds.FieldByName(campo).SetValue(fw::Variant("0"));
+            AcrescentarBaseadoAbrirLctoCtb(dm, origem);
             // The module reopens on the based-on entry after the save: the new row is taken as it is written.
             auto gravado = std::make_shared<TLctoCtbAberto>();
             auto& provider = dm.Provider();

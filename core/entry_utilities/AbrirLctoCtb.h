@@ -27,9 +27,13 @@ struct TLctoCtbAberto {
     bool existe = false;
     // The module's last row, by field name in upper case.
     std::map<std::string, fw::Variant> valores;
+    // A client that draws its own screens (the browser) took the entry to open: nothing was shown here
+    // and nothing came back.
+    bool noCliente = false;
 };
 
-// What the caller does with the opened module: by default its form is shown modally.
+// What the caller does with the opened module: by default its form is shown modally, or, while a browser
+// calls (fw::PedirAberturaNoCliente), the browser opens the entry on a screen of its own.
 using TMostrarLctoCtb = std::function<void(fw::TnDMClientDataSet& lctoCtb)>;
 
 // Opens the entry `chave` of the selected company in the journal-entry module under `tag` ("LoteCtb",

@@ -472,6 +472,12 @@ void TnDMClientDataSet::EdClearField(std::string_view campo) {
     GravarAutomatico(f, Variant{});
 }
 
+void TnDMClientDataSet::SetRegistroFixo(std::vector<std::pair<std::string, Variant>> campos) {
+    for (const auto& [nome, valor] : campos)
+        if (!EhIdentificadorSQL(nome)) throw ENError(fmt::format("Nome de coluna inválido: {}", nome));
+    registroFixo_ = std::move(campos);
+}
+
 std::string TnDMClientDataSet::PegarVerificaSelecao() const {
     return verificaSelecaoManual_ ? *verificaSelecaoManual_ : declaracao_.verificaSelecao;
 }
@@ -502,6 +508,11 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     std::vector<Variant> todos;
     std::string condicao = GetSessao().Selecao().CondicaoSelecao(SepararCampos(PegarVerificaSelecao()),
                                                                  AliasDaTela(declaracao_), todos);
+    for (std::size_t i = 0; i < registroFixo_.size(); ++i) {
+        condicao += fmt::format("{}{}.{} = :pRegistroFixo{}", condicao.empty() ? "" : " AND ",
+                                AliasDaTela(declaracao_), registroFixo_[i].first, i);
+        todos.push_back(registroFixo_[i].second);
+    }
     if (!filtro.empty()) {
         condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ", filtro);
         todos.insert(todos.end(), valores.begin(), valores.end());

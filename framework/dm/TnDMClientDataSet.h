@@ -91,6 +91,9 @@ public:
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
+    // Every later read of this instance keeps only the rows with these column values (a screen opened on
+    // one record by another screen). Raises ENError for a name that is not a plain column name.
+    void SetRegistroFixo(std::vector<std::pair<std::string, Variant>> campos);
     // 1: maintenance.
     int PegarTipoObjeto() const override;
 
@@ -217,6 +220,7 @@ protected:
 
 private:
     std::optional<std::string> verificaSelecaoManual_;
+    std::vector<std::pair<std::string, Variant>> registroFixo_;
     struct CampoConfigurado {
         std::string nome;
         TnFieldDefinicao definicao;

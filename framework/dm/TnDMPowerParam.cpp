@@ -7,6 +7,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace fw {
@@ -252,6 +253,13 @@ TnClientDataSet& TnDMPowerParam::Resultado(std::string_view nome) const {
 
 void TnDMPowerParam::DesabilitarActionExecutar() {
     acoes_.Action(kActSalvar).SetEnabled(false);
+}
+
+void TnDMPowerParam::PublicarAcaoResultado(std::string_view nome) {
+    const auto* acao = acoes_.FindAction(nome);
+    if (!acao) throw ENError(fmt::format("Ação inexistente: {}", nome));
+    if (std::find(acoesResultado_.begin(), acoesResultado_.end(), acao->Nome()) == acoesResultado_.end())
+        acoesResultado_.push_back(acao->Nome());
 }
 
 } // namespace fw

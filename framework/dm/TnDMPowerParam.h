@@ -148,6 +148,10 @@ public:
     bool ExecutarAction(std::string_view nome) { return acoes_.ExecutarAction(nome); }
     // The run command stays off (a process that only shows).
     void DesabilitarActionExecutar();
+    // Actions a client offers on the current row of a result (a double click runs the one whose shortcut
+    // is "Ctrl+Enter"). Raises ENError for an action the process does not have.
+    void PublicarAcaoResultado(std::string_view nome);
+    const std::vector<std::string>& AcoesResultado() const { return acoesResultado_; }
 
 protected:
     // Checks the panel: an empty required item raises EnParam on it ("Informe <caption>").
@@ -180,6 +184,7 @@ private:
     TnpqPowerParam painel_;
     std::vector<std::unique_ptr<TnClientDataSet>> resultados_;
     TnActionList acoes_;
+    std::vector<std::string> acoesResultado_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;
     std::atomic<bool> cancelado_ = false;

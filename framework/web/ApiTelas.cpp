@@ -15,6 +15,7 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/AberturasWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -1010,21 +1011,21 @@ RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
     if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
-    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
-        const bool executou = acao->Execute();
-        auto json = EstadoTela(alvo.tela);
-        json["executada"] = executou;
-        return RespostaWeb::Json(std::move(json));
+    // The action may open another screen for the user: the client opens it from "abrir".
+    return ComAberturas(ctx.GetSessao(), [&] {
+        return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+            const bool executou = acao->Execute();
+            auto json = EstadoTela(alvo.tela);
+            json["executada"] = executou;
+            return RespostaWeb::Json(std::move(json));
+        });
     });
 }
 
 // DELETE /api/screens/{classe}?tag=: drops pending edits and frees the screen.
 RespostaWeb Fechar(ContextoWeb& ctx) {
-    auto& telas = ctx.GetSessao().Servico<TelasWeb>();
-    const auto nome = NomeRegistrado(ctx.pedido.partes.at(0));
-    const auto tag = TagPedida(ctx);
-    if (auto* aberta = telas.Achar(nome, tag)) DescartarAlteracoes(*aberta->tela);
-    return RespostaWeb::Json({{"fechada", telas.Fechar(nome, tag)}});
+    return RespostaWeb::Json(
+        {{"fechada", FecharTelaWeb(ctx.GetSessao(), ctx.pedido.partes.at(0), TagPedida(ctx))}});
 }
 
 // Each call on a screen also serves its details at .../details/{detalhe}/... .
@@ -1078,6 +1079,25 @@ std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela) {
 }
 
 } // namespace
+
+TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::string_view tag) {
+    auto& telas = sessao.Servico<TelasWeb>();
+    const auto nome = NomeRegistrado(classe);
+    if (auto* aberta = telas.Achar(nome, tag)) return *aberta->tela;
+    return *telas.Abrir(nome, tag).tela;
+}
+
+TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag) {
+    auto* aberta = sessao.Servico<TelasWeb>().Achar(NomeRegistrado(classe), tag);
+    return aberta ? aberta->tela : nullptr;
+}
+
+bool FecharTelaWeb(Sessao& sessao, std::string_view classe, std::string_view tag) {
+    auto& telas = sessao.Servico<TelasWeb>();
+    const auto nome = NomeRegistrado(classe);
+    if (auto* aberta = telas.Achar(nome, tag)) DescartarAlteracoes(*aberta->tela);
+    return telas.Fechar(nome, tag);
+}
 
 nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag) {
     const auto& declaracao = tela.Declaracao();

@@ -75,6 +75,20 @@ void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao) {
     }
 }
 
+nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo) {
+    auto acoes = nlohmann::json::array();
+    for (const auto& nome : processo.AcoesResultado()) {
+        const auto* acao = processo.FindAction(nome);
+        if (!acao || !acao->Visible() || !acao->Permitida()) continue;
+        acoes.push_back({{"nome", acao->Nome()},
+                         {"caption", acao->Caption()},
+                         {"hint", acao->Hint()},
+                         {"atalho", acao->Atalho()},
+                         {"habilitado", acao->Enabled()}});
+    }
+    return acoes;
+}
+
 nlohmann::json PainelJson(TnDMPowerParam& processo) {
     auto& painel = processo.Painel();
     auto json = painel.ParaJson();
@@ -84,6 +98,7 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
     for (const auto& ds : processo.Resultados())
         resultados.push_back({{"nome", ds->Nome()}, {"campos", CamposResultado(*ds)}});
     json["resultados"] = std::move(resultados);
+    json["acoesResultado"] = AcoesResultadoJson(processo);
     json["classe"] = processo.NomeClasse();
     return json;
 }

@@ -43,7 +43,10 @@ using ValoresParametros = std::vector<std::pair<std::string, std::string>>;
 void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao);
 
 // {"classe", "caption", "itens": [... TnpqPowerParam::ParaJson's items, each with "padrao"],
-//  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}]}
+//  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}], "acoesResultado": [...]}
 nlohmann::json PainelJson(TnDMPowerParam& processo);
+// The actions the process offers on a result row that the user may see and run: [{"nome", "caption",
+// "hint", "atalho", "habilitado"}].
+nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo);
 
 } // namespace fw::web

@@ -16,4 +16,12 @@ namespace fw::web {
 // classe -> caption), tree, extra settings and form.
 nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag);
 
+// The session's screen of the class under the tag, as the calls on /api/screens/{classe}?tag= find it;
+// opened now (the user's right to the class checked) when it is not open.
+TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::string_view tag);
+// The session's screen of the class under the tag; nullptr when it is not open.
+TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag);
+// Drops the screen's pending edits and frees it; false when it was not open.
+bool FecharTelaWeb(Sessao& sessao, std::string_view classe, std::string_view tag);
+
 } // namespace fw::web

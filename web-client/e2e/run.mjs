@@ -11,6 +11,7 @@ import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
+import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 
@@ -434,6 +435,7 @@ registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos
 registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTestesLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesLancamentoTeclado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });

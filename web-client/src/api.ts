@@ -199,6 +199,8 @@ export interface Painel {
   classe: string;
   itens: ItemPainel[];
   resultados: { nome: string; campos: CampoResultado[] }[];
+  // The actions on a result row (buttons, double click).
+  acoesResultado?: AcaoResultado[];
 }
 export interface PerguntaJob {
   tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';
@@ -344,43 +346,50 @@ export const api = {
 
 // The calls on one maintenance screen (or one of its details), by its path under /api/screens/.
 export class ApiTela {
-  constructor(readonly base: string) {}
+  // A screen opened for another screen lives under a tag of its own, sent with every call.
+  constructor(
+    readonly base: string,
+    readonly tag = '',
+  ) {}
 
-  static deClasse(classe: string): ApiTela {
-    return new ApiTela(`/api/screens/${q(classe)}`);
+  static deClasse(classe: string, tag = ''): ApiTela {
+    return new ApiTela(`/api/screens/${q(classe)}`, tag);
   }
   detalhe(classe: string): ApiTela {
-    return new ApiTela(`${this.base}/details/${q(classe)}`);
+    return new ApiTela(`${this.base}/details/${q(classe)}`, this.tag);
+  }
+  private get t(): string {
+    return consulta({ tag: this.tag });
   }
 
-  definicao = () => chamar<DefinicaoTela>('GET', this.base);
+  definicao = () => chamar<DefinicaoTela>('GET', `${this.base}${this.t}`);
   linhas = (parametros: Record<string, string | number | undefined>) =>
-    chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta(parametros)}`);
-  incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert`, { respostas });
+    chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta({ ...parametros, tag: this.tag })}`);
+  incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert${this.t}`, { respostas });
   alterar = (chave: Linha, respostas?: Respostas) =>
-    chamar<EstadoTela>('POST', `${this.base}/edit`, { chave, respostas });
+    chamar<EstadoTela>('POST', `${this.base}/edit${this.t}`, { chave, respostas });
   campo = (campo: string, valor: Valor, respostas?: Respostas) =>
-    chamar<EstadoTela>('PUT', `${this.base}/fields/${q(campo)}`, { valor, respostas });
-  gravar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/post`, { respostas });
-  cancelar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/cancel`, { respostas });
+    chamar<EstadoTela>('PUT', `${this.base}/fields/${q(campo)}${this.t}`, { valor, respostas });
+  gravar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/post${this.t}`, { respostas });
+  cancelar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/cancel${this.t}`, { respostas });
   excluir = (chave: Linha, respostas?: Respostas) =>
-    chamar<EstadoTela>('DELETE', `${this.base}/rows`, { chave, respostas });
+    chamar<EstadoTela>('DELETE', `${this.base}/rows${this.t}`, { chave, respostas });
   acao = (nome: string, respostas?: Respostas) =>
-    chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}`, { respostas });
+    chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}${this.t}`, { respostas });
   consultar = (campo: string, texto: string) =>
-    chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto })}`);
+    chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto, tag: this.tag })}`);
   // Every row the field's lookup finds for the text, as a file named after the lookup.
   exportarConsultaUrl = (campo: string, formato: 'csv' | 'xlsx', texto: string) =>
-    `${this.base}/lookup/${q(campo)}/export${consulta({ texto, formato })}`;
-  fechar = () => chamar<unknown>('DELETE', this.base);
+    `${this.base}/lookup/${q(campo)}/export${consulta({ texto, formato, tag: this.tag })}`;
+  fechar = () => chamar<unknown>('DELETE', `${this.base}${this.t}`);
   // A method of the screen called by name with its arguments.
   metodo = (nome: string, argumentos: Record<string, Valor>) =>
-    chamar<{ resultado: unknown }>('POST', `${this.base}/methods/${q(nome)}`, argumentos);
+    chamar<{ resultado: unknown }>('POST', `${this.base}/methods/${q(nome)}${this.t}`, argumentos);
   // The grids the screen serves beside its rows (the entry screen's last entries and differences).
-  conteudo = () => chamar<ConteudoTela>('GET', `${this.base}/content`);
+  conteudo = () => chamar<ConteudoTela>('GET', `${this.base}/content${this.t}`);
   // The grid's rows with its filter and order as a file; the server names it after the screen.
   exportarUrl = (formato: 'csv' | 'xlsx', parametros: Record<string, string>) =>
-    `${this.base}/export${consulta({ ...parametros, formato })}`;
+    `${this.base}/export${consulta({ ...parametros, formato, tag: this.tag })}`;
 }
 
 export type Respostas = Record<string, number | string>;
@@ -412,3 +421,48 @@ export function valorDe(linha: Linha, nome: string): Valor {
   const chave = Object.keys(linha).find((k) => k.toLowerCase() === nome.toLowerCase());
   return chave === undefined ? null : linha[chave];
 }
+
+// ---- What a call asks the client to open (a screen from an action, an entry from a result row) ----
+
+export interface AcaoResultado {
+  nome: string;
+  caption: string;
+  hint: string;
+  atalho: string;
+  habilitado: boolean;
+}
+// A request of "abrir": opened by its id alone.
+export interface PedidoAbertura {
+  id: string;
+  tipo: 'tela' | 'processo';
+  caption: string;
+}
+export interface TelaAberta extends DefinicaoTela {
+  id: string;
+  tipo: 'tela';
+  tag: string;
+  // The screen's last step waits for its rows to be read: call mostrada then.
+  avisarMostrada: boolean;
+}
+export interface ProcessoAberto extends Painel {
+  id: string;
+  tipo: 'processo';
+  acoesResultado: AcaoResultado[];
+  resultados: { nome: string; campos: CampoResultado[]; pagina: PaginaResultado }[];
+}
+export interface RespostaAcaoResultado {
+  executada: boolean;
+  abrir?: PedidoAbertura[];
+  processo?: ProcessoAberto;
+}
+
+export const apiAberturas = {
+  abrir: (id: string) => chamar<TelaAberta | ProcessoAberto>('GET', `/api/openings/${q(id)}`),
+  mostrada: (id: string, respostas?: Respostas) => chamar<DefinicaoTela>('POST', `/api/openings/${q(id)}/shown`, { respostas }),
+  executar: (id: string) => chamar<ProcessoAberto>('POST', `/api/openings/${q(id)}/run`, {}),
+  acao: (id: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
+    chamar<RespostaAcaoResultado>('POST', `/api/openings/${q(id)}/actions/${q(acao)}`, { resultado, linha, respostas }),
+  acaoJob: (job: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
+    chamar<RespostaAcaoResultado>('POST', `/api/jobs/${q(job)}/actions/${q(acao)}`, { resultado, linha, respostas }),
+  fechar: (id: string) => chamar<unknown>('DELETE', `/api/openings/${q(id)}`),
+};

@@ -1,5 +1,7 @@
 #include "core/entry_utilities/consultations/VornDPConsultaRazaoAtiv_U.h"
 
+#include "core/entry_utilities/AbrirLctoCtb.h"
+
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/accounting/HistoricoTexto.h"
@@ -12,6 +14,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/TnApelidoEstab.h"
 
@@ -36,6 +39,11 @@ using fw::Variant;
 
 constexpr const char* kClasseDPConsultaRazaoAtiv = "TVornDPConsultaRazaoAtiv";
 constexpr const char* kResultadoRazaoAtiv = "nClientDataSet";
+// The journal-entry module's tag and the origin of a new entry typed from a line.
+constexpr const char* kTagRazaoAtiv = "Individual";
+constexpr const char* kOrigemNovoRazaoAtiv = "CB";
+constexpr const char* kMsgCalcSaldosRazaoAtiv =
+    "Os lançamentos podem ter sido alterados. Deseja consultar o razão novamente para atualizar os saldos?";
 constexpr const char* kMascaraDebitoRazaoAtiv = "#,##0.00D;#,##0.00C";
 constexpr const char* kMascaraCreditoRazaoAtiv = "#,##0.00C;#,##0.00D";
 
@@ -645,6 +653,61 @@ void TVornDPConsultaRazaoAtiv::MontarRazao(Execucao& e) {
                                 [&](std::size_t i, std::vector<Variant>& v) { v = std::move(rows[i]); });
     if (e.filtro && !rows.empty())
         Msg(fw::TipoMensagem::Aviso, "Atenção: existem filtros de lançamentos contábeis ativos.");
+}
+
+void TVornDPConsultaRazaoAtiv::DepoisConfigurar() {
+    TnDMPowerParamGrid::DepoisConfigurar();
+    auto& novo =
+        AddAction("actAbrirNovoLctoCtb", "Novo Lancamento", [this](fw::TnAction&) { NovoLctoCtbAtual(); });
+    novo.SetHint("Criar novo Lançamento Baseado no atual");
+    novo.SetAtalho("Ctrl+I");
+    auto& abrir =
+        AddAction("actAbrirLctoCtb", "Abrir Lançamento", [this](fw::TnAction&) { AbrirLctoCtbAtual(); });
+    abrir.SetHint("Abrir o lançamento da linha na tela de lançamentos contábeis");
+    abrir.SetAtalho("Ctrl+Enter");
+    PublicarAcaoResultado("actAbrirNovoLctoCtb");
+    PublicarAcaoResultado("actAbrirLctoCtb");
+}
+
+std::optional<std::int64_t> TVornDPConsultaRazaoAtiv::ChaveLinhaAtual() {
+    auto& ds = Resultado(kResultadoRazaoAtiv);
+    if (!ds.Active() || ds.IsEmpty()) return std::nullopt;
+    const auto& sequencia = ds.FieldByName("Sequencia");
+    if (sequencia.IsNull()) return std::nullopt;
+    return sequencia.AsInt64();
+}
+
+void TVornDPConsultaRazaoAtiv::PerguntarExecutarDeNovo() {
+    if (fw::nMessageDlg(kMsgCalcSaldosRazaoAtiv, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        "TVornDPConsultaRazaoAtiv.CalcSaldos") == 0)
+        Executar();
+}
+
+void TVornDPConsultaRazaoAtiv::AbrirLctoCtbAtual() {
+    const auto chave = ChaveLinhaAtual();
+    if (!chave) return;
+    bool noCliente = false;
+    try {
+        noCliente = AbrirLctoCtb(GetSessao(), *chave, kTagRazaoAtiv).noCliente;
+    } catch (...) {
+        PerguntarExecutarDeNovo();
+        throw;
+    }
+    // In the browser the entry opens later, in a screen of its own: nothing to ask yet.
+    if (!noCliente) PerguntarExecutarDeNovo();
+}
+
+void TVornDPConsultaRazaoAtiv::NovoLctoCtbAtual() {
+    const auto chave = ChaveLinhaAtual();
+    if (!chave) return;
+    bool noCliente = false;
+    try {
+        noCliente = NovoLctoCtbBaseado(GetSessao(), *chave, kTagRazaoAtiv, kOrigemNovoRazaoAtiv).noCliente;
+    } catch (...) {
+        PerguntarExecutarDeNovo();
+        throw;
+    }
+    if (!noCliente) PerguntarExecutarDeNovo();
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaRazaoAtiv> regDPConsultaRazaoAtiv{

@@ -6,6 +6,8 @@
 
 #include "framework/dm/TnDMPowerParamGrid.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -16,7 +18,14 @@ public:
 
     std::string PegarVerificaSelecao() const override;
 
+    // The entry of the current line on the journal-entry screen ("actAbrirLctoCtb", also a double click)
+    // or a new entry based on it ("actAbrirNovoLctoCtb", "Novo Lancamento"); nothing on a group row.
+    // Afterwards the user may run the ledger again for the new balances.
+    void AbrirLctoCtbAtual();
+    void NovoLctoCtbAtual();
+
 protected:
+    void DepoisConfigurar() override;
     void ExecutarProcesso() override;
 
 private:
@@ -25,6 +34,10 @@ private:
     // when none is left.
     bool ExpandirContas(Execucao& e);
     void MontarRazao(Execucao& e);
+    // The current line's entry key; nullopt on a group row.
+    std::optional<std::int64_t> ChaveLinhaAtual();
+    // After the entry screen closed: asks whether to run the ledger again.
+    void PerguntarExecutarDeNovo();
 };
 
 } // namespace vorn

@@ -9,6 +9,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/RegistrarCadastro.h"
@@ -273,6 +274,25 @@ void TVornDMLoteCtb::ConsultarLote() {
     auto& ds = CDS();
     if (!ds.Active() || ds.IsEmpty() || ds.FieldByName(kLoteDMLoteCtb).IsNull()) return;
     constexpr const char* kProcesso = "TVornDPLoteCtbLctos";
+    const int empresa = ds.FieldByName(kEmpresaDMLoteCtb).AsInteger();
+    const auto lote = ds.FieldByName(kLoteDMLoteCtb).AsInt64();
+    const auto& valor = ds.FieldByName("VALORLOTECTB");
+    const auto total = valor.IsNull() ? fw::Decimal() : valor.AsDecimal();
+    const auto descricao = ds.FieldByName("DESCRLOTECTB").AsString();
+    const auto preparar = [empresa, lote, total, descricao](TVornDPLoteCtbLctos& processo) {
+        processo.SetCodigoEmpresa(empresa);
+        processo.SetCodigoLoteCtb(lote);
+        processo.SetValorLoctbCtb(total);
+        processo.SetDescrLoteCtb(descricao);
+        processo.Executar();
+    };
+    // The browser shows the lot's entries itself.
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Processo,
+             .classe = kProcesso,
+             .caption = "Lançamentos e Saldos do Lote",
+             .preparar = [preparar](fw::TnDM& dm) { preparar(dynamic_cast<TVornDPLoteCtbLctos&>(dm)); }}))
+        return;
     auto& instancias = sessao.Servico<fw::Instancias>();
     // Gone afterwards in every case, with the entry key a nested screen may have left selected.
     struct Limpeza {
@@ -283,12 +303,7 @@ void TVornDMLoteCtb::ConsultarLote() {
         }
     } limpeza{sessao};
     auto& processo = instancias.CriarDMComo<TVornDPLoteCtbLctos>(kProcesso);
-    processo.SetCodigoEmpresa(ds.FieldByName(kEmpresaDMLoteCtb).AsInteger());
-    processo.SetCodigoLoteCtb(ds.FieldByName(kLoteDMLoteCtb).AsInt64());
-    const auto& valor = ds.FieldByName("VALORLOTECTB");
-    processo.SetValorLoctbCtb(valor.IsNull() ? fw::Decimal() : valor.AsDecimal());
-    processo.SetDescrLoteCtb(ds.FieldByName("DESCRLOTECTB").AsString());
-    processo.Executar();
+    preparar(processo);
     sessao.Servico<fw::FormulariosAbertos>().ShowFormModal(processo);
 }
 

@@ -82,6 +82,7 @@ void TVornDPLoteCtbLctos::DepoisConfigurar() {
         AddAction("actAbrirLctoCtb", "Abrir Lançamento", [this](fw::TnAction&) { AbrirLctoCtbAtual(); });
     abrir.SetHint("Abrir o lançamento selecionado na tela de lançamentos contábeis");
     abrir.SetAtalho("Ctrl+Enter");
+    PublicarAcaoResultado("actAbrirLctoCtb");
     // Nothing to run: the screen shows the lot as it is.
     DesabilitarActionExecutar();
     VerificarSaldos();

@@ -7,10 +7,12 @@
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
@@ -212,6 +214,83 @@ TEST_F(AbrirLctoCtbTest, NewEntryBasedOnARow) {
                                               [](fw::TnDMClientDataSet& dm) { dm.CDS().Cancel(); });
     EXPECT_FALSE(desistido.existe);
     EXPECT_EQ(sessao.SQL().PegarQtdRegistro("LCTOCTB", "CODIGOEMPRESA = 1"), 4);
+    EsperarLimpo();
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A client that draws its own screens takes the entry: nothing is created or shown here and no selection
+// parameter is left; the request's own steps open the entry on a screen that keeps to it, and a new entry
+// is based on it only at the client's word.
+TEST_F(AbrirLctoCtbTest, AClientThatDrawsItsScreensTakesTheEntry) {
+    struct Caso {
+        const char* nome;
+        bool novo;
+        std::int64_t chave;
+        std::string caption;
+    };
+    const std::vector<Caso> casos{
+        {"open", false, 12, "Lançamento 12"},
+        {"new based on it", true, 12, "Novo Lançamento"},
+    };
+    int mostrados = 0;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) { ++mostrados; });
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fw::ColetorAberturas coletor;
+        const auto aberto = caso.novo ? NovoLctoCtbBaseado(sessao, caso.chave, "Individual", "CB")
+                                      : AbrirLctoCtb(sessao, caso.chave, "LoteCtb");
+        EXPECT_TRUE(aberto.noCliente);
+        EXPECT_FALSE(aberto.existe);
+        EsperarLimpo();
+        auto pedidos = coletor.Retirar();
+        ASSERT_EQ(pedidos.size(), 1u);
+        const auto& pedido = pedidos[0];
+        EXPECT_EQ(pedido.tipo, fw::PedidoAbertura::Tipo::Tela);
+        EXPECT_EQ(pedido.classe, classe);
+        EXPECT_EQ(pedido.caption, caso.caption);
+        EXPECT_EQ(static_cast<bool>(pedido.aoMostrar), caso.novo);
+
+        auto dm = fw::CriarDMNovo(classe);
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+        pedido.preparar(tela);
+        ASSERT_EQ(tela.CDS().RecordCount(), 1);
+        EXPECT_EQ(tela.CDS().FieldByName("CHAVELCTOCTB").AsInt64(), caso.chave);
+        // A read of the screen with no filter of its own still keeps to the entry.
+        tela.LerPagina({}, {}, {}, 0, 100);
+        ASSERT_EQ(tela.CDS().RecordCount(), 1);
+        if (!caso.novo) continue;
+        pedido.aoMostrar(tela);
+        auto& ds = tela.CDS();
+        EXPECT_EQ(ds.State(), fw::EstadoDataSet::Insert);
+        EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), "CB");
+        EXPECT_EQ(ds.FieldByName("LCTOCONCILDEB").AsString(), "0");
+        EXPECT_EQ(ds.FieldByName("VALORLCTOCTB").AsDecimal(), Decimal::Parse("80.00"));
+        EXPECT_TRUE(ds.FieldByName("CHAVEORIGEM").IsNull());
+        EXPECT_TRUE(ds.FieldByName("CODIGOLOTECTB").IsNull());
+        ds.Cancel();
+    }
+    EXPECT_EQ(mostrados, 0);
+    // A key of no entry does not open.
+    fw::ColetorAberturas coletor;
+    AbrirLctoCtb(sessao, 99, "LoteCtb");
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1u);
+    auto dm = fw::CriarDMNovo(classe);
+    EXPECT_THROW(pedidos[0].preparar(*dm), fw::ENError);
+}
+
+// Without a client collecting, the modal form is shown as ever.
+TEST_F(AbrirLctoCtbTest, NoCollectorMeansTheModalForm) {
+    int mostrados = 0;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) { ++mostrados; });
+    { fw::ColetorAberturas terminado; }
+    EXPECT_FALSE(AbrirLctoCtb(sessao, 10, "LoteCtb").noCliente);
+    EXPECT_EQ(mostrados, 1);
     EsperarLimpo();
 }
 

@@ -6,6 +6,8 @@ import { BarraMenu } from '../components/barraMenu';
 import { mensagemDeErro, mostrarErro } from '../components/dialogo';
 import { h } from '../dom';
 import { acoesDoMenu, atalhoConfere, montarMenus } from '../modeloMenu';
+import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbertura';
+import { abrirPedidos } from './abertura';
 import { dialogoSelecao } from './selecao';
 import { abrirProcesso } from './processo';
 import { abrirTela } from './tela';
@@ -47,6 +49,7 @@ export class JanelaPrincipal {
       h('div', { class: 'janela' }, this.cabecalho, this.areaMenu, this.toolbar, this.abasEl, this.conteudo, this.status),
     );
     document.addEventListener('keydown', this.teclaGlobal);
+    document.addEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     this.conteudo.addEventListener('registro-gravado', () => void this.recarregarMenu().catch(() => {}));
   }
 
@@ -141,6 +144,7 @@ export class JanelaPrincipal {
       // The session may be gone already.
     }
     document.removeEventListener('keydown', this.teclaGlobal);
+    document.removeEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     this.aoSair();
   }
 
@@ -173,6 +177,12 @@ export class JanelaPrincipal {
     }
     await mostrarErro(mensagemDeErro(ultimoErro));
   }
+
+  // What an action asked to open comes as tabs of their own.
+  private abrirPedidos = (ev: Event) => {
+    const { abrir, aoFechar } = (ev as CustomEvent<EventoAbertura>).detail;
+    void abrirPedidos(abrir, aoFechar, (chave, vista) => this.adicionarAba(chave, vista));
+  };
 
   private adicionarAba(chave: string, vista: Vista): void {
     const botao = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, vista.titulo);

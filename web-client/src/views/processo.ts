@@ -1,7 +1,7 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { api, ApiError, type ItemPainel, type Painel, type PerguntaJob, type ResumoJob, type Valor } from '../api';
+import { api, apiAberturas, ApiError, type ItemPainel, type Painel, type PerguntaJob, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -9,6 +9,7 @@ import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNume
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
+import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
 import type { Vista } from './janelaPrincipal';
 
 const INTERVALO_MS = 300;
@@ -414,6 +415,10 @@ export class VistaProcesso implements Vista {
     );
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1];
+    const barra = ligarAcoesResultado(grade, linhas, this.painel.acoesResultado ?? [], (acao, linha) =>
+      executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
+    );
+    if (barra) gradeEl.before(barra);
     const somas = pagina.totais?.somas ?? {};
     new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
   }

@@ -3,6 +3,8 @@
 
 import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
 import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PaginaLinhas, type PerguntaTela, type Respostas, type Valor } from '../api';
+import type { PedidoAbertura } from '../api';
+import { pedirAberturas } from '../components/pedidosAbertura';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
@@ -187,6 +189,10 @@ export class VistaTela implements Vista {
     this.aplicarEstado(def);
     telasAbertas.add(this);
   }
+
+  // Settles when the grid's first rows arrived.
+  private marcarLida!: () => void;
+  readonly lida: Promise<void> = new Promise((r) => (this.marcarLida = r));
 
   temEdicao(): boolean {
     return this.editando() || this.detalhes.some((d) => d.vista?.temEdicao());
@@ -430,6 +436,7 @@ export class VistaTela implements Vista {
           .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.api.linhas(pedido)))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
+            this.marcarLida();
             if (params.startRow === 0) this.mostrarTotais(p.totais);
             if (this.redesenhar) {
               this.redesenhar = false;
@@ -750,6 +757,12 @@ export class VistaTela implements Vista {
     const estado = await this.comPerguntas((r) => this.api.acao(nome, r));
     this.aplicarEstado(estado);
     this.atualizarGrade();
+    pedirAberturas((estado as { abrir?: PedidoAbertura[] } | null)?.abrir);
+  }
+
+  // A state the server reached for this screen outside its own calls (a new row based on another).
+  mostrarEstado(estado: EstadoTela): void {
+    this.aplicarEstado(estado);
   }
 
   private async consultar(editor: EditorCampo): Promise<void> {

@@ -6,14 +6,18 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
+#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +269,70 @@ TEST_F(ConsultaRazaoAtivTest, ClassificacaoForaDosGruposTomaONaturezaDoGrupoUm) 
                       "2|||  Atividade: 1 - Comércio||", "3|31/12/2024||  Saldo anterior...||0,00C",
                       "|15/01/2025|7||12,00D|12,00D", "5|15/01/2025||  Saldo atual...||12,00D",
                       "5|31/01/2025||Saldo atual...||12,00D"}));
+}
+
+// "Novo Lancamento" and the entry of a line: the journal-entry screen shown modally on that entry (a new row
+// based on it for the first), nothing on a title row, and afterwards "Sim" runs the ledger again, "Não" not.
+TEST_F(ConsultaRazaoAtivTest, EntryOfALineAndANewEntryBasedOnIt) {
+    Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2025-01-01', "
+        "'2025-12-31')");
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    auto& respostas = *dialogos;
+    sessao.SetDialogos(std::move(dialogos));
+    const auto classe = fw::PegarNomeClasseLctoCtb(true);
+    struct Caso {
+        const char* nome;
+        const char* acao;
+        int resposta; // 0 "Sim", 1 "Não"
+        bool novo;
+    };
+    const std::vector<Caso> casos{
+        {"new entry, run again", "actAbrirNovoLctoCtb", 0, true},
+        {"new entry, not run again", "actAbrirNovoLctoCtb", 1, true},
+        {"the entry, run again", "actAbrirLctoCtb", 0, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto dm = fw::CriarDMNovo("TVornDPConsultaRazaoAtiv");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal", "31/01/2025"}});
+        p.Executar();
+        auto& ds = p.Resultado("nClientDataSet");
+        const auto antes = ds.RecordCount();
+        std::vector<std::string> vistos;
+        sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) {
+            auto* aberto = sessao.Servico<fw::Instancias>().FindGlobalDataModule(classe);
+            ASSERT_NE(aberto, nullptr);
+            auto& lcto = dynamic_cast<fw::TnDMClientDataSet&>(*aberto).CDS();
+            vistos.push_back(
+                fmt::format("{} {} {}", lcto.State() == fw::EstadoDataSet::Insert ? "insert" : "browse",
+                            lcto.FieldByName("CODIGOORIGLCTOCTB").AsString(),
+                            lcto.FieldByName("VALORLCTOCTB").AsDecimal().Normalized().ToString()));
+            if (lcto.State() == fw::EstadoDataSet::Insert) lcto.Cancel();
+            // Changed meanwhile: a ledger run again shows one line more.
+            Linha(4, 11, 1, 1, "1");
+        });
+        // A title row opens nothing and asks nothing.
+        ds.First();
+        ASSERT_TRUE(p.ExecutarAction(caso.acao));
+        EXPECT_TRUE(vistos.empty());
+        for (ds.First(); !ds.Eof() && !(!ds.FieldByName("Sequencia").IsNull() &&
+                                        ds.FieldByName("Sequencia").AsInt64() == 5);
+             ds.Next()) {
+        }
+        ASSERT_FALSE(ds.Eof());
+        respostas.Responder("TVornDPConsultaRazaoAtiv.CalcSaldos", caso.resposta);
+        ASSERT_TRUE(p.ExecutarAction(caso.acao));
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0], caso.novo ? "insert CB 50" : "browse CB 50");
+        EXPECT_EQ(ds.RecordCount() > antes, caso.resposta == 0);
+        EXPECT_EQ(sessao.Servico<fw::Instancias>().FindGlobalDataModule(classe), nullptr);
+        EXPECT_FALSE(sessao.Selecao().TemParam("CHAVELCTOCTB"));
+        Sql("DELETE FROM LCTOATIVDIFERENC WHERE CHAVELCTOCTB = 4 AND CONTACTB = 11 AND CODIGOATIVDIF = 1");
+    }
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// What a call asks the browser to open (see framework/dm/AberturasCliente.h): a call that may open another
+// screen runs under ComAberturas; each request is kept in the web session under an id and the answer lists
+// them in "abrir": [{"id", "tipo": "tela" | "processo", "caption"}]. The client opens one by its id alone,
+// so it never names the class, the record or the values itself:
+//   GET    /api/openings/{id}                  opens it and describes it
+//       a screen: {"id", "tipo": "tela", "classe", "tag", "caption"}, opened in the session's screens under
+//       the tag (the calls of /api/screens/{classe}?tag= work on it; closing it frees it); the id is spent,
+//       unless "avisarMostrada": then POST /api/openings/{id}/shown, once the client read its rows, runs
+//       its last step (a new row) and answers the screen's state.
+//       a process: {"id", "tipo": "processo", "caption", the panel of PainelJson, "resultados": [{"nome",
+//       "campos", "pagina"}]}; kept until DELETE, read again by further GETs.
+//   POST   /api/openings/{id}/actions/{acao}   {"resultado", "linha", "respostas"}: a process's result action
+//       on that row (0 the first) -> {"executada", "abrir", "mensagens", "processo": the description}
+//   POST   /api/openings/{id}/run              a process: runs it again -> its description
+//   DELETE /api/openings/{id}                  forgets it, freeing an opened process
+//   POST   /api/jobs/{id}/actions/{acao}       the same result action on an ended job's process
+// The user's right to the class is checked when it opens, as for a menu open; the rows read are limited to
+// the session's companies as any screen's are.
+
+#include "framework/web/TiposWeb.h"
+
+#include <functional>
+
+namespace fw {
+class Sessao;
+}
+
+namespace fw::web {
+
+// Runs the operation collecting what it asks to open; the requests go into the session and, when there are
+// any, into "abrir" of a JSON object answer. An operation that fails leaves nothing to open.
+RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao);
+
+} // namespace fw::web

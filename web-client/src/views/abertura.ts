@@ -1,0 +1,211 @@
+// Screens an action asked for: a maintenance screen opened on the record the server chose, or a process
+// shown with its panel and results as the server computed them, whose result actions may open more.
+
+import {
+  apiAberturas,
+  ApiTela,
+  comPerguntas,
+  type AcaoResultado,
+  type CampoResultado,
+  type PedidoAbertura,
+  type PerguntaTela,
+  type ProcessoAberto,
+  type RespostaAcaoResultado,
+  type Respostas,
+  type Valor,
+} from '../api';
+import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
+import { isoParaBr } from '../components/editorCampo';
+import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
+import { criarGrade, type GridApi } from '../components/grade';
+import { pedirAberturas } from '../components/pedidosAbertura';
+import { h } from '../dom';
+import { atalhoConfere } from '../modeloMenu';
+import type { Vista } from './janelaPrincipal';
+import { VistaTela } from './tela';
+
+const perguntarAbertura = (p: PerguntaTela) => perguntar(p.texto, p.botoes, p.padrao, p.tipo);
+const NUMERICOS_ABERTURA = new Set(['inteiro', 'numero']);
+// The result action a double click runs, as Ctrl+Enter does on the desktop.
+const ATALHO_DUPLO_CLIQUE = 'ctrl+enter';
+
+function formatarCelulaAbertura(valor: Valor, campo: CampoResultado, linha: Record<string, Valor>): string {
+  if (valor === null) return '';
+  if (campo.formato && NUMERICOS_ABERTURA.has(campo.tipo) && (typeof valor === 'string' || typeof valor === 'number'))
+    return formatarComFormato(valor, campo.formato, campo.campoNatureza ? ehNaturezaCredito(linha[campo.campoNatureza]) : false);
+  if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
+  if (campo.tipo === 'booleano') return valor ? 'Sim' : 'Não';
+  return String(valor);
+}
+
+// The process's row actions on a result grid: buttons on the selected row (the bar answered, null without
+// actions), a double click for the Ctrl+Enter one and each action's shortcut on a cell. `executar` runs an
+// action on the row's position in `dados`, the rows as the server sent them.
+export function ligarAcoesResultado(
+  grade: GridApi<Record<string, Valor>>,
+  dados: Record<string, Valor>[],
+  acoes: AcaoResultado[],
+  executar: (acao: string, linha: number) => Promise<void>,
+): HTMLElement | null {
+  if (!acoes.length) return null;
+  grade.setGridOption('rowSelection', { mode: 'singleRow', checkboxes: false, enableClickSelection: true });
+  const duplo = acoes.find((a) => a.habilitado && a.atalho.toLowerCase().replace(/\s/g, '') === ATALHO_DUPLO_CLIQUE);
+  grade.addEventListener('rowDoubleClicked', (ev) => {
+    if (!duplo || !ev.data) return;
+    ev.node.setSelected(true);
+    void executar(duplo.nome, dados.indexOf(ev.data));
+  });
+  grade.addEventListener('cellKeyDown', (ev) => {
+    const tecla = ev.event as KeyboardEvent | undefined;
+    const acao = tecla && acoes.find((a) => a.habilitado && a.atalho && atalhoConfere(a.atalho, tecla));
+    if (!acao || !ev.data) return;
+    tecla.preventDefault();
+    ev.node.setSelected(true);
+    void executar(acao.nome, dados.indexOf(ev.data));
+  });
+  const rodar = (acao: string) => {
+    const selecionada = grade.getSelectedRows()[0];
+    if (selecionada) void executar(acao, dados.indexOf(selecionada));
+  };
+  return h(
+    'div',
+    { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da linha' },
+    acoes.map((a) => h('button', { type: 'button', title: a.hint || undefined, disabled: !a.habilitado, 'data-acao': a.nome, onclick: () => rodar(a.nome) }, a.caption)),
+  );
+}
+
+function gradeComAcoes(
+  el: HTMLElement,
+  campos: CampoResultado[],
+  linhas: Valor[][],
+  acoes: AcaoResultado[],
+  executar: (acao: string, linha: number) => Promise<void>,
+): { grade: GridApi<Record<string, Valor>>; barra: HTMLElement | null } {
+  const dados = linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
+  const grade = criarGrade<Record<string, Valor>>(el, {
+    columnDefs: campos.map((c) => ({
+      field: c.nome,
+      hide: c.visivel === false,
+      headerName: c.caption || c.nome,
+      ...(NUMERICOS_ABERTURA.has(c.tipo) ? { width: 130, type: 'rightAligned' } : { flex: 1, minWidth: 120 }),
+      valueFormatter: (p) => formatarCelulaAbertura(p.value ?? null, c, p.data ?? {}),
+    })),
+    rowData: dados,
+  });
+  return { grade, barra: ligarAcoesResultado(grade, dados, acoes, executar) };
+}
+
+// Runs a result action; what it opens goes to the main window, and `aoFechar` runs when an opened screen
+// closes. Null when the user cancelled one of its questions.
+export async function executarAcaoResultado(
+  chamada: (respostas?: Respostas) => Promise<RespostaAcaoResultado>,
+  aoFechar?: () => void,
+): Promise<RespostaAcaoResultado | null> {
+  try {
+    const resposta = await comPerguntas(chamada, perguntarAbertura);
+    pedirAberturas(resposta?.abrir, aoFechar);
+    return resposta;
+  } catch (e) {
+    await mostrarErro(mensagemDeErro(e));
+    return null;
+  }
+}
+
+class VistaProcessoAberto implements Vista {
+  readonly el: HTMLElement;
+  readonly titulo: string;
+  private grades: GridApi<Record<string, Valor>>[] = [];
+  private readonly painelEl = h('dl', { class: 'painel-aberto' });
+  private readonly resultadosEl = h('div', { class: 'resultado-processo' });
+
+  constructor(private processo: ProcessoAberto) {
+    this.titulo = processo.caption;
+    this.el = h('section', { class: 'vista-processo', 'aria-label': this.titulo }, h('h2', { class: 'titulo-vista' }, this.titulo), this.painelEl, this.resultadosEl);
+    this.mostrar(processo);
+  }
+
+  private mostrar(processo: ProcessoAberto): void {
+    this.processo = processo;
+    const itens = [...processo.itens].filter((i) => i.visivel && i.tipo !== 'oculto').sort((a, b) => a.posicao - b.posicao);
+    this.painelEl.replaceChildren(
+      ...itens.flatMap((i) => [
+        h('dt', {}, i.caption),
+        h('dd', { 'data-param': i.alias, class: (i as { estilo?: string }).estilo === 'vermelho' ? 'valor-vermelho' : '' }, i.valor),
+      ]),
+    );
+    this.grades.forEach((g) => g.destroy());
+    this.grades = [];
+    this.resultadosEl.replaceChildren();
+    for (const r of processo.resultados) {
+      const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Linhas de ${this.titulo}` });
+      const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, processo.acoesResultado, (acao, linha) => this.executar(acao, r.nome, linha));
+      this.grades.push(grade);
+      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, barra, gradeEl));
+    }
+  }
+
+  private async executar(acao: string, resultado: string, linha: number): Promise<void> {
+    const resposta = await executarAcaoResultado(
+      (r) => apiAberturas.acao(this.processo.id, acao, resultado, linha, r),
+      () => void this.atualizar(),
+    );
+    if (resposta?.processo) this.mostrar(resposta.processo);
+  }
+
+  // An entry opened from the list was closed: the list and its totals are read again.
+  private async atualizar(): Promise<void> {
+    try {
+      this.mostrar(await apiAberturas.executar(this.processo.id));
+    } catch (e) {
+      await mostrarErro(mensagemDeErro(e));
+    }
+  }
+
+  async fechar(): Promise<boolean> {
+    this.grades.forEach((g) => g.destroy());
+    await apiAberturas.fechar(this.processo.id).catch(() => undefined);
+    return true;
+  }
+}
+
+// Opens each request and hands its view to `adicionar` as a tab.
+export async function abrirPedidos(
+  pedidos: PedidoAbertura[],
+  aoFechar: (() => void) | undefined,
+  adicionar: (chave: string, vista: Vista) => void,
+): Promise<void> {
+  for (const pedido of pedidos) {
+    try {
+      const aberta = await apiAberturas.abrir(pedido.id);
+      let vista: Vista;
+      if (aberta.tipo === 'processo') {
+        vista = new VistaProcessoAberto(aberta);
+      } else {
+        const tela = new VistaTela(ApiTela.deClasse(aberta.classe, aberta.tag), aberta, aberta.caption);
+        if (aberta.avisarMostrada) {
+          // The new row comes once the rows are read: reading them would drop it.
+          void tela.lida.then(async () => {
+            try {
+              const estado = await comPerguntas((r) => apiAberturas.mostrada(aberta.id, r), perguntarAbertura);
+              if (estado) tela.mostrarEstado(estado);
+            } catch (e) {
+              await mostrarErro(mensagemDeErro(e));
+            }
+          });
+        }
+        vista = tela;
+      }
+      if (aoFechar) {
+        const fechar = vista.fechar.bind(vista);
+        vista.fechar = async () => {
+          const fechou = await fechar();
+          if (fechou) aoFechar();
+          return fechou;
+        };
+      }
+      adicionar(`abertura-${pedido.id}`, vista);
+    } catch (e) {
+      await mostrarErro(mensagemDeErro(e));
+    }
+  }
+}
