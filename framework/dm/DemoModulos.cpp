@@ -1,5 +1,7 @@
 #include "framework/dm/DemoModulos.h"
 
+#include "framework/base/Arquivos.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -32,10 +34,12 @@ std::vector<DemoRegistrada> DemosRegistradas() {
 }
 
 void PreencherDemosModulos(Conexao& con, const OpcoesDemo& opcoes, std::ostream& saida) {
+    OpcoesDemo completas = opcoes;
+    if (completas.pastaDados.empty()) completas.pastaDados = PegarPastaDados();
     for (const auto& demo : DemosRegistradas()) {
         saida << "Demonstração: " << demo.nome << "\n";
         Transacao transacao(con);
-        demo.preencher(con, opcoes, saida);
+        demo.preencher(con, completas, saida);
         transacao.Confirmar();
     }
 }

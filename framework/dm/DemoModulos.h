@@ -7,6 +7,7 @@
 #include "framework/db/Conexao.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,9 @@ namespace fw {
 struct OpcoesDemo {
     // How many journal entries the entries module generates (benchmarks ask for more).
     std::int64_t lancamentos = 2000;
+    // The installation's data folder, where fillers put files (layouts, import files); empty: the
+    // program's data folder (PegarPastaDados), filled in before the fillers run.
+    std::filesystem::path pastaDados;
 };
 
 using PreenchedorDemo = std::function<void(Conexao&, const OpcoesDemo&, std::ostream& saida)>;
