@@ -557,6 +557,11 @@ void ArmazenamentoDados::MarcarAplicado(std::size_t indice) {
     RemoverEntrada(std::next(log_.begin(), static_cast<std::ptrdiff_t>(indice))->second.linha);
 }
 
+void ArmazenamentoDados::MarcarAplicadas(const std::vector<LinhaId>& linhas) {
+    for (const LinhaId r : linhas)
+        RemoverEntrada(r);
+}
+
 void ArmazenamentoDados::Registrar(ObservadorDados* o) {
     observadores_.push_back(o);
 }

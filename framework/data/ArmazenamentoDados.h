@@ -236,6 +236,8 @@ public:
     void MergeChangeLog();
     void CancelUpdates();
     void MarcarAplicado(std::size_t indice);
+    // Accepts the changes of these rows; by row, so marking a whole write stays linear.
+    void MarcarAplicadas(const std::vector<LinhaId>& linhas);
 
     void Registrar(ObservadorDados* o);
     void Desregistrar(ObservadorDados* o);

@@ -818,6 +818,11 @@ void TnClientDataSet::MarcarAplicado(std::size_t indiceNoDelta) {
     dados_->MarcarAplicado(indiceNoDelta);
 }
 
+void TnClientDataSet::MarcarAplicadas(const std::vector<LinhaId>& linhas) {
+    ExigirAtivo();
+    dados_->MarcarAplicadas(linhas);
+}
+
 // ---- Storage notices: keep this cursor's view in step ----
 
 void TnClientDataSet::LinhaInserida(LinhaId r) {

@@ -204,6 +204,8 @@ public:
     void CancelUpdates();
     // Accepts one change of Delta() (by its index there) into the base.
     void MarcarAplicado(std::size_t indiceNoDelta);
+    // Accepts the changes of these rows (rows without one are skipped).
+    void MarcarAplicadas(const std::vector<LinhaId>& linhas);
     // Changes in the log, or an edit with changes not yet posted.
     bool HouveAlteracoes() const { return ChangeCount() > 0 || (EmEdicao() && modificado_); }
 

@@ -304,16 +304,11 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
 
 void TnDataSetProvider::MarcarAplicados(TnClientDataSet& ds, const ResultadoAplicacao& resultado) {
     if (resultado.aplicados.empty()) return;
-    const std::set<LinhaId> linhas = [&] {
-        std::set<LinhaId> s;
-        for (const auto& bm : resultado.aplicados)
-            s.insert(bm.linha);
-        return s;
-    }();
-    const auto delta = ds.Delta();
-    // From the end, since each mark shifts the indexes after it.
-    for (std::size_t i = delta.size(); i-- > 0;)
-        if (linhas.count(delta[i].bookmark.linha)) ds.MarcarAplicado(i);
+    std::vector<LinhaId> linhas;
+    linhas.reserve(resultado.aplicados.size());
+    for (const auto& bm : resultado.aplicados)
+        linhas.push_back(bm.linha);
+    ds.MarcarAplicadas(linhas);
 }
 
 int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ds, int maxErros) {

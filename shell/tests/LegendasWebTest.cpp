@@ -151,8 +151,11 @@ void ConferirTelaLegendas(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, Relat
         relator.Conferir("grupo de campos", pagina);
     for (const auto& detalhe : json.at("detalhes")) {
         const auto classe = detalhe.at("classe").get<std::string>();
+        // A detail page names its own tab; a plain detail is named by its class.
         relator.Conferir(fmt::format("aba do detalhe {}", classe),
-                         json.at("captionDetalhes").value(classe, ""));
+                         detalhe.contains("caption")
+                             ? detalhe.at("caption")
+                             : nlohmann::json(json.at("captionDetalhes").value(classe, "")));
     }
     if (dynamic_cast<fw::TnDCClientDataSet*>(&tela))
         for (const auto& coluna : fw::web::CamposResultado(tela.CDS()))

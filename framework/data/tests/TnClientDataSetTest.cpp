@@ -880,6 +880,23 @@ TEST_F(TnClientDataSetTest, MarcarAplicadoAceitaUmaAlteracao) {
     EXPECT_THROW(ds.MarcarAplicado(0), ENError);
 }
 
+TEST_F(TnClientDataSetTest, MarcarAplicadasAceitaAsAlteracoesDasLinhas) {
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    ds.Next();
+    ds.Delete();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    const auto antes = ds.Delta();
+    ASSERT_EQ(antes.size(), 3u);
+    // The edit and the insert reached the database; a row without a change is skipped.
+    ds.MarcarAplicadas({antes[2].bookmark.linha, antes[0].bookmark.linha, kSemLinha - 1});
+    const auto depois = ds.Delta();
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_EQ(depois[0].tipo, Alteracao::Tipo::Excluido);
+    EXPECT_EQ(depois[0].bookmark.linha, antes[1].bookmark.linha);
+}
+
 TEST_F(TnClientDataSetTest, SemLogAsAlteracoesNaoSaoGuardadas) {
     ds.LogChanges(false);
     EXPECT_FALSE(ds.LogChanges());
