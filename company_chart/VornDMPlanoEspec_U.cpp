@@ -191,17 +191,10 @@ void TVornDMPlanoEspec::LigarEventosCampos() {
     fw::DepoisDoEvento(ds, Evento::AfterPost, [this] {
         autoContaDesligada_ = false;
         auto& d = CDS();
-        const fw::TnClassification::Chaves chaves{d.FieldByName(kCodigoEmpresa).Value()};
-        const auto nova = d.FieldByName(kClassif).AsString();
-        const bool analitica = d.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica;
-        try {
-            if (classifAntesEdicao_)
-                classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
-            else
-                classificacao_.SincroInserir(nova, analitica, chaves);
-        } catch (const fw::EClassificacaoInvalida& e) {
-            throw fw::EnField(kClassif, e.what());
-        }
+        fw::SincronizarClassificacaoAposPostar(classificacao_, kClassif, classifAntesEdicao_,
+                                               d.FieldByName(kClassif).AsString(),
+                                               d.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica,
+                                               {d.FieldByName(kCodigoEmpresa).Value()});
         classifAntesEdicao_.reset();
     });
     fw::DepoisDoEvento(ds, Evento::AfterCancel, [this] {

@@ -175,17 +175,11 @@ void TVornDMPlanoReferContas::ChecarAoPostar() {
 
 void TVornDMPlanoReferContas::SincronizarAposPostar() {
     auto& ds = CDS();
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kPlanoDMPlanoReferContas).Value()};
-    const auto nova = ds.FieldByName(kClassifDMPlanoReferContas).AsString();
-    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == fw::TnClassification::kTipoAnalitica;
-    try {
-        if (classifAntesEdicao_)
-            classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
-        else
-            classificacao_.SincroInserir(nova, analitica, chaves);
-    } catch (const fw::EClassificacaoInvalida& e) {
-        throw fw::EnField(kClassifDMPlanoReferContas, e.what());
-    }
+    fw::SincronizarClassificacaoAposPostar(classificacao_, kClassifDMPlanoReferContas, classifAntesEdicao_,
+                                           ds.FieldByName(kClassifDMPlanoReferContas).AsString(),
+                                           ds.FieldByName("TIPOCONTA").AsInteger() ==
+                                               fw::TnClassification::kTipoAnalitica,
+                                           {ds.FieldByName(kPlanoDMPlanoReferContas).Value()});
     classifAntesEdicao_.reset();
 }
 

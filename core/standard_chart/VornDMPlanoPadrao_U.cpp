@@ -359,17 +359,10 @@ void TVornDMPlanoPadrao::ChecarClassificacaoAoPostar() {
 void TVornDMPlanoPadrao::SincronizarClassificacaoAposPostar() {
     autoContaDesligada_ = false;
     auto& ds = CDS();
-    const fw::TnClassification::Chaves chaves{ds.FieldByName(kCodigoPadrao).Value()};
-    const auto nova = ds.FieldByName(kClassif).AsString();
-    const bool analitica = ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica;
-    try {
-        if (classifAntesEdicao_)
-            classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitica, chaves);
-        else
-            classificacao_.SincroInserir(nova, analitica, chaves);
-    } catch (const fw::EClassificacaoInvalida& e) {
-        throw fw::EnField(kClassif, e.what());
-    }
+    fw::SincronizarClassificacaoAposPostar(classificacao_, kClassif, classifAntesEdicao_,
+                                           ds.FieldByName(kClassif).AsString(),
+                                           ds.FieldByName("TIPOCONTA").AsInteger() == fw::kContaAnalitica,
+                                           {ds.FieldByName(kCodigoPadrao).Value()});
     classifAntesEdicao_.reset();
 }
 

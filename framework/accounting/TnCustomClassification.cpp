@@ -242,4 +242,17 @@ void ChecarClassificacaoAoPostar(const TnClassification& checker, const std::str
     }
 }
 
+void SincronizarClassificacaoAposPostar(TnClassification& checker, const std::string& campo,
+                                        const std::optional<std::string>& antiga, std::string_view nova,
+                                        bool analitica, const TnClassification::Chaves& chaves) {
+    try {
+        if (antiga)
+            checker.SincroAlterar(*antiga, nova, analitica, chaves);
+        else
+            checker.SincroInserir(nova, analitica, chaves);
+    } catch (const EClassificacaoInvalida& e) {
+        throw EnField(campo, e.what());
+    }
+}
+
 } // namespace fw

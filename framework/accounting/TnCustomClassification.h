@@ -158,4 +158,10 @@ void ChecarClassificacaoAoPostar(const TnClassification& checker, const std::str
                                  std::string_view antiga, std::string_view nova, bool analitica,
                                  const TnClassification::Chaves& chaves);
 
+// After the post: the checker learns the new classification, as a move from `antiga` when the row was
+// edited. A refusal is a field error on `campo`.
+void SincronizarClassificacaoAposPostar(TnClassification& checker, const std::string& campo,
+                                        const std::optional<std::string>& antiga, std::string_view nova,
+                                        bool analitica, const TnClassification::Chaves& chaves);
+
 } // namespace fw
