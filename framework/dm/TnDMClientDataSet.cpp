@@ -771,14 +771,9 @@ TnDMClientDataSet::AddInfoDetalhe(std::string classe, std::string_view camposMes
     std::vector<std::pair<std::string, std::string>> fixos;
     if (!valoresFixos.empty()) {
         // Values may be blank ("CAMPO;"), so the list is split as written, not as a field list.
-        std::vector<std::string> partes;
-        std::size_t inicio = 0;
-        for (;;) {
-            const auto fim = valoresFixos.find(';', inicio);
-            partes.emplace_back(Trim(valoresFixos.substr(inicio, fim - inicio)));
-            if (fim == std::string_view::npos) break;
-            inicio = fim + 1;
-        }
+        auto partes = StrToStrArray(valoresFixos, ";");
+        for (auto& parte : partes)
+            parte = Trim(parte);
         if (partes.size() % 2 != 0)
             throw ENError(fmt::format("Os valores fixos do detalhe {} devem vir em pares campo;valor: {}",
                                       nome, valoresFixos));
