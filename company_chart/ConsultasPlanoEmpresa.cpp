@@ -2,8 +2,6 @@
 
 #include "framework/base/Erros.h"
 #include "framework/db/EscapesSQL.h"
-#include "framework/dm/TnActionList.h"
-#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
@@ -117,14 +115,6 @@ std::optional<fw::Variant> RetirarCondicao(std::vector<CondicaoConsulta>& condic
 bool ModulosDoEscritorio(const std::set<int>& modulos) {
     return modulos.count(static_cast<int>(fw::ModuloSistema::Mesto)) > 0 ||
            modulos.count(static_cast<int>(fw::ModuloSistema::Veska)) > 0;
-}
-
-void AdicionarAcaoDescricaoCompleta(fw::TnDMClientDataSet& tela, std::function<void()> mostrar) {
-    auto& acao = tela.Acoes().AddAction("actListarDescricaoDetalhada", "Descrição Completa da Conta",
-                                        [mostrar = std::move(mostrar)](fw::TnAction&) { mostrar(); });
-    acao.SetHint("Visualisar a descrição completa da conta");
-    acao.SetImageIndex(23);
-    acao.SetAtalho("Alt+Down");
 }
 
 void MostrarDescricaoCompleta(fw::Sessao& sessao, const fw::Variant& empresa, const fw::Variant& conta,

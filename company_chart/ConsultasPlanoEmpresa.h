@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,7 +15,6 @@
 
 namespace fw {
 class Sessao;
-class TnDMClientDataSet;
 } // namespace fw
 
 namespace vorn {
@@ -24,8 +22,6 @@ namespace vorn {
 // The installation picks accounts of every office company (ESCRITORIO): modules Mesto or Veska.
 bool ModulosDoEscritorio(const std::set<int>& modulos);
 
-// Adds the toolbar action "Descrição Completa da Conta" running `mostrar`.
-void AdicionarAcaoDescricaoCompleta(fw::TnDMClientDataSet& tela, std::function<void()> mostrar);
 // Shows the account's DESCRCOMPLCONTA of PLANOESPECDESCR (a line break when it has none) under `titulo`.
 void MostrarDescricaoCompleta(fw::Sessao& sessao, const fw::Variant& empresa, const fw::Variant& conta,
                               const std::string& titulo);

@@ -1,6 +1,6 @@
 #include "company_chart/VornDCDRE_U.h"
 
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/data/Dicionario.h"
 #include "framework/dm/RegistrarCadastro.h"
 
@@ -15,8 +15,8 @@ fw::DeclaracaoTela DeclaracaoDCDRE() {
         .tabela = "DRE",
         // A derived table, so that a filter on DESCRCONTADRE reads the joined text.
         .sql = "SELECT * FROM (SELECT D.CODIGODRE, D.CONTADRE, D.TIPOCLASSIFDRE, " +
-               ExpressaoTextoClassificado("D.CLASSIFCONTADRE", "D.TIPOCLASSIFDRE", "D.DESCRCONTADRE",
-                                          kTamanhoTextoDCDRE) +
+               fw::ExpressaoTextoClassificado("D.CLASSIFCONTADRE", "D.TIPOCLASSIFDRE", "D.DESCRCONTADRE",
+                                              kTamanhoTextoDCDRE) +
                " AS DESCRCONTADRE, D.TIPOCONTADRE, D.CLASSIFCONTADRE FROM DRE D) T_T /*SELECAO*/ ORDER BY "
                "T_T.CODIGODRE, T_T.CONTADRE",
         .alias = "T_T",
@@ -85,7 +85,7 @@ const fw::DeclaracaoTela kDeclDCDRE = DeclaracaoDCDRE();
 
 void TVornDCDRE::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
-    LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTADRE"), CDS().FieldByName("TIPOCLASSIFDRE"));
+    fw::LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTADRE"), CDS().FieldByName("TIPOCLASSIFDRE"));
 }
 
 static const fw::RegistrarCadastro<TVornDCDRE> regDCDRE{"TVornDCDRE", kDeclDCDRE};

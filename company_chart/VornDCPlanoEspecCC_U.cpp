@@ -1,6 +1,6 @@
 #include "company_chart/VornDCPlanoEspecCC_U.h"
 
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/dm/RegistrarCadastro.h"
 
 #include <fmt/format.h>
@@ -20,8 +20,8 @@ std::string SqlDCPlanoEspecCC() {
         "PLESPECCENCUS PEC JOIN PLANOESPEC PD ON PD.CODIGOEMPRESA = PEC.CODIGOEMPRESA AND PD.CONTACTB = "
         "PEC.CONTACTB WHERE PEC.CODIGOEMPRESA = PE.CODIGOEMPRESA AND (PE.CLASSIFCONTA = PD.CLASSIFCONTA OR "
         "PE.CLASSIFCONTA LIKE PD.CLASSIFCONTA || '.%'))) T_T {} ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
-        ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
-                                   kTamanhoTextoDCPlanoEspecCC),
+        fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
+                                       kTamanhoTextoDCPlanoEspecCC),
         fw::kMarcadorSelecao);
 }
 
@@ -78,7 +78,7 @@ fw::DeclaracaoTela DeclaracaoDCPlanoEspecCC() {
 
 void TVornDCPlanoEspecCC::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
-    LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTA"), CDS().FieldByName("TIPOCONTA"));
+    fw::LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTA"), CDS().FieldByName("TIPOCONTA"));
 }
 
 static const fw::RegistrarCadastro<TVornDCPlanoEspecCC> regDCPlanoEspecCC{"TVornDCPlanoEspecCC",

@@ -1,7 +1,7 @@
 #include "company_chart/VornDCPlanoEspecContabTempCloud_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Sessao.h"
@@ -43,7 +43,7 @@ fw::DeclaracaoTela DeclaracaoDCPlanoEspecContabTempCloud() {
             "CAST(NULL AS SMALLINT) AS CONTACTBDEBFIXO, CAST(NULL AS SMALLINT) AS CONTACTBCREDFIXO, "
             "CAST(NULL AS SMALLINT) AS SEQTABCTB, CAST(NULL AS SMALLINT) AS CODIGOTABELACTB FROM "
             "PLANOESPEC PE) T_T {} ORDER BY T_T.DESCRCONTAAUX, T_T.CODIGOEMPRESA, T_T.CONTACTB",
-            ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", 90),
+            fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", 90),
             fw::kMarcadorSelecao),
         .alias = "T_T",
         .chave = "CODIGOEMPRESA;CONTACTB",

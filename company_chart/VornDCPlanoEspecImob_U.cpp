@@ -1,7 +1,8 @@
 #include "company_chart/VornDCPlanoEspecImob_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/DescricaoCompletaConta.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
@@ -17,8 +18,8 @@ fw::DeclaracaoTela DeclaracaoDCPlanoEspecImob() {
     return {
         .tabela = "PLANOESPEC",
         .sql = "SELECT * FROM (SELECT PE.CODIGOEMPRESA, PE.CONTACTB, PE.TIPOCONTA, " +
-               ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
-                                          kTamanhoTextoDCPlanoEspecImob) +
+               fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
+                                              kTamanhoTextoDCPlanoEspecImob) +
                " AS DESCRCONTA, PE.APELIDOCONTA, PE.CLASSIFCONTA, PE.CONTAIMOB FROM PLANOESPEC PE WHERE "
                "PE.CONTAIMOB = '1') T_T /*SELECAO*/ ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
         .alias = "T_T",
@@ -84,8 +85,8 @@ std::string TVornDCPlanoEspecImob::PegarVerificaSelecao() const {
 
 void TVornDCPlanoEspecImob::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
-    LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTA"), CDS().FieldByName("TIPOCONTA"));
-    AdicionarAcaoDescricaoCompleta(*this, [this] { ListarDescricaoDetalhada(); });
+    fw::LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTA"), CDS().FieldByName("TIPOCONTA"));
+    fw::AdicionarAcaoDescricaoCompleta(*this, [this] { ListarDescricaoDetalhada(); });
 }
 
 void TVornDCPlanoEspecImob::ListarDescricaoDetalhada() {

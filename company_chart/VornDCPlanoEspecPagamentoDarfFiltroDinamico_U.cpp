@@ -1,7 +1,7 @@
 #include "company_chart/VornDCPlanoEspecPagamentoDarfFiltroDinamico_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/dm/RegistrarCadastro.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ std::string SqlDCPlanoEspecPagamentoDarf() {
     const auto colunas = fmt::format(
         "PE.CODIGOEMPRESA, PE.CONTACTB, PE.TIPOCONTA, PE.DESCRCONTA, {} AS DESCRCONTAAUX, PE.APELIDOCONTA, "
         "PE.CLASSIFCONTA, PE.CONTAIMOB, CAST('LN' AS VARCHAR(2)) AS TIPOCONTROLECONTABIL",
-        ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", 90));
+        fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA", 90));
     return fmt::format(
         "SELECT * FROM (SELECT {0}, CAST(0 AS SMALLINT) AS CODIGOTABELACTB, CAST(0 AS SMALLINT) AS "
         "SEQTABELACTB FROM PLANOESPEC PE UNION ALL SELECT DISTINCT {0}, TC.CODIGOTABCTBCTR AS "

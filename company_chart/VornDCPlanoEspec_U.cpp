@@ -1,8 +1,9 @@
 #include "company_chart/VornDCPlanoEspec_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
-#include "company_chart/TextoClassificado.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/DescricaoCompletaConta.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
@@ -51,8 +52,8 @@ std::string CabecalhoConsulta(bool escritorio, std::string_view textoCliFor) {
         "CAST(CASE WHEN PE.TIPOCONTA = 1 THEN 'S' ELSE 'A' END AS VARCHAR(1)) AS TIPOCONTAAUX, {} AS "
         "DESCRCONTACLIFOR FROM PLANOESPEC PE {}",
         escritorio ? "DISTINCT " : "",
-        ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
-                                   kTamanhoTextoDCPlanoEspec),
+        fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
+                                       kTamanhoTextoDCPlanoEspec),
         escritorio ? "" : "PE.TIPOCONTROLECONTABIL, ", textoCliFor,
         escritorio ? "JOIN ESCRITORIO E ON E.CODIGOEMPRESA = PE.CODIGOEMPRESA " : "");
 }
@@ -381,8 +382,8 @@ std::string TVornDCPlanoEspec::PegarVerificaSelecao() const {
 
 void TVornDCPlanoEspec::DepoisConfigurar() {
     TnDCClientDataSet::DepoisConfigurar();
-    LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTAAUX"), CDS().FieldByName("TIPOCONTA"));
-    AdicionarAcaoDescricaoCompleta(*this, [this] { ListarDescricaoDetalhada(); });
+    fw::LigarExibicaoClassificada(CDS().FieldByName("DESCRCONTAAUX"), CDS().FieldByName("TIPOCONTA"));
+    fw::AdicionarAcaoDescricaoCompleta(*this, [this] { ListarDescricaoDetalhada(); });
 }
 
 void TVornDCPlanoEspec::FetchRegistros(const std::string& filtro, std::string_view ordem,

@@ -58,6 +58,15 @@ const fw::DeclaracaoTela kDeclDMPlanoGrupoEmpRelacEspec{
                               .criarHTTP = false})}},
 };
 
+// The variant over the base's table, with the base's menu entries under its own action name and no lookup
+// twin of its own.
+fw::DeclaracaoTela DeclaracaoDMPlanoGrupoEmpRelacEspecScrool() {
+    auto declaracao = kDeclDMPlanoGrupoEmpRelacEspec;
+    declaracao.tabelaPropria = false;
+    declaracao.consulta.reset();
+    return declaracao;
+}
+
 } // namespace
 
 void TVornDMPlanoGrupoEmpRelacEspec::ValidarDado() {
@@ -79,5 +88,7 @@ void TVornDMPlanoGrupoEmpRelacEspec::ValidarDado() {
 
 static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpRelacEspec> regDMPlanoGrupoEmpRelacEspec{
     "TVornDMPlanoGrupoEmpRelacEspec", kDeclDMPlanoGrupoEmpRelacEspec};
+static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpRelacEspecScrool> regDMPlanoGrupoEmpRelacEspecScrool{
+    "TVornDMPlanoGrupoEmpRelacEspecScrool", DeclaracaoDMPlanoGrupoEmpRelacEspecScrool()};
 
 } // namespace vorn

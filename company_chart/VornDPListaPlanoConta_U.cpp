@@ -1,7 +1,7 @@
 #include "company_chart/VornDPListaPlanoConta_U.h"
 
-#include "company_chart/TextoClassificado.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/TextoClassificado.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
@@ -114,7 +114,7 @@ std::vector<TVornDPListaPlanoConta::ContaLista> TVornDPListaPlanoConta::PlanoEsp
                      .descricao = l[3].IsNull() ? std::string{} : l[3].AsString(),
                      .apelido = l[4].IsNull() ? std::string{} : l[4].AsString()};
         c.texto =
-            MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTextoDPListaPlanoConta);
+            fw::MontarTextoClassificado(c.classificacao, c.tipo, c.descricao, kTamanhoTextoDPListaPlanoConta);
         contas.push_back(std::move(c));
     }
     return contas;

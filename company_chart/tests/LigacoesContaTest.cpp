@@ -5,6 +5,8 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnActionList.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -183,6 +185,48 @@ TEST_F(LigacoesContaTest, RelacaoComPlanoDoGrupo) {
         if (!c.erro.empty()) ds.Cancel();
     }
     EXPECT_EQ(Contar("PLANOGRUPOEMPRELACESPEC"), "2");
+}
+
+// The scrolling variant: the base's rule on the same table, its own action under the company chart with the
+// base's menu entries, and no lookup of its own.
+TEST_F(LigacoesContaTest, VarianteRolagemDaRelacaoComPlanoDoGrupo) {
+    constexpr const char* variante = "TVornDMPlanoGrupoEmpRelacEspecScrool";
+    auto& tela = Tela(variante);
+    auto& ds = tela.CDS();
+    const auto incluir = [&](std::int64_t conta, std::int64_t contaGrupo) {
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+        ds.FieldByName("CONTACTB").SetValue(Variant(conta));
+        ds.FieldByName("CODIGOPLANOGRUPOEMP").SetValue(Variant(1));
+        ds.FieldByName("CODIGOCONTAGRUPOEMP").SetValue(Variant(contaGrupo));
+        return Erro([&] {
+            ds.Post();
+            tela.Salvar();
+        });
+    };
+    EXPECT_EQ(incluir(11, 1), "CODIGOPLANOGRUPOEMP: Informe uma conta do tipo analítica!");
+    ds.Cancel();
+    EXPECT_EQ(incluir(11, 2), "");
+    // The base register reads what the variant saved.
+    auto& base = Tela("TVornDMPlanoGrupoEmpRelacEspec");
+    EXPECT_EQ(base.CDS().RecordCount(), 1);
+    EXPECT_EQ(tela.PegarTipoObjeto(), 1);
+
+    for (const int modulo : {1, 4, 12}) {
+        SCOPED_TRACE(modulo);
+        ListaAcoes daBase, daVariante;
+        AcharClasse("TVornDMPlanoGrupoEmpRelacEspec")->gerarPrincAction(daBase, {modulo});
+        AcharClasse(variante)->gerarPrincAction(daVariante, {modulo});
+        ASSERT_EQ(daVariante.size(), 1u);
+        ASSERT_EQ(daBase.size(), 1u);
+        const auto& acao = daVariante.front();
+        EXPECT_EQ(acao.nome, std::string("act") + variante);
+        EXPECT_EQ(acao.categoria, daBase.front().categoria);
+        EXPECT_EQ(acao.caption, "Relacionamento Plano Grupo de Empresas");
+        EXPECT_EQ(acao.controlaDireito, daBase.front().controlaDireito);
+        EXPECT_EQ(acao.hashPai, TnActionList::GetHashComp("actTVornDMPlanoEspec"));
+    }
+    EXPECT_EQ(AcharClasse("TVornDCPlanoGrupoEmpRelacEspecScrool"), nullptr);
 }
 
 } // namespace

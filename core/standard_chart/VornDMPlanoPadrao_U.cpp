@@ -93,9 +93,14 @@ std::vector<fw::CampoTela> CamposPlanoPadrao() {
 }
 
 fw::DeclaracaoTela DeclaracaoDMPlanoPadrao() {
+    auto campos = CamposPlanoPadrao();
+    for (auto& campo : campos)
+        campo.naConsulta = CampoDoDCPlanoPadrao(campo.nome);
+    // Named so that the lookup's own query, a derived table, is qualified the same way.
     return {.tabela = "PLANOPADRAO",
+            .alias = "t_t",
             .chave = "CODIGOPADRAO;CONTACTB",
-            .campos = CamposPlanoPadrao(),
+            .campos = std::move(campos),
             .textoConfirmacaoExclusao = kMsgConfirmaExclusao,
             .indicesBanco = {{.nome = "IX_PLANOPADRAO_CLASSIF", .colunas = {"CODIGOPADRAO", "CLASSIFCONTA"}}},
             .menus = {{.categoria = "10 Cadastros\\20 Plano de Contas Padrão",
@@ -103,13 +108,17 @@ fw::DeclaracaoTela DeclaracaoDMPlanoPadrao() {
                        .ordem = 10,
                        .atalho = "Shift+Ctrl+R"}},
             .consulta =
-                fw::ConsultaTela{.classe = "TVornDCPlanoPadrao",
-                                 .menus = {fw::EntradaConsulta(
-                                     {.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
-                                      .caption = "Plano de Contas Padrão"})},
-                                 .tipos = {"CONTACTBPADRAO"},
-                                 .campoResultado = "DescrConta",
-                                 .camposChave = "CodigoPadrao;ContaCtb"},
+                fw::ConsultaTela{
+                    .classe = "TVornDCPlanoPadrao",
+                    .menus = {fw::EntradaConsulta(
+                        {.categoria = "01 Cadastros\\01 Plano de Contas Padrão\\00 Consultas",
+                         .caption = "Plano de Contas Padrão"})},
+                    .indices = {{.nome = "Código da Conta", .campos = "CODIGOPADRAO;CONTACTB"},
+                                {.nome = "Classificação / Descrição", .campos = "CODIGOPADRAO;DESCRCONTA"}},
+                    .sql = SqlDCPlanoPadrao(),
+                    .tipos = {"CONTACTBPADRAO"},
+                    .campoResultado = "DescrConta",
+                    .camposChave = "CodigoPadrao;ContaCtb"},
             .arvore = fw::ArvoreTela{
                 .campoClassificacao = "CLASSIFCONTA", .campoSintetico = "TIPOCONTA", .valorSintetico = "1"}};
 }

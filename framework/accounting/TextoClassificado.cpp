@@ -1,14 +1,14 @@
-#include "company_chart/TextoClassificado.h"
+#include "framework/accounting/TextoClassificado.h"
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 
 #include <fmt/format.h>
 
-namespace vorn {
+namespace fw {
 namespace {
 
-constexpr std::string_view kMarcaAnalitica = "  .  ";
+constexpr std::string_view kMarcaAnaliticaTextoClassificado = "  .  ";
 
 } // namespace
 
@@ -23,22 +23,23 @@ std::string ExpressaoTextoClassificado(std::string_view classificacao, std::stri
 std::string MontarTextoClassificado(std::string_view classificacao, int tipo, std::string_view descricao,
                                     std::size_t tamanho) {
     const auto texto = fmt::format("{}  {}  {}", classificacao, tipo == 2 ? "." : " ", descricao);
-    return fw::CortarUTF8(texto, tamanho);
+    return CortarUTF8(texto, tamanho);
 }
 
 std::string ExibirTextoClassificado(std::string_view texto, bool analitico) {
     std::string exibido(texto);
     if (!analitico) return exibido;
-    if (const auto pos = exibido.find(kMarcaAnalitica); pos != std::string::npos)
-        exibido.replace(pos, kMarcaAnalitica.size(), std::string(kMarcaAnalitica.size(), ' '));
+    if (const auto pos = exibido.find(kMarcaAnaliticaTextoClassificado); pos != std::string::npos)
+        exibido.replace(pos, kMarcaAnaliticaTextoClassificado.size(),
+                        std::string(kMarcaAnaliticaTextoClassificado.size(), ' '));
     return exibido;
 }
 
-void LigarExibicaoClassificada(fw::TnField& campo, const fw::TnField& campoTipo, int tipoAnalitico) {
-    campo.SetOnGetText([&campoTipo, tipoAnalitico](const fw::TnField& f, std::string& texto, bool) {
+void LigarExibicaoClassificada(TnField& campo, const TnField& campoTipo, int tipoAnalitico) {
+    campo.SetOnGetText([&campoTipo, tipoAnalitico](const TnField& f, std::string& texto, bool) {
         const bool analitico = !campoTipo.IsNull() && campoTipo.AsInteger() == tipoAnalitico;
         texto = ExibirTextoClassificado(f.AsString(), analitico);
     });
 }
 
-} // namespace vorn
+} // namespace fw

@@ -7,10 +7,8 @@
 #include <string_view>
 
 namespace fw {
-class TnField;
-} // namespace fw
 
-namespace vorn {
+class TnField;
 
 // The SQL expression building the text from the three columns, cut to `tamanho` characters; works on both
 // dialects.
@@ -25,6 +23,6 @@ std::string MontarTextoClassificado(std::string_view classificacao, int tipo, st
 std::string ExibirTextoClassificado(std::string_view texto, bool analitico);
 
 // Shows `campo` through ExibirTextoClassificado, analytic when `campoTipo` holds `tipoAnalitico`.
-void LigarExibicaoClassificada(fw::TnField& campo, const fw::TnField& campoTipo, int tipoAnalitico = 2);
+void LigarExibicaoClassificada(TnField& campo, const TnField& campoTipo, int tipoAnalitico = 2);
 
-} // namespace vorn
+} // namespace fw
