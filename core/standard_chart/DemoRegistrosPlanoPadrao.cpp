@@ -1,5 +1,5 @@
 // The demonstration standard chart's registers: the special-role accounts that closing and statements look
-// up, and a few history-group relations on memorandum accounts.
+// up, a few history-group relations on memorandum accounts and the complete descriptions of some accounts.
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Erros.h"
@@ -7,7 +7,9 @@
 #include "framework/dm/DemoModulos.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorn::demo {
 namespace {
@@ -53,11 +55,30 @@ void PreencherGruposHistorico(fw::Conexao& con) {
                    {"CODIGOGRUPOHISTCTB", kGrupoHistoricoCompensacao}});
 }
 
+// What the lookup's "Descrição Completa da Conta" shows.
+void PreencherDescricoesCompletas(fw::Conexao& con) {
+    const std::pair<std::string_view, std::string_view> descricoes[] = {
+        {"Fundo Fixo de Caixa", "Valor fixo mantido em espécie para pequenas despesas do dia a "
+                                "dia.\r\nReposto mediante prestação de "
+                                "contas com os comprovantes das despesas pagas."},
+        {"Poupança Caixa", "Depósitos em caderneta de poupança na Caixa Econômica Federal, com liquidez "
+                           "imediata e rendimento mensal na data de aniversário."},
+        {"(-) Perdas Estimadas Créd. Liquidação Duvidosa",
+         "Conta redutora de clientes: estimativa das perdas com créditos de recebimento duvidoso, "
+         "constituída com base no histórico de inadimplência."}};
+    for (const auto& [descricao, completa] : descricoes)
+        fw::Merge(con, "PLANOPADRAODESCR", {"CODIGOPADRAO", "CONTACTB"},
+                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
+                   {"CONTACTB", ContaDaDescricao(descricao)},
+                   {"DESCRCOMPLCONTA", std::string(completa)}});
+}
+
 void PreencherDemoRegistrosPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     PreencherDefinicoes(con);
     PreencherGruposHistorico(con);
+    PreencherDescricoesCompletas(con);
     saida << "Plano padrão " << fw::demo::kPlanoPadraoDemo
-          << ": definições de contas e grupos de históricos\n";
+          << ": definições de contas, grupos de históricos e descrições completas\n";
 }
 
 } // namespace
