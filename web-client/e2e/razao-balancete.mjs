@@ -207,23 +207,31 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     const sintetica = tela.getByLabel('Sintética', { exact: true });
     verificar((await sintetica.locator('option:checked').textContent()) === 'Não', 'the option starts at "Não"');
 
-    // The grid's rows once a read settled, as {classification, type} by caption.
+    // The grid's rows once a read of `quantas` rows settled, as {classification, type}.
     const linhas = async (quantas) => {
       await page.waitForFunction(
         ({ quantas }) => {
-          const grade = document.querySelector('section[data-classe="TVornDCPlanoEspecFiltro"] > .corpo-tela > .grade-tela');
-          return grade && grade.getAttribute('aria-busy') !== 'true' && grade.querySelectorAll('.ag-center-cols-container .ag-row[row-index]').length === quantas;
+          const tela = document.querySelector('section[data-classe="TVornDCPlanoEspecFiltro"]');
+          const grade = tela?.querySelector(':scope > .corpo-tela > .grade-tela');
+          const contagem = tela?.querySelector(':scope > .linha-aviso > .contagem-tela')?.textContent ?? '';
+          if (!grade || grade.getAttribute('aria-busy') === 'true' || Number(contagem.match(/\d+/)?.[0]) !== quantas) return false;
+          const classifs = new Set([...grade.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="CLASSIFCONTA"]')].map((c) => c.textContent.trim()).filter(Boolean));
+          return classifs.size === quantas;
         },
         { quantas },
       );
-      return tela.locator(':scope > .corpo-tela > .grade-tela .ag-center-cols-container .ag-row[row-index]').evaluateAll((rs) =>
+      const porLinha = await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]').evaluateAll((rs) =>
         rs.map((r) => ({
+          indice: r.getAttribute('row-index'),
           classif: r.querySelector('.ag-cell[col-id="CLASSIFCONTA"]')?.textContent.trim() ?? '',
           tipo: r.querySelector('.ag-cell[col-id="TIPOCONTA"]')?.textContent.trim() ?? '',
         })),
       );
+      const unicas = new Map();
+      for (const l of porLinha) if (l.classif) unicas.set(l.indice, { classif: l.classif, tipo: l.tipo });
+      return [...unicas.values()];
     };
-    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CONTACTB"] input').fill(CONTA);
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CONTACTB"] input:not([disabled])').fill(CONTA);
     const [conta] = await linhas(1);
     verificar(conta.classif.split('.').length > 2 && conta.tipo !== 'S', `the account found: ${JSON.stringify(conta)}`);
 
