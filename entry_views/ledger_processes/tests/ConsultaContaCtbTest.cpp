@@ -403,6 +403,14 @@ TEST_F(ConsultaContaCtbTest, FiltroAtivoDoUsuario) {
         EXPECT_EQ(lados.back().saldo, c.saldoFinal);
         EXPECT_EQ(dp.UltimaExecucao().filtroOrigemAtivo, c.aviso);
     }
+
+    // The panel's origin filter, without the user's, keeps the entry without an origin too.
+    for (const char* global : {"gFiltroLctoCtbDataInicial", "gFiltroLctoCtbDataFinal", "gFiltroLctoCtb"})
+        sessao.GetGlobais().Gravar(global, " ");
+    Textos chaves;
+    for (const auto& l : Lados(Executar(Razao({{"pContaCtb", "10"}, {"pFiltroOrigemLcto", "FP"}})), 10))
+        chaves.push_back(l.chave);
+    EXPECT_EQ(chaves, (Textos{"2", "3", "4", "7"}));
 }
 
 TEST_F(ConsultaContaCtbTest, DatasInvalidas) {
