@@ -1,6 +1,7 @@
 #include "company_chart/VornDCPlanoEspec_U.h"
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
+#include "entries/managerial_balances/nFrmConGridPlanosFiltros_U.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/DescricaoCompletaConta.h"
 #include "framework/accounting/TextoClassificado.h"
@@ -310,11 +311,11 @@ private:
 
 } // namespace
 
-std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao) {
+std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao, bool comItem) {
     using enum fw::ModuloSistema;
-    // The lookup opens no screen of its own: no menu item; only Mesto and Tirun control its right.
-    const auto entrada = [semSelecao](fw::EntradaMenu e) {
-        e.criarMenu = false;
+    // Only Mesto and Tirun control its right.
+    const auto entrada = [semSelecao, comItem](fw::EntradaMenu e) {
+        e.criarMenu = comItem;
         if (semSelecao)
             e.verificaSelecao = "";
         else
@@ -410,6 +411,36 @@ void TVornDCPlanoEspec::ListarDescricaoDetalhada() {
 // ---- TVornDCPlanoEspecSemFiltrarEmpresa ----
 
 std::string TVornDCPlanoEspecSemFiltrarEmpresa::PegarVerificaSelecao() const {
+    return {};
+}
+
+// ---- TVornDCPlanoEspecFiltro ----
+
+TVornDCPlanoEspecFiltro::TVornDCPlanoEspecFiltro(fw::Sessao& sessao) : TVornDCPlanoEspec(sessao) {
+    RegistrarMetodo("FiltrarTituloAjax", [this](const nlohmann::json& argumentos) {
+        SetFiltroTitulo(LerArgumentoFiltroTitulo(argumentos));
+        return nlohmann::json{{"filtrarTitulo", FiltroTitulo()}};
+    });
+}
+
+void TVornDCPlanoEspecFiltro::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                             const std::vector<fw::Variant>& valores) {
+    if (filtroTitulo_ && TermoDescricao(filtro, valores).empty()) {
+        // Ancestors share the account's company.
+        const CamposFiltroTitulo campos{.chave = "CODIGOEMPRESA"};
+        if (auto ampliado = AmpliarFiltroTitulo(*this, campos, filtro, valores))
+            return TVornDCPlanoEspec::FetchRegistros(ampliado->first, ordem, ampliado->second);
+    }
+    TVornDCPlanoEspec::FetchRegistros(filtro, ordem, valores);
+}
+
+nlohmann::json TVornDCPlanoEspecFiltro::PegarJsonConfigExtra() const {
+    auto json = TVornDCPlanoEspec::PegarJsonConfigExtra();
+    json["opcoesFiltro"] = nlohmann::json::array({OpcaoFiltroTituloJson(filtroTitulo_)});
+    return json;
+}
+
+std::string TVornDCPlanoEspecFiltroSemFiltrarEmpresa::PegarVerificaSelecao() const {
     return {};
 }
 

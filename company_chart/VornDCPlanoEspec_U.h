@@ -37,6 +37,32 @@ public:
     std::string PegarVerificaSelecao() const override;
 };
 
+// The lookup shown in the chart grid with the option "Sintética": while it is on, a filter also lists the
+// synthetic accounts above each account that passes it. The web client switches it with the method
+// "FiltrarTituloAjax" ({"filtrarTitulo": true}) and draws it from the extra config ("opcoesFiltro"). A
+// description search lists the ancestors already.
+class TVornDCPlanoEspecFiltro : public TVornDCPlanoEspec {
+public:
+    explicit TVornDCPlanoEspecFiltro(fw::Sessao& sessao);
+
+    bool FiltroTitulo() const { return filtroTitulo_; }
+    void SetFiltroTitulo(bool valor) { filtroTitulo_ = valor; }
+
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<fw::Variant>& valores = {}) override;
+    nlohmann::json PegarJsonConfigExtra() const override;
+
+private:
+    bool filtroTitulo_ = false;
+};
+
+// The same over the accounts of every company.
+class TVornDCPlanoEspecFiltroSemFiltrarEmpresa : public TVornDCPlanoEspecFiltro {
+public:
+    using TVornDCPlanoEspecFiltro::TVornDCPlanoEspecFiltro;
+    std::string PegarVerificaSelecao() const override;
+};
+
 // The web client's lookup: also finds the accounts of a client or supplier by tax id (CNPJ or CPF). The
 // search never writes; the web method "CriarContasPessoaCloud" ({"inscricaoFederal", "empresa"}) creates
 // the missing accounts of the persons with that tax id and answers {"contas": [codes created]}.
@@ -57,7 +83,8 @@ public:
 std::string InscricaoFederalDaBusca(std::string_view texto);
 
 // The lookup's menu entries, which the chart register declares for it; `semSelecao`: never with the selected
-// company.
-std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao = false);
+// company; `comItem`: the entries are menu items (the chart grid with "Sintética" has them; the plain
+// lookup opens no screen of its own).
+std::vector<fw::EntradaMenu> MenusDCPlanoEspec(bool semSelecao = false, bool comItem = false);
 
 } // namespace vorn

@@ -9,6 +9,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -256,6 +257,79 @@ TEST_F(ConsultasPlanoEmpresaTest, NomesDaConsultaDoPlanoNosModulosIrmaos) {
         EXPECT_EQ(TextosConsultasPlano(empresas.begin(), empresas.end()), c.empresas);
         EXPECT_EQ(tela.PegarTipoObjeto(), 2);
     }
+}
+
+// The chart grid with "Sintética" is a menu item of every module it serves; the plain lookup and the one
+// over every company keep their entries without items.
+TEST_F(ConsultasPlanoEmpresaTest, MenusDaGradeDoPlanoComSintetica) {
+    struct Caso {
+        const char* classe;
+        int modulo;
+        const char* categoria;
+        int ordem;
+        bool item;
+    };
+    const Caso casos[] = {
+        {"TVornDCPlanoEspecFiltro", 1, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", 6, true},
+        {"TVornDCPlanoEspecFiltro", 6, "01 Cadastros\\07 Tabelas Contábeis\\00 Consultas\\00 Contabilidade",
+         20, true},
+        {"TVornDCPlanoEspecFiltro", 8, "01 Cadastros\\00 Consultas\\05 Contabilidade", 10, true},
+        {"TVornDCPlanoEspecFiltroSemFiltrarEmpresa", 1,
+         "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", 6, false},
+        {"TVornDCPlanoEspec", 1, "01 Cadastros\\02 Plano de Contas Específico\\00 Consultas", 6, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.classe) + " " + std::to_string(c.modulo));
+        ListaAcoes acoes;
+        AcharClasse(c.classe)->gerarPrincAction(acoes, {c.modulo});
+        ASSERT_EQ(acoes.size(), 1u);
+        EXPECT_EQ(acoes[0].nome, std::string("act") + c.classe);
+        EXPECT_EQ(acoes[0].categoria, c.categoria);
+        EXPECT_EQ(acoes[0].caption, "Plano de Contas Específico");
+        EXPECT_EQ(acoes[0].ordem, c.ordem);
+        EXPECT_EQ(acoes[0].criarMenu, c.item);
+    }
+}
+
+// "Sintética" on: the synthetic accounts above each account that passes the filter come with it, in the
+// same company; 1.1 is not above 1.10.01.
+TEST_F(ConsultasPlanoEmpresaTest, OpcaoSinteticaNaConsultaDoPlano) {
+    struct Caso {
+        const char* classe;
+        std::int64_t conta;
+        bool sintetica;
+        TextosConsultasPlano linhas; // "company:classification", sorted
+    };
+    const Caso casos[] = {
+        {"TVornDCPlanoEspecFiltro", 21, false, {"1:1.10.01"}},
+        {"TVornDCPlanoEspecFiltro", 21, true, {"1:1", "1:1.10", "1:1.10.01"}},
+        {"TVornDCPlanoEspecFiltroSemFiltrarEmpresa", 11, true, {"1:1", "1:1.1", "1:1.1.01", "2:1.1.01"}},
+        {"TVornDCPlanoEspecFiltroSemFiltrarEmpresa", 11, false, {"1:1.1.01", "2:1.1.01"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.classe) + (c.sintetica ? " sim" : " não"));
+        auto& tela = CriarDMComo<TnDMClientDataSet>(c.classe);
+        ASSERT_TRUE(tela.TemMetodo("FiltrarTituloAjax"));
+        tela.ChamarMetodo("FiltrarTituloAjax", {{"filtrarTitulo", c.sintetica}});
+        const auto opcoes = tela.PegarJsonConfigExtra().at("opcoesFiltro");
+        ASSERT_EQ(opcoes.size(), 1u);
+        EXPECT_EQ(opcoes[0].at("caption"), "Sintética");
+        EXPECT_EQ(opcoes[0].at("valor"), c.sintetica);
+        FiltroTela filtro;
+        AdicionarCondicao(sessao, tela, filtro, CampoDeclarado(tela, "CONTACTB"), OperadorFiltro::Igual,
+                          Variant(c.conta));
+        const auto total = tela.LerPagina(filtro.texto, filtro.valores, {}, 0, 50);
+        TextosConsultasPlano linhas;
+        tela.CDS().ForEach([&](TnClientDataSet& ds) {
+            linhas.push_back(ds.FieldByName("CODIGOEMPRESA").AsString() + ":" +
+                             ds.FieldByName("CLASSIFCONTA").AsString());
+        });
+        std::sort(linhas.begin(), linhas.end());
+        EXPECT_EQ(linhas, c.linhas);
+        EXPECT_EQ(total, static_cast<std::int64_t>(c.linhas.size()));
+    }
+    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDCPlanoEspecFiltro");
+    EXPECT_THROW(tela.ChamarMetodo("FiltrarTituloAjax", {{"filtrarTitulo", "Sim"}}), EnParam);
 }
 
 TEST_F(ConsultasPlanoEmpresaTest, PlanosDoGrupoDeEmpresas) {

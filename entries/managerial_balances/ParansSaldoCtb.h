@@ -3,8 +3,10 @@
 // copied on every call; the generator fills it from its panel, the entry screens and the ledger fill it
 // themselves.
 
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/base/Data.h"
 
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -45,6 +47,9 @@ struct TnParansSaldoCtb {
     bool ConsiderarFiltroLctoCtb = false;
     // Origins whose entries inside the period are left out ("ZZ;FI").
     std::string FiltroLctoAtivo;
+    // The user's active entry filter (its own dates and origins), loaded by a caller that has the session;
+    // it applies when FiltroLctoAtivo is empty.
+    std::optional<fw::FiltroLctoCtb> FiltroLctoCtbUsuario;
     // Opening-balance date: when set, the foreign-currency queries read only what comes after it.
     fw::Data DataImplSaldoCtb;
     bool ConsiderarEntraBalanco = false;

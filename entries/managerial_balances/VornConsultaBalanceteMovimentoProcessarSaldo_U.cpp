@@ -15,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <map>
+#include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -71,7 +74,7 @@ struct FiltrosProcessarSaldo {
         if (param.DetalharClienteFornecedor) return true;
         const auto classif = TextoProcessarSaldo(m.ClassifConta);
         for (const auto& c : clientesFornecedores)
-            if (fw::MaiusculaASCII(c) == fw::MaiusculaASCII(classif)) return false;
+            if (fw::MesmoTexto(c, classif)) return false;
         return true;
     }
 
@@ -135,6 +138,8 @@ TVornConsultaBalanceteMovimentoProcessarSaldo::Executar() {
     std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> resultado;
     auto& r = *resultado.emplace("", Factory()->DataSetSaldo(FParam)->CriarDataSet()).first->second;
     r.DisableControls();
+    // A result built here and read only: no change log to keep.
+    r.LogChanges(false);
     const auto empresaDaChave = [](const std::string& chave) {
         return NumeroProcessarSaldo(std::string_view(chave).substr(0, chave.find('|')));
     };
@@ -145,12 +150,21 @@ TVornConsultaBalanceteMovimentoProcessarSaldo::Executar() {
         auto plano = Factory()->GerarSaldoPlanoIndividual(FParam);
         if (temPeriodo && UmaExecucaoProcessarSaldo(FParam)) {
             for (const auto& [chave, g] : plano->Executar(FParam.DataInicial, FParam.DataFinal, true)) {
-                for (auto d = FParam.DataInicial; d <= FParam.DataFinal; d = d.UltimoDiaMes().AddDias(1)) {
-                    const fw::Variant mes(d.PrimeiroDiaMes());
-                    g->SetRange({mes}, {mes});
-                    Processar(*g, empresaDaChave(chave), fmt::format("{:02}{:04}", d.Mes(), d.Ano()), r);
+                // The rows come by month first: each month is one run of positions, found in one pass.
+                std::map<fw::Data, FaixaProcessarSaldo> meses;
+                const auto& fData = g->FieldByName("DATASALDO");
+                int posicao = 0;
+                for (g->First(); !g->Eof(); g->Next(), ++posicao) {
+                    if (fData.IsNull()) continue;
+                    auto [it, novo] =
+                        meses.try_emplace(fData.AsData(), FaixaProcessarSaldo{posicao, posicao + 1});
+                    if (!novo) it->second.fim = posicao + 1;
                 }
-                g->CancelRange();
+                for (auto d = FParam.DataInicial; d <= FParam.DataFinal; d = d.UltimoDiaMes().AddDias(1)) {
+                    const auto it = meses.find(d.PrimeiroDiaMes());
+                    Processar(*g, empresaDaChave(chave), fmt::format("{:02}{:04}", d.Mes(), d.Ano()), r,
+                              it == meses.end() ? FaixaProcessarSaldo{0, 0} : it->second);
+                }
             }
         } else {
             for (auto d = FParam.DataInicial; temPeriodo && d <= FParam.DataFinal;) {
@@ -160,7 +174,8 @@ TVornConsultaBalanceteMovimentoProcessarSaldo::Executar() {
                     const auto barra = chave.find('|');
                     const auto periodo =
                         barra == std::string::npos ? std::string{} : chave.substr(barra + 1, 6);
-                    Processar(*g, empresaDaChave(chave), periodo, r);
+                    Processar(*g, empresaDaChave(chave), periodo, r,
+                              FaixaProcessarSaldo{0, g->RecordCount()});
                 }
                 d = e.AddDias(1);
             }
@@ -188,25 +203,34 @@ TVornConsultaBalanceteMovimentoProcessarSaldo::Executar() {
 
 void TVornConsultaBalanceteMovimentoProcessarSaldo::Processar(fw::TnClientDataSet& g, int empresa,
                                                               const std::string& periodo,
-                                                              fw::TnClientDataSet& r) {
+                                                              fw::TnClientDataSet& r,
+                                                              FaixaProcessarSaldo faixa) {
     const auto& m = fw::MapearFields<TMapCdsSaldoPlano>(g);
     struct LiberarMapa {
         fw::TnClientDataSet& ds;
         ~LiberarMapa() { fw::MapFree(ds); }
     } liberar{g};
+    // Visits the rows of the span, in the dataset's order.
+    const auto percorrer = [&g, faixa](const auto& visitar) {
+        g.First();
+        if (faixa.inicio > 0) g.MoveBy(faixa.inicio);
+        for (int i = faixa.inicio; i < faixa.fim && !g.Eof(); ++i, g.Next())
+            visitar();
+    };
 
     std::set<std::string> classifComValor;
     if (!FParam.ImprimirContaSemSaldo) {
-        for (g.First(); !g.Eof(); g.Next()) {
+        percorrer([&] {
             if (InteiroProcessarSaldo(m.TipoConta) != kAnaliticaProcessarSaldo || !TemValorProcessarSaldo(m))
-                continue;
+                return;
             for (auto c = fw::RetirarUltimoNivelClassificacao(TextoProcessarSaldo(m.ClassifConta));
                  !c.empty(); c = fw::RetirarUltimoNivelClassificacao(c))
-                classifComValor.insert(c);
-        }
+                if (!classifComValor.insert(c).second) break; // its ancestors are there already
+        });
     }
 
-    r.SetIndexFieldNames("CodigoConta;CodigoEstab;CodigoCentroCusto");
+    constexpr std::string_view kIndiceBusca = "CodigoConta;CodigoEstab;CodigoCentroCusto";
+    if (r.IndexFieldNames() != kIndiceBusca) r.SetIndexFieldNames(kIndiceBusca);
     auto& con = fw::SessaoAtual().GetConexao();
     std::map<int, std::string> centros;
     {
@@ -232,10 +256,28 @@ void TVornConsultaBalanceteMovimentoProcessarSaldo::Processar(fw::TnClientDataSe
     auto* fMovimento = r.FindField("MOVIMENTO" + sufixo);
     const std::string dataIni = FParam.DataInicial.ToString();
     const std::string dataFim = FParam.DataFinal.ToString();
+    auto& fCodigoEstab = r.FieldByName("CodigoEstab");
+    auto& fFilial = r.FieldByName("Filial");
+    auto& fRelacionarFilial = r.FieldByName("RelacionarFilial");
+    auto& fClassifConta = r.FieldByName("ClassifConta");
+    auto& fCodigoCentroCusto = r.FieldByName("CodigoCentroCusto");
+    auto& fDescrCentroCusto = r.FieldByName("DescrCentroCusto");
+    auto& fCodigoConta = r.FieldByName("CodigoConta");
+    auto& fTipoConta = r.FieldByName("TipoConta");
+    auto& fDescrConta = r.FieldByName("DescrConta");
+    auto& fFiltros = r.FieldByName("Filtros");
+    // A new row starts with zeros in every month's columns.
+    std::vector<fw::TnField*> colunasMes;
+    if (FParam.QuebrarMovPeriodo)
+        for (auto& f : r.Fields()) {
+            const auto nome = fw::MaiusculaASCII(f.Nome());
+            if (nome.starts_with("DEBITO") || nome.starts_with("CREDITO") || nome.starts_with("MOVIMENTO"))
+                colunasMes.push_back(&f);
+        }
 
-    for (g.First(); !g.Eof(); g.Next()) {
+    percorrer([&] {
         if (FAtualizaProgresso) FAtualizaProgresso("Processando Saldo Plano Individual...");
-        if (!filtros.Validar(m)) continue;
+        if (!filtros.Validar(m)) return;
         const auto conta = m.ContaCtb->AsInt64();
         const int estab = InteiroProcessarSaldo(m.CodigoEstab);
         const bool comCentro =
@@ -243,25 +285,23 @@ void TVornConsultaBalanceteMovimentoProcessarSaldo::Processar(fw::TnClientDataSe
         const fw::Variant centro = comCentro ? fw::Variant(m.CodigoCentroCusto->AsInteger()) : fw::Variant();
         if (!r.FindKey({fw::Variant(conta), fw::Variant(estab), centro})) {
             r.Append();
-            r.FieldByName("CodigoEstab").SetValue(fw::Variant(estab));
-            r.FieldByName("Filial").SetValue(fw::Variant(apelidos.Apelido(empresa, estab)));
-            r.FieldByName("RelacionarFilial").SetValue(fw::Variant(FParam.RelacionarEstab));
+            fCodigoEstab.SetValue(fw::Variant(estab));
+            fFilial.SetValue(fw::Variant(apelidos.Apelido(empresa, estab)));
+            fRelacionarFilial.SetValue(fw::Variant(FParam.RelacionarEstab));
             const auto classif = TextoProcessarSaldo(m.ClassifConta);
             if (!comCentro) {
-                r.FieldByName("ClassifConta").SetValue(fw::Variant(classif));
+                fClassifConta.SetValue(fw::Variant(classif));
             } else {
                 const int cc = m.CodigoCentroCusto->AsInteger();
-                r.FieldByName("CodigoCentroCusto").SetValue(fw::Variant(cc));
+                fCodigoCentroCusto.SetValue(fw::Variant(cc));
                 if (const auto it = centros.find(cc); it != centros.end())
-                    r.FieldByName("DescrCentroCusto").SetValue(fw::Variant(it->second));
-                r.FieldByName("ClassifConta")
-                    .SetValue(fw::Variant(fw::RetirarUltimoNivelClassificacao(classif)));
+                    fDescrCentroCusto.SetValue(fw::Variant(it->second));
+                fClassifConta.SetValue(fw::Variant(fw::RetirarUltimoNivelClassificacao(classif)));
             }
-            r.FieldByName("CodigoConta").SetValue(fw::Variant(conta));
-            r.FieldByName("TipoConta")
-                .SetValue(
-                    fw::Variant(InteiroProcessarSaldo(m.TipoConta) == kSinteticaProcessarSaldo ? "S" : "A"));
-            r.FieldByName("DescrConta").SetValue(fw::Variant(TextoProcessarSaldo(m.DescrConta)));
+            fCodigoConta.SetValue(fw::Variant(conta));
+            fTipoConta.SetValue(
+                fw::Variant(InteiroProcessarSaldo(m.TipoConta) == kSinteticaProcessarSaldo ? "S" : "A"));
+            fDescrConta.SetValue(fw::Variant(TextoProcessarSaldo(m.DescrConta)));
             fSaldoAnterior.SetValue(fw::Variant(ValorProcessarSaldo(m.SaldoAnterior)));
             fSaldoAtual.SetValue(fw::Variant(ValorProcessarSaldo(m.SaldoAtual)));
             nlohmann::json filtrosJson{{"pCodigoEmpresa", std::to_string(empresa)},
@@ -272,14 +312,9 @@ void TVornConsultaBalanceteMovimentoProcessarSaldo::Processar(fw::TnClientDataSe
                                        {"pDataInicial", dataIni},
                                        {"pDataFinal", dataFim},
                                        {"pTipoSaldoCtb", FParam.TipoSaldoCtb}};
-            r.FieldByName("Filtros").SetValue(fw::Variant(filtrosJson.dump()));
-            if (FParam.QuebrarMovPeriodo)
-                for (auto& f : r.Fields()) {
-                    const auto nome = fw::MaiusculaASCII(f.Nome());
-                    if (nome.starts_with("DEBITO") || nome.starts_with("CREDITO") ||
-                        nome.starts_with("MOVIMENTO"))
-                        f.SetValue(fw::Variant(fw::Decimal{}));
-                }
+            fFiltros.SetValue(fw::Variant(filtrosJson.dump()));
+            for (auto* f : colunasMes)
+                f->SetValue(fw::Variant(fw::Decimal{}));
         } else {
             r.Edit();
             if (!FParam.QuebrarMovPeriodo) {
@@ -295,7 +330,7 @@ void TVornConsultaBalanceteMovimentoProcessarSaldo::Processar(fw::TnClientDataSe
         if (fDebito) fDebito->SetValue(fw::Variant(ValorProcessarSaldo(m.Debito)));
         if (fCredito) fCredito->SetValue(fw::Variant(ValorProcessarSaldo(m.Credito)));
         r.Post();
-    }
+    });
 }
 
 } // namespace vorn

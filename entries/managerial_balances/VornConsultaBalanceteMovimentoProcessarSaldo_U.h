@@ -13,6 +13,12 @@
 
 namespace vorn {
 
+// Positions [inicio, fim) of a dataset's rows in its current order.
+struct FaixaProcessarSaldo {
+    int inicio = 0;
+    int fim = 0;
+};
+
 class TVornConsultaBalanceteMovimentoProcessarSaldo : public IGerarSaldoBalancete {
 public:
     static std::shared_ptr<TVornConsultaBalanceteMovimentoProcessarSaldo> New();
@@ -25,7 +31,9 @@ public:
     static std::vector<std::string> RetornarContasClienteFornecedor(int empresa);
 
 private:
-    void Processar(fw::TnClientDataSet& g, int empresa, const std::string& periodo, fw::TnClientDataSet& r);
+    // Folds the generator's rows at positions [faixa.inicio, faixa.fim) of its order into the result.
+    void Processar(fw::TnClientDataSet& g, int empresa, const std::string& periodo, fw::TnClientDataSet& r,
+                   FaixaProcessarSaldo faixa);
 
     TnParametroConf FParam;
     TAtualizaProgresso FAtualizaProgresso;

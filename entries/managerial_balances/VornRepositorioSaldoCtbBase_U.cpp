@@ -123,19 +123,53 @@ std::string TVornRepositorioSaldoCtbBase::GetFiltroDataImplSaldoCtb(const TnPara
     return " and " + coluna + " > " + Lit(p.DataImplSaldoCtb) + " ";
 }
 
+bool TVornRepositorioSaldoCtbBase::UsaFiltroLctoCtbUsuario(const TnParansSaldoCtb& p) {
+    return fw::Trim(p.FiltroLctoAtivo).empty() && p.FiltroLctoCtbUsuario.has_value();
+}
+
 bool TVornRepositorioSaldoCtbBase::AplicarFiltroOrigem(const TnParansSaldoCtb& p) {
-    // The framework keeps no per-user entry filter: the explicit origin list is the filter.
-    return p.ConsiderarFiltroLctoCtb && !fw::Trim(p.FiltroLctoAtivo).empty();
+    if (!p.ConsiderarFiltroLctoCtb) return false;
+    // A user filter without origins leaves nothing out.
+    return !fw::Trim(p.FiltroLctoAtivo).empty() ||
+           (UsaFiltroLctoCtbUsuario(p) && !p.FiltroLctoCtbUsuario->origens.empty());
+}
+
+std::vector<std::string> TVornRepositorioSaldoCtbBase::GetOrigensFiltro(const TnParansSaldoCtb& p) {
+    if (UsaFiltroLctoCtbUsuario(p)) return p.FiltroLctoCtbUsuario->origens;
+    std::vector<std::string> origens;
+    for (const auto& o : fw::StrToStrArray(p.FiltroLctoAtivo, ";"))
+        if (auto t = fw::Trim(o); !t.empty()) origens.push_back(std::move(t));
+    return origens;
+}
+
+std::string TVornRepositorioSaldoCtbBase::GetJanelaFiltroOrigem(const TnParansSaldoCtb& p,
+                                                                const std::string& coluna) {
+    if (!UsaFiltroLctoCtbUsuario(p))
+        return " and " + coluna + " between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal);
+    // The user's filter has its own window; a date it lacks leaves that end open.
+    const auto& f = *p.FiltroLctoCtbUsuario;
+    std::string janela;
+    if (!f.dataInicial.IsNull()) janela += " and " + coluna + " >= " + Lit(f.dataInicial);
+    if (!f.dataFinal.IsNull()) janela += " and " + coluna + " <= " + Lit(f.dataFinal);
+    return janela;
 }
 
 std::string TVornRepositorioSaldoCtbBase::GetFiltroOrigemLctoCtb(const TnParansSaldoCtb& p,
                                                                  const std::string& prefixo) {
-    const auto origens =
-        fw::FilterInterval(prefixo + "CODIGOORIGLCTOCTB", p.FiltroLctoAtivo, fw::TipoFiltro::Texto, true);
+    std::string origens;
+    if (UsaFiltroLctoCtbUsuario(p)) {
+        std::vector<fw::Variant> codigos;
+        for (const auto& o : p.FiltroLctoCtbUsuario->origens)
+            codigos.emplace_back(o);
+        if (!codigos.empty())
+            origens = fw::CriarFiltroIn(prefixo + "CODIGOORIGLCTOCTB", codigos, fw::TipoCampo::String, true);
+    } else {
+        origens =
+            fw::FilterInterval(prefixo + "CODIGOORIGLCTOCTB", p.FiltroLctoAtivo, fw::TipoFiltro::Texto, true);
+    }
     // No origin named: nothing is filtered (an empty list must not select every entry of the window).
     if (origens.empty()) return " and 1=0 ";
-    return " and " + prefixo + "DATALCTOCTB between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal) +
-           origens + " ";
+    return GetJanelaFiltroOrigem(p, prefixo + "DATALCTOCTB") + origens + " ";
 }
 
 std::string TVornRepositorioSaldoCtbBase::GetFiltroContaContraPartida(const TnParansSaldoCtb& p,

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 class Conexao;
@@ -58,6 +59,13 @@ public:
 
     // Whether the origin filter applies to this query: asked for and naming at least one origin.
     static bool AplicarFiltroOrigem(const TnParansSaldoCtb& p);
+    // The user's active filter stands in for an empty explicit list.
+    static bool UsaFiltroLctoCtbUsuario(const TnParansSaldoCtb& p);
+    // The origin codes of the filter in force.
+    static std::vector<std::string> GetOrigensFiltro(const TnParansSaldoCtb& p);
+    // " and <coluna> ..." within the filter's window: the run's period for an explicit list, the user
+    // filter's own dates otherwise.
+    static std::string GetJanelaFiltroOrigem(const TnParansSaldoCtb& p, const std::string& coluna);
 
     // Literals of the statement text.
     static std::string Lit(fw::Data data);

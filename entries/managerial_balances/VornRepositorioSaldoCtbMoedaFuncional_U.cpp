@@ -43,7 +43,7 @@ std::string Pernas(const TnParansSaldoCtb& p, const std::string& tabela, const s
 } // namespace
 
 std::vector<std::string> TVornRepositorioSaldoCtbMoedaFuncional::GetFiltroOrigem(const TnParansSaldoCtb& p) {
-    return fw::StrToStrArray(p.FiltroLctoAtivo, ";");
+    return GetOrigensFiltro(p);
 }
 
 bool TVornRepositorioSaldoCtbMoedaFuncional::TemFiltroOrigemZZ(const TnParansSaldoCtb& p) {
@@ -60,7 +60,7 @@ bool TVornRepositorioSaldoCtbMoedaFuncional::TemFiltroOrigemDiferenteZZ(const Tn
 }
 
 std::string TVornRepositorioSaldoCtbMoedaFuncional::GetFiltroExternalData(const TnParansSaldoCtb& p) {
-    return " and DATAZERAMENTO between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal) + " ";
+    return GetJanelaFiltroOrigem(p, "DATAZERAMENTO") + " ";
 }
 
 std::string TVornRepositorioSaldoCtbMoedaFuncional::GetSqlLctoCtb(const TnParansSaldoCtb& p,

@@ -34,36 +34,24 @@ std::vector<std::string> SepararPlanosFiltros(std::string_view campos) {
 
 } // namespace
 
-TnFrmConGridPlanosFiltros::TnFrmConGridPlanosFiltros(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
-    : TnDCClientDataSet(sessao, declaracao) {
-    RegistrarMetodo("FiltrarTituloAjax", [this](const nlohmann::json& argumentos) {
-        const auto* valor = argumentos.is_object() && argumentos.contains("filtrarTitulo")
-                                ? &argumentos.at("filtrarTitulo")
-                                : nullptr;
-        if (!valor || !valor->is_boolean()) throw fw::EnParam("filtrarTitulo", "Informe true ou false");
-        SetFiltroTitulo(valor->get<bool>());
-        return nlohmann::json{{"filtrarTitulo", FiltroTitulo()}};
-    });
-}
-
-void TnFrmConGridPlanosFiltros::FetchRegistros(const std::string& filtro, std::string_view ordem,
-                                               const std::vector<fw::Variant>& valores) {
-    if (!filtroTitulo_ || fw::Trim(filtro).empty())
-        return TnDCClientDataSet::FetchRegistros(filtro, ordem, valores);
+std::optional<std::pair<std::string, std::vector<fw::Variant>>>
+AmpliarFiltroTitulo(fw::TnDCClientDataSet& tela, const CamposFiltroTitulo& campos, const std::string& filtro,
+                    const std::vector<fw::Variant>& valores) {
+    if (fw::Trim(filtro).empty()) return std::nullopt;
 
     // The accounts that pass, read whole by a second instance: this one may be reading a single page.
-    const auto chaves = SepararPlanosFiltros(CampoChave);
+    const auto chaves = SepararPlanosFiltros(campos.chave);
     struct Ancestrais {
         std::vector<fw::Variant> chave;
         std::set<std::string> classificacoes;
     };
     std::map<std::string, Ancestrais> ancestrais; // by the key values' text
     {
-        auto copia = fw::CriarDMNovo(NomeClasse());
-        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*copia);
-        tela.FetchRegistros(filtro, {}, valores);
-        auto& cds = tela.CDS();
-        const auto& classif = cds.FieldByName(CampoClassif);
+        auto copia = fw::CriarDMNovo(tela.NomeClasse());
+        auto& outra = dynamic_cast<fw::TnDMClientDataSet&>(*copia);
+        outra.FetchRegistros(filtro, {}, valores);
+        auto& cds = outra.CDS();
+        const auto& classif = cds.FieldByName(campos.classif);
         std::vector<const fw::TnField*> camposChave;
         for (const auto& nome : chaves)
             camposChave.push_back(&cds.FieldByName(nome));
@@ -83,18 +71,20 @@ void TnFrmConGridPlanosFiltros::FetchRegistros(const std::string& filtro, std::s
         }
     }
     std::erase_if(ancestrais, [](const auto& a) { return a.second.classificacoes.empty(); });
-    if (ancestrais.empty()) return TnDCClientDataSet::FetchRegistros(filtro, ordem, valores);
+    if (ancestrais.empty()) return std::nullopt;
 
-    auto& sessao = GetSessao();
+    auto& sessao = tela.GetSessao();
     auto todos = valores;
     const auto parametro = [&todos](fw::Variant valor) {
         todos.push_back(std::move(valor));
         return fmt::format(":pVornF{}", todos.size() - 1);
     };
     const auto coluna = [&](const std::string& nome) {
-        return fw::ColunaDaTela(sessao, *this, fw::CampoDaTela(*this, nome));
+        return fw::ColunaDaTela(sessao, tela, fw::CampoDaTela(tela, nome));
     };
-    const auto colunaClassif = coluna(CampoClassif);
+    const auto colunaClassif = coluna(campos.classif);
+    // Values are bound in the order their markers appear in the text: the type's comes before the groups'.
+    const auto parametroTipo = parametro(fw::Variant(1));
     std::string grupos;
     for (const auto& [texto, grupo] : ancestrais) {
         std::string condicaoChave;
@@ -114,9 +104,50 @@ void TnFrmConGridPlanosFiltros::FetchRegistros(const std::string& filtro, std::s
         }
         if (noLote > 0) fecharLote();
     }
-    const auto ampliado = fmt::format("({}) OR ({} = {} AND ({}))", filtro, coluna(CampoTipo),
-                                      parametro(fw::Variant(1)), grupos);
-    TnDCClientDataSet::FetchRegistros(ampliado, ordem, todos);
+    auto ampliado =
+        fmt::format("({}) OR ({} = {} AND ({}))", filtro, coluna(campos.tipo), parametroTipo, grupos);
+    return std::pair{std::move(ampliado), std::move(todos)};
+}
+
+bool LerArgumentoFiltroTitulo(const nlohmann::json& argumentos) {
+    const auto* valor = argumentos.is_object() && argumentos.contains("filtrarTitulo")
+                            ? &argumentos.at("filtrarTitulo")
+                            : nullptr;
+    if (!valor || !valor->is_boolean()) throw fw::EnParam("filtrarTitulo", "Informe true ou false");
+    return valor->get<bool>();
+}
+
+nlohmann::json OpcaoFiltroTituloJson(bool ligado) {
+    return {{"nome", "filtrarTitulo"},
+            {"caption", "Sintética"},
+            {"hint", "Selecione se os registro devem ser filtrados na pesquisa. Ctrl+F alternar o valor."},
+            {"metodo", "FiltrarTituloAjax"},
+            {"itens", {{{"caption", "Não"}, {"valor", false}}, {{"caption", "Sim"}, {"valor", true}}}},
+            {"valor", ligado}};
+}
+
+TnFrmConGridPlanosFiltros::TnFrmConGridPlanosFiltros(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
+    : TnDCClientDataSet(sessao, declaracao) {
+    RegistrarMetodo("FiltrarTituloAjax", [this](const nlohmann::json& argumentos) {
+        SetFiltroTitulo(LerArgumentoFiltroTitulo(argumentos));
+        return nlohmann::json{{"filtrarTitulo", FiltroTitulo()}};
+    });
+}
+
+void TnFrmConGridPlanosFiltros::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                               const std::vector<fw::Variant>& valores) {
+    if (filtroTitulo_) {
+        if (auto ampliado =
+                AmpliarFiltroTitulo(*this, {CampoClassif, CampoTipo, CampoChave}, filtro, valores))
+            return TnDCClientDataSet::FetchRegistros(ampliado->first, ordem, ampliado->second);
+    }
+    TnDCClientDataSet::FetchRegistros(filtro, ordem, valores);
+}
+
+nlohmann::json TnFrmConGridPlanosFiltros::PegarJsonConfigExtra() const {
+    auto json = TnDCClientDataSet::PegarJsonConfigExtra();
+    json["opcoesFiltro"] = nlohmann::json::array({OpcaoFiltroTituloJson(filtroTitulo_)});
+    return json;
 }
 
 } // namespace vorn

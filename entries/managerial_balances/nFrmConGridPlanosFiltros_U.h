@@ -12,11 +12,33 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn {
+
+// The fields the option reads: classification, account type (1 synthetic) and the key fields in front of
+// the classification (";"-separated) that an ancestor shares with the account below it.
+struct CamposFiltroTitulo {
+    std::string classif = "CLASSIFCONTA";
+    std::string tipo = "TIPOCONTA";
+    std::string chave;
+};
+
+// The filter (and its values) widened by the synthetic ancestors of the rows that pass it, read whole by a
+// fresh instance of the screen's class; nullopt when the filter is empty or no passing row has one.
+std::optional<std::pair<std::string, std::vector<fw::Variant>>>
+AmpliarFiltroTitulo(fw::TnDCClientDataSet& tela, const CamposFiltroTitulo& campos, const std::string& filtro,
+                    const std::vector<fw::Variant>& valores);
+// The value of "FiltrarTituloAjax" ({"filtrarTitulo": true}); EnParam when it is not a boolean.
+bool LerArgumentoFiltroTitulo(const nlohmann::json& argumentos);
+// The option as the web client draws it in the screen's filter line ("opcoesFiltro" of the extra config).
+nlohmann::json OpcaoFiltroTituloJson(bool ligado);
 
 class TnFrmConGridPlanosFiltros : public fw::TnDCClientDataSet {
 public:
@@ -34,6 +56,7 @@ public:
 
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;
+    nlohmann::json PegarJsonConfigExtra() const override;
 
 private:
     bool filtroTitulo_ = false;

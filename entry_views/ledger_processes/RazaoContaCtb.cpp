@@ -60,6 +60,11 @@ enum ColunaLctoRazaoCtb : std::size_t {
     kRazOrigemOrd,
 };
 
+// The user's filter applies when it names origins: one without leaves nothing out.
+bool FiltroAtivoRazaoCtb(const ParametrosRazaoCtb& p) {
+    return p.FiltroLctoCtbAtivo.has_value() && !p.FiltroLctoCtbAtivo->origens.empty();
+}
+
 std::string TipoLancamentoRazaoCtb(TnTipoSaldoCtb tipo) {
     return tipo == TnTipoSaldoCtb::Fiscal ? "('LN', 'LF')" : "('LN', 'LS')";
 }
@@ -217,6 +222,12 @@ void ExecucaoRazaoCtb::LerSaldos() {
     sp.FiltroLctoAtivo = !orig.empty() && !filtro.empty() ? orig + "; " + filtro
                          : orig.empty()                   ? filtro
                                                           : orig;
+    // The balances leave out what the listing leaves out, or the running balance would count entries the
+    // user's filter hides.
+    if (!sp.ConsiderarFiltroLctoCtb && FiltroAtivoRazaoCtb(p_)) {
+        sp.ConsiderarFiltroLctoCtb = true;
+        sp.FiltroLctoCtbUsuario = p_.FiltroLctoCtbAtivo;
+    }
     saldoAnt_ = SomarPorConta(*repositorio->CriarMovSaldoCtbAnterior(sp));
     if (p_.OcultarClienteFornecedor != 0) {
         std::string classifs;
@@ -251,10 +262,22 @@ std::string ExecucaoRazaoCtb::MetadeLcto(bool debito) const {
     where += fw::FiltroInclusion("C.CODIGOHISTCTB", p_.CodigoHist, fw::TipoFiltro::Numerico, true);
     where += fw::FiltroInclusion("C.CODIGOORIGLCTOCTB", p_.CodigoOrigLctoCtb, fw::TipoFiltro::Texto, true);
     where += fw::FiltroInclusion("C.CODIGOLOTECTB", p_.CodigoLoteCtb, fw::TipoFiltro::Numerico, true);
-    if (!p_.FiltroOrigemLcto.empty())
+    // An entry without an origin is never one of the filtered origins.
+    if (FiltroAtivoRazaoCtb(p_)) {
+        const auto& f = *p_.FiltroLctoCtbAtivo;
+        std::string origens;
+        for (std::size_t i = 0; i < f.origens.size(); ++i)
+            origens += fmt::format("{}:pFiltroOrig{}", i == 0 ? "" : ", ", i);
+        // A date the filter lacks leaves that end of its window open.
+        std::string condicao = fmt::format("C.CODIGOORIGLCTOCTB in ({})", origens);
+        if (!f.dataInicial.IsNull()) condicao += " and C.DATALCTOCTB >= :pFiltroIni";
+        if (!f.dataFinal.IsNull()) condicao += " and C.DATALCTOCTB <= :pFiltroFim";
+        where += fmt::format(" and (C.CODIGOORIGLCTOCTB is null or not ({}))", condicao);
+    } else if (!p_.FiltroOrigemLcto.empty()) {
         where += fmt::format(
-            " and not (C.DATALCTOCTB between :pDataIni and :pDataFim{})",
+            " and (C.CODIGOORIGLCTOCTB is null or not (C.DATALCTOCTB between :pDataIni and :pDataFim{}))",
             fw::FilterInterval("C.CODIGOORIGLCTOCTB", p_.FiltroOrigemLcto, fw::TipoFiltro::Texto, true));
+    }
     return fmt::format(
         "select C.{0} CONTA, PE.CLASSIFCONTA CLASSIF, C.CHAVELCTOCTB, C.CODIGOESTAB, C.DATALCTOCTB, "
         "C.NUMERODCTO, {1} ORIGEM, {2} VALORLCTOCTB, C.CODIGOORIGLCTOCTB, C.CODIGOHISTCTB, C.COMPLHIST, "
@@ -312,6 +335,13 @@ void ExecucaoRazaoCtb::BindLancamentos(fw::Comando& cmd) const {
     if (p_.ValorMin) cmd.Bind("pValorMin", *p_.ValorMin);
     if (p_.ValorMax) cmd.Bind("pValorMax", *p_.ValorMax);
     if (!p_.NumDocumento.empty()) cmd.Bind("pNumDcto", fw::MaiusculaBR(p_.NumDocumento));
+    if (FiltroAtivoRazaoCtb(p_)) {
+        const auto& f = *p_.FiltroLctoCtbAtivo;
+        if (!f.dataInicial.IsNull()) cmd.Bind("pFiltroIni", f.dataInicial);
+        if (!f.dataFinal.IsNull()) cmd.Bind("pFiltroFim", f.dataFinal);
+        for (std::size_t i = 0; i < f.origens.size(); ++i)
+            cmd.Bind(fmt::format("pFiltroOrig{}", i), f.origens[i]);
+    }
 }
 
 int ExecucaoRazaoCtb::Natureza(const std::string& classif) const {
@@ -435,7 +465,7 @@ void ExecucaoRazaoCtb::LinhaLancamento(const ContaRazaoCtb& c, const fw::Comando
 
 ResultadoRazaoCtb ExecucaoRazaoCtb::Executar(const std::function<bool(int, int)>& prosseguir) {
     LerNaturezas();
-    r_.filtroOrigemAtivo = !p_.FiltroOrigemLcto.empty();
+    r_.filtroOrigemAtivo = FiltroAtivoRazaoCtb(p_) || !p_.FiltroOrigemLcto.empty();
     const auto contas = LerContasRazaoCtb(con_, p_);
     if (contas.empty()) return r_;
     descrContas_ =

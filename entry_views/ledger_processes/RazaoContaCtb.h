@@ -5,6 +5,7 @@
 // read once, and the entry sides come from one statement ordered as the ledger lists them.
 
 #include "entries/managerial_balances/ParansSaldoCtb.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 
@@ -34,6 +35,9 @@ struct ParametrosRazaoCtb {
     std::string CodigoOrigLctoCtb;
     std::string CodigoLoteCtb;
     std::string FiltroOrigemLcto;
+    // The user's active entry filter: when it names origins, their entries inside its dates are left out
+    // (it stands in for FiltroOrigemLcto).
+    std::optional<fw::FiltroLctoCtb> FiltroLctoCtbAtivo;
     std::optional<fw::Decimal> ValorMin;
     std::optional<fw::Decimal> ValorMax;
     std::string NumDocumento;

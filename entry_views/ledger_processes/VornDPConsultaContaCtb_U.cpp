@@ -1,6 +1,7 @@
 #include "entry_views/ledger_processes/VornDPConsultaContaCtb_U.h"
 
 #include "entry_views/ledger_processes/ExportacaoRazaoCtb.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Formato.h"
@@ -410,6 +411,8 @@ void TVornDPConsultaContaCtb::ValidarDado() {
     p.CodigoOrigLctoCtb = fw::Trim(Param("pCodigoOrigLctoCtb").GetAsString());
     p.CodigoLoteCtb = fw::Trim(Param("pCodigoLoteCtb").GetAsString());
     p.FiltroOrigemLcto = fw::Trim(Param("pFiltroOrigemLcto").GetAsString());
+    if (fw::FiltroLctoCtbAtivo(GetSessao()))
+        p.FiltroLctoCtbAtivo = fw::CarregarFiltroLctoCtbAtivo(GetSessao());
     p.ValorMin = ValorOpcional(Param("pValorMin"));
     p.ValorMax = ValorOpcional(Param("pValorMax"));
     p.NumDocumento = fw::Trim(Param("pNumDocumento").GetAsString());

@@ -189,4 +189,62 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     const [d, c] = [somar(debito), somar(credito)];
     verificar(d > 0n && d === c, `debits ${d}, credits ${c} (cents)`);
   });
+
+  // The company chart's lookup, opened from "Cadastros" > "Plano de Contas Específico" > "Consultas": its
+  // filter line offers "Sintética", which brings the synthetic accounts above the accounts found.
+  teste('the chart lookup lists the synthetic accounts above a match when "Sintética" is "Sim"', async (page) => {
+    await entrar(page);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
+    let lista = page.locator('.lista-menu.nivel-0');
+    for (const [i, categoria] of ['Plano de Contas Específico', 'Consultas'].entries()) {
+      await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover();
+      lista = page.locator(`.lista-menu.nivel-${i + 1}`);
+      await lista.waitFor();
+    }
+    await lista.locator(':scope > li > .item-menu[data-acao="actTVornDCPlanoEspecFiltro"]').click();
+    const tela = page.locator('section.vista-tela[data-classe="TVornDCPlanoEspecFiltro"]');
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
+    const sintetica = tela.getByLabel('Sintética', { exact: true });
+    verificar((await sintetica.locator('option:checked').textContent()) === 'Não', 'the option starts at "Não"');
+
+    // The grid's rows once a read of `quantas` rows settled, as {classification, type}.
+    const linhas = async (quantas) => {
+      await page.waitForFunction(
+        ({ quantas }) => {
+          const tela = document.querySelector('section[data-classe="TVornDCPlanoEspecFiltro"]');
+          const grade = tela?.querySelector(':scope > .corpo-tela > .grade-tela');
+          const contagem = tela?.querySelector(':scope > .linha-aviso > .contagem-tela')?.textContent ?? '';
+          if (!grade || grade.getAttribute('aria-busy') === 'true' || Number(contagem.match(/\d+/)?.[0]) !== quantas) return false;
+          const classifs = new Set([...grade.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="CLASSIFCONTA"]')].map((c) => c.textContent.trim()).filter(Boolean));
+          return classifs.size === quantas;
+        },
+        { quantas },
+      );
+      const porLinha = await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]').evaluateAll((rs) =>
+        rs.map((r) => ({
+          indice: r.getAttribute('row-index'),
+          classif: r.querySelector('.ag-cell[col-id="CLASSIFCONTA"]')?.textContent.trim() ?? '',
+          tipo: r.querySelector('.ag-cell[col-id="TIPOCONTA"]')?.textContent.trim() ?? '',
+        })),
+      );
+      const unicas = new Map();
+      for (const l of porLinha) if (l.classif) unicas.set(l.indice, { classif: l.classif, tipo: l.tipo });
+      return [...unicas.values()];
+    };
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CONTACTB"] input:not([disabled])').fill(CONTA);
+    const [conta] = await linhas(1);
+    verificar(conta.classif.split('.').length > 2 && conta.tipo !== 'S', `the account found: ${JSON.stringify(conta)}`);
+
+    await sintetica.selectOption({ label: 'Sim' });
+    const niveis = conta.classif.split('.');
+    const todas = await linhas(niveis.length);
+    const esperadas = niveis.map((_, i) => niveis.slice(0, i + 1).join('.'));
+    const achadas = todas.map((l) => l.classif).sort();
+    verificar(JSON.stringify(achadas) === JSON.stringify([...esperadas].sort()), `rows ${achadas} for ${conta.classif}`);
+    verificar(todas.filter((l) => l.classif !== conta.classif).every((l) => l.tipo === 'S'), `synthetic above: ${JSON.stringify(todas)}`);
+    await page.screenshot({ path: path.join(fotos, 'plano-contas-sintetica.png') });
+
+    await sintetica.selectOption({ label: 'Não' });
+    await linhas(1);
+  });
 }

@@ -148,6 +148,17 @@ export interface DefinicaoTela extends EstadoTela {
   captionDetalhes?: Record<string, string>;
   // A chart: its rows may be shown as a tree of classifications.
   arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
+  // What the screen adds to its definition; `opcoesFiltro` are choices that change what its filter finds.
+  configExtra?: { opcoesFiltro?: OpcaoFiltro[] } | null;
+}
+// A choice of the screen's filter line: the screen's method `metodo` takes {[nome]: valor}.
+export interface OpcaoFiltro {
+  nome: string;
+  caption: string;
+  hint: string;
+  metodo: string;
+  itens: { caption: string; valor: Valor }[];
+  valor: Valor;
 }
 // The sums of the whole query (not of a page), exact decimals as text; a nature split for the D = C check.
 export interface Totais {

@@ -287,6 +287,47 @@ TEST_F(ConsultaBalanceteMovimentoTest, QuebraPorMesIgualAUmBalancetePorMes) {
     }
 }
 
+// The user's entry filter leaves out the entries of its origins inside its own dates, in the previous
+// balance as in the period, with and without the month split.
+TEST_F(ConsultaBalanceteMovimentoTest, FiltroAtivoDoUsuarioDeixaDeForaSuasOrigens) {
+    Executar("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'FP' WHERE CHAVELCTOCTB IN (1, 2, 3)");
+    auto& globais = sessao.GetGlobais();
+    globais.Gravar("gFiltroLctoCtbDataInicial", "2023-12-01");
+    globais.Gravar("gFiltroLctoCtbDataFinal", "2024-01-15");
+    globais.Gravar("gFiltroLctoCtb", "FP;XX");
+    // Keys 1 and 2 lie inside the window; key 3 (20/01) is after it and counts.
+    EXPECT_EQ(Linhas(*Balancete(Conf({2024, 1, 1}, {2024, 2, 29}))),
+              (TextosBalancete{
+                  "1 S 1 e0: 0,00 | 800,00 50,00 750,00 | 750,00",
+                  "1.1 S 2 e0: 0,00 | 800,00 50,00 750,00 | 750,00",
+                  "1.1.01 A 10 e0: 0,00 | 800,00 0,00 800,00 | 800,00",
+                  "1.1.02 A 11 e0: 0,00 | 0,00 50,00 -50,00 | -50,00",
+                  "2 S 20 e0: 0,00 | 50,00 300,00 250,00 | 250,00",
+                  "2.1 A 21 e0: 0,00 | 50,00 300,00 250,00 | 250,00",
+                  "3 S 30 e0: 0,00 | 0,00 500,00 500,00 | 500,00",
+                  "3.1 A 31 e0: 0,00 | 0,00 500,00 500,00 | 500,00",
+              }));
+    const auto porMes = Linhas(*Balancete(Conf({2024, 1, 1}, {2024, 2, 29}, true)));
+    EXPECT_NE(std::find(porMes.begin(), porMes.end(),
+                        "1.1.01 A 10 e0: 0,00 | 500,00 0,00 500,00 | 300,00 0,00 300,00 | 800,00"),
+              porMes.end());
+
+    // A filter without origins, or an explicit origin list, leaves the user's filter aside.
+    globais.Gravar("gFiltroLctoCtb", " ");
+    const auto caixa = [&](const TnParametroConf& p) {
+        const auto linhas = Linhas(*Balancete(p));
+        const auto it = std::find_if(linhas.begin(), linhas.end(),
+                                     [](const std::string& l) { return l.starts_with("1.1.01 "); });
+        return it == linhas.end() ? std::string{} : *it;
+    };
+    EXPECT_EQ(caixa(Conf({2024, 1, 1}, {2024, 2, 29})),
+              "1.1.01 A 10 e0: 1000,00 | 800,00 200,00 600,00 | 1600,00");
+    globais.Gravar("gFiltroLctoCtb", "FP");
+    auto explicito = Conf({2024, 1, 1}, {2024, 2, 29});
+    explicito.FiltroLctoAtivo = "AB";
+    EXPECT_EQ(caixa(explicito), "1.1.01 A 10 e0: 1000,00 | 800,00 200,00 600,00 | 1600,00");
+}
+
 struct CasoFiliaisBalancete {
     int relacionar;
     TextosBalancete extras; // rows besides the ones every mode other than 0 shows

@@ -336,6 +336,83 @@ TEST_F(ConsultaContaCtbTest, InicioMovidoParaOExercicioNaoContaDuasVezes) {
     EXPECT_EQ(Lados(ds2, 10).back().saldo, "125,00D");
 }
 
+// The user's entry filter leaves out its origins' entries inside its dates: from the listing and from the
+// previous balance, so the running balance counts neither. An entry without an origin is never filtered.
+TEST_F(ConsultaContaCtbTest, FiltroAtivoDoUsuario) {
+    con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'FP' WHERE CHAVELCTOCTB IN (1, 6)");
+    con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = NULL WHERE CHAVELCTOCTB = 7");
+    struct Caso {
+        const char* nome;
+        const char* inicio;
+        const char* fim;
+        const char* origens;
+        std::string saldoAnterior;
+        Textos chaves;
+        std::string saldoFinal;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"origem no período",
+         "2023-12-01",
+         "2024-01-31",
+         "FP;ZZ",
+         "0,00D",
+         {"2", "3", "4", "7"},
+         "20,00D",
+         true},
+        {"janela depois do período",
+         "2024-02-01",
+         "2024-02-28",
+         "FP",
+         "100,00D",
+         {"2", "6", "3", "4", "7"},
+         "125,00D",
+         true},
+        {"só o lançamento anterior",
+         "2023-12-01",
+         "2023-12-31",
+         "FP",
+         "0,00D",
+         {"2", "6", "3", "4", "7"},
+         "25,00D",
+         true},
+        {"sem origens",
+         "2023-12-01",
+         "2024-01-31",
+         " ",
+         "100,00D",
+         {"2", "6", "3", "4", "7"},
+         "125,00D",
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& globais = sessao.GetGlobais();
+        globais.Gravar("gFiltroLctoCtbDataInicial", c.inicio);
+        globais.Gravar("gFiltroLctoCtbDataFinal", c.fim);
+        globais.Gravar("gFiltroLctoCtb", c.origens);
+        auto& dp = Razao({{"pContaCtb", "10"}});
+        auto& ds = Executar(dp);
+        EXPECT_EQ(Coluna(ds, "VALORSALDOCTB")[1], c.saldoAnterior);
+        const auto lados = Lados(ds, 10);
+        Textos chaves;
+        for (const auto& l : lados)
+            chaves.push_back(l.chave);
+        EXPECT_EQ(chaves, c.chaves);
+        ASSERT_FALSE(lados.empty());
+        EXPECT_EQ(lados.back().saldo, c.saldoFinal);
+        EXPECT_EQ(dp.UltimaExecucao().filtroOrigemAtivo, c.aviso);
+    }
+
+    // The panel's origin filter, without the user's, keeps the entry without an origin too.
+    for (const char* global : {"gFiltroLctoCtbDataInicial", "gFiltroLctoCtbDataFinal", "gFiltroLctoCtb"})
+        sessao.GetGlobais().Gravar(global, " ");
+    Textos chaves;
+    for (const auto& l : Lados(Executar(Razao({{"pContaCtb", "10"}, {"pFiltroOrigemLcto", "FP"}})), 10))
+        chaves.push_back(l.chave);
+    EXPECT_EQ(chaves, (Textos{"2", "3", "4", "7"}));
+}
+
 TEST_F(ConsultaContaCtbTest, DatasInvalidas) {
     const std::vector<std::tuple<Parametros, std::string, std::string>> casos{
         {{{"pDataInicial", ""}}, "pDataInicial", "Informe"},

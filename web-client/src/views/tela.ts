@@ -281,7 +281,7 @@ export class VistaTela implements Vista {
     this.barraAcoes.querySelector('.acoes-extras')!.before(exportar('csv', 'Exportar CSV'), exportar('xlsx', 'Exportar XLSX'));
 
     const form = this.montarForm();
-    const linhaAviso = h('div', { class: 'linha-aviso' }, this.contagem, this.filtroAtivo, this.aviso);
+    const linhaAviso = h('div', { class: 'linha-aviso' }, ...this.opcoesFiltro(), this.contagem, this.filtroAtivo, this.aviso);
     const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form)];
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
     if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
@@ -293,6 +293,25 @@ export class VistaTela implements Vista {
     this.el.addEventListener('keydown', (ev) => this.tecla(ev));
   }
 
+  // The screen's filter choices: each one is sent to the screen, and the rows are read again under it.
+  private opcoesFiltro(): HTMLElement[] {
+    return (this.def.configExtra?.opcoesFiltro ?? []).map((opcao) => {
+      const id = `opcao-filtro-${this.def.classe}-${opcao.nome}`;
+      const itens = opcao.itens.map((item, i) => h('option', { value: String(i), selected: item.valor === opcao.valor }, item.caption));
+      const escolha = h('select', { id, title: opcao.hint, 'data-opcao-filtro': opcao.nome }, ...itens);
+      escolha.addEventListener('change', () =>
+        void this.executar(async () => {
+          const item = opcao.itens[Number(escolha.value)];
+          await this.api.metodo(opcao.metodo, { [opcao.nome]: item.valor });
+          this.linhasArvore = null;
+          this.soltarLinha();
+          this.atualizarGrade();
+        }),
+      );
+      return h('span', { class: 'opcao-filtro' }, h('label', { for: id }, opcao.caption), escolha);
+    });
+  }
+
   private tecla(ev: KeyboardEvent): void {
     if (ev.target instanceof Element && ev.target.closest('.vista-tela') !== this.el) return;
     const editando = this.editando();
@@ -300,6 +319,13 @@ export class VistaTela implements Vista {
       ev.preventDefault();
       (document.activeElement as HTMLElement | null)?.blur?.();
       void this.executar(() => this.gravar());
+    } else if (ev.ctrlKey && ev.key.toLowerCase() === 'f' && !editando && this.el.querySelector('select[data-opcao-filtro]')) {
+      // Ctrl+F steps the screen's first filter choice to its next value.
+      ev.preventDefault();
+      const escolha = this.el.querySelector<HTMLSelectElement>(':scope > .linha-aviso select[data-opcao-filtro]');
+      if (!escolha) return;
+      escolha.selectedIndex = (escolha.selectedIndex + 1) % escolha.options.length;
+      escolha.dispatchEvent(new Event('change'));
     } else if (ev.key === 'Escape' && editando) {
       ev.preventDefault();
       void this.executar(() => this.cancelar());
