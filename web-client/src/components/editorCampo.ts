@@ -187,7 +187,7 @@ export class EditorCampo {
   aplicarEstado(estado: EstadoCampo, editando: boolean, chaveFixa = false): void {
     this.estado = estado;
     this.el.hidden = !estado.visivel;
-    const habilitado = editando && estado.habilitado && !chaveFixa;
+    const habilitado = editando && estado.habilitado && !chaveFixa && !this.def.calculado;
     this.entrada.disabled = !habilitado;
     if (this.botaoConsulta) this.botaoConsulta.disabled = !habilitado;
     this.entrada.required = estado.requerido;

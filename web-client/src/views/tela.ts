@@ -10,6 +10,7 @@ import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
+import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
 import { enterAvanca } from '../components/teclado';
@@ -163,6 +164,7 @@ export class VistaTela implements Vista {
   // The grid's filter and order of its last read: what the export takes.
   private pedidoGrade: Record<string, string> = {};
   private gradesConteudo: GradesConteudo | null = null;
+  private digitacao: DigitacaoLancamento | null = null;
   // The row saved last, whose date a screen laid out for typing carries into the next entry.
   private ultimaGravada: Linha | null = null;
   private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
@@ -200,7 +202,8 @@ export class VistaTela implements Vista {
 
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
-    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && d.tipo !== 'Blob').map(colunaDoCampo);
+    // A calculated value neither orders nor filters in the database: the form shows it.
+    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map(colunaDoCampo);
     const arvore = this.def.arvore;
     const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
     if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
@@ -286,6 +289,7 @@ export class VistaTela implements Vista {
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
     if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
       this.gradesConteudo = new GradesConteudo(this.api);
+      this.digitacao = DigitacaoLancamento.para(this.api, this.def.camposDefinicao);
       partes.push(this.gradesConteudo.el);
       void this.gradesConteudo.atualizar();
     }
@@ -699,6 +703,18 @@ export class VistaTela implements Vista {
     editor.mostrarErro('');
     const estado = await this.comPerguntas((r) => this.api.campo(editor.nome, valor, r));
     this.aplicarEstado(estado, estado?.alterados ?? {});
+    if (estado && this.digitacao) await this.aposDigitar(editor.nome);
+  }
+
+  // On a screen laid out for typing entries: the balances follow the accounts, and the complement follows
+  // its history once the history or the complement is left.
+  private async aposDigitar(campo: string): Promise<void> {
+    const complemento = await this.digitacao!.aposAlterar(campo, (nome) => this.editores.get(nome.toLowerCase()) ?? null);
+    const editor = this.editores.get('complhist');
+    if (complemento !== null && editor && this.editando()) {
+      editor.definir(complemento);
+      await this.alterarCampo(editor, complemento);
+    }
   }
 
   private async gravar(): Promise<void> {
