@@ -666,7 +666,10 @@ export class VistaTela implements Vista {
   }
 
   private focarPrimeiroCampo(): void {
-    const primeiro = [...this.editores.values()].find((e) => !e.entrada.disabled && !e.el.hidden);
+    // The first the user sees: a layout may place a field before one declared earlier.
+    const primeiro = [...this.editores.values()]
+      .filter((e) => !e.entrada.disabled && !e.el.hidden)
+      .sort((a, b) => (a.el.compareDocumentPosition(b.el) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1))[0];
     primeiro?.focar();
   }
 
