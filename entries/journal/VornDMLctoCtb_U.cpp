@@ -57,8 +57,8 @@ const std::map<std::string, std::string, std::less<>>& CaptionsDMLctoCtb() {
 // Kept by the rules and the modules that write entries, never typed: not shown on the screen.
 bool CampoOcultoDMLctoCtb(std::string_view nome) {
     static constexpr std::string_view ocultos[] = {
-        "CODIGOEMPRESA",   "LCTOCONCILDEB", "LCTOCONCILCRED", "CODIGOUSUARIO",    "DATAHORALCTOCTB",
-        "CHAVEORIGEM",     "ORIGEMDADO",    "CODIGOESTABORI", "DESCRCONTACTBDEB", "DESCRCONTACTBCRED"};
+        "CODIGOEMPRESA", "LCTOCONCILDEB", "LCTOCONCILCRED", "CODIGOUSUARIO",    "DATAHORALCTOCTB",
+        "CHAVEORIGEM",   "ORIGEMDADO",    "CODIGOESTABORI", "DESCRCONTACTBDEB", "DESCRCONTACTBCRED"};
     return std::find(std::begin(ocultos), std::end(ocultos), nome) != std::end(ocultos);
 }
 

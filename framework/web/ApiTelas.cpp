@@ -1066,9 +1066,9 @@ std::vector<CampoTela> CamposCalculadosWeb(TnDMClientDataSet& tela) {
     std::vector<CampoTela> calculados;
     const auto& declarados = tela.Declaracao().campos;
     for (const auto& campo : tela.CDS().Fields()) {
-        if (!campo.Calculado() ||
-            std::any_of(declarados.begin(), declarados.end(),
-                        [&](const CampoTela& c) { return MesmoTexto(c.nome, campo.Nome()); }))
+        if (!campo.Calculado() || std::any_of(declarados.begin(), declarados.end(), [&](const CampoTela& c) {
+                return MesmoTexto(c.nome, campo.Nome());
+            }))
             continue;
         calculados.push_back(CampoDefinido(campo.Nome(), {.caption = campo.DisplayLabel(),
                                                           .tipo = campo.Tipo(),
@@ -1081,7 +1081,8 @@ std::vector<CampoTela> CamposCalculadosWeb(TnDMClientDataSet& tela) {
     return calculados;
 }
 
-std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela, const std::vector<CampoTela>& calculados) {
+std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela,
+                                             const std::vector<CampoTela>& calculados) {
     std::vector<const CampoTela*> ordem;
     for (const auto& declarado : tela.Declaracao().campos)
         ordem.push_back(&declarado);
