@@ -111,6 +111,19 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     await tela.locator('.aviso-tela', { hasText: 'Incluindo um registro' }).waitFor();
     await page.waitForFunction((d) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="DATALCTOCTB"] input')?.value === d, data);
     verificar((await campo('CONTACTBDEB').inputValue()) === '', 'the accounts start empty');
+    // F4 on the account looks it up: the supplier found by its CNPJ, shown in its own column, and picked.
+    await page.waitForFunction(() => document.activeElement?.getAttribute('data-campo') === 'CODIGOESTAB');
+    await campo('CONTACTBCRED').focus();
+    await page.keyboard.press('F4');
+    const consulta = page.getByRole('dialog');
+    await consulta.locator('#texto-consulta').fill(CNPJ_CREDITO);
+    await consulta.locator('#texto-consulta').press('Enter');
+    await consulta.locator('.tabela-consulta tbody tr[aria-selected="true"] td', { hasText: CNPJ_CREDITO }).waitFor();
+    const cabecalho = await consulta.locator('.tabela-consulta thead th').allTextContents();
+    verificar(cabecalho.length === 3, `the lookup's columns: ${cabecalho}`);
+    await page.keyboard.press('Enter');
+    await consulta.waitFor({ state: 'detached' });
+    await page.waitForFunction((c) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBCRED"] input')?.value === c, credito);
     // A history with a month placeholder fills the complement when the history is left.
     await campo('CODIGOHISTCTB').fill(HISTORICO_MES);
     await campo('CODIGOHISTCTB').press('Tab');

@@ -10,6 +10,8 @@ export async function dialogoConsulta(
   textoInicial: string,
   buscar: (texto: string) => Promise<PaginaConsulta>,
   exportarUrl: (formato: 'csv' | 'xlsx', texto: string) => string,
+  // The columns the screen chose to show (an account's code, description and tax id); else the lookup's own.
+  exibidos: string[] = [],
 ): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
   const texto = h('input', { type: 'search', id: 'texto-consulta', value: textoInicial, 'aria-label': 'Texto a pesquisar' });
   const corpo = h('tbody');
@@ -38,7 +40,7 @@ export async function dialogoConsulta(
       aviso.textContent = mensagemDeErro(e);
       return;
     }
-    const colunas = [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
+    const colunas = exibidos.length ? [...exibidos] : [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
     if (!colunas.length && pagina.linhas[0]) colunas.push(...Object.keys(pagina.linhas[0]).slice(0, 4));
     const legenda = (c: string) => pagina?.campos?.find((f) => f.nome.toLowerCase() === c.toLowerCase())?.caption || c;
     cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, legenda(c)))));

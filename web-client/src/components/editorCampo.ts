@@ -80,7 +80,8 @@ export class EditorCampo {
     this.entrada.addEventListener('change', () => aoAlterar(this));
     if (def.hint) this.entrada.title = def.hint;
     const linhaEntrada = h('div', { class: 'linha-entrada' }, this.entrada);
-    if (def.consulta) {
+    // A lookup the field declares, or one its screen set for the web form (an account's).
+    if (def.consulta || def.layout?.consulta) {
       this.botaoConsulta = h(
         'button',
         { type: 'button', class: 'botao-consulta', 'aria-label': `Pesquisar ${def.caption}`, title: 'Pesquisar (F4)', onclick: () => aoConsultar(this) },

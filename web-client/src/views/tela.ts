@@ -786,18 +786,20 @@ export class VistaTela implements Vista {
 
   private async consultar(editor: EditorCampo): Promise<void> {
     const c = editor.def.consulta;
-    if (!c) return;
+    if (!c && !editor.def.layout?.consulta) return;
     const texto = editor.entrada.value;
     const escolha = await dialogoConsulta(
       `Pesquisar ${editor.def.caption}`,
       texto,
       (t) => this.api.consultar(editor.nome, t),
       (formato, t) => this.api.exportarConsultaUrl(editor.nome, formato, t),
+      editor.def.layout?.consulta?.camposExibidos ?? [],
     );
     if (!escolha) return;
     // Each linking field of this screen gets the chosen row's key field in the same position.
-    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : c.camposChave;
-    const ligacao = c.camposLigacao.length ? c.camposLigacao : [editor.nome];
+    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : (c?.camposChave ?? []);
+    // A lookup the screen set links its leading keys to the fields of the same name, its last to this field.
+    const ligacao = c?.camposLigacao.length ? c.camposLigacao : [...chaves.slice(0, -1), editor.nome];
     for (let i = 0; i < ligacao.length && i < chaves.length; i++) {
       const alvo = this.editores.get(ligacao[i].toLowerCase());
       if (!alvo || (alvo !== editor && alvo.entrada.disabled)) continue;
