@@ -27,6 +27,8 @@ void EscreverEntradasGrade(fw::Conexao& con) {
     const bool postgres = con.GetDialeto() == fw::Dialeto::PostgreSQL;
     const auto data = postgres ? "DATE '2025-01-01' + CAST(N.I % 365 AS INTEGER)"
                                : "DATE('2025-01-01', '+' || (N.I % 365) || ' days')";
+    // The balance triggers would add nothing the grid reads; PostgreSQL runs them row by row.
+    if (postgres) con.ExecuteDirect("ALTER TABLE LCTOCTB DISABLE TRIGGER USER");
     con.ExecuteDirect(fmt::format(
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
         "CONTACTBCRED, "
@@ -35,6 +37,7 @@ void EscreverEntradasGrade(fw::Conexao& con) {
         "AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < {}) SELECT 2, N.I, 1, {}, 1 + N.I % 50, 900, "
         "N.I / 100.0, 'LN', 1, 1, 'Grade ' || CAST(N.I AS VARCHAR(10)), N.I FROM N",
         kEntradasGrade, data));
+    if (postgres) con.ExecuteDirect("ALTER TABLE LCTOCTB ENABLE TRIGGER USER");
 }
 
 class LctoCtbGradeGrandeWebTest : public ::testing::Test {
