@@ -389,6 +389,24 @@ TEST_F(LctoCtbTelasWebTest, DefinicaoWebComSaldosECamposOcultos) {
     EXPECT_EQ(estado["VALORCREDITO"], "10,00 C");
 }
 
+// A screen kept open in the session while the user selects another company: its web methods follow the
+// selection as it is now, not the company the screen was opened with.
+TEST_F(LctoCtbTelasWebTest, MetodosWebSeguemASelecaoAtual) {
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, CLASSIFCONTA, "
+                      "DESCRCONTA) VALUES (2, 11, 2, 1, '1.01', 'Caixa')");
+    auto& dm = Modulo();
+    ASSERT_EQ(dm.GetCodigoEmpresaSelecao(), 1);
+    const nlohmann::json estado{{"PCODIGOESTAB", 1}, {"PCONTACTBDEB", 11}, {"PDATALCTOCTB", "10/03/2024"}};
+    const auto pedir = [&](int empresa) {
+        auto args = estado;
+        args["PCODIGOEMPRESA"] = empresa;
+        return dm.ChamarMetodo("AtualizarEstadoFormularioAjax", args);
+    };
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(2));
+    EXPECT_EQ(pedir(2)["VALORDEBITO"], "0,00 D");
+    EXPECT_THROW(pedir(1), fw::ESemAcessoEmpresa);
+}
+
 // The web form's layout of the entry and its four detail pages: cost-centre and activity lines of each side,
 // linked by the side's account, the activity pages by their side's nature too.
 TEST_F(LctoCtbTelasWebTest, LayoutEPaginasDeDetalheDaTelaWeb) {

@@ -67,7 +67,12 @@ export class DigitacaoLancamento {
   private async complemento(editor: Editor): Promise<string | null> {
     const params = this.parametros(editor);
     if (params.PCODIGOHIST === null) return null;
-    const { resultado } = await this.api.metodo('FormatarComplementoHistoricoAjax', params);
+    let resultado: unknown;
+    try {
+      ({ resultado } = await this.api.metodo('FormatarComplementoHistoricoAjax', params));
+    } catch {
+      return null; // the complement stays as typed
+    }
     const atual = editor('COMPLHIST')?.valor() ?? '';
     return typeof resultado === 'string' && resultado !== atual ? resultado : null;
   }
