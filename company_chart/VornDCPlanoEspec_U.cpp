@@ -31,10 +31,6 @@ constexpr int kTamanhoTextoDCPlanoEspec = 90;
 constexpr std::int64_t kMaiorConta = 99999999999999; // 14 digits
 constexpr const char* kAlias = "T_T";
 constexpr const char* kCaptionDCPlanoEspec = "Plano de Contas Específico";
-constexpr const char* kSemTextoCliFor = "CAST('' AS VARCHAR(20))";
-constexpr const char* kTextoCliFor =
-    "CAST(CASE WHEN PE.CONTACTB = PC.CONTACTBCLI THEN 'Conta Cliente' WHEN PE.CONTACTB = PC.CONTACTBFOR "
-    "THEN 'Conta Fornecedor' ELSE '' END AS VARCHAR(20))";
 
 bool EhWeb(const fw::Sessao& sessao) {
     return sessao.Modo() == fw::ModoExecucao::Web;
@@ -44,18 +40,42 @@ bool UsaConsultaEscritorio(fw::Sessao& sessao) {
     return !EhWeb(sessao) && ModulosDoEscritorio(sessao.GetPersonalizacao().Modulos());
 }
 
+// One value of the person whose customer or supplier account is PE's: through the standard chart's group
+// of people when the company uses it, else through the company's own codes.
+std::string ValorDaPessoaDaConta(std::string_view grupo, std::string_view empresa) {
+    return fmt::format(
+        "COALESCE((SELECT MIN({}) FROM GRUPESSOACONTACTB GC JOIN PESSOA P ON P.CODIGOPESSOA = "
+        "GC.CODIGOPESSOA "
+        "JOIN CFGPLANOPADRAO CP ON CP.CODIGOGRUPESSOA = GC.CODIGOGRUPESSOA JOIN CFGEMPRESACTB CC ON "
+        "CC.CODIGOPADRAO = CP.CODIGOPADRAO JOIN CFGEMPRESAGEM CE ON CE.CODIGOEMPRESA = CC.CODIGOEMPRESA "
+        "WHERE "
+        "CC.CODIGOEMPRESA = PE.CODIGOEMPRESA AND CE.USAGRUPESSOAPADRAO = '1' AND (GC.CONTACTBCLI = "
+        "PE.CONTACTB "
+        "OR GC.CONTACTBFOR = PE.CONTACTB)), (SELECT MIN({}) FROM PESSOACONTACTB PC JOIN PESSOA P ON "
+        "P.CODIGOPESSOA = PC.CODIGOPESSOA WHERE PC.CODIGOEMPRESA = PE.CODIGOEMPRESA AND (PC.CONTACTBCLI = "
+        "PE.CONTACTB OR PC.CONTACTBFOR = PE.CONTACTB)), '')",
+        grupo, empresa);
+}
+
 // The select list of the lookup over PLANOESPEC PE; the office form lists each account of the office
-// companies once and has no TIPOCONTROLECONTABIL.
-std::string CabecalhoConsulta(bool escritorio, std::string_view textoCliFor) {
+// companies once and has no TIPOCONTROLECONTABIL. The web form shows the tax id of the account's person
+// and whether it is the customer's or the supplier's account ("Cliente" sorts first).
+std::string CabecalhoConsulta(bool escritorio, bool web = false) {
+    const auto inscricao = web ? ValorDaPessoaDaConta("P.INSCRFEDERAL", "P.INSCRFEDERAL") : "''";
+    const auto cliFor =
+        web ? ValorDaPessoaDaConta(
+                  "CASE WHEN GC.CONTACTBCLI = PE.CONTACTB THEN 'Conta Cliente' ELSE 'Conta Fornecedor' END",
+                  "CASE WHEN PC.CONTACTBCLI = PE.CONTACTB THEN 'Conta Cliente' ELSE 'Conta Fornecedor' END")
+            : "''";
     return fmt::format(
         "SELECT {}PE.CODIGOEMPRESA, PE.CONTACTB, PE.TIPOCONTA, PE.DESCRCONTA, {} AS DESCRCONTAAUX, "
-        "PE.APELIDOCONTA, PE.CLASSIFCONTA, PE.CONTAIMOB, {}CAST('' AS VARCHAR(14)) AS INSCRFEDERAL, "
-        "CAST(CASE WHEN PE.TIPOCONTA = 1 THEN 'S' ELSE 'A' END AS VARCHAR(1)) AS TIPOCONTAAUX, {} AS "
-        "DESCRCONTACLIFOR FROM PLANOESPEC PE {}",
+        "PE.APELIDOCONTA, PE.CLASSIFCONTA, PE.CONTAIMOB, {}CAST({} AS VARCHAR(18)) AS INSCRFEDERAL, "
+        "CAST(CASE WHEN PE.TIPOCONTA = 1 THEN 'S' ELSE 'A' END AS VARCHAR(1)) AS TIPOCONTAAUX, CAST({} AS "
+        "VARCHAR(20)) AS DESCRCONTACLIFOR FROM PLANOESPEC PE {}",
         escritorio ? "DISTINCT " : "",
         fw::ExpressaoTextoClassificado("PE.CLASSIFCONTA", "PE.TIPOCONTA", "PE.DESCRCONTA",
                                        kTamanhoTextoDCPlanoEspec),
-        escritorio ? "" : "PE.TIPOCONTROLECONTABIL, ", textoCliFor,
+        escritorio ? "" : "PE.TIPOCONTROLECONTABIL, ", inscricao, cliFor,
         escritorio ? "JOIN ESCRITORIO E ON E.CODIGOEMPRESA = PE.CODIGOEMPRESA " : "");
 }
 
@@ -123,7 +143,7 @@ fw::DeclaracaoTela DeclaracaoConsultaDCPlanoEspec(Variante variante) {
         .caption = kCaptionDCPlanoEspec,
         // A derived table, so that filters may name the built columns on both dialects.
         .sql = fmt::format("SELECT * FROM ({}) T_T {} ORDER BY T_T.CODIGOEMPRESA, T_T.CONTACTB",
-                           CabecalhoConsulta(escritorio, kSemTextoCliFor), fw::kMarcadorSelecao),
+                           CabecalhoConsulta(escritorio, variante == Variante::Web), fw::kMarcadorSelecao),
         .alias = kAlias,
         .chave = "CODIGOEMPRESA;CONTACTB",
         .campos = CamposConsulta(escritorio),
@@ -468,57 +488,59 @@ void TVornDCPlanoEspecCloud::FetchRegistros(const std::string& filtro, std::stri
     auto& sessao = GetSessao();
     auto empresa = NumeroOuZero(ValorDaCondicao(filtro, valores, "CODIGOEMPRESA"));
     if (empresa == 0) empresa = NumeroOuZero(sessao.Selecao().GetParam("CodigoEmpresa"));
-    // The company comes from the caller's filter: this query is not limited by the framework's fetch.
+    // The company comes from the caller's filter: the conditions below name it themselves.
     if (empresa != 0) sessao.ExigirEmpresa(empresa);
     const auto conta = NumeroOuZero(ValorDaCondicao(filtro, valores, "CONTACTB"));
     const auto termo = TermoDescricao(filtro, valores);
     const auto inscrito = ValorDaCondicao(filtro, valores, "INSCRFEDERAL");
     const auto inscricao =
         inscrito && !inscrito->IsNull() ? InscricaoFederalDaBusca(inscrito->AsString()) : std::string();
-    const bool escritorio = UsaConsultaEscritorio(sessao);
 
-    ConsultaNomeada consulta;
-    const auto pEmpresa = consulta.Parametro("pVornEmpresa", fw::Variant(empresa));
+    // Each search gives the accounts it finds as a condition on the company's codes, so that the framework's
+    // own read (its pages, its count, the user's companies) lists them.
     std::vector<std::string> partes;
-    if (!inscricao.empty()) {
-        const auto grupo = fw::PegarGrupoPessoaEmpresa(sessao.GetConexao(), static_cast<int>(empresa));
-        const auto pInscricao = consulta.Parametro("pVornInscricao", fw::Variant("%" + inscricao + "%"));
-        const auto filtroInscricao = fmt::format(
-            "WHERE ((PE.CODIGOEMPRESA = {}) AND (PC.INSCRFEDERAL LIKE {}))", pEmpresa, pInscricao);
-        if (grupo.usaGrupoPadrao)
-            partes.push_back(fmt::format(
-                "{}LEFT JOIN (SELECT GC.CONTACTBCLI, GC.CONTACTBFOR, GC.CODIGOGRUPESSOA, P.INSCRFEDERAL "
-                "FROM PESSOA P JOIN GRUPESSOACONTACTB GC ON GC.CODIGOPESSOA = P.CODIGOPESSOA) PC ON "
-                "(PC.CONTACTBCLI = PE.CONTACTB OR PC.CONTACTBFOR = PE.CONTACTB) {} AND PC.CODIGOGRUPESSOA = "
-                "{}",
-                CabecalhoConsulta(escritorio, kTextoCliFor), filtroInscricao,
-                consulta.Parametro("pVornGrupo", fw::Variant(grupo.grupo))));
-        else
-            partes.push_back(fmt::format(
-                "{}LEFT JOIN (SELECT PC.CODIGOEMPRESA, PC.CONTACTBCLI, PC.CONTACTBFOR, P.INSCRFEDERAL FROM "
-                "PESSOA P JOIN PESSOACONTACTB PC ON PC.CODIGOPESSOA = P.CODIGOPESSOA) PC ON PC.CODIGOEMPRESA "
-                "= "
-                "PE.CODIGOEMPRESA AND (PC.CONTACTBCLI = PE.CONTACTB OR PC.CONTACTBFOR = PE.CONTACTB) {}",
-                CabecalhoConsulta(escritorio, kTextoCliFor), filtroInscricao));
-    }
+    if (!inscricao.empty()) partes.push_back(CondicaoContasDaPessoa(inscricao, empresa));
     if (!termo.empty())
-        partes.push_back(fmt::format(
-            "{}WHERE {}", CabecalhoConsulta(escritorio, kSemTextoCliFor),
-            CondicaoBuscaDescricao(sessao.GetConexao(), "PE", fw::Variant(empresa), fw::EscaparLike(termo))));
+        partes.push_back(CondicaoBuscaDescricao(sessao.GetConexao(), kAlias, fw::Variant(empresa),
+                                                fw::EscaparLike(termo)));
     if (conta > 0)
-        partes.push_back(fmt::format("{}WHERE PE.CODIGOEMPRESA = {} AND PE.CONTACTB = {}",
-                                     CabecalhoConsulta(escritorio, kSemTextoCliFor), pEmpresa,
-                                     consulta.Parametro("pVornConta", fw::Variant(conta))));
+        partes.push_back(
+            fmt::format("({0}.CODIGOEMPRESA = {1} AND {0}.CONTACTB = {2})", kAlias, empresa, conta));
     if (partes.empty()) return TVornDCPlanoEspec::FetchRegistros(filtro, ordem, valores);
 
-    std::string sql;
+    std::string condicao;
     for (const auto& parte : partes)
-        sql += (sql.empty() ? "" : " UNION ") + parte;
-    sql += " ORDER BY 1, 2";
-    // Configures and empties the dataset; then the union's rows replace the framework's fetch.
-    TnDCClientDataSet::FetchRegistros("1 = 0");
-    CDS().Abrir(sessao.GetConexao(), sql, consulta.Valores(sql));
-    if (!ordem.empty()) CDS().SetIndexFieldNames(ordem);
+        condicao += (condicao.empty() ? "(" : " OR ") + parte;
+    TnDCClientDataSet::FetchRegistros(condicao + ")", ordem);
+}
+
+// The accounts of the company held by the people with the tax id, as a condition on integer lists only.
+std::string TVornDCPlanoEspecCloud::CondicaoContasDaPessoa(const std::string& inscricao,
+                                                           std::int64_t empresa) {
+    auto& con = GetSessao().GetConexao();
+    const auto grupo = fw::PegarGrupoPessoaEmpresa(con, static_cast<int>(empresa));
+    const auto pessoas =
+        grupo.usaGrupoPadrao
+            ? fw::ExecutarSQLRO(
+                  con,
+                  "SELECT GC.CONTACTBCLI, GC.CONTACTBFOR FROM GRUPESSOACONTACTB GC JOIN PESSOA P ON "
+                  "P.CODIGOPESSOA = GC.CODIGOPESSOA WHERE P.INSCRFEDERAL = :pInscricao AND "
+                  "GC.CODIGOGRUPESSOA = :pGrupo",
+                  {fw::Variant(inscricao), fw::Variant(grupo.grupo)})
+            : fw::ExecutarSQLRO(
+                  con,
+                  "SELECT PC.CONTACTBCLI, PC.CONTACTBFOR FROM PESSOACONTACTB PC JOIN PESSOA P ON "
+                  "P.CODIGOPESSOA = PC.CODIGOPESSOA WHERE P.INSCRFEDERAL = :pInscricao AND "
+                  "PC.CODIGOEMPRESA = :pEmpresa",
+                  {fw::Variant(inscricao), fw::Variant(empresa)});
+    std::vector<fw::Variant> contas;
+    for (std::size_t i = 0; i < pessoas->RecordCount(); ++i)
+        for (std::size_t coluna : {0, 1})
+            if (const auto codigo = NumeroOuZero(pessoas->Valor(i, coluna)); codigo > 0)
+                contas.emplace_back(codigo);
+    if (contas.empty()) return "1 = 0";
+    return fmt::format("({}.CODIGOEMPRESA = {} AND {})", kAlias, empresa,
+                       fw::CriarFiltroIn(std::string(kAlias) + ".CONTACTB", contas, fw::TipoCampo::Largeint));
 }
 
 std::vector<std::int64_t> TVornDCPlanoEspecCloud::CriarContasPessoa(std::string_view inscricaoFederal,

@@ -70,12 +70,16 @@ class TVornDCPlanoEspecCloud : public TVornDCPlanoEspec {
 public:
     explicit TVornDCPlanoEspecCloud(fw::Sessao& sessao);
 
-    // A filter naming INSCRFEDERAL runs the union of the tax-id, description and account searches.
+    // A filter naming INSCRFEDERAL lists the accounts found by tax id (with or without punctuation), by
+    // description or by code, any of them.
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;
     // Creates in the company chart the client and supplier accounts reserved to the persons with the tax
     // id; persons whose code is 0 get none. Answers the codes created; nothing for an invalid tax id.
     std::vector<std::int64_t> CriarContasPessoa(std::string_view inscricaoFederal, int empresa);
+
+private:
+    std::string CondicaoContasDaPessoa(const std::string& inscricao, std::int64_t empresa);
 };
 
 // The tax id as PESSOA stores it ("99.999.999/9999-99", "999.999.999-99") when it is a valid CNPJ or CPF,

@@ -253,6 +253,9 @@ protected:
     }
 
     std::int64_t QtdContas() { return sessao.SQL().PegarQtdRegistro("PLANOESPEC"); }
+    std::int64_t QtdContasDaEmpresa(int empresa) {
+        return sessao.SQL().PegarQtdRegistro("PLANOESPEC", "CODIGOEMPRESA = :p", {Variant(empresa)});
+    }
 
     // The lookup opened with the web client's filter: company, and tax id and description alternatives.
     void Filtrar(TVornDCPlanoEspecCloud& dm, int empresa, const std::string& inscricao,
@@ -299,13 +302,46 @@ TEST_F(VornDCPlanoEspecCloudTest, CnpjSemPontuacaoAchaAsContasDaPessoaSemCriarNe
     Filtrar(dm, 1, "11222333000181", "caixa");
     EXPECT_EQ(ContasEOrigem(dm.CDS()), (Textos{"1|1|", "1|2|", "1|3|", "1|4|", "1|100|Conta Cliente"}));
 
-    // The company keeping its own codes finds them in PESSOACONTACTB.
+    // The company keeping its own codes finds them in PESSOACONTACTB (the lookup lists the selected
+    // company's chart).
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(2));
     Filtrar(dm, 2, "11.222.333/0001-81");
     EXPECT_EQ(ContasEOrigem(dm.CDS()), Textos{"2|510|Conta Cliente"});
 
     // An invalid tax id builds no part: the framework's own filter, which finds nothing.
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
     Filtrar(dm, 1, "11222333000182");
     EXPECT_TRUE(dm.CDS().IsEmpty());
+}
+
+// The web lookup reads a page of the search (what the browser's dialog shows): the person's accounts are
+// counted, and every row carries its person's tax id, with or without a search.
+TEST_F(VornDCPlanoEspecCloudTest, PaginaDaConsultaWebTrazAInscricaoDaPessoa) {
+    auto& dm = CriarDMComo<TVornDCPlanoEspecCloud>("TVornDCPlanoEspecCloud");
+    const auto pagina = [&](const std::string& inscricao) {
+        FiltroTela filtro;
+        if (!inscricao.empty())
+            AdicionarCondicao(sessao, dm, filtro, dm.CDS().FieldByName("INSCRFEDERAL"),
+                              OperadorFiltro::Contem, Variant(inscricao));
+        return dm.LerPagina(filtro.texto, filtro.valores, {}, 0, 50);
+    };
+    const auto linha = [&](std::int64_t conta) {
+        std::string texto;
+        dm.CDS().ForEach([&](TnClientDataSet& d) {
+            if (d.FieldByName("CONTACTB").AsInt64() == conta)
+                texto = d.FieldByName("INSCRFEDERAL").AsString() + "|" +
+                        d.FieldByName("DESCRCONTACLIFOR").AsString();
+        });
+        return texto;
+    };
+    for (const char* inscricao : {"11222333000181", "11.222.333/0001-81"}) {
+        SCOPED_TRACE(inscricao);
+        EXPECT_EQ(pagina(inscricao), 1);
+        EXPECT_EQ(linha(100), "11.222.333/0001-81|Conta Cliente");
+    }
+    EXPECT_EQ(pagina(""), QtdContasDaEmpresa(1));
+    EXPECT_EQ(linha(100), "11.222.333/0001-81|Conta Cliente");
+    EXPECT_EQ(linha(1), "|");
 }
 
 // A user limited to company 1 neither finds company 2's accounts by tax id nor creates any there, in any

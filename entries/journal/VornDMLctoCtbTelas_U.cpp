@@ -62,7 +62,18 @@ void TVornDMLctoCtb::RegistrarMetodosWebLctoCtb() {
 
 void TVornDMLctoCtb::ExigirEmpresaWebLctoCtb(std::int64_t empresa) {
     auto& sessao = GetSessao();
-    if (empresa <= 0 || empresa != GetCodigoEmpresaSelecao()) throw fw::ESemAcessoEmpresa(empresa);
+    // The session's selection as it is now: a screen kept open in the session holds the company it was
+    // opened with, and the user may have selected another since.
+    std::int64_t selecionada = 0;
+    if (sessao.Selecao().TemParam("CodigoEmpresa")) {
+        const auto valor = sessao.Selecao().GetParam("CodigoEmpresa");
+        try {
+            selecionada = valor.IsNull() ? 0 : valor.AsInt64();
+        } catch (const std::exception&) {
+            selecionada = 0; // not a company code
+        }
+    }
+    if (empresa <= 0 || empresa != selecionada) throw fw::ESemAcessoEmpresa(empresa);
     sessao.ExigirEmpresa(empresa);
     // The right may have been taken away since the screen was opened.
     const auto acao = fw::AcharAcaoMenu("act" + NomeClasse(), sessao.GetPersonalizacao().Modulos());
@@ -105,8 +116,9 @@ nlohmann::json TVornDMLctoCtb::VerificaAbreGerCloudAjax(int empresa, std::int64_
 }
 
 std::string TVornDMLctoCtb::FormatarComplementoHistoricoAjax(const nlohmann::json& params) {
-    // The history and accounts are read in the selected company.
-    ExigirEmpresaWebLctoCtb(GetCodigoEmpresaSelecao());
+    // The history and accounts are read in the company of the row being typed.
+    const auto empresa = PegarCodigoEmpresa();
+    ExigirEmpresaWebLctoCtb(empresa.IsNull() ? 0 : empresa.AsInt64());
     return FControleEventosLctoCtb->FormatarComplementoHistorico(
         InteiroWebLctoCtb(params, "PCODIGOHIST"), InteiroWebLctoCtb(params, "PCONTACTBDEB"),
         InteiroWebLctoCtb(params, "PCONTACTBCRED"), InteiroWebLctoCtb(params, "PCHAVELCTOCTB"),

@@ -54,6 +54,14 @@ const std::map<std::string, std::string, std::less<>>& CaptionsDMLctoCtb() {
     return captions;
 }
 
+// Kept by the rules and the modules that write entries, never typed: not shown on the screen.
+bool CampoOcultoDMLctoCtb(std::string_view nome) {
+    static constexpr std::string_view ocultos[] = {
+        "CODIGOEMPRESA", "LCTOCONCILDEB", "LCTOCONCILCRED", "CODIGOUSUARIO",    "DATAHORALCTOCTB",
+        "CHAVEORIGEM",   "ORIGEMDADO",    "CODIGOESTABORI", "DESCRCONTACTBDEB", "DESCRCONTACTBCRED"};
+    return std::find(std::begin(ocultos), std::end(ocultos), nome) != std::end(ocultos);
+}
+
 // The dictionary's entry with the column's wider integer type: the entries' table keeps its columns.
 fw::TnFieldDefinicao DefinicaoLargaDMLctoCtb(const char* nome, fw::TipoCampo tipo) {
     auto d = fw::GetDefinicao(nome);
@@ -132,6 +140,7 @@ std::vector<fw::CampoTela> CamposDMLctoCtb() {
             campo.definicao = DefinicaoOrigemDMLctoCtb();
         else if (c.nome == "CODIGOHISTCTB")
             campo.definicao = DefinicaoLargaDMLctoCtb("CODIGOHISTCTB", fw::TipoCampo::Integer);
+        if (CampoOcultoDMLctoCtb(c.nome)) campo.visible = false;
         auto definicao = fw::ResolverDefinicao(campo);
         AjustarDefinicaoDMLctoCtb(definicao, c.nome);
         campo.definicao = std::move(definicao);

@@ -35,7 +35,11 @@ std::unique_ptr<IProgresso> ProgressoPadrao() {
 } // namespace
 
 Sessao::Sessao(std::unique_ptr<Conexao> con, ModoExecucao modo)
-    : con_(ExigirConexao(std::move(con))), sql_(*con_), modo_(modo), dialogos_(DialogosDoModo(modo)),
+    : conPropria_(ExigirConexao(std::move(con))), con_(conPropria_.get()), sql_(*con_), modo_(modo),
+      dialogos_(DialogosDoModo(modo)), fabricaProgresso_(ProgressoPadrao) {}
+
+Sessao::Sessao(Conexao& emprestada, ModoExecucao modo)
+    : con_(&emprestada), sql_(*con_), modo_(modo), dialogos_(DialogosDoModo(modo)),
       fabricaProgresso_(ProgressoPadrao) {}
 
 Sessao::~Sessao() {

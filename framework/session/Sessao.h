@@ -32,6 +32,9 @@ class Sessao {
 public:
     // The session owns the connection; a null one raises ENError.
     explicit Sessao(std::unique_ptr<Conexao> con, ModoExecucao modo = ModoExecucao::Desktop);
+    // A session over a connection its caller keeps, inside the caller's transaction (a demonstration
+    // filler typing through a module); the connection outlives the session.
+    Sessao(Conexao& emprestada, ModoExecucao modo);
     // Ends the services, last created first, while everything else still exists.
     ~Sessao();
     Sessao(const Sessao&) = delete;
@@ -84,7 +87,8 @@ private:
     };
     void EncerrarServicos() noexcept;
 
-    std::unique_ptr<Conexao> con_;
+    std::unique_ptr<Conexao> conPropria_;
+    Conexao* con_;
     TnDMSQLDataSet sql_;
     ModoExecucao modo_;
     bool cloud_ = false;

@@ -286,6 +286,7 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
             {"checkList", def.checkList},
             {"consulta", ConsultaJson(def)},
             {"estado", campo ? EstadoCampo(*campo) : nullptr},
+            {"calculado", campo && campo->Calculado()},
             {"layout", LayoutCampoJson(tela, declarado.nome)}};
 }
 
@@ -1059,10 +1060,34 @@ const RotasTela rotasAcao = Rotas<&ExecutarAcao>("POST", "/actions/{acao}");
 
 // The declared fields in the order the web form shows them: a field the module placed after another moves
 // right behind it, in the order the module placed them.
-std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela) {
+// The calculated fields a module adds to its dataset beside the declared ones (the balances shown by an
+// account), as the module set them; the browser shows them and never sends them back.
+std::vector<CampoTela> CamposCalculadosWeb(TnDMClientDataSet& tela) {
+    std::vector<CampoTela> calculados;
+    const auto& declarados = tela.Declaracao().campos;
+    for (const auto& campo : tela.CDS().Fields()) {
+        if (!campo.Calculado() || std::any_of(declarados.begin(), declarados.end(), [&](const CampoTela& c) {
+                return MesmoTexto(c.nome, campo.Nome());
+            }))
+            continue;
+        calculados.push_back(CampoDefinido(campo.Nome(), {.caption = campo.DisplayLabel(),
+                                                          .tipo = campo.Tipo(),
+                                                          .tamanho = campo.Tamanho(),
+                                                          .escala = campo.Escala(),
+                                                          .displayFormat = campo.DisplayFormat(),
+                                                          .visible = campo.Visible(),
+                                                          .readOnly = true}));
+    }
+    return calculados;
+}
+
+std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela,
+                                             const std::vector<CampoTela>& calculados) {
     std::vector<const CampoTela*> ordem;
     for (const auto& declarado : tela.Declaracao().campos)
         ordem.push_back(&declarado);
+    for (const auto& calculado : calculados)
+        ordem.push_back(&calculado);
     const auto posicao = [&](std::string_view nome) {
         return std::find_if(ordem.begin(), ordem.end(),
                             [&](const CampoTela* c) { return MesmoTexto(c->nome, nome); });
@@ -1106,7 +1131,8 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
         chave.insert(DobrarNome(nome));
     auto campos = nlohmann::json::array();
     auto paginas = nlohmann::json::array();
-    for (const auto* declarado : OrdemCamposWeb(tela)) {
+    const auto calculados = CamposCalculadosWeb(tela);
+    for (const auto* declarado : OrdemCamposWeb(tela, calculados)) {
         campos.push_back(DefinicaoCampoJson(tela, *declarado, chave));
         const auto& grupo = campos.back()["grupo"];
         if (!grupo.get<std::string>().empty() &&

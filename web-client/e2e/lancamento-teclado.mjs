@@ -14,6 +14,7 @@ const CONTA_DEBITO = '5';
 const CNPJ_CREDITO = '73.077.938/0001-83'; // Distribuidora Paulista de Embalagens Ltda
 const HISTORICO = '1';
 const COMPLEMENTO = 'Pago pelo teclado';
+const HISTORICO_MES = '20'; // Provisão de férias referente a [DICDATAMESANOATUAL]
 const VALOR = '987,65';
 const PAGINAS = ['Débitos Gerenciais', 'Créditos Gerenciais', 'Atividades - Débito', 'Atividades - Crédito'];
 
@@ -45,7 +46,12 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     for (const pagina of PAGINAS) verificar(abas.includes(pagina), `detail page "${pagina}" among ${abas}`);
     // The account fields stand in their row groups.
     const grupoDebito = await tela.locator('[data-grupo-linha="GPDEBITO"] > .campo').evaluateAll((l) => l.map((e) => e.getAttribute('data-campo')));
-    verificar(grupoDebito.join() === 'CONTACTBDEB', `the debit group holds the account: ${grupoDebito}`);
+    verificar(grupoDebito.join() === 'CONTACTBDEB,VALORDEBITO', `the debit group holds the account and its balance: ${grupoDebito}`);
+    // Fields the record keeps hidden get no visible editor.
+    for (const oculto of ['LCTOCONCILDEB', 'CODIGOUSUARIO', 'DESCRCONTACTBDEB']) {
+      const visivel = await tela.locator(`.form-tela div.campo[data-campo="${oculto}"]`).isVisible();
+      verificar(!visivel, `the hidden field ${oculto} shows no editor`);
+    }
 
     const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
     const focado = () => page.evaluate(() => document.activeElement?.getAttribute('data-campo') ?? '');
@@ -90,6 +96,9 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     await page.waitForFunction((conta) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBDEB"] input')?.value === conta, CONTA_DEBITO);
     const credito = await campo('CONTACTBCRED').inputValue();
     verificar(/^\d+$/.test(credito) && credito !== CNPJ_CREDITO.replace(/\D/g, ''), `the credit account found by the CNPJ: ${credito}`);
+    // Each account's balance at the entry's date, as the server writes it, shown before the save.
+    for (const saldo of ['VALORDEBITO', 'VALORCREDITO'])
+      await page.waitForFunction((n) => /^\(?[\d.]+,\d\d\)? [DC]$/.test(document.querySelector(`section[data-classe="TVornDMLctoCtb"] [data-campo="${n}"] input`)?.value ?? ''), saldo);
     await page.keyboard.press('Control+S');
     await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
     const tempo = Date.now() - inicio;
@@ -102,6 +111,23 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     await tela.locator('.aviso-tela', { hasText: 'Incluindo um registro' }).waitFor();
     await page.waitForFunction((d) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="DATALCTOCTB"] input')?.value === d, data);
     verificar((await campo('CONTACTBDEB').inputValue()) === '', 'the accounts start empty');
+    // F4 on the account looks it up: the supplier found by its CNPJ, shown in its own column, and picked.
+    await page.waitForFunction(() => document.activeElement?.getAttribute('data-campo') === 'CODIGOESTAB');
+    await campo('CONTACTBCRED').focus();
+    await page.keyboard.press('F4');
+    const consulta = page.getByRole('dialog');
+    await consulta.locator('#texto-consulta').fill(CNPJ_CREDITO);
+    await consulta.locator('#texto-consulta').press('Enter');
+    await consulta.locator('.tabela-consulta tbody tr[aria-selected="true"] td', { hasText: CNPJ_CREDITO }).waitFor();
+    const cabecalho = await consulta.locator('.tabela-consulta thead th').allTextContents();
+    verificar(cabecalho.length === 3, `the lookup's columns: ${cabecalho}`);
+    await page.keyboard.press('Enter');
+    await consulta.waitFor({ state: 'detached' });
+    await page.waitForFunction((c) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBCRED"] input')?.value === c, credito);
+    // A history with a month placeholder fills the complement when the history is left.
+    await campo('CODIGOHISTCTB').fill(HISTORICO_MES);
+    await campo('CODIGOHISTCTB').press('Tab');
+    await page.waitForFunction((t) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="COMPLHIST"] input')?.value === t, `06/${ano}|`);
     await page.keyboard.press('Escape');
     await tela.locator('.aviso-tela', { hasText: 'Incluindo um registro' }).waitFor({ state: 'detached' }).catch(() => {});
 

@@ -123,6 +123,8 @@ export interface DefinicaoCampo {
   opcoes: { caption: string; valor: Valor }[];
   consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string } | null;
   estado: EstadoCampo | null;
+  // A value the screen's module works out (a balance): shown, never typed nor sent back.
+  calculado?: boolean;
   // Where the screen places the field on the web form; absent members are the form's own.
   layout?: LayoutCampo | null;
 }

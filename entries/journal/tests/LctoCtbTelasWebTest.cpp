@@ -12,6 +12,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TelasWebJson.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -345,6 +347,64 @@ TEST_F(LctoCtbTelasWebTest, TextoDaChaveDeOrigemParaONavegador) {
     }
     EXPECT_THROW(dm.ChamarMetodo("TextoChaveOrigemAjax", {{"PCODIGOEMPRESA", 2}, {"PCHAVELCTOCTB", 6}}),
                  fw::ESemAcessoEmpresa);
+}
+
+// The web definition of the entry: the balances beside the accounts are described, captioned and in their
+// sides' groups, though the declaration does not list them; what the record keeps hidden is not shown.
+TEST_F(LctoCtbTelasWebTest, DefinicaoWebComSaldosECamposOcultos) {
+    Entrada(1, 5, 7, Data(2024, 3, 10), 2, "");
+    auto& dm = Modulo();
+    const auto definicao = fw::web::DefinicaoTelaJson(sessao, dm, "");
+    std::map<std::string, nlohmann::json> campos;
+    for (const auto& campo : definicao["camposDefinicao"])
+        campos[campo["nome"]] = campo;
+    for (const auto& [saldo, grupo] :
+         {std::pair{"VALORDEBITO", "GPDEBITO"}, std::pair{"VALORCREDITO", "GPCREDITO"}}) {
+        SCOPED_TRACE(saldo);
+        ASSERT_TRUE(campos.contains(saldo));
+        const auto& c = campos[saldo];
+        EXPECT_EQ(c["caption"], "Saldo");
+        EXPECT_EQ(c["calculado"], true);
+        EXPECT_EQ(c["estado"]["visivel"], true);
+        EXPECT_EQ(c["estado"]["habilitado"], false);
+        EXPECT_EQ(c["layout"]["grupoLinha"], grupo);
+    }
+    EXPECT_EQ(campos["NATURLCTOCTB"]["estado"]["visivel"], false);
+    for (const char* oculto :
+         {"CODIGOEMPRESA", "LCTOCONCILDEB", "LCTOCONCILCRED", "CODIGOUSUARIO", "DATAHORALCTOCTB",
+          "CHAVEORIGEM", "ORIGEMDADO", "CODIGOESTABORI", "DESCRCONTACTBDEB", "DESCRCONTACTBCRED"}) {
+        SCOPED_TRACE(oculto);
+        EXPECT_EQ(campos[oculto]["visivel"], false);
+        EXPECT_EQ(campos[oculto]["estado"]["visivel"], false);
+    }
+    for (const char* visivel : {"CHAVELCTOCTB", "DATALCTOCTB", "CONTACTBDEB", "COMPLHIST", "VALORLCTOCTB"})
+        EXPECT_EQ(campos[visivel]["estado"]["visivel"], true) << visivel;
+    // The balances while typing come from the screen's own method, at the entry's date.
+    const auto estado = dm.ChamarMetodo("AtualizarEstadoFormularioAjax", {{"PCODIGOEMPRESA", 1},
+                                                                          {"PCODIGOESTAB", 1},
+                                                                          {"PCONTACTBDEB", 11},
+                                                                          {"PCONTACTBCRED", 21},
+                                                                          {"PDATALCTOCTB", "10/03/2024"}});
+    EXPECT_EQ(estado["VALORDEBITO"], "10,00 D");
+    EXPECT_EQ(estado["VALORCREDITO"], "10,00 C");
+}
+
+// A screen kept open in the session while the user selects another company: its web methods follow the
+// selection as it is now, not the company the screen was opened with.
+TEST_F(LctoCtbTelasWebTest, MetodosWebSeguemASelecaoAtual) {
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, NATURSALDO, CLASSIFCONTA, "
+                      "DESCRCONTA) VALUES (2, 11, 2, 1, '1.01', 'Caixa')");
+    auto& dm = Modulo();
+    ASSERT_EQ(dm.GetCodigoEmpresaSelecao(), 1);
+    const nlohmann::json estado{{"PCODIGOESTAB", 1}, {"PCONTACTBDEB", 11}, {"PDATALCTOCTB", "10/03/2024"}};
+    const auto pedir = [&](int empresa) {
+        auto args = estado;
+        args["PCODIGOEMPRESA"] = empresa;
+        return dm.ChamarMetodo("AtualizarEstadoFormularioAjax", args);
+    };
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(2));
+    EXPECT_EQ(pedir(2)["VALORDEBITO"], "0,00 D");
+    EXPECT_THROW(pedir(1), fw::ESemAcessoEmpresa);
 }
 
 // The web form's layout of the entry and its four detail pages: cost-centre and activity lines of each side,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,26 @@ protected:
     }
 };
 const RegistrarClasse<TEmpresasPaginasTesteWeb> regEmpresasPaginasTeste{"TEmpresasPaginasTesteWeb"};
+
+// The companies with a text the module works out for each row, which the declaration does not list.
+class TEmpresasCalculoTesteWeb : public TnDMClientDataSet {
+public:
+    explicit TEmpresasCalculoTesteWeb(Sessao& s) : TnDMClientDataSet(s, kDeclEmpresasTeste) {}
+
+protected:
+    void ConfigurarTabela() override {
+        TnDMClientDataSet::ConfigurarTabela();
+        auto& resumo = CDS().AddCalcField("RESUMO", TipoCampo::String, 40);
+        resumo.SetDisplayLabel("Resumo");
+        resumo.SetReadOnly(true);
+        CDS().AddCalcField("INTERNO", TipoCampo::Smallint).SetVisible(false);
+        DepoisDoEvento(CDS(), Evento::OnCalcFields, [this] {
+            CDS().FieldByName("RESUMO").SetValue(
+                Variant("Empresa " + CDS().FieldByName("CODIGOEMPRESA").AsString()));
+        });
+    }
+};
+const RegistrarClasse<TEmpresasCalculoTesteWeb> regEmpresasCalculoTeste{"TEmpresasCalculoTesteWeb"};
 
 const std::string kTela = "/api/screens/TelaTesteWeb";
 
@@ -644,6 +665,37 @@ TEST(DialogosWebTest, AvisoDeUmBotaoViraPergunta) {
     EXPECT_THROW(dialogos.Perguntar(aviso), EPerguntaSemResposta);
     ASSERT_TRUE(dialogos.SemResposta().has_value());
     EXPECT_EQ(dialogos.SemResposta()->id, "PlanoLimpo");
+}
+
+// A value the module works out beside the declared fields is described with its caption and shown, never
+// typed: no change reaches it and the grid cannot order by it.
+TEST_F(ApiTelasTest, CamposCalculadosDoModuloNaDefinicao) {
+    const std::string tela = "/api/screens/TEmpresasCalculoTesteWeb";
+    auto r = cliente_.Get(tela);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    std::map<std::string, nlohmann::json> campos;
+    std::vector<std::string> ordem;
+    for (const auto& campo : r.json["camposDefinicao"]) {
+        campos[campo["nome"]] = campo;
+        ordem.push_back(campo["nome"]);
+    }
+    EXPECT_EQ(ordem, (std::vector<std::string>{"CODIGOEMPRESA", "NOMEEMPRESA", "RESUMO", "INTERNO"}));
+    EXPECT_EQ(campos["NOMEEMPRESA"]["calculado"], false);
+    const auto& resumo = campos["RESUMO"];
+    EXPECT_EQ(resumo["caption"], "Resumo");
+    EXPECT_EQ(resumo["tipo"], "String");
+    EXPECT_EQ(resumo["calculado"], true);
+    EXPECT_EQ(resumo["visivel"], true);
+    EXPECT_EQ(resumo["somenteLeitura"], true);
+    EXPECT_EQ(resumo["estado"]["habilitado"], false);
+    EXPECT_EQ(campos["INTERNO"]["visivel"], false);
+    const auto empresa = r.json["registro"]["CODIGOEMPRESA"].get<std::int64_t>();
+    EXPECT_EQ(r.json["registro"]["RESUMO"], "Empresa " + std::to_string(empresa));
+
+    ASSERT_EQ(cliente_.Post(tela + "/edit", {{"chave", {{"CODIGOEMPRESA", empresa}}}}).status, 200);
+    EXPECT_EQ(cliente_.Put(tela + "/fields/RESUMO", {{"valor", "outro"}}).status, 404);
+    ASSERT_EQ(cliente_.Post(tela + "/cancel").status, 200);
+    EXPECT_EQ(cliente_.Get(tela + "/rows?order=RESUMO").status, 400);
 }
 
 } // namespace

@@ -10,6 +10,8 @@ export async function dialogoConsulta(
   textoInicial: string,
   buscar: (texto: string) => Promise<PaginaConsulta>,
   exportarUrl: (formato: 'csv' | 'xlsx', texto: string) => string,
+  // The columns the screen chose to show (an account's code, description and tax id); else the lookup's own.
+  exibidos: string[] = [],
 ): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
   const texto = h('input', { type: 'search', id: 'texto-consulta', value: textoInicial, 'aria-label': 'Texto a pesquisar' });
   const corpo = h('tbody');
@@ -28,17 +30,23 @@ export async function dialogoConsulta(
     linhasEl[i]?.focus();
     escolhida = podeEscolher(i) ? (pagina?.linhas[i] ?? null) : null;
   };
+  // Only the latest search shows: the first one, sent as the dialog opens, may answer after one typed since.
+  let vez = 0;
   const pesquisar = async () => {
     aviso.textContent = 'Pesquisando…';
     const pedido = texto.value;
+    const estaVez = ++vez;
+    let resposta: PaginaConsulta;
     try {
-      pagina = await buscar(pedido);
-      textoPesquisado = pedido;
+      resposta = await buscar(pedido);
     } catch (e) {
-      aviso.textContent = mensagemDeErro(e);
+      if (estaVez === vez) aviso.textContent = mensagemDeErro(e);
       return;
     }
-    const colunas = [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
+    if (estaVez !== vez) return;
+    pagina = resposta;
+    textoPesquisado = pedido;
+    const colunas = exibidos.length ? [...exibidos] : [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
     if (!colunas.length && pagina.linhas[0]) colunas.push(...Object.keys(pagina.linhas[0]).slice(0, 4));
     const legenda = (c: string) => pagina?.campos?.find((f) => f.nome.toLowerCase() === c.toLowerCase())?.caption || c;
     cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, legenda(c)))));

@@ -80,7 +80,8 @@ export class EditorCampo {
     this.entrada.addEventListener('change', () => aoAlterar(this));
     if (def.hint) this.entrada.title = def.hint;
     const linhaEntrada = h('div', { class: 'linha-entrada' }, this.entrada);
-    if (def.consulta) {
+    // A lookup the field declares, or one its screen set for the web form (an account's).
+    if (def.consulta || def.layout?.consulta) {
       this.botaoConsulta = h(
         'button',
         { type: 'button', class: 'botao-consulta', 'aria-label': `Pesquisar ${def.caption}`, title: 'Pesquisar (F4)', onclick: () => aoConsultar(this) },
@@ -187,7 +188,7 @@ export class EditorCampo {
   aplicarEstado(estado: EstadoCampo, editando: boolean, chaveFixa = false): void {
     this.estado = estado;
     this.el.hidden = !estado.visivel;
-    const habilitado = editando && estado.habilitado && !chaveFixa;
+    const habilitado = editando && estado.habilitado && !chaveFixa && !this.def.calculado;
     this.entrada.disabled = !habilitado;
     if (this.botaoConsulta) this.botaoConsulta.disabled = !habilitado;
     this.entrada.required = estado.requerido;

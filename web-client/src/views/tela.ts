@@ -10,6 +10,7 @@ import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
+import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
 import { enterAvanca } from '../components/teclado';
@@ -163,6 +164,7 @@ export class VistaTela implements Vista {
   // The grid's filter and order of its last read: what the export takes.
   private pedidoGrade: Record<string, string> = {};
   private gradesConteudo: GradesConteudo | null = null;
+  private digitacao: DigitacaoLancamento | null = null;
   // The row saved last, whose date a screen laid out for typing carries into the next entry.
   private ultimaGravada: Linha | null = null;
   private readonly detalhes: { classe: string; vista: VistaTela | null; painel: HTMLElement; botao: HTMLButtonElement }[] = [];
@@ -200,7 +202,8 @@ export class VistaTela implements Vista {
 
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
-    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && d.tipo !== 'Blob').map(colunaDoCampo);
+    // A calculated value neither orders nor filters in the database: the form shows it.
+    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map(colunaDoCampo);
     const arvore = this.def.arvore;
     const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
     if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
@@ -286,6 +289,7 @@ export class VistaTela implements Vista {
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
     if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
       this.gradesConteudo = new GradesConteudo(this.api);
+      this.digitacao = DigitacaoLancamento.para(this.api, this.def.camposDefinicao);
       partes.push(this.gradesConteudo.el);
       void this.gradesConteudo.atualizar();
     }
@@ -688,7 +692,10 @@ export class VistaTela implements Vista {
   }
 
   private focarPrimeiroCampo(): void {
-    const primeiro = [...this.editores.values()].find((e) => !e.entrada.disabled && !e.el.hidden);
+    // The first the user sees: a layout may place a field before one declared earlier.
+    const primeiro = [...this.editores.values()]
+      .filter((e) => !e.entrada.disabled && !e.el.hidden)
+      .sort((a, b) => (a.el.compareDocumentPosition(b.el) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1))[0];
     primeiro?.focar();
   }
 
@@ -725,6 +732,18 @@ export class VistaTela implements Vista {
     editor.mostrarErro('');
     const estado = await this.comPerguntas((r) => this.api.campo(editor.nome, valor, r));
     this.aplicarEstado(estado, estado?.alterados ?? {});
+    if (estado && this.digitacao) await this.aposDigitar(editor.nome);
+  }
+
+  // On a screen laid out for typing entries: the balances follow the accounts, and the complement follows
+  // its history once the history or the complement is left.
+  private async aposDigitar(campo: string): Promise<void> {
+    const complemento = await this.digitacao!.aposAlterar(campo, (nome) => this.editores.get(nome.toLowerCase()) ?? null);
+    const editor = this.editores.get('complhist');
+    if (complemento !== null && editor && this.editando()) {
+      editor.definir(complemento);
+      await this.alterarCampo(editor, complemento);
+    }
   }
 
   private async gravar(): Promise<void> {
@@ -793,18 +812,20 @@ export class VistaTela implements Vista {
 
   private async consultar(editor: EditorCampo): Promise<void> {
     const c = editor.def.consulta;
-    if (!c) return;
+    if (!c && !editor.def.layout?.consulta) return;
     const texto = editor.entrada.value;
     const escolha = await dialogoConsulta(
       `Pesquisar ${editor.def.caption}`,
       texto,
       (t) => this.api.consultar(editor.nome, t),
       (formato, t) => this.api.exportarConsultaUrl(editor.nome, formato, t),
+      editor.def.layout?.consulta?.camposExibidos ?? [],
     );
     if (!escolha) return;
     // Each linking field of this screen gets the chosen row's key field in the same position.
-    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : c.camposChave;
-    const ligacao = c.camposLigacao.length ? c.camposLigacao : [editor.nome];
+    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : (c?.camposChave ?? []);
+    // A lookup the screen set links its leading keys to the fields of the same name, its last to this field.
+    const ligacao = c?.camposLigacao.length ? c.camposLigacao : [...chaves.slice(0, -1), editor.nome];
     for (let i = 0; i < ligacao.length && i < chaves.length; i++) {
       const alvo = this.editores.get(ligacao[i].toLowerCase());
       if (!alvo || (alvo !== editor && alvo.entrada.disabled)) continue;
