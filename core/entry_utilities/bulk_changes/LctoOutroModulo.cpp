@@ -12,9 +12,13 @@ bool PodeAlterarLctoOutroModulo(fw::Sessao& sessao) {
            fw::TnDMDireitoUsuario::DireitoConcedido;
 }
 
+std::string CondicaoLctoOutroModulo(std::string_view alias) {
+    return fmt::format("(coalesce({0}.CHAVEORIGEM, '') <> '' and {0}.CODIGOORIGLCTOCTB in {1})", alias,
+                       kOrigensLctoOutroModulo);
+}
+
 std::string FiltroSemLctoOutroModulo(std::string_view alias) {
-    return fmt::format(" and not (coalesce({0}.CHAVEORIGEM, '') <> '' and {0}.CODIGOORIGLCTOCTB in {1})",
-                       alias, kOrigensLctoOutroModulo);
+    return " and not " + CondicaoLctoOutroModulo(alias);
 }
 
 } // namespace vorn

@@ -25,6 +25,8 @@ inline constexpr std::string_view VornSLctoOutroModuloIgnorado =
 // Whether the session's user may change other modules' entries.
 bool PodeAlterarLctoOutroModulo(fw::Sessao& sessao);
 
+// "(...)": the entry of `alias` was written by another module.
+std::string CondicaoLctoOutroModulo(std::string_view alias);
 // " and not (...)": leaves out the entries of `alias` that another module wrote.
 std::string FiltroSemLctoOutroModulo(std::string_view alias);
 

@@ -26,5 +26,8 @@ inline constexpr std::string_view VornSPeriodoAlteracaoInvalido =
 inline constexpr std::string_view VornSLimpezaConcluida = "Limpeza concluída com sucesso!";
 inline constexpr std::string_view VornSLimpezaExcluidos = "Foram excluídos {} lançamentos.";
 inline constexpr std::string_view VornSLimpezaErro = "Erro durante a limpeza! Processo cancelado...";
+inline constexpr std::string_view VornSLimpezaGerErro = "Erro durante a limpeza! Processo cancelado!";
+inline constexpr std::string_view VornSNaturezaLimpezaGerInvalida =
+    "Natureza inválida! Informe Débito, Crédito ou Ambas.";
 
 } // namespace vorn::msg

@@ -1,6 +1,7 @@
 #include "core/entry_utilities/bulk_changes/VornDPLimpezaLctoCtb_U.h"
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
@@ -9,18 +10,15 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/accounting/AlteracaoLctoCtb.h"
 #include "framework/accounting/FiltrosConta.h"
-#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <optional>
 
 namespace vorn {
@@ -99,14 +97,6 @@ const fw::DeclaracaoProcesso kDeclDPLimpezaLctoCtb{
                .ordem = 30}},
 };
 
-// A panel number; 0 when blank or not a whole number.
-std::int64_t NumeroLimpezaLctoCtb(const std::string& texto) {
-    const auto t = fw::Trim(texto);
-    std::int64_t valor = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
-    return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
-}
-
 } // namespace
 
 // What one run deletes, read from the panel before anything is written.
@@ -119,7 +109,7 @@ struct TVornDPLimpezaLctoCtb::Execucao {
 TVornDPLimpezaLctoCtb::TVornDPLimpezaLctoCtb(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPLimpezaLctoCtb) {}
 
 bool TVornDPLimpezaLctoCtb::EhContaCtbSintetica(const std::string& conta, int empresa) {
-    const auto codigo = NumeroLimpezaLctoCtb(conta);
+    const auto codigo = NumeroPainelLimpeza(conta);
     // A classification or a range is expanded to its analytic accounts by the selection itself.
     if (codigo == 0) return false;
     const auto tipo = GetSessao().SQL().PegarValorCampo(
@@ -164,52 +154,26 @@ TVornDPLimpezaLctoCtb::Execucao TVornDPLimpezaLctoCtb::PrepararExecucao(int empr
         f.ContaCtb = Join(";", analiticas);
         // A choice that covers no analytic account selects no entry.
         if (analiticas.empty()) f.ContaCtb = "0";
-        f.DebiteCredite = static_cast<int>(NumeroLimpezaLctoCtb(Param("pDebiteCredite").GetAsString()));
+        f.DebiteCredite = static_cast<int>(NumeroPainelLimpeza(Param("pDebiteCredite").GetAsString()));
     }
     if (empresa == 0) throw fw::EnParam("pDataInicial", std::string(msg::VornSEmpresaFilialNaoSelecionado));
 
     const bool viaKaf = texto("ehViaKAF") == "1";
     if (!viaKaf) {
-        const auto inicio = Param("pDataInicial").TentarData();
-        if (!inicio || inicio->IsNull())
-            throw fw::EnParam("pDataInicial", std::string(msg::VornSLimpaDataIniMovimentoInvalido));
-        const auto fim = Param("pDataFinal").TentarData();
-        if (!fim || fim->IsNull())
-            throw fw::EnParam("pDataFinal", std::string(msg::VornSLimpaDataFimMovimentoInvalido));
-        if (*inicio > *fim)
-            throw fw::EnParam("pDataInicial", std::string(msg::VornSLimpaDataMovimentoInvalido));
-        if (const auto recusa = fw::VerificarPeriodoUsuario(empresa, *inicio, *fim); !recusa.empty())
-            throw fw::EnParam("pDataInicial", recusa);
-        f.DataInicial = *inicio;
-        f.DataFinal = *fim;
+        const auto periodo = ConferirPeriodoLimpeza(*this, empresa);
+        f.DataInicial = periodo.inicio;
+        f.DataFinal = periodo.fim;
     }
-
-    auto chaveInicial = NumeroLimpezaLctoCtb(Param("pChaveInicial").GetAsString());
-    auto chaveFinal = NumeroLimpezaLctoCtb(Param("pChaveFinal").GetAsString());
-    if (chaveInicial == 0 && chaveFinal != 0)
-        throw fw::EnParam("pChaveInicial", std::string(msg::VornSChaveInicialNInformada));
-    if (chaveFinal == 0) {
-        const auto limites = fw::ExecutarSQL(
-            con,
-            "select MIN(CHAVELCTOCTB), MAX(CHAVELCTOCTB) from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa",
-            {fw::Variant(empresa)});
-        const auto& minima = limites->Valor(0, 0);
-        const auto& maxima = limites->Valor(0, 1);
-        if (chaveInicial == 0) chaveInicial = minima.IsNull() ? 0 : minima.AsInt64();
-        chaveFinal = maxima.IsNull() ? 0 : maxima.AsInt64();
-    }
-    if (chaveInicial > chaveFinal)
-        throw fw::EnParam("pChaveInicial", std::string(msg::VornSIntervaloChavesInvalido));
+    const auto chaves = ConferirChavesLimpeza(*this, con, "LCTOCTB", empresa);
     if (!viaKaf) {
+        f.ChaveInicial = chaves.inicial;
         // A company without entries has the range 0 to 0, which selects nothing.
-        f.ChaveInicial = chaveInicial;
-        f.ChaveFinal = chaveFinal;
-        if (chaveFinal == 0) f.ChaveFinal = -1;
+        f.ChaveFinal = chaves.final == 0 ? -1 : chaves.final;
     }
 
     f.CodigoEstab = texto("pCodigoEstab");
-    f.TransCtbInicial = NumeroLimpezaLctoCtb(Param("pTransCtbInicial").GetAsString());
-    f.TransCtbFinal = NumeroLimpezaLctoCtb(Param("pTransCtbFinal").GetAsString());
+    f.TransCtbInicial = NumeroPainelLimpeza(Param("pTransCtbInicial").GetAsString());
+    f.TransCtbFinal = NumeroPainelLimpeza(Param("pTransCtbFinal").GetAsString());
     f.CodigoHistCtb = texto("pCodigoHistCtb");
     // The complement as typed (blanks count), when it holds more than blanks.
     if (!texto("pComplementoHist").empty()) f.ComplementoHist = Param("pComplementoHist").GetAsString();
@@ -264,11 +228,7 @@ void TVornDPLimpezaLctoCtb::AtualizarTelas(int empresa) {
 void TVornDPLimpezaLctoCtb::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     auto& sessao = GetSessao();
-    const auto pergunta =
-        std::string(msg::VornSAtencaoLimpaLcto) + "\r\n" + std::string(msg::VornSDesejaExcluirLcto);
-    if (fw::nMessageDlg(pergunta, fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "LimpezaLctoCtbConfirmar") !=
-        0)
-        return;
+    if (!ConfirmarLimpeza()) return;
     const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva", -1));
     const auto execucao = PrepararExecucao(empresa);
     sessao.ExigirEmpresa(empresa);
