@@ -22,6 +22,12 @@ std::int64_t NumeroPainelLimpeza(std::string_view texto) {
     return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
 }
 
+std::string TextoOperacaoConcluida(std::int64_t milissegundos) {
+    const auto s = milissegundos / 1000;
+    return fmt::format("Operação concluída! Tempo decorrido: {:02}:{:02}:{:02}", s / 3600, s / 60 % 60,
+                       s % 60);
+}
+
 bool ConfirmarLimpeza() {
     const auto pergunta =
         std::string(msg::VornSAtencaoLimpaLcto) + "\r\n" + std::string(msg::VornSDesejaExcluirLcto);

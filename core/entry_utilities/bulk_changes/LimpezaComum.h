@@ -1,6 +1,6 @@
 #pragma once
-// What the entry and managerial clean-ups share: the confirmation, the period and key-range checks of their
-// panels, and panel numbers.
+// What the bulk entry processes share: the clean-ups' confirmation, period and key-range checks, panel
+// numbers and the elapsed-time line.
 
 #include "framework/base/Data.h"
 
@@ -17,6 +17,9 @@ namespace vorn {
 
 // A panel number; 0 when blank or not a whole number.
 std::int64_t NumeroPainelLimpeza(std::string_view texto);
+
+// "Operação concluída! Tempo decorrido: hh:mm:ss".
+std::string TextoOperacaoConcluida(std::int64_t milissegundos);
 
 // Asks the clean-up's question; true only for "Sim".
 bool ConfirmarLimpeza();
