@@ -121,7 +121,7 @@ bool TVornDPLimpezaLctoCtb::EhContaCtbSintetica(const std::string& conta, int em
 void TVornDPLimpezaLctoCtb::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     auto& sessao = GetSessao();
-    const auto empresa = sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva", -1);
+    const auto empresa = sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva");
     const auto inicio = Param("pDataInicial").TentarData().value_or(fw::Data{});
     const auto fim = Param("pDataFinal").TentarData().value_or(fw::Data{});
     if (!fw::PermiteAlterarLctoContabil(sessao, 0, std::to_string(empresa),
@@ -229,7 +229,8 @@ void TVornDPLimpezaLctoCtb::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     auto& sessao = GetSessao();
     if (!ConfirmarLimpeza()) return;
-    const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva", -1));
+    // No active company (or one that is not a number) is refused as company 0, never run as no company.
+    const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
     const auto execucao = PrepararExecucao(empresa);
     sessao.ExigirEmpresa(empresa);
     if (execucao.semOutroModulo) Msg(fw::TipoMensagem::Aviso, std::string(VornSLctoOutroModuloIgnorado));

@@ -152,7 +152,7 @@ void TVornDPLimpezaLctoGer::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     auto& sessao = GetSessao();
     if (!ConfirmarLimpeza()) return;
-    const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva", -1));
+    const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
     const auto comando = MontarComando(empresa);
     sessao.ExigirEmpresa(empresa);
     if (comando.semOutroModulo) Msg(fw::TipoMensagem::Aviso, std::string(VornSLctoOutroModuloIgnorado));
