@@ -6,6 +6,7 @@
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/siblings/SenhaUsuario.h"
 #include "shell/ComandoDb.h"
+#include "shell/ComandosExecucao.h"
 
 #include <algorithm>
 #include <csignal>
@@ -34,17 +35,6 @@ void CriarAdministrador(const std::string& url, std::ostream& saida) {
     const auto senha = fw::GerarSenhaAleatoria();
     fw::CriarUsuario(*con, {.login = "admin", .senha = senha, .administrador = true});
     saida << "Administrador criado: usuário admin, senha " << senha << " (mostrada só agora: anote-a).\n";
-}
-
-// The active company's globals follow the session's selection, as the main form's selection sets them:
-// the menu's batch and cost-centre options and the company's screens read them.
-void AtivarEmpresaDaSelecao(fw::Sessao& sessao) {
-    auto& globais = sessao.GetGlobais();
-    const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
-    const auto estab = sessao.Selecao().GetParam("CodigoEstab");
-    globais.Gravar("gCodigoEmpresaAtiva", empresa.IsNull() ? "0" : std::to_string(empresa.AsInt64()));
-    globais.Gravar("gCodigoEstabAtiva", estab.IsNull() ? "0" : std::to_string(estab.AsInt64()));
-    fw::AtualizarConfiguracaoCtb(sessao);
 }
 
 std::size_t LerQuantidadeServe(const fw::TnConfig& config, std::string_view chave, std::size_t padrao) {

@@ -1,5 +1,6 @@
 #include "shell/ComandosExecucao.h"
 
+#include "framework/accounting/ConfiguracaoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Codificacao.h"
 #include "framework/base/Data.h"
@@ -239,6 +240,16 @@ void AplicarOpcoesSessao(fw::Sessao& sessao, const OpcoesSessao& opcoes) {
         selecao.SetParam("CodigoEmpresa", fw::Variant(static_cast<long long>(*opcoes.empresa)));
     if (opcoes.estab) selecao.SetParam("CodigoEstab", fw::Variant(static_cast<long long>(*opcoes.estab)));
     if (!opcoes.periodo.empty()) AplicarPeriodo(selecao, opcoes.periodo);
+    if (opcoes.empresa) AtivarEmpresaDaSelecao(sessao);
+}
+
+void AtivarEmpresaDaSelecao(fw::Sessao& sessao) {
+    auto& globais = sessao.GetGlobais();
+    const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
+    const auto estab = sessao.Selecao().GetParam("CodigoEstab");
+    globais.Gravar("gCodigoEmpresaAtiva", empresa.IsNull() ? "0" : std::to_string(empresa.AsInt64()));
+    globais.Gravar("gCodigoEstabAtiva", estab.IsNull() ? "0" : std::to_string(estab.AsInt64()));
+    fw::AtualizarConfiguracaoCtb(sessao);
 }
 
 // ---- Dialogs ----

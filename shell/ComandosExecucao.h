@@ -43,6 +43,10 @@ struct OpcoesSessao {
 // that cannot be read.
 void AplicarOpcoesSessao(fw::Sessao& sessao, const OpcoesSessao& opcoes);
 
+// The active company's globals follow the session's selection, as the main form's selection sets them:
+// the menu's batch and cost-centre options, the company's screens and processes read them.
+void AtivarEmpresaDaSelecao(fw::Sessao& sessao);
+
 // "--answer ID=N" answers the question ID (N a button index or caption); "--answer N" answers the
 // questions without an answer by id, in the order they are asked; with `sim`, the rest take their
 // default button.

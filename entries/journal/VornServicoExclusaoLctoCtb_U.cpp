@@ -44,6 +44,11 @@ constexpr ConciliacaoServicoExclusaoLctoCtb kConciliacoesServicoExclusaoLctoCtb[
 constexpr const char* kLinhasServicoExclusaoLctoCtb[] = {"LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE",
                                                          "LCTOCTBQ100"};
 
+// The set form of the check below: the flags are one character.
+constexpr const char* kConciliadoConjuntoServicoExclusaoLctoCtb =
+    "(L.LCTOCONCILDEB in ('1', '2', '3', '4', '5', '6', '7', '8', '9') or "
+    "L.LCTOCONCILCRED in ('1', '2', '3', '4', '5', '6', '7', '8', '9'))";
+
 // A side is reconciled when its flag reads as a number other than 0.
 bool ConciliadoServicoExclusaoLctoCtb(const fw::Variant& flag) {
     if (flag.IsNull()) return false;
@@ -235,6 +240,71 @@ void TnServicoExclusaoLctoCtb::ExcluirTransacao(TChaveLctoCtb lcto) {
     // The other entries are logged whatever the right says: the user deleted them without seeing them.
     for (const auto& outro : outros)
         if (LiberarLctoCtb(outro, true)) ExcluirLinhaLctoCtb(outro);
+}
+
+std::int64_t TnServicoExclusaoLctoCtb::ExcluirConjunto(TConjuntoChavesLctoCtb& chaves,
+                                                       const TOpcoesExclusaoConjuntoLctoCtb& opcoes) {
+    auto& con = sessao_.GetConexao();
+    fw::Transacao transacao(con);
+    if (opcoes.grupoLCDPR) AcrescentarGruposLCDPR(chaves);
+    for (const int empresa : chaves.Empresas())
+        sessao_.ExigirEmpresa(empresa);
+    DesfazerConciliacaoConjunto(chaves, opcoes.flagConciliacao);
+    // The log copies the entries with their lines, so it goes before them.
+    if (ArquivaExcluidos()) servicoExcluido_.InserirLctoCtbExclConjunto(chaves);
+    for (const char* tabela : kLinhasServicoExclusaoLctoCtb)
+        con.ExecuteDirect(fmt::format("delete from {} where {}", tabela, chaves.Contem(tabela)));
+    con.ExecuteDirect(fmt::format("delete from LCTOCTBRELACLCDPR where {} or {}",
+                                  chaves.Contem("LCTOCTBRELACLCDPR"),
+                                  chaves.Contem("LCTOCTBRELACLCDPR", "CODIGOEMPRESADET", "CHAVELCTOCTBDET")));
+    const auto excluidos =
+        con.ExecuteDirect(fmt::format("delete from LCTOCTB where {}", chaves.Contem("LCTOCTB")));
+    transacao.Confirmar();
+    return excluidos;
+}
+
+// A group is one main entry and its details: the main entries of the set's details first, then the details of
+// every main entry now in the set.
+void TnServicoExclusaoLctoCtb::AcrescentarGruposLCDPR(TConjuntoChavesLctoCtb& chaves) {
+    chaves.AcrescentarConsulta(
+        fmt::format("select R.CODIGOEMPRESA, R.CHAVELCTOCTB from LCTOCTBRELACLCDPR R where {}",
+                    chaves.Contem("R", "CODIGOEMPRESADET", "CHAVELCTOCTBDET")));
+    chaves.AcrescentarConsulta(
+        fmt::format("select R.CODIGOEMPRESADET CODIGOEMPRESA, R.CHAVELCTOCTBDET CHAVELCTOCTB from "
+                    "LCTOCTBRELACLCDPR R where {}",
+                    chaves.Contem("R")));
+}
+
+// The set form of DesfazerConciliacao, for the entries of the set whose flags say reconciled.
+void TnServicoExclusaoLctoCtb::DesfazerConciliacaoConjunto(const TConjuntoChavesLctoCtb& chaves,
+                                                           const std::string& flag) {
+    auto& con = sessao_.GetConexao();
+    fw::Valores valores{fw::Variant(kLinhaAbertaServicoExclusaoLctoCtb)};
+    std::string conciliado = kConciliadoConjuntoServicoExclusaoLctoCtb;
+    if (!flag.empty()) {
+        conciliado = "(L.LCTOCONCILDEB = :pFlag or L.LCTOCONCILCRED = :pFlag)";
+        valores.emplace_back(flag);
+    }
+    // The set's reconciled entries, joined to a row of `alias` by its company and key columns.
+    const auto reconciliado = [&](const std::string& alias) {
+        return fmt::format("exists (select 1 from LCTOCTB L where L.CODIGOEMPRESA = {0}.CODIGOEMPRESA and "
+                           "L.CHAVELCTOCTB = {0}.CHAVELCTOCTB and {1} and {2})",
+                           alias, conciliado, chaves.Contem("L"));
+    };
+    for (const auto& c : kConciliacoesServicoExclusaoLctoCtb) {
+        con.ExecuteDirect(fmt::format("update {} set CONCILLCTOCTB = :pAberto, CHAVELCTOCTB = null where {}",
+                                      c.linha, reconciliado(c.linha)),
+                          valores);
+        con.ExecuteDirect(
+            fmt::format("update {0} set CONCILLCTOCTB = :pAberto where exists (select 1 from {1} r "
+                        "where r.CODIGOEMPRESA = {0}.CODIGOEMPRESA and r.CODIGOESTAB = "
+                        "{0}.CODIGOESTAB and r.CONTACTB = {0}.CONTACTB and r.{2} = {0}.{2} and "
+                        "r.{3} = {0}.{3} and {4})",
+                        c.linha, c.relacao, c.data, c.sequencia, reconciliado("r")),
+            valores);
+        fw::Valores soFlag(valores.begin() + 1, valores.end());
+        con.ExecuteDirect(fmt::format("delete from {} where {}", c.relacao, reconciliado(c.relacao)), soFlag);
+    }
 }
 
 } // namespace vorn

@@ -8,7 +8,10 @@
 // Nothing opens a transaction of its own: all of one call runs in a savepoint of the caller's
 // transaction, and a failing statement raises with nothing of the call left written.
 
+#include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -28,12 +31,14 @@ struct TOpcoesExclusaoLctoCtb {
     bool transacao = false;
 };
 
-// An entry's company and key.
-struct TChaveLctoCtb {
-    int empresa = 0;
-    std::int64_t chave = 0;
-    friend bool operator==(const TChaveLctoCtb&, const TChaveLctoCtb&) = default;
-    friend auto operator<=>(const TChaveLctoCtb&, const TChaveLctoCtb&) = default;
+// What a set's delete does beyond the entries' own links.
+struct TOpcoesExclusaoConjuntoLctoCtb {
+    // The whole LCDPR group of every entry of the set (other companies' entries too, when the user may see
+    // them); without it only the groups whose main entry is in the set lose their relation rows.
+    bool grupoLCDPR = false;
+    // Only the entries with this flag on a side have their reconciliation undone; empty: any flag that is
+    // a digit other than "0".
+    std::string flagConciliacao;
 };
 
 class TnServicoExclusaoLctoCtb {
@@ -56,6 +61,13 @@ public:
     // The same, and the entry's row too; answers whether it was there.
     bool Excluir(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes = {});
 
+    // Deletes every entry of the set with what goes with it, one statement per table over the set, in a
+    // savepoint of the caller's transaction: reconciliation undone, the log copy (under the same right as
+    // one entry), cost-centre and activity lines, participants, Q100 records, LCDPR relations and the
+    // entries. Every company of the set must be one the user may see. Answers how many entries went.
+    std::int64_t ExcluirConjunto(TConjuntoChavesLctoCtb& chaves,
+                                 const TOpcoesExclusaoConjuntoLctoCtb& opcoes = {});
+
     // Whether the user holds the right to keep deleted entries in the log.
     bool ArquivaExcluidos() const;
 
@@ -66,6 +78,8 @@ private:
     void ExcluirLinhaLctoCtb(TChaveLctoCtb lcto);
     void ExcluirGrupoLCDPR(TChaveLctoCtb lcto);
     void ExcluirTransacao(TChaveLctoCtb lcto);
+    void AcrescentarGruposLCDPR(TConjuntoChavesLctoCtb& chaves);
+    void DesfazerConciliacaoConjunto(const TConjuntoChavesLctoCtb& chaves, const std::string& flag);
 
     fw::Sessao& sessao_;
     TnServicoLctoCtbExcluido& servicoExcluido_;

@@ -55,6 +55,23 @@ ComandoSQL InsertDoLogRepositorioExcl(const char* log, const char* origem, const
             {chave, id}};
 }
 
+// The column list with every column taken from the alias.
+std::string ComAliasRepositorioExcl(const std::string& colunas, const std::string& alias) {
+    auto lista = fw::StrToStrArray(colunas, ", ");
+    for (auto& c : lista)
+        c = alias + "." + c;
+    return Join(", ", lista);
+}
+
+// Copies the lines of every entry of a key set into their log under the entry's log id.
+ComandoSQL InsertConjuntoNoLogRepositorioExcl(const char* log, const char* origem, const std::string& colunas,
+                                              const std::string& tabelaChaves) {
+    return {std::string("insert into ") + log + " (IDLCTOCTBEXCL, " + colunas + ") select K.IDLCTOCTBEXCL, " +
+                ComAliasRepositorioExcl(colunas, "O") + " from " + origem + " O join " + tabelaChaves +
+                " K on K.CODIGOEMPRESA = O.CODIGOEMPRESA and K.CHAVELCTOCTB = O.CHAVELCTOCTB",
+            {}};
+}
+
 std::string Coluna(const std::string& alias, const char* nome) {
     return alias.empty() ? std::string(nome) : alias + "." + nome;
 }
@@ -103,6 +120,28 @@ ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoAtivExclIndiv
                                                                                       std::int64_t id) const {
     return InsertNoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_, empresa, chave,
                                       id);
+}
+
+ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbExclConjunto(
+    const std::string& tabelaChaves, fw::DataHora agora, std::int64_t usuario) const {
+    return {"insert into LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, " + lctoCtb_ +
+                ", DATAEXCLUSAO, USUARIOEXCLUSAO) select K.IDLCTOCTBEXCL, " +
+                ComAliasRepositorioExcl(lctoCtb_, "L") +
+                ", {fn CONVERT(:pAgora, SQL_TIMESTAMP)}, {fn CONVERT(:pUsuario, SQL_INTEGER)} from LCTOCTB L "
+                "join " +
+                tabelaChaves + " K on K.CODIGOEMPRESA = L.CODIGOEMPRESA and K.CHAVELCTOCTB = L.CHAVELCTOCTB",
+            {agora, usuario}};
+}
+
+ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoGerExclConjunto(
+    const std::string& tabelaChaves) const {
+    return InsertConjuntoNoLogRepositorioExcl("LCTOGEREXCLUIDO", "LCTOGER", lctoGer_, tabelaChaves);
+}
+
+ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoAtivExclConjunto(
+    const std::string& tabelaChaves) const {
+    return InsertConjuntoNoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_,
+                                              tabelaChaves);
 }
 
 std::vector<ComandoSQL>

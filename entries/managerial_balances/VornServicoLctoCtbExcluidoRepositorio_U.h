@@ -62,6 +62,12 @@ public:
     ComandoSQL GetSQLInsertLctoCtbIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoGerIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoAtivIndividual(std::int64_t id, std::int64_t chave) const;
+    // The same copies for every entry of a key set (a table with CODIGOEMPRESA, CHAVELCTOCTB and the log id
+    // already given in IDLCTOCTBEXCL), one statement per log table.
+    ComandoSQL GetSQLInsertLctoCtbExclConjunto(const std::string& tabelaChaves, fw::DataHora agora,
+                                               std::int64_t usuario) const;
+    ComandoSQL GetSQLInsertLctoGerExclConjunto(const std::string& tabelaChaves) const;
+    ComandoSQL GetSQLInsertLctoAtivExclConjunto(const std::string& tabelaChaves) const;
     // The selected entries' keys, with the largest cost centre and activity of their lines (null: none).
     ComandoSQL GetSQLChaveLctoCtbColetivo(int empresa, const TParansLctoCtbExcl& filtro) const;
 

@@ -1,8 +1,10 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 
+#include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/NumeracaoSequencia.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -95,6 +97,24 @@ std::int64_t TnServicoLctoCtbExcluido::InserirLctoCtbExclColetivo(const TParansL
             ativ.Executar(repositorio.GetSQLInsertLctoAtivExclIndividual(empresa_, chave, id));
     }
     return static_cast<std::int64_t>(chaves->RecordCount());
+}
+
+std::int64_t TnServicoLctoCtbExcluido::InserirLctoCtbExclConjunto(TConjuntoChavesLctoCtb& chaves) {
+    auto& con = sessao_.GetConexao();
+    auto& repositorio = Repositorio();
+    fw::Transacao transacao(con);
+    const auto& tabela = chaves.Tabela();
+    // A set logged before keeps no ids: each entry takes a new one.
+    con.ExecuteDirect("update " + tabela + " set IDLCTOCTBEXCL = null");
+    fw::NumerarComSequencia(con, kSequenciaServicoLctoCtbExcluido, tabela, "IDLCTOCTBEXCL",
+                            "CODIGOEMPRESA, CHAVELCTOCTB");
+    const auto lcto = repositorio.GetSQLInsertLctoCtbExclConjunto(tabela, fw::DataHora::Agora(),
+                                                                  sessao_.GetUsuario().codigo);
+    const auto logados = con.ExecuteDirect(lcto.sql, lcto.valores);
+    Executar(repositorio.GetSQLInsertLctoGerExclConjunto(tabela));
+    Executar(repositorio.GetSQLInsertLctoAtivExclConjunto(tabela));
+    transacao.Confirmar();
+    return logados;
 }
 
 void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclIndividual(std::int64_t id) {

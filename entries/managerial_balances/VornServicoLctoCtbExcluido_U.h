@@ -14,6 +14,8 @@ class Sessao;
 
 namespace vorn {
 
+class TConjuntoChavesLctoCtb;
+
 class TnServicoLctoCtbExcluido {
 public:
     explicit TnServicoLctoCtbExcluido(fw::Sessao& sessao);
@@ -32,6 +34,10 @@ public:
     std::int64_t InserirLctoCtbExclIndividual(std::int64_t chave);
     // Logs every entry of the current company the filter selects, one log id each; answers how many.
     std::int64_t InserirLctoCtbExclColetivo(const TParansLctoCtbExcl& filtro);
+    // Logs every entry of a key set still there, of any company, with its lines: the log ids are drawn for
+    // the whole set in one statement and the rows copied by one statement per log table. Answers how many
+    // entries were logged.
+    std::int64_t InserirLctoCtbExclConjunto(TConjuntoChavesLctoCtb& chaves);
     // Removes a log entry with its lines.
     void ExcluirLctoCtbExclIndividual(std::int64_t id);
     // Brings a logged entry back under a new key, with the lines asked for, and removes it from the log.

@@ -59,6 +59,8 @@ protected:
             "Usuário: " + sessao.GetUsuario().nome + " (" + std::to_string(sessao.GetUsuario().codigo) + ")");
         Msg(fw::TipoMensagem::Informacao, "Empresa: " + selecao.GetParam("CodigoEmpresa").AsString() + "/" +
                                               selecao.GetParam("CodigoEstab").AsString());
+        Msg(fw::TipoMensagem::Informacao, "Empresa ativa: " + sessao.GetGlobais().Ler("gCodigoEmpresaAtiva") +
+                                              "/" + sessao.GetGlobais().Ler("gCodigoEstabAtiva"));
         Msg(fw::TipoMensagem::Informacao,
             "Período: " + selecao.GetParam("DataLctoCtb_MAIORIGUAL").AsData().ToString() + " a " +
                 selecao.GetParam("DataLctoCtb_MENORIGUAL").AsData().ToString());
@@ -157,6 +159,8 @@ TEST_F(ComandosExecucaoTest, RunComSessaoParametrosEResultadoEmCSV) {
     ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
     EXPECT_TRUE(Contem(r.saida, "Usuário: ana (7)")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "Empresa: 3/2")) << r.saida;
+    // The processes that read the active company's globals see the chosen one.
+    EXPECT_TRUE(Contem(r.saida, "Empresa ativa: 3/2")) << r.saida;
     EXPECT_TRUE(Contem(r.saida, "Período: 01/01/2024 a 31/03/2024")) << r.saida;
     // Progress goes to stderr, out of the way of the output.
     EXPECT_TRUE(Contem(r.erros, "Gerando os itens")) << r.erros;

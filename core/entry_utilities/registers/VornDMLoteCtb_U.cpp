@@ -218,21 +218,19 @@ void TVornDMLoteCtb::GarantirGanchoExclusao() {
     provider.BeforeUpdateRecord = TGanchoExclusaoLoteCtb{this, std::move(provider.BeforeUpdateRecord)};
 }
 
-// Each entry goes through the journal-entry delete service (log copy, reconciliation, cost-centre and
-// activity lines, its rural cash-book group) in the savepoint of the lot's row: a refusal or failure of any
-// of them fails the lot's delete with nothing of it written.
+// The lot's entries go as one set through the journal-entry delete service (log copy, reconciliation,
+// cost-centre and activity lines, their rural cash-book groups) in the savepoint of the lot's row: a refusal
+// or failure fails the lot's delete with nothing of it written.
 void TVornDMLoteCtb::ExcluirLctosDoLote(int empresa, std::int64_t lote) {
     try {
         auto& sessao = GetSessao();
         TnServicoLctoCtbExcluido excluidos{sessao};
         TnServicoExclusaoLctoCtb servico{sessao, excluidos};
-        const auto chaves =
-            fw::ExecutarSQL(sessao.GetConexao(),
-                            "select CHAVELCTOCTB from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa "
-                            "and CODIGOLOTECTB = :pCodigoLoteCtb order by CHAVELCTOCTB",
-                            {Variant(empresa), Variant(static_cast<long long>(lote))});
-        for (const auto& linha : chaves->Linhas())
-            servico.Excluir({empresa, linha[0].AsInt64()}, {.grupoLCDPR = true});
+        TConjuntoChavesLctoCtb chaves{sessao.GetConexao()};
+        chaves.AcrescentarConsulta("select CODIGOEMPRESA, CHAVELCTOCTB from LCTOCTB where CODIGOEMPRESA = "
+                                   ":pCodigoEmpresa and CODIGOLOTECTB = :pCodigoLoteCtb",
+                                   {Variant(empresa), Variant(static_cast<long long>(lote))});
+        servico.ExcluirConjunto(chaves, {.grupoLCDPR = true});
     } catch (const std::exception& e) {
         throw fw::ENError(std::string(msg::VornSExclusaoLoteFalhou) + "\n" + e.what());
     }

@@ -11,14 +11,17 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SaldosCtbTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -806,6 +810,228 @@ TEST_F(ModuloExclusaoTest, RedatingARowMovesItsTransactionWhenSavedAllOrNothing)
                   !caso.falha && caso.resposta == 0 ? 2 : 0);
         EsperarSaldosIguaisAoRecalculo();
     }
+}
+
+// ---- A set of entries at once ----
+
+class ConjuntoExclusaoTest : public ConciliacaoExclusaoTest {
+protected:
+    // Entries 1..8 of company 1 with their satellites, and entry 1 of company 2. Entry 1 (flag "2") and
+    // entry 2 (flag "1") are reconciled with statement lines (line 1 names entry 1, lines 2 and 3 are
+    // related to it, line 4 to entry 2). LCDPR groups: main 3 with details 4 and 5, main 6 with detail 7.
+    void Preparar() {
+        sessao.Direitos().SetControlaDireitos(true);
+        sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
+        for (std::int64_t chave = 1; chave <= 8; ++chave) {
+            Inserir({.chave = chave,
+                     .valor = chave == 8 ? "8.00" : "50.00",
+                     .concDeb = chave == 1 ? "2" : "0",
+                     .concCred = chave == 2 ? "1" : "0"});
+            Satelites(chave);
+        }
+        Inserir({.chave = 1, .empresa = 2});
+        Satelites(1, 2);
+        Conciliar();
+        for (const auto& [principal, detalhe] : std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {6, 7}})
+            con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
+                              "CHAVELCTOCTBDET) VALUES (1, :p, 1, :d)",
+                              {principal, detalhe});
+    }
+    std::vector<std::string> Dump(const std::string& sql) {
+        std::vector<std::string> linhas;
+        const auto rs = fw::ExecutarSQL(con, sql);
+        for (const auto& r : rs->Linhas()) {
+            std::string linha;
+            for (const auto& v : r)
+                linha += (v.IsNull() ? std::string("-") : fw::Trim(v.AsString())) + "|";
+            linhas.push_back(linha);
+        }
+        return linhas;
+    }
+    // Every row a delete may touch, log ids and times left out (the log rows are named by their entry).
+    std::map<std::string, std::vector<std::string>> Estado() {
+        std::map<std::string, std::vector<std::string>> estado;
+        for (const char* t : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE", "LCTOCTBQ100"})
+            estado[t] = Dump(fmt::format("SELECT CODIGOEMPRESA, CHAVELCTOCTB FROM {} ORDER BY 1, 2", t));
+        estado["LCTOCTBRELACLCDPR"] =
+            Dump("SELECT CHAVELCTOCTB, CHAVELCTOCTBDET FROM LCTOCTBRELACLCDPR ORDER BY 1, 2");
+        for (const auto& c : kConciliacoesLctoCtbExclusaoTest) {
+            estado[c.linha] = Linhas(c.linha, c.seq);
+            estado[c.relacao] =
+                Dump(fmt::format("SELECT {}, CHAVELCTOCTB FROM {} ORDER BY 1, 2", c.seq, c.relacao));
+        }
+        estado["LCTOCTBEXCLUIDO"] =
+            Dump("SELECT CODIGOEMPRESA, CHAVELCTOCTB, VALORLCTOCTB, USUARIOEXCLUSAO FROM "
+                 "LCTOCTBEXCLUIDO ORDER BY 1, 2");
+        for (const char* t : {"LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL"})
+            estado[t] =
+                Dump(fmt::format("SELECT E.CODIGOEMPRESA, E.CHAVELCTOCTB, X.CHAVELCTOCTB FROM {} X JOIN "
+                                 "LCTOCTBEXCLUIDO E ON E.IDLCTOCTBEXCL = X.IDLCTOCTBEXCL ORDER BY 1, 2",
+                                 t));
+        return estado;
+    }
+};
+
+TEST_F(ConjuntoExclusaoTest, ASetEndsAsDeletingEachEntryDoes) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::int64_t> chaves;
+        bool grupo;
+        std::vector<std::int64_t> restam;
+    };
+    const std::vector<Caso> casos{
+        {"groups taken whole", {1, 2, 4, 6}, true, {8}},
+        {"without the groups only the set goes", {1, 2, 4, 6}, false, {3, 5, 7, 8}},
+        {"a detail alone", {5}, false, {1, 2, 3, 4, 6, 7, 8}},
+        {"a key no longer there", {8, 99}, true, {1, 2, 3, 4, 5, 6, 7}},
+        {"an empty set", {}, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con.StartTransaction();
+        Preparar();
+        std::int64_t umAUm = 0;
+        {
+            fw::Transacao porLcto(con);
+            for (const auto chave : caso.chaves)
+                umAUm += servico.Excluir({1, chave}, {.grupoLCDPR = caso.grupo}) ? 1 : 0;
+        }
+        const auto esperado = Estado();
+        con.RollBack();
+
+        con.StartTransaction();
+        Preparar();
+        std::int64_t excluidosConjunto = 0;
+        {
+            TConjuntoChavesLctoCtb conjunto{con};
+            std::vector<TChaveLctoCtb> chaves;
+            for (const auto chave : caso.chaves)
+                chaves.push_back({1, chave});
+            conjunto.Acrescentar(chaves);
+            excluidosConjunto = servico.ExcluirConjunto(conjunto, {.grupoLCDPR = caso.grupo});
+        }
+        const auto estado = Estado();
+        con.Commit();
+
+        auto comparar = estado;
+        if (!caso.grupo) {
+            // One by one, an entry deleted outside its group leaves the group's relation rows naming it; the
+            // set takes every relation row that names a deleted entry.
+            EXPECT_EQ(Contar("LCTOCTBRELACLCDPR",
+                             "CHAVELCTOCTB not in (select CHAVELCTOCTB from LCTOCTB where "
+                             "CODIGOEMPRESA = 1) or CHAVELCTOCTBDET not in (select "
+                             "CHAVELCTOCTB from LCTOCTB where CODIGOEMPRESA = 1)"),
+                      0);
+            comparar.erase("LCTOCTBRELACLCDPR");
+            auto semRelacoes = esperado;
+            semRelacoes.erase("LCTOCTBRELACLCDPR");
+            EXPECT_EQ(comparar, semRelacoes);
+        } else {
+            EXPECT_EQ(estado, esperado);
+        }
+        auto restam = ChavesLctoCtbExclusaoTest(caso.restam);
+        EXPECT_EQ(Chaves(), restam);
+        EXPECT_EQ(Chaves(2), ChavesLctoCtbExclusaoTest{1});
+        // A group's other entries come with it, so the set counts more than the calls that found their entry.
+        EXPECT_EQ(excluidosConjunto, static_cast<std::int64_t>(8 - restam.size()));
+        if (!caso.grupo) {
+            EXPECT_EQ(excluidosConjunto, umAUm);
+        }
+        EsperarSaldosIguaisAoRecalculo();
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+        con.StartTransaction();
+        for (const char* t :
+             {"LCTOCTB", "LCTOCTBRELACLCDPR", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE",
+              "LCTOCTBQ100", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "CONCBANCLCTO",
+              "CONCBANCLCTOBANC", "OPENFINANCECONCCARTAOLCTO", "OPENFINANCECONCCARLCTORELAC",
+              "OPENFINANCEINVESTIMENTO", "OPENFINANCEINVESTIMENTORELAC"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        con.Commit();
+    }
+}
+
+TEST_F(ConjuntoExclusaoTest, TheLogGivesEachEntryItsOwnIdFromTheSequence) {
+    Preparar();
+    const auto antes = con.PegarProximaSequence("GEN_IDLCTOCTBEXCL");
+    TConjuntoChavesLctoCtb conjunto{con};
+    conjunto.AcrescentarConsulta(
+        "select CODIGOEMPRESA, CHAVELCTOCTB from LCTOCTB where CODIGOEMPRESA = :e and "
+        "CHAVELCTOCTB between 6 and 8",
+        {1});
+    EXPECT_EQ(conjunto.Quantidade(), 3);
+    EXPECT_EQ(excluidos.InserirLctoCtbExclConjunto(conjunto), 3);
+    // Logged twice, the same entries take new ids.
+    EXPECT_EQ(excluidos.InserirLctoCtbExclConjunto(conjunto), 3);
+    const auto depois = con.PegarProximaSequence("GEN_IDLCTOCTBEXCL");
+    const auto ids = Dump("SELECT IDLCTOCTBEXCL FROM LCTOCTBEXCLUIDO ORDER BY 1");
+    ASSERT_EQ(ids.size(), 6u);
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", "IDLCTOCTBEXCL > :a and IDLCTOCTBEXCL < :d",
+                     {static_cast<long long>(antes), static_cast<long long>(depois)}),
+              6);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 6);
+    EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL"), 6);
+    // Logging deletes nothing.
+    EXPECT_EQ(Chaves().size(), 8u);
+}
+
+TEST_F(ConjuntoExclusaoTest, OnlyTheFlagAskedForUndoesReconciliation) {
+    Preparar();
+    TConjuntoChavesLctoCtb conjunto{con};
+    conjunto.Acrescentar({{1, 1}, {1, 2}});
+    EXPECT_EQ(servico.ExcluirConjunto(conjunto, {.flagConciliacao = "2"}), 2);
+    for (const auto& c : kConciliacoesLctoCtbExclusaoTest) {
+        SCOPED_TRACE(c.linha);
+        // Entry 1 ("2") reopens its lines; entry 2 ("1") leaves line 4 and its relation row as they were.
+        EXPECT_EQ(Linhas(c.linha, c.seq), (std::vector<std::string>{"0/-", "0/-", "0/-", "1/-"}));
+        EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 1"), 0);
+        EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 2"), 2);
+    }
+    EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{3, 4, 5, 6, 7, 8}));
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+}
+
+TEST_F(ConjuntoExclusaoTest, AnotherCompanysEntryOrAFailureLeavesEverythingAsItWas) {
+    Preparar();
+    const auto antes = Estado();
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    {
+        // A group reaching a company the user may not see stops the whole set.
+        con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
+                          "CHAVELCTOCTBDET) VALUES (1, 8, 2, 1)");
+        con.StartTransaction();
+        {
+            TConjuntoChavesLctoCtb conjunto{con};
+            conjunto.Acrescentar({{1, 1}, {1, 8}});
+            EXPECT_THROW(servico.ExcluirConjunto(conjunto, {.grupoLCDPR = true}), fw::ESemAcessoEmpresa);
+        }
+        con.RollBack();
+        con.ExecuteDirect("DELETE FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 8");
+        EXPECT_EQ(Estado(), antes);
+    }
+    sessao.GetUsuario().empresas.reset();
+    // The last statement (the entries' delete) fails: the log, lines, links and relations stay.
+    if (banco.EhPostgres()) {
+        con.ExecuteDirect(
+            "CREATE FUNCTION FALHA_CONJUNTO_TESTE() RETURNS trigger AS $$ BEGIN IF OLD.CHAVELCTOCTB = 7 "
+            "THEN RAISE EXCEPTION 'falha forçada'; END IF; RETURN OLD; END $$ LANGUAGE plpgsql");
+        con.ExecuteDirect(
+            "CREATE TRIGGER TG_FALHA_CONJUNTO_TESTE BEFORE DELETE ON LCTOCTB FOR EACH ROW EXECUTE "
+            "FUNCTION FALHA_CONJUNTO_TESTE()");
+    } else {
+        con.ExecuteDirect(
+            "CREATE TRIGGER TG_FALHA_CONJUNTO_TESTE BEFORE DELETE ON LCTOCTB WHEN OLD.CHAVELCTOCTB = 7 "
+            "BEGIN SELECT RAISE(ABORT, 'falha forçada'); END");
+    }
+    try {
+        fw::Transacao transacao(con);
+        TConjuntoChavesLctoCtb conjunto{con};
+        conjunto.Acrescentar({{1, 1}, {1, 2}, {1, 6}});
+        servico.ExcluirConjunto(conjunto, {.grupoLCDPR = true});
+        ADD_FAILURE() << "no failure";
+    } catch (const fw::EBancoDados&) {
+    }
+    EXPECT_EQ(Estado(), antes);
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/NumeracaoSequencia.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
@@ -15,6 +16,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace fw {
 namespace {
@@ -651,6 +653,42 @@ TEST_F(ConexaoTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
     EXPECT_EQ(con->PegarProximaSequence("gen_idlctoctbexcl"), 1);
     for (const char* ruim : {"", "X; DROP TABLE LCTO", "1ABC", "A-B", "A'B"})
         EXPECT_THROW(con->PegarProximaSequence(ruim), EBancoDados) << ruim;
+}
+
+TEST_F(ConexaoTest, LinhasNumeradasPelaSequenciaNumSoComando) {
+    const std::string nome = "GEN_NUMERAR_TESTE";
+    EXPECT_EQ(con->PegarProximaSequence(nome), 1);
+    con->ExecuteDirect("CREATE TABLE NUMERAR (CHAVE BIGINT NOT NULL, ID BIGINT)");
+    for (long long chave : {30, 10, 20})
+        con->ExecuteDirect("INSERT INTO NUMERAR (CHAVE) VALUES (:c)", {chave});
+    con->ExecuteDirect("INSERT INTO NUMERAR (CHAVE, ID) VALUES (40, 7)");
+    {
+        Transacao transacao(*con);
+        EXPECT_EQ(NumerarComSequencia(*con, nome, "NUMERAR", "ID", "CHAVE"), 3);
+        // Only the rows still without a value.
+        EXPECT_EQ(NumerarComSequencia(*con, nome, "NUMERAR", "ID", "CHAVE"), 0);
+    }
+    const auto proxima = con->PegarProximaSequence(nome);
+    auto rs = con->ExecuteQuery("SELECT CHAVE, ID FROM NUMERAR ORDER BY CHAVE");
+    std::set<std::int64_t> ids;
+    for (const auto& linha : rs->Linhas())
+        if (linha[0].AsInt64() != 40) ids.insert(linha[1].AsInt64());
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_GT(*ids.begin(), 1);
+    EXPECT_LT(*ids.rbegin(), proxima);
+    // SQLite numbers in the order asked from one block.
+    if (!banco.EhPostgres()) {
+        EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 2);
+        EXPECT_EQ(rs->Valor(2, 1).AsInt64(), 4);
+    }
+    for (const auto& [tabela, coluna, ordem] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"NUMERAR; DROP TABLE LCTO", "ID", "CHAVE"},
+             {"NUMERAR", "ID = 1 --", "CHAVE"},
+             {"NUMERAR", "ID", "CHAVE)"},
+             {"", "ID", "CHAVE"}})
+        EXPECT_THROW(NumerarComSequencia(*con, nome, tabela, coluna, ordem), EBancoDados)
+            << tabela << coluna << ordem;
+    EXPECT_EQ(Contar(), 0);
 }
 
 TEST_F(ConexaoTest, DuasConexoesSimultaneasNaoRepetemChaves) {

@@ -1,0 +1,18 @@
+#pragma once
+// "Alterar Data dos Lançamentos Contábeis": moves the selected journal entries of one company from one date
+// to another, with their cost-centre and activity lines, in one transaction: the keys go into a key set once
+// and one statement per table moves them. Other modules' entries stay unless the user may change them.
+
+#include "framework/dm/TnDMPowerParam.h"
+
+namespace vorn {
+
+class TVornDPAlterarDataLctoCtb : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPAlterarDataLctoCtb(fw::Sessao& s);
+
+protected:
+    void ExecutarProcesso() override;
+};
+
+} // namespace vorn

@@ -1,0 +1,289 @@
+#include "core/entry_utilities/bulk_changes/VornDPCorrigirTipoLcto_U.h"
+
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <array>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPCorrigirTipoLcto = "TVornDPCorrigirTipoLcto";
+// The types in the order the pick lists show them.
+constexpr std::array<std::pair<const char*, const char*>, 3> kTiposCorrigirTipoLcto{
+    {{"Lançamento Normal", "LN"}, {"Lançamento Societário", "LS"}, {"Lançamento Fiscal", "LF"}}};
+
+const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
+    .caption = "Corrigir Tipo dos Lançamentos Contábeis",
+    .itens =
+        {
+            {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+            {.alias = "pDataInicial",
+             .caption = "Data Inicial",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pDataFinal",
+             .caption = "Data Final",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pContaCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
+            {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
+            {.alias = "pValorMin",
+             .caption = "Valor Mínimo",
+             .tipo = fw::TipoItemParam::Valor,
+             .dicionario = "DICVALOR"},
+            {.alias = "pValorMax",
+             .caption = "Valor Máximo",
+             .tipo = fw::TipoItemParam::Valor,
+             .dicionario = "DICVALOR"},
+            {.alias = "pChaveInicial", .caption = "Sequência Inicial", .tipo = fw::TipoItemParam::Inteiro},
+            {.alias = "pChaveFinal", .caption = "Sequência Final", .tipo = fw::TipoItemParam::Inteiro},
+            {.alias = "pTransCtbInicial",
+             .caption = "Transação Inicial",
+             .hint = "Informe a transação inicial",
+             .tipo = fw::TipoItemParam::Inteiro},
+            {.alias = "pTransCtbFinal",
+             .caption = "Transação Final",
+             .hint = "Informe a transação final",
+             .tipo = fw::TipoItemParam::Inteiro},
+            {.alias = "pNumDocumento",
+             .caption = "Número Documento",
+             .tipo = fw::TipoItemParam::Texto,
+             .consulta = {.classe = "TVornDCLctoCtb", .camposChave = "NUMERODCTO"}},
+            {.alias = "pTipoLancamento",
+             .caption = "Tipo Lançamento",
+             .hint = "Informe o tipo do lançamento para o controle dos saldos",
+             .tipo = fw::TipoItemParam::CheckList,
+             .listaValores = "Normal=LN;Societário=LS;Fiscal=LF"},
+            {.alias = "pCodigoHistCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOHISTCTB"},
+            {.alias = "pComplementoHist",
+             .caption = "Complemento Histórico",
+             .tipo = fw::TipoItemParam::Texto},
+            {.alias = "pCodigoOrigLctoCtb",
+             .tipo = fw::TipoItemParam::Inclusao,
+             .dicionario = "CODIGOORIGLCTOCTB"},
+            {.alias = "pCodigoLoteCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOLOTECTB"},
+            {.alias = "pCodigoUsuario", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOUSUARIO"},
+        },
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "40 Utilitários\\90 Lançamentos",
+               .caption = "Corrigir Tipo dos Lançamentos Contábeis",
+               .ordem = 90}},
+};
+
+std::unique_ptr<fw::TnClientDataSet> CriarGradeCorrigirTipoLcto() {
+    auto grade = std::make_unique<fw::TnClientDataSet>("nClientDataSet");
+    grade->AddField("Alterado", fw::TipoCampo::Integer).SetVisible(false);
+    grade->AddField("ChaveLctoCTB", fw::TipoCampo::Largeint).SetDisplayLabel("Chave");
+    grade->AddField("Data", fw::TipoCampo::Date).SetDisplayLabel("Data Lançamento");
+    grade->AddField("ContaCredito", fw::TipoCampo::Largeint).SetDisplayLabel("Crédito");
+    grade->AddField("ContaDebito", fw::TipoCampo::Largeint).SetDisplayLabel("Débito");
+    grade->AddField("Origem", fw::TipoCampo::String, 2);
+    grade->AddField("Valor", fw::TipoCampo::FMTBcd, 18, 2).SetDisplayFormat("#,##0.00");
+    grade->AddField("TipoLancamento", fw::TipoCampo::String, 2).SetDisplayLabel("Tipo");
+    grade->CreateDataSet();
+    return grade;
+}
+
+} // namespace
+
+TVornDPCorrigirTipoLcto::TVornDPCorrigirTipoLcto(fw::Sessao& s)
+    : TnDMPowerParamTab(s, kDeclDPCorrigirTipoLcto), grade_(CriarGradeCorrigirTipoLcto()) {
+    CriarTab("tabLancamentos", "Lançamentos");
+    SetActionGravar(true);
+    SetActionCancelar(true);
+    AddAction("actAlterarTodos", "Alterar Todos", [this](fw::TnAction&) {
+        AlterarTodos();
+    }).SetHint("Alterar Todos os Lançamentos de uma só vez");
+    grade_->SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+        // Only the listed entries may be edited.
+        if (!manutencao_) throw fw::EAbort();
+    });
+    grade_->SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
+        if (!manutencao_) ds.FieldByName("Alterado").SetValue(fw::Variant(1));
+    });
+    grade_->SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
+        if (!manutencao_) SetTemAlteracao(true);
+    });
+}
+
+int TVornDPCorrigirTipoLcto::Empresa() {
+    return static_cast<int>(NumeroPainelLimpeza(Param("pCodigoEmpresa").GetAsString()));
+}
+
+void TVornDPCorrigirTipoLcto::ValidarDado() {
+    TnDMPowerParamTab::ValidarDado();
+    const auto inicio = Param("pDataInicial").TentarData().value_or(fw::Data{});
+    const auto fim = Param("pDataFinal").TentarData().value_or(fw::Data{});
+    if (inicio > fim) throw fw::ENError("A data inicial deve ser menor que a data final!");
+    auto& ifrs = fw::ControleOpcaoIFRS(GetSessao());
+    ifrs.SetCodigoEmpresa(Empresa());
+    if (ifrs.GetEhOptanteIFRS() && fim > ifrs.GetDATAOPCAO())
+        throw fw::ENError("A data final deve ser menor que a data da opção pelo IFRS!");
+}
+
+void TVornDPCorrigirTipoLcto::ExecutarProcesso() {
+    TnDMPowerParamTab::ExecutarProcesso();
+    Carregar();
+}
+
+void TVornDPCorrigirTipoLcto::Carregar() {
+    auto& sessao = GetSessao();
+    const int empresa = Empresa();
+    sessao.ExigirEmpresa(empresa);
+    const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
+    fw::Valores valores{fw::Variant(empresa),
+                        fw::Variant(Param("pDataInicial").TentarData().value_or(fw::Data{})),
+                        fw::Variant(Param("pDataFinal").TentarData().value_or(fw::Data{}))};
+    std::string sql =
+        "select L.CHAVELCTOCTB, L.DATALCTOCTB, L.CONTACTBCRED, L.CONTACTBDEB, L.CODIGOORIGLCTOCTB, "
+        "L.VALORLCTOCTB, L.TIPOLANCAMENTO from LCTOCTB L where L.CODIGOEMPRESA = :pCodigoEmpresa and "
+        "L.DATALCTOCTB between :pDataInicial and :pDataFinal";
+    sql += fw::FilterInterval("L.CODIGOESTAB", texto("pCodigoEstab"), fw::TipoFiltro::Numerico, true);
+    // The value, key and transaction bounds, each side only when given.
+    const auto limite = [&](const char* coluna, const char* alias, const char* op, fw::Variant valor) {
+        sql += std::string(" and ") + coluna + op + ":" + alias;
+        valores.push_back(std::move(valor));
+    };
+    for (const auto& [alias, op] : {std::pair{"pValorMin", " >= "}, std::pair{"pValorMax", " <= "}})
+        if (const auto valor = fw::Decimal::TryParse(texto(alias)); valor && !texto(alias).empty())
+            limite("L.VALORLCTOCTB", alias, op, fw::Variant(*valor));
+    for (const auto& [coluna, ini, fim] : {std::tuple{"L.CHAVELCTOCTB", "pChaveInicial", "pChaveFinal"},
+                                           std::tuple{"L.TRANSCTB", "pTransCtbInicial", "pTransCtbFinal"}}) {
+        if (const auto n = NumeroPainelLimpeza(texto(ini)); n != 0)
+            limite(coluna, ini, " >= ", fw::Variant(static_cast<long long>(n)));
+        if (const auto n = NumeroPainelLimpeza(texto(fim)); n != 0)
+            limite(coluna, fim, " <= ", fw::Variant(static_cast<long long>(n)));
+    }
+    if (!texto("pNumDocumento").empty())
+        limite("L.NUMERODCTO", "pNumDocumento", " = ", fw::Variant(texto("pNumDocumento")));
+    sql += fw::FilterInterval("L.TIPOLANCAMENTO", texto("pTipoLancamento"), fw::TipoFiltro::Texto, true);
+    sql += fw::FilterInterval("L.CODIGOHISTCTB", texto("pCodigoHistCtb"), fw::TipoFiltro::Numerico, true);
+    if (!texto("pComplementoHist").empty())
+        limite("L.COMPLHIST", "pComplementoHist", " = ",
+               fw::Variant(Param("pComplementoHist").GetAsString()));
+    sql +=
+        fw::FilterInterval("L.CODIGOORIGLCTOCTB", texto("pCodigoOrigLctoCtb"), fw::TipoFiltro::Texto, true);
+    sql += fw::FilterInterval("L.CODIGOLOTECTB", texto("pCodigoLoteCtb"), fw::TipoFiltro::Numerico, true);
+    sql += fw::FilterInterval("L.CODIGOUSUARIO", texto("pCodigoUsuario"), fw::TipoFiltro::Numerico, true);
+    if (const auto contas = texto("pContaCtb"); !contas.empty())
+        sql += " and (" + fw::FilterInterval("L.CONTACTBCRED", contas) + " or " +
+               fw::FilterInterval("L.CONTACTBDEB", contas) + ")";
+    const auto rs = fw::ExecutarSQL(sessao.GetConexao(), sql + " order by L.CHAVELCTOCTB", valores);
+
+    auto& grade = Grade();
+    manutencao_ = true;
+    grade.DisableControls();
+    try {
+        grade.EmptyDataSet();
+        for (const auto& linha : rs->Linhas()) {
+            grade.Append();
+            grade.FieldByName("Alterado").SetValue(fw::Variant(0));
+            const char* campos[] = {"ChaveLctoCTB", "Data",  "ContaCredito",  "ContaDebito",
+                                    "Origem",       "Valor", "TipoLancamento"};
+            for (std::size_t i = 0; i < std::size(campos); ++i)
+                grade.FieldByName(campos[i]).SetValue(linha[i]);
+            grade.Post();
+        }
+        grade.First();
+    } catch (...) {
+        grade.EnableControls();
+        manutencao_ = false;
+        throw;
+    }
+    grade.EnableControls();
+    manutencao_ = false;
+    SetTemAlteracao(false);
+}
+
+void TVornDPCorrigirTipoLcto::AlterarTodos() {
+    std::vector<std::string> opcoes;
+    for (const auto& [caption, codigo] : kTiposCorrigirTipoLcto)
+        opcoes.emplace_back(caption);
+    int escolhido = -1;
+    if (!fw::nInputQueryListBox("Informe o novo tipo para os lançamentos", "Tipo do Lançamento", opcoes,
+                                escolhido, "CorrigirTipoLctoAlterarTodos") ||
+        escolhido < 0 || escolhido >= static_cast<int>(opcoes.size()))
+        return;
+    const std::string tipo = kTiposCorrigirTipoLcto[static_cast<std::size_t>(escolhido)].second;
+    auto& grade = Grade();
+    if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
+    manutencao_ = true;
+    grade.DisableControls();
+    try {
+        for (grade.First(); !grade.Eof(); grade.Next()) {
+            // A row changed by hand keeps the user's choice.
+            if (grade.FieldByName("Alterado").AsInteger() != 0 ||
+                grade.FieldByName("TipoLancamento").AsString() == tipo)
+                continue;
+            grade.Edit();
+            grade.FieldByName("TipoLancamento").SetValue(fw::Variant(tipo));
+            grade.FieldByName("Alterado").SetValue(fw::Variant(1));
+            grade.Post();
+        }
+        grade.First();
+    } catch (...) {
+        grade.EnableControls();
+        manutencao_ = false;
+        throw;
+    }
+    grade.EnableControls();
+    manutencao_ = false;
+    SetTemAlteracao(true);
+}
+
+// The changed rows of each type go into a key set and take their type by one update.
+void TVornDPCorrigirTipoLcto::actGravarExecute() {
+    auto& grade = Grade();
+    if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
+    if (!pTeveAlteracao()) return;
+    auto& sessao = GetSessao();
+    auto& con = sessao.GetConexao();
+    const int empresa = Empresa();
+    sessao.ExigirEmpresa(empresa);
+    Progresso().Texto("Gravando alterações...");
+    {
+        fw::Transacao transacao(con);
+        for (const auto& [caption, tipo] : kTiposCorrigirTipoLcto) {
+            std::vector<TChaveLctoCtb> chaves;
+            for (grade.First(); !grade.Eof(); grade.Next())
+                if (grade.FieldByName("Alterado").AsInteger() == 1 &&
+                    grade.FieldByName("TipoLancamento").AsString() == tipo)
+                    chaves.push_back({empresa, grade.FieldByName("ChaveLctoCTB").AsInt64()});
+            if (chaves.empty()) continue;
+            TConjuntoChavesLctoCtb conjunto{con};
+            conjunto.Acrescentar(chaves);
+            con.ExecuteDirect("update LCTOCTB set TIPOLANCAMENTO = :pTipo where " +
+                                  conjunto.Contem("LCTOCTB"),
+                              {fw::Variant(std::string(tipo))});
+        }
+        transacao.Confirmar();
+    }
+    TnDMPowerParamTab::actGravarExecute();
+    Carregar();
+}
+
+void TVornDPCorrigirTipoLcto::actCancelarExecute() {
+    TnDMPowerParamTab::actCancelarExecute();
+    Carregar();
+}
+
+static const fw::RegistrarClasse<TVornDPCorrigirTipoLcto> regDPCorrigirTipoLcto{
+    kClasseDPCorrigirTipoLcto, "TnDMPowerParamTab",
+    fw::AcoesDoProcesso(kDeclDPCorrigirTipoLcto, kClasseDPCorrigirTipoLcto)};
+
+} // namespace vorn

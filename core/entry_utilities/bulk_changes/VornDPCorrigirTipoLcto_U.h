@@ -1,0 +1,40 @@
+#pragma once
+// "Corrigir Tipo dos Lançamentos Contábeis": lists the entries of one company that the panel selects in an
+// editable grid ("nClientDataSet") where only the type (LN, LS, LF) may change, row by row or for all rows
+// at once ("Alterar Todos", which keeps the rows changed by hand), and saves the changed rows in one
+// transaction, one update per type over a key set. It applies no posting window and no other-module right.
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnDMPowerParamTab.h"
+
+#include <memory>
+
+namespace vorn {
+
+class TVornDPCorrigirTipoLcto : public fw::TnDMPowerParamTab {
+public:
+    explicit TVornDPCorrigirTipoLcto(fw::Sessao& s);
+
+    fw::TnClientDataSet& Grade() { return *grade_; }
+    // Asks for a type and gives it to every listed row not changed by hand; nothing when the user gives up.
+    void AlterarTodos();
+    // Save and Cancel, as the screen's commands run them.
+    void Gravar() { actGravarExecute(); }
+    void Cancelar() { actCancelarExecute(); }
+
+protected:
+    void ValidarDado() override;
+    void ExecutarProcesso() override;
+    void actGravarExecute() override;
+    void actCancelarExecute() override;
+
+private:
+    int Empresa();
+    void Carregar();
+
+    std::unique_ptr<fw::TnClientDataSet> grade_;
+    // On while the process itself fills or changes the grid.
+    bool manutencao_ = false;
+};
+
+} // namespace vorn
