@@ -262,10 +262,11 @@ TEST_F(VornFieldExpressionsTest, RegistraTodasAsFuncoesENaoAsInexistentes) {
 
     // The statement-plan screen provides the rule of its kind field: open while the plan has no line.
     EXPECT_TRUE(fw::TnFieldExpressionFunctions::Existe("PEGARTIPODEMONSTRACAODRE"));
+    const auto semLinhas = fw::ExpressaoRegra::Compilar("EXTERNO(\"PEGARTIPODEMONSTRACAODRE\", [CODIGODRE])");
     contexto.Set("CODIGODRE", 5);
-    EXPECT_TRUE(fw::ExpressaoRegra::Compilar("EXTERNO(\"PEGARTIPODEMONSTRACAODRE\", [CODIGODRE])")
-                    .Avaliar(contexto)
-                    .AsBool());
+    EXPECT_FALSE(semLinhas.Avaliar(contexto).AsBool());
+    contexto.Set("CODIGODRE", 6);
+    EXPECT_TRUE(semLinhas.Avaliar(contexto).AsBool());
 }
 
 TEST_F(VornFieldExpressionsTest, RegraDaTelaDeLotesLeOsCamposPeloExterno) {
