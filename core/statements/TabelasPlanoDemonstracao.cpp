@@ -1,5 +1,5 @@
-// The least of the statement tables no screen here keeps yet: the IFRS values of a line and the grouping
-// descriptions. The plans, lines, items and translations belong to their screens (core/statements/plans).
+// The least of the IFRS values of a statement line, which no screen here keeps yet. The plans, lines, items,
+// translations and grouping descriptions belong to their screens (core/statements/plans).
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -21,17 +21,8 @@ TabelaDef DreIfrsValor() {
             .dono = false};
 }
 
-TabelaDef CfgDescAglutinacao() {
-    return {
-        .nome = "CFGDESCAGLUTINACAO",
-        .colunas = {Obrigatoria("CODIGOAGRUPADOR", TipoColuna::Integer), Texto("DESCRICAOAGRUPADOR", 100)},
-        .chavePrimaria = {"CODIGOAGRUPADOR"},
-        .dono = false};
-}
-
 } // namespace
 
 static const RegistrarTabela registroDreIfrsValor{DreIfrsValor()};
-static const RegistrarTabela registroCfgDescAglutinacao{CfgDescAglutinacao()};
 
 } // namespace fw

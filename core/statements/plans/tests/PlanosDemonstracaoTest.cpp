@@ -5,6 +5,8 @@
 #include "core/statements/plans/VornDMDREDetalhe_U.h"
 #include "core/statements/plans/VornDMDREIdioma_U.h"
 #include "core/statements/plans/VornDMDRE_U.h"
+#include "core/statements/plans/VornDPDuplicarPlanoDRE_U.h"
+#include "core/statements/plans/VornDuplicarPlanoDRE_U.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DeclaracaoProcesso.h"
@@ -447,6 +449,71 @@ TEST_F(PlanosDemonstracaoTest, TraduzDescricaoPeloTradutor) {
     EXPECT_EQ(ds.FieldByName("DESCRCONTADRE").AsString(), "y");
     dm.Salvar();
     EXPECT_EQ(Valor("SELECT DESCRCONTADRE FROM DREIDIOMA WHERE CONTADRE = 10").AsString(), "EN Linha 1");
+}
+
+// ---- Duplicating a plan ----
+
+TEST_F(PlanosDemonstracaoTest, DuplicaPlanoNasTresTabelas) {
+    Plano(3, 1, "9.99");
+    Plano(5, 1, "9.99");
+    Linha(3, 10, "1", 1);
+    Linha(3, 20, "2", 2);
+    Item(3, 20, 10);
+    con.ExecuteDirect(
+        "INSERT INTO DREIDIOMA (CODIGODRE, CONTADRE, CODIGOIDIOMA, DESCRCONTADRE) VALUES (3, 10, 2, "
+        "'Revenue')");
+    auto servico = TVornDuplicarPlanoDRE::New(sessao);
+    servico->Executar(3, 5);
+    for (const char* tabela : {"DRE", "DREIDIOMA", "DREDETALHE"}) {
+        SCOPED_TRACE(tabela);
+        const auto sql = std::string("SELECT COUNT(1) FROM ") + tabela + " WHERE CODIGODRE = :p";
+        EXPECT_EQ(Valor(sql, {Variant(5)}).AsInt(), Valor(sql, {Variant(3)}).AsInt());
+    }
+    EXPECT_EQ(Valor("SELECT CLASSIFCONTADRE FROM DRE WHERE CODIGODRE = 5 AND CONTADRE = 20").AsString(), "2");
+    EXPECT_EQ(Valor("SELECT CONTADRECALC FROM DREDETALHE WHERE CODIGODRE = 5 AND CONTADRE = 20").AsInt(), 10);
+    EXPECT_EQ(Valor("SELECT DESCRCONTADRE FROM DREIDIOMA WHERE CODIGODRE = 5").AsString(), "Revenue");
+
+    struct Caso {
+        int origem;
+        int destino;
+        const char* mensagem;
+    };
+    Plano(6, 1, "99.99");
+    for (const auto& c :
+         {Caso{3, 5, "Para duplicar o plano não deve existir nenhuma conta no plano destino!"},
+          Caso{3, 3, "Para duplicar o plano não deve existir nenhuma conta no plano destino!"},
+          Caso{3, 6, "A máscara da demonstração origem está diferente da demonstração destino!"},
+          Caso{3, 99, "A máscara da demonstração origem está diferente da demonstração destino!"}}) {
+        SCOPED_TRACE(c.destino);
+        try {
+            servico->Executar(c.origem, c.destino);
+            ADD_FAILURE() << "sem erro";
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()), c.mensagem);
+        }
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 6").AsInt(), 0);
+}
+
+TEST_F(PlanosDemonstracaoTest, ProcessoDuplicarPlanoLeCodigosComoInteiros) {
+    Plano(7, 1, "9.99");
+    auto& p = fw::CriarDMComo<TVornDPDuplicarPlanoDRE>("TVornDPDuplicarPlanoDRE");
+    // A source without lines copies nothing and still ends well; a code 0 does nothing.
+    p.Param("pPlanoOrigem").SetValue("2");
+    p.Param("pPlanoDestino").SetValue("7");
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM CFGDRE WHERE CODIGODRE = 2 AND MASCCLASSIFDRE = '9.99'").AsInt(),
+              1);
+    p.Executar();
+    EXPECT_FALSE(sessao.ControleMensagem().TemErro());
+    Linha(1, 10, "1", 1);
+    p.Param("pPlanoOrigem").SetValue("1");
+    p.Param("pPlanoDestino").SetValue("0");
+    p.Executar();
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE <> 1").AsInt(), 0);
+    EXPECT_THROW(p.Param("pPlanoDestino").SetValue("x"), fw::ENError);
+    p.Param("pPlanoDestino").SetValue("7");
+    p.Executar();
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 7").AsInt(), 1);
 }
 
 } // namespace
