@@ -2,6 +2,7 @@
 
 #include "core/statements/plans/PlanosDemonstracao.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
