@@ -4,6 +4,7 @@
 // groups the kind takes; a save writes every listed account: the plan into the kind's code column and the
 // line (or null) into its line column, with prepared statements in one transaction.
 
+#include "framework/data/TnField.h"
 #include "framework/dm/DeclaracaoProcesso.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
