@@ -25,10 +25,11 @@ struct ContaConfigurarDRE {
     Variant linha;
 };
 
-Variant LinhaDaGradeConfigurarDRE(const fw::TnClientDataSet& ds) {
-    const auto& campo = ds.FieldByName("CONTADRE");
-    if (campo.IsNull() || campo.AsInt64() == 0) return {};
-    return campo.Value();
+// A line 0 is no line.
+Variant LinhaDaGradeConfigurarDRE(const fw::TnField& campo) {
+    auto valor = campo.Value();
+    if (valor.IsNull() || valor.AsInt64() == 0) return {};
+    return valor;
 }
 
 // The position of a field among the grid's fields; -1 when it has none of that name.
@@ -194,8 +195,9 @@ void TVornDPConfigurarDREBase::actGravarExecute() {
         auto clone = fw::TnClientDataSet::CloneCDS(ds);
         const auto& fPlano = clone->FieldByName("CODIGODRE");
         const auto& fConta = clone->FieldByName("CONTACTB");
+        const auto& fLinha = clone->FieldByName("CONTADRE");
         for (clone->First(); !clone->Eof(); clone->Next()) {
-            const auto linha = LinhaDaGradeConfigurarDRE(*clone);
+            const auto linha = LinhaDaGradeConfigurarDRE(fLinha);
             if (linha.IsNull()) {
                 limpar->BindTodos({fPlano.Value(), fConta.Value(), chave});
                 limpar->Executar();
@@ -207,17 +209,6 @@ void TVornDPConfigurarDREBase::actGravarExecute() {
         transacao.Confirmar();
     } catch (const std::exception& e) {
         throw fw::ENError(MensagemFalhaGravar() + "\n" + e.what());
-    }
-    // What was saved is now what the rows started from.
-    if (PosicaoCampoConfigurarDRE(ds, "CONTADREORIGINAL") >= 0) {
-        carregando_ = true;
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            ds.Edit();
-            ds.FieldByName("CONTADREORIGINAL").SetValue(LinhaDaGradeConfigurarDRE(ds));
-            ds.Post();
-        }
-        carregando_ = false;
-        ds.MergeChangeLog();
     }
     TnDMPowerParamTab::actGravarExecute();
     AtualizarTelas();

@@ -125,18 +125,21 @@ void TVornDPPlEspConfigurarDRE::ValidarAntesDeGravar() {
     if (!ds.Active() || ds.IsEmpty()) return;
     const auto tipos = TiposLinhas();
     auto clone = fw::TnClientDataSet::CloneCDS(ds);
+    const auto& fConta = clone->FieldByName("CONTACTB");
+    const auto& fLinha = clone->FieldByName("CONTADRE");
+    const auto& fOriginal = clone->FieldByName("CONTADREORIGINAL");
+    const auto& fPadrao = clone->FieldByName("CONTAPLANOPADRAO");
     for (clone->First(); !clone->Eof(); clone->Next()) {
-        const auto conta = clone->FieldByName("CONTACTB").AsInt64();
-        const auto linha = LinhaOuZeroDPPlEspConfigurarDRE(clone->FieldByName("CONTADRE"));
-        if (clone->FieldByName("CONTAPLANOPADRAO").AsInteger() == 1 &&
-            linha != LinhaOuZeroDPPlEspConfigurarDRE(clone->FieldByName("CONTADREORIGINAL"))) {
-            IrParaConta(conta);
+        const auto linha = LinhaOuZeroDPPlEspConfigurarDRE(fLinha);
+        // A locked row never saves a change, so its original stays what the load read.
+        if (fPadrao.AsInteger() == 1 && linha != LinhaOuZeroDPPlEspConfigurarDRE(fOriginal)) {
+            IrParaConta(fConta.AsInt64());
             throw fw::EnField("CONTADRE", "Contas contábeis do Plano Padrão não podem ser alteradas!");
         }
         if (linha <= 0) continue;
         const auto it = tipos.find(linha);
         if (it == tipos.end() || it->second != kLinhaNormal) {
-            IrParaConta(conta);
+            IrParaConta(fConta.AsInt64());
             throw fw::EnField("CONTADRE", fmt::format("Conta {} deve ser do tipo Normal!", Sufixo()));
         }
     }
