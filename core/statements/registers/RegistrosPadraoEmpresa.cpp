@@ -15,6 +15,7 @@ namespace vorn {
 
 // The descriptions of the registers live in their units; each unit adds its own here.
 const DescricaoRegistroPadraoEmpresa& DescricaoIndices();
+const DescricaoRegistroPadraoEmpresa& DescricaoRegrasAuditoria();
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string TextoRegistroPE(std::string_view s) {
 } // namespace
 
 const DescricaoRegistroPadraoEmpresa* AcharRegistroPadraoEmpresa(std::string_view tabela) {
-    for (const auto* d : {&DescricaoIndices()})
+    for (const auto* d : {&DescricaoIndices(), &DescricaoRegrasAuditoria()})
         for (const auto nome :
              {d->tabelaPadrao, d->tabelaEspecifica, d->tabelaSeqPadrao, d->tabelaSeqEspecifica})
             if (fw::MesmoTexto(nome, tabela)) return d;
@@ -167,7 +168,8 @@ void TVornDMRegistroEspecifico::DepoisConfigurar() {
 void TVornDMRegistroEspecifico::ProporCodigo() {
     auto& ds = CDS();
     const auto campo = std::string(descricao_.campoCodigo);
-    fw::GravarAutomatico(ds.FieldByName(kOrigemRegistroPE), Variant(kProprioRegistroPE));
+    if (descricao_.origemPropriaNaInsercao || !UsaPlanoPadrao())
+        fw::GravarAutomatico(ds.FieldByName(kOrigemRegistroPE), Variant(kProprioRegistroPE));
     const auto empresa = ds.FieldByName(kEmpresaRegistroPE).Value();
     if (empresa.IsNull()) return;
     const auto intervalo = Intervalo();
@@ -193,7 +195,8 @@ void TVornDMRegistroEspecifico::ValidarDado() {
         throw fw::EnField(kOrigemRegistroPE, TextoRegistroPE(descricao_.msgNaoUsaPadrao));
     TnDMClientDataSet::ValidarDado();
     const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
-    if (inserindo || (!origem.IsNull() && origem.AsInteger() != kDesativadoRegistroPE && !UsaPlanoPadrao()))
+    if ((inserindo && descricao_.origemPropriaNaInsercao) ||
+        (!origem.IsNull() && origem.AsInteger() != kDesativadoRegistroPE && !UsaPlanoPadrao()))
         fw::GravarAutomatico(origem, Variant(kProprioRegistroPE));
     if (!UsaPlanoPadrao()) return;
     const auto campo = std::string(descricao_.campoCodigo);

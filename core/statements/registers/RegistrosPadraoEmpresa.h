@@ -31,6 +31,9 @@ struct DescricaoRegistroPadraoEmpresa {
     std::string_view msgFalhaExcluir;        // prefix of a failed removal of the company copies
     std::string_view msgIntervaloGrande;     // the interval ends above the company codes
     std::int64_t maximoEspecifico = 32767;
+    // A new company row is the company's own at once; otherwise, in a company that follows a standard
+    // chart, the user chooses its origin.
+    bool origemPropriaNaInsercao = true;
 };
 
 // The description whose standard or company header, or line table, is `tabela`; nullptr for none.
