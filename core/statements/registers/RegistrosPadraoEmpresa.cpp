@@ -16,6 +16,7 @@ namespace vorn {
 // The descriptions of the registers live in their units; each unit adds its own here.
 const DescricaoRegistroPadraoEmpresa& DescricaoIndices();
 const DescricaoRegistroPadraoEmpresa& DescricaoRegrasAuditoria();
+const DescricaoRegistroPadraoEmpresa& DescricaoReceitas();
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string TextoRegistroPE(std::string_view s) {
 } // namespace
 
 const DescricaoRegistroPadraoEmpresa* AcharRegistroPadraoEmpresa(std::string_view tabela) {
-    for (const auto* d : {&DescricaoIndices(), &DescricaoRegrasAuditoria()})
+    for (const auto* d : {&DescricaoIndices(), &DescricaoRegrasAuditoria(), &DescricaoReceitas()})
         for (const auto nome :
              {d->tabelaPadrao, d->tabelaEspecifica, d->tabelaSeqPadrao, d->tabelaSeqEspecifica})
             if (fw::MesmoTexto(nome, tabela)) return d;
@@ -175,6 +176,8 @@ void TVornDMRegistroEspecifico::ProporCodigo() {
     const auto intervalo = Intervalo();
     const std::int64_t piso = UsaPlanoPadrao() ? intervalo.maximo : 0;
     if (piso >= descricao_.maximoEspecifico) {
+        // No code is left above the interval: the row cannot be saved here.
+        if (descricao_.msgIntervaloGrande.empty()) return;
         fw::nMessageDlg(TextoRegistroPE(descricao_.msgIntervaloGrande), fw::TipoDialogo::Informacao, {"OK"},
                         std::string(descricao_.tabelaEspecifica) + ".IntervaloPadraoGrande");
         return;
