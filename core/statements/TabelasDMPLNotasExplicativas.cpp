@@ -43,6 +43,17 @@ TabelaDef NotaExplica() {
             .dono = false};
 }
 
+// A company's notes of a period (the month's first day), numbered within the period.
+TabelaDef NotaExplicaPeriodo() {
+    return {.nome = "NOTAEXPLICAPERIODO",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("DATANOTAEXPLICA", TipoColuna::Date),
+                        Obrigatoria("SEQNOTAEXPLICA", TipoColuna::Integer), Texto("DESCRNOTAEXPLICA", 100),
+                        ColunaTabela("DETALHNOTAEXPLICA", TipoColuna::Memo)},
+            .chavePrimaria = {"CODIGOEMPRESA", "DATANOTAEXPLICA", "SEQNOTAEXPLICA"},
+            .dono = false};
+}
+
 // The items of a notes index: a general note or a note of a period. The key to the general note makes the
 // database refuse deleting a note an index uses.
 TabelaDef NotaExplicaIndiceDet() {
@@ -77,6 +88,7 @@ TabelaDef RelacNotaExplIndicePlEspec() {
 static const RegistrarTabela registroCfgDmpl{CfgDmpl()};
 static const RegistrarTabela registroCfgDmplConta{CfgDmplConta()};
 static const RegistrarTabela registroNotaExplica{NotaExplica()};
+static const RegistrarTabela registroNotaExplicaPeriodo{NotaExplicaPeriodo()};
 static const RegistrarTabela registroNotaExplicaIndiceDet{NotaExplicaIndiceDet()};
 static const RegistrarTabela registroRelacNotaExplIndicePlEspec{RelacNotaExplIndicePlEspec()};
 
