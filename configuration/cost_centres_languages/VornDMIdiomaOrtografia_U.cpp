@@ -1,7 +1,7 @@
 #include "configuration/cost_centres_languages/VornDMIdiomaOrtografia_U.h"
 
-#include "configuration/cost_centres_languages/TradutorTermo.h"
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TradutorTermo.h"
 
 namespace vorn {
 namespace {
@@ -54,7 +54,7 @@ protected:
 } // namespace
 
 void TVornDMIdiomaOrtografia::actTraduzirTermoOriginal() {
-    auto traducao = TraduzirTermoOriginal(CDS().FieldByName("TERMOORIGINAL").AsString());
+    auto traducao = fw::TraduzirTermoOriginal(CDS().FieldByName("TERMOORIGINAL").AsString());
     if (!traducao) return;
     if (CDS().State() == fw::EstadoDataSet::Browse) CDS().Edit();
     CDS().FieldByName("TERMOTRADUZIDO").SetValue(fw::Variant(*traducao));

@@ -1,10 +1,10 @@
 #include "configuration/cost_centres_languages/VornDPConfigurarIdiomaSintaxeOrtografica_U.h"
 
-#include "configuration/cost_centres_languages/TradutorTermo.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/TradutorTermo.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -186,7 +186,7 @@ void TVornDPConfigurarIdiomaSintaxeOrtografica::actCancelarExecute() {
 void TVornDPConfigurarIdiomaSintaxeOrtografica::actTraduzirTermoOriginal(std::string_view colunaSelecionada) {
     auto& grade = Grade();
     const auto termo = grade.IsEmpty() ? std::string{} : grade.FieldByName("TERMOORIGINAL").AsString();
-    auto traducao = TraduzirTermoOriginal(termo);
+    auto traducao = fw::TraduzirTermoOriginal(termo);
     if (!traducao || !EhColunaIdioma(colunaSelecionada)) return;
     if (grade.State() == fw::EstadoDataSet::Browse) grade.Edit();
     grade.FieldByName(colunaSelecionada).SetValue(fw::Variant(*traducao));

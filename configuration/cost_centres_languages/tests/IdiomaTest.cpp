@@ -1,6 +1,5 @@
 // Languages and orthography terms: the registers, the side-by-side editing of translations and its save.
 
-#include "configuration/cost_centres_languages/TradutorTermo.h"
 #include "configuration/cost_centres_languages/VornDMIdiomaOrtografia_U.h"
 #include "configuration/cost_centres_languages/VornDPConfigurarIdiomaSintaxeOrtografica_U.h"
 #include "framework/base/Erros.h"
@@ -10,6 +9,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TradutorTermo.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
@@ -211,7 +211,7 @@ TEST_F(IdiomaTest, TradutorAusenteEhErroClaro) {
 }
 
 TEST_F(IdiomaTest, TraducaoVaiParaAColunaDeIdiomaSelecionada) {
-    const fw::RegistrarClasse<TradutorTeste> tradutor{kClasseTradutor, "TnDMPowerParam"};
+    const fw::RegistrarClasse<TradutorTeste> tradutor{fw::kClasseTradutor, "TnDMPowerParam"};
     TVornDPConfigurarIdiomaSintaxeOrtografica p(sessao);
     p.Executar();
     IrPara(p.Grade(), "Passivo");

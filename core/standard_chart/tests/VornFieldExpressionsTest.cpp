@@ -260,12 +260,13 @@ TEST_F(VornFieldExpressionsTest, RegistraTodasAsFuncoesENaoAsInexistentes) {
                              "TESTECONFIG"})
         EXPECT_TRUE(fw::TnFieldExpressionFunctions::Existe(nome)) << nome;
 
-    // Statement screens name a function nobody provides: the engine answers null.
-    EXPECT_FALSE(fw::TnFieldExpressionFunctions::Existe("PEGARTIPODEMONSTRACAODRE"));
+    // The statement-plan screen provides the rule of its kind field: open while the plan has no line.
+    EXPECT_TRUE(fw::TnFieldExpressionFunctions::Existe("PEGARTIPODEMONSTRACAODRE"));
+    const auto semLinhas = fw::ExpressaoRegra::Compilar("EXTERNO(\"PEGARTIPODEMONSTRACAODRE\", [CODIGODRE])");
     contexto.Set("CODIGODRE", 5);
-    EXPECT_TRUE(fw::ExpressaoRegra::Compilar("EXTERNO(\"PEGARTIPODEMONSTRACAODRE\", [CODIGODRE])")
-                    .Avaliar(contexto)
-                    .IsNull());
+    EXPECT_FALSE(semLinhas.Avaliar(contexto).AsBool());
+    contexto.Set("CODIGODRE", 6);
+    EXPECT_TRUE(semLinhas.Avaliar(contexto).AsBool());
 }
 
 TEST_F(VornFieldExpressionsTest, RegraDaTelaDeLotesLeOsCamposPeloExterno) {

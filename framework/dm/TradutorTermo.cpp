@@ -1,4 +1,4 @@
-#include "configuration/cost_centres_languages/TradutorTermo.h"
+#include "framework/dm/TradutorTermo.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -6,7 +6,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 
-namespace vorn {
+namespace fw {
 namespace {
 
 // The engine's code of Portuguese, the language every original term is written in.
@@ -14,25 +14,25 @@ constexpr const char* kIdiomaPortugues = "pt";
 
 // Frees the engine also when the exchange fails.
 struct LiberarTradutor {
-    fw::PtrDM& dm;
-    ~LiberarTradutor() { fw::DestruirDMDefinitivo(dm); }
+    PtrDM& dm;
+    ~LiberarTradutor() { DestruirDMDefinitivo(dm); }
 };
 
 } // namespace
 
 std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOriginal) {
-    if (fw::AcharClasse(kClasseTradutor) == nullptr)
-        throw fw::ENError("O tradutor de termos não está instalado; a tradução não está disponível.");
-    auto dm = fw::CriarDMNovo(kClasseTradutor);
+    if (AcharClasse(kClasseTradutor) == nullptr)
+        throw ENError("O tradutor de termos não está instalado; a tradução não está disponível.");
+    auto dm = CriarDMNovo(kClasseTradutor);
     LiberarTradutor liberar{dm};
-    auto* tradutor = dynamic_cast<fw::TnDMPowerParam*>(dm.get());
-    if (tradutor == nullptr) throw fw::ENError("O tradutor de termos instalado não é um processo.");
+    auto* tradutor = dynamic_cast<TnDMPowerParam*>(dm.get());
+    if (tradutor == nullptr) throw ENError("O tradutor de termos instalado não é um processo.");
     tradutor->Param("pIdiomaOrigem").SetValue(kIdiomaPortugues);
     tradutor->Param("pTermoOriginal").SetValue(termoOriginal);
     tradutor->Executar();
-    auto traduzido = fw::Trim(tradutor->Param("pTermoTraduzido").GetAsString());
+    auto traduzido = Trim(tradutor->Param("pTermoTraduzido").GetAsString());
     if (traduzido.empty()) return std::nullopt;
     return traduzido;
 }
 
-} // namespace vorn
+} // namespace fw

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace vorn {
+namespace fw {
 
 inline constexpr const char* kClasseTradutor = "TnDPGoogleTradutor";
 
@@ -15,4 +15,4 @@ inline constexpr const char* kClasseTradutor = "TnDPGoogleTradutor";
 // is installed.
 std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOriginal);
 
-} // namespace vorn
+} // namespace fw

@@ -1,0 +1,31 @@
+#include "core/statements/plans/PlanosDemonstracao.h"
+
+#include "framework/accounting/TnUtilDemonstContabil.h"
+#include "framework/db/RotinasSQL.h"
+
+namespace vorn {
+
+std::optional<CabecalhoPlano> LerCabecalhoPlano(fw::Conexao& con, std::int64_t codigoDre) {
+    const auto rs = fw::ExecutarSQL(con,
+                                    "SELECT MASCCLASSIFDRE, TIPODEMONSTRACAO FROM CFGDRE WHERE CODIGODRE = "
+                                    ":pCodigoDRE",
+                                    {fw::Variant(static_cast<long long>(codigoDre))});
+    if (rs->RecordCount() == 0) return std::nullopt;
+    const auto tipo = rs->Valor(0, 1);
+    return CabecalhoPlano{.mascara = rs->Valor(0, 0).IsNull() ? std::string() : rs->Valor(0, 0).AsString(),
+                          .tipoDemonstracao = tipo.IsNull() ? 0 : tipo.AsInt()};
+}
+
+bool PlanoTemLinhas(fw::Conexao& con, std::int64_t codigoDre) {
+    const auto rs = fw::ExecutarSQL(con, "SELECT COUNT(1) FROM DRE WHERE CODIGODRE = :pCodigoDRE",
+                                    {fw::Variant(static_cast<long long>(codigoDre))});
+    return rs->Valor(0, 0).AsInt64() > 0;
+}
+
+std::string ListaTiposLinha(int tipoDemonstracao) {
+    std::string lista = "Normal=1;Resultado=2;Fórmula=3";
+    if (tipoDemonstracao == fw::kDemonstDRE) lista += ";Resultado Líquido=4;Resultado Agrupado=5";
+    return lista;
+}
+
+} // namespace vorn

@@ -1,0 +1,97 @@
+// Copying the DMPL configuration of one company to others, by the options ticked.
+
+#include "core/statements/plans/VornDPDuplicarSincronCfgContasEspecifDMPL_U.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+// Company 1 (the origin) has two columns and accounts 10 and 20; company 2 has one column of its own;
+// company 3 has none and only account 10 in its chart; company 4 has no accounting configuration.
+class DuplicarSincronDMPLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2), (3)");
+        Sql("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, ORDEM) VALUES "
+            "(1, 1, 1, 1, 1), (1, 1, 2, 8, 2), (2, 9, 9, 1, 1)");
+        Sql("INSERT INTO CFGDMPLCONTA (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, CONTACTB, "
+            "DETALHARHISTORICO) VALUES (1, 1, 1, 10, '1'), (1, 1, 2, 20, '0'), (2, 9, 9, 99, '0')");
+        for (int empresa : {1, 2, 3})
+            for (int conta : {10, 20})
+                if (empresa != 3 || conta == 10)
+                    Sql(fmt::format(
+                        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
+                        "DESCRCONTA) VALUES ({}, {}, '2.{}', 2, 'Conta')",
+                        empresa, conta, conta));
+    }
+
+    void Sql(const std::string& sql) { con.ExecuteDirect(sql); }
+    // "columns/accounts" of a company, as saved.
+    std::string Config(int empresa) {
+        const auto n = [&](const char* tabela) {
+            return fw::ExecutarSQL(
+                       con, fmt::format("SELECT COUNT(1) FROM {} WHERE CODIGOEMPRESA = {}", tabela, empresa))
+                ->Valor(0, 0)
+                .AsInt();
+        };
+        return fmt::format("{}/{}", n("CFGDMPL"), n("CFGDMPLCONTA"));
+    }
+
+    TVornDPDuplicarSincronCfgContasEspecifDMPL& Rodar(const std::string& destino, const std::string& opcoes) {
+        auto& p = fw::CriarDMComo<TVornDPDuplicarSincronCfgContasEspecifDMPL>(
+            "TVornDPDuplicarSincronCfgContasEspecifDMPL");
+        p.Param("pCodigoEmpresaOrigem").SetValue("1");
+        p.Param("pCodigoEmpresaDestino").SetValue(destino);
+        p.Param("pTipoProcesso").SetValue(opcoes);
+        p.Executar();
+        return p;
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(DuplicarSincronDMPLTest, OpcoesEscolhemOsDestinos) {
+    struct Caso {
+        const char* opcoes;
+        const char* empresa2;
+        const char* empresa3;
+    };
+    for (const auto& c : {Caso{"0", "1/1", "2/1"}, Caso{"1", "2/2", "0/0"}, Caso{"0;1", "2/2", "2/1"}}) {
+        SCOPED_TRACE(c.opcoes);
+        fw::Transacao transacao(con);
+        auto& p = Rodar("1..4", c.opcoes);
+        EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Sucesso), 1U);
+        EXPECT_EQ(Config(1), "2/2") << "a origem fica como está";
+        EXPECT_EQ(Config(2), c.empresa2);
+        EXPECT_EQ(Config(3), c.empresa3) << "só as contas do plano da empresa";
+        EXPECT_EQ(Config(4), "0/0") << "sem configuração contábil";
+        transacao.Desfazer();
+    }
+}
+
+TEST_F(DuplicarSincronDMPLTest, SemDestinoEAvisoEOpcaoVaziaRecusada) {
+    auto& p = Rodar("3", "1");
+    EXPECT_EQ(Config(3), "0/0");
+    EXPECT_EQ(p.ControleMensagem().QuantidadeAvisos(), 1U);
+    EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Sucesso), 0U) << "sem destino não é sucesso";
+    EXPECT_FALSE(p.ControleMensagem().TemErro());
+    EXPECT_THROW(Rodar("2", ""), fw::EnParam);
+    EXPECT_EQ(Config(2), "1/1");
+}
+
+} // namespace
+} // namespace vorn
