@@ -3,6 +3,7 @@
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -304,6 +305,7 @@ private:
     std::map<std::string, Variant> ValoresSql() const;
     std::string FiltroTipoLancamento(const std::string& coluna) const;
     std::string FiltroEstab(const std::string& coluna) const;
+    std::string FiltroLctoUsuario() const;
     std::unique_ptr<fw::Comando> Abrir(const std::string& sql);
     std::string SqlSaldoAnterior(ModoData modo) const;
     std::string SqlMovimento(ModoData modo) const;
@@ -338,6 +340,8 @@ private:
     Data dataInicial_;
     Data dataFinal_;
     std::string estab_, centro_, classifCentro_, conta_, classifConta_, origem_;
+    // The user's active entry filter, when the run considers filters and names no origins of its own.
+    std::optional<fw::FiltroLctoCtb> filtroUsuario_;
     std::shared_ptr<TnReferReport> report_;
     int itemAtual_ = 0;
 
@@ -396,6 +400,8 @@ void Execucao::CarregarParametros() {
     agrupar_ = pr.Param("pTipoAgruparData").GetAsInteger();
     tipoMesclar_ = pr.Param("pTipoMesclarPlano").GetAsInteger();
     considerarFiltroLcto_ = pr.Param("pConsiderarFiltroLctoCtb").GetAsInteger() == 1;
+    if (considerarFiltroLcto_ && origem_.empty() && fw::FiltroLctoCtbAtivo(pr.GetSessao()))
+        filtroUsuario_ = fw::CarregarFiltroLctoCtbAtivo(pr.GetSessao());
     considerarZeramento_ = pr.Param("pConsiderarZeramentoGer").GetAsInteger() == 1;
     idioma_ = pr.Param("pCodigoIdioma").GetAsInteger();
     listaCentroTitulo_ = Sim(pr.Param("pListaCentroTitulo"));
@@ -797,6 +803,12 @@ std::map<std::string, Variant> Execucao::ValoresSql() const {
                                      {"PTIPOLCTO1", Variant(std::string("LN"))}};
     if (tipoSaldoCtb_ == 0) v.emplace("PTIPOLCTO2", Variant(std::string("LS")));
     if (tipoSaldoCtb_ == 1) v.emplace("PTIPOLCTO2", Variant(std::string("LF")));
+    if (filtroUsuario_) {
+        v.emplace("PDATAINIFILTROUSU", Variant(filtroUsuario_->dataInicial));
+        v.emplace("PDATAFIMFILTROUSU", Variant(filtroUsuario_->dataFinal));
+        for (std::size_t i = 0; i < filtroUsuario_->origens.size(); ++i)
+            v.emplace(fmt::format("PORIGEMFILTROUSU{}", i), Variant(filtroUsuario_->origens[i]));
+    }
     return v;
 }
 
@@ -813,6 +825,19 @@ std::unique_ptr<fw::Comando> Execucao::Abrir(const std::string& sql) {
 std::string Execucao::FiltroTipoLancamento(const std::string& coluna) const {
     if (tipoSaldoCtb_ == 0 || tipoSaldoCtb_ == 1) return " and " + coluna + " in (:pTipoLcto1, :pTipoLcto2)";
     return " and " + coluna + " = :pTipoLcto1";
+}
+
+// Leaves out the entries of the user's filter: its origins inside its own dates (a date it lacks leaves that
+// end open). Entries without an origin stay, and a filter without origins leaves nothing out.
+std::string Execucao::FiltroLctoUsuario() const {
+    if (!filtroUsuario_ || filtroUsuario_->origens.empty()) return {};
+    std::string origens;
+    for (std::size_t i = 0; i < filtroUsuario_->origens.size(); ++i)
+        origens += fmt::format("{}:pOrigemFiltroUsu{}", i == 0 ? "" : ", ", i);
+    std::string condicao = "LC.CODIGOORIGLCTOCTB in (" + origens + ")";
+    if (!filtroUsuario_->dataInicial.IsNull()) condicao += " and LC.DATALCTOCTB >= :pDataIniFiltroUsu";
+    if (!filtroUsuario_->dataFinal.IsNull()) condicao += " and LC.DATALCTOCTB <= :pDataFimFiltroUsu";
+    return " and (LC.CODIGOORIGLCTOCTB is null or not (" + condicao + "))";
 }
 
 std::string Execucao::FiltroEstab(const std::string& coluna) const {
@@ -852,7 +877,7 @@ std::string Execucao::SqlSaldoAnterior(ModoData modo) const {
         valor +
         " VALOR from LCTOGER LG join LCTOCTB LC on LC.CODIGOEMPRESA = LG.CODIGOEMPRESA and LC.CHAVELCTOCTB = "
         "LG.CHAVELCTOCTB where LC.CODIGOEMPRESA = :pCodigoEmpresa and LC.DATALCTOCTB < :pDataInicial" +
-        FiltroTipoLancamento("LC.TIPOLANCAMENTO") + FiltroEstab("LC.CODIGOESTAB") +
+        FiltroTipoLancamento("LC.TIPOLANCAMENTO") + FiltroEstab("LC.CODIGOESTAB") + FiltroLctoUsuario() +
         " union all select ISG.CODIGOESTAB, ISC.DATASALDO DATAREF, ISG.CODIGOCENTROCUSTO, ISG.CONTACTB, "
         "ISC.NATUREZASALDO NATUREZA, ISG.VALORSALDOGER VALOR from IMPLSALDOGER ISG join IMPLSALDOCTB ISC on "
         "ISC.CODIGOEMPRESA = ISG.CODIGOEMPRESA and ISC.CODIGOESTAB = ISG.CODIGOESTAB and ISC.CODIGOMOEDA = "
@@ -886,6 +911,7 @@ std::string Execucao::SqlMovimento(ModoData modo) const {
                                              fw::ModoIntervaloNegadoComNulos);
         if (!fora.empty()) uniao += " and " + fora;
     }
+    uniao += FiltroLctoUsuario();
     if (considerarZeramento_)
         uniao += " union all select Z.CODIGOESTAB, Z.DATAZERAGER DATAREF, Z.CODIGOCENTROCUSTO, Z.CONTACTB, "
                  "Z.NATURLCTOGER NATUREZA, Z.VALORZERAGER VALOR from " +

@@ -429,6 +429,83 @@ TEST_F(GerarSaldoGerIndividualTest, FiltrosTiposEZeramentos) {
     }
 }
 
+// The user's active entry filter, when the run considers filters and names no origins itself: its origins
+// inside its own dates are left out of the previous balance and of the period.
+TEST_F(GerarSaldoGerIndividualTest, FiltroAtivoDoUsuario) {
+    struct Caso {
+        const char* nome;
+        const char* origens;
+        const char* dataInicial;
+        const char* dataFinal;
+        Parametros parametros;
+        Textos folhas;
+    };
+    const std::vector<Caso> casos{
+        {"ZZ, open window: the period's ZZ entry left out",
+         "ZZ",
+         " ",
+         " ",
+         {},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 25,00 40,00 -15,00 85,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 25,00 25,00 25,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 0,00 5,00 -5,00 115,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 5,00 0,00 -5,00 85,00"}},
+        {"01 in February: earlier entries leave the previous balance",
+         "01",
+         "01/02/2024",
+         "29/02/2024",
+         {},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 0,00 25,00 40,00 -15,00 -15,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: -60,00 0,00 25,00 25,00 -35,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 70,00 15,00 5,00 10,00 80,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 0,00 5,00 15,00 10,00 10,00"}},
+        {"ZZ with a window after the period: nothing left out",
+         "ZZ",
+         "01/05/2024",
+         " ",
+         {},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 25,00 40,00 -15,00 85,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 25,00 25,00 25,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 15,00 5,00 10,00 130,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 5,00 15,00 10,00 100,00"}},
+        {"the run's own origins take precedence",
+         "ZZ",
+         " ",
+         " ",
+         {{"pFiltroOrigemLcto", "01"}},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 0,00 40,00 -40,00 60,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 0,00 0,00 0,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 15,00 0,00 15,00 135,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 0,00 15,00 15,00 105,00"}},
+        {"filters off: the user's filter ignored",
+         "ZZ",
+         " ",
+         " ",
+         {{"pConsiderarFiltroLctoCtb", "0"}},
+         {"F 101/10/0/01/04/2024 1.01.01 2 2: 100,00 25,00 40,00 -15,00 85,00",
+          "F 101/11/0/01/04/2024 1.02.01 3 2: 200,00 0,00 0,00 0,00 200,00",
+          "F 101/20/0/01/04/2024 2.01.01 5 2: 0,00 0,00 25,00 25,00 25,00",
+          "F 102/10/0/01/04/2024 1.01.01 2 2: 120,00 15,00 5,00 10,00 130,00",
+          "F 102/20/0/01/04/2024 2.01.01 5 2: 90,00 5,00 15,00 10,00 100,00"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sessao.GetGlobais().Gravar("gFiltroLctoCtb", c.origens);
+        sessao.GetGlobais().Gravar("gFiltroLctoCtbDataInicial", c.dataInicial);
+        sessao.GetGlobais().Gravar("gFiltroLctoCtbDataFinal", c.dataFinal);
+        auto parametros = c.parametros;
+        parametros.emplace_back("pTipoMesclarPlano", "2");
+        Textos folhas;
+        for (const auto& l : Linhas(Gerar(parametros)))
+            if (l.starts_with("F ")) folhas.push_back(l);
+        EXPECT_EQ(folhas, c.folhas);
+    }
+}
+
 // Layout 1 trees: a synthetic cost centre in the filter brings its subordinates; with only analytic ones
 // listed, the title centres above them come with pListaCentroTitulo; pListarCentroSint turns a synthetic
 // centre into its analytic ones.
