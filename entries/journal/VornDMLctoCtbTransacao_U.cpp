@@ -133,32 +133,34 @@ void TVornDMLctoCtb::GetNextTransacao() {
 }
 
 void TVornDMLctoCtb::AtribuirTransacaoLctoCtb() {
-    if (!ControlaTransacaoLctoCtb()) return;
+    if (ControlaTransacaoLctoCtb()) NumerarTransacaoLctoCtb();
+}
+
+void TVornDMLctoCtb::NumerarTransacaoLctoCtb() {
     auto& ds = CDS();
     auto& campo = ds.FieldByName("TRANSCTB");
-    const auto transacao = InteiroTransacaoLctoCtb(campo);
+    const bool preenchido = !campo.IsNull();
     if (EhImportacao()) {
         // The rows of one source transaction share one new number.
-        if (transacao != 0) {
+        if (preenchido) {
             auto& controle =
                 EstadoExclusao().ControleTransacao(GetSessao().GetConexao(), EmpresaTransacaoLctoCtb());
-            campo.SetValue(fw::Variant(static_cast<long long>(controle.Pegar(transacao))));
+            campo.SetValue(fw::Variant(static_cast<long long>(controle.Pegar(campo.AsInt64()))));
             return;
         }
+        // A row of another day starts a new transaction; the others stay without one.
         const auto& data = ds.FieldByName("DATALCTOCTB");
-        if (!FOldTransDate.IsNull() && !data.IsNull() && data.AsData() != FOldTransDate) {
-            GetNextTransacao();
-            campo.SetValue(fw::Variant(static_cast<long long>(FTransacaoAtual)));
-        }
-        return;
-    }
-    if (transacao != 0) {
+        if (FOldTransDate.IsNull() || data.IsNull() || data.AsData() == FOldTransDate) return;
+        GetNextTransacao();
+    } else if (const auto transacao = preenchido ? campo.AsInt64() : 0; transacao != 0) {
+        // A typed number becomes the open transaction.
         FTransacaoAtual = transacao;
+        return;
     } else if (FTransacaoAtual == 0) {
         GetNextTransacao();
         FNovaTransacao = ds.State() == fw::EstadoDataSet::Insert;
     }
-    campo.SetValue(fw::Variant(static_cast<long long>(FTransacaoAtual)));
+    if (FTransacaoAtual != 0) campo.SetValue(fw::Variant(static_cast<long long>(FTransacaoAtual)));
 }
 
 void TVornDMLctoCtb::nActCriarTransacaoExecute() {

@@ -84,15 +84,6 @@ TnChecagemLctoCtb& TVornDMLctoCtb::ChecagemLctoCtb() {
     return *FChecagemLctoCtb;
 }
 
-bool TVornDMLctoCtb::PossuiSPEDValidacao(int empresa) {
-    auto& ds = CDS();
-    fw::Data referencia = GetDataInicialSelecao().GetData();
-    if (referencia == fw::Data()) referencia = DataOpcaoSPED();
-    if (referencia == fw::Data())
-        referencia = DataValidacaoLctoCtb(ds.FieldByName("DATALCTOCTB")).UltimoDiaMes();
-    return empresa > 0 && ChecagemLctoCtb().PossuiSPED(empresa, referencia);
-}
-
 void TVornDMLctoCtb::ValidarLctoCtb() {
     fw::TnControleFieldsManutencaoTela::Controlar(*this, [this] { ValidarRegrasLctoCtb(); });
 }
@@ -108,11 +99,9 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     const int empresa = checagem.Empresa();
     const bool optanteIFRS = checagem.EhOptanteIFRS(empresa);
 
-    // 0-1. The transaction the row joins; a number is drawn only at the end.
+    // 0-1. The transaction the row joins is settled only at the end, so that a refused row draws no number.
     SetNovaTransacao(false);
-    const bool numeraTransacao = PossuiSPEDValidacao(empresa) || optanteIFRS;
-    if (numeraTransacao && !importacao && InteiroValidacaoLctoCtb(campo("TRANSCTB")) != 0)
-        SetTransacaoAtual(InteiroValidacaoLctoCtb(campo("TRANSCTB")));
+    const bool transacaoSPED = ControlaTransacaoLctoCtb();
 
     // 2-3. A reconciled entry; the IFRS adoption model.
     if (!importacao && ds.State() != fw::EstadoDataSet::Insert) checagem.ValidarAlteracaoLctoCtb();
@@ -248,7 +237,6 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     }
 
     // 19. The rows of one transaction share their date and entry type.
-    const bool transacaoSPED = PossuiSPEDValidacao(empresa) || optanteIFRS;
     const auto tipoLancamento = campo("TIPOLANCAMENTO").AsString();
     if (!importacao && telaConfiguravel && transacaoSPED) {
         if (OldTransDate() != fw::Data() && data != fw::Data() && data != OldTransDate())
@@ -364,33 +352,8 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
                               ? campo("CODIGOHISTCTB").AsString() + " não existe ou está inativo, verifique."
                               : std::string("Histórico não existe ou está inativo, verifique."));
 
-    // 1. Every rule passed: now the transaction number may be drawn.
-    if (numeraTransacao) NumerarTransacaoLctoCtb(importacao);
-}
-
-void TVornDMLctoCtb::NumerarTransacaoLctoCtb(bool importacao) {
-    auto& trans = CDS().FieldByName("TRANSCTB");
-    if (importacao) {
-        if (!VazioValidacaoLctoCtb(trans)) {
-            // The module's one import numbering, the one its next numbers come from too.
-            auto& controle =
-                EstadoExclusao().ControleTransacao(GetSessao().GetConexao(), ChecagemLctoCtb().Empresa());
-            trans.SetValue(fw::Variant(controle.Pegar(trans.AsInt64())));
-            return;
-        }
-        const auto data = DataValidacaoLctoCtb(CDS().FieldByName("DATALCTOCTB"));
-        if (OldTransDate() == fw::Data() || data == OldTransDate()) return;
-    } else {
-        if (InteiroValidacaoLctoCtb(trans) != 0) return;
-        if (TransacaoAtual() == 0) {
-            GetNextTransacao();
-            SetNovaTransacao(CDS().State() == fw::EstadoDataSet::Insert);
-        }
-        if (TransacaoAtual() != 0) trans.SetValue(fw::Variant(TransacaoAtual()));
-        return;
-    }
-    GetNextTransacao();
-    if (TransacaoAtual() != 0) trans.SetValue(fw::Variant(TransacaoAtual()));
+    // 1. Every rule passed: now the row joins its transaction, or a number is drawn for it.
+    if (transacaoSPED) NumerarTransacaoLctoCtb();
 }
 
 void TVornDMLctoCtb::ValidarImportacaoLctoCtb() {

@@ -235,8 +235,6 @@ private:
     // The provider whose apply checks an import's day totals.
     const fw::TnDataSetProvider* FProviderTotaisDia = nullptr;
     void ValidarRegrasLctoCtb();
-    bool PossuiSPEDValidacao(int empresa);
-    void NumerarTransacaoLctoCtb(bool importacao);
     void ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds);
 
 public:
@@ -262,8 +260,9 @@ public:
     bool CanCloseTransacao(bool insercao);
     // Whether the current row's transaction has a debit/credit difference.
     bool PossuiDifTransacao();
-    // Gives the row being posted its transaction number (companies with SPED books or the IFRS option):
-    // for the validation to call last, so that a number is drawn only for a post that goes on.
+    // Gives the row being posted its transaction number (companies with SPED books or the IFRS option): an
+    // import's number is mapped, a typed one becomes the open transaction, else the open one or a new one.
+    // The validation applies the same rule last, so that a number is drawn only for a post that goes on.
     void AtribuirTransacaoLctoCtb();
     // Before the post of an edited row whose date changed: asks whether the other rows of its transaction
     // move to the new date with it, when the row is saved.
@@ -281,6 +280,8 @@ private:
     int EmpresaTransacaoLctoCtb();
     // Whether transactions are numbered and checked: the company keeps SPED books or adopts IFRS.
     bool ControlaTransacaoLctoCtb();
+    // The number rule of AtribuirTransacaoLctoCtb, for a caller that already knows transactions are kept.
+    void NumerarTransacaoLctoCtb();
     // The key list callers set with SetVerificaSelecaoManual; empty when none.
     std::string SelecaoManualLctoCtb() const;
     // Puts the delete chain and the re-dating into the provider's apply (again when it is rebuilt).

@@ -801,10 +801,13 @@ namespace {
 // The visible rows of the distributions, those of one account when `conta` is given.
 std::vector<ParcelaRateio> ParcelasVisiveis(fw::TnClientDataSet& auto_, std::optional<std::int64_t> conta) {
     std::vector<ParcelaRateio> parcelas;
+    // Looked up once: the loop runs over every distribution of the company for each entry posted.
+    const auto& contaCtb = auto_.FieldByName("ContaCtb");
+    const auto& centro = auto_.FieldByName("CodigoCentroCusto");
+    const auto& percentual = auto_.FieldByName("Percentual");
     for (auto_.First(); !auto_.Eof(); auto_.Next()) {
-        if (conta && auto_.FieldByName("ContaCtb").AsInt64() != *conta) continue;
-        parcelas.push_back(
-            {auto_.FieldByName("CodigoCentroCusto").AsInt64(), auto_.FieldByName("Percentual").AsDecimal()});
+        if (conta && contaCtb.AsInt64() != *conta) continue;
+        parcelas.push_back({centro.AsInt64(), percentual.AsDecimal()});
     }
     return parcelas;
 }

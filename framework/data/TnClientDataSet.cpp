@@ -190,7 +190,8 @@ std::size_t TnClientDataSet::HashNome::operator()(std::string_view s) const noex
 }
 
 bool TnClientDataSet::IgualNome::operator()(std::string_view a, std::string_view b) const noexcept {
-    return MesmoTexto(a, b);
+    // Names are nearly always written as declared: the exact comparison settles most lookups.
+    return a == b || MesmoTexto(a, b);
 }
 
 TnClientDataSet::TnClientDataSet(std::string nome) : nome_(std::move(nome)) {}

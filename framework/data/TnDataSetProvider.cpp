@@ -109,14 +109,25 @@ std::string TnDataSetProvider::DescreverChave(const Alteracao& a) const {
 }
 
 void TnDataSetProvider::Inserir(const Alteracao& a) {
-    std::string colunas, parametros;
+    // Runs for every row saved: the text is appended, not formatted piece by piece.
+    std::string sql = "INSERT INTO " + tabela_ + " (";
+    std::string parametros;
     std::vector<Variant> valores;
+    valores.reserve(colunas_.size());
     for (std::size_t n = 0; n < colunas_.size(); ++n) {
-        colunas += fmt::format("{}{}", n ? ", " : "", colunas_[n].nome);
-        parametros += fmt::format("{}:pVornV{}", n ? ", " : "", n);
+        if (n) {
+            sql += ", ";
+            parametros += ", ";
+        }
+        sql += colunas_[n].nome;
+        parametros += ":pVornV";
+        parametros += std::to_string(n);
         valores.push_back(a.novos.at(colunas_[n].indice));
     }
-    con_.ExecuteDirect(fmt::format("INSERT INTO {} ({}) VALUES ({})", tabela_, colunas, parametros), valores);
+    sql += ") VALUES (";
+    sql += parametros;
+    sql += ')';
+    con_.ExecuteDirect(sql, valores);
 }
 
 std::string TnDataSetProvider::CondicaoValorAntigo(const Coluna& c, const Variant& antigo,

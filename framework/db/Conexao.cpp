@@ -83,7 +83,18 @@ void Conexao::ConferirTransacao() const {
 std::unique_ptr<Comando> Conexao::Preparar(std::string_view sql) {
     ConferirTransacao();
     if (MudaEsquemaConexao(sql)) EsquemaAlterado();
-    return PrepararNativo(PrepararParametros(Expandir(sql), GetDialeto()));
+    return PrepararNativo(*TextoPreparado(sql));
+}
+
+// Expanding the escapes and numbering the parameters depend on the text and the dialect alone: a statement
+// run again (once per row of a save) is worked out once per connection.
+std::shared_ptr<const SqlPreparado> Conexao::TextoPreparado(std::string_view sql) {
+    constexpr std::size_t kTextosPreparadosMax = 512;
+    if (const auto it = textosPreparados_.find(sql); it != textosPreparados_.end()) return it->second;
+    auto preparado = std::make_shared<const SqlPreparado>(PrepararParametros(Expandir(sql), GetDialeto()));
+    if (textosPreparados_.size() >= kTextosPreparadosMax) textosPreparados_.clear();
+    textosPreparados_.emplace(std::string(sql), preparado);
+    return preparado;
 }
 
 std::int64_t Conexao::ExecuteDirect(std::string_view sql, const std::vector<Variant>& valores) {

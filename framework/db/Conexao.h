@@ -156,6 +156,14 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> colunasGuardadas_;
     // The process's schema generation the lists above belong to.
     std::uint64_t geracaoColunas_ = 0;
+    // Statement texts with their escapes expanded and parameters numbered, by the text as given.
+    std::shared_ptr<const SqlPreparado> TextoPreparado(std::string_view sql);
+    struct HashTextoSQL {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const SqlPreparado>, HashTextoSQL, std::equal_to<>>
+        textosPreparados_;
 };
 
 using TnDMConexao = Conexao;

@@ -90,15 +90,13 @@ void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& a
     // Everything is evaluated afresh: the target may have been rebuilt since.
     for (auto& entrada : entradas_)
         entrada.estado = {};
-    std::set<std::string> avaliados;
     std::vector<std::string> alterados;
     for (auto& entrada : entradas_) {
-        avaliados.insert(MaiusculaASCII(entrada.nome));
         auto mudou = Avaliar(entrada, contexto, alvo);
         alterados.insert(alterados.end(), mudou.begin(), mudou.end());
     }
     // A value set by one rule may change what an earlier rule saw.
-    avaliados.clear();
+    std::set<std::string> avaliados;
     Propagar(std::move(alterados), avaliados, contexto, alvo);
 }
 

@@ -228,5 +228,73 @@ TEST_F(LctoCtbTransacaoTest, RedatingASavedRowAsksOnlyWithTheRight) {
     }
 }
 
+// The SPED books of company 1 start in July here: whether March's rows are numbered depends on the reference
+// date, the working period's first day when one is set. A posted row and one given its number directly follow
+// the same rule.
+TEST_F(LctoCtbTransacaoTest, APostedRowAndADirectlyNumberedOneFollowTheSameRule) {
+    con.ExecuteDirect("UPDATE OPCAOSPEDCTB SET DATAOPCAO = '2024-07-01' WHERE CODIGOEMPRESA = 1");
+    struct Caso {
+        const char* nome;
+        const char* inicioPeriodo; // the working period's first day; empty: none
+        bool importacao;
+        std::optional<std::int64_t> digitada;
+        bool numerada;
+    };
+    const std::vector<Caso> casos{
+        {"no working period: the selection's March has no books", "", false, std::nullopt, false},
+        {"a working period before the books", "2024-06-01", false, std::nullopt, false},
+        {"a working period inside the books", "2024-08-01", false, std::nullopt, true},
+        {"a typed number inside the books", "2024-08-01", false, 57, true},
+        {"a typed number without books is kept as typed", "", false, 57, true},
+        {"an import inside the books maps its number", "2024-08-01", true, 500, true},
+        {"an import without books keeps its number", "", true, 500, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        sessao.GetGlobais().Gravar("gDATALCTOCTB_MAIORIGUAL", caso.inicioPeriodo);
+        modulo_.reset();
+        modulo_ = fw::CriarDMNovo("TVornDMLctoCtb");
+        auto& dm = dynamic_cast<TVornDMLctoCtb&>(*modulo_);
+        dm.SetImportacao(caso.importacao);
+        dm.Abrir();
+        auto& ds = dm.CDS();
+        auto& trans = ds.FieldByName("TRANSCTB");
+        const auto novaLinha = [&] {
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 10)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(10));
+            // An import's day must balance; a typed debit alone keeps its transaction open.
+            if (caso.importacao) ds.FieldByName("CONTACTBCRED").SetValue(Variant(20));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal::Parse("30.00")));
+            if (caso.digitada) trans.SetValue(Variant(static_cast<long long>(*caso.digitada)));
+        };
+
+        // Posted.
+        novaLinha();
+        ds.Post();
+        dm.Salvar();
+        const auto postadas = Transacoes(1);
+        ASSERT_EQ(postadas.size(), 1u);
+        const auto postada = postadas[0];
+
+        // Numbered directly: the same number (the open transaction, or the same source number's).
+        novaLinha();
+        dm.AtribuirTransacaoLctoCtb();
+        const std::int64_t direta = trans.IsNull() ? 0 : trans.AsInt64();
+        ds.Cancel();
+
+        EXPECT_EQ(postada != 0, caso.numerada);
+        EXPECT_EQ(direta, postada);
+        const bool livros = std::string_view(caso.inicioPeriodo) == "2024-08-01";
+        if (caso.digitada && caso.importacao) {
+            EXPECT_EQ(postada != *caso.digitada, livros);
+        } else if (caso.digitada) {
+            EXPECT_EQ(postada, *caso.digitada);
+        }
+    }
+}
+
 } // namespace
 } // namespace vorn

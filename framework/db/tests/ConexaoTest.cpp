@@ -1,6 +1,7 @@
 // Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/EscapesSQL.h"
 #include "framework/db/NumeracaoSequencia.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -641,6 +642,22 @@ TEST_F(ConexaoTest, EscapesSaoExpandidosParaOBancoDaConexao) {
     EXPECT_EQ(con->PegarTipoCon(), banco.EhPostgres() ? 3 : 4);
     auto busca = con->ExecuteQuery("SELECT {SEMACENTO(:pTexto)} AS T", {"Ação Útil çÃ"});
     EXPECT_EQ(busca->Valor(0, 0).AsString(), "Acao Util cA");
+}
+
+// A text is worked out once per connection: run again it binds and expands as the first time, and a text
+// that cannot be prepared is refused every time, never kept.
+TEST_F(ConexaoTest, TextoRepetidoSePreparaComoDaPrimeiraVez) {
+    const std::string insercao = "INSERT INTO LCTO (CHAVE, HIST) VALUES (:pChave, {CONCAT(:pHist, '!')})";
+    for (int i = 1; i <= 3; ++i)
+        con->ExecuteDirect(insercao, {i, fmt::format("h{}", i)});
+    const std::string leitura = "SELECT HIST FROM LCTO WHERE CHAVE >= :pDe AND CHAVE <= :PDE ORDER BY CHAVE";
+    for (int i = 1; i <= 3; ++i) {
+        auto rs = con->ExecuteQuery(leitura, {i});
+        ASSERT_EQ(rs->RecordCount(), 1u);
+        EXPECT_EQ(rs->Valor(0, 0).AsString(), fmt::format("h{}!", i));
+    }
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_THROW(con->ExecuteQuery("SELECT {CONCAT(HIST FROM LCTO"), ESQLTexto) << vez;
 }
 
 TEST_F(ConexaoTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
