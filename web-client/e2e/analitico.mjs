@@ -5,7 +5,7 @@
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
-export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }) {
   teste('the analytic grid: a transaction typed, changed, refused on its field and deleted', async (page) => {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
@@ -17,14 +17,17 @@ export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos, 
       return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CONTACTB));
     });
     verificar(contas.length === 2, `two analytic accounts: ${JSON.stringify(contas)}`);
-    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDPLancamentoContabilAnalitico');
+    // It hangs under the journal-entry item of "Movimentos".
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').hover();
+    await page.locator('.item-menu[data-acao="actTVornDPLancamentoContabilAnalitico"]').click();
     const vista = page.locator('section.vista-processo[data-classe="TVornDPLancamentoContabilAnalitico"]');
     await vista.waitFor();
     await vista.getByRole('button', { name: 'Executar' }).click();
     const grade = vista.locator('.resultado-editavel');
     await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
 
-    const celula = (linha, campo) => grade.locator(`.ag-center-cols-container .ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+    const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
     const digitar = async (linha, campo, texto) => {
       await celula(linha, campo).dblclick();
       const editor = grade.locator('.ag-cell-inline-editing input');
@@ -76,7 +79,7 @@ export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos, 
     await grade.locator('button[data-acao="nActExcluirTodos"]').click();
     await grade.locator('.ag-row.linha-excluida').first().waitFor();
     verificar((await salvar()).status() === 200, 'the deletion saved');
-    await grade.locator('.ag-center-cols-container .ag-row').first().waitFor({ state: 'detached' });
+    await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
     verificar((await cartao('WidgetDebito')) === '0,00', 'nothing left to sum');
   });
 }

@@ -440,7 +440,7 @@ registrarTestesLancamentoTeclado({ teste: testeIndependente, verificar, url, sen
 registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
-registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
