@@ -9,6 +9,7 @@ import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
+import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
@@ -441,6 +442,7 @@ registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -53,9 +53,12 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
   let controle: Node;
   switch (item.tipo) {
     case 'simnao': {
-      const e = h('input', { ...comum, type: 'checkbox', checked: ['S', 'SIM', 'TRUE', '1', 'T'].includes(item.valor.toUpperCase()) });
+      // The values the item declares ("Sim=1;Não=0"): its rules and the process compare with them.
+      const sim = item.lista.find((o) => /^sim$/i.test(o.caption.trim()))?.valor ?? 'S';
+      const nao = item.lista.find((o) => /^n[ãa]o$/i.test(o.caption.trim()))?.valor ?? 'N';
+      const e = h('input', { ...comum, type: 'checkbox', checked: ['S', 'SIM', 'TRUE', '1', 'T', sim.toUpperCase()].includes(item.valor.toUpperCase()) });
       foco = e;
-      ler = () => (e.checked ? 'S' : 'N');
+      ler = () => (e.checked ? sim : nao);
       controle = e;
       break;
     }
