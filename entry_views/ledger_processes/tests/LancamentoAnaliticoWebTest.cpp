@@ -249,5 +249,28 @@ TEST_F(LancamentoAnaliticoWebTest, AnotherCompanysGridIsNeitherRunNorSaved) {
     EXPECT_EQ(Gravados(), "9101:40.00 9102:40.00");
 }
 
+TEST_F(LancamentoAnaliticoWebTest, TheEntryScreenOpensItsEntrysParticipantsInTheBrowser) {
+    const std::string tela = "/api/screens/TVornDMLctoCtb";
+    ASSERT_EQ(cliente_.Get(tela + "/rows?CHAVELCTOCTB=9101").status, 200);
+    const auto r = cliente_.Post(tela + "/actions/nActVincularParticipantes");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    ASSERT_EQ(r.json["abrir"].size(), 1u) << r.corpo;
+    EXPECT_EQ(r.json["abrir"][0]["caption"], "Participantes do lançamento 9101");
+    const auto id = r.json["abrir"][0]["id"].get<std::string>();
+    const auto aberta = cliente_.Get("/api/openings/" + id);
+    ASSERT_EQ(aberta.status, 200) << aberta.corpo;
+    EXPECT_EQ(aberta.json["classe"], "TVornDMLctoCtbParticipante");
+    ASSERT_TRUE(aberta.json["avisarMostrada"].get<bool>());
+    const auto classe = aberta.json["classe"].get<std::string>();
+    const auto tag = aberta.json["tag"].get<std::string>();
+    ASSERT_EQ(cliente_.Get("/api/screens/" + classe + "/rows?tag=" + tag).status, 200);
+    // Once shown, the entry's row waits for its participant.
+    const auto mostrada = cliente_.Post("/api/openings/" + id + "/shown");
+    ASSERT_EQ(mostrada.status, 200) << mostrada.corpo;
+    EXPECT_EQ(mostrada.json["estado"], "insert");
+    EXPECT_EQ(mostrada.json["registro"]["CODIGOEMPRESA"], 1);
+    EXPECT_EQ(mostrada.json["registro"]["CHAVELCTOCTB"], 9101);
+}
+
 } // namespace
 } // namespace vorn
