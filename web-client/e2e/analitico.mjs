@@ -1,6 +1,7 @@
 // End-to-end test of the analytic entry grid: a new transaction typed in the grid and saved, the cards of
 // debit, credit and difference following each save, a value changed, a refused account shown on its row and
-// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was.
+// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; and the
+// current entry's participants opened from the entry screen in a tab of their own.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -81,5 +82,23 @@ export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }
     verificar((await salvar()).status() === 200, 'the deletion saved');
     await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
     verificar((await cartao('WidgetDebito')) === '0,00', 'nothing left to sum');
+  });
+}
+
+export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
+  teste('the current entry\'s participants open in a tab of their own', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').click();
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await tela.waitFor();
+    await tela.locator('.ag-row[row-index="0"]').first().click();
+    const chave = (await tela.locator('.ag-row[row-index="0"] .ag-cell[col-id="CHAVELCTOCTB"]').first().textContent()).trim();
+    await tela.getByRole('button', { name: 'Vincular Participantes', exact: true }).click();
+    const aba = page.locator('.abas [role="tab"]', { hasText: 'Participantes do lançamento' });
+    await aba.waitFor();
+    const titulo = (await aba.textContent()).trim();
+    verificar(titulo.includes(`Participantes do lançamento ${chave}`), `the tab names the entry ${chave}: "${titulo}"`);
+    await page.locator('section.vista-tela[data-classe="TVornDMLctoCtbParticipante"]').waitFor();
   });
 }
