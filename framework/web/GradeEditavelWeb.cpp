@@ -6,6 +6,7 @@
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnAction.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/rules/ExpressaoRegra.h"
@@ -18,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,6 +192,48 @@ void GravarLinhaGradeEditavel(TnClientDataSet& ds, const LinhaGradeEditavel& lin
     }
 }
 
+// The result as the browser last read it: the rows a call touches, and how many there were. A call that does
+// not end in a save puts them back, so that nothing it wrote stays for a later save; the browser keeps
+// what the user typed and sends it again.
+class CopiaGradeEditavel {
+public:
+    CopiaGradeEditavel(TnClientDataSet& ds, const std::vector<LinhaGradeEditavel>& linhas)
+        : ds_(ds), total_(ds.RecordCount()) {
+        for (const auto& linha : linhas) {
+            if (!linha.linha || linhas_.contains(*linha.linha)) continue;
+            ds.First();
+            ds.MoveBy(*linha.linha);
+            std::vector<Variant> valores;
+            for (auto& campo : ds.Fields())
+                valores.push_back(campo.Value());
+            linhas_.emplace(*linha.linha, std::move(valores));
+        }
+    }
+
+    void Restaurar() {
+        if (ds_.EmEdicao()) ds_.Cancel();
+        while (ds_.RecordCount() > total_) {
+            ds_.Last();
+            ds_.Delete();
+        }
+        for (const auto& [linha, valores] : linhas_) {
+            ds_.First();
+            ds_.MoveBy(linha);
+            ds_.Edit();
+            std::size_t i = 0;
+            for (auto& campo : ds_.Fields())
+                GravarAutomatico(campo, valores[i++]);
+            ds_.Post();
+        }
+        ds_.First();
+    }
+
+private:
+    TnClientDataSet& ds_;
+    int total_;
+    std::map<int, std::vector<Variant>> linhas_;
+};
+
 // The rows the save reads belong to companies the user sees.
 void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     const auto* empresa = ds.FindField("CODIGOEMPRESA");
@@ -197,6 +241,32 @@ void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     ds.ForEach([&](TnClientDataSet&) {
         if (const auto v = empresa->Value(); !v.IsNull()) sessao.ExigirEmpresa(v.AsInt64());
     });
+}
+
+// Writes the rows sent and runs the save; a refusal of one row is answered on it.
+RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                       const ResultadoProcesso& declaracao, TnAction& acao,
+                                       const std::vector<LinhaGradeEditavel>& linhas) {
+    auto& ds = processo.Resultado(nome);
+    for (const auto& linha : linhas) {
+        try {
+            GravarLinhaGradeEditavel(ds, linha, *declaracao.edicao);
+        } catch (const EnField& e) {
+            return RecusaLinhaGradeEditavel(e, linha.linha);
+        }
+    }
+    ExigirEmpresasGradeEditavel(sessao, ds);
+    ds.First();
+    try {
+        acao.Execute();
+    } catch (const EnField& e) {
+        // The save stops on the row it could not write.
+        return RecusaLinhaGradeEditavel(e, ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt);
+    }
+    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade);
+    AcrescentarEdicaoResultado(processo, nome, ds, pagina);
+    return RespostaWeb::Json(
+        {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
 }
 
 } // namespace
@@ -233,26 +303,16 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     return ComAberturas(sessao, [&] {
         EscopoSessao escopo(sessaoProcesso);
         return ComPerguntas(sessaoProcesso, corpo, [&] {
-            for (const auto& linha : linhas) {
-                try {
-                    GravarLinhaGradeEditavel(ds, linha, edicao);
-                } catch (const EnField& e) {
-                    return RecusaLinhaGradeEditavel(e, linha.linha);
-                }
-            }
-            ExigirEmpresasGradeEditavel(sessao, ds);
-            ds.First();
+            CopiaGradeEditavel copia(ds, linhas);
+            std::optional<RespostaWeb> resposta;
             try {
-                acao->Execute();
-            } catch (const EnField& e) {
-                // The save stops on the row it could not write.
-                return RecusaLinhaGradeEditavel(e, ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1)
-                                                                  : std::nullopt);
+                resposta = GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas);
+            } catch (...) {
+                copia.Restaurar();
+                throw;
             }
-            auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao->totaisGrade);
-            AcrescentarEdicaoResultado(processo, nome, ds, pagina);
-            return RespostaWeb::Json(
-                {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
+            if (resposta->status != 200) copia.Restaurar();
+            return std::move(*resposta);
         });
     });
 }

@@ -1,7 +1,8 @@
 // The analytic entry grid edited over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: the run's result
 // says which fields the browser edits and carries the debit, credit and difference cards; the rows sent
 // back are written into the grid and saved by the screen's save, all or nothing; a field the screen does not
-// open, a row that is not there, another company's row and a refused value are answered on their row.
+// open, a row that is not there, another company's row and a refused value are answered on their row, and
+// what a refused call wrote into the grid does not stay for the next save.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -172,7 +173,7 @@ TEST_F(LancamentoAnaliticoWebTest, ChangedAndNewRowsAreSavedTogetherAndTheCardsF
     EXPECT_EQ(excluir.json["pagina"]["total"], 2);
 }
 
-TEST_F(LancamentoAnaliticoWebTest, RefusalsLeaveTheStoredEntriesAndKeepTheRowsAsSent) {
+TEST_F(LancamentoAnaliticoWebTest, RefusalsWriteNothingAndLeaveNothingForTheNextSave) {
     const auto job = Rodar();
     struct Caso {
         const char* nome;
@@ -213,10 +214,22 @@ TEST_F(LancamentoAnaliticoWebTest, RefusalsLeaveTheStoredEntriesAndKeepTheRowsAs
         }
         EXPECT_EQ(Gravados(), "9101:40.00 9102:40.00");
     }
-    // The rows stay as the user sent them, marked changed, for another try.
+    // Nothing a refused call wrote stays for a later save: the browser keeps what the user typed and sends
+    // it again.
     const auto pagina = Pagina(job);
-    EXPECT_EQ(pagina.json["edicao"]["estilos"][0], 1) << pagina.corpo;
-    EXPECT_EQ(Cartoes(pagina.json)["Débito"], "41.00");
+    EXPECT_EQ(pagina.json["edicao"]["estilos"], nlohmann::json::array({0, 0})) << pagina.corpo;
+    EXPECT_EQ(Cartoes(pagina.json)["Débito"], "40.00");
+    const nlohmann::json nova{{"nova", true},
+                              {"valores",
+                               {{"DATALCTOCTB", "2031-01-10"},
+                                {"CONTACTBDEB", 99010},
+                                {"CODIGOHISTCTB", 1},
+                                {"VALORLCTOCTB", "5.00"}}}};
+    EXPECT_EQ(Salvar(job, nlohmann::json::array({nova})).status, 422);
+    const auto outra = Salvar(job, {nova, {{"linha", 1}, {"valores", {{"VALORLCTOCTB", "45.00"}}}}});
+    ASSERT_EQ(outra.status, 200) << outra.corpo;
+    EXPECT_EQ(outra.json["pagina"]["total"], 3);
+    EXPECT_EQ(Cartoes(outra.json["pagina"])["Débito"], "45.00");
 }
 
 TEST_F(LancamentoAnaliticoWebTest, AnotherCompanysGridIsNeitherRunNorSaved) {
