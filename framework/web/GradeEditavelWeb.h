@@ -12,7 +12,8 @@
 // A field outside the editable ones, a deletion or a new row the result does not allow, or a value the
 // field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the
 // save runs. Every row's company is checked against the user's. A failed save answers its error (with
-// "linha" when it names a field); the result keeps the rows as sent.
+// "linha" when it names a field) and puts the result back as the browser read it: the browser keeps what
+// the user typed and sends it again.
 
 #include "framework/web/TiposWeb.h"
 
