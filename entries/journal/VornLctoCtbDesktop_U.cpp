@@ -359,40 +359,6 @@ void TnLctoCtbDesktop::nClientDataSetTRANSCTBSetText(fw::TnField& campo, const s
         dm.GetSessao().Dialogos().Mostrar(kNaoEncontradoDesktop, fw::TipoDialogo::Informacao);
 }
 
-void TnLctoCtbDesktop::MostrarCadastroDataExtemp() {
-    auto& dm = FVornDMLctoCtb();
-    auto& ds = FnClientDataSet();
-    if (dm.EhImportacao() || !PodeConfigurarVisualOrEhHttpExe() || !ds.Active() || ds.IsEmpty() ||
-        ds.FieldByName("CODIGOORIGLCTOCTB").AsString() != "XX")
-        return;
-    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbExtemp", &dm);
-    auto& extemp = dynamic_cast<TVornDMLctoCtbExtemp&>(*modulo);
-    extemp.CodigoEmpresa = InteiroDoCampoDesktop(ds.FieldByName("CODIGOEMPRESA"));
-    extemp.CodigoEstab = InteiroDoCampoDesktop(ds.FieldByName("CODIGOESTAB"));
-    extemp.ChaveLcto = Int64DoCampoDesktop(ds.FieldByName("CHAVELCTOCTB"));
-    extemp.SetPodeConfigurarVisual(true);
-    extemp.CarregarLctoCtb();
-    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(extemp);
-}
-
-void TnLctoCtbDesktop::nActVincularParticipantesExecute() {
-    auto& dm = FVornDMLctoCtb();
-    auto& ds = FnClientDataSet();
-    if (!((!dm.EhImportacao() && PodeConfigurarVisualOrEhHttpExe()) || dm.GetModoAnalitico())) return;
-    if (!ds.Active() || ds.IsEmpty()) return;
-    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbParticipante", &dm);
-    auto& participante = dynamic_cast<TVornDMLctoCtbParticipante&>(*modulo);
-    participante.CodigoEmpresa = InteiroDoCampoDesktop(ds.FieldByName("CODIGOEMPRESA"));
-    participante.ChaveLctoCtb = Int64DoCampoDesktop(ds.FieldByName("CHAVELCTOCTB"));
-    participante.ContaDebito = Int64DoCampoDesktop(ds.FieldByName("CONTACTBDEB"));
-    participante.ContaCredito = Int64DoCampoDesktop(ds.FieldByName("CONTACTBCRED"));
-    const auto alterou = [](std::int64_t antes, std::int64_t agora) { return antes != 0 && antes != agora; };
-    participante.AlterouContaDebito = alterou(dm.ContaCtbDebOld(), participante.ContaDebito);
-    participante.AlterouContaCredito = alterou(dm.ContaCtbCredOld(), participante.ContaCredito);
-    participante.FiltrarChaveLctoCtb();
-    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(participante);
-}
-
 bool TnLctoCtbDesktop::VerificarConferenciaAoFechar() {
     auto& dm = FVornDMLctoCtb();
     auto& sessao = dm.GetSessao();

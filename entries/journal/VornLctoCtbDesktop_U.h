@@ -40,9 +40,7 @@ public:
     void ExibeSaldos() override;
     void nClientDataSetCONTACTBChange(fw::TnField& campo) override;
     // The occurrence date of a late entry (origin "XX"), asked on a screen shown to a user.
-    void MostrarCadastroDataExtemp() override;
     // The entry's participants; a side whose account changed since the entry was read loses its own.
-    void nActVincularParticipantesExecute() override;
 
     // The text that tells which document of another module the current entry came from.
     std::string TextoChaveOrigem();

@@ -1,13 +1,21 @@
 #include "entries/journal/VornLctoCtb_U.h"
 
 #include "entries/journal/VornCacheSaldoLctoCtb_U.h"
+#include "entries/journal/VornDMLctoCtbExtemp_U.h"
+#include "entries/journal/VornDMLctoCtbParticipante_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
 
 #include <string_view>
 
@@ -167,6 +175,102 @@ void TnLctoCtb::Refresh() {
         FConfigEmpresaLctoCtb.TipoExibeTituloSaldo == TnTipoExibeTituloSaldo::tetSaldo)
         dm.CacheSaldo().Esvaziar();
     ConfigurarSPED();
+}
+
+namespace {
+
+std::int64_t NumeroCampoLctoCtb(const fw::TnField& campo) {
+    return campo.IsNull() ? 0 : campo.AsInt64();
+}
+
+// A screen of the entry (participants, late date) kept to the company and key for good.
+void FixarNoLctoCtb(fw::TnDMClientDataSet& tela, std::int64_t empresa, std::int64_t chave) {
+    tela.SetVerificaSelecaoManual("CodigoEmpresa");
+    tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(empresa))},
+                          {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
+}
+
+} // namespace
+
+void TnLctoCtb::nActVincularParticipantesExecute() {
+    auto& dm = FVornDMLctoCtb();
+    auto& ds = FnClientDataSet();
+    if (!((!dm.EhImportacao() && PodeConfigurarVisualOrEhHttpExe()) || dm.GetModoAnalitico())) return;
+    if (!ds.Active() || ds.IsEmpty()) return;
+    const auto empresa = NumeroCampoLctoCtb(ds.FieldByName("CODIGOEMPRESA"));
+    const auto chave = NumeroCampoLctoCtb(ds.FieldByName("CHAVELCTOCTB"));
+    const auto debito = NumeroCampoLctoCtb(ds.FieldByName("CONTACTBDEB"));
+    const auto credito = NumeroCampoLctoCtb(ds.FieldByName("CONTACTBCRED"));
+    const auto alterou = [](std::int64_t antes, std::int64_t agora) { return antes != 0 && antes != agora; };
+    const bool alterouDebito = alterou(dm.ContaCtbDebOld(), debito);
+    const bool alterouCredito = alterou(dm.ContaCtbCredOld(), credito);
+    const auto preparar = [=](TVornDMLctoCtbParticipante& p) {
+        p.CodigoEmpresa = static_cast<int>(empresa);
+        p.ChaveLctoCtb = chave;
+        p.ContaDebito = debito;
+        p.ContaCredito = credito;
+        p.AlterouContaDebito = alterouDebito;
+        p.AlterouContaCredito = alterouCredito;
+    };
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoCtbParticipante",
+             .caption = fmt::format("Participantes do lançamento {}", chave),
+             .preparar =
+                 [=](fw::TnDM& modulo) {
+                     auto& p = dynamic_cast<TVornDMLctoCtbParticipante&>(modulo);
+                     preparar(p);
+                     FixarNoLctoCtb(p, empresa, chave);
+                 },
+             // The entry's row, new or found, once the client read the screen's rows.
+             .aoMostrar =
+                 [](fw::TnDM& modulo) {
+                     dynamic_cast<TVornDMLctoCtbParticipante&>(modulo).FiltrarChaveLctoCtb();
+                 }}))
+        return;
+    // Nobody to show a window to.
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbParticipante", &dm);
+    auto& participante = dynamic_cast<TVornDMLctoCtbParticipante&>(*modulo);
+    preparar(participante);
+    participante.FiltrarChaveLctoCtb();
+    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(participante);
+}
+
+void TnLctoCtb::MostrarCadastroDataExtemp() {
+    auto& dm = FVornDMLctoCtb();
+    auto& ds = FnClientDataSet();
+    if (dm.EhImportacao() || !PodeConfigurarVisualOrEhHttpExe() || !ds.Active() || ds.IsEmpty() ||
+        ds.FieldByName("CODIGOORIGLCTOCTB").AsString() != "XX")
+        return;
+    const auto empresa = NumeroCampoLctoCtb(ds.FieldByName("CODIGOEMPRESA"));
+    const auto estab = NumeroCampoLctoCtb(ds.FieldByName("CODIGOESTAB"));
+    const auto chave = NumeroCampoLctoCtb(ds.FieldByName("CHAVELCTOCTB"));
+    const auto preparar = [=](TVornDMLctoCtbExtemp& e) {
+        e.CodigoEmpresa = static_cast<int>(empresa);
+        e.CodigoEstab = static_cast<int>(estab);
+        e.ChaveLcto = chave;
+    };
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoCtbExtemp",
+             .caption = fmt::format("Data da Ocorrência do lançamento {}", chave),
+             .preparar =
+                 [=](fw::TnDM& modulo) {
+                     auto& e = dynamic_cast<TVornDMLctoCtbExtemp&>(modulo);
+                     preparar(e);
+                     FixarNoLctoCtb(e, empresa, chave);
+                 },
+             .aoMostrar =
+                 [](fw::TnDM& modulo) { dynamic_cast<TVornDMLctoCtbExtemp&>(modulo).CarregarLctoCtb(); }}))
+        return;
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbExtemp", &dm);
+    auto& extemp = dynamic_cast<TVornDMLctoCtbExtemp&>(*modulo);
+    preparar(extemp);
+    extemp.SetPodeConfigurarVisual(true);
+    extemp.CarregarLctoCtb();
+    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(extemp);
 }
 
 } // namespace vorn

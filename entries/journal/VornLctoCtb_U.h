@@ -40,7 +40,9 @@ public:
     void nActLancamentosAutomaticosExecute() override {}
     void nActPesquisarExecute() override {}
     void nActUltimosLancamentosExecute() override {}
-    void nActVincularParticipantesExecute() override {}
+    // The participants of the current entry and the date of a late entry (origin "XX"): a client that draws
+    // its own screens (the browser) is asked to open them on the entry; a desktop window shows them.
+    void nActVincularParticipantesExecute() override;
     void nActLancamentoFiscalSocietarioExecute() override {}
     void ConfigurarCampo(fw::TnField&) override {}
     void nClientDataSetBeforeDelete(fw::TnClientDataSet&) override {}
@@ -49,7 +51,7 @@ public:
     void ConfigurarControlSaldo(TnTipoExibeTituloSaldo) override {}
     void ConfigurarControlTitulo(TnTipoExibeTituloSaldo) override {}
     void AtualizarGridLctosProgramados() override {}
-    void MostrarCadastroDataExtemp() override {}
+    void MostrarCadastroDataExtemp() override;
     void MostrarCadastroRegistroQ100() override {}
     void MostrarDiferenca() override {}
     void ExibeSaldos() override {}

@@ -93,7 +93,25 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoContabilAnalitico{
                {.nome = "DESCRICAOHISTORICORESULT",
                 .tipo = fw::TipoCampo::String,
                 .tamanho = 400,
-                .caption = "Descrição"}}}},
+                .caption = "Descrição"}},
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "nActSalvar",
+                                        .acaoExcluir = "nActExcluir",
+                                        .acaoExcluirTodas = "nActExcluirTodos",
+                                        .marcaExclusao = "EXCLUIDO=1;STYLE=3",
+                                        .inserir = true,
+                                        .campoEstilo = "STYLE"},
+          .cartoes = {{.nome = "WidgetDebito",
+                       .titulo = "Débito",
+                       .expressao = "IF( MAIORQUE( CONTACTBDEB,0), VALORLCTOCTB,0)",
+                       .corPositivo = "blue"},
+                      {.nome = "WidgetCredito",
+                       .titulo = "Crédito",
+                       .expressao = "IF( MAIORQUE( CONTACTBCRED, 0), VALORLCTOCTB,0)",
+                       .corPositivo = "red"},
+                      {.nome = "WidgetDiferenca",
+                       .titulo = "Diferença",
+                       .expressao = "SUBTRAIR ( IF( MAIORQUE( CONTACTBDEB,0), VALORLCTOCTB,0) ,IF( "
+                                    "MAIORQUE( CONTACTBCRED, 0), VALORLCTOCTB,0))"}}}},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .menus = {{.categoria = "02 Movimentos",
                .caption = kCaptionLctoAnalitico,
@@ -519,10 +537,14 @@ void TVornDPLancamentoContabilAnalitico::nActSalvarExecute() {
         if (lcto.Active()) lcto.CancelUpdates();
         throw;
     } catch (const std::exception& e) {
-        // Nothing was written: the grid keeps the user's rows and marks for another try.
+        // Nothing was written: the grid keeps the user's rows and marks for another try, and stays on the
+        // row whose field was refused.
         if (lcto.EmEdicao()) lcto.Cancel();
         if (lcto.Active()) lcto.CancelUpdates();
-        throw fw::ENError(fmt::format("Alguns registros não puderam ser salvos: {}", e.what()));
+        const auto mensagem = fmt::format("Alguns registros não puderam ser salvos: {}", e.what());
+        if (const auto* campo = dynamic_cast<const fw::EnField*>(&e))
+            throw fw::EnField(campo->Campo(), mensagem);
+        throw fw::ENError(mensagem);
     }
     FNovaTransCtb = transacao;
     if (acrescentou) FNovoLcto = true;

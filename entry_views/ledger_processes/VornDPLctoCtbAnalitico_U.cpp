@@ -195,7 +195,38 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     acao("ActGerenciaisCredito", "Gerenciais a crédito", "Ctrl+F8",
          [](TVornDPLctoCtbAnalitico& t) { t.DMLctoCtb().nActGerenciaisCreditoExecute(); });
 
+    // The entry module's own commands on the grid's current row, under the screen's names.
+    const auto doModulo = [this](const char* nome, const char* caption, const char* hint, const char* atalho,
+                                 const char* comando, bool atualizarEstado) {
+        auto& a = AddAction(nome, caption, [this, comando, atualizarEstado](fw::TnAction&) {
+            if (auto* c = DMLctoCtb().Acoes().FindAction(comando)) c->Execute();
+            if (atualizarEstado) SetEstado(FEstado);
+        });
+        a.SetHint(hint);
+        a.SetAtalho(atalho);
+    };
+    doModulo("ActVincularParticipantes", "Vincular Participantes", "Vincular Participantes", "Ctrl+F9",
+             "nActVincularParticipantes", true);
+    doModulo("ActRegistroQ100", "Registro Q100", "Registro Q100", "Ctrl+F10", "nActRegistroQ100", false);
+    doModulo("ActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
+             "nActUltimosLancamentos", false);
+    doModulo("ActLctoAtivDebito", "Atividades - débito", "Atividades - débito", "Ctrl+F11",
+             "nActLctoAtivDebito", false);
+    doModulo("ActLctoAtivCredito", "Atividades - crédito", "Atividades - crédito", "Ctrl+F12",
+             "nActLctoAtivCredito", false);
+    doModulo("ActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
+             "Relacionar Lançamento Fiscal/Societário", "Ctrl+R", "nActLancamentoFiscalSocietario", false);
+    doModulo("ActNotasExplicativasPeriodo", "Notas Explicativas no Período",
+             "Cadastrar as Notas Explicativas relacionadas ao período", "Ctrl+N",
+             "nActNotasExplicativasPeriodo", false);
+    doModulo("ActDataOcorrencia", "Data da Ocorrência", "Data da Ocorrência do Lançamento Extemporâneo",
+             "Ctrl+X", "nActDataOcorrencia", false);
+
     auto& config = dm.ConfigEmpresaLctoCtb();
+    FindAction("ActRegistroQ100")->SetEnabled(config.Config().EhProdutorRural);
+    FindAction("ActLctoAtivDebito")->SetEnabled(config.GetUsaAtividades());
+    FindAction("ActLctoAtivCredito")->SetEnabled(config.GetUsaAtividades());
+    FindAction("ActLancamentoFiscalSocietario")->SetEnabled(dm.GetEhOptanteIFRS());
     Param("pCODIGOORIGLCTOCTB").SetHabilitado(config.GetUsaOrigemLctoCtb());
     Param("pCODIGOLOTECTB").SetHabilitado(config.GetUsaLote());
     FindAction("ActGerenciaisDebito")->SetEnabled(config.GetUsaCentroCusto());

@@ -60,11 +60,40 @@ inline CampoResultado CampoValorResultado(std::string nome, std::string caption)
 }
 
 // A result dataset, published as a component under its name ("cdsDRE", "nClientDataSet").
+// A result the browser edits: the rows the user changed are written into the dataset (only its visible
+// fields that are not read-only) and the save action runs over all rows.
+struct EdicaoResultado {
+    // The action that saves the rows ("nActSalvar").
+    std::string acaoSalvar;
+    // Actions that mark the selected row / every row deleted; their captions label the buttons.
+    std::string acaoExcluir;
+    std::string acaoExcluirTodas;
+    // What a row marked deleted takes, "CAMPO=valor" joined by ';' ("EXCLUIDO=1;STYLE=3"); empty: rows are
+    // never deleted.
+    std::string marcaExclusao;
+    bool inserir = false;
+    // The field whose value styles the row in the browser (0 unchanged, 1 changed, 2 new, 3 deleted).
+    std::string campoEstilo;
+};
+
+// A value card shown above a result's grid: the sum over the rows of a rule expression.
+struct CartaoResultado {
+    std::string nome;
+    std::string titulo;
+    std::string expressao;
+    std::string formato = "#,##0.00";
+    // Colour names of a positive and a negative sum.
+    std::string corPositivo = "black";
+    std::string corNegativo = "black";
+};
+
 struct ResultadoProcesso {
     std::string nome;
     std::vector<CampoResultado> campos;
     // False for a result that carries its own total line: a grid summing its rows would count it again.
     bool totaisGrade = true;
+    std::optional<EdicaoResultado> edicao;
+    std::vector<CartaoResultado> cartoes;
 };
 
 struct DeclaracaoProcesso {

@@ -5,6 +5,7 @@
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
 //   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado)
 //   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx&titulo=T the dataset as a file
+//   POST   /api/jobs/{id}/results/{componente}/save    an editable result's rows saved (GradeEditavelWeb.h)
 // Only the jobs of the caller's own session exist for it.
 
 #include "framework/base/Texto.h"
@@ -13,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
+#include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/RotasWeb.h"
 
@@ -115,7 +117,17 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
-    return RespostaWeb::Json(PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx)));
+    auto pagina = PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx));
+    AcrescentarEdicaoResultado(
+        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado(),
+        ctx.pedido.partes.at(1), ds, pagina);
+    return RespostaWeb::Json(std::move(pagina));
+}
+
+RespostaWeb SalvarResultado(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = sessao.Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    return SalvarGradeResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.Json());
 }
 
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),
@@ -145,6 +157,8 @@ const RegistrarRota rotaResponder{{"POST", "/api/jobs/{id}/answer", &Responder}}
 const RegistrarRota rotaCancelar{{"POST", "/api/jobs/{id}/cancel", &Cancelar}};
 const RegistrarRota rotaEsquecer{{"DELETE", "/api/jobs/{id}", &Esquecer}};
 const RegistrarRota rotaResultado{{"GET", "/api/jobs/{id}/results/{componente}", &LerResultado}};
+const RegistrarRota rotaSalvarResultado{
+    {"POST", "/api/jobs/{id}/results/{componente}/save", &SalvarResultado}};
 const RegistrarRota rotaExportar{{"GET", "/api/jobs/{id}/results/{componente}/export", &ExportarResultado}};
 
 } // namespace

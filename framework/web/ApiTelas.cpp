@@ -679,27 +679,6 @@ RespostaWeb Alterar(ContextoWeb& ctx, Alvo& alvo) {
     });
 }
 
-// Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
-// booleans as values, null clears. Any refusal names the field.
-void GravarValor(TnField& campo, const nlohmann::json& valor) {
-    try {
-        if (valor.is_string())
-            campo.SetText(valor.get<std::string>());
-        else
-            campo.SetValue(ValorDoJson(valor, campo.Nome()));
-    } catch (const EnField&) {
-        throw;
-    } catch (const EPerguntaSemResposta&) {
-        throw;
-    } catch (const EnOperacaoCancelada&) {
-        throw;
-    } catch (const EWeb&) {
-        throw;
-    } catch (const ENError& e) {
-        throw EnField(campo.Nome(), e.what());
-    }
-}
-
 // PUT .../fields/{campo} {"valor": ...}: answers the state with "alterados", the fields whose value changed.
 RespostaWeb AlterarCampo(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ObjetoJson(ctx.pedido.Json());
@@ -1104,6 +1083,27 @@ std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela,
 }
 
 } // namespace
+
+// Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
+// booleans as values, null clears. Any refusal names the field.
+void GravarValor(TnField& campo, const nlohmann::json& valor) {
+    try {
+        if (valor.is_string())
+            campo.SetText(valor.get<std::string>());
+        else
+            campo.SetValue(ValorDoJson(valor, campo.Nome()));
+    } catch (const EnField&) {
+        throw;
+    } catch (const EPerguntaSemResposta&) {
+        throw;
+    } catch (const EnOperacaoCancelada&) {
+        throw;
+    } catch (const EWeb&) {
+        throw;
+    } catch (const ENError& e) {
+        throw EnField(campo.Nome(), e.what());
+    }
+}
 
 TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::string_view tag) {
     auto& telas = sessao.Servico<TelasWeb>();

@@ -7,6 +7,7 @@
 namespace fw {
 class Sessao;
 class TnDMClientDataSet;
+class TnField;
 } // namespace fw
 
 namespace fw::web {
@@ -23,5 +24,9 @@ TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::s
 TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag);
 // Drops the screen's pending edits and frees it; false when it was not open.
 bool FecharTelaWeb(Sessao& sessao, std::string_view classe, std::string_view tag);
+
+// Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
+// booleans as values, null clears. Any refusal is an EnField naming the field.
+void GravarValor(TnField& campo, const nlohmann::json& valor);
 
 } // namespace fw::web

@@ -4,10 +4,12 @@
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { registrarTestesAnalitico, registrarTestesParticipantes } from './analitico.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
+import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
@@ -441,6 +443,9 @@ registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha
 registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
+registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

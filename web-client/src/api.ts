@@ -252,12 +252,39 @@ export interface ResumoJob {
   arquivos: { id: string; nome: string; tipoConteudo: string }[];
   eventos?: EventoJob[];
 }
+// A result the user edits: the fields it opens, whether rows may be added or marked deleted, its actions and
+// each row's style (0 unchanged, 1 changed, 2 new, 3 deleted).
+export interface EdicaoResultado {
+  editaveis: string[];
+  inserir: boolean;
+  excluir: boolean;
+  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' }[];
+  estilos: Valor[];
+}
+// A sum over the result's rows shown above its grid.
+export interface CartaoResultado {
+  nome: string;
+  titulo: string;
+  valor: string;
+  formato: string;
+  cor: string;
+}
 export interface PaginaResultado {
   campos: CampoResultado[];
   linhas: Valor[][];
   total: number;
   offset: number;
   totais?: Totais | null;
+  edicao?: EdicaoResultado;
+  cartoes?: CartaoResultado[];
+}
+// A row sent to an editable result's save: a changed one by position, or a new one.
+export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; excluir?: boolean } | { nova: true; valores: Record<string, Valor> };
+export interface RespostaSalvarResultado {
+  executada: boolean;
+  pagina: PaginaResultado;
+  painel: Painel;
+  abrir?: PedidoAbertura[];
 }
 
 export class ApiError extends Error {
@@ -272,6 +299,8 @@ export class ApiError extends Error {
     readonly params: { param: string; message: string }[] = [],
     // Every field the server refused at once (the missing required ones), `field` among them.
     readonly fields: { field: string; message: string }[] = [],
+    // The position of the result row a refusal speaks of (an editable result's save).
+    readonly linha?: number,
   ) {
     super(message);
   }
@@ -317,6 +346,7 @@ async function chamar<T>(metodo: string, caminho: string, corpo?: unknown, cabec
       json?.cancelled === true,
       Array.isArray(json?.params) ? json.params : [],
       Array.isArray(json?.fields) ? json.fields : [],
+      typeof json?.linha === 'number' ? json.linha : undefined,
     );
   }
   return json as T;
@@ -350,6 +380,8 @@ export const api = {
   cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),
   resultado: (id: string, componente: string, offset: number, limit: number) =>
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas }),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,

@@ -11,6 +11,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
@@ -337,6 +338,40 @@ TEST_F(LctoCtbAnaliticoTest, TheEntryModuleShowsATransactionThroughItsView) {
     ASSERT_NE(visao, nullptr);
     visao->ShowTransaction(7);
     EXPECT_EQ(linhasVistas, std::vector<int>{2});
+}
+
+TEST_F(LctoCtbAnaliticoTest, TheSideButtonsRunTheEntryModulesCommandsOnTheCurrentRow) {
+    Gravar(7, 1);
+    auto& tela = Abrir();
+    tela.Param("pTransCtb").SetValue("7");
+    tela.CarregarTransacao();
+    struct Caso {
+        const char* acao;
+        const char* atalho;
+        bool habilitada; // company 2: no activities, not a rural producer, not an IFRS opter
+    };
+    for (const auto& c :
+         {Caso{"ActVincularParticipantes", "Ctrl+F9", true}, Caso{"ActRegistroQ100", "Ctrl+F10", false},
+          Caso{"ActUltimosLancamentos", "Ctrl+U", true}, Caso{"ActLctoAtivDebito", "Ctrl+F11", false},
+          Caso{"ActLctoAtivCredito", "Ctrl+F12", false},
+          Caso{"ActLancamentoFiscalSocietario", "Ctrl+R", false},
+          Caso{"ActNotasExplicativasPeriodo", "Ctrl+N", true}, Caso{"ActDataOcorrencia", "Ctrl+X", true}}) {
+        SCOPED_TRACE(c.acao);
+        const auto* acao = tela.FindAction(c.acao);
+        ASSERT_NE(acao, nullptr);
+        EXPECT_EQ(acao->Atalho(), c.atalho);
+        EXPECT_EQ(acao->Enabled(), c.habilitada);
+    }
+    // A client that draws its own screens is asked to open the current entry's participants; the date of
+    // occurrence is only for a late entry (origin "XX"), which this one is not.
+    fw::ColetorAberturas coletor;
+    tela.DMLctoCtb().CDS().First();
+    tela.FindAction("ActVincularParticipantes")->Execute();
+    tela.FindAction("ActDataOcorrencia")->Execute();
+    const auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].classe, "TVornDMLctoCtbParticipante");
+    EXPECT_EQ(pedidos[0].caption, "Participantes do lançamento 1");
 }
 
 } // namespace

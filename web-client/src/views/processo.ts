@@ -1,10 +1,12 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { api, apiAberturas, ApiError, type ItemPainel, type Painel, type PerguntaJob, type ResumoJob, type Valor } from '../api';
+import { api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
+import { GradeEditavel } from '../components/gradeEditavel';
+import { pedirAberturas } from '../components/pedidosAbertura';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
@@ -51,9 +53,12 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
   let controle: Node;
   switch (item.tipo) {
     case 'simnao': {
-      const e = h('input', { ...comum, type: 'checkbox', checked: ['S', 'SIM', 'TRUE', '1', 'T'].includes(item.valor.toUpperCase()) });
+      // The values the item declares ("Sim=1;Não=0"): its rules and the process compare with them.
+      const sim = item.lista.find((o) => /^sim$/i.test(o.caption.trim()))?.valor ?? 'S';
+      const nao = item.lista.find((o) => /^n[ãa]o$/i.test(o.caption.trim()))?.valor ?? 'N';
+      const e = h('input', { ...comum, type: 'checkbox', checked: ['S', 'SIM', 'TRUE', '1', 'T', sim.toUpperCase()].includes(item.valor.toUpperCase()) });
       foco = e;
-      ler = () => (e.checked ? 'S' : 'N');
+      ler = () => (e.checked ? sim : nao);
       controle = e;
       break;
     }
@@ -151,7 +156,7 @@ export class VistaProcesso implements Vista {
   private job: string | null = null;
   private apos = 0;
   private perguntaMostrada = -1;
-  private grades: GridApi<Record<string, Valor>>[] = [];
+  private grades: { destroy(): void }[] = [];
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
   private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
   private readonly cancelarBtn = h('button', { type: 'button', disabled: true }, 'Cancelar execução');
@@ -383,6 +388,10 @@ export class VistaProcesso implements Vista {
       ),
       gradeEl,
     );
+    if (pagina.edicao) {
+      this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
+      return;
+    }
     const campos = pagina.campos;
     const linhas = pagina.linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
     this.grades.push(
@@ -414,13 +423,34 @@ export class VistaProcesso implements Vista {
       }),
     );
     // The sums of every row of the result, not only of those shown, under their columns.
-    const grade = this.grades[this.grades.length - 1];
+    const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
     const barra = ligarAcoesResultado(grade, linhas, this.painel.acoesResultado ?? [], (acao, linha) =>
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
     );
     if (barra) gradeEl.before(barra);
     const somas = pagina.totais?.somas ?? {};
     new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
+  }
+
+  // The rows the user edits, saved by the process; a save that changed the panel (a new transaction's
+  // number) shows it.
+  private mostrarGradeEditavel(job: string, nome: string, pagina: PaginaResultado, gradeEl: HTMLElement): void {
+    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas) => {
+      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+      if (resposta) {
+        pedirAberturas(resposta.abrir);
+        for (const item of resposta.painel.itens) {
+          const e = this.entradas.find((x) => x.item.alias === item.alias);
+          if (!e) continue;
+          aplicarEstadoItem(e, item);
+          if (e.foco instanceof HTMLInputElement && e.foco.type === 'text') e.foco.value = item.valor;
+          else if (e.foco instanceof HTMLSelectElement) e.foco.value = item.valor;
+        }
+      }
+      return resposta;
+    });
+    gradeEl.replaceWith(editavel.el);
+    this.grades.push(editavel);
   }
 
   async fechar(): Promise<boolean> {

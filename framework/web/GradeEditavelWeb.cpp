@@ -1,0 +1,320 @@
+// An editable process result and its value cards (see GradeEditavelWeb.h).
+
+#include "framework/web/GradeEditavelWeb.h"
+
+#include "framework/base/Decimal.h"
+#include "framework/base/Json.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnAction.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/rules/ExpressaoRegra.h"
+#include "framework/session/Sessao.h"
+#include "framework/web/AberturasWeb.h"
+#include "framework/web/ExportacaoResultado.h"
+#include "framework/web/PerguntasWeb.h"
+#include "framework/web/ProcessosWeb.h"
+#include "framework/web/TelasWebJson.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw::web {
+namespace {
+
+// The rows a save answers, as the first page the browser reads.
+constexpr std::size_t kLinhasGradeEditavel = 1000;
+
+// A rule reading the current row of a result.
+class ContextoLinhaGradeEditavel : public ContextoRegra {
+public:
+    explicit ContextoLinhaGradeEditavel(const TnClientDataSet& ds) : ds_(ds) {}
+    std::optional<Variant> ValorCampo(std::string_view nome) const override {
+        const auto* campo = ds_.FindField(nome);
+        if (!campo) return std::nullopt;
+        return campo->Value();
+    }
+    std::string EstadoFormulario() const override { return "dsBrowse"; }
+
+private:
+    const TnClientDataSet& ds_;
+};
+
+const ResultadoProcesso* DeclaracaoGradeEditavel(const TnDMPowerParam& processo, std::string_view nome) {
+    for (const auto& r : processo.Declaracao().resultados)
+        if (MesmoTexto(r.nome, nome)) return &r;
+    return nullptr;
+}
+
+bool CampoEditavelGradeEditavel(const TnField& campo) {
+    return campo.Visible() && !campo.ReadOnly();
+}
+
+// "EXCLUIDO=1;STYLE=3" as pairs.
+std::vector<std::pair<std::string, std::string>> MarcaExclusaoGradeEditavel(const std::string& texto) {
+    std::vector<std::pair<std::string, std::string>> marcas;
+    for (const auto& parte : StrToStrArray(texto, ";")) {
+        const auto igual = parte.find('=');
+        if (igual == std::string::npos) continue;
+        marcas.emplace_back(Trim(parte.substr(0, igual)), Trim(parte.substr(igual + 1)));
+    }
+    return marcas;
+}
+
+nlohmann::json CartoesGradeEditavel(const ResultadoProcesso& declaracao, TnClientDataSet& ds) {
+    auto cartoes = nlohmann::json::array();
+    for (const auto& cartao : declaracao.cartoes) {
+        const auto expressao = ExpressaoRegra::Compilar(cartao.expressao);
+        Decimal soma;
+        if (ds.Active())
+            ds.ForEach([&](TnClientDataSet& linha) {
+                const auto valor = expressao.Avaliar(ContextoLinhaGradeEditavel(linha));
+                if (!valor.IsNull() && valor.IsNumero()) soma += valor.AsDecimal();
+            });
+        cartoes.push_back({{"nome", cartao.nome},
+                           {"titulo", cartao.titulo},
+                           {"valor", soma.Rescale(2).ToString()},
+                           {"formato", cartao.formato},
+                           {"cor", soma < Decimal() ? cartao.corNegativo : cartao.corPositivo}});
+    }
+    return cartoes;
+}
+
+nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoResultado& edicao,
+                                   TnClientDataSet& ds, std::size_t offset, std::size_t limite) {
+    auto editaveis = nlohmann::json::array();
+    for (auto& campo : ds.Fields())
+        if (CampoEditavelGradeEditavel(campo)) editaveis.push_back(campo.Nome());
+    auto acoes = nlohmann::json::array();
+    for (const auto& [nome, tipo] :
+         {std::pair{edicao.acaoSalvar, "salvar"}, std::pair{edicao.acaoExcluir, "excluir"},
+          std::pair{edicao.acaoExcluirTodas, "excluirTodas"}}) {
+        const auto* acao = nome.empty() ? nullptr : processo.FindAction(nome);
+        if (acao && acao->Permitida())
+            acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", tipo}});
+    }
+    auto estilos = nlohmann::json::array();
+    const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
+    if (estilo && ds.Active() && limite > 0)
+        ds.ForEach([&](TnClientDataSet&) { estilos.push_back(VariantParaJson(estilo->Value())); }, offset,
+                   limite);
+    return {{"editaveis", std::move(editaveis)},
+            {"inserir", edicao.inserir},
+            {"excluir", !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty()},
+            {"acoes", std::move(acoes)},
+            {"estilos", std::move(estilos)}};
+}
+
+// One row the client sent, read and checked before anything is written.
+struct LinhaGradeEditavel {
+    std::optional<int> linha; // none for a new row
+    bool excluir = false;
+    std::vector<std::pair<TnField*, const nlohmann::json*>> valores;
+};
+
+RespostaWeb RecusaLinhaGradeEditavel(const EnField& erro, std::optional<int> linha) {
+    auto campos = nlohmann::json::array();
+    for (const auto& falha : erro.Falhas())
+        campos.push_back({{"field", falha.campo}, {"message", falha.mensagem}});
+    nlohmann::json corpo{{"message", erro.what()}, {"field", erro.Campo()}, {"fields", std::move(campos)}};
+    if (linha) corpo["linha"] = *linha;
+    return RespostaWeb::Json(std::move(corpo), 422);
+}
+
+// The first refusal found in the rows sent, as the answer; the rows read otherwise.
+std::variant<std::vector<LinhaGradeEditavel>, RespostaWeb>
+LerLinhasGradeEditavel(const nlohmann::json& corpo, const EdicaoResultado& edicao, TnClientDataSet& ds) {
+    std::vector<LinhaGradeEditavel> linhas;
+    const auto* lista = MembroJson(corpo, "linhas");
+    if (!lista) return linhas;
+    if (!lista->is_array()) throw EWeb(400, "\"linhas\" deve ser uma lista");
+    const bool podeExcluir = !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty();
+    for (const auto& item : *lista) {
+        const auto& objeto = ObjetoJson(item);
+        LinhaGradeEditavel lida;
+        const bool nova = ValorJson<bool>(MembroJson(objeto, "nova"), "nova").value_or(false);
+        lida.excluir = ValorJson<bool>(MembroJson(objeto, "excluir"), "excluir").value_or(false);
+        if (nova) {
+            if (!edicao.inserir) throw EWeb(422, "Esta tela não aceita novas linhas");
+            if (lida.excluir) throw EWeb(400, "Uma linha nova não pode ser excluída");
+        } else {
+            const auto linha = InteiroJson(objeto, "linha");
+            if (linha < 0 || linha >= ds.RecordCount())
+                throw EWeb(400, "\"linha\" deve ser uma linha do resultado");
+            lida.linha = static_cast<int>(linha);
+            if (lida.excluir && !podeExcluir) throw EWeb(422, "Esta tela não exclui linhas");
+        }
+        if (const auto* valores = ObjetoJsonMembro(objeto, "valores")) {
+            for (const auto& [nome, valor] : valores->items()) {
+                auto* campo = ds.FindField(nome);
+                if (!campo || !CampoEditavelGradeEditavel(*campo))
+                    return RecusaLinhaGradeEditavel(
+                        EnField(nome, fmt::format("O campo {} não pode ser alterado nesta tela",
+                                                  campo ? campo->DisplayLabel() : nome)),
+                        lida.linha);
+                lida.valores.emplace_back(campo, &valor);
+            }
+        }
+        linhas.push_back(std::move(lida));
+    }
+    return linhas;
+}
+
+// Writes one row as sent; a refusal leaves the row as it was.
+void GravarLinhaGradeEditavel(TnClientDataSet& ds, const LinhaGradeEditavel& linha,
+                              const EdicaoResultado& edicao) {
+    if (linha.linha) {
+        ds.First();
+        ds.MoveBy(*linha.linha);
+        ds.Edit();
+    } else {
+        ds.Append();
+    }
+    try {
+        for (const auto& [campo, valor] : linha.valores)
+            GravarValor(*campo, *valor);
+        auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
+        if (linha.excluir)
+            for (const auto& [nome, valor] : MarcaExclusaoGradeEditavel(edicao.marcaExclusao))
+                GravarAutomatico(ds.FieldByName(nome), Variant(valor));
+        else if (!linha.linha && estilo)
+            GravarAutomatico(*estilo, Variant(2));
+        ds.Post();
+    } catch (...) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw;
+    }
+}
+
+// The result as the browser last read it: the rows a call touches, and how many there were. A call that does
+// not end in a save puts them back, so that nothing it wrote stays for a later save; the browser keeps
+// what the user typed and sends it again.
+class CopiaGradeEditavel {
+public:
+    CopiaGradeEditavel(TnClientDataSet& ds, const std::vector<LinhaGradeEditavel>& linhas)
+        : ds_(ds), total_(ds.RecordCount()) {
+        for (const auto& linha : linhas) {
+            if (!linha.linha || linhas_.contains(*linha.linha)) continue;
+            ds.First();
+            ds.MoveBy(*linha.linha);
+            std::vector<Variant> valores;
+            for (auto& campo : ds.Fields())
+                valores.push_back(campo.Value());
+            linhas_.emplace(*linha.linha, std::move(valores));
+        }
+    }
+
+    void Restaurar() {
+        if (ds_.EmEdicao()) ds_.Cancel();
+        while (ds_.RecordCount() > total_) {
+            ds_.Last();
+            ds_.Delete();
+        }
+        for (const auto& [linha, valores] : linhas_) {
+            ds_.First();
+            ds_.MoveBy(linha);
+            ds_.Edit();
+            std::size_t i = 0;
+            for (auto& campo : ds_.Fields())
+                GravarAutomatico(campo, valores[i++]);
+            ds_.Post();
+        }
+        ds_.First();
+    }
+
+private:
+    TnClientDataSet& ds_;
+    int total_;
+    std::map<int, std::vector<Variant>> linhas_;
+};
+
+// The rows the save reads belong to companies the user sees.
+void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
+    const auto* empresa = ds.FindField("CODIGOEMPRESA");
+    if (!empresa) return;
+    ds.ForEach([&](TnClientDataSet&) {
+        if (const auto v = empresa->Value(); !v.IsNull()) sessao.ExigirEmpresa(v.AsInt64());
+    });
+}
+
+// Writes the rows sent and runs the save; a refusal of one row is answered on it.
+RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                       const ResultadoProcesso& declaracao, TnAction& acao,
+                                       const std::vector<LinhaGradeEditavel>& linhas) {
+    auto& ds = processo.Resultado(nome);
+    for (const auto& linha : linhas) {
+        try {
+            GravarLinhaGradeEditavel(ds, linha, *declaracao.edicao);
+        } catch (const EnField& e) {
+            return RecusaLinhaGradeEditavel(e, linha.linha);
+        }
+    }
+    ExigirEmpresasGradeEditavel(sessao, ds);
+    ds.First();
+    try {
+        acao.Execute();
+    } catch (const EnField& e) {
+        // The save stops on the row it could not write.
+        return RecusaLinhaGradeEditavel(e, ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt);
+    }
+    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade);
+    AcrescentarEdicaoResultado(processo, nome, ds, pagina);
+    return RespostaWeb::Json(
+        {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
+}
+
+} // namespace
+
+void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
+                                nlohmann::json& pagina) {
+    const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
+    if (!declaracao) return;
+    if (declaracao->edicao)
+        pagina["edicao"] =
+            EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),
+                                pagina.value("limit", std::size_t{0}));
+    if (!declaracao->cartoes.empty()) pagina["cartoes"] = CartoesGradeEditavel(*declaracao, ds);
+}
+
+RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                 const nlohmann::json& corpo) {
+    const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
+    if (!declaracao) throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
+    if (!declaracao->edicao) throw EWeb(422, fmt::format("O resultado {} não pode ser alterado", nome));
+    const auto& edicao = *declaracao->edicao;
+    auto* acao = processo.FindAction(edicao.acaoSalvar);
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", edicao.acaoSalvar));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+    auto& ds = processo.Resultado(nome);
+    if (!ds.Active()) throw EWeb(409, "Execute o processo antes de salvar");
+    if (ds.EmEdicao()) ds.Cancel();
+    auto lidas = LerLinhasGradeEditavel(ObjetoJson(corpo), edicao, ds);
+    if (auto* recusa = std::get_if<RespostaWeb>(&lidas)) return std::move(*recusa);
+    const auto& linhas = std::get<std::vector<LinhaGradeEditavel>>(lidas);
+
+    auto& sessaoProcesso = processo.GetSessao();
+    return ComAberturas(sessao, [&] {
+        EscopoSessao escopo(sessaoProcesso);
+        return ComPerguntas(sessaoProcesso, corpo, [&] {
+            CopiaGradeEditavel copia(ds, linhas);
+            std::optional<RespostaWeb> resposta;
+            try {
+                resposta = GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas);
+            } catch (...) {
+                copia.Restaurar();
+                throw;
+            }
+            if (resposta->status != 200) copia.Restaurar();
+            return std::move(*resposta);
+        });
+    });
+}
+
+} // namespace fw::web

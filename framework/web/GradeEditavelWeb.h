@@ -1,0 +1,39 @@
+#pragma once
+// A process result the browser edits (ResultadoProcesso::edicao) and the value cards above a result grid
+// (ResultadoProcesso::cartoes).
+//   GET  /api/jobs/{id}/results/{componente}        the page carries, when declared,
+//        "edicao": {"editaveis": [campo], "inserir", "excluir", "acoes": [{"nome", "caption", "tipo":
+//        "salvar" | "excluir" | "excluirTodas"}], "estilos": [the style field's value per row of the page]}
+//        and "cartoes": [{"nome", "titulo", "valor" (exact text), "formato", "cor"}]
+//   POST /api/jobs/{id}/results/{componente}/save   {"linhas": [{"linha": n, "valores": {"CAMPO": valor}},
+//        {"linha": n, "excluir": true}, {"nova": true, "valores": {...}}], "respostas"}: writes the rows
+//        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
+//        1000 rows, as the GET), "painel", "mensagens", "abrir"}
+// A field outside the editable ones, a deletion or a new row the result does not allow, or a value the
+// field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the
+// save runs. Every row's company is checked against the user's. A failed save answers its error (with
+// "linha" when it names a field) and puts the result back as the browser read it: the browser keeps what
+// the user typed and sends it again.
+
+#include "framework/web/TiposWeb.h"
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace fw {
+class Sessao;
+class TnClientDataSet;
+class TnDMPowerParam;
+} // namespace fw
+
+namespace fw::web {
+
+// Adds "edicao" and "cartoes" of the declared result to its page (nothing when it declares neither).
+void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
+                                nlohmann::json& pagina);
+
+// The save of POST .../save on the process (its own session made current while it runs).
+RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                 const nlohmann::json& corpo);
+
+} // namespace fw::web

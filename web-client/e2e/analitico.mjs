@@ -1,0 +1,104 @@
+// End-to-end test of the analytic entry grid: a new transaction typed in the grid and saved, the cards of
+// debit, credit and difference following each save, a value changed, a refused account shown on its row and
+// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; and the
+// current entry's participants opened from the entry screen in a tab of their own.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
+
+export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }) {
+  teste('the analytic grid: a transaction typed, changed, refused on its field and deleted', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    // Two analytic accounts of the selected company, read as the user's lookup would.
+    const contas = await page.evaluate(async () => {
+      const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const i = j.campos ? j.campos.findIndex((c) => (c.nome ?? c) === 'CONTACTB') : -1;
+      return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CONTACTB));
+    });
+    verificar(contas.length === 2, `two analytic accounts: ${JSON.stringify(contas)}`);
+    // It hangs under the journal-entry item of "Movimentos".
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').hover();
+    await page.locator('.item-menu[data-acao="actTVornDPLancamentoContabilAnalitico"]').click();
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPLancamentoContabilAnalitico"]');
+    await vista.waitFor();
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.resultado-editavel');
+    await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+
+    const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+    const digitar = async (linha, campo, texto) => {
+      await celula(linha, campo).dblclick();
+      const editor = grade.locator('.ag-cell-inline-editing input');
+      await editor.fill(texto);
+      await editor.press('Enter');
+    };
+    const cartao = async (nome) => (await grade.locator(`[data-cartao="${nome}"] .valor-cartao`).textContent()).trim();
+    const salvar = async () => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()));
+      await grade.locator('button[data-acao="nActSalvar"]').click();
+      return resposta;
+    };
+
+    // The prepared row of a new transaction, both accounts on it: balanced from the start.
+    const hoje = new Date();
+    const data = `${String(hoje.getDate()).padStart(2, '0')}/${String(hoje.getMonth() + 1).padStart(2, '0')}/${hoje.getFullYear()}`;
+    await digitar(0, 'DATALCTOCTB', data);
+    await digitar(0, 'CONTACTBDEB', String(contas[0]));
+    await digitar(0, 'CONTACTBCRED', String(contas[1]));
+    await digitar(0, 'CODIGOHISTCTB', '1');
+    await digitar(0, 'VALORLCTOCTB', '123,45');
+    verificar((await celula(0, 'VALORLCTOCTB').textContent()).trim() === '123,45', 'the typed value as the user wrote it');
+    verificar((await salvar()).status() === 200, 'the new transaction saved');
+    await grade.locator('.ag-row.linha-nova').waitFor({ state: 'detached' });
+    const transacao = await vista.locator('[data-param="pTransCtb"]').inputValue();
+    verificar(/^\d+$/.test(transacao), `the panel shows the new transaction: "${transacao}"`);
+    verificar((await cartao('WidgetDebito')) === '123,45' && (await cartao('WidgetCredito')) === '123,45', 'debit and credit cards');
+    verificar((await cartao('WidgetDiferenca')) === '0,00', 'no difference');
+
+    // A value changed: the row shows it changed until the save, then the cards follow.
+    await digitar(0, 'VALORLCTOCTB', '200,00');
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    verificar((await salvar()).status() === 200, 'the change saved');
+    await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
+    verificar((await cartao('WidgetDebito')) === '200,00', `the debit card after the change: ${await cartao('WidgetDebito')}`);
+    verificar((await celula(0, 'VALORLCTOCTB').textContent()).trim() === '200,00', 'the stored value read again');
+
+    // An account the company does not have: the refusal on the row's field, the row kept as typed.
+    await digitar(0, 'CONTACTBCRED', '987654321');
+    verificar((await salvar()).status() === 422, 'the unknown account refused');
+    await grade.locator('.ag-cell.celula-erro[col-id="CONTACTBCRED"]').waitFor();
+    const erro = (await grade.locator('.erro-grade').textContent()).trim();
+    verificar(erro.startsWith('Linha 1 (Credite):'), `the refusal names its row and field: "${erro}"`);
+    verificar((await celula(0, 'CONTACTBCRED').textContent()).trim() === '987654321', 'the row keeps what was typed');
+    await page.screenshot({ path: path.join(fotos, 'analitico-recusa.png') });
+
+    // Undone, then the whole transaction marked deleted and saved: nothing of it is left.
+    await grade.locator('button[data-acao="descartar"]').click();
+    await grade.locator('button[data-acao="nActExcluirTodos"]').click();
+    await grade.locator('.ag-row.linha-excluida').first().waitFor();
+    verificar((await salvar()).status() === 200, 'the deletion saved');
+    await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
+    verificar((await cartao('WidgetDebito')) === '0,00', 'nothing left to sum');
+  });
+}
+
+export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
+  teste('the current entry\'s participants open in a tab of their own', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').click();
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await tela.waitFor();
+    await tela.locator('.ag-row[row-index="0"]').first().click();
+    const chave = (await tela.locator('.ag-row[row-index="0"] .ag-cell[col-id="CHAVELCTOCTB"]').first().textContent()).trim();
+    await tela.getByRole('button', { name: 'Vincular Participantes', exact: true }).click();
+    const aba = page.locator('.abas [role="tab"]', { hasText: 'Participantes do lançamento' });
+    await aba.waitFor();
+    const titulo = (await aba.textContent()).trim();
+    verificar(titulo.includes(`Participantes do lançamento ${chave}`), `the tab names the entry ${chave}: "${titulo}"`);
+    await page.locator('section.vista-tela[data-classe="TVornDMLctoCtbParticipante"]').waitFor();
+  });
+}

@@ -1,0 +1,246 @@
+// A process result the user edits: the open cells take typed values, rows are added or marked deleted, and
+// "Salvar" sends the changed rows to the process's save. Each row shows its state (changed, new, to be
+// deleted); a refusal is shown on its row and field, and the rows stay as typed. Value cards above the grid
+// show the server's sums, read again with every save.
+
+import { ApiError, type CampoResultado, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
+import { h } from '../dom';
+import { mensagemDeErro } from './dialogo';
+import { brParaIso, isoParaBr, lerNumero } from './editorCampo';
+import { formatarComFormato } from './formatoNumero';
+import type { ColDef } from 'ag-grid-community';
+import { criarGrade, type GridApi } from './grade';
+import { formatarDecimalTexto } from './totais';
+
+const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
+const CORES_CARTAO: Record<string, string> = { blue: '#1f4fa3', red: '#b3261e', black: '#1b1b1b' };
+const NOMES_ESTILO: Record<number, string> = { 1: 'Alterada', 2: 'Nova', 3: 'A excluir' };
+
+interface LinhaGrade {
+  valores: Record<string, Valor>;
+  // The row's position in the result; null for a row typed here and not saved yet.
+  linha: number | null;
+  estilo: number;
+  alterados: Set<string>;
+  excluir: boolean;
+  erroCampo?: string;
+}
+
+// What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05".
+function lerDigitado(texto: string, campo: CampoResultado): Valor {
+  const t = texto.trim();
+  if (t === '') return null;
+  // A number the client cannot read goes as typed: the server refuses it on its field.
+  if (campo.tipo === 'numero') return lerNumero(t, 6).numero ?? t;
+  if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
+  if (campo.tipo === 'data') return brParaIso(t);
+  return t;
+}
+
+function mostrarValor(valor: Valor, campo: CampoResultado): string {
+  if (valor === null) return '';
+  if (campo.formato && campo.tipo === 'numero' && (typeof valor === 'string' || typeof valor === 'number') && !Number.isNaN(Number(valor)))
+    return formatarComFormato(valor, campo.formato, false);
+  if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
+  return String(valor);
+}
+
+export class GradeEditavel {
+  readonly el: HTMLElement;
+  private grade!: GridApi<LinhaGrade>;
+  private linhas: LinhaGrade[] = [];
+  private edicao: EdicaoResultado;
+  private readonly gradeEl = h('div', { class: 'grade-resultado grade-editavel' });
+  private readonly cartoesEl = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
+  private readonly erroEl = h('p', { class: 'erro-campo erro-grade', role: 'alert' });
+  private readonly estadoEl = h('span', { class: 'texto-progresso', role: 'status' });
+
+  constructor(
+    private readonly campos: CampoResultado[],
+    pagina: PaginaResultado,
+    private readonly salvar: (linhas: LinhaEditada[]) => Promise<RespostaSalvarResultado | null>,
+  ) {
+    this.edicao = pagina.edicao!;
+    const botoes: HTMLElement[] = [];
+    for (const acao of this.edicao.acoes) {
+      const executar = acao.tipo === 'salvar' ? () => void this.enviar() : acao.tipo === 'excluir' ? () => this.excluirSelecionada() : () => this.excluirTodas();
+      botoes.push(h('button', { type: 'button', 'data-acao': acao.nome, class: acao.tipo === 'salvar' ? 'principal' : undefined, onclick: executar }, acao.caption));
+    }
+    if (this.edicao.inserir) botoes.push(h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha'));
+    botoes.push(h('button', { type: 'button', 'data-acao': 'descartar', onclick: () => this.carregar(this.ultimaPagina) }, 'Desfazer alterações'));
+    this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.gradeEl);
+    this.criar();
+    this.carregar(pagina);
+  }
+
+  private ultimaPagina!: PaginaResultado;
+
+  private criar(): void {
+    const editavel = (nome: string) => this.edicao.editaveis.includes(nome);
+    this.grade = criarGrade<LinhaGrade>(this.gradeEl, {
+      columnDefs: [
+        {
+          colId: '__estado',
+          headerName: 'Situação',
+          width: 110,
+          valueGetter: (p) => (p.data ? (NOMES_ESTILO[p.data.estilo] ?? '') : ''),
+        },
+        ...this.campos.map((c): ColDef<LinhaGrade> => ({
+          colId: c.nome,
+          headerName: c.caption || c.nome,
+          hide: c.visivel === false,
+          ...(NUMERICOS_EDITAVEL.has(c.tipo) ? { width: 140, type: 'rightAligned' } : { flex: 1, minWidth: 140 }),
+          editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir,
+          valueGetter: (p) => p.data?.valores[c.nome] ?? null,
+          valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
+          valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
+          cellClassRules: {
+            'celula-editavel': (p) => editavel(c.nome) && !!p.data && !p.data.excluir,
+            'celula-erro': (p) => p.data?.erroCampo?.toUpperCase() === c.nome.toUpperCase(),
+          },
+        })),
+      ],
+      rowData: [],
+      rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
+      rowClassRules: {
+        'linha-alterada': (p) => p.data?.estilo === 1,
+        'linha-nova': (p) => p.data?.estilo === 2,
+        'linha-excluida': (p) => p.data?.estilo === 3,
+      },
+      // Editors take what is typed; the value as the server reads it is made on leaving the cell.
+      stopEditingWhenCellsLoseFocus: true,
+    });
+  }
+
+  // The rows and cards as the server sent them; every mark the user made is dropped.
+  carregar(pagina: PaginaResultado): void {
+    this.ultimaPagina = pagina;
+    this.edicao = pagina.edicao ?? this.edicao;
+    const nomes = pagina.campos.map((c) => c.nome);
+    this.linhas = pagina.linhas.map((l, i) => ({
+      valores: Object.fromEntries(nomes.map((n, j) => [n, l[j]])),
+      linha: pagina.offset + i,
+      estilo: Number(this.edicao.estilos[i] ?? 0) || 0,
+      alterados: new Set<string>(),
+      excluir: Number(this.edicao.estilos[i] ?? 0) === 3,
+    }));
+    this.grade.setGridOption('rowData', this.linhas);
+    this.mostrarCartoes(pagina.cartoes ?? []);
+    this.erroEl.textContent = '';
+  }
+
+  private mostrarCartoes(cartoes: CartaoResultado[]): void {
+    this.cartoesEl.replaceChildren(
+      ...cartoes.map((c) =>
+        h(
+          'div',
+          { class: 'cartao-resultado', 'data-cartao': c.nome },
+          h('span', { class: 'titulo-cartao' }, c.titulo),
+          h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, formatarDecimalTexto(c.valor, 2)),
+        ),
+      ),
+    );
+    this.cartoesEl.hidden = cartoes.length === 0;
+  }
+
+  private alterar(linha: LinhaGrade, campo: CampoResultado, texto: string): boolean {
+    const valor = lerDigitado(texto, campo);
+    if (valor === linha.valores[campo.nome]) return false;
+    linha.valores[campo.nome] = valor;
+    linha.alterados.add(campo.nome);
+    if (linha.estilo === 0) linha.estilo = 1;
+    if (linha.erroCampo?.toUpperCase() === campo.nome.toUpperCase()) linha.erroCampo = undefined;
+    // The row's state and colour follow at once.
+    setTimeout(() => this.grade.redrawRows(), 0);
+    return true;
+  }
+
+  private marcarExcluida(linha: LinhaGrade): void {
+    if (linha.linha === null) {
+      // Typed here and never saved: it just goes.
+      this.linhas.splice(this.linhas.indexOf(linha), 1);
+      this.grade.setGridOption('rowData', this.linhas);
+      return;
+    }
+    linha.excluir = true;
+    linha.estilo = 3;
+  }
+
+  private excluirSelecionada(): void {
+    const linha = this.grade.getSelectedRows()[0];
+    if (!linha) {
+      this.erroEl.textContent = 'Selecione a linha a excluir.';
+      return;
+    }
+    this.marcarExcluida(linha);
+    this.grade.redrawRows();
+  }
+
+  private excluirTodas(): void {
+    for (const linha of [...this.linhas]) this.marcarExcluida(linha);
+    this.grade.redrawRows();
+  }
+
+  private novaLinha(): void {
+    const base = this.linhas[this.linhas.length - 1]?.valores ?? {};
+    // A new row of the same transaction starts on the date of the others.
+    const valores: Record<string, Valor> = Object.fromEntries(this.campos.map((c) => [c.nome, c.tipo === 'data' ? (base[c.nome] ?? null) : null]));
+    const linha: LinhaGrade = { valores, linha: null, estilo: 2, alterados: new Set(Object.keys(valores).filter((n) => valores[n] !== null)), excluir: false };
+    this.linhas.push(linha);
+    this.grade.setGridOption('rowData', this.linhas);
+    const primeira = this.campos.find((c) => this.edicao.editaveis.includes(c.nome) && c.visivel !== false && c.tipo !== 'data');
+    if (primeira) this.grade.startEditingCell({ rowIndex: this.linhas.length - 1, colKey: primeira.nome });
+  }
+
+  private linhasAlteradas(): LinhaEditada[] {
+    const enviar: LinhaEditada[] = [];
+    for (const l of this.linhas) {
+      const valores = Object.fromEntries([...l.alterados].filter((n) => this.edicao.editaveis.includes(n)).map((n) => [n, l.valores[n]]));
+      if (l.linha === null) enviar.push({ nova: true, valores });
+      else if (l.excluir) enviar.push({ linha: l.linha, excluir: true, ...(l.alterados.size ? { valores } : {}) });
+      else if (l.alterados.size) enviar.push({ linha: l.linha, valores });
+    }
+    return enviar;
+  }
+
+  private async enviar(): Promise<void> {
+    this.grade.stopEditing();
+    this.erroEl.textContent = '';
+    this.linhas.forEach((l) => (l.erroCampo = undefined));
+    this.estadoEl.textContent = 'Salvando…';
+    try {
+      const resposta = await this.salvar(this.linhasAlteradas());
+      if (!resposta) {
+        this.estadoEl.textContent = '';
+        return;
+      }
+      this.carregar(resposta.pagina);
+      this.estadoEl.textContent = 'Alterações salvas.';
+    } catch (e) {
+      this.estadoEl.textContent = '';
+      this.mostrarRecusa(e);
+    }
+  }
+
+  // The refusal on its row and field when the server named them; the rows stay as typed.
+  private mostrarRecusa(e: unknown): void {
+    const mensagem = mensagemDeErro(e);
+    if (e instanceof ApiError && e.linha !== undefined) {
+      const linha = this.linhas.find((l) => l.linha === e.linha);
+      if (linha) {
+        linha.erroCampo = e.field;
+        const coluna = this.campos.find((c) => c.nome.toUpperCase() === e.field?.toUpperCase());
+        this.erroEl.textContent = `Linha ${this.linhas.indexOf(linha) + 1}${coluna ? ` (${coluna.caption || coluna.nome})` : ''}: ${mensagem}`;
+        this.grade.redrawRows();
+        this.grade.ensureIndexVisible(this.linhas.indexOf(linha));
+        return;
+      }
+    }
+    this.erroEl.textContent = mensagem;
+    this.grade.redrawRows();
+  }
+
+  destroy(): void {
+    this.grade.destroy();
+  }
+}
