@@ -574,19 +574,18 @@ void TVornDPConsultaLcto::AtualizarLinha(bool novo) {
         const auto it = aberto.valores.find(nome);
         return it == aberto.valores.end() ? Variant() : it->second;
     };
+    // As the query builds it: a missing history leaves the complement alone.
     const auto historico = [&] {
-        auto descr = valor("DESCRHISTCTB");
-        if (descr.IsNull()) {
-            const auto codigo = valor("CODIGOHISTCTB");
-            if (codigo.IsNull()) return Variant();
+        std::string descr;
+        if (const auto lido = valor("DESCRHISTCTB"); !lido.IsNull()) {
+            descr = lido.AsString();
+        } else if (const auto codigo = valor("CODIGOHISTCTB"); !codigo.IsNull()) {
             const auto rs = sessao.GetConexao().ExecuteQuery(
                 "SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = :pHist", {codigo});
-            if (rs->RecordCount() == 0) return Variant();
-            descr = rs->Valor(0, 0);
+            if (rs->RecordCount() != 0 && !rs->Valor(0, 0).IsNull()) descr = rs->Valor(0, 0).AsString();
         }
         const auto complemento = valor("COMPLHIST");
-        return Variant(
-            fw::MontarHist(descr.AsString(), complemento.IsNull() ? std::string() : complemento.AsString()));
+        return Variant(fw::MontarHist(descr, complemento.IsNull() ? std::string() : complemento.AsString()));
     };
     if (novo) {
         // Nothing saved: the starting row stays as it was.

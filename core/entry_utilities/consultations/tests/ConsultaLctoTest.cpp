@@ -7,6 +7,7 @@
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -23,6 +24,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +312,144 @@ TEST_F(ConsultaLctoTest, MinimumProposesTheMaximum) {
     p.Param("pValorMin").SetValue("0");
     painel.ParamExit("pValorMin");
     EXPECT_EQ(p.Param("pValorMax").GetAsString(), "");
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The row commands over the entry screen: what the user saved or deleted there comes back to the row.
+class ConsultaLctoComandosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        fw::PreencherDemoIrmaos(con);
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31')");
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+            "VALUES (1, 1, 2, '1.01', 'Caixa'), (1, 2, 2, '1.02', 'Bancos')");
+        for (const long long chave : {10LL, 11LL})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO, COMPLHIST, "
+                "LCTOCONCILDEB, LCTOCONCILCRED) VALUES (1, :pChave, 1, '2024-03-10', 1, 2, 100, 7, 'LC', "
+                "'LN', "
+                "'Aluguel', '0', '0')",
+                {Variant(chave)});
+        sessao.GetUsuario().nome = "maria";
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("CodigoEmpresa", Variant(1));
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 3, 31)));
+        auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos_ = dialogos.get();
+        sessao.SetDialogos(std::move(dialogos));
+    }
+
+    // "key value history" of every row.
+    static std::vector<std::string> Linhas(fw::TnClientDataSet& ds) {
+        std::vector<std::string> r;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r.push_back(fmt::format("{} {} {}", ds.FieldByName("CHAVELCTOCTB").AsInt64(),
+                                    ds.FieldByName("VALORLCTOCTB").AsDecimal().Normalized().ToString(),
+                                    ds.FieldByName("HISTORICO").AsString()));
+        return r;
+    }
+    static bool IrPara(fw::TnClientDataSet& ds, std::int64_t chave) {
+        return ds.Locate("CHAVELCTOCTB", {Variant(chave)});
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::DialogosRoteirizados* dialogos_ = nullptr;
+    const std::string classe = fw::PegarNomeClasseLctoCtb(true);
+};
+
+TEST_F(ConsultaLctoComandosTest, RowsFollowTheEntryScreen) {
+    auto dm = fw::CriarDMNovo("TVornDPConsultaLcto");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.AplicarTextos({{"pCodigoEmpresa", "1"}});
+    p.Executar();
+    auto& ds = p.Resultado("nClientDataSetMem");
+    ASSERT_EQ(Linhas(ds), (std::vector<std::string>{"10 100 Aluguel", "11 100 Aluguel"}));
+    const auto apelido = ds.FieldByName("APELIDOESTAB").AsString();
+    std::function<void(fw::TnDMClientDataSet&)> naTela;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) {
+        auto* aberto = sessao.Servico<fw::Instancias>().FindGlobalDataModule(classe);
+        ASSERT_NE(aberto, nullptr);
+        naTela(dynamic_cast<fw::TnDMClientDataSet&>(*aberto));
+    });
+    struct Caso {
+        const char* nome;
+        const char* acao;
+        std::int64_t chave;
+        std::function<void(fw::TnDMClientDataSet&)> naTela;
+        std::vector<std::string> linhas;
+    };
+    const std::vector<Caso> casos{
+        {"edited: the row takes the saved value and history",
+         "ActAbrirCadastro",
+         10,
+         [](fw::TnDMClientDataSet& lcto) {
+             lcto.CDS().Edit();
+             lcto.CDS().FieldByName("VALORLCTOCTB").SetValue(Variant(Decimal::Parse("120.00")));
+             lcto.CDS().FieldByName("COMPLHIST").SetValue(Variant("Aluguel de março"));
+             lcto.Salvar();
+         },
+         {"10 120 Aluguel de março", "11 100 Aluguel"}},
+        {"new entry cancelled: nothing added",
+         "actAbrirNovoLctoCtb",
+         11,
+         [](fw::TnDMClientDataSet& lcto) { lcto.CDS().Cancel(); },
+         {"10 120 Aluguel de março", "11 100 Aluguel"}},
+        {"new entry saved: a row more",
+         "actAbrirNovoLctoCtb",
+         11,
+         [](fw::TnDMClientDataSet& lcto) {
+             EXPECT_EQ(lcto.CDS().State(), fw::EstadoDataSet::Insert);
+             lcto.CDS().FieldByName("VALORLCTOCTB").SetValue(Variant(Decimal::Parse("40.00")));
+             lcto.Salvar();
+         },
+         // Its key, drawn by the module, sorts it first.
+         {"? 40 Aluguel", "10 120 Aluguel de março", "11 100 Aluguel"}},
+        {"deleted: the row leaves",
+         "ActAbrirCadastro",
+         11,
+         [&](fw::TnDMClientDataSet& lcto) {
+             dialogos_->Responder(classe + ".ConfirmarExclusao", 0);
+             dialogos_->Responder("ExcluirLancamentosTransacao", 1);
+             lcto.CDS().Delete();
+             lcto.Salvar();
+         },
+         {"? 40 Aluguel", "10 120 Aluguel de março"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        naTela = caso.naTela;
+        // Closing the entry screen offers the review of the entries typed.
+        dialogos_->Responder("ConferirLctosDigitados", 1);
+        ASSERT_TRUE(IrPara(ds, caso.chave));
+        ASSERT_TRUE(p.ExecutarAction(caso.acao));
+        auto linhas = Linhas(ds);
+        // The new entry's key is drawn by the module.
+        for (auto& l : linhas)
+            if (!l.starts_with("10 ") && !l.starts_with("11 ")) l = "? " + l.substr(l.find(' ') + 1);
+        EXPECT_EQ(linhas, caso.linhas);
+        EXPECT_EQ(sessao.Servico<fw::Instancias>().FindGlobalDataModule(classe), nullptr);
+        EXPECT_FALSE(sessao.Selecao().TemParam("CHAVELCTOCTB"));
+    }
+    // The new row names the user in upper case and the starting row's branch.
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOMEUSUARIO").AsString(), "MARIA");
+    EXPECT_EQ(ds.FieldByName("APELIDOESTAB").AsString(), apelido);
+    EXPECT_EQ(ds.FieldByName("CODIGOORIGLCTOCTB").AsString(), "CB");
 }
 
 } // namespace
