@@ -45,6 +45,11 @@ struct TnParansSaldoCtb {
     bool ConsiderarFiltroLctoCtb = false;
     // Origins whose entries inside the period are left out ("ZZ;FI").
     std::string FiltroLctoAtivo;
+    // The origins came from the user's entry filter: its own dates, not the period's, bound the entries
+    // left out (a null date leaves that side open).
+    bool FiltroLctoDoUsuario = false;
+    fw::Data DataInicialFiltroLcto;
+    fw::Data DataFinalFiltroLcto;
     // Opening-balance date: when set, the foreign-currency queries read only what comes after it.
     fw::Data DataImplSaldoCtb;
     bool ConsiderarEntraBalanco = false;

@@ -5,6 +5,7 @@
 #include "entries/managerial_balances/VornRepositorioSaldoCtb_U.h"
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/base/Decimal.h"
@@ -403,6 +404,15 @@ void Execucao::CarregarParametros() {
     p_.TipoAgrupamento = static_cast<TTipoAgrupamento>(agrupar);
     p_.TotalizarSintetica = Sim(pr.Param("pTotalizarSintetica"));
     p_.ConsiderarFiltroLctoCtb = Sim(pr.Param("pConsiderarFiltroLctoCtb"));
+    // Without an origin list of its own, the run leaves out what the user's entry filter hides.
+    if (p_.ConsiderarFiltroLctoCtb && p_.FiltroLctoAtivo.empty() && fw::FiltroLctoCtbAtivo(pr.GetSessao())) {
+        const auto filtro = fw::CarregarFiltroLctoCtbAtivo(pr.GetSessao());
+        for (const auto& origem : filtro.origens)
+            p_.FiltroLctoAtivo += (p_.FiltroLctoAtivo.empty() ? "" : ";") + origem;
+        p_.FiltroLctoDoUsuario = !p_.FiltroLctoAtivo.empty();
+        p_.DataInicialFiltroLcto = filtro.dataInicial;
+        p_.DataFinalFiltroLcto = filtro.dataFinal;
+    }
     p_.ConsiderarEntraBalanco = Sim(pr.Param("pConsiderarEntraBalanco"));
     p_.CodigoIdioma = pr.Param("pCodigoIdioma").GetAsInteger();
     p_.ContraPartidaCtbCre = pr.Param("pContraPartidaCtbCre").GetAsInteger() == 1;

@@ -124,7 +124,7 @@ std::string TVornRepositorioSaldoCtbBase::GetFiltroDataImplSaldoCtb(const TnPara
 }
 
 bool TVornRepositorioSaldoCtbBase::AplicarFiltroOrigem(const TnParansSaldoCtb& p) {
-    // The framework keeps no per-user entry filter: the explicit origin list is the filter.
+    // The explicit origin list, or else the user's entry filter (loaded with the parameters).
     return p.ConsiderarFiltroLctoCtb && !fw::Trim(p.FiltroLctoAtivo).empty();
 }
 
@@ -134,6 +134,14 @@ std::string TVornRepositorioSaldoCtbBase::GetFiltroOrigemLctoCtb(const TnParansS
         fw::FilterInterval(prefixo + "CODIGOORIGLCTOCTB", p.FiltroLctoAtivo, fw::TipoFiltro::Texto, true);
     // No origin named: nothing is filtered (an empty list must not select every entry of the window).
     if (origens.empty()) return " and 1=0 ";
+    if (p.FiltroLctoDoUsuario) {
+        std::string janela;
+        if (!p.DataInicialFiltroLcto.IsNull())
+            janela += " and " + prefixo + "DATALCTOCTB >= " + Lit(p.DataInicialFiltroLcto);
+        if (!p.DataFinalFiltroLcto.IsNull())
+            janela += " and " + prefixo + "DATALCTOCTB <= " + Lit(p.DataFinalFiltroLcto);
+        return janela + origens + " ";
+    }
     return " and " + prefixo + "DATALCTOCTB between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal) +
            origens + " ";
 }

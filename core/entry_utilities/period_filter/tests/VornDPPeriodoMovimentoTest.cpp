@@ -7,6 +7,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
