@@ -420,16 +420,17 @@ void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data d
             condicao += ")";
         }
     }
-    const auto lado = [&](const char* coluna, const char* origem) {
-        return fmt::format(
-            "select L.{0} CONTACTB, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, '{1}' ORIGEM, "
-            "L.VALORLCTOCTB, L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H on "
-            "H.CODIGOHISTCTB = L.CODIGOHISTCTB where L.{0} = :pConta {2}",
-            coluna, origem, condicao);
+    // The side is told by a constant column: 'D' for the debit half, 'C' for the credit half.
+    const auto lado = [&](const std::string& coluna, const std::string& origem) {
+        return "select L." + coluna + " CONTACTB, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, " + origem +
+               " ORIGEM, L.VALORLCTOCTB, L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H "
+               "on "
+               "H.CODIGOHISTCTB = L.CODIGOHISTCTB where L." +
+               coluna + " = :pConta " + condicao;
     };
     // Debits before credits, each in key order.
-    const auto rs = con.ExecuteQuery(lado("CONTACTBDEB", "D") + " union all " + lado("CONTACTBCRED", "C") +
-                                         " order by 4, 5 desc, 2",
+    const auto rs = con.ExecuteQuery(lado("CONTACTBDEB", "'D'") + " union all " +
+                                         lado("CONTACTBCRED", "'C'") + " order by 4, 5 desc, 2",
                                      valores);
 
     const int natureza = Natureza(classif);
