@@ -21,6 +21,7 @@
 #include "framework/siblings/ControleCotacao.h"
 #include "framework/siblings/DefinicaoColunas.h"
 #include "framework/siblings/TnApelidoEstab.h"
+#include "framework/web/ShowReport.h"
 
 #include <fmt/format.h>
 
@@ -548,6 +549,10 @@ void TVornDPConsultaLcto::DepoisConfigurar() {
         AddAction("actAbrirNovoLctoCtb", "Novo Lancamento", [this](fw::TnAction&) { NovoLctoCtbAtual(); });
     novo.SetHint("Criar novo Lançamento Baseado no atual");
     novo.SetAtalho("Ctrl+I");
+    auto& relatorio =
+        AddAction("actExibirRelatorioLctoCtb", "Relatório", [this](fw::TnAction&) { ImprimirConsulta(); });
+    relatorio.SetHint("Imprimir Dados da Consulta");
+    relatorio.SetAtalho("F6");
     PublicarAcaoResultado("ActAbrirCadastro");
     PublicarAcaoResultado("actAbrirNovoLctoCtb");
 }
@@ -615,6 +620,43 @@ void TVornDPConsultaLcto::AtualizarLinha(bool novo) {
     ds.FieldByName("CODIGOESTAB").SetValue(valor("CODIGOESTAB"));
     ds.FieldByName("HISTORICO").SetValue(historico());
     ds.Post();
+}
+
+std::optional<std::filesystem::path> TVornDPConsultaLcto::ImprimirConsulta() {
+    auto& ds = Resultado(kResultadoConsultaLcto);
+    if (!ds.Active() || ds.IsEmpty()) return std::nullopt;
+    const auto posicao = ds.GetBookmark();
+    ds.DisableControls();
+    struct Restaurar {
+        fw::TnClientDataSet& ds;
+        fw::Bookmark posicao;
+        ~Restaurar() {
+            ds.GotoBookmark(posicao);
+            ds.EnableControls();
+        }
+    } restaurar{ds, posicao};
+    try {
+        const int modo =
+            fw::nMessageDlg("Informe o Modo de Impressão...", fw::TipoDialogo::Confirmacao,
+                            {"Gráfico", "Texto", "Cancelar"}, "TVornDPConsultaLcto.ModoImpressao");
+        if (modo != 0 && modo != 1) return std::nullopt;
+        const auto texto = [this](const char* alias) { return Param(alias).GetAsString(); };
+        fw::ReferenciaRelatorio referencia(GetSessao(), ds);
+        fw::ParesRelatorio pares{{"ReportFor", modo == 0 ? "1" : "2"},
+                                 {"pDataInicial", texto("pDataInicial")},
+                                 {"pDataFinal", texto("pDataFinal")},
+                                 {"pTipoPeriodo", "1"}};
+        for (const char* alias : {"pContaCtb", "pCodigoEstab", "pValorMin", "pValorMax", "pChaveInicial",
+                                  "pChaveFinal", "pCodigoHistCtb", "pComplementoHist", "pNumDocumento",
+                                  "pCodigoUsuario", "pCodigoOrigLctoCtb", "pCodigoLoteCtb", "pCodigoEmpresa"})
+            pares.emplace_back(alias, texto(alias));
+        pares.emplace_back("pClientRefer", referencia.Texto());
+        return fw::ShowReport(GetSessao(), "VornRRConferenciaLanc", pares);
+    } catch (const fw::EPerguntaSemResposta&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw fw::ENError(std::string("Problema ao imprimir os dados da consulta!\r\nErro: ") + e.what());
+    }
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaLcto> regDPConsultaLcto{

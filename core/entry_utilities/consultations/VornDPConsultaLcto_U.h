@@ -7,6 +7,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     // entry based on it ("actAbrirNovoLctoCtb"); the row follows what was saved or deleted there.
     void AbrirCadastroAtual();
     void NovoLctoCtbAtual();
+    // The result as the report "VornRRConferenciaLanc" ("actExibirRelatorioLctoCtb", F6), in the mode the
+    // user picks; nothing for an empty result or when the user cancels. Answers the file written.
+    std::optional<std::filesystem::path> ImprimirConsulta();
 
     // Rows the entry filter left out in the last run.
     int LctoCtbFiltrado() const { return lctoCtbFiltrado_; }

@@ -19,6 +19,7 @@
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/TnApelidoEstab.h"
+#include "framework/web/ShowReport.h"
 
 #include <fmt/format.h>
 
@@ -616,6 +617,10 @@ void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     AddAction("miExpandirTodos", "Expandir Todos", [this](fw::TnAction&) { ExpandirTodos(); });
     AddAction("miEncolherItem", "Encolher Item", [this](fw::TnAction&) { EncolherItem(); });
     AddAction("miEncolherTodos", "Encolher Todos", [this](fw::TnAction&) { EncolherTodos(); });
+    auto& relatorio =
+        AddAction("actExibirRelatorioSaldoCtb", "Relatório", [this](fw::TnAction&) { ImprimirSaldos(); });
+    relatorio.SetHint("Imprimir Dados da Consulta");
+    relatorio.SetAtalho("F6");
     for (const char* acao : {"miCadastroLctoCtb", "miExpandirItem", "miEncolherItem"})
         PublicarAcaoResultado(acao);
     auto& ifrs = fw::ControleOpcaoIFRS(GetSessao());
@@ -624,6 +629,77 @@ void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     Param("pTipoSaldoCtb").SetVisivel(optante);
     Param("pTipoSaldoCtb").SetRequerido(optante);
     Param("pExibir").SetVisivel(fw::EhCloud());
+}
+
+std::optional<std::filesystem::path> TVornDPConsultaSaldoCtb::ImprimirSaldos() {
+    auto& grade = Resultado(kGradeConsultaSaldoCtb);
+    if (!grade.Active() || grade.IsEmpty()) return std::nullopt;
+    const auto posicao = grade.GetBookmark();
+    grade.DisableControls();
+    struct Restaurar {
+        fw::TnClientDataSet& ds;
+        fw::Bookmark posicao;
+        ~Restaurar() {
+            ds.GotoBookmark(posicao);
+            ds.EnableControls();
+        }
+    } restaurar{grade, posicao};
+    try {
+        // Each visible balance row, in the grid's order, with its unformatted amounts.
+        fw::TnClientDataSet relatorio("cdsRelatorio");
+        relatorio.AddField("CONTACTB", fw::TipoCampo::Largeint);
+        relatorio.AddField("CLASSIFCONTA", fw::TipoCampo::String, 30);
+        relatorio.AddField("TIPOCONTA", fw::TipoCampo::Smallint);
+        relatorio.AddField("DESCRCONTA", fw::TipoCampo::String, 300);
+        relatorio.AddField("CODIGOESTAB", fw::TipoCampo::Smallint);
+        relatorio.AddField("DATASALDO", fw::TipoCampo::Date);
+        for (const char* campo : {"SALDOANTERIOR", "DEBITO", "CREDITO", "MOVIMENTO", "SALDOATUAL"})
+            relatorio.AddField(campo, fw::TipoCampo::FMTBcd, 18, 2);
+        relatorio.CreateDataSet();
+        relatorio.LogChanges(false);
+        for (grade.First(); !grade.Eof(); grade.Next()) {
+            if (grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb) continue;
+            auto data = grade.FieldByName("DATASALDO").AsData();
+            if (tipoCons_ == kMensalConsultaSaldoCtb) data = data.PrimeiroDiaMes();
+            const auto it = porChave_.find({grade.FieldByName("CONTACTB").AsInt64(), data,
+                                            static_cast<int>(grade.FieldByName("CODIGOESTAB").AsInt64())});
+            if (it == porChave_.end()) continue;
+            const auto& s = dados_[it->second];
+            relatorio.Append();
+            relatorio.FieldByName("CONTACTB").SetValue(Variant(s.conta));
+            relatorio.FieldByName("CLASSIFCONTA").SetValue(Variant(s.classif));
+            relatorio.FieldByName("TIPOCONTA").SetValue(Variant(s.tipoConta));
+            relatorio.FieldByName("DESCRCONTA").SetValue(Variant(s.descr));
+            relatorio.FieldByName("CODIGOESTAB").SetValue(Variant(s.estab));
+            relatorio.FieldByName("DATASALDO").SetValue(Variant(s.data));
+            relatorio.FieldByName("SALDOANTERIOR").SetValue(Variant(s.anterior));
+            relatorio.FieldByName("DEBITO").SetValue(Variant(s.debito));
+            relatorio.FieldByName("CREDITO").SetValue(Variant(s.credito));
+            relatorio.FieldByName("MOVIMENTO").SetValue(Variant(s.movimento));
+            relatorio.FieldByName("SALDOATUAL").SetValue(Variant(s.atual));
+            relatorio.Post();
+        }
+        if (relatorio.IsEmpty()) return std::nullopt;
+        const int modo =
+            fw::nMessageDlg("Informe o Modo de Impressão...", fw::TipoDialogo::Confirmacao,
+                            {"Gráfico", "Texto", "Cancelar"}, "TVornDPConsultaSaldoCtb.ModoImpressao");
+        if (modo != 0 && modo != 1) return std::nullopt;
+        const auto texto = [this](const char* alias) { return Param(alias).GetAsString(); };
+        fw::ReferenciaRelatorio referencia(GetSessao(), relatorio);
+        // The mode chosen decides the output, as in the entry consultation's report.
+        fw::ParesRelatorio pares{{"ReportFor", modo == 0 ? "1" : "2"}};
+        for (const char* alias : {"pDataInicial", "pDataFinal", "pImpSaldoZero", "pRelacionarFiliais"})
+            pares.emplace_back(alias, texto(alias));
+        pares.emplace_back("pImpCtaAnalitica", "1");
+        for (const char* alias : {"pTipoCons", "pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pCodigoMoeda"})
+            pares.emplace_back(alias, texto(alias));
+        pares.emplace_back("pClientRefer", referencia.Texto());
+        return fw::ShowReport(GetSessao(), "VornRRSaldoCtb", pares);
+    } catch (const fw::EPerguntaSemResposta&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw fw::ENError(std::string("Problema ao imprimir os dados da consulta!\r\nErro: ") + e.what());
+    }
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaSaldoCtb> regDPConsultaSaldoCtb{

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     void EncolherTodos();
     // The entry of the current entry row on the journal-entry screen ("Exibir Cadastro do Lançamento").
     void ExibirCadastroLcto();
+    // The visible balance rows as the report "VornRRSaldoCtb" ("actExibirRelatorioSaldoCtb", F6); nothing
+    // when no row is a balance row or the user cancels. Answers the file written.
+    std::optional<std::filesystem::path> ImprimirSaldos();
 
 protected:
     void DepoisConfigurar() override;

@@ -20,10 +20,12 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -296,6 +298,41 @@ TEST_F(ConsultaLctoTest, FunctionalCurrencyListsClosingEntries) {
               (std::vector<std::string>{"Não há cotação da moeda 2 na data de algum lançamento: o valor "
                                         "desses lançamentos aparece zerado.",
                                         "Foram encontrados 1 lançamentos"}));
+}
+
+// Printing: nothing for an empty result, nothing on "Cancelar", else the report with the panel's texts and
+// the rows, as a page or as text.
+TEST_F(ConsultaLctoTest, PrintsTheResult) {
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    auto& respostas = *dialogos;
+    sessao.SetDialogos(std::move(dialogos));
+    auto vazio = Consulta({{"pCodigoEstab", "9"}});
+    EXPECT_FALSE(dynamic_cast<TVornDPConsultaLcto&>(*vazio).ImprimirConsulta());
+
+    auto dm = Consulta({{"pDataInicial", "01/01/2025"}, {"pComplementoHist", "o'brien"}});
+    auto& p = dynamic_cast<TVornDPConsultaLcto&>(*dm);
+    auto& ds = Linhas(*dm);
+    ds.Last();
+    respostas.Responder("TVornDPConsultaLcto.ModoImpressao", 2);
+    EXPECT_FALSE(p.ImprimirConsulta());
+    EXPECT_TRUE(ds.Eof() || ds.FieldByName("CHAVELCTOCTB").AsInt64() == 1);
+
+    respostas.Responder("TVornDPConsultaLcto.ModoImpressao", 0);
+    const auto pagina = p.ImprimirConsulta();
+    ASSERT_TRUE(pagina);
+    const auto html = fw::teste::PastaTemporaria::Ler(*pagina);
+    EXPECT_NE(html.find("<h1>VornRRConferenciaLanc</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<th>pComplementoHist</th><td>o&#39;brien</td>"), std::string::npos);
+    EXPECT_NE(html.find("<th>pTipoPeriodo</th><td>1</td>"), std::string::npos);
+    EXPECT_NE(html.find("Venda o&#39;brien pago"), std::string::npos);
+    std::filesystem::remove(*pagina);
+
+    respostas.Responder("TVornDPConsultaLcto.ModoImpressao", 1);
+    const auto csv = p.ImprimirConsulta();
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->extension(), ".csv");
+    EXPECT_NE(fw::teste::PastaTemporaria::Ler(*csv).find("Venda o'brien pago"), std::string::npos);
+    std::filesystem::remove(*csv);
 }
 
 // Minimum and maximum: leaving the minimum proposes an exact-value search, a zero leaves the maximum open.

@@ -10,13 +10,18 @@
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,6 +238,25 @@ TEST_F(ConsultaSaldoCtbTest, RelatedBranchesUnderTheEntryFilter) {
                       "-|2|1.1   Circulante|10/01/2025|0,00D|8,00|0,00|8,00D|8,00D|FIL",
                       "-|10|1.1.01   Caixa|10/01/2025|0,00D|8,00|0,00|8,00D|8,00D|FIL",
                       " |6|Venda lcto 6|10/01/2025|0,00D|8,00||8,00D|8,00D|FIL"}));
+}
+
+// The report holds the visible balance rows, in the grid's order, with their unformatted amounts.
+TEST_F(ConsultaSaldoCtbTest, PrintsTheVisibleBalanceRows) {
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    auto& respostas = *dialogos;
+    sessao.SetDialogos(std::move(dialogos));
+    auto& p = Rodar({{"pTipoCons", "2"}});
+    p.ExpandirTodos();
+    respostas.Responder("TVornDPConsultaSaldoCtb.ModoImpressao", 1);
+    const auto arquivo = p.ImprimirSaldos();
+    ASSERT_TRUE(arquivo);
+    const auto csv = fw::teste::PastaTemporaria::Ler(*arquivo);
+    std::filesystem::remove(*arquivo);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6) << csv;
+    EXPECT_NE(csv.find("1.10"), std::string::npos);
+    EXPECT_NE(csv.find("1083,00"), std::string::npos);
+    respostas.Responder("TVornDPConsultaSaldoCtb.ModoImpressao", 2);
+    EXPECT_FALSE(p.ImprimirSaldos());
 }
 
 // A credit-nature group shows a positive balance with a trailing C; the engine computes the balances.
