@@ -423,9 +423,13 @@ void TVornDPConsultaLcto::LerLancamentos(Execucao& e) {
 
     const bool converter = codigoMoeda_ != 0 && !gerarSaldoMoedaFuncional_;
     fw::ControleCotacao cotacao(con);
+    // The rate is read once per date; the value converts as ConverterValorEmMoeda does from reais.
+    std::map<fw::Data, Decimal> taxas;
     const auto converterValor = [&](const Decimal& valor, const fw::Data& data) {
         if (!converter) return valor;
-        return cotacao.ConverterValorEmMoeda(valor, fw::kMoedaNacional, codigoMoeda_, data);
+        auto taxa = taxas.find(data);
+        if (taxa == taxas.end()) taxa = taxas.emplace(data, cotacao.DadosCotacao(codigoMoeda_, data)).first;
+        return taxa->second.IsZero() ? Decimal() : valor.Divide(taxa->second, 2);
     };
 
     const auto comandos = fw::MontarListaSqlContasParaFiltro(e.contas, sql);
