@@ -206,6 +206,8 @@ std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, const std::
 void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     TnDMPowerParamGrid::ExecutarProcesso();
     seq_ = 0;
+    apelidos_.clear();
+    lctosPeriodo_.reset();
     const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
     codigoEmpresa_ = InteiroConsultaSaldoCtb(texto("pCodigoEmpresa"));
     int tipoSaldo = InteiroConsultaSaldoCtb(texto("pTipoSaldoCtb"));
@@ -216,6 +218,8 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     relacionarFiliais_ = texto("pRelacionarFiliais") == "1";
     if (inicio.IsNull()) throw fw::EnParam("pDataInicial", "Data inicial incorreta!");
     if (fim.IsNull()) throw fw::EnParam("pDataFinal", "Data final incorreta!");
+    inicio_ = inicio;
+    fim_ = fim;
 
     auto& sessao = GetSessao();
     auto& con = sessao.GetConexao();
@@ -334,7 +338,6 @@ bool TVornDPConsultaSaldoCtb::AcrescentarSaldo(const Saldo& s, bool& primeiro, i
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     const bool abre = s.tipoConta == kTipoSinteticaConsultaSaldoCtb ||
                       (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-    fw::TnApelidoEstab apelidos(GetSessao().GetConexao());
     grade.Append();
     auto campo = [&](ColunaGradeConsultaSaldoCtb c) -> fw::TnField& { return grade.Fields()[c]; };
     campo(gControle).SetValue(Variant(std::string(abre ? "+" : "")));
@@ -350,7 +353,7 @@ bool TVornDPConsultaSaldoCtb::AcrescentarSaldo(const Saldo& s, bool& primeiro, i
     campo(gEstab).SetValue(Variant(s.estab));
     campo(gTipoConta).SetValue(Variant(s.tipoConta));
     campo(gClassif).SetValue(Variant(s.classif));
-    campo(gApelido).SetValue(Variant(apelidos.Apelido(codigoEmpresa_, s.estab)));
+    campo(gApelido).SetValue(Variant(Apelido(s.estab)));
     campo(gOrigem).SetValue(Variant(kOrigemSaldoConsultaSaldoCtb));
     campo(gSeq).SetValue(Variant(seq));
     grade.Post();
@@ -389,13 +392,24 @@ void TVornDPConsultaSaldoCtb::InserirSubContaCtb(const std::string& classif, fw:
     grade.GotoBookmark(posicao);
 }
 
-void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab,
-                                                  const std::string& classif, int seq) {
+std::string TVornDPConsultaSaldoCtb::Apelido(int estab) {
+    auto it = apelidos_.find(estab);
+    if (it == apelidos_.end())
+        it = apelidos_
+                 .emplace(estab, fw::TnApelidoEstab(GetSessao().GetConexao()).Apelido(codigoEmpresa_, estab))
+                 .first;
+    return it->second;
+}
+
+std::vector<TVornDPConsultaSaldoCtb::LctoDia>
+TVornDPConsultaSaldoCtb::LerLctos(std::optional<std::int64_t> conta, fw::Data inicio, fw::Data fim,
+                                  int estab) {
     auto& sessao = GetSessao();
-    auto& con = sessao.GetConexao();
-    // Values in the order their names first appear: the account, then the condition's.
-    std::vector<Variant> valores{Variant(conta), Variant(codigoEmpresa_), Variant(data)};
-    std::string condicao = " and L.CODIGOEMPRESA = :pEmpresa and L.DATALCTOCTB = :pData";
+    std::vector<Variant> valores;
+    std::string condicao = " and L.CODIGOEMPRESA = :pEmpresa and L.DATALCTOCTB between :pInicio and :pFim";
+    valores.emplace_back(codigoEmpresa_);
+    valores.emplace_back(inicio);
+    valores.emplace_back(fim);
     if (estab != 0) {
         condicao += " and L.CODIGOESTAB = :pEstab";
         valores.emplace_back(estab);
@@ -421,19 +435,58 @@ void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data d
             condicao += ")";
         }
     }
+    if (conta) {
+        condicao += " and L.{LADO} = :pConta";
+        valores.emplace_back(*conta);
+    }
     // The side is told by a constant column: 'D' for the debit half, 'C' for the credit half.
     const auto lado = [&](const std::string& coluna, const std::string& origem) {
         return "select L." + coluna + " CONTACTB, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, " + origem +
                " ORIGEM, L.VALORLCTOCTB, L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H "
                "on "
                "H.CODIGOHISTCTB = L.CODIGOHISTCTB where L." +
-               coluna + " = :pConta " + condicao;
+               coluna + " is not null " + fw::TrocarFiltroNoSQL(condicao, "{LADO}", coluna);
     };
     // Debits before credits, each in key order.
-    const auto rs = con.ExecuteQuery(lado("CONTACTBDEB", "'D'") + " union all " +
-                                         lado("CONTACTBCRED", "'C'") + " order by 4, 5 desc, 2",
-                                     valores);
+    const auto rs = sessao.GetConexao().ExecuteQuery(
+        lado("CONTACTBDEB", "'D'") + " union all " + lado("CONTACTBCRED", "'C'") + " order by 4, 5 desc, 2",
+        valores);
+    std::vector<LctoDia> lctos;
+    lctos.reserve(rs->RecordCount());
+    const auto texto = [&](std::size_t i, std::size_t c) {
+        return rs->Valor(i, c).IsNull() ? std::string() : rs->Valor(i, c).AsString();
+    };
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        lctos.push_back({.conta = rs->Valor(i, 0).AsInt64(),
+                         .chave = rs->Valor(i, 1).AsInt64(),
+                         .estab = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt(),
+                         .data = rs->Valor(i, 3).AsData(),
+                         .debito = texto(i, 4) == "D",
+                         .valor = rs->Valor(i, 5).IsNull() ? Decimal() : rs->Valor(i, 5).AsDecimal(),
+                         .historico = fw::MontarHist(texto(i, 7), texto(i, 6))});
+    return lctos;
+}
 
+void TVornDPConsultaSaldoCtb::CarregarLctosPeriodo() {
+    // The period's entries read once, by account, day and establishment, and by account and day.
+    lctosPeriodo_.emplace();
+    for (auto& l : LerLctos(std::nullopt, inicio_, fim_, 0)) {
+        (*lctosPeriodo_)[{l.conta, l.data, 0}].push_back(l);
+        (*lctosPeriodo_)[{l.conta, l.data, l.estab}].push_back(std::move(l));
+    }
+}
+
+void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab,
+                                                  const std::string& classif, int seq) {
+    std::vector<LctoDia> lidos;
+    const std::vector<LctoDia>* lctos = &lidos;
+    if (lctosPeriodo_) {
+        static const std::vector<LctoDia> kNenhum;
+        const auto it = lctosPeriodo_->find({conta, data, estab});
+        lctos = it == lctosPeriodo_->end() ? &kNenhum : &it->second;
+    } else {
+        lidos = LerLctos(conta, data, data, estab);
+    }
     const int natureza = Natureza(classif);
     Decimal saldo;
     int tipoConta = 0;
@@ -445,36 +498,31 @@ void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data d
     }
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     const auto posicao = grade.GetBookmark();
-    fw::TnApelidoEstab apelidos(con);
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-        const auto valor = rs->Valor(i, 5).IsNull() ? Decimal() : rs->Valor(i, 5).AsDecimal();
-        const bool debito = rs->Valor(i, 4).AsString() == "D";
+    for (const auto& l : *lctos) {
         grade.Append();
         auto campo = [&](ColunaGradeConsultaSaldoCtb c) -> fw::TnField& { return grade.Fields()[c]; };
         campo(gControle).SetValue(Variant(std::string(" ")));
-        campo(gConta).SetValue(rs->Valor(i, 1));
+        campo(gConta).SetValue(Variant(l.chave));
         campo(gTipo).SetValue(Variant(std::string(" ")));
-        campo(gDescr).SetValue(
-            Variant(fw::MontarHist(rs->Valor(i, 7).IsNull() ? "" : rs->Valor(i, 7).AsString(),
-                                   rs->Valor(i, 6).IsNull() ? "" : rs->Valor(i, 6).AsString())));
-        campo(gData).SetValue(rs->Valor(i, 3));
+        campo(gDescr).SetValue(Variant(l.historico));
+        campo(gData).SetValue(Variant(l.data));
         campo(gAnterior).SetValue(Variant(Formatado(saldo, classif)));
-        (debito ? campo(gDebito) : campo(gCredito))
-            .SetValue(Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, valor)));
+        (l.debito ? campo(gDebito) : campo(gCredito))
+            .SetValue(Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor)));
         if (natureza == 1 || natureza == -1) {
-            saldo += (debito == (natureza == 1)) ? valor : -valor;
-            campo(gMovimento).SetValue(Variant(fw::FormatFloat(debito ? "#,##0.00D" : "#,##0.00C", valor)));
+            saldo += (l.debito == (natureza == 1)) ? l.valor : -l.valor;
+            campo(gMovimento)
+                .SetValue(Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor)));
         }
         campo(gAtual).SetValue(Variant(Formatado(saldo, classif)));
-        const int estabLcto = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt();
-        campo(gEstab).SetValue(Variant(estabLcto));
+        campo(gEstab).SetValue(Variant(l.estab));
         campo(gTipoConta).SetValue(Variant(tipoConta));
         campo(gClassif).SetValue(Variant(classifConta));
         campo(gOrigem).SetValue(Variant(kOrigemLctoConsultaSaldoCtb));
-        campo(gApelido).SetValue(Variant(apelidos.Apelido(codigoEmpresa_, estabLcto)));
+        campo(gApelido).SetValue(Variant(Apelido(l.estab)));
         campo(gSeq).SetValue(Variant(seq));
         campo(gEmpresa).SetValue(Variant(codigoEmpresa_));
-        campo(gChave).SetValue(rs->Valor(i, 1));
+        campo(gChave).SetValue(Variant(l.chave));
         grade.Post();
     }
     grade.GotoBookmark(posicao);
@@ -575,6 +623,12 @@ void TVornDPConsultaSaldoCtb::ExpandirTodos() {
     if (!grade.Active()) return;
     grade.DisableControls();
     Progresso().Iniciar(0, "Expandir todos...");
+    if (tipoCons_ == kDiarioConsultaSaldoCtb) CarregarLctosPeriodo();
+    // A later single expansion reads its day afresh.
+    struct Esquecer {
+        std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>>& lctos;
+        ~Esquecer() { lctos.reset(); }
+    } esquecer{lctosPeriodo_};
     // Rows an expansion inserts lie after the row that opened them, so they are visited too.
     for (grade.First(); !grade.Eof(); grade.Next())
         if (grade.FieldByName("CONTROLE").AsString() == "+") ExpandirItem();

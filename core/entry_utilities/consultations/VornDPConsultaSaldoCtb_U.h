@@ -60,6 +60,23 @@ private:
         bool semSaldoMov = false;
     };
 
+    // One side of an entry under a day's balance row.
+    struct LctoDia {
+        std::int64_t conta = 0;
+        std::int64_t chave = 0;
+        int estab = 0;
+        fw::Data data;
+        bool debito = true;
+        fw::Decimal valor;
+        std::string historico;
+    };
+
+    // The entry sides of the account (of every account without one) in the dates and establishment (0: all),
+    // without what the user's filter hides; debits before credits, each in key order.
+    std::vector<LctoDia> LerLctos(std::optional<std::int64_t> conta, fw::Data inicio, fw::Data fim,
+                                  int estab);
+    void CarregarLctosPeriodo();
+    std::string Apelido(int estab);
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
     void InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab, const std::string& classif,
@@ -72,6 +89,12 @@ private:
     std::string Formatado(const fw::Decimal& valor, const std::string& classif) const;
 
     int seq_ = 0;
+    fw::Data inicio_;
+    fw::Data fim_;
+    std::map<int, std::string> apelidos_;
+    // While "Expandir Todos" runs in the daily grouping: the period's entry sides by (account, day,
+    // establishment), establishment 0 holding every establishment's.
+    std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>> lctosPeriodo_;
     int tipoCons_ = 1;
     int codigoEmpresa_ = 0;
     bool impSaldoZero_ = false;
