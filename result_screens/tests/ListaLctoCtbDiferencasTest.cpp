@@ -135,6 +135,19 @@ TEST_F(ListaLctoCtbDiferencasTest, EmptyPeriodSaysSo) {
     EXPECT_EQ(mensagens, (std::vector<std::string>{"Não há diferenças de débito e crédito no período."}));
 }
 
+// Without the period's globals (the browser sets the period in the selection only) the selection's period
+// counts.
+TEST_F(ListaLctoCtbDiferencasTest, PeriodOfTheSelection) {
+    sessao.GetGlobais().Gravar("gDATALCTOCTB_MAIORIGUAL", "");
+    sessao.GetGlobais().Gravar("gDATALCTOCTB_MENORIGUAL", "");
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2025, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2025, 1, 31)));
+    auto dm = fw::CriarDMNovo("TVornDPDiferencaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    EXPECT_EQ(LinhasDe(p.Resultado("nClientDataSet"), {"DIFERENCA"}), (Linhas{"50.00"}));
+}
+
 // The entry list narrowed by each of its parameters.
 TEST_F(ListaLctoCtbDiferencasTest, EntryListNarrowing) {
     struct Caso {

@@ -84,4 +84,46 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     verificar(!cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `no column names shown: ${cabecalhos}`);
     await page.screenshot({ path: path.join(fotos, 'consulta-lancamentos.png') });
   });
+
+  teste('the balance tree of a month opens whole, and the day difference list opens a day of entries', async (page) => {
+    const ano = await entrar(page);
+    const vista = await abrir(page, 'Consultas', 'Saldos Contábeis', 'TVornDPConsultaSaldoCtb');
+    for (const [rotulo, data] of [
+      ['Data Inicial', `01/01/${ano}`],
+      ['Data Final', `31/01/${ano}`],
+    ]) {
+      await vista.getByLabel(rotulo, { exact: true }).fill(data);
+      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+    }
+    await vista.locator('[data-param="pContaCtb"]').fill('1');
+    await vista.locator('[data-param="pContaCtb"]').press('Tab');
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await titulo.waitFor({ timeout: 60000 });
+    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
+    await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // In the browser the tree comes opened whole: balance rows, then a day's entries under their account.
+    const cabecalhos = await bloco.locator('.ag-header-cell[col-id]').allTextContents();
+    for (const caption of ['Descrição', 'Saldo Anterior', 'Débito', 'Crédito', 'Movimento', 'Saldo Atual'])
+      verificar(cabecalhos.some((c) => c.trim() === caption), `column ${caption} in ${cabecalhos}`);
+    const textos = await bloco.locator('.ag-cell[col-id="DESCRCONTA"]').allTextContents();
+    verificar(textos.some((t) => /^1 {3}/.test(t.trim()) || t.trim().startsWith('1   ')), `the root account: ${textos.slice(0, 3)}`);
+    await page.screenshot({ path: path.join(fotos, 'consulta-saldos.png') });
+
+    const dif = await abrir(page, 'Movimentos', 'Diferenças por Saldo no Período', 'TVornDPDiferencaLctoCtb');
+    await dif.getByRole('button', { name: 'Executar' }).click();
+    const tituloDif = dif.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await tituloDif.waitFor({ timeout: 60000 });
+    const dias = Number(/\d+/.exec(await tituloDif.textContent())[0]);
+    verificar(dias >= 1, `the demo's day without a credit side: ${dias} rows`);
+    const blocoDif = dif.locator('.bloco-resultado');
+    await blocoDif.locator('.ag-row[row-index="0"] .ag-cell').first().click();
+    await blocoDif.getByRole('button', { name: 'Diferença' }).click();
+    // The day's entries open in a tab of their own, titled with the day.
+    const aba = page.getByRole('tab', { name: /^Lançamentos Contábeis do dia \d\d\/\d\d\/\d{4}/ });
+    await aba.waitFor({ timeout: 30000 });
+    await page.getByRole('heading', { name: /^Lançamentos Contábeis do dia / }).waitFor();
+    await page.locator('.ag-header-cell', { hasText: 'Histórico' }).last().waitFor();
+    await page.screenshot({ path: path.join(fotos, 'diferenca-lancamentos.png') });
+  });
 }

@@ -53,6 +53,16 @@ void TVornDPDiferencaPeriodo::ExecutarProcesso() {
     modulo->SetUsaAtualizacaoExternalVars(true);
     modulo->SetTipoDefirenca(tipo_.tipoDiferenca);
     modulo->CarregarExternalVars(false);
+    // The working period's globals are written by the period dialog; a session that only chose its period in
+    // the selection (the browser's) has it there.
+    const auto daSelecao = [&](const char* nome) {
+        const auto valor = GetSessao().Selecao().GetParam(nome);
+        return valor.IsNull() ? fw::Data() : valor.AsData();
+    };
+    if (modulo->GetDataInicial().IsNull()) modulo->SetDataInicial(daSelecao("DataLctoCtb_MAIORIGUAL"));
+    if (modulo->GetDataFinal().IsNull()) modulo->SetDataFinal(daSelecao("DataLctoCtb_MENORIGUAL"));
+    // Opening would read the globals again over these dates.
+    modulo->SetUsaAtualizacaoExternalVars(false);
     switch (tipo_.tipoDiferenca) {
     case 2:
         modulo->AbrirDiferencaUsuario();
