@@ -42,6 +42,11 @@ Data FimAbertoTnDMValorSaldoDebCred(Data data) {
     return data.IsNull() ? Data(9999, 12, 31) : data;
 }
 
+// A null start leaves the period open at that end too ("BETWEEN NULL AND ..." would select nothing).
+Data InicioAbertoTnDMValorSaldoDebCred(Data data) {
+    return data.IsNull() ? Data(1900, 1, 1) : data;
+}
+
 } // namespace
 
 TnDMValorSaldoDebCred::TnDMValorSaldoDebCred(Sessao& sessao) : TnDM(sessao) {
@@ -104,7 +109,8 @@ std::vector<TnDMValorSaldoDebCred::Linha> TnDMValorSaldoDebCred::LerDias(const c
     const auto rs = ExecutarSQL(GetSessao().GetConexao(),
                                 fmt::format("SELECT {0}, {1}{2}GROUP BY {0}", colunas,
                                             kSomasTnDMValorSaldoDebCred, kFiltroTnDMValorSaldoDebCred),
-                                {empresa_, dataInicial_, FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_});
+                                {empresa_, InicioAbertoTnDMValorSaldoDebCred(dataInicial_),
+                                 FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_});
     // Without an establishment the establishments of one day add up.
     std::map<std::tuple<std::int64_t, Data, int>, Linha> grupos;
     const std::size_t valores = colunaGrupo ? 3 : 2;
@@ -186,7 +192,8 @@ TnClientDataSet& TnDMValorSaldoDebCred::AbrirDiferencaTransacao() {
             fmt::format("SELECT L.TRANSCTB, MIN(L.DATALCTOCTB) DATASALDO, {}{}AND L.TRANSCTB IS NOT NULL "
                         "GROUP BY L.TRANSCTB ORDER BY L.TRANSCTB",
                         kSomasTnDMValorSaldoDebCred, kFiltroTnDMValorSaldoDebCred),
-            {empresa_, dataInicial_, FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_});
+            {empresa_, InicioAbertoTnDMValorSaldoDebCred(dataInicial_),
+             FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto debito = rs->Valor(i, 2).IsNull() ? Decimal() : rs->Valor(i, 2).AsDecimal();
             const auto credito = rs->Valor(i, 3).IsNull() ? Decimal() : rs->Valor(i, 3).AsDecimal();

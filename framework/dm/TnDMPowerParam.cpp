@@ -262,4 +262,11 @@ void TnDMPowerParam::PublicarAcaoResultado(std::string_view nome) {
         acoesResultado_.push_back(acao->Nome());
 }
 
+void TnDMPowerParam::PublicarAcaoPainel(std::string_view nome) {
+    const auto* acao = acoes_.FindAction(nome);
+    if (!acao) throw ENError(fmt::format("Ação inexistente: {}", nome));
+    if (std::find(acoesPainel_.begin(), acoesPainel_.end(), acao->Nome()) == acoesPainel_.end())
+        acoesPainel_.push_back(acao->Nome());
+}
+
 } // namespace fw

@@ -152,6 +152,10 @@ public:
     // is "Ctrl+Enter"). Raises ENError for an action the process does not have.
     void PublicarAcaoResultado(std::string_view nome);
     const std::vector<std::string>& AcoesResultado() const { return acoesResultado_; }
+    // An action of the process itself (not of a result row) offered beside the panel's run button where the
+    // form is drawn by a client (the browser), with its shortcut; it runs on the panel as filled there.
+    void PublicarAcaoPainel(std::string_view nome);
+    const std::vector<std::string>& AcoesPainel() const { return acoesPainel_; }
 
 protected:
     // Checks the panel: an empty required item raises EnParam on it ("Informe <caption>").
@@ -185,6 +189,7 @@ private:
     std::vector<std::unique_ptr<TnClientDataSet>> resultados_;
     TnActionList acoes_;
     std::vector<std::string> acoesResultado_;
+    std::vector<std::string> acoesPainel_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;
     std::atomic<bool> cancelado_ = false;

@@ -5,6 +5,8 @@
 //   PUT  /api/processes/{classe}/params    {"alias": "texto", ...} -> the panel
 //   POST /api/processes/{classe}/validate  -> {"valido": true}
 //   POST /api/processes/{classe}/run       {"params": {...}} (optional) -> 202 {"job": id}
+//   POST /api/processes/{classe}/actions/{acao}  {"params": {...}, "respostas": {...}} (both optional)
+//        -> {"executada", "painel"}: one of the panel's published actions, run on the panel as sent
 // Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
 // with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
 // "message"}]).
@@ -15,11 +17,14 @@
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/JobsWeb.h"
+#include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/ServidorWeb.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <optional>
 
 namespace fw::web {
@@ -128,11 +133,36 @@ RespostaWeb Executar(ContextoWeb& ctx) {
     return RespostaWeb::Json({{"job", id}}, 202);
 }
 
+// Only an action the process published for its panel, visible, granted and enabled, runs here; the panel
+// comes back, since the action may have changed its values.
+RespostaWeb AcaoPainel(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = ProcessoDaRota(ctx);
+    const auto& nome = ctx.pedido.partes.at(1);
+    const auto& publicadas = processo.AcoesPainel();
+    auto* acao = processo.FindAction(nome);
+    if (!acao || std::none_of(publicadas.begin(), publicadas.end(),
+                              [&](const std::string& p) { return p == acao->Nome(); }))
+        throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
+    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+    const auto& corpo = ctx.pedido.Json();
+    if (const auto* params = ObjetoJsonMembro(corpo, "params"))
+        processo.AplicarTextos(LerValores(*params, processo, sessao.Servico<ArquivosWeb>()));
+    auto resposta = ComPerguntas(sessao, corpo, [&] {
+        const bool executada = acao->Execute();
+        return RespostaWeb::Json({{"executada", executada}, {"painel", PainelJson(processo)}});
+    });
+    return resposta;
+}
+
 const RegistrarRota rotaPainel{{"GET", "/api/processes/{classe}", &LerPainel}};
 const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
 const RegistrarRota rotaParametros{{"PUT", "/api/processes/{classe}/params", &AlterarParametros}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};
 const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar}};
+const RegistrarRota rotaAcaoPainel{{"POST", "/api/processes/{classe}/actions/{acao}", &AcaoPainel}};
 
 } // namespace
 } // namespace fw::web

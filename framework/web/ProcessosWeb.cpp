@@ -75,9 +75,11 @@ void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao) {
     }
 }
 
-nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo) {
+namespace {
+
+nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector<std::string>& nomes) {
     auto acoes = nlohmann::json::array();
-    for (const auto& nome : processo.AcoesResultado()) {
+    for (const auto& nome : nomes) {
         const auto* acao = processo.FindAction(nome);
         if (!acao || !acao->Visible() || !acao->Permitida()) continue;
         acoes.push_back({{"nome", acao->Nome()},
@@ -87,6 +89,16 @@ nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo) {
                          {"habilitado", acao->Enabled()}});
     }
     return acoes;
+}
+
+} // namespace
+
+nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo) {
+    return AcoesJsonProcessosWeb(processo, processo.AcoesResultado());
+}
+
+nlohmann::json AcoesPainelJson(TnDMPowerParam& processo) {
+    return AcoesJsonProcessosWeb(processo, processo.AcoesPainel());
 }
 
 nlohmann::json PainelJson(TnDMPowerParam& processo) {
@@ -99,6 +111,7 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
         resultados.push_back({{"nome", ds->Nome()}, {"campos", CamposResultado(*ds)}});
     json["resultados"] = std::move(resultados);
     json["acoesResultado"] = AcoesResultadoJson(processo);
+    json["acoesPainel"] = AcoesPainelJson(processo);
     json["classe"] = processo.NomeClasse();
     return json;
 }

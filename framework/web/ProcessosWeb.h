@@ -43,10 +43,13 @@ using ValoresParametros = std::vector<std::pair<std::string, std::string>>;
 void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao);
 
 // {"classe", "caption", "itens": [... TnpqPowerParam::ParaJson's items, each with "padrao"],
-//  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}], "acoesResultado": [...]}
+//  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}], "acoesResultado": [...],
+//  "acoesPainel": [...]}
 nlohmann::json PainelJson(TnDMPowerParam& processo);
 // The actions the process offers on a result row that the user may see and run: [{"nome", "caption",
 // "hint", "atalho", "habilitado"}].
 nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo);
+// The same for the process's own actions offered beside its run button (TnDMPowerParam::AcoesPainel).
+nlohmann::json AcoesPainelJson(TnDMPowerParam& processo);
 
 } // namespace fw::web

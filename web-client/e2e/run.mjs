@@ -5,6 +5,7 @@ import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { registrarTestesAnalitico, registrarTestesParticipantes } from './analitico.mjs';
+import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
@@ -442,6 +443,7 @@ registrarTestesLancamentoTeclado({ teste: testeIndependente, verificar, url, sen
 registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });

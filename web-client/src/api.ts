@@ -214,6 +214,8 @@ export interface Painel {
   resultados: { nome: string; campos: CampoResultado[] }[];
   // The actions on a result row (buttons, double click).
   acoesResultado?: AcaoResultado[];
+  // The process's own actions, beside its run button.
+  acoesPainel?: AcaoResultado[];
 }
 export interface PerguntaJob {
   tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';
@@ -372,6 +374,11 @@ export const api = {
   processoPorAcao: (acao: string) => chamar<Painel>('GET', `/api/processes${consulta({ acao })}`),
   parametros: (classe: string, valores: Record<string, string>) =>
     chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
+  acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas) =>
+    chamar<{ executada: boolean; painel: Painel }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
+      params,
+      ...(respostas ? { respostas } : {}),
+    }),
   executar: (classe: string, params: Record<string, string>) =>
     chamar<{ job: string }>('POST', `/api/processes/${q(classe)}/run`, { params }),
   job: (id: string, apos: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos })}`),

@@ -93,6 +93,7 @@ TVornDPFiltroLctoCtb::TVornDPFiltroLctoCtb(fw::Sessao& s) : TnDMPowerParam(s, kD
         AddAction(kAcaoCancelarFiltroLctoCtb, "Cancelar", [this](fw::TnAction&) { actCancelarExecute(); });
     cancelar.SetHint("Cancelar filtro nos lançamentos contábeis");
     cancelar.SetAtalho("F6");
+    PublicarAcaoPainel(kAcaoCancelarFiltroLctoCtb);
 }
 
 void TVornDPFiltroLctoCtb::DepoisConfigurar() {

@@ -123,6 +123,18 @@ TEST_F(TnDMValorSaldoDebCredTest, DiferencasPorTipo) {
     }
 }
 
+// A null date leaves its end of the period open, the start as much as the end.
+TEST_F(TnDMValorSaldoDebCredTest, PeriodoAbertoNasDuasPontas) {
+    for (const auto& [inicio, fim] : {std::pair{Data(), Data(2024, 3, 31)},
+                                      std::pair{Data(2024, 3, 1), Data()}, std::pair{Data(), Data()}}) {
+        auto& dm = Modulo();
+        dm.SetDataInicial(inicio);
+        dm.SetDataFinal(fim);
+        dm.AbrirDiferencaGlobal();
+        EXPECT_EQ(LinhasDif(dm.CDS(), {"CODIGOEMPRESA"}).front(), "1 02/03/2024 80.10 60.00 20.10");
+    }
+}
+
 TEST_F(TnDMValorSaldoDebCredTest, TransacoesComDiferenca) {
     auto& dm = Modulo();
     auto& ds = dm.AbrirDiferencaTransacao();

@@ -105,6 +105,36 @@ const RegistrarClasse<TTesteDPLinhaTotalWeb> regLinhaTotalWeb{
     "TTesteDPLinhaTotalWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoLinhaTotalWeb(), "TTesteDPLinhaTotalWeb")};
 
+// A process whose own action ("Limpar", F6) empties its description and answers a question first; a second
+// action stays unpublished.
+const DeclaracaoProcesso& DeclaracaoAcaoPainelWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo com Ação no Painel",
+        .itens = {{.alias = "pDescricao", .caption = "Descrição"}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo com Ação no Painel"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPAcaoPainelWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPAcaoPainelWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoAcaoPainelWeb()) {
+        auto& limpar = AddAction("actLimpar", "Limpar", [this](TnAction&) {
+            if (nMessageDlg("Limpar a descrição?", TipoDialogo::Confirmacao, {"Sim", "Não"},
+                            "LimparDescricao") == 0)
+                Param("pDescricao").SetValue({});
+        });
+        limpar.SetHint("Limpa a descrição");
+        limpar.SetAtalho("F6");
+        PublicarAcaoPainel("actLimpar");
+        AddAction("actOculta", "Oculta", [](TnAction&) {});
+    }
+};
+
+const RegistrarClasse<TTesteDPAcaoPainelWeb> regAcaoPainelWeb{
+    "TTesteDPAcaoPainelWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoAcaoPainelWeb(), "TTesteDPAcaoPainelWeb")};
+
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
 public:
@@ -197,6 +227,32 @@ TEST_F(ApiProcessosTest, PainelPorClasseEPorAcao) {
     for (const auto& c : {Caso{"/api/processes?acao=actNaoExiste", 404}, Caso{"/api/processes", 400},
                           Caso{"/api/processes/TNaoExiste", 404}})
         EXPECT_EQ(cliente.Get(c.caminho).status, c.status) << c.caminho;
+}
+
+// The panel lists the published actions; one runs on the panel as sent, asks its question through the
+// call, and an unpublished or unknown action is refused.
+TEST_F(ApiProcessosTest, AcaoPublicadaNoPainel) {
+    auto cliente = servidor_.ClienteAdministrador();
+    constexpr const char* kPainel = "/api/processes/TTesteDPAcaoPainelWeb";
+    const auto painel = cliente.Get(kPainel);
+    ASSERT_EQ(painel.status, 200) << painel.corpo;
+    EXPECT_EQ(painel.json["acoesPainel"], (nlohmann::json::array({{{"nome", "actLimpar"},
+                                                                   {"caption", "Limpar"},
+                                                                   {"hint", "Limpa a descrição"},
+                                                                   {"atalho", "F6"},
+                                                                   {"habilitado", true}}})));
+    const std::string acao = std::string(kPainel) + "/actions/actLimpar";
+    const auto pergunta = cliente.Post(acao, {{"params", {{"pDescricao", "abc"}}}});
+    ASSERT_EQ(pergunta.status, 409) << pergunta.corpo;
+    EXPECT_EQ(pergunta.json["question"]["id"], "LimparDescricao");
+    const auto r =
+        cliente.Post(acao, {{"params", {{"pDescricao", "abc"}}}, {"respostas", {{"LimparDescricao", 0}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["executada"], true);
+    EXPECT_EQ((*Item(r.json["painel"], "pDescricao"))["valor"], "");
+    EXPECT_EQ(cliente.Post(std::string(kPainel) + "/actions/actOculta", nlohmann::json::object()).status,
+              404);
+    EXPECT_EQ(cliente.Post(std::string(kPainel) + "/actions/actNada", nlohmann::json::object()).status, 404);
 }
 
 TEST_F(ApiProcessosTest, ValoresRegrasEValidacao) {

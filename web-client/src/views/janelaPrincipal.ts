@@ -51,6 +51,8 @@ export class JanelaPrincipal {
     document.addEventListener('keydown', this.teclaGlobal);
     document.addEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     this.conteudo.addEventListener('registro-gravado', () => void this.recarregarMenu().catch(() => {}));
+    // A process that ran or whose own action ran may have changed the working period or the entry filter.
+    this.conteudo.addEventListener('estado-alterado', () => void this.recarregarMenu().catch(() => {}));
   }
 
   async iniciar(): Promise<void> {

@@ -12,6 +12,7 @@ import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../component
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
+import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
 const INTERVALO_MS = 300;
@@ -173,6 +174,12 @@ export class VistaProcesso implements Vista {
       void this.executar();
     });
     this.cancelarBtn.addEventListener('click', () => void this.cancelar());
+    this.painelEl.addEventListener('keydown', (ev) => {
+      const acao = (this.painel.acoesPainel ?? []).find((a) => a.habilitado && a.atalho && atalhoConfere(a.atalho, ev));
+      if (!acao) return;
+      ev.preventDefault();
+      void this.executarAcaoPainel(acao.nome);
+    });
     this.el = h(
       'section',
       { class: 'vista-processo', 'aria-label': this.titulo, 'data-classe': painel.classe },
@@ -197,7 +204,14 @@ export class VistaProcesso implements Vista {
     const partes = [...grupos.entries()].map(([nome, lista]) =>
       nome ? h('fieldset', { class: 'grupo-param' }, h('legend', {}, nome), lista.map((e) => e.el)) : h('div', { class: 'grupo-param' }, lista.map((e) => e.el)),
     );
-    this.painelEl.replaceChildren(...partes, h('div', { class: 'botoes-painel' }, this.executarBtn));
+    const acoes = (this.painel.acoesPainel ?? []).map((a) =>
+      h(
+        'button',
+        { type: 'button', title: [a.hint, a.atalho].filter(Boolean).join(' · ') || undefined, disabled: !a.habilitado, 'data-acao': a.nome, onclick: () => void this.executarAcaoPainel(a.nome) },
+        a.caption,
+      ),
+    );
+    this.painelEl.replaceChildren(...partes, h('div', { class: 'botoes-painel' }, this.executarBtn, ...acoes));
     this.painelEl.addEventListener('change', () => void this.enviarParametros());
   }
 
@@ -334,6 +348,28 @@ export class VistaProcesso implements Vista {
     return b === 0 ? e.value : null;
   }
 
+  // One of the process's own actions on the panel as filled; the panel comes back as the action left it, and
+  // the main window reads again what the action may have changed (the status bar).
+  private async executarAcaoPainel(acao: string): Promise<void> {
+    if (this.job && this.executarBtn.disabled) return;
+    this.entradas.forEach((e) => (e.erro.textContent = ''));
+    try {
+      const r = await comPerguntas(
+        (respostas) => api.acaoPainel(this.painel.classe, acao, this.valores(), respostas),
+        (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo),
+      );
+      if (!r) return;
+      for (const item of r.painel.itens) {
+        const e = this.entradas.find((x) => x.item.alias === item.alias);
+        if (e) aplicarEstadoItem(e, item);
+      }
+      this.textoProgresso.textContent = 'Ação executada.';
+      this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
+    } catch (e) {
+      if (!this.mostrarErroParametro(e, true)) await mostrarErro(mensagemDeErro(e));
+    }
+  }
+
   private async cancelar(): Promise<void> {
     if (!this.job) return;
     this.cancelarBtn.disabled = true;
@@ -362,6 +398,7 @@ export class VistaProcesso implements Vista {
     }
     this.resultado.replaceChildren(...partes);
     if (resumo.estado !== 'cancelado') for (const r of this.painel.resultados) void this.mostrarResultado(resumo.id, r.nome);
+    if (resumo.estado === 'concluido') this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
     this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
   }
 

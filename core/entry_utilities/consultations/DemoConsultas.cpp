@@ -1,0 +1,60 @@
+// Demonstration data for the consultations: the first company's entries come from several origins, part of
+// them typed by the user "contador" with a complement, and one day has an entry without its credit side, so
+// the entry and balance consultations and the difference lists have something to show.
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <fmt/format.h>
+
+namespace vorn::demo {
+namespace {
+
+constexpr int kEmpresaDemoConsultas = 1;
+
+// Entries that already have an origin, a user or a complement keep them.
+void PreencherDemoConsultas(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    fw::Transacao transacao(con);
+    const auto origens = con.ExecuteDirect(
+        "UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = CASE CHAVELCTOCTB % 4 WHEN 0 THEN :pCB WHEN 1 THEN :pFI WHEN "
+        "2 "
+        "THEN :p01 ELSE :p02 END WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOORIGLCTOCTB IS NULL",
+        {"CB", "FI", "01", "02", kEmpresaDemoConsultas});
+    const auto usuario =
+        fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
+    std::int64_t digitados = 0;
+    if (usuario->RecordCount() != 0)
+        digitados = con.ExecuteDirect(
+            "UPDATE LCTOCTB SET CODIGOUSUARIO = :pUsuario, COMPLHIST = :pPrefixo || CAST(CHAVELCTOCTB AS "
+            "VARCHAR(20)) WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOUSUARIO IS NULL AND COMPLHIST IS NULL "
+            "AND "
+            "CHAVELCTOCTB % 3 = 0",
+            {usuario->Valor(0, 0), "NF ", kEmpresaDemoConsultas});
+    // One entry of the first day loses its credit side: that day's debits and credits differ.
+    std::int64_t semCredito = 0;
+    const auto jaHa = fw::ExecutarSQL(
+        con, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTBCRED IS NULL",
+        {kEmpresaDemoConsultas});
+    if (jaHa->Valor(0, 0).AsInt64() == 0) {
+        const auto primeiro = fw::ExecutarSQL(con,
+                                              "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                              ":pEmpresa AND CONTACTBDEB IS NOT NULL ORDER "
+                                              "BY DATALCTOCTB, CHAVELCTOCTB",
+                                              {kEmpresaDemoConsultas});
+        if (primeiro->RecordCount() != 0)
+            semCredito = con.ExecuteDirect("UPDATE LCTOCTB SET CONTACTBCRED = NULL WHERE CODIGOEMPRESA = "
+                                           ":pEmpresa AND CHAVELCTOCTB = :pChave",
+                                           {kEmpresaDemoConsultas, primeiro->Valor(0, 0)});
+    }
+    transacao.Confirmar();
+    saida << fmt::format("  {} lançamentos com origem, {} digitados por contador, {} dia sem crédito\n",
+                         origens, digitados, semCredito);
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoConsultas{"Lançamentos para as consultas", 207, &PreencherDemoConsultas};
+
+} // namespace vorn::demo

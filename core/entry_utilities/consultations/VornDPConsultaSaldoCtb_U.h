@@ -1,0 +1,112 @@
+#pragma once
+// The balances of chosen accounts of one company over a period as an expandable list: one row per account
+// and balance date (per account, per day or per month); synthetic accounts open into their direct
+// sub-accounts and, in the daily grouping, analytic accounts open into the day's journal entries with a
+// running balance. The balances come from one run of the balance engine, kept for expanding and
+// collapsing; the entries are read when a day opens, without the entries the user's filter hides.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/dm/TnDMPowerParamGrid.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vorn {
+
+class TVornDPConsultaSaldoCtb : public fw::TnDMPowerParamGrid {
+public:
+    explicit TVornDPConsultaSaldoCtb(fw::Sessao& s);
+
+    std::string PegarVerificaSelecao() const override;
+    std::vector<std::string> PegarRelatorios() const override;
+
+    // The grid's commands on its current row ("Expandir Item", "Encolher Item", a double click) and on
+    // every row ("Expandir Todos", "Encolher Todos").
+    void ExpandirItem();
+    void EncolherItem();
+    void ExpandirTodos();
+    void EncolherTodos();
+    // The entry of the current entry row on the journal-entry screen ("Exibir Cadastro do Lançamento").
+    void ExibirCadastroLcto();
+    // The visible balance rows as the report "VornRRSaldoCtb" ("actExibirRelatorioSaldoCtb", F6); nothing
+    // when no row is a balance row or the user cancels. Answers the file written.
+    std::optional<std::filesystem::path> ImprimirSaldos();
+
+protected:
+    void DepoisConfigurar() override;
+    void ExecutarProcesso() override;
+
+private:
+    // One row of the engine's result.
+    struct Saldo {
+        std::int64_t conta = 0;
+        std::string classif;
+        int tipoConta = 0;
+        std::string descr;
+        int estab = 0;
+        fw::Data data;
+        fw::Decimal anterior;
+        fw::Decimal debito;
+        fw::Decimal credito;
+        fw::Decimal movimento;
+        fw::Decimal atual;
+        bool semSaldoMov = false;
+    };
+
+    // One side of an entry under a day's balance row.
+    struct LctoDia {
+        std::int64_t conta = 0;
+        std::int64_t chave = 0;
+        int estab = 0;
+        fw::Data data;
+        bool debito = true;
+        fw::Decimal valor;
+        std::string historico;
+    };
+
+    // The entry sides of the account (of every account without one) in the dates and establishment (0: all),
+    // without what the user's filter hides; debits before credits, each in key order.
+    std::vector<LctoDia> LerLctos(std::optional<std::int64_t> conta, fw::Data inicio, fw::Data fim,
+                                  int estab);
+    void CarregarLctosPeriodo();
+    std::string Apelido(int estab);
+    void InserirContaCtb(std::int64_t conta);
+    void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
+    void InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab, const std::string& classif,
+                             int seq);
+    void ExcluirSubContaCtb(const std::string& classif, fw::Data data, int estab);
+    void ExcluirLctoContaCtb(int seq);
+    // Appends a balance row; `primeiro` tells whether it is the first listed for its account.
+    bool AcrescentarSaldo(const Saldo& s, bool& primeiro, int seq);
+    int Natureza(const std::string& classif) const;
+    std::string Formatado(const fw::Decimal& valor, const std::string& classif) const;
+
+    int seq_ = 0;
+    fw::Data inicio_;
+    fw::Data fim_;
+    std::map<int, std::string> apelidos_;
+    // While "Expandir Todos" runs in the daily grouping: the period's entry sides by (account, day,
+    // establishment), establishment 0 holding every establishment's.
+    std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>> lctosPeriodo_;
+    int tipoCons_ = 1;
+    int codigoEmpresa_ = 0;
+    bool impSaldoZero_ = false;
+    bool relacionarFiliais_ = false;
+    std::array<int, 9> naturezas_{};
+    std::vector<Saldo> dados_;
+    // Rows of dados_ by account, in date and establishment order; by (account, date, establishment); and by
+    // the classification of the parent, date and establishment.
+    std::map<std::int64_t, std::vector<std::size_t>> porConta_;
+    std::map<std::tuple<std::int64_t, fw::Data, int>, std::size_t> porChave_;
+    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> porPai_;
+    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> analiticaPorClassif_;
+};
+
+} // namespace vorn

@@ -1,0 +1,181 @@
+// The difference lists of the working period (by day, user and lot) over the framework's difference module,
+// opening a row's entries in the entry list and running again once it closes, and the entry list's own
+// narrowing. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Esquema.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+using fw::Variant;
+using Linhas = std::vector<std::string>;
+
+// Company 1, January 2025: entry 1 on 05/01 balances; entry 2 on 06/01 (user 7, lot 3) has no credit side.
+class ListaLctoCtbDiferencasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        for (const char* sql : {"INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')",
+                                "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) "
+                                "VALUES (1, 1, 'Matriz', 'MTZ')",
+                                "INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (7, 'contador')",
+                                "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Venda')",
+                                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                "CONTACTBDEB, CONTACTBCRED, "
+                                "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST) VALUES (1, 1, 1, "
+                                "'2025-01-05', 10, 31, 100, "
+                                "'LN', 1, 'nf 1')",
+                                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                                "CONTACTBDEB, VALORLCTOCTB, "
+                                "TIPOLANCAMENTO, CODIGOUSUARIO, CODIGOLOTECTB, COMPLHIST) VALUES (1, 2, 1, "
+                                "'2025-01-06', 10, 50, 'LN', "
+                                "7, 3, 'sem crédito')"})
+            con.ExecuteDirect(sql);
+        Periodo("2025-01-01", "2025-01-31");
+    }
+
+    void Periodo(const char* inicio, const char* fim) {
+        auto& globais = sessao.GetGlobais();
+        globais.Gravar("gCodigoEmpresaAtiva", "1");
+        globais.Gravar("gCodigoEstabAtiva", "0");
+        globais.Gravar("gDATALCTOCTB_MAIORIGUAL", inicio);
+        globais.Gravar("gDATALCTOCTB_MENORIGUAL", fim);
+    }
+
+    static Linhas LinhasDe(fw::TnClientDataSet& ds, const std::vector<const char*>& campos) {
+        Linhas r;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            std::string l;
+            for (const char* campo : campos) {
+                const auto& f = ds.FieldByName(campo);
+                l += (l.empty() ? "" : "|") + (f.IsNull() ? std::string() : f.AsString());
+            }
+            r.push_back(l);
+        }
+        return r;
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+// Each list shows the unbalanced day; its row opens that day's entries, narrowed by the row's user or lot,
+// and once the entry list closes the list runs again: the day corrected meanwhile is gone.
+TEST_F(ListaLctoCtbDiferencasTest, ListsOpenTheDayAndRunAgain) {
+    struct Caso {
+        const char* classe;
+        const char* grupo;
+        std::string titulo;
+    };
+    const std::vector<Caso> casos{
+        {"TVornDPDiferencaLctoCtb", "DATASALDO", "Lançamentos Contábeis do dia 06/01/2025"},
+        {"TVornDPDiferencaUsuario", "CODIGOUSUARIO", "Lançamentos Contábeis do dia 06/01/2025 - Usuário: 7"},
+        {"TVornDPDiferencaLote", "CODIGOLOTECTB", "Lançamentos Contábeis do dia 06/01/2025 - Lote: 3"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.classe);
+        con.ExecuteDirect("UPDATE LCTOCTB SET CONTACTBCRED = NULL WHERE CHAVELCTOCTB = 2");
+        auto dm = fw::CriarDMNovo(caso.classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Executar();
+        auto& ds = p.Resultado("nClientDataSet");
+        ASSERT_EQ(ds.RecordCount(), 1);
+        ds.First();
+        EXPECT_EQ(ds.FieldByName("DIFERENCA").AsDecimal().Normalized().ToString(), "50");
+        EXPECT_FALSE(ds.FieldByName(caso.grupo).IsNull());
+        std::vector<std::string> vistos;
+        sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) {
+            auto* aberta = sessao.Servico<fw::Instancias>().FindGlobalDataModule("TVornDPListaLctoCtb");
+            ASSERT_NE(aberta, nullptr);
+            auto& lista = dynamic_cast<fw::TnDMPowerParam&>(*aberta);
+            vistos.push_back(lista.Painel().Caption());
+            for (const auto& l :
+                 LinhasDe(lista.Resultado("nClientDataSet"), {"CHAVELCTOCTB", "HISTORICO", "NOMEUSUARIO"}))
+                vistos.push_back(l);
+            // Corrected while the entries are open.
+            con.ExecuteDirect("UPDATE LCTOCTB SET CONTACTBCRED = 31 WHERE CHAVELCTOCTB = 2");
+        });
+        ASSERT_TRUE(p.ExecutarAction("actDiferenca"));
+        EXPECT_EQ(vistos, (std::vector<std::string>{caso.titulo, "2|sem crédito|contador"}));
+        EXPECT_TRUE(ds.IsEmpty());
+        sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal({});
+        // An empty list opens nothing.
+        EXPECT_TRUE(p.ExecutarAction("actDiferenca"));
+    }
+}
+
+TEST_F(ListaLctoCtbDiferencasTest, EmptyPeriodSaysSo) {
+    Periodo("2025-02-01", "2025-02-28");
+    auto dm = fw::CriarDMNovo("TVornDPDiferencaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    EXPECT_TRUE(p.Resultado("nClientDataSet").IsEmpty());
+    std::vector<std::string> mensagens;
+    for (const int no : p.ControleMensagem().Filhos())
+        mensagens.push_back(p.ControleMensagem().GetNo(no).texto);
+    EXPECT_EQ(mensagens, (std::vector<std::string>{"Não há diferenças de débito e crédito no período."}));
+}
+
+// Without the period's globals (the browser sets the period in the selection only) the selection's period
+// counts.
+TEST_F(ListaLctoCtbDiferencasTest, PeriodOfTheSelection) {
+    sessao.GetGlobais().Gravar("gDATALCTOCTB_MAIORIGUAL", "");
+    sessao.GetGlobais().Gravar("gDATALCTOCTB_MENORIGUAL", "");
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2025, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2025, 1, 31)));
+    auto dm = fw::CriarDMNovo("TVornDPDiferencaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    EXPECT_EQ(LinhasDe(p.Resultado("nClientDataSet"), {"DIFERENCA"}), (Linhas{"50.00"}));
+}
+
+// The entry list narrowed by each of its parameters.
+TEST_F(ListaLctoCtbDiferencasTest, EntryListNarrowing) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> textos;
+        Linhas linhas;
+    };
+    const std::vector<Caso> casos{
+        {"the day", {{"pDataSaldo", "05/01/2025"}}, {"1|Venda nf 1"}},
+        {"a login", {{"pDataSaldo", "06/01/2025"}, {"pLoginUsuario", "contador"}}, {"2|sem crédito"}},
+        {"a login nobody has", {{"pDataSaldo", "06/01/2025"}, {"pLoginUsuario", "ninguem"}}, {}},
+        {"a user code", {{"pDataSaldo", "06/01/2025"}, {"pCodigoUsuario", "8"}}, {}},
+        {"a lot", {{"pDataSaldo", "05/01/2025"}, {"pCodigoLoteCtb", "3"}}, {}},
+        {"an establishment of 0 means all",
+         {{"pDataSaldo", "05/01/2025"}, {"pCodigoEstab", "0"}},
+         {"1|Venda nf 1"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto dm = fw::CriarDMNovo("TVornDPListaLctoCtb");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        auto textos = caso.textos;
+        textos.emplace_back("pCodigoEmpresa", "1");
+        p.AplicarTextos(textos);
+        p.Executar();
+        EXPECT_EQ(LinhasDe(p.Resultado("nClientDataSet"), {"CHAVELCTOCTB", "HISTORICO"}), caso.linhas);
+    }
+}
+
+} // namespace
+} // namespace vorn

@@ -1,0 +1,129 @@
+// End-to-end tests of the entry filter and the entry consultation in the browser: the filter set from the
+// menu shows in the status bar and its own "Cancelar" button clears it there; the entry consultation
+// of company 1 lists its entries with the count in its messages. Each starts from the page loaded afresh.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
+
+const EMPRESA = 1;
+
+export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }) {
+  async function entrar(page) {
+    await page.setViewportSize({ width: 1600, height: 900 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA));
+    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` });
+    await resumo.waitFor();
+    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
+    verificar(ano > 2000, `the selected period: ${await resumo.textContent()}`);
+    return ano;
+  }
+
+  async function abrir(page, topo, caption, classe) {
+    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
+    await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: caption }).first().click();
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`);
+    await vista.waitFor();
+    return vista;
+  }
+
+  const statusFiltro = (page) => page.locator('.barra-status .painel-status').allTextContents();
+
+  teste('the entry filter follows in the status bar, and its own Cancelar button, with its shortcut shown, clears it', async (page) => {
+    const ano = await entrar(page);
+    // F6 stays the browser's (the client binds no key the browser keeps): the button shows it and clears.
+    for (const limpar of ['a primeira vez', 'de novo']) {
+      const vista = await abrir(page, 'Utilitários', 'Filtro de Lançamentos Contábeis', 'TVornDPFiltroLctoCtb');
+      for (const [rotulo, data] of [
+        ['Data Inicial', `01/01/${ano}`],
+        ['Data Final', `31/01/${ano}`],
+      ]) {
+        await vista.getByLabel(rotulo, { exact: true }).fill(data);
+        await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+      }
+      await vista.getByLabel('Folha de pagamento (01)').check();
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      await page.locator('.barra-status .painel-status', { hasText: `Filtro: 01/01/${ano} a 31/01/${ano} (01)` }).waitFor({ timeout: 30000 });
+      const cancelar = vista.locator('.botoes-painel button[data-acao="actCancelar"]');
+      verificar((await cancelar.textContent()) === 'Cancelar', `the button: ${await cancelar.textContent()}`);
+      verificar(((await cancelar.getAttribute('title')) ?? '').includes('F6'), `its shortcut: ${await cancelar.getAttribute('title')}`);
+      await page.screenshot({ path: path.join(fotos, 'filtro-cancelar.png') });
+      await cancelar.click();
+      await page.locator('.barra-status .painel-status', { hasText: 'Não há filtros ativos' }).waitFor({ timeout: 30000 });
+      verificar(!(await statusFiltro(page)).some((t) => t.startsWith('Filtro:')), `status after ${limpar}: ${await statusFiltro(page)}`);
+    }
+  });
+
+  teste('the entry consultation lists the company entries with their count', async (page) => {
+    const ano = await entrar(page);
+    const vista = await abrir(page, 'Consultas', 'Lançamentos Contábeis', 'TVornDPConsultaLcto');
+    for (const [rotulo, data] of [
+      ['Data Inicial', `01/01/${ano}`],
+      ['Data Final', `31/03/${ano}`],
+    ]) {
+      await vista.getByLabel(rotulo, { exact: true }).fill(data);
+      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await titulo.waitFor({ timeout: 60000 });
+    const total = Number(/\d+/.exec(await titulo.textContent())[0]);
+    verificar(total > 0, `entries listed: ${total}`);
+    const contagem = vista.getByText(`Foram encontrados ${total} lançamentos`);
+    await contagem.first().waitFor();
+    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
+    await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    const cabecalhos = await bloco.locator('.ag-header-cell[col-id]').allTextContents();
+    for (const caption of ['Número Documento', 'Débito', 'Crédito', 'Valor', 'Histórico', 'Filial', 'Usuário', 'Origem'])
+      verificar(cabecalhos.some((c) => c.trim() === caption), `column ${caption} in ${cabecalhos}`);
+    verificar(!cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `no column names shown: ${cabecalhos}`);
+    await page.screenshot({ path: path.join(fotos, 'consulta-lancamentos.png') });
+  });
+
+  teste('the balance tree of a month opens whole, and the day difference list opens a day of entries', async (page) => {
+    const ano = await entrar(page);
+    const vista = await abrir(page, 'Consultas', 'Saldos Contábeis', 'TVornDPConsultaSaldoCtb');
+    for (const [rotulo, data] of [
+      ['Data Inicial', `01/01/${ano}`],
+      ['Data Final', `31/01/${ano}`],
+    ]) {
+      await vista.getByLabel(rotulo, { exact: true }).fill(data);
+      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+    }
+    await vista.locator('[data-param="pContaCtb"]').fill('1');
+    await vista.locator('[data-param="pContaCtb"]').press('Tab');
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await titulo.waitFor({ timeout: 60000 });
+    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
+    await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // In the browser the tree comes opened whole: balance rows, then a day's entries under their account.
+    const cabecalhos = await bloco.locator('.ag-header-cell[col-id]').allTextContents();
+    for (const caption of ['Descrição', 'Saldo Anterior', 'Débito', 'Crédito', 'Movimento', 'Saldo Atual'])
+      verificar(cabecalhos.some((c) => c.trim() === caption), `column ${caption} in ${cabecalhos}`);
+    const textos = await bloco.locator('.ag-cell[col-id="DESCRCONTA"]').allTextContents();
+    verificar(textos.some((t) => /^1 {3}/.test(t.trim()) || t.trim().startsWith('1   ')), `the root account: ${textos.slice(0, 3)}`);
+    await page.screenshot({ path: path.join(fotos, 'consulta-saldos.png') });
+
+    const dif = await abrir(page, 'Movimentos', 'Diferenças por Saldo no Período', 'TVornDPDiferencaLctoCtb');
+    await dif.getByRole('button', { name: 'Executar' }).click();
+    const tituloDif = dif.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    await tituloDif.waitFor({ timeout: 60000 });
+    const dias = Number(/\d+/.exec(await tituloDif.textContent())[0]);
+    verificar(dias >= 1, `the demo's day without a credit side: ${dias} rows`);
+    const blocoDif = dif.locator('.bloco-resultado');
+    await blocoDif.locator('.ag-row[row-index="0"] .ag-cell').first().click();
+    await blocoDif.getByRole('button', { name: 'Diferença' }).click();
+    // The day's entries open in a tab of their own, titled with the day.
+    const aba = page.getByRole('tab', { name: /^Lançamentos Contábeis do dia \d\d\/\d\d\/\d{4}/ });
+    await aba.waitFor({ timeout: 30000 });
+    await page.getByRole('heading', { name: /^Lançamentos Contábeis do dia / }).waitFor();
+    await page.locator('.ag-header-cell', { hasText: 'Histórico' }).last().waitFor();
+    await page.screenshot({ path: path.join(fotos, 'diferenca-lancamentos.png') });
+  });
+}
