@@ -5,11 +5,13 @@
 
 #include "company_chart/ConsultasPlanoEmpresa.h"
 #include "framework/base/Data.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"

@@ -7,6 +7,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"

@@ -13,6 +13,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/OrdemTexto.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/siblings/ControleCotacao.h"
 #include "framework/siblings/TnApelidoEstab.h"

@@ -2,11 +2,13 @@
 // the titles above them level by level, within the chart the other conditions name), the composed
 // description column and the toolbar's complete description. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
