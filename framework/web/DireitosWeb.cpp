@@ -1,5 +1,6 @@
 #include "framework/web/DireitosWeb.h"
 
+#include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/TiposWeb.h"
@@ -32,6 +33,8 @@ std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao) {
     const auto acao = AcharAcaoMenu(nomeAcao, sessao.GetPersonalizacao().Modulos());
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
     if (!AcaoPermitida(*acao, sessao)) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->nome));
+    // The entry screen opens the entry module the installation or the selected company chose.
+    if (acao->classe == "TVornDMLctoCtb") return PegarNomeClasseLctoCtb();
     return acao->classe;
 }
 

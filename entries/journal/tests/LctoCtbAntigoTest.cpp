@@ -20,6 +20,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 #include "framework/siblings/DemoIrmaos.h"
+#include "framework/web/DireitosWeb.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,17 @@ TEST_F(LctoCtbAntigoEscolhaTest, OMesmoChamadorCriaAClasseEscolhidaEGravaComEla)
         ++esperadas;
         EXPECT_EQ(fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOCTB")->Valor(0, 0).AsInt64(), esperadas);
         modulo_.reset();
+    }
+}
+
+// The menu's entry action opens, in the browser, the module chosen for the selected company.
+TEST_F(LctoCtbAntigoEscolhaTest, AcaoDoMenuNoNavegadorAbreOModuloEscolhido) {
+    ConfigTemporariaLctoCtbAntigo empresas("EmpresasLctoCtbAntigo", "2");
+    sessao.Direitos().SetControlaDireitos(false);
+    for (const auto& [empresa, esperado] :
+         {std::pair{1, "TVornDMLctoCtb"}, std::pair{2, "TVornDMLctoCtbAntigo"}}) {
+        Selecionar(empresa);
+        EXPECT_EQ(fw::web::ClasseDaAcaoPermitida(sessao, "actTVornDMLctoCtb"), esperado) << empresa;
     }
 }
 
