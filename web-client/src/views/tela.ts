@@ -235,12 +235,12 @@ export class VistaTela implements Vista {
       onCellKeyDown: (ev) => {
         const tecla = (ev.event as KeyboardEvent | undefined)?.key;
         if (tecla === 'Enter') void this.executar(() => this.alterar());
-        else if (tecla === ' ' && ev.node) ev.node.setSelected(true);
+        else if (tecla === ' ' && ev.node?.id !== undefined) ev.node.setSelected(true);
       },
       onCellFocused: (ev) => {
         // A row still loading (the rows read again under the focused cell) cannot be selected yet.
         const no = ev.rowIndex !== null && ev.rowIndex !== undefined ? this.grade.getDisplayedRowAtIndex(ev.rowIndex) : undefined;
-        if (no?.data) no.setSelected(true);
+        if (no?.data && no.id !== undefined) no.setSelected(true);
       },
     });
 
@@ -561,6 +561,8 @@ export class VistaTela implements Vista {
     this.manterGravada = false;
     if (manter && this.selecionada && !(atual?.data && atual.displayed)) return;
     const no = atual?.data && atual.displayed ? atual : this.grade.getDisplayedRowAtIndex(0);
+    // A node without an id is still loading and cannot be selected yet.
+    if (no?.data && no.id === undefined) return;
     if (no?.data) {
       if (no.isSelected()) this.mostrarLinha(no.data);
       else no.setSelected(true, true);
