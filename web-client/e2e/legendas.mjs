@@ -32,7 +32,9 @@ export function registrarTestesLegendas({ teste, verificar, url, senha, fotos, a
     await inicio(page);
     await page.getByRole('toolbar').locator('button', { hasText: 'Padrão' }).click();
     const plano = page.locator('section.vista-tela[data-classe="TVornDMPlanoPadrao"]');
-    await plano.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
+    // A row still loading cannot be selected: wait for its data before clicking it.
+    const primeira = plano.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]:not(.ag-row-loading)');
+    await primeira.waitFor();
     const abas = await plano.locator('.abas-detalhes [role="tab"]').allTextContents();
     verificar(abas.length > 0, 'the standard chart has detail tabs');
     semNomesInternos('detail tabs', abas);
@@ -40,7 +42,7 @@ export function registrarTestesLegendas({ teste, verificar, url, senha, fotos, a
     verificar(colunas.length > 2, `grid columns: ${colunas}`);
     semNomesInternos('grid columns', colunas);
     // A detail opened from its tab keeps the tab's caption.
-    await plano.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').click();
+    await primeira.click();
     const aba = plano.locator('.abas-detalhes [role="tab"]').first();
     const antes = await aba.textContent();
     await aba.click();
