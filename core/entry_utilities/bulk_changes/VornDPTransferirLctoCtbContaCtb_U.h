@@ -5,6 +5,7 @@
 // and one statement per table moves it; a side whose other side already holds the new account, or that is
 // reconciled, stays and is named in a kind-2 line. Each changed entry is stamped with the user and the time.
 
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
