@@ -54,7 +54,9 @@ std::string SubstituirZeramento(const std::string& texto, std::string_view alvo,
     return r;
 }
 
-std::string TextoZeramento(const fw::Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::string TextoZeramento(const fw::Variant& v) {
+    return v.IsNull() ? std::string() : v.AsString();
+}
 
 int InteiroZeramento(const fw::Variant& v) {
     if (v.IsNull()) return 0;
@@ -107,14 +109,14 @@ void TVornZeramentoLctoCtbBase::PrepararEmpresas() {
     const auto condicao = fw::FilterInterval("CODIGOEMPRESA", FEmpresas);
     if (condicao.empty()) throw fw::ENError(std::string(msg::VornSEmpresasZeramentoVazio));
     FListaEmpresas.clear();
-    const auto empresas = fw::ExecutarSQL(
-        FCon, "select CODIGOEMPRESA, NOMEEMPRESA from EMPRESA where " + condicao + " order by CODIGOEMPRESA");
+    const auto empresas = fw::ExecutarSQL(FCon, "select CODIGOEMPRESA, NOMEEMPRESA from EMPRESA where " +
+                                                    condicao + " order by CODIGOEMPRESA");
     for (empresas->First(); !empresas->Eof(); empresas->Next())
         FListaEmpresas.push_back({static_cast<int>(empresas->FieldByName("CODIGOEMPRESA").AsInt64()),
                                   TextoZeramento(empresas->FieldByName("NOMEEMPRESA"))});
     FCfgs.clear();
-    const auto cfg = fw::ExecutarSQL(FCon, "select * from CFGZERAMENTOCTB where " + condicao +
-                                               " order by CODIGOEMPRESA");
+    const auto cfg =
+        fw::ExecutarSQL(FCon, "select * from CFGZERAMENTOCTB where " + condicao + " order by CODIGOEMPRESA");
     for (cfg->First(); !cfg->Eof(); cfg->Next()) {
         TCfgZeramentoCtb c;
         const auto campo = [&](const char* nome) -> const fw::Variant& { return cfg->FieldByName(nome); };
@@ -126,8 +128,8 @@ void TVornZeramentoLctoCtbBase::PrepararEmpresas() {
         c.TipoLctoCtb = InteiroZeramento(campo("TIPOLCTOCTB"));
         c.GeraLctoAuto = fw::Trim(TextoZeramento(campo("GERALCTOAUTO"))) == "1";
         for (int n = 1; n <= 9; ++n)
-            c.Grupos += fw::Trim(TextoZeramento(campo(fmt::format("ZERAGRUPO{}", n).c_str()))) == "1" ? '1'
-                                                                                                      : '0';
+            c.Grupos +=
+                fw::Trim(TextoZeramento(campo(fmt::format("ZERAGRUPO{}", n).c_str()))) == "1" ? '1' : '0';
         c.GruposOutros = fw::Trim(TextoZeramento(campo("ZERAGRUPOOUTROS")));
         FCfgs[static_cast<int>(campo("CODIGOEMPRESA").AsInt64())] = c;
     }
@@ -239,13 +241,15 @@ void TVornZeramentoLctoCtbBase::LerContasLucroPrejuizo() {
 
 void TVornZeramentoLctoCtbBase::LerPlanoEspec() {
     FPlanoEspec.clear();
-    const auto plano = fw::ExecutarSQL(FCon,
-                                       "select CONTACTB ,DESCRCONTA ,CLASSIFCONTA ,APELIDOCONTA from PLANOESPEC "
-                                       "where CODIGOEMPRESA = :pCodigoEmpresa order by CONTACTB",
-                                       {fw::Variant(FEmpresa)});
+    const auto plano =
+        fw::ExecutarSQL(FCon,
+                        "select CONTACTB ,DESCRCONTA ,CLASSIFCONTA ,APELIDOCONTA from PLANOESPEC "
+                        "where CODIGOEMPRESA = :pCodigoEmpresa order by CONTACTB",
+                        {fw::Variant(FEmpresa)});
     for (plano->First(); !plano->Eof(); plano->Next())
         FPlanoEspec[plano->FieldByName("CONTACTB").AsInt64()] = {
-            TextoZeramento(plano->FieldByName("DESCRCONTA")), TextoZeramento(plano->FieldByName("CLASSIFCONTA")),
+            TextoZeramento(plano->FieldByName("DESCRCONTA")),
+            TextoZeramento(plano->FieldByName("CLASSIFCONTA")),
             TextoZeramento(plano->FieldByName("APELIDOCONTA"))};
     const auto cfg = fw::PegarDadosCfgPlanoEspec(FCon, FEmpresa);
     std::array<int, 9> naturezas{};
@@ -295,9 +299,10 @@ void TVornZeramentoLctoCtbBase::ZerarEmpresaTipo() {
     if (FQtdLctosAutomatico < 1)
         MsgEmpresa(fw::TipoMensagem::Aviso, std::string(msg::kZeramentoSemAutomaticos));
     else
-        MsgEmpresa(fw::TipoMensagem::Sucesso,
-                   fmt::format("Transferência realizada com sucesso! Foram criados {} lançamentos automáticos.",
-                               FQtdLctosAutomatico));
+        MsgEmpresa(
+            fw::TipoMensagem::Sucesso,
+            fmt::format("Transferência realizada com sucesso! Foram criados {} lançamentos automáticos.",
+                        FQtdLctosAutomatico));
 }
 
 std::vector<TSaldoZeramento> TVornZeramentoLctoCtbBase::GerarSaldos(const std::string& classificacoes) {
@@ -322,7 +327,8 @@ std::vector<TSaldoZeramento> TVornZeramentoLctoCtbBase::GerarSaldos(const std::s
     auto& cds = gerador.Componente<fw::TnClientDataSet>("nClientDataSet");
     std::vector<TSaldoZeramento> saldos;
     for (cds.First(); !cds.Eof(); cds.Next()) {
-        const int estab = cds.FieldByName("CODIGOESTAB").IsNull() ? 0 : cds.FieldByName("CODIGOESTAB").AsInteger();
+        const int estab =
+            cds.FieldByName("CODIGOESTAB").IsNull() ? 0 : cds.FieldByName("CODIGOESTAB").AsInteger();
         const auto saldo = cds.FieldByName("SALDOATUAL").AsDecimal();
         if (estab == 0 || saldo.IsZero()) continue;
         saldos.push_back({estab, cds.FieldByName("CONTACTB").AsInt64(), saldo,

@@ -34,7 +34,9 @@ std::string TVornZeramentoLctoCtbMoedaNacional::PegarSqlEstabMoeda() {
            "where CODIGOEMPRESA = :pCodigoEmpresa";
 }
 
-std::string TVornZeramentoLctoCtbMoedaNacional::PegarEstabSaldo(int) { return FCodigoEstab; }
+std::string TVornZeramentoLctoCtbMoedaNacional::PegarEstabSaldo(int) {
+    return FCodigoEstab;
+}
 
 void TVornZeramentoLctoCtbMoedaNacional::Preparar() {
     TVornZeramentoLctoCtbBase::Preparar();
@@ -69,7 +71,9 @@ void TVornZeramentoLctoCtbMoedaNacional::PostarLinha(const TLinhaZeramento& linh
     auto& ds = ModuloLcto().CDS();
     ds.Append();
     try {
-        const auto definir = [&ds](const char* campo, const fw::Variant& v) { ds.FieldByName(campo).SetValue(v); };
+        const auto definir = [&ds](const char* campo, const fw::Variant& v) {
+            ds.FieldByName(campo).SetValue(v);
+        };
         definir("CODIGOEMPRESA", fw::Variant(Empresa()));
         definir("CHAVELCTOCTB", fw::Variant(ProximaChaveLctoCtb(FCon, Empresa())));
         definir("CODIGOESTAB", fw::Variant(SaldoAtual().CodigoEstab));
@@ -157,8 +161,8 @@ void TVornZeramentoLctoCtbMoedaNacional::DescartarLctos() {
 // The posting-window process runs as an engine: the caller already holds the closing's right to it.
 void TVornZeramentoLctoCtbMoedaNacional::GerarNovoPeriodoUsuario(int empresa) {
     const auto valores = fw::TnDMSQLDataSet(FCon).PegarValoresCampo(
-        "CFGEMPRESACTB", "DATAFINALEXERC, DATAFINALLCTOUSU", "CODIGOEMPRESA = :e and DATAINICIALLCTOUSU <= :d",
-        {fw::Variant(empresa), fw::Variant(FDataBase)});
+        "CFGEMPRESACTB", "DATAFINALEXERC, DATAFINALLCTOUSU",
+        "CODIGOEMPRESA = :e and DATAINICIALLCTOUSU <= :d", {fw::Variant(empresa), fw::Variant(FDataBase)});
     if (valores.empty() || valores[0].IsNull() || valores[1].IsNull()) {
         MsgEmpresa(fw::TipoMensagem::Sucesso, std::string(msg::kZeramentoPeriodoNaoAlterado));
         return;

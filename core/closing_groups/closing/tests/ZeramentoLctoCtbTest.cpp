@@ -47,6 +47,8 @@ protected:
         for (int empresa : {71, 72})
             CriarEmpresa(empresa);
         con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (72, '2020-01-01')");
+        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
+                          "VALUES (72, '2020-01-01', '2030-12-31', 1)");
     }
 
     void Exec(std::string_view sql, const fw::Valores& v = {}) { fw::ExecutarSQLDireto(con, sql, v); }
@@ -66,13 +68,20 @@ protected:
             const char* classif;
             int tipo;
             const char* descr;
-        } contas[] = {{1, "1", 1, "Ativo"},          {11, "1.01", 2, "Caixa"},
-                      {2, "2", 1, "Passivo"},        {230, "2.3", 1, "Resultado"},
-                      {231, "2.3.01", 2, "Apuracao"}, {232, "2.3.02", 2, "Lucros"},
-                      {233, "2.3.03", 2, "Prejuizos"}, {3, "3", 1, "Receitas"},
-                      {31, "3.01", 2, "Vendas"},      {32, "3.02", 2, "Servicos"},
-                      {39, "3.9", 1, "Outras"},       {391, "3.9.01", 2, "Apuracao 3"},
-                      {4, "4", 1, "Despesas"},        {41, "4.01", 2, "Aluguel"}};
+        } contas[] = {{1, "1", 1, "Ativo"},
+                      {11, "1.01", 2, "Caixa"},
+                      {2, "2", 1, "Passivo"},
+                      {230, "2.3", 1, "Resultado"},
+                      {231, "2.3.01", 2, "Apuracao"},
+                      {232, "2.3.02", 2, "Lucros"},
+                      {233, "2.3.03", 2, "Prejuizos"},
+                      {3, "3", 1, "Receitas"},
+                      {31, "3.01", 2, "Vendas"},
+                      {32, "3.02", 2, "Servicos"},
+                      {39, "3.9", 1, "Outras"},
+                      {391, "3.9.01", 2, "Apuracao 3"},
+                      {4, "4", 1, "Despesas"},
+                      {41, "4.01", 2, "Aluguel"}};
         for (const auto& c : contas)
             Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
                  "APELIDOCONTA, TIPOCONTROLECONTABIL) VALUES (:e, :c, :k, :t, :d, :a, 'LN')",
@@ -80,10 +89,11 @@ protected:
         Exec("INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, TIPOCONTA, CONTACTB, CODIGOHISTCTBDEB, "
              "CODIGOHISTCTBCRED) VALUES (:e, 1, 232, 9, 9), (:e, 2, 233, 9, 9)",
              {e});
-        Exec("INSERT INTO CFGZERAMENTOCTB (CODIGOEMPRESA, TIPOLCTOCTB, CONTACTBCONPART, CODIGOHISTCTBCONPART, "
-             "COMPLHISTCONPART, CODIGOHISTCTBCONREST, COMPLHISTCONREST, ZERAGRUPO3, ZERAGRUPO4, GERALCTOAUTO) "
-             "VALUES (:e, '2', 231, 7, 'Contrapartida', 8, 'Conta', '1', '1', '0')",
-             {e});
+        Exec(
+            "INSERT INTO CFGZERAMENTOCTB (CODIGOEMPRESA, TIPOLCTOCTB, CONTACTBCONPART, CODIGOHISTCTBCONPART, "
+            "COMPLHISTCONPART, CODIGOHISTCTBCONREST, COMPLHISTCONREST, ZERAGRUPO3, ZERAGRUPO4, GERALCTOAUTO) "
+            "VALUES (:e, '2', 231, 7, 'Contrapartida', 8, 'Conta', '1', '1', '0')",
+            {e});
     }
 
     void Lancar(int empresa, int estab, int deb, int cred, const char* valor, const char* tipo = "LN") {
@@ -97,7 +107,26 @@ protected:
         Exec(fmt::format("UPDATE CFGZERAMENTOCTB SET {} WHERE CODIGOEMPRESA = :e", colunaValor), {empresa});
     }
 
-    fw::TnControleMensagem Zerar(const std::string& empresas, int tipoSaldo = 0, const std::string& estab = {}) {
+    // The database refuses any entry row naming the account.
+    void RecusarConta(int conta) {
+        if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+            Exec(fmt::format(
+                "CREATE FUNCTION ZERA_RECUSA() RETURNS trigger AS $$ BEGIN IF NEW.CONTACTBDEB = {0} "
+                "OR NEW.CONTACTBCRED = {0} THEN RAISE EXCEPTION 'recusada'; END IF; RETURN NEW; END; "
+                "$$ LANGUAGE plpgsql",
+                conta));
+            Exec("CREATE TRIGGER TG_ZERA_RECUSA BEFORE INSERT ON LCTOCTB FOR EACH ROW EXECUTE FUNCTION "
+                 "ZERA_RECUSA()");
+        } else {
+            Exec(fmt::format(
+                "CREATE TRIGGER TG_ZERA_RECUSA BEFORE INSERT ON LCTOCTB WHEN NEW.CONTACTBDEB = {0} OR "
+                "NEW.CONTACTBCRED = {0} BEGIN SELECT RAISE(ABORT, 'recusada'); END",
+                conta));
+        }
+    }
+
+    fw::TnControleMensagem Zerar(const std::string& empresas, int tipoSaldo = 0,
+                                 const std::string& estab = {}) {
         fw::TnControleMensagem mensagens;
         TVornZeramentoLctoCtbMoedaNacional z(sessao);
         z.FEmpresas = empresas;
@@ -124,9 +153,9 @@ protected:
         for (const auto& l : rs->Linhas()) {
             std::string t;
             for (std::size_t i = 0; i < l.size(); ++i) {
-                const auto texto = l[i].IsNull()  ? std::string("-")
-                                   : i == 3       ? l[i].AsDecimal().ToStringBR(2, false)
-                                                  : l[i].AsString();
+                const auto texto = l[i].IsNull() ? std::string("-")
+                                   : i == 3      ? l[i].AsDecimal().ToStringBR(2, false)
+                                                 : l[i].AsString();
                 t += (i ? "|" : "") + texto;
             }
             r.push_back(t);
@@ -266,7 +295,8 @@ TEST_F(ZeramentoLctoCtbTest, ChecagensEmOrdem) {
         std::string mensagem;
     };
     const std::vector<Caso> casos = {
-        {"sem início do exercício", "UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = NULL WHERE CODIGOEMPRESA = 71",
+        {"sem início do exercício",
+         "UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = NULL WHERE CODIGOEMPRESA = 71",
          std::string(msg::VornSDataIniExercInvalida)},
         {"sem fim do exercício", "UPDATE CFGEMPRESACTB SET DATAFINALEXERC = NULL WHERE CODIGOEMPRESA = 71",
          std::string(msg::VornSDataFinExercInvalida)},
@@ -274,11 +304,13 @@ TEST_F(ZeramentoLctoCtbTest, ChecagensEmOrdem) {
          "UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = '2025-01-01', DATAFINALEXERC = '2025-12-31' WHERE "
          "CODIGOEMPRESA = 71",
          std::string(msg::VornSDataBaseIniInvalida)},
-        {"exercício antes da base", "UPDATE CFGEMPRESACTB SET DATAFINALEXERC = '2024-06-30' WHERE CODIGOEMPRESA = 71",
+        {"exercício antes da base",
+         "UPDATE CFGEMPRESACTB SET DATAFINALEXERC = '2024-06-30' WHERE CODIGOEMPRESA = 71",
          std::string(msg::VornSDataBaseFinInvalida)},
         {"sem configuração", "DELETE FROM CFGZERAMENTOCTB WHERE CODIGOEMPRESA = 71",
          std::string(msg::kZeramentoConfigAusente)},
-        {"sem grupos", "UPDATE CFGZERAMENTOCTB SET ZERAGRUPO3 = '0', ZERAGRUPO4 = '0' WHERE CODIGOEMPRESA = 71",
+        {"sem grupos",
+         "UPDATE CFGZERAMENTOCTB SET ZERAGRUPO3 = '0', ZERAGRUPO4 = '0' WHERE CODIGOEMPRESA = 71",
          std::string(msg::kZeramentoSemGrupos)},
         {"contrapartida fora do plano",
          "UPDATE CFGZERAMENTOCTB SET CONTACTBCONPART = 999 WHERE CODIGOEMPRESA = 71",
@@ -331,19 +363,19 @@ TEST_F(ZeramentoLctoCtbTest, TiposDeSaldoPorEmpresa) {
 
 // A company whose write fails in its second batch keeps nothing of that kind; the next company is closed.
 TEST_F(ZeramentoLctoCtbTest, FalhaNoSegundoLoteNaoDeixaNada) {
-    // 100 revenue accounts, then a synthetic one with an entry of its own, which the entry module refuses.
-    for (int i = 0; i < 100; ++i) {
+    // 101 revenue accounts; the database refuses a row of the last one, written in the second batch.
+    for (int i = 0; i < 101; ++i) {
         Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
              "TIPOCONTROLECONTABIL) VALUES (71, :c, :k, 2, 'Receita', 'LN')",
              {1000 + i, fmt::format("3.5.{:03}", i)});
         Lancar(71, 1, 11, 1000 + i, "1");
     }
-    Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
-         "TIPOCONTROLECONTABIL) VALUES (71, 5000, '4.9', 1, 'Sintetica', 'LN')");
-    Lancar(71, 1, 5000, 11, "1");
+    RecusarConta(1100);
     Lancar(72, 1, 11, 31, "10");
     const auto texto = Textos(Zerar("71..72"));
-    EXPECT_NE(texto.find(std::string(msg::kZeramentoFalhou)), std::string::npos) << texto;
+    EXPECT_NE(texto.find(std::string(msg::kZeramentoFalhou) + std::string(msg::kZeramentoFalhaGravar)),
+              std::string::npos)
+        << texto;
     EXPECT_TRUE(LinhasZZ(71).empty()) << texto;
     EXPECT_EQ(LinhasZZ(72).size(), 1u) << texto;
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
