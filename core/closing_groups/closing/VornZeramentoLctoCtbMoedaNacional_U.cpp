@@ -13,6 +13,7 @@
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -20,6 +21,21 @@ namespace {
 constexpr const char* kClasseDefLctoUsuZeramento = "TVornDPDefLctoUsu";
 constexpr const char* kClasseStatusExercZeramento = "TVornDMSTatusExercSocialCTB";
 constexpr int kSemHistoricoZeramento = -1;
+
+// The errors and inconsistencies the posting-window process listed about the accounting window.
+std::string RecusaDefLctoUsu(const fw::TnControleMensagem& mensagens) {
+    std::string texto;
+    std::vector<int> pendentes(mensagens.Filhos().begin(), mensagens.Filhos().end());
+    while (!pendentes.empty()) {
+        const auto& no = mensagens.GetNo(pendentes.back());
+        pendentes.pop_back();
+        const bool recusa = no.tipo == fw::TipoMensagem::Erro || no.tipo == fw::TipoMensagem::Inconsistencia;
+        if (recusa && no.texto.find("Contabilidade") != std::string::npos)
+            texto += (texto.empty() ? "" : " ") + no.texto;
+        pendentes.insert(pendentes.end(), no.filhos.begin(), no.filhos.end());
+    }
+    return texto;
+}
 
 } // namespace
 
@@ -183,7 +199,19 @@ void TVornZeramentoLctoCtbMoedaNacional::GerarNovoPeriodoUsuario(int empresa) {
                            {"pModulosExtras", "1;2;3"},
                            {"pCodigoEstab", FCodigoEstab.empty() ? std::string("1..999") : FCodigoEstab},
                            {"pZeramento", "1"}});
+        def.ControleMensagem().Limpar();
         def.Executar();
+        // The process reports a company it could not limit as a line, not as a failure: the window is read
+        // back before success is claimed.
+        const auto gravada = fw::TnDMSQLDataSet(FCon).PegarValoresCampo(
+            "CFGEMPRESACTB", "DATAINICIALLCTOUSU, DATAFINALLCTOUSU", "CODIGOEMPRESA = :e",
+            {fw::Variant(empresa)});
+        const bool conferida = !gravada.empty() && !gravada[0].IsNull() && !gravada[1].IsNull() &&
+                               gravada[0].AsData() == inicio && gravada[1].AsData() == fim;
+        if (!conferida) {
+            const auto recusa = RecusaDefLctoUsu(def.ControleMensagem());
+            throw fw::ENError(recusa.empty() ? "A janela de lançamentos não foi gravada." : recusa);
+        }
         MsgEmpresa(fw::TipoMensagem::Sucesso,
                    fmt::format("Novo período de lançamentos para usuários gerado com sucesso ({} a {})",
                                inicio.ToString(), fim.ToString()));

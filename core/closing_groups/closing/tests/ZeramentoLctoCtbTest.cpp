@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,12 +127,12 @@ protected:
     }
 
     fw::TnControleMensagem Zerar(const std::string& empresas, int tipoSaldo = 0,
-                                 const std::string& estab = {}) {
+                                 const std::string& estab = {}, Data base = kBaseZeramento) {
         fw::TnControleMensagem mensagens;
         TVornZeramentoLctoCtbMoedaNacional z(sessao);
         z.FEmpresas = empresas;
         z.FCodigoEstab = estab;
-        z.FDataBase = kBaseZeramento;
+        z.FDataBase = base;
         z.FComplHistCtb = "2024";
         z.FTipoSaldoCtb = tipoSaldo;
         z.FMsgTreeLista = &mensagens;
@@ -379,6 +380,76 @@ TEST_F(ZeramentoLctoCtbTest, FalhaNoSegundoLoteNaoDeixaNada) {
     EXPECT_TRUE(LinhasZZ(71).empty()) << texto;
     EXPECT_EQ(LinhasZZ(72).size(), 1u) << texto;
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+}
+
+// A company that keeps SPED books gets one transaction number for all rows of a company and kind.
+TEST_F(ZeramentoLctoCtbTest, UmaTransacaoSpedPorEmpresaETipo) {
+    Exec("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (71, '2020-01-01'), (72, '2020-01-01')");
+    Configurar(71, "TIPOLCTOCTB = '1'");
+    Lancar(71, 1, 11, 31, "100");
+    Lancar(71, 2, 41, 11, "40");
+    Lancar(72, 1, 11, 31, "30", "LF");
+    Lancar(72, 1, 11, 31, "7", "LS");
+    const auto texto = Textos(Zerar("71..72", 2));
+    const auto rs =
+        fw::ExecutarSQL(con, "SELECT CODIGOEMPRESA, TIPOLANCAMENTO, COUNT(DISTINCT TRANSCTB), COUNT(*), "
+                             "MIN(TRANSCTB) FROM LCTOCTB WHERE CODIGOORIGLCTOCTB = 'ZZ' GROUP BY "
+                             "CODIGOEMPRESA, TIPOLANCAMENTO ORDER BY CODIGOEMPRESA, TIPOLANCAMENTO");
+    std::vector<std::string> grupos;
+    std::set<std::pair<std::int64_t, std::int64_t>> transacoes;
+    for (const auto& l : rs->Linhas()) {
+        grupos.push_back(
+            fmt::format("{}|{}|{}|{}", l[0].AsInt64(), l[1].AsString(), l[2].AsInt64(), l[3].AsInt64()));
+        transacoes.insert({l[0].AsInt64(), l[4].AsInt64()});
+    }
+    EXPECT_EQ(grupos, (std::vector<std::string>{"71|LN|1|4", "72|LF|1|1", "72|LS|1|1"})) << texto;
+    EXPECT_EQ(transacoes.size(), 3u);
+}
+
+// The users' next window starts the day after the base date and ends at their former end when it is later,
+// else at the end of the fiscal year; an empty window is only warned.
+TEST_F(ZeramentoLctoCtbTest, NovoPeriodoDosUsuarios) {
+    struct Caso {
+        const char* nome;
+        const char* inicioUsu;
+        const char* fimUsu;
+        Data base;
+        std::string linha;
+        const char* inicioDepois;
+    };
+    const std::vector<Caso> casos = {
+        {"fim dos usuários depois", "2024-01-01", "2024-09-30", Data(2024, 6, 30),
+         "Novo período de lançamentos para usuários gerado com sucesso (01/07/2024 a 30/09/2024)",
+         "2024-07-01"},
+        {"fim do exercício", "2024-01-01", "2024-05-31", Data(2024, 6, 30),
+         "Novo período de lançamentos para usuários gerado com sucesso (01/07/2024 a 31/12/2024)",
+         "2024-07-01"},
+        // The window process refuses a window outside the fiscal year: no success is claimed.
+        {"fora do exercício", "2024-01-01", "2025-03-31", kBaseZeramento,
+         std::string(msg::kZeramentoErroPeriodo), "2024-01-01"},
+        {"período vazio", "2024-01-01", "2024-12-31", kBaseZeramento,
+         std::string(msg::kZeramentoPeriodoInvalido), "2024-01-01"},
+        {"sem janela", nullptr, nullptr, kBaseZeramento, std::string(msg::kZeramentoPeriodoNaoAlterado),
+         nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fw::Transacao t(con);
+        Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = :i, DATAFINALLCTOUSU = :f WHERE CODIGOEMPRESA = "
+             "71",
+             {caso.inicioUsu ? Variant(Data::Parse(caso.inicioUsu)) : Variant(),
+              caso.fimUsu ? Variant(Data::Parse(caso.fimUsu)) : Variant()});
+        Lancar(71, 1, 11, 31, "10");
+        const auto texto = Textos(Zerar("71", 0, {}, caso.base));
+        EXPECT_NE(texto.find(caso.linha), std::string::npos) << texto;
+        const auto inicio = fw::TnDMSQLDataSet(con).PegarValorCampo("CFGEMPRESACTB", "DATAINICIALLCTOUSU",
+                                                                    "CODIGOEMPRESA = :e", {71});
+        if (caso.inicioDepois)
+            EXPECT_EQ(inicio.AsData(), Data::Parse(caso.inicioDepois));
+        else
+            EXPECT_TRUE(inicio.IsNull());
+        t.Desfazer();
+    }
 }
 
 } // namespace
