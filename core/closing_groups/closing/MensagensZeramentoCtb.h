@@ -47,3 +47,15 @@ inline constexpr std::string_view kZeramentoErroPeriodo =
 inline constexpr std::string_view kZeramentoPeriodoIFRS = "Período IFRS alterado para Zeramento.";
 
 } // namespace vorn::msg
+
+namespace vorn::msg {
+
+inline constexpr std::string_view VornSExecutarZeramentoCtb =
+    "Confirma o zeramento dos saldos contábeis das empresas selecionadas na data base informada?";
+inline constexpr std::string_view VornSFiltroLctoCtbAtivoDesativar =
+    "Existe um filtro de lançamentos contábeis ativo. Desative o filtro antes de executar o zeramento.";
+inline constexpr std::string_view kZeramentoDataBaseInvalida = "Data Base inválida!";
+inline constexpr std::string_view kZeramentoProblemaGravar =
+    "Problema ao gravar os registros no Banco de Dados! Mensagem original: ";
+
+} // namespace vorn::msg

@@ -11,8 +11,11 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
@@ -449,6 +452,33 @@ TEST_F(ZeramentoLctoCtbTest, NovoPeriodoDosUsuarios) {
         else
             EXPECT_TRUE(inicio.IsNull());
         t.Desfazer();
+    }
+}
+
+// The screen asks before it runs; "Não" changes nothing, "Sim" closes and commits; an unreadable base date
+// stops it on its parameter.
+TEST_F(ZeramentoLctoCtbTest, ProcessoConfirmaEGrava) {
+    Lancar(71, 1, 11, 31, "10");
+    auto& dialogos = dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
+    const auto rodar = [&](const char* data) {
+        auto dm = fw::CriarDMNovo("TVornDPZeramentoLctoCtb");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pDataBase", data}, {"pCodigoEmpresa", "71"}, {"pTipoSaldoCtb", "0"}});
+        p.Executar();
+        return p.GetMsgTreeLista().ParaTexto();
+    };
+    dialogos.Responder("ZeramentoLctoCtbConfirmar", 1);
+    rodar("31/12/2024");
+    EXPECT_TRUE(LinhasZZ(71).empty());
+    dialogos.Responder("ZeramentoLctoCtbConfirmar", 0);
+    const auto texto = rodar("31/12/2024");
+    EXPECT_EQ(LinhasZZ(71).size(), 1u) << texto;
+    EXPECT_NE(texto.find("Empresa: 0071 - Empresa 71"), std::string::npos) << texto;
+    try {
+        rodar("");
+        ADD_FAILURE() << "sem data base";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pDataBase");
     }
 }
 
