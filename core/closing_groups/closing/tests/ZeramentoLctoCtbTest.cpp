@@ -455,6 +455,31 @@ TEST_F(ZeramentoLctoCtbTest, NovoPeriodoDosUsuarios) {
     }
 }
 
+// After its kinds an IFRS company's open fiscal-year period ends at the base date in the closing state; a
+// company without IFRS keeps its period open.
+TEST_F(ZeramentoLctoCtbTest, PeriodoIFRSVaiParaZeramento) {
+    for (int e : {71, 72})
+        Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, SITUACAO, CODIGOUSUARIO, "
+             "DATAHORALCTO) "
+             "VALUES (:e, '2024-01-01', 1, 1, '2024-01-01 08:00:00')",
+             {e});
+    Lancar(71, 1, 11, 31, "10");
+    Lancar(72, 1, 11, 31, "10", "LF");
+    Lancar(72, 1, 11, 31, "10", "LS");
+    const auto texto = Textos(Zerar("71..72", 2));
+    EXPECT_NE(texto.find(std::string(msg::kZeramentoPeriodoIFRS)), std::string::npos) << texto;
+    const auto rs = fw::ExecutarSQL(
+        con, "SELECT CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO FROM STATUSEXERCSOCIALCTB "
+             "ORDER BY CODIGOEMPRESA, DATAINICIAL");
+    std::vector<std::string> periodos;
+    for (const auto& l : rs->Linhas())
+        periodos.push_back(fmt::format("{}|{}|{}|{}", l[0].AsInt64(), l[1].AsData().ToString(),
+                                       l[2].IsNull() ? "-" : l[2].AsData().ToString(), l[3].AsInt64()));
+    EXPECT_EQ(periodos, (std::vector<std::string>{"71|01/01/2024|-|1", "72|01/01/2024|31/12/2024|2",
+                                                  "72|01/01/2025|-|1"}))
+        << texto;
+}
+
 // The screen asks before it runs; "Não" changes nothing, "Sim" closes and commits; an unreadable base date
 // stops it on its parameter.
 TEST_F(ZeramentoLctoCtbTest, ProcessoConfirmaEGrava) {
