@@ -507,5 +507,35 @@ TEST_F(ZeramentoLctoCtbTest, ProcessoConfirmaEGrava) {
     }
 }
 
+// A company outside the user's posting period ends the whole run: the company closed before it is rolled
+// back with it.
+TEST_F(ZeramentoLctoCtbTest, EmpresaForaDoPeriodoDoUsuarioDesfazTudo) {
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-01-01', DATAFINALLCTOUSU = '2024-12-31' WHERE "
+         "CODIGOEMPRESA = 71");
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-01-01', DATAFINALLCTOUSU = '2024-06-30' WHERE "
+         "CODIGOEMPRESA = 72");
+    Lancar(71, 1, 11, 31, "10");
+    Lancar(72, 1, 11, 31, "10", "LS");
+    sessao.GetUsuario().codigo = 5;
+    sessao.Direitos().SetControlaDireitos(true);
+    auto& dialogos = dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
+    dialogos.Responder("ZeramentoLctoCtbConfirmar", 0);
+    auto dm = fw::CriarDMNovo("TVornDPZeramentoLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.AplicarTextos({{"pDataBase", "31/12/2024"}, {"pCodigoEmpresa", "71;72"}, {"pTipoSaldoCtb", "0"}});
+    try {
+        p.Executar();
+        ADD_FAILURE() << p.GetMsgTreeLista().ParaTexto();
+    } catch (const fw::ENError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(std::string(msg::kZeramentoProblemaGravar), 0), 0u) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), msg::kZeramentoProblemaGravar.size());
+    }
+    // Company 71 had been closed when company 72 stopped the run.
+    EXPECT_NE(p.GetMsgTreeLista().ParaTexto().find("Zeramento realizado com sucesso!"), std::string::npos)
+        << p.GetMsgTreeLista().ParaTexto();
+    EXPECT_TRUE(LinhasZZ(71).empty());
+    EXPECT_TRUE(LinhasZZ(72).empty());
+}
+
 } // namespace
 } // namespace vorn
