@@ -1,0 +1,92 @@
+#include "core/closing_groups/closing/VornDPZeramentoLctoCtb_U.h"
+
+#include "core/closing_groups/closing/MensagensZeramentoCtb.h"
+#include "core/closing_groups/closing/VornZeramentoLctoCtbMoedaNacional_U.h"
+#include "framework/accounting/FiltroLctoCtbAtivo.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPZeramentoLctoCtb = "TVornDPZeramentoLctoCtb";
+
+const fw::DeclaracaoProcesso kDeclDPZeramentoLctoCtb{
+    .caption = "Zeramento dos Saldos Contábeis",
+    .itens = {{.alias = "pDataBase",
+               .caption = "Data base",
+               .tipo = fw::TipoItemParam::Data,
+               .dicionario = "DICDATA",
+               .requerido = true},
+              {.alias = "pCodigoEmpresa",
+               .tipo = fw::TipoItemParam::Inclusao,
+               .dicionario = "CODIGOEMPRESA",
+               .requerido = true},
+              {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
+              {.alias = "pComplHistCtb",
+               .caption = "Complemento para Histórico",
+               .hint = "Informe um complemento para o histórico contábil dos lançamentos de transferência",
+               .tipo = fw::TipoItemParam::Texto},
+              {.alias = "pTipoSaldoCtb",
+               .caption = "Tipo Saldo",
+               .hint = "Selecione o tipo do saldo contábil a calcular",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "0",
+               .requerido = true,
+               .listaValores = "Societário=0;Fiscal=1;Fiscal/Societário=2"}},
+    .menus = {{.categoria = "40 Utilitários\\120 Zeramento",
+               .caption = "Zeramento dos Saldos Contábeis",
+               .ordem = 30}},
+};
+
+} // namespace
+
+TVornDPZeramentoLctoCtb::TVornDPZeramentoLctoCtb(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPZeramentoLctoCtb) {}
+
+void TVornDPZeramentoLctoCtb::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    FEmpresas = fw::Trim(Param("pCodigoEmpresa").GetAsString());
+    FCodigoEstab = fw::Trim(Param("pCodigoEstab").GetAsString());
+    FDataBase = Param("pDataBase").TentarData().value_or(fw::Data());
+    FComplHistCtb = fw::Trim(Param("pComplHistCtb").GetAsString());
+    try {
+        FTipoSaldoCtb = std::stoi(fw::Trim(Param("pTipoSaldoCtb").GetAsString()));
+    } catch (const std::exception&) {
+        FTipoSaldoCtb = 0;
+    }
+    if (FDataBase.IsNull()) throw fw::EnParam("pDataBase", std::string(msg::kZeramentoDataBaseInvalida));
+    if (fw::FiltroLctoCtbAtivo(GetSessao()))
+        throw fw::EnParam("pDataBase", std::string(msg::VornSFiltroLctoCtbAtivoDesativar));
+}
+
+void TVornDPZeramentoLctoCtb::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    if (fw::nMessageDlg(std::string(msg::VornSExecutarZeramentoCtb), fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "ZeramentoLctoCtbConfirmar") != 0)
+        return;
+    try {
+        fw::Transacao transacao(GetSessao().GetConexao());
+        TVornZeramentoLctoCtbMoedaNacional zeramento(GetSessao());
+        zeramento.FEmpresas = FEmpresas;
+        zeramento.FCodigoEstab = FCodigoEstab;
+        zeramento.FDataBase = FDataBase;
+        zeramento.FComplHistCtb = FComplHistCtb;
+        zeramento.FTipoSaldoCtb = FTipoSaldoCtb;
+        zeramento.FMsgTreeLista = &GetMsgTreeLista();
+        zeramento.Executar();
+        transacao.Confirmar();
+    } catch (const std::exception& e) {
+        throw fw::ENError(std::string(msg::kZeramentoProblemaGravar) + e.what());
+    }
+}
+
+static const fw::RegistrarClasse<TVornDPZeramentoLctoCtb> regDPZeramentoLctoCtb{
+    kClasseDPZeramentoLctoCtb, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPZeramentoLctoCtb, kClasseDPZeramentoLctoCtb)};
+
+} // namespace vorn
