@@ -16,6 +16,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -1018,6 +1019,11 @@ RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
             const bool executou = acao->Execute();
             auto json = EstadoTela(alvo.tela);
             json["executada"] = executou;
+            // A file the action made is offered by id only.
+            if (const auto& arquivo = acao->ArquivoEntregue(); executou && arquivo)
+                json["arquivo"] = {{"id", ctx.GetSessao().Servico<ArquivosWeb>().Publicar(
+                                              arquivo->caminho, arquivo->nome, "application/octet-stream")},
+                                   {"nome", arquivo->nome}};
             return RespostaWeb::Json(std::move(json));
         });
     });
