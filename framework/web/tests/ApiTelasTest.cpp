@@ -1,3 +1,4 @@
+#include "framework/base/Arquivos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -64,6 +65,12 @@ public:
         Acoes().AddAction("actTesteNome", "Pesquisar pelo Nome", [this](TnAction&) {
             std::string nome = "Ma";
             if (nInputQuery("Pesquisa", "Informe o nome", nome, "TelaTesteWeb.Nome")) procurado_ = nome;
+        });
+        // A file made on the server for the user to take.
+        Acoes().AddAction("actTesteArquivo", "Baixar", [](TnAction& acao) {
+            const auto caminho = PegarDirTempUsuario() / "relatorio-teste.txt";
+            GravarConteudoEmArquivo(caminho, "conteudo");
+            acao.SetArquivoEntrega({caminho, "relatorio.txt"});
         });
         RegistrarMetodo("Procurado", [this](const nlohmann::json&) {
             return nlohmann::json{{"nome", procurado_}};
@@ -444,6 +451,19 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
     EXPECT_TRUE(cliente_.Get(kTela + "/config-extra").json.is_object());
     ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
     EXPECT_EQ(cliente_.Get(kTela + "/content").json.size(), static_cast<std::size_t>(ContarPessoas()));
+}
+
+TEST_F(ApiTelasTest, AcaoEntregaArquivoPeloId) {
+    auto r = cliente_.Post(kTela + "/actions/actTesteArquivo");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["arquivo"]["nome"], "relatorio.txt");
+    const auto id = r.json["arquivo"]["id"].get<std::string>();
+    EXPECT_EQ(id.find('/'), std::string::npos) << "o cliente recebe um id, não um caminho";
+    const auto baixado = cliente_.Get("/api/files/" + id);
+    ASSERT_EQ(baixado.status, 200);
+    EXPECT_EQ(baixado.corpo, "conteudo");
+    EXPECT_FALSE(cliente_.Post(kTela + "/actions/actDataSetEdit").json.contains("arquivo"));
+    ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
 }
 
 TEST_F(ApiTelasTest, AcaoQuePedeUmTextoPerguntaERecebeOTexto) {
