@@ -1005,9 +1005,15 @@ RespostaWeb LerConteudo(ContextoWeb&, Alvo& alvo) {
     return RespostaWeb::Json(alvo.tela.PegarJsonConteudo());
 }
 
-// POST .../actions/{acao}: runs an action of the screen on the current row.
+// POST .../actions/{acao} {"chave"?: {...}}: runs an action of the screen on the current row, or first moves
+// to the row of the key (the row the user picked) when the screen is not being edited.
 RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ctx.pedido.Json();
+    if (const auto chave = corpo.is_object() ? corpo.find("chave") : corpo.end();
+        corpo.is_object() && chave != corpo.end() && !chave->is_null()) {
+        ExigirForaDeEdicao(alvo.tela);
+        LocalizarChave(ctx.GetSessao(), alvo.tela, *chave);
+    }
     auto* acao = alvo.tela.Acoes().FindAction(alvo.resto.at(0));
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", alvo.resto.at(0)));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));

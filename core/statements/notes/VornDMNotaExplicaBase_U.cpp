@@ -39,9 +39,13 @@ TVornDMNotaExplicaBase::TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::Dec
                                                std::string campoGrupo)
     : TnDMClientDataSet(sessao, declaracao), campoGrupo_(std::move(campoGrupo)) {}
 
+bool TVornDMNotaExplicaBase::NoNavegador() const {
+    return GetSessao().EhCloud() || GetSessao().Modo() == fw::ModoExecucao::Web;
+}
+
 void TVornDMNotaExplicaBase::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
-    if (GetSessao().EhCloud()) {
+    if (NoNavegador()) {
         CDS().FieldByName(kCorpoNotaExplicaBase).SetVisible(false);
         CDS().FieldByName(kArquivoNotaExplicaBase).SetVisible(true);
         AdicionarAcoesWeb();
@@ -134,7 +138,7 @@ void TVornDMNotaExplicaBase::CarregarArquivoEnviado() {
 }
 
 void TVornDMNotaExplicaBase::ValidarDado() {
-    if (GetSessao().EhCloud()) CarregarArquivoEnviado();
+    if (NoNavegador()) CarregarArquivoEnviado();
     TnDMClientDataSet::ValidarDado();
     auto& campo = CDS().FieldByName(kCorpoNotaExplicaBase);
     if (campo.IsNull()) return;

@@ -30,6 +30,8 @@ public:
     std::filesystem::path CopiarEditorParaDownload();
 
 protected:
+    // Serving the browser (or a cloud session): the body travels as a file.
+    bool NoNavegador() const;
     void DepoisConfigurar() override;
     // In web mode, loads the uploaded file into the body; then drops NUL characters, which the databases'
     // text columns refuse.

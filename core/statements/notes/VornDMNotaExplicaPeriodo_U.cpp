@@ -53,10 +53,14 @@ const fw::DeclaracaoTela kDeclNotaExplicaPeriodo{
               TnFieldDefinicao{.caption = "Nota Explicativa", .tipo = TipoCampo::Memo, .required = true},
           .naConsulta = false},
          {.nome = "ARQUIVOCLOUD",
-          .definicao = TnFieldDefinicao{.caption = "Arquivo da Nota Explicativa",
-                                        .tipo = TipoCampo::String,
-                                        .tamanho = 500,
-                                        .visible = false},
+          .definicao =
+              TnFieldDefinicao{
+                  .caption = "Arquivo da Nota Explicativa",
+                  .tipo = TipoCampo::String,
+                  .tamanho = 500,
+                  .visible = false,
+                  .controle = fw::TipoControle::ArquivoAbrir,
+                  .regras = {.habilitado = "IGUAL ( FORMSTATE(\"VornDMNotaExplicaPeriodo\"), \"dsInsert\")"}},
           .daTabela = false,
           .naConsulta = false}},
     .verificaSelecao = "CodigoEmpresa",
@@ -84,7 +88,7 @@ TVornDMNotaExplicaPeriodo::TVornDMNotaExplicaPeriodo(fw::Sessao& sessao)
 void TVornDMNotaExplicaPeriodo::DepoisConfigurar() {
     TVornDMNotaExplicaBase::DepoisConfigurar();
     // In the browser the body comes as an uploaded file, which a new note may not have yet.
-    if (GetSessao().EhCloud()) CDS().FieldByName("DETALHNOTAEXPLICA").SetRequired(false);
+    if (NoNavegador()) CDS().FieldByName("DETALHNOTAEXPLICA").SetRequired(false);
 }
 
 static const fw::RegistrarCadastro<TVornDMNotaExplicaPeriodo> regDMNotaExplicaPeriodo{

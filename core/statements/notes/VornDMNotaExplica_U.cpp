@@ -56,10 +56,14 @@ const fw::DeclaracaoTela kDeclNotaExplica{
                 .definicao = TnFieldDefinicao{.caption = "Nota Explicativa", .tipo = TipoCampo::Memo},
                 .naConsulta = false},
                {.nome = "ARQUIVOCLOUD",
-                .definicao = TnFieldDefinicao{.caption = "Arquivo da Nota Explicativa",
-                                              .tipo = TipoCampo::String,
-                                              .tamanho = 500,
-                                              .visible = false},
+                .definicao =
+                    TnFieldDefinicao{
+                        .caption = "Arquivo da Nota Explicativa",
+                        .tipo = TipoCampo::String,
+                        .tamanho = 500,
+                        .visible = false,
+                        .controle = fw::TipoControle::ArquivoAbrir,
+                        .regras = {.habilitado = "IGUAL ( FORMSTATE(\"VornDMNotaExplica\"), \"dsInsert\")"}},
                 .daTabela = false,
                 .naConsulta = false}},
     .verificaSelecao = "CodigoEmpresa",
