@@ -28,7 +28,7 @@ const fw::DeclaracaoTela kDeclNotaExplicaPeriodo{
                                         .required = true,
                                         .displayFormat = "mm/yyyy"}},
          {.nome = "SEQNOTAEXPLICA",
-          .coluna = fw::ColunaDe(fw::TipoColuna::Integer),
+          .coluna = fw::ColunaDe(fw::TipoColuna::Smallint),
           .definicao =
               TnFieldDefinicao{.caption = "Sequência",
                                .hint = "Informe o número da sequência para impressão da nota explicativa",
