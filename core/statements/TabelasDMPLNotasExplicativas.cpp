@@ -1,5 +1,5 @@
-// The least of the DMPL configuration and of the explanatory notes and their indexes that the statement
-// processes read and write; their screens complete them.
+// The least of the DMPL configuration and of the notes indexes' items that the statement processes read and
+// write; the notes themselves belong to their screens (core/statements/notes).
 
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -29,28 +29,6 @@ TabelaDef CfgDmplConta() {
                         Obrigatoria("CODIGOITEMCONTA", TipoColuna::Integer),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint), Texto("DETALHARHISTORICO", 1)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA", "CONTACTB"},
-            .dono = false};
-}
-
-// A company's general notes; the body is rich text.
-TabelaDef NotaExplica() {
-    return {.nome = "NOTAEXPLICA",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CODIGONOTAEXPLICA", TipoColuna::Smallint),
-                        Texto("DESCRNOTAEXPLICA", 100), Texto("SITUACNOTAEXPLICA", 1),
-                        ColunaTabela("DETALHNOTAEXPLICA", TipoColuna::Memo)},
-            .chavePrimaria = {"CODIGOEMPRESA", "CODIGONOTAEXPLICA"},
-            .dono = false};
-}
-
-// A company's notes of a period (the month's first day), numbered within the period.
-TabelaDef NotaExplicaPeriodo() {
-    return {.nome = "NOTAEXPLICAPERIODO",
-            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("DATANOTAEXPLICA", TipoColuna::Date),
-                        Obrigatoria("SEQNOTAEXPLICA", TipoColuna::Integer), Texto("DESCRNOTAEXPLICA", 100),
-                        ColunaTabela("DETALHNOTAEXPLICA", TipoColuna::Memo)},
-            .chavePrimaria = {"CODIGOEMPRESA", "DATANOTAEXPLICA", "SEQNOTAEXPLICA"},
             .dono = false};
 }
 
@@ -87,8 +65,6 @@ TabelaDef RelacNotaExplIndicePlEspec() {
 
 static const RegistrarTabela registroCfgDmpl{CfgDmpl()};
 static const RegistrarTabela registroCfgDmplConta{CfgDmplConta()};
-static const RegistrarTabela registroNotaExplica{NotaExplica()};
-static const RegistrarTabela registroNotaExplicaPeriodo{NotaExplicaPeriodo()};
 static const RegistrarTabela registroNotaExplicaIndiceDet{NotaExplicaIndiceDet()};
 static const RegistrarTabela registroRelacNotaExplIndicePlEspec{RelacNotaExplIndicePlEspec()};
 

@@ -29,6 +29,7 @@ bool TnAction::Execute() {
     if (!Enabled()) return false;
     VerificarDireito();
     if (!PodeExecutar()) return false;
+    arquivoEntrega_.reset();
     if (onExecute_)
         onExecute_(*this);
     else

@@ -5,8 +5,10 @@
 #include "framework/dm/Registro.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -57,6 +59,15 @@ public:
     // disabled or when PodeExecutar declines; raises ENError when the user lacks the action's right.
     virtual bool Execute();
 
+    // A file the last run made for the user to take (the web client downloads it), with the name it is
+    // offered under. Execute clears it before each run.
+    struct ArquivoEntrega {
+        std::filesystem::path caminho;
+        std::string nome;
+    };
+    void SetArquivoEntrega(ArquivoEntrega arquivo) { arquivoEntrega_ = std::move(arquivo); }
+    const std::optional<ArquivoEntrega>& ArquivoEntregue() const { return arquivoEntrega_; }
+
     static std::unique_ptr<TnAction> DeAcaoMenu(const AcaoMenu& acao, Evento onExecute = {});
 
 protected:
@@ -78,6 +89,7 @@ private:
     bool visible_ = true;
     bool controlaDireito_ = false;
     Evento onExecute_;
+    std::optional<ArquivoEntrega> arquivoEntrega_;
 
     std::string verificaSelecao_;
     std::string classeAreaTrabalho_;

@@ -16,6 +16,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -983,9 +984,15 @@ RespostaWeb LerConteudo(ContextoWeb&, Alvo& alvo) {
     return RespostaWeb::Json(alvo.tela.PegarJsonConteudo());
 }
 
-// POST .../actions/{acao}: runs an action of the screen on the current row.
+// POST .../actions/{acao} {"chave"?: {...}}: runs an action of the screen on the current row, or first moves
+// to the row of the key (the row the user picked) when the screen is not being edited.
 RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ctx.pedido.Json();
+    if (const auto chave = corpo.is_object() ? corpo.find("chave") : corpo.end();
+        corpo.is_object() && chave != corpo.end() && !chave->is_null()) {
+        ExigirForaDeEdicao(alvo.tela);
+        LocalizarChave(ctx.GetSessao(), alvo.tela, *chave);
+    }
     auto* acao = alvo.tela.Acoes().FindAction(alvo.resto.at(0));
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", alvo.resto.at(0)));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
@@ -997,6 +1004,11 @@ RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
             const bool executou = acao->Execute();
             auto json = EstadoTela(alvo.tela);
             json["executada"] = executou;
+            // A file the action made is offered by id only.
+            if (const auto& arquivo = acao->ArquivoEntregue(); executou && arquivo)
+                json["arquivo"] = {{"id", ctx.GetSessao().Servico<ArquivosWeb>().Publicar(
+                                              arquivo->caminho, arquivo->nome, "application/octet-stream")},
+                                   {"nome", arquivo->nome}};
             return RespostaWeb::Json(std::move(json));
         });
     });

@@ -16,6 +16,7 @@ import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
 import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
+import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
@@ -448,6 +449,7 @@ registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -426,8 +426,9 @@ export class ApiTela {
   cancelar = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/cancel${this.t}`, { respostas });
   excluir = (chave: Linha, respostas?: Respostas) =>
     chamar<EstadoTela>('DELETE', `${this.base}/rows${this.t}`, { chave, respostas });
-  acao = (nome: string, respostas?: Respostas) =>
-    chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}${this.t}`, { respostas });
+  // On the row of `chave` when given (the row picked in the grid), else on the screen's current row.
+  acao = (nome: string, respostas?: Respostas, chave?: Linha) =>
+    chamar<EstadoTela>('POST', `${this.base}/actions/${q(nome)}${this.t}`, { respostas, chave });
   consultar = (campo: string, texto: string) =>
     chamar<PaginaConsulta>('GET', `${this.base}/lookup/${q(campo)}${consulta({ texto, tag: this.tag })}`);
   // Every row the field's lookup finds for the text, as a file named after the lookup.

@@ -1,3 +1,4 @@
+#include "framework/base/Arquivos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -64,6 +65,12 @@ public:
         Acoes().AddAction("actTesteNome", "Pesquisar pelo Nome", [this](TnAction&) {
             std::string nome = "Ma";
             if (nInputQuery("Pesquisa", "Informe o nome", nome, "TelaTesteWeb.Nome")) procurado_ = nome;
+        });
+        // A file made on the server for the user to take.
+        Acoes().AddAction("actTesteArquivo", "Baixar", [this](TnAction& acao) {
+            const auto caminho = PegarDirTempUsuario() / "relatorio-teste.txt";
+            GravarConteudoEmArquivo(caminho, "pessoa " + CDS().FieldByName("CODIGOPESSOA").AsString());
+            acao.SetArquivoEntrega({caminho, "relatorio.txt"});
         });
         RegistrarMetodo("Procurado", [this](const nlohmann::json&) {
             return nlohmann::json{{"nome", procurado_}};
@@ -444,6 +451,25 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
     EXPECT_TRUE(cliente_.Get(kTela + "/config-extra").json.is_object());
     ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
     EXPECT_EQ(cliente_.Get(kTela + "/content").json.size(), static_cast<std::size_t>(ContarPessoas()));
+}
+
+TEST_F(ApiTelasTest, AcaoEntregaArquivoPeloIdNaLinhaDaChave) {
+    const auto linhas = cliente_.Get(kTela + "/rows?limit=3");
+    ASSERT_EQ(linhas.status, 200) << linhas.corpo;
+    ASSERT_GE(linhas.json["linhas"].size(), 2u);
+    const auto segunda = linhas.json["linhas"][1]["CODIGOPESSOA"];
+    auto r = cliente_.Post(kTela + "/actions/actTesteArquivo", {{"chave", {{"CODIGOPESSOA", segunda}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["arquivo"]["nome"], "relatorio.txt");
+    const auto id = r.json["arquivo"]["id"].get<std::string>();
+    EXPECT_EQ(id.find('/'), std::string::npos) << "o cliente recebe um id, não um caminho";
+    const auto baixado = cliente_.Get("/api/files/" + id);
+    ASSERT_EQ(baixado.status, 200);
+    EXPECT_EQ(baixado.corpo, "pessoa " + segunda.dump()) << "a ação roda na linha da chave";
+    EXPECT_EQ(cliente_.Post(kTela + "/actions/actTesteArquivo", {{"chave", {{"CODIGOPESSOA", -5}}}}).status,
+              404);
+    EXPECT_FALSE(cliente_.Post(kTela + "/actions/actDataSetEdit").json.contains("arquivo"));
+    ASSERT_EQ(cliente_.Post(kTela + "/cancel").status, 200);
 }
 
 TEST_F(ApiTelasTest, AcaoQuePedeUmTextoPerguntaERecebeOTexto) {

@@ -1,7 +1,7 @@
 // One field of a maintenance form, by its type: text, number, date, combo of the value list, checkbox,
 // memo, or a lookup with a search button. It shows the caption, hint, required mark and the field's error.
 
-import type { DefinicaoCampo, EstadoCampo, Valor } from '../api';
+import { api, type DefinicaoCampo, type EstadoCampo, type Valor } from '../api';
 import { h, novoId } from '../dom';
 
 const NUMERICOS = new Set(['Smallint', 'Integer', 'Largeint', 'Float', 'Currency', 'BCD', 'FMTBcd']);
@@ -94,6 +94,18 @@ export class EditorCampo {
           aoConsultar(this);
         }
       });
+    }
+    // A file field holds the id the server gave the uploaded file, never a path.
+    if (def.controle === 'arquivoAbrir') {
+      const arquivo = h('input', { type: 'file', 'aria-label': `Enviar ${def.caption}`, class: 'enviar-arquivo' });
+      arquivo.addEventListener('change', async () => {
+        const f = arquivo.files?.[0];
+        if (!f) return;
+        this.entrada.value = (await api.enviarArquivo(f)).id;
+        aoAlterar(this);
+      });
+      (this.entrada as HTMLInputElement).readOnly = true;
+      linhaEntrada.append(arquivo);
     }
     this.erro = h('span', { class: 'erro-campo', id: idErro, role: 'alert' });
     const ehCheck = this.entrada instanceof HTMLInputElement && this.entrada.type === 'checkbox';

@@ -801,9 +801,14 @@ export class VistaTela implements Vista {
   }
 
   private async executarAcao(nome: string): Promise<void> {
-    const estado = await this.comPerguntas((r) => this.api.acao(nome, r));
+    // Outside an edit the action of a main screen works on the row picked in the grid.
+    const chave = this.selecionada && !this.editando() && !this.posicionarMestre ? this.chaveDe(this.selecionada) : undefined;
+    const estado = await this.comPerguntas((r) => this.api.acao(nome, r, chave));
     this.aplicarEstado(estado);
     this.atualizarGrade();
+    // A file the action made: offered as a download by its id.
+    const arquivo = (estado as { arquivo?: { id: string; nome: string } } | null)?.arquivo;
+    if (arquivo) h('a', { href: api.arquivoUrl(arquivo.id), download: arquivo.nome }).click();
     pedirAberturas((estado as { abrir?: PedidoAbertura[] } | null)?.abrir);
   }
 
