@@ -8,6 +8,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 
 #include <fmt/format.h>
 

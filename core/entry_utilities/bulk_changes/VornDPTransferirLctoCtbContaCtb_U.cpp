@@ -13,6 +13,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>

@@ -2,6 +2,7 @@
 
 #include "core/statements/plans/VornDPPlEspConfigurarDRE_U.h"
 #include "core/statements/plans/VornDPPlPadConfigurarDRE_U.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
