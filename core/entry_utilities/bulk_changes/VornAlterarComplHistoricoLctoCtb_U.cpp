@@ -13,8 +13,9 @@ void TVornAlterarComplHistoricoLctoCtb::Executar() {
     auto& con = FSessao.GetConexao();
     fw::Valores valores{fw::Variant(FComplHistoricoAtual), fw::Variant(FNovoComplHistorico),
                         fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)};
-    std::string sql = "update LCTOCTB set COMPLHIST = replace(COMPLHIST, :pAtual, :pNovo) where CODIGOEMPRESA = "
-                      ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab";
+    std::string sql =
+        "update LCTOCTB set COMPLHIST = replace(COMPLHIST, :pAtual, :pNovo) where CODIGOEMPRESA = "
+        ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab";
     if (FAlterarPalavraInteira) {
         sql += " and COMPLHIST = :pComplHist";
         valores.emplace_back(FComplHistoricoAtual);
@@ -35,7 +36,8 @@ void TVornAlterarComplHistoricoLctoCtb::Executar() {
     fw::Transacao transacao(con);
     const auto linhas = con.ExecuteDirect(sql, valores);
     transacao.Confirmar();
-    FCtrlMenssagem.AddAviso(fmt::format("Complemento Histórico atualizados: {}", linhas), GetIdentificacaoPai());
+    FCtrlMenssagem.AddAviso(fmt::format("Complemento Histórico atualizados: {}", linhas),
+                            GetIdentificacaoPai());
 }
 
 } // namespace vorn

@@ -32,7 +32,8 @@ std::string TnAlterarDadosLctoCtb::MontarFiltro(const std::string& prefixo, fw::
     s += fw::FilterInterval(prefixo + "CODIGOORIGLCTOCTB", FOrigemLcto, fw::TipoFiltro::Texto, true);
     s += fw::FilterInterval(prefixo + "CODIGOLOTECTB", FCodigoLoteCtb, fw::TipoFiltro::Numerico, true);
     if (!PodeAlterarLctoOutroModulo(FSessao))
-        s += FiltroSemLctoOutroModulo(prefixo.empty() ? std::string("LCTOCTB") : prefixo.substr(0, prefixo.size() - 1));
+        s += FiltroSemLctoOutroModulo(prefixo.empty() ? std::string("LCTOCTB")
+                                                      : prefixo.substr(0, prefixo.size() - 1));
     return s;
 }
 

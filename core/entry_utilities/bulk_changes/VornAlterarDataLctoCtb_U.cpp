@@ -13,8 +13,9 @@ namespace vorn {
 void TVornAlterarDataLctoCtb::Executar() {
     auto& con = FSessao.GetConexao();
     fw::Valores valores{fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)};
-    std::string consulta = "select LC.CODIGOEMPRESA, LC.CHAVELCTOCTB from LCTOCTB LC where LC.CODIGOEMPRESA = "
-                           ":pCodigoEmpresa and LC.CODIGOESTAB = :pCodigoEstab";
+    std::string consulta =
+        "select LC.CODIGOEMPRESA, LC.CHAVELCTOCTB from LCTOCTB LC where LC.CODIGOEMPRESA = "
+        ":pCodigoEmpresa and LC.CODIGOESTAB = :pCodigoEstab";
     if (!FDataAtual.IsNull()) {
         consulta += " and LC.DATALCTOCTB = :pDataAtual";
         valores.emplace_back(FDataAtual);
@@ -25,15 +26,16 @@ void TVornAlterarDataLctoCtb::Executar() {
     FProgresso.Iniciar(chaves.AcrescentarConsulta(consulta, valores), "Alterando datas dos lançamentos...");
     // One moment for every entry of the pair.
     const fw::Valores novos{fw::Variant(FNovaData), fw::Variant(fw::DataHora::Agora())};
-    const auto contabeis = con.ExecuteDirect(
-        "update LCTOCTB set DATALCTOCTB = :pNovaData, DATAHORALCTOCTB = :pAgora where " + chaves.Contem("LCTOCTB"),
-        novos);
+    const auto contabeis =
+        con.ExecuteDirect("update LCTOCTB set DATALCTOCTB = :pNovaData, DATAHORALCTOCTB = :pAgora where " +
+                              chaves.Contem("LCTOCTB"),
+                          novos);
     const auto gerenciais = con.ExecuteDirect(
         "update LCTOGER set DATALCTOCTB = :pNovaData where " + chaves.Contem("LCTOGER"), {novos[0]});
     // The activity lines carry the entry date too.
-    con.ExecuteDirect(
-        "update LCTOATIVDIFERENC set DATALCTOCTB = :pNovaData where " + chaves.Contem("LCTOATIVDIFERENC"),
-        {novos[0]});
+    con.ExecuteDirect("update LCTOATIVDIFERENC set DATALCTOCTB = :pNovaData where " +
+                          chaves.Contem("LCTOATIVDIFERENC"),
+                      {novos[0]});
     FProgresso.Avancar(contabeis);
     transacao.Confirmar();
     const auto pai = GetIdentificacaoPai();

@@ -20,8 +20,9 @@ namespace {
 std::optional<std::string> DescricaoAlterarHistoricoLctoCtb(fw::Sessao& sessao, const std::string& texto) {
     const auto codigo = NumeroPainelLimpeza(texto);
     if (codigo == 0 && fw::Trim(texto) != "0") return std::nullopt;
-    const auto valor = sessao.SQL().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :pCodigo",
-                                                     {fw::Variant(static_cast<long long>(codigo))});
+    const auto valor =
+        sessao.SQL().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :pCodigo",
+                                     {fw::Variant(static_cast<long long>(codigo))});
     if (valor.IsNull()) return std::nullopt;
     return valor.AsString();
 }
@@ -92,23 +93,27 @@ bool TVornAlterarHistoricoLctoCtb::ValidarHistoricos() {
 void TVornAlterarHistoricoLctoCtb::AlterarParaHistoricoZero() {
     const auto pai = GetIdentificacaoPai();
     if (FSessao.SQL().PegarValorCampo("HISTORICOCTB", "CODIGOHISTCTB", "CODIGOHISTCTB = 0").IsNull()) {
-        FCtrlMenssagem.AddErro("O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!", pai);
+        FCtrlMenssagem.AddErro("O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!",
+                               pai);
         return;
     }
     fw::Valores valores{fw::Variant(FCodigoEstab)};
-    std::string condicao = " and CODIGOESTAB = :pCodigoEstab" + FiltroPeriodo(valores) +
-                           fw::FilterInterval("CODIGOHISTCTB", FHistoricoAtual, fw::TipoFiltro::Numerico, true, 1) +
-                           MontarFiltro("", valores);
+    std::string condicao =
+        " and CODIGOESTAB = :pCodigoEstab" + FiltroPeriodo(valores) +
+        fw::FilterInterval("CODIGOHISTCTB", FHistoricoAtual, fw::TipoFiltro::Numerico, true, 1) +
+        MontarFiltro("", valores);
     fw::Transacao transacao(FSessao.GetConexao());
-    const auto [lidos, atualizados] = ConverterHistoricoZeroLctoCtb(
-        FSessao, FProgresso, FCodigoEmpresa, condicao, valores,
-        [&](const std::string& erro) { FCtrlMenssagem.AddErro(erro, pai); });
+    const auto [lidos, atualizados] =
+        ConverterHistoricoZeroLctoCtb(FSessao, FProgresso, FCodigoEmpresa, condicao, valores,
+                                      [&](const std::string& erro) { FCtrlMenssagem.AddErro(erro, pai); });
     transacao.Confirmar();
     if (lidos == 0) {
-        FCtrlMenssagem.AddAviso("Não foi encontrado lançamentos com o código do histórico diferente de zero!", pai);
+        FCtrlMenssagem.AddAviso("Não foi encontrado lançamentos com o código do histórico diferente de zero!",
+                                pai);
         return;
     }
-    if (atualizados != 0) FCtrlMenssagem.AddAviso(fmt::format("Lançamentos atualizados: {}", atualizados), pai);
+    if (atualizados != 0)
+        FCtrlMenssagem.AddAviso(fmt::format("Lançamentos atualizados: {}", atualizados), pai);
     if (lidos != atualizados)
         FCtrlMenssagem.AddAviso(fmt::format("Lançamentos ignorados: {}", lidos - atualizados), pai);
 }

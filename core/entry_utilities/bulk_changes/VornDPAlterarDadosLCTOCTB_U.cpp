@@ -23,14 +23,19 @@ namespace {
 constexpr const char* kClasseDPAlterarDadosLCTOCTB = "TVornDPAlterarDadosLCTOCTB";
 constexpr const char* kDatasRequeridasAlterarDadosLCTOCTB =
     "AND([IGUAL (PALTHISTZERO, 0),IGUAL(PALTERARCAMPO, 1) ])";
-constexpr const char* kHistoricoAlterarDadosLCTOCTB = "AND([IGUAL(PALTHISTZERO, 0), IGUAL(PALTERARCAMPO, 1)])";
+constexpr const char* kHistoricoAlterarDadosLCTOCTB =
+    "AND([IGUAL(PALTHISTZERO, 0), IGUAL(PALTERARCAMPO, 1)])";
 
-fw::ItemParam ListaAlterarDadosLCTOCTB(const char* alias, const char* dicionario, fw::RegrasCampo regras = {}) {
+fw::ItemParam ListaAlterarDadosLCTOCTB(const char* alias, const char* dicionario,
+                                       fw::RegrasCampo regras = {}) {
     return {.alias = alias, .tipo = fw::TipoItemParam::Inclusao, .dicionario = dicionario, .regras = regras};
 }
 
 fw::ItemParam DataAlterarDadosLCTOCTB(const char* alias, const char* caption, fw::RegrasCampo regras) {
-    return {.alias = alias, .caption = caption, .tipo = fw::TipoItemParam::Data, .dicionario = "DICDATA",
+    return {.alias = alias,
+            .caption = caption,
+            .tipo = fw::TipoItemParam::Data,
+            .dicionario = "DICDATA",
             .regras = regras};
 }
 
@@ -54,8 +59,9 @@ const fw::DeclaracaoProcesso kDeclDPAlterarDadosLCTOCTB{
             {.alias = "pCodigoUsuario", .dicionario = "CODIGOUSUARIO"},
             ListaAlterarDadosLCTOCTB("pCodigoHist", "CODIGOHISTCTB",
                                      {.visivel = "IN(PALTERARCAMPO, [0, 2])"}),
-            DataAlterarDadosLCTOCTB("pDataAtual", "Valor Atual",
-                                    {.requerido = "IN(PALTERARCAMPO, [0])", .visivel = "IN(PALTERARCAMPO, [0])"}),
+            DataAlterarDadosLCTOCTB(
+                "pDataAtual", "Valor Atual",
+                {.requerido = "IN(PALTERARCAMPO, [0])", .visivel = "IN(PALTERARCAMPO, [0])"}),
             {.alias = "pNovaData",
              .caption = "Novo Valor",
              .hint = "Informe a data a ser aplicada nos lançamentos a serem alterados",
@@ -117,7 +123,8 @@ void TVornDPAlterarDadosLCTOCTB::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     const auto data = [this](const char* alias) { return Param(alias).TentarData().value_or(fw::Data{}); };
     FAlterarCampo = static_cast<int>(NumeroPainelLimpeza(fw::Trim(Param("pAlterarCampo").GetAsString())));
-    if (FAlterarCampo < 0 || FAlterarCampo > 2) throw fw::EnParam("pAlterarCampo", "Campo a alterar inválido!");
+    if (FAlterarCampo < 0 || FAlterarCampo > 2)
+        throw fw::EnParam("pAlterarCampo", "Campo a alterar inválido!");
     FDataAtual = FNovaData = FDataInicial = FDataFinal = fw::Data{};
     if (FAlterarCampo == 0) {
         FDataAtual = data("pDataAtual");
@@ -180,18 +187,19 @@ std::string TVornDPAlterarDadosLCTOCTB::VerificarPeriodo(int empresa) const {
 
 void TVornDPAlterarDadosLCTOCTB::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (fw::nMessageDlg("Deseja realmente efetuar a alteração dos lançamentos contábeis desta(s) Empresa(s) e "
-                        "Filial(is)?",
-                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "AlterarDadosLCTOCTBConfirmar") != 0)
+    if (fw::nMessageDlg(
+            "Deseja realmente efetuar a alteração dos lançamentos contábeis desta(s) Empresa(s) e "
+            "Filial(is)?",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "AlterarDadosLCTOCTBConfirmar") != 0)
         return;
     auto& sessao = GetSessao();
     auto& con = sessao.GetConexao();
     const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
-    std::string sql = "select E.CODIGOEMPRESA, S.CODIGOESTAB from EMPRESA E join ESTAB S on S.CODIGOEMPRESA = "
-                      "E.CODIGOEMPRESA where 1 = 1" +
-                      fw::FilterInterval("E.CODIGOEMPRESA", texto("pCodigoEmpresa"), fw::TipoFiltro::Numerico,
-                                         true) +
-                      fw::FilterInterval("S.CODIGOESTAB", texto("pCodigoEstab"), fw::TipoFiltro::Numerico, true);
+    std::string sql =
+        "select E.CODIGOEMPRESA, S.CODIGOESTAB from EMPRESA E join ESTAB S on S.CODIGOEMPRESA = "
+        "E.CODIGOEMPRESA where 1 = 1" +
+        fw::FilterInterval("E.CODIGOEMPRESA", texto("pCodigoEmpresa"), fw::TipoFiltro::Numerico, true) +
+        fw::FilterInterval("S.CODIGOESTAB", texto("pCodigoEstab"), fw::TipoFiltro::Numerico, true);
     // Only the companies the user may see are listed.
     if (const auto* limitadas = sessao.EmpresasLimitadas()) {
         std::vector<fw::Variant> codigos;
@@ -225,7 +233,8 @@ void TVornDPAlterarDadosLCTOCTB::ExecutarProcesso() {
             savepoint.Confirmar();
         } catch (const std::exception& e) {
             mensagens.AddErro(
-                std::string("Problema ao atualizar os registros no Banco de Dados! Mensagem Original: ") + e.what(),
+                std::string("Problema ao atualizar os registros no Banco de Dados! Mensagem Original: ") +
+                    e.what(),
                 id);
         }
     }

@@ -287,9 +287,10 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
     MsgTree(fw::TipoMensagem::Aviso, TextoOperacaoConcluida(fw::TempoFinal(inicio)));
 }
 
-ConversaoHistoricoZeroLctoCtb ConverterHistoricoZeroLctoCtb(
-    fw::Sessao& sessao, fw::IProgresso& progresso, int empresa, const std::string& condicao,
-    const fw::Valores& valores, const std::function<void(const std::string&)>& ignorado) {
+ConversaoHistoricoZeroLctoCtb
+ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int empresa,
+                              const std::string& condicao, const fw::Valores& valores,
+                              const std::function<void(const std::string&)>& ignorado) {
     auto& con = sessao.GetConexao();
     std::map<std::int64_t, std::string> descricoes;
     const auto historicos = fw::ExecutarSQL(con, "select CODIGOHISTCTB, DESCRHISTCTB from HISTORICOCTB");

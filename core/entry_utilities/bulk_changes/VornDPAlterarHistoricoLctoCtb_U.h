@@ -37,9 +37,10 @@ struct ConversaoHistoricoZeroLctoCtb {
 // the complement, the user and moment of the change are written. The texts are computed here, written with
 // their keys into a temporary table by one prepared insert and applied by one update. A text the complement
 // cannot hold leaves its entry as it was and is passed to `ignorado`.
-ConversaoHistoricoZeroLctoCtb ConverterHistoricoZeroLctoCtb(
-    fw::Sessao& sessao, fw::IProgresso& progresso, int empresa, const std::string& condicao,
-    const fw::Valores& valores, const std::function<void(const std::string&)>& ignorado);
+ConversaoHistoricoZeroLctoCtb
+ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int empresa,
+                              const std::string& condicao, const fw::Valores& valores,
+                              const std::function<void(const std::string&)>& ignorado);
 
 class TVornDPAlterarHistoricoLctoCtb : public fw::TnDMPowerParam {
 public:

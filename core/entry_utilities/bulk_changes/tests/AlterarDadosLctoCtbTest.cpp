@@ -126,7 +126,8 @@ protected:
             const auto rs = fw::ExecutarSQL(
                 con, fmt::format("SELECT CODIGOEMPRESA, CHAVELCTOCTB, DATALCTOCTB FROM {} ORDER BY 1, 2", t));
             for (const auto& l : rs->Linhas())
-                r.push_back(fmt::format("{} {}/{} {}", t, l[0].AsInt64(), l[1].AsInt64(), l[2].AsData().Dia()));
+                r.push_back(
+                    fmt::format("{} {}/{} {}", t, l[0].AsInt64(), l[1].AsInt64(), l[2].AsData().Dia()));
         }
         return r;
     }
@@ -148,13 +149,15 @@ protected:
                 "CREATE FUNCTION FALHA_DADOS_TESTE() RETURNS trigger AS $$ BEGIN IF {} THEN RAISE EXCEPTION "
                 "'falha forçada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql",
                 condicao));
-            con.ExecuteDirect(fmt::format("CREATE TRIGGER TG_FALHA_DADOS_TESTE BEFORE UPDATE ON {} FOR EACH ROW "
-                                          "EXECUTE FUNCTION FALHA_DADOS_TESTE()",
-                                          tabela));
+            con.ExecuteDirect(
+                fmt::format("CREATE TRIGGER TG_FALHA_DADOS_TESTE BEFORE UPDATE ON {} FOR EACH ROW "
+                            "EXECUTE FUNCTION FALHA_DADOS_TESTE()",
+                            tabela));
         } else {
-            con.ExecuteDirect(fmt::format("CREATE TRIGGER TG_FALHA_DADOS_TESTE BEFORE UPDATE ON {} WHEN {} BEGIN "
-                                          "SELECT RAISE(ABORT, 'falha forçada'); END",
-                                          tabela, condicao));
+            con.ExecuteDirect(
+                fmt::format("CREATE TRIGGER TG_FALHA_DADOS_TESTE BEFORE UPDATE ON {} WHEN {} BEGIN "
+                            "SELECT RAISE(ABORT, 'falha forçada'); END",
+                            tabela, condicao));
         }
     }
 
@@ -166,7 +169,8 @@ protected:
 };
 
 TextosAlterarDadosTest DataAlterarDadosTest(TextosAlterarDadosTest extras) {
-    TextosAlterarDadosTest textos{{"pAlterarCampo", "0"}, {"pDataAtual", "10/03/2024"}, {"pNovaData", "20/03/2024"}};
+    TextosAlterarDadosTest textos{
+        {"pAlterarCampo", "0"}, {"pDataAtual", "10/03/2024"}, {"pNovaData", "20/03/2024"}};
     textos.insert(textos.end(), extras.begin(), extras.end());
     return textos;
 }
@@ -179,8 +183,9 @@ TEST_F(AlterarDadosLctoCtbTest, TheDateMovesEachPairsEntriesWithTheirLines) {
         LinhasAlterarDadosTest mensagens;
     };
     const auto contagens = [](const char* par, int n) {
-        return LinhasAlterarDadosTest{fmt::format("{} 1: Lançamentos contábeis atualizados: {}", par, n),
-                                      fmt::format("{} 1: Lançamentos gerenciais atualizados: {}", par, 3 * n)};
+        return LinhasAlterarDadosTest{
+            fmt::format("{} 1: Lançamentos contábeis atualizados: {}", par, n),
+            fmt::format("{} 1: Lançamentos gerenciais atualizados: {}", par, 3 * n)};
     };
     const auto juntar = [](std::vector<LinhasAlterarDadosTest> partes) {
         LinhasAlterarDadosTest r;
@@ -189,18 +194,33 @@ TEST_F(AlterarDadosLctoCtbTest, TheDateMovesEachPairsEntriesWithTheirLines) {
         return r;
     };
     const std::vector<Caso> casos{
-        {"every pair", DataAlterarDadosTest({}), {"1/1", "1/2", "1/3", "2/1"},
+        {"every pair",
+         DataAlterarDadosTest({}),
+         {"1/1", "1/2", "1/3", "2/1"},
          juntar({contagens("1;1", 2), contagens("1;2", 1), contagens("2;1", 1)})},
-        {"one establishment", DataAlterarDadosTest({{"pCodigoEstab", "2"}}), {"1/2"},
+        {"one establishment",
+         DataAlterarDadosTest({{"pCodigoEstab", "2"}}),
+         {"1/2"},
          juntar({contagens("1;2", 1)})},
-        {"one company", DataAlterarDadosTest({{"pCodigoEmpresa", "2"}}), {"2/1"}, juntar({contagens("2;1", 1)})},
-        {"the first key only", DataAlterarDadosTest({{"pCodigoEmpresa", "1"}, {"pChaveInicial", "2"}}),
-         {"1/2", "1/3"}, juntar({contagens("1;1", 1), contagens("1;2", 1)})},
-        {"a key range", DataAlterarDadosTest({{"pCodigoEmpresa", "1"}, {"pChaveInicial", "1"}, {"pChaveFinal", "1"}}),
-         {"1/1"}, juntar({contagens("1;1", 1), contagens("1;2", 0)})},
-        {"an origin", DataAlterarDadosTest({{"pCodigoOrigLctoCtb", "FI"}}), {"1/3"},
+        {"one company",
+         DataAlterarDadosTest({{"pCodigoEmpresa", "2"}}),
+         {"2/1"},
+         juntar({contagens("2;1", 1)})},
+        {"the first key only",
+         DataAlterarDadosTest({{"pCodigoEmpresa", "1"}, {"pChaveInicial", "2"}}),
+         {"1/2", "1/3"},
+         juntar({contagens("1;1", 1), contagens("1;2", 1)})},
+        {"a key range",
+         DataAlterarDadosTest({{"pCodigoEmpresa", "1"}, {"pChaveInicial", "1"}, {"pChaveFinal", "1"}}),
+         {"1/1"},
+         juntar({contagens("1;1", 1), contagens("1;2", 0)})},
+        {"an origin",
+         DataAlterarDadosTest({{"pCodigoOrigLctoCtb", "FI"}}),
+         {"1/3"},
          juntar({contagens("1;1", 1), contagens("1;2", 0), contagens("2;1", 0)})},
-        {"a history", DataAlterarDadosTest({{"pCodigoHist", "3"}}), {},
+        {"a history",
+         DataAlterarDadosTest({{"pCodigoHist", "3"}}),
+         {},
          juntar({contagens("1;1", 0), contagens("1;2", 0), contagens("2;1", 0)})},
     };
     for (const auto& caso : casos) {
@@ -217,8 +237,11 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
     const auto antes = Dias();
     EXPECT_EQ(Rodar(DataAlterarDadosTest({}), 1), LinhasAlterarDadosTest{"(nada)"});
     EXPECT_EQ(Dias(), antes);
-    EXPECT_EQ(Rodar({{"pAlterarCampo", "1"}, {"pDataInicial", "31/03/2024"}, {"pDataFinal", "01/03/2024"},
-                     {"pHistoricoAtual", "1"}, {"pHistoricoNovo", "2"}})
+    EXPECT_EQ(Rodar({{"pAlterarCampo", "1"},
+                     {"pDataInicial", "31/03/2024"},
+                     {"pDataFinal", "01/03/2024"},
+                     {"pHistoricoAtual", "1"},
+                     {"pHistoricoNovo", "2"}})
                   .at(0)
                   .rfind("pDataFinal: ", 0),
               0u);
@@ -241,9 +264,10 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
     sessao.Direitos().Conceder(std::string(kDireitoAlterarLctoOutroModulo));
     sessao.GetUsuario().codigo = 5;
     con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
-    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
-                      "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '2024-03-01', "
-                      "'2024-03-15'), (2, '2024-01-01', '2024-12-31', '2024-03-01', '2024-03-31')");
+    con.ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+        "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '2024-03-01', "
+        "'2024-03-15'), (2, '2024-01-01', '2024-12-31', '2024-03-01', '2024-03-31')");
     const auto janela = Rodar(DataAlterarDadosTest({}));
     ASSERT_EQ(janela.size(), 4u);
     EXPECT_EQ(janela[0].rfind("1;1 2: ", 0), 0u) << janela[0];
@@ -258,17 +282,19 @@ TEST_F(AlterarDadosLctoCtbTest, AFailingPairIsUndoneAlone) {
     FalharAoAlterar("LCTOATIVDIFERENC", "NEW.CODIGOEMPRESA = 1 AND NEW.CHAVELCTOCTB = 2");
     const auto mensagens = Rodar(DataAlterarDadosTest({}));
     ASSERT_EQ(mensagens.size(), 5u);
-    EXPECT_EQ(mensagens[2].rfind("1;2 0: Problema ao atualizar os registros no Banco de Dados! Mensagem Original: ", 0),
+    EXPECT_EQ(mensagens[2].rfind(
+                  "1;2 0: Problema ao atualizar os registros no Banco de Dados! Mensagem Original: ", 0),
               0u)
         << mensagens[2];
     EXPECT_EQ(Dias(), Movidas({"1/1", "1/3", "2/1"}));
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
-TextosAlterarDadosTest HistoricoAlterarDadosTest(const char* atual, const char* novo, TextosAlterarDadosTest extras = {}) {
-    TextosAlterarDadosTest textos{{"pAlterarCampo", "1"},         {"pHistoricoAtual", atual},
-                                  {"pHistoricoNovo", novo},       {"pDataInicial", "01/03/2024"},
-                                  {"pDataFinal", "31/03/2024"},   {"pCodigoEmpresa", "1"},
+TextosAlterarDadosTest HistoricoAlterarDadosTest(const char* atual, const char* novo,
+                                                 TextosAlterarDadosTest extras = {}) {
+    TextosAlterarDadosTest textos{{"pAlterarCampo", "1"},       {"pHistoricoAtual", atual},
+                                  {"pHistoricoNovo", novo},     {"pDataInicial", "01/03/2024"},
+                                  {"pDataFinal", "31/03/2024"}, {"pCodigoEmpresa", "1"},
                                   {"pCodigoEstab", "1"}};
     textos.insert(textos.end(), extras.begin(), extras.end());
     return textos;
@@ -283,20 +309,34 @@ TEST_F(AlterarDadosLctoCtbTest, TheHistoryCodeChangesWhenThePlaceholdersAgree) {
     };
     const LinhasAlterarDadosTest antes{"1/1 1", "1/2 1", "1/3 1", "1/4 3", "2/1 1"};
     const std::vector<Caso> casos{
-        {"same placeholders", HistoricoAlterarDadosTest("1", "2"), {"1;1 1: Lançamentos atualizados: 2"},
+        {"same placeholders",
+         HistoricoAlterarDadosTest("1", "2"),
+         {"1;1 1: Lançamentos atualizados: 2"},
          {"1/1 2", "1/2 1", "1/3 2", "1/4 3", "2/1 1"}},
-        {"a date into a text", HistoricoAlterarDadosTest("1", "6"), {"1;1 1: Lançamentos atualizados: 2"},
+        {"a date into a text",
+         HistoricoAlterarDadosTest("1", "6"),
+         {"1;1 1: Lançamentos atualizados: 2"},
          {"1/1 6", "1/2 1", "1/3 6", "1/4 3", "2/1 1"}},
-        {"a period without them", HistoricoAlterarDadosTest("1", "2", {{"pDataInicial", "01/04/2024"}, {"pDataFinal", "30/04/2024"}}),
-         {"1;1 1: Lançamentos atualizados: 0"}, antes},
-        {"one placeholder into two", HistoricoAlterarDadosTest("1", "5"),
-         {"1;1 0: Os históricos diferem no número de dicionários utilizados!"}, antes},
-        {"a date into a value", HistoricoAlterarDadosTest("1", "4"),
-         {"1;1 0: Os dicionários dos históricos utilizados são imcompatíveis!"}, antes},
-        {"a text into a date", HistoricoAlterarDadosTest("6", "1"),
-         {"1;1 0: Os dicionários dos históricos utilizados são imcompatíveis!"}, antes},
-        {"unknown codes", HistoricoAlterarDadosTest("9", "8"),
-         {"1;1 0: Histórico atual inválido!", "1;1 0: Novo histórico inválido!"}, antes},
+        {"a period without them",
+         HistoricoAlterarDadosTest("1", "2", {{"pDataInicial", "01/04/2024"}, {"pDataFinal", "30/04/2024"}}),
+         {"1;1 1: Lançamentos atualizados: 0"},
+         antes},
+        {"one placeholder into two",
+         HistoricoAlterarDadosTest("1", "5"),
+         {"1;1 0: Os históricos diferem no número de dicionários utilizados!"},
+         antes},
+        {"a date into a value",
+         HistoricoAlterarDadosTest("1", "4"),
+         {"1;1 0: Os dicionários dos históricos utilizados são imcompatíveis!"},
+         antes},
+        {"a text into a date",
+         HistoricoAlterarDadosTest("6", "1"),
+         {"1;1 0: Os dicionários dos históricos utilizados são imcompatíveis!"},
+         antes},
+        {"unknown codes",
+         HistoricoAlterarDadosTest("9", "8"),
+         {"1;1 0: Histórico atual inválido!", "1;1 0: Novo histórico inválido!"},
+         antes},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -309,8 +349,8 @@ TEST_F(AlterarDadosLctoCtbTest, TheHistoryCodeChangesWhenThePlaceholdersAgree) {
 }
 
 TEST_F(AlterarDadosLctoCtbTest, HistoryZeroTakesTheFullTextWithOpenDates) {
-    const TextosAlterarDadosTest zero{{"pAlterarCampo", "1"}, {"pAltHistZero", "1"}, {"pCodigoEmpresa", "1"},
-                                      {"pCodigoEstab", "1"}};
+    const TextosAlterarDadosTest zero{
+        {"pAlterarCampo", "1"}, {"pAltHistZero", "1"}, {"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}};
     con.StartTransaction();
     EXPECT_EQ(Rodar(zero), LinhasAlterarDadosTest{"1;1 1: Lançamentos atualizados: 3"});
     EXPECT_EQ(Coluna("CODIGOHISTCTB"), (LinhasAlterarDadosTest{"1/1 0", "1/2 1", "1/3 0", "1/4 0", "2/1 1"}));
@@ -344,16 +384,28 @@ TEST_F(AlterarDadosLctoCtbTest, TheComplementTextIsReplacedLiterally) {
         LinhasAlterarDadosTest complementos;
     };
     const std::vector<Caso> casos{
-        {"a number and %", "50%", "0", "60%",
+        {"a number and %",
+         "50%",
+         "0",
+         "60%",
          {"1/1 10/03/2024|Nota 60% paga", "1/2 10/03/2024|Nota 50 paga", "1/3 10/03/2024|Nota 60% paga",
           "1/4 Nota_1", "2/1 10/03/2024|Nota 60% paga"}},
-        {"an underscore", "a_1", "0", "a-1",
+        {"an underscore",
+         "a_1",
+         "0",
+         "a-1",
          {"1/1 10/03/2024|Nota 50% paga", "1/2 10/03/2024|Nota 50 paga", "1/3 10/03/2024|Nota 50% paga",
           "1/4 Nota-1", "2/1 10/03/2024|Nota 50% paga"}},
-        {"exact text", "Nota_1", "1", "Outra",
+        {"exact text",
+         "Nota_1",
+         "1",
+         "Outra",
          {"1/1 10/03/2024|Nota 50% paga", "1/2 10/03/2024|Nota 50 paga", "1/3 10/03/2024|Nota 50% paga",
           "1/4 Outra", "2/1 10/03/2024|Nota 50% paga"}},
-        {"exact text contained only", "Nota", "1", "Outra",
+        {"exact text contained only",
+         "Nota",
+         "1",
+         "Outra",
          {"1/1 10/03/2024|Nota 50% paga", "1/2 10/03/2024|Nota 50 paga", "1/3 10/03/2024|Nota 50% paga",
           "1/4 Nota_1", "2/1 10/03/2024|Nota 50% paga"}},
     };
@@ -371,8 +423,12 @@ TEST_F(AlterarDadosLctoCtbTest, TheComplementTextIsReplacedLiterally) {
     }
     // A period and a history list narrow it; "Sim" to other modules' entries is the default here.
     con.StartTransaction();
-    EXPECT_EQ(Rodar({{"pAlterarCampo", "2"}, {"pComplHistoricoAtual", "Nota"}, {"pAlterarPalavraInteira", "0"},
-                     {"pNovoComplHistorico", "NF"}, {"pCodigoHist", "3"}, {"pDataFinal", "31/03/2024"}}),
+    EXPECT_EQ(Rodar({{"pAlterarCampo", "2"},
+                     {"pComplHistoricoAtual", "Nota"},
+                     {"pAlterarPalavraInteira", "0"},
+                     {"pNovoComplHistorico", "NF"},
+                     {"pCodigoHist", "3"},
+                     {"pDataFinal", "31/03/2024"}}),
               (LinhasAlterarDadosTest{"1;1 1: Complemento Histórico atualizados: 1",
                                       "1;2 1: Complemento Histórico atualizados: 0",
                                       "2;1 1: Complemento Histórico atualizados: 0"}));
