@@ -40,8 +40,12 @@ ContextoLimpezaLcto& Ctx() {
     return ctx;
 }
 
-std::filesystem::path Modelo() { return Ctx().pasta.Caminho() / "modelo.db"; }
-std::filesystem::path Banco() { return Ctx().pasta.Caminho() / "b.db"; }
+std::filesystem::path Modelo() {
+    return Ctx().pasta.Caminho() / "modelo.db";
+}
+std::filesystem::path Banco() {
+    return Ctx().pasta.Caminho() / "b.db";
+}
 
 void CriarModelo() {
     auto& ctx = Ctx();
@@ -54,23 +58,27 @@ void CriarModelo() {
     const auto seq = fmt::format(
         "WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) ", ctx.lancamentos);
     con.ExecuteDirect(
-        seq + "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-              "NUMERODCTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOUSUARIO, "
-              "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, TRANSCTB) SELECT 1, I, 1 + I % 10, "
-              "date('2024-01-01', '+' || (I % 366) || ' days'), 'LN', 'NF ' || I, 1001 + I % 2000, 3001 + I % "
-              "500, 1 + I % 50, 'Complemento do lançamento ' || I, (I % 99991) / 100.0 + 3, 1, 'LC', CASE WHEN "
-              "I % 5 = 0 THEN '2' ELSE '0' END, '0', I FROM SEQ");
+        seq +
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "NUMERODCTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOUSUARIO, "
+        "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, TRANSCTB) SELECT 1, I, 1 + I % 10, "
+        "date('2024-01-01', '+' || (I % 366) || ' days'), 'LN', 'NF ' || I, 1001 + I % 2000, 3001 + I % "
+        "500, 1 + I % 50, 'Complemento do lançamento ' || I, (I % 99991) / 100.0 + 3, 1, 'LC', CASE WHEN "
+        "I % 5 = 0 THEN '2' ELSE '0' END, '0', I FROM SEQ");
     con.ExecuteDirect(
         "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
-        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 100 + C.N, CONTACTBDEB, "
-        "DATALCTOCTB, VALORLCTOCTB / 3, 2 FROM LCTOCTB, (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3) C");
+        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 100 + C.N, "
+        "CONTACTBDEB, "
+        "DATALCTOCTB, VALORLCTOCTB / 3, 2 FROM LCTOCTB, (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT "
+        "3) C");
     con.ExecuteDirect(
         "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, NATURLCTOCTB, "
         "DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBDEB, 7, 1, "
         "DATALCTOCTB, VALORLCTOCTB, 1 FROM LCTOCTB");
     con.ExecuteDirect(fmt::format(
         "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
-        "CHAVELCTOCTB, CONCILLCTOCTB) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB, DATALCTOCTB, CHAVELCTOCTB, "
+        "CHAVELCTOCTB, CONCILLCTOCTB) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB, DATALCTOCTB, "
+        "CHAVELCTOCTB, "
         "CHAVELCTOCTB, '1' FROM LCTOCTB WHERE CHAVELCTOCTB % 5 = 0 AND CHAVELCTOCTB <= {}",
         5 * kLimpezaLctoConciliados));
     con.Commit();
@@ -93,7 +101,8 @@ void Contar(const std::string& lado) {
     auto& con = Ctx().sessao->GetConexao();
     std::string texto;
     for (const char* consulta :
-         {"SELECT COUNT(*) FROM LCTOCTB", "SELECT COUNT(*) FROM LCTOGER", "SELECT COUNT(*) FROM LCTOATIVDIFERENC",
+         {"SELECT COUNT(*) FROM LCTOCTB", "SELECT COUNT(*) FROM LCTOGER",
+          "SELECT COUNT(*) FROM LCTOATIVDIFERENC",
           "SELECT COUNT(*) FROM CONCBANCLCTO WHERE CHAVELCTOCTB IS NOT NULL",
           "SELECT COUNT(*) FROM LCTOCTBEXCLUIDO", "SELECT COUNT(*) FROM LCTOGEREXCLUIDO"})
         texto += fmt::format("{}  ", con.ExecuteQuery(consulta)->Valor(0, 0).AsInt64());
@@ -113,9 +122,10 @@ void Nua() {
     auto& con = Ctx().sessao->GetConexao();
     fw::Transacao transacao(con);
     const std::string periodo = "CODIGOEMPRESA = 1 AND DATALCTOCTB BETWEEN '2024-01-01' AND '2024-12-31'";
-    con.ExecuteDirect("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0', CHAVELCTOCTB = NULL WHERE CHAVELCTOCTB IN "
-                      "(SELECT CHAVELCTOCTB FROM LCTOCTB WHERE " +
-                      periodo + " AND (LCTOCONCILDEB = '2' OR LCTOCONCILCRED = '2'))");
+    con.ExecuteDirect(
+        "UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0', CHAVELCTOCTB = NULL WHERE CHAVELCTOCTB IN "
+        "(SELECT CHAVELCTOCTB FROM LCTOCTB WHERE " +
+        periodo + " AND (LCTOCONCILDEB = '2' OR LCTOCONCILCRED = '2'))");
     for (const char* tabela : {"LCTOGER", "LCTOATIVDIFERENC"})
         con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB IN (SELECT "
                                       "CHAVELCTOCTB FROM LCTOCTB WHERE {})",
@@ -130,13 +140,14 @@ void Imprimir(const Coletor& coletor) {
     const auto b = coletor.Ms("bare");
     const auto n = static_cast<double>(Ctx().lancamentos);
     fmt::print("\n{:<48} {:>10} {:>10} {:>8}\n",
-               fmt::format("clean-up of {} entries (3 cc + 1 activity line each)", Ctx().lancamentos), "clean-up",
-               "bare", "ratio");
+               fmt::format("clean-up of {} entries (3 cc + 1 activity line each)", Ctx().lancamentos),
+               "clean-up", "bare", "ratio");
     fmt::print("{:<48} {:>10} {:>10} {:>8}\n", "ms", a ? fmt::format("{:.1f}", *a) : "NOT RUN",
                b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "");
     fmt::print("{:<48} {:>10} {:>10}\n", "entries/s", a ? fmt::format("{:.0f}", n / (*a / 1000)) : "",
                b ? fmt::format("{:.0f}", n / (*b / 1000)) : "");
-    fmt::print("left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines\n");
+    fmt::print(
+        "left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<10} {}\n", lado, texto);
 }
@@ -145,7 +156,8 @@ int Rodar(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     CriarModelo();
-    Registrar("clean-up", [] { Copiar(); }, [] { Limpeza(); });
+    Registrar(
+        "clean-up", [] { Copiar(); }, [] { Limpeza(); });
     Registrar(
         "bare",
         [] {
