@@ -436,5 +436,52 @@ TEST_F(AlterarDadosLctoCtbTest, TheComplementTextIsReplacedLiterally) {
     con.RollBack();
 }
 
+// The older single-purpose changes reach the same end state as the strategies on the same choice.
+TEST_F(AlterarDadosLctoCtbTest, TheOlderProcessesMatchTheStrategies) {
+    const auto rodarAntigo = [&](const char* classe, const TextosAlterarDadosTest& textos) {
+        auto dm = fw::CriarDMNovo(classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(textos);
+        p.Executar();
+    };
+    struct Caso {
+        const char* nome;
+        const char* antigo;
+        TextosAlterarDadosTest textosAntigo;
+        TextosAlterarDadosTest textos;
+        const char* coluna;
+    };
+    const std::vector<Caso> casos{
+        {"date",
+         "TVornDPAlterarDataLctoCtb",
+         {{"pCodigoEmpresa", "1"}, {"pDataAtual", "10/03/2024"}, {"pNovaData", "20/03/2024"}},
+         DataAlterarDadosTest({{"pCodigoEmpresa", "1"}}),
+         "DATALCTOCTB"},
+        {"history code",
+         "TVornDPAlterarHistoricoLctoCtb",
+         {{"pCodigoEmpresa", "1"},
+          {"pHistoricoAtual", "1"},
+          {"pHistoricoNovo", "2"},
+          {"pDataInicial", "01/03/2024"},
+          {"pDataFinal", "31/03/2024"}},
+         HistoricoAlterarDadosTest("1", "2", {{"pCodigoEstab", ""}}),
+         "CODIGOHISTCTB"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con.StartTransaction();
+        rodarAntigo(caso.antigo, caso.textosAntigo);
+        const auto antigo = Coluna(caso.coluna);
+        const auto diasAntigo = Dias();
+        con.RollBack();
+        con.StartTransaction();
+        Rodar(caso.textos);
+        EXPECT_EQ(Coluna(caso.coluna), antigo);
+        EXPECT_EQ(Dias(), diasAntigo);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+        con.RollBack();
+    }
+}
+
 } // namespace
 } // namespace vorn
