@@ -97,15 +97,6 @@ std::optional<fw::TipoCampo> TipoDicionarioHistoricoLctoCtb(const std::string& n
     return definicao->tipo;
 }
 
-// The new placeholder takes the current one's values: the same type, or a text that takes any value. Names
-// the dictionary lacks match only themselves.
-bool CompativelHistoricoLctoCtb(const std::string& atual, const std::string& novo) {
-    const auto tipoAtual = TipoDicionarioHistoricoLctoCtb(atual);
-    const auto tipoNovo = TipoDicionarioHistoricoLctoCtb(novo);
-    if (!tipoAtual || !tipoNovo) return fw::MaiusculaASCII(atual) == fw::MaiusculaASCII(novo);
-    return *tipoAtual == *tipoNovo || *tipoNovo == fw::TipoCampo::String;
-}
-
 } // namespace
 
 std::vector<std::string> ExtrairDicionariosHistorico(const std::string& texto) {
@@ -120,6 +111,13 @@ std::vector<std::string> ExtrairDicionariosHistorico(const std::string& texto) {
             nomes.push_back(fecha == 0 ? resto : resto.substr(0, fecha));
     }
     return nomes;
+}
+
+bool CompativelHistoricoLctoCtb(const std::string& atual, const std::string& novo) {
+    const auto tipoAtual = TipoDicionarioHistoricoLctoCtb(atual);
+    const auto tipoNovo = TipoDicionarioHistoricoLctoCtb(novo);
+    if (!tipoAtual || !tipoNovo) return fw::MaiusculaASCII(atual) == fw::MaiusculaASCII(novo);
+    return *tipoAtual == *tipoNovo || *tipoNovo == fw::TipoCampo::String;
 }
 
 TVornDPAlterarHistoricoLctoCtb::TVornDPAlterarHistoricoLctoCtb(fw::Sessao& s)
@@ -258,18 +256,18 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
         return;
     }
     fw::Transacao transacao(con);
-    con.ExecuteDirect(
-        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
-                    "CHAVELCTOCTB BIGINT NOT NULL, COMPLHIST VARCHAR(4000), PRIMARY KEY (CODIGOEMPRESA, "
-                    "CHAVELCTOCTB))",
-                    kTabelaHistZeroLctoCtb));
     for (const auto& empresa : empresas) {
         const int no = NoEmpresa(empresa);
         try {
             fw::Transacao savepoint(con);
             sessao.ExigirEmpresa(empresa.codigo);
-            std::int64_t lidos = 0;
-            const auto atualizados = ConverterEmpresa(empresa.codigo, no, lidos);
+            std::string condicao =
+                fw::FilterInterval("CODIGOHISTCTB", fw::Trim(Param("pHistoricoAtual").GetAsString()),
+                                   fw::TipoFiltro::Numerico, true, 1);
+            if (!PodeAlterarLctoOutroModulo(sessao)) condicao += FiltroSemLctoOutroModulo("LCTOCTB");
+            const auto [lidos, atualizados] = ConverterHistoricoZeroLctoCtb(
+                sessao, Progresso(), empresa.codigo, condicao, {},
+                [&](const std::string& erro) { MsgTree(fw::TipoMensagem::Erro, erro, no); });
             savepoint.Confirmar();
             if (lidos == 0)
                 MsgTree(fw::TipoMensagem::Informacao2,
@@ -285,51 +283,55 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
                     no);
         }
     }
-    con.ExecuteDirect(fmt::format("DELETE FROM {}", kTabelaHistZeroLctoCtb));
     transacao.Confirmar();
     MsgTree(fw::TipoMensagem::Aviso, TextoOperacaoConcluida(fw::TempoFinal(inicio)));
 }
 
-// The entries' full texts are computed here, written with their keys by one prepared insert and applied by
-// one update; answers the entries updated and sets how many were read.
-std::int64_t TVornDPAlterarHistoricoLctoCtb::ConverterEmpresa(int empresa, int no, std::int64_t& lidos) {
-    auto& sessao = GetSessao();
+ConversaoHistoricoZeroLctoCtb
+ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int empresa,
+                              const std::string& condicao, const fw::Valores& valores,
+                              const std::function<void(const std::string&)>& ignorado) {
     auto& con = sessao.GetConexao();
     std::map<std::int64_t, std::string> descricoes;
     const auto historicos = fw::ExecutarSQL(con, "select CODIGOHISTCTB, DESCRHISTCTB from HISTORICOCTB");
     for (const auto& linha : historicos->Linhas())
         descricoes[linha[0].AsInt64()] = linha[1].IsNull() ? "" : linha[1].AsString();
-    std::string sql = "select CHAVELCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where CODIGOEMPRESA = "
-                      ":pCodigoEmpresa and CODIGOHISTCTB <> 0" +
-                      fw::FilterInterval("CODIGOHISTCTB", fw::Trim(Param("pHistoricoAtual").GetAsString()),
-                                         fw::TipoFiltro::Numerico, true, 1);
-    if (!PodeAlterarLctoOutroModulo(sessao)) sql += FiltroSemLctoOutroModulo("LCTOCTB");
-    const auto lctos = fw::ExecutarSQL(con, sql + " order by CHAVELCTOCTB", {fw::Variant(empresa)});
-    lidos = static_cast<std::int64_t>(lctos->RecordCount());
-    if (lidos == 0) return 0;
+    fw::Valores todos{fw::Variant(empresa)};
+    todos.insert(todos.end(), valores.begin(), valores.end());
+    const auto lctos = fw::ExecutarSQL(con,
+                                       "select CHAVELCTOCTB, CODIGOHISTCTB, COMPLHIST from LCTOCTB where "
+                                       "CODIGOEMPRESA = :pCodigoEmpresa and CODIGOHISTCTB <> 0" +
+                                           condicao + " order by CHAVELCTOCTB",
+                                       todos);
+    ConversaoHistoricoZeroLctoCtb r;
+    r.lidos = static_cast<std::int64_t>(lctos->RecordCount());
+    if (r.lidos == 0) return r;
+    con.ExecuteDirect(
+        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
+                    "CHAVELCTOCTB BIGINT NOT NULL, COMPLHIST VARCHAR(4000), PRIMARY KEY (CODIGOEMPRESA, "
+                    "CHAVELCTOCTB))",
+                    kTabelaHistZeroLctoCtb));
     con.ExecuteDirect(fmt::format("DELETE FROM {}", kTabelaHistZeroLctoCtb));
     auto inserir = con.Preparar(fmt::format(
         "INSERT INTO {} (CODIGOEMPRESA, CHAVELCTOCTB, COMPLHIST) VALUES (:pEmpresa, :pChave, :pTexto)",
         kTabelaHistZeroLctoCtb));
-    Progresso().Iniciar(lidos, "Alterando históricos dos lançamentos...");
+    progresso.Iniciar(r.lidos, "Alterando históricos dos lançamentos...");
     for (const auto& linha : lctos->Linhas()) {
         const auto descricao = descricoes.find(linha[1].AsInt64());
         const auto texto = fw::MontarHist(descricao == descricoes.end() ? "" : descricao->second,
                                           linha[2].IsNull() ? "" : linha[2].AsString());
         // A text the complement cannot hold leaves the entry as it was, counted as ignored.
         if (fw::ComprimentoUTF8(texto) > kTamanhoComplHistLctoCtb) {
-            MsgTree(fw::TipoMensagem::Erro,
-                    fmt::format("Problema na alteração do histórico! Seqüência do lançamento: {}. Mensagem "
-                                "original: o histórico completo passa de {} caracteres",
-                                linha[0].AsInt64(), kTamanhoComplHistLctoCtb),
-                    no);
+            ignorado(fmt::format("Problema na alteração do histórico! Seqüência do lançamento: {}. Mensagem "
+                                 "original: o histórico completo passa de {} caracteres",
+                                 linha[0].AsInt64(), kTamanhoComplHistLctoCtb));
         } else {
             inserir->BindTodos({fw::Variant(empresa), linha[0], fw::Variant(texto)});
             inserir->Executar();
         }
-        Progresso().Avancar();
+        progresso.Avancar();
     }
-    return con.ExecuteDirect(
+    r.atualizados = con.ExecuteDirect(
         fmt::format(
             "update LCTOCTB set CODIGOHISTCTB = 0, COMPLHIST = (select H.COMPLHIST from {0} H where "
             "H.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and H.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB), "
@@ -338,6 +340,8 @@ std::int64_t TVornDPAlterarHistoricoLctoCtb::ConverterEmpresa(int empresa, int n
             kTabelaHistZeroLctoCtb),
         {fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
          fw::Variant(fw::DataHora::Agora())});
+    con.ExecuteDirect(fmt::format("DELETE FROM {}", kTabelaHistZeroLctoCtb));
+    return r;
 }
 
 static const fw::RegistrarClasse<TVornDPAlterarHistoricoLctoCtb> regDPAlterarHistoricoLctoCtb{

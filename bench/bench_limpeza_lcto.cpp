@@ -1,0 +1,177 @@
+// The journal-entry clean-up of a whole year: VORN_BENCH_ROWS entries (100,000 by default), each with three
+// cost-centre lines and one activity line, 20,000 of them linked to reconciled statement lines, balance
+// triggers on, in a SQLite file:
+//
+// - clean-up: the process as a user runs it (selection into a key set, reconciliation undone, the deleted
+//   entries logged with their lines, satellites and entries deleted), answering "Sim";
+// - bare: the same entries' reconciliation links undone and their lines and entries deleted by plain
+//   statements, without the log.
+// Both run in one transaction on a fresh copy of the same file (the program prints what each left).
+
+#include "bench/ApoioBench.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/session/Sessao.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace bench;
+
+constexpr std::size_t kLimpezaLctoLinhasPadrao = 100'000;
+constexpr std::size_t kLimpezaLctoConciliados = 20'000;
+
+struct ContextoLimpezaLcto {
+    PastaTemporaria pasta;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::size_t lancamentos = 0;
+    std::map<std::string, std::string> restos; // rows each side left
+};
+
+ContextoLimpezaLcto& Ctx() {
+    static ContextoLimpezaLcto ctx;
+    return ctx;
+}
+
+std::filesystem::path Modelo() {
+    return Ctx().pasta.Caminho() / "modelo.db";
+}
+std::filesystem::path Banco() {
+    return Ctx().pasta.Caminho() / "b.db";
+}
+
+void CriarModelo() {
+    auto& ctx = Ctx();
+    const char* texto = std::getenv("VORN_BENCH_ROWS");
+    ctx.lancamentos = texto && *texto ? LinhasPedidas() : kLimpezaLctoLinhasPadrao;
+    fw::Sessao sessao(fw::Conexao::Abrir("sqlite:" + Modelo().string()));
+    auto& con = sessao.GetConexao();
+    fw::GarantirEsquema(con);
+    con.StartTransaction();
+    const auto seq = fmt::format(
+        "WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) ", ctx.lancamentos);
+    con.ExecuteDirect(
+        seq +
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "NUMERODCTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOUSUARIO, "
+        "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, TRANSCTB) SELECT 1, I, 1 + I % 10, "
+        "date('2024-01-01', '+' || (I % 366) || ' days'), 'LN', 'NF ' || I, 1001 + I % 2000, 3001 + I % "
+        "500, 1 + I % 50, 'Complemento do lançamento ' || I, (I % 99991) / 100.0 + 3, 1, 'LC', CASE WHEN "
+        "I % 5 = 0 THEN '2' ELSE '0' END, '0', I FROM SEQ");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 100 + C.N, "
+        "CONTACTBDEB, "
+        "DATALCTOCTB, VALORLCTOCTB / 3, 2 FROM LCTOCTB, (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT "
+        "3) C");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, NATURLCTOCTB, "
+        "DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBDEB, 7, 1, "
+        "DATALCTOCTB, VALORLCTOCTB, 1 FROM LCTOCTB");
+    con.ExecuteDirect(fmt::format(
+        "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+        "CHAVELCTOCTB, CONCILLCTOCTB) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB, DATALCTOCTB, "
+        "CHAVELCTOCTB, "
+        "CHAVELCTOCTB, '1' FROM LCTOCTB WHERE CHAVELCTOCTB % 5 = 0 AND CHAVELCTOCTB <= {}",
+        5 * kLimpezaLctoConciliados));
+    con.Commit();
+    con.ExecuteDirect("ANALYZE");
+}
+
+// A fresh copy of the model for each side, so both start from the same file.
+void Copiar() {
+    auto& ctx = Ctx();
+    ctx.sessao.reset();
+    std::filesystem::copy_file(Modelo(), Banco(), std::filesystem::copy_options::overwrite_existing);
+    ctx.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + Banco().string()));
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    dialogos->Responder("LimpezaLctoCtbConfirmar", 0);
+    ctx.sessao->SetDialogos(std::move(dialogos));
+    ctx.sessao->GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+}
+
+void Contar(const std::string& lado) {
+    auto& con = Ctx().sessao->GetConexao();
+    std::string texto;
+    for (const char* consulta :
+         {"SELECT COUNT(*) FROM LCTOCTB", "SELECT COUNT(*) FROM LCTOGER",
+          "SELECT COUNT(*) FROM LCTOATIVDIFERENC",
+          "SELECT COUNT(*) FROM CONCBANCLCTO WHERE CHAVELCTOCTB IS NOT NULL",
+          "SELECT COUNT(*) FROM LCTOCTBEXCLUIDO", "SELECT COUNT(*) FROM LCTOGEREXCLUIDO"})
+        texto += fmt::format("{}  ", con.ExecuteQuery(consulta)->Valor(0, 0).AsInt64());
+    Ctx().restos[lado] = texto;
+}
+
+void Limpeza() {
+    auto& sessao = *Ctx().sessao;
+    fw::EscopoSessao escopo(sessao);
+    auto dm = fw::CriarDMNovo("TVornDPLimpezaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.AplicarTextos({{"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/12/2024"}});
+    p.Executar();
+}
+
+void Nua() {
+    auto& con = Ctx().sessao->GetConexao();
+    fw::Transacao transacao(con);
+    const std::string periodo = "CODIGOEMPRESA = 1 AND DATALCTOCTB BETWEEN '2024-01-01' AND '2024-12-31'";
+    con.ExecuteDirect(
+        "UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0', CHAVELCTOCTB = NULL WHERE CHAVELCTOCTB IN "
+        "(SELECT CHAVELCTOCTB FROM LCTOCTB WHERE " +
+        periodo + " AND (LCTOCONCILDEB = '2' OR LCTOCONCILCRED = '2'))");
+    for (const char* tabela : {"LCTOGER", "LCTOATIVDIFERENC"})
+        con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB IN (SELECT "
+                                      "CHAVELCTOCTB FROM LCTOCTB WHERE {})",
+                                      tabela, periodo));
+    con.ExecuteDirect("DELETE FROM LCTOCTB WHERE " + periodo);
+    transacao.Confirmar();
+}
+
+void Imprimir(const Coletor& coletor) {
+    Contar("bare");
+    const auto a = coletor.Ms("clean-up");
+    const auto b = coletor.Ms("bare");
+    const auto n = static_cast<double>(Ctx().lancamentos);
+    fmt::print("\n{:<48} {:>10} {:>10} {:>8}\n",
+               fmt::format("clean-up of {} entries (3 cc + 1 activity line each)", Ctx().lancamentos),
+               "clean-up", "bare", "ratio");
+    fmt::print("{:<48} {:>10} {:>10} {:>8}\n", "ms", a ? fmt::format("{:.1f}", *a) : "NOT RUN",
+               b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "");
+    fmt::print("{:<48} {:>10} {:>10}\n", "entries/s", a ? fmt::format("{:.0f}", n / (*a / 1000)) : "",
+               b ? fmt::format("{:.0f}", n / (*b / 1000)) : "");
+    fmt::print(
+        "left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines\n");
+    for (const auto& [lado, texto] : Ctx().restos)
+        fmt::print("{:<10} {}\n", lado, texto);
+}
+
+int Rodar(int argc, char** argv) {
+    ManterMemoriaNoHeap();
+    benchmark::Initialize(&argc, argv);
+    CriarModelo();
+    Registrar(
+        "clean-up", [] { Copiar(); }, [] { Limpeza(); });
+    Registrar(
+        "bare",
+        [] {
+            Contar("clean-up");
+            Copiar();
+        },
+        [] { Nua(); });
+    RodarEImprimir(Imprimir);
+    Ctx().sessao.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return ExecutarPrograma("bench_limpeza_lcto", argc, argv, Rodar);
+}

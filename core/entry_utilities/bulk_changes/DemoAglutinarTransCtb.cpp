@@ -1,0 +1,67 @@
+// Demonstration data: each company has, on 10 February, four one-sided entries in transactions of their own
+// (a debit and a credit of 800.00, a debit and a credit of 120.00), so the transaction merge has a day whose
+// transactions balance only when merged.
+
+#include "entries/journal/ChaveLctoCtb.h"
+#include "framework/accounting/ControleTransacao.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <fmt/format.h>
+
+namespace vorn::demo {
+namespace {
+
+constexpr const char* kComplAglutinarTransCtbDemo = "Pagamento a aglutinar";
+
+// A company that already has these entries keeps what it has; one without the chart's cash and bank accounts
+// (5 and 9) gets none.
+void PreencherDemoAglutinarTransCtb(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    const int ano = fw::Data::Hoje().Ano();
+    auto empresas = con.ExecuteQuery("SELECT DISTINCT CODIGOEMPRESA FROM LCTOCTB ORDER BY 1");
+    int gravados = 0;
+    for (std::size_t e = 0; e < empresas->RecordCount(); ++e) {
+        const int empresa = empresas->Valor(e, 0).AsInt();
+        if (fw::TnDMSQLDataSet(con).PegarTemRegistro("LCTOCTB", "CODIGOEMPRESA",
+                                                     "CODIGOEMPRESA = :pEmpresa AND COMPLHIST = :pCompl",
+                                                     {empresa, kComplAglutinarTransCtbDemo}))
+            continue;
+        if (fw::ExecutarSQL(con,
+                            "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN "
+                            "(5, 9)",
+                            {empresa})
+                ->Valor(0, 0)
+                .AsInt() != 2)
+            continue;
+        fw::Transacao transacao(con);
+        for (const auto& [deb, cred, valor] : {std::tuple{5, 0, "800.00"}, std::tuple{0, 9, "800.00"},
+                                               std::tuple{5, 0, "120.00"}, std::tuple{0, 9, "120.00"}}) {
+            const auto chave = ProximaChaveLctoCtb(con, empresa);
+            const auto transacaoCtb = fw::PegarProximaTransacao(con, empresa);
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+                "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOORIGLCTOCTB, "
+                "ORIGEMDADO, DATAHORALCTOCTB, TRANSCTB) VALUES (:pEmpresa, :pChave, 1, :pData, 'LN', :pDeb, "
+                ":pCred, 1, :pCompl, :pValor, 'LC', 1, :pAgora, :pTrans)",
+                {empresa, fw::Variant(static_cast<long long>(chave)), fw::Data(ano, 2, 10),
+                 deb ? fw::Variant(deb) : fw::Variant(), cred ? fw::Variant(cred) : fw::Variant(),
+                 kComplAglutinarTransCtbDemo, fw::Decimal::Parse(valor), fw::DataHora::Agora(),
+                 fw::Variant(static_cast<long long>(transacaoCtb))});
+            ++gravados;
+        }
+        transacao.Confirmar();
+    }
+    saida << fmt::format("  {} lançamentos em transações a aglutinar\n", gravados);
+}
+
+} // namespace
+
+// After the journal entries.
+static const fw::RegistrarDemo demoAglutinarTransCtb{"Transações a aglutinar", 226,
+                                                     &PreencherDemoAglutinarTransCtb};
+
+} // namespace vorn::demo

@@ -1,0 +1,15 @@
+#pragma once
+// Moves the pair's entries of one date to another, with their managerial and activity lines: the keys go
+// into a key set once and one statement per table moves them.
+
+#include "core/entry_utilities/bulk_changes/VornAlterarDadosLctoCtb_U.h"
+
+namespace vorn {
+
+class TVornAlterarDataLctoCtb : public TnAlterarDadosLctoCtb {
+public:
+    using TnAlterarDadosLctoCtb::TnAlterarDadosLctoCtb;
+    void Executar() override;
+};
+
+} // namespace vorn

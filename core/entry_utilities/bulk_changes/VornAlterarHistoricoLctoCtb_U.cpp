@@ -1,0 +1,121 @@
+#include "core/entry_utilities/bulk_changes/VornAlterarHistoricoLctoCtb_U.h"
+
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "core/entry_utilities/bulk_changes/VornDPAlterarHistoricoLctoCtb_U.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace vorn {
+namespace {
+
+// The description of a history code; nullopt for a code that is no number or not registered.
+std::optional<std::string> DescricaoAlterarHistoricoLctoCtb(fw::Sessao& sessao, const std::string& texto) {
+    const auto codigo = NumeroPainelLimpeza(texto);
+    if (codigo == 0 && fw::Trim(texto) != "0") return std::nullopt;
+    const auto valor =
+        sessao.SQL().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :pCodigo",
+                                     {fw::Variant(static_cast<long long>(codigo))});
+    if (valor.IsNull()) return std::nullopt;
+    return valor.AsString();
+}
+
+} // namespace
+
+void TVornAlterarHistoricoLctoCtb::Executar() {
+    if (FAltHistZero) {
+        AlterarParaHistoricoZero();
+        return;
+    }
+    if (!ValidarHistoricos()) return;
+    const auto atual = NumeroPainelLimpeza(FHistoricoAtual);
+    auto& con = FSessao.GetConexao();
+    fw::Valores valores{fw::Variant(FHistoricoNovo), fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab),
+                        fw::Variant(static_cast<long long>(atual))};
+    std::string sql = "update LCTOCTB set CODIGOHISTCTB = :pHistoricoNovo where CODIGOEMPRESA = "
+                      ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CODIGOHISTCTB = :pHistoricoAtual";
+    sql += FiltroPeriodo(valores);
+    sql += MontarFiltro("", valores);
+    fw::Transacao transacao(con);
+    const auto linhas = con.ExecuteDirect(sql, valores);
+    transacao.Confirmar();
+    FCtrlMenssagem.AddAviso(fmt::format("Lançamentos atualizados: {}", linhas), GetIdentificacaoPai());
+}
+
+std::string TVornAlterarHistoricoLctoCtb::FiltroPeriodo(fw::Valores& valores) const {
+    std::string s;
+    if (!FDataInicial.IsNull()) {
+        s += " and DATALCTOCTB >= :pDataInicial";
+        valores.emplace_back(FDataInicial);
+    }
+    if (!FDataFinal.IsNull()) {
+        s += " and DATALCTOCTB <= :pDataFinal";
+        valores.emplace_back(FDataFinal);
+    }
+    return s;
+}
+
+bool TVornAlterarHistoricoLctoCtb::ValidarHistoricos() {
+    const auto pai = GetIdentificacaoPai();
+    bool valido = true;
+    const auto textoAtual = DescricaoAlterarHistoricoLctoCtb(FSessao, FHistoricoAtual);
+    if (!textoAtual) {
+        FCtrlMenssagem.AddErro("Histórico atual inválido!", pai);
+        valido = false;
+    }
+    const auto textoNovo = DescricaoAlterarHistoricoLctoCtb(FSessao, std::to_string(FHistoricoNovo));
+    if (!textoNovo) {
+        FCtrlMenssagem.AddErro("Novo histórico inválido!", pai);
+        valido = false;
+    }
+    if (!valido) return false;
+    const auto dicAtual = ExtrairDicionariosHistorico(*textoAtual);
+    const auto dicNovo = ExtrairDicionariosHistorico(*textoNovo);
+    if (dicAtual.size() != dicNovo.size()) {
+        FCtrlMenssagem.AddErro("Os históricos diferem no número de dicionários utilizados!", pai);
+        return false;
+    }
+    for (std::size_t i = 0; i < dicAtual.size(); ++i)
+        if (!CompativelHistoricoLctoCtb(dicAtual[i], dicNovo[i])) {
+            FCtrlMenssagem.AddErro("Os dicionários dos históricos utilizados são imcompatíveis!", pai);
+            valido = false;
+        }
+    return valido;
+}
+
+void TVornAlterarHistoricoLctoCtb::AlterarParaHistoricoZero() {
+    const auto pai = GetIdentificacaoPai();
+    if (FSessao.SQL().PegarValorCampo("HISTORICOCTB", "CODIGOHISTCTB", "CODIGOHISTCTB = 0").IsNull()) {
+        FCtrlMenssagem.AddErro("O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!",
+                               pai);
+        return;
+    }
+    fw::Valores valores{fw::Variant(FCodigoEstab)};
+    std::string condicao =
+        " and CODIGOESTAB = :pCodigoEstab" + FiltroPeriodo(valores) +
+        fw::FilterInterval("CODIGOHISTCTB", FHistoricoAtual, fw::TipoFiltro::Numerico, true, 1) +
+        MontarFiltro("", valores);
+    fw::Transacao transacao(FSessao.GetConexao());
+    const auto [lidos, atualizados] =
+        ConverterHistoricoZeroLctoCtb(FSessao, FProgresso, FCodigoEmpresa, condicao, valores,
+                                      [&](const std::string& erro) { FCtrlMenssagem.AddErro(erro, pai); });
+    transacao.Confirmar();
+    if (lidos == 0) {
+        FCtrlMenssagem.AddAviso("Não foi encontrado lançamentos com o código do histórico diferente de zero!",
+                                pai);
+        return;
+    }
+    if (atualizados != 0)
+        FCtrlMenssagem.AddAviso(fmt::format("Lançamentos atualizados: {}", atualizados), pai);
+    if (lidos != atualizados)
+        FCtrlMenssagem.AddAviso(fmt::format("Lançamentos ignorados: {}", lidos - atualizados), pai);
+}
+
+} // namespace vorn

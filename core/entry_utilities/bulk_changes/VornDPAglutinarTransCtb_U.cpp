@@ -1,0 +1,307 @@
+#include "core/entry_utilities/bulk_changes/VornDPAglutinarTransCtb_U.h"
+
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "framework/accounting/ControleTransacao.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPAglutinarTransCtb = "TVornDPAglutinarTransCtb";
+constexpr const char* kDiferencaAglutinarTransCtb =
+    "Não é permitido aglutinar transações com diferenças entre débito / crédito!";
+// The debit and credit totals per transaction of the day: a value counts on each side that names an account.
+constexpr const char* kTotaisAglutinarTransCtb =
+    "select TRANSCTB, sum(case when coalesce(CONTACTBDEB, 0) <> 0 then VALORLCTOCTB else 0 end), "
+    "sum(case when coalesce(CONTACTBCRED, 0) <> 0 then VALORLCTOCTB else 0 end) from LCTOCTB where "
+    "CODIGOEMPRESA = :pCodigoEmpresa and DATALCTOCTB = :pData";
+
+fw::ItemParam TransacaoAglutinarTransCtb(const char* alias, const char* caption, const char* hint) {
+    return {.alias = alias,
+            .caption = caption,
+            .hint = hint,
+            .tipo = fw::TipoItemParam::Inteiro,
+            .requerido = true,
+            .consulta = {.classe = "TVornDCLctoCtbTrans", .camposChave = "TRANSCTB"}};
+}
+
+const fw::DeclaracaoProcesso kDeclDPAglutinarTransCtb{
+    .caption = "Aglutinar Transações Contábeis",
+    .itens =
+        {
+            {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+            {.alias = "pData",
+             .hint = "Informe a data para filtrar as transações",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            TransacaoAglutinarTransCtb("pTransInicial", "Transação Inicial",
+                                       "Informe a transação inicial para filtro"),
+            TransacaoAglutinarTransCtb("pTransFinal", "Transação Final",
+                                       "Informe a transação final para filtro"),
+            TransacaoAglutinarTransCtb("pTransDest", "Transação Destino",
+                                       "Informe a transação destino e que as demais serão aglutinadas"),
+        },
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "40 Utilitários\\150 ECD - SPED Contábil",
+               .caption = "Aglutinar Transações Contábeis",
+               .ordem = 40}},
+};
+
+fw::Decimal DecimalAglutinarTransCtb(const fw::Variant& v) {
+    return v.IsNull() ? fw::Decimal{} : v.AsDecimal();
+}
+
+// A money column "#,##0.00" with its caption.
+void ValorAglutinarTransCtb(fw::TnClientDataSet& ds, const char* nome, const char* caption) {
+    auto& campo = ds.AddField(nome, fw::TipoCampo::FMTBcd, 18, 2);
+    campo.SetDisplayLabel(caption);
+    campo.SetDisplayFormat("#,##0.00");
+}
+
+std::unique_ptr<fw::TnClientDataSet> CriarGradeAglutinarTransCtb() {
+    auto grade = std::make_unique<fw::TnClientDataSet>("nClientDataSet");
+    grade->AddField("Transacao", fw::TipoCampo::Float).SetDisplayLabel("Transação");
+    grade->AddField("Data", fw::TipoCampo::Date).SetDisplayFormat("dd/mm/yyyy");
+    ValorAglutinarTransCtb(*grade, "Debito", "Débito");
+    ValorAglutinarTransCtb(*grade, "Credito", "Crédito");
+    ValorAglutinarTransCtb(*grade, "Diferenca", "Diferença");
+    grade->AddField("Aglutinar", fw::TipoCampo::Smallint);
+    grade->CreateDataSet();
+    return grade;
+}
+
+std::unique_ptr<fw::TnClientDataSet> CriarDestinoAglutinarTransCtb() {
+    auto destino = std::make_unique<fw::TnClientDataSet>("cdsTransDest");
+    ValorAglutinarTransCtb(*destino, "Debito", "Débito");
+    ValorAglutinarTransCtb(*destino, "Credito", "Crédito");
+    ValorAglutinarTransCtb(*destino, "Diferenca", "Diferença");
+    destino->CreateDataSet();
+    return destino;
+}
+
+} // namespace
+
+TVornDPAglutinarTransCtb::TVornDPAglutinarTransCtb(fw::Sessao& s)
+    : TnDMPowerParamTab(s, kDeclDPAglutinarTransCtb), grade_(CriarGradeAglutinarTransCtb()),
+      transDest_(CriarDestinoAglutinarTransCtb()) {
+    CriarTab("tabAglutinarTransacoes", "Aglutinar Transações");
+    SetActionGravar(true);
+    SetActionCancelar(true);
+    AddAction("actMarcarTodas", "Marcar Todas", [this](fw::TnAction&) {
+        actMarcarTodasExecute();
+    }).SetHint("Marcar todas para Sim ou para Não");
+    grade_->SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+        // Only the listed transactions may be marked.
+        if (!FEmOperacao) throw fw::EAbort();
+    });
+    grade_->SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
+        if (FEmOperacao) return;
+        AtualizarTotaisDestino();
+        SetTemAlteracao(true);
+    });
+}
+
+void TVornDPAglutinarTransCtb::ValidarDado() {
+    TnDMPowerParamTab::ValidarDado();
+    auto& sessao = GetSessao();
+    FCodigoEmpresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
+    sessao.ExigirEmpresa(FCodigoEmpresa);
+    FDataTrans = Param("pData").TentarData().value_or(fw::Data{});
+    if (FDataTrans.IsNull()) throw fw::EnParam("pData", "Data inválida!");
+    const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
+    FTransInicial = NumeroPainelLimpeza(texto("pTransInicial"));
+    FTransFinal = NumeroPainelLimpeza(texto("pTransFinal"));
+    FTransDestino = NumeroPainelLimpeza(texto("pTransDest"));
+    auto& con = sessao.GetConexao();
+    const auto data = sessao.SQL().PegarValorCampo(
+        "LCTOCTB", "DATALCTOCTB", "CODIGOEMPRESA = :pCodigoEmpresa and TRANSCTB = :pTransDest",
+        {fw::Variant(FCodigoEmpresa), fw::Variant(static_cast<long long>(FTransDestino))});
+    if (data.IsNull()) {
+        // A number no entry uses is kept; no number gets a new one.
+        if (FTransDestino <= 0) FTransDestino = fw::PegarProximaTransacao(con, FCodigoEmpresa);
+        return;
+    }
+    if (data.AsData() == FDataTrans) return;
+    const auto pergunta = fmt::format("A Transação Destino \"{}\" está sendo utilizada na data de \"{}\".\r\n"
+                                      "Deseja criar uma nova Transação?",
+                                      FTransDestino, data.AsData().ToString());
+    if (fw::nMessageDlg(pergunta, fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "AglutinarTransCtbNova") != 0)
+        throw fw::EAbort();
+    FTransDestino = fw::PegarProximaTransacao(con, FCodigoEmpresa);
+}
+
+void TVornDPAglutinarTransCtb::ExecutarProcesso() {
+    TnDMPowerParamTab::ExecutarProcesso();
+    Carregar();
+}
+
+void TVornDPAglutinarTransCtb::Carregar() {
+    auto& con = GetSessao().GetConexao();
+    const fw::Valores dia{fw::Variant(FCodigoEmpresa), fw::Variant(FDataTrans)};
+    const auto destino = fw::ExecutarSQL(
+        con, std::string(kTotaisAglutinarTransCtb) + " and TRANSCTB = :pTransDest group by TRANSCTB",
+        {dia[0], dia[1], fw::Variant(static_cast<long long>(FTransDestino))});
+    debitoDestino_ = creditoDestino_ = fw::Decimal{};
+    for (const auto& linha : destino->Linhas()) {
+        debitoDestino_ = DecimalAglutinarTransCtb(linha[1]);
+        creditoDestino_ = DecimalAglutinarTransCtb(linha[2]);
+    }
+    // The destination itself is never listed.
+    const auto rs =
+        fw::ExecutarSQL(con,
+                        std::string(kTotaisAglutinarTransCtb) +
+                            " and TRANSCTB between :pTransInicial and :pTransFinal and TRANSCTB <> "
+                            ":pTransDest group by TRANSCTB order by TRANSCTB",
+                        {dia[0], dia[1], fw::Variant(static_cast<long long>(FTransInicial)),
+                         fw::Variant(static_cast<long long>(FTransFinal)),
+                         fw::Variant(static_cast<long long>(FTransDestino))});
+    auto& grade = Grade();
+    FEmOperacao = true;
+    grade.DisableControls();
+    try {
+        grade.EmptyDataSet();
+        for (const auto& linha : rs->Linhas()) {
+            const auto debito = DecimalAglutinarTransCtb(linha[1]);
+            const auto credito = DecimalAglutinarTransCtb(linha[2]);
+            grade.Append();
+            grade.FieldByName("Transacao").SetValue(fw::Variant(static_cast<double>(linha[0].AsInt64())));
+            grade.FieldByName("Data").SetValue(fw::Variant(FDataTrans));
+            grade.FieldByName("Debito").SetValue(fw::Variant(debito));
+            grade.FieldByName("Credito").SetValue(fw::Variant(credito));
+            grade.FieldByName("Diferenca").SetValue(fw::Variant(fw::RoundValor((debito - credito).Abs())));
+            grade.FieldByName("Aglutinar").SetValue(fw::Variant(0));
+            grade.Post();
+        }
+        grade.First();
+    } catch (...) {
+        grade.EnableControls();
+        FEmOperacao = false;
+        throw;
+    }
+    grade.EnableControls();
+    FEmOperacao = false;
+    AtualizarTotaisDestino();
+    SetTemAlteracao(false);
+}
+
+void TVornDPAglutinarTransCtb::AtualizarTotaisDestino() {
+    auto debito = debitoDestino_;
+    auto credito = creditoDestino_;
+    auto& grade = Grade();
+    const bool vazia = grade.IsEmpty();
+    const auto posicao = vazia ? fw::Bookmark{} : grade.GetBookmark();
+    for (grade.First(); !grade.Eof(); grade.Next())
+        if (grade.FieldByName("Aglutinar").AsInteger() == 1) {
+            debito += DecimalAglutinarTransCtb(grade.FieldByName("Debito").Value());
+            credito += DecimalAglutinarTransCtb(grade.FieldByName("Credito").Value());
+        }
+    if (!vazia) grade.GotoBookmark(posicao);
+    auto& destino = TransDest();
+    destino.EmptyDataSet();
+    destino.Append();
+    destino.FieldByName("Debito").SetValue(fw::Variant(fw::RoundValor(debito)));
+    destino.FieldByName("Credito").SetValue(fw::Variant(fw::RoundValor(credito)));
+    destino.FieldByName("Diferenca").SetValue(fw::Variant(fw::RoundValor((debito - credito).Abs())));
+    destino.Post();
+}
+
+void TVornDPAglutinarTransCtb::InverterMarca() {
+    auto& grade = Grade();
+    if (grade.IsEmpty()) return;
+    grade.Edit();
+    grade.FieldByName("Aglutinar")
+        .SetValue(fw::Variant(grade.FieldByName("Aglutinar").AsInteger() == 1 ? 0 : 1));
+    grade.Post();
+}
+
+void TVornDPAglutinarTransCtb::actMarcarTodasExecute() {
+    auto& grade = Grade();
+    if (grade.IsEmpty()) return;
+    const auto posicao = grade.GetBookmark();
+    FEmOperacao = true;
+    try {
+        for (grade.First(); !grade.Eof(); grade.Next()) {
+            grade.Edit();
+            grade.FieldByName("Aglutinar")
+                .SetValue(fw::Variant(grade.FieldByName("Aglutinar").AsInteger() == 0 ? 1 : 0));
+            grade.Post();
+        }
+    } catch (...) {
+        FEmOperacao = false;
+        throw;
+    }
+    FEmOperacao = false;
+    grade.GotoBookmark(posicao);
+    AtualizarTotaisDestino();
+    SetTemAlteracao(true);
+}
+
+// One update over the marked transactions of the day, after the destination's balance is read again from the
+// database in the same transaction: the rows on screen may be stale.
+void TVornDPAglutinarTransCtb::actGravarExecute() {
+    auto& grade = Grade();
+    if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
+    if (TransDest().FieldByName("Diferenca").AsDecimal() != fw::Decimal{}) {
+        fw::nMessageDlg(kDiferencaAglutinarTransCtb, fw::TipoDialogo::Erro, {"OK"},
+                        "AglutinarTransCtbDiferenca");
+        return;
+    }
+    std::vector<fw::Variant> origens;
+    for (grade.First(); !grade.Eof(); grade.Next())
+        if (grade.FieldByName("Aglutinar").AsInteger() == 1)
+            origens.emplace_back(static_cast<long long>(grade.FieldByName("Transacao").AsFloat()));
+    grade.First();
+    if (!origens.empty()) {
+        auto& sessao = GetSessao();
+        auto& con = sessao.GetConexao();
+        sessao.ExigirEmpresa(FCodigoEmpresa);
+        auto todas = origens;
+        todas.emplace_back(static_cast<long long>(FTransDestino));
+        const fw::Valores dia{fw::Variant(FCodigoEmpresa), fw::Variant(FDataTrans)};
+        try {
+            fw::Transacao transacao(con);
+            const auto totais = fw::ExecutarSQL(
+                con,
+                "select sum(case when coalesce(CONTACTBDEB, 0) <> 0 then VALORLCTOCTB else 0 end) - sum(case "
+                "when coalesce(CONTACTBCRED, 0) <> 0 then VALORLCTOCTB else 0 end) from LCTOCTB where "
+                "CODIGOEMPRESA = :pCodigoEmpresa and DATALCTOCTB = :pData and " +
+                    fw::CriarFiltroIn("TRANSCTB", todas),
+                dia);
+            if (fw::RoundValor(DecimalAglutinarTransCtb(totais->Linhas().at(0)[0])) != fw::Decimal{})
+                throw fw::ENError(kDiferencaAglutinarTransCtb);
+            con.ExecuteDirect(
+                "update LCTOCTB set TRANSCTB = :pTransCtbDest where CODIGOEMPRESA = :pCodigoEmpresa "
+                "and DATALCTOCTB = :pDataLctoCtb and " +
+                    fw::CriarFiltroIn("TRANSCTB", origens),
+                {fw::Variant(static_cast<long long>(FTransDestino)), dia[0], dia[1]});
+            transacao.Confirmar();
+        } catch (const std::exception& e) {
+            throw fw::ENError(std::string("Ocorreu um problema ao tentar gravar! Menssagem original: ") +
+                              e.what());
+        }
+    }
+    TnDMPowerParamTab::actGravarExecute();
+    Carregar();
+}
+
+void TVornDPAglutinarTransCtb::actCancelarExecute() {
+    TnDMPowerParamTab::actCancelarExecute();
+    Carregar();
+}
+
+static const fw::RegistrarClasse<TVornDPAglutinarTransCtb> regDPAglutinarTransCtb{
+    kClasseDPAglutinarTransCtb, "TnDMPowerParamTab",
+    fw::AcoesDoProcesso(kDeclDPAglutinarTransCtb, kClasseDPAglutinarTransCtb)};
+
+} // namespace vorn
