@@ -69,7 +69,8 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
     const debitoAntes = centavosDeReais(antes.DEBITO);
 
     await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
-    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    // The demo puts this company on the older entry module, which the menu's action opens for it.
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtbAntigo"]');
     await tela.waitFor();
     await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
     const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
@@ -103,7 +104,7 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
     await tela.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CHAVELCTOCTB"] input:not([disabled])').fill(chave);
     await page.waitForFunction(
       ({ chave, data }) => {
-        const l = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index]')];
+        const l = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtbAntigo"] > .corpo-tela > .grade-tela .ag-row[row-index]')];
         const celula = (coluna) => l[0]?.querySelector(`[col-id="${coluna}"]`)?.textContent.trim();
         return l.length === 1 && celula('CHAVELCTOCTB') === chave && celula('DATALCTOCTB') === data;
       },
