@@ -74,6 +74,8 @@ export class DigitacaoLancamento {
       return null; // the complement stays as typed
     }
     const atual = editor('COMPLHIST')?.valor() ?? '';
+    // Typed since the call: the user's text stands, and leaving the field asks again.
+    if (atual !== params.PCOMPLHIST) return null;
     return typeof resultado === 'string' && resultado !== atual ? resultado : null;
   }
 }
