@@ -384,6 +384,25 @@ private:
     std::vector<PontoSalvo> pontosSalvos_;
 };
 
+// For a scope that walks the rows: the controls stay quiet and the current row is back where it was at the
+// end.
+class PosicaoPreservada {
+public:
+    explicit PosicaoPreservada(TnClientDataSet& ds) : ds_(ds), posicao_(ds.GetBookmark()) {
+        ds_.DisableControls();
+    }
+    ~PosicaoPreservada() {
+        ds_.GotoBookmark(posicao_);
+        ds_.EnableControls();
+    }
+    PosicaoPreservada(const PosicaoPreservada&) = delete;
+    PosicaoPreservada& operator=(const PosicaoPreservada&) = delete;
+
+private:
+    TnClientDataSet& ds_;
+    Bookmark posicao_;
+};
+
 // Copies the fields (without events) and the visible rows of origem, in its order, into new rows of
 // destino, which is reopened with them.
 void CopyDataCDS(TnClientDataSet& origem, TnClientDataSet& destino);

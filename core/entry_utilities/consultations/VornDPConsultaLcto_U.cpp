@@ -629,16 +629,7 @@ void TVornDPConsultaLcto::AtualizarLinha(bool novo) {
 std::optional<std::filesystem::path> TVornDPConsultaLcto::ImprimirConsulta() {
     auto& ds = Resultado(kResultadoConsultaLcto);
     if (!ds.Active() || ds.IsEmpty()) return std::nullopt;
-    const auto posicao = ds.GetBookmark();
-    ds.DisableControls();
-    struct Restaurar {
-        fw::TnClientDataSet& ds;
-        fw::Bookmark posicao;
-        ~Restaurar() {
-            ds.GotoBookmark(posicao);
-            ds.EnableControls();
-        }
-    } restaurar{ds, posicao};
+    const fw::PosicaoPreservada posicao(ds);
     try {
         const int modo =
             fw::nMessageDlg("Informe o Modo de Impressão...", fw::TipoDialogo::Confirmacao,

@@ -688,16 +688,7 @@ void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
 std::optional<std::filesystem::path> TVornDPConsultaSaldoCtb::ImprimirSaldos() {
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     if (!grade.Active() || grade.IsEmpty()) return std::nullopt;
-    const auto posicao = grade.GetBookmark();
-    grade.DisableControls();
-    struct Restaurar {
-        fw::TnClientDataSet& ds;
-        fw::Bookmark posicao;
-        ~Restaurar() {
-            ds.GotoBookmark(posicao);
-            ds.EnableControls();
-        }
-    } restaurar{grade, posicao};
+    const fw::PosicaoPreservada posicao(grade);
     try {
         // Each visible balance row, in the grid's order, with its unformatted amounts.
         fw::TnClientDataSet relatorio("cdsRelatorio");
