@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kResultadoDiferencaPeriodo = "nClientDataSet";
 constexpr const char* kListaDiferencaPeriodo = "TVornDPListaLctoCtb";
 constexpr const char* kModuloDiferencaPeriodo = "TnDMValorSaldoDebCred";
+constexpr const char* kVerificaSelecaoDiferencaPeriodo =
+    "CodigoEmpresa;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL";
 
 } // namespace
 
@@ -23,8 +25,32 @@ TVornDPDiferencaPeriodo::TVornDPDiferencaPeriodo(fw::Sessao& s, const fw::Declar
                                                  Tipo tipo)
     : TnDMPowerParam(s, declaracao), tipo_(std::move(tipo)) {}
 
+fw::DeclaracaoProcesso TVornDPDiferencaPeriodo::Declaracao(std::string caption,
+                                                           std::optional<fw::ItemParam> itemColuna,
+                                                           fw::EntradaMenu menu) {
+    fw::DeclaracaoProcesso declaracao{
+        .caption = std::move(caption),
+        .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .posicao = 0},
+                  {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .posicao = 1}},
+        .resultados =
+            {{.nome = kResultadoDiferencaPeriodo,
+              .campos = {{.nome = "CODIGOEMPRESA", .tipo = fw::TipoCampo::Smallint, .caption = "Empresa"},
+                         {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint, .caption = "Estab."},
+                         {.nome = "CODIGOUSUARIO", .tipo = fw::TipoCampo::Integer, .caption = "Usuário"},
+                         {.nome = "CODIGOLOTECTB", .tipo = fw::TipoCampo::Integer, .caption = "Lote"},
+                         {.nome = "DATASALDO", .dicionario = "DICDATA"},
+                         fw::CampoValorResultado("VALORDEB", "Débito"),
+                         fw::CampoValorResultado("VALORCRED", "Crédito"),
+                         fw::CampoValorResultado("DIFERENCA", "Diferença")}}},
+        .verificaSelecao = kVerificaSelecaoDiferencaPeriodo,
+        .menus = {std::move(menu)},
+    };
+    if (itemColuna) declaracao.itens.push_back(std::move(*itemColuna));
+    return declaracao;
+}
+
 std::string TVornDPDiferencaPeriodo::PegarVerificaSelecao() const {
-    return "CodigoEmpresa;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL";
+    return kVerificaSelecaoDiferencaPeriodo;
 }
 
 std::vector<std::string> TVornDPDiferencaPeriodo::PegarRelatorios() const {

@@ -5,6 +5,7 @@
 
 #include "framework/dm/TnDMPowerParam.h"
 
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -24,6 +25,12 @@ public:
     };
 
     TVornDPDiferencaPeriodo(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao, Tipo tipo);
+
+    // The declaration the three lists share: company and establishment on the panel (and the row's column
+    // for the user and lot lists), the difference rows, the selection they need; the list's own caption
+    // and menu entry.
+    static fw::DeclaracaoProcesso Declaracao(std::string caption, std::optional<fw::ItemParam> itemColuna,
+                                             fw::EntradaMenu menu);
 
     std::string PegarVerificaSelecao() const override;
     std::vector<std::string> PegarRelatorios() const override;
