@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <fmt/format.h>
+
 namespace vorn {
 namespace {
 
@@ -34,6 +36,20 @@ std::filesystem::path PastaProgramaNotaExplicaBase() {
 }
 
 } // namespace
+
+fw::CampoTela TVornDMNotaExplicaBase::CampoArquivoNota(std::string_view formulario) {
+    return {.nome = "ARQUIVOCLOUD",
+            .definicao =
+                fw::TnFieldDefinicao{.caption = "Arquivo da Nota Explicativa",
+                                     .tipo = fw::TipoCampo::String,
+                                     .tamanho = 500,
+                                     .visible = false,
+                                     .controle = fw::TipoControle::ArquivoAbrir,
+                                     .regras = {.habilitado = fmt::format(
+                                                    "IGUAL ( FORMSTATE(\"{}\"), \"dsInsert\")", formulario)}},
+            .daTabela = false,
+            .naConsulta = false};
+}
 
 TVornDMNotaExplicaBase::TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao,
                                                std::string campoGrupo)

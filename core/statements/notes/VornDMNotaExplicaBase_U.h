@@ -17,6 +17,9 @@ class TVornDMNotaExplicaBase : public fw::TnDMClientDataSet {
 public:
     TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao, std::string campoGrupo);
 
+    // The web field that names the uploaded body file (ARQUIVOCLOUD), open only while `formulario` inserts.
+    static fw::CampoTela CampoArquivoNota(std::string_view formulario);
+
     // "acima" / "abaixo"; refused while the row is being edited or inserted.
     bool MoverRegistro(std::string_view direcao);
     // Inserts the placeholder of a menu caption at `posicao` of the body (its end when beyond it), putting

@@ -52,17 +52,7 @@ const fw::DeclaracaoTela kDeclNotaExplicaPeriodo{
           .definicao =
               TnFieldDefinicao{.caption = "Nota Explicativa", .tipo = TipoCampo::Memo, .required = true},
           .naConsulta = false},
-         {.nome = "ARQUIVOCLOUD",
-          .definicao =
-              TnFieldDefinicao{
-                  .caption = "Arquivo da Nota Explicativa",
-                  .tipo = TipoCampo::String,
-                  .tamanho = 500,
-                  .visible = false,
-                  .controle = fw::TipoControle::ArquivoAbrir,
-                  .regras = {.habilitado = "IGUAL ( FORMSTATE(\"VornDMNotaExplicaPeriodo\"), \"dsInsert\")"}},
-          .daTabela = false,
-          .naConsulta = false}},
+         TVornDMNotaExplicaBase::CampoArquivoNota("VornDMNotaExplicaPeriodo")},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "10 Cadastros\\110 Demonstrações Contábeis\\50 Notas Explicativas",
                .caption = "Notas Explicativas no Período",

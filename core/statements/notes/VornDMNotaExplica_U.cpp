@@ -55,17 +55,7 @@ const fw::DeclaracaoTela kDeclNotaExplica{
                 .coluna = fw::ColunaDe(fw::TipoColuna::Memo),
                 .definicao = TnFieldDefinicao{.caption = "Nota Explicativa", .tipo = TipoCampo::Memo},
                 .naConsulta = false},
-               {.nome = "ARQUIVOCLOUD",
-                .definicao =
-                    TnFieldDefinicao{
-                        .caption = "Arquivo da Nota Explicativa",
-                        .tipo = TipoCampo::String,
-                        .tamanho = 500,
-                        .visible = false,
-                        .controle = fw::TipoControle::ArquivoAbrir,
-                        .regras = {.habilitado = "IGUAL ( FORMSTATE(\"VornDMNotaExplica\"), \"dsInsert\")"}},
-                .daTabela = false,
-                .naConsulta = false}},
+               TVornDMNotaExplicaBase::CampoArquivoNota("VornDMNotaExplica")},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = kCategoriaNotaExplica, .caption = "Notas Explicativas", .ordem = 10}},
     .consulta = fw::ConsultaTela{.classe = "TVornDCNotaExplica",
