@@ -803,12 +803,9 @@ std::map<std::string, Variant> Execucao::ValoresSql() const {
                                      {"PTIPOLCTO1", Variant(std::string("LN"))}};
     if (tipoSaldoCtb_ == 0) v.emplace("PTIPOLCTO2", Variant(std::string("LS")));
     if (tipoSaldoCtb_ == 1) v.emplace("PTIPOLCTO2", Variant(std::string("LF")));
-    if (filtroUsuario_) {
-        v.emplace("PDATAINIFILTROUSU", Variant(filtroUsuario_->dataInicial));
-        v.emplace("PDATAFIMFILTROUSU", Variant(filtroUsuario_->dataFinal));
-        for (std::size_t i = 0; i < filtroUsuario_->origens.size(); ++i)
-            v.emplace(fmt::format("PORIGEMFILTROUSU{}", i), Variant(filtroUsuario_->origens[i]));
-    }
+    if (filtroUsuario_)
+        for (auto& [nome, valor] : fw::ExcluirFiltroLctoCtb(*filtroUsuario_, "LC", "pFiltroUsu").valores)
+            v.emplace(fw::MaiusculaASCII(nome), std::move(valor));
     return v;
 }
 
@@ -827,17 +824,10 @@ std::string Execucao::FiltroTipoLancamento(const std::string& coluna) const {
     return " and " + coluna + " = :pTipoLcto1";
 }
 
-// Leaves out the entries of the user's filter: its origins inside its own dates (a date it lacks leaves that
-// end open). Entries without an origin stay, and a filter without origins leaves nothing out.
+// Leaves out the entries of the user's filter (see fw::ExcluirFiltroLctoCtb).
 std::string Execucao::FiltroLctoUsuario() const {
-    if (!filtroUsuario_ || filtroUsuario_->origens.empty()) return {};
-    std::string origens;
-    for (std::size_t i = 0; i < filtroUsuario_->origens.size(); ++i)
-        origens += fmt::format("{}:pOrigemFiltroUsu{}", i == 0 ? "" : ", ", i);
-    std::string condicao = "LC.CODIGOORIGLCTOCTB in (" + origens + ")";
-    if (!filtroUsuario_->dataInicial.IsNull()) condicao += " and LC.DATALCTOCTB >= :pDataIniFiltroUsu";
-    if (!filtroUsuario_->dataFinal.IsNull()) condicao += " and LC.DATALCTOCTB <= :pDataFimFiltroUsu";
-    return " and (LC.CODIGOORIGLCTOCTB is null or not (" + condicao + "))";
+    if (!filtroUsuario_) return {};
+    return fw::ExcluirFiltroLctoCtb(*filtroUsuario_, "LC", "pFiltroUsu").condicao;
 }
 
 std::string Execucao::FiltroEstab(const std::string& coluna) const {

@@ -265,15 +265,7 @@ std::string ExecucaoRazaoCtb::MetadeLcto(bool debito) const {
     where += fw::FiltroInclusion("C.CODIGOLOTECTB", p_.CodigoLoteCtb, fw::TipoFiltro::Numerico, true);
     // An entry without an origin is never one of the filtered origins.
     if (FiltroAtivoRazaoCtb(p_)) {
-        const auto& f = *p_.FiltroLctoCtbAtivo;
-        std::string origens;
-        for (std::size_t i = 0; i < f.origens.size(); ++i)
-            origens += fmt::format("{}:pFiltroOrig{}", i == 0 ? "" : ", ", i);
-        // A date the filter lacks leaves that end of its window open.
-        std::string condicao = fmt::format("C.CODIGOORIGLCTOCTB in ({})", origens);
-        if (!f.dataInicial.IsNull()) condicao += " and C.DATALCTOCTB >= :pFiltroIni";
-        if (!f.dataFinal.IsNull()) condicao += " and C.DATALCTOCTB <= :pFiltroFim";
-        where += fmt::format(" and (C.CODIGOORIGLCTOCTB is null or not ({}))", condicao);
+        where += fw::ExcluirFiltroLctoCtb(*p_.FiltroLctoCtbAtivo, "C", "pFiltro").condicao;
     } else if (!p_.FiltroOrigemLcto.empty()) {
         where += fmt::format(
             " and (C.CODIGOORIGLCTOCTB is null or not (C.DATALCTOCTB between :pDataIni and :pDataFim{}))",
@@ -336,13 +328,10 @@ void ExecucaoRazaoCtb::BindLancamentos(fw::Comando& cmd) const {
     if (p_.ValorMin) cmd.Bind("pValorMin", *p_.ValorMin);
     if (p_.ValorMax) cmd.Bind("pValorMax", *p_.ValorMax);
     if (!p_.NumDocumento.empty()) cmd.Bind("pNumDcto", fw::MaiusculaBR(p_.NumDocumento));
-    if (FiltroAtivoRazaoCtb(p_)) {
-        const auto& f = *p_.FiltroLctoCtbAtivo;
-        if (!f.dataInicial.IsNull()) cmd.Bind("pFiltroIni", f.dataInicial);
-        if (!f.dataFinal.IsNull()) cmd.Bind("pFiltroFim", f.dataFinal);
-        for (std::size_t i = 0; i < f.origens.size(); ++i)
-            cmd.Bind(fmt::format("pFiltroOrig{}", i), f.origens[i]);
-    }
+    if (FiltroAtivoRazaoCtb(p_))
+        for (const auto& [nome, valor] :
+             fw::ExcluirFiltroLctoCtb(*p_.FiltroLctoCtbAtivo, "C", "pFiltro").valores)
+            cmd.Bind(nome, valor);
 }
 
 int ExecucaoRazaoCtb::Natureza(const std::string& classif) const {

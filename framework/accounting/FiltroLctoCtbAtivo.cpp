@@ -3,6 +3,8 @@
 #include "framework/base/Texto.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
 namespace fw {
 namespace {
 
@@ -32,6 +34,29 @@ FiltroLctoCtb CarregarFiltroLctoCtbAtivo(Sessao& sessao) {
         if (!origem.empty()) filtro.origens.push_back(std::move(origem));
     }
     return filtro;
+}
+
+ExclusaoFiltroLctoCtb ExcluirFiltroLctoCtb(const FiltroLctoCtb& filtro, std::string_view alias,
+                                           std::string_view prefixo) {
+    ExclusaoFiltroLctoCtb exclusao;
+    if (filtro.origens.empty()) return exclusao;
+    std::string origens;
+    for (std::size_t i = 0; i < filtro.origens.size(); ++i) {
+        auto nome = fmt::format("{}Orig{}", prefixo, i);
+        origens += fmt::format("{}:{}", i == 0 ? "" : ", ", nome);
+        exclusao.valores.emplace_back(std::move(nome), Variant(filtro.origens[i]));
+    }
+    std::string condicao = fmt::format("{}.CODIGOORIGLCTOCTB in ({})", alias, origens);
+    if (!filtro.dataInicial.IsNull()) {
+        condicao += fmt::format(" and {}.DATALCTOCTB >= :{}Ini", alias, prefixo);
+        exclusao.valores.emplace_back(fmt::format("{}Ini", prefixo), Variant(filtro.dataInicial));
+    }
+    if (!filtro.dataFinal.IsNull()) {
+        condicao += fmt::format(" and {}.DATALCTOCTB <= :{}Fim", alias, prefixo);
+        exclusao.valores.emplace_back(fmt::format("{}Fim", prefixo), Variant(filtro.dataFinal));
+    }
+    exclusao.condicao = fmt::format(" and ({}.CODIGOORIGLCTOCTB is null or not ({}))", alias, condicao);
+    return exclusao;
 }
 
 } // namespace fw

@@ -4,9 +4,12 @@
 // lies within its dates. A cleared filter leaves a single blank in each global.
 
 #include "framework/base/Data.h"
+#include "framework/base/Variant.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -25,5 +28,16 @@ struct FiltroLctoCtb {
 bool FiltroLctoCtbAtivo(Sessao& sessao);
 // The filter's dates and origins as the globals hold them.
 FiltroLctoCtb CarregarFiltroLctoCtbAtivo(Sessao& sessao);
+
+// " and (A.CODIGOORIGLCTOCTB is null or not (...))": leaves out, of the entries aliased `alias`, those the
+// filter hides (its origins inside its dates); entries without an origin stay. The markers are named
+// `prefixo` + "Orig<i>", "Ini" and "Fim"; `valores` holds them in the order they appear in the text. Empty
+// when the filter names no origins, which leaves nothing out.
+struct ExclusaoFiltroLctoCtb {
+    std::string condicao;
+    std::vector<std::pair<std::string, Variant>> valores;
+};
+ExclusaoFiltroLctoCtb ExcluirFiltroLctoCtb(const FiltroLctoCtb& filtro, std::string_view alias,
+                                           std::string_view prefixo);
 
 } // namespace fw

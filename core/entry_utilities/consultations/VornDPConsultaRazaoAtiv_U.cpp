@@ -267,28 +267,14 @@ struct TVornDPConsultaRazaoAtiv::Execucao {
 
 namespace {
 
-// " AND NOT (...)": the entries the user's filter leaves out, with their values appended to `valores`.
+// The entries the user's filter leaves out, with their values appended to `valores`.
 std::string ExclusaoFiltroRazaoAtiv(const std::optional<fw::FiltroLctoCtb>& filtro,
                                     std::vector<Variant>& valores) {
     if (!filtro) return {};
-    std::string condicao = " AND NOT (";
-    std::string junta;
-    if (!filtro->dataInicial.IsNull()) {
-        condicao += "LC.DATALCTOCTB >= :pFiltroInicio";
-        valores.emplace_back(filtro->dataInicial);
-        junta = " AND ";
-    }
-    if (!filtro->dataFinal.IsNull()) {
-        condicao += junta + "LC.DATALCTOCTB <= :pFiltroFim";
-        valores.emplace_back(filtro->dataFinal);
-        junta = " AND ";
-    }
-    condicao += junta + "LC.CODIGOORIGLCTOCTB IN (";
-    for (std::size_t i = 0; i < filtro->origens.size(); ++i) {
-        condicao += fmt::format("{}:pFiltroOrigem{}", i ? ", " : "", i);
-        valores.emplace_back(filtro->origens[i]);
-    }
-    return condicao + ")) ";
+    auto exclusao = fw::ExcluirFiltroLctoCtb(*filtro, "LC", "pFiltro");
+    for (auto& par : exclusao.valores)
+        valores.push_back(std::move(par.second));
+    return exclusao.condicao + " ";
 }
 
 } // namespace

@@ -416,24 +416,10 @@ TVornDPConsultaSaldoCtb::LerLctos(std::optional<std::int64_t> conta, fw::Data in
     }
     // The entries the user's filter hides are no part of the engine's balances either.
     if (fw::FiltroLctoCtbAtivo(sessao)) {
-        const auto filtro = fw::CarregarFiltroLctoCtbAtivo(sessao);
-        if (!filtro.origens.empty()) {
-            condicao += " and not (L.CODIGOORIGLCTOCTB in (";
-            for (std::size_t i = 0; i < filtro.origens.size(); ++i) {
-                condicao += fmt::format("{}:pOrigem{}", i ? ", " : "", i);
-                valores.emplace_back(filtro.origens[i]);
-            }
-            condicao += ")";
-            if (!filtro.dataInicial.IsNull()) {
-                condicao += " and L.DATALCTOCTB >= :pFiltroInicio";
-                valores.emplace_back(filtro.dataInicial);
-            }
-            if (!filtro.dataFinal.IsNull()) {
-                condicao += " and L.DATALCTOCTB <= :pFiltroFim";
-                valores.emplace_back(filtro.dataFinal);
-            }
-            condicao += ")";
-        }
+        auto exclusao = fw::ExcluirFiltroLctoCtb(fw::CarregarFiltroLctoCtbAtivo(sessao), "L", "pFiltro");
+        condicao += exclusao.condicao;
+        for (auto& par : exclusao.valores)
+            valores.push_back(std::move(par.second));
     }
     if (conta) {
         condicao += " and L.{LADO} = :pConta";
