@@ -4,6 +4,7 @@
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
 
@@ -205,4 +206,13 @@ void PreencherDemoLancamentos(fw::Conexao& con, const fw::OpcoesDemo& opcoes, st
 const fw::RegistrarDemo demo{"Lançamentos contábeis", 200, &PreencherDemoLancamentos};
 
 } // namespace
+bool TemContasCaixaBancoDemo(fw::Conexao& con, int codigoEmpresa) {
+    return fw::ExecutarSQL(con,
+                           "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN "
+                           "(5, 9)",
+                           {codigoEmpresa})
+               ->Valor(0, 0)
+               .AsInt() == 2;
+}
+
 } // namespace vorn

@@ -33,4 +33,7 @@ struct GeracaoLancamentos {
 std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& geracao,
                               std::int64_t* linhasGerenciais = nullptr);
 
+// The company's chart has the cash (5) and bank (9) accounts the demo's hand-written entries use.
+bool TemContasCaixaBancoDemo(fw::Conexao& con, int codigoEmpresa);
+
 } // namespace vorn

@@ -2,6 +2,7 @@
 // of the invoice's fiscal posting in CHAVEORIGEM, so the entry screen can tell where it came from.
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/DemoLancamentos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -29,13 +30,7 @@ void PreencherDemoOrigemLancamento(fw::Conexao& con, const fw::OpcoesDemo&, std:
                                                      "CODIGOEMPRESA = :pEmpresa AND CHAVEORIGEM = :pChave",
                                                      {empresa, kChaveOrigemDemo}))
             continue;
-        if (fw::ExecutarSQL(con,
-                            "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN "
-                            "(5, 9)",
-                            {empresa})
-                ->Valor(0, 0)
-                .AsInt() != 2)
-            continue;
+        if (!TemContasCaixaBancoDemo(con, empresa)) continue;
         fw::Transacao transacao(con);
         const auto chave = ProximaChaveLctoCtb(con, empresa);
         fw::ExecutarSQLDireto(

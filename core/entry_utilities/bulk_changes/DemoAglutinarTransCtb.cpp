@@ -3,6 +3,7 @@
 // transactions balance only when merged.
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/DemoLancamentos.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -29,13 +30,7 @@ void PreencherDemoAglutinarTransCtb(fw::Conexao& con, const fw::OpcoesDemo&, std
                                                      "CODIGOEMPRESA = :pEmpresa AND COMPLHIST = :pCompl",
                                                      {empresa, kComplAglutinarTransCtbDemo}))
             continue;
-        if (fw::ExecutarSQL(con,
-                            "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN "
-                            "(5, 9)",
-                            {empresa})
-                ->Valor(0, 0)
-                .AsInt() != 2)
-            continue;
+        if (!TemContasCaixaBancoDemo(con, empresa)) continue;
         fw::Transacao transacao(con);
         for (const auto& [deb, cred, valor] : {std::tuple{5, 0, "800.00"}, std::tuple{0, 9, "800.00"},
                                                std::tuple{5, 0, "120.00"}, std::tuple{0, 9, "120.00"}}) {
