@@ -17,10 +17,6 @@ constexpr const char* kCategoriaSeqIndices = "01 Cadastros\\09 Demonstrações C
 constexpr const char* kCategoriaDCIndices =
     "01 Cadastros\\09 Demonstrações Contábeis\\05 Índices\\00 Consultas";
 
-fw::ColunaCampo ColunaIndices(fw::TipoColuna tipo, int tamanho = 0) {
-    return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
-}
-
 fw::CampoTela CodigoIndice(std::int64_t maximo, const char* mensagem) {
     return {.nome = "CODIGOINDICE",
             .definicao = TnFieldDefinicao{.caption = "Índice",
@@ -32,39 +28,27 @@ fw::CampoTela CodigoIndice(std::int64_t maximo, const char* mensagem) {
                                           .mensagemErro = mensagem}};
 }
 
-fw::CampoTela ListaIndices(const char* nome, const char* caption, const char* hint, const char* lista,
-                           int padrao) {
-    return {.nome = nome,
-            .coluna = ColunaIndices(fw::TipoColuna::Smallint),
-            .definicao = TnFieldDefinicao{.caption = caption,
-                                          .hint = hint,
-                                          .tipo = TipoCampo::Smallint,
-                                          .required = true,
-                                          .padrao = Variant(padrao),
-                                          .listaValores = lista}};
-}
-
 std::vector<fw::CampoTela> CamposCabecalhoIndices(const char* dono, fw::CampoTela codigo, bool especifico) {
     std::vector<fw::CampoTela> campos{
         {.nome = dono, .required = true},
         std::move(codigo),
         {.nome = "DESCRINDICE",
-         .coluna = ColunaIndices(fw::TipoColuna::Texto, 50),
+         .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Texto, 50),
          .definicao = TnFieldDefinicao{.caption = "Descrição",
                                        .hint = "Informe a descrição para o índice",
                                        .tipo = TipoCampo::String,
                                        .tamanho = 50,
                                        .required = true}},
-        ListaIndices("TIPORESULTADO", "Tipo Resultado",
-                     "Informe o tipo do formato para o resultado do cálculo do índice",
-                     "Valor=1;Percentual=2", 1),
-        ListaIndices("NUMERODECIMAL", "Número Casas Decimais",
-                     "Informe o número de casas decimais para o resultado do índice",
-                     "2=2;3=3;4=4;5=5;6=6;7=7;8=8", 2)};
+        ListaRegistroPadraoEmpresa("TIPORESULTADO", "Tipo Resultado",
+                                   "Informe o tipo do formato para o resultado do cálculo do índice",
+                                   "Valor=1;Percentual=2", 1),
+        ListaRegistroPadraoEmpresa("NUMERODECIMAL", "Número Casas Decimais",
+                                   "Informe o número de casas decimais para o resultado do índice",
+                                   "2=2;3=3;4=4;5=5;6=6;7=7;8=8", 2)};
     if (especifico)
         campos.push_back(
             {.nome = "ORIGEMDADO",
-             .coluna = ColunaIndices(fw::TipoColuna::Smallint),
+             .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
              .definicao = TnFieldDefinicao{
                  .caption = "Situação",
                  .hint = "Informe a situação do índice, use Desativado para o índice não ser mais "
@@ -75,7 +59,7 @@ std::vector<fw::CampoTela> CamposCabecalhoIndices(const char* dono, fw::CampoTel
                  .listaValores = "Desativado=0;Índice Padrão=1;Índice Específico=2"}});
     campos.push_back(
         {.nome = "OBSERVACAO",
-         .coluna = ColunaIndices(fw::TipoColuna::Memo),
+         .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Memo),
          .definicao = TnFieldDefinicao{.caption = "Observação",
                                        .hint = "Informe uma observação quando necessário para o índice",
                                        .tipo = TipoCampo::Memo},
@@ -84,29 +68,31 @@ std::vector<fw::CampoTela> CamposCabecalhoIndices(const char* dono, fw::CampoTel
 }
 
 std::vector<fw::CampoTela> CamposLinhaIndices(const char* dono, const char* dicionarioConta) {
-    return {
-        {.nome = dono, .required = true, .visible = false},
-        {.nome = "CODIGOINDICE",
-         .definicao =
-             TnFieldDefinicao{
-                 .caption = "Índice", .tipo = TipoCampo::Smallint, .required = true, .visible = false}},
-        {.nome = "SEQ",
-         .definicao = TnFieldDefinicao{.caption = "Sequência",
-                                       .tipo = TipoCampo::Smallint,
-                                       .required = true,
-                                       .minimo = Variant(1),
-                                       .autoIncrementar = true}},
-        ListaIndices("TIPOINDICE", "Tipo",
-                     "Informe se o valor do saldo pertencerá ao dividendo (em cima) / divisor (em baixo)",
-                     "Divisor=1;Dividendo=2", 1),
-        {.nome = "CONTACTB", .dicionario = dicionarioConta, .required = true},
-        ListaIndices("TIPOSALDO", "Tipo do Saldo",
-                     "Informe qual o valor a ser usado no cálculo, referente a conta contábil",
-                     "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5;Média Período ((SAN + "
-                     "SAT)/2)=6",
-                     5),
-        ListaIndices("OPERACAO", "Operação", "Informe a operação à ser realizada com o saldo",
-                     "Somar=1;Diminuir=2", 1)};
+    return {{.nome = dono, .required = true, .visible = false},
+            {.nome = "CODIGOINDICE",
+             .definicao =
+                 TnFieldDefinicao{
+                     .caption = "Índice", .tipo = TipoCampo::Smallint, .required = true, .visible = false}},
+            {.nome = "SEQ",
+             .definicao = TnFieldDefinicao{.caption = "Sequência",
+                                           .tipo = TipoCampo::Smallint,
+                                           .required = true,
+                                           .minimo = Variant(1),
+                                           .autoIncrementar = true}},
+            ListaRegistroPadraoEmpresa(
+                "TIPOINDICE", "Tipo",
+                "Informe se o valor do saldo pertencerá ao dividendo (em cima) / divisor (em baixo)",
+                "Divisor=1;Dividendo=2", 1),
+            {.nome = "CONTACTB", .dicionario = dicionarioConta, .required = true},
+            ListaRegistroPadraoEmpresa(
+                "TIPOSALDO", "Tipo do Saldo",
+                "Informe qual o valor a ser usado no cálculo, referente a conta contábil",
+                "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5;Média Período ((SAN + "
+                "SAT)/2)=6",
+                5),
+            ListaRegistroPadraoEmpresa("OPERACAO", "Operação",
+                                       "Informe a operação à ser realizada com o saldo", "Somar=1;Diminuir=2",
+                                       1)};
 }
 
 const fw::DeclaracaoTela kDeclPlPadIndice{

@@ -41,6 +41,22 @@ std::string TextoRegistroPE(std::string_view s) {
 
 } // namespace
 
+fw::ColunaCampo ColunaRegistroPadraoEmpresa(fw::TipoColuna tipo, int tamanho) {
+    return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
+}
+
+fw::CampoTela ListaRegistroPadraoEmpresa(const char* nome, const char* caption, const char* hint,
+                                         const char* lista, int padrao) {
+    return {.nome = nome,
+            .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
+            .definicao = fw::TnFieldDefinicao{.caption = caption,
+                                              .hint = hint,
+                                              .tipo = fw::TipoCampo::Smallint,
+                                              .required = true,
+                                              .padrao = fw::Variant(padrao),
+                                              .listaValores = lista}};
+}
+
 const DescricaoRegistroPadraoEmpresa* AcharRegistroPadraoEmpresa(std::string_view tabela) {
     for (const auto* d : {&DescricaoIndices(), &DescricaoRegrasAuditoria(), &DescricaoReceitas()})
         for (const auto nome :

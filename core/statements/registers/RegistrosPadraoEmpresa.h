@@ -36,6 +36,12 @@ struct DescricaoRegistroPadraoEmpresa {
     bool origemPropriaNaInsercao = true;
 };
 
+// Columns the registers declare: nullable, as the tables other modules created before them.
+fw::ColunaCampo ColunaRegistroPadraoEmpresa(fw::TipoColuna tipo, int tamanho = 0);
+// A required small-integer field chosen from `lista` ("Texto=1;...") with its default.
+fw::CampoTela ListaRegistroPadraoEmpresa(const char* nome, const char* caption, const char* hint,
+                                         const char* lista, int padrao);
+
 // The description whose standard or company header, or line table, is `tabela`; nullptr for none.
 const DescricaoRegistroPadraoEmpresa* AcharRegistroPadraoEmpresa(std::string_view tabela);
 

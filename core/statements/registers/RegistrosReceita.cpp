@@ -17,22 +17,6 @@ constexpr const char* kCategoriaSeqReceitas = "01 Cadastros\\09 Demonstrações 
 constexpr const char* kCategoriaDCReceitas =
     "01 Cadastros\\09 Demonstrações Contábeis\\10 Receitas\\00 Consultas";
 
-fw::ColunaCampo ColunaReceitas(fw::TipoColuna tipo, int tamanho = 0) {
-    return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
-}
-
-fw::CampoTela ListaReceitas(const char* nome, const char* caption, const char* hint, const char* lista,
-                            int padrao) {
-    return {.nome = nome,
-            .coluna = ColunaReceitas(fw::TipoColuna::Smallint),
-            .definicao = TnFieldDefinicao{.caption = caption,
-                                          .hint = hint,
-                                          .tipo = TipoCampo::Smallint,
-                                          .required = true,
-                                          .padrao = Variant(padrao),
-                                          .listaValores = lista}};
-}
-
 std::vector<fw::CampoTela> CamposCabecalhoReceitas(const char* dono, const char* mensagemCodigo,
                                                    bool especifico) {
     std::vector<fw::CampoTela> campos{
@@ -47,14 +31,14 @@ std::vector<fw::CampoTela> CamposCabecalhoReceitas(const char* dono, const char*
                                        .mensagemErro = mensagemCodigo,
                                        .autoIncrementar = !especifico}},
         {.nome = "DESCRRECEITA",
-         .coluna = ColunaReceitas(fw::TipoColuna::Texto, 50),
+         .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Texto, 50),
          .definicao = TnFieldDefinicao{.caption = "Descrição",
                                        .hint = "Informe a descrição para a receita",
                                        .tipo = TipoCampo::String,
                                        .tamanho = 50,
                                        .required = true}},
         {.nome = "CODIGOGRURECEITA",
-         .coluna = ColunaReceitas(fw::TipoColuna::Smallint),
+         .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
          .definicao = TnFieldDefinicao{.caption = "Grupo de Receitas",
                                        .tipo = TipoCampo::Smallint,
                                        .tamanho = 4,
@@ -67,7 +51,7 @@ std::vector<fw::CampoTela> CamposCabecalhoReceitas(const char* dono, const char*
     if (especifico)
         campos.push_back(
             {.nome = "ORIGEMDADO",
-             .coluna = ColunaReceitas(fw::TipoColuna::Smallint),
+             .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
              .definicao = TnFieldDefinicao{
                  .caption = "Situação",
                  .hint = "Informe a situação da receita, use Desativada para a receita não ser mais "
@@ -80,23 +64,24 @@ std::vector<fw::CampoTela> CamposCabecalhoReceitas(const char* dono, const char*
 }
 
 std::vector<fw::CampoTela> CamposLinhaReceitas(const char* dono, const char* dicionarioConta) {
-    return {{.nome = dono, .required = true, .visible = false},
-            {.nome = "CODIGORECEITA",
-             .definicao =
-                 TnFieldDefinicao{
-                     .caption = "Receita", .tipo = TipoCampo::Smallint, .required = true, .visible = false}},
-            {.nome = "SEQ",
-             .definicao = TnFieldDefinicao{.caption = "Sequência",
-                                           .tipo = TipoCampo::Smallint,
-                                           .required = true,
-                                           .minimo = Variant(1),
-                                           .autoIncrementar = true}},
-            {.nome = "CONTACTB", .dicionario = dicionarioConta, .required = true},
-            ListaReceitas("TIPOSALDO", "Tipo do Saldo",
-                          "Informe qual o valor a ser usado no cálculo, referente a conta contábil",
-                          "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5", 2),
-            ListaReceitas("OPERACAO", "Operação", "Informe a operação à ser realizada com o saldo",
-                          "Somar=1;Diminuir=2", 1)};
+    return {
+        {.nome = dono, .required = true, .visible = false},
+        {.nome = "CODIGORECEITA",
+         .definicao =
+             TnFieldDefinicao{
+                 .caption = "Receita", .tipo = TipoCampo::Smallint, .required = true, .visible = false}},
+        {.nome = "SEQ",
+         .definicao = TnFieldDefinicao{.caption = "Sequência",
+                                       .tipo = TipoCampo::Smallint,
+                                       .required = true,
+                                       .minimo = Variant(1),
+                                       .autoIncrementar = true}},
+        {.nome = "CONTACTB", .dicionario = dicionarioConta, .required = true},
+        ListaRegistroPadraoEmpresa("TIPOSALDO", "Tipo do Saldo",
+                                   "Informe qual o valor a ser usado no cálculo, referente a conta contábil",
+                                   "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5", 2),
+        ListaRegistroPadraoEmpresa("OPERACAO", "Operação", "Informe a operação à ser realizada com o saldo",
+                                   "Somar=1;Diminuir=2", 1)};
 }
 
 fw::ConsultaTela ConsultaReceitas(const char* classe, const char* caption,
@@ -122,7 +107,7 @@ const fw::DeclaracaoTela kDeclGruReceita{
                                               .mensagemErro = "Código do grupo receitas inválido!",
                                               .autoIncrementar = true}},
                {.nome = "DESCRGRURECEITA",
-                .coluna = ColunaReceitas(fw::TipoColuna::Texto, 50),
+                .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Texto, 50),
                 .definicao = TnFieldDefinicao{.caption = "Descrição",
                                               .hint = "Informe a descrição para o grupo de receitas",
                                               .tipo = TipoCampo::String,

@@ -16,22 +16,6 @@ constexpr const char* kCategoriaRegras = "10 Cadastros\\80 Auditoria";
 constexpr const char* kCategoriaSeqRegras = "01 Cadastros\\05 -Auditoria";
 constexpr const char* kCategoriaDCRegras = "01 Cadastros\\05 -Auditoria\\00 Consultas";
 
-fw::ColunaCampo ColunaRegras(fw::TipoColuna tipo, int tamanho = 0) {
-    return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
-}
-
-fw::CampoTela ListaRegras(const char* nome, const char* caption, const char* hint, const char* lista,
-                          int padrao) {
-    return {.nome = nome,
-            .coluna = ColunaRegras(fw::TipoColuna::Smallint),
-            .definicao = TnFieldDefinicao{.caption = caption,
-                                          .hint = hint,
-                                          .tipo = TipoCampo::Smallint,
-                                          .required = true,
-                                          .padrao = Variant(padrao),
-                                          .listaValores = lista}};
-}
-
 TnFieldDefinicao CodigoRegra(bool automatico) {
     return {.caption = "Regra",
             .tipo = TipoCampo::Largeint,
@@ -47,7 +31,7 @@ std::vector<fw::CampoTela> CamposCabecalhoRegras(const char* dono, bool especifi
     std::vector<fw::CampoTela> campos;
     if (especifico)
         campos.push_back({.nome = "ORIGEMDADO",
-                          .coluna = ColunaRegras(fw::TipoColuna::Smallint),
+                          .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
                           .definicao = TnFieldDefinicao{
                               .caption = "Situação",
                               .hint = "Informe a situação da regra, use Desativada para a regra não ser mais "
@@ -58,14 +42,14 @@ std::vector<fw::CampoTela> CamposCabecalhoRegras(const char* dono, bool especifi
     campos.push_back({.nome = dono, .required = true});
     campos.push_back({.nome = "CODIGOREGRAAUDCTB", .definicao = CodigoRegra(!especifico)});
     campos.push_back({.nome = "DESCRREGRAAUDCTB",
-                      .coluna = ColunaRegras(fw::TipoColuna::Texto, 50),
+                      .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Texto, 50),
                       .definicao = TnFieldDefinicao{.caption = "Descrição",
                                                     .hint = "Informe uma descrição para regra de auditoria",
                                                     .tipo = TipoCampo::String,
                                                     .tamanho = 50,
                                                     .required = true}});
     campos.push_back({.nome = "CODIGOGRUAUDITORIA",
-                      .coluna = ColunaRegras(fw::TipoColuna::Smallint),
+                      .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Smallint),
                       .definicao = TnFieldDefinicao{.caption = "Grupo de Auditoria",
                                                     .tipo = TipoCampo::Smallint,
                                                     .tamanho = 4,
@@ -92,16 +76,17 @@ std::vector<fw::CampoTela> CamposLinhaRegras(const char* dono, const char* dicio
                                            .required = true,
                                            .minimo = Variant(1),
                                            .autoIncrementar = true}},
-            ListaRegras("TIPOREGRAAUDCTB", "Tipo",
-                        "Informe o tipo da sequência indicando as contas para origem e confronto da regra",
-                        "Origem=1;Confronto=2", 1),
+            ListaRegistroPadraoEmpresa(
+                "TIPOREGRAAUDCTB", "Tipo",
+                "Informe o tipo da sequência indicando as contas para origem e confronto da regra",
+                "Origem=1;Confronto=2", 1),
             {.nome = "CONTACTB", .dicionario = dicionarioConta, .required = true},
-            ListaRegras("TIPOSALDO", "Tipo do Saldo",
-                        "Informe qual o tipo de saldo da conta contábil deve ser usado",
-                        "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5", 5),
-            ListaRegras("OPERACAO", "Operação",
-                        "Informe a operação a ser realizado com o saldo da conta contábil",
-                        "Somar=1;Diminuir=2", 1)};
+            ListaRegistroPadraoEmpresa("TIPOSALDO", "Tipo do Saldo",
+                                       "Informe qual o tipo de saldo da conta contábil deve ser usado",
+                                       "Saldo Anterior=1;Movimento=2;Débito=3;Crédito=4;Saldo Atual=5", 5),
+            ListaRegistroPadraoEmpresa("OPERACAO", "Operação",
+                                       "Informe a operação a ser realizado com o saldo da conta contábil",
+                                       "Somar=1;Diminuir=2", 1)};
 }
 
 fw::ConsultaTela ConsultaRegras(const char* classe, const char* caption, int ordem,
@@ -127,7 +112,7 @@ const fw::DeclaracaoTela kDeclGruAuditoria{
                                               .mensagemErro = "Código do grupo de auditoria inválido!",
                                               .autoIncrementar = true}},
                {.nome = "DESCRGRUAUDITORIA",
-                .coluna = ColunaRegras(fw::TipoColuna::Texto, 50),
+                .coluna = ColunaRegistroPadraoEmpresa(fw::TipoColuna::Texto, 50),
                 .definicao =
                     TnFieldDefinicao{.caption = "Descrição",
                                      .hint = "Informe uma descrição para o grupo de regras da auditoria",
