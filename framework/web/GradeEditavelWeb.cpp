@@ -99,6 +99,10 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         if (acao && acao->Permitida())
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", tipo}});
     }
+    // The process's row actions run over the whole grid as the user typed it, as the save does.
+    for (const auto& nome : processo.AcoesResultado())
+        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida())
+            acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}});
     auto estilos = nlohmann::json::array();
     const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
     if (estilo && ds.Active() && limite > 0)
@@ -234,6 +238,16 @@ private:
     std::map<int, std::vector<Variant>> linhas_;
 };
 
+// The action a save call runs: the grid's save, or one of the process's row actions named in "acao".
+std::string AcaoSalvarGradeEditavel(const TnDMPowerParam& processo, const nlohmann::json& corpo,
+                                    const EdicaoResultado& edicao) {
+    const auto pedida = TextoJsonOpcional(corpo, "acao").value_or("");
+    if (pedida.empty()) return edicao.acaoSalvar;
+    for (const auto& nome : processo.AcoesResultado())
+        if (MesmoTexto(nome, pedida)) return nome;
+    throw EWeb(404, fmt::format("Ação desconhecida: {}", pedida));
+}
+
 // The rows the save reads belong to companies the user sees.
 void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     const auto* empresa = ds.FindField("CODIGOEMPRESA");
@@ -288,8 +302,9 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     if (!declaracao) throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
     if (!declaracao->edicao) throw EWeb(422, fmt::format("O resultado {} não pode ser alterado", nome));
     const auto& edicao = *declaracao->edicao;
-    auto* acao = processo.FindAction(edicao.acaoSalvar);
-    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", edicao.acaoSalvar));
+    const auto nomeAcao = AcaoSalvarGradeEditavel(processo, ObjetoJson(corpo), edicao);
+    auto* acao = processo.FindAction(nomeAcao);
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     auto& ds = processo.Resultado(nome);

@@ -1,5 +1,6 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
-// Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS.
+// Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
+// VORN_E2E_FILTRO (only the tests whose name holds it).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -16,6 +17,7 @@ import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
 import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
+import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.mjs';
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
@@ -450,6 +452,8 @@ registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+// Last: it changes and deletes demo entries.
+registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
@@ -467,7 +471,9 @@ for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm
 
 let falhas = 0;
 let dependentesParados = false;
-for (const t of testes) {
+// VORN_E2E_FILTRO runs only the tests whose name holds it (and the tests they build on are not run).
+const filtro = process.env.VORN_E2E_FILTRO;
+for (const t of filtro ? testes.filter((x) => x.nome.includes(filtro)) : testes) {
   if (dependentesParados && !t.independente) {
     console.log(`skip ${t.nome} (an earlier test failed)`);
     continue;

@@ -71,6 +71,8 @@ export interface PerguntaTela {
   // A text to type ("tipo": "texto"): the dialog's title and the initial text.
   titulo?: string;
   valor?: string;
+  // A pick from a list ("tipo": "lista"), answered with the item's index.
+  opcoes?: string[];
 }
 
 export type Valor = string | number | boolean | null;
@@ -260,7 +262,8 @@ export interface EdicaoResultado {
   editaveis: string[];
   inserir: boolean;
   excluir: boolean;
-  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' }[];
+  // 'grade': an action over the whole grid, sent with the rows changed so far, as the save is.
+  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade' }[];
   estilos: Valor[];
 }
 // A sum over the result's rows shown above its grid.
@@ -387,8 +390,9 @@ export const api = {
   cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),
   resultado: (id: string, componente: string, offset: number, limit: number) =>
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
-  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas }),
+  // Without `acao` the grid's save runs; with it, one of the grid's whole-grid actions.
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao }),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,

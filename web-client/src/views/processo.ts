@@ -1,7 +1,7 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type ResumoJob, type Valor } from '../api';
+import { api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -136,6 +136,16 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
   );
   return { item, el, foco, erro, ler };
 }
+
+// The index of the item picked from a list; null when the user cancels.
+async function escolherNaLista(titulo: string | undefined, texto: string | undefined, opcoes: string[] | undefined, padrao: number | undefined): Promise<number | null> {
+  const sel = h('select', { id: 'resposta-lista' }, (opcoes ?? []).map((o, i) => h('option', { value: String(i), selected: i === padrao }, o)));
+  const b = await abrirDialogo({ titulo: titulo || 'Escolha', conteudo: h('div', {}, h('label', { for: 'resposta-lista' }, texto ?? ''), sel), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
+  return b === 0 ? Number(sel.value) : null;
+}
+
+// A question asked while an edited result is saved: buttons, or a pick from a list.
+const perguntarNaGrade = (p: PerguntaTela) => (p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : perguntar(p.texto, p.botoes, p.padrao, p.tipo));
 
 const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
 
@@ -332,11 +342,7 @@ export class VistaProcesso implements Vista {
   // Asks the run's question; the answer is a button's or item's index, a text, or a file id; null cancels.
   private async responderPergunta(p: PerguntaJob): Promise<number | string | null> {
     if (p.tipo === 'botoes') return perguntar(p.texto ?? '', p.botoes ?? [], p.padrao ?? 0, p.dialogo);
-    if (p.tipo === 'lista') {
-      const sel = h('select', { id: 'resposta-lista' }, (p.opcoes ?? []).map((o, i) => h('option', { value: String(i), selected: i === p.padrao }, o)));
-      const b = await abrirDialogo({ titulo: p.titulo || 'Escolha', conteudo: h('div', {}, h('label', { for: 'resposta-lista' }, p.texto ?? ''), sel), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
-      return b === 0 ? Number(sel.value) : null;
-    }
+    if (p.tipo === 'lista') return escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao);
     if (p.tipo === 'arquivo') {
       const e = h('input', { type: 'file', id: 'resposta-arquivo' });
       const b = await abrirDialogo({ titulo: 'Arquivo', conteudo: h('div', {}, h('label', { for: 'resposta-arquivo' }, 'Escolha o arquivo'), e), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
@@ -472,8 +478,8 @@ export class VistaProcesso implements Vista {
   // The rows the user edits, saved by the process; a save that changed the panel (a new transaction's
   // number) shows it.
   private mostrarGradeEditavel(job: string, nome: string, pagina: PaginaResultado, gradeEl: HTMLElement): void {
-    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas) => {
-      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas, acao) => {
+      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r, acao), perguntarNaGrade);
       if (resposta) {
         pedirAberturas(resposta.abrir);
         for (const item of resposta.painel.itens) {
