@@ -95,7 +95,8 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
                 .tamanho = 18,
                 .escala = 2,
                 .formato = "#,##0.00"},
-               {.nome = "TipoLancamento", .tipo = fw::TipoCampo::String, .tamanho = 2, .caption = "Tipo"}},
+               {.nome = "TipoLancamento", .tipo = fw::TipoCampo::String, .tamanho = 2, .caption = "Tipo"},
+               {.nome = "TipoOriginal", .tipo = fw::TipoCampo::String, .tamanho = 2}},
           .totaisGrade = false,
           .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
     .verificaSelecao = "CodigoEmpresa",
@@ -107,6 +108,7 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
 // Only the type is typed; the key, date, accounts, origin and value are the entry's.
 void PrepararGradeCorrigirTipoLcto(fw::TnClientDataSet& grade) {
     grade.FieldByName("Alterado").SetVisible(false);
+    grade.FieldByName("TipoOriginal").SetVisible(false);
     for (const char* nome : {"ChaveLctoCTB", "Data", "ContaCredito", "ContaDebito", "Origem", "Valor"})
         grade.FieldByName(nome).SetReadOnly(true);
     grade.FieldByName("TipoLancamento").SetOnValidate([](fw::TnField& campo) {
@@ -134,8 +136,12 @@ TVornDPCorrigirTipoLcto::TVornDPCorrigirTipoLcto(fw::Sessao& s)
         // Only the listed entries may be edited.
         if (!manutencao_) throw fw::EAbort();
     });
+    // A row typed back to its stored type, or put back after a refused call, is not a hand edit.
     Grade().SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
-        if (!manutencao_) ds.FieldByName("Alterado").SetValue(fw::Variant(1));
+        if (manutencao_) return;
+        const bool mudou =
+            ds.FieldByName("TipoLancamento").AsString() != ds.FieldByName("TipoOriginal").AsString();
+        ds.FieldByName("Alterado").SetValue(fw::Variant(mudou ? 1 : 0));
     });
     Grade().SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
         if (!manutencao_) SetTemAlteracao(true);
@@ -218,6 +224,7 @@ void TVornDPCorrigirTipoLcto::Carregar() {
                                     "Origem",       "Valor", "TipoLancamento"};
             for (std::size_t i = 0; i < std::size(campos); ++i)
                 fw::GravarAutomatico(grade.FieldByName(campos[i]), linha[i]);
+            grade.FieldByName("TipoOriginal").SetValue(linha[6]);
             grade.Post();
         }
         grade.First();

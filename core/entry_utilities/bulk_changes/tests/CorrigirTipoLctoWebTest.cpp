@@ -1,7 +1,8 @@
 // The entry type correction edited over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: the run's grid
 // opens only the type and offers "Alterar Todos" beside the save; the action runs over the rows as typed,
 // asks for the type in a list, keeps the row changed by hand and writes nothing until the save; an unknown
-// action and a type outside the list are refused; the save writes the types.
+// action and a type outside the list are refused, the refused row put back unchanged; the save writes the
+// types.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -149,6 +150,12 @@ TEST_F(CorrigirTipoLctoWebTest, AnUnknownActionAndATypeOutsideTheListAreRefused)
         job, {{"linhas", nlohmann::json::array({{{"linha", 0}, {"valores", {{"ChaveLctoCTB", 9999}}}}})}});
     EXPECT_EQ(chave.status, 422) << chave.corpo;
     EXPECT_EQ(TiposGravados(), (std::vector<std::string>{"LN", "LN", "LN"}));
+    // The refused row is put back as it was, not kept as a hand edit: "Alterar Todos" changes it.
+    const auto todos = Salvar(job, {{"linhas", nlohmann::json::array()},
+                                    {"acao", "actAlterarTodos"},
+                                    {"respostas", {{"CorrigirTipoLctoAlterarTodos", 2}}}});
+    ASSERT_EQ(todos.status, 200) << todos.corpo;
+    EXPECT_EQ(TiposPagina(todos.json["pagina"]), (std::vector<std::string>{"LF", "LF", "LF"}));
 }
 
 } // namespace
