@@ -49,9 +49,9 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     await editor.fill(valor);
     await editor.press('Enter');
   };
-  // The status of the grid's save (or whole-grid action) the button sends.
+  // The status of the grid's save (or whole-grid action) the button sends, once its questions are answered.
   const gravar = async (page, grade, acao = 'actGravar') => {
-    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()));
+    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()) && r.status() !== 409);
     await grade.locator(`button[data-acao="${acao}"]`).click();
     return (await resposta).status();
   };
@@ -74,7 +74,7 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     const grade = await executarGrade(page, vista);
     verificar((await linhas(grade)) === 4, `the demo's four entries of the day: ${await linhas(grade)}`);
     await verificarCabecalhos(grade, ['Chave', 'Data Lançamento', 'Tipo']);
-    verificar((await celula(grade, 0, 'Alterado').count()) === 0 || !(await celula(grade, 0, 'Alterado').isVisible()), 'the change mark is hidden');
+    verificar((await celula(grade, 0, 'Alterado').count()) === 0 && (await celula(grade, 0, 'TipoOriginal').count()) === 0, 'the marks are hidden');
 
     // Only the type is typed; a code outside the list is refused on its row and field.
     await digitar(grade, 0, 'TipoLancamento', 'XX');
@@ -93,17 +93,15 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     const tipos = async () => Promise.all([0, 1, 2, 3].map((i) => texto(grade, i, 'TipoLancamento')));
     let lidos = await tipos();
     verificar(lidos[0] === 'LF' && lidos.slice(1).every((t) => t === 'LS'), `types after "Alterar Todos": ${lidos}`);
+    verificar((await grade.locator('.ag-center-cols-container .ag-row.linha-alterada').count()) === 4, 'the changed rows are marked');
     await page.screenshot({ path: path.join(fotos, 'corrigir-tipo-alterar-todos.png') });
 
-    // Saved and read again from the database.
+    // Saved: the answer is the grid read again from the database.
     verificar((await gravar(page, grade)) === 200, 'the types saved');
     await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
-    await vista.getByRole('button', { name: 'Executar' }).click();
-    await page.waitForFunction(() => document.querySelectorAll('section.vista-processo .resultado-editavel .ag-row[row-index]').length > 0);
-    const relida = vista.locator('.resultado-editavel');
-    await relida.locator('.ag-row[row-index="0"]').first().waitFor();
-    lidos = await Promise.all([0, 1, 2, 3].map((i) => texto(relida, i, 'TipoLancamento')));
+    lidos = await tipos();
     verificar(lidos[0] === 'LF' && lidos.slice(1).every((t) => t === 'LS'), `types read again: ${lidos}`);
+    verificar((await grade.locator('.ag-row.linha-alterada').count()) === 0, 'the saved rows are no longer marked');
   });
 
   teste('the merge: the day\'s one-sided transactions marked and merged into a new one', async (page) => {

@@ -98,7 +98,8 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
                {.nome = "TipoLancamento", .tipo = fw::TipoCampo::String, .tamanho = 2, .caption = "Tipo"},
                {.nome = "TipoOriginal", .tipo = fw::TipoCampo::String, .tamanho = 2}},
           .totaisGrade = false,
-          .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
+          // A changed row is marked in the browser as the desktop grid paints it.
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "Alterado"}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "40 Utilitários\\90 Lançamentos",
                .caption = "Corrigir Tipo dos Lançamentos Contábeis",

@@ -126,6 +126,8 @@ TEST_F(CorrigirTipoLctoWebTest, AlterarTodosAsksInAListKeepsTheHandEditAndTheSav
                                 {"respostas", {{"CorrigirTipoLctoAlterarTodos", 1}}}});
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_EQ(TiposPagina(r.json["pagina"]), (std::vector<std::string>{"LF", "LS", "LS"}));
+    // Every changed row is marked for the browser.
+    EXPECT_EQ(r.json["pagina"]["edicao"]["estilos"], nlohmann::json::array({1, 1, 1}));
     EXPECT_EQ(TiposGravados(), (std::vector<std::string>{"LN", "LN", "LN"}))
         << "nothing written before the save";
 
@@ -133,6 +135,7 @@ TEST_F(CorrigirTipoLctoWebTest, AlterarTodosAsksInAListKeepsTheHandEditAndTheSav
     ASSERT_EQ(salvo.status, 200) << salvo.corpo;
     EXPECT_EQ(TiposGravados(), (std::vector<std::string>{"LF", "LS", "LS"}));
     EXPECT_EQ(TiposPagina(salvo.json["pagina"]), (std::vector<std::string>{"LF", "LS", "LS"}));
+    EXPECT_EQ(salvo.json["pagina"]["edicao"]["estilos"], nlohmann::json::array({0, 0, 0}));
 }
 
 TEST_F(CorrigirTipoLctoWebTest, AnUnknownActionAndATypeOutsideTheListAreRefused) {
