@@ -55,7 +55,9 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     await grade.locator(`button[data-acao="${acao}"]`).click();
     return (await resposta).status();
   };
-  const linhas = async (grade) => grade.locator('.ag-center-cols-container .ag-row[row-index]').count();
+  // The grid's rows (a row may be drawn in more than one of the grid's containers), or those of a class.
+  const linhas = async (grade, classe = '') =>
+    grade.evaluate((g, c) => new Set([...g.querySelectorAll(`.ag-row${c}[row-index]`)].map((r) => r.getAttribute('row-index'))).size, classe);
 
   // Headers are captions: no column or class names reach the page.
   async function verificarCabecalhos(grade, esperados) {
@@ -93,7 +95,7 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     const tipos = async () => Promise.all([0, 1, 2, 3].map((i) => texto(grade, i, 'TipoLancamento')));
     let lidos = await tipos();
     verificar(lidos[0] === 'LF' && lidos.slice(1).every((t) => t === 'LS'), `types after "Alterar Todos": ${lidos}`);
-    verificar((await grade.locator('.ag-center-cols-container .ag-row.linha-alterada').count()) === 4, 'the changed rows are marked');
+    verificar((await linhas(grade, '.linha-alterada')) === 4, 'the changed rows are marked');
     await page.screenshot({ path: path.join(fotos, 'corrigir-tipo-alterar-todos.png') });
 
     // Saved: the answer is the grid read again from the database.
@@ -101,7 +103,7 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
     lidos = await tipos();
     verificar(lidos[0] === 'LF' && lidos.slice(1).every((t) => t === 'LS'), `types read again: ${lidos}`);
-    verificar((await grade.locator('.ag-row.linha-alterada').count()) === 0, 'the saved rows are no longer marked');
+    verificar((await linhas(grade, '.linha-alterada')) === 0, 'the saved rows are no longer marked');
   });
 
   teste('the merge: the day\'s one-sided transactions marked and merged into a new one', async (page) => {

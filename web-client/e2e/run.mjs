@@ -1,6 +1,6 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
 // Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
-// VORN_E2E_FILTRO (only the tests whose name holds it).
+// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -471,9 +471,10 @@ for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm
 
 let falhas = 0;
 let dependentesParados = false;
-// VORN_E2E_FILTRO runs only the tests whose name holds it (and the tests they build on are not run).
-const filtro = process.env.VORN_E2E_FILTRO;
-for (const t of filtro ? testes.filter((x) => x.nome.includes(filtro)) : testes) {
+// VORN_E2E_FILTRO (a regular expression) runs only the tests whose name it matches.
+const filtro = process.env.VORN_E2E_FILTRO ? new RegExp(process.env.VORN_E2E_FILTRO) : null;
+const escolhidos = filtro ? testes.filter((x) => filtro.test(x.nome)) : testes;
+for (const t of escolhidos) {
   if (dependentesParados && !t.independente) {
     console.log(`skip ${t.nome} (an earlier test failed)`);
     continue;
@@ -492,5 +493,5 @@ for (const t of filtro ? testes.filter((x) => x.nome.includes(filtro)) : testes)
   }
 }
 await browser.close();
-console.log(falhas ? `${falhas} test(s) failed` : `all ${testes.length} tests passed`);
+console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
 process.exit(falhas ? 1 : 0);
