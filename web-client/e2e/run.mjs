@@ -20,6 +20,7 @@ import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
+import { registrarTestesZeramento } from './zeramento.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -450,6 +451,8 @@ registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+// Last: it opens company 4's next posting window.
+registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
