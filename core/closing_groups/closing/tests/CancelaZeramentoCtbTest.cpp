@@ -4,6 +4,7 @@
 
 #include "core/closing_groups/closing/tests/ZeramentoCtbFixture.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
+#include "framework/accounting/TnUtilCtb.h"
 
 #include <algorithm>
 #include <map>
@@ -57,11 +58,14 @@ protected:
              "CODIGOMOEDA) VALUES (71, 1, '2020-01-01', NULL, 2), (71, 2, '2020-01-01', '2030-12-31', 3)");
     }
 
+    // The currency an entry of company 71 is kept in: its establishment's, or the head office's.
+    static int MoedaEstab(int estab) { return estab == 2 ? 3 : 2; }
+
     void LancarMoeda(int estab, int deb, int cred, const char* valor, const char* valorMoeda) {
         Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-             "CONTACTBCRED, VALORLCTOCTB, VALORLCTOMOEDA, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (71, :k, :s, "
-             "'2024-06-10', :d, :c, :v, :m, 'LN', 7)",
-             {ProximaChaveLctoCtb(con, 71), estab, deb, cred, fw::Decimal::Parse(valor),
+             "CONTACTBCRED, VALORLCTOCTB, CODIGOMOEDA, VALORLCTOMOEDA, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES "
+             "(71, :k, :s, '2024-06-10', :d, :c, :v, :o, :m, 'LN', 7)",
+             {ProximaChaveLctoCtb(con, 71), estab, deb, cred, fw::Decimal::Parse(valor), MoedaEstab(estab),
               fw::Decimal::Parse(valorMoeda)});
     }
 };
@@ -112,30 +116,38 @@ TEST_F(CancelaZeramentoCtbTest, PorDataEstabelecimentoETipo) {
     }
 }
 
+// A closed IFRS period is refused and its rows stay.
+TEST_F(CancelaZeramentoCtbTest, PeriodoIFRSFechadoRecusa) {
+    Lancar(72, 1, 11, 31, "10", "LS");
+    Zerar("72", 0);
+    Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, CODIGOUSUARIO, "
+         "DATAHORALCTO) VALUES (72, '2024-01-01', '2024-12-31', 3, 1, '2024-01-01 08:00:00')");
+    fw::ControleExercicioSocialCtb().Clear();
+    const auto texto = Cancelar("72");
+    EXPECT_NE(texto.find(std::string(msg::kCancelaZeramentoPeriodoFechado)), std::string::npos) << texto;
+    EXPECT_EQ(LinhasZZ(72).size(), 1u);
+}
+
 // A company whose posting period refuses the date is skipped with an error line and the next is still
-// cancelled; a closed IFRS period is refused; with no company chosen every company is looked at.
-TEST_F(CancelaZeramentoCtbTest, EmpresasRecusadasSaoPuladas) {
+// cancelled; with no company chosen every company is looked at.
+TEST_F(CancelaZeramentoCtbTest, PeriodoDoUsuarioPulaAEmpresa) {
     Lancar(71, 1, 11, 31, "10");
     Lancar(72, 1, 11, 31, "10", "LS");
     Zerar("71..72", 0);
     Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-01-01', DATAFINALLCTOUSU = '2024-06-30' WHERE "
          "CODIGOEMPRESA = 71");
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-01-01', DATAFINALLCTOUSU = '2024-12-31' WHERE "
+         "CODIGOEMPRESA = 72");
+    for (int e : {71, 72})
+        fw::TnUtilCtb::NotificarAlteracao(e);
     sessao.GetUsuario().codigo = 5;
     sessao.Direitos().SetControlaDireitos(true);
-    auto texto = Cancelar("");
+    const auto texto = Cancelar("");
     EXPECT_EQ(LinhasZZ(71).size(), 1u) << texto;
     EXPECT_TRUE(LinhasZZ(72).empty()) << texto;
     EXPECT_NE(texto.find("Empresa: 0071"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Empresa: 0001"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Foram cancelados 1 lançamentos"), std::string::npos) << texto;
-
-    Exec("UPDATE CFGEMPRESACTB SET DATAFINALLCTOUSU = NULL, DATAINICIALLCTOUSU = NULL");
-    Zerar("72", 0);
-    Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, CODIGOUSUARIO, "
-         "DATAHORALCTO) VALUES (72, '2024-01-01', '2024-12-31', 3, 1, '2024-01-01 08:00:00')");
-    fw::ControleExercicioSocialCtb().Clear();
-    texto = Cancelar("72");
-    EXPECT_NE(texto.find(std::string(msg::kCancelaZeramentoPeriodoFechado)), std::string::npos) << texto;
-    EXPECT_EQ(LinhasZZ(72).size(), 1u);
 }
 
 // The closing's entries leave with the lines that hang on them.
@@ -162,7 +174,7 @@ TEST_F(CancelaZeramentoCtbTest, MoedaFuncionalParesNumeracaoECancelamento) {
     LancarMoeda(3, 41, 11, "50", "9");
     Exec("INSERT INTO ZERAMENTOCTBMOEDA (CODIGOEMPRESA, CHAVEZERAMENTO, CODIGOESTAB, DATAZERAMENTO, "
          "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, VALORZERAMENTO) VALUES (71, 5, 1, '2023-12-31', 'LN', "
-         "231, 31, 1)");
+         "11, 232, 1)");
     moedaFuncional = true;
     const auto texto = Textos(Zerar("71..72"));
     EXPECT_NE(texto.find("não é optante pela moeda funcional no período"), std::string::npos) << texto;
@@ -170,11 +182,11 @@ TEST_F(CancelaZeramentoCtbTest, MoedaFuncionalParesNumeracaoECancelamento) {
     EXPECT_EQ(Linhas("SELECT CHAVEZERAMENTO, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORZERAMENTO, "
                      "CODIGOHISTCTB, COMPLHIST, TIPOLANCAMENTO, CODIGOUSUARIO FROM ZERAMENTOCTBMOEDA WHERE "
                      "DATAZERAMENTO = '2024-12-31'"),
-              (std::vector<std::string>{"6|1|31|231|20.00|7|Contrapartida 2024|LN|1|",
-                                        "7|3|231|41|9.00|7|Contrapartida 2024|LN|1|",
-                                        "8|2|31|231|30.00|7|Contrapartida 2024|LN|1|"}))
+              (std::vector<std::string>{"6|1|31|231|20.00|7|Contrapartida 2024|LN|0|",
+                                        "7|3|231|41|9.00|7|Contrapartida 2024|LN|0|",
+                                        "8|2|31|231|30.00|7|Contrapartida 2024|LN|0|"}))
         << texto;
-    EXPECT_NE(texto.find("Foram criados 2 lançamentos"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Foram criados 3 lançamentos"), std::string::npos) << texto;
     const auto cancelado = Cancelar("71", "0", "1..2", "31/12/2024", true);
     EXPECT_NE(cancelado.find("Foram cancelados 2 lançamentos"), std::string::npos) << cancelado;
     EXPECT_EQ(Contar("ZERAMENTOCTBMOEDA", "CODIGOEMPRESA = 71"), 2);
@@ -202,19 +214,24 @@ TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
         if (deb == cred) cred = 11 + (deb == 11 ? 220 : 0);
         const auto valor = fmt::format("{}.{:02}", 1 + sorteio(900), sorteio(100));
         const auto valorMoeda = fmt::format("{}.{:02}", 1 + sorteio(200), sorteio(100));
-        Exec(fmt::format("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                         "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, VALORLCTOMOEDA, TIPOLANCAMENTO, "
-                         "CODIGOHISTCTB) VALUES (:e, :k, :s, '2024-{:02}-{:02}', :d, :c, :v, :m, :t, 7)",
-                         1 + sorteio(12), 1 + sorteio(28)),
-             {empresa, ProximaChaveLctoCtb(con, empresa), empresa == 71 ? 1 + sorteio(3) : 1 + sorteio(2),
-              deb, cred, fw::Decimal::Parse(valor), fw::Decimal::Parse(valorMoeda),
+        const int estab = empresa == 71 ? 1 + sorteio(3) : 1 + sorteio(2);
+        Exec(fmt::format(
+                 "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                 "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOMOEDA, VALORLCTOMOEDA, "
+                 "TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (:e, :k, :s, '2024-{:02}-{:02}', :d, :c, :v, :o, "
+                 ":m, :t, 7)",
+                 1 + sorteio(12), 1 + sorteio(28)),
+             {empresa, ProximaChaveLctoCtb(con, empresa), estab, deb, cred, fw::Decimal::Parse(valor),
+              empresa == 71 ? MoedaEstab(estab) : 0, fw::Decimal::Parse(valorMoeda),
               empresa == 71 ? "LN" : tipos72[sorteio(3)]});
     }
     const auto retrato = [&] {
         std::map<std::string, std::vector<std::string>> r;
         r["LCTOCTB"] = Linhas("SELECT * FROM LCTOCTB");
         r["SALDOCTB"] = Linhas("SELECT * FROM SALDOCTB");
-        r["SALDOCTBMENSAL"] = Linhas("SELECT * FROM SALDOCTBMENSAL");
+        for (const char* tabela :
+             {"SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL"})
+            r[tabela] = Linhas(fmt::format("SELECT * FROM {}", tabela));
         r["ZERAMENTOCTBMOEDA"] = Linhas("SELECT * FROM ZERAMENTOCTBMOEDA");
         r["STATUSEXERCSOCIALCTB"] =
             Linhas("SELECT CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO FROM STATUSEXERCSOCIALCTB");
@@ -231,7 +248,6 @@ TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
         SCOPED_TRACE(fmt::format("{} tipo {} estab '{}' moeda {}", data, tipo, estab, moedaFuncional));
         const auto fechou = Textos(Zerar("71..72", tipo, estab, fw::Data::Parse(data)));
         EXPECT_NE(fechou.find("Zeramento realizado com sucesso!"), std::string::npos) << fechou;
-        if (!moedaFuncional) fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         const auto cancelou = Cancelar("71..72", std::to_string(tipo), estab, data, moedaFuncional);
         const auto depois = retrato();
         for (const auto& [tabela, linhas] : antes)

@@ -95,6 +95,7 @@ TEST_F(ZeramentoListaECopiaTest, CopiaPorDestino) {
 
     // A source without a configuration is refused on its parameter.
     Exec("DELETE FROM CFGZERAMENTOCTB WHERE CODIGOEMPRESA = 75");
+    dialogos.Responder("DuplicarCfgZeramentoConfirmar", 0);
     try {
         Rodar("TVornDPDuplicarCfgZeramentoCtb", {{"pCodigoEmpresa", "75"}, {"pEmpresaDestino", "72"}});
         ADD_FAILURE() << "origem sem configuração";
