@@ -59,6 +59,7 @@ void PreencherDemoZeramentoPostado(fw::Conexao& con, const fw::OpcoesDemo&, std:
     // Without the right to open the users' next window: the demo's posting windows stay as they are.
     sessao.GetUsuario() = fw::Usuario{.codigo = 1, .nome = "admin"};
     sessao.Direitos().SetControlaDireitos(true);
+    sessao.Direitos().Conceder("DireitoLctoCtb");
     fw::TnControleMensagem mensagens;
     TVornZeramentoLctoCtbMoedaNacional zeramento(sessao);
     zeramento.FEmpresas = std::to_string(empresa);
