@@ -59,7 +59,7 @@ export function registrarTestesZeramento({ teste, verificar, url, senha, fotos, 
 
   teste('year-end closing: run from the menu, listed, then cancelled', async (page) => {
     const ano = await entrar(page);
-    await abrirPeloMenu(page, 'Utilitários', null, 'actTVornDPZeramentoLctoCtb');
+    await abrirPeloMenu(page, 'Utilitários', 'Zeramento', 'actTVornDPZeramentoLctoCtb');
     const zeramento = page.locator('section.vista-processo[data-classe="TVornDPZeramentoLctoCtb"]');
     await zeramento.waitFor();
     await preencher(zeramento, [
@@ -67,7 +67,7 @@ export function registrarTestesZeramento({ teste, verificar, url, senha, fotos, 
       ['pCodigoEmpresa', String(EMPRESA)],
     ]);
     await executarConfirmando(page, zeramento);
-    await zeramento.getByText(/^Empresa: 0004 - /).first().waitFor({ timeout: 120000 });
+    await zeramento.getByText(/Empresa: 0004 - /).first().waitFor({ timeout: 120000 });
     await zeramento.getByText(/Zeramento realizado com sucesso! Foram criados \d+ lançamentos contábeis\./).first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'zeramento.png') });
 
@@ -78,7 +78,7 @@ export function registrarTestesZeramento({ teste, verificar, url, senha, fotos, 
     verificar(lista.filiais.every((f) => / - /.test(f)), `establishments shown with their names: ${lista.filiais}`);
     await page.screenshot({ path: path.join(fotos, 'zeramento-lista.png') });
 
-    await abrirPeloMenu(page, 'Utilitários', null, 'actTVornDPCancelaZeramentoCtb');
+    await abrirPeloMenu(page, 'Utilitários', 'Zeramento', 'actTVornDPCancelaZeramentoCtb');
     const cancela = page.locator('section.vista-processo[data-classe="TVornDPCancelaZeramentoCtb"]');
     await cancela.waitFor();
     await preencher(cancela, [
