@@ -175,7 +175,7 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await vista.waitFor();
     // One that has nothing to open yet says so.
     await botaoPainel('ActUltimosLancamentos').click();
-    const aviso = page.getByRole('dialog');
+    const aviso = page.locator('[role="dialog"], [role="alertdialog"]');
     await aviso.waitFor();
     verificar(((await aviso.textContent()) ?? '').includes('ainda não está disponível'), 'the missing screen is told');
     await aviso.getByRole('button').first().click();
@@ -183,7 +183,7 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
 
     // The whole transaction, after its question: nothing of it is left.
     await botaoPainel('ActExcluirLcto').click();
-    const pergunta = page.getByRole('dialog');
+    const pergunta = page.locator('[role="dialog"], [role="alertdialog"]');
     await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
     await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
     verificar((await cartao('Debito')) === '0,00', 'nothing left to sum');

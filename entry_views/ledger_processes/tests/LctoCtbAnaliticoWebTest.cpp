@@ -195,6 +195,24 @@ TEST_F(LctoCtbAnaliticoWebTest, TheWholeTransactionGoesAfterItsQuestion) {
     EXPECT_EQ(Gravados(), "");
 }
 
+TEST_F(LctoCtbAnaliticoWebTest, AnotherCompanysTransactionIsNotRead) {
+    // Company 3's transaction 77, beside company 1's; the demonstration's accountant sees companies 1 and 2.
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+        "TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CONTACTBDEB, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB) "
+        "VALUES (3, 9301, 1, '2031-01-10', 'LN', 'CB', 99010, 1, 70.00, 77)");
+    auto contador = ClienteWeb(servidor_.Porta());
+    ASSERT_EQ(contador.Login("contador", servidor_.SenhaContador()).status, 200);
+    ASSERT_EQ(contador.Put("/api/selection", {{"empresa", 1}, {"estab", 1}}).status, 200);
+    const auto r = contador.Put(std::string(kProcessoAnaliticoWeb) + "/params",
+                                {{"pCodigoEmpresa", "3"}, {"pTransCtb", "77"}});
+    EXPECT_EQ(r.status, 403) << r.corpo;
+    const auto grade = contador.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(grade.status, 200) << grade.corpo;
+    EXPECT_EQ(grade.json["total"], 0);
+}
+
 TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {
     Carregar77();
     const auto participantes = Acao("ActVincularParticipantes", {{"linha", 1}});
