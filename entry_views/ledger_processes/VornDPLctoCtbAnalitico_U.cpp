@@ -36,6 +36,7 @@ constexpr const char* kUltimosIndisponivelAnalitico =
     "A consulta dos últimos lançamentos ainda não está disponível.";
 constexpr const char* kFiscalSocietarioIndisponivelAnalitico =
     "A relação entre lançamentos fiscais e societários ainda não está disponível.";
+constexpr const char* kHistoricoAnalitico = "Histórico Completo";
 constexpr const char* kPerguntaExcluirAnalitico =
     "Deseja excluir todos os lançamentos vinculados a esta transação?";
 
@@ -133,6 +134,7 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     if (!ds.FindField("HISTORICO")) {
         if (ds.Active()) ds.Close();
         ds.AddCalcField("HISTORICO", fw::TipoCampo::String, 200);
+        ds.FieldByName("HISTORICO").SetDisplayLabel(kHistoricoAnalitico);
         ds.SetEvento(fw::Evento::OnCalcFields, [this](fw::TnClientDataSet& d) { CalcularHistorico(d); });
     }
     ds.FieldByName("CODIGOHISTCTB").SetRequired(true);
@@ -274,8 +276,13 @@ void TVornDPLctoCtbAnalitico::PublicarNoPainel() {
           "ActLctoAtivCredito", "ActLancamentoFiscalSocietario", "ActNotasExplicativasPeriodo",
           "ActDataOcorrencia"})
         PublicarAcaoPainel(nome);
+    auto& ds = DMLctoCtb().CDS();
     // Open, if empty: the grid shows its columns before a transaction is loaded.
-    if (!DMLctoCtb().CDS().Active()) DMLctoCtb().FetchRegistros("1 = 0");
+    if (!ds.Active()) DMLctoCtb().FetchRegistros("1 = 0");
+    // The header holds what every row shares and writes it into them: the grid does not show it.
+    for (const char* campo :
+         {"CODIGOESTAB", "DATALCTOCTB", "TIPOLANCAMENTO", "CODIGOORIGLCTOCTB", "CODIGOLOTECTB", "TRANSCTB"})
+        ds.FieldByName(campo).SetVisible(false);
     PublicarGradePainel(
         DMLctoCtb().CDS(),
         {.acaoSalvar = "ActSalvarLcto", .acaoExcluir = "ActionDeleteRegLcto", .inserir = true},

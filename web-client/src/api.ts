@@ -289,6 +289,8 @@ export interface RespostaSalvarResultado {
   pagina: PaginaResultado;
   painel: Painel;
   abrir?: PedidoAbertura[];
+  // What the save told the user (a transaction left with a difference).
+  mensagens?: string[];
 }
 
 export class ApiError extends Error {
@@ -377,7 +379,7 @@ export const api = {
   parametros: (classe: string, valores: Record<string, string>) =>
     chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
   acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null) =>
-    chamar<{ executada: boolean; painel: Painel; abrir?: PedidoAbertura[] }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
+    chamar<{ executada: boolean; painel: Painel; abrir?: PedidoAbertura[]; mensagens?: string[] }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
       params,
       ...(respostas ? { respostas } : {}),
       ...(linha !== undefined && linha !== null ? { linha } : {}),

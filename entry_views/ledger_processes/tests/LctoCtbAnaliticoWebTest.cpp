@@ -85,13 +85,13 @@ protected:
         return "?";
     }
 
-    // "transaction:debit:credit:value" of company 1's entries on 2031-01-10, in key order.
+    // "transaction:debit:credit:value" of company 1's entries on 2031-01-10, by transaction and key.
     std::string Gravados() {
         auto con = servidor_.Banco().Conectar();
         const auto rs =
             fw::ExecutarSQL(*con, "SELECT TRANSCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM "
                                   "LCTOCTB WHERE CODIGOEMPRESA = 1 AND DATALCTOCTB = '2031-01-10' "
-                                  "ORDER BY CHAVELCTOCTB");
+                                  "ORDER BY TRANSCTB, CHAVELCTOCTB");
         std::string texto;
         for (const auto& l : rs->Linhas()) {
             const auto numero = [](const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); };
@@ -116,6 +116,9 @@ TEST_F(LctoCtbAnaliticoWebTest, ThePanelCarriesTheGridAndANumberTypedLoadsTheTra
     const auto editaveis = grade["edicao"]["editaveis"].get<std::vector<std::string>>();
     for (const char* campo : {"CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB", "CODIGOHISTCTB"})
         EXPECT_NE(std::find(editaveis.begin(), editaveis.end(), campo), editaveis.end()) << campo;
+    // What the header writes into every row is typed there only.
+    for (const char* campo : {"DATALCTOCTB", "CODIGOESTAB", "TRANSCTB"})
+        EXPECT_EQ(std::find(editaveis.begin(), editaveis.end(), campo), editaveis.end()) << campo;
     std::vector<std::string> acoes;
     for (const auto& a : painel.json["acoesPainel"])
         acoes.push_back(a["nome"].get<std::string>());
@@ -142,17 +145,16 @@ TEST_F(LctoCtbAnaliticoWebTest, ANewTransactionTypedInTheBrowserIsNumberedAndSav
     };
 
     // One side alone is kept on the screen, with the difference told, and nothing is written.
-    const auto metade = Salvar({linha("CONTACTBDEB", 99010)});
-    ASSERT_EQ(metade.status, 409) << metade.corpo;
-    const auto id = metade.json["question"]["id"].get<std::string>();
-    const auto pendente = Salvar({linha("CONTACTBDEB", 99010)}, {{id, 0}});
+    const auto pendente = Salvar(nlohmann::json::array({linha("CONTACTBDEB", 99010)}));
     ASSERT_EQ(pendente.status, 200) << pendente.corpo;
+    EXPECT_NE(pendente.json["mensagens"].dump().find("diferenças de débito e crédito"), std::string::npos)
+        << pendente.corpo;
     EXPECT_EQ(pendente.json["pagina"]["total"], 1);
     EXPECT_EQ(Cartoes(pendente.json["pagina"])["Diferença"], "12.50");
     EXPECT_EQ(Gravados(), "77:99010::40.00 77::99031:40.00");
 
     // The other side balances it: both rows go under one new number.
-    const auto salvo = Salvar({linha("CONTACTBCRED", 99031)});
+    const auto salvo = Salvar(nlohmann::json::array({linha("CONTACTBCRED", 99031)}));
     ASSERT_EQ(salvo.status, 200) << salvo.corpo;
     const auto numero = ValorItem(salvo.json["painel"], "pTransCtb");
     ASSERT_NE(numero, "Nova...");
@@ -223,9 +225,8 @@ TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {
 
     // What does not exist yet says so.
     const auto ultimos = Acao("ActUltimosLancamentos", {{"linha", 0}});
-    ASSERT_EQ(ultimos.status, 409) << ultimos.corpo;
-    EXPECT_NE(ultimos.json["question"]["texto"].get<std::string>().find("ainda não está disponível"),
-              std::string::npos)
+    ASSERT_EQ(ultimos.status, 200) << ultimos.corpo;
+    EXPECT_NE(ultimos.json["mensagens"].dump().find("ainda não está disponível"), std::string::npos)
         << ultimos.corpo;
 }
 

@@ -3,7 +3,7 @@
 
 import { api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
-import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
+import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
@@ -171,7 +171,6 @@ export class VistaProcesso implements Vista {
   constructor(private readonly painel: Painel, titulo: string) {
     this.titulo = titulo || painel.caption || painel.classe;
     this.montarPainel();
-    if (painel.grade) this.montarGradePainel(painel.grade);
     this.painelEl.addEventListener('submit', (ev) => {
       ev.preventDefault();
       void this.executar();
@@ -192,6 +191,7 @@ export class VistaProcesso implements Vista {
       this.eventos,
       this.resultado,
     );
+    if (painel.grade) this.montarGradePainel(painel.grade);
   }
 
   private montarGradePainel(pagina: PaginaResultado): void {
@@ -203,6 +203,7 @@ export class VistaProcesso implements Vista {
       if (resposta) {
         pedirAberturas(resposta.abrir);
         this.aplicarPainel(resposta.painel, true);
+        if (resposta.mensagens?.length) await mostrarMensagem(resposta.mensagens.join('\n'));
       }
       return resposta;
     });
@@ -399,6 +400,7 @@ export class VistaProcesso implements Vista {
       if (!r) return;
       pedirAberturas(r.abrir);
       this.aplicarPainel(r.painel, !!this.gradePainel);
+      if (r.mensagens?.length) await mostrarMensagem(r.mensagens.join('\n'));
       this.textoProgresso.textContent = 'Ação executada.';
       this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
     } catch (e) {
