@@ -218,6 +218,8 @@ export interface Painel {
   acoesResultado?: AcaoResultado[];
   // The process's own actions, beside its run button.
   acoesPainel?: AcaoResultado[];
+  // The rows the panel itself edits (a transaction's entries under its header), saved by the process.
+  grade?: PaginaResultado | null;
 }
 export interface PerguntaJob {
   tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';
@@ -290,6 +292,8 @@ export interface RespostaSalvarResultado {
   pagina: PaginaResultado;
   painel: Painel;
   abrir?: PedidoAbertura[];
+  // What the save told the user (a transaction left with a difference).
+  mensagens?: string[];
 }
 
 export class ApiError extends Error {
@@ -377,11 +381,14 @@ export const api = {
   processoPorAcao: (acao: string) => chamar<Painel>('GET', `/api/processes${consulta({ acao })}`),
   parametros: (classe: string, valores: Record<string, string>) =>
     chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
-  acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas) =>
-    chamar<{ executada: boolean; painel: Painel }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
+  acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null) =>
+    chamar<{ executada: boolean; painel: Painel; abrir?: PedidoAbertura[]; mensagens?: string[] }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
       params,
       ...(respostas ? { respostas } : {}),
+      ...(linha !== undefined && linha !== null ? { linha } : {}),
     }),
+  salvarGradePainel: (classe: string, linhas: LinhaEditada[], respostas?: Respostas) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/processes/${q(classe)}/grid/save`, { linhas, respostas }),
   executar: (classe: string, params: Record<string, string>) =>
     chamar<{ job: string }>('POST', `/api/processes/${q(classe)}/run`, { params }),
   job: (id: string, apos: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos })}`),

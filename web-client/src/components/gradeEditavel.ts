@@ -248,6 +248,11 @@ export class GradeEditavel {
     this.grade.redrawRows();
   }
 
+  // The selected row's position in the result; null for none or a row not saved yet.
+  linhaSelecionada(): number | null {
+    return this.grade.getSelectedRows()[0]?.linha ?? null;
+  }
+
   destroy(): void {
     this.grade.destroy();
   }
