@@ -99,14 +99,13 @@ void TVornDPImportarDRE::CarregarLista() {
     grade.EmptyDataSet();
     Progresso().Texto("Inicializando busca das informações do Selvon! Aguarde...");
     const auto estruturas = fw::TnClienteEstruturasDRE(GetSessao().Config()).Listar();
-    for (const auto& e : estruturas) {
-        grade.Append();
-        grade.FieldByName("SELECIONADO").SetValue(fw::Variant(0));
-        grade.FieldByName("CODIGO").SetValue(fw::Variant(static_cast<long long>(e.codigo)));
-        grade.FieldByName("DESCRICAO").SetValue(fw::Variant(e.descricao));
-        grade.FieldByName("DADOS").SetValue(fw::Variant(e.dados));
-        grade.Post();
-    }
+    // Code, description and data are read-only to the user: loaded as a whole, in the declared order.
+    grade.AcrescentarLinhas(estruturas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
+        v[0] = fw::Variant(0);
+        v[1] = fw::Variant(static_cast<long long>(estruturas[i].codigo));
+        v[2] = fw::Variant(estruturas[i].descricao);
+        v[3] = fw::Variant(estruturas[i].dados);
+    });
     grade.First();
 }
 

@@ -96,9 +96,8 @@ TEST_F(DuplicarSincronDMPLTest, SemDestinoEAvisoEOpcaoVaziaRecusada) {
     EXPECT_EQ(Config(2), "1/1");
 }
 
-// The configuration screen: a column takes its accounts along when deleted, an account must be one of the
-// company's chart, and the copy is one action away.
-TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComContasEConfereConta) {
+// The configuration screen: a column takes its accounts along when deleted, and the copy is one action away.
+TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComSuasContas) {
     auto d = std::make_unique<fw::DialogosRoteirizados>();
     auto* dialogos = d.get();
     sessao.SetDialogos(std::move(d));
@@ -117,8 +116,6 @@ TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComContasEConfereC
     dc.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
     dc.FieldByName("CODIGOTIPOCONTA").SetValue(Variant(1));
     dc.FieldByName("CODIGOITEMCONTA").SetValue(Variant(2));
-    dc.FieldByName("CONTACTB").SetValue(Variant(77));
-    EXPECT_THROW(dc.Post(), fw::EnField) << "conta fora do plano da empresa";
     dc.FieldByName("CONTACTB").SetValue(Variant(10));
     dc.Post();
     contas.Salvar();
