@@ -18,6 +18,7 @@ import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
 import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
+import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 
@@ -450,6 +451,7 @@ registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
