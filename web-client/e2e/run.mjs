@@ -20,6 +20,7 @@ import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
 import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.mjs';
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
+import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -454,6 +455,7 @@ registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha }
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
