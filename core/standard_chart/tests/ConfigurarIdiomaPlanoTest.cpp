@@ -73,7 +73,7 @@ protected:
             {1, 1, "1", "Ativo"},
             {2, 1, "1.1", "Ativo Circulante"},
             {3, 2, "1.1.01", "Caixa d'água"},
-            {11, 2, "1.1.02.000000000000000000001", "Bancos Conta Movimento com descrição bem longa mesmo"}};
+            {11, 2, "1.1.02.000000000000000000001", "Bancos Conta Movimento com descrição longa demais"}};
         for (const auto& [conta, tipo, classif, descr] : contas) {
             const fw::Valores v{Variant(conta), Variant(tipo), Variant(classif), Variant(descr)};
             con.ExecuteDirect("insert into PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
@@ -167,7 +167,7 @@ TEST_F(ConfigurarIdiomaPlanoTest, GradeDosTresPlanosCarregaGravaERecarrega) {
         EXPECT_EQ(grade.FieldByName("DESCRCONTA").AsString(), "1 - Ativo");
         IrPara(grade, g, 11);
         EXPECT_EQ(grade.FieldByName("DESCRCONTA").AsString(),
-                  "1.1.02.000000000000000000001 - Bancos Conta Movimento com descrição bem longa mesmo");
+                  "1.1.02.000000000000000000001 - Bancos Conta Movimento com descrição longa demais");
         EXPECT_EQ(grade.FieldByName("IDIOMA2").DisplayLabel(), "Inglês");
         EXPECT_EQ(grade.FieldByName("IDIOMA3").DisplayLabel(), "Espanhol");
 
@@ -306,7 +306,7 @@ TEST_F(TraducaoPlanoTest, LotesDeCemCelulasVaziasEmOrdemDeConta) {
     // Account order: 3 and 11 come before the suppliers.
     const auto primeiro = nlohmann::json::parse(reqs[0].corpo)["linhas"];
     EXPECT_EQ(primeiro[0], "Caixa d'água");
-    EXPECT_EQ(primeiro[1], "Bancos Conta Movimento com descrição bem longa mesmo");
+    EXPECT_EQ(primeiro[1], "Bancos Conta Movimento com descrição longa demais");
     EXPECT_EQ(primeiro[2], "Fornecedor 0");
 
     const auto gravados = Gravados(kGraficos[0]);
@@ -317,7 +317,7 @@ TEST_F(TraducaoPlanoTest, LotesDeCemCelulasVaziasEmOrdemDeConta) {
     EXPECT_EQ(gravados.at("349|2"), "en:Fornecedor 249");
     // Longer than the table holds: shortened, and said so.
     EXPECT_LE(fw::ComprimentoUTF8(gravados.at("11|2")), 50U);
-    EXPECT_EQ(gravados.at("11|2").rfind("en:Bancos Conta Movimento com descrição", 0), 0U);
+    EXPECT_EQ(gravados.at("11|2").rfind("en:Bancos Conta Movimento com descrição longa", 0), 0U);
     EXPECT_NE(Mensagens(tela).find("1.1.02.000000000000000000001"), std::string::npos) << Mensagens(tela);
     EXPECT_FALSE(tela.pTeveAlteracao());
 }
