@@ -26,7 +26,6 @@ const fw::DeclaracaoTela kDeclDMPlanoPadraoIdioma{
                fw::CampoDefinido(
                    "DESCRCONTA",
                    {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50, .required = true})},
-    .verificaSelecao = "CodigoPadrao",
     .menus = {{.categoria = "Cadastros\\Idiomas",
                .caption = kCaptionDMPlanoPadraoIdioma,
                .criarMenu = false,
