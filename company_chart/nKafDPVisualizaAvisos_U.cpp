@@ -100,7 +100,7 @@ const fw::DeclaracaoProcesso kDeclKafDPVisualizaAvisos{
         {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
          {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB"},
          {.alias = "pDataInicial", .caption = "Período", .tipo = fw::TipoItemParam::Data, .requerido = true},
-         {.alias = "pDataFinal", .caption = "até  ", .tipo = fw::TipoItemParam::Data, .requerido = true},
+         {.alias = "pDataFinal", .caption = "até", .tipo = fw::TipoItemParam::Data, .requerido = true},
          {.alias = "pForcarBusca",
           .caption = "Forçar Download de Documentos já Importados",
           .hint = "Forçar Download de Documentos já Importados",
