@@ -11,6 +11,7 @@
 #include "framework/accounting/TnUtilControleLctoPadrao.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
@@ -198,21 +199,61 @@ TInfoLctoCtb TVornDMLctoCtb::GetInfoLctoCtb() {
                         .ValorLcto = valor.IsNull() ? fw::Decimal() : valor.AsDecimal()};
 }
 
+bool TVornDMLctoCtb::PodeMostrarCadastroGerencial() {
+    return (!EhImportacao() && FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe()) || FModoAnalitico;
+}
+
 bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta) {
-    const bool podeMostrar =
-        (!EhImportacao() && FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe()) || FModoAnalitico;
-    if (!podeMostrar) return false;
     auto& ds = CDS();
+    const auto& cotacao = ds.FieldByName("COTACAOMOEDA");
+    return MostrarCadastroGerencial(conta, static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA"))),
+                                    static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))),
+                                    cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+}
+
+bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta, int empresa, int estab,
+                                              const fw::Decimal& cotacao) {
+    if (!PodeMostrarCadastroGerencial()) return false;
     if (conta != 0) {
-        const int empresa = static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA")));
         const bool sempre = FConfigEmpresaLctoCtb->Config().MostraCadLctoGer;
         if (!sempre && ChecagemLctoCtb().VerificarPorcentContaRateio(empresa, conta) == fw::Decimal(100))
             return false;
     }
     auto& ger = GetDMLctoGer();
-    ger.SetCodigoEstab(static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))));
-    const auto& cotacao = ds.FieldByName("COTACAOMOEDA");
-    ger.SetValorCotacaoMoeda(cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+    ger.SetCodigoEstab(estab);
+    ger.SetValorCotacaoMoeda(cotacao);
+    // A browser opens the screen itself, on the side's values, once this call has answered.
+    const auto chave = ger.ChaveLctoCtb();
+    const auto data = ger.DataLctoCtb();
+    const auto valor = ger.ValorLctoCtb();
+    const auto natureza = ger.NaturLctoCtb();
+    const auto contaLado = ger.ContaCtb();
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoGer",
+             .preparar =
+                 [=](fw::TnDM& modulo) {
+                     auto& outro = dynamic_cast<TVornDMLctoGer&>(modulo);
+                     outro.SetCodigoEmpresa(empresa);
+                     outro.SetChaveLctoCtb(chave);
+                     outro.SetDataLctoCtb(data);
+                     outro.SetValorLctoCtb(valor);
+                     outro.SetNaturLctoCtb(natureza);
+                     outro.SetContaCtb(contaLado);
+                     outro.SetCodigoEstab(estab);
+                     outro.SetValorCotacaoMoeda(cotacao);
+                     outro.SetVerificaSelecaoManual("CodigoEmpresa");
+                     outro.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(empresa))},
+                                            {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
+                 },
+             .aoMostrar =
+                 [](fw::TnDM& modulo) {
+                     auto& outro = dynamic_cast<TVornDMLctoGer&>(modulo);
+                     outro.AtualizarFiltroChaveLctoCtb();
+                     outro.MostrarParams();
+                     outro.CalcularTotais();
+                 }}))
+        return false;
     ger.AtualizarFiltroChaveLctoCtb();
     ger.MostrarParams();
     ger.CalcularTotais();
@@ -395,6 +436,12 @@ void TVornDMLctoCtb::Notification(fw::TnDM& componente) {
     std::erase_if(FObservadosLctoCtb, [&componente](const auto& o) { return o.first == &componente; });
     if (FDMLctoGer == &componente) FDMLctoGer = nullptr;
     if (FDMLctoAtiv == &componente) FDMLctoAtiv = nullptr;
+}
+
+void TVornDMLctoCtb::NotificarFormRemovido() {
+    SetControlarDiferenca(false);
+    SetPodeLancarGerencial(false);
+    if (FControleEventosLctoCtb) FControleEventosLctoCtb->Notification();
 }
 
 } // namespace vorn

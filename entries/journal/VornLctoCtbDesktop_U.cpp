@@ -59,6 +59,11 @@ protected:
     bool CloseQuery() override {
         return TnFrmCadScrollBox::CloseQuery() && desktop_.VerificarConferenciaAoFechar();
     }
+    // However the form goes (closed, or freed with its module or the session), the module hears of it.
+    void FormDestroy() override {
+        TnFrmCadScrollBox::FormDestroy();
+        dynamic_cast<TVornDMLctoCtb&>(DM()).NotificarFormRemovido();
+    }
 
 private:
     TnLctoCtbDesktop& desktop_;
