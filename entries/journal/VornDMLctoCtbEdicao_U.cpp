@@ -1,6 +1,7 @@
 // The journal-entry module: before-edit, programmed entries, the managerial and activity commands, the
 // user's last entries and the notices of linked modules that go away.
 
+#include "entries/journal/GerencialGravadoLctoCtb.h"
 #include "entries/journal/ITransactionView_U.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
@@ -9,6 +10,7 @@
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/accounting/TnUtilControleLctoPadrao.h"
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/AberturasCliente.h"
@@ -199,27 +201,33 @@ TInfoLctoCtb TVornDMLctoCtb::GetInfoLctoCtb() {
                         .ValorLcto = valor.IsNull() ? fw::Decimal() : valor.AsDecimal()};
 }
 
-bool TVornDMLctoCtb::PodeMostrarCadastroGerencial() {
-    return (!EhImportacao() && FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe()) || FModoAnalitico;
-}
-
 bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta) {
     auto& ds = CDS();
     const auto& cotacao = ds.FieldByName("COTACAOMOEDA");
-    return MostrarCadastroGerencial(conta, static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA"))),
-                                    static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))),
-                                    cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+    return MostrarGerencialLadoLctoCtb(*this, conta,
+                                       static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA"))),
+                                       static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))),
+                                       cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
 }
 
-bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta, int empresa, int estab,
-                                              const fw::Decimal& cotacao) {
-    if (!PodeMostrarCadastroGerencial()) return false;
+namespace {
+
+bool PodeMostrarGerencialEdicao(TVornDMLctoCtb& dm) {
+    return (!dm.EhImportacao() && dm.ControleEventosLctoCtb().PodeConfigurarVisualOrEhHttpExe()) ||
+           dm.GetModoAnalitico();
+}
+
+} // namespace
+
+bool MostrarGerencialLadoLctoCtb(TVornDMLctoCtb& dm, std::int64_t conta, int empresa, int estab,
+                                 const fw::Decimal& cotacao) {
+    if (!PodeMostrarGerencialEdicao(dm)) return false;
     if (conta != 0) {
-        const bool sempre = FConfigEmpresaLctoCtb->Config().MostraCadLctoGer;
-        if (!sempre && ChecagemLctoCtb().VerificarPorcentContaRateio(empresa, conta) == fw::Decimal(100))
+        const bool sempre = dm.ConfigEmpresaLctoCtb().Config().MostraCadLctoGer;
+        if (!sempre && dm.ChecagemLctoCtb().VerificarPorcentContaRateio(empresa, conta) == fw::Decimal(100))
             return false;
     }
-    auto& ger = GetDMLctoGer();
+    auto& ger = dm.GetDMLctoGer();
     ger.SetCodigoEstab(estab);
     ger.SetValorCotacaoMoeda(cotacao);
     // A browser opens the screen itself, on the side's values, once this call has answered.
@@ -258,6 +266,45 @@ bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta, int empresa, i
     ger.MostrarParams();
     ger.CalcularTotais();
     return fw::ShowFormModal(ger) == fw::resultado_modal::Ok;
+}
+
+void MostrarGerencialDepoisDeGravarLctoCtb(TVornDMLctoCtb& dm, int empresa, std::int64_t chave, fw::Data data,
+                                           const fw::Decimal& valor, int natureza, std::int64_t conta) {
+    if (!PodeMostrarGerencialEdicao(dm) || !dm.ChecagemLctoCtb().VerificarContaRateio(empresa, conta, data))
+        return;
+    // Ends with the module: the screen is not shown for a module already gone.
+    auto dono = std::make_shared<fw::DonoDepoisConfirmar>();
+    const auto observador = dm.AoFinalizar([dono](fw::TnDM&) mutable { dono.reset(); });
+    // A screen inside the saving transaction would hold it open while the person looks: it waits for the
+    // commit, and a rollback drops it with the lines it would show.
+    auto& con = dm.GetSessao().GetConexao();
+    con.DepoisConfirmar(*dono, [&dm, &con, observador, empresa, chave, data, valor, natureza, conta] {
+        dm.RemoverAoFinalizar(observador);
+        // The save is already committed and other work waits behind this: a failing screen only logs.
+        try {
+            auto& ger = dm.GetDMLctoGer();
+            ger.SetCodigoEmpresa(empresa);
+            ger.SetChaveLctoCtb(chave);
+            ger.SetDataLctoCtb(data);
+            ger.SetValorLctoCtb(valor);
+            ger.SetNaturLctoCtb(natureza);
+            ger.SetContaCtb(conta);
+            dm.AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB"});
+            const auto linha =
+                fw::ExecutarSQL(con,
+                                "SELECT CODIGOESTAB, COTACAOMOEDA FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                ":pEmpresa AND CHAVELCTOCTB = :pChave",
+                                {fw::Variant(empresa), fw::Variant(chave)});
+            if (linha->RecordCount() == 0) return;
+            const auto estab = linha->Valor(0, 0);
+            const auto cotacao = linha->Valor(0, 1);
+            MostrarGerencialLadoLctoCtb(dm, conta, empresa,
+                                        estab.IsNull() ? 0 : static_cast<int>(estab.AsInt64()),
+                                        cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+        } catch (const std::exception& e) {
+            fw::Log::Erro("Erro ao mostrar os lançamentos gerenciais do lançamento {}: {}", chave, e.what());
+        }
+    });
 }
 
 void TVornDMLctoCtb::MostrarCadastroAtividade(const TInfoLctoCtb& info) {
@@ -436,12 +483,6 @@ void TVornDMLctoCtb::Notification(fw::TnDM& componente) {
     std::erase_if(FObservadosLctoCtb, [&componente](const auto& o) { return o.first == &componente; });
     if (FDMLctoGer == &componente) FDMLctoGer = nullptr;
     if (FDMLctoAtiv == &componente) FDMLctoAtiv = nullptr;
-}
-
-void TVornDMLctoCtb::NotificarFormRemovido() {
-    SetControlarDiferenca(false);
-    SetPodeLancarGerencial(false);
-    if (FControleEventosLctoCtb) FControleEventosLctoCtb->Notification();
 }
 
 } // namespace vorn

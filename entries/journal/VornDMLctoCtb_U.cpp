@@ -1,6 +1,7 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 
 #include "entries/journal/ColunasLancamento.h"
+#include "entries/journal/GerencialGravadoLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbFactory_U.h"
 #include "entries/managerial_balances/VornServicoAtividade_U.h"
@@ -9,7 +10,6 @@
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/accounting/TnUtilFCONT.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
-#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
@@ -587,10 +587,6 @@ TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::v
             linha.contaCred = InteiroDMLctoCtb(v);
         else if (nome == "VALORLCTOCTB" && !v.IsNull())
             linha.valor = v.AsDecimal();
-        else if (nome == "CODIGOESTAB")
-            linha.estab = static_cast<int>(InteiroDMLctoCtb(v));
-        else if (nome == "COTACAOMOEDA" && !v.IsNull())
-            linha.cotacao = v.AsDecimal();
     }
     return linha;
 }
@@ -613,7 +609,12 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
     if (!config.GetUsaCentroCusto() || !FPodeLancarGerencial) return;
     auto& ger = GetDMLctoGer();
     const auto entrada = [&](int natureza, std::int64_t conta) {
-        CarregarLadoGerencial(nova, natureza, conta);
+        ger.SetCodigoEmpresa(nova.empresa);
+        ger.SetChaveLctoCtb(nova.chave);
+        ger.SetDataLctoCtb(nova.data);
+        ger.SetValorLctoCtb(nova.valor);
+        ger.SetNaturLctoCtb(natureza);
+        ger.SetContaCtb(conta);
     };
     if (antiga) {
         if (!antiga->data.IsNull() && antiga->data != nova.data) {
@@ -641,40 +642,9 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
         if (antiga && antiga->valor != nova.valor) ger.ExcluirLctoGerAuto();
         ger.InserirLctoGerAuto();
-        MostrarGerencialDepoisDeGravar(nova, natureza, conta);
+        MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
+                                              natureza, conta);
     }
-}
-
-void TVornDMLctoCtb::CarregarLadoGerencial(const LinhaGravadaLctoCtb& linha, int natureza,
-                                           std::int64_t conta) {
-    auto& ger = GetDMLctoGer();
-    ger.SetCodigoEmpresa(linha.empresa);
-    ger.SetChaveLctoCtb(linha.chave);
-    ger.SetDataLctoCtb(linha.data);
-    ger.SetValorLctoCtb(linha.valor);
-    ger.SetNaturLctoCtb(natureza);
-    ger.SetContaCtb(conta);
-}
-
-void TVornDMLctoCtb::MostrarGerencialDepoisDeGravar(const LinhaGravadaLctoCtb& linha, int natureza,
-                                                    std::int64_t conta) {
-    // Only a side whose account has a split in force is shown.
-    if (!PodeMostrarCadastroGerencial() ||
-        !ChecagemLctoCtb().VerificarContaRateio(linha.empresa, conta, linha.data))
-        return;
-    // A screen inside the saving transaction would hold it open while the person looks: it waits for the
-    // commit, and a rollback drops it with the lines it would show.
-    GetSessao().GetConexao().DepoisConfirmar(FDonoDepoisConfirmarLctoCtb, [this, linha, natureza, conta] {
-        // The save is already committed and other work waits behind this: a failing screen only logs.
-        try {
-            CarregarLadoGerencial(linha, natureza, conta);
-            AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB"});
-            MostrarCadastroGerencial(conta, linha.empresa, linha.estab, linha.cotacao);
-        } catch (const std::exception& e) {
-            fw::Log::Erro("Erro ao mostrar os lançamentos gerenciais do lançamento {}: {}", linha.chave,
-                          e.what());
-        }
-    });
 }
 
 void TVornDMLctoCtb::GravarAtividades(const LinhaGravadaLctoCtb& nova,

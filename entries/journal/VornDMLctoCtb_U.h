@@ -17,7 +17,6 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
-#include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -181,19 +180,11 @@ private:
         std::int64_t contaDeb = 0;
         std::int64_t contaCred = 0;
         fw::Decimal valor;
-        int estab = 0;
-        fw::Decimal cotacao;
     };
     LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
     void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
                                const std::optional<LinhaGravadaLctoCtb>& antiga);
     void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
-    // The managerial module on one side of a saved entry.
-    void CarregarLadoGerencial(const LinhaGravadaLctoCtb& linha, int natureza, std::int64_t conta);
-    // After the save commits, the managerial screen of a side the automatic split filled, when it may show.
-    void MostrarGerencialDepoisDeGravar(const LinhaGravadaLctoCtb& linha, int natureza, std::int64_t conta);
-    bool PodeMostrarCadastroGerencial();
-    bool MostrarCadastroGerencial(std::int64_t conta, int empresa, int estab, const fw::Decimal& cotacao);
     // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
     void ConfigurarAutoValorLctoCtb(bool novaLinha);
     void LigarEventosDataSet();
@@ -212,8 +203,6 @@ private:
     bool FAtualizarDMTrans = false;
     bool FModoAnalitico = false;
     bool FLctoGerConcBanc = false;
-    // Work queued for after the save's commit ends with the module.
-    fw::DonoDepoisConfirmar FDonoDepoisConfirmarLctoCtb;
     bool FTeveInsercao = false;
     fw::DataHora FDataHoraIniFrmCriado;
     int FCodigoEmpresaSPED = 0;
@@ -335,9 +324,6 @@ public:
     // A module this one holds but does not own (the managerial or activity module shared under a tag) is
     // being freed: forget it, so that the next use makes another.
     void Notification(fw::TnDM& componente);
-    // The module's own form is going: with nobody to see them, the difference control and the managerial
-    // split are switched off, and the strategy forgets what it made for the screen.
-    void NotificarFormRemovido();
 
 private:
     void AntesDeEditarLctoCtb();
