@@ -266,11 +266,9 @@ void TVornDPAglutinarTransCtb::actMarcarTodasExecute() {
 void TVornDPAglutinarTransCtb::actGravarExecute() {
     auto& grade = Grade();
     if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
-    if (TransDest().FieldByName("Diferenca").AsDecimal() != fw::Decimal{}) {
-        fw::nMessageDlg(kDiferencaAglutinarTransCtb, fw::TipoDialogo::Erro, {"OK"},
-                        "AglutinarTransCtbDiferenca");
-        return;
-    }
+    // An error, not a message: a save that returns normally counts as done in the browser.
+    if (TransDest().FieldByName("Diferenca").AsDecimal() != fw::Decimal{})
+        throw fw::ENError(kDiferencaAglutinarTransCtb);
     std::vector<fw::Variant> origens;
     for (grade.First(); !grade.Eof(); grade.Next())
         if (grade.FieldByName("Aglutinar").AsInteger() == 1)

@@ -149,8 +149,7 @@ TEST_F(AglutinarTransCtbTest, MarksUnmarksAndAnUnbalancedMergeRefused) {
                                              "4 30.00 0.00 30.00 0"}));
     Marcar(p, 4);
     const auto antes = Transacoes();
-    dialogos_->Responder("AglutinarTransCtbDiferenca", 0);
-    p.Gravar();
+    EXPECT_THROW(p.Gravar(), fw::ENError);
     EXPECT_EQ(Transacoes(), antes);
     EXPECT_EQ(Lista(p).back(), "4 30.00 0.00 30.00 1");
 }
