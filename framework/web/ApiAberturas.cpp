@@ -1,5 +1,6 @@
 // The openings a call asked the browser for, and the result actions that ask for them (see AberturasWeb.h).
 
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -208,6 +209,9 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
+    if (const auto proprio = processo.ResultadoDaAcao(nome);
+        !proprio.empty() && !MesmoTexto(proprio, resultado))
+        throw EWeb(400, fmt::format("A ação {} é das linhas de {}", acao->Nome(), proprio));
     TnClientDataSet* ds = nullptr;
     try {
         ds = &processo.Resultado(resultado);

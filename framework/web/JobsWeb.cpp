@@ -54,6 +54,14 @@ TnDMPowerParam& JobWeb::ProcessoTerminado() {
     return static_cast<TnDMPowerParam&>(*processo_);
 }
 
+void JobWeb::DevolverSessao(Sessao& web) {
+    if (devolvida_ || job_->Estado() != EstadoJob::Concluido) return;
+    devolvida_ = true;
+    if (!static_cast<TnDMPowerParam&>(*processo_).DevolveSessao()) return;
+    web.Selecao() = sessao_->Selecao();
+    web.GetGlobais() = sessao_->GetGlobais();
+}
+
 void JobWeb::Iniciar() {
     auto& processo = static_cast<TnDMPowerParam&>(*processo_);
     thread_ = IniciarJobEmThread(*job_, *sessao_,

@@ -82,11 +82,14 @@ nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector
     for (const auto& nome : nomes) {
         const auto* acao = processo.FindAction(nome);
         if (!acao || !acao->Visible() || !acao->Permitida()) continue;
-        acoes.push_back({{"nome", acao->Nome()},
-                         {"caption", acao->Caption()},
-                         {"hint", acao->Hint()},
-                         {"atalho", acao->Atalho()},
-                         {"habilitado", acao->Enabled()}});
+        nlohmann::json item{{"nome", acao->Nome()},
+                            {"caption", acao->Caption()},
+                            {"hint", acao->Hint()},
+                            {"atalho", acao->Atalho()},
+                            {"habilitado", acao->Enabled()}};
+        if (const auto resultado = processo.ResultadoDaAcao(nome); !resultado.empty())
+            item["resultado"] = resultado;
+        acoes.push_back(std::move(item));
     }
     return acoes;
 }

@@ -65,8 +65,10 @@ fw::Data DataPeriodoMovimento(const fw::TnpqParamItem& item, std::string_view me
 
 } // namespace
 
-TVornDPPeriodoMovimento::TVornDPPeriodoMovimento(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPPeriodoMovimento) {}
+TVornDPPeriodoMovimento::TVornDPPeriodoMovimento(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPPeriodoMovimento) {
+    // The period is the session's: run on a copy (a web job), it comes back to the session.
+    SetDevolveSessao(true);
+}
 
 void TVornDPPeriodoMovimento::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
