@@ -255,22 +255,11 @@ void TnDMPowerParam::DesabilitarActionExecutar() {
     acoes_.Action(kActSalvar).SetEnabled(false);
 }
 
-void TnDMPowerParam::PublicarAcaoResultado(std::string_view nome, std::string_view resultado) {
+void TnDMPowerParam::PublicarAcaoResultado(std::string_view nome) {
     const auto* acao = acoes_.FindAction(nome);
     if (!acao) throw ENError(fmt::format("Ação inexistente: {}", nome));
     if (std::find(acoesResultado_.begin(), acoesResultado_.end(), acao->Nome()) == acoesResultado_.end())
         acoesResultado_.push_back(acao->Nome());
-    if (resultado.empty())
-        resultadoDaAcao_.erase(acao->Nome());
-    else
-        resultadoDaAcao_.insert_or_assign(acao->Nome(), Resultado(resultado).Nome());
-}
-
-std::string TnDMPowerParam::ResultadoDaAcao(std::string_view nome) const {
-    const auto* acao = acoes_.FindAction(nome);
-    if (!acao) return {};
-    const auto it = resultadoDaAcao_.find(acao->Nome());
-    return it == resultadoDaAcao_.end() ? std::string() : it->second;
 }
 
 void TnDMPowerParam::PublicarAcaoPainel(std::string_view nome) {

@@ -114,10 +114,6 @@ public:
     bool Cancelado() const;
     // Raises EnOperacaoCancelada when cancelled: called by the process between items.
     void VerificarCancelamento() const;
-    // A run that sets the session's working state (its selection and globals, as the working period does):
-    // where a run happens on a copy of the session (a web job), a successful one hands that state back.
-    void SetDevolveSessao(bool valor) { devolveSessao_ = valor; }
-    bool DevolveSessao() const { return devolveSessao_; }
     // Changes the user has not saved yet (the close query asks about them).
     bool pTeveAlteracao() const { return teveAlteracao_; }
     void SetTemAlteracao(bool valor) { teveAlteracao_ = valor; }
@@ -153,12 +149,9 @@ public:
     // The run command stays off (a process that only shows).
     void DesabilitarActionExecutar();
     // Actions a client offers on the current row of a result (a double click runs the one whose shortcut
-    // is "Ctrl+Enter"); with `resultado`, only on that result's rows. Raises ENError for an action the
-    // process does not have.
-    void PublicarAcaoResultado(std::string_view nome, std::string_view resultado = {});
+    // is "Ctrl+Enter"). Raises ENError for an action the process does not have.
+    void PublicarAcaoResultado(std::string_view nome);
     const std::vector<std::string>& AcoesResultado() const { return acoesResultado_; }
-    // The result an action was published for; empty: every result.
-    std::string ResultadoDaAcao(std::string_view nome) const;
     // An action of the process itself (not of a result row) offered beside the panel's run button where the
     // form is drawn by a client (the browser), with its shortcut; it runs on the panel as filled there.
     void PublicarAcaoPainel(std::string_view nome);
@@ -196,13 +189,11 @@ private:
     std::vector<std::unique_ptr<TnClientDataSet>> resultados_;
     TnActionList acoes_;
     std::vector<std::string> acoesResultado_;
-    std::map<std::string, std::string, std::less<>> resultadoDaAcao_;
     std::vector<std::string> acoesPainel_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;
     std::atomic<bool> cancelado_ = false;
     bool teveAlteracao_ = false;
-    bool devolveSessao_ = false;
     std::map<std::string, ObjetoNomeado, std::less<>> objetos_;
     bool configurado_ = false;
 };

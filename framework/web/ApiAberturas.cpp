@@ -5,6 +5,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -209,7 +210,7 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
-    if (const auto proprio = processo.ResultadoDaAcao(nome);
+    if (const auto proprio = ResultadoDaAcao(processo, nome);
         !proprio.empty() && !MesmoTexto(proprio, resultado))
         throw EWeb(400, fmt::format("A ação {} é das linhas de {}", acao->Nome(), proprio));
     TnClientDataSet* ds = nullptr;

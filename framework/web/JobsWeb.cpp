@@ -1,6 +1,7 @@
 #include "framework/web/JobsWeb.h"
 
 #include "framework/base/Arquivos.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -57,7 +58,7 @@ TnDMPowerParam& JobWeb::ProcessoTerminado() {
 void JobWeb::DevolverSessao(Sessao& web) {
     if (devolvida_ || job_->Estado() != EstadoJob::Concluido) return;
     devolvida_ = true;
-    if (!static_cast<TnDMPowerParam&>(*processo_).DevolveSessao()) return;
+    if (!fw::DevolveSessao(static_cast<TnDMPowerParam&>(*processo_))) return;
     web.Selecao() = sessao_->Selecao();
     web.GetGlobais() = sessao_->GetGlobais();
 }

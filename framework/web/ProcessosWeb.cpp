@@ -1,6 +1,7 @@
 #include "framework/web/ProcessosWeb.h"
 
 #include "framework/base/Texto.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -87,7 +88,7 @@ nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector
                             {"hint", acao->Hint()},
                             {"atalho", acao->Atalho()},
                             {"habilitado", acao->Enabled()}};
-        if (const auto resultado = processo.ResultadoDaAcao(nome); !resultado.empty())
+        if (const auto resultado = ResultadoDaAcao(processo, nome); !resultado.empty())
             item["resultado"] = resultado;
         acoes.push_back(std::move(item));
     }

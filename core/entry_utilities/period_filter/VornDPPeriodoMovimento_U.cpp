@@ -7,6 +7,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -67,7 +68,7 @@ fw::Data DataPeriodoMovimento(const fw::TnpqParamItem& item, std::string_view me
 
 TVornDPPeriodoMovimento::TVornDPPeriodoMovimento(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPPeriodoMovimento) {
     // The period is the session's: run on a copy (a web job), it comes back to the session.
-    SetDevolveSessao(true);
+    fw::SetDevolveSessao(*this, true);
 }
 
 void TVornDPPeriodoMovimento::DepoisConfigurar() {

@@ -12,6 +12,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -262,8 +263,8 @@ void TVornDPConferirLctoCtbDigitacao::DepoisConfigurar() {
     imprimir.SetAtalho("F6");
     // In the browser each result is a grid of its own: the entry opens from the entries, the finding from
     // the findings.
-    PublicarAcaoResultado("actCtbAbrirLcto", kConfLctoConferirLcto);
-    PublicarAcaoResultado("actAudAbrirLcto", kAuditoriaConferirLcto);
+    fw::PublicarAcaoDoResultado(*this, "actCtbAbrirLcto", kConfLctoConferirLcto);
+    fw::PublicarAcaoDoResultado(*this, "actAudAbrirLcto", kAuditoriaConferirLcto);
     SetTemAlteracao(false);
     mostrarMsgLcto_ = true;
     mostrarMsgAudi_ = true;
@@ -693,22 +694,21 @@ void TVornDPConferirLctoCtbDigitacao::OrdenarTotais(const std::string& campo, bo
     }
     std::string campos;
     for (const auto& c : listaIndex_)
-        campos += c + ";";
-    if (listaIndex_.empty()) campos = nome;
-    const auto atual = descendente_ ? std::string() : ds.IndexFieldNames();
-    if (!descendente_ && fw::MesmoTexto(atual, campos)) {
-        ds.AddIndex("ixPadrao", campos, campos);
-        ds.SetIndexName("ixPadrao");
+        campos += (campos.empty() ? "" : ";") + c;
+    if (campos.empty()) campos = nome;
+    // The same columns again turn the order around; any other set orders ascending.
+    if (!descendente_ && fw::MesmoTexto(ds.IndexFieldNames(), campos)) {
+        std::string indice = "ixPadrao";
+        for (const auto& c : fw::StrToStrArray(campos, ";"))
+            indice += "_" + c;
+        if (!ds.TemIndice(indice)) ds.AddIndex(indice, campos, campos);
+        ds.SetIndexName(indice);
         descendente_ = true;
         indiceDescendente_ = campos;
         return;
     }
-    if (descendente_ && fw::MesmoTexto(indiceDescendente_, campos)) {
-        descendente_ = false;
-        ds.SetIndexFieldNames(campos);
-        return;
-    }
     descendente_ = false;
+    indiceDescendente_.clear();
     ds.SetIndexFieldNames(campos);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Zip.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -151,9 +152,9 @@ const DeclaracaoProcesso& DeclaracaoDevolveSessaoWeb() {
 template <bool kDevolve> class TTesteDPDevolveSessaoWeb : public TnDMPowerParam {
 public:
     explicit TTesteDPDevolveSessaoWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoDevolveSessaoWeb()) {
-        SetDevolveSessao(kDevolve);
+        SetDevolveSessao(*this, kDevolve);
         AddAction("actLinha", "Linha", [](TnAction&) {});
-        PublicarAcaoResultado("actLinha", "cdsPrimeiro");
+        PublicarAcaoDoResultado(*this, "actLinha", "cdsPrimeiro");
     }
 
 protected:
