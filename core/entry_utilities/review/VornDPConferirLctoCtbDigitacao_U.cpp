@@ -305,6 +305,8 @@ void TVornDPConferirLctoCtbDigitacao::VerificarCfgLancamento() {
 }
 
 void TVornDPConferirLctoCtbDigitacao::LimparTotalLcto() {
+    totDebito_ = Decimal();
+    totCredito_ = Decimal();
     saldos_.Param("pTotalLcto").SetValue("0");
     for (const char* alias : {"pTotalDebito", "pTotalCredito", "pDiferenca"})
         saldos_.Param(alias).SetValue(fw::FormatFloat(kFormatoValorConferirLcto, Decimal()));

@@ -66,9 +66,9 @@ protected:
         Lcto(4, Variant(31), "7.00", Variant(1), "CB", "2025-01-05 10:10:00", 8, Variant());
         con.ExecuteDirect(
             "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
-            "DATALCTOCTB, CONTACTB, CODIGOESTAB, VALORLCTOGER) VALUES "
-            "(1, 1, 1, 1, '2025-01-05', 10, 1, 60), (1, 1, 1, 2, '2025-01-05', 10, 1, 30), "
-            "(1, 1, -1, 1, '2025-01-05', 31, 1, 100)");
+            "DATALCTOCTB, CONTACTB, VALORLCTOGER) VALUES "
+            "(1, 1, 1, 1, '2025-01-05', 10, 60), (1, 1, 1, 2, '2025-01-05', 10, 30), "
+            "(1, 1, -1, 1, '2025-01-05', 31, 100)");
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
