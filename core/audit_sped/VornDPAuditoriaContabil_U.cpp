@@ -29,8 +29,11 @@ fw::ItemParam TextoAuditoriaContabil(std::string alias, std::string caption) {
             .salvar = false};
 }
 
-fw::CampoResultado CampoTextoAuditoriaContabil(std::string nome, int tamanho) {
-    return {.nome = std::move(nome), .tipo = TipoCampo::String, .tamanho = tamanho};
+fw::CampoResultado CampoTextoAuditoriaContabil(std::string nome, int tamanho, std::string caption) {
+    return {.nome = std::move(nome),
+            .tipo = TipoCampo::String,
+            .tamanho = tamanho,
+            .caption = std::move(caption)};
 }
 
 const fw::DeclaracaoProcesso kDeclAuditoriaContabil{
@@ -51,21 +54,22 @@ const fw::DeclaracaoProcesso kDeclAuditoriaContabil{
          {.alias = "pDataInicial", .caption = "Data Inicial", .tipo = TipoItemParam::Data, .salvar = false},
          {.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data, .salvar = false},
          TextoAuditoriaContabil("pCodigoPlanoRefer", "Plano Referencial")},
-    .resultados = {{.nome = kResultadoAuditoriaContabil,
-                    .campos = {CampoTextoAuditoriaContabil("Movimento", 50),
-                               {.nome = "ChaveLcto", .tipo = TipoCampo::Largeint},
-                               {.nome = "ContaContabil", .tipo = TipoCampo::Largeint},
-                               CampoTextoAuditoriaContabil("Descricao", 300),
-                               CampoTextoAuditoriaContabil("FieldNameChave", 50),
-                               {.nome = "Indice", .tipo = TipoCampo::Integer},
-                               {.nome = "Titulo", .tipo = TipoCampo::Integer},
-                               CampoTextoAuditoriaContabil("NomePessoa", 100),
-                               CampoTextoAuditoriaContabil("DescrConta", 100),
-                               CampoTextoAuditoriaContabil("DATAMODULE", 100),
-                               CampoTextoAuditoriaContabil("FILTROS", 500),
-                               {.nome = "TIPOTELA", .tipo = TipoCampo::Integer},
-                               CampoTextoAuditoriaContabil("Cadastro", 100)},
-                    .totaisGrade = false}},
+    .resultados =
+        {{.nome = kResultadoAuditoriaContabil,
+          .campos = {CampoTextoAuditoriaContabil("Movimento", 50, "Movimento"),
+                     {.nome = "ChaveLcto", .tipo = TipoCampo::Largeint, .caption = "Nr Lcto"},
+                     {.nome = "ContaContabil", .tipo = TipoCampo::Largeint, .caption = "Conta Contábil"},
+                     CampoTextoAuditoriaContabil("Descricao", 300, "Descrição da Auditoria"),
+                     CampoTextoAuditoriaContabil("FieldNameChave", 50, "Chave"),
+                     {.nome = "Indice", .tipo = TipoCampo::Integer, .caption = "Índice"},
+                     {.nome = "Titulo", .tipo = TipoCampo::Integer, .caption = "Título"},
+                     CampoTextoAuditoriaContabil("NomePessoa", 100, "Pessoa"),
+                     CampoTextoAuditoriaContabil("DescrConta", 100, "Descrição da Conta"),
+                     CampoTextoAuditoriaContabil("DATAMODULE", 100, "Módulo"),
+                     CampoTextoAuditoriaContabil("FILTROS", 500, "Filtros"),
+                     {.nome = "TIPOTELA", .tipo = TipoCampo::Integer, .caption = "Tipo de Tela"},
+                     CampoTextoAuditoriaContabil("Cadastro", 100, "Cadastro")},
+          .totaisGrade = false}},
     .verificaSelecao = "CodigoEmpresa",
 };
 
