@@ -34,7 +34,10 @@ const fw::DeclaracaoTela kDeclDMPlanoEspecIdioma{
                .caption = kCaptionDMPlanoEspecIdioma,
                .criarMenu = false,
                .acaoPai = "actTVornDMPlanoEspec"}},
-    .consulta = fw::ConsultaTela{.classe = "TVornDCPlanoEspecIdioma"},
+    .consulta =
+        fw::ConsultaTela{.classe = "TVornDCPlanoEspecIdioma",
+                         .menus = {fw::EntradaConsulta({.categoria = "Cadastros\\Idiomas\\000 Consulta",
+                                                        .caption = "Plano Especfífico - Idiomas"})}},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The journal-entry module: before-edit, programmed entries, the managerial and activity commands, the
 // user's last entries and the notices of linked modules that go away.
 
+#include "entries/journal/GerencialGravadoLctoCtb.h"
 #include "entries/journal/ITransactionView_U.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
@@ -9,8 +10,10 @@
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/accounting/TnUtilControleLctoPadrao.h"
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
@@ -199,24 +202,109 @@ TInfoLctoCtb TVornDMLctoCtb::GetInfoLctoCtb() {
 }
 
 bool TVornDMLctoCtb::MostrarCadastroGerencial(std::int64_t conta) {
-    const bool podeMostrar =
-        (!EhImportacao() && FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe()) || FModoAnalitico;
-    if (!podeMostrar) return false;
     auto& ds = CDS();
+    const auto& cotacao = ds.FieldByName("COTACAOMOEDA");
+    return MostrarGerencialLadoLctoCtb(*this, conta,
+                                       static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA"))),
+                                       static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))),
+                                       cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+}
+
+namespace {
+
+bool PodeMostrarGerencialEdicao(TVornDMLctoCtb& dm) {
+    return (!dm.EhImportacao() && dm.ControleEventosLctoCtb().PodeConfigurarVisualOrEhHttpExe()) ||
+           dm.GetModoAnalitico();
+}
+
+} // namespace
+
+bool MostrarGerencialLadoLctoCtb(TVornDMLctoCtb& dm, std::int64_t conta, int empresa, int estab,
+                                 const fw::Decimal& cotacao) {
+    if (!PodeMostrarGerencialEdicao(dm)) return false;
     if (conta != 0) {
-        const int empresa = static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOEMPRESA")));
-        const bool sempre = FConfigEmpresaLctoCtb->Config().MostraCadLctoGer;
-        if (!sempre && ChecagemLctoCtb().VerificarPorcentContaRateio(empresa, conta) == fw::Decimal(100))
+        const bool sempre = dm.ConfigEmpresaLctoCtb().Config().MostraCadLctoGer;
+        if (!sempre && dm.ChecagemLctoCtb().VerificarPorcentContaRateio(empresa, conta) == fw::Decimal(100))
             return false;
     }
-    auto& ger = GetDMLctoGer();
-    ger.SetCodigoEstab(static_cast<int>(InteiroEdicao(ds.FieldByName("CODIGOESTAB"))));
-    const auto& cotacao = ds.FieldByName("COTACAOMOEDA");
-    ger.SetValorCotacaoMoeda(cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+    auto& ger = dm.GetDMLctoGer();
+    ger.SetCodigoEstab(estab);
+    ger.SetValorCotacaoMoeda(cotacao);
+    // A browser opens the screen itself, on the side's values, once this call has answered.
+    const auto chave = ger.ChaveLctoCtb();
+    const auto data = ger.DataLctoCtb();
+    const auto valor = ger.ValorLctoCtb();
+    const auto natureza = ger.NaturLctoCtb();
+    const auto contaLado = ger.ContaCtb();
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoGer",
+             .preparar =
+                 [=](fw::TnDM& modulo) {
+                     auto& outro = dynamic_cast<TVornDMLctoGer&>(modulo);
+                     outro.SetCodigoEmpresa(empresa);
+                     outro.SetChaveLctoCtb(chave);
+                     outro.SetDataLctoCtb(data);
+                     outro.SetValorLctoCtb(valor);
+                     outro.SetNaturLctoCtb(natureza);
+                     outro.SetContaCtb(contaLado);
+                     outro.SetCodigoEstab(estab);
+                     outro.SetValorCotacaoMoeda(cotacao);
+                     outro.SetVerificaSelecaoManual("CodigoEmpresa");
+                     outro.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(empresa))},
+                                            {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
+                 },
+             .aoMostrar =
+                 [](fw::TnDM& modulo) {
+                     auto& outro = dynamic_cast<TVornDMLctoGer&>(modulo);
+                     outro.AtualizarFiltroChaveLctoCtb();
+                     outro.MostrarParams();
+                     outro.CalcularTotais();
+                 }}))
+        return false;
     ger.AtualizarFiltroChaveLctoCtb();
     ger.MostrarParams();
     ger.CalcularTotais();
     return fw::ShowFormModal(ger) == fw::resultado_modal::Ok;
+}
+
+void MostrarGerencialDepoisDeGravarLctoCtb(TVornDMLctoCtb& dm, int empresa, std::int64_t chave, fw::Data data,
+                                           const fw::Decimal& valor, int natureza, std::int64_t conta) {
+    if (!PodeMostrarGerencialEdicao(dm) || !dm.ChecagemLctoCtb().VerificarContaRateio(empresa, conta, data))
+        return;
+    // Ends with the module: the screen is not shown for a module already gone.
+    auto dono = std::make_shared<fw::DonoDepoisConfirmar>();
+    const auto observador = dm.AoFinalizar([dono](fw::TnDM&) mutable { dono.reset(); });
+    // A screen inside the saving transaction would hold it open while the person looks: it waits for the
+    // commit, and a rollback drops it with the lines it would show.
+    auto& con = dm.GetSessao().GetConexao();
+    con.DepoisConfirmar(*dono, [&dm, &con, observador, empresa, chave, data, valor, natureza, conta] {
+        dm.RemoverAoFinalizar(observador);
+        // The save is already committed and other work waits behind this: a failing screen only logs.
+        try {
+            auto& ger = dm.GetDMLctoGer();
+            ger.SetCodigoEmpresa(empresa);
+            ger.SetChaveLctoCtb(chave);
+            ger.SetDataLctoCtb(data);
+            ger.SetValorLctoCtb(valor);
+            ger.SetNaturLctoCtb(natureza);
+            ger.SetContaCtb(conta);
+            dm.AtualizarFiltroLctoGer({"CHAVELCTOCTB", "CONTACTB"});
+            const auto linha =
+                fw::ExecutarSQL(con,
+                                "SELECT CODIGOESTAB, COTACAOMOEDA FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                ":pEmpresa AND CHAVELCTOCTB = :pChave",
+                                {fw::Variant(empresa), fw::Variant(chave)});
+            if (linha->RecordCount() == 0) return;
+            const auto estab = linha->Valor(0, 0);
+            const auto cotacao = linha->Valor(0, 1);
+            MostrarGerencialLadoLctoCtb(dm, conta, empresa,
+                                        estab.IsNull() ? 0 : static_cast<int>(estab.AsInt64()),
+                                        cotacao.IsNull() ? fw::Decimal() : cotacao.AsDecimal());
+        } catch (const std::exception& e) {
+            fw::Log::Erro("Erro ao mostrar os lançamentos gerenciais do lançamento {}: {}", chave, e.what());
+        }
+    });
 }
 
 void TVornDMLctoCtb::MostrarCadastroAtividade(const TInfoLctoCtb& info) {

@@ -11,12 +11,14 @@
 #include "framework/base/Calendario.h"
 #include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -231,6 +233,8 @@ void TVornDMLctoCtb::nActNotasExplicativasPeriodoExecute() {
     constexpr const char* kNotas = "TVornDMNotaExplicaPeriodo";
     // The notes belong to the statements' module, which an installation may not have.
     if (!fw::AcharClasse(kNotas)) return;
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela, .classe = kNotas})) return;
+    if (fw::EhHttpExe()) return;
     auto notas = fw::CriarDMNovo(kNotas, this);
     GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(*notas);
 }

@@ -1,6 +1,7 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 
 #include "entries/journal/ColunasLancamento.h"
+#include "entries/journal/GerencialGravadoLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbFactory_U.h"
 #include "entries/managerial_balances/VornServicoAtividade_U.h"
@@ -641,6 +642,8 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
         if (antiga && antiga->valor != nova.valor) ger.ExcluirLctoGerAuto();
         ger.InserirLctoGerAuto();
+        MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
+                                              natureza, conta);
     }
 }
 

@@ -60,6 +60,16 @@ protected:
     bool CloseQuery() override {
         return TnFrmCadScrollBox::CloseQuery() && desktop_.VerificarConferenciaAoFechar();
     }
+    // However the form goes (closed, or freed with its module or the session), the module hears of it.
+    void FormDestroy() override {
+        TnFrmCadScrollBox::FormDestroy();
+        // With nobody to see them, the difference control and the managerial split go off, and the strategy
+        // forgets what it made for the screen.
+        auto& lcto = dynamic_cast<TVornDMLctoCtb&>(DM());
+        lcto.SetControlarDiferenca(false);
+        lcto.SetPodeLancarGerencial(false);
+        desktop_.Notification();
+    }
 
 private:
     TnLctoCtbDesktop& desktop_;

@@ -209,6 +209,8 @@ TVornDMLctoGer::TVornDMLctoGer(fw::Sessao& sessao, const fw::DeclaracaoTela& dec
     cdsGerecialAuto_.AddField("DescrCentroCusto", fw::TipoCampo::String, 50);
     cdsGerecialAuto_.CreateDataSet();
     cdsGerecialAuto_.LogChanges(false);
+    // The order they are read in, kept as an index: one account's distributions are found without a scan.
+    cdsGerecialAuto_.SetIndexFieldNames("ContaCtb;CodigoCentroCusto");
     Publicar("cdsGerecialAuto", cdsGerecialAuto_);
     CriarItensPainelLado(painel_);
     Publicar("npqPowerParam", painel_);
@@ -801,14 +803,18 @@ namespace {
 // The visible rows of the distributions, those of one account when `conta` is given.
 std::vector<ParcelaRateio> ParcelasVisiveis(fw::TnClientDataSet& auto_, std::optional<std::int64_t> conta) {
     std::vector<ParcelaRateio> parcelas;
-    // Looked up once: the loop runs over every distribution of the company for each entry posted.
     const auto& contaCtb = auto_.FieldByName("ContaCtb");
     const auto& centro = auto_.FieldByName("CodigoCentroCusto");
     const auto& percentual = auto_.FieldByName("Percentual");
-    for (auto_.First(); !auto_.Eof(); auto_.Next()) {
-        if (conta && contaCtb.AsInt64() != *conta) continue;
-        parcelas.push_back({centro.AsInt64(), percentual.AsDecimal()});
+    if (!conta) {
+        for (auto_.First(); !auto_.Eof(); auto_.Next())
+            parcelas.push_back({centro.AsInt64(), percentual.AsDecimal()});
+        return parcelas;
     }
+    // Runs for each entry posted: the rows are in account order, so the account's rows follow its first.
+    if (!auto_.Locate("ContaCtb", {Variant(*conta)})) return parcelas;
+    for (; !auto_.Eof() && contaCtb.AsInt64() == *conta; auto_.Next())
+        parcelas.push_back({centro.AsInt64(), percentual.AsDecimal()});
     return parcelas;
 }
 

@@ -10,10 +10,13 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -29,6 +32,11 @@ constexpr const char* kNovaTransacaoAnalitico = "Nova...";
 constexpr const char* kMascaraAnalitico = "#,##0.00";
 constexpr const char* kDiferencaAnalitico =
     "A transação possui diferenças de débito e crédito, é preciso zerar a diferença antes de salvar.";
+constexpr const char* kUltimosIndisponivelAnalitico =
+    "A consulta dos últimos lançamentos ainda não está disponível.";
+constexpr const char* kFiscalSocietarioIndisponivelAnalitico =
+    "A relação entre lançamentos fiscais e societários ainda não está disponível.";
+constexpr const char* kHistoricoAnalitico = "Histórico Completo";
 constexpr const char* kPerguntaExcluirAnalitico =
     "Deseja excluir todos os lançamentos vinculados a esta transação?";
 
@@ -126,6 +134,7 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     if (!ds.FindField("HISTORICO")) {
         if (ds.Active()) ds.Close();
         ds.AddCalcField("HISTORICO", fw::TipoCampo::String, 200);
+        ds.FieldByName("HISTORICO").SetDisplayLabel(kHistoricoAnalitico);
         ds.SetEvento(fw::Evento::OnCalcFields, [this](fw::TnClientDataSet& d) { CalcularHistorico(d); });
     }
     ds.FieldByName("CODIGOHISTCTB").SetRequired(true);
@@ -148,6 +157,7 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     });
     auto antesPostar = ds.SetEvento(fw::Evento::BeforePost, nullptr);
     ds.SetEvento(fw::Evento::BeforePost, [this, chamar, antesPostar](fw::TnClientDataSet& d) {
+        GetSessao().ExigirEmpresa(CodigoEmpresa());
         if (!NumeroAnalitico(Param("pTransCtb").GetAsString()).value_or(0)) {
             FTransacaoAtual = fw::PegarProximaTransacao(GetSessao().GetConexao(), CodigoEmpresa());
             Param("pTransCtb").SetValue(std::to_string(FTransacaoAtual));
@@ -207,15 +217,24 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     };
     doModulo("ActVincularParticipantes", "Vincular Participantes", "Vincular Participantes", "Ctrl+F9",
              "nActVincularParticipantes", true);
-    doModulo("ActRegistroQ100", "Registro Q100", "Registro Q100", "Ctrl+F10", "nActRegistroQ100", false);
-    doModulo("ActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
-             "nActUltimosLancamentos", false);
+    AddAction("ActRegistroQ100", "Registro Q100", [this](fw::TnAction&) {
+        MostrarRegistroQ100();
+    }).SetAtalho("Ctrl+F10");
+    FindAction("ActRegistroQ100")->SetHint("Registro Q100");
+    const auto indisponivel = [this](const char* nome, const char* caption, const char* hint,
+                                     const char* atalho, const char* aviso) {
+        auto& a = AddAction(nome, caption, [aviso](fw::TnAction&) { fw::nShowMessage(aviso); });
+        a.SetHint(hint);
+        a.SetAtalho(atalho);
+    };
+    indisponivel("ActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
+                 kUltimosIndisponivelAnalitico);
     doModulo("ActLctoAtivDebito", "Atividades - débito", "Atividades - débito", "Ctrl+F11",
              "nActLctoAtivDebito", false);
     doModulo("ActLctoAtivCredito", "Atividades - crédito", "Atividades - crédito", "Ctrl+F12",
              "nActLctoAtivCredito", false);
-    doModulo("ActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
-             "Relacionar Lançamento Fiscal/Societário", "Ctrl+R", "nActLancamentoFiscalSocietario", false);
+    indisponivel("ActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
+                 "Relacionar Lançamento Fiscal/Societário", "Ctrl+R", kFiscalSocietarioIndisponivelAnalitico);
     doModulo("ActNotasExplicativasPeriodo", "Notas Explicativas no Período",
              "Cadastrar as Notas Explicativas relacionadas ao período", "Ctrl+N",
              "nActNotasExplicativasPeriodo", false);
@@ -237,6 +256,7 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     Param("pUsaDocumento").SetValue(config.GetUsaNumeroDcto() ? "1" : "0");
 
     FDMConsulta = fw::CriarDMNovo("TVornDCLctoCtbTransacaoCtb");
+    PublicarNoPainel();
 
     if (Param("pCodigoEmpresa").Vazio()) {
         const auto empresa = sessao.Selecao().GetParam("CodigoEmpresa");
@@ -244,6 +264,46 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     }
     npqPowerParam().SetOnParamExit([this](fw::TnpqParamItem& item) { SairParam(item); });
     SetEstado(TEstadoProcesso::teBrowse);
+}
+
+// A client that draws the screen itself (the browser) shows the header as the panel, these actions beside
+// it and the entry module's rows under it.
+void TVornDPLctoCtbAnalitico::PublicarNoPainel() {
+    for (const char* nome :
+         {"ActNovoLcto", "ActCancelarLcto", "ActExcluirLcto", "ActRefreshLcto", "ActFirstTrans",
+          "ActPriorTrans", "ActNextTrans", "ActLastTrans", "ActGerenciaisDebito", "ActGerenciaisCredito",
+          "ActVincularParticipantes", "ActRegistroQ100", "ActUltimosLancamentos", "ActLctoAtivDebito",
+          "ActLctoAtivCredito", "ActLancamentoFiscalSocietario", "ActNotasExplicativasPeriodo",
+          "ActDataOcorrencia"})
+        PublicarAcaoPainel(nome);
+    auto& ds = DMLctoCtb().CDS();
+    // Open, if empty: the grid shows its columns before a transaction is loaded.
+    if (!ds.Active()) DMLctoCtb().FetchRegistros("1 = 0");
+    // The header holds what every row shares and writes it into them: the grid does not show it.
+    for (const char* campo :
+         {"CODIGOESTAB", "DATALCTOCTB", "TIPOLANCAMENTO", "CODIGOORIGLCTOCTB", "CODIGOLOTECTB", "TRANSCTB"})
+        ds.FieldByName(campo).SetVisible(false);
+    PublicarGradePainel(
+        DMLctoCtb().CDS(),
+        {.acaoSalvar = "ActSalvarLcto", .acaoExcluir = "ActionDeleteRegLcto", .inserir = true},
+        {{.nome = "Debito",
+          .titulo = "Débito",
+          .expressao = "IF( MAIORQUE( CONTACTBDEB,0), VALORLCTOCTB,0)",
+          .corPositivo = "blue"},
+         {.nome = "Credito",
+          .titulo = "Crédito",
+          .expressao = "IF( MAIORQUE( CONTACTBCRED, 0), VALORLCTOCTB,0)",
+          .corPositivo = "red"},
+         {.nome = "Diferenca",
+          .titulo = "Diferença",
+          .expressao = "SUBTRAIR ( IF( MAIORQUE( CONTACTBDEB,0), VALORLCTOCTB,0) ,IF( "
+                       "MAIORQUE( CONTACTBCRED, 0), VALORLCTOCTB,0))"}});
+}
+
+void TVornDPLctoCtbAnalitico::GravandoGradePainel(bool gravando) {
+    TnDMPowerParam::GravandoGradePainel(gravando);
+    // The rows a client sends are saved together by the save that follows, not as each one is posted.
+    FSalvando = gravando;
 }
 
 void TVornDPLctoCtbAnalitico::DataModuleDestroy() {
@@ -277,6 +337,7 @@ void TVornDPLctoCtbAnalitico::CarregarTransacao() {
     if (texto.empty()) return;
     auto& dm = DMLctoCtb();
     auto& ds = dm.CDS();
+    GetSessao().ExigirEmpresa(CodigoEmpresa());
     const auto numero = NumeroAnalitico(texto);
     if (!numero) {
         if (ds.Active()) ds.EmptyDataSet();
@@ -571,6 +632,30 @@ void TVornDPLctoCtbAnalitico::ShowTransaction(int transacao) {
     CarregarTransacao();
     if (auto* a = FindAction("ActNovoLcto")) a->SetEnabled(false);
     fw::ShowFormModal(*this);
+}
+
+void TVornDPLctoCtbAnalitico::MostrarRegistroQ100() {
+    auto& ds = DMLctoCtb().CDS();
+    // The record belongs to a saved entry.
+    if (!ds.Active() || ds.IsEmpty() || ds.EmEdicao() || ds.FieldByName("CHAVELCTOCTB").IsNull()) return;
+    const auto empresa = InteiroCampoAnalitico(ds.FieldByName("CODIGOEMPRESA"));
+    const auto chave = InteiroCampoAnalitico(ds.FieldByName("CHAVELCTOCTB"));
+    GetSessao().ExigirEmpresa(empresa);
+    const auto fixar = [empresa, chave](fw::TnDM& modulo) {
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(modulo);
+        tela.SetVerificaSelecaoManual("CodigoEmpresa");
+        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(empresa))},
+                              {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
+    };
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
+                                    .classe = "TVornDMLctoCtbQ100",
+                                    .caption = fmt::format("Registro Q100 do lançamento {}", chave),
+                                    .preparar = fixar}))
+        return;
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbQ100", this);
+    fixar(*modulo);
+    fw::ShowFormModal(*modulo);
 }
 
 void TVornDPLctoCtbAnalitico::CalcularHistorico(fw::TnClientDataSet& ds) {

@@ -26,6 +26,7 @@ public:
     ~TVornDPLctoCtbAnalitico() override;
 
     void DataModuleDestroy() override;
+    void GravandoGradePainel(bool gravando) override;
     // Reloads the transaction shown.
     void Refresh() override;
     std::string GetFormClass() const override;
@@ -62,6 +63,9 @@ protected:
     void DepoisConfigurar() override;
 
 private:
+    void PublicarNoPainel();
+    // The Q100 record of the current row, a saved entry, for its company and key only.
+    void MostrarRegistroQ100();
     void SetEstado(TEstadoProcesso estado);
     void Totalizar();
     void CopiarCabecalho();

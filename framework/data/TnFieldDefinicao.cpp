@@ -60,6 +60,32 @@ std::vector<std::string> ValoresInformados(const Variant& valor, bool checkList)
     return itens;
 }
 
+std::string_view SemBrancosFieldDefinicao(std::string_view s) {
+    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && branco(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && branco(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether an item of the value list has `valor` for value (an item without '=' is its own value). Walks
+// the text in place: it runs on every check of the field.
+bool ListaTemValor(std::string_view lista, std::string_view valor) {
+    for (;;) {
+        const auto fim = lista.find(';');
+        const auto item = lista.substr(0, fim);
+        if (!SemBrancosFieldDefinicao(item).empty()) {
+            const auto igual = item.find('=');
+            if (SemBrancosFieldDefinicao(igual == std::string_view::npos ? item : item.substr(igual + 1)) ==
+                valor)
+                return true;
+        }
+        if (fim == std::string_view::npos) return false;
+        lista.remove_prefix(fim + 1);
+    }
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> TnFieldDefinicao::Valores() const {
@@ -110,14 +136,10 @@ void TnFieldDefinicao::Validar(const Variant& valor, std::string_view campo) con
         recusar(fmt::format("{} deve ser no máximo {}", rotulo, TextoLimite(*maximo, tipo)));
     }
 
-    if (!listaValores.empty()) {
-        const auto pares = Valores();
-        for (const auto& informado : ValoresInformados(valor, checkList)) {
-            const bool aceito =
-                std::any_of(pares.begin(), pares.end(), [&](const auto& p) { return p.second == informado; });
-            if (!aceito) recusar(fmt::format("Valor \"{}\" não é aceito em {}", informado, rotulo));
-        }
-    }
+    if (!listaValores.empty())
+        for (const auto& informado : ValoresInformados(valor, checkList))
+            if (!ListaTemValor(listaValores, informado))
+                recusar(fmt::format("Valor \"{}\" não é aceito em {}", informado, rotulo));
 
     const std::string* texto = valor.Get<std::string>();
     if (texto == nullptr) return;

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace fw {
 
@@ -80,58 +82,121 @@ TiposDoCadastroRefTela(TnDMClientDataSet& tela) {
     return tipos;
 }
 
+// A declared field the post checks against its lookup's table.
+struct LigacaoTela {
+    std::string campo;
+    // The lookup's key fields; the row's fields that fill all but the last.
+    std::vector<std::string> chaves;
+    std::vector<std::string> ligacao;
+    std::string classeConsulta;
+    std::string mensagemErro;
+    // Found on the first check that needs it.
+    const ConsultaRefTela* consulta = nullptr;
+};
+
+// What a declaration, its screen's selection and the registered lookups decide, worked out on the first post
+// instead of on every one.
+struct LigacoesTela {
+    std::string tabela;
+    std::size_t quantosCampos = 0;
+    std::vector<LigacaoTela> ligacoes;
+};
+
+// The session's plans, by declaration (a unit's static) and selection fields.
+struct PlanosLigacoesTela {
+    explicit PlanosLigacoesTela(Sessao&) {}
+    std::map<std::pair<const DeclaracaoTela*, std::string>, LigacoesTela> planos;
+};
+
+LigacoesTela MontarLigacoesTela(const DeclaracaoTela& declaracao, const std::string& selecaoTexto) {
+    LigacoesTela plano{.tabela = declaracao.tabela, .quantosCampos = declaracao.campos.size()};
+    // The selection's fields (the company) are checked when it is chosen, against what the user may see.
+    const auto selecao = SepararCampos(selecaoTexto);
+    const auto checadas = ConsultasComUsoRefTela();
+    for (const auto& campo : declaracao.campos) {
+        if (!campo.daTabela || std::any_of(selecao.begin(), selecao.end(),
+                                           [&](const auto& s) { return MesmoTexto(s, campo.nome); }))
+            continue;
+        auto def = ResolverDefinicao(campo);
+        if (!checadas.contains(MaiusculaASCII(def.classeConsulta))) continue;
+        auto chaves = SepararCampos(def.camposChave);
+        if (chaves.empty()) continue;
+        plano.ligacoes.push_back({.campo = campo.nome,
+                                  .chaves = std::move(chaves),
+                                  .ligacao = SepararCampos(def.camposLigacao),
+                                  .classeConsulta = std::move(def.classeConsulta),
+                                  .mensagemErro = std::move(def.mensagemErro)});
+    }
+    return plano;
+}
+
+LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
+    const auto& declaracao = tela.Declaracao();
+    auto& planos = tela.GetSessao().Servico<PlanosLigacoesTela>().planos;
+    auto chave = std::pair{&declaracao, tela.PegarVerificaSelecao()};
+    auto it = planos.find(chave);
+    // Another declaration at the address of one gone is made again.
+    if (it != planos.end() &&
+        (it->second.tabela != declaracao.tabela || it->second.quantosCampos != declaracao.campos.size())) {
+        planos.erase(it);
+        it = planos.end();
+    }
+    if (it == planos.end()) it = planos.emplace(chave, MontarLigacoesTela(declaracao, chave.second)).first;
+    return it->second;
+}
+
 } // namespace
 
 void ChecarLigacoesTela(TnDMClientDataSet& tela) {
     auto& ds = tela.CDS();
     const bool inserindo = ds.State() == EstadoDataSet::Insert;
-    const auto chaveTela = SepararCampos(tela.ChavePrimaria());
-    // The selection's fields (the company) are checked when it is chosen, against what the user may see.
-    const auto selecao = SepararCampos(tela.PegarVerificaSelecao());
     auto& con = tela.GetSessao().GetConexao();
-    const auto checadas = ConsultasComUsoRefTela();
-    for (const auto& campo : tela.Declaracao().campos) {
-        if (!campo.daTabela || std::any_of(selecao.begin(), selecao.end(),
-                                           [&](const auto& s) { return MesmoTexto(s, campo.nome); }))
-            continue;
-        const TnField* f = ds.FindField(campo.nome);
+    std::vector<std::pair<const std::string*, Variant>> condicoes;
+    for (auto& item : LigacoesDaTela(tela).ligacoes) {
+        const TnField* f = ds.FindField(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
         if (!f || f->Calculado() || f->IsNull() || (f->Value().IsNumero() && f->AsInt64() == 0)) continue;
-        const auto def = ResolverDefinicao(campo);
-        if (!checadas.contains(MaiusculaASCII(def.classeConsulta))) continue;
-        const auto chaves = SepararCampos(def.camposChave);
-        if (chaves.empty()) continue;
-        const auto ligacao = SepararCampos(def.camposLigacao);
+        const auto& chaves = item.chaves;
+        const auto& ligacao = item.ligacao;
         // The other key fields of the lookup come from this row (the company of a company account).
-        std::vector<std::pair<std::string, Variant>> condicoes;
+        condicoes.clear();
         bool mudou = inserindo || !(f->Value() == f->OldValue());
         for (std::size_t i = 0; i + 1 < chaves.size() && i < ligacao.size(); ++i) {
             const TnField* outro = ds.FindField(ligacao[i]);
             if (!outro || outro->IsNull()) continue;
-            condicoes.emplace_back(chaves[i], outro->Value());
+            condicoes.emplace_back(&chaves[i], outro->Value());
             mudou = mudou || !(outro->Value() == outro->OldValue());
         }
-        condicoes.emplace_back(chaves.back(), f->Value());
+        condicoes.emplace_back(&chaves.back(), f->Value());
         if (!mudou) continue;
-        const auto& consulta = ConsultaDaLigacaoRefTela(tela, def.classeConsulta, chaves.back());
+        if (!item.consulta)
+            item.consulta = &ConsultaDaLigacaoRefTela(tela, item.classeConsulta, chaves.back());
+        const auto& consulta = *item.consulta;
         const auto& tabela = consulta.tabela;
         if (tabela.empty()) continue;
         // A register's own key is the value it creates, not a link.
-        if (MesmoTexto(tabela, tela.Declaracao().tabela) &&
-            std::any_of(chaveTela.begin(), chaveTela.end(),
-                        [&](const auto& k) { return MesmoTexto(k, f->Nome()); }))
-            continue;
+        if (MesmoTexto(tabela, tela.Declaracao().tabela)) {
+            const auto chaveTela = SepararCampos(tela.ChavePrimaria());
+            if (std::any_of(chaveTela.begin(), chaveTela.end(),
+                            [&](const auto& k) { return MesmoTexto(k, f->Nome()); }))
+                continue;
+        }
         // A lookup whose table this database does not hold has nothing to check against.
-        const auto colunas = ColunasNoBanco(con, tabela);
-        if (colunas.empty()) continue;
+        std::vector<std::string> lidas;
+        const auto* colunas = con.ColunasGuardadas(tabela);
+        if (!colunas) {
+            lidas = ColunasNoBanco(con, tabela);
+            colunas = &lidas;
+        }
+        if (colunas->empty()) continue;
         std::string condicao;
         std::vector<Variant> valores;
         for (const auto& [coluna, valor] : condicoes) {
-            if (!EhIdentificadorSQL(coluna) || !TemColunaRefTela(colunas, coluna))
+            if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna))
                 throw ENError(
-                    fmt::format("Consulta {} sem a coluna {} em {}", def.classeConsulta, coluna, tabela));
+                    fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, *coluna, tabela));
             condicao += fmt::format("{}{} = :pVornL{}", condicao.empty() ? "" : " AND ",
-                                    MaiusculaASCII(coluna), valores.size());
+                                    MaiusculaASCII(*coluna), valores.size());
             valores.push_back(valor);
         }
         // One statement reads consistently by itself: no read transaction around it.
@@ -140,7 +205,7 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
         if (rs->RecordCount() > 0) continue;
         // The type's message, else the one its register gives for that key, else one naming the value.
         throw EnField(f->Nome(),
-                      !def.mensagemErro.empty() ? def.mensagemErro
+                      !item.mensagemErro.empty() ? item.mensagemErro
                       : !consulta.mensagem.empty()
                           ? consulta.mensagem
                           : fmt::format("{} não cadastrado(a): {}", f->DisplayLabel(), f->AsString()));

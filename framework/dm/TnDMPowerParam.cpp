@@ -262,6 +262,13 @@ void TnDMPowerParam::PublicarAcaoResultado(std::string_view nome) {
         acoesResultado_.push_back(acao->Nome());
 }
 
+void TnDMPowerParam::PublicarGradePainel(TnClientDataSet& ds, EdicaoResultado edicao,
+                                         std::vector<CartaoResultado> cartoes) {
+    gradePainel_ = GradePainel{&ds, std::move(edicao), std::move(cartoes)};
+}
+
+void TnDMPowerParam::GravandoGradePainel(bool) {}
+
 void TnDMPowerParam::PublicarAcaoPainel(std::string_view nome) {
     const auto* acao = acoes_.FindAction(nome);
     if (!acao) throw ENError(fmt::format("Ação inexistente: {}", nome));

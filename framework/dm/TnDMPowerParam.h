@@ -45,6 +45,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -157,6 +158,23 @@ public:
     void PublicarAcaoPainel(std::string_view nome);
     const std::vector<std::string>& AcoesPainel() const { return acoesPainel_; }
 
+    // A dataset of another module that the panel's own screen edits in place (an entry module's rows under
+    // its header), not a run's result: a client shows it under the panel, writes the rows the user typed
+    // into it and runs edicao.acaoSalvar; a row the user deletes is deleted from it (its module writes the
+    // deletion when it saves). The dataset must outlive the process's use of it.
+    struct GradePainel {
+        TnClientDataSet* ds = nullptr;
+        EdicaoResultado edicao;
+        std::vector<CartaoResultado> cartoes;
+    };
+    void PublicarGradePainel(TnClientDataSet& ds, EdicaoResultado edicao,
+                             std::vector<CartaoResultado> cartoes = {});
+    // Null when the process publishes none.
+    const GradePainel* GradeDoPainel() const { return gradePainel_ ? &*gradePainel_ : nullptr; }
+    // Called with true before a client writes its rows into the panel's grid and with false after, before
+    // the save action runs: a process that acts on each posted row waits for the save instead.
+    virtual void GravandoGradePainel(bool gravando);
+
 protected:
     // Checks the panel: an empty required item raises EnParam on it ("Informe <caption>").
     virtual void ValidarDado();
@@ -190,6 +208,7 @@ private:
     TnActionList acoes_;
     std::vector<std::string> acoesResultado_;
     std::vector<std::string> acoesPainel_;
+    std::optional<GradePainel> gradePainel_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;
     std::atomic<bool> cancelado_ = false;

@@ -6,16 +6,22 @@
 //   POST /api/processes/{classe}/validate  -> {"valido": true}
 //   POST /api/processes/{classe}/run       {"params": {...}} (optional) -> 202 {"job": id}
 //   POST /api/processes/{classe}/actions/{acao}  {"params": {...}, "respostas": {...}} (both optional)
-//        -> {"executada", "painel"}: one of the panel's published actions, run on the panel as sent
+//        -> {"executada", "painel", "abrir"?}: one of the panel's published actions, run on the panel as
+//        sent; with "linha", on that row of the panel's grid
+//   GET  /api/processes/{classe}/grid      the panel's own grid (PaginaGradePainel)
+//   POST /api/processes/{classe}/grid/save (SalvarGradePainel)
 // Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
 // with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
 // "message"}]).
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/AberturasWeb.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
+#include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
@@ -26,6 +32,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace fw::web {
 namespace {
@@ -96,9 +104,18 @@ RespostaWeb LerPainelDaAcao(ContextoWeb& ctx) {
         PainelPreenchido(sessao.Servico<ProcessosWeb>().Abrir(ClasseDaAcaoPermitida(sessao, *nome)), sessao));
 }
 
+// A panel drawn with its own grid is that screen: each item whose text changed is also left, as the user
+// leaves it there (a transaction's number loads its rows).
 RespostaWeb AlterarParametros(ContextoWeb& ctx) {
     auto& processo = ProcessoDaRota(ctx);
-    processo.AplicarTextos(LerValores(ctx.pedido.Json(), processo, ctx.GetSessao().Servico<ArquivosWeb>()));
+    const auto valores = LerValores(ctx.pedido.Json(), processo, ctx.GetSessao().Servico<ArquivosWeb>());
+    std::vector<std::string> deixados;
+    if (processo.GradeDoPainel())
+        for (const auto& [alias, texto] : valores)
+            if (processo.Param(alias).GetAsString() != texto) deixados.push_back(alias);
+    processo.AplicarTextos(valores);
+    for (const auto& alias : deixados)
+        processo.Painel().ParamExit(alias);
     return RespostaWeb::Json(PainelJson(processo));
 }
 
@@ -133,6 +150,31 @@ RespostaWeb Executar(ContextoWeb& ctx) {
     return RespostaWeb::Json({{"job", id}}, 202);
 }
 
+// "linha" of an action's body: the row of the panel's grid the action works on.
+void PosicionarGradePainel(TnDMPowerParam& processo, const nlohmann::json& corpo) {
+    const auto* linha = corpo.is_object() ? MembroJson(corpo, "linha") : nullptr;
+    if (!linha || linha->is_null()) return;
+    const auto* grade = processo.GradeDoPainel();
+    if (!grade) throw EWeb(400, "Este processo não tem grade");
+    auto& ds = *grade->ds;
+    const auto posicao = InteiroJson(corpo, "linha");
+    if (!ds.Active() || posicao < 0 || posicao >= ds.RecordCount())
+        throw EWeb(400, "\"linha\" deve ser uma linha da grade");
+    if (ds.EmEdicao()) ds.Cancel();
+    ds.First();
+    ds.MoveBy(static_cast<int>(posicao));
+}
+
+RespostaWeb LerGradePainel(ContextoWeb& ctx) {
+    auto& processo = ProcessoDaRota(ctx);
+    if (!processo.GradeDoPainel()) throw EWeb(404, fmt::format("{} não tem grade", processo.NomeClasse()));
+    return RespostaWeb::Json(PaginaGradePainel(processo));
+}
+
+RespostaWeb SalvarGradeDoPainel(ContextoWeb& ctx) {
+    return SalvarGradePainel(ctx.GetSessao(), ProcessoDaRota(ctx), ctx.pedido.Json());
+}
+
 // Only an action the process published for its panel, visible, granted and enabled, runs here; the panel
 // comes back, since the action may have changed its values.
 RespostaWeb AcaoPainel(ContextoWeb& ctx) {
@@ -150,14 +192,20 @@ RespostaWeb AcaoPainel(ContextoWeb& ctx) {
     const auto& corpo = ctx.pedido.Json();
     if (const auto* params = ObjetoJsonMembro(corpo, "params"))
         processo.AplicarTextos(LerValores(*params, processo, sessao.Servico<ArquivosWeb>()));
-    auto resposta = ComPerguntas(sessao, corpo, [&] {
-        const bool executada = acao->Execute();
-        return RespostaWeb::Json({{"executada", executada}, {"painel", PainelJson(processo)}});
+    PosicionarGradePainel(processo, corpo);
+    // The action may open another screen for the user (an entry's record): the client opens it from "abrir".
+    return ComAberturas(sessao, [&] {
+        return ComPerguntas(sessao, corpo, [&] {
+            const bool executada = acao->Execute();
+            return RespostaWeb::Json({{"executada", executada}, {"painel", PainelJson(processo)}});
+        });
     });
-    return resposta;
 }
 
 const RegistrarRota rotaPainel{{"GET", "/api/processes/{classe}", &LerPainel}};
+const RegistrarRota rotaGradePainel{{"GET", "/api/processes/{classe}/grid", &LerGradePainel}};
+const RegistrarRota rotaSalvarGradePainel{
+    {"POST", "/api/processes/{classe}/grid/save", &SalvarGradeDoPainel}};
 const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
 const RegistrarRota rotaParametros{{"PUT", "/api/processes/{classe}/params", &AlterarParametros}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};

@@ -19,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,9 +69,9 @@ std::vector<std::pair<std::string, std::string>> MarcaExclusaoGradeEditavel(cons
     return marcas;
 }
 
-nlohmann::json CartoesGradeEditavel(const ResultadoProcesso& declaracao, TnClientDataSet& ds) {
+nlohmann::json CartoesGradeEditavel(const std::vector<CartaoResultado>& declarados, TnClientDataSet& ds) {
     auto cartoes = nlohmann::json::array();
-    for (const auto& cartao : declaracao.cartoes) {
+    for (const auto& cartao : declarados) {
         const auto expressao = ExpressaoRegra::Compilar(cartao.expressao);
         Decimal soma;
         if (ds.Active())
@@ -87,7 +89,8 @@ nlohmann::json CartoesGradeEditavel(const ResultadoProcesso& declaracao, TnClien
 }
 
 nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoResultado& edicao,
-                                   TnClientDataSet& ds, std::size_t offset, std::size_t limite) {
+                                   TnClientDataSet& ds, std::size_t offset, std::size_t limite,
+                                   bool podeExcluir) {
     auto editaveis = nlohmann::json::array();
     for (auto& campo : ds.Fields())
         if (CampoEditavelGradeEditavel(campo)) editaveis.push_back(campo.Nome());
@@ -99,6 +102,10 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         if (acao && acao->Permitida())
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", tipo}});
     }
+    // The process's row actions run over the whole grid as the user typed it, as the save does.
+    for (const auto& nome : processo.AcoesResultado())
+        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida())
+            acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}});
     auto estilos = nlohmann::json::array();
     const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
     if (estilo && ds.Active() && limite > 0)
@@ -106,7 +113,7 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
                    limite);
     return {{"editaveis", std::move(editaveis)},
             {"inserir", edicao.inserir},
-            {"excluir", !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty()},
+            {"excluir", podeExcluir},
             {"acoes", std::move(acoes)},
             {"estilos", std::move(estilos)}};
 }
@@ -129,12 +136,12 @@ RespostaWeb RecusaLinhaGradeEditavel(const EnField& erro, std::optional<int> lin
 
 // The first refusal found in the rows sent, as the answer; the rows read otherwise.
 std::variant<std::vector<LinhaGradeEditavel>, RespostaWeb>
-LerLinhasGradeEditavel(const nlohmann::json& corpo, const EdicaoResultado& edicao, TnClientDataSet& ds) {
+LerLinhasGradeEditavel(const nlohmann::json& corpo, const EdicaoResultado& edicao, TnClientDataSet& ds,
+                       bool podeExcluir) {
     std::vector<LinhaGradeEditavel> linhas;
     const auto* lista = MembroJson(corpo, "linhas");
     if (!lista) return linhas;
     if (!lista->is_array()) throw EWeb(400, "\"linhas\" deve ser uma lista");
-    const bool podeExcluir = !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty();
     for (const auto& item : *lista) {
         const auto& objeto = ObjetoJson(item);
         LinhaGradeEditavel lida;
@@ -234,6 +241,16 @@ private:
     std::map<int, std::vector<Variant>> linhas_;
 };
 
+// The action a save call runs: the grid's save, or one of the process's row actions named in "acao".
+std::string AcaoSalvarGradeEditavel(const TnDMPowerParam& processo, const nlohmann::json& corpo,
+                                    const EdicaoResultado& edicao) {
+    const auto pedida = TextoJsonOpcional(corpo, "acao").value_or("");
+    if (pedida.empty()) return edicao.acaoSalvar;
+    for (const auto& nome : processo.AcoesResultado())
+        if (MesmoTexto(nome, pedida)) return nome;
+    throw EWeb(404, fmt::format("Ação desconhecida: {}", pedida));
+}
+
 // The rows the save reads belong to companies the user sees.
 void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     const auto* empresa = ds.FindField("CODIGOEMPRESA");
@@ -269,7 +286,153 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
         {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
 }
 
+// ---- The panel's own grid ----
+
+bool PodeExcluirGradePainel(const TnDMPowerParam::GradePainel& grade) {
+    return !grade.edicao.acaoExcluir.empty();
+}
+
+// The process's own writing of each posted row waits while the client's rows go in.
+class EscopoGravacaoGradePainel {
+public:
+    explicit EscopoGravacaoGradePainel(TnDMPowerParam& processo) : processo_(processo) {
+        processo_.GravandoGradePainel(true);
+    }
+    ~EscopoGravacaoGradePainel() { processo_.GravandoGradePainel(false); }
+    EscopoGravacaoGradePainel(const EscopoGravacaoGradePainel&) = delete;
+    EscopoGravacaoGradePainel& operator=(const EscopoGravacaoGradePainel&) = delete;
+
+private:
+    TnDMPowerParam& processo_;
+};
+
+void RestaurarGradePainel(TnDMPowerParam& processo, CopiaGradeEditavel& copia) {
+    EscopoGravacaoGradePainel gravando(processo);
+    copia.Restaurar();
+}
+
+// After a deletion the copy's positions no longer name their rows: every change not saved goes instead.
+void DesfazerGradePainel(TnDMPowerParam& processo, TnClientDataSet& ds, CopiaGradeEditavel& copia,
+                         bool houveExclusao) {
+    if (!houveExclusao) {
+        RestaurarGradePainel(processo, copia);
+        return;
+    }
+    if (ds.EmEdicao()) ds.Cancel();
+    ds.CancelUpdates();
+}
+
+// Changed and new rows first, in the order sent, then the deletions from the last row up, so that every
+// position sent still names its row. Answers the first refusal; nullopt when every row went in.
+std::optional<RespostaWeb> GravarLinhasGradePainel(TnDMPowerParam& processo, TnClientDataSet& ds,
+                                                   const std::vector<LinhaGradeEditavel>& linhas,
+                                                   CopiaGradeEditavel& copia) {
+    try {
+        EscopoGravacaoGradePainel gravando(processo);
+        for (const auto& linha : linhas) {
+            if (linha.excluir) continue;
+            try {
+                GravarLinhaGradeEditavel(ds, linha, {});
+            } catch (const EnField& e) {
+                copia.Restaurar();
+                return RecusaLinhaGradeEditavel(e, linha.linha);
+            }
+        }
+    } catch (...) {
+        RestaurarGradePainel(processo, copia);
+        throw;
+    }
+    std::vector<int> excluir;
+    for (const auto& linha : linhas)
+        if (linha.excluir && linha.linha) excluir.push_back(*linha.linha);
+    std::sort(excluir.begin(), excluir.end(), std::greater<>());
+    excluir.erase(std::unique(excluir.begin(), excluir.end()), excluir.end());
+    bool excluiu = false;
+    for (const int posicao : excluir) {
+        ds.First();
+        ds.MoveBy(posicao);
+        // Once a row went, the positions the copy holds no longer name their rows.
+        try {
+            ds.Delete();
+        } catch (const EnField& e) {
+            DesfazerGradePainel(processo, ds, copia, excluiu);
+            return RecusaLinhaGradeEditavel(e, posicao);
+        } catch (...) {
+            DesfazerGradePainel(processo, ds, copia, excluiu);
+            throw;
+        }
+        excluiu = true;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+nlohmann::json PaginaGradePainel(TnDMPowerParam& processo) {
+    const auto* grade = processo.GradeDoPainel();
+    if (!grade) return nullptr;
+    auto& ds = *grade->ds;
+    if (ds.EmEdicao()) ds.Cancel();
+    if (!ds.Active()) {
+        // No rows yet: the columns alone.
+        return {{"campos", nlohmann::json::array()},
+                {"linhas", nlohmann::json::array()},
+                {"total", 0},
+                {"offset", 0},
+                {"limit", kLinhasGradeEditavel},
+                {"totais", nullptr}};
+    }
+    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, false);
+    pagina["edicao"] = EdicaoGradeEditavel(processo, grade->edicao, ds, 0, kLinhasGradeEditavel,
+                                           PodeExcluirGradePainel(*grade));
+    pagina["cartoes"] = CartoesGradeEditavel(grade->cartoes, ds);
+    return pagina;
+}
+
+RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nlohmann::json& corpo) {
+    const auto* grade = processo.GradeDoPainel();
+    if (!grade) throw EWeb(404, fmt::format("{} não tem grade a salvar", processo.NomeClasse()));
+    auto* acao = processo.FindAction(grade->edicao.acaoSalvar);
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", grade->edicao.acaoSalvar));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    auto& ds = *grade->ds;
+    if (!ds.Active()) throw EWeb(409, "Não há linhas abertas nesta tela");
+    if (ds.EmEdicao()) ds.Cancel();
+    auto lidas = LerLinhasGradeEditavel(ObjetoJson(corpo), grade->edicao, ds, PodeExcluirGradePainel(*grade));
+    if (auto* recusa = std::get_if<RespostaWeb>(&lidas)) return std::move(*recusa);
+    const auto& linhas = std::get<std::vector<LinhaGradeEditavel>>(lidas);
+
+    auto& sessaoProcesso = processo.GetSessao();
+    return ComAberturas(sessao, [&] {
+        EscopoSessao escopo(sessaoProcesso);
+        return ComPerguntas(sessaoProcesso, corpo, [&] {
+            CopiaGradeEditavel copia(ds, linhas);
+            if (auto recusa = GravarLinhasGradePainel(processo, ds, linhas, copia)) return std::move(*recusa);
+            ExigirEmpresasGradeEditavel(sessao, ds);
+            // The rows written make the save possible; a save still off answers as refused.
+            const bool houveExclusao =
+                std::any_of(linhas.begin(), linhas.end(), [](const auto& l) { return l.excluir; });
+            if (!acao->Enabled()) {
+                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+            }
+            ds.First();
+            try {
+                acao->Execute();
+            } catch (const EnField& e) {
+                const auto linha = ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt;
+                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                return RecusaLinhaGradeEditavel(e, linha);
+            } catch (...) {
+                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                throw;
+            }
+            return RespostaWeb::Json({{"executada", true},
+                                      {"pagina", PaginaGradePainel(processo)},
+                                      {"painel", PainelJson(processo)}});
+        });
+    });
+}
 
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
                                 nlohmann::json& pagina) {
@@ -278,8 +441,9 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
     if (declaracao->edicao)
         pagina["edicao"] =
             EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),
-                                pagina.value("limit", std::size_t{0}));
-    if (!declaracao->cartoes.empty()) pagina["cartoes"] = CartoesGradeEditavel(*declaracao, ds);
+                                pagina.value("limit", std::size_t{0}),
+                                !MarcaExclusaoGradeEditavel(declaracao->edicao->marcaExclusao).empty());
+    if (!declaracao->cartoes.empty()) pagina["cartoes"] = CartoesGradeEditavel(declaracao->cartoes, ds);
 }
 
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
@@ -288,14 +452,16 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     if (!declaracao) throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
     if (!declaracao->edicao) throw EWeb(422, fmt::format("O resultado {} não pode ser alterado", nome));
     const auto& edicao = *declaracao->edicao;
-    auto* acao = processo.FindAction(edicao.acaoSalvar);
-    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", edicao.acaoSalvar));
+    const auto nomeAcao = AcaoSalvarGradeEditavel(processo, ObjetoJson(corpo), edicao);
+    auto* acao = processo.FindAction(nomeAcao);
+    if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     auto& ds = processo.Resultado(nome);
     if (!ds.Active()) throw EWeb(409, "Execute o processo antes de salvar");
     if (ds.EmEdicao()) ds.Cancel();
-    auto lidas = LerLinhasGradeEditavel(ObjetoJson(corpo), edicao, ds);
+    auto lidas = LerLinhasGradeEditavel(ObjetoJson(corpo), edicao, ds,
+                                        !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty());
     if (auto* recusa = std::get_if<RespostaWeb>(&lidas)) return std::move(*recusa);
     const auto& linhas = std::get<std::vector<LinhaGradeEditavel>>(lidas);
 

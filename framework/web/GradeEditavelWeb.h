@@ -36,4 +36,14 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                  const nlohmann::json& corpo);
 
+// The panel's own grid (TnDMPowerParam::PublicarGradePainel), as a result page with "edicao" and "cartoes";
+// null when the process has none. A row left being edited is cancelled first: the client edits rows only
+// through the save below.
+nlohmann::json PaginaGradePainel(TnDMPowerParam& processo);
+
+// POST /api/processes/{classe}/grid/save, the body as above: the changed and new rows are written into the
+// grid in the order sent and the deleted ones are deleted, then its save action runs -> {"executada",
+// "pagina", "painel"}. A refusal answers 422 on its row and puts the rows back as the browser read them.
+RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nlohmann::json& corpo);
+
 } // namespace fw::web

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace fw::web {
 namespace {
 
@@ -41,6 +43,15 @@ std::optional<std::string> DialogosWeb::PerguntarTexto(const PerguntaTexto& perg
         return DialogosLote::PerguntarTexto(pergunta);
     } catch (const EPerguntaSemResposta&) {
         textoSemResposta_ = pergunta;
+        throw;
+    }
+}
+
+std::optional<int> DialogosWeb::Escolher(const PerguntaLista& pergunta) {
+    try {
+        return DialogosLote::Escolher(pergunta);
+    } catch (const EPerguntaSemResposta&) {
+        listaSemResposta_ = pergunta;
         throw;
     }
 }
@@ -90,6 +101,17 @@ RespostaWeb ComPerguntas(Sessao& sessao, const nlohmann::json& corpo,
                                           {"valor", texto->valor},
                                           {"botoes", {"OK", "Cancelar"}},
                                           {"padrao", 0}};
+            return RespostaWeb::Json({{"message", e.what()}, {"question", pergunta}}, 409);
+        }
+        if (const auto& lista = troca.Dialogos().ListaSemResposta()) {
+            // Answered with the item's index; cancelling is not calling again.
+            const nlohmann::json pergunta{{"id", lista->id},
+                                          {"tipo", "lista"},
+                                          {"titulo", lista->titulo},
+                                          {"texto", lista->texto},
+                                          {"opcoes", lista->opcoes},
+                                          {"botoes", {"OK", "Cancelar"}},
+                                          {"padrao", std::max(lista->padrao, 0)}};
             return RespostaWeb::Json({{"message", e.what()}, {"question", pergunta}}, 409);
         }
         const auto& pergunta = troca.Dialogos().SemResposta();

@@ -8,6 +8,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/ExportacaoResultado.h"
+#include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/TiposWeb.h"
 
 #include <fmt/format.h>
@@ -117,6 +118,7 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
     json["acoesResultado"] = AcoesResultadoJson(processo);
     json["acoesPainel"] = AcoesPainelJson(processo);
     json["classe"] = processo.NomeClasse();
+    if (processo.GradeDoPainel()) json["grade"] = PaginaGradePainel(processo);
     return json;
 }
 

@@ -44,7 +44,7 @@ void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao);
 
 // {"classe", "caption", "itens": [... TnpqPowerParam::ParaJson's items, each with "padrao"],
 //  "resultados": [{"nome", "campos": [{"nome", "caption", "tipo"}]}], "acoesResultado": [...],
-//  "acoesPainel": [...]}
+//  "acoesPainel": [...], "grade" (only with a panel grid: its rows as PaginaGradePainel)}
 nlohmann::json PainelJson(TnDMPowerParam& processo);
 // The actions the process offers on a result row that the user may see and run: [{"nome", "caption",
 // "hint", "atalho", "habilitado"}].

@@ -211,6 +211,8 @@ struct ServidorHttpFalso::Estado {
     std::condition_variable aoParar;
     bool parando = false;
     std::map<std::pair<std::string, std::string>, RespostaFalsa> rotas;
+    std::map<std::pair<std::string, std::string>, ServidorHttpFalso::GeradorResposta> rotasDinamicas;
+    std::mutex mutexGerador;
     std::vector<RequisicaoRecebida> requisicoes;
     std::map<int, std::string> brutos; // by the relay's local port
 
@@ -270,10 +272,18 @@ struct ServidorHttpFalso::Estado {
     void Atender(const httplib::Request& req, httplib::Response& res) {
         auto recebida = Registrar(req);
         std::optional<RespostaFalsa> resposta;
+        ServidorHttpFalso::GeradorResposta gerador;
         {
             std::lock_guard trava(mutex);
-            if (auto it = rotas.find({req.method, req.path}); it != rotas.end()) resposta = it->second;
-            requisicoes.push_back(std::move(recebida));
+            if (auto it = rotasDinamicas.find({req.method, req.path}); it != rotasDinamicas.end())
+                gerador = it->second;
+            else if (auto r = rotas.find({req.method, req.path}); r != rotas.end())
+                resposta = r->second;
+            requisicoes.push_back(recebida);
+        }
+        if (gerador) {
+            std::lock_guard trava(mutexGerador);
+            resposta = gerador(recebida);
         }
         if (!resposta) {
             res.status = 404;
@@ -365,6 +375,11 @@ std::string ServidorHttpFalso::Url() const {
 void ServidorHttpFalso::Rota(std::string metodo, std::string caminho, RespostaFalsa resposta) {
     std::lock_guard trava(estado_->mutex);
     estado_->rotas[{std::move(metodo), std::move(caminho)}] = std::move(resposta);
+}
+
+void ServidorHttpFalso::RotaDinamica(std::string metodo, std::string caminho, GeradorResposta gerador) {
+    std::lock_guard trava(estado_->mutex);
+    estado_->rotasDinamicas[{std::move(metodo), std::move(caminho)}] = std::move(gerador);
 }
 
 void ServidorHttpFalso::RotaNaoAutorizada(std::string metodo, std::string caminho) {

@@ -8,6 +8,7 @@
 // headers sorted by name, no body on GET.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ public:
 
     // Replaces what an earlier call set for the same method and path.
     void Rota(std::string metodo, std::string caminho, RespostaFalsa resposta);
+    // A reply made from each request (a service whose answer depends on what was sent); wins over Rota for
+    // the same method and path. Called on the server's threads, one request at a time.
+    using GeradorResposta = std::function<RespostaFalsa(const RequisicaoRecebida&)>;
+    void RotaDinamica(std::string metodo, std::string caminho, GeradorResposta gerador);
     // 401 with "WWW-Authenticate: Bearer" and a JSON error.
     void RotaNaoAutorizada(std::string metodo, std::string caminho);
     // 200, application/json, a body that does not parse; `corpo` may hold what the test expects masked.

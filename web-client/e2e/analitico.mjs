@@ -102,3 +102,90 @@ export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
     await page.locator('section.vista-tela[data-classe="TVornDMLctoCtbParticipante"]').waitFor();
   });
 }
+
+export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha, fotos }) {
+  teste('the analytic transaction screen: a transaction typed under its header, a side button, and deleted', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const contas = await page.evaluate(async () => {
+      const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const i = j.campos ? j.campos.findIndex((c) => (c.nome ?? c) === 'CONTACTB') : -1;
+      return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CONTACTB));
+    });
+    verificar(contas.length === 2, `two analytic accounts: ${JSON.stringify(contas)}`);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDPLctoCtbAnalitico"]').click();
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]');
+    await vista.waitFor();
+    verificar(await vista.getByRole('button', { name: 'Executar' }).isHidden(), 'the screen is not run: its buttons do the work');
+    const grade = vista.locator('[data-grade-painel] .resultado-editavel');
+    await grade.waitFor();
+    const cabecalhos = await grade.locator('.ag-header-cell-text').allTextContents();
+    verificar(!cabecalhos.some((c) => /^[A-Z0-9_]+$/.test(c.trim())), `captions, not column names: ${cabecalhos.join(', ')}`);
+
+    const painel = (alias) => vista.locator(`[data-param="${alias}"]`);
+    const botaoPainel = (nome) => vista.locator(`.botoes-painel button[data-acao="${nome}"]`);
+    const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+    const digitar = async (linha, campo, texto) => {
+      await celula(linha, campo).dblclick();
+      const editor = grade.locator('.ag-cell-inline-editing input');
+      await editor.fill(texto);
+      await editor.press('Enter');
+    };
+    const cartao = async (nome) => (await grade.locator(`[data-cartao="${nome}"] .valor-cartao`).textContent()).trim();
+    const salvar = async () => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/grid\/save$/.test(r.url()));
+      await grade.locator('button[data-acao="ActSalvarLcto"]').click();
+      return resposta;
+    };
+
+    // A new transaction: its header first, then one row per side.
+    await botaoPainel('ActNovoLcto').click();
+    await page.waitForFunction(() => document.querySelector('[data-param="pTransCtb"]')?.value === 'Nova...');
+    const hoje = new Date();
+    const data = `${String(hoje.getDate()).padStart(2, '0')}/${String(hoje.getMonth() + 1).padStart(2, '0')}/${hoje.getFullYear()}`;
+    const cabecalho = page.waitForResponse((r) => r.request().method() === 'PUT' && /\/params$/.test(r.url()));
+    await painel('pDataLctoCtb').fill(data);
+    await painel('pDataLctoCtb').press('Tab');
+    verificar((await cabecalho).status() === 200, 'the header date accepted');
+    for (const [linha, campo, conta] of [
+      [0, 'CONTACTBDEB', contas[0]],
+      [1, 'CONTACTBCRED', contas[1]],
+    ]) {
+      await grade.locator('button[data-acao="novaLinha"]').click();
+      await grade.locator(`.ag-row[row-index="${linha}"]`).first().waitFor();
+      await page.keyboard.press('Escape');
+      await digitar(linha, campo, String(conta));
+      await digitar(linha, 'CODIGOHISTCTB', '1');
+      await digitar(linha, 'VALORLCTOCTB', '321,00');
+    }
+    verificar((await salvar()).status() === 200, 'the transaction saved');
+    await grade.locator('.ag-row.linha-nova').first().waitFor({ state: 'detached' });
+    const transacao = await painel('pTransCtb').inputValue();
+    verificar(/^\d+$/.test(transacao), `the header shows the new number: "${transacao}"`);
+    verificar((await cartao('Debito')) === '321,00' && (await cartao('Credito')) === '321,00', 'debit and credit cards');
+    verificar((await cartao('Diferenca')) === '0,00', 'no difference');
+
+    // A side button on the row picked: the period's notes open in a tab of their own.
+    await celula(0, 'VALORLCTOCTB').click();
+    await botaoPainel('ActNotasExplicativasPeriodo').click();
+    await page.locator('section.vista-tela[data-classe="TVornDMNotaExplicaPeriodo"]').waitFor();
+    await page.locator('.abas [role="tab"]', { hasText: 'Lançamentos Contábeis - Analítico' }).first().click();
+    await vista.waitFor();
+    // One that has nothing to open yet says so.
+    await botaoPainel('ActUltimosLancamentos').click();
+    const aviso = page.locator('[role="dialog"], [role="alertdialog"]');
+    await aviso.waitFor();
+    verificar(((await aviso.textContent()) ?? '').includes('ainda não está disponível'), 'the missing screen is told');
+    await aviso.getByRole('button').first().click();
+    await page.screenshot({ path: path.join(fotos, 'transacao-analitica.png') });
+
+    // The whole transaction, after its question: nothing of it is left.
+    await botaoPainel('ActExcluirLcto').click();
+    const pergunta = page.locator('[role="dialog"], [role="alertdialog"]');
+    await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
+    await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
+    verificar((await cartao('Debito')) === '0,00', 'nothing left to sum');
+  });
+}

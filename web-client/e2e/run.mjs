@@ -1,10 +1,11 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
-// Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS.
+// Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
+// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { registrarTestesAnalitico, registrarTestesParticipantes } from './analitico.mjs';
+import { registrarTestesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
@@ -16,10 +17,13 @@ import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
 import { registrarTestesLotesAtividades } from './lotes-atividades.mjs';
+import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.mjs';
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
+import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
+import { registrarTestesZeramento } from './zeramento.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -448,8 +452,13 @@ registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
+registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
+// Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
+registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
@@ -467,7 +476,10 @@ for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm
 
 let falhas = 0;
 let dependentesParados = false;
-for (const t of testes) {
+// VORN_E2E_FILTRO (a regular expression) runs only the tests whose name it matches.
+const filtro = process.env.VORN_E2E_FILTRO ? new RegExp(process.env.VORN_E2E_FILTRO) : null;
+const escolhidos = filtro ? testes.filter((x) => filtro.test(x.nome)) : testes;
+for (const t of escolhidos) {
   if (dependentesParados && !t.independente) {
     console.log(`skip ${t.nome} (an earlier test failed)`);
     continue;
@@ -486,5 +498,5 @@ for (const t of testes) {
   }
 }
 await browser.close();
-console.log(falhas ? `${falhas} test(s) failed` : `all ${testes.length} tests passed`);
+console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
 process.exit(falhas ? 1 : 0);

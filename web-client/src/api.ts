@@ -71,6 +71,8 @@ export interface PerguntaTela {
   // A text to type ("tipo": "texto"): the dialog's title and the initial text.
   titulo?: string;
   valor?: string;
+  // A pick from a list ("tipo": "lista"), answered with the item's index.
+  opcoes?: string[];
 }
 
 export type Valor = string | number | boolean | null;
@@ -216,6 +218,8 @@ export interface Painel {
   acoesResultado?: AcaoResultado[];
   // The process's own actions, beside its run button.
   acoesPainel?: AcaoResultado[];
+  // The rows the panel itself edits (a transaction's entries under its header), saved by the process.
+  grade?: PaginaResultado | null;
 }
 export interface PerguntaJob {
   tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';
@@ -260,7 +264,8 @@ export interface EdicaoResultado {
   editaveis: string[];
   inserir: boolean;
   excluir: boolean;
-  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' }[];
+  // 'grade': an action over the whole grid, sent with the rows changed so far, as the save is.
+  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade' }[];
   estilos: Valor[];
 }
 // A sum over the result's rows shown above its grid.
@@ -287,6 +292,8 @@ export interface RespostaSalvarResultado {
   pagina: PaginaResultado;
   painel: Painel;
   abrir?: PedidoAbertura[];
+  // What the save told the user (a transaction left with a difference).
+  mensagens?: string[];
 }
 
 export class ApiError extends Error {
@@ -374,11 +381,14 @@ export const api = {
   processoPorAcao: (acao: string) => chamar<Painel>('GET', `/api/processes${consulta({ acao })}`),
   parametros: (classe: string, valores: Record<string, string>) =>
     chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
-  acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas) =>
-    chamar<{ executada: boolean; painel: Painel }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
+  acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null) =>
+    chamar<{ executada: boolean; painel: Painel; abrir?: PedidoAbertura[]; mensagens?: string[] }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
       params,
       ...(respostas ? { respostas } : {}),
+      ...(linha !== undefined && linha !== null ? { linha } : {}),
     }),
+  salvarGradePainel: (classe: string, linhas: LinhaEditada[], respostas?: Respostas) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/processes/${q(classe)}/grid/save`, { linhas, respostas }),
   executar: (classe: string, params: Record<string, string>) =>
     chamar<{ job: string }>('POST', `/api/processes/${q(classe)}/run`, { params }),
   job: (id: string, apos: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos })}`),
@@ -387,8 +397,9 @@ export const api = {
   cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),
   resultado: (id: string, componente: string, offset: number, limit: number) =>
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
-  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas }),
+  // Without `acao` the grid's save runs; with it, one of the grid's whole-grid actions.
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao }),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,

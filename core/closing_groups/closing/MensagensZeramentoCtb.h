@@ -59,3 +59,15 @@ inline constexpr std::string_view kZeramentoProblemaGravar =
     "Problema ao gravar os registros no Banco de Dados! Mensagem original: ";
 
 } // namespace vorn::msg
+
+namespace vorn::msg {
+
+inline constexpr std::string_view kCancelaZeramentoConfirmar =
+    "Deseja realmente cancelar os zeramentos destas empresas e filiais nesta data?";
+inline constexpr std::string_view kCancelaZeramentoErro = "Erro ao efetuar o Zeramento Contábil.";
+inline constexpr std::string_view kCancelaZeramentoPeriodoFechado =
+    "O período informado já foi fechado, não é possível cancelar o zeramento.";
+inline constexpr std::string_view kCancelaZeramentoNadaEncontrado =
+    "Não foram encontrados lançamentos de zeramento nesta data. Tipo Saldo: ";
+
+} // namespace vorn::msg

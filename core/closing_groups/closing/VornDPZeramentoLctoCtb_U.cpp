@@ -1,6 +1,7 @@
 #include "core/closing_groups/closing/VornDPZeramentoLctoCtb_U.h"
 
 #include "core/closing_groups/closing/MensagensZeramentoCtb.h"
+#include "core/closing_groups/closing/VornZeramentoLctoCtbMoedaFuncional_U.h"
 #include "core/closing_groups/closing/VornZeramentoLctoCtbMoedaNacional_U.h"
 #include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/base/Texto.h"
@@ -9,6 +10,8 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
+
+#include <memory>
 
 namespace vorn {
 namespace {
@@ -37,7 +40,14 @@ const fw::DeclaracaoProcesso kDeclDPZeramentoLctoCtb{
                .tipo = fw::TipoItemParam::Combo,
                .padrao = "0",
                .requerido = true,
-               .listaValores = "Societário=0;Fiscal=1;Fiscal/Societário=2"}},
+               .listaValores = "Societário=0;Fiscal=1;Fiscal/Societário=2"},
+              {.alias = "pMoedaFuncional",
+               .caption = "Moeda Funcional",
+               .hint = "Informe se deseja efetuar o zeramento para moeda funcional",
+               .tipo = fw::TipoItemParam::SimNao,
+               .dicionario = "DICSIMNAO",
+               .padrao = "0",
+               .requerido = true}},
     .menus = {{.categoria = "40 Utilitários\\120 Zeramento",
                .caption = "Zeramento dos Saldos Contábeis",
                .ordem = 30}},
@@ -59,6 +69,7 @@ void TVornDPZeramentoLctoCtb::ValidarDado() {
     } catch (const std::exception&) {
         FTipoSaldoCtb = 0;
     }
+    FMoedaFuncional = fw::Trim(Param("pMoedaFuncional").GetAsString()) == "1";
     if (FDataBase.IsNull()) throw fw::EnParam("pDataBase", std::string(msg::kZeramentoDataBaseInvalida));
     if (fw::FiltroLctoCtbAtivo(GetSessao()))
         throw fw::EnParam("pDataBase", std::string(msg::VornSFiltroLctoCtbAtivoDesativar));
@@ -71,7 +82,12 @@ void TVornDPZeramentoLctoCtb::ExecutarProcesso() {
         return;
     try {
         fw::Transacao transacao(GetSessao().GetConexao());
-        TVornZeramentoLctoCtbMoedaNacional zeramento(GetSessao());
+        std::unique_ptr<TVornZeramentoLctoCtbBase> engine;
+        if (FMoedaFuncional)
+            engine = std::make_unique<TVornZeramentoLctoCtbMoedaFuncional>(GetSessao());
+        else
+            engine = std::make_unique<TVornZeramentoLctoCtbMoedaNacional>(GetSessao());
+        auto& zeramento = *engine;
         zeramento.FEmpresas = FEmpresas;
         zeramento.FCodigoEstab = FCodigoEstab;
         zeramento.FDataBase = FDataBase;

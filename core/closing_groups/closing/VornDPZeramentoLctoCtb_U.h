@@ -24,6 +24,7 @@ private:
     fw::Data FDataBase;
     std::string FComplHistCtb;
     int FTipoSaldoCtb = 0;
+    bool FMoedaFuncional = false;
 };
 
 } // namespace vorn

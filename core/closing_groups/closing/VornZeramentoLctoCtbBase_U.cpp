@@ -283,10 +283,14 @@ int TVornZeramentoLctoCtbBase::NaturezaGrupo(std::string_view classificacao) con
 void TVornZeramentoLctoCtbBase::ZerarEmpresaTipo() {
     FQtdLctosZeramento = 0;
     FQtdLctosAutomatico = 0;
-    const auto pares = fw::ExecutarSQL(FCon, PegarSqlEstabMoeda(), {fw::Variant(FEmpresa)});
-    for (pares->First(); !pares->Eof(); pares->Next()) {
-        FPar = {static_cast<int>(pares->FieldByName("CODIGOESTAB").AsInt64()),
-                static_cast<int>(pares->FieldByName("CODIGOMOEDA").AsInt64())};
+    const auto rs = fw::ExecutarSQL(FCon, PegarSqlEstabMoeda(), {fw::Variant(FEmpresa)});
+    std::vector<TEstabMoedaZeramento> pares;
+    for (rs->First(); !rs->Eof(); rs->Next())
+        pares.push_back({static_cast<int>(rs->FieldByName("CODIGOESTAB").AsInt64()),
+                         static_cast<int>(rs->FieldByName("CODIGOMOEDA").AsInt64())});
+    AbrirEstabMoeda(pares);
+    for (const auto& par : pares) {
+        FPar = par;
         ZerarPar();
         if (FCfg.GeraLctoAuto) TransferirPar();
     }

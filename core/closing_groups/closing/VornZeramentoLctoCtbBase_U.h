@@ -86,6 +86,8 @@ public:
 protected:
     // SQL of the pairs of a company, with :pCodigoEmpresa as its only parameter; written by code.
     virtual std::string PegarSqlEstabMoeda() = 0;
+    // Called with the company's pairs before they are closed; may refuse a company without any.
+    virtual void AbrirEstabMoeda(const std::vector<TEstabMoedaZeramento>&) {}
     // Establishment selection handed to the balance generator for a pair.
     virtual std::string PegarEstabSaldo(int codigoEstab) = 0;
     // Writes the rows prepared since the last call; raises `mensagem` when they cannot all be written.

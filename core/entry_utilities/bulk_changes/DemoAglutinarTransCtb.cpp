@@ -1,6 +1,8 @@
-// Demonstration data: each company has, on 10 February, four one-sided entries in transactions of their own
-// (a debit and a credit of 800.00, a debit and a credit of 120.00), so the transaction merge has a day whose
-// transactions balance only when merged.
+// Demonstration data of the bulk changes. Each company has, on 10 February, four one-sided entries in
+// transactions of their own (a debit and a credit of 800.00, a debit and a credit of 120.00), so the
+// transaction merge has a day whose transactions balance only when merged. In each company the last three
+// entries of the year on the bank account (9) are reconciled with statement lines of that account, so the
+// clean-ups and the transfer have links to undo and sides to keep.
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
@@ -53,10 +55,64 @@ void PreencherDemoAglutinarTransCtb(fw::Conexao& con, const fw::OpcoesDemo&, std
     saida << fmt::format("  {} lançamentos em transações a aglutinar\n", gravados);
 }
 
+constexpr int kContaBancoConciliacaoDemo = 9;
+constexpr int kLinhasConciliacaoDemo = 3;
+
+// A company that already has statement lines keeps what it has; one without the bank account gets none.
+// The entries to merge of 10 February stay out, so the merge and its clean-up find them as they were.
+void PreencherDemoConciliacaoLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    auto empresas = con.ExecuteQuery("SELECT DISTINCT CODIGOEMPRESA FROM LCTOCTB ORDER BY 1");
+    int conciliados = 0;
+    for (std::size_t e = 0; e < empresas->RecordCount(); ++e) {
+        const int empresa = empresas->Valor(e, 0).AsInt();
+        if (fw::TnDMSQLDataSet(con).PegarTemRegistro("CONCBANCLCTO", "CODIGOEMPRESA",
+                                                     "CODIGOEMPRESA = :pEmpresa", {empresa}))
+            continue;
+        if (!TemContasCaixaBancoDemo(con, empresa)) continue;
+        const auto lctos = fw::ExecutarSQL(
+            con,
+            fmt::format(
+                "SELECT CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB FROM LCTOCTB WHERE "
+                "CODIGOEMPRESA = :pEmpresa AND (CONTACTBDEB = :pContaDeb OR CONTACTBCRED = :pContaCred) AND "
+                "COALESCE(COMPLHIST, '') <> :pCompl ORDER BY DATALCTOCTB DESC, CHAVELCTOCTB DESC "
+                "LIMIT {}",
+                kLinhasConciliacaoDemo),
+            {empresa, kContaBancoConciliacaoDemo, kContaBancoConciliacaoDemo, kComplAglutinarTransCtbDemo});
+        fw::Transacao transacao(con);
+        int seq = 0;
+        for (const auto& l : lctos->Linhas()) {
+            const bool debito = !l[3].IsNull() && l[3].AsInt64() == kContaBancoConciliacaoDemo;
+            fw::ExecutarSQLDireto(con,
+                                  std::string("UPDATE LCTOCTB SET ") +
+                                      (debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED") +
+                                      " = '2' WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                                  {empresa, l[0]});
+            const fw::Valores linha{empresa, l[1], kContaBancoConciliacaoDemo, l[2], ++seq, l[0]};
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                "SEQLCTOBANC, CHAVELCTOCTB, CONCILLCTOCTB) VALUES (:pEmpresa, :pEstab, "
+                ":pConta, :pData, :pSeq, :pChave, '1')",
+                linha);
+            fw::ExecutarSQLDireto(con,
+                                  "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+                                  "DATALCTOBANC, SEQLCTOBANC, CHAVELCTOCTB) VALUES (:pEmpresa, :pEstab, "
+                                  ":pConta, :pData, :pSeq, :pChave)",
+                                  linha);
+            ++conciliados;
+        }
+        transacao.Confirmar();
+    }
+    saida << fmt::format("  {} lançamentos conciliados com o extrato\n", conciliados);
+}
+
 } // namespace
 
 // After the journal entries.
 static const fw::RegistrarDemo demoAglutinarTransCtb{"Transações a aglutinar", 226,
                                                      &PreencherDemoAglutinarTransCtb};
+// After the entries to merge.
+static const fw::RegistrarDemo demoConciliacaoLcto{"Lançamentos conciliados", 227,
+                                                   &PreencherDemoConciliacaoLcto};
 
 } // namespace vorn::demo

@@ -4,6 +4,7 @@
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
@@ -52,6 +53,15 @@ const fw::DeclaracaoProcesso kDeclDPAglutinarTransCtb{
             TransacaoAglutinarTransCtb("pTransDest", "Transação Destino",
                                        "Informe a transação destino e que as demais serão aglutinadas"),
         },
+    .resultados = {{.nome = "nClientDataSet",
+                    .campos = {{.nome = "Transacao", .tipo = fw::TipoCampo::Float, .caption = "Transação"},
+                               {.nome = "Data", .tipo = fw::TipoCampo::Date, .formato = "dd/mm/yyyy"},
+                               fw::CampoValorResultado("Debito", "Débito"),
+                               fw::CampoValorResultado("Credito", "Crédito"),
+                               fw::CampoValorResultado("Diferenca", "Diferença"),
+                               {.nome = "Aglutinar", .tipo = fw::TipoCampo::Smallint}},
+                    .totaisGrade = false,
+                    .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "40 Utilitários\\150 ECD - SPED Contábil",
                .caption = "Aglutinar Transações Contábeis",
@@ -69,16 +79,16 @@ void ValorAglutinarTransCtb(fw::TnClientDataSet& ds, const char* nome, const cha
     campo.SetDisplayFormat("#,##0.00");
 }
 
-std::unique_ptr<fw::TnClientDataSet> CriarGradeAglutinarTransCtb() {
-    auto grade = std::make_unique<fw::TnClientDataSet>("nClientDataSet");
-    grade->AddField("Transacao", fw::TipoCampo::Float).SetDisplayLabel("Transação");
-    grade->AddField("Data", fw::TipoCampo::Date).SetDisplayFormat("dd/mm/yyyy");
-    ValorAglutinarTransCtb(*grade, "Debito", "Débito");
-    ValorAglutinarTransCtb(*grade, "Credito", "Crédito");
-    ValorAglutinarTransCtb(*grade, "Diferenca", "Diferença");
-    grade->AddField("Aglutinar", fw::TipoCampo::Smallint);
-    grade->CreateDataSet();
-    return grade;
+// Only the mark is typed, 1 to merge the transaction or 0 to leave it.
+void PrepararGradeAglutinarTransCtb(fw::TnClientDataSet& grade) {
+    for (const char* nome : {"Transacao", "Data", "Debito", "Credito", "Diferenca"})
+        grade.FieldByName(nome).SetReadOnly(true);
+    for (const char* nome : {"Debito", "Credito", "Diferenca"})
+        grade.FieldByName(nome).SetDisplayFormat("#,##0.00");
+    grade.FieldByName("Aglutinar").SetOnValidate([](fw::TnField& campo) {
+        if (const auto v = campo.Value(); !v.IsNull() && v.AsInt64() != 0 && v.AsInt64() != 1)
+            throw fw::EnField(campo.Nome(), "Informe 1 para aglutinar a transação ou 0 para deixá-la.");
+    });
 }
 
 std::unique_ptr<fw::TnClientDataSet> CriarDestinoAglutinarTransCtb() {
@@ -93,19 +103,21 @@ std::unique_ptr<fw::TnClientDataSet> CriarDestinoAglutinarTransCtb() {
 } // namespace
 
 TVornDPAglutinarTransCtb::TVornDPAglutinarTransCtb(fw::Sessao& s)
-    : TnDMPowerParamTab(s, kDeclDPAglutinarTransCtb), grade_(CriarGradeAglutinarTransCtb()),
-      transDest_(CriarDestinoAglutinarTransCtb()) {
+    : TnDMPowerParamTab(s, kDeclDPAglutinarTransCtb), transDest_(CriarDestinoAglutinarTransCtb()) {
+    PrepararGradeAglutinarTransCtb(Grade());
     CriarTab("tabAglutinarTransacoes", "Aglutinar Transações");
     SetActionGravar(true);
     SetActionCancelar(true);
     AddAction("actMarcarTodas", "Marcar Todas", [this](fw::TnAction&) {
         actMarcarTodasExecute();
     }).SetHint("Marcar todas para Sim ou para Não");
-    grade_->SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+    // Offered beside the grid's save in the browser.
+    PublicarAcaoResultado("actMarcarTodas");
+    Grade().SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
         // Only the listed transactions may be marked.
         if (!FEmOperacao) throw fw::EAbort();
     });
-    grade_->SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
+    Grade().SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
         if (FEmOperacao) return;
         AtualizarTotaisDestino();
         SetTemAlteracao(true);
@@ -175,11 +187,13 @@ void TVornDPAglutinarTransCtb::Carregar() {
             const auto debito = DecimalAglutinarTransCtb(linha[1]);
             const auto credito = DecimalAglutinarTransCtb(linha[2]);
             grade.Append();
-            grade.FieldByName("Transacao").SetValue(fw::Variant(static_cast<double>(linha[0].AsInt64())));
-            grade.FieldByName("Data").SetValue(fw::Variant(FDataTrans));
-            grade.FieldByName("Debito").SetValue(fw::Variant(debito));
-            grade.FieldByName("Credito").SetValue(fw::Variant(credito));
-            grade.FieldByName("Diferenca").SetValue(fw::Variant(fw::RoundValor((debito - credito).Abs())));
+            fw::GravarAutomatico(grade.FieldByName("Transacao"),
+                                 fw::Variant(static_cast<double>(linha[0].AsInt64())));
+            fw::GravarAutomatico(grade.FieldByName("Data"), fw::Variant(FDataTrans));
+            fw::GravarAutomatico(grade.FieldByName("Debito"), fw::Variant(debito));
+            fw::GravarAutomatico(grade.FieldByName("Credito"), fw::Variant(credito));
+            fw::GravarAutomatico(grade.FieldByName("Diferenca"),
+                                 fw::Variant(fw::RoundValor((debito - credito).Abs())));
             grade.FieldByName("Aglutinar").SetValue(fw::Variant(0));
             grade.Post();
         }

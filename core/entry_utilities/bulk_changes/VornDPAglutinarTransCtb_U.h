@@ -18,7 +18,7 @@ class TVornDPAglutinarTransCtb : public fw::TnDMPowerParamTab {
 public:
     explicit TVornDPAglutinarTransCtb(fw::Sessao& s);
 
-    fw::TnClientDataSet& Grade() { return *grade_; }
+    fw::TnClientDataSet& Grade() const { return Resultado("nClientDataSet"); }
     fw::TnClientDataSet& TransDest() { return *transDest_; }
     std::int64_t TransDestino() const { return FTransDestino; }
     // Inverts the mark of the current row.
@@ -46,7 +46,6 @@ private:
     std::int64_t FTransDestino = 0;
     fw::Decimal debitoDestino_;
     fw::Decimal creditoDestino_;
-    std::unique_ptr<fw::TnClientDataSet> grade_;
     std::unique_ptr<fw::TnClientDataSet> transDest_;
     // On while the process itself fills or changes the grid.
     bool FEmOperacao = false;

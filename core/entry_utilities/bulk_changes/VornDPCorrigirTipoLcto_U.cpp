@@ -6,6 +6,8 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
@@ -79,44 +81,70 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
             {.alias = "pCodigoLoteCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOLOTECTB"},
             {.alias = "pCodigoUsuario", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOUSUARIO"},
         },
+    .resultados =
+        {{.nome = "nClientDataSet",
+          .campos =
+              {{.nome = "Alterado", .tipo = fw::TipoCampo::Integer},
+               {.nome = "ChaveLctoCTB", .tipo = fw::TipoCampo::Largeint, .caption = "Chave"},
+               {.nome = "Data", .tipo = fw::TipoCampo::Date, .caption = "Data Lançamento"},
+               {.nome = "ContaCredito", .tipo = fw::TipoCampo::Largeint, .caption = "Crédito"},
+               {.nome = "ContaDebito", .tipo = fw::TipoCampo::Largeint, .caption = "Débito"},
+               {.nome = "Origem", .tipo = fw::TipoCampo::String, .tamanho = 2},
+               {.nome = "Valor",
+                .tipo = fw::TipoCampo::FMTBcd,
+                .tamanho = 18,
+                .escala = 2,
+                .formato = "#,##0.00"},
+               {.nome = "TipoLancamento", .tipo = fw::TipoCampo::String, .tamanho = 2, .caption = "Tipo"},
+               {.nome = "TipoOriginal", .tipo = fw::TipoCampo::String, .tamanho = 2}},
+          .totaisGrade = false,
+          // A changed row is marked in the browser as the desktop grid paints it.
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "Alterado"}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "40 Utilitários\\90 Lançamentos",
                .caption = "Corrigir Tipo dos Lançamentos Contábeis",
                .ordem = 90}},
 };
 
-std::unique_ptr<fw::TnClientDataSet> CriarGradeCorrigirTipoLcto() {
-    auto grade = std::make_unique<fw::TnClientDataSet>("nClientDataSet");
-    grade->AddField("Alterado", fw::TipoCampo::Integer).SetVisible(false);
-    grade->AddField("ChaveLctoCTB", fw::TipoCampo::Largeint).SetDisplayLabel("Chave");
-    grade->AddField("Data", fw::TipoCampo::Date).SetDisplayLabel("Data Lançamento");
-    grade->AddField("ContaCredito", fw::TipoCampo::Largeint).SetDisplayLabel("Crédito");
-    grade->AddField("ContaDebito", fw::TipoCampo::Largeint).SetDisplayLabel("Débito");
-    grade->AddField("Origem", fw::TipoCampo::String, 2);
-    grade->AddField("Valor", fw::TipoCampo::FMTBcd, 18, 2).SetDisplayFormat("#,##0.00");
-    grade->AddField("TipoLancamento", fw::TipoCampo::String, 2).SetDisplayLabel("Tipo");
-    grade->CreateDataSet();
-    return grade;
+// Only the type is typed; the key, date, accounts, origin and value are the entry's.
+void PrepararGradeCorrigirTipoLcto(fw::TnClientDataSet& grade) {
+    grade.FieldByName("Alterado").SetVisible(false);
+    grade.FieldByName("TipoOriginal").SetVisible(false);
+    for (const char* nome : {"ChaveLctoCTB", "Data", "ContaCredito", "ContaDebito", "Origem", "Valor"})
+        grade.FieldByName(nome).SetReadOnly(true);
+    grade.FieldByName("TipoLancamento").SetOnValidate([](fw::TnField& campo) {
+        const auto tipo = campo.AsString();
+        for (const auto& [caption, codigo] : kTiposCorrigirTipoLcto)
+            if (tipo == codigo) return;
+        throw fw::EnField(campo.Nome(), "Informe um tipo válido: LN, LS ou LF.");
+    });
 }
 
 } // namespace
 
 TVornDPCorrigirTipoLcto::TVornDPCorrigirTipoLcto(fw::Sessao& s)
-    : TnDMPowerParamTab(s, kDeclDPCorrigirTipoLcto), grade_(CriarGradeCorrigirTipoLcto()) {
+    : TnDMPowerParamTab(s, kDeclDPCorrigirTipoLcto) {
+    PrepararGradeCorrigirTipoLcto(Grade());
     CriarTab("tabLancamentos", "Lançamentos");
     SetActionGravar(true);
     SetActionCancelar(true);
     AddAction("actAlterarTodos", "Alterar Todos", [this](fw::TnAction&) {
         AlterarTodos();
     }).SetHint("Alterar Todos os Lançamentos de uma só vez");
-    grade_->SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+    // Offered beside the grid's save in the browser.
+    PublicarAcaoResultado("actAlterarTodos");
+    Grade().SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
         // Only the listed entries may be edited.
         if (!manutencao_) throw fw::EAbort();
     });
-    grade_->SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
-        if (!manutencao_) ds.FieldByName("Alterado").SetValue(fw::Variant(1));
+    // A row typed back to its stored type, or put back after a refused call, is not a hand edit.
+    Grade().SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
+        if (manutencao_) return;
+        const bool mudou =
+            ds.FieldByName("TipoLancamento").AsString() != ds.FieldByName("TipoOriginal").AsString();
+        ds.FieldByName("Alterado").SetValue(fw::Variant(mudou ? 1 : 0));
     });
-    grade_->SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
+    Grade().SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
         if (!manutencao_) SetTemAlteracao(true);
     });
 }
@@ -196,7 +224,8 @@ void TVornDPCorrigirTipoLcto::Carregar() {
             const char* campos[] = {"ChaveLctoCTB", "Data",  "ContaCredito",  "ContaDebito",
                                     "Origem",       "Valor", "TipoLancamento"};
             for (std::size_t i = 0; i < std::size(campos); ++i)
-                grade.FieldByName(campos[i]).SetValue(linha[i]);
+                fw::GravarAutomatico(grade.FieldByName(campos[i]), linha[i]);
+            grade.FieldByName("TipoOriginal").SetValue(linha[6]);
             grade.Post();
         }
         grade.First();

@@ -7,15 +7,13 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
-#include <memory>
-
 namespace vorn {
 
 class TVornDPCorrigirTipoLcto : public fw::TnDMPowerParamTab {
 public:
     explicit TVornDPCorrigirTipoLcto(fw::Sessao& s);
 
-    fw::TnClientDataSet& Grade() { return *grade_; }
+    fw::TnClientDataSet& Grade() const { return Resultado("nClientDataSet"); }
     // Asks for a type and gives it to every listed row not changed by hand; nothing when the user gives up.
     void AlterarTodos();
     // Save and Cancel, as the screen's commands run them.
@@ -32,7 +30,6 @@ private:
     int Empresa();
     void Carregar();
 
-    std::unique_ptr<fw::TnClientDataSet> grade_;
     // On while the process itself fills or changes the grid.
     bool manutencao_ = false;
 };

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <queue>
 #include <utility>
 
 namespace vorn {
@@ -163,6 +165,7 @@ enum ColunaGradeConsultaSaldoCtb : std::size_t {
     gApelido,
     gEmpresa,
     gChave,
+    kQtdColunasConsultaSaldoCtb,
 };
 
 int InteiroConsultaSaldoCtb(const std::string& texto) {
@@ -329,36 +332,48 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     grade.First();
 }
 
-bool TVornDPConsultaSaldoCtb::AcrescentarSaldo(const Saldo& s, bool& primeiro, int seq) {
+std::optional<TVornDPConsultaSaldoCtb::LinhaGrade>
+TVornDPConsultaSaldoCtb::LinhaSaldo(const Saldo& s, bool& primeiro, int seq) {
     if (!impSaldoZero_) {
-        if (s.semSaldoMov) return false;
+        if (s.semSaldoMov) return std::nullopt;
         if (tipoCons_ == kDiarioConsultaSaldoCtb && !primeiro && s.debito.IsZero() && s.credito.IsZero())
-            return false;
+            return std::nullopt;
     }
-    auto& grade = Resultado(kGradeConsultaSaldoCtb);
     const bool abre = s.tipoConta == kTipoSinteticaConsultaSaldoCtb ||
                       (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-    grade.Append();
-    auto campo = [&](ColunaGradeConsultaSaldoCtb c) -> fw::TnField& { return grade.Fields()[c]; };
-    campo(gControle).SetValue(Variant(std::string(abre ? "+" : "")));
-    campo(gConta).SetValue(Variant(s.conta));
-    campo(gTipo).SetValue(Variant(std::string(s.tipoConta == kTipoSinteticaConsultaSaldoCtb ? "S" : "")));
-    campo(gDescr).SetValue(Variant(s.classif + "   " + s.descr));
-    campo(gData).SetValue(Variant(tipoCons_ == kMensalConsultaSaldoCtb ? s.data.UltimoDiaMes() : s.data));
-    campo(gAnterior).SetValue(Variant(Formatado(s.anterior, s.classif)));
-    campo(gDebito).SetValue(Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.debito)));
-    campo(gCredito).SetValue(Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.credito)));
-    campo(gMovimento).SetValue(Variant(Formatado(s.movimento, s.classif)));
-    campo(gAtual).SetValue(Variant(Formatado(s.atual, s.classif)));
-    campo(gEstab).SetValue(Variant(s.estab));
-    campo(gTipoConta).SetValue(Variant(s.tipoConta));
-    campo(gClassif).SetValue(Variant(s.classif));
-    campo(gApelido).SetValue(Variant(Apelido(s.estab)));
-    campo(gOrigem).SetValue(Variant(kOrigemSaldoConsultaSaldoCtb));
-    campo(gSeq).SetValue(Variant(seq));
-    grade.Post();
+    LinhaGrade v(kQtdColunasConsultaSaldoCtb);
+    v[gControle] = Variant(std::string(abre ? "+" : ""));
+    v[gConta] = Variant(s.conta);
+    v[gTipo] = Variant(std::string(s.tipoConta == kTipoSinteticaConsultaSaldoCtb ? "S" : ""));
+    v[gDescr] = Variant(s.classif + "   " + s.descr);
+    v[gData] = Variant(tipoCons_ == kMensalConsultaSaldoCtb ? s.data.UltimoDiaMes() : s.data);
+    v[gAnterior] = Variant(Formatado(s.anterior, s.classif));
+    v[gDebito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.debito));
+    v[gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.credito));
+    v[gMovimento] = Variant(Formatado(s.movimento, s.classif));
+    v[gAtual] = Variant(Formatado(s.atual, s.classif));
+    v[gEstab] = Variant(s.estab);
+    v[gTipoConta] = Variant(s.tipoConta);
+    v[gClassif] = Variant(s.classif);
+    v[gApelido] = Variant(Apelido(s.estab));
+    v[gOrigem] = Variant(kOrigemSaldoConsultaSaldoCtb);
+    v[gSeq] = Variant(seq);
     primeiro = false;
-    return true;
+    return v;
+}
+
+void TVornDPConsultaSaldoCtb::AcrescentarLinha(const LinhaGrade& v) {
+    auto& grade = Resultado(kGradeConsultaSaldoCtb);
+    grade.Append();
+    for (std::size_t c = 0; c < v.size(); ++c)
+        if (!v[c].IsNull()) grade.Fields()[c].SetValue(v[c]);
+    grade.Post();
+}
+
+bool TVornDPConsultaSaldoCtb::AcrescentarSaldo(const Saldo& s, bool& primeiro, int seq) {
+    auto linha = LinhaSaldo(s, primeiro, seq);
+    if (linha) AcrescentarLinha(*linha);
+    return linha.has_value();
 }
 
 void TVornDPConsultaSaldoCtb::InserirContaCtb(std::int64_t conta) {
@@ -369,26 +384,37 @@ void TVornDPConsultaSaldoCtb::InserirContaCtb(std::int64_t conta) {
         if (AcrescentarSaldo(dados_[i], primeiro, seq_ + 1)) ++seq_;
 }
 
-void TVornDPConsultaSaldoCtb::InserirSubContaCtb(const std::string& classif, fw::Data data, int estab,
-                                                 int seq) {
-    auto& grade = Resultado(kGradeConsultaSaldoCtb);
-    const auto posicao = grade.GetBookmark();
+std::vector<TVornDPConsultaSaldoCtb::LinhaGrade>
+TVornDPConsultaSaldoCtb::LinhasSubConta(const std::string& classif, fw::Data data, int estab, int seq) {
     if (tipoCons_ == kMensalConsultaSaldoCtb) data = data.PrimeiroDiaMes();
-    std::vector<std::size_t> linhas;
-    if (const auto it = porPai_.find({classif, data, estab}); it != porPai_.end()) linhas = it->second;
+    std::vector<std::size_t> filhas;
+    if (const auto it = porPai_.find({classif, data, estab}); it != porPai_.end()) filhas = it->second;
     // An analytic account carrying the opened classification itself.
     if (const auto it = analiticaPorClassif_.find({classif, data, estab}); it != analiticaPorClassif_.end())
-        linhas.insert(linhas.end(), it->second.begin(), it->second.end());
-    std::sort(linhas.begin(), linhas.end());
-    linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
+        filhas.insert(filhas.end(), it->second.begin(), it->second.end());
+    std::sort(filhas.begin(), filhas.end());
+    filhas.erase(std::unique(filhas.begin(), filhas.end()), filhas.end());
+    std::vector<LinhaGrade> linhas;
     bool primeiro = true;
-    for (const auto i : linhas) {
+    for (const auto i : filhas) {
         const auto& s = dados_[i];
         const bool abre =
             s.tipoConta == kTipoSinteticaConsultaSaldoCtb ||
             (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-        if (AcrescentarSaldo(s, primeiro, abre ? seq : seq_ + 1) && !abre) ++seq_;
+        auto linha = LinhaSaldo(s, primeiro, abre ? seq : seq_ + 1);
+        if (!linha) continue;
+        if (!abre) ++seq_;
+        linhas.push_back(std::move(*linha));
     }
+    return linhas;
+}
+
+void TVornDPConsultaSaldoCtb::InserirSubContaCtb(const std::string& classif, fw::Data data, int estab,
+                                                 int seq) {
+    auto& grade = Resultado(kGradeConsultaSaldoCtb);
+    const auto posicao = grade.GetBookmark();
+    for (const auto& linha : LinhasSubConta(classif, data, estab, seq))
+        AcrescentarLinha(linha);
     grade.GotoBookmark(posicao);
 }
 
@@ -462,8 +488,9 @@ void TVornDPConsultaSaldoCtb::CarregarLctosPeriodo() {
     }
 }
 
-void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab,
-                                                  const std::string& classif, int seq) {
+std::vector<TVornDPConsultaSaldoCtb::LinhaGrade>
+TVornDPConsultaSaldoCtb::LinhasLcto(std::int64_t conta, fw::Data data, int estab, const std::string& classif,
+                                    int seq) {
     std::vector<LctoDia> lidos;
     const std::vector<LctoDia>* lctos = &lidos;
     if (lctosPeriodo_) {
@@ -482,35 +509,41 @@ void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data d
         tipoConta = dados_[it->second].tipoConta;
         classifConta = dados_[it->second].classif;
     }
-    auto& grade = Resultado(kGradeConsultaSaldoCtb);
-    const auto posicao = grade.GetBookmark();
+    std::vector<LinhaGrade> linhas;
+    linhas.reserve(lctos->size());
     for (const auto& l : *lctos) {
-        grade.Append();
-        auto campo = [&](ColunaGradeConsultaSaldoCtb c) -> fw::TnField& { return grade.Fields()[c]; };
-        campo(gControle).SetValue(Variant(std::string(" ")));
-        campo(gConta).SetValue(Variant(l.chave));
-        campo(gTipo).SetValue(Variant(std::string(" ")));
-        campo(gDescr).SetValue(Variant(l.historico));
-        campo(gData).SetValue(Variant(l.data));
-        campo(gAnterior).SetValue(Variant(Formatado(saldo, classif)));
-        (l.debito ? campo(gDebito) : campo(gCredito))
-            .SetValue(Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor)));
+        LinhaGrade v(kQtdColunasConsultaSaldoCtb);
+        v[gControle] = Variant(std::string(" "));
+        v[gConta] = Variant(l.chave);
+        v[gTipo] = Variant(std::string(" "));
+        v[gDescr] = Variant(l.historico);
+        v[gData] = Variant(l.data);
+        v[gAnterior] = Variant(Formatado(saldo, classif));
+        v[l.debito ? gDebito : gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor));
         if (natureza == 1 || natureza == -1) {
             saldo += (l.debito == (natureza == 1)) ? l.valor : -l.valor;
-            campo(gMovimento)
-                .SetValue(Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor)));
+            v[gMovimento] = Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor));
         }
-        campo(gAtual).SetValue(Variant(Formatado(saldo, classif)));
-        campo(gEstab).SetValue(Variant(l.estab));
-        campo(gTipoConta).SetValue(Variant(tipoConta));
-        campo(gClassif).SetValue(Variant(classifConta));
-        campo(gOrigem).SetValue(Variant(kOrigemLctoConsultaSaldoCtb));
-        campo(gApelido).SetValue(Variant(Apelido(l.estab)));
-        campo(gSeq).SetValue(Variant(seq));
-        campo(gEmpresa).SetValue(Variant(codigoEmpresa_));
-        campo(gChave).SetValue(Variant(l.chave));
-        grade.Post();
+        v[gAtual] = Variant(Formatado(saldo, classif));
+        v[gEstab] = Variant(l.estab);
+        v[gTipoConta] = Variant(tipoConta);
+        v[gClassif] = Variant(classifConta);
+        v[gOrigem] = Variant(kOrigemLctoConsultaSaldoCtb);
+        v[gApelido] = Variant(Apelido(l.estab));
+        v[gSeq] = Variant(seq);
+        v[gEmpresa] = Variant(codigoEmpresa_);
+        v[gChave] = Variant(l.chave);
+        linhas.push_back(std::move(v));
     }
+    return linhas;
+}
+
+void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab,
+                                                  const std::string& classif, int seq) {
+    auto& grade = Resultado(kGradeConsultaSaldoCtb);
+    const auto posicao = grade.GetBookmark();
+    for (const auto& linha : LinhasLcto(conta, data, estab, classif, seq))
+        AcrescentarLinha(linha);
     grade.GotoBookmark(posicao);
 }
 
@@ -615,11 +648,89 @@ void TVornDPConsultaSaldoCtb::ExpandirTodos() {
         std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>>& lctos;
         ~Esquecer() { lctos.reset(); }
     } esquecer{lctosPeriodo_};
-    // Rows an expansion inserts lie after the row that opened them, so they are visited too.
-    for (grade.First(); !grade.Eof(); grade.Next())
-        if (grade.FieldByName("CONTROLE").AsString() == "+") ExpandirItem();
+    if (!grade.Filtered() && grade.IndexName().empty() &&
+        grade.IndexFieldNames() == IndiceGradeConsultaSaldoCtb(relacionarFiliais_)) {
+        ExpandirTodosDeUmaVez();
+    } else {
+        // Rows an expansion inserts lie after the row that opened them, so they are visited too.
+        for (grade.First(); !grade.Eof(); grade.Next())
+            if (grade.FieldByName("CONTROLE").AsString() == "+") ExpandirItem();
+    }
     grade.EnableControls();
     grade.First();
+}
+
+// The same walk as expanding each "+" row in the grid's order, played over the rows' keys: every row an
+// expansion makes sorts after the row that opened it, so the rows still to open, taken smallest first,
+// come in the order the grid would visit them, and the rows made come in the order it would insert them.
+// The new rows then enter the grid at once.
+void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
+    auto& grade = Resultado(kGradeConsultaSaldoCtb);
+    struct Aberta {
+        // The grid's key, then the order the row entered it.
+        std::tuple<bool, fw::Data, int, std::string, int, int, int, std::size_t> chave;
+        std::int64_t conta = 0;
+        int tipoConta = 0;
+        std::string classif;
+        fw::Data data;
+        int estab = 0;
+        int seq = 0;
+        bool operator>(const Aberta& o) const { return chave > o.chave; }
+    };
+    const auto aberta = [this](const fw::Variant& data, std::int64_t conta, int tipoConta,
+                               std::string classif, int estab, int seq, std::size_t ordem) {
+        Aberta a{.conta = conta,
+                 .tipoConta = tipoConta,
+                 .classif = std::move(classif),
+                 .data = data.IsNull() ? fw::Data() : data.AsData(),
+                 .estab = estab,
+                 .seq = seq};
+        // The columns before the classification: the date and, with branches related, the branch.
+        a.chave = {!data.IsNull(), a.data, relacionarFiliais_ ? estab : 0, a.classif,
+                   tipoConta,      seq,    relacionarFiliais_ ? 0 : estab, ordem};
+        return a;
+    };
+    const auto abre = [this](int tipoConta) {
+        return tipoConta == kTipoSinteticaConsultaSaldoCtb ||
+               (tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
+    };
+    std::priority_queue<Aberta, std::vector<Aberta>, std::greater<>> aAbrir;
+    std::size_t ordem = 0;
+    for (grade.First(); !grade.Eof(); grade.Next(), ++ordem) {
+        const auto tipoConta = static_cast<int>(grade.FieldByName("TIPOCONTA").AsInt64());
+        if (grade.FieldByName("CONTROLE").AsString() != "+" ||
+            grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb || !abre(tipoConta))
+            continue;
+        const auto& classif = grade.FieldByName("CLASSIFCONTA");
+        aAbrir.push(aberta(grade.FieldByName("DATASALDO").Value(), grade.FieldByName("CONTACTB").AsInt64(),
+                           tipoConta, classif.IsNull() ? std::string() : classif.AsString(),
+                           static_cast<int>(grade.FieldByName("CODIGOESTAB").AsInt64()),
+                           static_cast<int>(grade.FieldByName("SEQ").AsInt64()), ordem));
+        grade.Edit();
+        grade.FieldByName("CONTROLE").SetValue(Variant(std::string("-")));
+        grade.Post();
+    }
+    std::vector<LinhaGrade> novas;
+    while (!aAbrir.empty()) {
+        const auto a = aAbrir.top();
+        aAbrir.pop();
+        std::vector<LinhaGrade> filhas;
+        if (a.tipoConta == kTipoSinteticaConsultaSaldoCtb)
+            filhas = LinhasSubConta(a.classif, a.data, a.estab, a.seq);
+        else if (!(relacionarFiliais_ && a.estab == 0))
+            filhas = LinhasLcto(a.conta, a.data, a.estab, a.classif, a.seq);
+        for (auto& f : filhas) {
+            if (f[gControle].AsString() == "+") {
+                aAbrir.push(aberta(f[gData], f[gConta].AsInt64(), f[gTipoConta].AsInt(),
+                                   f[gClassif].AsString(), f[gEstab].AsInt(), f[gSeq].AsInt(),
+                                   ordem + novas.size()));
+                f[gControle] = Variant(std::string("-"));
+            }
+            novas.push_back(std::move(f));
+        }
+    }
+    grade.AcrescentarLinhas(novas.size(),
+                            [&](std::size_t i, std::vector<Variant>& v) { v = std::move(novas[i]); });
 }
 
 void TVornDPConsultaSaldoCtb::EncolherTodos() {

@@ -7,6 +7,7 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
 #include "framework/dm/TnDMPowerParamGrid.h"
 
 #include <array>
@@ -77,6 +78,18 @@ private:
                                   int estab);
     void CarregarLctosPeriodo();
     std::string Apelido(int estab);
+    // A grid row as the values of its fields, in their order.
+    using LinhaGrade = std::vector<fw::Variant>;
+    // The row of a balance, none when the options leave it out; `primeiro` tells whether it is the first
+    // listed for its account.
+    std::optional<LinhaGrade> LinhaSaldo(const Saldo& s, bool& primeiro, int seq);
+    // The rows under a synthetic balance row (its sub-accounts) and under an analytic one of a day (the
+    // day's entries with a running balance).
+    std::vector<LinhaGrade> LinhasSubConta(const std::string& classif, fw::Data data, int estab, int seq);
+    std::vector<LinhaGrade> LinhasLcto(std::int64_t conta, fw::Data data, int estab,
+                                       const std::string& classif, int seq);
+    void AcrescentarLinha(const LinhaGrade& linha);
+    void ExpandirTodosDeUmaVez();
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
     void InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab, const std::string& classif,

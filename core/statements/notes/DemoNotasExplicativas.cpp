@@ -63,6 +63,14 @@ void GravarDemoNotasEmpresa(fw::Conexao& con, int empresa, const fw::Data& mes) 
                    {"SEQINDICE", item},
                    {"CODIGONOTAEXPLGERAL", item},
                    {"ATIVO", "1"}});
+    // The month's note closes the index.
+    fw::Merge(con, "NOTAEXPLICAINDICEDET", {"CODIGOEMPRESA", "SEQUENCIA", "SEQINDICE"},
+              {{"CODIGOEMPRESA", empresa},
+               {"SEQUENCIA", 1},
+               {"SEQINDICE", 4},
+               {"DATANOTAEXPLICA", mes},
+               {"CODIGONOTAEXPLPERIODO", 1},
+               {"ATIVO", "1"}});
     fw::Merge(con, "RELACNOTAEXPLINDICEPLESPEC", {"CODIGOEMPRESA", "SEQUENCIA", "SEQINDICE", "CONTACTB"},
               {{"CODIGOEMPRESA", empresa}, {"SEQUENCIA", 1}, {"SEQINDICE", 3}, {"CONTACTB", caixa}});
 }

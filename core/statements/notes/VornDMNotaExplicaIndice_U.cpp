@@ -9,6 +9,10 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
+#include <vector>
+
 namespace vorn {
 namespace {
 
@@ -33,7 +37,10 @@ const fw::DeclaracaoTela kDeclNotaExplicaIndice{
                 .definicao =
                     TnFieldDefinicao{
                         .caption = "Descrição", .tipo = TipoCampo::String, .tamanho = 50, .required = true}}},
+    .detalhes = {{.classe = "TVornDMNotaExplicaIndiceDet", .camposLigacao = "CODIGOEMPRESA;SEQUENCIA"}},
     .verificaSelecao = "CodigoEmpresa",
+    .textoConfirmacaoExclusao =
+        "Excluir o índice exclui também os seus itens e as contas contábeis relacionadas a eles. Confirma?",
     .menus = {{.categoria = "10 Cadastros\\110 Demonstrações Contábeis\\50 Notas Explicativas",
                .caption = "Índices de Notas Explicativas",
                .ordem = 30}},
@@ -71,6 +78,19 @@ void TVornDMNotaExplicaIndice::CopiarNotasDeOutroIndice() {
                                                                  ds.FieldByName("SEQUENCIA").AsInt64());
     fw::AtualizarDM("TVornDMNotaExplicaIndiceDet");
     fw::AtualizarDM("TVornDMRelacNotaExplicaIndiceContaCtb");
+}
+
+// In the saving transaction, after the index's own DELETE: its items and their accounts.
+void TVornDMNotaExplicaIndice::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    auto& provider = Provider();
+    const std::vector<Variant> chave{provider.PegarValorDelta(alteracao, "CODIGOEMPRESA", true),
+                                     provider.PegarValorDelta(alteracao, "SEQUENCIA", true)};
+    auto& con = GetSessao().GetConexao();
+    for (const char* tabela : {"RELACNOTAEXPLINDICEPLESPEC", "NOTAEXPLICAINDICEDET"})
+        con.ExecuteDirect(
+            fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND SEQUENCIA = :pIndice", tabela),
+            chave);
 }
 
 static const fw::RegistrarCadastro<TVornDMNotaExplicaIndice> regDMNotaExplicaIndice{

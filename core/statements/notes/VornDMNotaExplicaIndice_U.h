@@ -15,6 +15,7 @@ public:
 
 protected:
     void DepoisConfigurar() override;
+    void SincroDeletar(const fw::Alteracao& alteracao) override;
 };
 
 } // namespace vorn

@@ -1,7 +1,10 @@
 #include "core/statements/plans/PlanosDemonstracao.h"
 
+#include "framework/accounting/Classificacao.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/db/RotinasSQL.h"
+
+#include <fmt/format.h>
 
 namespace vorn {
 
@@ -26,6 +29,19 @@ std::string ListaTiposLinha(int tipoDemonstracao) {
     std::string lista = "Normal=1;Resultado=2;Fórmula=3";
     if (tipoDemonstracao == fw::kDemonstDRE) lista += ";Resultado Líquido=4;Resultado Agrupado=5";
     return lista;
+}
+
+// The chart's layout under a one-digit group level put in front of the mask and of the text, then taken off.
+std::string FormatarClassificacaoDemonstracao(const std::string& mascara, const std::string& texto) {
+    if (mascara.empty() || texto.empty()) return texto;
+    const bool pontuado = texto.find('.') != std::string::npos;
+    try {
+        const auto comGrupo = fw::FormatarClassificacao("9." + mascara, (pontuado ? "1." : "1") + texto);
+        return comGrupo.size() > 2 ? comGrupo.substr(2) : std::string();
+    } catch (const fw::EClassificacaoInvalida&) {
+        throw fw::EClassificacaoInvalida(
+            fmt::format("A classificação \"{}\" não cabe na máscara \"{}\".", texto, mascara));
+    }
 }
 
 } // namespace vorn

@@ -30,6 +30,10 @@ struct CabecalhoPlano {
 std::optional<CabecalhoPlano> LerCabecalhoPlano(fw::Conexao& con, std::int64_t codigoDre);
 // Whether the plan has at least one line.
 bool PlanoTemLinhas(fw::Conexao& con, std::int64_t codigoDre);
+// A line's classification typed under the plan's mask, laid out as a chart's is; unlike a chart's, the
+// mask's first level may have any width ("999.999", "99.99"). An empty mask keeps the text. Throws
+// EClassificacaoInvalida when it does not fit.
+std::string FormatarClassificacaoDemonstracao(const std::string& mascara, const std::string& texto);
 // The line types a plan of the kind offers: the result variants only in a DRE.
 std::string ListaTiposLinha(int tipoDemonstracao);
 

@@ -270,7 +270,7 @@ std::string TVornDMDRE::ClassifContaDREDoKeyUp(char32_t tecla, std::string_view 
 
 void TVornDMDRE::ClassificacaoDigitada(fw::TnField& campo, const std::string& texto) {
     try {
-        campo.SetValue(Variant(fw::FormatarClassificacaoDigitada(MascaraDoPlano(), texto)));
+        campo.SetValue(Variant(FormatarClassificacaoDemonstracao(MascaraDoPlano(), texto)));
     } catch (const fw::EClassificacaoInvalida& e) {
         throw ErroClassificacaoDMDRE(e);
     }

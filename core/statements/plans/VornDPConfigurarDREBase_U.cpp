@@ -59,6 +59,9 @@ TVornDPConfigurarDREBase::TVornDPConfigurarDREBase(fw::Sessao& s, const fw::Decl
     grade.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
         if (!carregando_) fw::Abort();
     });
+    // Only the line is the user's: in the browser's grid too.
+    for (auto& campo : grade.Fields())
+        if (!fw::MesmoTexto(campo.Nome(), "CONTADRE")) campo.SetReadOnly(true);
     grade.FieldByName("CONTADRE").SetOnChange([this](fw::TnField& campo) {
         if (carregando_) return;
         LinhaDigitada(campo);
@@ -92,7 +95,18 @@ void TVornDPConfigurarDREBase::LinhaDigitada(fw::TnField& campo) {
             {ds.FieldByName("CODIGODRE").Value(), campo.Value()});
         tipo = v.IsNull() ? 0 : v.AsInt();
     }
-    ds.FieldByName("TIPOCONTADRE").SetValue(Variant(tipo));
+    DefinirTipoLinha(ds.FieldByName("TIPOCONTADRE"), Variant(tipo));
+}
+
+void TVornDPConfigurarDREBase::DefinirTipoLinha(fw::TnField& tipoLinha, const fw::Variant& valor) {
+    tipoLinha.SetReadOnly(false);
+    try {
+        tipoLinha.SetValue(valor);
+    } catch (...) {
+        tipoLinha.SetReadOnly(true);
+        throw;
+    }
+    tipoLinha.SetReadOnly(true);
 }
 
 void TVornDPConfigurarDREBase::ExecutarProcesso() {

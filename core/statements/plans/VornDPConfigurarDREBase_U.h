@@ -47,6 +47,9 @@ protected:
     // non-Normal line.
     virtual void LinhaDigitada(fw::TnField& campo);
 
+    // The row's line type, which only the typed line sets: the user edits the line alone.
+    static void DefinirTipoLinha(fw::TnField& tipoLinha, const fw::Variant& valor);
+
     void ValidarTipoPlano(int tipo, const std::string& mensagem);
     void ExecutarProcesso() override;
     void actGravarExecute() override;

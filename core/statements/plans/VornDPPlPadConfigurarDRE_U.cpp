@@ -35,7 +35,8 @@ const fw::DeclaracaoProcesso kDeclDPPlPadConfigurarDRE{
                {.nome = "DESCRCONTA", .tipo = TipoCampo::String, .tamanho = 150, .caption = "Descrição"},
                {.nome = "CODIGODRE", .tipo = TipoCampo::Integer, .caption = "Demonstração"},
                {.nome = "CONTADRE", .tipo = TipoCampo::Largeint, .caption = "Conta Demonstração"},
-               {.nome = "TIPOCONTADRE", .tipo = TipoCampo::Smallint, .caption = "Tipo"}}}},
+               {.nome = "TIPOCONTADRE", .tipo = TipoCampo::Smallint, .caption = "Tipo"}},
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
     .menus = {{.categoria = "10 Cadastros\\110 Demonstrações Contábeis\\20 Demonstrações",
                .caption = "Relacionar Demonstrações Contábeis - Plano Padrão",
                .ordem = 20}},
@@ -78,7 +79,7 @@ TVornDPConfigurarDREBase::ConfiguracaoPlano TVornDPPlPadConfigurarDRE::LerConfig
 void TVornDPPlPadConfigurarDRE::LinhaDigitada(fw::TnField& campo) {
     auto& ds = campo.DataSet();
     if (campo.IsNull()) {
-        ds.FieldByName("TIPOCONTADRE").Clear();
+        DefinirTipoLinha(ds.FieldByName("TIPOCONTADRE"), fw::Variant());
         return;
     }
     const auto v =
@@ -92,7 +93,7 @@ void TVornDPPlPadConfigurarDRE::LinhaDigitada(fw::TnField& campo) {
         campo.Clear();
         throw fw::EnField("CONTADRE", fmt::format("Conta {} deve ser do tipo Normal!", Sufixo()));
     }
-    ds.FieldByName("TIPOCONTADRE").SetValue(v);
+    DefinirTipoLinha(ds.FieldByName("TIPOCONTADRE"), v);
 }
 
 void TVornDPPlPadConfigurarDRE::ValidarAntesDeGravar() {

@@ -453,5 +453,105 @@ TEST_F(LctoCtbRestoTest, RefreshRecarregaUltimosEEsvaziaSaldos) {
     ConferirSaldosGravados();
 }
 
+// After a save the managerial screen of a side with a split in force opens, once the save has committed:
+// always when the system's option says so, otherwise only when the split does not reach 100%; never for an
+// import, and never for the side without a split.
+TEST_F(LctoCtbRestoTest, GravarMostraGerencialDoLadoRateadoDepoisDoCommit) {
+    struct Caso {
+        const char* nome;
+        const char* sempre;
+        const char* percentual102;
+        bool importacao;
+        std::size_t telas;
+    };
+    const Caso casos[] = {{"sempre", "1", "40", false, 1},
+                          {"rateio completo", "0", "40", false, 0},
+                          {"rateio incompleto", "0", "30", false, 1},
+                          {"importação", "1", "40", true, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con.ExecuteDirect("DELETE FROM LCTOGER");
+        con.ExecuteDirect("DELETE FROM OPCAOSISTEMA");
+        fw::ExecutarSQLDireto(con, "INSERT INTO OPCAOSISTEMA (CHAVE, NAOMOSTRALCTOGERRAT) VALUES ('1', :s)",
+                              {c.sempre});
+        fw::ExecutarSQLDireto(con,
+                              "UPDATE RATCENTROCUSTO SET PERCRATEIO = :p WHERE CODIGOEMPRESA = 1 AND "
+                              "CONTACTB = 11 AND CODIGOCENTROCUSTO = 102",
+                              {Decimal::Parse(c.percentual102)});
+        auto& dm = Abrir(c.importacao);
+        struct Tela {
+            bool emTransacao;
+            std::int64_t gravadas;
+            int mostradas;
+            std::int64_t conta;
+        };
+        std::vector<Tela> telas;
+        auto& formularios = sessao.Servico<fw::FormulariosAbertos>();
+        formularios.SetRoteiroModal([&](fw::TnFrmVisual& form) {
+            auto& ger = dm.GetDMLctoGer();
+            telas.push_back({con.InTransaction(),
+                             Contar("SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1"),
+                             ger.CDS().RecordCount(), ger.ContaCtb()});
+            form.SetModalResult(fw::resultado_modal::Ok);
+        });
+        Novo(dm);
+        Gravar(dm);
+        formularios.SetRoteiroModal({});
+        ASSERT_EQ(telas.size(), c.telas);
+        for (const auto& t : telas) {
+            EXPECT_FALSE(t.emTransacao);
+            EXPECT_EQ(t.gravadas, 2);
+            EXPECT_EQ(t.mostradas, 2);
+            EXPECT_EQ(t.conta, 11);
+        }
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1"), 2);
+        ConferirSaldosGravados();
+    }
+}
+
+// A save undone by the caller's rollback shows no managerial screen: the lines it would show are gone.
+TEST_F(LctoCtbRestoTest, GravacaoDesfeitaNaoMostraGerencial) {
+    con.ExecuteDirect("DELETE FROM OPCAOSISTEMA");
+    con.ExecuteDirect("INSERT INTO OPCAOSISTEMA (CHAVE, NAOMOSTRALCTOGERRAT) VALUES ('1', '1')");
+    auto& dm = Abrir();
+    std::size_t telas = 0;
+    auto& formularios = sessao.Servico<fw::FormulariosAbertos>();
+    formularios.SetRoteiroModal([&](fw::TnFrmVisual&) { ++telas; });
+    Novo(dm);
+    dm.CDS().Post();
+    con.StartTransaction();
+    dm.Salvar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1"), 2);
+    EXPECT_EQ(telas, 0U);
+    con.RollBack();
+    formularios.SetRoteiroModal({});
+    EXPECT_EQ(telas, 0U);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1"), 0);
+}
+
+// Closing the module's own form switches the difference control and the managerial split off; another
+// module's form closing changes nothing.
+TEST_F(LctoCtbRestoTest, FecharFormDoModuloDesligaDiferencaEGerencial) {
+    auto& dm = Abrir();
+    auto& formularios = sessao.Servico<fw::FormulariosAbertos>();
+    auto& outro = dm.GetDMLctoGer();
+    formularios.ShowForm(outro);
+    formularios.ShowForm(dm);
+    dm.SetControlarDiferenca(true);
+    ASSERT_TRUE(dm.GetPodeLancarGerencial());
+    EXPECT_TRUE(formularios.FecharForm(outro));
+    EXPECT_TRUE(dm.GetControlarDiferenca());
+    EXPECT_TRUE(dm.GetPodeLancarGerencial());
+    EXPECT_TRUE(formularios.FecharForm(dm));
+    EXPECT_FALSE(dm.GetControlarDiferenca());
+    EXPECT_FALSE(dm.GetPodeLancarGerencial());
+    // The next save writes the entry without its cost-centre lines.
+    Novo(dm);
+    Gravar(dm);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1"), 0);
+    ConferirSaldosGravados();
+}
+
 } // namespace
 } // namespace vorn

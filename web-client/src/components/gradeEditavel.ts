@@ -58,12 +58,19 @@ export class GradeEditavel {
   constructor(
     private readonly campos: CampoResultado[],
     pagina: PaginaResultado,
-    private readonly salvar: (linhas: LinhaEditada[]) => Promise<RespostaSalvarResultado | null>,
+    private readonly salvar: (linhas: LinhaEditada[], acao?: string) => Promise<RespostaSalvarResultado | null>,
   ) {
     this.edicao = pagina.edicao!;
     const botoes: HTMLElement[] = [];
     for (const acao of this.edicao.acoes) {
-      const executar = acao.tipo === 'salvar' ? () => void this.enviar() : acao.tipo === 'excluir' ? () => this.excluirSelecionada() : () => this.excluirTodas();
+      const executar =
+        acao.tipo === 'salvar'
+          ? () => void this.enviar()
+          : acao.tipo === 'grade'
+            ? () => void this.enviar(acao.nome)
+            : acao.tipo === 'excluir'
+              ? () => this.excluirSelecionada()
+              : () => this.excluirTodas();
       botoes.push(h('button', { type: 'button', 'data-acao': acao.nome, class: acao.tipo === 'salvar' ? 'principal' : undefined, onclick: executar }, acao.caption));
     }
     if (this.edicao.inserir) botoes.push(h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha'));
@@ -203,19 +210,20 @@ export class GradeEditavel {
     return enviar;
   }
 
-  private async enviar(): Promise<void> {
+  // The save, or a whole-grid action (`acao`) run over the rows as typed so far.
+  private async enviar(acao?: string): Promise<void> {
     this.grade.stopEditing();
     this.erroEl.textContent = '';
     this.linhas.forEach((l) => (l.erroCampo = undefined));
-    this.estadoEl.textContent = 'Salvando…';
+    this.estadoEl.textContent = acao ? 'Executando…' : 'Salvando…';
     try {
-      const resposta = await this.salvar(this.linhasAlteradas());
+      const resposta = await this.salvar(this.linhasAlteradas(), acao);
       if (!resposta) {
         this.estadoEl.textContent = '';
         return;
       }
       this.carregar(resposta.pagina);
-      this.estadoEl.textContent = 'Alterações salvas.';
+      this.estadoEl.textContent = acao ? 'Ação executada.' : 'Alterações salvas.';
     } catch (e) {
       this.estadoEl.textContent = '';
       this.mostrarRecusa(e);
@@ -238,6 +246,11 @@ export class GradeEditavel {
     }
     this.erroEl.textContent = mensagem;
     this.grade.redrawRows();
+  }
+
+  // The selected row's position in the result; null for none or a row not saved yet.
+  linhaSelecionada(): number | null {
+    return this.grade.getSelectedRows()[0]?.linha ?? null;
   }
 
   destroy(): void {

@@ -1,9 +1,9 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { acoesDoResultado, api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type ResumoJob, type Valor } from '../api';
+import { acoesDoResultado, api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
-import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
+import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
@@ -137,6 +137,16 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
   return { item, el, foco, erro, ler };
 }
 
+// The index of the item picked from a list; null when the user cancels.
+async function escolherNaLista(titulo: string | undefined, texto: string | undefined, opcoes: string[] | undefined, padrao: number | undefined): Promise<number | null> {
+  const sel = h('select', { id: 'resposta-lista' }, (opcoes ?? []).map((o, i) => h('option', { value: String(i), selected: i === padrao }, o)));
+  const b = await abrirDialogo({ titulo: titulo || 'Escolha', conteudo: h('div', {}, h('label', { for: 'resposta-lista' }, texto ?? ''), sel), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
+  return b === 0 ? Number(sel.value) : null;
+}
+
+// A question asked while an edited result is saved: buttons, or a pick from a list.
+const perguntarNaGrade = (p: PerguntaTela) => (p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+
 const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
 
 function formatarCelula(valor: Valor, tipo: string): string {
@@ -165,6 +175,8 @@ export class VistaProcesso implements Vista {
   private readonly textoProgresso = h('span', { class: 'texto-progresso', role: 'status', 'aria-live': 'polite' });
   private readonly eventos = h('ul', { class: 'eventos-job', 'aria-label': 'Andamento' });
   private readonly resultado = h('div', { class: 'resultado-processo' });
+  // The rows the panel edits itself, when the process has them: it is not run, its actions do the work.
+  private gradePainel: GradeEditavel | null = null;
 
   constructor(private readonly painel: Painel, titulo: string) {
     this.titulo = titulo || painel.caption || painel.classe;
@@ -189,6 +201,45 @@ export class VistaProcesso implements Vista {
       this.eventos,
       this.resultado,
     );
+    if (painel.grade) this.montarGradePainel(painel.grade);
+  }
+
+  private montarGradePainel(pagina: PaginaResultado): void {
+    this.executarBtn.hidden = true;
+    this.cancelarBtn.hidden = true;
+    this.progresso.hidden = true;
+    const grade = new GradeEditavel(pagina.campos, pagina, async (linhas) => {
+      const resposta = await comPerguntas((r) => api.salvarGradePainel(this.painel.classe, linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+      if (resposta) {
+        pedirAberturas(resposta.abrir);
+        this.aplicarPainel(resposta.painel, true);
+        if (resposta.mensagens?.length) await mostrarMensagem(resposta.mensagens.join('\n'));
+      }
+      return resposta;
+    });
+    this.gradePainel = grade;
+    this.grades.push(grade);
+    this.resultado.before(h('div', { class: 'bloco-resultado', 'data-grade-painel': '' }, grade.el));
+  }
+
+  // The items' state as the server left them; with values, also what they hold (a transaction's number
+  // drawn by a save, the header of the transaction loaded), and the panel's grid as it now stands.
+  private aplicarPainel(painel: Painel, comValores: boolean): void {
+    for (const item of painel.itens) {
+      const e = this.entradas.find((x) => x.item.alias === item.alias);
+      if (!e) continue;
+      aplicarEstadoItem(e, item);
+      if (!comValores) continue;
+      if (e.foco instanceof HTMLInputElement && e.foco.type === 'text') e.foco.value = item.valor;
+      else if (e.foco instanceof HTMLSelectElement) e.foco.value = item.valor;
+    }
+    if (painel.acoesPainel)
+      for (const a of painel.acoesPainel) {
+        const botao = this.painelEl.querySelector<HTMLButtonElement>(`button[data-acao="${a.nome}"]`);
+        if (botao) botao.disabled = !a.habilitado;
+      }
+    this.painel.acoesPainel = painel.acoesPainel ?? this.painel.acoesPainel;
+    if (this.gradePainel && painel.grade) this.gradePainel.carregar(painel.grade);
   }
 
   private montarPainel(): void {
@@ -221,10 +272,7 @@ export class VistaProcesso implements Vista {
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     try {
       const painel = await api.parametros(this.painel.classe, this.valores());
-      for (const item of painel.itens) {
-        const e = this.entradas.find((x) => x.item.alias === item.alias);
-        if (e) aplicarEstadoItem(e, item);
-      }
+      this.aplicarPainel(painel, !!this.gradePainel);
     } catch (e) {
       this.mostrarErroParametro(e, false);
     }
@@ -332,11 +380,7 @@ export class VistaProcesso implements Vista {
   // Asks the run's question; the answer is a button's or item's index, a text, or a file id; null cancels.
   private async responderPergunta(p: PerguntaJob): Promise<number | string | null> {
     if (p.tipo === 'botoes') return perguntar(p.texto ?? '', p.botoes ?? [], p.padrao ?? 0, p.dialogo);
-    if (p.tipo === 'lista') {
-      const sel = h('select', { id: 'resposta-lista' }, (p.opcoes ?? []).map((o, i) => h('option', { value: String(i), selected: i === p.padrao }, o)));
-      const b = await abrirDialogo({ titulo: p.titulo || 'Escolha', conteudo: h('div', {}, h('label', { for: 'resposta-lista' }, p.texto ?? ''), sel), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
-      return b === 0 ? Number(sel.value) : null;
-    }
+    if (p.tipo === 'lista') return escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao);
     if (p.tipo === 'arquivo') {
       const e = h('input', { type: 'file', id: 'resposta-arquivo' });
       const b = await abrirDialogo({ titulo: 'Arquivo', conteudo: h('div', {}, h('label', { for: 'resposta-arquivo' }, 'Escolha o arquivo'), e), botoes: [{ texto: 'OK', valor: 0, principal: true }, { texto: 'Cancelar', valor: 1 }] });
@@ -354,15 +398,15 @@ export class VistaProcesso implements Vista {
     if (this.job && this.executarBtn.disabled) return;
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     try {
+      const linha = this.gradePainel?.linhaSelecionada() ?? null;
       const r = await comPerguntas(
-        (respostas) => api.acaoPainel(this.painel.classe, acao, this.valores(), respostas),
+        (respostas) => api.acaoPainel(this.painel.classe, acao, this.valores(), respostas, linha),
         (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo),
       );
       if (!r) return;
-      for (const item of r.painel.itens) {
-        const e = this.entradas.find((x) => x.item.alias === item.alias);
-        if (e) aplicarEstadoItem(e, item);
-      }
+      pedirAberturas(r.abrir);
+      this.aplicarPainel(r.painel, !!this.gradePainel);
+      if (r.mensagens?.length) await mostrarMensagem(r.mensagens.join('\n'));
       this.textoProgresso.textContent = 'Ação executada.';
       this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
     } catch (e) {
@@ -472,17 +516,11 @@ export class VistaProcesso implements Vista {
   // The rows the user edits, saved by the process; a save that changed the panel (a new transaction's
   // number) shows it.
   private mostrarGradeEditavel(job: string, nome: string, pagina: PaginaResultado, gradeEl: HTMLElement): void {
-    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas) => {
-      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas, acao) => {
+      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r, acao), perguntarNaGrade);
       if (resposta) {
         pedirAberturas(resposta.abrir);
-        for (const item of resposta.painel.itens) {
-          const e = this.entradas.find((x) => x.item.alias === item.alias);
-          if (!e) continue;
-          aplicarEstadoItem(e, item);
-          if (e.foco instanceof HTMLInputElement && e.foco.type === 'text') e.foco.value = item.valor;
-          else if (e.foco instanceof HTMLSelectElement) e.foco.value = item.valor;
-        }
+        this.aplicarPainel(resposta.painel, true);
       }
       return resposta;
     });

@@ -240,6 +240,68 @@ TEST_F(ConsultaSaldoCtbTest, RelatedBranchesUnderTheEntryFilter) {
                       " |6|Venda lcto 6|10/01/2025|0,00D|8,00||8,00D|8,00D|FIL"}));
 }
 
+// Expand-all gives, field for field and in the same order, the grid that opening each "+" row in turn gives:
+// every grouping, with and without branches related or zero rows, with roots whose trees overlap (account
+// 2 listed on its own and under 1), after a day was opened by hand and another closed again.
+TEST_F(ConsultaSaldoCtbTest, ExpandAllEqualsOpeningEachRow) {
+    // Two more entries on one day of one account, the second in another branch, so that rows tie on their
+    // key.
+    Lcto(7, "2025-01-10", 1, 10, 11, "2", "CB");
+    Lcto(8, "2025-01-10", 2, 11, 10, "3", "CB");
+    const auto abrir = [&](const Textos& textos) {
+        auto dm = fw::CriarDMNovo("TVornDPConsultaSaldoCtb");
+        auto& p = dynamic_cast<TVornDPConsultaSaldoCtb&>(*dm);
+        p.AplicarTextos(textos);
+        p.Executar();
+        auto& ds = p.Resultado("nClientDataSet");
+        // By hand: the first "+" row opened, then the last "+" row, then the first "-" row closed again.
+        const auto primeira = [&](const char* controle) {
+            for (ds.First(); !ds.Eof() && ds.FieldByName("CONTROLE").AsString() != controle;)
+                ds.Next();
+        };
+        primeira("+");
+        p.ExpandirItem();
+        for (ds.Last(); !ds.Bof() && ds.FieldByName("CONTROLE").AsString() != "+";)
+            ds.Prior();
+        p.ExpandirItem();
+        primeira("-");
+        p.EncolherItem();
+        return dm;
+    };
+    const auto todas = [](TVornDPConsultaSaldoCtb& p) {
+        std::vector<std::string> linhas;
+        for (const auto& valores : p.Resultado("nClientDataSet").GetFieldRecordValues()) {
+            std::string linha;
+            for (const auto& v : valores)
+                linha += (v.IsNull() ? std::string("<null>") : v.AsString()) + "|";
+            linhas.push_back(linha);
+        }
+        return linhas;
+    };
+    for (const char* tipoCons : {"0", "1", "2"})
+        for (const char* filiais : {"0", "1"})
+            for (const char* zeros : {"0", "1"})
+                for (const char* contas : {"1", "1;2;30"}) {
+                    SCOPED_TRACE(fmt::format("grouping {} branches {} zero rows {} accounts {}", tipoCons,
+                                             filiais, zeros, contas));
+                    const Textos textos{{"pCodigoEmpresa", "1"},      {"pDataInicial", "01/01/2025"},
+                                        {"pDataFinal", "31/01/2025"}, {"pContaCtb", contas},
+                                        {"pTipoCons", tipoCons},      {"pRelacionarFiliais", filiais},
+                                        {"pImpSaldoZero", zeros}};
+                    auto todos = abrir(textos);
+                    auto& deUmaVez = dynamic_cast<TVornDPConsultaSaldoCtb&>(*todos);
+                    deUmaVez.ExpandirTodos();
+                    auto umPorUm = abrir(textos);
+                    auto& passo = dynamic_cast<TVornDPConsultaSaldoCtb&>(*umPorUm);
+                    auto& ds = passo.Resultado("nClientDataSet");
+                    for (ds.First(); !ds.Eof(); ds.Next())
+                        if (ds.FieldByName("CONTROLE").AsString() == "+") passo.ExpandirItem();
+                    const auto esperado = todas(passo);
+                    EXPECT_EQ(todas(deUmaVez), esperado);
+                    EXPECT_GT(esperado.size(), 1u);
+                }
+}
+
 // The report holds the visible balance rows, in the grid's order, with their unformatted amounts.
 TEST_F(ConsultaSaldoCtbTest, PrintsTheVisibleBalanceRows) {
     auto dialogos = std::make_unique<fw::DialogosRoteirizados>();

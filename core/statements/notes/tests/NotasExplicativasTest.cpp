@@ -1,11 +1,13 @@
 // The explanatory-note screens (general notes and notes per period), their bodies in desktop and web mode,
 // and the copy of a notes index's items into another index.
 
+#include "core/statements/notes/VornDMNotaExplicaIndiceDet_U.h"
 #include "core/statements/notes/VornDMNotaExplicaIndice_U.h"
 #include "core/statements/notes/VornDMNotaExplicaPeriodo_U.h"
 #include "core/statements/notes/VornDMNotaExplica_U.h"
 #include "core/statements/notes/VornDuplicadorNotaExplicaIndiceDet_U.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/Data.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -284,6 +286,85 @@ TEST_F(NotasExplicativasTest, CopiaDeIndiceCanceladaOuSemEscolhaNaoCopia) {
     EXPECT_EQ(Texto("SELECT SEQINDICE FROM NOTAEXPLICAINDICEDET WHERE SEQUENCIA = 2 ORDER BY 1"), "1,2");
     EXPECT_EQ(Texto("SELECT CONTACTB FROM RELACNOTAEXPLINDICEPLESPEC WHERE SEQUENCIA = 2 ORDER BY 1"),
               "10,20");
+}
+
+// An index item names exactly one note of the company, as saved.
+TEST_F(NotasExplicativasTest, ItemDoIndiceNomeiaUmaNotaCadastrada) {
+    auto& dm = Tela<TVornDMNotaExplicaIndiceDet>("TVornDMNotaExplicaIndiceDet");
+    auto& ds = dm.CDS();
+    const struct {
+        const char* caso;
+        Variant geral, data, periodo;
+        const char* campo;
+    } casos[] = {
+        {"nenhuma nota", {}, {}, {}, "CODIGONOTAEXPLGERAL"},
+        {"as duas", Variant(2), Variant(fw::Data(2026, 3, 1)), Variant(1), "CODIGONOTAEXPLGERAL"},
+        {"geral desconhecida", Variant(9), {}, {}, "CODIGONOTAEXPLGERAL"},
+        {"período sem a nota", {}, Variant(fw::Data(2026, 3, 1)), {}, "CODIGONOTAEXPLPERIODO"},
+        {"nota de outro período", {}, Variant(fw::Data(2026, 4, 1)), Variant(2), "CODIGONOTAEXPLPERIODO"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ds.Insert();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+        ds.FieldByName("SEQUENCIA").SetValue(Variant(2));
+        ds.FieldByName("SEQINDICE").SetValue(Variant(1));
+        ds.FieldByName("CODIGONOTAEXPLGERAL").SetValue(c.geral);
+        ds.FieldByName("DATANOTAEXPLICA").SetValue(c.data);
+        ds.FieldByName("CODIGONOTAEXPLPERIODO").SetValue(c.periodo);
+        try {
+            dm.Salvar();
+            ADD_FAILURE() << "gravou";
+        } catch (const fw::EnField& e) {
+            EXPECT_EQ(e.Campo(), c.campo) << e.what();
+        }
+        ds.Cancel();
+    }
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAINDICEDET WHERE SEQUENCIA = 2"), "0");
+
+    ds.Insert();
+    ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+    ds.FieldByName("SEQUENCIA").SetValue(Variant(2));
+    ds.FieldByName("SEQINDICE").SetValue(Variant(1));
+    ds.FieldByName("DATANOTAEXPLICA").SetValue(Variant(fw::Data(2026, 4, 1)));
+    ds.FieldByName("CODIGONOTAEXPLPERIODO").SetValue(Variant(1));
+    dm.Salvar();
+    EXPECT_EQ(Texto("SELECT ATIVO FROM NOTAEXPLICAINDICEDET WHERE SEQUENCIA = 2"), "1");
+}
+
+// Deleting an item takes its accounts along; deleting an index its items and their accounts.
+TEST_F(NotasExplicativasTest, ExclusoesLevamItensEContasEContaConferida) {
+    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) VALUES (1, "
+        "30, "
+        "'1.3', 2, 'Bancos')");
+    auto& relac = Tela<fw::TnDMClientDataSet>("TVornDMRelacNotaExplicaIndiceContaCtb");
+    auto& dr = relac.CDS();
+    dr.Insert();
+    dr.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+    dr.FieldByName("SEQUENCIA").SetValue(Variant(1));
+    dr.FieldByName("SEQINDICE").SetValue(Variant(2));
+    dr.FieldByName("CONTACTB").SetValue(Variant(30));
+    relac.Salvar();
+    EXPECT_EQ(Texto("SELECT CONTACTB FROM RELACNOTAEXPLINDICEPLESPEC WHERE SEQINDICE = 2 ORDER BY CONTACTB"),
+              "20,30");
+
+    auto& itens = Tela<TVornDMNotaExplicaIndiceDet>("TVornDMNotaExplicaIndiceDet");
+    ASSERT_TRUE(itens.CDS().Locate("SEQUENCIA;SEQINDICE", {Variant(1), Variant(1)}));
+    dialogos->Responder("TVornDMNotaExplicaIndiceDet.ConfirmarExclusao", 0);
+    itens.CDS().Delete();
+    itens.Salvar();
+    EXPECT_EQ(Texto("SELECT SEQINDICE FROM RELACNOTAEXPLINDICEPLESPEC ORDER BY CONTACTB"), "2,2");
+
+    Sql("INSERT INTO RELACNOTAEXPLINDICEPLESPEC (CODIGOEMPRESA, SEQUENCIA, SEQINDICE, CONTACTB) VALUES (1, "
+        "2, "
+        "1, 30)");
+    auto& indices = Tela<TVornDMNotaExplicaIndice>("TVornDMNotaExplicaIndice");
+    ASSERT_TRUE(indices.CDS().Locate("SEQUENCIA", {Variant(1)}));
+    dialogos->Responder("TVornDMNotaExplicaIndice.ConfirmarExclusao", 0);
+    indices.CDS().Delete();
+    indices.Salvar();
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAINDICEDET"), "0");
+    EXPECT_EQ(Texto("SELECT SEQUENCIA FROM RELACNOTAEXPLINDICEPLESPEC"), "2") << "o outro índice fica";
 }
 
 } // namespace

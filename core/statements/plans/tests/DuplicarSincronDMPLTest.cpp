@@ -1,9 +1,12 @@
 // Copying the DMPL configuration of one company to others, by the options ticked.
 
+#include "core/statements/plans/VornDMCFGDMPL_U.h"
 #include "core/statements/plans/VornDPDuplicarSincronCfgContasEspecifDMPL_U.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -90,6 +93,40 @@ TEST_F(DuplicarSincronDMPLTest, SemDestinoEAvisoEOpcaoVaziaRecusada) {
     EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Sucesso), 0U) << "sem destino não é sucesso";
     EXPECT_FALSE(p.ControleMensagem().TemErro());
     EXPECT_THROW(Rodar("2", ""), fw::EnParam);
+    EXPECT_EQ(Config(2), "1/1");
+}
+
+// The configuration screen: a column takes its accounts along when deleted, and the copy is one action away.
+TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComSuasContas) {
+    auto d = std::make_unique<fw::DialogosRoteirizados>();
+    auto* dialogos = d.get();
+    sessao.SetDialogos(std::move(d));
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    auto& dm = fw::CriarDMComo<TVornDMCFGDMPL>("TVornDMCFGDMPL");
+    dm.Abrir();
+    auto* acao = dm.Acoes().FindAction("actDuplicarSincronizar");
+    ASSERT_NE(acao, nullptr);
+    EXPECT_EQ(acao->Caption(), "Duplicar / Sincronizar");
+    EXPECT_EQ(acao->Atalho(), "F6");
+
+    auto& contas = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMCFGDMPLCONTA");
+    contas.Abrir();
+    auto& dc = contas.CDS();
+    dc.Insert();
+    dc.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+    dc.FieldByName("CODIGOTIPOCONTA").SetValue(Variant(1));
+    dc.FieldByName("CODIGOITEMCONTA").SetValue(Variant(2));
+    dc.FieldByName("CONTACTB").SetValue(Variant(10));
+    dc.Post();
+    contas.Salvar();
+    EXPECT_EQ(Config(1), "2/3");
+
+    auto& ds = dm.CDS();
+    ASSERT_TRUE(ds.Locate("CODIGOTIPOCONTA;CODIGOITEMCONTA", {Variant(1), Variant(2)}));
+    dialogos->Responder("TVornDMCFGDMPL.ConfirmarExclusao", 0);
+    ds.Delete();
+    dm.Salvar();
+    EXPECT_EQ(Config(1), "1/1") << "a coluna 2 leva as suas duas contas";
     EXPECT_EQ(Config(2), "1/1");
 }
 

@@ -1,12 +1,14 @@
 // The statement-plan screens over a real database: headers, lines and their calculation items and
 // translations, with the rules that hold the plan's structure together.
 
+#include "core/statements/plans/PlanosDemonstracao.h"
 #include "core/statements/plans/VornDMCfgDRE_U.h"
 #include "core/statements/plans/VornDMDREDetalhe_U.h"
 #include "core/statements/plans/VornDMDREIdioma_U.h"
 #include "core/statements/plans/VornDMDRE_U.h"
 #include "core/statements/plans/VornDPDuplicarPlanoDRE_U.h"
 #include "core/statements/plans/VornDuplicarPlanoDRE_U.h"
+#include "framework/accounting/Classificacao.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DeclaracaoProcesso.h"
@@ -514,6 +516,24 @@ TEST_F(PlanosDemonstracaoTest, ProcessoDuplicarPlanoLeCodigosComoInteiros) {
     p.Param("pPlanoDestino").SetValue("7");
     p.Executar();
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 7").AsInt(), 1);
+}
+
+// A plan's mask has no group level: the default "999.999.999.999.999" and the "99.99" of older plans take
+// lines as the one-digit masks do.
+TEST(ClassificacaoDemonstracao, MascarasSemNivelDeGrupo) {
+    struct Caso {
+        const char* mascara;
+        const char* texto;
+        const char* armazenado;
+    };
+    for (const auto& c :
+         {Caso{"999.999.999.999.999", "1", "001"}, Caso{"999.999.999.999.999", "1.2", "001.002"},
+          Caso{"99.99", "3.1", "03.01"}, Caso{"9.99", "1.1", "1.01"}, Caso{"", "1.x", "1.x"}})
+        EXPECT_EQ(FormatarClassificacaoDemonstracao(c.mascara, c.texto), c.armazenado)
+            << c.mascara << " " << c.texto;
+    for (const auto* texto : {"12345", "1.2.3", "1.x"})
+        EXPECT_THROW(FormatarClassificacaoDemonstracao("99.99", texto), fw::EClassificacaoInvalida) << texto;
+    EXPECT_THROW(FormatarClassificacaoDemonstracao(".99", "1"), fw::EClassificacaoInvalida);
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+#include "core/standard_chart/VornConfigurarIdiomaInterfaces_U.h"
+
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/EscapesSQL.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/TradutorTermo.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+constexpr int kTamanhoClassifIdiomas = 30;
+constexpr int kTamanhoDescricaoContaIdiomas = 140;
+constexpr int kTamanhoDescricaoPlanoIdiomas = 100;
+// Wider than the table, so that a long text reaches the save, which names the account, instead of being cut.
+constexpr int kTamanhoCampoIdiomaGrade = 200;
+
+std::string ColunasIdiomasSelect(const IConfigIdiomas& config) {
+    std::string colunas;
+    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i)
+        colunas += fmt::format(", I{}.DESCRCONTA as {}", i, CampoIdiomaPlano(config.GetIdiomas()[i].codigo));
+    return colunas;
+}
+
+std::string JuncoesIdiomas(const IConfigIdiomas& config, fw::Valores& valores) {
+    const auto k = config.CampoChave();
+    const auto c = config.CampoConta();
+    std::string juncoes;
+    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i) {
+        juncoes += fmt::format(" left join {0} I{1} on I{1}.{2} = P.{2} and I{1}.{3} = P.{3} and "
+                               "I{1}.CODIGOIDIOMA = :idioma{1}",
+                               config.TabelaIdioma(), i, k, c);
+        valores.emplace_back(config.GetIdiomas()[i].codigo);
+    }
+    return juncoes;
+}
+
+std::string DescricaoContaIdiomas(const fw::Variant& classif, const fw::Variant& descricao) {
+    return fw::Trim(classif.AsString()) + " - " + descricao.AsString();
+}
+
+// The account as the messages name it: its classification and description.
+std::string ContaParaMensagemIdiomas(fw::TnClientDataSet& grade) {
+    return grade.FieldByName("DESCRCONTA").AsString();
+}
+
+void GravarCelulaIdioma(IConfigIdiomas& config, fw::TnClientDataSet& grade, const IdiomaConfigurado& idioma) {
+    const auto texto = fw::Trim(grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).AsString());
+    const auto original = fw::Trim(grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).AsString());
+    if (texto == original) return;
+    auto& con = config.GetConexaoIdiomas();
+    const auto k = config.CampoChave();
+    const auto c = config.CampoConta();
+    const auto chave = grade.FieldByName(k).Value();
+    const auto conta = grade.FieldByName(c).Value();
+    if (texto.empty()) {
+        fw::ExecutarSQLDireto(
+            con,
+            fmt::format("delete from {} where {} = :chave and {} = :conta and CODIGOIDIOMA = "
+                        ":idioma",
+                        config.TabelaIdioma(), k, c),
+            {chave, conta, fw::Variant(idioma.codigo)});
+        return;
+    }
+    if (fw::ComprimentoUTF8(texto) > kTamanhoDescricaoIdioma)
+        throw fw::ENError(
+            fmt::format("A descrição em {} da conta {} passa de {} caracteres; nada foi gravado.",
+                        idioma.descricao, ContaParaMensagemIdiomas(grade), kTamanhoDescricaoIdioma));
+    fw::Merge(con, config.TabelaIdioma(), {k, c, "CODIGOIDIOMA"},
+              {{k, chave}, {c, conta}, {"CODIGOIDIOMA", fw::Variant(idioma.codigo)}, {"DESCRCONTA", texto}});
+}
+
+// The row as written: its ORIGINAL texts become the current ones and it is no longer marked.
+void ConfirmarLinhaIdiomas(fw::TnClientDataSet& grade, const std::vector<IdiomaConfigurado>& idiomas) {
+    grade.Edit();
+    for (const auto& idioma : idiomas) {
+        const auto texto = fw::Trim(grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).AsString());
+        const auto valor = texto.empty() ? fw::Variant() : fw::Variant(texto);
+        grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).SetValue(valor);
+        grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).SetValue(valor);
+    }
+    grade.FieldByName("ALTERADO").SetValue(fw::Variant(0));
+    grade.Post();
+}
+
+// Runs `fn` over every row with the before-post handler off and the controls disabled, and puts the
+// current row back.
+template <class Fn> void PercorrerGradeIdiomas(fw::TnClientDataSet& grade, Fn&& fn) {
+    if (grade.EmEdicao()) grade.Post();
+    auto handler = grade.SetEvento(fw::Evento::BeforePost, nullptr);
+    const auto marca = grade.GetBookmark();
+    grade.DisableControls();
+    try {
+        for (grade.First(); !grade.Eof(); grade.Next())
+            fn();
+    } catch (...) {
+        grade.SetEvento(fw::Evento::BeforePost, handler);
+        grade.EnableControls();
+        throw;
+    }
+    grade.SetEvento(fw::Evento::BeforePost, handler);
+    if (marca.Valido()) grade.GotoBookmark(marca);
+    grade.EnableControls();
+}
+
+} // namespace
+
+std::string CampoIdiomaPlano(int codigo) {
+    return "IDIOMA" + std::to_string(codigo);
+}
+
+std::string CampoIdiomaPlanoOriginal(int codigo) {
+    return CampoIdiomaPlano(codigo) + "ORIGINAL";
+}
+
+bool EhCampoIdiomaPlano(std::string_view campo) {
+    const auto nome = fw::MaiusculasAscii(campo);
+    return nome.find("IDIOMA") != std::string::npos && nome.find("ORIGINAL") == std::string::npos;
+}
+
+std::vector<IdiomaConfigurado> CarregarIdiomasPlano(fw::Conexao& con, std::string_view filtro) {
+    std::string sql = "select CODIGOIDIOMA, DESCRIDIOMA from IDIOMA";
+    // The condition is built from the codes parsed out of the text, never from the text itself.
+    if (const auto selecao = fw::Trim(filtro); !selecao.empty())
+        sql += " where " + fw::FiltroInclusion("CODIGOIDIOMA", selecao);
+    sql += " order by CODIGOIDIOMA";
+    auto rs = fw::ExecutarSQL(con, sql);
+    std::vector<IdiomaConfigurado> idiomas;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        idiomas.push_back({.codigo = rs->Valor(i, 0).AsInt(), .descricao = rs->Valor(i, 1).AsString()});
+    if (idiomas.empty())
+        throw fw::ENError(
+            "Nenhum Idioma foi cadastrado ou o idioma selecionado não existe, cadastre um idioma "
+            "antes de continuar.");
+    return idiomas;
+}
+
+std::unique_ptr<fw::TnClientDataSet> CriarDataSetTraducao(const IConfigIdiomas& config) {
+    auto grade = std::make_unique<fw::TnClientDataSet>("cdsDadosTraducao");
+    grade->AddField("ALTERADO", fw::TipoCampo::Integer).SetVisible(false);
+    grade->AddField(config.CampoChave(), fw::TipoCampo::Integer).SetVisible(false);
+    grade->AddField(config.CampoConta(), fw::TipoCampo::Largeint).SetVisible(false);
+    grade->AddField("TIPOCONTA", fw::TipoCampo::Integer).SetVisible(false);
+    grade->AddField("CLASSIFCONTA", fw::TipoCampo::String, kTamanhoClassifIdiomas).SetVisible(false);
+    auto& conta = grade->AddField("DESCRCONTA", fw::TipoCampo::String, kTamanhoDescricaoContaIdiomas);
+    conta.SetDisplayLabel("Conta");
+    conta.SetReadOnly(true);
+    grade->AddField("DESCRCONTASEP", fw::TipoCampo::String, kTamanhoDescricaoPlanoIdiomas).SetVisible(false);
+    for (const auto& idioma : config.GetIdiomas()) {
+        grade->AddField(CampoIdiomaPlano(idioma.codigo), fw::TipoCampo::String, kTamanhoCampoIdiomaGrade)
+            .SetDisplayLabel(idioma.descricao);
+        grade
+            ->AddField(CampoIdiomaPlanoOriginal(idioma.codigo), fw::TipoCampo::String,
+                       kTamanhoCampoIdiomaGrade)
+            .SetVisible(false);
+    }
+    grade->CreateDataSet();
+    grade->SetIndexFieldNames("CLASSIFCONTA;TIPOCONTA");
+    return grade;
+}
+
+void CarregarDataSetTraducao(IConfigIdiomas& config, std::string_view filtroChave) {
+    const auto k = config.CampoChave();
+    const auto c = config.CampoConta();
+    fw::Valores valores;
+    const auto colunas = ColunasIdiomasSelect(config);
+    auto filtro = fw::FiltroInclusion("P." + k, fw::Trim(filtroChave));
+    if (filtro.empty()) filtro = "1=0";
+    const auto juncoes = JuncoesIdiomas(config, valores);
+    // The condition is built from the codes parsed out of the text, never from the text itself.
+    const auto sql =
+        fmt::format("select P.{0}, P.{1}, P.TIPOCONTA, P.CLASSIFCONTA, P.DESCRCONTA{2} from {3} P{4} "
+                    "where {5}",
+                    k, c, colunas, config.TabelaPlano(), juncoes, filtro);
+    auto rs = fw::ExecutarSQL(config.GetConexaoIdiomas(), sql, valores);
+    auto& grade = config.GetCdsTraducao();
+    const auto handler = grade.SetEvento(fw::Evento::BeforePost, nullptr);
+    // Read-only for the user, written here.
+    auto& conta = grade.FieldByName("DESCRCONTA");
+    conta.SetReadOnly(false);
+    grade.DisableControls();
+    try {
+        const auto& idiomas = config.GetIdiomas();
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            grade.Append();
+            grade.FieldByName("ALTERADO").SetValue(fw::Variant(0));
+            grade.FieldByName(k).SetValue(rs->Valor(i, 0));
+            grade.FieldByName(c).SetValue(rs->Valor(i, 1));
+            grade.FieldByName("TIPOCONTA").SetValue(rs->Valor(i, 2));
+            grade.FieldByName("CLASSIFCONTA").SetValue(rs->Valor(i, 3));
+            grade.FieldByName("DESCRCONTA")
+                .SetValue(fw::Variant(DescricaoContaIdiomas(rs->Valor(i, 3), rs->Valor(i, 4))));
+            grade.FieldByName("DESCRCONTASEP").SetValue(rs->Valor(i, 4));
+            for (std::size_t j = 0; j < idiomas.size(); ++j) {
+                const auto& texto = rs->Valor(i, 5 + j);
+                grade.FieldByName(CampoIdiomaPlano(idiomas[j].codigo)).SetValue(texto);
+                grade.FieldByName(CampoIdiomaPlanoOriginal(idiomas[j].codigo)).SetValue(texto);
+            }
+            grade.Post();
+        }
+    } catch (...) {
+        conta.SetReadOnly(true);
+        grade.SetEvento(fw::Evento::BeforePost, handler);
+        grade.EnableControls();
+        throw;
+    }
+    conta.SetReadOnly(true);
+    grade.SetEvento(fw::Evento::BeforePost, handler);
+    grade.First();
+    grade.EnableControls();
+}
+
+void AtualizarAlterado(fw::TnClientDataSet& grade, const std::vector<IdiomaConfigurado>& idiomas) {
+    bool alterado = false;
+    for (const auto& idioma : idiomas)
+        alterado = alterado || grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).AsString() !=
+                                   grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).AsString();
+    grade.FieldByName("ALTERADO").SetValue(fw::Variant(alterado ? 1 : 0));
+}
+
+void GravarDataSetTraducao(IConfigIdiomas& config) {
+    auto& grade = config.GetCdsTraducao();
+    const auto& idiomas = config.GetIdiomas();
+    {
+        // All changed rows or none.
+        fw::Transacao transacao{config.GetConexaoIdiomas()};
+        PercorrerGradeIdiomas(grade, [&] {
+            if (grade.FieldByName("ALTERADO").AsInteger() != 1) return;
+            for (const auto& idioma : idiomas)
+                GravarCelulaIdioma(config, grade, idioma);
+        });
+        transacao.Confirmar();
+    }
+    PercorrerGradeIdiomas(grade, [&] {
+        if (grade.FieldByName("ALTERADO").AsInteger() == 1) ConfirmarLinhaIdiomas(grade, idiomas);
+    });
+    config.MarcarAlteracao(false);
+}
+
+void RestaurarDataSetTraducao(IConfigIdiomas& config) {
+    auto& grade = config.GetCdsTraducao();
+    if (grade.EmEdicao()) grade.Cancel();
+    const auto& idiomas = config.GetIdiomas();
+    PercorrerGradeIdiomas(grade, [&] {
+        if (grade.FieldByName("ALTERADO").AsInteger() != 1) return;
+        grade.Edit();
+        for (const auto& idioma : idiomas)
+            grade.FieldByName(CampoIdiomaPlano(idioma.codigo))
+                .SetValue(grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).Value());
+        grade.FieldByName("ALTERADO").SetValue(fw::Variant(0));
+        grade.Post();
+    });
+    config.MarcarAlteracao(false);
+}
+
+void TraduzirContaSelecionada(IConfigIdiomas& config, std::string_view campo) {
+    auto& grade = config.GetCdsTraducao();
+    if (!EhCampoIdiomaPlano(campo) || grade.FindField(campo) == nullptr)
+        throw fw::ENError("Selecione a coluna do idioma que deseja traduzir!");
+    if (grade.IsEmpty()) return;
+    auto traducao = fw::TraduzirTermoOriginal(grade.FieldByName("DESCRCONTASEP").AsString());
+    if (!traducao) return;
+    if (!grade.EmEdicao()) grade.Edit();
+    grade.FieldByName(campo).SetValue(fw::Variant(*traducao));
+}
+
+} // namespace vorn

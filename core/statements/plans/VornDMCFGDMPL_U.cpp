@@ -1,0 +1,120 @@
+#include "core/statements/plans/VornDMCFGDMPL_U.h"
+
+#include "framework/data/UsosReferencia.h"
+#include "framework/db/Conexao.h"
+#include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/session/Sessao.h"
+
+#include <memory>
+
+namespace vorn {
+namespace {
+
+using fw::TipoCampo;
+using fw::TnFieldDefinicao;
+using fw::Variant;
+
+constexpr const char* kCategoriaDMCFGDMPL = "10 Cadastros\\110 Demonstrações Contábeis\\20 Demonstrações";
+constexpr const char* kCaptionDMCFGDMPL = "Configuração das Contas Específicas do DMPL";
+
+fw::ColunaCampo ColunaDMCFGDMPL(fw::TipoColuna tipo, int tamanho = 0) {
+    return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
+}
+
+fw::CampoTela CodigoDMCFGDMPL(const char* nome, const char* caption, bool visivel = true) {
+    return {.nome = nome,
+            .coluna = fw::ColunaDe(fw::TipoColuna::Integer),
+            .definicao = TnFieldDefinicao{.caption = caption,
+                                          .tipo = TipoCampo::Integer,
+                                          .required = true,
+                                          .minimo = Variant(0),
+                                          .visible = visivel}};
+}
+
+const fw::DeclaracaoTela kDeclDMCFGDMPL{
+    .tabela = "CFGDMPL",
+    .caption = kCaptionDMCFGDMPL,
+    .chave = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
+               CodigoDMCFGDMPL("CODIGOTIPOCONTA", "Tipo Conta"),
+               CodigoDMCFGDMPL("CODIGOITEMCONTA", "Coluna do Demonstrativo"),
+               {.nome = "IMPRIMIR",
+                .coluna = ColunaDMCFGDMPL(fw::TipoColuna::Smallint),
+                .definicao = TnFieldDefinicao{.caption = "Quando Imprimir",
+                                              .tipo = TipoCampo::Smallint,
+                                              .required = true,
+                                              .padrao = Variant(1),
+                                              .listaValores = "Sempre=1;Diferente de Zero=2;Maior que Zero=3;"
+                                                              "Maior Igual a Zero=4;Menor que Zero=5;Menor "
+                                                              "Igual a Zero=6;Somente Título=7;Movimento=8"}},
+               {.nome = "ORDEM",
+                .coluna = ColunaDMCFGDMPL(fw::TipoColuna::Integer),
+                .definicao = TnFieldDefinicao{.caption = "Ordem Coluna", .tipo = TipoCampo::Integer}}},
+    .detalhes = {{.classe = "TVornDMCFGDMPLCONTA",
+                  .camposLigacao = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA"}},
+    .verificaSelecao = "CodigoEmpresa",
+    .textoConfirmacaoExclusao = "Excluir a coluna exclui também as contas configuradas nela. Confirma?",
+    .ordem = "ORDEM;CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA",
+    .menus = {{.categoria = kCategoriaDMCFGDMPL,
+               .caption = "Configuração das Contas e Colunas do DMPL",
+               .ordem = 70}},
+};
+
+const fw::DeclaracaoTela kDeclDMCFGDMPLCONTA{
+    .tabela = "CFGDMPLCONTA",
+    .caption = "Configuração das Contas Específicas do DMPL - Conta",
+    .chave = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA;CONTACTB",
+    .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
+               CodigoDMCFGDMPL("CODIGOTIPOCONTA", "Tipo Conta", false),
+               CodigoDMCFGDMPL("CODIGOITEMCONTA", "Coluna do Demonstrativo", false),
+               {.nome = "CONTACTB", .required = true},
+               {.nome = "DETALHARHISTORICO",
+                .coluna = ColunaDMCFGDMPL(fw::TipoColuna::Texto, 1),
+                .definicao = TnFieldDefinicao{.caption = "Detalhar por Histórico",
+                                              .tipo = TipoCampo::String,
+                                              .tamanho = 1,
+                                              .required = true,
+                                              .padrao = Variant("0"),
+                                              .listaValores = "Sim=1;Não=0"}}},
+    .verificaSelecao = "CodigoEmpresa",
+    .ordem = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA;CONTACTB",
+};
+
+} // namespace
+
+TVornDMCFGDMPL::TVornDMCFGDMPL(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
+    : TnDMClientDataSet(sessao, declaracao) {}
+
+void TVornDMCFGDMPL::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    auto duplicar = std::make_unique<fw::TnActAbrirProcesso>(
+        "actDuplicarSincronizar", "Duplicar / Sincronizar", "TVornDPDuplicarSincronCfgContasEspecifDMPL");
+    duplicar->SetHint(kCaptionDMCFGDMPL);
+    duplicar->SetAtalho("F6");
+    Acoes().Add(std::move(duplicar));
+}
+
+// In the saving transaction, after the column's own DELETE.
+void TVornDMCFGDMPL::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    auto& provider = Provider();
+    std::vector<Variant> chave;
+    for (const char* campo : {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA"})
+        chave.push_back(provider.PegarValorDelta(alteracao, campo, true));
+    GetSessao().GetConexao().ExecuteDirect("DELETE FROM CFGDMPLCONTA WHERE CODIGOEMPRESA = :pEmpresa AND "
+                                           "CODIGOTIPOCONTA = :pTipo AND CODIGOITEMCONTA = :pItem",
+                                           chave);
+}
+
+static const fw::RegistrarCadastro<TVornDMCFGDMPL> regDMCFGDMPL{"TVornDMCFGDMPL", kDeclDMCFGDMPL};
+static const fw::RegistrarCadastro<> regDMCFGDMPLCONTA{"TVornDMCFGDMPLCONTA", kDeclDMCFGDMPLCONTA};
+
+// An account's DMPL configuration goes with it.
+static const fw::RegistrarUso usoCFGDMPLCONTAConta{{.tipo = "CONTACTB",
+                                                    .tabela = "CFGDMPLCONTA",
+                                                    .colunas = "CODIGOEMPRESA;CONTACTB",
+                                                    .acao = fw::AcaoUso::Excluir}};
+
+} // namespace vorn

@@ -1,0 +1,234 @@
+// The analytic transaction screen over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: its panel carries
+// the transaction's rows with the cards, a number typed loads them, rows typed in the browser are written and
+// saved together, a refused row is answered on its field and leaves the grid as it was read, the whole
+// transaction is deleted after its question, and the side buttons act on the row the browser names.
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+using fw::teste::ClienteWeb;
+using fw::teste::RespostaWebTeste;
+using fw::teste::ServidorWebTeste;
+
+constexpr const char* kProcessoAnaliticoWeb = "/api/processes/TVornDPLctoCtbAnalitico";
+
+// Company 1, establishment 1, January 2031 selected: transaction 77 holds entry 9101 debiting 99010 and
+// entry 9102 crediting 99031, both 40.00 on 2031-01-10.
+class LctoCtbAnaliticoWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto con = servidor_.Banco().Conectar();
+        for (const char* sql :
+             {"DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1",
+              "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+              "(1, '2031-01-01', '2031-12-31')",
+              "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) VALUES "
+              "(1, 99010, '1.9.01', 2, 'Caixa Web'), (1, 99031, '3.9.01', 2, 'Receita Web')"})
+            con->ExecuteDirect(sql);
+        for (const auto& [chave, deb, cred] :
+             {std::tuple{9101, Variant(99010), Variant()}, std::tuple{9102, Variant(), Variant(99031)}})
+            con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                               "TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+                               "VALORLCTOCTB, TRANSCTB) VALUES (1, :k, 1, '2031-01-10', 'LN', 'CB', :deb, "
+                               ":cred, 1, 40.00, 77)",
+                               {Variant(chave), deb, cred});
+        ASSERT_EQ(cliente_
+                      .Put("/api/selection",
+                           {{"empresa", 1}, {"estab", 1}, {"inicio", "2031-01-01"}, {"fim", "2031-01-31"}})
+                      .status,
+                  200);
+    }
+
+    RespostaWebTeste Parametros(const nlohmann::json& valores) {
+        return cliente_.Put(std::string(kProcessoAnaliticoWeb) + "/params", valores);
+    }
+
+    RespostaWebTeste Acao(const std::string& acao, const nlohmann::json& corpo = nlohmann::json::object()) {
+        return cliente_.Post(std::string(kProcessoAnaliticoWeb) + "/actions/" + acao, corpo);
+    }
+
+    RespostaWebTeste Salvar(const nlohmann::json& linhas, const nlohmann::json& respostas = nullptr) {
+        nlohmann::json corpo{{"linhas", linhas}};
+        if (!respostas.is_null()) corpo["respostas"] = respostas;
+        return cliente_.Post(std::string(kProcessoAnaliticoWeb) + "/grid/save", corpo);
+    }
+
+    RespostaWebTeste Carregar77() {
+        const auto r = Parametros({{"pTransCtb", "77"}});
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        return r;
+    }
+
+    static std::map<std::string, std::string> Cartoes(const nlohmann::json& pagina) {
+        std::map<std::string, std::string> valores;
+        for (const auto& c : pagina["cartoes"])
+            valores[c["titulo"].get<std::string>()] = c["valor"].get<std::string>();
+        return valores;
+    }
+
+    static std::string ValorItem(const nlohmann::json& painel, const std::string& alias) {
+        for (const auto& item : painel["itens"])
+            if (item["alias"] == alias) return item["valor"].get<std::string>();
+        return "?";
+    }
+
+    // "transaction:debit:credit:value" of company 1's entries on 2031-01-10, by transaction and key.
+    std::string Gravados() {
+        auto con = servidor_.Banco().Conectar();
+        const auto rs =
+            fw::ExecutarSQL(*con, "SELECT TRANSCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM "
+                                  "LCTOCTB WHERE CODIGOEMPRESA = 1 AND DATALCTOCTB = '2031-01-10' "
+                                  "ORDER BY TRANSCTB, CHAVELCTOCTB");
+        std::string texto;
+        for (const auto& l : rs->Linhas()) {
+            const auto numero = [](const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); };
+            texto += (texto.empty() ? "" : " ") + numero(l[0]) + ":" + numero(l[1]) + ":" + numero(l[2]) +
+                     ":" + l[3].AsDecimal().Rescale(2).ToString();
+        }
+        return texto;
+    }
+
+    ServidorWebTeste servidor_;
+    ClienteWeb cliente_ = servidor_.ClienteAdministrador();
+};
+
+TEST_F(LctoCtbAnaliticoWebTest, ThePanelCarriesTheGridAndANumberTypedLoadsTheTransaction) {
+    const auto painel = cliente_.Get(kProcessoAnaliticoWeb);
+    ASSERT_EQ(painel.status, 200) << painel.corpo;
+    const auto& grade = painel.json["grade"];
+    ASSERT_TRUE(grade.is_object()) << painel.corpo;
+    EXPECT_EQ(grade["total"], 0);
+    EXPECT_TRUE(grade["edicao"]["inserir"].get<bool>());
+    EXPECT_TRUE(grade["edicao"]["excluir"].get<bool>());
+    const auto editaveis = grade["edicao"]["editaveis"].get<std::vector<std::string>>();
+    for (const char* campo : {"CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB", "CODIGOHISTCTB"})
+        EXPECT_NE(std::find(editaveis.begin(), editaveis.end(), campo), editaveis.end()) << campo;
+    // What the header writes into every row is typed there only.
+    for (const char* campo : {"DATALCTOCTB", "CODIGOESTAB", "TRANSCTB"})
+        EXPECT_EQ(std::find(editaveis.begin(), editaveis.end(), campo), editaveis.end()) << campo;
+    std::vector<std::string> acoes;
+    for (const auto& a : painel.json["acoesPainel"])
+        acoes.push_back(a["nome"].get<std::string>());
+    for (const char* acao : {"ActNovoLcto", "ActExcluirLcto", "ActNextTrans", "ActNotasExplicativasPeriodo",
+                             "ActRegistroQ100", "ActVincularParticipantes"})
+        EXPECT_NE(std::find(acoes.begin(), acoes.end(), acao), acoes.end()) << acao;
+
+    const auto r = Carregar77();
+    EXPECT_EQ(r.json["grade"]["total"], 2);
+    EXPECT_EQ(ValorItem(r.json, "pDataLctoCtb"), "10/01/2031");
+    EXPECT_EQ(Cartoes(r.json["grade"]),
+              (std::map<std::string, std::string>{
+                  {"Débito", "40.00"}, {"Crédito", "40.00"}, {"Diferença", "0.00"}}));
+}
+
+TEST_F(LctoCtbAnaliticoWebTest, ANewTransactionTypedInTheBrowserIsNumberedAndSavedWhole) {
+    ASSERT_EQ(Acao("ActNovoLcto").status, 200);
+    const auto data = Parametros({{"pDataLctoCtb", "10/01/2031"}});
+    ASSERT_EQ(data.status, 200) << data.corpo;
+    EXPECT_EQ(ValorItem(data.json, "pTransCtb"), "Nova...");
+    const auto linha = [](const char* campo, int conta) {
+        return nlohmann::json{{"nova", true},
+                              {"valores", {{campo, conta}, {"CODIGOHISTCTB", 1}, {"VALORLCTOCTB", "12.50"}}}};
+    };
+
+    // One side alone is kept on the screen, with the difference told, and nothing is written.
+    const auto pendente = Salvar(nlohmann::json::array({linha("CONTACTBDEB", 99010)}));
+    ASSERT_EQ(pendente.status, 200) << pendente.corpo;
+    EXPECT_NE(pendente.json["mensagens"].dump().find("diferenças de débito e crédito"), std::string::npos)
+        << pendente.corpo;
+    EXPECT_EQ(pendente.json["pagina"]["total"], 1);
+    EXPECT_EQ(Cartoes(pendente.json["pagina"])["Diferença"], "12.50");
+    EXPECT_EQ(Gravados(), "77:99010::40.00 77::99031:40.00");
+
+    // The other side balances it: both rows go under one new number.
+    const auto salvo = Salvar(nlohmann::json::array({linha("CONTACTBCRED", 99031)}));
+    ASSERT_EQ(salvo.status, 200) << salvo.corpo;
+    const auto numero = ValorItem(salvo.json["painel"], "pTransCtb");
+    ASSERT_NE(numero, "Nova...");
+    EXPECT_EQ(salvo.json["pagina"]["total"], 2);
+    EXPECT_EQ(Gravados(),
+              "77:99010::40.00 77::99031:40.00 " + numero + ":99010::12.50 " + numero + "::99031:12.50");
+}
+
+TEST_F(LctoCtbAnaliticoWebTest, ARefusedRowIsAnsweredOnItsFieldAndTheGridStaysAsRead) {
+    Carregar77();
+    const auto recusa = Salvar({{{"linha", 0}, {"valores", {{"VALORLCTOCTB", "55.00"}}}},
+                                {{"linha", 1}, {"valores", {{"CONTACTBCRED", 987654}}}}});
+    ASSERT_EQ(recusa.status, 422) << recusa.corpo;
+    EXPECT_EQ(recusa.json["linha"], 1);
+    EXPECT_EQ(recusa.json["field"], "CONTACTBCRED");
+    EXPECT_EQ(Gravados(), "77:99010::40.00 77::99031:40.00");
+    const auto grade = cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(grade.status, 200);
+    EXPECT_EQ(Cartoes(grade.json)["Débito"], "40.00");
+
+    // The same rows right: both values change in one save.
+    const auto certo = Salvar({{{"linha", 0}, {"valores", {{"VALORLCTOCTB", "55.00"}}}},
+                               {{"linha", 1}, {"valores", {{"VALORLCTOCTB", "55.00"}}}}});
+    ASSERT_EQ(certo.status, 200) << certo.corpo;
+    EXPECT_EQ(Gravados(), "77:99010::55.00 77::99031:55.00");
+    // A field the grid does not open is refused before anything is written.
+    const auto fechado = Salvar({{{"linha", 0}, {"valores", {{"CHAVELCTOCTB", 1}}}}});
+    EXPECT_EQ(fechado.status, 422) << fechado.corpo;
+}
+
+TEST_F(LctoCtbAnaliticoWebTest, TheWholeTransactionGoesAfterItsQuestion) {
+    Carregar77();
+    const auto pergunta = Acao("ActExcluirLcto");
+    ASSERT_EQ(pergunta.status, 409) << pergunta.corpo;
+    EXPECT_EQ(Gravados(), "77:99010::40.00 77::99031:40.00");
+    const auto id = pergunta.json["question"]["id"].get<std::string>();
+    const auto r = Acao("ActExcluirLcto", {{"respostas", {{id, 0}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["painel"]["grade"]["total"], 0);
+    EXPECT_EQ(Gravados(), "");
+}
+
+TEST_F(LctoCtbAnaliticoWebTest, AnotherCompanysTransactionIsNotRead) {
+    // Company 3's transaction 77, beside company 1's; the demonstration's accountant sees companies 1 and 2.
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+        "TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CONTACTBDEB, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB) "
+        "VALUES (3, 9301, 1, '2031-01-10', 'LN', 'CB', 99010, 1, 70.00, 77)");
+    auto contador = ClienteWeb(servidor_.Porta());
+    ASSERT_EQ(contador.Login("contador", servidor_.SenhaContador()).status, 200);
+    ASSERT_EQ(contador.Put("/api/selection", {{"empresa", 1}, {"estab", 1}}).status, 200);
+    const auto r = contador.Put(std::string(kProcessoAnaliticoWeb) + "/params",
+                                {{"pCodigoEmpresa", "3"}, {"pTransCtb", "77"}});
+    EXPECT_EQ(r.status, 403) << r.corpo;
+    const auto grade = contador.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(grade.status, 200) << grade.corpo;
+    EXPECT_EQ(grade.json["total"], 0);
+}
+
+TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {
+    Carregar77();
+    const auto participantes = Acao("ActVincularParticipantes", {{"linha", 1}});
+    ASSERT_EQ(participantes.status, 200) << participantes.corpo;
+    ASSERT_EQ(participantes.json["abrir"].size(), 1u) << participantes.corpo;
+    EXPECT_EQ(participantes.json["abrir"][0]["caption"], "Participantes do lançamento 9102");
+    EXPECT_EQ(Acao("ActVincularParticipantes", {{"linha", 2}}).status, 400);
+
+    // What does not exist yet says so.
+    const auto ultimos = Acao("ActUltimosLancamentos", {{"linha", 0}});
+    ASSERT_EQ(ultimos.status, 200) << ultimos.corpo;
+    EXPECT_NE(ultimos.json["mensagens"].dump().find("ainda não está disponível"), std::string::npos)
+        << ultimos.corpo;
+}
+
+} // namespace
+} // namespace vorn
