@@ -45,7 +45,9 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
 
   teste('the working period chosen with F8 follows in the status bar, and a refused one changes nothing', async (page) => {
     const ano = await entrar(page);
-    await page.locator('.barra-status .painel-status', { hasText: 'Período: ' }).waitFor();
+    const painelPeriodo = page.locator('.barra-status .painel-status', { hasText: 'Período: ' });
+    await painelPeriodo.waitFor();
+    const anterior = /Período: (\d\d\/\d\d\/\d{4}) a (\d\d\/\d\d\/\d{4})/.exec(await painelPeriodo.textContent()).slice(1);
     await page.keyboard.press('F8');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPPeriodoMovimento"]');
     await vista.waitFor();
@@ -65,6 +67,14 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     await vista.getByText('A data final deve ser igual ou posterior à data inicial!').first().waitFor({ timeout: 30000 });
     const status = await statusFiltro(page);
     verificar(status.some((t) => t.includes(`Período: 01/02/${ano} a 28/02/${ano}`)), `status after a refused run: ${status}`);
+    // The period is the session's, which the later tests share: the one it had goes back.
+    const [inicio, fim] = anterior;
+    await preencher(vista, [
+      ['Data Inicial', inicio],
+      ['Data Final', fim],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await page.locator('.barra-status .painel-status', { hasText: `Período: ${inicio} a ${fim}` }).waitFor({ timeout: 30000 });
   });
 
   teste('the review of what contador typed today shows both sides of its entries and their totals', async (page) => {
@@ -83,10 +93,26 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     await vista.getByText(/Lançamentos Digitados: [1-9]/).first().waitFor({ timeout: 60000 });
     const bloco = vista.locator('.bloco-resultado[data-resultado="cdsConfLcto"]');
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
-    const cabecalhos = await bloco.locator('.ag-header-cell[col-id]').allTextContents();
+    // The entries are wider than the window: the grid draws only the columns in view, so the headers are
+    // read while it scrolls across, and the nature's cells at its right end.
+    const rolagem = bloco.locator('.ag-body-horizontal-scroll-viewport');
+    const cabecalhos = new Set();
+    for (let passo = 0; passo < 40; passo++) {
+      for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
+      const [antes, depois] = await rolagem.evaluate(async (e) => {
+        const antes = e.scrollLeft;
+        e.scrollLeft = antes + Math.max(200, e.clientWidth / 2);
+        e.dispatchEvent(new Event('scroll'));
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        return [antes, e.scrollLeft];
+      });
+      if (depois === antes) break;
+    }
+    const lista = [...cabecalhos];
     for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
-      verificar(cabecalhos.some((c) => c.trim() === caption), `column ${caption} in ${cabecalhos}`);
-    verificar(!cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `no column names shown: ${cabecalhos}`);
+      verificar(lista.includes(caption), `column ${caption} in ${lista}`);
+    verificar(!lista.some((c) => /^[A-Z]{6,}$/.test(c)), `no column names shown: ${lista}`);
+    await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
     const naturezas = await bloco.locator('.ag-cell[col-id="NATURLCTO"]').allTextContents();
     verificar(naturezas.includes('Débito') && naturezas.includes('Crédito'), `both sides: ${naturezas}`);
     // The entry opens from its row; the findings have their own command.
