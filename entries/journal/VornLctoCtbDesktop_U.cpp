@@ -12,6 +12,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnControle.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmCadScrollBox.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
@@ -386,6 +387,8 @@ bool TnLctoCtbDesktop::VerificarConferenciaAoFechar() {
     conferencia->SetRttiProperty("pDataHoraFinal", fw::Variant(fw::DataHora::Agora()));
     conferencia->SetRttiProperty("pCodigoUsuario",
                                  fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)));
+    // The review opens on what was just typed.
+    if (auto* processo = dynamic_cast<fw::TnDMPowerParam*>(conferencia.get())) processo->Executar();
     sessao.Servico<fw::FormulariosAbertos>().ShowFormModal(*conferencia);
     return true;
 }

@@ -1,9 +1,11 @@
 // The openings a call asked the browser for, and the result actions that ask for them (see AberturasWeb.h).
 
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -208,6 +210,9 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
     if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
+    if (const auto proprio = ResultadoDaAcao(processo, nome);
+        !proprio.empty() && !MesmoTexto(proprio, resultado))
+        throw EWeb(400, fmt::format("A ação {} é das linhas de {}", acao->Nome(), proprio));
     TnClientDataSet* ds = nullptr;
     try {
         ds = &processo.Resultado(resultado);

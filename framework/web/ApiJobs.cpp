@@ -54,11 +54,15 @@ nlohmann::json Resumo(ContextoWeb& ctx, TnJob& job) {
 }
 
 RespostaWeb LerJob(ContextoWeb& ctx) {
-    auto& job = JobDaRota(ctx).Job();
+    auto& jobWeb = JobDaRota(ctx);
+    auto& job = jobWeb.Job();
     const auto apos = ctx.pedido.ConsultaInteiro("apos").value_or(0);
     // The summary first: every event that led to its state (the progress before a pending question, say)
     // is then in the list; events newer than the summary are harmless.
     auto json = Resumo(ctx, job);
+    // A run that set the working period reaches the session before the client reads its menu again.
+    if (json.value("estado", std::string()) == NomeEstadoJob(EstadoJob::Concluido))
+        jobWeb.DevolverSessao(ctx.GetSessao());
     auto eventos = nlohmann::json::array();
     for (const auto& evento : job.EventosApos(apos))
         eventos.push_back(ParaJson(evento));

@@ -1,6 +1,7 @@
 #include "framework/web/JobsWeb.h"
 
 #include "framework/base/Arquivos.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -52,6 +53,14 @@ JobWeb::~JobWeb() {
 TnDMPowerParam& JobWeb::ProcessoTerminado() {
     if (!Terminou()) throw EWeb(409, "O processo ainda está em execução");
     return static_cast<TnDMPowerParam&>(*processo_);
+}
+
+void JobWeb::DevolverSessao(Sessao& web) {
+    if (devolvida_ || job_->Estado() != EstadoJob::Concluido) return;
+    devolvida_ = true;
+    if (!fw::DevolveSessao(static_cast<TnDMPowerParam&>(*processo_))) return;
+    web.Selecao() = sessao_->Selecao();
+    web.GetGlobais() = sessao_->GetGlobais();
 }
 
 void JobWeb::Iniciar() {

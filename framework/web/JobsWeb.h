@@ -34,6 +34,9 @@ public:
     bool Terminou() const { return EhEstadoFinal(job_->Estado()); }
     // The process, for reading its results; raises EWeb 409 while the job runs (its thread owns it).
     TnDMPowerParam& ProcessoTerminado();
+    // Once the job ended well, the selection and globals of a process that sets the session's working state
+    // (TnDMPowerParam::DevolveSessao) go to `web`; only the first call after the end does it.
+    void DevolverSessao(Sessao& web);
     // Starts the run; called once.
     void Iniciar();
     // Asks the thread to stop without waiting.
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<Sessao> sessao_;
     PtrDM processo_;
     std::jthread thread_;
+    bool devolvida_ = false;
 };
 
 class JobsWeb {

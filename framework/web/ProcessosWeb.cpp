@@ -1,6 +1,7 @@
 #include "framework/web/ProcessosWeb.h"
 
 #include "framework/base/Texto.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -83,11 +84,14 @@ nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector
     for (const auto& nome : nomes) {
         const auto* acao = processo.FindAction(nome);
         if (!acao || !acao->Visible() || !acao->Permitida()) continue;
-        acoes.push_back({{"nome", acao->Nome()},
-                         {"caption", acao->Caption()},
-                         {"hint", acao->Hint()},
-                         {"atalho", acao->Atalho()},
-                         {"habilitado", acao->Enabled()}});
+        nlohmann::json item{{"nome", acao->Nome()},
+                            {"caption", acao->Caption()},
+                            {"hint", acao->Hint()},
+                            {"atalho", acao->Atalho()},
+                            {"habilitado", acao->Enabled()}};
+        if (const auto resultado = ResultadoDaAcao(processo, nome); !resultado.empty())
+            item["resultado"] = resultado;
+        acoes.push_back(std::move(item));
     }
     return acoes;
 }

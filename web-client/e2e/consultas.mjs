@@ -1,6 +1,8 @@
-// End-to-end tests of the entry filter and the entry consultation in the browser: the filter set from the
-// menu shows in the status bar and its own "Cancelar" button clears it there; the entry consultation
-// of company 1 lists its entries with the count in its messages. Each starts from the page loaded afresh.
+// End-to-end tests of the working period, the entry filter and the entry consultations in the browser: the
+// period chosen with F8 and the filter set from the menu show in the status bar, and the filter's own
+// "Cancelar" button clears it there; the entry consultation of company 1 lists its entries with the count in
+// its messages; the review of what "contador" typed shows its sides and totals. Each starts from the page
+// loaded afresh.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -8,16 +10,16 @@ import { abrirJanelaPrincipal } from './seguranca.mjs';
 const EMPRESA = 1;
 
 export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }) {
-  async function entrar(page) {
+  async function entrar(page, empresa = EMPRESA) {
     await page.setViewportSize({ width: 1600, height: 900 });
     await abrirJanelaPrincipal(page, url, senha);
     await page.getByRole('button', { name: 'Alterar seleção…' }).click();
     const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA));
+    await dialogo.getByLabel('Empresa').selectOption(String(empresa));
     await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
     await dialogo.getByRole('button', { name: 'OK' }).click();
     await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` });
+    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
     await resumo.waitFor();
     const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
     verificar(ano > 2000, `the selected period: ${await resumo.textContent()}`);
@@ -33,6 +35,91 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
   }
 
   const statusFiltro = (page) => page.locator('.barra-status .painel-status').allTextContents();
+
+  const preencher = async (vista, valores) => {
+    for (const [rotulo, valor] of valores) {
+      await vista.getByLabel(rotulo, { exact: true }).fill(valor);
+      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+    }
+  };
+
+  teste('the working period chosen with F8 follows in the status bar, and a refused one changes nothing', async (page) => {
+    const ano = await entrar(page);
+    const painelPeriodo = page.locator('.barra-status .painel-status', { hasText: 'Período: ' });
+    await painelPeriodo.waitFor();
+    const anterior = /Período: (\d\d\/\d\d\/\d{4}) a (\d\d\/\d\d\/\d{4})/.exec(await painelPeriodo.textContent()).slice(1);
+    await page.keyboard.press('F8');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPPeriodoMovimento"]');
+    await vista.waitFor();
+    await preencher(vista, [
+      ['Data Inicial', `01/02/${ano}`],
+      ['Data Final', `28/02/${ano}`],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await page.locator('.barra-status .painel-status', { hasText: `Período: 01/02/${ano} a 28/02/${ano}` }).waitFor({ timeout: 30000 });
+    await page.screenshot({ path: path.join(fotos, 'periodo-f8.png') });
+    // The start after the end is refused on its item: the status bar keeps February.
+    await preencher(vista, [
+      ['Data Inicial', `01/04/${ano}`],
+      ['Data Final', `31/03/${ano}`],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await vista.getByText('A data final deve ser igual ou posterior à data inicial!').first().waitFor({ timeout: 30000 });
+    const status = await statusFiltro(page);
+    verificar(status.some((t) => t.includes(`Período: 01/02/${ano} a 28/02/${ano}`)), `status after a refused run: ${status}`);
+    // The period is the session's, which the later tests share: the one it had goes back.
+    const [inicio, fim] = anterior;
+    await preencher(vista, [
+      ['Data Inicial', inicio],
+      ['Data Final', fim],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await page.locator('.barra-status .painel-status', { hasText: `Período: ${inicio} a ${fim}` }).waitFor({ timeout: 30000 });
+  });
+
+  teste('the review of what contador typed today shows both sides of its entries and their totals', async (page) => {
+    await entrar(page, 2);
+    const vista = await abrir(page, 'Movimentos', 'Conferência Lançamentos Contábeis Digitação', 'TVornDPConferirLctoCtbDigitacao');
+    const dia = (d) => `${String(d.getDate()).padStart(2, '0')}/${String(d.getMonth() + 1).padStart(2, '0')}/${d.getFullYear()}`;
+    const hoje = new Date();
+    await preencher(vista, [
+      ['Data e Hora Inicial', `${dia(new Date(hoje.getTime() - 86400000))} 00:00:00`],
+      ['Data e Hora Final', `${dia(new Date(hoje.getTime() + 86400000))} 23:59:59`],
+    ]);
+    // The demo's users: the administrator first, then contador.
+    await vista.locator('[data-param="pCodigoUsuario"]').fill('2');
+    await vista.locator('[data-param="pCodigoUsuario"]').press('Tab');
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await vista.getByText(/Lançamentos Digitados: [1-9]/).first().waitFor({ timeout: 60000 });
+    const bloco = vista.locator('.bloco-resultado[data-resultado="cdsConfLcto"]');
+    await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // The entries are wider than the window: the grid draws only the columns in view, so the headers are
+    // read while it scrolls across, and the nature's cells at its right end.
+    const rolagem = bloco.locator('.ag-body-horizontal-scroll-viewport');
+    const cabecalhos = new Set();
+    for (let passo = 0; passo < 40; passo++) {
+      for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
+      const [antes, depois] = await rolagem.evaluate(async (e) => {
+        const antes = e.scrollLeft;
+        e.scrollLeft = antes + Math.max(200, e.clientWidth / 2);
+        e.dispatchEvent(new Event('scroll'));
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        return [antes, e.scrollLeft];
+      });
+      if (depois === antes) break;
+    }
+    const lista = [...cabecalhos];
+    for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
+      verificar(lista.includes(caption), `column ${caption} in ${lista}`);
+    verificar(!lista.some((c) => /^[A-Z]{6,}$/.test(c)), `no column names shown: ${lista}`);
+    await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
+    const naturezas = await bloco.locator('.ag-cell[col-id="NATURLCTO"]').allTextContents();
+    verificar(naturezas.includes('Débito') && naturezas.includes('Crédito'), `both sides: ${naturezas}`);
+    // The entry opens from its row; the findings have their own command.
+    verificar((await bloco.getByRole('button', { name: 'Cadastro' }).count()) === 1, 'the entry command on the entries');
+    verificar((await bloco.getByRole('button', { name: 'Auditoria' }).count()) === 0, 'no finding command on the entries');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-digitacao.png') });
+  });
 
   teste('the entry filter follows in the status bar, and its own Cancelar button, with its shortcut shown, clears it', async (page) => {
     const ano = await entrar(page);

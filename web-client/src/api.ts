@@ -494,6 +494,12 @@ export interface AcaoResultado {
   hint: string;
   atalho: string;
   habilitado: boolean;
+  // Only on the rows of this result; absent: on every result.
+  resultado?: string;
+}
+// The actions of a result's rows.
+export function acoesDoResultado(acoes: AcaoResultado[], resultado: string): AcaoResultado[] {
+  return acoes.filter((a) => !a.resultado || a.resultado.toLowerCase() === resultado.toLowerCase());
 }
 // A request of "abrir": opened by its id alone.
 export interface PedidoAbertura {

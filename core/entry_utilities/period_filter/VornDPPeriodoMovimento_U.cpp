@@ -7,6 +7,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -65,8 +66,10 @@ fw::Data DataPeriodoMovimento(const fw::TnpqParamItem& item, std::string_view me
 
 } // namespace
 
-TVornDPPeriodoMovimento::TVornDPPeriodoMovimento(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPPeriodoMovimento) {}
+TVornDPPeriodoMovimento::TVornDPPeriodoMovimento(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPPeriodoMovimento) {
+    // The period is the session's: run on a copy (a web job), it comes back to the session.
+    fw::SetDevolveSessao(*this, true);
+}
 
 void TVornDPPeriodoMovimento::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();

@@ -5,6 +5,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Zip.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -135,6 +136,48 @@ const RegistrarClasse<TTesteDPAcaoPainelWeb> regAcaoPainelWeb{
     "TTesteDPAcaoPainelWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoAcaoPainelWeb(), "TTesteDPAcaoPainelWeb")};
 
+// Sets the end of the working period and a global from its description; the flag says whether that state is
+// the session's. Its row action runs only on its first result's rows.
+const DeclaracaoProcesso& DeclaracaoDevolveSessaoWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo que Define o Período",
+        .itens = {{.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data}},
+        .resultados = {{.nome = "cdsPrimeiro", .campos = {{.nome = "N", .tipo = TipoCampo::Integer}}},
+                       {.nome = "cdsSegundo", .campos = {{.nome = "N", .tipo = TipoCampo::Integer}}}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo que Define o Período"}},
+    };
+    return declaracao;
+}
+
+template <bool kDevolve> class TTesteDPDevolveSessaoWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPDevolveSessaoWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoDevolveSessaoWeb()) {
+        SetDevolveSessao(*this, kDevolve);
+        AddAction("actLinha", "Linha", [](TnAction&) {});
+        PublicarAcaoDoResultado(*this, "actLinha", "cdsPrimeiro");
+    }
+
+protected:
+    void ExecutarProcesso() override {
+        GetSessao().Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(Param("pDataFinal").GetAsDate()));
+        GetSessao().GetGlobais().Gravar("gTesteDevolvido", kDevolve ? "sim" : "não");
+        for (const char* nome : {"cdsPrimeiro", "cdsSegundo"}) {
+            auto& ds = Resultado(nome);
+            ds.EmptyDataSet();
+            ds.Append();
+            ds.FieldByName("N").SetValue(Variant(1));
+            ds.Post();
+        }
+    }
+};
+
+const RegistrarClasse<TTesteDPDevolveSessaoWeb<true>> regDevolveSessaoWeb{
+    "TTesteDPDevolveSessaoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoDevolveSessaoWeb(), "TTesteDPDevolveSessaoWeb")};
+const RegistrarClasse<TTesteDPDevolveSessaoWeb<false>> regGuardaSessaoWeb{
+    "TTesteDPGuardaSessaoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoDevolveSessaoWeb(), "TTesteDPGuardaSessaoWeb")};
+
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
 public:
@@ -253,6 +296,35 @@ TEST_F(ApiProcessosTest, AcaoPublicadaNoPainel) {
     EXPECT_EQ(cliente.Post(std::string(kPainel) + "/actions/actOculta", nlohmann::json::object()).status,
               404);
     EXPECT_EQ(cliente.Post(std::string(kPainel) + "/actions/actNada", nlohmann::json::object()).status, 404);
+}
+
+// A job of a process that sets the session's working state hands it back once it ended well; any other job
+// keeps its state to itself. A row action published for one result runs only on that result's rows.
+TEST_F(ApiProcessosTest, JobDevolveASessaoEAcaoDeUmResultado) {
+    auto cliente = servidor_.ClienteAdministrador();
+    ASSERT_EQ(cliente.Put("/api/selection", {{"inicio", "2026-03-01"}, {"fim", "2026-03-31"}}).status, 200);
+    struct Caso {
+        const char* classe;
+        const char* fim;
+        const char* global;
+    };
+    for (const auto& c : {Caso{"TTesteDPGuardaSessaoWeb", "2026-03-31", ""},
+                          Caso{"TTesteDPDevolveSessaoWeb", "2026-04-30", "sim"}}) {
+        SCOPED_TRACE(c.classe);
+        const auto base = std::string("/api/processes/") + c.classe;
+        const auto r = cliente.Post(base + "/run", {{"params", {{"pDataFinal", "30/04/2026"}}}});
+        ASSERT_EQ(r.status, 202) << r.corpo;
+        const auto id = r.json["job"].get<std::string>();
+        EXPECT_EQ(Aguardar(cliente, id, &Terminou)["estado"], "concluido");
+        EXPECT_EQ(cliente.Get("/api/session").json["selecao"]["fim"], c.fim);
+        EXPECT_EQ(cliente.Get("/api/globals").json.value("gTesteDevolvido", ""), c.global);
+
+        const auto painel = cliente.Get(base);
+        EXPECT_EQ(painel.json["acoesResultado"][0]["resultado"], "cdsPrimeiro");
+        const auto acao = "/api/jobs/" + id + "/actions/actLinha";
+        EXPECT_EQ(cliente.Post(acao, {{"resultado", "cdsPrimeiro"}, {"linha", 0}}).status, 200);
+        EXPECT_EQ(cliente.Post(acao, {{"resultado", "cdsSegundo"}, {"linha", 0}}).status, 400);
+    }
 }
 
 TEST_F(ApiProcessosTest, ValoresRegrasEValidacao) {

@@ -2,6 +2,7 @@
 // shown with its panel and results as the server computed them, whose result actions may open more.
 
 import {
+  acoesDoResultado,
   apiAberturas,
   ApiTela,
   comPerguntas,
@@ -138,7 +139,7 @@ class VistaProcessoAberto implements Vista {
     this.resultadosEl.replaceChildren();
     for (const r of processo.resultados) {
       const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Linhas de ${this.titulo}` });
-      const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, processo.acoesResultado, (acao, linha) => this.executar(acao, r.nome, linha));
+      const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoesDoResultado(processo.acoesResultado, r.nome), (acao, linha) => this.executar(acao, r.nome, linha));
       this.grades.push(grade);
       this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, barra, gradeEl));
     }

@@ -1,7 +1,7 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
+import { acoesDoResultado, api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -505,7 +505,7 @@ export class VistaProcesso implements Vista {
     );
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
-    const barra = ligarAcoesResultado(grade, linhas, this.painel.acoesResultado ?? [], (acao, linha) =>
+    const barra = ligarAcoesResultado(grade, linhas, acoesDoResultado(this.painel.acoesResultado ?? [], nome), (acao, linha) =>
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
     );
     if (barra) gradeEl.before(barra);

@@ -1,0 +1,64 @@
+// Demonstration data for the typed-entry review: the latest entries of the company that splits its entries by
+// cost centre were typed by "contador" just now, one of them with part of its debit left unsplit, so the
+// review of today's typing has sides, splits, a remainder and totals to show.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <fmt/format.h>
+
+namespace vorn::demo {
+namespace {
+
+constexpr int kEmpresaDemoConferirLcto = 2;
+constexpr int kQuantidadeDemoConferirLcto = 4;
+
+void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    const auto usuario =
+        fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
+    if (usuario->RecordCount() == 0) return;
+    const auto chaves =
+        fw::ExecutarSQL(con,
+                        "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND "
+                        "CONTACTBDEB IS NOT NULL AND CONTACTBCRED IS NOT NULL ORDER BY CHAVELCTOCTB DESC",
+                        {kEmpresaDemoConferirLcto});
+    fw::Transacao transacao(con);
+    const auto agora = fw::DataHora::Agora();
+    std::int64_t digitados = 0;
+    for (std::size_t i = 0; i < chaves->RecordCount() && i < kQuantidadeDemoConferirLcto; ++i)
+        digitados +=
+            con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora "
+                              "WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                              {usuario->Valor(0, 0), agora, kEmpresaDemoConferirLcto, chaves->Valor(i, 0)});
+    std::int64_t parciais = 0;
+    if (chaves->RecordCount() != 0) {
+        const auto linha =
+            fw::ExecutarSQL(con,
+                            "SELECT CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE CODIGOEMPRESA = "
+                            ":pEmpresa AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = 1 ORDER BY "
+                            "CODIGOCENTROCUSTO",
+                            {kEmpresaDemoConferirLcto, chaves->Valor(0, 0)});
+        if (linha->RecordCount() != 0 && !linha->Valor(0, 1).IsNull()) {
+            const auto metade = linha->Valor(0, 1).AsDecimal().Divide(fw::Decimal(2), 2);
+            parciais = con.ExecuteDirect(
+                "UPDATE LCTOGER SET VALORLCTOGER = :pValor WHERE CODIGOEMPRESA = :pEmpresa "
+                "AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = 1 AND CODIGOCENTROCUSTO = "
+                ":pCentro",
+                {metade, kEmpresaDemoConferirLcto, chaves->Valor(0, 0), linha->Valor(0, 0)});
+        }
+    }
+    transacao.Confirmar();
+    saida << fmt::format("  {} lançamentos digitados agora por contador, {} com rateio incompleto\n",
+                         digitados, parciais);
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoConferirLcto{"Lançamentos para a conferência da digitação", 208,
+                                                &PreencherDemoConferirLcto};
+
+} // namespace vorn::demo
