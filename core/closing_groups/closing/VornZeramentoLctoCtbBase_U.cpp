@@ -314,8 +314,9 @@ std::vector<TSaldoZeramento> TVornZeramentoLctoCtbBase::GerarSaldos(const std::s
     auto& gerador = dynamic_cast<fw::TnDMPowerParam&>(*FDMGerarSaldo);
     gerador.LimparParamsINI();
     const auto data = FDataBase.ToString();
+    const auto estabs = PegarEstabSaldo(FPar.CodigoEstab);
     gerador.AplicarTextos({{"pCodigoEmpresa", std::to_string(FEmpresa)},
-                           {"pCodigoEstab", PegarEstabSaldo(FPar.CodigoEstab)},
+                           {"pCodigoEstab", estabs},
                            {"pContaCtb", ""},
                            {"pClassifConta", classificacoes},
                            {"pDataInicial", data},
@@ -329,14 +330,22 @@ std::vector<TSaldoZeramento> TVornZeramentoLctoCtbBase::GerarSaldos(const std::s
                            {"pTipoSaldoCtb", std::to_string(PegarTipoSaldoCtb())}});
     gerador.Executar();
     auto& cds = gerador.Componente<fw::TnClientDataSet>("nClientDataSet");
+    const auto fora = MovimentoForaDoSaldo(estabs);
     std::vector<TSaldoZeramento> saldos;
     for (cds.First(); !cds.Eof(); cds.Next()) {
         const int estab =
             cds.FieldByName("CODIGOESTAB").IsNull() ? 0 : cds.FieldByName("CODIGOESTAB").AsInteger();
-        const auto saldo = cds.FieldByName("SALDOATUAL").AsDecimal();
-        if (estab == 0 || saldo.IsZero()) continue;
-        saldos.push_back({estab, cds.FieldByName("CONTACTB").AsInt64(), saldo,
-                          TextoZeramento(cds.FieldByName("CLASSIFCONTA").Value())});
+        if (estab == 0) continue;
+        TSaldoZeramento s{estab, cds.FieldByName("CONTACTB").AsInt64(),
+                          cds.FieldByName("SALDOATUAL").AsDecimal(),
+                          TextoZeramento(cds.FieldByName("CLASSIFCONTA").Value())};
+        if (const auto it = fora.find({s.CodigoEstab, s.ContaCtb}); it != fora.end()) {
+            // Signed as the generator signs the balance: by the nature of the account's group.
+            const int natureza = NaturezaGrupo(s.ClassifConta);
+            if (natureza == 1) s.SaldoAtual += it->second;
+            if (natureza == -1) s.SaldoAtual -= it->second;
+        }
+        if (!s.SaldoAtual.IsZero()) saldos.push_back(std::move(s));
     }
     std::sort(saldos.begin(), saldos.end(), [](const TSaldoZeramento& a, const TSaldoZeramento& b) {
         return std::tie(a.ContaCtb, a.CodigoEstab) < std::tie(b.ContaCtb, b.CodigoEstab);
@@ -344,8 +353,14 @@ std::vector<TSaldoZeramento> TVornZeramentoLctoCtbBase::GerarSaldos(const std::s
     return saldos;
 }
 
+std::map<std::pair<int, std::int64_t>, fw::Decimal>
+TVornZeramentoLctoCtbBase::MovimentoForaDoSaldo(const std::string&) {
+    return {};
+}
+
 void TVornZeramentoLctoCtbBase::ZerarPar() {
     const auto saldos = GerarSaldos(FFiltroClassifGrupos);
+    PassagemZeramento passagem(*this, saldos.size());
     char grupoPerguntado = 0;
     int natureza = 0;
     for (std::size_t i = 0; i < saldos.size(); ++i) {
@@ -359,6 +374,7 @@ void TVornZeramentoLctoCtbBase::ZerarPar() {
         if ((i + 1) % kLoteZeramento == 0 || i + 1 == saldos.size())
             FQtdLctosZeramento += GravarLctos(msg::kZeramentoFalhaGravar);
     }
+    passagem.Concluir();
     FSaldo = nullptr;
 }
 
@@ -368,6 +384,7 @@ void TVornZeramentoLctoCtbBase::TransferirPar() {
     std::map<int, fw::Decimal> contrapartida;
     for (const auto& s : saldos)
         if (s.ContaCtb == FCfg.ContaCtbConPart) contrapartida[s.CodigoEstab] = s.SaldoAtual;
+    PassagemZeramento passagem(*this, saldos.size());
     for (std::size_t i = 0; i < saldos.size(); ++i) {
         FSaldo = &saldos[i];
         const auto it = contrapartida.find(FSaldo->CodigoEstab);
@@ -378,6 +395,7 @@ void TVornZeramentoLctoCtbBase::TransferirPar() {
         if ((i + 1) % kLoteZeramento == 0 || i + 1 == saldos.size())
             FQtdLctosAutomatico += GravarLctos(msg::kZeramentoFalhaGravarAuto);
     }
+    passagem.Concluir();
     FSaldo = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -101,6 +102,15 @@ protected:
     virtual void GerarNovoPeriodoUsuario(int empresa) = 0;
     virtual void AtualizarStatusExercicio() = 0;
     virtual void Finalizar();
+    // Around the writes of one pass over `qtdSaldos` balance rows (the closing, or the transfer, of a pair):
+    // AbrirPassagem before the first row, ConcluirPassagem after the last write; a pass left by an exception
+    // is dropped with DescartarLctos while the unit's savepoint is still open.
+    virtual void AbrirPassagem(std::size_t) {}
+    virtual void ConcluirPassagem() {}
+    // Debit minus credit, by establishment and account, of movements up to the base date that the balances
+    // of the establishments `estabs` (the generator's selection) leave out.
+    virtual std::map<std::pair<int, std::int64_t>, fw::Decimal>
+    MovimentoForaDoSaldo(const std::string& estabs);
 
     // Services for the variants.
     std::string PegarTipoLancamento();
@@ -134,6 +144,32 @@ protected:
     int FCodigoHistCreLucro = 0;
 
 private:
+    // One pass: concluded by Concluir, dropped when left without it.
+    class PassagemZeramento {
+    public:
+        PassagemZeramento(TVornZeramentoLctoCtbBase& z, std::size_t qtdSaldos) : z_(z) {
+            z_.AbrirPassagem(qtdSaldos);
+        }
+        ~PassagemZeramento() {
+            if (concluida_) return;
+            try {
+                z_.DescartarLctos();
+            } catch (...) {
+                // The unit's savepoint, rolled back next, takes whatever is left.
+            }
+        }
+        PassagemZeramento(const PassagemZeramento&) = delete;
+        PassagemZeramento& operator=(const PassagemZeramento&) = delete;
+        void Concluir() {
+            z_.ConcluirPassagem();
+            concluida_ = true;
+        }
+
+    private:
+        TVornZeramentoLctoCtbBase& z_;
+        bool concluida_ = false;
+    };
+
     struct TContaPlano {
         std::string DescrConta;
         std::string ClassifConta;

@@ -76,6 +76,37 @@ std::string TVornZeramentoLctoCtbMoedaFuncional::PegarEstabSaldo(int codigoEstab
     return estabs;
 }
 
+// Earlier closings and transfers in the currency (of an earlier date, or of this date by an earlier run) are
+// part of the balance they closed: without them a second run closes the same balances again.
+std::map<std::pair<int, std::int64_t>, fw::Decimal>
+TVornZeramentoLctoCtbMoedaFuncional::MovimentoForaDoSaldo(const std::string& estabs) {
+    const auto condicao =
+        " where CODIGOEMPRESA = :pCodigoEmpresa and DATAZERAMENTO <= :pDataBase and TIPOLANCAMENTO in ('LN', "
+        ":pTipo)" +
+        fw::FilterInterval("CODIGOESTAB", estabs, fw::TipoFiltro::Numerico, true);
+    const auto rs = fw::ExecutarSQL(
+        FCon,
+        "select CODIGOESTAB, CONTACTBDEB CONTACTB, VALORZERAMENTO VALOR, 1 NATUREZA from ZERAMENTOCTBMOEDA" +
+            condicao +
+            " and CONTACTBDEB is not null union all select CODIGOESTAB, CONTACTBCRED, VALORZERAMENTO, -1 "
+            "from "
+            "ZERAMENTOCTBMOEDA" +
+            condicao + " and CONTACTBCRED is not null",
+        {fw::Variant(Empresa()), fw::Variant(FDataBase),
+         fw::Variant(PegarTipoSaldoCtb() == 1 ? "LF" : "LS")});
+    std::map<std::pair<int, std::int64_t>, fw::Decimal> movimento;
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        auto& m = movimento[{static_cast<int>(rs->FieldByName("CODIGOESTAB").AsInt64()),
+                             rs->FieldByName("CONTACTB").AsInt64()}];
+        const auto valor = rs->FieldByName("VALOR").AsDecimal();
+        if (rs->FieldByName("NATUREZA").AsInt64() == 1)
+            m += valor;
+        else
+            m -= valor;
+    }
+    return movimento;
+}
+
 void TVornZeramentoLctoCtbMoedaFuncional::Preparar() {
     TVornZeramentoLctoCtbBase::Preparar();
     FTotalLctos = 0;

@@ -38,6 +38,9 @@ protected:
     void GerarNovoPeriodoUsuario(int) override {}
     void AtualizarStatusExercicio() override {}
     void Finalizar() override;
+    // The rows of this table up to the base date: the balances in the currency do not hold them.
+    std::map<std::pair<int, std::int64_t>, fw::Decimal>
+    MovimentoForaDoSaldo(const std::string& estabs) override;
 
 private:
     struct TLinhaMoeda {

@@ -91,7 +91,9 @@ void TVornZeramentoLctoCtbMoedaNacional::PostarLinha(const TLinhaZeramento& linh
             ds.FieldByName(campo).SetValue(v);
         };
         definir("CODIGOEMPRESA", fw::Variant(Empresa()));
-        definir("CHAVELCTOCTB", fw::Variant(ProximaChaveLctoCtb(FCon, Empresa())));
+        definir("CHAVELCTOCTB",
+                fw::Variant(FLote && FProximaChave <= FUltimaChave ? FProximaChave++
+                                                                   : ProximaChaveLctoCtb(FCon, Empresa())));
         definir("CODIGOESTAB", fw::Variant(SaldoAtual().CodigoEstab));
         definir("DATALCTOCTB", fw::Variant(FDataBase));
         definir("CONTACTBDEB", linha.Debito ? fw::Variant(*linha.Debito) : fw::Variant());
@@ -166,7 +168,28 @@ int TVornZeramentoLctoCtbMoedaNacional::GravarLctos(std::string_view mensagem) {
     return n;
 }
 
+// A pass writes at most two rows per balance row (Partida Simples); its keys are taken from the sequence at
+// once and its entries skip the per-row balance triggers, their stored balances added once at the end. The
+// transfer reads the balances after the closing's pass is concluded.
+void TVornZeramentoLctoCtbMoedaNacional::AbrirPassagem(std::size_t qtdSaldos) {
+    FLote.reset();
+    if (qtdSaldos == 0) return;
+    const auto quantidade = static_cast<std::int64_t>(qtdSaldos) * 2;
+    FProximaChave = ProximaChaveLctoCtb(FCon, Empresa());
+    FUltimaChave = FProximaChave + quantidade - 1;
+    FCon.AtualizarSequence(NomeSequenciaLctoCtb(Empresa()), FUltimaChave);
+    FLote.emplace(FCon, Empresa(), FProximaChave, FUltimaChave);
+}
+
+void TVornZeramentoLctoCtbMoedaNacional::ConcluirPassagem() {
+    if (!FLote) return;
+    FLote->Concluir();
+    FLote.reset();
+}
+
 void TVornZeramentoLctoCtbMoedaNacional::DescartarLctos() {
+    // Rolls the pass's savepoint back, entries included.
+    FLote.reset();
     if (!FDMLctoCtb) return;
     auto& ds = FDMLctoCtb->CDS();
     if (ds.EmEdicao()) ds.Cancel();

@@ -6,6 +6,7 @@
 // fiscal-year period to the closing state.
 
 #include "core/closing_groups/closing/VornZeramentoLctoCtbBase_U.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 
 #include <optional>
 
@@ -34,6 +35,8 @@ protected:
     void GerarNovoPeriodoUsuario(int empresa) override;
     void AtualizarStatusExercicio() override;
     void Finalizar() override;
+    void AbrirPassagem(std::size_t qtdSaldos) override;
+    void ConcluirPassagem() override;
 
 private:
     struct TLinhaZeramento {
@@ -46,6 +49,10 @@ private:
     fw::TnDMClientDataSet& ModuloLcto();
 
     fw::TnDMClientDataSet* FDMLctoCtb = nullptr;
+    // The pass's keys, drawn at once, and the bulk write of their stored balances.
+    std::optional<LoteSaldoCtb> FLote;
+    std::int64_t FProximaChave = 0;
+    std::int64_t FUltimaChave = 0;
     fw::PtrDM FDMDefLctoUsu;
     std::string FClasseLctoCtb;
 };

@@ -3,8 +3,10 @@
 // functional-currency pairs and numbering, and closing then cancelling giving back the ledger exactly.
 
 #include "core/closing_groups/closing/tests/ZeramentoCtbFixture.h"
+#include "entries/managerial_balances/SaldoCtbMensalHist.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/TnUtilCtb.h"
+#include "framework/db/Filtros.h"
 
 #include <algorithm>
 #include <map>
@@ -13,6 +15,7 @@
 namespace vorn {
 namespace {
 
+using fw::Data;
 using teste_zeramento::kBaseZeramento;
 
 class CancelaZeramentoCtbTest : public teste_zeramento::ZeramentoCtbFixture {
@@ -56,6 +59,56 @@ protected:
         Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (71, 3)");
         Exec("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
              "CODIGOMOEDA) VALUES (71, 1, '2020-01-01', NULL, 2), (71, 2, '2020-01-01', '2030-12-31', 3)");
+    }
+
+    // The result accounts (groups 3 and 4) of the company whose balance at the date is not zero in the book
+    // of the entry type `livro` ("LS" or "LF", with "LN"), in the chosen establishments: from the entries, or
+    // in the functional currency from the entries' amounts in it and the closing rows.
+    std::vector<std::string> ResultadoAberto(int empresa, const char* livro, const std::string& estabs,
+                                             Data data, bool moeda) {
+        const auto condicao =
+            fmt::format("WHERE CODIGOEMPRESA = :e AND {} <= :d AND TIPOLANCAMENTO IN ('LN', :t) {}", "{0}",
+                        fw::FilterInterval("CODIGOESTAB", estabs, fw::TipoFiltro::Numerico, true));
+        const auto pernas = [&](const char* tabela, const char* coluna, const char* valor) {
+            const auto onde = fmt::format(fmt::runtime(condicao), coluna);
+            return fmt::format(
+                "SELECT CODIGOESTAB, CONTACTBDEB CONTA, {1} V, 1 LADO FROM {0} {2} AND CONTACTBDEB IS "
+                "NOT NULL UNION ALL SELECT CODIGOESTAB, CONTACTBCRED, {1}, -1 FROM {0} {2} AND "
+                "CONTACTBCRED IS NOT NULL",
+                tabela, valor, onde);
+        };
+        auto sql = pernas("LCTOCTB", "DATALCTOCTB", moeda ? "VALORLCTOMOEDA" : "VALORLCTOCTB");
+        if (moeda) sql += " UNION ALL " + pernas("ZERAMENTOCTBMOEDA", "DATAZERAMENTO", "VALORZERAMENTO");
+        std::map<std::pair<std::int64_t, std::int64_t>, fw::Decimal> saldos;
+        const auto rs = fw::ExecutarSQL(con, sql, {empresa, data, livro});
+        for (const auto& l : rs->Linhas()) {
+            const auto conta = l[1].AsInt64();
+            if (conta != 31 && conta != 32 && conta != 391 && conta != 41) continue;
+            auto& s = saldos[std::pair<std::int64_t, std::int64_t>(l[0].AsInt64(), conta)];
+            if (l[3].AsInt64() == 1)
+                s += l[2].AsDecimal();
+            else
+                s -= l[2].AsDecimal();
+        }
+        std::vector<std::string> abertos;
+        for (const auto& [chave, saldo] : saldos)
+            if (!saldo.IsZero())
+                abertos.push_back(fmt::format("{}|{}|{}", chave.first, chave.second, saldo.ToString()));
+        return abertos;
+    }
+
+    // The closing's rows without their keys, transactions and posting times.
+    std::vector<std::string> LinhasDoZeramento() {
+        auto r = Linhas(
+            "SELECT CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+            "CODIGOHISTCTB, COMPLHIST, TIPOLANCAMENTO, CODIGOUSUARIO, CASE WHEN TRANSCTB IS NULL THEN 0 "
+            "ELSE 1 END FROM LCTOCTB WHERE CODIGOORIGLCTOCTB = 'ZZ'");
+        for (auto& l :
+             Linhas("SELECT CODIGOEMPRESA, CODIGOESTAB, DATAZERAMENTO, CONTACTBDEB, CONTACTBCRED, "
+                    "VALORZERAMENTO, CODIGOHISTCTB, COMPLHIST, TIPOLANCAMENTO, CODIGOUSUARIO, CASE WHEN "
+                    "TRANSCTBMOEDA IS NULL THEN 0 ELSE 1 END FROM ZERAMENTOCTBMOEDA"))
+            r.push_back("moeda|" + l);
+        return r;
     }
 
     // The currency an entry of company 71 is kept in: its establishment's, or the head office's.
@@ -194,8 +247,39 @@ TEST_F(CancelaZeramentoCtbTest, MoedaFuncionalParesNumeracaoECancelamento) {
     EXPECT_EQ(Contar("ZERAMENTOCTBMOEDA", "CODIGOEMPRESA = 71"), 1);
 }
 
+// The rows of earlier closings in the currency count in the balance a closing closes: a second run at the
+// date finds nothing left, a later date closes only what came after, and the transfer moves what the closing
+// brought to the counterpart.
+TEST_F(CancelaZeramentoCtbTest, MoedaFuncionalContaZeramentosAnteriores) {
+    OpcoesMoeda();
+    LancarMoeda(1, 11, 31, "100", "20");
+    LancarMoeda(1, 41, 11, "50", "8");
+    moedaFuncional = true;
+    const auto primeiro = Textos(Zerar("71"));
+    EXPECT_NE(primeiro.find("Foram criados 2 lançamentos"), std::string::npos) << primeiro;
+    const auto segundo = Textos(Zerar("71"));
+    EXPECT_NE(segundo.find(std::string(msg::kZeramentoSemLancamentos)), std::string::npos) << segundo;
+    EXPECT_EQ(Contar("ZERAMENTOCTBMOEDA", "CODIGOEMPRESA = 71"), 2);
+
+    // A closing at mid-year, then entries after it: the year-end closes only the later movement.
+    Cancelar("71", "0", "", "31/12/2024", true);
+    Zerar("71", 0, "", Data(2024, 6, 30));
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "VALORLCTOCTB, CODIGOMOEDA, VALORLCTOMOEDA, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (71, :k, 1, "
+         "'2024-09-01', 11, 31, 40, 2, 5, 'LN', 7)",
+         {ProximaChaveLctoCtb(con, 71)});
+    Configurar(71, "GERALCTOAUTO = '1'");
+    const auto fim = Textos(Zerar("71"));
+    EXPECT_EQ(Linhas("SELECT CONTACTBDEB, CONTACTBCRED, VALORZERAMENTO FROM ZERAMENTOCTBMOEDA WHERE "
+                     "DATAZERAMENTO = '2024-12-31'"),
+              (std::vector<std::string>{"231|232|17.00|", "31|231|5.00|"}))
+        << fim;
+}
+
 // Closing then cancelling with the same choices, over a random ledger, gives back every entry, the stored
-// balances row for row, the functional-currency rows and the fiscal-year periods.
+// balances row for row, the functional-currency rows and the fiscal-year periods. After each closing the
+// closed groups are zero at the base date, and cancelling and closing again writes the same rows.
 TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
     OpcoesMoeda();
     Configurar(72, "TIPOLCTOCTB = '1', GERALCTOAUTO = '1'");
@@ -226,6 +310,9 @@ TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
               empresa == 71 ? "LN" : tipos72[sorteio(3)]});
     }
     const auto retrato = [&] {
+        // As a reader sees them: a bulk write leaves the per-history balances to be rebuilt on reading.
+        for (int empresa : {71, 72})
+            GarantirSaldoCtbMensalHist(con, empresa);
         std::map<std::string, std::vector<std::string>> r;
         r["LCTOCTB"] = Linhas("SELECT * FROM LCTOCTB");
         r["SALDOCTB"] = Linhas("SELECT * FROM SALDOCTB");
@@ -246,8 +333,24 @@ TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
         const auto estab = estabs[sorteio(4)];
         moedaFuncional = sorteio(2) == 1;
         SCOPED_TRACE(fmt::format("{} tipo {} estab '{}' moeda {}", data, tipo, estab, moedaFuncional));
-        const auto fechou = Textos(Zerar("71..72", tipo, estab, fw::Data::Parse(data)));
+        const auto base = fw::Data::Parse(data);
+        const auto fechou = Textos(Zerar("71..72", tipo, estab, base));
         EXPECT_NE(fechou.find("Zeramento realizado com sucesso!"), std::string::npos) << fechou;
+        // Every closed group is zero at the base date in each book closed; the functional currency closes
+        // only company 71, which has an option.
+        EXPECT_EQ(ResultadoAberto(71, "LS", estab, base, moedaFuncional), std::vector<std::string>{})
+            << fechou;
+        for (const char* livro : {"LS", "LF"}) {
+            if (moedaFuncional || (tipo != 2 && livro != std::string(tipo == 0 ? "LS" : "LF"))) continue;
+            EXPECT_EQ(ResultadoAberto(72, livro, estab, base, false), std::vector<std::string>{})
+                << livro << "\n"
+                << fechou;
+        }
+        // Cancelled and closed again, the closing writes the same rows apart from their keys.
+        const auto zeramento = LinhasDoZeramento();
+        Cancelar("71..72", std::to_string(tipo), estab, data, moedaFuncional);
+        Zerar("71..72", tipo, estab, base);
+        EXPECT_EQ(LinhasDoZeramento(), zeramento);
         const auto cancelou = Cancelar("71..72", std::to_string(tipo), estab, data, moedaFuncional);
         const auto depois = retrato();
         for (const auto& [tabela, linhas] : antes)
