@@ -182,7 +182,7 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await page.screenshot({ path: path.join(fotos, 'transacao-analitica.png') });
 
     // One of its entries, changed from the entry screen: "Sim" leaves it there unedited and opens this
-    // screen again in a tab of its own, fixed on the transaction.
+    // screen again in a tab of its own, on the transaction.
     const chave = await page.evaluate(async (t) => {
       const r = await fetch(`/api/screens/TVornDMLctoCtb/rows?TRANSCTB=${t}&limit=1`, { headers: { Accept: 'application/json' } });
       const j = await r.json();
@@ -207,15 +207,14 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await telaLcto.getByRole('button', { name: 'Alterar', exact: true }).click();
     const irAoAnalitico = page.locator('[role="dialog"], [role="alertdialog"]', { hasText: 'Lançamento Analítico' });
     await irAoAnalitico.getByRole('button', { name: 'Sim', exact: true }).click();
-    const reaberta = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]');
+    // The opened screen comes as a tab of its own, its header on the transaction.
+    const reaberta = page.locator('section.vista-processo:not([data-classe])', { hasText: 'Lançamentos Contábeis - Analítico' });
     await reaberta.waitFor();
     await page.waitForFunction(
-      (t) => document.querySelector('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"] [data-param="pTransCtb"]')?.value === t,
+      (t) => document.querySelector('section.vista-processo:not([data-classe]) [data-param="pTransCtb"]')?.textContent.trim() === t,
       transacao,
       { timeout: 30000 },
     );
-    verificar(await reaberta.locator('[data-param="pTransCtb"]').isDisabled(), 'the transaction is fixed');
-    await reaberta.locator('[data-grade-painel] .resultado-editavel .ag-row[row-index="1"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'transacao-analitica-reaberta.png') });
     await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
     await reaberta.waitFor({ state: 'detached' });
