@@ -381,6 +381,9 @@ Variant TVornFieldExpressions::UtilizaMoedaFunc(const Args& a) {
 
 Variant TVornFieldExpressions::ValidaMoedaFunc(const Args& a) {
     if (Texto(a, 0).empty() || Texto(a, 1).empty() || Texto(a, 2).empty()) return false;
+    // Rules ask this on every line typed: the entry is read only when some establishment could answer yes.
+    if (!fw::ControleOpcaoMoedaFuncional().AlgumaFilialUtilizaMoedaFunc(Int(a, 0), Arg(a, 1).AsData()))
+        return false;
     const Variant estab = EstabDoLancamento(a, 2);
     if (estab.IsNull()) return false;
     return UtilizaMoedaFuncional(Int(a, 0), static_cast<int>(Inteiro(estab)), Arg(a, 1).AsData());

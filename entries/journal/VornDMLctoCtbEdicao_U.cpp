@@ -129,11 +129,18 @@ void TVornDMLctoCtb::ExibirLancamentoAnalitico() {
             fmt::format("A tela {} não está disponível nesta instalação.", kClasseAnaliticoEdicao));
         return;
     }
-    const auto transacao = InteiroEdicao(CDS().FieldByName("TRANSCTB"));
+    const auto transacao = static_cast<int>(InteiroEdicao(CDS().FieldByName("TRANSCTB")));
+    // A browser opens the screen in a tab of its own once this call has answered.
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Processo,
+                                    .classe = kClasseAnaliticoEdicao,
+                                    .preparar = [transacao](fw::TnDM& modulo) {
+                                        if (auto* visao = dynamic_cast<ITransactionView*>(&modulo))
+                                            visao->PrepareTransaction(transacao);
+                                    }}))
+        return;
     {
         auto analitico = fw::CriarDMNovo(kClasseAnaliticoEdicao, this);
-        if (auto* visao = dynamic_cast<ITransactionView*>(analitico.get()))
-            visao->ShowTransaction(static_cast<int>(transacao));
+        if (auto* visao = dynamic_cast<ITransactionView*>(analitico.get())) visao->ShowTransaction(transacao);
     }
     // Nothing is pending here (the question comes before any edit): the row is read as saved.
     if (CDS().ChangeCount() == 0) Refresh();

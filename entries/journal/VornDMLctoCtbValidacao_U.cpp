@@ -7,6 +7,7 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/DescricaoTipoLancamento.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
 #include "framework/accounting/MensagensLctoCtb.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
@@ -66,12 +67,6 @@ void AvisarOuCancelarValidacaoLctoCtb(const std::string& texto, const std::strin
 // A confirmation with "Sim" and "Não": "Não" cancels the post without a message.
 void ConfirmarOuCancelarValidacaoLctoCtb(const std::string& texto, const std::string& id) {
     if (fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, id) == 1) fw::Abort();
-}
-
-std::string DescrTipoLancamentoValidacaoLctoCtb(const std::string& tipo) {
-    if (tipo == "LS") return "Lançamento Societário";
-    if (tipo == "LF") return "Lançamento Fiscal";
-    return "Lançamento Normal";
 }
 
 } // namespace
@@ -250,7 +245,7 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
                 "TIPOLANCAMENTO",
                 "Atenção, o tipo de lançamento informado é diferente do tipo de lançamento inicial da "
                 "transação!\r\nTipo lançamento inicial da transação: " +
-                    DescrTipoLancamentoValidacaoLctoCtb(OldTransTipoLcto()));
+                    std::string(fw::GetDescrTipoLancamento(OldTransTipoLcto())));
         if (!novo && sessao.SQL().PegarTemRegistro(
                          "LCTOCTB", "CHAVELCTOCTB",
                          "CODIGOEMPRESA = :pEmpresa AND TRANSCTB = :pTrans AND CHAVELCTOCTB <> "

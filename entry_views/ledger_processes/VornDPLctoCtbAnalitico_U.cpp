@@ -626,11 +626,15 @@ void TVornDPLctoCtbAnalitico::ActionLastTransactionExecute() {
     IrParaTransacao(false);
 }
 
-void TVornDPLctoCtbAnalitico::ShowTransaction(int transacao) {
+void TVornDPLctoCtbAnalitico::PrepareTransaction(int transacao) {
     Param("pTransCtb").SetValue(std::to_string(transacao));
     Param("pTransCtb").SetHabilitado(false);
     CarregarTransacao();
     if (auto* a = FindAction("ActNovoLcto")) a->SetEnabled(false);
+}
+
+void TVornDPLctoCtbAnalitico::ShowTransaction(int transacao) {
+    PrepareTransaction(transacao);
     fw::ShowFormModal(*this);
 }
 

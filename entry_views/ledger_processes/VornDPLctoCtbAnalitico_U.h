@@ -31,7 +31,9 @@ public:
     void Refresh() override;
     std::string GetFormClass() const override;
 
-    // Opens the screen on one transaction, modally.
+    // Keeps the screen on one transaction: its number fixed, no new transaction.
+    void PrepareTransaction(int transacao) override;
+    // The same, and shows the screen modally.
     void ShowTransaction(int transacao) override;
     // Loads the transaction named by pTransCtb into the grid.
     void CarregarTransacao();

@@ -7,6 +7,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/ControleCotacao.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace fw {
@@ -38,10 +39,15 @@ Decimal CotacaoMoedaFuncional::GetUltimaCotacaoValida(TTipoCotacaoConta tipo) co
 TnUtilOpcaoMoedaFuncional::TnUtilOpcaoMoedaFuncional(Sessao& sessao)
     : TnUtilOpcaoMoedaFuncional(sessao.GetConexao()) {}
 
-const std::vector<TnUtilOpcaoMoedaFuncional::Periodo>& TnUtilOpcaoMoedaFuncional::Carregar() {
-    const auto versao = versoes_empresa::Versao(kTabelaTnUtilOpcaoMoedaFuncional, empresa_);
-    auto& empresa = empresas_[empresa_];
+TnUtilOpcaoMoedaFuncional::Empresa& TnUtilOpcaoMoedaFuncional::EmpresaAtual(int codigo) {
+    const auto versao = versoes_empresa::Versao(kTabelaTnUtilOpcaoMoedaFuncional, codigo);
+    auto& empresa = empresas_[codigo];
     if (empresa.versao != versao) empresa = Empresa{.versao = versao};
+    return empresa;
+}
+
+const std::vector<TnUtilOpcaoMoedaFuncional::Periodo>& TnUtilOpcaoMoedaFuncional::Carregar() {
+    auto& empresa = EmpresaAtual(empresa_);
     if (auto it = empresa.estabs.find(estab_); it != empresa.estabs.end()) return it->second;
     std::vector<Periodo> periodos;
     const auto rs = ExecutarSQL(con_,
@@ -66,6 +72,25 @@ std::optional<TnUtilOpcaoMoedaFuncional::Periodo> TnUtilOpcaoMoedaFuncional::Per
 
 bool TnUtilOpcaoMoedaFuncional::GetUtilizaMoedaFunc() {
     return PeriodoNaData().has_value();
+}
+
+bool TnUtilOpcaoMoedaFuncional::AlgumaFilialUtilizaMoedaFunc(int codigo, Data data) {
+    if (data.IsNull()) return false;
+    auto& empresa = EmpresaAtual(codigo);
+    if (!empresa.todas) {
+        auto& todas = empresa.todas.emplace();
+        const auto rs = ExecutarSQL(con_,
+                                    "SELECT DATAINICIAL, DATAFINAL FROM OPCAOMOEDAFUNCIONAL "
+                                    "WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOMOEDA IS NOT NULL",
+                                    {codigo});
+        for (const auto& linha : rs->Linhas()) {
+            Periodo p{.inicio = linha.at(0).AsData()};
+            if (!linha.at(1).IsNull()) p.fim = linha.at(1).AsData();
+            todas.push_back(p);
+        }
+    }
+    return std::any_of(empresa.todas->begin(), empresa.todas->end(),
+                       [data](const Periodo& p) { return p.inicio <= data && (!p.fim || *p.fim >= data); });
 }
 
 int TnUtilOpcaoMoedaFuncional::GetCodigoMoeda() {

@@ -50,6 +50,9 @@ public:
 
     // Whether an option with a currency covers the date for the company and establishment set.
     bool GetUtilizaMoedaFunc();
+    // Whether an option with a currency of any establishment of the company covers the date: when none
+    // does, no establishment of it uses the functional currency on that day.
+    bool AlgumaFilialUtilizaMoedaFunc(int empresa, Data data);
     // The currency of that option; 0 when none.
     int GetCodigoMoeda();
     // Its symbol (MOEDA.SIMBOLOMOEDA), else its name; empty when no option covers the date.
@@ -79,10 +82,13 @@ private:
     struct Empresa {
         std::uint64_t versao = 0;
         std::map<int, std::vector<Periodo>> estabs; // the establishments read, with their options
+        std::optional<std::vector<Periodo>> todas;  // every establishment's options, once asked
     };
     // The option of the company and establishment set that covers the date set.
     std::optional<Periodo> PeriodoNaData();
     const std::vector<Periodo>& Carregar();
+    // The company's entry in the cache, emptied when its options changed since it was read.
+    Empresa& EmpresaAtual(int empresa);
 
     Conexao& con_;
     int empresa_ = 0;

@@ -260,20 +260,36 @@ const RegistrarRota rotaEsquecerAbertura{{"DELETE", "/api/openings/{id}", &Esque
 const RegistrarRota rotaAcaoAbertura{{"POST", "/api/openings/{id}/actions/{acao}", &AcaoAbertura}};
 const RegistrarRota rotaAcaoJob{{"POST", "/api/jobs/{id}/actions/{acao}", &AcaoJob}};
 
-} // namespace
-
-RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao) {
-    ColetorAberturas coletor;
-    auto resposta = operacao();
-    auto pedidos = coletor.Retirar();
-    // A call answered with a question runs again with the answer: what it asked now is asked again then.
-    if (pedidos.empty() || resposta.status != 200 || !resposta.json.is_object()) return resposta;
+// The requests kept in the session, named in "abrir" of the answer.
+RespostaWeb AnexarAberturas(Sessao& sessao, std::vector<PedidoAbertura> pedidos, RespostaWeb resposta) {
     auto& aberturas = sessao.Servico<AberturasWeb>();
     auto abrir = nlohmann::json::array();
     for (auto& pedido : pedidos)
         abrir.push_back(aberturas.Guardar(std::move(pedido)));
     resposta.json["abrir"] = std::move(abrir);
     return resposta;
+}
+
+} // namespace
+
+RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao) {
+    ColetorAberturas coletor;
+    RespostaWeb resposta;
+    try {
+        resposta = operacao();
+    } catch (const EAbort&) {
+        // A module that sends the user to another screen instead of going on ends its call quietly: the
+        // cancelled answer still carries the screen it asked for.
+        auto pedidos = coletor.Retirar();
+        if (pedidos.empty()) throw;
+        return AnexarAberturas(
+            sessao, std::move(pedidos),
+            RespostaWeb::Json({{"message", "Operação cancelada"}, {"cancelled", true}}, 409));
+    }
+    auto pedidos = coletor.Retirar();
+    // A call answered with a question runs again with the answer: what it asked now is asked again then.
+    if (pedidos.empty() || resposta.status != 200 || !resposta.json.is_object()) return resposta;
+    return AnexarAberturas(sessao, std::move(pedidos), std::move(resposta));
 }
 
 } // namespace fw::web

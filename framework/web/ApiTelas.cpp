@@ -666,17 +666,20 @@ RespostaWeb Incluir(ContextoWeb& ctx, Alvo& alvo) {
 }
 
 // POST .../edit {"chave": {...}}; without a key, the current row.
+// The module may send the user to another screen instead ("abrir", also on a cancelled answer).
 RespostaWeb Alterar(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ObjetoJson(ctx.pedido.Json());
-    return ComPerguntas(ctx.GetSessao(), corpo, [&] {
-        auto& tela = alvo.tela;
-        ExigirForaDeEdicao(tela);
-        if (const auto chave = corpo.find("chave"); chave != corpo.end() && !chave->is_null())
-            LocalizarChave(ctx.GetSessao(), tela, *chave);
-        else if (!tela.CDS().Active() || tela.CDS().IsEmpty())
-            throw EWeb(404, "Nenhum registro para alterar");
-        tela.CDS().Edit();
-        return RespostaWeb::Json(EstadoTela(tela));
+    return ComAberturas(ctx.GetSessao(), [&] {
+        return ComPerguntas(ctx.GetSessao(), corpo, [&] {
+            auto& tela = alvo.tela;
+            ExigirForaDeEdicao(tela);
+            if (const auto chave = corpo.find("chave"); chave != corpo.end() && !chave->is_null())
+                LocalizarChave(ctx.GetSessao(), tela, *chave);
+            else if (!tela.CDS().Active() || tela.CDS().IsEmpty())
+                throw EWeb(404, "Nenhum registro para alterar");
+            tela.CDS().Edit();
+            return RespostaWeb::Json(EstadoTela(tela));
+        });
     });
 }
 

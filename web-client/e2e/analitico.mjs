@@ -181,6 +181,50 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await aviso.getByRole('button').first().click();
     await page.screenshot({ path: path.join(fotos, 'transacao-analitica.png') });
 
+    // One of its entries, changed from the entry screen: "Sim" leaves it there unedited and opens this
+    // screen again in a tab of its own, on the transaction.
+    const chave = await page.evaluate(async (t) => {
+      const r = await fetch(`/api/screens/TVornDMLctoCtb/rows?TRANSCTB=${t}&limit=1`, { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const i = j.campos ? j.campos.findIndex((c) => (c.nome ?? c) === 'CHAVELCTOCTB') : -1;
+      return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CHAVELCTOCTB))[0];
+    }, transacao);
+    verificar(/^\d+$/.test(String(chave)), `an entry of the transaction: ${chave}`);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').click();
+    const telaLcto = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await telaLcto.waitFor();
+    await telaLcto.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CHAVELCTOCTB"] input:not([disabled])').fill(String(chave));
+    await page.waitForFunction(
+      (k) => {
+        const l = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index]')];
+        return l.length === 1 && l[0].querySelector('[col-id="CHAVELCTOCTB"]')?.textContent.trim() === k;
+      },
+      String(chave),
+      { timeout: 30000 },
+    );
+    await telaLcto.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"] .ag-cell[col-id="CHAVELCTOCTB"]').first().click();
+    await telaLcto.getByRole('button', { name: 'Alterar', exact: true }).click();
+    const irAoAnalitico = page.locator('[role="dialog"], [role="alertdialog"]', { hasText: 'Lançamento Analítico' });
+    await irAoAnalitico.getByRole('button', { name: 'Sim', exact: true }).click();
+    // The opened screen comes as a tab of its own, its header on the transaction.
+    const reaberta = page.locator('section.vista-processo:not([data-classe])', { hasText: 'Lançamentos Contábeis - Analítico' });
+    await reaberta.waitFor();
+    await page.waitForFunction(
+      (t) => document.querySelector('section.vista-processo:not([data-classe]) [data-param="pTransCtb"]')?.textContent.trim() === t,
+      transacao,
+      { timeout: 30000 },
+    );
+    await page.screenshot({ path: path.join(fotos, 'transacao-analitica-reaberta.png') });
+    await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+    await reaberta.waitFor({ state: 'detached' });
+    // The entry screen, not editing, closes too.
+    await telaLcto.waitFor();
+    await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+    await telaLcto.waitFor({ state: 'detached' });
+    await page.locator('.abas [role="tab"]', { hasText: 'Lançamentos Contábeis - Analítico' }).first().click();
+    await vista.waitFor();
+
     // The whole transaction, after its question: nothing of it is left.
     await botaoPainel('ActExcluirLcto').click();
     const pergunta = page.locator('[role="dialog"], [role="alertdialog"]');

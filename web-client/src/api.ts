@@ -1,6 +1,8 @@
 // Typed calls of the server's JSON API: the session cookie goes by itself, the CSRF token on every call
 // that changes something, and errors come back as ApiError with the server's message and field.
 
+import { pedirAberturas } from './components/pedidosAbertura';
+
 export interface Usuario {
   codigo: number;
   nome: string;
@@ -310,6 +312,8 @@ export class ApiError extends Error {
     readonly fields: { field: string; message: string }[] = [],
     // The position of the result row a refusal speaks of (an editable result's save).
     readonly linha?: number,
+    // What a cancelled call still asked to open (the user was sent to another screen).
+    readonly abrir: PedidoAbertura[] = [],
   ) {
     super(message);
   }
@@ -356,6 +360,7 @@ async function chamar<T>(metodo: string, caminho: string, corpo?: unknown, cabec
       Array.isArray(json?.params) ? json.params : [],
       Array.isArray(json?.fields) ? json.fields : [],
       typeof json?.linha === 'number' ? json.linha : undefined,
+      Array.isArray(json?.abrir) ? json.abrir : [],
     );
   }
   return json as T;
@@ -460,7 +465,7 @@ export type Respostas = Record<string, number | string>;
 
 // Runs a screen call; when the server asks a question (409 with "question"), asks the user and sends the
 // same call again with every answer so far. Null when the user closes the question without answering or
-// the answer cancels the operation.
+// the answer cancels the operation; a cancelled call may still send the user to another screen.
 export async function comPerguntas<T>(
   chamada: (respostas?: Respostas) => Promise<T>,
   perguntar: (p: PerguntaTela) => Promise<number | string | null>,
@@ -470,7 +475,10 @@ export async function comPerguntas<T>(
     try {
       return await chamada(Object.keys(respostas).length ? respostas : undefined);
     } catch (e) {
-      if (e instanceof ApiError && e.cancelled) return null;
+      if (e instanceof ApiError && e.cancelled) {
+        pedirAberturas(e.abrir);
+        return null;
+      }
       if (!(e instanceof ApiError) || e.status !== 409 || !e.question) throw e;
       const botao = await perguntar(e.question);
       if (botao === null) return null;

@@ -1,6 +1,7 @@
 // The field-rule functions as screens reach them: by name through EXTERNO, on a real database.
 
 #include "core/standard_chart/VornFieldExpressions_U.h"
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -475,6 +476,26 @@ TEST_F(VornFieldExpressionsTest, MoedaFuncionalDosLancamentos) {
         {"VALIDAMOEDAFUNCSEMDATA", {1, ""}, false},
         {"VALIDAMOEDAFUNCSEMDATA", {Variant(), 100}, false},
     });
+}
+
+// The answers follow the options as they change: a company that kept no functional currency on a day
+// reads its entries once an option covers that day.
+TEST_F(VornFieldExpressionsTest, MoedaFuncionalDosLancamentosSegueAsOpcoes) {
+    Conferir({{"VALIDAMOEDAFUNC", {1, "2024-05-01", 101}, false},
+              {"VALIDAMOEDAFUNC", {1, "2023-05-01", 100}, false}});
+    Sql("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOMOEDA) "
+        "VALUES (1, 2, '2023-01-01', '2023-12-31', 3)");
+    fw::TnUtilOpcaoMoedaFuncional::NotificarAlteracao(1);
+    Conferir({
+        {"VALIDAMOEDAFUNC", {1, "2023-05-01", 101}, true},
+        {"VALIDAMOEDAFUNC", {1, "2023-05-01", 100}, false}, // establishment 1 starts in 2024
+        {"VALIDAMOEDAFUNC", {1, "2024-05-01", 101}, false}, // establishment 2 ended in 2023
+        {"VALIDAMOEDAFUNC", {1, "2024-05-01", 100}, true},
+    });
+    Sql("DELETE FROM OPCAOMOEDAFUNCIONAL WHERE CODIGOEMPRESA = 1");
+    fw::TnUtilOpcaoMoedaFuncional::NotificarAlteracao(1);
+    Conferir({{"VALIDAMOEDAFUNC", {1, "2023-05-01", 101}, false},
+              {"VALIDAMOEDAFUNC", {1, "2024-05-01", 100}, false}});
 }
 
 TEST_F(VornFieldExpressionsTest, DiferencaEntreContabilEGerencial) {

@@ -41,7 +41,12 @@ using fw::Variant;
 class AnaliticoRestoTeste : public fw::TnDM, public ITransactionView {
 public:
     explicit AnaliticoRestoTeste(fw::Sessao& s) : fw::TnDM(s) {}
+    void PrepareTransaction(int transacao) override { Preparadas().push_back(transacao); }
     void ShowTransaction(int transacao) override { Mostradas().push_back(transacao); }
+    static std::vector<int>& Preparadas() {
+        static std::vector<int> preparadas;
+        return preparadas;
+    }
     static std::vector<int>& Mostradas() {
         static std::vector<int> mostradas;
         return mostradas;

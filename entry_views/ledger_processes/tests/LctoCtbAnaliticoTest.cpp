@@ -14,6 +14,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnFrmPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
@@ -338,6 +339,55 @@ TEST_F(LctoCtbAnaliticoTest, TheEntryModuleShowsATransactionThroughItsView) {
     ASSERT_NE(visao, nullptr);
     visao->ShowTransaction(7);
     EXPECT_EQ(linhasVistas, std::vector<int>{2});
+}
+
+// Editing an entry made on this screen from the entry module, and answering "Sim": on the desktop this
+// screen shows its transaction modally; a browser is asked to open it on that transaction. Either way
+// nothing is edited in the entry module.
+TEST_F(LctoCtbAnaliticoTest, TheEntryModuleSendsItsAnalyticEntriesHere) {
+    Gravar(7, 1);
+    con.ExecuteDirect("UPDATE LCTOCTB SET ORIGEMDADO = 5 WHERE CODIGOEMPRESA = 2");
+    auto modulo = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*modulo);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    // What the screen holds when it is shown: rows, transaction, and whether it is fixed.
+    using Vista = std::tuple<int, std::string, bool, bool>;
+    const auto vista = [](fw::TnDM& dm) {
+        auto& tela = dynamic_cast<TVornDPLctoCtbAnalitico&>(dm);
+        return Vista{tela.DMLctoCtb().CDS().RecordCount(), tela.Param("pTransCtb").GetAsString(),
+                     tela.Param("pTransCtb").Habilitado(), tela.FindAction("ActNovoLcto")->Enabled()};
+    };
+    const Vista esperada{2, "7", false, false};
+    const auto editar = [&] {
+        ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(2)}));
+        dialogos->Responder("AlterarLancamentoAnalitico", 0);
+        EXPECT_THROW(ds.Edit(), fw::EAbort);
+        EXPECT_FALSE(ds.EmEdicao());
+    };
+
+    std::vector<Vista> mostradas;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual& form) {
+        mostradas.push_back(vista(dynamic_cast<fw::TnFrmPowerParam&>(form).Processo()));
+    });
+    editar();
+    EXPECT_EQ(mostradas, std::vector<Vista>{esperada});
+
+    mostradas.clear();
+    std::vector<fw::PedidoAbertura> pedidos;
+    {
+        fw::ColetorAberturas coletor;
+        editar();
+        pedidos = coletor.Retirar();
+    }
+    EXPECT_TRUE(mostradas.empty());
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].tipo, fw::PedidoAbertura::Tipo::Processo);
+    EXPECT_EQ(pedidos[0].classe, "TVornDPLctoCtbAnalitico");
+    auto& tela = Abrir();
+    pedidos[0].preparar(tela);
+    EXPECT_EQ(vista(tela), esperada);
+    EXPECT_TRUE(mostradas.empty());
 }
 
 TEST_F(LctoCtbAnaliticoTest, TheSideButtonsRunTheEntryModulesCommandsOnTheCurrentRow) {

@@ -230,5 +230,41 @@ TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {
         << ultimos.corpo;
 }
 
+// An entry made on this screen, changed from the entry screen: "Não" edits it there; "Sim" leaves it
+// unedited and sends the browser here, on the entry's transaction.
+TEST_F(LctoCtbAnaliticoWebTest, TheEntryScreenSendsItsAnalyticEntriesHere) {
+    servidor_.Banco().Conectar()->ExecuteDirect(
+        "UPDATE LCTOCTB SET ORIGEMDADO = 5 WHERE CODIGOEMPRESA = 1 AND TRANSCTB = 77");
+    const std::string tela = "/api/screens/TVornDMLctoCtb";
+    ASSERT_EQ(cliente_.Get(tela + "/rows?CHAVELCTOCTB=9101").status, 200);
+    const nlohmann::json chave{{"CODIGOEMPRESA", 1}, {"CHAVELCTOCTB", 9101}};
+    const auto editar = [&](int resposta) {
+        return cliente_.Post(tela + "/edit",
+                             {{"chave", chave}, {"respostas", {{"AlterarLancamentoAnalitico", resposta}}}});
+    };
+    const auto pergunta = cliente_.Post(tela + "/edit", {{"chave", chave}});
+    ASSERT_EQ(pergunta.status, 409) << pergunta.corpo;
+    EXPECT_EQ(pergunta.json["question"]["id"], "AlterarLancamentoAnalitico");
+    EXPECT_FALSE(pergunta.json.contains("abrir"));
+
+    const auto sim = editar(0);
+    ASSERT_EQ(sim.status, 409) << sim.corpo;
+    EXPECT_TRUE(sim.json["cancelled"].get<bool>());
+    ASSERT_EQ(sim.json["abrir"].size(), 1u) << sim.corpo;
+    EXPECT_EQ(sim.json["abrir"][0]["tipo"], "processo");
+    const auto aberta = cliente_.Get("/api/openings/" + sim.json["abrir"][0]["id"].get<std::string>());
+    ASSERT_EQ(aberta.status, 200) << aberta.corpo;
+    EXPECT_EQ(aberta.json["classe"], "TVornDPLctoCtbAnalitico");
+    EXPECT_EQ(ValorItem(aberta.json, "pTransCtb"), "77");
+    EXPECT_EQ(aberta.json["grade"]["total"], 2) << aberta.corpo;
+    EXPECT_EQ(cliente_.Get(tela).json["estado"], "browse");
+
+    const auto nao = editar(1);
+    ASSERT_EQ(nao.status, 200) << nao.corpo;
+    EXPECT_EQ(nao.json["estado"], "edit");
+    EXPECT_FALSE(nao.json.contains("abrir"));
+    EXPECT_EQ(cliente_.Post(tela + "/cancel").status, 200);
+}
+
 } // namespace
 } // namespace vorn
