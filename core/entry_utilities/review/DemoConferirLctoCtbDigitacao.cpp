@@ -1,7 +1,7 @@
 // Demonstration data for the typed-entry review: the latest split entries of the head office of the company
-// that splits its entries by cost centre were typed by "contador" just now, one of them with part of its debit
-// left unsplit, so the review of today's typing has sides, splits, a remainder and totals to show. The head
-// office is the establishment a session opens the company on, which the review filters by.
+// that splits its entries by cost centre were typed by "contador" just now, one of them with part of its
+// debit left unsplit, so the review of today's typing has sides, splits, a remainder and totals to show. The
+// head office is the establishment a session opens the company on, which the review filters by.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
