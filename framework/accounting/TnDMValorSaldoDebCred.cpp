@@ -154,9 +154,19 @@ void TnDMValorSaldoDebCred::Preencher(TnClientDataSet& ds, const std::vector<Lin
     ds.EnableControls();
 }
 
+bool TnDMValorSaldoDebCred::FechamentoPorEstab() const {
+    if (empresa_ == 0) return false;
+    const auto rs =
+        ExecutarSQL(GetSessao().GetConexao(),
+                    "SELECT CONTROLAFECHAM FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :pEmpresa", {empresa_});
+    return rs->RecordCount() != 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsInt() == 2;
+}
+
 void TnDMValorSaldoDebCred::Abrir(int tipo) {
     SetTipoDefirenca(tipo);
     AntesDeAbrir();
+    // Only the lists follow the company's closing; the movement of kind 0 keeps to the chosen establishment.
+    fechamentoPorEstab_ = tipo != 0 && FechamentoPorEstab();
     const char* grupo = tipo == 2 ? "CODIGOUSUARIO" : tipo == 3 ? "CODIGOLOTECTB" : nullptr;
     Preencher(cds_, LerDias(grupo), tipo != 0, grupo);
     MostrarColunasGrupo();
@@ -183,6 +193,7 @@ void TnDMValorSaldoDebCred::AbrirDiferencaLote() {
 TnClientDataSet& TnDMValorSaldoDebCred::AbrirDiferencaTransacao() {
     tipo_ = 4;
     AntesDeAbrir();
+    fechamentoPorEstab_ = false;
     transacaoAberta_ = true;
     cdsTransacao_.DisableControls();
     cdsTransacao_.EmptyDataSet();
@@ -241,6 +252,7 @@ TnClientDataSet& TnDMValorSaldoDebCred::CriarCDSMovimentacao() {
 
 void TnDMValorSaldoDebCred::CalcularDiferencas() {
     AntesDeAbrir();
+    fechamentoPorEstab_ = false;
     const auto linhas = LerDias(nullptr);
     for (auto& ds : movimentos_)
         Preencher(*ds, linhas, false, nullptr);

@@ -59,7 +59,9 @@ public:
     // 0: every establishment together; otherwise only that one, and the rows say which.
     void SetCodigoEstab(int estab) { estab_ = estab; }
     int GetCodigoEstab() const { return estab_; }
-    bool GetPorEstab() const { return estab_ != 0; }
+    // The rows say their establishment: one was chosen, or the last day, user or batch list was of a company
+    // that closes its debits and credits per establishment (CFGEMPRESACTB.CONTROLAFECHAM 2).
+    bool GetPorEstab() const { return estab_ != 0 || fechamentoPorEstab_; }
     // A null date leaves that end of the period open.
     void SetDataInicial(Data data) { dataInicial_ = data; }
     Data GetDataInicial() const { return dataInicial_; }
@@ -74,7 +76,7 @@ public:
     // (the transaction's first day), VALORDEB, VALORCRED, DIFERENCA.
     TnClientDataSet& CDSDifTransacao() { return cdsTransacao_; }
 
-    // Kinds 1 to 3 into CDS().
+    // Kinds 1 to 3 into CDS(): per establishment when the company closes per establishment.
     void AbrirDiferencaGlobal();
     void AbrirDiferencaUsuario();
     void AbrirDiferencaLote();
@@ -100,6 +102,7 @@ private:
     struct Linha;
     void Abrir(int tipo);
     void AntesDeAbrir();
+    bool FechamentoPorEstab() const;
     void MostrarColunasGrupo();
     std::vector<Linha> LerDias(const char* colunaGrupo) const;
     void Preencher(TnClientDataSet& ds, const std::vector<Linha>& linhas, bool soDiferencas,
@@ -111,6 +114,7 @@ private:
     bool usaExternalVars_ = false;
     int empresa_ = 0;
     int estab_ = 0;
+    bool fechamentoPorEstab_ = false;
     Data dataInicial_;
     Data dataFinal_;
     bool transacaoAberta_ = false;

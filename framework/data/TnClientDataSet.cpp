@@ -1196,6 +1196,7 @@ void TnClientDataSet::AcrescentarLinhas(
         if (!f->Calculado()) campos.push_back(f.get());
     std::vector<Variant> valores;
     std::vector<Variant> convertidos(campos.size());
+    std::vector<const Variant*> prontos(campos.size());
     LinhaId feitas = 0;
     try {
         for (std::size_t i = 0; i < qtd; ++i) {
@@ -1204,12 +1205,20 @@ void TnClientDataSet::AcrescentarLinhas(
             if (valores.size() != campos.size())
                 throw ENError(
                     fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
-            // The whole row converts before any column grows, so a bad value leaves no partial row.
+            // The whole row converts before any column grows, so a bad value leaves no partial row. A null,
+            // or a text for a text field, goes in as it is, without a copy.
+            for (std::size_t c = 0; c < campos.size(); ++c) {
+                const auto tipo = campos[c]->Tipo();
+                const bool texto = tipo == TipoCampo::String || tipo == TipoCampo::Memo;
+                if (valores[c].IsNull() || (texto && valores[c].Tipo() == TipoValor::Text)) {
+                    prontos[c] = &valores[c];
+                    continue;
+                }
+                convertidos[c] = ConverterParaCampo(valores[c], tipo, campos[c]->Escala(), campos[c]->Nome());
+                prontos[c] = &convertidos[c];
+            }
             for (std::size_t c = 0; c < campos.size(); ++c)
-                convertidos[c] =
-                    ConverterParaCampo(valores[c], campos[c]->Tipo(), campos[c]->Escala(), campos[c]->Nome());
-            for (std::size_t c = 0; c < campos.size(); ++c)
-                dados_->GetColuna(campos[c]->coluna_).Acrescentar(convertidos[c]);
+                dados_->GetColuna(campos[c]->coluna_).Acrescentar(*prontos[c]);
             ++feitas;
         }
     } catch (...) {

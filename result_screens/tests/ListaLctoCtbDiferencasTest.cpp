@@ -123,6 +123,44 @@ TEST_F(ListaLctoCtbDiferencasTest, ListsOpenTheDayAndRunAgain) {
     }
 }
 
+// A day that balances across establishments differs per establishment only where the company closes its
+// debits and credits per establishment; there a row's entries are its establishment's.
+TEST_F(ListaLctoCtbDiferencasTest, ClosingPerEstablishment) {
+    for (const char* sql :
+         {"INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'Filial', "
+          "'FIL')",
+          "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBCRED, "
+          "VALORLCTOCTB, "
+          "TIPOLANCAMENTO, COMPLHIST) VALUES (1, 3, 2, '2025-01-06', 31, 50, 'LN', 'crédito na filial')",
+          "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, CONTROLAFECHAM) "
+          "VALUES "
+          "(1, '2025-01-01', '2025-12-31', 1)"})
+        con.ExecuteDirect(sql);
+    auto dm = fw::CriarDMNovo("TVornDPDiferencaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    auto& ds = p.Resultado("nClientDataSet");
+    EXPECT_TRUE(ds.IsEmpty());
+
+    con.ExecuteDirect("UPDATE CFGEMPRESACTB SET CONTROLAFECHAM = 2");
+    p.Executar();
+    EXPECT_EQ(LinhasDe(ds, {"CODIGOESTAB", "DIFERENCA"}), (Linhas{"1|50.00", "2|-50.00"}));
+    std::vector<std::string> vistos;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) {
+        auto& lista = dynamic_cast<fw::TnDMPowerParam&>(
+            *sessao.Servico<fw::Instancias>().FindGlobalDataModule("TVornDPListaLctoCtb"));
+        vistos.push_back(lista.Painel().Caption());
+        for (const auto& l : LinhasDe(lista.Resultado("nClientDataSet"), {"CHAVELCTOCTB", "CODIGOESTAB"}))
+            vistos.push_back(l);
+    });
+    ds.First();
+    ds.Next();
+    ASSERT_TRUE(p.ExecutarAction("actDiferenca"));
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal({});
+    EXPECT_EQ(vistos,
+              (std::vector<std::string>{"Lançamentos Contábeis do dia 06/01/2025 e Filial 2", "3|2"}));
+}
+
 TEST_F(ListaLctoCtbDiferencasTest, EmptyPeriodSaysSo) {
     Periodo("2025-02-01", "2025-02-28");
     auto dm = fw::CriarDMNovo("TVornDPDiferencaLctoCtb");

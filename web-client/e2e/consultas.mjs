@@ -90,7 +90,8 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     await vista.locator('[data-param="pCodigoUsuario"]').fill('2');
     await vista.locator('[data-param="pCodigoUsuario"]').press('Tab');
     await vista.getByRole('button', { name: 'Executar' }).click();
-    await vista.getByText(/Lançamentos Digitados: [1-9]/).first().waitFor({ timeout: 60000 });
+    // The demo's four entries typed just now by contador, all of the head office the session opens on.
+    await vista.getByText(/Lançamentos Digitados: 4 /).first().waitFor({ timeout: 60000 });
     const bloco = vista.locator('.bloco-resultado[data-resultado="cdsConfLcto"]');
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
     // The entries are wider than the window: the grid draws only the columns in view, so the headers are

@@ -202,8 +202,8 @@ int TVornDPConsultaSaldoCtb::Natureza(const std::string& classif) const {
     return naturezas_[static_cast<std::size_t>(grupo - 1)];
 }
 
-std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, const std::string& classif) const {
-    return fw::FormatFloat(Natureza(classif) == -1 ? "#,##0.00C;#,##0.00D" : "#,##0.00D;#,##0.00C", valor);
+std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, int natureza) const {
+    return fw::FormatFloat(natureza == -1 ? "#,##0.00C;#,##0.00D" : "#,##0.00D;#,##0.00C", valor);
 }
 
 void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
@@ -268,30 +268,36 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
                              {"pListarContasMovimentoZero", impSaldoZero_ ? "1" : "0"}});
         motor.Executar();
         auto& r = motor.Resultado("nClientDataSet");
-        const auto valor = [&](const char* campo) {
-            const auto& f = r.FieldByName(campo);
-            return f.IsNull() ? Decimal() : f.AsDecimal();
-        };
-        const auto inteiro = [&](const char* campo) {
-            const auto& f = r.FieldByName(campo);
-            return f.IsNull() ? 0 : static_cast<int>(f.AsInt64());
-        };
+        // The fields looked up once, read at every row.
+        const auto& fConta = r.FieldByName("CONTACTB");
+        const auto& fClassif = r.FieldByName("CLASSIFCONTA");
+        const auto& fTipoConta = r.FieldByName("TIPOCONTA");
+        const auto& fDescr = r.FieldByName("DESCRCONTA");
+        const auto& fEstab = r.FieldByName("CODIGOESTAB");
+        const auto& fData = r.FieldByName("DATASALDO");
+        const auto& fAnterior = r.FieldByName("SALDOANTERIOR");
+        const auto& fDebito = r.FieldByName("DEBITO");
+        const auto& fCredito = r.FieldByName("CREDITO");
+        const auto& fMovimento = r.FieldByName("MOVIMENTO");
+        const auto& fAtual = r.FieldByName("SALDOATUAL");
+        const auto& fSemSaldoMov = r.FieldByName("SEMSALDOMOV");
+        const auto valor = [](const auto& f) { return f.IsNull() ? Decimal() : f.AsDecimal(); };
+        const auto inteiro = [](const auto& f) { return f.IsNull() ? 0 : static_cast<int>(f.AsInt64()); };
         dados_.reserve(static_cast<std::size_t>(r.RecordCount()));
         for (r.First(); !r.Eof(); r.Next()) {
             Saldo s;
-            s.conta = r.FieldByName("CONTACTB").AsInt64();
-            s.classif = r.FieldByName("CLASSIFCONTA").AsString();
-            s.tipoConta = inteiro("TIPOCONTA");
-            s.descr =
-                r.FieldByName("DESCRCONTA").IsNull() ? std::string() : r.FieldByName("DESCRCONTA").AsString();
-            s.estab = inteiro("CODIGOESTAB");
-            s.data = r.FieldByName("DATASALDO").IsNull() ? fw::Data() : r.FieldByName("DATASALDO").AsData();
-            s.anterior = valor("SALDOANTERIOR");
-            s.debito = valor("DEBITO");
-            s.credito = valor("CREDITO");
-            s.movimento = valor("MOVIMENTO");
-            s.atual = valor("SALDOATUAL");
-            s.semSaldoMov = inteiro("SEMSALDOMOV") == 1;
+            s.conta = fConta.AsInt64();
+            s.classif = fClassif.AsString();
+            s.tipoConta = inteiro(fTipoConta);
+            s.descr = fDescr.IsNull() ? std::string() : fDescr.AsString();
+            s.estab = inteiro(fEstab);
+            s.data = fData.IsNull() ? fw::Data() : fData.AsData();
+            s.anterior = valor(fAnterior);
+            s.debito = valor(fDebito);
+            s.credito = valor(fCredito);
+            s.movimento = valor(fMovimento);
+            s.atual = valor(fAtual);
+            s.semSaldoMov = inteiro(fSemSaldoMov) == 1;
             dados_.push_back(std::move(s));
         }
     }
@@ -332,60 +338,92 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     grade.First();
 }
 
-std::optional<TVornDPConsultaSaldoCtb::LinhaGrade>
-TVornDPConsultaSaldoCtb::LinhaSaldo(const Saldo& s, bool& primeiro, int seq) {
-    if (!impSaldoZero_) {
-        if (s.semSaldoMov) return std::nullopt;
-        if (tipoCons_ == kDiarioConsultaSaldoCtb && !primeiro && s.debito.IsZero() && s.credito.IsZero())
-            return std::nullopt;
+bool TVornDPConsultaSaldoCtb::SaldoListado(const Saldo& s, bool primeiro) const {
+    if (impSaldoZero_) return true;
+    if (s.semSaldoMov) return false;
+    return !(tipoCons_ == kDiarioConsultaSaldoCtb && !primeiro && s.debito.IsZero() && s.credito.IsZero());
+}
+
+bool TVornDPConsultaSaldoCtb::Abre(int tipoConta) const {
+    return tipoConta == kTipoSinteticaConsultaSaldoCtb ||
+           (tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
+}
+
+fw::Data TVornDPConsultaSaldoCtb::DataGrade(const Saldo& s) const {
+    return tipoCons_ == kMensalConsultaSaldoCtb ? s.data.UltimoDiaMes() : s.data;
+}
+
+void TVornDPConsultaSaldoCtb::PreencherLinha(const LinhaPendente& p, LinhaGrade& v) {
+    if (p.lcto == nullptr) {
+        const auto& s = dados_[p.saldo];
+        const int natureza = Natureza(s.classif);
+        v[gControle] = Variant(std::string(!Abre(s.tipoConta) ? "" : p.aberta ? "-" : "+"));
+        v[gConta] = Variant(s.conta);
+        v[gTipo] = Variant(std::string(s.tipoConta == kTipoSinteticaConsultaSaldoCtb ? "S" : ""));
+        v[gDescr] = Variant(s.classif + "   " + s.descr);
+        v[gData] = Variant(DataGrade(s));
+        v[gAnterior] = Variant(Formatado(s.anterior, natureza));
+        v[gDebito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.debito));
+        v[gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.credito));
+        v[gMovimento] = Variant(Formatado(s.movimento, natureza));
+        v[gAtual] = Variant(Formatado(s.atual, natureza));
+        v[gEstab] = Variant(s.estab);
+        v[gTipoConta] = Variant(s.tipoConta);
+        v[gClassif] = Variant(s.classif);
+        v[gApelido] = Variant(Apelido(s.estab));
+        v[gOrigem] = Variant(kOrigemSaldoConsultaSaldoCtb);
+        v[gSeq] = Variant(p.seq);
+        return;
     }
-    const bool abre = s.tipoConta == kTipoSinteticaConsultaSaldoCtb ||
-                      (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-    LinhaGrade v(kQtdColunasConsultaSaldoCtb);
-    v[gControle] = Variant(std::string(abre ? "+" : ""));
-    v[gConta] = Variant(s.conta);
-    v[gTipo] = Variant(std::string(s.tipoConta == kTipoSinteticaConsultaSaldoCtb ? "S" : ""));
-    v[gDescr] = Variant(s.classif + "   " + s.descr);
-    v[gData] = Variant(tipoCons_ == kMensalConsultaSaldoCtb ? s.data.UltimoDiaMes() : s.data);
-    v[gAnterior] = Variant(Formatado(s.anterior, s.classif));
-    v[gDebito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.debito));
-    v[gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.credito));
-    v[gMovimento] = Variant(Formatado(s.movimento, s.classif));
-    v[gAtual] = Variant(Formatado(s.atual, s.classif));
-    v[gEstab] = Variant(s.estab);
-    v[gTipoConta] = Variant(s.tipoConta);
-    v[gClassif] = Variant(s.classif);
-    v[gApelido] = Variant(Apelido(s.estab));
-    v[gOrigem] = Variant(kOrigemSaldoConsultaSaldoCtb);
-    v[gSeq] = Variant(seq);
-    primeiro = false;
-    return v;
+    const auto& l = *p.lcto;
+    v[gControle] = Variant(std::string(" "));
+    v[gConta] = Variant(l.chave);
+    v[gTipo] = Variant(std::string(" "));
+    v[gDescr] = Variant(l.historico);
+    v[gData] = Variant(l.data);
+    v[gAnterior] = Variant(Formatado(p.anterior, p.natureza));
+    v[l.debito ? gDebito : gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor));
+    if (p.natureza == 1 || p.natureza == -1)
+        v[gMovimento] = Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor));
+    v[gAtual] = Variant(Formatado(p.atual, p.natureza));
+    v[gEstab] = Variant(l.estab);
+    v[gTipoConta] = Variant(p.dia != nullptr ? p.dia->tipoConta : 0);
+    v[gClassif] = Variant(p.dia != nullptr ? p.dia->classif : std::string());
+    v[gOrigem] = Variant(kOrigemLctoConsultaSaldoCtb);
+    v[gApelido] = Variant(Apelido(l.estab));
+    v[gSeq] = Variant(p.seq);
+    v[gEmpresa] = Variant(codigoEmpresa_);
+    v[gChave] = Variant(l.chave);
 }
 
-void TVornDPConsultaSaldoCtb::AcrescentarLinha(const LinhaGrade& v) {
+void TVornDPConsultaSaldoCtb::InserirPendentes(const std::vector<LinhaPendente>& pendentes) {
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
-    grade.Append();
-    for (std::size_t c = 0; c < v.size(); ++c)
-        if (!v[c].IsNull()) grade.Fields()[c].SetValue(v[c]);
-    grade.Post();
-}
-
-bool TVornDPConsultaSaldoCtb::AcrescentarSaldo(const Saldo& s, bool& primeiro, int seq) {
-    auto linha = LinhaSaldo(s, primeiro, seq);
-    if (linha) AcrescentarLinha(*linha);
-    return linha.has_value();
+    LinhaGrade v;
+    for (const auto& p : pendentes) {
+        v.assign(kQtdColunasConsultaSaldoCtb, Variant());
+        PreencherLinha(p, v);
+        grade.Append();
+        for (std::size_t c = 0; c < v.size(); ++c)
+            if (!v[c].IsNull()) grade.Fields()[c].SetValue(v[c]);
+        grade.Post();
+    }
 }
 
 void TVornDPConsultaSaldoCtb::InserirContaCtb(std::int64_t conta) {
     const auto it = porConta_.find(conta);
     if (it == porConta_.end()) return;
+    std::vector<LinhaPendente> pendentes;
     bool primeiro = true;
-    for (const auto i : it->second)
-        if (AcrescentarSaldo(dados_[i], primeiro, seq_ + 1)) ++seq_;
+    for (const auto i : it->second) {
+        if (!SaldoListado(dados_[i], primeiro)) continue;
+        primeiro = false;
+        pendentes.push_back({.saldo = i, .seq = ++seq_});
+    }
+    InserirPendentes(pendentes);
 }
 
-std::vector<TVornDPConsultaSaldoCtb::LinhaGrade>
-TVornDPConsultaSaldoCtb::LinhasSubConta(const std::string& classif, fw::Data data, int estab, int seq) {
+void TVornDPConsultaSaldoCtb::PendentesSubConta(const std::string& classif, fw::Data data, int estab, int seq,
+                                                std::vector<LinhaPendente>& saida) {
     if (tipoCons_ == kMensalConsultaSaldoCtb) data = data.PrimeiroDiaMes();
     std::vector<std::size_t> filhas;
     if (const auto it = porPai_.find({classif, data, estab}); it != porPai_.end()) filhas = it->second;
@@ -394,27 +432,23 @@ TVornDPConsultaSaldoCtb::LinhasSubConta(const std::string& classif, fw::Data dat
         filhas.insert(filhas.end(), it->second.begin(), it->second.end());
     std::sort(filhas.begin(), filhas.end());
     filhas.erase(std::unique(filhas.begin(), filhas.end()), filhas.end());
-    std::vector<LinhaGrade> linhas;
     bool primeiro = true;
     for (const auto i : filhas) {
         const auto& s = dados_[i];
-        const bool abre =
-            s.tipoConta == kTipoSinteticaConsultaSaldoCtb ||
-            (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-        auto linha = LinhaSaldo(s, primeiro, abre ? seq : seq_ + 1);
-        if (!linha) continue;
-        if (!abre) ++seq_;
-        linhas.push_back(std::move(*linha));
+        if (!SaldoListado(s, primeiro)) continue;
+        primeiro = false;
+        // A row that opens shares the opened row's number; every other one takes its own.
+        saida.push_back({.saldo = i, .seq = Abre(s.tipoConta) ? seq : ++seq_});
     }
-    return linhas;
 }
 
 void TVornDPConsultaSaldoCtb::InserirSubContaCtb(const std::string& classif, fw::Data data, int estab,
                                                  int seq) {
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     const auto posicao = grade.GetBookmark();
-    for (const auto& linha : LinhasSubConta(classif, data, estab, seq))
-        AcrescentarLinha(linha);
+    std::vector<LinhaPendente> pendentes;
+    PendentesSubConta(classif, data, estab, seq, pendentes);
+    InserirPendentes(pendentes);
     grade.GotoBookmark(posicao);
 }
 
@@ -427,11 +461,9 @@ std::string TVornDPConsultaSaldoCtb::Apelido(int estab) {
     return it->second;
 }
 
-std::vector<TVornDPConsultaSaldoCtb::LctoDia>
-TVornDPConsultaSaldoCtb::LerLctos(std::optional<std::int64_t> conta, fw::Data inicio, fw::Data fim,
-                                  int estab) {
+std::string TVornDPConsultaSaldoCtb::CondicaoLctos(fw::Data inicio, fw::Data fim, int estab,
+                                                   std::vector<Variant>& valores) {
     auto& sessao = GetSessao();
-    std::vector<Variant> valores;
     std::string condicao = " and L.CODIGOEMPRESA = :pEmpresa and L.DATALCTOCTB between :pInicio and :pFim";
     valores.emplace_back(codigoEmpresa_);
     valores.emplace_back(inicio);
@@ -447,103 +479,126 @@ TVornDPConsultaSaldoCtb::LerLctos(std::optional<std::int64_t> conta, fw::Data in
         for (auto& par : exclusao.valores)
             valores.push_back(std::move(par.second));
     }
-    if (conta) {
-        condicao += " and L.{LADO} = :pConta";
-        valores.emplace_back(*conta);
-    }
+    return condicao;
+}
+
+std::vector<TVornDPConsultaSaldoCtb::LctoDia> TVornDPConsultaSaldoCtb::LerLctos(std::int64_t conta,
+                                                                                fw::Data data, int estab) {
+    std::vector<Variant> valores;
+    const auto condicao = CondicaoLctos(data, data, estab, valores) + " and L.{LADO} = :pConta";
+    valores.emplace_back(conta);
     // The side is told by a constant column: 'D' for the debit half, 'C' for the credit half.
     const auto lado = [&](const std::string& coluna, const std::string& origem) {
-        return "select L." + coluna + " CONTACTB, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, " + origem +
+        return "select L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, " + origem +
                " ORIGEM, L.VALORLCTOCTB, L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H "
-               "on "
-               "H.CODIGOHISTCTB = L.CODIGOHISTCTB where L." +
+               "on H.CODIGOHISTCTB = L.CODIGOHISTCTB where L." +
                coluna + " is not null " + fw::TrocarFiltroNoSQL(condicao, "{LADO}", coluna);
     };
     // Debits before credits, each in key order.
-    const auto rs = sessao.GetConexao().ExecuteQuery(
-        lado("CONTACTBDEB", "'D'") + " union all " + lado("CONTACTBCRED", "'C'") + " order by 4, 5 desc, 2",
-        valores);
+    auto cmd = GetSessao().GetConexao().Preparar(lado("CONTACTBDEB", "'D'") + " union all " +
+                                                 lado("CONTACTBCRED", "'C'") + " order by 3, 4 desc, 1");
+    cmd->BindTodos(valores);
+    cmd->Abrir();
     std::vector<LctoDia> lctos;
-    lctos.reserve(rs->RecordCount());
-    const auto texto = [&](std::size_t i, std::size_t c) {
-        return rs->Valor(i, c).IsNull() ? std::string() : rs->Valor(i, c).AsString();
-    };
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-        lctos.push_back({.conta = rs->Valor(i, 0).AsInt64(),
-                         .chave = rs->Valor(i, 1).AsInt64(),
-                         .estab = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt(),
-                         .data = rs->Valor(i, 3).AsData(),
-                         .debito = texto(i, 4) == "D",
-                         .valor = rs->Valor(i, 5).IsNull() ? Decimal() : rs->Valor(i, 5).AsDecimal(),
-                         .historico = fw::MontarHist(texto(i, 7), texto(i, 6))});
+    const auto texto = [&](std::size_t c) { return cmd->IsNull(c) ? std::string() : cmd->GetTexto(c); };
+    while (cmd->Proximo())
+        lctos.push_back({.conta = conta,
+                         .chave = cmd->GetInt64(0),
+                         .estab = cmd->IsNull(1) ? 0 : static_cast<int>(cmd->GetInt64(1)),
+                         .data = cmd->Valor(2).AsData(),
+                         .debito = texto(3) == "D",
+                         .valor = cmd->IsNull(4) ? Decimal() : cmd->GetDecimal(4),
+                         .historico = fw::MontarHist(texto(6), texto(5))});
     return lctos;
 }
 
-void TVornDPConsultaSaldoCtb::CarregarLctosPeriodo() {
-    // The period's entries read once, by account, day and establishment, and by account and day.
-    lctosPeriodo_.emplace();
-    for (auto& l : LerLctos(std::nullopt, inicio_, fim_, 0)) {
-        (*lctosPeriodo_)[{l.conta, l.data, 0}].push_back(l);
-        (*lctosPeriodo_)[{l.conta, l.data, l.estab}].push_back(std::move(l));
-    }
+std::tuple<std::int64_t, fw::Data, int> TVornDPConsultaSaldoCtb::ChaveDia(const LctoDia& l) const {
+    return {l.conta, l.data, relacionarFiliais_ ? l.estab : 0};
 }
 
-std::vector<TVornDPConsultaSaldoCtb::LinhaGrade>
-TVornDPConsultaSaldoCtb::LinhasLcto(std::int64_t conta, fw::Data data, int estab, const std::string& classif,
-                                    int seq) {
-    std::vector<LctoDia> lidos;
-    const std::vector<LctoDia>* lctos = &lidos;
-    if (lctosPeriodo_) {
-        static const std::vector<LctoDia> kNenhum;
-        const auto it = lctosPeriodo_->find({conta, data, estab});
-        lctos = it == lctosPeriodo_->end() ? &kNenhum : &it->second;
-    } else {
-        lidos = LerLctos(conta, data, data, estab);
-    }
-    const int natureza = Natureza(classif);
-    Decimal saldo;
-    int tipoConta = 0;
-    std::string classifConta;
-    if (const auto it = porChave_.find({conta, data, estab}); it != porChave_.end()) {
-        saldo = dados_[it->second].anterior;
-        tipoConta = dados_[it->second].tipoConta;
-        classifConta = dados_[it->second].classif;
-    }
-    std::vector<LinhaGrade> linhas;
-    linhas.reserve(lctos->size());
-    for (const auto& l : *lctos) {
-        LinhaGrade v(kQtdColunasConsultaSaldoCtb);
-        v[gControle] = Variant(std::string(" "));
-        v[gConta] = Variant(l.chave);
-        v[gTipo] = Variant(std::string(" "));
-        v[gDescr] = Variant(l.historico);
-        v[gData] = Variant(l.data);
-        v[gAnterior] = Variant(Formatado(saldo, classif));
-        v[l.debito ? gDebito : gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor));
-        if (natureza == 1 || natureza == -1) {
-            saldo += (l.debito == (natureza == 1)) ? l.valor : -l.valor;
-            v[gMovimento] = Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor));
+void TVornDPConsultaSaldoCtb::CarregarLctosPeriodo() {
+    // The period's entries read once, each entry once for both its sides, kept by account, day and (with
+    // related branches, the only rows that open then) establishment; within a day debits before credits,
+    // each in key order, as a day read alone comes.
+    std::vector<Variant> valores;
+    const auto condicao = CondicaoLctos(inicio_, fim_, 0, valores);
+    auto cmd = GetSessao().GetConexao().Preparar(
+        "select L.CONTACTBDEB, L.CONTACTBCRED, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.VALORLCTOCTB, "
+        "L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H on H.CODIGOHISTCTB = "
+        "L.CODIGOHISTCTB where (L.CONTACTBDEB is not null or L.CONTACTBCRED is not null)" +
+        condicao);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    auto& lctos = lctosPeriodo_.emplace();
+    const auto texto = [&](std::size_t c) { return cmd->IsNull(c) ? std::string() : cmd->GetTexto(c); };
+    while (cmd->Proximo()) {
+        LctoDia l{.chave = cmd->GetInt64(2),
+                  .estab = cmd->IsNull(3) ? 0 : static_cast<int>(cmd->GetInt64(3)),
+                  .data = cmd->Valor(4).AsData(),
+                  .valor = cmd->IsNull(5) ? Decimal() : cmd->GetDecimal(5),
+                  .historico = fw::MontarHist(texto(7), texto(6))};
+        if (!cmd->IsNull(0)) {
+            l.conta = cmd->GetInt64(0);
+            l.debito = true;
+            if (cmd->IsNull(1)) {
+                lctos.push_back(std::move(l));
+                continue;
+            }
+            lctos.push_back(l);
         }
-        v[gAtual] = Variant(Formatado(saldo, classif));
-        v[gEstab] = Variant(l.estab);
-        v[gTipoConta] = Variant(tipoConta);
-        v[gClassif] = Variant(classifConta);
-        v[gOrigem] = Variant(kOrigemLctoConsultaSaldoCtb);
-        v[gApelido] = Variant(Apelido(l.estab));
-        v[gSeq] = Variant(seq);
-        v[gEmpresa] = Variant(codigoEmpresa_);
-        v[gChave] = Variant(l.chave);
-        linhas.push_back(std::move(v));
+        l.conta = cmd->GetInt64(1);
+        l.debito = false;
+        lctos.push_back(std::move(l));
     }
-    return linhas;
+    std::sort(lctos.begin(), lctos.end(), [this](const LctoDia& a, const LctoDia& b) {
+        return std::tuple(ChaveDia(a), !a.debito, a.chave) < std::tuple(ChaveDia(b), !b.debito, b.chave);
+    });
+}
+
+std::span<const TVornDPConsultaSaldoCtb::LctoDia>
+TVornDPConsultaSaldoCtb::LctosDoDia(std::int64_t conta, fw::Data data, int estab,
+                                    std::vector<LctoDia>& lidos) {
+    // Without related branches a day's balance row of one branch is not kept apart: it is read.
+    if (lctosPeriodo_ && (relacionarFiliais_ || estab == 0)) {
+        using Chave = std::tuple<std::int64_t, fw::Data, int>;
+        struct PorDia {
+            const TVornDPConsultaSaldoCtb* dp;
+            bool operator()(const LctoDia& l, const Chave& c) const { return dp->ChaveDia(l) < c; }
+            bool operator()(const Chave& c, const LctoDia& l) const { return c < dp->ChaveDia(l); }
+        };
+        const auto [de, ate] = std::equal_range(lctosPeriodo_->begin(), lctosPeriodo_->end(),
+                                                Chave(conta, data, estab), PorDia{this});
+        return {de, ate};
+    }
+    lidos = LerLctos(conta, data, estab);
+    return lidos;
+}
+
+void TVornDPConsultaSaldoCtb::PendentesLcto(std::span<const LctoDia> lctos, std::int64_t conta, fw::Data data,
+                                            int estab, const std::string& classif, int seq,
+                                            std::vector<LinhaPendente>& saida) {
+    LinhaPendente p{.natureza = Natureza(classif), .seq = seq};
+    if (const auto it = porChave_.find({conta, data, estab}); it != porChave_.end()) {
+        p.dia = &dados_[it->second];
+        p.atual = p.dia->anterior;
+    }
+    for (const auto& l : lctos) {
+        p.lcto = &l;
+        p.anterior = p.atual;
+        if (p.natureza == 1 || p.natureza == -1)
+            p.atual += (l.debito == (p.natureza == 1)) ? l.valor : -l.valor;
+        saida.push_back(p);
+    }
 }
 
 void TVornDPConsultaSaldoCtb::InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab,
                                                   const std::string& classif, int seq) {
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     const auto posicao = grade.GetBookmark();
-    for (const auto& linha : LinhasLcto(conta, data, estab, classif, seq))
-        AcrescentarLinha(linha);
+    std::vector<LctoDia> lidos;
+    std::vector<LinhaPendente> pendentes;
+    PendentesLcto(LctosDoDia(conta, data, estab, lidos), conta, data, estab, classif, seq, pendentes);
+    InserirPendentes(pendentes);
     grade.GotoBookmark(posicao);
 }
 
@@ -645,7 +700,7 @@ void TVornDPConsultaSaldoCtb::ExpandirTodos() {
     if (tipoCons_ == kDiarioConsultaSaldoCtb) CarregarLctosPeriodo();
     // A later single expansion reads its day afresh.
     struct Esquecer {
-        std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>>& lctos;
+        std::optional<std::vector<LctoDia>>& lctos;
         ~Esquecer() { lctos.reset(); }
     } esquecer{lctosPeriodo_};
     if (!grade.Filtered() && grade.IndexName().empty() &&
@@ -690,16 +745,12 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
                    tipoConta,      seq,    relacionarFiliais_ ? 0 : estab, ordem};
         return a;
     };
-    const auto abre = [this](int tipoConta) {
-        return tipoConta == kTipoSinteticaConsultaSaldoCtb ||
-               (tipoConta == kTipoAnaliticaConsultaSaldoCtb && tipoCons_ == kDiarioConsultaSaldoCtb);
-    };
     std::priority_queue<Aberta, std::vector<Aberta>, std::greater<>> aAbrir;
     std::size_t ordem = 0;
     for (grade.First(); !grade.Eof(); grade.Next(), ++ordem) {
         const auto tipoConta = static_cast<int>(grade.FieldByName("TIPOCONTA").AsInt64());
         if (grade.FieldByName("CONTROLE").AsString() != "+" ||
-            grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb || !abre(tipoConta))
+            grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb || !Abre(tipoConta))
             continue;
         const auto& classif = grade.FieldByName("CLASSIFCONTA");
         aAbrir.push(aberta(grade.FieldByName("DATASALDO").Value(), grade.FieldByName("CONTACTB").AsInt64(),
@@ -710,27 +761,33 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
         grade.FieldByName("CONTROLE").SetValue(Variant(std::string("-")));
         grade.Post();
     }
-    std::vector<LinhaGrade> novas;
+    std::vector<LinhaPendente> novas;
+    novas.reserve(dados_.size() + (lctosPeriodo_ ? lctosPeriodo_->size() : 0));
+    // Days read apart (a branch's day without related branches) stay here while their rows wait.
+    std::vector<std::vector<LctoDia>> guardados;
     while (!aAbrir.empty()) {
         const auto a = aAbrir.top();
         aAbrir.pop();
-        std::vector<LinhaGrade> filhas;
-        if (a.tipoConta == kTipoSinteticaConsultaSaldoCtb)
-            filhas = LinhasSubConta(a.classif, a.data, a.estab, a.seq);
-        else if (!(relacionarFiliais_ && a.estab == 0))
-            filhas = LinhasLcto(a.conta, a.data, a.estab, a.classif, a.seq);
-        for (auto& f : filhas) {
-            if (f[gControle].AsString() == "+") {
-                aAbrir.push(aberta(f[gData], f[gConta].AsInt64(), f[gTipoConta].AsInt(),
-                                   f[gClassif].AsString(), f[gEstab].AsInt(), f[gSeq].AsInt(),
-                                   ordem + novas.size()));
-                f[gControle] = Variant(std::string("-"));
-            }
-            novas.push_back(std::move(f));
+        const auto inicio = novas.size();
+        if (a.tipoConta == kTipoSinteticaConsultaSaldoCtb) {
+            PendentesSubConta(a.classif, a.data, a.estab, a.seq, novas);
+        } else if (!(relacionarFiliais_ && a.estab == 0)) {
+            std::vector<LctoDia> lidos;
+            PendentesLcto(LctosDoDia(a.conta, a.data, a.estab, lidos), a.conta, a.data, a.estab, a.classif,
+                          a.seq, novas);
+            if (!lidos.empty()) guardados.push_back(std::move(lidos));
+        }
+        for (auto n = inicio; n < novas.size(); ++n) {
+            auto& f = novas[n];
+            if (f.lcto != nullptr || !Abre(dados_[f.saldo].tipoConta)) continue;
+            const auto& s = dados_[f.saldo];
+            aAbrir.push(
+                aberta(Variant(DataGrade(s)), s.conta, s.tipoConta, s.classif, s.estab, f.seq, ordem + n));
+            f.aberta = true;
         }
     }
     grade.AcrescentarLinhas(novas.size(),
-                            [&](std::size_t i, std::vector<Variant>& v) { v = std::move(novas[i]); });
+                            [&](std::size_t i, std::vector<Variant>& v) { PreencherLinha(novas[i], v); });
 }
 
 void TVornDPConsultaSaldoCtb::EncolherTodos() {

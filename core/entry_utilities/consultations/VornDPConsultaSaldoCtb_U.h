@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -72,23 +73,48 @@ private:
         std::string historico;
     };
 
-    // The entry sides of the account (of every account without one) in the dates and establishment (0: all),
-    // without what the user's filter hides; debits before credits, each in key order.
-    std::vector<LctoDia> LerLctos(std::optional<std::int64_t> conta, fw::Data inicio, fw::Data fim,
-                                  int estab);
+    // The condition on the entries of the dates and establishment (0: all), without what the user's filter
+    // hides; its values are added to `valores`.
+    std::string CondicaoLctos(fw::Data inicio, fw::Data fim, int estab, std::vector<fw::Variant>& valores);
+    // The entry sides of the account on the day in the establishment (0: all); debits before credits, each
+    // in key order.
+    std::vector<LctoDia> LerLctos(std::int64_t conta, fw::Data data, int estab);
+    // The key a day's entries are kept by while "Expandir Todos" runs.
+    std::tuple<std::int64_t, fw::Data, int> ChaveDia(const LctoDia& l) const;
     void CarregarLctosPeriodo();
     std::string Apelido(int estab);
     // A grid row as the values of its fields, in their order.
     using LinhaGrade = std::vector<fw::Variant>;
-    // The row of a balance, none when the options leave it out; `primeiro` tells whether it is the first
-    // listed for its account.
-    std::optional<LinhaGrade> LinhaSaldo(const Saldo& s, bool& primeiro, int seq);
+    // A row still to be made, made only as it enters the grid: a balance of dados_, or an entry side under
+    // a day's balance (`dia`, when the engine gave one) with the running balance before and after it.
+    struct LinhaPendente {
+        std::size_t saldo = 0;
+        const LctoDia* lcto = nullptr;
+        const Saldo* dia = nullptr;
+        fw::Decimal anterior;
+        fw::Decimal atual;
+        int natureza = 0;
+        int seq = 0;
+        // A balance row opened with the others: "-" instead of "+".
+        bool aberta = false;
+    };
+    // Whether a balance is listed under the options; `primeiro` tells whether it would be the first listed
+    // for its account.
+    bool SaldoListado(const Saldo& s, bool primeiro) const;
+    // Whether a row of that account type opens (synthetic, or analytic in the daily grouping).
+    bool Abre(int tipoConta) const;
+    fw::Data DataGrade(const Saldo& s) const;
+    void PreencherLinha(const LinhaPendente& p, LinhaGrade& v);
     // The rows under a synthetic balance row (its sub-accounts) and under an analytic one of a day (the
-    // day's entries with a running balance).
-    std::vector<LinhaGrade> LinhasSubConta(const std::string& classif, fw::Data data, int estab, int seq);
-    std::vector<LinhaGrade> LinhasLcto(std::int64_t conta, fw::Data data, int estab,
-                                       const std::string& classif, int seq);
-    void AcrescentarLinha(const LinhaGrade& linha);
+    // day's entries with a running balance), appended to `saida`.
+    void PendentesSubConta(const std::string& classif, fw::Data data, int estab, int seq,
+                           std::vector<LinhaPendente>& saida);
+    void PendentesLcto(std::span<const LctoDia> lctos, std::int64_t conta, fw::Data data, int estab,
+                       const std::string& classif, int seq, std::vector<LinhaPendente>& saida);
+    // The day's entry sides: those read for "Expandir Todos", or read now into `lidos`.
+    std::span<const LctoDia> LctosDoDia(std::int64_t conta, fw::Data data, int estab,
+                                        std::vector<LctoDia>& lidos);
+    void InserirPendentes(const std::vector<LinhaPendente>& pendentes);
     void ExpandirTodosDeUmaVez();
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
@@ -96,18 +122,15 @@ private:
                              int seq);
     void ExcluirSubContaCtb(const std::string& classif, fw::Data data, int estab);
     void ExcluirLctoContaCtb(int seq);
-    // Appends a balance row; `primeiro` tells whether it is the first listed for its account.
-    bool AcrescentarSaldo(const Saldo& s, bool& primeiro, int seq);
     int Natureza(const std::string& classif) const;
-    std::string Formatado(const fw::Decimal& valor, const std::string& classif) const;
+    std::string Formatado(const fw::Decimal& valor, int natureza) const;
 
     int seq_ = 0;
     fw::Data inicio_;
     fw::Data fim_;
     std::map<int, std::string> apelidos_;
-    // While "Expandir Todos" runs in the daily grouping: the period's entry sides by (account, day,
-    // establishment), establishment 0 holding every establishment's.
-    std::optional<std::map<std::tuple<std::int64_t, fw::Data, int>, std::vector<LctoDia>>> lctosPeriodo_;
+    // While "Expandir Todos" runs in the daily grouping: the period's entry sides in ChaveDia order.
+    std::optional<std::vector<LctoDia>> lctosPeriodo_;
     int tipoCons_ = 1;
     int codigoEmpresa_ = 0;
     bool impSaldoZero_ = false;

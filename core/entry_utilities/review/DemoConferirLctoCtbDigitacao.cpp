@@ -1,6 +1,7 @@
-// Demonstration data for the typed-entry review: the latest entries of the company that splits its entries by
-// cost centre were typed by "contador" just now, one of them with part of its debit left unsplit, so the
-// review of today's typing has sides, splits, a remainder and totals to show.
+// Demonstration data for the typed-entry review: the latest split entries of the head office of the company
+// that splits its entries by cost centre were typed by "contador" just now, one of them with part of its
+// debit left unsplit, so the review of today's typing has sides, splits, a remainder and totals to show. The
+// head office is the establishment a session opens the company on, which the review filters by.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -21,11 +22,14 @@ void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
     const auto usuario =
         fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
     if (usuario->RecordCount() == 0) return;
-    const auto chaves =
-        fw::ExecutarSQL(con,
-                        "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND "
-                        "CONTACTBDEB IS NOT NULL AND CONTACTBCRED IS NOT NULL ORDER BY CHAVELCTOCTB DESC",
-                        {kEmpresaDemoConferirLcto});
+    const auto chaves = fw::ExecutarSQL(
+        con,
+        "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = "
+        "(SELECT MIN(E.CODIGOESTAB) FROM ESTAB E WHERE E.CODIGOEMPRESA = :pEmpresa) AND L.CONTACTBDEB IS NOT "
+        "NULL AND L.CONTACTBCRED IS NOT NULL AND EXISTS (SELECT 1 FROM LCTOGER G WHERE G.CODIGOEMPRESA = "
+        "L.CODIGOEMPRESA AND G.CHAVELCTOCTB = L.CHAVELCTOCTB AND G.NATURLCTOCTB = 1) ORDER BY "
+        "L.CHAVELCTOCTB DESC",
+        {kEmpresaDemoConferirLcto});
     fw::Transacao transacao(con);
     const auto agora = fw::DataHora::Agora();
     std::int64_t digitados = 0;

@@ -4,6 +4,7 @@
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
 
 #include "framework/accounting/tests/LctoCtbTeste.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/session/Modos.h"
@@ -40,7 +41,10 @@ std::vector<std::string> LinhasDif(TnClientDataSet& ds, const std::vector<std::s
 class TnDMValorSaldoDebCredTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GarantirEsquema(sessao.GetConexao(), {teste::TabelaLctoCtbTeste()});
+        GarantirEsquema(sessao.GetConexao(),
+                        {teste::TabelaLctoCtbTeste(), *RegistroEsquema::Instancia().Achar("CFGEMPRESACTB")});
+        ExecutarSQLDireto(sessao.GetConexao(),
+                          "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CONTROLAFECHAM) VALUES (1, 1)");
         struct Lcto {
             int empresa, chave, estab;
             Data data;
@@ -121,6 +125,34 @@ TEST_F(TnDMValorSaldoDebCredTest, DiferencasPorTipo) {
         EXPECT_EQ(LinhasDif(dm.CDS(), c.chave), c.esperado);
         EXPECT_EQ(dm.CDS().FieldByName("CODIGOESTAB").Visible(), c.estab != 0);
     }
+}
+
+// A company that closes its debits and credits per establishment gets its lists per establishment, with no
+// establishment chosen; the movement of every day stays as chosen.
+TEST_F(TnDMValorSaldoDebCredTest, FechamentoPorEstabelecimento) {
+    ExecutarSQLDireto(sessao.GetConexao(), "UPDATE CFGEMPRESACTB SET CONTROLAFECHAM = 2");
+    struct Caso {
+        void (TnDMValorSaldoDebCred::*abrir)();
+        std::vector<std::string> chave;
+        std::vector<std::string> esperado;
+    };
+    for (const auto& c : {
+             Caso{&TnDMValorSaldoDebCred::AbrirDiferencaGlobal,
+                  {"CODIGOESTAB"},
+                  {"1 02/03/2024 80.10 50.00 30.10", "2 02/03/2024 0.00 10.00 -10.00"}},
+             Caso{&TnDMValorSaldoDebCred::AbrirDiferencaUsuario,
+                  {"CODIGOESTAB", "CODIGOUSUARIO"},
+                  {"1 7 02/03/2024 30.10 0.00 30.10", "2 8 02/03/2024 0.00 10.00 -10.00"}},
+         }) {
+        auto& dm = Modulo();
+        (dm.*c.abrir)();
+        EXPECT_TRUE(dm.GetPorEstab());
+        EXPECT_TRUE(dm.CDS().FieldByName("CODIGOESTAB").Visible());
+        EXPECT_EQ(LinhasDif(dm.CDS(), c.chave), c.esperado);
+    }
+    auto& dm = Modulo();
+    dm.CalcularDiferencas();
+    EXPECT_FALSE(dm.GetPorEstab());
 }
 
 // A null date leaves its end of the period open, the start as much as the end.

@@ -278,28 +278,31 @@ TEST_F(ConsultaSaldoCtbTest, ExpandAllEqualsOpeningEachRow) {
         }
         return linhas;
     };
+    // Each grouping, related branches or not, zero rows or not, one root or overlapping roots, every
+    // branch or one.
     for (const char* tipoCons : {"0", "1", "2"})
         for (const char* filiais : {"0", "1"})
             for (const char* zeros : {"0", "1"})
-                for (const char* contas : {"1", "1;2;30"}) {
-                    SCOPED_TRACE(fmt::format("grouping {} branches {} zero rows {} accounts {}", tipoCons,
-                                             filiais, zeros, contas));
-                    const Textos textos{{"pCodigoEmpresa", "1"},      {"pDataInicial", "01/01/2025"},
-                                        {"pDataFinal", "31/01/2025"}, {"pContaCtb", contas},
-                                        {"pTipoCons", tipoCons},      {"pRelacionarFiliais", filiais},
-                                        {"pImpSaldoZero", zeros}};
-                    auto todos = abrir(textos);
-                    auto& deUmaVez = dynamic_cast<TVornDPConsultaSaldoCtb&>(*todos);
-                    deUmaVez.ExpandirTodos();
-                    auto umPorUm = abrir(textos);
-                    auto& passo = dynamic_cast<TVornDPConsultaSaldoCtb&>(*umPorUm);
-                    auto& ds = passo.Resultado("nClientDataSet");
-                    for (ds.First(); !ds.Eof(); ds.Next())
-                        if (ds.FieldByName("CONTROLE").AsString() == "+") passo.ExpandirItem();
-                    const auto esperado = todas(passo);
-                    EXPECT_EQ(todas(deUmaVez), esperado);
-                    EXPECT_GT(esperado.size(), 1u);
-                }
+                for (const char* contas : {"1", "1;2;30"})
+                    for (const char* estab : {"", "2"}) {
+                        SCOPED_TRACE(fmt::format("grouping {} branches {} zero rows {} accounts {} branch {}",
+                                                 tipoCons, filiais, zeros, contas, estab));
+                        const Textos textos{{"pCodigoEmpresa", "1"},      {"pDataInicial", "01/01/2025"},
+                                            {"pDataFinal", "31/01/2025"}, {"pContaCtb", contas},
+                                            {"pTipoCons", tipoCons},      {"pRelacionarFiliais", filiais},
+                                            {"pImpSaldoZero", zeros},     {"pCodigoEstab", estab}};
+                        auto todos = abrir(textos);
+                        auto& deUmaVez = dynamic_cast<TVornDPConsultaSaldoCtb&>(*todos);
+                        deUmaVez.ExpandirTodos();
+                        auto umPorUm = abrir(textos);
+                        auto& passo = dynamic_cast<TVornDPConsultaSaldoCtb&>(*umPorUm);
+                        auto& ds = passo.Resultado("nClientDataSet");
+                        for (ds.First(); !ds.Eof(); ds.Next())
+                            if (ds.FieldByName("CONTROLE").AsString() == "+") passo.ExpandirItem();
+                        const auto esperado = todas(passo);
+                        EXPECT_EQ(todas(deUmaVez), esperado);
+                        EXPECT_GT(esperado.size(), 1u);
+                    }
 }
 
 // The report holds the visible balance rows, in the grid's order, with their unformatted amounts.
