@@ -127,9 +127,9 @@ TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
         EXPECT_EQ(dynamic_cast<fw::TnDMPowerParam&>(*semMenu).FindAction("ActLctoAuto"), nullptr);
     }
 
-    TVornSMenu menu(sessao, fw::NoMenu{});
-    menu.Mostrar();
     {
+        TVornSMenu umArquivo(sessao, fw::NoMenu{});
+        umArquivo.Mostrar();
         auto tela = abrirAnalitico();
         auto* acao = dynamic_cast<fw::TnDMPowerParam&>(*tela).FindAction("ActLctoAuto");
         ASSERT_NE(acao, nullptr);
@@ -139,7 +139,8 @@ TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
     }
 
     arquivo("seguro.ndl", "actSeguro", "Seguro anual");
-    menu.EncontrarForms();
+    TVornSMenu menu(sessao, fw::NoMenu{});
+    menu.Mostrar();
     auto tela = abrirAnalitico();
     auto& acao = *dynamic_cast<fw::TnDMPowerParam&>(*tela).FindAction("ActLctoAuto");
     dialogos.ResponderLista("LancamentoAutomaticoAnalitico", 1);
