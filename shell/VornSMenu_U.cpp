@@ -8,6 +8,7 @@
 #include "framework/base/IniFile.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -288,6 +289,28 @@ void TVornSMenu::actShowForm(fw::TnAction& acao) {
     }
 }
 
+std::vector<fw::ItemPopup> TVornSMenu::ProcurarMenuItem(std::string_view caption) {
+    auto itens = fw::TnFrmMenu::ProcurarMenuItem(caption);
+    const auto ultimo = kCategoriaProcessos.substr(kCategoriaProcessos.rfind('\\') + 1);
+    if (!fw::MesmoTexto(caption, fw::NomeSegmento(ultimo))) return itens;
+    for (std::size_t i = 0; i < acoes_.Count(); ++i) {
+        const auto& acao = acoes_[i];
+        if (acao.Categoria() != kCategoriaProcessos) continue;
+        const bool jaListada = std::any_of(itens.begin(), itens.end(), [&](const fw::ItemPopup& item) {
+            return fw::MesmoTexto(item.acao, acao.Nome());
+        });
+        if (!jaListada) itens.push_back({.caption = acao.Caption(), .acao = acao.Nome()});
+    }
+    return itens;
+}
+
+bool TVornSMenu::ExecutarAcaoMenu(std::string_view nome) {
+    auto* acao = acoes_.FindAction(nome);
+    if (!acao) return false;
+    actShowForm(*acao);
+    return true;
+}
+
 bool TVornSMenu::ShowFormModal(std::string_view classe) {
     if (!fw::AcharClasse(classe)) {
         fw::nShowMessage(fmt::format("A tela {} não está disponível nesta instalação.", classe));
@@ -303,6 +326,15 @@ void TVornSMenu::AbrirProcessoUsuario(fw::TnAction& acao, const std::filesystem:
             fmt::format("A tela {} não está disponível nesta instalação.", kClasseProcessoUsuario));
         return;
     }
+    // A browser opens its own instance of the process, on this action's file (a path of the server's
+    // process folders, never one the client sends).
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Processo,
+                                    .classe = std::string(kClasseProcessoUsuario),
+                                    .caption = acao.Caption(),
+                                    .preparar = [caminho = arquivo.string()](fw::TnDM& dm) {
+                                        dm.SetRttiProperty("Arquivo", fw::Variant(caminho));
+                                    }}))
+        return;
     auto& instancias = sessao_.Servico<fw::Instancias>();
     auto& dm = instancias.CriarDM(kClasseProcessoUsuario, nullptr, acao.Nome());
     // The file is read once per action; opened again, the process keeps its panel.

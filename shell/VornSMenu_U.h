@@ -88,6 +88,11 @@ public:
     void nStatusBarResize(int larguraBarra);
     const std::array<int, 5>& LargurasPaineis() const { return larguras_; }
 
+    // The main menu's items of that caption; under "Lançamentos Automáticos", also the process files'
+    // actions, which the form adds itself.
+    std::vector<fw::ItemPopup> ProcurarMenuItem(std::string_view caption) override;
+    bool ExecutarAcaoMenu(std::string_view nome) override;
+
     // A submenu of the main menu switched on or off, by caption under its parent's caption.
     void EdEnabledMenu(std::string_view caption, bool habilitado, std::string_view pai);
     // True unless switched off.

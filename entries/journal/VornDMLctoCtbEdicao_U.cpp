@@ -315,6 +315,25 @@ void MostrarGerencialDepoisDeGravarLctoCtb(TVornDMLctoCtb& dm, int empresa, std:
 }
 
 void TVornDMLctoCtb::MostrarCadastroAtividade(const TInfoLctoCtb& info) {
+    // A browser opens the screen itself, on this side of the company's entry, once this call has answered.
+    const auto mostrar = [info](fw::TnDM& modulo) {
+        auto& outro = dynamic_cast<TVornDMLctoAtivDiferenc&>(modulo);
+        outro.AtualizarFiltroChaveLctoCtb(info);
+        outro.MostrarParams();
+    };
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoAtivDiferenc",
+             .preparar =
+                 [info](fw::TnDM& modulo) {
+                     auto& outro = dynamic_cast<TVornDMLctoAtivDiferenc&>(modulo);
+                     outro.SetVerificaSelecaoManual("CodigoEmpresa");
+                     outro.SetRegistroFixo(
+                         {{"CODIGOEMPRESA", fw::Variant(static_cast<long long>(info.CodigoEmpresa))},
+                          {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(info.ChaveLctoCtb))}});
+                 },
+             .aoMostrar = mostrar}))
+        return;
     auto& ativ = GetDMLctoAtiv();
     ativ.AtualizarFiltroChaveLctoCtb(info);
     ativ.MostrarParams();

@@ -293,6 +293,12 @@ void TVornDPLancamentoContabilAnalitico::CarregarTransacao() {
         copiar("CODIGOORIGLCTOCTB", "CODIGOORIGLCTOCTB");
         copiar("CODIGOORIGLCTOCTBORIGINAL", "CODIGOORIGLCTOCTB");
         copiar("DESCRORIGLCTOCTB", "DESCRORIGLCTOCTB");
+        // The entry module's rows carry the origin's code only: its description comes from its table.
+        if (grade.FieldByName("DESCRORIGLCTOCTB").IsNull() && !lcto.FieldByName("CODIGOORIGLCTOCTB").IsNull())
+            fw::GravarAutomatico(grade.FieldByName("DESCRORIGLCTOCTB"),
+                                 GetSessao().SQL().PegarValorCampo(
+                                     "ORIGEMLCTOCTB", "DESCRORIGLCTOCTB", "CODIGOORIGLCTOCTB = :pOrigem",
+                                     {fw::Variant(lcto.FieldByName("CODIGOORIGLCTOCTB").AsString())}));
         if (InteiroLctoAnalitico(lcto.FieldByName("CODIGOLOTECTB")) > 0) {
             copiar("CODIGOLOTECTB", "CODIGOLOTECTB");
             copiar("CODIGOLOTECTBORIGINAL", "CODIGOLOTECTB");

@@ -14,6 +14,7 @@
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnFrmMenu.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
@@ -23,6 +24,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -37,6 +39,7 @@ constexpr const char* kUltimosIndisponivelAnalitico =
 constexpr const char* kFiscalSocietarioIndisponivelAnalitico =
     "A relação entre lançamentos fiscais e societários ainda não está disponível.";
 constexpr const char* kHistoricoAnalitico = "Histórico Completo";
+constexpr const char* kLctoAutoAnalitico = "Lançamentos Automáticos";
 constexpr const char* kPerguntaExcluirAnalitico =
     "Deseja excluir todos os lançamentos vinculados a esta transação?";
 
@@ -48,7 +51,10 @@ const fw::DeclaracaoProcesso kDeclDPLctoCtbAnalitico{
           .caption = "Transação",
           .tipo = fw::TipoItemParam::Texto,
           .requerido = true,
-          .salvar = false},
+          .salvar = false,
+          .consulta = {.classe = "TVornDCLctoCtbTransacaoCtb",
+                       .camposChave = "CODIGOEMPRESA;TRANSCTB",
+                       .camposLigacao = "pCodigoEmpresa;pTransCtb"}},
          {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true, .salvar = false},
          {.alias = "pDataLctoCtb",
           .caption = "Data",
@@ -192,6 +198,8 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     acao("ActCancelarLcto", "Cancelar", "Shift+Esc",
          [](TVornDPLctoCtbAnalitico& t) { t.ActionCancelarExecute(); });
     acao("ActRefreshLcto", "Atualizar", "F5", [](TVornDPLctoCtbAnalitico& t) { t.ActionRefreshExecute(); });
+    acao("ActPesquisaTrans", "Consulta Transação", "F11",
+         [](TVornDPLctoCtbAnalitico& t) { t.ActionPesquisaExecute(); });
     acao("ActNextTrans", "Próxima transação", "PgDn",
          [](TVornDPLctoCtbAnalitico& t) { t.ActionNextTransactionExecute(); });
     acao("ActPriorTrans", "Transação Anterior", "PgUp",
@@ -255,6 +263,7 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
     Param("pTIPOLANCAMENTO").SetVisivel(tipoVisivel);
     Param("pUsaDocumento").SetValue(config.GetUsaNumeroDcto() ? "1" : "0");
 
+    ConfigurarLctoAuto();
     FDMConsulta = fw::CriarDMNovo("TVornDCLctoCtbTransacaoCtb");
     PublicarNoPainel();
 
@@ -276,6 +285,9 @@ void TVornDPLctoCtbAnalitico::PublicarNoPainel() {
           "ActLctoAtivCredito", "ActLancamentoFiscalSocietario", "ActNotasExplicativasPeriodo",
           "ActDataOcorrencia"})
         PublicarAcaoPainel(nome);
+    if (FindAction("ActLctoAuto")) PublicarAcaoPainel("ActLctoAuto");
+    // The search button of the transaction item: the client lets the user choose one, then it is loaded.
+    PublicarAcaoPainel("ActPesquisaTrans", "pTransCtb");
     auto& ds = DMLctoCtb().CDS();
     // Open, if empty: the grid shows its columns before a transaction is loaded.
     if (!ds.Active()) DMLctoCtb().FetchRegistros("1 = 0");
@@ -283,6 +295,11 @@ void TVornDPLctoCtbAnalitico::PublicarNoPainel() {
     for (const char* campo :
          {"CODIGOESTAB", "DATALCTOCTB", "TIPOLANCAMENTO", "CODIGOORIGLCTOCTB", "CODIGOLOTECTB", "TRANSCTB"})
         ds.FieldByName(campo).SetVisible(false);
+    // The balances of the two accounts: the entry screen shows each under its account, this grid side by
+    // side, so each caption names its side.
+    for (const auto& [campo, caption] :
+         {std::pair{"VALORDEBITO", "Saldo Débito"}, std::pair{"VALORCREDITO", "Saldo Crédito"}})
+        if (auto* saldo = ds.FindField(campo)) saldo->SetDisplayLabel(caption);
     PublicarGradePainel(
         DMLctoCtb().CDS(),
         {.acaoSalvar = "ActSalvarLcto", .acaoExcluir = "ActionDeleteRegLcto", .inserir = true},
@@ -304,6 +321,8 @@ void TVornDPLctoCtbAnalitico::GravandoGradePainel(bool gravando) {
     TnDMPowerParam::GravandoGradePainel(gravando);
     // The rows a client sends are saved together by the save that follows, not as each one is posted.
     FSalvando = gravando;
+    // Rows written or put back: the header's totals follow them.
+    if (!gravando && FDMLctoCtb && FDMLctoCtb->CDS().Active()) Totalizar();
 }
 
 void TVornDPLctoCtbAnalitico::DataModuleDestroy() {
@@ -525,6 +544,50 @@ void TVornDPLctoCtbAnalitico::ActionRefreshExecute() {
     CarregarTransacao();
 }
 
+// The main menu's automatic entries, copied when the screen is built: the button exists only when the
+// menu has that item.
+void TVornDPLctoCtbAnalitico::ConfigurarLctoAuto() {
+    auto* menu = fw::TnFrmMenu::DaSessao(GetSessao());
+    if (!menu) return;
+    const auto itens = menu->ProcurarMenuItem(kLctoAutoAnalitico);
+    if (itens.empty()) return;
+    FItensLctoAuto.clear();
+    const auto folhas = [this](const auto& self, const std::vector<fw::ItemPopup>& lista) -> void {
+        for (const auto& item : lista) {
+            if (!item.acao.empty()) FItensLctoAuto.push_back({item.caption, item.acao});
+            self(self, item.itens);
+        }
+    };
+    folhas(folhas, itens);
+    auto& acao = AddAction("ActLctoAuto", "Lancamentos Automáticos",
+                           [this](fw::TnAction&) { ActionLctoAutoExecute(); });
+    acao.SetHint("Lancamentos Automáticos");
+    acao.SetAtalho("F9");
+}
+
+// One item runs at once; among several the user picks one (a desktop pops the menu up, a browser lists it).
+void TVornDPLctoCtbAnalitico::ActionLctoAutoExecute() {
+    if (FItensLctoAuto.empty()) return;
+    int escolhido = 0;
+    if (FItensLctoAuto.size() > 1) {
+        std::vector<std::string> captions;
+        for (const auto& [caption, acao] : FItensLctoAuto)
+            captions.push_back(caption);
+        escolhido = -1;
+        if (!fw::nInputQueryListBox(kLctoAutoAnalitico, "Escolha o lançamento automático", captions,
+                                    escolhido, "LancamentoAutomaticoAnalitico") ||
+            escolhido < 0 || static_cast<std::size_t>(escolhido) >= FItensLctoAuto.size())
+            return;
+    }
+    auto* menu = fw::TnFrmMenu::DaSessao(GetSessao());
+    if (!menu) return;
+    menu->ExecutarAcaoMenu(FItensLctoAuto[static_cast<std::size_t>(escolhido)].second);
+}
+
+void TVornDPLctoCtbAnalitico::ActionPesquisaExecute() {
+    CarregarTransacao();
+}
+
 void TVornDPLctoCtbAnalitico::SairParam(fw::TnpqParamItem& item) {
     const auto alias = fw::MaiusculaASCII(item.Alias());
     auto& ds = DMLctoCtb().CDS();
@@ -630,7 +693,8 @@ void TVornDPLctoCtbAnalitico::PrepareTransaction(int transacao) {
     Param("pTransCtb").SetValue(std::to_string(transacao));
     Param("pTransCtb").SetHabilitado(false);
     CarregarTransacao();
-    if (auto* a = FindAction("ActNovoLcto")) a->SetEnabled(false);
+    for (const char* nome : {"ActNovoLcto", "ActPesquisaTrans"})
+        if (auto* a = FindAction(nome)) a->SetEnabled(false);
 }
 
 void TVornDPLctoCtbAnalitico::ShowTransaction(int transacao) {

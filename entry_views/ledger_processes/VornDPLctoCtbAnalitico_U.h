@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 
@@ -48,6 +50,10 @@ public:
     // Asks, then deletes every row of the transaction and saves.
     void ActionExcluirExecute();
     void ActionRefreshExecute();
+    // The main menu's automatic entries: the only one runs, among several the user chooses.
+    void ActionLctoAutoExecute();
+    // Loads the transaction the client wrote into pTransCtb from the item's lookup.
+    void ActionPesquisaExecute();
     void ActionNextTransactionExecute();
     void ActionPriorTransactionExecute();
     void ActionFirstTransactionExecute();
@@ -66,6 +72,7 @@ protected:
 
 private:
     void PublicarNoPainel();
+    void ConfigurarLctoAuto();
     // The Q100 record of the current row, a saved entry, for its company and key only.
     void MostrarRegistroQ100();
     void SetEstado(TEstadoProcesso estado);
@@ -89,6 +96,8 @@ private:
     bool FSalvando = false;
     fw::Decimal FDebito;
     fw::Decimal FCredito;
+    // Caption and action of each item of the main menu's automatic entries.
+    std::vector<std::pair<std::string, std::string>> FItensLctoAuto;
 };
 
 } // namespace vorn

@@ -562,6 +562,38 @@ void ArmazenamentoDados::MarcarAplicadas(const std::vector<LinhaId>& linhas) {
         RemoverEntrada(r);
 }
 
+ArmazenamentoDados::PontoAlteracoes ArmazenamentoDados::MarcarPonto() const {
+    PontoAlteracoes ponto{.qtdLinhas = qtdLinhas_, .log = log_, .valores = {}};
+    for (const auto& [seq, e] : log_)
+        ponto.valores.emplace(e.linha, LerLinha(e.linha));
+    return ponto;
+}
+
+void ArmazenamentoDados::VoltarAoPonto(const PontoAlteracoes& ponto) {
+    for (LinhaId r = ponto.qtdLinhas; r < qtdLinhas_; ++r)
+        excluidas_.Set(r, true);
+    // A row changed only since the point was as loaded then.
+    for (const auto& [seq, e] : log_) {
+        if (e.linha >= ponto.qtdLinhas || ponto.valores.contains(e.linha) ||
+            e.tipo == TipoAlteracaoLinha::Inserida)
+            continue;
+        for (std::size_t c = 0; c < colunas_.size(); ++c)
+            colunas_[c].Gravar(e.linha, e.antigos[c]);
+        excluidas_.Set(e.linha, false);
+    }
+    for (const auto& [seq, e] : ponto.log) {
+        const auto& valores = ponto.valores.at(e.linha);
+        for (std::size_t c = 0; c < colunas_.size(); ++c)
+            colunas_[c].Gravar(e.linha, valores[c]);
+        excluidas_.Set(e.linha, e.tipo == TipoAlteracaoLinha::Excluida);
+    }
+    log_ = ponto.log;
+    logPorLinha_.clear();
+    for (const auto& [seq, e] : log_)
+        logPorLinha_[e.linha] = seq;
+    AvisarRecarga();
+}
+
 void ArmazenamentoDados::Registrar(ObservadorDados* o) {
     observadores_.push_back(o);
 }

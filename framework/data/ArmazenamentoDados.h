@@ -239,6 +239,16 @@ public:
     // Accepts the changes of these rows; by row, so marking a whole write stays linear.
     void MarcarAplicadas(const std::vector<LinhaId>& linhas);
 
+    // The change log and the current values of the rows it names. VoltarAoPonto undoes every change made
+    // since: rows appended go, rows changed or deleted get back their values, state and log entry.
+    struct PontoAlteracoes {
+        LinhaId qtdLinhas = 0;
+        std::map<std::uint64_t, EntradaLog> log;
+        std::unordered_map<LinhaId, std::vector<Variant>> valores;
+    };
+    PontoAlteracoes MarcarPonto() const;
+    void VoltarAoPonto(const PontoAlteracoes& ponto);
+
     void Registrar(ObservadorDados* o);
     void Desregistrar(ObservadorDados* o);
 

@@ -814,6 +814,17 @@ void TnClientDataSet::CancelUpdates() {
     dados_->CancelUpdates();
 }
 
+ArmazenamentoDados::PontoAlteracoes TnClientDataSet::MarcarPonto() const {
+    ExigirAtivo();
+    return dados_->MarcarPonto();
+}
+
+void TnClientDataSet::VoltarAoPonto(const ArmazenamentoDados::PontoAlteracoes& ponto) {
+    ExigirAtivo();
+    Cancel();
+    dados_->VoltarAoPonto(ponto);
+}
+
 void TnClientDataSet::MarcarAplicado(std::size_t indiceNoDelta) {
     ExigirAtivo();
     dados_->MarcarAplicado(indiceNoDelta);

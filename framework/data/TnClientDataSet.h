@@ -206,6 +206,10 @@ public:
     void MarcarAplicado(std::size_t indiceNoDelta);
     // Accepts the changes of these rows (rows without one are skipped).
     void MarcarAplicadas(const std::vector<LinhaId>& linhas);
+    // The rows and their change log as they are now; VoltarAoPonto drops a pending edit and undoes every
+    // change made since (rows appended since go), firing no row events.
+    ArmazenamentoDados::PontoAlteracoes MarcarPonto() const;
+    void VoltarAoPonto(const ArmazenamentoDados::PontoAlteracoes& ponto);
     // Changes in the log, or an edit with changes not yet posted.
     bool HouveAlteracoes() const { return ChangeCount() > 0 || (EmEdicao() && modificado_); }
 

@@ -276,4 +276,17 @@ void TnDMPowerParam::PublicarAcaoPainel(std::string_view nome) {
         acoesPainel_.push_back(acao->Nome());
 }
 
+void TnDMPowerParam::PublicarAcaoPainel(std::string_view nome, std::string_view alias) {
+    if (Param(alias).Consulta().classe.empty())
+        throw ENError(fmt::format("O item {} não tem consulta", alias));
+    PublicarAcaoPainel(nome);
+    consultasAcoesPainel_.emplace_back(FindAction(nome)->Nome(), Param(alias).Alias());
+}
+
+std::string TnDMPowerParam::ItemConsultaDaAcao(std::string_view nome) const {
+    for (const auto& [acao, alias] : consultasAcoesPainel_)
+        if (MesmoTexto(acao, nome)) return alias;
+    return {};
+}
+
 } // namespace fw

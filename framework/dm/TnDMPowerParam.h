@@ -156,7 +156,12 @@ public:
     // An action of the process itself (not of a result row) offered beside the panel's run button where the
     // form is drawn by a client (the browser), with its shortcut; it runs on the panel as filled there.
     void PublicarAcaoPainel(std::string_view nome);
+    // The same for an action that works on a value the client first lets the user choose in the lookup of
+    // the item `alias` (the item's search button): the client writes the choice into the item, then runs it.
+    void PublicarAcaoPainel(std::string_view nome, std::string_view alias);
     const std::vector<std::string>& AcoesPainel() const { return acoesPainel_; }
+    // The item whose lookup the panel action starts from; empty for an action that starts from none.
+    std::string ItemConsultaDaAcao(std::string_view nome) const;
 
     // A dataset of another module that the panel's own screen edits in place (an entry module's rows under
     // its header), not a run's result: a client shows it under the panel, writes the rows the user typed
@@ -208,6 +213,7 @@ private:
     TnActionList acoes_;
     std::vector<std::string> acoesResultado_;
     std::vector<std::string> acoesPainel_;
+    std::vector<std::pair<std::string, std::string>> consultasAcoesPainel_;
     std::optional<GradePainel> gradePainel_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;

@@ -21,7 +21,39 @@ const AcaoMenu* AcharAcao(const NoMenu& no, std::string_view nome) {
     return nullptr;
 }
 
+const ItemPopup* ProcurarItemPopup(const std::vector<ItemPopup>& itens, std::string_view caption) {
+    for (const auto& item : itens) {
+        if (!item.separador && MesmoTexto(item.caption, caption)) return &item;
+        if (const auto* achado = ProcurarItemPopup(item.itens, caption)) return achado;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// The main form a session has now: the web session makes one on its first menu read.
+struct FormMenuDaSessao {
+    explicit FormMenuDaSessao(Sessao&) {}
+    TnFrmMenu* form = nullptr;
+};
+
+TnFrmMenu* TnFrmMenu::DaSessao(Sessao& sessao) {
+    return sessao.Servico<FormMenuDaSessao>().form;
+}
+
+TnFrmMenu::~TnFrmMenu() {
+    auto& registro = sessao_.Servico<FormMenuDaSessao>();
+    if (registro.form == this) registro.form = nullptr;
+}
+
+std::vector<ItemPopup> TnFrmMenu::ProcurarMenuItem(std::string_view caption) {
+    const auto* item = ProcurarItemPopup(MenuPrincipal().Itens(), caption);
+    return item ? item->itens : std::vector<ItemPopup>{};
+}
+
+bool TnFrmMenu::ExecutarAcaoMenu(std::string_view) {
+    return false;
+}
 
 TnFrmMenu::TnFrmMenu(Sessao& sessao)
     : TnFrmMenu(sessao, MontarMenuUnido(sessao.GetPersonalizacao().Modulos())) {}
@@ -29,6 +61,7 @@ TnFrmMenu::TnFrmMenu(Sessao& sessao)
 TnFrmMenu::TnFrmMenu(Sessao& sessao, NoMenu menu)
     : TnFrmVisual("FrmMenu", "Vorn"), sessao_(sessao), menu_(std::move(menu)) {
     CriarPopup("MainMenu");
+    sessao_.Servico<FormMenuDaSessao>().form = this;
 }
 
 TnPopupMenu& TnFrmMenu::MenuPrincipal() {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -18,6 +19,14 @@ public:
     // The menu of the session's module set.
     explicit TnFrmMenu(Sessao& sessao);
     TnFrmMenu(Sessao& sessao, NoMenu menu);
+    ~TnFrmMenu() override;
+
+    // The session's main form while it exists (the desktop window, or a web session's); nullptr otherwise.
+    static TnFrmMenu* DaSessao(Sessao& sessao);
+    // The items under the main menu's item of that caption, searched at every depth; empty when none.
+    virtual std::vector<ItemPopup> ProcurarMenuItem(std::string_view caption);
+    // Runs a menu action as choosing its item does; false when the form has no action of that name.
+    virtual bool ExecutarAcaoMenu(std::string_view nome);
 
     const NoMenu& Menu() const { return menu_; }
     // Filled on FormCreate.

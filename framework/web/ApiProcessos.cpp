@@ -9,18 +9,27 @@
 //        -> {"executada", "painel", "abrir"?}: one of the panel's published actions, run on the panel as
 //        sent; with "linha", on that row of the panel's grid
 //   GET  /api/processes/{classe}/grid      the panel's own grid (PaginaGradePainel)
+//   GET  /api/processes/{classe}/lookup/{alias}?texto=&offset=&limit=  a page of the item's lookup
 //   POST /api/processes/{classe}/grid/save (SalvarGradePainel)
 // Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
 // with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
 // "message"}]).
 
+#include "framework/base/Texto.h"
+#include "framework/data/CampoJson.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/FiltroTela.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
+#include "framework/web/ExportacaoResultado.h"
 #include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/PerguntasWeb.h"
@@ -175,6 +184,83 @@ RespostaWeb SalvarGradeDoPainel(ContextoWeb& ctx) {
     return SalvarGradePainel(ctx.GetSessao(), ProcessoDaRota(ctx), ctx.pedido.Json());
 }
 
+constexpr std::int64_t kLimiteConsultaProcessos = 50;
+constexpr std::int64_t kLimiteMaximoConsultaProcessos = 500;
+
+// The lookup's rows for the panel: its leading key fields equal to the items that feed them (a company the
+// user may see), its last key field equal to the text when the text is one of its values, the item's own
+// condition added.
+FiltroTela FiltroConsultaItem(Sessao& sessao, TnDMPowerParam& processo, const TnpqParamItem& item,
+                              TnDMClientDataSet& consulta, const std::string& texto) {
+    const auto& declarada = item.Consulta();
+    const auto chaves = SepararCampos(declarada.camposChave);
+    const auto ligacao = SepararCampos(declarada.camposLigacao);
+    FiltroTela filtro;
+    for (std::size_t i = 0; i + 1 < chaves.size() && i < ligacao.size(); ++i) {
+        if (!processo.TemParam(ligacao[i])) continue;
+        const auto& origem = processo.Param(ligacao[i]);
+        if (origem.Vazio()) continue;
+        if (MesmoTexto(chaves[i], "CODIGOEMPRESA")) sessao.ExigirEmpresa(origem.GetAsInteger());
+        AdicionarCondicao(sessao, consulta, filtro, CampoDeclarado(consulta, chaves[i]),
+                          OperadorFiltro::Igual, Variant(origem.GetAsString()));
+    }
+    if (!texto.empty() && !chaves.empty()) {
+        try {
+            AdicionarCondicao(sessao, consulta, filtro, CampoDeclarado(consulta, chaves.back()),
+                              OperadorFiltro::Igual, Variant(texto));
+        } catch (const EnField&) {
+            // Not a value of the key: nothing matches.
+            filtro.texto += (filtro.texto.empty() ? "" : " AND ") + std::string("1 = 0");
+        }
+    }
+    filtro.texto = item.FiltroConsulta(filtro.texto);
+    return filtro;
+}
+
+// One page of the item's lookup read in the database, in the shape of a screen field's lookup.
+RespostaWeb ConsultarItem(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = ProcessoDaRota(ctx);
+    const auto& alias = ctx.pedido.partes.at(1);
+    if (!processo.TemParam(alias)) throw EWeb(404, fmt::format("Parâmetro inexistente: {}", alias));
+    const auto& item = processo.Param(alias);
+    if (item.Consulta().classe.empty()) throw EWeb(404, fmt::format("O item {} não tem consulta", alias));
+    const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
+    if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");
+    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(kLimiteConsultaProcessos);
+    if (limite < 1 || limite > kLimiteMaximoConsultaProcessos)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoConsultaProcessos));
+    const auto descritor = CopiarClasse(item.Consulta().classe);
+    if (!descritor) throw EClasseNaoRegistrada(item.Consulta().classe);
+    ChecarDireitoClasse(sessao, descritor->nome);
+    auto dm = sessao.Servico<Instancias>().CriarDMNovo(descritor->nome);
+    auto* consulta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!consulta) throw ENError(fmt::format("{} não é uma consulta de registros", descritor->nome));
+    const auto filtro =
+        FiltroConsultaItem(sessao, processo, item, *consulta, ctx.pedido.Consulta("texto").value_or(""));
+    const auto total = consulta->LerPagina(filtro.texto, filtro.valores, {}, offset, limite);
+    auto exibidos = nlohmann::json::array();
+    for (const auto& campo : consulta->CDS().Fields())
+        if (campo.Visible()) exibidos.push_back(campo.Nome());
+    auto linhas = nlohmann::json::array();
+    consulta->CDS().ForEach(
+        [&](TnClientDataSet& ds) {
+            auto linha = nlohmann::json::object();
+            for (const auto& campo : ds.Fields())
+                linha[campo.Nome()] = CampoParaJson(campo);
+            linhas.push_back(std::move(linha));
+        },
+        0, static_cast<std::size_t>(limite));
+    return RespostaWeb::Json({{"total", total},
+                              {"offset", offset},
+                              {"linhas", std::move(linhas)},
+                              {"classe", descritor->nome},
+                              {"camposChave", SepararCampos(item.Consulta().camposChave)},
+                              {"campoResultado", ""},
+                              {"camposExibidos", std::move(exibidos)},
+                              {"campos", CamposResultado(consulta->CDS())}});
+}
+
 // Only an action the process published for its panel, visible, granted and enabled, runs here; the panel
 // comes back, since the action may have changed its values.
 RespostaWeb AcaoPainel(ContextoWeb& ctx) {
@@ -206,6 +292,7 @@ const RegistrarRota rotaPainel{{"GET", "/api/processes/{classe}", &LerPainel}};
 const RegistrarRota rotaGradePainel{{"GET", "/api/processes/{classe}/grid", &LerGradePainel}};
 const RegistrarRota rotaSalvarGradePainel{
     {"POST", "/api/processes/{classe}/grid/save", &SalvarGradeDoPainel}};
+const RegistrarRota rotaConsultaItem{{"GET", "/api/processes/{classe}/lookup/{alias}", &ConsultarItem}};
 const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
 const RegistrarRota rotaParametros{{"PUT", "/api/processes/{classe}/params", &AlterarParametros}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};

@@ -205,7 +205,7 @@ void GravarLinhaGradeEditavel(TnClientDataSet& ds, const LinhaGradeEditavel& lin
 class CopiaGradeEditavel {
 public:
     CopiaGradeEditavel(TnClientDataSet& ds, const std::vector<LinhaGradeEditavel>& linhas)
-        : ds_(ds), total_(ds.RecordCount()) {
+        : ds_(ds), total_(ds.RecordCount()), ponto_(ds.MarcarPonto()) {
         for (const auto& linha : linhas) {
             if (!linha.linha || linhas_.contains(*linha.linha)) continue;
             ds.First();
@@ -235,10 +235,18 @@ public:
         ds_.First();
     }
 
+    // Every row and change as before the call, the ones an earlier call left unsaved included, even after
+    // rows were deleted (which moves the positions the copy holds).
+    void VoltarAoPonto() {
+        ds_.VoltarAoPonto(ponto_);
+        ds_.First();
+    }
+
 private:
     TnClientDataSet& ds_;
     int total_;
     std::map<int, std::vector<Variant>> linhas_;
+    ArmazenamentoDados::PontoAlteracoes ponto_;
 };
 
 // The action a save call runs: the grid's save, or one of the process's row actions named in "acao".
@@ -306,20 +314,12 @@ private:
     TnDMPowerParam& processo_;
 };
 
-void RestaurarGradePainel(TnDMPowerParam& processo, CopiaGradeEditavel& copia) {
+// The panel's grid goes back to its state before the call as it is stored, without row events: a module's
+// own rules or questions (a deletion it confirms) never run again while it is put back, and positions moved
+// by a deletion do not matter.
+void DesfazerGradePainel(TnDMPowerParam& processo, CopiaGradeEditavel& copia) {
     EscopoGravacaoGradePainel gravando(processo);
-    copia.Restaurar();
-}
-
-// After a deletion the copy's positions no longer name their rows: every change not saved goes instead.
-void DesfazerGradePainel(TnDMPowerParam& processo, TnClientDataSet& ds, CopiaGradeEditavel& copia,
-                         bool houveExclusao) {
-    if (!houveExclusao) {
-        RestaurarGradePainel(processo, copia);
-        return;
-    }
-    if (ds.EmEdicao()) ds.Cancel();
-    ds.CancelUpdates();
+    copia.VoltarAoPonto();
 }
 
 // Changed and new rows first, in the order sent, then the deletions from the last row up, so that every
@@ -334,12 +334,12 @@ std::optional<RespostaWeb> GravarLinhasGradePainel(TnDMPowerParam& processo, TnC
             try {
                 GravarLinhaGradeEditavel(ds, linha, {});
             } catch (const EnField& e) {
-                copia.Restaurar();
+                DesfazerGradePainel(processo, copia);
                 return RecusaLinhaGradeEditavel(e, linha.linha);
             }
         }
     } catch (...) {
-        RestaurarGradePainel(processo, copia);
+        DesfazerGradePainel(processo, copia);
         throw;
     }
     std::vector<int> excluir;
@@ -347,21 +347,18 @@ std::optional<RespostaWeb> GravarLinhasGradePainel(TnDMPowerParam& processo, TnC
         if (linha.excluir && linha.linha) excluir.push_back(*linha.linha);
     std::sort(excluir.begin(), excluir.end(), std::greater<>());
     excluir.erase(std::unique(excluir.begin(), excluir.end()), excluir.end());
-    bool excluiu = false;
     for (const int posicao : excluir) {
         ds.First();
         ds.MoveBy(posicao);
-        // Once a row went, the positions the copy holds no longer name their rows.
         try {
             ds.Delete();
         } catch (const EnField& e) {
-            DesfazerGradePainel(processo, ds, copia, excluiu);
+            DesfazerGradePainel(processo, copia);
             return RecusaLinhaGradeEditavel(e, posicao);
         } catch (...) {
-            DesfazerGradePainel(processo, ds, copia, excluiu);
+            DesfazerGradePainel(processo, copia);
             throw;
         }
-        excluiu = true;
     }
     return std::nullopt;
 }
@@ -410,10 +407,8 @@ RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nl
             if (auto recusa = GravarLinhasGradePainel(processo, ds, linhas, copia)) return std::move(*recusa);
             ExigirEmpresasGradeEditavel(sessao, ds);
             // The rows written make the save possible; a save still off answers as refused.
-            const bool houveExclusao =
-                std::any_of(linhas.begin(), linhas.end(), [](const auto& l) { return l.excluir; });
             if (!acao->Enabled()) {
-                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                DesfazerGradePainel(processo, copia);
                 throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
             }
             ds.First();
@@ -421,10 +416,10 @@ RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nl
                 acao->Execute();
             } catch (const EnField& e) {
                 const auto linha = ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt;
-                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                DesfazerGradePainel(processo, copia);
                 return RecusaLinhaGradeEditavel(e, linha);
             } catch (...) {
-                DesfazerGradePainel(processo, ds, copia, houveExclusao);
+                DesfazerGradePainel(processo, copia);
                 throw;
             }
             return RespostaWeb::Json({{"executada", true},

@@ -91,6 +91,7 @@ nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector
                             {"habilitado", acao->Enabled()}};
         if (const auto resultado = ResultadoDaAcao(processo, nome); !resultado.empty())
             item["resultado"] = resultado;
+        if (const auto alias = processo.ItemConsultaDaAcao(nome); !alias.empty()) item["consulta"] = alias;
         acoes.push_back(std::move(item));
     }
     return acoes;

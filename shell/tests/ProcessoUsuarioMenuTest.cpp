@@ -3,6 +3,7 @@
 
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
@@ -15,7 +16,13 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace vorn {
 namespace {
@@ -74,6 +81,91 @@ TEST(ProcessoUsuarioMenuTest, AcaoDoArquivoLancaAoExecutar) {
     menu.actShowForm(acao);
     EXPECT_EQ(processo.Param("pValor").GetAsString(), "812,50");
     sessao.Servico<fw::FormulariosAbertos>().FecharForm(processo);
+}
+
+// The analytic transaction screen offers the main menu's automatic entries: without a main form it has no
+// such button; the only one runs at once; among several the user picks one; a browser's call gets the
+// chosen file's process to open itself.
+TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
+    fw::teste::PastaTemporaria pasta;
+    fw::teste::PastaDadosTeste dados(pasta.Caminho());
+    const auto bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao(banco.Conectar());
+    fw::EscopoSessao escopo(sessao);
+    auto& con = sessao.GetConexao();
+    fw::GarantirEsquema(con);
+    fw::PreencherDemoIrmaos(con);
+    con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+                      "(1, '2024-01-01', '2024-12-31')");
+    auto roteiro = std::make_unique<fw::DialogosRoteirizados>();
+    auto& dialogos = *roteiro;
+    sessao.SetDialogos(std::move(roteiro));
+    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(2024, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(2024, 12, 31)));
+    const auto arquivo = [&](const char* nome, const char* acao, const char* caption) {
+        pasta.Criar(std::string("Usuario/Processos/") + nome,
+                    fmt::format("[Acao]\nNome={}\nCaption={}\n[Lancamento1]\nFilial=1\nData=05/03/2024\n"
+                                "Historico=1\nDebito=11\nCredito=21\nValor=10,00\n",
+                                acao, caption));
+    };
+    arquivo("aluguel.ndl", "actAluguel", "Aluguel do mês");
+    const auto abrirAnalitico = [] {
+        auto tela = fw::CriarDMNovo("TVornDPLctoCtbAnalitico");
+        dynamic_cast<fw::TnDMPowerParam&>(*tela).Param("pTransCtb");
+        return tela;
+    };
+    const auto legenda = [](std::string_view acao) {
+        return fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPProcessoUsuario", nullptr, acao)
+            .Painel()
+            .Caption();
+    };
+    {
+        auto semMenu = abrirAnalitico();
+        EXPECT_EQ(dynamic_cast<fw::TnDMPowerParam&>(*semMenu).FindAction("ActLctoAuto"), nullptr);
+    }
+
+    {
+        TVornSMenu umArquivo(sessao, fw::NoMenu{});
+        umArquivo.Mostrar();
+        auto tela = abrirAnalitico();
+        auto* acao = dynamic_cast<fw::TnDMPowerParam&>(*tela).FindAction("ActLctoAuto");
+        ASSERT_NE(acao, nullptr);
+        EXPECT_EQ(acao->Atalho(), "F9");
+        acao->Execute();
+        EXPECT_EQ(legenda("actAluguel"), "Aluguel do mês");
+    }
+
+    arquivo("seguro.ndl", "actSeguro", "Seguro anual");
+    TVornSMenu menu(sessao, fw::NoMenu{});
+    menu.Mostrar();
+    auto tela = abrirAnalitico();
+    auto& acao = *dynamic_cast<fw::TnDMPowerParam&>(*tela).FindAction("ActLctoAuto");
+    dialogos.ResponderLista("LancamentoAutomaticoAnalitico", 1);
+    acao.Execute();
+    EXPECT_EQ(legenda("actSeguro"), "Seguro anual");
+    // Given up, nothing opens.
+    dialogos.ResponderLista("LancamentoAutomaticoAnalitico", std::nullopt);
+    fw::ColetorAberturas nada;
+    acao.Execute();
+    EXPECT_TRUE(nada.Retirar().empty());
+
+    fw::ColetorAberturas coletor;
+    dialogos.ResponderLista("LancamentoAutomaticoAnalitico", 0);
+    acao.Execute();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].tipo, fw::PedidoAbertura::Tipo::Processo);
+    EXPECT_EQ(pedidos[0].classe, "TVornDPProcessoUsuario");
+    EXPECT_EQ(pedidos[0].caption, "Aluguel do mês");
+    auto web = fw::CriarDMNovo("TVornDPProcessoUsuario");
+    pedidos[0].preparar(*web);
+    EXPECT_EQ(dynamic_cast<fw::TnDMPowerParam&>(*web).Painel().Caption(), "Aluguel do mês");
+    for (const char* nome : {"actAluguel", "actSeguro"})
+        sessao.Servico<fw::FormulariosAbertos>().FecharForm(
+            fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPProcessoUsuario", nullptr, nome));
 }
 
 } // namespace

@@ -184,6 +184,8 @@ export interface PaginaConsulta extends PaginaLinhas {
   campos: CampoResultado[];
   // Per row: whether the field may take it (a synthetic account is shown, not offered).
   escolhiveis?: boolean[];
+  // The columns the lookup itself shows, when it names them.
+  camposExibidos?: string[];
 }
 
 export interface ItemPainel {
@@ -392,6 +394,9 @@ export const api = {
       ...(respostas ? { respostas } : {}),
       ...(linha !== undefined && linha !== null ? { linha } : {}),
     }),
+  // A page of a panel item's lookup, narrowed by a text typed.
+  consultaItem: (classe: string, alias: string, texto: string) =>
+    chamar<PaginaConsulta>('GET', `/api/processes/${q(classe)}/lookup/${q(alias)}${consulta({ texto })}`),
   salvarGradePainel: (classe: string, linhas: LinhaEditada[], respostas?: Respostas) =>
     chamar<RespostaSalvarResultado>('POST', `/api/processes/${q(classe)}/grid/save`, { linhas, respostas }),
   executar: (classe: string, params: Record<string, string>) =>
@@ -504,6 +509,8 @@ export interface AcaoResultado {
   habilitado: boolean;
   // Only on the rows of this result; absent: on every result.
   resultado?: string;
+  // A panel action that first lets the user choose this item's value in its lookup.
+  consulta?: string;
 }
 // The actions of a result's rows.
 export function acoesDoResultado(acoes: AcaoResultado[], resultado: string): AcaoResultado[] {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -37,7 +38,9 @@ protected:
               "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
               "(1, '2031-01-01', '2031-12-31')",
               "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) VALUES "
-              "(1, 99010, '1.9.01', 2, 'Caixa Web'), (1, 99031, '3.9.01', 2, 'Receita Web')"})
+              "(1, 99010, '1.9.01', 2, 'Caixa Web'), (1, 99031, '3.9.01', 2, 'Receita Web')",
+              "INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) SELECT 'CB', 'Contabilidade' "
+              "WHERE NOT EXISTS (SELECT 1 FROM ORIGEMLCTOCTB WHERE CODIGOORIGLCTOCTB = 'CB')"})
             con->ExecuteDirect(sql);
         for (const auto& [chave, deb, cred] :
              {std::tuple{9101, Variant(99010), Variant()}, std::tuple{9102, Variant(), Variant(99031)}})
@@ -128,6 +131,17 @@ TEST_F(LancamentoAnaliticoWebTest, TheResultTellsWhatTheBrowserEditsAndCarriesTh
     EXPECT_EQ(acoes, (std::vector<std::string>{"Salvar", "Excluir", "Excluir Transação"}));
     EXPECT_EQ(Cartoes(pagina.json), (std::map<std::string, std::string>{
                                         {"Débito", "40.00"}, {"Crédito", "40.00"}, {"Diferença", "0.00"}}));
+    // A loaded row names its origin as the origin's table describes it.
+    const auto& campos = pagina.json["campos"];
+    const auto coluna = std::find_if(campos.begin(), campos.end(),
+                                     [](const nlohmann::json& c) { return c["nome"] == "DESCRORIGLCTOCTB"; });
+    ASSERT_NE(coluna, campos.end()) << pagina.corpo;
+    const auto indice = static_cast<std::size_t>(coluna - campos.begin());
+    auto con = servidor_.Banco().Conectar();
+    const auto descricao =
+        fw::ExecutarSQL(*con, "SELECT DESCRORIGLCTOCTB FROM ORIGEMLCTOCTB WHERE CODIGOORIGLCTOCTB = 'CB'");
+    for (const auto& linha : pagina.json["linhas"])
+        EXPECT_EQ(linha[indice], descricao->Valor(0, 0).AsString()) << pagina.corpo;
 }
 
 TEST_F(LancamentoAnaliticoWebTest, ChangedAndNewRowsAreSavedTogetherAndTheCardsFollow) {

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -126,6 +128,13 @@ TEST_F(LctoCtbAnaliticoWebTest, ThePanelCarriesTheGridAndANumberTypedLoadsTheTra
                              "ActRegistroQ100", "ActVincularParticipantes"})
         EXPECT_NE(std::find(acoes.begin(), acoes.end(), acao), acoes.end()) << acao;
 
+    // No two columns share a caption.
+    std::vector<std::string> captions;
+    for (const auto& c : grade["campos"])
+        captions.push_back(c["caption"].get<std::string>());
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(std::adjacent_find(captions.begin(), captions.end()), captions.end()) << grade["campos"].dump();
+
     const auto r = Carregar77();
     EXPECT_EQ(r.json["grade"]["total"], 2);
     EXPECT_EQ(ValorItem(r.json, "pDataLctoCtb"), "10/01/2031");
@@ -185,6 +194,41 @@ TEST_F(LctoCtbAnaliticoWebTest, ARefusedRowIsAnsweredOnItsFieldAndTheGridStaysAs
     EXPECT_EQ(fechado.status, 422) << fechado.corpo;
 }
 
+// A save that fails after a row was deleted leaves every row as before the call, the ones an earlier call
+// left unsaved included.
+TEST_F(LctoCtbAnaliticoWebTest, AFailedSaveWithADeletionKeepsTheRowsNotSaved) {
+    Carregar77();
+    const auto debito = [](const char* valor) {
+        return nlohmann::json{
+            {"nova", true},
+            {"valores", {{"CONTACTBDEB", 99010}, {"CODIGOHISTCTB", 1}, {"VALORLCTOCTB", valor}}}};
+    };
+    const auto pendente = Salvar(nlohmann::json::array({debito("10.00")}));
+    ASSERT_EQ(pendente.status, 200) << pendente.corpo;
+    ASSERT_EQ(pendente.json["pagina"]["total"], 3);
+
+    // Another session deletes the debit the next call deletes too, which balances the rows: the save fails.
+    servidor_.Banco().Conectar()->ExecuteDirect(
+        "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 9101");
+    const auto linhas = nlohmann::json::array({{{"linha", 0}, {"excluir", true}}, debito("30.00")});
+    // Its question unanswered, the call stops and the rows stay as they were.
+    const auto pergunta = Salvar(linhas);
+    ASSERT_EQ(pergunta.status, 409) << pergunta.corpo;
+    EXPECT_EQ(cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/grid").json["total"], 3);
+    const auto falha = Salvar(linhas, {{pergunta.json["question"]["id"].get<std::string>(), 0}});
+    EXPECT_NE(falha.status, 200) << falha.corpo;
+    EXPECT_NE(falha.corpo.find("não puderam ser salvos"), std::string::npos) << falha.corpo;
+    EXPECT_EQ(Gravados(), "77::99031:40.00");
+
+    const auto grade = cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(grade.status, 200) << grade.corpo;
+    EXPECT_EQ(grade.json["total"], 3) << grade.corpo;
+    EXPECT_EQ(Cartoes(grade.json), (std::map<std::string, std::string>{
+                                       {"Débito", "50.00"}, {"Crédito", "40.00"}, {"Diferença", "10.00"}}));
+    const auto painel = cliente_.Get(kProcessoAnaliticoWeb);
+    EXPECT_EQ(ValorItem(painel.json, "pDiferenca"), "10,00");
+}
+
 TEST_F(LctoCtbAnaliticoWebTest, TheWholeTransactionGoesAfterItsQuestion) {
     Carregar77();
     const auto pergunta = Acao("ActExcluirLcto");
@@ -213,6 +257,78 @@ TEST_F(LctoCtbAnaliticoWebTest, AnotherCompanysTransactionIsNotRead) {
     const auto grade = contador.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
     ASSERT_EQ(grade.status, 200) << grade.corpo;
     EXPECT_EQ(grade.json["total"], 0);
+}
+
+// The search: a page of the panel company's transactions read in the database, narrowed by a number typed;
+// the transaction chosen is loaded by the search action.
+TEST_F(LctoCtbAnaliticoWebTest, TheSearchListsTheCompanysTransactionsAndLoadsTheOneChosen) {
+    auto con = servidor_.Banco().Conectar();
+    for (const auto& [empresa, chave, transacao] : {std::tuple{1, 9103, 78}, std::tuple{3, 9301, 79}})
+        con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                           "TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+                           "VALORLCTOCTB, TRANSCTB) VALUES (:e, :k, 1, '2031-01-12', 'LN', 'CB', 99010, "
+                           "99031, 1, 5.00, :t)",
+                           {Variant(empresa), Variant(chave), Variant(transacao)});
+    const auto painel = cliente_.Get(kProcessoAnaliticoWeb);
+    const auto& acoes = painel.json["acoesPainel"];
+    const auto pesquisa = std::find_if(
+        acoes.begin(), acoes.end(), [](const nlohmann::json& a) { return a["nome"] == "ActPesquisaTrans"; });
+    ASSERT_NE(pesquisa, acoes.end()) << painel.corpo;
+    EXPECT_EQ((*pesquisa)["caption"], "Consulta Transação");
+    EXPECT_EQ((*pesquisa)["consulta"], "pTransCtb");
+
+    const auto consulta = [this](const std::string& parametros) {
+        return cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/lookup/pTransCtb" + parametros);
+    };
+    const auto numeros = [](const nlohmann::json& pagina) {
+        std::vector<std::int64_t> lidos;
+        for (const auto& l : pagina["linhas"])
+            lidos.push_back(l["TRANSCTB"].get<std::int64_t>());
+        return lidos;
+    };
+    const auto todas = consulta("");
+    ASSERT_EQ(todas.status, 200) << todas.corpo;
+    EXPECT_EQ(numeros(todas.json), (std::vector<std::int64_t>{77, 78}));
+    EXPECT_EQ(todas.json["total"], 2);
+    EXPECT_EQ(todas.json["camposChave"], nlohmann::json({"CODIGOEMPRESA", "TRANSCTB"}));
+    EXPECT_EQ(todas.json["camposExibidos"], nlohmann::json({"TRANSCTB", "CODIGOESTAB", "DATALCTOCTB"}));
+    const auto pagina = consulta("?offset=1&limit=1");
+    ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+    EXPECT_EQ(numeros(pagina.json), (std::vector<std::int64_t>{78}));
+    EXPECT_EQ(pagina.json["total"], 2);
+    EXPECT_EQ(numeros(consulta("?texto=78").json), (std::vector<std::int64_t>{78}));
+    // Another company's number, or a text that is no number, finds nothing.
+    EXPECT_TRUE(numeros(consulta("?texto=79").json).empty());
+    EXPECT_TRUE(numeros(consulta("?texto=abc").json).empty());
+    EXPECT_EQ(cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/lookup/pDataLctoCtb").status, 404);
+
+    const auto escolhida = Acao("ActPesquisaTrans", {{"params", {{"pTransCtb", "78"}}}});
+    ASSERT_EQ(escolhida.status, 200) << escolhida.corpo;
+    EXPECT_EQ(escolhida.json["painel"]["grade"]["total"], 1);
+    EXPECT_EQ(ValorItem(escolhida.json["painel"], "pDataLctoCtb"), "12/01/2031");
+
+    // A company the user does not see is refused, not read.
+    auto contador = ClienteWeb(servidor_.Porta());
+    ASSERT_EQ(contador.Login("contador", servidor_.SenhaContador()).status, 200);
+    ASSERT_EQ(contador
+                  .Put("/api/selection",
+                       {{"empresa", 1}, {"estab", 1}, {"inicio", "2031-01-01"}, {"fim", "2031-01-31"}})
+                  .status,
+              200);
+    const auto lookupContador = [&contador] {
+        return contador.Get(std::string(kProcessoAnaliticoWeb) + "/lookup/pTransCtb?texto=79");
+    };
+    const auto doContador = lookupContador();
+    ASSERT_EQ(doContador.status, 200) << doContador.corpo;
+    EXPECT_TRUE(numeros(doContador.json).empty());
+    EXPECT_EQ(contador.Put(std::string(kProcessoAnaliticoWeb) + "/params", {{"pCodigoEmpresa", "3"}}).status,
+              403);
+    // Whatever the refused call left in the item, the other company's rows are never listed.
+    const auto depois = lookupContador();
+    if (depois.status == 200)
+        EXPECT_TRUE(numeros(depois.json).empty()) << depois.corpo;
+    else
+        EXPECT_EQ(depois.status, 403) << depois.corpo;
 }
 
 TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {

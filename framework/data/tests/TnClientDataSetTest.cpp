@@ -859,6 +859,49 @@ TEST_F(TnClientDataSetTest, CancelUpdatesVoltaABase) {
     EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 10);
 }
 
+// Changes made before the point stay; those made since go: a row appended, one changed, one deleted (the
+// positions after it move) and a pending edit. Cancelling afterwards still reaches the loaded values.
+TEST_F(TnClientDataSetTest, VoltarAoPontoDesfazSoOQueVeioDepois) {
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("antes");
+    ds.Post();
+    teste::Acrescentar(ds, {8, "pendente", 1, "1", nullptr});
+    const auto ponto = ds.MarcarPonto();
+    const auto deltaNoPonto = ds.Delta().size();
+
+    ds.First();
+    ds.Delete();
+    ASSERT_TRUE(ds.Locate("CODIGO", {8}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("depois");
+    ds.Post();
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    ds.Edit();
+    ds.FieldByName("CONTA").SetValue(99);
+    ds.Post();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("em edição");
+
+    ds.VoltarAoPonto(ponto);
+    EXPECT_EQ(ds.State(), EstadoDataSet::Browse);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5, 8}));
+    EXPECT_EQ(ds.Delta().size(), deltaNoPonto);
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "antes");
+    ASSERT_TRUE(ds.Locate("CODIGO", {8}));
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "pendente");
+    ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+    EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 20);
+
+    ds.CancelUpdates();
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5}));
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Aluguel");
+}
+
 TEST_F(TnClientDataSetTest, MarcarAplicadoAceitaUmaAlteracao) {
     ds.Edit();
     ds.FieldByName("NOME").SetValue("x");

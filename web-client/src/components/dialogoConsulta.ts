@@ -9,7 +9,8 @@ export async function dialogoConsulta(
   titulo: string,
   textoInicial: string,
   buscar: (texto: string) => Promise<PaginaConsulta>,
-  exportarUrl: (formato: 'csv' | 'xlsx', texto: string) => string,
+  // Absent: the rows found are not offered for export.
+  exportarUrl: ((formato: 'csv' | 'xlsx', texto: string) => string) | null,
   // The columns the screen chose to show (an account's code, description and tax id); else the lookup's own.
   exibidos: string[] = [],
 ): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
@@ -46,7 +47,12 @@ export async function dialogoConsulta(
     if (estaVez !== vez) return;
     pagina = resposta;
     textoPesquisado = pedido;
-    const colunas = exibidos.length ? [...exibidos] : [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
+    const proprias = pagina.camposExibidos ?? [];
+    const colunas = exibidos.length
+      ? [...exibidos]
+      : proprias.length
+        ? [...proprias]
+        : [...new Set([...pagina.camposChave, pagina.campoResultado].filter(Boolean))];
     if (!colunas.length && pagina.linhas[0]) colunas.push(...Object.keys(pagina.linhas[0]).slice(0, 4));
     const legenda = (c: string) => pagina?.campos?.find((f) => f.nome.toLowerCase() === c.toLowerCase())?.caption || c;
     cabeca.replaceChildren(h('tr', {}, colunas.map((c) => h('th', { scope: 'col' }, legenda(c)))));
@@ -96,7 +102,7 @@ export async function dialogoConsulta(
   // The href is set at the click, with the text of that moment's rows.
   const exportar = (formato: 'csv' | 'xlsx', rotulo: string) => {
     const a = h('a', { class: 'botao', href: '#', download: '', 'data-exportar': formato, title: `Exportar os registros encontrados em ${formato.toUpperCase()}` }, rotulo);
-    a.addEventListener('click', () => (a.href = exportarUrl(formato, textoPesquisado)));
+    a.addEventListener('click', () => (a.href = exportarUrl?.(formato, textoPesquisado) ?? '#'));
     return a;
   };
   const conteudo = h(
@@ -107,8 +113,7 @@ export async function dialogoConsulta(
       { class: 'linha-entrada' },
       texto,
       h('button', { type: 'button', onclick: () => void pesquisar() }, 'Pesquisar'),
-      exportar('csv', 'Exportar CSV'),
-      exportar('xlsx', 'Exportar XLSX'),
+      exportarUrl ? [exportar('csv', 'Exportar CSV'), exportar('xlsx', 'Exportar XLSX')] : [],
     ),
     h('div', { class: 'rolagem-consulta' }, tabela),
     aviso,

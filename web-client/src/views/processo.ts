@@ -1,8 +1,9 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { acoesDoResultado, api, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
+import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
+import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
@@ -398,10 +399,19 @@ export class VistaProcesso implements Vista {
     if (this.job && this.executarBtn.disabled) return;
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     try {
+      const valores = this.valores();
+      const declarada = this.painel.acoesPainel?.find((a) => a.nome === acao);
+      const alias = declarada?.consulta;
+      if (alias) {
+        const escolha = await this.escolherNaConsulta(alias, declarada.caption);
+        if (escolha === null) return;
+        valores[alias] = escolha;
+      }
       const linha = this.gradePainel?.linhaSelecionada() ?? null;
       const r = await comPerguntas(
-        (respostas) => api.acaoPainel(this.painel.classe, acao, this.valores(), respostas, linha),
-        (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo),
+        (respostas) => api.acaoPainel(this.painel.classe, acao, valores, respostas, linha),
+        // A pick among several (the automatic entries to run) comes as a list.
+        (p) => (p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : perguntar(p.texto, p.botoes, p.padrao, p.tipo)),
       );
       if (!r) return;
       pedirAberturas(r.abrir);
@@ -412,6 +422,19 @@ export class VistaProcesso implements Vista {
     } catch (e) {
       if (!this.mostrarErroParametro(e, true)) await mostrarErro(mensagemDeErro(e));
     }
+  }
+
+  // The item's value chosen in its lookup (the last key field of the row chosen); null when given up.
+  private async escolherNaConsulta(alias: string, titulo: string): Promise<string | null> {
+    const entrada = this.entradas.find((e) => e.item.alias === alias);
+    const escolha = await dialogoConsulta(titulo, '', (texto) => api.consultaItem(this.painel.classe, alias, texto), null);
+    if (!escolha) return null;
+    const chave = escolha.pagina.camposChave[escolha.pagina.camposChave.length - 1];
+    const valor = chave ? valorDe(escolha.linha, chave) : null;
+    if (valor === null || valor === undefined) return null;
+    const texto = String(valor);
+    if (entrada?.foco instanceof HTMLInputElement) entrada.foco.value = texto;
+    return texto;
   }
 
   private async cancelar(): Promise<void> {
