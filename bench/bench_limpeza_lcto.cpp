@@ -8,15 +8,12 @@
 //   statements, without the log.
 // Both run in one transaction on a fresh copy of the same file (the program prints what each left).
 
-#include "bench/ApoioBench.h"
-#include "framework/db/Esquema.h"
+#include "bench/ModeloLctoBench.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,39 +46,11 @@ std::filesystem::path Banco() {
 
 void CriarModelo() {
     auto& ctx = Ctx();
-    const char* texto = std::getenv("VORN_BENCH_ROWS");
-    ctx.lancamentos = texto && *texto ? LinhasPedidas() : kLimpezaLctoLinhasPadrao;
+    ctx.lancamentos = LancamentosPedidos(kLimpezaLctoLinhasPadrao);
     fw::Sessao sessao(fw::Conexao::Abrir("sqlite:" + Modelo().string()));
     auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
-    con.StartTransaction();
-    const auto seq = fmt::format(
-        "WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) ", ctx.lancamentos);
-    con.ExecuteDirect(
-        seq +
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-        "NUMERODCTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOUSUARIO, "
-        "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, TRANSCTB) SELECT 1, I, 1 + I % 10, "
-        "date('2024-01-01', '+' || (I % 366) || ' days'), 'LN', 'NF ' || I, 1001 + I % 2000, 3001 + I % "
-        "500, 1 + I % 50, 'Complemento do lançamento ' || I, (I % 99991) / 100.0 + 3, 1, 'LC', CASE WHEN "
-        "I % 5 = 0 THEN '2' ELSE '0' END, '0', I FROM SEQ");
-    con.ExecuteDirect(
-        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
-        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 100 + C.N, "
-        "CONTACTBDEB, "
-        "DATALCTOCTB, VALORLCTOCTB / 3, 2 FROM LCTOCTB, (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT "
-        "3) C");
-    con.ExecuteDirect(
-        "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, NATURLCTOCTB, "
-        "DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBDEB, 7, 1, "
-        "DATALCTOCTB, VALORLCTOCTB, 1 FROM LCTOCTB");
-    con.ExecuteDirect(fmt::format(
-        "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
-        "CHAVELCTOCTB, CONCILLCTOCTB) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB, DATALCTOCTB, "
-        "CHAVELCTOCTB, "
-        "CHAVELCTOCTB, '1' FROM LCTOCTB WHERE CHAVELCTOCTB % 5 = 0 AND CHAVELCTOCTB <= {}",
-        5 * kLimpezaLctoConciliados));
-    con.Commit();
+    CriarLancamentosBench(con, ctx.lancamentos, "date('2024-01-01', '+' || (I % 366) || ' days')",
+                          kLimpezaLctoConciliados);
     con.ExecuteDirect("ANALYZE");
 }
 
@@ -89,12 +58,7 @@ void CriarModelo() {
 void Copiar() {
     auto& ctx = Ctx();
     ctx.sessao.reset();
-    std::filesystem::copy_file(Modelo(), Banco(), std::filesystem::copy_options::overwrite_existing);
-    ctx.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + Banco().string()));
-    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
-    dialogos->Responder("LimpezaLctoCtbConfirmar", 0);
-    ctx.sessao->SetDialogos(std::move(dialogos));
-    ctx.sessao->GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    ctx.sessao = AbrirCopiaBench(Modelo(), Banco());
 }
 
 void Contar(const std::string& lado) {
@@ -106,6 +70,7 @@ void Contar(const std::string& lado) {
           "SELECT COUNT(*) FROM CONCBANCLCTO WHERE CHAVELCTOCTB IS NOT NULL",
           "SELECT COUNT(*) FROM LCTOCTBEXCLUIDO", "SELECT COUNT(*) FROM LCTOGEREXCLUIDO"})
         texto += fmt::format("{}  ", con.ExecuteQuery(consulta)->Valor(0, 0).AsInt64());
+    texto += SaldosIguaisAoRecalculoBench(con) ? "balances = rebuild" : "BALANCES DIFFER";
     Ctx().restos[lado] = texto;
 }
 
@@ -144,10 +109,15 @@ void Imprimir(const Coletor& coletor) {
                "clean-up", "bare", "ratio");
     fmt::print("{:<48} {:>10} {:>10} {:>8}\n", "ms", a ? fmt::format("{:.1f}", *a) : "NOT RUN",
                b ? fmt::format("{:.1f}", *b) : "NOT RUN", a && b ? fmt::format("{:.2f}x", *a / *b) : "");
+    const auto ca = coletor.CpuMs("clean-up");
+    const auto cb = coletor.CpuMs("bare");
+    fmt::print("{:<48} {:>10} {:>10} {:>8}\n", "cpu ms", ca ? fmt::format("{:.1f}", *ca) : "NOT RUN",
+               cb ? fmt::format("{:.1f}", *cb) : "NOT RUN",
+               ca && cb ? fmt::format("{:.2f}x", *ca / *cb) : "");
     fmt::print("{:<48} {:>10} {:>10}\n", "entries/s", a ? fmt::format("{:.0f}", n / (*a / 1000)) : "",
                b ? fmt::format("{:.0f}", n / (*b / 1000)) : "");
-    fmt::print(
-        "left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines\n");
+    fmt::print("left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines, "
+               "balances\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<10} {}\n", lado, texto);
 }

@@ -5,23 +5,25 @@
 //
 // - managerial clean-up: every cost-centre line of the day deleted ("Sim" answered);
 // - date change: every entry of the day, its cost-centre and activity lines moved to another day;
-// - type correction: every entry of the day listed, "Alterar Todos" to "LS", saved.
+// - type correction: every entry of the day listed, "Alterar Todos" to "LS", saved;
+// - transfer: every debit side of the day moved to another account with its cost-centre and activity lines
+//   (the reconciled fifth stays);
+// - redistribution: both sides of every entry split again by their accounts' distribution percentages;
+// - history zero: every entry of the company taken to history 0, its history text put into the complement.
 //
 // The program prints the rows each side left, and whether the stored balances equal a rebuild after each.
 
-#include "bench/ApoioBench.h"
+#include "bench/ModeloLctoBench.h"
 #include "core/entry_utilities/bulk_changes/VornDPCorrigirTipoLcto_U.h"
-#include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,38 +53,28 @@ std::filesystem::path Banco() {
     return Ctx().pasta.Caminho() / "b.db";
 }
 
+// The entries of one day, the company, the histories (none with placeholders), an analytic account for the
+// transfer and a 33.33/33.33/33.34 distribution over cost centres 101 to 103 for every debit and credit
+// account.
 void CriarModelo() {
     auto& ctx = Ctx();
-    const char* texto = std::getenv("VORN_BENCH_ROWS");
-    ctx.lancamentos = texto && *texto ? LinhasPedidas() : kManutencaoLctoLinhasPadrao;
+    ctx.lancamentos = LancamentosPedidos(kManutencaoLctoLinhasPadrao);
     fw::Sessao sessao(fw::Conexao::Abrir("sqlite:" + Modelo().string()));
     auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
-    con.StartTransaction();
-    const auto seq = fmt::format(
-        "WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) ", ctx.lancamentos);
+    CriarLancamentosBench(con, ctx.lancamentos, "'2024-03-01'", kManutencaoLctoConciliados);
+    fw::Transacao transacao(con);
+    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
+    con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 50) "
+                      "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) SELECT I, 'Pagamento ref. "
+                      "contrato ' || I FROM SEQ");
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                      "VALUES (1, 9001, 2, '1.09', 'Conta de destino')");
     con.ExecuteDirect(
-        seq +
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-        "NUMERODCTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOUSUARIO, "
-        "CODIGOORIGLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, TRANSCTB) SELECT 1, I, 1 + I % 10, '2024-03-01', "
-        "'LN', 'NF ' || I, 1001 + I % 2000, 3001 + I % 500, 1 + I % 50, 'Complemento do lançamento ' || I, "
-        "(I % 99991) / 100.0 + 3, 1, 'LC', CASE WHEN I % 5 = 0 THEN '2' ELSE '0' END, '0', I FROM SEQ");
-    con.ExecuteDirect(
-        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
-        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 100 + C.N, "
-        "CONTACTBDEB, DATALCTOCTB, VALORLCTOCTB / 3, 2 FROM LCTOCTB, (SELECT 1 AS N UNION ALL SELECT 2 UNION "
-        "ALL SELECT 3) C");
-    con.ExecuteDirect(
-        "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, NATURLCTOCTB, "
-        "DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBDEB, 7, 1, "
-        "DATALCTOCTB, VALORLCTOCTB, 1 FROM LCTOCTB");
-    con.ExecuteDirect(fmt::format(
-        "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
-        "CHAVELCTOCTB, CONCILLCTOCTB) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB, DATALCTOCTB, "
-        "CHAVELCTOCTB, CHAVELCTOCTB, '1' FROM LCTOCTB WHERE CHAVELCTOCTB % 5 = 0 AND CHAVELCTOCTB <= {}",
-        5 * kManutencaoLctoConciliados));
-    con.Commit();
+        "WITH RECURSIVE SEQ(I) AS (SELECT 1001 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 3500) "
+        "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) SELECT 1, I, "
+        "100 + C.N, CASE WHEN C.N = 3 THEN 33.34 ELSE 33.33 END FROM SEQ, (SELECT 1 AS N UNION ALL SELECT 2 "
+        "UNION ALL SELECT 3) C");
+    transacao.Confirmar();
     con.ExecuteDirect("ANALYZE");
 }
 
@@ -90,13 +82,7 @@ void CriarModelo() {
 void Copiar() {
     auto& ctx = Ctx();
     ctx.sessao.reset();
-    std::filesystem::copy_file(Modelo(), Banco(), std::filesystem::copy_options::overwrite_existing);
-    ctx.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + Banco().string()));
-    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
-    dialogos->Responder("LimpezaLctoCtbConfirmar", 0);
-    dialogos->ResponderLista("CorrigirTipoLctoAlterarTodos", 1); // "Lançamento Societário"
-    ctx.sessao->SetDialogos(std::move(dialogos));
-    ctx.sessao->GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    ctx.sessao = AbrirCopiaBench(Modelo(), Banco());
 }
 
 // What a side left, and whether the stored daily balances still equal a rebuild from the entries (untimed).
@@ -107,22 +93,17 @@ void Contar(const std::string& lado) {
          {"SELECT COUNT(*) FROM LCTOGER", "SELECT COUNT(*) FROM LCTOCTB WHERE DATALCTOCTB = '2024-03-31'",
           "SELECT COUNT(*) FROM LCTOGER WHERE DATALCTOCTB = '2024-03-31'",
           "SELECT COUNT(*) FROM LCTOATIVDIFERENC WHERE DATALCTOCTB = '2024-03-31'",
-          "SELECT COUNT(*) FROM LCTOCTB WHERE TIPOLANCAMENTO = 'LS'"})
+          "SELECT COUNT(*) FROM LCTOCTB WHERE TIPOLANCAMENTO = 'LS'",
+          "SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBDEB = 9001",
+          "SELECT COUNT(*) FROM LCTOGER WHERE CONTACTB = 9001",
+          "SELECT COUNT(*) FROM LCTOATIVDIFERENC WHERE CONTACTB = 9001",
+          "SELECT CAST(SUM(ROUND(VALORLCTOGER * 100) * (CODIGOCENTROCUSTO + 7 * NATURLCTOCTB)) AS INTEGER) "
+          "FROM "
+          "LCTOGER WHERE ORIGEMDADO = 1",
+          "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOHISTCTB = 0",
+          "SELECT SUM(LENGTH(COMPLHIST)) FROM LCTOCTB"})
         texto += fmt::format("{}  ", con.ExecuteQuery(consulta)->Valor(0, 0).AsInt64());
-    // The daily balances rebuilt from the entries, and the stored ones: none may be in one and not the other.
-    const std::string refeitos =
-        "SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB, TIPOLANCAMENTO, ROUND(SUM(D), 2), "
-        "ROUND(SUM(C), 2) FROM (SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTBDEB CONTACTB, DATALCTOCTB, "
-        "TIPOLANCAMENTO, VALORLCTOCTB D, 0 C FROM LCTOCTB WHERE CONTACTBDEB IS NOT NULL UNION ALL SELECT "
-        "CODIGOEMPRESA, CODIGOESTAB, CONTACTBCRED, DATALCTOCTB, TIPOLANCAMENTO, 0, VALORLCTOCTB FROM LCTOCTB "
-        "WHERE CONTACTBCRED IS NOT NULL) L GROUP BY 1, 2, 3, 4, 5 HAVING SUM(D) <> 0 OR SUM(C) <> 0";
-    const std::string guardados =
-        "SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, ROUND(VALORDEB, 2), "
-        "ROUND(VALORCRED, 2) FROM SALDOCTB WHERE VALORDEB <> 0 OR VALORCRED <> 0";
-    const auto diferentes =
-        con.ExecuteQuery("SELECT (SELECT COUNT(*) FROM (" + refeitos + " EXCEPT " + guardados +
-                         ") A) + (SELECT COUNT(*) FROM (" + guardados + " EXCEPT " + refeitos + ") B)");
-    texto += diferentes->Valor(0, 0).AsInt64() == 0 ? "balances = rebuild" : "BALANCES DIFFER";
+    texto += SaldosIguaisAoRecalculoBench(con) ? "balances = rebuild" : "BALANCES DIFFER";
     Ctx().restos[lado] = texto;
 }
 
@@ -186,6 +167,96 @@ void CorrigirTipoNua() {
     transacao.Confirmar();
 }
 
+// Every debit side of the day moves to account 9001 with its cost-centre and activity lines; the reconciled
+// ones (every fifth) stay.
+void Transferir() {
+    RodarProcesso("TVornDPTransferirLctoCtbContaCtb", {{"pCodigoEmpresa", "1"},
+                                                       {"pTransferir", "1"},
+                                                       {"pTipo", "2"},
+                                                       {"pContaAtual", "1001..3000"},
+                                                       {"pContaNova", "9001"},
+                                                       {"pDataIni", "01/03/2024"},
+                                                       {"pDataFim", "01/03/2024"}});
+}
+
+void TransferirNua() {
+    auto& con = Ctx().sessao->GetConexao();
+    fw::Transacao transacao(con);
+    const std::string lados =
+        "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND DATALCTOCTB = "
+        "'2024-03-01' AND CONTACTBDEB BETWEEN 1001 AND 3000 AND CONTACTBCRED <> 9001 AND "
+        "LCTOCONCILDEB NOT IN ('1', '2', '3', '4', '5', '6', '7', '8', '9')";
+    for (const char* tabela : {"LCTOGER", "LCTOATIVDIFERENC"})
+        con.ExecuteDirect(
+            fmt::format("UPDATE {} SET CONTACTB = 9001 WHERE CODIGOEMPRESA = 1 AND NATURLCTOCTB "
+                        "= 1 AND CHAVELCTOCTB IN ({})",
+                        tabela, lados));
+    con.ExecuteDirect("UPDATE LCTOCTB SET CONTACTBDEB = 9001, CODIGOUSUARIO = 1, DATAHORALCTOCTB = "
+                      "CURRENT_TIMESTAMP WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB IN (" +
+                      lados + ")");
+    transacao.Confirmar();
+}
+
+// Both sides of every entry of the day split again by their accounts' distribution: the debit side's typed
+// lines take their shares, the credit side gets new lines, the cents go to the first lines.
+void Redistribuir() {
+    RodarProcesso("TVornDPRedistribuicaoLctoGer", {{"pCodigoEmpresa", "1"},
+                                                   {"pDataInicial", "01/03/2024"},
+                                                   {"pDataFinal", "01/03/2024"},
+                                                   {"pOrigemDados", "1;2"}});
+}
+
+// The final lines computed by one statement into a temporary table, then one update and one insert.
+void RedistribuirNua() {
+    auto& con = Ctx().sessao->GetConexao();
+    fw::Transacao transacao(con);
+    con.ExecuteDirect(
+        "CREATE TEMPORARY TABLE PARTES (CHAVELCTOCTB BIGINT, NATURLCTOCTB INTEGER, CODIGOCENTROCUSTO "
+        "BIGINT, CONTACTB BIGINT, DATALCTOCTB DATE, VALOR NUMERIC(18,2), PRIMARY KEY (CHAVELCTOCTB, "
+        "NATURLCTOCTB, CODIGOCENTROCUSTO))");
+    con.ExecuteDirect(
+        "INSERT INTO PARTES SELECT CHAVELCTOCTB, N, CC, CONTA, DATALCTOCTB, ROUND(PARTE + SIGN(DIF) * "
+        "(CAST(ROUND(ABS(DIF) * 100) AS INTEGER) / QTDE + CASE WHEN ORDEM <= CAST(ROUND(ABS(DIF) * 100) AS "
+        "INTEGER) % QTDE THEN 1 ELSE 0 END) / 100.0, 2) FROM (SELECT P.*, ROUND(VALOR - SUM(PARTE) OVER W, "
+        "2) "
+        "DIF, ROW_NUMBER() OVER (W ORDER BY CC) ORDEM, COUNT(*) OVER W QTDE FROM (SELECT S.*, "
+        "R.CODIGOCENTROCUSTO CC, ROUND(S.VALOR * R.PERCRATEIO / 100, 2) PARTE FROM (SELECT CHAVELCTOCTB, 1 "
+        "N, CONTACTBDEB CONTA, DATALCTOCTB, ROUND(VALORLCTOCTB, 2) VALOR FROM LCTOCTB WHERE CODIGOEMPRESA = "
+        "1 AND DATALCTOCTB = '2024-03-01' UNION ALL SELECT CHAVELCTOCTB, -1, CONTACTBCRED, DATALCTOCTB, "
+        "ROUND(VALORLCTOCTB, 2) FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND DATALCTOCTB = '2024-03-01') S JOIN "
+        "RATCENTROCUSTO R ON R.CODIGOEMPRESA = 1 AND R.CONTACTB = S.CONTA) P WINDOW W AS (PARTITION BY "
+        "CHAVELCTOCTB, N))");
+    con.ExecuteDirect(
+        "UPDATE LCTOGER SET VALORLCTOGER = P.VALOR, ORIGEMDADO = 1, CONTACTB = P.CONTACTB, DATALCTOCTB = "
+        "P.DATALCTOCTB FROM PARTES P WHERE LCTOGER.CODIGOEMPRESA = 1 AND LCTOGER.CHAVELCTOCTB = "
+        "P.CHAVELCTOCTB AND LCTOGER.NATURLCTOCTB = P.NATURLCTOCTB AND LCTOGER.CODIGOCENTROCUSTO = "
+        "P.CODIGOCENTROCUSTO");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT 1, P.CHAVELCTOCTB, P.NATURLCTOCTB, "
+        "P.CODIGOCENTROCUSTO, P.CONTACTB, P.DATALCTOCTB, P.VALOR, 1 FROM PARTES P WHERE NOT EXISTS (SELECT 1 "
+        "FROM LCTOGER G WHERE G.CODIGOEMPRESA = 1 AND G.CHAVELCTOCTB = P.CHAVELCTOCTB AND G.NATURLCTOCTB = "
+        "P.NATURLCTOCTB AND G.CODIGOCENTROCUSTO = P.CODIGOCENTROCUSTO)");
+    con.ExecuteDirect("DROP TABLE PARTES");
+    transacao.Confirmar();
+}
+
+// Every entry of the company goes to history 0 with its history's text in front of its complement.
+void HistoricoZero() {
+    RodarProcesso("TVornDPAlterarHistoricoLctoCtb", {{"pAltHistZero", "1"}, {"pCodigoEmpresa", "1"}});
+}
+
+void HistoricoZeroNua() {
+    auto& con = Ctx().sessao->GetConexao();
+    fw::Transacao transacao(con);
+    con.ExecuteDirect(
+        "UPDATE LCTOCTB SET CODIGOHISTCTB = 0, COMPLHIST = TRIM(H.DESCRHISTCTB || ' ' || "
+        "COALESCE(LCTOCTB.COMPLHIST, '')), CODIGOUSUARIO = 1, DATAHORALCTOCTB = CURRENT_TIMESTAMP FROM "
+        "HISTORICOCTB H WHERE H.CODIGOHISTCTB = LCTOCTB.CODIGOHISTCTB AND LCTOCTB.CODIGOEMPRESA = 1 AND "
+        "LCTOCTB.CODIGOHISTCTB <> 0");
+    transacao.Confirmar();
+}
+
 struct LadoManutencaoLcto {
     const char* processo;
     const char* nua;
@@ -197,25 +268,37 @@ const std::vector<LadoManutencaoLcto>& Lados() {
     static const std::vector<LadoManutencaoLcto> lados{
         {"managerial clean-up", "managerial clean-up bare", LimpezaGer, LimpezaGerNua},
         {"date change", "date change bare", AlterarData, AlterarDataNua},
-        {"type correction", "type correction bare", CorrigirTipo, CorrigirTipoNua}};
+        {"type correction", "type correction bare", CorrigirTipo, CorrigirTipoNua},
+        {"transfer", "transfer bare", Transferir, TransferirNua},
+        {"redistribution", "redistribution bare", Redistribuir, RedistribuirNua},
+        {"history zero", "history zero bare", HistoricoZero, HistoricoZeroNua}};
     return lados;
 }
 
+// Wall and CPU time of each side: under load the CPU time's ratio is the one to read.
 void Imprimir(const Coletor& coletor) {
     const auto n = static_cast<double>(Ctx().lancamentos);
+    const auto ms = [](std::optional<double> v) { return v ? fmt::format("{:.1f}", *v) : "NOT RUN"; };
+    const auto razao = [](std::optional<double> a, std::optional<double> b) {
+        return a && b ? fmt::format("{:.2f}x", *a / *b) : "";
+    };
     fmt::print("\n{} entries of one day (3 cc + 1 activity line each), triggers on\n", Ctx().lancamentos);
-    fmt::print("{:<22} {:>10} {:>10} {:>8} {:>12} {:>12}\n", "process", "ms", "bare ms", "ratio", "entries/s",
-               "bare/s");
+    fmt::print("{:<20} {:>10} {:>10} {:>7} {:>10} {:>10} {:>7} {:>10} {:>10}\n", "process", "ms", "bare ms",
+               "ratio", "cpu ms", "bare cpu", "ratio", "entries/s", "bare/s");
     for (const auto& lado : Lados()) {
         const auto a = coletor.Ms(lado.processo);
         const auto b = coletor.Ms(lado.nua);
-        fmt::print("{:<22} {:>10} {:>10} {:>8} {:>12} {:>12}\n", lado.processo,
-                   a ? fmt::format("{:.1f}", *a) : "NOT RUN", b ? fmt::format("{:.1f}", *b) : "NOT RUN",
-                   a && b ? fmt::format("{:.2f}x", *a / *b) : "",
+        const auto ca = coletor.CpuMs(lado.processo);
+        const auto cb = coletor.CpuMs(lado.nua);
+        fmt::print("{:<20} {:>10} {:>10} {:>7} {:>10} {:>10} {:>7} {:>10} {:>10}\n", lado.processo, ms(a),
+                   ms(b), razao(a, b), ms(ca), ms(cb), razao(ca, cb),
                    a ? fmt::format("{:.0f}", n / (*a / 1000)) : "",
                    b ? fmt::format("{:.0f}", n / (*b / 1000)) : "");
     }
-    fmt::print("left: cc lines, entries / cc lines / activity lines on the new day, LS entries, balances\n");
+    fmt::print("left: cc lines; entries / cc lines / activity lines on the new day; LS entries; entries / cc "
+               "lines / activity lines on account 9001; cents of automatic cc lines (weighted by centre and "
+               "nature); history-0 entries; "
+               "complement length; balances\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<26} {}\n", lado, texto);
 }

@@ -125,6 +125,14 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     verificar(desbalanceadas.length === 4, `four one-sided transactions: ${desbalanceadas}`);
     const transacoes = await Promise.all(desbalanceadas.map((i) => texto(grade, i, 'Transacao')));
 
+    // "Marcar Todas" marks every row, each painted green; run again, it clears every mark.
+    verificar((await gravar(page, grade, 'actMarcarTodas')) === 200, '"Marcar Todas" ran');
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    const verdes = await linhas(grade, '.linha-alterada');
+    verificar(verdes === total, `every marked row green: ${verdes} of ${total}`);
+    verificar((await gravar(page, grade, 'actMarcarTodas')) === 200, '"Marcar Todas" ran again');
+    await grade.locator('.ag-row.linha-alterada').first().waitFor({ state: 'detached' });
+
     // A mark other than 0 or 1 is refused on its row and field.
     await digitar(grade, desbalanceadas[0], 'Aglutinar', '7');
     verificar((await gravar(page, grade)) === 422, 'a mark of 7 refused');

@@ -61,7 +61,8 @@ const fw::DeclaracaoProcesso kDeclDPAglutinarTransCtb{
                                fw::CampoValorResultado("Diferenca", "Diferença"),
                                {.nome = "Aglutinar", .tipo = fw::TipoCampo::Smallint}},
                     .totaisGrade = false,
-                    .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
+                    // A marked row shows green in the browser, as the desktop grid paints it.
+                    .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "Aglutinar"}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "40 Utilitários\\150 ECD - SPED Contábil",
                .caption = "Aglutinar Transações Contábeis",

@@ -17,7 +17,9 @@
 #include "framework/session/Sessao.h"
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -285,20 +287,26 @@ void TVornDPCorrigirTipoLcto::actGravarExecute() {
     const int empresa = Empresa();
     sessao.ExigirEmpresa(empresa);
     Progresso().Texto("Gravando alterações...");
+    // The changed rows' keys by type, in one walk of the grid.
+    std::array<std::vector<TChaveLctoCtb>, kTiposCorrigirTipoLcto.size()> chaves;
+    auto& alterado = grade.FieldByName("Alterado");
+    auto& tipoLinha = grade.FieldByName("TipoLancamento");
+    auto& chave = grade.FieldByName("ChaveLctoCTB");
+    for (grade.First(); !grade.Eof(); grade.Next()) {
+        if (alterado.AsInteger() != 1) continue;
+        const auto tipo = tipoLinha.AsString();
+        for (std::size_t i = 0; i < kTiposCorrigirTipoLcto.size(); ++i)
+            if (tipo == kTiposCorrigirTipoLcto[i].second) chaves[i].push_back({empresa, chave.AsInt64()});
+    }
     {
         fw::Transacao transacao(con);
-        for (const auto& [caption, tipo] : kTiposCorrigirTipoLcto) {
-            std::vector<TChaveLctoCtb> chaves;
-            for (grade.First(); !grade.Eof(); grade.Next())
-                if (grade.FieldByName("Alterado").AsInteger() == 1 &&
-                    grade.FieldByName("TipoLancamento").AsString() == tipo)
-                    chaves.push_back({empresa, grade.FieldByName("ChaveLctoCTB").AsInt64()});
-            if (chaves.empty()) continue;
+        for (std::size_t i = 0; i < kTiposCorrigirTipoLcto.size(); ++i) {
+            if (chaves[i].empty()) continue;
             TConjuntoChavesLctoCtb conjunto{con};
-            conjunto.Acrescentar(chaves);
+            conjunto.Acrescentar(chaves[i]);
             con.ExecuteDirect("update LCTOCTB set TIPOLANCAMENTO = :pTipo where " +
                                   conjunto.Contem("LCTOCTB"),
-                              {fw::Variant(std::string(tipo))});
+                              {fw::Variant(std::string(kTiposCorrigirTipoLcto[i].second))});
         }
         transacao.Confirmar();
     }

@@ -121,6 +121,9 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
                             "NUMERIC(18,2), PRIMARY KEY "
                             "(CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB))"})
         con.ExecuteDirect(fmt::format(fmt::runtime(ddl), kLadosRedistLctoGer));
+    // The new lines are written by distribution row: without this index each one scans every side.
+    con.ExecuteDirect(fmt::format("CREATE INDEX IF NOT EXISTS {0}_CONTA ON {0} (CODIGOEMPRESA, CONTACTB)",
+                                  kLadosRedistLctoGer));
     con.ExecuteDirect(
         fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
                     "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, CENTAVOS INTEGER, "
