@@ -37,8 +37,9 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
                    .tipo = fw::TipoItemParam::Texto,
                    .regras = {.requerido = "IGUAL ( PTRADUZIRPLANO , 1 )"},
                    .consulta = {.classe = "TVornDCIdioma", .camposChave = "CodigoIdioma"}}},
-        // The columns depend on the languages loaded: the run builds them.
+        // The other columns depend on the chart and the languages loaded: each run builds them all.
         .resultados = {{.nome = TVornDPConfigurarIdiomaBase::kResultadoIdiomas,
+                        .campos = {{.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer}},
                         .totaisGrade = false,
                         .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "ALTERADO"}}},
         .menus = {{.categoria = "10 Cadastros\\140 Idiomas",
