@@ -20,6 +20,7 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
                    .caption = "Traduzir Plano",
                    .hint = "Informe sim para traduzir todo plano de contas",
                    .tipo = fw::TipoItemParam::SimNao,
+                   .dicionario = "DICSIMNAO",
                    .padrao = "0",
                    .requerido = true},
                   {.alias = "pIdiomaDestino",
