@@ -120,7 +120,9 @@ const fw::DeclaracaoProcesso kDeclKafDPVisualizaAvisos{
                       .tamanho = 20,
                       .caption = "Grupo de Dados"},
                      {.nome = "dataPostagem", .tipo = fw::TipoCampo::Date, .caption = "Data Postagem"}},
-          .totaisGrade = false}},
+          .totaisGrade = false,
+          // A browser ticks "selecionado" on the rows and runs the actions over them.
+          .edicao = fw::EdicaoResultado{}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Tirun, fw::ModuloSistema::Dulmo,
                            fw::ModuloSistema::Prael},
@@ -129,6 +131,12 @@ const fw::DeclaracaoProcesso kDeclKafDPVisualizaAvisos{
                .ordem = 300,
                .controlaDireito = false}},
 };
+
+// Only "selecionado" is the user's to change; the listing writes the other columns.
+void ProtegerColunasKaf(fw::TnClientDataSet& grade, bool protegidas) {
+    for (auto& campo : grade.Fields())
+        if (campo.Nome() != "selecionado") campo.SetReadOnly(protegidas);
+}
 
 } // namespace
 
@@ -146,6 +154,7 @@ fw::TnClientDataSet& TnKafDPVisualizaAvisos::Grade() {
 void TnKafDPVisualizaAvisos::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
     Grade().SetIndexFieldNames("grupoDados;id");
+    ProtegerColunasKaf(Grade(), true);
     if (ModuloKafAtual() == nullptr) return;
     auto& excluir = AddAction("actInvalidarExcluirGrid", "Invalidar e Excluir",
                               [this](fw::TnAction&) { actInvalidarExcluirRegistros(); });
@@ -218,7 +227,20 @@ void TnKafDPVisualizaAvisos::CarregarDocumentos(const std::string& pagina, int g
         !doc["data"]["results"].is_array())
         return;
     auto& grade = Grade();
-    for (const auto& documento : doc["data"]["results"]) {
+    ProtegerColunasKaf(grade, false);
+    try {
+        AcrescentarDocumentos(doc["data"]["results"], grupo);
+    } catch (...) {
+        ProtegerColunasKaf(grade, true);
+        throw;
+    }
+    ProtegerColunasKaf(grade, true);
+    grade.First();
+}
+
+void TnKafDPVisualizaAvisos::AcrescentarDocumentos(const nlohmann::json& documentos, int grupo) {
+    auto& grade = Grade();
+    for (const auto& documento : documentos) {
         if (!documento.is_object()) continue;
         grade.Append();
         grade.FieldByName("selecionado").SetValue(fw::Variant(0));
@@ -235,7 +257,6 @@ void TnKafDPVisualizaAvisos::CarregarDocumentos(const std::string& pagina, int g
         grade.FieldByName("dataPostagem").SetValue(MembroDataKaf(documento, "dataPostagem"));
         grade.Post();
     }
-    grade.First();
 }
 
 std::vector<std::int64_t> TnKafDPVisualizaAvisos::PegarIdsSelecionados() {

@@ -8,6 +8,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,7 @@ protected:
 
 private:
     void CarregarDocumentos(const std::string& pagina, int grupo);
+    void AcrescentarDocumentos(const nlohmann::json& documentos, int grupo);
     void InvalidarEExcluir(const std::vector<std::int64_t>& ids);
     void RemoverLinhas(const std::vector<std::int64_t>& ids);
     void ImportarDocumentosSelecionados();

@@ -27,6 +27,18 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The outside services the tests fake: free ports on 127.0.0.1 where the tests start their own servers; the
+# program is configured (through its settings' environment overrides) to call them there.
+porta_livre() {
+  node -e "const s=require('net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
+}
+porta_tradutor=$(porta_livre)
+porta_kaf=$(porta_livre)
+export VORN_TRADUTOR_URL=http://127.0.0.1:$porta_tradutor/traduzir
+export VORN_TRADUTOR_TOKEN=e2e-tradutor-token
+export VORN_KAF_URL=http://127.0.0.1:$porta_kaf
+export VORN_KAF_TOKEN=e2e-kaf-token
+
 # The program's module libraries and the test ones (the demo process) in one folder.
 mkdir "$work/modulos"
 cp "$build_dir"/lib/modulos/*.so "$build_dir"/lib/modulos-teste/*.so "$work/modulos/"
@@ -52,7 +64,8 @@ password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$wor
 mkdir -p "$build_dir/screenshots"
 status=0
 VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$build_dir/screenshots \
-  VORN_DOWNLOADS=$work/downloads node web-client/e2e/run.mjs || status=$?
+  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf \
+  node web-client/e2e/run.mjs || status=$?
 
 # SIGTERM stops the server cleanly; its log is shown when a test failed.
 kill -TERM "$server_pid"

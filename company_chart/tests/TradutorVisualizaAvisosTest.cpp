@@ -7,6 +7,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TradutorTermo.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -264,9 +265,38 @@ TEST_F(VisualizaAvisosKafTest, InvalidarEExcluirDesfazALimpezaQuandoOServicoFalh
     EXPECT_EQ(Invalidacoes().back().corpo, R"({"dadosId": [15,12]})");
 }
 
+// The entry purge taken out of the class registry while it lives; put back at the end.
+class SemLimpezaKaf {
+public:
+    SemLimpezaKaf() : descritor_(*fw::CopiarClasse("TVornDPLimpezaLctoCtb")) {
+        fw::nUnRegisterClass(descritor_.nome);
+    }
+    ~SemLimpezaKaf() { fw::nRegisterClass(descritor_); }
+    SemLimpezaKaf(const SemLimpezaKaf&) = delete;
+    SemLimpezaKaf& operator=(const SemLimpezaKaf&) = delete;
+
+private:
+    fw::DescritorClasse descritor_;
+};
+
 TEST_F(VisualizaAvisosKafTest, InvalidarEExcluirRecusaAntesDeEnviarSemALimpezaOuOutraEmpresa) {
     auto& tela = Tela();
     Selecionar(tela, 12);
+    {
+        ASSERT_NE(fw::AcharClasse("TVornDPLimpezaLctoCtb"), nullptr);
+        SemLimpezaKaf semLimpeza;
+        try {
+            tela.actInvalidarExcluirRegistros();
+            ADD_FAILURE() << "a missing purge must be refused";
+        } catch (const fw::ENError& e) {
+            const std::string mensagem = e.what();
+            EXPECT_NE(mensagem.find("TVornDPLimpezaLctoCtb"), std::string::npos) << mensagem;
+            EXPECT_NE(mensagem.find("nada foi invalidado nem excluído"), std::string::npos) << mensagem;
+        }
+        EXPECT_TRUE(Invalidacoes().empty());
+        EXPECT_EQ(tela.Grade().RecordCount(), 4);
+        EXPECT_FALSE(con.InTransaction());
+    }
     sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "2");
     EXPECT_THROW(tela.actInvalidarExcluirRegistros(), fw::ENError);
     EXPECT_TRUE(Invalidacoes().empty());

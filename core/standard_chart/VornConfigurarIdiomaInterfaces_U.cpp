@@ -139,28 +139,28 @@ std::vector<IdiomaConfigurado> CarregarIdiomasPlano(fw::Conexao& con, std::strin
     return idiomas;
 }
 
-std::unique_ptr<fw::TnClientDataSet> CriarDataSetTraducao(const IConfigIdiomas& config) {
-    auto grade = std::make_unique<fw::TnClientDataSet>("cdsDadosTraducao");
-    grade->AddField("ALTERADO", fw::TipoCampo::Integer).SetVisible(false);
-    grade->AddField(config.CampoChave(), fw::TipoCampo::Integer).SetVisible(false);
-    grade->AddField(config.CampoConta(), fw::TipoCampo::Largeint).SetVisible(false);
-    grade->AddField("TIPOCONTA", fw::TipoCampo::Integer).SetVisible(false);
-    grade->AddField("CLASSIFCONTA", fw::TipoCampo::String, kTamanhoClassifIdiomas).SetVisible(false);
-    auto& conta = grade->AddField("DESCRCONTA", fw::TipoCampo::String, kTamanhoDescricaoContaIdiomas);
+void CriarDataSetTraducao(const IConfigIdiomas& config, fw::TnClientDataSet& grade) {
+    grade.Close();
+    grade.RemoverCampos();
+    grade.AddField("ALTERADO", fw::TipoCampo::Integer).SetVisible(false);
+    grade.AddField(config.CampoChave(), fw::TipoCampo::Integer).SetVisible(false);
+    grade.AddField(config.CampoConta(), fw::TipoCampo::Largeint).SetVisible(false);
+    grade.AddField("TIPOCONTA", fw::TipoCampo::Integer).SetVisible(false);
+    grade.AddField("CLASSIFCONTA", fw::TipoCampo::String, kTamanhoClassifIdiomas).SetVisible(false);
+    auto& conta = grade.AddField("DESCRCONTA", fw::TipoCampo::String, kTamanhoDescricaoContaIdiomas);
     conta.SetDisplayLabel("Conta");
     conta.SetReadOnly(true);
-    grade->AddField("DESCRCONTASEP", fw::TipoCampo::String, kTamanhoDescricaoPlanoIdiomas).SetVisible(false);
+    grade.AddField("DESCRCONTASEP", fw::TipoCampo::String, kTamanhoDescricaoPlanoIdiomas).SetVisible(false);
     for (const auto& idioma : config.GetIdiomas()) {
-        grade->AddField(CampoIdiomaPlano(idioma.codigo), fw::TipoCampo::String, kTamanhoCampoIdiomaGrade)
+        grade.AddField(CampoIdiomaPlano(idioma.codigo), fw::TipoCampo::String, kTamanhoCampoIdiomaGrade)
             .SetDisplayLabel(idioma.descricao);
         grade
-            ->AddField(CampoIdiomaPlanoOriginal(idioma.codigo), fw::TipoCampo::String,
-                       kTamanhoCampoIdiomaGrade)
+            .AddField(CampoIdiomaPlanoOriginal(idioma.codigo), fw::TipoCampo::String,
+                      kTamanhoCampoIdiomaGrade)
             .SetVisible(false);
     }
-    grade->CreateDataSet();
-    grade->SetIndexFieldNames("CLASSIFCONTA;TIPOCONTA");
-    return grade;
+    grade.CreateDataSet();
+    grade.SetIndexFieldNames("CLASSIFCONTA;TIPOCONTA");
 }
 
 void CarregarDataSetTraducao(IConfigIdiomas& config, std::string_view filtroChave) {
@@ -257,12 +257,13 @@ void RestaurarDataSetTraducao(IConfigIdiomas& config) {
     config.MarcarAlteracao(false);
 }
 
-void TraduzirContaSelecionada(IConfigIdiomas& config, std::string_view campo) {
+void TraduzirContaSelecionada(IConfigIdiomas& config, std::string_view campo,
+                              const std::string& idiomaDestino) {
     auto& grade = config.GetCdsTraducao();
     if (!EhCampoIdiomaPlano(campo) || grade.FindField(campo) == nullptr)
         throw fw::ENError("Selecione a coluna do idioma que deseja traduzir!");
     if (grade.IsEmpty()) return;
-    auto traducao = fw::TraduzirTermoOriginal(grade.FieldByName("DESCRCONTASEP").AsString());
+    auto traducao = fw::TraduzirTermoOriginal(grade.FieldByName("DESCRCONTASEP").AsString(), idiomaDestino);
     if (!traducao) return;
     if (!grade.EmEdicao()) grade.Edit();
     grade.FieldByName(campo).SetValue(fw::Variant(*traducao));

@@ -10,7 +10,6 @@
 
 #include "framework/data/TnClientDataSet.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +52,9 @@ bool EhCampoIdiomaPlano(std::string_view campo);
 // ENError when there is none.
 std::vector<IdiomaConfigurado> CarregarIdiomasPlano(fw::Conexao& con, std::string_view filtro);
 
-// An empty translation grid for the screen's languages, indexed in classification order.
-std::unique_ptr<fw::TnClientDataSet> CriarDataSetTraducao(const IConfigIdiomas& config);
+// Rebuilds `grade` as an empty translation grid for the screen's languages, indexed in classification
+// order (its rows and former columns dropped).
+void CriarDataSetTraducao(const IConfigIdiomas& config, fw::TnClientDataSet& grade);
 
 // Fills the screen's grid with the accounts of the charts `filtroChave` selects (codes and ranges), with
 // one query. Every row starts unchanged.
@@ -71,8 +71,10 @@ void GravarDataSetTraducao(IConfigIdiomas& config);
 // Puts the grid back as loaded: every changed row gets its ORIGINAL texts again.
 void RestaurarDataSetTraducao(IConfigIdiomas& config);
 
-// Asks the translator engine for the current row's description and writes the answer into the language
-// column `campo`. Raises ENError when `campo` is not a language column.
-void TraduzirContaSelecionada(IConfigIdiomas& config, std::string_view campo);
+// Asks the translator engine for the current row's description in `idiomaDestino` (empty: the engine's
+// default) and writes the answer into the language column `campo`. Raises ENError when `campo` is not a
+// language column.
+void TraduzirContaSelecionada(IConfigIdiomas& config, std::string_view campo,
+                              const std::string& idiomaDestino = {});
 
 } // namespace vorn

@@ -20,6 +20,7 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
                    .caption = "Traduzir Plano",
                    .hint = "Informe sim para traduzir todo plano de contas",
                    .tipo = fw::TipoItemParam::SimNao,
+                   .dicionario = "DICSIMNAO",
                    .padrao = "0",
                    .requerido = true},
                   {.alias = "pIdiomaDestino",
@@ -37,6 +38,11 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
                    .tipo = fw::TipoItemParam::Texto,
                    .regras = {.requerido = "IGUAL ( PTRADUZIRPLANO , 1 )"},
                    .consulta = {.classe = "TVornDCIdioma", .camposChave = "CodigoIdioma"}}},
+        // The other columns depend on the chart and the languages loaded: each run builds them all.
+        .resultados = {{.nome = TVornDPConfigurarIdiomaBase::kResultadoIdiomas,
+                        .campos = {{.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer}},
+                        .totaisGrade = false,
+                        .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "ALTERADO"}}},
         .menus = {{.categoria = "10 Cadastros\\140 Idiomas",
                    .caption = std::move(captionMenu),
                    .ordem = ordem,
@@ -45,11 +51,20 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
 }
 
 TVornDPConfigurarIdiomaBase::TVornDPConfigurarIdiomaBase(fw::Sessao& s,
-                                                         const fw::DeclaracaoProcesso& declaracao)
-    : TnDMPowerParamTab(s, declaracao), grade_(std::make_unique<fw::TnClientDataSet>("nClientDataSet")) {
+                                                         const fw::DeclaracaoProcesso& declaracao,
+                                                         bool traduzirContaNaWeb)
+    : TnDMPowerParamTab(s, declaracao) {
     CriarTab("tabIdiomas", "Idiomas");
     SetActionGravar(true);
     SetActionCancelar(true);
+    auto& traduzir = AddAction("nActTraduzirConta", "Traduzir Termo Original",
+                               [this](fw::TnAction&) { nActTraduzirContaExecute(CampoSelecionado()); });
+    traduzir.SetHint("Clique aqui para traduzir o termo original");
+    traduzir.SetAtalho("Ctrl+Shift+T");
+    traduzir.SetControlaDireito(false);
+    // The browser's grid runs these over the rows as typed; Cancelar puts the loaded texts back there too.
+    if (traduzirContaNaWeb) PublicarAcaoResultado("nActTraduzirConta");
+    PublicarAcaoResultado("actCancelar");
 }
 
 fw::Conexao& TVornDPConfigurarIdiomaBase::GetConexaoIdiomas() {
@@ -71,8 +86,7 @@ void TVornDPConfigurarIdiomaBase::ValidarDado() {
 void TVornDPConfigurarIdiomaBase::ExecutarProcesso() {
     TnDMPowerParamTab::ExecutarProcesso();
     idiomas_ = CarregarIdiomasPlano(GetConexaoIdiomas(), Param("pCodigoIdioma").GetAsString());
-    grade_ = CriarDataSetTraducao(*this);
-    grade_->SetNome("nClientDataSet");
+    CriarDataSetTraducao(*this, Grade());
     CarregarDataSetTraducao(*this, Param("pCodigoChave").GetAsString());
     ConectarMarcacao();
     SetTemAlteracao(false);
@@ -80,7 +94,7 @@ void TVornDPConfigurarIdiomaBase::ExecutarProcesso() {
 }
 
 void TVornDPConfigurarIdiomaBase::ConectarMarcacao() {
-    grade_->SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
+    Grade().SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
         AtualizarAlterado(ds, idiomas_);
         if (ds.FieldByName("ALTERADO").AsInteger() == 1) SetTemAlteracao(true);
     });
@@ -138,7 +152,13 @@ void TVornDPConfigurarIdiomaBase::actCancelarExecute() {
 }
 
 void TVornDPConfigurarIdiomaBase::nActTraduzirContaExecute(std::string_view colunaSelecionada) {
-    TraduzirContaSelecionada(*this, colunaSelecionada);
+    // A browser has no target-language dialog of its own: the panel's target language is taken.
+    const bool naTela = GetSessao().Modo() == fw::ModoExecucao::Desktop;
+    TraduzirContaSelecionada(*this, colunaSelecionada,
+                             naTela ? std::string() : fw::Trim(Param("pIdiomaDestino").GetAsString()));
+    // The browser reads the grid after the action: the row goes in marked.
+    auto& grade = Grade();
+    if (!naTela && grade.EmEdicao()) grade.Post();
     SetTemAlteracao(true);
 }
 

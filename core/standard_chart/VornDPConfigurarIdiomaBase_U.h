@@ -6,11 +6,14 @@
 // the end; unattended (a job, the command line) each batch is saved as it arrives.
 //
 // The variants only name the chart table, the language table and their key and account columns.
+//
+// The grid is the run's result "nClientDataSet": a browser edits it in place (changed rows marked by
+// ALTERADO), saves it with "Gravar", puts the loaded texts back with "Cancelar" and, where the variant
+// offers it, translates the selected account into the selected language column.
 
 #include "core/standard_chart/VornConfigurarIdiomaInterfaces_U.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,17 +22,20 @@ namespace vorn {
 
 class TVornDPConfigurarIdiomaBase : public fw::TnDMPowerParamTab, public IConfigIdiomas {
 public:
-    TVornDPConfigurarIdiomaBase(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao);
+    // `traduzirContaNaWeb`: whether a browser is offered the translation of the selected account.
+    TVornDPConfigurarIdiomaBase(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao,
+                                bool traduzirContaNaWeb = true);
 
     // IConfigIdiomas
     const std::vector<IdiomaConfigurado>& GetIdiomas() const override { return idiomas_; }
-    fw::TnClientDataSet& GetCdsTraducao() override { return *grade_; }
+    fw::TnClientDataSet& GetCdsTraducao() override { return Grade(); }
     fw::Conexao& GetConexaoIdiomas() override;
     void MarcarAlteracao(bool alterado) override { SetTemAlteracao(alterado); }
     void GravarTraducao() override;
 
-    // The grid ("nClientDataSet"); rebuilt on every run.
-    fw::TnClientDataSet& Grade() { return *grade_; }
+    // The grid ("nClientDataSet"); its columns are rebuilt on every run.
+    fw::TnClientDataSet& Grade() { return Resultado(kResultadoIdiomas); }
+    static constexpr const char* kResultadoIdiomas = "nClientDataSet";
 
     // Translates the current account into the language column the user selected.
     void nActTraduzirContaExecute(std::string_view colunaSelecionada);
@@ -49,7 +55,6 @@ private:
     void ConectarMarcacao();
 
     std::vector<IdiomaConfigurado> idiomas_;
-    std::unique_ptr<fw::TnClientDataSet> grade_;
 };
 
 // The panel of a language configuration screen: its chart item, then the three shared ones.

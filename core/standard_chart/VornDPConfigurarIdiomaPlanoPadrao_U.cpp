@@ -14,10 +14,11 @@ const fw::DeclaracaoProcesso kDeclDPConfigurarIdiomaPlanoPadrao =
                                 .requerido = true},
                                "Configurar Idioma - Plano Padrão", 30, true);
 
+// Its translation of the selected account is not offered in a browser.
 class TVornDPConfigurarIdiomaPlanoPadrao : public TVornDPConfigurarIdiomaBase {
 public:
     explicit TVornDPConfigurarIdiomaPlanoPadrao(fw::Sessao& s)
-        : TVornDPConfigurarIdiomaBase(s, kDeclDPConfigurarIdiomaPlanoPadrao) {}
+        : TVornDPConfigurarIdiomaBase(s, kDeclDPConfigurarIdiomaPlanoPadrao, false) {}
 
     std::string CampoChave() const override { return "CODIGOPADRAO"; }
     std::string CampoConta() const override { return "CONTACTB"; }

@@ -253,6 +253,12 @@ std::vector<ArmazenamentoDados::DefColuna> TnClientDataSet::NumerarColunas() {
     return defs;
 }
 
+void TnClientDataSet::RemoverCampos() {
+    if (Active()) throw ENError(fmt::format("Não é possível remover os campos de {} aberto", nome_));
+    campos_.clear();
+    IndexarNomes();
+}
+
 void TnClientDataSet::RemoverCamposDinamicos() {
     std::erase_if(campos_, [](const auto& f) { return f->dinamico_; });
     IndexarNomes();

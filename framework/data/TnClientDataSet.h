@@ -116,6 +116,9 @@ public:
     // Fields are added while the dataset is closed; names are unique ignoring ASCII case.
     TnField& AddField(std::string nome, TipoCampo tipo, int tamanho = 0, int escala = -1);
     TnField& AddCalcField(std::string nome, TipoCampo tipo, int tamanho = 0, int escala = -1);
+    // Drops every field, for a dataset whose columns are rebuilt (one per language, say). Raises ENError
+    // while it is open.
+    void RemoverCampos();
     // Opens empty with the fields added.
     void CreateDataSet();
     // Opens with the rows of a query. Without data fields of its own the dataset takes the query's columns

@@ -153,6 +153,10 @@ public:
     // is "Ctrl+Enter"). Raises ENError for an action the process does not have.
     void PublicarAcaoResultado(std::string_view nome);
     const std::vector<std::string>& AcoesResultado() const { return acoesResultado_; }
+    // The grid column the user had selected when a result action was asked for (the client that draws the
+    // grid sets it before the action runs); empty when none was.
+    const std::string& CampoSelecionado() const { return campoSelecionado_; }
+    void SetCampoSelecionado(std::string campo) { campoSelecionado_ = std::move(campo); }
     // An action of the process itself (not of a result row) offered beside the panel's run button where the
     // form is drawn by a client (the browser), with its shortcut; it runs on the panel as filled there.
     void PublicarAcaoPainel(std::string_view nome);
@@ -214,6 +218,7 @@ private:
     std::vector<std::string> acoesResultado_;
     std::vector<std::string> acoesPainel_;
     std::vector<std::pair<std::string, std::string>> consultasAcoesPainel_;
+    std::string campoSelecionado_;
     std::optional<GradePainel> gradePainel_;
     TnControleMensagem mensagens_;
     std::unique_ptr<IProgresso> progresso_;

@@ -20,7 +20,8 @@ struct LiberarTradutor {
 
 } // namespace
 
-std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOriginal) {
+std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOriginal,
+                                                 const std::string& idiomaDestino) {
     if (AcharClasse(kClasseTradutor) == nullptr)
         throw ENError("O tradutor de termos não está instalado; a tradução não está disponível.");
     auto dm = CriarDMNovo(kClasseTradutor);
@@ -29,6 +30,7 @@ std::optional<std::string> TraduzirTermoOriginal(const std::string& termoOrigina
     if (tradutor == nullptr) throw ENError("O tradutor de termos instalado não é um processo.");
     tradutor->Param("pIdiomaOrigem").SetValue(kIdiomaPortugues);
     tradutor->Param("pTermoOriginal").SetValue(termoOriginal);
+    if (!Trim(idiomaDestino).empty()) tradutor->Param("pIdiomaDestino").SetValue(Trim(idiomaDestino));
     tradutor->Executar();
     auto traduzido = Trim(tradutor->Param("pTermoTraduzido").GetAsString());
     if (traduzido.empty()) return std::nullopt;

@@ -268,10 +268,30 @@ void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     });
 }
 
-// Writes the rows sent and runs the save; a refusal of one row is answered on it.
+// The cell the user had selected, for a row action: "linhaAtual" (the row's position) and "campoAtual".
+struct SelecaoGradeEditavel {
+    std::optional<int> linha;
+    std::string campo;
+};
+
+SelecaoGradeEditavel LerSelecaoGradeEditavel(const nlohmann::json& corpo, TnClientDataSet& ds) {
+    SelecaoGradeEditavel selecao;
+    if (const auto* linha = MembroJson(corpo, "linhaAtual"); linha && !linha->is_null()) {
+        const auto posicao = InteiroJson(corpo, "linhaAtual");
+        if (posicao < 0 || posicao >= ds.RecordCount())
+            throw EWeb(400, "\"linhaAtual\" deve ser uma linha do resultado");
+        selecao.linha = static_cast<int>(posicao);
+    }
+    selecao.campo = TextoJsonOpcional(corpo, "campoAtual").value_or("");
+    return selecao;
+}
+
+// Writes the rows sent and runs the save; a refusal of one row is answered on it. A row action starts on
+// the row the user selected.
 RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                        const ResultadoProcesso& declaracao, TnAction& acao,
-                                       const std::vector<LinhaGradeEditavel>& linhas) {
+                                       const std::vector<LinhaGradeEditavel>& linhas,
+                                       const SelecaoGradeEditavel& selecao) {
     auto& ds = processo.Resultado(nome);
     for (const auto& linha : linhas) {
         try {
@@ -282,6 +302,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     }
     ExigirEmpresasGradeEditavel(sessao, ds);
     ds.First();
+    const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
+    if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
+    processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
     try {
         acao.Execute();
     } catch (const EnField& e) {
@@ -459,6 +482,7 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
                                         !MarcaExclusaoGradeEditavel(edicao.marcaExclusao).empty());
     if (auto* recusa = std::get_if<RespostaWeb>(&lidas)) return std::move(*recusa);
     const auto& linhas = std::get<std::vector<LinhaGradeEditavel>>(lidas);
+    const auto selecao = LerSelecaoGradeEditavel(ObjetoJson(corpo), ds);
 
     auto& sessaoProcesso = processo.GetSessao();
     return ComAberturas(sessao, [&] {
@@ -467,7 +491,8 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
             CopiaGradeEditavel copia(ds, linhas);
             std::optional<RespostaWeb> resposta;
             try {
-                resposta = GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas);
+                resposta =
+                    GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas, selecao);
             } catch (...) {
                 copia.Restaurar();
                 throw;

@@ -8,7 +8,9 @@
 //   POST /api/jobs/{id}/results/{componente}/save   {"linhas": [{"linha": n, "valores": {"CAMPO": valor}},
 //        {"linha": n, "excluir": true}, {"nova": true, "valores": {...}}], "respostas"}: writes the rows
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
-//        1000 rows, as the GET), "painel", "mensagens", "abrir"}
+//        1000 rows, as the GET), "painel", "mensagens", "abrir"}; with "acao" (one of the process's row
+//        actions) that action runs instead, on the row "linhaAtual" with the column "campoAtual" as the
+//        process's selected one (TnDMPowerParam::CampoSelecionado), both optional
 // A field outside the editable ones, a deletion or a new row the result does not allow, or a value the
 // field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the
 // save runs. Every row's company is checked against the user's. A failed save answers its error (with

@@ -9,6 +9,7 @@ import { registrarTestesAnalitico, registrarTestesParticipantes, registrarTestes
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
+import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
@@ -456,6 +457,7 @@ registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, se
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
+const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
@@ -498,5 +500,6 @@ for (const t of escolhidos) {
   }
 }
 await browser.close();
+await fecharServicosFalsos();
 console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
 process.exit(falhas ? 1 : 0);

@@ -291,6 +291,11 @@ export interface PaginaResultado {
 }
 // A row sent to an editable result's save: a changed one by position, or a new one.
 export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; excluir?: boolean } | { nova: true; valores: Record<string, Valor> };
+// The cell a row action works on: the row's position in the result (null: a row not saved yet) and its column.
+export interface CelulaSelecionada {
+  linha: number | null;
+  campo: string | null;
+}
 export interface RespostaSalvarResultado {
   executada: boolean;
   pagina: PaginaResultado;
@@ -408,8 +413,9 @@ export const api = {
   resultado: (id: string, componente: string, offset: number, limit: number) =>
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
   // Without `acao` the grid's save runs; with it, one of the grid's whole-grid actions.
-  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao }),
+  // A row action (`acao`) runs on the cell the user selected: `selecao` names its row and column.
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,

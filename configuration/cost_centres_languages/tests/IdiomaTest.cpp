@@ -10,11 +10,15 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TradutorTermo.h"
+#include "framework/net/TradutorAutomatico.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ServidorHttpFalso.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +41,27 @@ protected:
     void ExecutarProcesso() override {
         const auto termo = Param("pTermoOriginal").GetAsString();
         Param("pTermoTraduzido").SetValue(termo.empty() ? std::string{} : "EN " + termo);
+    }
+};
+
+// The translator as the program has it: the contract's items in, the configured provider behind them.
+const fw::DeclaracaoProcesso kDeclTradutorProvedor{.caption = "Tradutor",
+                                                   .itens = {{.alias = "pIdiomaOrigem"},
+                                                             {.alias = "pIdiomaDestino", .padrao = "en"},
+                                                             {.alias = "pTermoOriginal"},
+                                                             {.alias = "pTermoTraduzido"}}};
+
+class TradutorProvedorTeste : public fw::TnDMPowerParam {
+public:
+    explicit TradutorProvedorTeste(fw::Sessao& s) : TnDMPowerParam(s, kDeclTradutorProvedor) {}
+
+protected:
+    void ExecutarProcesso() override {
+        auto tradutor = fw::CriarTradutorAutomatico(GetSessao().Config());
+        const auto linhas =
+            tradutor->Traduzir({fw::LinhaParaTraducao(Param("pTermoOriginal").GetAsString())},
+                               Param("pIdiomaOrigem").GetAsString(), Param("pIdiomaDestino").GetAsString());
+        Param("pTermoTraduzido").SetValue(linhas.front());
     }
 };
 
@@ -273,6 +298,33 @@ TEST_F(IdiomaTest, MenusPorModulo) {
         }
         EXPECT_EQ(categorias, caso.categorias) << caso.classe;
     }
+}
+
+TEST_F(IdiomaTest, TermoComBarraCerquilhaEComercialVaiNoCorpoAoProvedor) {
+    const std::string termo = "Débito/Crédito #1 & juros";
+    fw::teste::ServidorHttpFalso provedor;
+    provedor.RotaDinamica("POST", "/traduzir", [](const fw::teste::RequisicaoRecebida&) {
+        return fw::teste::RespostaFalsa{200,
+                                        nlohmann::json{{"linhas", {"Debit/Credit #1 & interest"}}}.dump()};
+    });
+    ::setenv("VORN_TRADUTOR_URL", (provedor.Url() + "/traduzir").c_str(), 1);
+    const fw::RegistrarClasse<TradutorProvedorTeste> tradutor{fw::kClasseTradutor, "TnDMPowerParam"};
+    Termo(3, termo, "Débito/Crédito #1 & intereses");
+    TVornDPConfigurarIdiomaSintaxeOrtografica p(sessao);
+    p.Executar();
+    IrPara(p.Grade(), termo);
+    p.actTraduzirTermoOriginal("IDIOMA2");
+    p.Grade().Post();
+    p.Gravar();
+    ::unsetenv("VORN_TRADUTOR_URL");
+
+    // The term travels whole in the body, never in the address.
+    const auto pedido = provedor.UltimaRequisicao();
+    EXPECT_EQ(pedido.alvo, "/traduzir");
+    EXPECT_EQ(nlohmann::json::parse(pedido.corpo)["linhas"], nlohmann::json::array({termo}));
+    const auto gravadas = Gravadas();
+    EXPECT_EQ(gravadas.at("2|" + termo), "Debit/Credit #1 & interest");
+    EXPECT_EQ(gravadas.at("3|" + termo), "Débito/Crédito #1 & intereses");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // deleted); a refusal is shown on its row and field, and the rows stay as typed. Value cards above the grid
 // show the server's sums, read again with every save.
 
-import { ApiError, type CampoResultado, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
+import { ApiError, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
 import { h } from '../dom';
 import { mensagemDeErro } from './dialogo';
 import { brParaIso, isoParaBr, lerNumero } from './editorCampo';
@@ -58,7 +58,7 @@ export class GradeEditavel {
   constructor(
     private readonly campos: CampoResultado[],
     pagina: PaginaResultado,
-    private readonly salvar: (linhas: LinhaEditada[], acao?: string) => Promise<RespostaSalvarResultado | null>,
+    private readonly salvar: (linhas: LinhaEditada[], acao?: string, selecao?: CelulaSelecionada) => Promise<RespostaSalvarResultado | null>,
   ) {
     this.edicao = pagina.edicao!;
     const botoes: HTMLElement[] = [];
@@ -210,14 +210,15 @@ export class GradeEditavel {
     return enviar;
   }
 
-  // The save, or a whole-grid action (`acao`) run over the rows as typed so far.
+  // The save, or a whole-grid action (`acao`) run over the rows as typed so far, on the cell last focused.
   private async enviar(acao?: string): Promise<void> {
+    const selecao = acao ? this.celulaSelecionada() : undefined;
     this.grade.stopEditing();
     this.erroEl.textContent = '';
     this.linhas.forEach((l) => (l.erroCampo = undefined));
     this.estadoEl.textContent = acao ? 'Executando…' : 'Salvando…';
     try {
-      const resposta = await this.salvar(this.linhasAlteradas(), acao);
+      const resposta = await this.salvar(this.linhasAlteradas(), acao, selecao);
       if (!resposta) {
         this.estadoEl.textContent = '';
         return;
@@ -246,6 +247,17 @@ export class GradeEditavel {
     }
     this.erroEl.textContent = mensagem;
     this.grade.redrawRows();
+  }
+
+  // The focused cell (else the selected row) as a row action reads it: the row's position and the column.
+  private celulaSelecionada(): CelulaSelecionada {
+    const foco = this.grade.getFocusedCell();
+    const linhaFoco = foco ? this.grade.getDisplayedRowAtIndex(foco.rowIndex)?.data : undefined;
+    const coluna = foco?.column.getColId();
+    return {
+      linha: (linhaFoco ?? this.grade.getSelectedRows()[0])?.linha ?? null,
+      campo: coluna && coluna !== '__estado' ? coluna : null,
+    };
   }
 
   // The selected row's position in the result; null for none or a row not saved yet.
