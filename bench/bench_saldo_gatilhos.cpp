@@ -27,6 +27,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/TabelasOrdenadasPelaChave.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -263,6 +264,10 @@ void DeletarPelaChave(Banco& b) {
     const auto comandos = vorn::ComandosRecalculoSaldoCtb({.codigoEmpresa = kEmpresa}, fw::Dialeto::SQLite);
     DeletarDiario(b, comandos.at(0).sql);
 }
+
+// Stored as the balance tables are.
+const fw::RegistrarOrdenadaPelaChave ordenadaBareDia{"BARE_DIA"};
+const fw::RegistrarOrdenadaPelaChave ordenadaBareMes{"BARE_MES"};
 
 void PrepararRecalculo(Banco& b) {
     NovoBanco(b, true);

@@ -5,6 +5,8 @@
 #include "framework/base/Variant.h"
 #include "framework/db/RowSet.h"
 
+#include <fmt/format.h>
+
 namespace vorn {
 
 LoteSaldoCtb::LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t primeiraChave,
@@ -14,6 +16,14 @@ LoteSaldoCtb::LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t pri
         "INSERT INTO SALDOCTBLOTE (CODIGOEMPRESA, CHAVEINICIAL, CHAVEFINAL) VALUES (:pEmpresa, "
         ":pInicio, :pFim)",
         {empresa_, static_cast<long long>(inicio_), static_cast<long long>(fim_)});
+    NomearLoteParaGatilhos(fmt::format("{},{},{}", empresa_, inicio_, fim_));
+}
+
+// PostgreSQL only: set in the savepoint, so a rollback to it takes the setting back with the SALDOCTBLOTE
+// row.
+void LoteSaldoCtb::NomearLoteParaGatilhos(const std::string& faixa) {
+    if (con_.GetDialeto() != fw::Dialeto::PostgreSQL) return;
+    con_.ExecuteQuery("SELECT set_config(:pNome, :pFaixa, true)", {std::string(kConfigLoteSaldoCtb), faixa});
 }
 
 LoteSaldoCtb::~LoteSaldoCtb() {
@@ -37,6 +47,8 @@ void LoteSaldoCtb::Concluir() {
     MarcarSaldoCtbMensalHistDefasado(con_, empresa_);
     con_.ExecuteDirect("DELETE FROM SALDOCTBLOTE WHERE CODIGOEMPRESA = :pEmpresa AND CHAVEINICIAL = :pInicio",
                        {empresa_, static_cast<long long>(inicio_)});
+    // An outer bulk write still open keeps its entries out through its SALDOCTBLOTE row.
+    NomearLoteParaGatilhos("");
     transacao_.Confirmar();
     concluido_ = true;
 }

@@ -27,12 +27,18 @@ public:
     void Concluir();
 
 private:
+    void NomearLoteParaGatilhos(const std::string& faixa);
+
     fw::Conexao& con_;
     fw::Transacao transacao_;
     int empresa_;
     std::int64_t inicio_, fim_;
     bool concluido_ = false;
 };
+
+// PostgreSQL: the transaction-local setting that names the open bulk write's range ("company,first,last")
+// to the triggers' WHEN conditions.
+inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
 
 // The grouped upserts over the entries of :pEmpresa with keys :pInicio..:pFim: the daily and monthly
 // national tables, and the currency tables, which run only when SqlLoteSaldoCtbTemMoeda finds a row.

@@ -19,6 +19,7 @@
 
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/data/UsosReferencia.h"
+#include "framework/db/TabelasOrdenadasPelaChave.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 #include <fmt/format.h>
@@ -65,8 +66,8 @@ GatilhoDef GatilhoZerado(const std::string& tabela, const std::vector<std::strin
     return {.nome = nome,
             .sqlite = fmt::format("CREATE TRIGGER {} AFTER UPDATE OF VALORDEB, VALORCRED ON {} "
                                   "WHEN NEW.VALORDEB = 0 AND NEW.VALORCRED = 0\n"
-                                  "BEGIN\n  DELETE FROM {} WHERE rowid = NEW.rowid;\nEND",
-                                  nome, tabela, tabela),
+                                  "BEGIN\n  DELETE FROM {} WHERE {};\nEND",
+                                  nome, tabela, tabela, Juntar(igual, " AND ")),
             .postgres =
                 fmt::format("CREATE OR REPLACE FUNCTION {0}() RETURNS trigger LANGUAGE plpgsql AS $$\n"
                             "BEGIN\n  DELETE FROM {1} WHERE {2};\n  RETURN NULL;\nEND\n$$\n"
@@ -276,6 +277,22 @@ std::string Adiado(const std::string& linha) {
                        linha);
 }
 
+// PostgreSQL: the bulk write also names its range in a transaction-local setting (LoteSaldoCtb), so that a
+// trigger's WHEN can leave the range's rows out before the row's event is even queued; a WHEN cannot read a
+// table. The setting only ever names a range whose SALDOCTBLOTE row this transaction holds, and it goes back
+// with that row (a rolled-back savepoint included); rows it does not name still reach the function, whose
+// EXISTS stays the rule.
+std::string ForaDoLoteAbertoPg(const std::string& linha) {
+    const auto parte = [](int n, const char* tipo) {
+        return fmt::format(
+            "nullif(split_part(current_setting('{}', true), ',', {}), '')::{}", // sql-literal-ok: fixed name
+            vorn::kConfigLoteSaldoCtb, n, tipo);
+    };
+    return TrocarLinha(fmt::format("(R.CODIGOEMPRESA = {} AND R.CHAVELCTOCTB BETWEEN {} AND {}) IS NOT TRUE",
+                                   parte(1, "integer"), parte(2, "bigint"), parte(3, "bigint")),
+                       linha);
+}
+
 constexpr const char* kMudouDeLote = "Lançamento de uma gravação em lote aberta não pode mudar de empresa ou "
                                      "de chave";
 
@@ -315,13 +332,15 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
             std::string sufixo, evento, quandoLite, quandoPg, corpo;
         };
         const Evento eventos[] = {
-            {"INS", "INSERT", juntarQuando({g.quandoIns, "NOT " + Adiado("NEW")}), g.quandoIns,
-             Corpo(g.lite, "NEW", 1, Banco::SQLite)},
+            {"INS", "INSERT", juntarQuando({g.quandoIns, "NOT " + Adiado("NEW")}),
+             juntarQuando({g.quandoIns, ForaDoLoteAbertoPg("NEW")}), Corpo(g.lite, "NEW", 1, Banco::SQLite)},
             {"UPD", "UPDATE OF " + colunasLidas,
-             juntarQuando({g.quandoUpd, "NOT " + Adiado("OLD"), "NOT " + Adiado("NEW")}), g.quandoUpd,
+             juntarQuando({g.quandoUpd, "NOT " + Adiado("OLD"), "NOT " + Adiado("NEW")}),
+             juntarQuando(
+                 {g.quandoUpd, "(" + ForaDoLoteAbertoPg("OLD") + " OR " + ForaDoLoteAbertoPg("NEW") + ")"}),
              Corpo(g.lite, "OLD", -1, Banco::SQLite) + Corpo(g.lite, "NEW", 1, Banco::SQLite)},
-            {"DEL", "DELETE", juntarQuando({g.quandoDel, "NOT " + Adiado("OLD")}), g.quandoDel,
-             Corpo(g.lite, "OLD", -1, Banco::SQLite)},
+            {"DEL", "DELETE", juntarQuando({g.quandoDel, "NOT " + Adiado("OLD")}),
+             juntarQuando({g.quandoDel, ForaDoLoteAbertoPg("OLD")}), Corpo(g.lite, "OLD", -1, Banco::SQLite)},
         };
         for (const auto& e : eventos) {
             const std::string nome = "TG_LCTOCTB_" + g.sufixo + "_" + e.sufixo;
@@ -458,6 +477,13 @@ static const RegistrarTabela registroSaldoCtbMoeda{
     TabelaSaldo("SALDOCTBMOEDA", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
 static const RegistrarTabela registroSaldoCtbMoedaMensal{
     TabelaSaldo("SALDOCTBMOEDAMENSAL", {Obrigatoria("CODIGOMOEDA", TipoColuna::Smallint)})};
+// Every write of them is an upsert by the key: rows kept in the key's order spare each one the lookup from
+// the key index into the table, and the table's pages.
+static const RegistrarOrdenadaPelaChave ordenadaSaldoCtb{"SALDOCTB"};
+static const RegistrarOrdenadaPelaChave ordenadaSaldoCtbMensal{"SALDOCTBMENSAL"};
+static const RegistrarOrdenadaPelaChave ordenadaSaldoCtbMensalHist{"SALDOCTBMENSALHIST"};
+static const RegistrarOrdenadaPelaChave ordenadaSaldoCtbMoeda{"SALDOCTBMOEDA"};
+static const RegistrarOrdenadaPelaChave ordenadaSaldoCtbMoedaMensal{"SALDOCTBMOEDAMENSAL"};
 static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
 static const RegistrarTabela registroSaldoCtbLote{SaldoCtbLote()};

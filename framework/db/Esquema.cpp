@@ -3,10 +3,13 @@
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/TabelasOrdenadasPelaChave.h"
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <mutex>
 #include <set>
+#include <string>
 
 namespace fw {
 
@@ -358,6 +361,8 @@ public:
         for (const auto& t : tabelas)
             GarantirTabela(t);
         for (const auto& t : tabelas)
+            OrdenarPelaChave(t);
+        for (const auto& t : tabelas)
             for (const auto& i : t.indices)
                 GarantirIndice(t, i);
         // Added once every table exists, so the order of the declarations does not matter.
@@ -393,7 +398,18 @@ private:
         }
     }
 
+    bool OrdenadaPelaChaveNoSQLite(const TabelaDef& t) const {
+        return !pg_ && !t.chavePrimaria.empty() && OrdenadaPelaChave(t.nome);
+    }
+
     void CriarTabela(const TabelaDef& t) {
+        con_.ExecuteDirect(DDLTabela(t));
+        catalogo_.TabelaCriada(t.nome);
+        criadas_.insert(t.nome);
+        Registrar("Tabela criada: " + t.nome);
+    }
+
+    std::string DDLTabela(const TabelaDef& t) const {
         std::vector<std::string> partes;
         for (auto c : t.colunas) {
             // SQLite would otherwise accept NULL in a key column.
@@ -407,10 +423,56 @@ private:
         if (!pg_)
             for (const auto& fk : t.chavesEstrangeiras)
                 partes.push_back(DefinicaoChaveEstrangeira(fk));
-        con_.ExecuteDirect(fmt::format("CREATE TABLE {} ({})", t.nome, Lista(partes)));
-        catalogo_.TabelaCriada(t.nome);
-        criadas_.insert(t.nome);
-        Registrar("Tabela criada: " + t.nome);
+        return fmt::format("CREATE TABLE {} ({}){}", t.nome, Lista(partes),
+                           OrdenadaPelaChaveNoSQLite(t) ? " WITHOUT ROWID" : "");
+    }
+
+    // SQLite cannot change how a table is stored: the rows go to a temporary copy, the table is created again
+    // as declared and takes them back, then its own indexes and triggers are created again from their text.
+    // Only when every column in the database is declared, so that no value is lost.
+    void OrdenarPelaChave(const TabelaDef& t) {
+        if (!OrdenadaPelaChaveNoSQLite(t) || criadas_.count(t.nome) || GuardadaPelaChave(t.nome)) return;
+        const auto existentes = catalogo_.Colunas(t.nome);
+        std::vector<std::string> colunas;
+        for (const auto& e : existentes) {
+            const bool declarada = std::any_of(t.colunas.begin(), t.colunas.end(),
+                                               [&](const ColunaDef& c) { return c.nome == e.nome; });
+            if (!declarada) {
+                Registrar(fmt::format("Tabela {} não foi ordenada pela chave: a coluna {} não está declarada",
+                                      t.nome, e.nome));
+                return;
+            }
+            colunas.push_back(e.nome);
+        }
+        // The declared triggers are created again with the others, after every table.
+        auto dependentes = con_.ExecuteQuery(
+            "SELECT sql, type, upper(name) FROM sqlite_master WHERE type IN ('index', 'trigger') AND "
+            "lower(tbl_name) = :pTabela AND sql IS NOT NULL ORDER BY type",
+            {MinusculasAscii(t.nome)});
+        const auto declarado = [&](std::size_t i) {
+            return dependentes->Valor(i, 1).AsString() == "trigger" &&
+                   std::any_of(t.gatilhos.begin(), t.gatilhos.end(), [&](const GatilhoDef& g) {
+                       return g.nome == dependentes->Valor(i, 2).AsString();
+                   });
+        };
+        const std::string copia = "VORN_COPIA_" + t.nome, lista = Lista(colunas);
+        con_.ExecuteDirect(fmt::format("CREATE TEMP TABLE {} AS SELECT {} FROM {}", copia, lista, t.nome));
+        con_.ExecuteDirect("DROP TABLE " + t.nome);
+        con_.ExecuteDirect(DDLTabela(t));
+        con_.ExecuteDirect(fmt::format("INSERT INTO {0} ({1}) SELECT {1} FROM temp.{2} ORDER BY {3}", t.nome,
+                                       lista, copia, Lista(t.chavePrimaria)));
+        con_.ExecuteDirect("DROP TABLE temp." + copia);
+        for (std::size_t i = 0; i < dependentes->RecordCount(); ++i)
+            if (!declarado(i)) con_.ExecuteDirect(dependentes->Valor(i, 0).AsString());
+        Registrar("Tabela ordenada pela chave: " + t.nome);
+    }
+
+    bool GuardadaPelaChave(const std::string& tabela) {
+        auto rs =
+            con_.ExecuteQuery("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND lower(name) = "
+                              ":pTabela",
+                              {MinusculasAscii(tabela)});
+        return rs->RecordCount() > 0 && rs->Valor(0, 0).AsInt64() != 0;
     }
 
     void AdicionarColuna(const TabelaDef& t, ColunaDef c) {
@@ -463,6 +525,32 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+struct RegistroOrdenadas {
+    std::mutex mutex;
+    std::set<std::string> nomes; // upper-case
+};
+
+RegistroOrdenadas& Ordenadas() {
+    static RegistroOrdenadas registro;
+    return registro;
+}
+
+} // namespace
+
+RegistrarOrdenadaPelaChave::RegistrarOrdenadaPelaChave(std::string_view tabela) {
+    auto& r = Ordenadas();
+    std::lock_guard lock(r.mutex);
+    r.nomes.insert(MaiusculasAscii(tabela));
+}
+
+bool OrdenadaPelaChave(std::string_view tabela) {
+    auto& r = Ordenadas();
+    std::lock_guard lock(r.mutex);
+    return r.nomes.count(MaiusculasAscii(tabela)) > 0;
+}
 
 RegistroEsquema& RegistroEsquema::Instancia() {
     static RegistroEsquema registro;

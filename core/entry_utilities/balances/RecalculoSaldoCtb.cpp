@@ -25,13 +25,13 @@ Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo,
 }
 
 // Without a period SQLite walks the company's range of the primary key, the order the rebuild writes the
-// rows in, instead of the date index, whose order sends each delete to another page of the table.
+// rows in, instead of the date index, whose order sends each delete to another page of the table. The
+// establishment's range (every smallint) is what makes the key the better match for the planner.
 std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f, fw::Dialeto d) {
     const auto c = CondicoesDe(f, "", "CONTACTB", "DATASALDO");
     const bool pelaChave = d == fw::Dialeto::SQLite && f.inicio.IsNull() && f.fim.IsNull();
-    return fmt::format("delete from {0}{1} where CODIGOEMPRESA = {2}{3}{4}{5}", tabela,
-                       pelaChave ? fmt::format(" indexed by sqlite_autoindex_{}_1", tabela) : "",
-                       f.codigoEmpresa, c.tipo, c.conta, c.periodo);
+    return fmt::format("delete from {0} where CODIGOEMPRESA = {1}{2}{3}{4}{5}", tabela, f.codigoEmpresa,
+                       pelaChave ? " and CODIGOESTAB >= -32768" : "", c.tipo, c.conta, c.periodo);
 }
 
 // Both sides of the entries in one pass: each entry read once, paired with its debit (LADO 1) and its credit

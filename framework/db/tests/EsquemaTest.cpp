@@ -2,6 +2,7 @@
 
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/TabelasOrdenadasPelaChave.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@ namespace fw {
 static const RegistrarTabela registroEstatico{{.nome = "esqteste_estatica",
                                                .colunas = {{.nome = "ID", .tipo = TipoColuna::Integer}},
                                                .chavePrimaria = {"ID"}}};
+
+static const RegistrarOrdenadaPelaChave ordenadaTotais{"esqord_totais"};
+static const RegistrarOrdenadaPelaChave ordenadaSobra{"ESQORD_SOBRA"};
+static const RegistrarOrdenadaPelaChave ordenadaNova{"ESQORD_NOVA"};
 
 namespace {
 
@@ -391,6 +396,80 @@ TEST_F(EsquemaTest, GatilhosMantemOSaldoIgualASomaDosMovimentos) {
         EXPECT_EQ(rs->FieldByName("TOTAL").AsDecimal(), soma) << "conta " << i + 1;
         EXPECT_EQ(rs->FieldByName("TOTAL").AsDecimal(), Decimal::Parse(esperado[i])) << "conta " << i + 1;
     }
+}
+
+// A table stored by its key: created so, an old one stored by rowid rebuilt so at upgrade with its rows, its
+// indexes and its triggers (the declared ones and one of the database's own), and one holding a column not
+// declared left as it is. PostgreSQL has no such storage: nothing changes there.
+TEST_F(EsquemaTest, TabelaOrdenadaPelaChaveCriadaOuReconstruidaComAsLinhas) {
+    TabelaDef totais{
+        .nome = "ESQORD_TOTAIS",
+        .colunas = {Coluna("CONTA", TipoColuna::Integer),
+                    Coluna("TOTAL", TipoColuna::Decimal, 18, 2, true, "0"), Coluna("DIA", TipoColuna::Date)},
+        .chavePrimaria = {"CONTA"},
+        .indices = {{"IX_ESQORD_TOTAIS_DIA", {"DIA"}}},
+        .gatilhos = {{"TG_ESQORD_TOTAIS_ZERO",
+                      "CREATE TRIGGER TG_ESQORD_TOTAIS_ZERO AFTER UPDATE OF TOTAL ON ESQORD_TOTAIS "
+                      "WHEN NEW.TOTAL = 0\nBEGIN\n  DELETE FROM ESQORD_TOTAIS WHERE CONTA = "
+                      "NEW.CONTA;\nEND",
+                      ""}}};
+    // As an older version made them: stored by rowid, one with a column added since by hand.
+    con->ExecuteDirect(
+        "CREATE TABLE ESQORD_TOTAIS (CONTA INTEGER NOT NULL, TOTAL NUMERIC(18,2) DEFAULT 0 NOT "
+        "NULL, DIA DATE, CONSTRAINT PKESQORD_TOTAIS PRIMARY KEY (CONTA))");
+    con->ExecuteDirect("CREATE INDEX IX_ESQORD_TOTAIS_DIA ON ESQORD_TOTAIS (DIA)");
+    con->ExecuteDirect(
+        "INSERT INTO ESQORD_TOTAIS VALUES (3, 1.50, '2026-03-01'), (1, 2.25, '2026-01-01'), (2, "
+        "0.75, NULL)");
+    con->ExecuteDirect("CREATE TABLE ESQORD_SOBRA (CONTA INTEGER NOT NULL, TOTAL NUMERIC(18,2) DEFAULT 0 NOT "
+                       "NULL, DIA DATE, EXTRA INTEGER, CONSTRAINT PKESQORD_SOBRA PRIMARY KEY (CONTA))");
+    con->ExecuteDirect("INSERT INTO ESQORD_SOBRA (CONTA, TOTAL, EXTRA) VALUES (1, 1, 7)");
+    if (!banco.EhPostgres())
+        con->ExecuteDirect("CREATE TRIGGER TG_ESQORD_PROPRIO AFTER DELETE ON ESQORD_TOTAIS BEGIN INSERT INTO "
+                           "ESQORD_TOTAIS (CONTA, TOTAL) VALUES (OLD.CONTA + 100, OLD.TOTAL); END");
+    auto sobra = totais;
+    sobra.nome = "ESQORD_SOBRA";
+    sobra.indices.clear();
+    sobra.gatilhos.clear();
+    auto nova = sobra;
+    nova.nome = "ESQORD_NOVA";
+    const auto ordenada = [&](const std::string& tabela) {
+        return con->ExecuteQuery("SELECT wr FROM pragma_table_list WHERE name = :t", {tabela})
+                   ->Valor(0, 0)
+                   .AsInt64() != 0;
+    };
+
+    const Log log = Garantir({totais, sobra, nova});
+    if (banco.EhPostgres()) {
+        EXPECT_EQ(log, Log{"Tabela criada: ESQORD_NOVA"});
+        return;
+    }
+    EXPECT_EQ(log, (Log{"Tabela criada: ESQORD_NOVA", "Tabela ordenada pela chave: ESQORD_TOTAIS",
+                        "Tabela ESQORD_SOBRA não foi ordenada pela chave: a coluna EXTRA não está declarada",
+                        "Gatilho criado: TG_ESQORD_TOTAIS_ZERO"}));
+    EXPECT_TRUE(ordenada("ESQORD_TOTAIS"));
+    EXPECT_TRUE(ordenada("ESQORD_NOVA"));
+    EXPECT_FALSE(ordenada("ESQORD_SOBRA"));
+    EXPECT_EQ(con->ExecuteQuery("SELECT EXTRA FROM ESQORD_SOBRA")->Valor(0, 0).AsInt64(), 7);
+    auto rs = con->ExecuteQuery("SELECT CONTA, TOTAL, DIA FROM ESQORD_TOTAIS ORDER BY CONTA");
+    ASSERT_EQ(rs->RecordCount(), 3u);
+    EXPECT_EQ(rs->Valor(0, 1).AsDecimal().ToString(), "2.25");
+    EXPECT_EQ(rs->Valor(0, 2).AsData(), Data(2026, 1, 1));
+    EXPECT_TRUE(rs->Valor(1, 2).IsNull());
+    EXPECT_EQ(rs->Valor(2, 1).AsDecimal().ToString(), "1.50");
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM sqlite_master WHERE name = 'IX_ESQORD_TOTAIS_DIA'")
+                  ->Valor(0, 0)
+                  .AsInt64(),
+              1);
+    // The key still refuses a repeat; the declared trigger and the database's own one both still fire.
+    EXPECT_EQ(ErroAo("INSERT INTO ESQORD_TOTAIS (CONTA, TOTAL) VALUES (1, 5)"), 1);
+    con->ExecuteDirect("UPDATE ESQORD_TOTAIS SET TOTAL = 0 WHERE CONTA = 2");
+    auto restantes = con->ExecuteQuery("SELECT CONTA FROM ESQORD_TOTAIS ORDER BY CONTA");
+    ASSERT_EQ(restantes->RecordCount(), 3u);
+    EXPECT_EQ(restantes->Valor(1, 0).AsInt64(), 3);
+    EXPECT_EQ(restantes->Valor(2, 0).AsInt64(), 102);
+    EXPECT_EQ(Garantir({totais, sobra, nova}),
+              Log{"Tabela ESQORD_SOBRA não foi ordenada pela chave: a coluna EXTRA não está declarada"});
 }
 
 // A partial index holds only the rows its condition takes: a unique one refuses repeats among them alone.

@@ -283,6 +283,92 @@ TEST_F(SaldoCtbGatilhosTest, LoteMarcaOHistoricoQueALeituraRefaz) {
     EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), mantido);
 }
 
+// Inside a bulk write's transaction, only its own company and keys leave the per-row path: another company's
+// entry with a key in the range, the company's entries outside it (typed, changed, deleted), and the entries
+// of a bulk write opened inside it, concluded or undone, each count once, and the balances equal the rebuild.
+TEST_F(SaldoCtbGatilhosTest, LoteSoTiraDoCaminhoPorLinhaAsSuasChaves) {
+    const Data d{2024, 5, 10};
+    Inserir({.chave = 1, .data = d, .deb = 10, .cred = 20, .valor = "4"});
+    Inserir({.chave = 2, .data = d, .deb = 20, .cred = 30, .valor = "6"});
+    {
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 100, 199);
+        Inserir({.chave = 100, .data = d, .deb = 10, .cred = 20, .hist = 3, .valor = "1"});
+        Inserir({.empresa = 2, .chave = 150, .data = d, .deb = 10, .cred = 20, .valor = "2"});
+        Inserir({.chave = 3, .data = d, .deb = 30, .cred = 10, .moeda = 2, .valor = "8", .valorMoeda = "2"});
+        Exec("UPDATE LCTOCTB SET VALORLCTOCTB = 5 WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1");
+        Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 2");
+        {
+            LoteSaldoCtb dentro(*con, 1, 300, 399);
+            Inserir({.chave = 300, .data = d, .deb = 20, .cred = 10, .valor = "16"});
+            dentro.Concluir();
+        }
+        {
+            LoteSaldoCtb desfeito(*con, 1, 400, 499);
+            Inserir({.chave = 400, .data = d, .deb = 20, .cred = 10, .valor = "32"});
+        }
+        Inserir({.chave = 101, .data = d, .deb = 30, .cred = 20, .valor = "64"});
+        Inserir({.chave = 4, .data = d, .deb = 10, .cred = 30, .valor = "128"});
+        lote.Concluir();
+        t.Confirmar();
+    }
+    const auto gravado = Todas();
+    EXPECT_EQ(gravado.at("SALDOCTB"),
+              (Linhas{"1 1 10 2024-05-10 LN D 134.00 C 24.00", "1 1 20 2024-05-10 LN D 16.00 C 70.00",
+                      "1 1 30 2024-05-10 LN D 72.00 C 128.00", "2 1 10 2024-05-10 LN D 2.00 C 0.00",
+                      "2 1 20 2024-05-10 LN D 0.00 C 2.00"}));
+    Recalcular(1);
+    Recalcular(2);
+    EXPECT_EQ(Todas(), gravado);
+}
+
+// A database whose stored tables were made before they were kept in their key's order: the upgrade rebuilds
+// them with every row, and the triggers go on agreeing with the rebuild.
+TEST_F(SaldoCtbGatilhosTest, AtualizacaoGuardaOsSaldosPelaChaveComAsLinhas) {
+    // As an older version made them: the same tables stored by rowid.
+    if (!banco.EhPostgres())
+        for (const char* t : kTabelas) {
+            auto ddl = con->ExecuteQuery("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t",
+                                         {std::string(t)})
+                           ->Valor(0, 0)
+                           .AsString();
+            ddl.erase(ddl.rfind(" WITHOUT ROWID"));
+            Exec(std::string("DROP TABLE ") + t);
+            Exec(ddl);
+            Exec(fmt::format("CREATE INDEX IX_{0}_DATA ON {0} (CODIGOEMPRESA, DATASALDO)", t));
+        }
+    const Data d1{2024, 2, 7}, d2{2024, 2, 28};
+    Inserir({.chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 4, .valor = "12.34"});
+    Inserir({.chave = 2,
+             .estab = 2,
+             .data = d2,
+             .deb = 20,
+             .cred = 10,
+             .moeda = 2,
+             .valor = "5",
+             .valorMoeda = "1.25"});
+    Implantar(1, 1, 0, "LN", 30, Data{2024, 1, 1}, -1, "100");
+    const auto antes = Todas();
+
+    fw::GarantirEsquema(*con);
+    EXPECT_EQ(Todas(), antes);
+    for (const char* t : kTabelas) {
+        if (banco.EhPostgres()) break;
+        EXPECT_EQ(con->ExecuteQuery("SELECT wr FROM pragma_table_list WHERE name = :t", {std::string(t)})
+                      ->Valor(0, 0)
+                      .AsInt64(),
+                  1)
+            << t;
+    }
+    // A change that takes a row back to zero removes it by its key.
+    Exec("UPDATE LCTOCTB SET VALORLCTOCTB = 0 WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1");
+    Inserir({.chave = 3, .data = d2, .deb = 30, .cred = 20, .hist = 4, .valor = "0.66"});
+    const auto depois = Todas();
+    EXPECT_EQ(depois.at("SALDOCTB").size(), 5u);
+    Recalcular(1);
+    EXPECT_EQ(Todas(), depois);
+}
+
 // A bulk write left without concluding takes its entries with it; an entry may not move into or out of an
 // open bulk write, which would count it twice or never.
 TEST_F(SaldoCtbGatilhosTest, LoteNaoConcluidoDesfazEntradaNaoMudaDeLote) {
