@@ -15,12 +15,14 @@ chromium=${VORN_CHROMIUM:-/usr/bin/chromium}
 
 work=$(mktemp -d /tmp/vorn-client-test.XXXXXX)
 server_pid=
+estruturas_pid=
 # shellcheck disable=SC2317 # runs from the EXIT trap
 cleanup() {
   if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then
     kill -TERM "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
   fi
+  if [[ -n $estruturas_pid ]]; then kill -TERM "$estruturas_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -42,7 +44,18 @@ export VORN_KAF_TOKEN=e2e-kaf-token
 # The program's module libraries and the test ones (the demo process) in one folder.
 mkdir "$work/modulos"
 cp "$build_dir"/lib/modulos/*.so "$build_dir"/lib/modulos-teste/*.so "$work/modulos/"
-(cd "$work" && exec "$build_dir/bin/vorn" --modulos "$work/modulos" serve --port 0 \
+# The statement-structure service the import reads, started first so that the server knows its address.
+node web-client/e2e/servico-estruturas.mjs >"$work/estruturas.log" 2>&1 &
+estruturas_pid=$!
+estruturas_url=
+for _ in $(seq 1 100); do
+  estruturas_url=$(head -n1 "$work/estruturas.log" | grep -o 'http://127\.0\.0\.1:[0-9]*' || true)
+  [[ -n $estruturas_url ]] && break
+  sleep 0.1
+done
+[[ -n $estruturas_url ]] || { echo "the structure service did not start" >&2; cat "$work/estruturas.log" >&2; exit 1; }
+
+(cd "$work" && VORN_ESTRUTURASDRE_URL=$estruturas_url exec "$build_dir/bin/vorn" --modulos "$work/modulos" serve --port 0 \
   --cliente "$root/web-client/dist" >"$work/server.log" 2>&1) &
 server_pid=$!
 

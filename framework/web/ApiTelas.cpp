@@ -548,8 +548,25 @@ FiltroTela FiltroPedido(ContextoWeb& ctx, TnDMClientDataSet& tela, const std::se
 // GET .../rows?offset=&limit=&order=A;-B&CAMPO=v&CAMPO__ge=v&CAMPO__le=v&CAMPO__like=v
 // A screen's rows are paged in the database; a detail's, in memory among its master's row's. "totais" holds
 // the sums of every row the filter lets through (TotaisTelaJson).
+// The answers of a call without a body, in the query: ?respostas={"ID": button}.
+nlohmann::json RespostasDaConsulta(const ContextoWeb& ctx) {
+    const auto texto = ctx.pedido.Consulta("respostas");
+    if (!texto || texto->empty()) return nlohmann::json::object();
+    auto respostas = nlohmann::json::parse(*texto, nullptr, false);
+    if (respostas.is_discarded()) throw EWeb(400, "\"respostas\" deve ser um objeto JSON {\"ID\": botão}");
+    return {{"respostas", std::move(respostas)}};
+}
+
+RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo);
+
+// GET .../rows: reading a page moves the screen's current row, which may ask (leaving a row that is not
+// complete); the question comes back as for the other calls, and the answers travel in the query.
 RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
-    static const std::set<std::string> kReservados{"offset", "limit", "order", "tag"};
+    return ComPerguntas(ctx.GetSessao(), RespostasDaConsulta(ctx), [&] { return LerLinhas(ctx, alvo); });
+}
+
+RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
+    static const std::set<std::string> kReservados{"offset", "limit", "order", "tag", "respostas"};
     auto& tela = alvo.tela;
     const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
     if (offset < 0) throw EWeb(400, "\"offset\" não pode ser negativo");

@@ -1,15 +1,16 @@
 // End-to-end test of the statement plans in the browser: a new plan whose lines are classified under its default
-// mask, and the company chart's relation grid, where a line typed against an account is saved and read again
-// while the other columns stay closed.
+// mask; a result line saved without items, told so while the lines read on; the company chart's relation grid,
+// where a line typed against an account is saved and read again while the other columns stay closed; and the
+// statement-structure import, which asks before importing a structure again.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos }) {
-  async function abrirDoMenu(page, acao) {
+  async function abrirDoMenu(page, acao, caminho = ['Demonstrações Contábeis', 'Demonstrações']) {
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
     const item = page.locator(`.item-menu[data-acao="${acao}"]`);
-    for (const nome of ['Demonstrações Contábeis', 'Demonstrações']) {
+    for (const nome of caminho) {
       const categorias = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
       await categorias.first().waitFor();
       for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
@@ -56,6 +57,9 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     return detalhe;
   }
 
+  // The plan the first test makes; the result line's test adds to it.
+  let planoE2E = '';
+
   teste('a statement plan with its lines classified under the default mask', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
@@ -68,7 +72,9 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await preencher(tela, 'DESCRDRE', descricao);
     await preencher(tela, 'TIPODEMONSTRACAO', '1');
     await gravar(tela);
-    await tela.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
+    const plano = tela.locator('.grade-tela .ag-row', { hasText: descricao }).first();
+    planoE2E = (await plano.locator('.ag-cell[col-id="CODIGODRE"]').textContent()).trim();
+    await plano.click();
 
     const linhas = await abrirAba(tela, 'TVornDMDRE');
     // Normal lines, classified under the plan's default mask.
@@ -86,6 +92,105 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     verificar(classificacoes.map((t) => t.trim()).join(',') === '001,002', `classifications laid out by the mask: ${classificacoes}`);
 
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao.png') });
+  });
+
+  teste('a result line saved without items is told so, and the lines read on', async (page) => {
+    verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    await planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${planoE2E}$`) }) }).first().click();
+    const linhas = await abrirAba(planos, 'TVornDMDRE');
+    const descricao = `Receita Líquida E2E ${planoE2E}`;
+    await linhas.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await habilitado(page, 'TVornDMDRE', 'CONTADRE');
+    await preencher(linhas, 'CONTADRE', '30');
+    await preencher(linhas, 'CLASSIFCONTADRE', '3');
+    await preencher(linhas, 'DESCRCONTADRE', descricao);
+    await preencher(linhas, 'TIPOCONTADRE', '2');
+    await gravar(linhas);
+    // Reading the lines leaves the new one: the notice reaches the browser and, answered, the grid reads on.
+    const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
+    await aviso.waitFor();
+    await aviso.getByRole('button', { name: 'Ok' }).click();
+    await linhas.locator('.grade-tela .ag-row', { hasText: descricao }).first().waitFor();
+
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-aviso.png') });
+  });
+
+  teste('the statement-structure import asks before importing a structure again', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDPImportarDRE', ['Gerais']);
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPImportarDRE"]');
+    await vista.waitFor();
+    const grade = vista.locator('.resultado-editavel');
+    const linha = grade.locator('.ag-row', { hasText: 'DRE Simplificada E2E' }).first();
+    if (!(await grade.locator('.ag-row[row-index="0"]').count())) await vista.getByRole('button', { name: 'Executar' }).click();
+    await linha.waitFor({ timeout: 60000 });
+    const cabecalhos = await grade.locator('.ag-header-cell-text').allTextContents();
+    verificar(semNomeInterno(cabecalhos), `column captions: ${cabecalhos}`);
+    const salvarMarcada = async () => {
+      const celula = grade.locator('.ag-row', { hasText: 'DRE Simplificada E2E' }).first().locator('.ag-cell[col-id="SELECIONADO"]');
+      await celula.dblclick();
+      const editor = grade.locator('.ag-cell-inline-editing input');
+      await editor.fill('1');
+      await editor.press('Enter');
+      await grade.locator('.ag-row.linha-alterada').first().waitFor();
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/cdsEstruturas\/save$/.test(r.url()) && r.status() === 200);
+      await grade.locator('button[data-acao="actGravar"]').click();
+      return resposta;
+    };
+    await salvarMarcada();
+    await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
+    // The same structure again: the question reaches the browser and "Sim" imports it under a new code.
+    const segunda = salvarMarcada();
+    const pergunta = page.getByRole('dialog').filter({ hasText: 'já foi importada' });
+    await pergunta.waitFor();
+    await pergunta.getByRole('button', { name: 'Sim' }).click();
+    await segunda;
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-importacao.png') });
+
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    await planos.locator('.grade-tela .ag-row', { hasText: 'DRE Simplificada E2E' }).nth(1).waitFor();
+  });
+
+  teste('the plan header opens the statement structure and the formula manager of its kind', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    const plano = (descricao) => tela.locator('.grade-tela .ag-row', { hasText: descricao }).first();
+    // The process opens in a tab of its own, run on the plan picked.
+    const abrir = async (descricao, acao, titulo) => {
+      await plano(descricao).click();
+      await tela.getByRole('button', { name: acao, exact: true }).click();
+      const vista = page.locator(`section.vista-processo[aria-label="${titulo}"]`);
+      await vista.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+      const cabecalhos = await vista.locator('.ag-header-cell-text').allTextContents();
+      verificar(semNomeInterno(cabecalhos), `column captions of ${titulo}: ${cabecalhos}`);
+      return vista;
+    };
+
+    // The DRE's levels: the net result on top, the lines its items take one level down.
+    const estrutura = await abrir('Demonstração do Resultado do Exercício', 'Consultar Estrutura DRE', 'Estrutura DRE');
+    const nivel = async (texto) => (await estrutura.locator('.ag-row', { hasText: texto }).first().locator('.ag-cell[col-id="NIVEL"]').textContent()).trim();
+    verificar((await nivel('RESULTADO LÍQUIDO DO EXERCÍCIO')) === '1', 'the net result on top');
+    verificar((await nivel('LUCRO BRUTO')) === '2', 'the gross profit under it');
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-estrutura.png') });
+
+    // The cash-flow plan's rule configurator computes its lines' balances.
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const fluxo = await abrir('Fluxos de Caixa', 'Gerenciar Fórmulas DFC', 'Configurador Regra Demonstrativo DFC');
+    await fluxo.locator('.ag-row', { hasText: 'MÉDIA MENSAL' }).first().waitFor();
+    const calculo = page.waitForResponse((r) => r.request().method() === 'POST' && /\/actions\/nActCalcularSaldo$/.test(r.url()));
+    await fluxo.locator('.ag-row', { hasText: 'MÉDIA MENSAL' }).first().click();
+    await fluxo.locator('button[data-acao="nActCalcularSaldo"]').first().click();
+    verificar((await calculo).status() === 200, 'the balances computed');
+    await fluxo.locator('.ag-row[row-index="0"]').first().waitFor();
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-dfc.png') });
   });
 
   teste('the company chart\'s relation grid: a line typed against an account is saved and read again', async (page) => {

@@ -442,8 +442,9 @@ export class ApiTela {
   }
 
   definicao = () => chamar<DefinicaoTela>('GET', `${this.base}${this.t}`);
-  linhas = (parametros: Record<string, string | number | undefined>) =>
-    chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta({ ...parametros, tag: this.tag })}`);
+  // A read may ask (leaving a row the screen needs completed); the answers go in the query.
+  linhas = (parametros: Record<string, string | number | undefined>, respostas?: Respostas) =>
+    chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta({ ...parametros, tag: this.tag, respostas: respostas ? JSON.stringify(respostas) : undefined })}`);
   incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert${this.t}`, { respostas });
   alterar = (chave: Linha, respostas?: Respostas) =>
     chamar<EstadoTela>('POST', `${this.base}/edit${this.t}`, { chave, respostas });

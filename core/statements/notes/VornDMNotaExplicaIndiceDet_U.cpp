@@ -75,6 +75,11 @@ const fw::DeclaracaoTela kDeclNotaExplicaIndiceDet{
                .caption = "Índice Notas Explicativas Detalhe",
                .ordem = 16,
                .acaoPai = "actTVornDMNotaExplicaIndice"}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCNotaExplicaIndiceDet",
+                                 .menus = {{.categoria = "01 Cadastros\\00 Consultas",
+                                            .caption = "Índice Notas Explicativas Detalhe",
+                                            .ordem = 16,
+                                            .controlaDireito = false}}},
 };
 
 bool PreenchidoNotaExplicaIndiceDet(const fw::TnClientDataSet& ds, const char* campo) {

@@ -29,6 +29,11 @@ const fw::DeclaracaoTela kDeclRelacNotaExplicaIndiceContaCtb{
                .caption = "Relacionamento Índice/Conta Contábil",
                .ordem = 17,
                .acaoPai = "actTVornDMNotaExplicaIndice"}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCRelacNotaExplicaIndiceContaCtb",
+                                 .menus = {{.categoria = "01 Cadastros\\00 Consultas",
+                                            .caption = "Relacionamento Índice/Conta Contábil",
+                                            .ordem = 16,
+                                            .controlaDireito = false}}},
 };
 
 } // namespace

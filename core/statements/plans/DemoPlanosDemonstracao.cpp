@@ -1,13 +1,16 @@
-// Demonstration data: a DRE, a DOAR and a direct cash-flow plan, each with its lines and calculation items,
-// set as the plans of the standard chart and of every company chart, with the analytic accounts of the
-// demonstration chart related to their lines.
+// Demonstration data: a DRE, a DOAR and a direct cash-flow plan (with a formula line), each with its lines
+// and calculation items, set as the plans of the standard chart and of every company chart, with the analytic
+// accounts of the demonstration chart related to their lines.
 
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace vorn::demo {
 namespace {
@@ -19,6 +22,8 @@ struct LinhaDemoPlano {
     int tipo;
     int natureza;
     const char* ingles;
+    // Formula lines only; "{}" stands for the reduced code of the goods-sales account.
+    const char* formula = "";
 };
 
 struct ItemDemoPlano {
@@ -69,12 +74,22 @@ const std::vector<PlanoDemo>& PlanosDemo() {
          "Demonstração dos Fluxos de Caixa - Método Direto",
          {{10, "1", "RECEBIMENTOS DE CLIENTES", 1, -1, "RECEIPTS FROM CUSTOMERS"},
           {20, "2", "PAGAMENTOS A FORNECEDORES E EMPREGADOS", 1, 1, "PAYMENTS TO SUPPLIERS AND EMPLOYEES"},
-          {30, "3", "CAIXA LÍQUIDO DAS ATIVIDADES OPERACIONAIS", 2, -1,
-           "NET CASH FROM OPERATING ACTIVITIES"}},
+          {30, "3", "CAIXA LÍQUIDO DAS ATIVIDADES OPERACIONAIS", 2, -1, "NET CASH FROM OPERATING ACTIVITIES"},
+          {40, "4", "VENDA DE MERCADORIAS - MÉDIA MENSAL", 3, -1, "SALES OF GOODS - MONTHLY AVERAGE",
+           "SALDOATUAL({}) / 12"}},
          {{30, 10, 1}, {30, 20, 2}},
          {{"3", 10}, {"4", 20}, {"5", 20}}},
     };
     return planos;
+}
+
+// The goods-sales account of the demonstration chart.
+fw::Variant FormulaDemoPlano(const char* formula) {
+    if (!*formula) return {};
+    const auto& contas = fw::demo::ContasPlanoDemo();
+    const auto venda = std::find_if(contas.begin(), contas.end(),
+                                    [](const auto& c) { return c.classificacao == "3.1.1.01.001"; });
+    return fw::Variant(fmt::format(fmt::runtime(formula), venda == contas.end() ? 0 : venda->conta));
 }
 
 // The English descriptions go to the language the languages demonstration gives English.
@@ -94,6 +109,7 @@ void GravarPlanoDemo(fw::Conexao& con, const PlanoDemo& p) {
                    {"CLASSIFCONTADRE", l.classificacao},
                    {"DESCRCONTADRE", l.descricao},
                    {"TIPOCONTADRE", l.tipo},
+                   {"FORMULACONTADRE", FormulaDemoPlano(l.formula)},
                    {"NATUREZACONTADRE", l.natureza},
                    {"TIPOSALDOCONTACTB", 2},
                    {"IMPRIMIRCONTADRE", 1},

@@ -3,15 +3,20 @@
 #include "core/statements/plans/PlanosDemonstracao.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/rules/TnFieldExpressionFunctions.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
 #include <memory>
+#include <set>
 
 namespace vorn {
 namespace {
@@ -98,6 +103,34 @@ void PassarPlanoDMCfgDRE(fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosP
     processo->Executar();
 }
 
+// Opens its process in a tab of the browser when a browser is calling, run at once with the plan's values;
+// elsewhere as any process-opening action.
+class AcaoAbrirProcessoDMCfgDRE : public fw::TnActAbrirProcesso {
+public:
+    using TnActAbrirProcesso::TnActAbrirProcesso;
+    // The statement kinds the action serves; empty: every kind.
+    void SetTipos(std::set<int> tipos) { tipos_ = std::move(tipos); }
+    bool ServeTipo(int tipo) const { return tipos_.empty() || tipos_.contains(tipo); }
+
+protected:
+    void Executar() override {
+        const auto* plano = Mestre();
+        if (plano && plano->Active() && !plano->IsEmpty() &&
+            !ServeTipo(plano->FieldByName(kTipoDMCfgDRE).AsInteger()))
+            throw fw::ENError(fmt::format("\"{}\" não se aplica a esta demonstração.", Caption()));
+        const auto parametros = Parametros();
+        if (fw::PedirAberturaNoCliente(
+                {.tipo = fw::PedidoAbertura::Tipo::Processo,
+                 .classe = Classe(),
+                 .preparar = [parametros](fw::TnDM& dm) { PassarPlanoDMCfgDRE(dm, parametros); }}))
+            return;
+        TnActAbrirProcesso::Executar();
+    }
+
+private:
+    std::set<int> tipos_;
+};
+
 } // namespace
 
 TVornDMCfgDRE::TVornDMCfgDRE(fw::Sessao& s, const fw::DeclaracaoTela& d) : TnDMClientDataSet(s, d) {}
@@ -131,23 +164,25 @@ void TVornDMCfgDRE::DepoisConfigurar() {
 
 void TVornDMCfgDRE::AdicionarAcoes() {
     auto& ds = CDS();
-    auto estrutura = std::make_unique<fw::TnActAbrirProcesso>(
+    auto estrutura = std::make_unique<AcaoAbrirProcessoDMCfgDRE>(
         kAcaoEstruturaDMCfgDRE, "Consultar Estrutura DRE", "TVornDPConsultaNiveisDRE", &PassarPlanoDMCfgDRE);
     estrutura->SetLigacaoMestre(ds, kCodigoDMCfgDRE, "pCodigoDRE");
     estrutura->SetAtalho("Ctrl+Alt+M");
+    estrutura->SetTipos({fw::kDemonstDRE});
     Acoes().Add(std::move(estrutura));
 
-    auto importar = std::make_unique<fw::TnActAbrirProcesso>(
+    auto importar = std::make_unique<AcaoAbrirProcessoDMCfgDRE>(
         kAcaoImportarDMCfgDRE, "Importar Estruturas das Demonstrações do Selvon Morvane",
         "TVornDPImportarDRE");
     importar->SetAtalho("Ctrl+G");
     Acoes().Add(std::move(importar));
 
     auto formulas =
-        std::make_unique<fw::TnActAbrirProcesso>(kAcaoFormulasDMCfgDRE, "Gerenciar Fórmulas DFC",
-                                                 "TVornDPDemonstrativoContaDFC", &PassarPlanoDMCfgDRE);
+        std::make_unique<AcaoAbrirProcessoDMCfgDRE>(kAcaoFormulasDMCfgDRE, "Gerenciar Fórmulas DFC",
+                                                    "TVornDPDemonstrativoContaDFC", &PassarPlanoDMCfgDRE);
     formulas->SetLigacaoMestre(ds, "CODIGODRE;TIPODEMONSTRACAO", "pCodigoDRE;pTipoDemonstracao");
     formulas->SetAtalho("Ctrl+R");
+    formulas->SetTipos({fw::kDemonstDFCD, fw::kDemonstDFCI});
     Acoes().Add(std::move(formulas));
 }
 
@@ -156,8 +191,12 @@ void TVornDMCfgDRE::HabilitarAcoes() {
     int tipo = 0;
     if (ds.Active() && !ds.IsEmpty() && !ds.FieldByName(kTipoDMCfgDRE).IsNull())
         tipo = ds.FieldByName(kTipoDMCfgDRE).AsInteger();
-    Acoes().EdEnabledAction(kAcaoEstruturaDMCfgDRE, tipo == fw::kDemonstDRE);
-    Acoes().EdEnabledAction(kAcaoFormulasDMCfgDRE, tipo == fw::kDemonstDFCD || tipo == fw::kDemonstDFCI);
+    // The browser runs an action on the row picked there, which the server reaches only when the action
+    // runs: the kind is checked then.
+    const bool naLinhaEscolhida = fw::EhWeb();
+    Acoes().EdEnabledAction(kAcaoEstruturaDMCfgDRE, naLinhaEscolhida || tipo == fw::kDemonstDRE);
+    Acoes().EdEnabledAction(kAcaoFormulasDMCfgDRE,
+                            naLinhaEscolhida || tipo == fw::kDemonstDFCD || tipo == fw::kDemonstDFCI);
 }
 
 // The editors close mask and kind once the plan has lines; the saved plan is read again here, so a plan

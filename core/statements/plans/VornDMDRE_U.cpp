@@ -13,6 +13,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -297,7 +298,9 @@ bool TVornDMDRE::PodeSairDaLinha() {
             !detalhe->CDS().IsEmpty())
             return true;
     fw::nMessageDlg(kMsgSemItensDMDRE, fw::TipoDialogo::Aviso, {"Ok"}, "DREContaResultadoSemFormula");
-    return false;
+    // In the browser every read of the grid moves the server's row, and the user's row is the one picked
+    // there: once told, the user goes on to fill the items.
+    return fw::EhWeb();
 }
 
 // ---- Validation ----

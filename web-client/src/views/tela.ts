@@ -446,7 +446,7 @@ export class VistaTela implements Vista {
     if (!this.selecionada || this.editando()) return;
     const filtro: Record<string, string> = { limit: '1' };
     for (const [campo, valor] of Object.entries(this.chaveDe(this.selecionada))) filtro[campo] = valor === null ? '' : String(valor);
-    await this.api.linhas(filtro);
+    await this.lerLinhas(filtro);
   }
 
   // The grid is marked busy while rows are being read (assistive technologies announce it).
@@ -463,7 +463,7 @@ export class VistaTela implements Vista {
         pendentes += 1;
         gradeEl.setAttribute('aria-busy', 'true');
         (this.posicionarMestre?.() ?? Promise.resolve())
-          .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.api.linhas(pedido)))
+          .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.lerLinhas(pedido)))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
             this.marcarLida();
@@ -513,7 +513,7 @@ export class VistaTela implements Vista {
       const ordem = [...this.def.chave.slice(0, -1), this.def.arvore!.campoClassificacao].join(';');
       const todas: Linha[] = [];
       for (let total = 1; todas.length < total; ) {
-        const p = await this.api.linhas({ ...filtros, order: ordem, offset: todas.length, limit: TAMANHO_LEITURA_ARVORE });
+        const p = await this.lerLinhas({ ...filtros, order: ordem, offset: todas.length, limit: TAMANHO_LEITURA_ARVORE });
         total = p.total;
         if (!todas.length) this.totaisArvore = p.totais;
         todas.push(...p.linhas);
@@ -684,6 +684,13 @@ export class VistaTela implements Vista {
     const chave: Linha = {};
     for (const c of this.def.chave) chave[c] = valorDe(linha, c);
     return chave;
+  }
+
+  // A read of rows that asks (leaving a row the screen needs completed) asks the user and reads on.
+  private async lerLinhas(parametros: Record<string, string | number | undefined>): Promise<PaginaLinhas> {
+    const pagina = await comPerguntas((r) => this.api.linhas(parametros, r), perguntarTela);
+    if (!pagina) throw new Error('Leitura cancelada');
+    return pagina;
   }
 
   // Questions go to the user; the messages the operation showed come after it, in one dialog.

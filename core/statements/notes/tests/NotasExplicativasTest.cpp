@@ -12,6 +12,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -365,6 +366,39 @@ TEST_F(NotasExplicativasTest, ExclusoesLevamItensEContasEContaConferida) {
     indices.Salvar();
     EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAINDICEDET"), "0");
     EXPECT_EQ(Texto("SELECT SEQUENCIA FROM RELACNOTAEXPLINDICEPLESPEC"), "2") << "o outro índice fica";
+}
+
+// The index items and their accounts are looked up read-only, and only the selected company's.
+TEST_F(NotasExplicativasTest, ConsultasDosItensEDasContasSoLeemAEmpresaSelecionada) {
+    Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Empresa 2')");
+    Sql("INSERT INTO NOTAEXPLICA (CODIGOEMPRESA, CODIGONOTAEXPLICA, DESCRNOTAEXPLICA, SITUACNOTAEXPLICA) "
+        "VALUES (2, 1, 'Outra', 1)");
+    Sql("INSERT INTO NOTAEXPLICAINDICE (CODIGOEMPRESA, SEQUENCIA, DESCRINDICE) VALUES (2, 1, 'Outro')");
+    Sql("INSERT INTO NOTAEXPLICAINDICEDET (CODIGOEMPRESA, SEQUENCIA, SEQINDICE, CODIGONOTAEXPLGERAL, ATIVO) "
+        "VALUES (2, 1, 7, 1, '1')");
+    Sql("INSERT INTO RELACNOTAEXPLINDICEPLESPEC (CODIGOEMPRESA, SEQUENCIA, SEQINDICE, CONTACTB) VALUES "
+        "(2, 1, 7, 99)");
+    struct Caso {
+        const char* classe;
+        const char* campo;
+        std::string esperado;
+    };
+    for (const auto& c : {Caso{"TVornDCNotaExplicaIndiceDet", "SEQINDICE", "1,2"},
+                          Caso{"TVornDCRelacNotaExplicaIndiceContaCtb", "CONTACTB", "10,20"}}) {
+        auto& dm = Tela<fw::TnDMClientDataSet>(c.classe);
+        EXPECT_EQ(dm.PegarTipoObjeto(), 2) << c.classe;
+        std::string lidos;
+        dm.CDS().ForEach([&](fw::TnClientDataSet& ds) {
+            lidos += (lidos.empty() ? "" : ",") + ds.FieldByName(c.campo).AsString();
+        });
+        EXPECT_EQ(lidos, c.esperado) << c.classe;
+        dm.CDS().First();
+        EXPECT_THROW(dm.CDS().Edit(), fw::ENError) << c.classe;
+        fw::ListaAcoes acoes;
+        fw::AcharClasse(c.classe)->gerarPrincAction(acoes, {1});
+        ASSERT_EQ(acoes.size(), 1U) << c.classe;
+        EXPECT_EQ(acoes.front().categoria, "01 Cadastros\\00 Consultas");
+    }
 }
 
 } // namespace
