@@ -39,10 +39,11 @@ fw::DeclaracaoProcesso DeclaracaoConfigurarIdioma(std::string caption, fw::ItemP
                    .regras = {.requerido = "IGUAL ( PTRADUZIRPLANO , 1 )"},
                    .consulta = {.classe = "TVornDCIdioma", .camposChave = "CodigoIdioma"}}},
         // The other columns depend on the chart and the languages loaded: each run builds them all.
-        .resultados = {{.nome = TVornDPConfigurarIdiomaBase::kResultadoIdiomas,
-                        .campos = {{.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer}},
-                        .totaisGrade = false,
-                        .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "ALTERADO"}}},
+        .resultados =
+            {{.nome = TVornDPConfigurarIdiomaBase::kResultadoIdiomas,
+              .campos = {{.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer, .caption = "Alterado"}},
+              .totaisGrade = false,
+              .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "ALTERADO"}}},
         .menus = {{.categoria = "10 Cadastros\\140 Idiomas",
                    .caption = std::move(captionMenu),
                    .ordem = ordem,
