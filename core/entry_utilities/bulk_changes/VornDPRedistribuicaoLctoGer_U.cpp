@@ -191,22 +191,23 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
                     "LCTOGER G where {} and G.CODIGOCENTROCUSTO = R.CODIGOCENTROCUSTO)",
                     share, DoLadoRedistLctoGer("G")));
     Progresso().Avancar();
-    // Where the account's percentages add up to 100, the difference to the entry value in cents.
+    // Where the account's percentages add up to 100, the difference to the entry value in cents. The lines
+    // are reached from the run's sides (a cross join keeps that order on SQLite), never by reading every
+    // line.
     con.ExecuteDirect(fmt::format(
         "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CENTAVOS, SINAL) select "
         "S.CODIGOEMPRESA, "
         "S.CHAVELCTOCTB, S.NATURLCTOCTB, CAST({{ROUND(ABS(S.VALOR - T.TOTAL) * 100, 0)}} AS INTEGER), case "
-        "when "
-        "S.VALOR > T.TOTAL then 1 else -1 end from {1} S join (select G.CODIGOEMPRESA, G.CHAVELCTOCTB, "
-        "G.NATURLCTOCTB, SUM(round(G.VALORLCTOGER, 2)) TOTAL from LCTOGER G where 1 = 1{2}{3} group by "
-        "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB) T on T.CODIGOEMPRESA = S.CODIGOEMPRESA and "
+        "when S.VALOR > T.TOTAL then 1 else -1 end from {1} S join (select S.CODIGOEMPRESA, S.CHAVELCTOCTB, "
+        "S.NATURLCTOCTB, SUM(round(G.VALORLCTOGER, 2)) TOTAL from {1} S cross join LCTOGER G where {5}{2}{3} "
+        "group by S.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB) T on T.CODIGOEMPRESA = S.CODIGOEMPRESA "
+        "and "
         "T.CHAVELCTOCTB = S.CHAVELCTOCTB and T.NATURLCTOCTB = S.NATURLCTOCTB where (select "
         "round(SUM(round(R.PERCRATEIO, 2)), 2) from RATCENTROCUSTO R where {4}) = 100 and round(S.VALOR - "
-        "T.TOTAL, 2) "
-        "<> 0",
+        "T.TOTAL, 2) <> 0",
         kDiferencasRedistLctoGer, kLadosRedistLctoGer,
         fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
-        centroLinha("G"), rateio));
+        centroLinha("G"), rateio, DoLadoRedistLctoGer("G")));
     // The cents go a cent a line from the first chosen-origin line in cost-centre order, round after round.
     con.ExecuteDirect(fmt::format(
         "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, AJUSTE) select "
@@ -216,10 +217,9 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
         "G.CHAVELCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, D.CENTAVOS, D.SINAL, row_number() over "
         "(partition by "
         "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB order by G.CODIGOCENTROCUSTO) ORDEM, count(*) over "
-        "(partition by G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB) QTDE from LCTOGER G join {1} D on "
-        "D.CODIGOEMPRESA = G.CODIGOEMPRESA and D.CHAVELCTOCTB = G.CHAVELCTOCTB and D.NATURLCTOCTB = "
-        "G.NATURLCTOCTB "
-        "where 1 = 1{2}{3}) X",
+        "(partition by G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB) QTDE from {1} D cross join LCTOGER G "
+        "where D.CODIGOEMPRESA = G.CODIGOEMPRESA and D.CHAVELCTOCTB = G.CHAVELCTOCTB and D.NATURLCTOCTB = "
+        "G.NATURLCTOCTB{2}{3}) X",
         kAjustesRedistLctoGer, kDiferencasRedistLctoGer,
         fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
         centroLinha("G")));
@@ -227,10 +227,9 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
         fmt::format("update LCTOGER set VALORLCTOGER = {{ROUND(VALORLCTOGER + (select A.AJUSTE from {0} A "
                     "where A.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and A.CHAVELCTOCTB = "
                     "LCTOGER.CHAVELCTOCTB and A.NATURLCTOCTB = LCTOGER.NATURLCTOCTB and "
-                    "A.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO), 2)}} where exists (select 1 from "
-                    "{0} A where A.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and A.CHAVELCTOCTB = "
-                    "LCTOGER.CHAVELCTOCTB and A.NATURLCTOCTB = LCTOGER.NATURLCTOCTB and "
-                    "A.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO and A.AJUSTE <> 0)",
+                    "A.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO), 2)}} where (CODIGOEMPRESA, "
+                    "CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO) in (select A.CODIGOEMPRESA, "
+                    "A.CHAVELCTOCTB, A.NATURLCTOCTB, A.CODIGOCENTROCUSTO from {0} A where A.AJUSTE <> 0)",
                     kAjustesRedistLctoGer));
     Progresso().Avancar(2);
     for (const auto* tabela : {kLadosRedistLctoGer, kDiferencasRedistLctoGer, kAjustesRedistLctoGer})
