@@ -13,10 +13,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace bench {
+
+// One run of a bulk-maintenance benchmark: the folder of the model file and of the copy each side measures,
+// the session on that copy, the entries asked for and the rows each side left.
+struct ContextoModeloLcto {
+    PastaTemporaria pasta;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::size_t lancamentos = 0;
+    std::map<std::string, std::string> restos;
+
+    std::filesystem::path Modelo() const { return pasta.Caminho() / "modelo.db"; }
+    std::filesystem::path Banco() const { return pasta.Caminho() / "b.db"; }
+};
 
 // VORN_BENCH_ROWS entries, or `padrao` when it is unset or empty.
 inline std::size_t LancamentosPedidos(std::size_t padrao) {

@@ -25,23 +25,16 @@ using namespace bench;
 constexpr std::size_t kLimpezaLctoLinhasPadrao = 100'000;
 constexpr std::size_t kLimpezaLctoConciliados = 20'000;
 
-struct ContextoLimpezaLcto {
-    PastaTemporaria pasta;
-    std::unique_ptr<fw::Sessao> sessao;
-    std::size_t lancamentos = 0;
-    std::map<std::string, std::string> restos; // rows each side left
-};
-
-ContextoLimpezaLcto& Ctx() {
-    static ContextoLimpezaLcto ctx;
+ContextoModeloLcto& Ctx() {
+    static ContextoModeloLcto ctx;
     return ctx;
 }
 
 std::filesystem::path Modelo() {
-    return Ctx().pasta.Caminho() / "modelo.db";
+    return Ctx().Modelo();
 }
 std::filesystem::path Banco() {
-    return Ctx().pasta.Caminho() / "b.db";
+    return Ctx().Banco();
 }
 
 void CriarModelo() {

@@ -34,23 +34,16 @@ using namespace bench;
 constexpr std::size_t kManutencaoLctoLinhasPadrao = 100'000;
 constexpr std::size_t kManutencaoLctoConciliados = 20'000;
 
-struct ContextoManutencaoLcto {
-    PastaTemporaria pasta;
-    std::unique_ptr<fw::Sessao> sessao;
-    std::size_t lancamentos = 0;
-    std::map<std::string, std::string> restos; // rows each side left
-};
-
-ContextoManutencaoLcto& Ctx() {
-    static ContextoManutencaoLcto ctx;
+ContextoModeloLcto& Ctx() {
+    static ContextoModeloLcto ctx;
     return ctx;
 }
 
 std::filesystem::path Modelo() {
-    return Ctx().pasta.Caminho() / "modelo.db";
+    return Ctx().Modelo();
 }
 std::filesystem::path Banco() {
-    return Ctx().pasta.Caminho() / "b.db";
+    return Ctx().Banco();
 }
 
 // The entries of one day, the company, the histories (none with placeholders), an analytic account for the

@@ -7,7 +7,7 @@
 
 import http from 'node:http';
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu as abrirPeloMenu } from './seguranca.mjs';
 
 const EMPRESA_IDIOMAS = 1;
 
@@ -69,17 +69,6 @@ export function registrarTestesIdiomasAvisos({ teste, verificar, url, senha, fot
       }
       return { status: 404, corpo: {} };
     });
-  }
-
-  async function abrirPeloMenu(page, topo, categorias, acao) {
-    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-    let lista = page.locator('.lista-menu.nivel-0');
-    for (const [i, categoria] of categorias.entries()) {
-      await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover();
-      lista = page.locator(`.lista-menu.nivel-${i + 1}`);
-      await lista.waitFor();
-    }
-    await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click();
   }
 
   async function abrirIdiomas(page) {

@@ -2,7 +2,7 @@
 // state: the page loaded afresh, the selection set by the test, the screen opened anew.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu as abrirPeloMenu } from './seguranca.mjs';
 
 // The session's selection through the API, as the selection dialog sets it; answers the state before.
 async function definirSelecao(page, selecao) {
@@ -24,18 +24,6 @@ export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) 
   async function inicio(page, largura = 1280) {
     await page.setViewportSize({ width: largura, height: largura === 390 ? 844 : 800 });
     await abrirJanelaPrincipal(page, url, senha);
-  }
-
-  // Opens a menu entry through the top menu and the categories named, as a user does.
-  async function abrirPeloMenu(page, topo, categorias, acao) {
-    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-    let lista = page.locator('.lista-menu.nivel-0');
-    for (const [i, categoria] of categorias.entries()) {
-      await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).hover();
-      lista = page.locator(`.lista-menu.nivel-${i + 1}`);
-      await lista.waitFor();
-    }
-    await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click();
   }
 
   // The panel of "Recalcular Saldos Contábeis": a company (required) and a period.

@@ -28,6 +28,18 @@ export async function abrirJanelaPrincipal(page, url, senha) {
   await menu.waitFor();
 }
 
+// Opens a menu entry through the top menu and the nested categories named, as a user does.
+export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
+  await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
+  let lista = page.locator('.lista-menu.nivel-0');
+  for (const [i, categoria] of categorias.entries()) {
+    await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover();
+    lista = page.locator(`.lista-menu.nivel-${i + 1}`);
+    await lista.waitFor();
+  }
+  await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click();
+}
+
 export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   const colecao = new Intl.Collator('pt-BR', { sensitivity: 'base' });
 
