@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 namespace vorn {
 namespace {
 
@@ -48,15 +50,41 @@ std::string ContaParaMensagemIdiomas(fw::TnClientDataSet& grade) {
     return grade.FieldByName("DESCRCONTA").AsString();
 }
 
-void GravarCelulaIdioma(IConfigIdiomas& config, fw::TnClientDataSet& grade, const IdiomaConfigurado& idioma) {
-    const auto texto = fw::Trim(grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).AsString());
-    const auto original = fw::Trim(grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).AsString());
-    if (texto == original) return;
+// The grid's fields a save reads and writes, looked up once instead of per cell.
+struct CamposGradeIdiomas {
+    struct Idioma {
+        const IdiomaConfigurado* idioma;
+        fw::TnField* texto;
+        fw::TnField* original;
+    };
+    fw::TnField* alterado;
+    fw::TnField* chave;
+    fw::TnField* conta;
+    std::vector<Idioma> idiomas;
+};
+
+CamposGradeIdiomas BuscarCamposGradeIdiomas(const IConfigIdiomas& config, fw::TnClientDataSet& grade) {
+    CamposGradeIdiomas campos{.alterado = &grade.FieldByName("ALTERADO"),
+                              .chave = &grade.FieldByName(config.CampoChave()),
+                              .conta = &grade.FieldByName(config.CampoConta()),
+                              .idiomas = {}};
+    for (const auto& idioma : config.GetIdiomas())
+        campos.idiomas.push_back({.idioma = &idioma,
+                                  .texto = &grade.FieldByName(CampoIdiomaPlano(idioma.codigo)),
+                                  .original = &grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo))});
+    return campos;
+}
+
+void GravarCelulaIdioma(IConfigIdiomas& config, fw::TnClientDataSet& grade, const CamposGradeIdiomas& campos,
+                        const CamposGradeIdiomas::Idioma& celula) {
+    const auto texto = fw::Trim(celula.texto->AsString());
+    if (texto == fw::Trim(celula.original->AsString())) return;
+    const auto& idioma = *celula.idioma;
     auto& con = config.GetConexaoIdiomas();
     const auto k = config.CampoChave();
     const auto c = config.CampoConta();
-    const auto chave = grade.FieldByName(k).Value();
-    const auto conta = grade.FieldByName(c).Value();
+    const auto chave = campos.chave->Value();
+    const auto conta = campos.conta->Value();
     if (texto.empty()) {
         fw::ExecutarSQLDireto(
             con,
@@ -75,16 +103,28 @@ void GravarCelulaIdioma(IConfigIdiomas& config, fw::TnClientDataSet& grade, cons
 }
 
 // The row as written: its ORIGINAL texts become the current ones and it is no longer marked.
-void ConfirmarLinhaIdiomas(fw::TnClientDataSet& grade, const std::vector<IdiomaConfigurado>& idiomas) {
+void ConfirmarLinhaIdiomas(fw::TnClientDataSet& grade, const CamposGradeIdiomas& campos) {
     grade.Edit();
-    for (const auto& idioma : idiomas) {
-        const auto texto = fw::Trim(grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).AsString());
+    for (const auto& celula : campos.idiomas) {
+        const auto texto = fw::Trim(celula.texto->AsString());
         const auto valor = texto.empty() ? fw::Variant() : fw::Variant(texto);
-        grade.FieldByName(CampoIdiomaPlano(idioma.codigo)).SetValue(valor);
-        grade.FieldByName(CampoIdiomaPlanoOriginal(idioma.codigo)).SetValue(valor);
+        celula.texto->SetValue(valor);
+        celula.original->SetValue(valor);
     }
-    grade.FieldByName("ALTERADO").SetValue(fw::Variant(0));
+    campos.alterado->SetValue(fw::Variant(0));
     grade.Post();
+}
+
+// Where each data field sits in the values of a bulk append (Fields() order, calculated fields left out).
+auto PosicoesCamposIdiomas(fw::TnClientDataSet& grade) {
+    std::vector<std::string> nomes;
+    for (const auto& campo : grade.Fields())
+        if (!campo.Calculado()) nomes.push_back(campo.Nome());
+    return [nomes = std::move(nomes)](std::string_view campo) {
+        for (std::size_t i = 0; i < nomes.size(); ++i)
+            if (nomes[i] == campo) return i;
+        throw fw::ENError(fmt::format("Campo {} não encontrado na grade de idiomas", campo));
+    };
 }
 
 // Runs `fn` over every row with the before-post handler off and the controls disabled, and puts the
@@ -178,38 +218,34 @@ void CarregarDataSetTraducao(IConfigIdiomas& config, std::string_view filtroChav
                     k, c, colunas, config.TabelaPlano(), juncoes, filtro);
     auto rs = fw::ExecutarSQL(config.GetConexaoIdiomas(), sql, valores);
     auto& grade = config.GetCdsTraducao();
-    const auto handler = grade.SetEvento(fw::Evento::BeforePost, nullptr);
-    // Read-only for the user, written here.
-    auto& conta = grade.FieldByName("DESCRCONTA");
-    conta.SetReadOnly(false);
+    const auto& idiomas = config.GetIdiomas();
+    const auto de = PosicoesCamposIdiomas(grade);
+    const std::array<std::size_t, 7> fixos = {
+        de("ALTERADO"),     de(k), de(c), de("TIPOCONTA"), de("CLASSIFCONTA"), de("DESCRCONTA"),
+        de("DESCRCONTASEP")};
+    std::vector<std::pair<std::size_t, std::size_t>> textos;
+    for (const auto& idioma : idiomas)
+        textos.emplace_back(de(CampoIdiomaPlano(idioma.codigo)), de(CampoIdiomaPlanoOriginal(idioma.codigo)));
+    // One bulk append: the rows are loaded as a query loads them, and the index is built once.
     grade.DisableControls();
     try {
-        const auto& idiomas = config.GetIdiomas();
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            grade.Append();
-            grade.FieldByName("ALTERADO").SetValue(fw::Variant(0));
-            grade.FieldByName(k).SetValue(rs->Valor(i, 0));
-            grade.FieldByName(c).SetValue(rs->Valor(i, 1));
-            grade.FieldByName("TIPOCONTA").SetValue(rs->Valor(i, 2));
-            grade.FieldByName("CLASSIFCONTA").SetValue(rs->Valor(i, 3));
-            grade.FieldByName("DESCRCONTA")
-                .SetValue(fw::Variant(DescricaoContaIdiomas(rs->Valor(i, 3), rs->Valor(i, 4))));
-            grade.FieldByName("DESCRCONTASEP").SetValue(rs->Valor(i, 4));
-            for (std::size_t j = 0; j < idiomas.size(); ++j) {
-                const auto& texto = rs->Valor(i, 5 + j);
-                grade.FieldByName(CampoIdiomaPlano(idiomas[j].codigo)).SetValue(texto);
-                grade.FieldByName(CampoIdiomaPlanoOriginal(idiomas[j].codigo)).SetValue(texto);
+        grade.AcrescentarLinhas(rs->RecordCount(), [&](std::size_t i, std::vector<fw::Variant>& linha) {
+            linha[fixos[0]] = fw::Variant(0);
+            linha[fixos[1]] = rs->Valor(i, 0);
+            linha[fixos[2]] = rs->Valor(i, 1);
+            linha[fixos[3]] = rs->Valor(i, 2);
+            linha[fixos[4]] = rs->Valor(i, 3);
+            linha[fixos[5]] = fw::Variant(DescricaoContaIdiomas(rs->Valor(i, 3), rs->Valor(i, 4)));
+            linha[fixos[6]] = rs->Valor(i, 4);
+            for (std::size_t j = 0; j < textos.size(); ++j) {
+                linha[textos[j].first] = rs->Valor(i, 5 + j);
+                linha[textos[j].second] = rs->Valor(i, 5 + j);
             }
-            grade.Post();
-        }
+        });
     } catch (...) {
-        conta.SetReadOnly(true);
-        grade.SetEvento(fw::Evento::BeforePost, handler);
         grade.EnableControls();
         throw;
     }
-    conta.SetReadOnly(true);
-    grade.SetEvento(fw::Evento::BeforePost, handler);
     grade.First();
     grade.EnableControls();
 }
@@ -224,19 +260,19 @@ void AtualizarAlterado(fw::TnClientDataSet& grade, const std::vector<IdiomaConfi
 
 void GravarDataSetTraducao(IConfigIdiomas& config) {
     auto& grade = config.GetCdsTraducao();
-    const auto& idiomas = config.GetIdiomas();
+    const auto campos = BuscarCamposGradeIdiomas(config, grade);
     {
         // All changed rows or none.
         fw::Transacao transacao{config.GetConexaoIdiomas()};
         PercorrerGradeIdiomas(grade, [&] {
-            if (grade.FieldByName("ALTERADO").AsInteger() != 1) return;
-            for (const auto& idioma : idiomas)
-                GravarCelulaIdioma(config, grade, idioma);
+            if (campos.alterado->AsInteger() != 1) return;
+            for (const auto& celula : campos.idiomas)
+                GravarCelulaIdioma(config, grade, campos, celula);
         });
         transacao.Confirmar();
     }
     PercorrerGradeIdiomas(grade, [&] {
-        if (grade.FieldByName("ALTERADO").AsInteger() == 1) ConfirmarLinhaIdiomas(grade, idiomas);
+        if (campos.alterado->AsInteger() == 1) ConfirmarLinhaIdiomas(grade, campos);
     });
     config.MarcarAlteracao(false);
 }

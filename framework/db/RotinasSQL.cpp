@@ -204,16 +204,27 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
             if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
         return false;
     };
+    // Plain appends: a save runs this once per row.
     std::string colunas, parametros, atualizacao;
     Valores vals;
+    vals.reserve(valores.size());
     for (std::size_t i = 0; i < valores.size(); ++i) {
         const auto& [campo, valor] = valores[i];
         ExigirIdentificador(campo);
-        colunas += (i ? ", " : "") + campo;
-        parametros += fmt::format("{}:pVornM{}", i ? ", " : "", i);
+        if (i) {
+            colunas += ", ";
+            parametros += ", ";
+        }
+        colunas += campo;
+        parametros += ":pVornM";
+        parametros += std::to_string(i);
         vals.push_back(valor);
-        if (!ehChave(campo))
-            atualizacao += fmt::format("{}{} = excluded.{}", atualizacao.empty() ? "" : ", ", campo, campo);
+        if (!ehChave(campo)) {
+            if (!atualizacao.empty()) atualizacao += ", ";
+            atualizacao += campo;
+            atualizacao += " = excluded.";
+            atualizacao += campo;
+        }
     }
     std::string chave;
     for (const auto& k : chaves) {
@@ -222,11 +233,26 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
         for (const auto& par : valores)
             informada = informada || strcasecmp(par.first.c_str(), k.c_str()) == 0;
         if (!informada) throw EValorSQLInvalido("Campo da chave sem valor no merge: " + k);
-        chave += (chave.empty() ? "" : ", ") + k;
+        if (!chave.empty()) chave += ", ";
+        chave += k;
     }
-    std::string sql = fmt::format("INSERT INTO {} ({}) VALUES ({}) ON CONFLICT ({}) DO ", tabela, colunas,
-                                  parametros, chave);
-    sql += atualizacao.empty() ? "NOTHING" : "UPDATE SET " + atualizacao;
+    std::string sql;
+    sql.reserve(64 + tabela.size() + colunas.size() + parametros.size() + chave.size() + atualizacao.size());
+    sql += "INSERT INTO ";
+    sql += tabela;
+    sql += " (";
+    sql += colunas;
+    sql += ") VALUES (";
+    sql += parametros;
+    sql += ") ON CONFLICT (";
+    sql += chave;
+    sql += ") DO ";
+    if (atualizacao.empty()) {
+        sql += "NOTHING";
+    } else {
+        sql += "UPDATE SET ";
+        sql += atualizacao;
+    }
     return con.ExecuteDirect(sql, vals);
 }
 
