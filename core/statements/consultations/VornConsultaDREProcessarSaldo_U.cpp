@@ -1,0 +1,359 @@
+#include "core/statements/consultations/VornConsultaDREProcessarSaldo_U.h"
+
+#include "framework/accounting/Classificacao.h"
+#include "framework/accounting/TnUtilDemonstContabil.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace vorn::consulta_dre {
+
+namespace {
+
+using fw::Decimal;
+
+constexpr int kLinhaSinteticaProcessarSaldoDRE = 1;
+constexpr int kLinhaAnaliticaProcessarSaldoDRE = 2;
+
+// One line of the result, as the generator gave it.
+struct LinhaProcessarSaldoDRE {
+    int empresa = 0;
+    int codigoDre = 0;
+    int tipoClassif = kLinhaSinteticaProcessarSaldoDRE;
+    std::string classifDre;
+    std::string classifConta;
+    std::int64_t conta = 0;
+    int tipoConta = 0;
+    std::string descricao;
+    std::string nivel;
+    std::string nivelSuperior;
+    std::string classifPai;
+    Decimal atual;
+    Decimal anterior;
+    // Cost-centre rows only.
+    std::optional<std::int64_t> centroCusto;
+    std::string descrCentroCusto;
+
+    // A line is the same in both periods when plan, line and account agree; the description may be the
+    // agglutination's.
+    auto Chave() const { return std::tie(codigoDre, tipoClassif, classifDre, classifConta, conta); }
+};
+
+std::string TextoCampoProcessarSaldoDRE(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto* f = ds.FindField(nome);
+    return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
+int InteiroCampoProcessarSaldoDRE(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto* f = ds.FindField(nome);
+    return f == nullptr || f->IsNull() ? 0 : f->AsInteger();
+}
+
+Decimal DecimalCampoProcessarSaldoDRE(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto* f = ds.FindField(nome);
+    return f == nullptr || f->IsNull() ? Decimal() : f->AsDecimal();
+}
+
+// A credit-nature line shows its balance as it is, a debit-nature line with the sign turned, and a line of
+// no nature its size.
+Decimal ValorPelaNaturezaProcessarSaldoDRE(const Decimal& saldo, int natureza) {
+    if (natureza == -1) return saldo;
+    if (natureza == 1) return -saldo;
+    return saldo.Abs();
+}
+
+// Sums per account and cost centre of one period, and the accounts' classifications in the chart the
+// company uses, so that each analytic line takes the accounts under it.
+class CentrosCustoProcessarSaldoDRE {
+public:
+    CentrosCustoProcessarSaldoDRE(fw::Conexao& con, const TnParametroConf& param) : con_(con), param_(param) {
+        empresa_ = fw::InteiroOuZero(param.CodigoEmpresa);
+        LerPlano();
+        LerDescricoes();
+    }
+
+    using Somas = std::map<std::int64_t, Decimal>; // cost centre -> sum
+
+    // One grouped query for every account of the period. Credits count positive, as revenue does on the
+    // statement; closing entries stay out as they do from the lines.
+    std::map<std::int64_t, Somas> SomasPeriodo(fw::Data inicio, fw::Data fim) const {
+        const auto estab = fw::FilterInterval("LC.CODIGOESTAB", fw::Trim(param_.CodigoEstab),
+                                              fw::TipoFiltro::Numerico, true);
+        const auto rs = fw::ExecutarSQL(
+            con_,
+            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.NATURLCTOCTB = -1 THEN "
+            "LG.VALORLCTOGER "
+            "ELSE -LG.VALORLCTOGER END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = "
+            "LC.CODIGOEMPRESA "
+            "AND LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND LG.DATALCTOCTB "
+            "BETWEEN :pDataInicial AND :pDataFinal AND COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
+                estab + " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
+            {empresa_, inicio, fim});
+        std::map<std::int64_t, Somas> somas;
+        for (const auto& r : rs->Linhas())
+            somas[r[0].AsInt64()][r[1].AsInt64()] += r[2].IsNull() ? Decimal() : r[2].AsDecimal();
+        return somas;
+    }
+
+    // The accounts under the account's classification (the account itself included).
+    std::vector<std::int64_t> ContasSob(std::int64_t conta) const {
+        std::vector<std::int64_t> contas;
+        const auto it = classifDe_.find(conta);
+        if (it == classifDe_.end()) return contas;
+        const auto& prefixo = it->second;
+        for (auto p = std::lower_bound(porClassif_.begin(), porClassif_.end(),
+                                       std::pair<std::string, std::int64_t>(prefixo, INT64_MIN));
+             p != porClassif_.end() && p->first.starts_with(prefixo); ++p)
+            contas.push_back(p->second);
+        return contas;
+    }
+
+    std::string Descricao(std::int64_t centro) const {
+        const auto it = descricoes_.find(centro);
+        return it == descricoes_.end() ? std::string() : it->second;
+    }
+
+private:
+    // A standard chart when the company's configuration names one that holds accounts, else the
+    // company's own.
+    void LerPlano() {
+        const auto padrao = fw::ExecutarSQL(
+            con_, "SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :pEmpresa", {empresa_});
+        const std::int64_t codigoPadrao =
+            padrao->RecordCount() == 0 || padrao->Valor(0, 0).IsNull() ? 0 : padrao->Valor(0, 0).AsInt64();
+        std::unique_ptr<fw::RowSet> contas;
+        if (codigoPadrao != 0)
+            contas = fw::ExecutarSQL(
+                con_, "SELECT CONTACTB, CLASSIFCONTA FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao",
+                {codigoPadrao});
+        if (!contas || contas->RecordCount() == 0)
+            contas = fw::ExecutarSQL(
+                con_, "SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa",
+                {empresa_});
+        for (const auto& r : contas->Linhas()) {
+            if (r[1].IsNull()) continue;
+            classifDe_[r[0].AsInt64()] = r[1].AsString();
+            porClassif_.emplace_back(r[1].AsString(), r[0].AsInt64());
+        }
+        std::sort(porClassif_.begin(), porClassif_.end());
+    }
+
+    void LerDescricoes() {
+        const auto rs = fw::ExecutarSQL(
+            con_,
+            "SELECT CODIGOCENTROCUSTO, DESCRCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = :pEmpresa",
+            {empresa_});
+        for (const auto& r : rs->Linhas())
+            descricoes_[r[0].AsInt64()] = r[1].IsNull() ? std::string() : r[1].AsString();
+    }
+
+    fw::Conexao& con_;
+    const TnParametroConf& param_;
+    int empresa_ = 0;
+    std::map<std::int64_t, std::string> classifDe_;
+    std::vector<std::pair<std::string, std::int64_t>> porClassif_;
+    std::map<std::int64_t, std::string> descricoes_;
+};
+
+} // namespace
+
+std::shared_ptr<TVornConsultaDREProcessarSaldo> TVornConsultaDREProcessarSaldo::New() {
+    return std::make_shared<TVornConsultaDREProcessarSaldo>();
+}
+
+IProcessarDRE& TVornConsultaDREProcessarSaldo::Inicializar(const TnParametroConf& param) {
+    FParam = param;
+    return *this;
+}
+
+IProcessarDRE& TVornConsultaDREProcessarSaldo::AtualizarProgresso(TAtualizaProgresso callback) {
+    FAtualizaProgresso = std::move(callback);
+    return *this;
+}
+
+namespace {
+
+// The accepted rows of one period's generator result.
+std::vector<LinhaProcessarSaldoDRE>
+LerPeriodoProcessarSaldoDRE(const std::map<std::string, fw::TnClientDataSet*>& lista,
+                            const TnParametroConf& param, const fw::TnUtilDemonstContabil& util,
+                            const TAtualizaProgresso& progresso, const std::string& textoProgresso) {
+    std::vector<LinhaProcessarSaldoDRE> linhas;
+    for (const auto& [chave, ds] : lista) {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            if (progresso) progresso(textoProgresso);
+            const int tipoClassif = InteiroCampoProcessarSaldoDRE(*ds, "TIPOCLASSIFDRE");
+            if (param.GerarSomenteContasSinteticas && tipoClassif == kLinhaAnaliticaProcessarSaldoDRE)
+                continue;
+            const Decimal saldo = DecimalCampoProcessarSaldoDRE(*ds, "SALDOATUAL");
+            const Decimal movimento(fw::InteiroOuZero(TextoCampoProcessarSaldoDRE(*ds, "MOVIMENTO")));
+            if (!fw::TnUtilDemonstContabil::PossoImprimirPeloSaldo(
+                    InteiroCampoProcessarSaldoDRE(*ds, "IMPRIMIRCONTADRE"), saldo, movimento) ||
+                !util.PossoImprimirPeloRegime(InteiroCampoProcessarSaldoDRE(*ds, "IMPCONTADREREGIME")))
+                continue;
+            LinhaProcessarSaldoDRE l;
+            l.empresa = InteiroCampoProcessarSaldoDRE(*ds, "CODIGOEMPRESA");
+            l.codigoDre = InteiroCampoProcessarSaldoDRE(*ds, "CODIGODRE");
+            l.tipoClassif = tipoClassif;
+            l.classifDre = TextoCampoProcessarSaldoDRE(*ds, "CLASSIFCONTADRE");
+            l.classifConta = TextoCampoProcessarSaldoDRE(*ds, "CLASSIFCONTA");
+            l.conta = ds->FieldByName("CONTADRE").IsNull() ? 0 : ds->FieldByName("CONTADRE").AsInt64();
+            l.tipoConta = InteiroCampoProcessarSaldoDRE(*ds, "TIPOCONTADRE");
+            const auto agrupador = TextoCampoProcessarSaldoDRE(*ds, "DESCRICAOAGRUPADOR");
+            l.descricao = !agrupador.empty() ? agrupador : TextoCampoProcessarSaldoDRE(*ds, "DESCRCONTADRE");
+            l.nivel = TextoCampoProcessarSaldoDRE(*ds, "NIVEL");
+            l.nivelSuperior = TextoCampoProcessarSaldoDRE(*ds, "NIVELCONTASUPERIOR");
+            l.classifPai = TextoCampoProcessarSaldoDRE(*ds, "CLASSIFCONTAPAI");
+            l.atual = ValorPelaNaturezaProcessarSaldoDRE(
+                saldo, InteiroCampoProcessarSaldoDRE(*ds, "NATUREZACONTADRE"));
+            linhas.push_back(std::move(l));
+        }
+    }
+    return linhas;
+}
+
+// The comparative lines land on the consulted period's line of the same key; the others are added.
+void MesclarAnteriorProcessarSaldoDRE(std::vector<LinhaProcessarSaldoDRE>& linhas,
+                                      std::vector<LinhaProcessarSaldoDRE> anteriores) {
+    std::map<decltype(linhas.front().Chave()), std::size_t> indice;
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        indice.emplace(linhas[i].Chave(), i);
+    std::vector<LinhaProcessarSaldoDRE> novas;
+    for (auto& a : anteriores) {
+        a.anterior = a.atual;
+        a.atual = Decimal();
+        if (const auto it = indice.find(a.Chave()); it != indice.end())
+            linhas[it->second].anterior = a.anterior;
+        else
+            novas.push_back(std::move(a));
+    }
+    for (auto& n : novas)
+        linhas.push_back(std::move(n));
+}
+
+// One row per cost centre that moved in either period under each analytic line.
+std::vector<LinhaProcessarSaldoDRE>
+CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>& linhas,
+                                       const TnParametroConf& param, fw::Conexao& con) {
+    std::vector<LinhaProcessarSaldoDRE> centros;
+    if (std::none_of(linhas.begin(), linhas.end(),
+                     [](const auto& l) { return l.tipoClassif == kLinhaAnaliticaProcessarSaldoDRE; }))
+        return centros;
+    const CentrosCustoProcessarSaldoDRE cc(con, param);
+    const auto atual = cc.SomasPeriodo(param.DataInicial, param.DataFinal);
+    std::map<std::int64_t, CentrosCustoProcessarSaldoDRE::Somas> anterior;
+    if (param.IncluirPeriodoAnterior)
+        anterior = cc.SomasPeriodo(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+    for (const auto& l : linhas) {
+        if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
+        std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
+        for (const auto conta : cc.ContasSob(l.conta)) {
+            if (const auto it = atual.find(conta); it != atual.end())
+                for (const auto& [centro, valor] : it->second)
+                    porCentro[centro].first += valor;
+            if (const auto it = anterior.find(conta); it != anterior.end())
+                for (const auto& [centro, valor] : it->second)
+                    porCentro[centro].second += valor;
+        }
+        for (const auto& [centro, valores] : porCentro) {
+            LinhaProcessarSaldoDRE c;
+            c.classifDre = l.classifDre;
+            c.conta = l.conta;
+            c.centroCusto = centro;
+            c.descrCentroCusto = cc.Descricao(centro);
+            c.atual = valores.first;
+            c.anterior = valores.second;
+            centros.push_back(std::move(c));
+        }
+    }
+    return centros;
+}
+
+void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<LinhaProcessarSaldoDRE>& linhas,
+                                   const std::vector<LinhaProcessarSaldoDRE>& centros) {
+    using fw::Variant;
+    const auto total = linhas.size() + centros.size();
+    ds.AcrescentarLinhas(total, [&](std::size_t i, std::vector<Variant>& v) {
+        const bool ehCentro = i >= linhas.size();
+        const auto& l = ehCentro ? centros[i - linhas.size()] : linhas[i];
+        const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
+        if (ehCentro) {
+            v = {Variant(),
+                 Variant(),
+                 Variant(),
+                 Variant(),
+                 Variant(l.classifDre),
+                 Variant(),
+                 Variant(std::to_string(l.conta)),
+                 Variant(),
+                 Variant(),
+                 Variant(l.atual),
+                 Variant(l.anterior),
+                 Variant(static_cast<long long>(*l.centroCusto)),
+                 texto(l.descrCentroCusto),
+                 Variant(),
+                 Variant(),
+                 Variant(),
+                 Variant()};
+            return;
+        }
+        v = {Variant(l.empresa),
+             Variant(l.codigoDre),
+             Variant(l.tipoClassif),
+             Variant(l.tipoClassif == kLinhaSinteticaProcessarSaldoDRE ? "S" : "A"),
+             Variant(l.classifDre),
+             texto(l.classifConta),
+             Variant(std::to_string(l.conta)),
+             Variant(l.tipoConta),
+             Variant(l.descricao),
+             Variant(l.atual),
+             Variant(l.anterior),
+             Variant(),
+             Variant(),
+             Variant(fw::QtdNiveis(l.classifConta)),
+             texto(l.nivel),
+             texto(l.nivelSuperior),
+             texto(l.classifPai)};
+    });
+}
+
+} // namespace
+
+std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> TVornConsultaDREProcessarSaldo::Executar() {
+    std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> resultado;
+    auto ds = Factory()->DataSetSaldo(FParam)->CriarDataSet();
+    auto& con = fw::SessaoAtual().GetConexao();
+    fw::TnUtilDemonstContabil util(con);
+    util.CarregarRegimeEmpresa(fw::InteiroOuZero(FParam.CodigoEmpresa), FParam.DataInicial);
+
+    // Each source keeps its generator until the rows are read, and releases it with itself.
+    auto linhas = LerPeriodoProcessarSaldoDRE(Factory()->GerarSaldoDRE(FParam)->Executar(), FParam, util,
+                                              FAtualizaProgresso, "Processando Saldo DRE...");
+    if (FParam.IncluirPeriodoAnterior) {
+        const auto fonte = Factory()->GerarSaldoAnteriorDRE(FParam);
+        MesclarAnteriorProcessarSaldoDRE(
+            linhas, LerPeriodoProcessarSaldoDRE(fonte->Executar(), FParam, util, FAtualizaProgresso,
+                                                "Processando Saldo Anterior DRE..."));
+    }
+    std::vector<LinhaProcessarSaldoDRE> centros;
+    if (FParam.GerarCentroCusto && !FParam.GerarSomenteContasSinteticas)
+        centros = CentrosCustoDasLinhasProcessarSaldoDRE(linhas, FParam, con);
+    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros);
+    ds->SetIndexFieldNames(kIndiceResultadoConsultaDRE);
+    ds->First();
+    resultado.emplace("", std::move(ds));
+    return resultado;
+}
+
+} // namespace vorn::consulta_dre

@@ -1,0 +1,358 @@
+#include "core/statements/consultations/VornDPConsultaDRE_U.h"
+
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+
+namespace {
+
+using fw::TipoCampo;
+using fw::TipoItemParam;
+
+constexpr const char* kClasseDPConsultaDRE = "TVornDPConsultaDRE";
+constexpr const char* kResultadoDPConsultaDRE = "nClientDataSet";
+constexpr const char* kComparativoDPConsultaDRE = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
+
+fw::ItemParam SimNaoDPConsultaDRE(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .dicionario = "DICSIMNAO",
+            .padrao = "0",
+            .requerido = true};
+}
+
+fw::ItemParam DataComparativaDPConsultaDRE(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .tipo = TipoItemParam::Data,
+            .dicionario = "DICDATA",
+            .habilitado = false,
+            .regras = {.habilitado = kComparativoDPConsultaDRE, .requerido = kComparativoDPConsultaDRE}};
+}
+
+fw::ItemParam CentroCustoDPConsultaDRE() {
+    auto item = SimNaoDPConsultaDRE("pGerarCentroCusto", "Gerar Valores por Centro de Custo");
+    item.hint = "Gerar Valores por Centro de Custo";
+    // Synthetic lines only have no accounts to split.
+    item.regras.habilitado = "DIFERENTE ( PGERARSOMENTECONTASSINTETICAS , 1 )";
+    return item;
+}
+
+const fw::DeclaracaoProcesso kDeclDPConsultaDRE{
+    .caption = "Demonstração do Resultado do Exercício",
+    .itens =
+        {
+            {.alias = "pCodigoEmpresa",
+             .caption = "Empresa",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CODIGOEMPRESA",
+             .requerido = true},
+            {.alias = "pCodigoEstab",
+             .caption = "Filial",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CODIGOESTAB"},
+            {.alias = "pDataInicial",
+             .caption = "Data Inicial",
+             .tipo = TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pDataFinal",
+             .caption = "Data Final",
+             .tipo = TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            SimNaoDPConsultaDRE("pIncluirPeriodoAnterior", "Incluir Período Comparativo"),
+            DataComparativaDPConsultaDRE("pDataInicialPeriodoAnterior", "Data Inicial Período Comparativo"),
+            DataComparativaDPConsultaDRE("pDataFinalPeriodoAnterior", "Data Final Período Comparativo"),
+            {.alias = "pTipoSaldo",
+             .caption = "Tipo do Saldo",
+             .hint = "Selecione o tipo do saldo contábil a calcular",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "1",
+             .requerido = true,
+             .listaValores = "Societário=0;Fiscal=1"},
+            SimNaoDPConsultaDRE("pGerarSomenteContasSinteticas", "Gerar Somente Contas Sintéticas"),
+            SimNaoDPConsultaDRE("pGerarNiveisContas", "Gerar Níveis Contas"),
+            SimNaoDPConsultaDRE("pDemonstrarUsuario", "Demonstrar Usuário"),
+            {.alias = "pCodigoIdioma",
+             .hint = "Informe o código do idioma ou deixe em branco para não considerar",
+             .tipo = TipoItemParam::Inteiro,
+             .dicionario = "CODIGOIDIOMA"},
+            {.alias = "pCodigoMoeda",
+             .hint = "Informe o código da moeda para conversão",
+             .tipo = TipoItemParam::Inteiro,
+             .dicionario = "CODIGOMOEDA",
+             .padrao = "0"},
+            CentroCustoDPConsultaDRE(),
+        },
+    .resultados =
+        {{.nome = kResultadoDPConsultaDRE,
+          .campos =
+              {{.nome = "CODIGOEMPRESA", .tipo = TipoCampo::Integer, .caption = "Empresa"},
+               {.nome = "CODIGODRE", .tipo = TipoCampo::Smallint, .caption = "Demonstração"},
+               {.nome = "TIPOCLASSIFDRE", .tipo = TipoCampo::Smallint, .caption = "Tipo Classificação"},
+               {.nome = "TIPOCLASSIFDREAS", .tipo = TipoCampo::String, .tamanho = 1, .caption = "S/A"},
+               {.nome = "CLASSIFCONTADRE",
+                .tipo = TipoCampo::String,
+                .tamanho = 30,
+                .caption = "Classificação Conta"},
+               {.nome = "CLASSIFCONTA",
+                .tipo = TipoCampo::String,
+                .tamanho = 30,
+                .caption = "Classificação Contábil"},
+               {.nome = "CONTADRE", .tipo = TipoCampo::String, .tamanho = 50, .caption = "Conta"},
+               {.nome = "TIPOCONTADRE", .tipo = TipoCampo::Smallint, .caption = "Tipo"},
+               {.nome = "DESCRCONTADRE", .tipo = TipoCampo::String, .tamanho = 100, .caption = "Descrição"},
+               fw::CampoValorResultado("SALDOATUAL", "Saldo Atual"),
+               fw::CampoValorResultado("SALDOANTERIOR", "Saldo Anterior"),
+               {.nome = "CODIGOCENTROCUSTO", .tipo = TipoCampo::Integer, .caption = "Centro de Custo"},
+               {.nome = "DESCRCENTROCUSTO",
+                .tipo = TipoCampo::String,
+                .tamanho = 50,
+                .caption = "Descrição Centro de Custo"},
+               {.nome = "STYLE", .tipo = TipoCampo::Smallint, .caption = "Estilo"},
+               {.nome = "NIVEL", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Nível Conta"},
+               {.nome = "NIVELCONTASUPERIOR",
+                .tipo = TipoCampo::String,
+                .tamanho = 250,
+                .caption = "Nível Superior"},
+               {.nome = "CLASSIFCONTAPAI",
+                .tipo = TipoCampo::String,
+                .tamanho = 250,
+                .caption = "Classificação Superior"}},
+          // Synthetic lines and their accounts are both rows: a column sum would count them twice.
+          .totaisGrade = false}},
+    .menus = {{.categoria = "30 Consultas",
+               .caption = "Demonstração do Resultado do Exercício",
+               .ordem = 130}},
+};
+
+std::string DataDPConsultaDRE(fw::Data d) {
+    return fmt::format("{:02}/{:02}/{:04}", d.Dia(), d.Mes(), d.Ano());
+}
+
+std::string TextoCampoDPConsultaDRE(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto& f = ds.FieldByName(nome);
+    return f.IsNull() ? std::string() : f.AsString();
+}
+
+} // namespace
+
+TVornDPConsultaDRE::TVornDPConsultaDRE(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPConsultaDRE) {}
+
+std::string TVornDPConsultaDRE::GetFormClass() const {
+    return "TVornFMConsultaDRE";
+}
+
+const fw::TnGerentecxGrid* TVornDPConsultaDRE::Grid(int empresa) const {
+    const auto it = FGrids.find(empresa);
+    return it == FGrids.end() ? nullptr : it->second.get();
+}
+
+void TVornDPConsultaDRE::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    FCdsAtual = nullptr;
+    FGrids.clear();
+    FLstCds.clear();
+    auto& resultado = Resultado(kResultadoDPConsultaDRE);
+    resultado.EmptyDataSet();
+
+    auto& con = GetSessao().GetConexao();
+    const auto filtro = fw::FilterInterval("CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()));
+    std::vector<int> empresas;
+    if (!filtro.empty()) {
+        const auto rs = fw::ExecutarSQL(con, "select CODIGOEMPRESA from EMPRESA where " + filtro +
+                                                 " order by CODIGOEMPRESA");
+        for (const auto& r : rs->Linhas())
+            empresas.push_back(r[0].AsInt());
+    }
+    for (const int empresa : empresas) {
+        VerificarCancelamento();
+        try {
+            ExecutarEmpresa(empresa);
+        } catch (const fw::EnOperacaoCancelada&) {
+            throw;
+        } catch (const std::exception& e) {
+            MsgTree(fw::TipoMensagem::Erro,
+                    fmt::format("Encontrado Problema a Executar a Consulta: {}", e.what()));
+        }
+    }
+    if (FCdsAtual != nullptr && FCdsAtual->Active()) {
+        fw::CopyDataCDS(*FCdsAtual, resultado);
+        for (auto& f : FCdsAtual->Fields())
+            if (auto* copia = resultado.FindField(f.Nome())) {
+                copia->SetDisplayLabel(f.DisplayLabel());
+                copia->SetDisplayFormat(f.DisplayFormat());
+                copia->SetVisible(f.Visible());
+            }
+        resultado.SetIndexFieldNames(consulta_dre::kIndiceResultadoConsultaDRE);
+        resultado.First();
+    }
+    auto lista = std::make_shared<TnListaCdsEmpresas>();
+    for (const auto& [empresa, ds] : FLstCds)
+        lista->emplace_back(empresa, ds.get());
+    SetObjeto(kObjLstCds, lista);
+    for (const auto& [empresa, grid] : FGrids)
+        SetObjeto(fmt::format("Grid{}", empresa), grid);
+    // The result form, where there is one, builds a tab per company on it.
+    if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
+}
+
+void TVornDPConsultaDRE::CarregarParametros(int empresa) {
+    const auto texto = [this](const char* alias) { return Param(alias).GetAsString(); };
+    // Yes/no items come as "1" from code and "S" from the web panel.
+    const auto sim = [this](const char* alias) { return Param(alias).GetAsBool(); };
+    FParams = consulta_dre::TnParametroConf{};
+    FParams.CodigoEmpresa = std::to_string(empresa);
+    FParams.CodigoEstab = texto("pCodigoEstab");
+    FParams.DataInicial = Param("pDataInicial").GetAsDate();
+    FParams.DataFinal = Param("pDataFinal").GetAsDate();
+    FParams.IncluirPeriodoAnterior = sim("pIncluirPeriodoAnterior");
+    if (FParams.IncluirPeriodoAnterior) {
+        FParams.DataInicialPeriodoAnterior = Param("pDataInicialPeriodoAnterior").GetAsDate();
+        FParams.DataFinalPeriodoAnterior = Param("pDataFinalPeriodoAnterior").GetAsDate();
+    }
+    FParams.TipoSaldo = texto("pTipoSaldo");
+    FParams.GerarSomenteContasSinteticas = sim("pGerarSomenteContasSinteticas");
+    FParams.GerarNiveisContas = sim("pGerarNiveisContas");
+    FParams.DemonstrarUsuario = sim("pDemonstrarUsuario");
+    FParams.CodigoIdioma = texto("pCodigoIdioma");
+    FParams.CodigoMoeda = texto("pCodigoMoeda");
+    FParams.GerarCentroCusto = sim("pGerarCentroCusto") && !FParams.GerarSomenteContasSinteticas;
+}
+
+void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
+    auto& progresso = Progresso();
+    progresso.Texto(fmt::format("Empresa {}: calculando a demonstração do resultado", empresa));
+    auto& atual =
+        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
+             .second;
+    FCdsAtual = &atual;
+    CarregarParametros(empresa);
+
+    auto lista = consulta_dre::Factory()
+                     ->ProcessarSaldoDRE(FParams)
+                     ->AtualizarProgresso([&progresso](const std::string& t) { progresso.Avancar(0, t); })
+                     .Executar();
+    for (auto& [chave, ds] : lista) {
+        fw::CopyDataCDS(*ds, atual);
+        atual.SetIndexFieldNames(ds->IndexFieldNames());
+        consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
+    }
+    atual.First();
+    GerarNiveis(atual);
+    VerificarZeramento(empresa);
+    MontarBandas(empresa, atual);
+}
+
+// Statement lines take their level from the plan's structure; the rows below a line (its accounts and their
+// cost centres) sit one level under it.
+void TVornDPConsultaDRE::GerarNiveis(fw::TnClientDataSet& ds) {
+    if (ds.IsEmpty()) return;
+    try {
+        auto dm = fw::CriarDMNovo("TVornDPConsultaNiveisDRE");
+        auto& niveis = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        niveis.Param("pCodigoDRE").SetValue(TextoCampoDPConsultaDRE(ds, "CODIGODRE"));
+        niveis.Executar();
+        auto& estrutura = niveis.Componente<fw::TnClientDataSet>("nClientDataSet");
+        std::map<std::string, std::tuple<int, std::string, std::string>> porLinha;
+        for (estrutura.First(); !estrutura.Eof(); estrutura.Next())
+            porLinha[TextoCampoDPConsultaDRE(estrutura, "CONTACTB")] = {
+                estrutura.FieldByName("NIVEL").AsInteger(),
+                TextoCampoDPConsultaDRE(estrutura, "NIVELCONTASUPERIOR"),
+                TextoCampoDPConsultaDRE(estrutura, "CLASSIFCONTAPAI")};
+        int nivel = 0;
+        std::string classifPai;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            // An account whose code equals a line's is still an account: only statement lines, whose
+            // classification is their own, take the structure's level.
+            const bool linha =
+                !ds.FieldByName("TIPOCLASSIFDRE").IsNull() &&
+                TextoCampoDPConsultaDRE(ds, "CLASSIFCONTA") == TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
+            const auto it = linha ? porLinha.find(TextoCampoDPConsultaDRE(ds, "CONTADRE")) : porLinha.end();
+            ds.Edit();
+            if (it == porLinha.end()) {
+                ds.FieldByName("NIVEL").SetValue(std::to_string(nivel + 1));
+                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(std::to_string(nivel));
+                ds.FieldByName("CLASSIFCONTAPAI").SetValue(classifPai);
+            } else {
+                const auto& [n, superior, pai] = it->second;
+                ds.FieldByName("NIVEL").SetValue(std::to_string(n));
+                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(superior);
+                ds.FieldByName("CLASSIFCONTAPAI").SetValue(pai);
+                classifPai = TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
+                nivel = n;
+            }
+            ds.Post();
+        }
+        ds.First();
+    } catch (const std::exception& e) {
+        MsgTree(fw::TipoMensagem::Erro,
+                fmt::format("Encontrado Problema a Consultar os Níveis da DRE: {}", e.what()));
+    }
+}
+
+void TVornDPConsultaDRE::VerificarZeramento(int empresa) {
+    const auto estabs =
+        fw::FilterInterval("CODIGOESTAB", fw::Trim(FParams.CodigoEstab), fw::TipoFiltro::Numerico, true);
+    const auto qtd = GetSessao().SQL().PegarQtdRegistro(
+        "LCTOCTB",
+        "CODIGOORIGLCTOCTB = :pOrigem AND CODIGOEMPRESA = :pEmpresa" + estabs +
+            " AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal",
+        {"ZZ", empresa, FParams.DataInicial, FParams.DataFinal});
+    if (qtd != 0) return;
+    MsgTree(
+        fw::TipoMensagem::Aviso,
+        fmt::format(
+            "Atenção! Não foi realizado o zeramento dos saldos no período informado para Empresa: {} - {}",
+            empresa, NomeEmpresa(empresa)));
+}
+
+std::string TVornDPConsultaDRE::NomeEmpresa(int empresa) {
+    const auto estab = fw::Trim(FParams.CodigoEstab);
+    const int codigo = estab.find_first_not_of("0123456789") == std::string::npos && !estab.empty()
+                           ? fw::InteiroOuZero(estab)
+                           : 1;
+    const auto valores = GetSessao().SQL().PegarValoresCampo(
+        "ESTAB ES JOIN EMPRESA E ON E.CODIGOEMPRESA = ES.CODIGOEMPRESA", "E.NOMEEMPRESA, ES.INSCRFEDERAL",
+        "ES.CODIGOEMPRESA = :pEmpresa AND ES.CODIGOESTAB = :pEstab", {empresa, codigo});
+    return !valores.empty() && !valores[0].IsNull() ? valores[0].AsString() : std::string();
+}
+
+void TVornDPConsultaDRE::MontarBandas(int empresa, fw::TnClientDataSet& ds) {
+    auto& grid =
+        *(FGrids[empresa] = std::make_shared<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), ds));
+    grid.ConfigurarGridFields(true, true);
+    grid.LimparBandas();
+    grid.CriarBanda("Empresa", fmt::format("{} - {}", empresa, NomeEmpresa(empresa)));
+    grid.CriarBanda("Demonstracao", "Demonstração Resultado Exercício");
+    std::vector<const char*> esquerda;
+    if (!FParams.GerarSomenteContasSinteticas) esquerda.push_back("TIPOCLASSIFDREAS");
+    esquerda.insert(esquerda.end(), {"CONTADRE", "CLASSIFCONTADRE"});
+    if (FParams.GerarCentroCusto) esquerda.insert(esquerda.end(), {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"});
+    if (FParams.GerarNiveisContas)
+        esquerda.insert(esquerda.end(), {"NIVEL", "CLASSIFCONTAPAI", "NIVELCONTASUPERIOR"});
+    esquerda.push_back("DESCRCONTADRE");
+    for (const char* campo : esquerda)
+        grid.SetarBandaField("Demonstracao", campo);
+    grid.CriarBanda("Emissao", "Emissão: " + DataDPConsultaDRE(fw::Data::Hoje()));
+    grid.CriarBanda("Periodo", fmt::format("Período: {} a {}", DataDPConsultaDRE(FParams.DataInicial),
+                                           DataDPConsultaDRE(FParams.DataFinal)));
+    grid.CriarBanda("Usuario", FParams.DemonstrarUsuario ? GetSessao().GetUsuario().nome : std::string());
+    if (FParams.IncluirPeriodoAnterior) grid.SetarBandaField("Usuario", "SALDOANTERIOR");
+    grid.SetarBandaField("Usuario", "SALDOATUAL");
+}
+
+static const fw::RegistrarClasse<TVornDPConsultaDRE> regDPConsultaDRE{
+    kClasseDPConsultaDRE, "TnDMPowerParam", fw::AcoesDoProcesso(kDeclDPConsultaDRE, kClasseDPConsultaDRE)};
+
+} // namespace vorn

@@ -1,0 +1,50 @@
+#pragma once
+// "Demonstração do Resultado do Exercício": the income statement of each selected company, one result
+// dataset per company ("Cds" + code) with the banded header of its grid, the levels of the statement's
+// structure, and a warning where the period holds no closing entries. The result "nClientDataSet" holds a
+// copy of the last company's statement, for the screens and exports that show one declared result.
+
+#include "core/statements/consultations/ListaCdsEmpresas.h"
+#include "core/statements/consultations/VornConsultaDREInterfaces_U.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class TVornDPConsultaDRE : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPConsultaDRE(fw::Sessao& s);
+
+    std::string GetFormClass() const override;
+
+    // The results by company, in the order the companies were computed.
+    const std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>& LstCds() const {
+        return FLstCds;
+    }
+    // The grid of a company's result, with its bands; nullptr for a company not computed.
+    const fw::TnGerentecxGrid* Grid(int empresa) const;
+
+protected:
+    void ExecutarProcesso() override;
+
+private:
+    void ExecutarEmpresa(int empresa);
+    void CarregarParametros(int empresa);
+    void GerarNiveis(fw::TnClientDataSet& ds);
+    void VerificarZeramento(int empresa);
+    void MontarBandas(int empresa, fw::TnClientDataSet& ds);
+    std::string NomeEmpresa(int empresa);
+
+    consulta_dre::TnParametroConf FParams;
+    std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>> FLstCds;
+    std::map<int, std::shared_ptr<fw::TnGerentecxGrid>> FGrids;
+    fw::TnClientDataSet* FCdsAtual = nullptr;
+};
+
+} // namespace vorn

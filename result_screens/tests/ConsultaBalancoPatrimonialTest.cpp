@@ -1,0 +1,249 @@
+// The balance sheet on a small company with hand-computed balances: the balance engine gives the balances,
+// the consultation keeps the asset and liability accounts and lays them out in one or two columns. SQLite
+// and, with VORN_TEST_DB, PostgreSQL.
+//
+// Company 1, groups 1 asset, 2 liability, 3 and 4 result; clients classified "1.1.03.001", suppliers
+// "2.1.01.001". Accounts:
+//   1 "1" S; 11 "1.1" S; 111 "1.1.01" cash; 112 "1.1.02" bank; 113 "1.1.03" S clients; 1131, 1132
+//   "1.1.03.001" clients; 114 "1.1.04" stock and 115 "1.1.05" prepaid (never moved); 2 "2" S; 21 "2.1" S; 210
+//   "2.1.01" S suppliers; 2101 "2.1.01.001" supplier; 22 "2.2" loans; 3 "3" S; 31 "3.1" revenue; 4 "4" S; 41
+//   "4.1" costs.
+// Entries: 10/01/2024 1131/31 1000; 20/01 111/1131 400; 05/02 41/2101 300; 10/02 1132/31 250;
+//   15/02 112/22 500; 20/12/2023 111/31 50 (before the previous date 31/12/2023 only: cash 50).
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Esquema.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using Textos = std::vector<std::string>;
+// As the consultations publish them to their result forms.
+using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
+using ParametrosBalanco = std::vector<std::pair<std::string, std::string>>;
+
+class ConsultaBalancoPatrimonialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Comércio'), (2, 'Beta'), "
+                 "(3, 'Gama')");
+        Executar(
+            "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL) VALUES (1, 1, '11222333000181'), "
+            "(2, 1, NULL), (3, 1, NULL)");
+        Executar(
+            "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4, "
+            "TIPOGRUPO1, TIPOGRUPO2, TIPOGRUPO3, TIPOGRUPO4, CLASSIFCLIENTE, CLASSIFFORNEC) VALUES "
+            "(1, 1, -1, -1, 1, 1, 2, 3, 3, '1.1.03.001', '2.1.01.001'), "
+            "(2, 1, -1, -1, 1, 1, 3, 1, 3, NULL, NULL)");
+        for (const auto& [conta, classif, tipo, natureza] :
+             std::vector<std::tuple<int, const char*, int, int>>{{1, "1", 1, 1},
+                                                                 {11, "1.1", 1, 1},
+                                                                 {111, "1.1.01", 2, 1},
+                                                                 {112, "1.1.02", 2, 1},
+                                                                 {113, "1.1.03", 1, 1},
+                                                                 {1131, "1.1.03.001", 2, 1},
+                                                                 {1132, "1.1.03.001", 2, 1},
+                                                                 {114, "1.1.04", 2, 1},
+                                                                 {115, "1.1.05", 2, 1},
+                                                                 {2, "2", 1, -1},
+                                                                 {21, "2.1", 1, -1},
+                                                                 {210, "2.1.01", 1, -1},
+                                                                 {2101, "2.1.01.001", 2, -1},
+                                                                 {22, "2.2", 2, -1},
+                                                                 {3, "3", 1, -1},
+                                                                 {31, "3.1", 2, -1},
+                                                                 {4, "4", 1, 1},
+                                                                 {41, "4.1", 2, 1}})
+            Executar(
+                "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                "TIPOCONTACALC, TIPOCONTROLECONTABIL, NATURSALDO) VALUES (1, :pConta, :pClassif, :pTipo, "
+                ":pDescr, 0, 'LN', :pNatureza)",
+                {conta, classif, tipo, fmt::format("Conta {}", conta), natureza});
+        Lancamento(1, {2024, 1, 10}, 1131, 31, "1000");
+        Lancamento(2, {2024, 1, 20}, 111, 1131, "400");
+        Lancamento(3, {2024, 2, 5}, 41, 2101, "300");
+        Lancamento(4, {2024, 2, 10}, 1132, 31, "250");
+        Lancamento(5, {2024, 2, 15}, 112, 22, "500");
+        Lancamento(6, {2023, 12, 20}, 111, 31, "50");
+    }
+
+    void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
+
+    void Lancamento(int chave, Data data, int deb, int cred, const char* valor) {
+        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (1, :pChave, 1, :pData, "
+                 ":pDeb, :pCred, :pValor, 'LN', 1)",
+                 {chave, data, deb, cred, fw::Decimal::Parse(valor)});
+    }
+
+    fw::TnDMPowerParam& Consultar(ParametrosBalanco extras = {}) {
+        dm = fw::CriarDMNovo("TVornDPConsultaBalancoPatrimonial");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        ParametrosBalanco parametros{{"pCodigoEmpresa", "1"}, {"pModelo", "0"}, {"pDataBase", "31/03/2024"}};
+        parametros.insert(parametros.end(), extras.begin(), extras.end());
+        p.AplicarTextos(parametros);
+        p.Executar();
+        return p;
+    }
+
+    static const ListaCds& LstCds(fw::TnDMPowerParam& p) { return p.GetObjeto<ListaCds>("LstCds"); }
+
+    static const fw::TnGerentecxGrid* Grid(fw::TnDMPowerParam& p, int empresa) {
+        const auto nome = fmt::format("Grid{}", empresa);
+        return p.TemObjeto(nome) ? &p.GetObjeto<fw::TnGerentecxGrid>(nome) : nullptr;
+    }
+
+    static fw::TnClientDataSet& Cds(fw::TnDMPowerParam& p, int empresa) {
+        for (const auto& [codigo, ds] : LstCds(p))
+            if (codigo == empresa) return *ds;
+        throw std::runtime_error(fmt::format("sem resultado da empresa {}", empresa));
+    }
+
+    static std::string Valor(const fw::TnClientDataSet& ds, const std::string& campo) {
+        const auto& f = ds.FieldByName(campo);
+        return f.IsNull() ? std::string("-") : f.AsDecimal().ToStringBR(2, false);
+    }
+
+    // "classification S/A code: previous current" per row.
+    static Textos Linhas(fw::TnClientDataSet& ds, const std::string& prefixo = "") {
+        Textos linhas;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            if (ds.FieldByName(prefixo + "CodigoConta").IsNull()) {
+                linhas.push_back("");
+                continue;
+            }
+            linhas.push_back(
+                fmt::format("{} {} {}: {} {}", ds.FieldByName(prefixo + "ClassifConta").AsString(),
+                            ds.FieldByName(prefixo + "TipoConta").AsString(),
+                            ds.FieldByName(prefixo + "CodigoConta").AsString(),
+                            Valor(ds, prefixo + "SaldoAnterior"), Valor(ds, prefixo + "SaldoAtual")));
+        }
+        return linhas;
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::PtrDM dm;
+};
+
+TEST_F(ConsultaBalancoPatrimonialTest, ContasDoBalancoPorOpcao) {
+    const struct {
+        const char* caso;
+        ParametrosBalanco parametros;
+        Textos linhas;
+    } casos[] = {
+        {"sem saldo zero, clientes e fornecedores nos seus grupos",
+         {},
+         {"1 S 1: 0,00 1800,00", "1.1 S 11: 0,00 1800,00", "1.1.01 A 111: 0,00 450,00",
+          "1.1.02 A 112: 0,00 500,00", "1.1.03 S 113: 0,00 850,00", "2 S 2: 0,00 800,00",
+          "2.1 S 21: 0,00 300,00", "2.1.01 S 210: 0,00 300,00", "2.2 A 22: 0,00 500,00"}},
+        {"com saldo zero e clientes e fornecedores detalhados",
+         {{"pImpSaldoZero", "1"}, {"pDetalharClienteFornecedor", "1"}},
+         {"1 S 1: 0,00 1800,00", "1.1 S 11: 0,00 1800,00", "1.1.01 A 111: 0,00 450,00",
+          "1.1.02 A 112: 0,00 500,00", "1.1.03 S 113: 0,00 850,00", "1.1.03.001 A 1131: 0,00 600,00",
+          "1.1.03.001 A 1132: 0,00 250,00", "1.1.04 A 114: 0,00 0,00", "1.1.05 A 115: 0,00 0,00",
+          "2 S 2: 0,00 800,00", "2.1 S 21: 0,00 300,00", "2.1.01 S 210: 0,00 300,00",
+          "2.1.01.001 A 2101: 0,00 300,00", "2.2 A 22: 0,00 500,00"}},
+        {"somente sintéticas",
+         {{"pImprimirSomenteSintetica", "1"}},
+         {"1 S 1: 0,00 1800,00", "1.1 S 11: 0,00 1800,00", "1.1.03 S 113: 0,00 850,00", "2 S 2: 0,00 800,00",
+          "2.1 S 21: 0,00 300,00", "2.1.01 S 210: 0,00 300,00"}},
+        {"saldo na data anterior",
+         {{"pIncluirSaldoAnterior", "1"}, {"pDataBaseAnterior", "31/12/2023"}},
+         {"1 S 1: 50,00 1800,00", "1.1 S 11: 50,00 1800,00", "1.1.01 A 111: 50,00 450,00",
+          "1.1.02 A 112: 0,00 500,00", "1.1.03 S 113: 0,00 850,00", "2 S 2: 0,00 800,00",
+          "2.1 S 21: 0,00 300,00", "2.1.01 S 210: 0,00 300,00", "2.2 A 22: 0,00 500,00"}},
+    };
+    for (const auto& c : casos) {
+        auto& p = Consultar(c.parametros);
+        EXPECT_EQ(Linhas(Cds(p, 1)), c.linhas) << c.caso;
+        EXPECT_FALSE(p.ControleMensagem().TemErro()) << c.caso << ": " << p.ControleMensagem().ParaTexto();
+    }
+}
+
+TEST_F(ConsultaBalancoPatrimonialTest, DescricaoFiltrosEBandas) {
+    sessao.GetUsuario().nome = "Ana";
+    auto& p = Consultar(
+        {{"pIncluirSaldoAnterior", "1"}, {"pDataBaseAnterior", "31/12/2023"}, {"pDemonstrarUsuario", "1"}});
+    auto& ds = Cds(p, 1);
+    ASSERT_TRUE(ds.Locate("CodigoConta", {fw::Variant("111")}));
+    EXPECT_EQ(ds.FieldByName("DescrConta").AsString(), "      Conta 111") << "six blanks for 1.1.01";
+    EXPECT_EQ(
+        ds.FieldByName("Filtros").AsString(),
+        R"({"pCodigoEmpresa":"1","pCodigoEstab":"","pContaCtb":"111","pDataFinal":"31/03/2024","pTipoSaldoCtb":""})");
+    EXPECT_EQ(ds.FieldByName("SaldoAtual").DisplayLabel(), "Saldo em 31/03/2024");
+    EXPECT_EQ(ds.FieldByName("SaldoAnterior").DisplayLabel(), "Saldo em 31/12/2023");
+    const auto* grid = Grid(p, 1);
+    ASSERT_NE(grid, nullptr);
+    Textos bandas;
+    for (const auto& b : grid->Bandas())
+        bandas.push_back(b.nome + "=" + b.caption);
+    EXPECT_EQ(bandas[0], "Empresa=1 - Alfa Comércio");
+    EXPECT_EQ(bandas[1], "CNPJ=CNPJ: 11222333000181");
+    EXPECT_EQ(bandas[2], "BalancoPatrimonial=BALANÇO PATRIMONIAL");
+    EXPECT_EQ(bandas[4], "Periodo=Ano Base: 03/2024");
+    EXPECT_EQ(bandas[5], "Usuario=Ana");
+    EXPECT_EQ(grid->Colunas().Achar("SaldoAnterior")->banda, "Usuario");
+    // The declared result holds the same rows for the screens that show one result.
+    EXPECT_EQ(p.Resultado("nClientDataSet").RecordCount(), ds.RecordCount());
+}
+
+TEST_F(ConsultaBalancoPatrimonialTest, DuasColunasAtivoAoLadoDoPassivo) {
+    auto& p = Consultar({{"pModelo", "1"}, {"pImpSaldoZero", "1"}});
+    auto& ds = Cds(p, 1);
+    // 7 assets beside 4 liabilities: the liability side of the last three rows is empty.
+    EXPECT_EQ(Linhas(ds, "Ativo"),
+              (Textos{"1 S 1: 0,00 1800,00", "1.1 S 11: 0,00 1800,00", "1.1.01 A 111: 0,00 450,00",
+                      "1.1.02 A 112: 0,00 500,00", "1.1.03 S 113: 0,00 850,00", "1.1.04 A 114: 0,00 0,00",
+                      "1.1.05 A 115: 0,00 0,00"}));
+    EXPECT_EQ(Linhas(ds, "Passivo"),
+              (Textos{"2 S 2: 0,00 800,00", "2.1 S 21: 0,00 300,00", "2.1.01 S 210: 0,00 300,00",
+                      "2.2 A 22: 0,00 500,00", "", "", ""}));
+    const auto* grid = Grid(p, 1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Colunas().Achar("AtivoSaldoAtual")->banda, "ATIVO");
+    EXPECT_EQ(grid->Colunas().Achar("PassivoSaldoAtual")->banda, "PASSIVO");
+    EXPECT_EQ(grid->Colunas().Achar("PassivoSaldoAnterior")->banda, "") << "no previous date asked for";
+}
+
+TEST_F(ConsultaBalancoPatrimonialTest, GruposDoPlanoPorEmpresa) {
+    // Group 3 typed as an asset group: its accounts join the asset side.
+    Executar("UPDATE CFGPLANOESPEC SET TIPOGRUPO3 = 1 WHERE CODIGOEMPRESA = 1");
+    auto& p = Consultar({{"pCodigoEmpresa", "1..3"}, {"pModelo", "1"}});
+    ASSERT_EQ(LstCds(p).size(), 3U);
+    EXPECT_EQ(LstCds(p)[2].second->Nome(), "Cds3");
+    const auto ativos = Linhas(Cds(p, 1), "Ativo");
+    EXPECT_EQ(std::count(ativos.begin(), ativos.end(), "3.1 A 31: 0,00 1300,00"), 1)
+        << ::testing::PrintToString(ativos);
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    // Company 2 types no group as a liability; company 3 has no configuration and reads groups 1 and 2.
+    EXPECT_NE(
+        mensagens.find("Encontrado Problema a Executar a Consulta: A configuração do plano de contas da "
+                       "empresa não tem nenhum grupo do tipo Passivo."),
+        std::string::npos)
+        << mensagens;
+    EXPECT_EQ(mensagens.find("Encontrado Problema a Executar a Consulta", mensagens.find("Passivo.")),
+              std::string::npos)
+        << mensagens;
+}
+
+} // namespace
+} // namespace vorn

@@ -1,0 +1,350 @@
+// The income-statement consultation on a small company with hand-computed values: the statement generator
+// computes the plan, the consultation picks, signs and merges its lines and splits analytic lines by cost
+// centre. SQLite and, with VORN_TEST_DB, PostgreSQL.
+//
+// Company 1 (groups 3 credit, 4 debit), plan 1 (mask 9.99.99) of kind DRE, every line printed always but 50:
+//   10 "1" Normal, nature -1, agglutination 5 "Receitas agrupadas": account 31 "3.1" (credit);
+//   20 "2" Normal, nature 1: account 41 "4.1" (debit);
+//   30 "3" Normal, nature -1: account 42 "4.2" (debit);
+//   40 "4" Normal, nature 0: account 43 "4.3" (debit);
+//   50 "5" Normal, nature -1, printed when not zero: account 32 "3.2" (credit).
+// Consulted period 01/01/2024 to 31/03/2024 (establishment 1):
+//   10/01 10/31 1000; 15/02 41/10 150 (cost centres 100: 100, 200: 50); 01/03 42/10 80 (100: 80);
+//   05/03 43/10 80; 31/03 closing entry "ZZ" 10/41 150 (100: 150), left out everywhere.
+// Comparative period 01/01/2023 to 31/12/2023: 10/06 10/31 500; 11/06 10/32 200; 12/06 41/10 70 (300: 70).
+// Company 2 uses the same plan and has no entries; company 3 has no chart configuration.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using Textos = std::vector<std::string>;
+// As the consultations publish them to their result forms.
+using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
+using ParametrosConsultaDRE = std::vector<std::pair<std::string, std::string>>;
+
+class ConsultaDRETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::GarantirEsquema(con);
+        Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Comércio'), "
+                 "(2, 'Beta Serviços'), (3, 'Gama')");
+        Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1), (1, 2), (2, 1), (3, 1)");
+        Executar(
+            "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4, "
+            "CODIGODRE) VALUES (1, 1, -1, -1, 1, 1), (2, 1, -1, -1, 1, 1)");
+        Executar("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES "
+                 "(1, 'DRE', '9.99.99', 1)");
+        Executar("INSERT INTO CFGDESCAGLUTINACAO (CODIGOAGRUPADOR, DESCRICAOAGRUPADOR) VALUES "
+                 "(5, 'Receitas agrupadas')");
+        Executar("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, DESCRCENTROCUSTO) VALUES "
+                 "(1, 100, 'Loja'), (1, 200, 'Fábrica'), (1, 300, 'Escritório')");
+        Conta(1, "1", 1, 1, 0);
+        Conta(10, "1.1", 2, 1, 0);
+        Conta(30, "3", 1, -1, 0);
+        Conta(31, "3.1", 2, -1, 10);
+        Conta(32, "3.2", 2, -1, 50);
+        Conta(40, "4", 1, 1, 0);
+        Conta(41, "4.1", 2, 1, 20);
+        Conta(42, "4.2", 2, 1, 30);
+        Conta(43, "4.3", 2, 1, 40);
+        Linha(10, "1", -1, 1, "Vendas");
+        Linha(20, "2", 1, 1, "Custos");
+        Linha(30, "3", -1, 1, "Despesas");
+        Linha(40, "4", 0, 1, "Outras");
+        Linha(50, "5", -1, 2, "Receitas eventuais");
+        Executar("UPDATE DRE SET CODIGOAGRUPADOR = 5 WHERE CONTADRE = 10");
+        Lancamento(1, {2024, 1, 10}, 10, 31, "1000");
+        Lancamento(2, {2024, 2, 15}, 41, 10, "150");
+        CentroCusto(2, 1, 41, 100, "100", {2024, 2, 15});
+        CentroCusto(2, 1, 41, 200, "50", {2024, 2, 15});
+        Lancamento(3, {2024, 3, 1}, 42, 10, "80");
+        CentroCusto(3, 1, 42, 100, "80", {2024, 3, 1});
+        Lancamento(4, {2024, 3, 5}, 43, 10, "80");
+        Lancamento(5, {2024, 3, 31}, 10, 41, "150", "ZZ");
+        CentroCusto(5, -1, 41, 100, "150", {2024, 3, 31});
+        Lancamento(6, {2023, 6, 10}, 10, 31, "500");
+        Lancamento(7, {2023, 6, 11}, 10, 32, "200");
+        Lancamento(8, {2023, 6, 12}, 41, 10, "70");
+        CentroCusto(8, 1, 41, 300, "70", {2023, 6, 12});
+    }
+
+    void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
+
+    void Conta(int conta, const char* classif, int tipo, int natureza, int linha) {
+        Executar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                 "TIPOCONTACALC, TIPOCONTROLECONTABIL, NATURSALDO, CODIGODRE, CONTADRE) VALUES (1, :pConta, "
+                 ":pClassif, :pTipo, :pDescr, 0, 'LN', :pNatureza, :pCodigoDRE, :pContaDRE)",
+                 {conta, classif, tipo, fmt::format("Conta {}", conta), natureza,
+                  linha ? fw::Variant(1) : fw::Variant(), linha ? fw::Variant(linha) : fw::Variant()});
+    }
+
+    void Linha(int conta, const char* classif, int natureza, int imprimir, const char* descr) {
+        Executar(
+            "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+            "TIPOCONTADRE, FORMULACONTADRE, NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, "
+            "CALCULARCONTADRE, IMPCONTADREREGIME, CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (1, :pConta, 1, "
+            ":pClassif, :pDescr, 1, '', :pNatureza, 2, :pImprimir, 1, 1, '0', '0')",
+            {conta, classif, descr, natureza, imprimir});
+    }
+
+    void Lancamento(int chave, Data data, int deb, int cred, const char* valor,
+                    const char* origem = nullptr) {
+        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOORIGLCTOCTB) VALUES (1, "
+                 ":pChave, 1, :pData, :pDeb, :pCred, :pValor, 'LN', 1, :pOrigem)",
+                 {chave, data, deb, cred, fw::Decimal::Parse(valor),
+                  origem ? fw::Variant(origem) : fw::Variant()});
+    }
+
+    void CentroCusto(int chave, int natureza, int conta, int centro, const char* valor, Data data) {
+        Executar(
+            "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+            "DATALCTOCTB, VALORLCTOGER) VALUES (1, :pChave, :pNatureza, :pCentro, :pConta, :pData, :pValor)",
+            {chave, natureza, centro, conta, data, fw::Decimal::Parse(valor)});
+    }
+
+    fw::TnDMPowerParam& Consultar(ParametrosConsultaDRE extras = {}) {
+        dm = fw::CriarDMNovo("TVornDPConsultaDRE");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        ParametrosConsultaDRE parametros{{"pCodigoEmpresa", "1"},
+                                         {"pDataInicial", "01/01/2024"},
+                                         {"pDataFinal", "31/03/2024"},
+                                         {"pTipoSaldo", "0"}};
+        parametros.insert(parametros.end(), extras.begin(), extras.end());
+        p.AplicarTextos(parametros);
+        p.Executar();
+        return p;
+    }
+
+    static ParametrosConsultaDRE Comparativo(ParametrosConsultaDRE extras = {}) {
+        ParametrosConsultaDRE p{{"pIncluirPeriodoAnterior", "1"},
+                                {"pDataInicialPeriodoAnterior", "01/01/2023"},
+                                {"pDataFinalPeriodoAnterior", "31/12/2023"}};
+        p.insert(p.end(), extras.begin(), extras.end());
+        return p;
+    }
+
+    // "classification S/A code cost-centre description: current previous" per row, in the result's order.
+    static Textos Linhas(fw::TnClientDataSet& ds) {
+        const auto texto = [&](const char* campo) { return ds.FieldByName(campo).AsString(); };
+        const auto valor = [&](const char* campo) {
+            return ds.FieldByName(campo).IsNull() ? std::string("null")
+                                                  : ds.FieldByName(campo).AsDecimal().ToStringBR(2, false);
+        };
+        Textos linhas;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            linhas.push_back(
+                fmt::format("{} {} {} {} {}: {} {}", texto("CLASSIFCONTADRE"), texto("TIPOCLASSIFDREAS"),
+                            texto("CONTADRE"), texto("CODIGOCENTROCUSTO"),
+                            ds.FieldByName("CODIGOCENTROCUSTO").IsNull() ? texto("DESCRCONTADRE")
+                                                                         : texto("DESCRCENTROCUSTO"),
+                            valor("SALDOATUAL"), valor("SALDOANTERIOR")));
+        return linhas;
+    }
+
+    static std::string Banda(const fw::TnGerentecxGrid& grid, const char* campo) {
+        const auto* coluna = grid.Colunas().Achar(campo);
+        return coluna == nullptr ? std::string("?") : coluna->banda;
+    }
+
+    static const ListaCds& LstCds(fw::TnDMPowerParam& p) { return p.GetObjeto<ListaCds>("LstCds"); }
+
+    static const fw::TnGerentecxGrid* Grid(fw::TnDMPowerParam& p, int empresa) {
+        const auto nome = fmt::format("Grid{}", empresa);
+        return p.TemObjeto(nome) ? &p.GetObjeto<fw::TnGerentecxGrid>(nome) : nullptr;
+    }
+
+    static fw::TnClientDataSet& Cds(fw::TnDMPowerParam& p, int empresa) {
+        for (const auto& [codigo, ds] : LstCds(p))
+            if (codigo == empresa) return *ds;
+        throw std::runtime_error(fmt::format("sem resultado da empresa {}", empresa));
+    }
+
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::PtrDM dm;
+};
+
+TEST_F(ConsultaDRETest, SinaisPelaNaturezaEAglutinacao) {
+    auto& p = Consultar();
+    EXPECT_EQ(Linhas(Cds(p, 1)), (Textos{
+                                     "1 S 10  Receitas agrupadas: 1000,00 0,00",
+                                     "1.01 A 31  Receitas agrupadas: 1000,00 0,00",
+                                     // Nature 1: the sign turns.
+                                     "2 S 20  Custos: -150,00 0,00",
+                                     "2.01 A 41  Conta 41: -150,00 0,00",
+                                     // Nature -1 keeps a negative balance.
+                                     "3 S 30  Despesas: -80,00 0,00",
+                                     "3.01 A 42  Conta 42: -80,00 0,00",
+                                     // No nature: the size.
+                                     "4 S 40  Outras: 80,00 0,00",
+                                     "4.01 A 43  Conta 43: 80,00 0,00",
+                                 }))
+        << "line 50 has no balance and prints only when it has one";
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+}
+
+TEST_F(ConsultaDRETest, PeriodoComparativoUmaLinhaPorContaECentrosDeCusto) {
+    auto& p = Consultar(Comparativo({{"pGerarCentroCusto", "1"}}));
+    EXPECT_EQ(Linhas(Cds(p, 1)),
+              (Textos{
+                  // Shown under its agglutination description, still one row with both values.
+                  "1 S 10  Receitas agrupadas: 1000,00 500,00",
+                  "1.01 A 31  Receitas agrupadas: 1000,00 500,00",
+                  "2 S 20  Custos: -150,00 -70,00",
+                  "2.01 A 41  Conta 41: -150,00 -70,00",
+                  // The closing entry's cost centre is left out as its entry is from the line.
+                  "2.01  41 100 Loja: -100,00 0,00",
+                  "2.01  41 200 Fábrica: -50,00 0,00",
+                  // Moved only in the comparative period.
+                  "2.01  41 300 Escritório: 0,00 -70,00",
+                  "3 S 30  Despesas: -80,00 0,00",
+                  "3.01 A 42  Conta 42: -80,00 0,00",
+                  // The same cost centre under another analytic line is a row of its own.
+                  "3.01  42 100 Loja: -80,00 0,00",
+                  "4 S 40  Outras: 80,00 0,00",
+                  "4.01 A 43  Conta 43: 80,00 0,00",
+                  // A line that moved only in the comparative period: one row, current 0.
+                  "5 S 50  Receitas eventuais: 0,00 200,00",
+                  "5.01 A 32  Conta 32: 0,00 200,00",
+              }));
+    const auto* grid = Grid(p, 1);
+    ASSERT_NE(grid, nullptr);
+}
+
+TEST_F(ConsultaDRETest, SomenteSinteticasSemContasNemCentrosDeCusto) {
+    auto& p = Consultar(Comparativo({{"pGerarSomenteContasSinteticas", "1"}, {"pGerarCentroCusto", "1"}}));
+    auto& ds = Cds(p, 1);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        EXPECT_EQ(ds.FieldByName("TIPOCLASSIFDREAS").AsString(), "S");
+        EXPECT_TRUE(ds.FieldByName("CODIGOCENTROCUSTO").IsNull());
+    }
+    EXPECT_EQ(ds.RecordCount(), 5);
+    const auto* grid = Grid(p, 1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(Banda(*grid, "TIPOCLASSIFDREAS"), "") << "no S/A column under the statement band";
+}
+
+TEST_F(ConsultaDRETest, FiliaisSelecionadas) {
+    const struct {
+        const char* estab;
+        const char* custos;
+        bool aviso;
+    } casos[] = {
+        // Blanks select every establishment; the closing entry of establishment 1 counts.
+        {"  ", "-150,00", false},
+        {"1", "-150,00", false},
+        {"2", "0,00", true},
+    };
+    for (const auto& c : casos) {
+        auto& p = Consultar({{"pCodigoEstab", c.estab}, {"pGerarCentroCusto", "1"}});
+        auto& ds = Cds(p, 1);
+        ASSERT_TRUE(ds.Locate("CONTADRE;TIPOCLASSIFDREAS", {fw::Variant("41"), fw::Variant("A")})) << c.estab;
+        EXPECT_EQ(ds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false), c.custos) << c.estab;
+        fw::Decimal centros;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (!ds.FieldByName("CODIGOCENTROCUSTO").IsNull() &&
+                ds.FieldByName("CONTADRE").AsString() == "41")
+                centros += ds.FieldByName("SALDOATUAL").AsDecimal();
+        EXPECT_EQ(centros.ToStringBR(2, false), c.custos) << c.estab;
+        EXPECT_EQ(p.ControleMensagem().ParaTexto().find("Não foi realizado o zeramento") != std::string::npos,
+                  c.aviso)
+            << c.estab << ": " << p.ControleMensagem().ParaTexto();
+    }
+}
+
+TEST_F(ConsultaDRETest, VariasEmpresasComAvisosEErros) {
+    auto& p = Consultar({{"pCodigoEmpresa", "1..3"}});
+    ASSERT_EQ(LstCds(p).size(), 3U);
+    EXPECT_EQ(LstCds(p)[0].second->Nome(), "Cds1");
+    EXPECT_EQ(LstCds(p)[1].second->Nome(), "Cds2");
+    EXPECT_EQ(LstCds(p)[2].second->Nome(), "Cds3");
+    EXPECT_EQ(Cds(p, 2).RecordCount(), 4) << "the plan's lines at zero; line 50 is left out";
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(mensagens.find("zeramento dos saldos no período informado para Empresa: 1 "), std::string::npos)
+        << "company 1 has its closing entry";
+    EXPECT_NE(mensagens.find("Atenção! Não foi realizado o zeramento dos saldos no período informado para "
+                             "Empresa: 2 - Beta Serviços"),
+              std::string::npos)
+        << mensagens;
+    EXPECT_NE(mensagens.find("Encontrado Problema a Executar a Consulta: Empresa não possuí código de "
+                             "Demonstrações Contábeis"),
+              std::string::npos)
+        << mensagens;
+    // The declared result holds the last company computed.
+    EXPECT_EQ(p.Resultado("nClientDataSet").RecordCount(), 0);
+}
+
+TEST_F(ConsultaDRETest, NiveisEBandas) {
+    sessao.GetUsuario().nome = "Ana";
+    auto& p = Consultar(Comparativo({{"pGerarNiveisContas", "1"}, {"pDemonstrarUsuario", "1"}}));
+    auto& ds = Cds(p, 1);
+    ASSERT_TRUE(ds.Locate("CONTADRE;TIPOCLASSIFDREAS", {fw::Variant("20"), fw::Variant("S")}));
+    const auto nivelLinha = ds.FieldByName("NIVEL").AsString();
+    ASSERT_TRUE(ds.Locate("CONTADRE;TIPOCLASSIFDREAS", {fw::Variant("41"), fw::Variant("A")}));
+    EXPECT_EQ(ds.FieldByName("NIVEL").AsString(), std::to_string(std::stoi(nivelLinha) + 1));
+    EXPECT_EQ(ds.FieldByName("NIVELCONTASUPERIOR").AsString(), nivelLinha);
+    EXPECT_EQ(ds.FieldByName("CLASSIFCONTAPAI").AsString(), "2");
+
+    const auto* grid = Grid(p, 1);
+    ASSERT_NE(grid, nullptr);
+    Textos bandas;
+    for (const auto& b : grid->Bandas())
+        bandas.push_back(b.nome + "=" + b.caption);
+    ASSERT_GE(bandas.size(), 5U);
+    EXPECT_EQ(bandas[0], "Empresa=1 - Alfa Comércio");
+    EXPECT_EQ(bandas[1], "Demonstracao=Demonstração Resultado Exercício");
+    EXPECT_EQ(bandas[3], "Periodo=Período: 01/01/2024 a 31/03/2024");
+    EXPECT_EQ(bandas[4], "Usuario=Ana");
+    EXPECT_EQ(Banda(*grid, "SALDOANTERIOR"), "Usuario");
+    EXPECT_EQ(Banda(*grid, "NIVEL"), "Demonstracao");
+    EXPECT_EQ(ds.FieldByName("SALDOATUAL").DisplayLabel(), "Período de 01/01/2024 a 31/03/2024");
+    EXPECT_EQ(ds.FieldByName("SALDOANTERIOR").DisplayLabel(), "Período de 01/01/2023 a 31/12/2023");
+    EXPECT_EQ(ds.FieldByName("SALDOATUAL").DisplayFormat(), "#,##0.00;(#,##0.00);#,##0.00");
+}
+
+TEST_F(ConsultaDRETest, ParametrosRecusados) {
+    // A selection outside the grammar is refused before anything runs and never reaches a query.
+    for (const char* estab : {"1; DROP TABLE LCTOCTB", "1 or 1=1"}) {
+        dm = fw::CriarDMNovo("TVornDPConsultaDRE");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        try {
+            p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                             {"pDataInicial", "01/01/2024"},
+                             {"pDataFinal", "31/03/2024"},
+                             {"pCodigoEstab", estab}});
+            p.Executar();
+            ADD_FAILURE() << estab;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Filial: Intervalo inválido"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(p.TemObjeto("LstCds"));
+    }
+    EXPECT_EQ(fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOCTB")->Valor(0, 0).AsInt64(), 8);
+}
+
+} // namespace
+} // namespace vorn
