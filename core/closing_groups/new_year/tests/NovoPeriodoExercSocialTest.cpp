@@ -537,6 +537,17 @@ TEST_F(NovoPeriodoExercSocialTest, RecusasAntesDeQualquerAlteracao) {
     EXPECT_NE(dialogos_->Feitas().back().texto.find("Grupo 3\nGrupo 4"), std::string::npos);
 }
 
+// A company without entries: nothing to renumber, and its key sequence stays where it was.
+TEST_F(NovoPeriodoExercSocialTest, SemLancamentosNaoMexeNaSequencia) {
+    con.AtualizarSequence(NomeSequenciaLctoCtb(81), 40);
+    EXPECT_EQ(Rodar(81, "01/01/2025", "31/12/2025"),
+              (std::vector<std::string>{
+                  "1: Os lançamentos contábeis da empresa foram renumerados.",
+                  "5: Exercício social alterado com sucesso para o período de 01/01/2025 a 31/12/2025."}));
+    EXPECT_EQ(ProximaChaveLctoCtb(con, 81), 41);
+    EXPECT_EQ(Contar("select count(*) from IMPLSALDOCTB where CODIGOEMPRESA = 81"), 0);
+}
+
 // Every declared table with a column holding an entry key is followed by the renumbering, or is a log.
 TEST(ReferenciasLctoCtbTest, CobremOEsquemaDeclarado) {
     std::set<std::pair<std::string, std::string>> listadas;
