@@ -25,6 +25,7 @@ import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
+import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -457,6 +458,8 @@ registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, se
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
+// Opens a new fiscal year on the demo company kept for it; no other test reads that company.
+registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
