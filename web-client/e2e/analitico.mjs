@@ -305,7 +305,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
 
   // The row whose cell of the field holds a value (or that value), selected.
   async function linhaCom(vista, campo, valor) {
-    const linhas = vista.locator('[data-grade-painel] .ag-center-cols-container .ag-row');
+    const linhas = vista.locator(`[data-grade-painel] .ag-row[row-index]:has(.ag-cell[col-id="${campo}"])`);
     for (let i = 0; i < (await linhas.count()); i++) {
       const celula = linhas.nth(i).locator(`.ag-cell[col-id="${campo}"]`);
       const texto = ((await celula.textContent()) ?? '').trim();
@@ -318,11 +318,38 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
   }
 
   // Company 2 keeps cost centres.
+  // An entry of the selected company on the first analytic account under one of the classifications (among the
+  // first `primeiras` of them) that has one, on one of the sides: { conta, campo, transacao }, or null.
+  async function lancamentoNaConta(page, prefixos, campos, primeiras = 500) {
+    return page.evaluate(async ({ prefixos, campos, primeiras }) => {
+      const ler = async (caminho) => {
+        const r = await fetch(caminho, { headers: { Accept: 'application/json' } });
+        const j = await r.json();
+        const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
+        return (j.linhas ?? []).map((l) => (Array.isArray(l) ? Object.fromEntries(nomes.map((n, i) => [n, l[i]])) : l));
+      };
+      const contas = (await ler('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=500'))
+        .filter((c) => prefixos.some((p) => String(c.CLASSIFCONTA).startsWith(p)))
+        .sort((a, b) => String(a.CLASSIFCONTA).localeCompare(String(b.CLASSIFCONTA)))
+        .slice(0, primeiras);
+      for (const { CONTACTB: conta } of contas)
+        for (const campo of campos) {
+          const [lcto] = await ler(`/api/screens/TVornDMLctoCtb/rows?${campo}=${conta}&limit=1`);
+          if (lcto) return { conta: String(conta), campo, transacao: String(lcto.TRANSCTB) };
+        }
+      return null;
+    }, { prefixos, campos, primeiras });
+  }
+
+  // Company 2 keeps cost centres and distributes its industrial energy and occupation expenses over them.
   teste('the analytic screen finds the first transaction and opens a debit\'s managerial lines', (page) => naEmpresa(page, 2, async () => {
+    const alvo = await lancamentoNaConta(page, ['4.1.1.01', '5.1.2.01'], ['CONTACTBDEB']);
+    verificar(alvo !== null, `an entry debiting a distributed account: ${JSON.stringify(alvo)}`);
     const vista = await abrirTela(page);
     const primeira = await pesquisar(page, vista, '');
     verificar((await vista.locator('[data-param="pTransCtb"]').inputValue()) === primeira, `the header shows transaction ${primeira}`);
-    verificar(await linhaCom(vista, 'CONTACTBDEB'), 'a row with a debit account');
+    verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
+    verificar(await linhaCom(vista, 'CONTACTBDEB', alvo.conta), `the row debiting account ${alvo.conta}`);
     const gerencial = vista.locator('.botoes-painel button[data-acao="ActGerenciaisDebito"]');
     verificar(await gerencial.isEnabled(), 'managerial lines are offered to a company with cost centres');
     await gerencial.click();
@@ -331,24 +358,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
 
   // Company 3 splits its first revenue accounts between activities: an entry on one.
   teste('the analytic screen finds a transaction by its number and opens an entry\'s activities', (page) => naEmpresa(page, 3, async () => {
-    const alvo = await page.evaluate(async () => {
-      const ler = async (caminho) => {
-        const r = await fetch(caminho, { headers: { Accept: 'application/json' } });
-        const j = await r.json();
-        const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
-        return (j.linhas ?? []).map((l) => (Array.isArray(l) ? Object.fromEntries(nomes.map((n, i) => [n, l[i]])) : l));
-      };
-      const contas = (await ler('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=500'))
-        .filter((c) => String(c.CLASSIFCONTA).startsWith('3.1'))
-        .sort((a, b) => String(a.CLASSIFCONTA).localeCompare(String(b.CLASSIFCONTA)));
-      if (!contas.length) return null;
-      const conta = contas[0].CONTACTB;
-      for (const campo of ['CONTACTBCRED', 'CONTACTBDEB']) {
-        const [lcto] = await ler(`/api/screens/TVornDMLctoCtb/rows?${campo}=${conta}&limit=1`);
-        if (lcto) return { conta: String(conta), campo, transacao: String(lcto.TRANSCTB) };
-      }
-      return null;
-    });
+    const alvo = await lancamentoNaConta(page, ['3.1'], ['CONTACTBCRED', 'CONTACTBDEB'], 2);
     verificar(alvo !== null, `an entry on a split revenue account: ${JSON.stringify(alvo)}`);
     const vista = await abrirTela(page);
     verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
