@@ -1,7 +1,8 @@
 // End-to-end test of the analytic entry grid: a new transaction typed in the grid and saved, the cards of
 // debit, credit and difference following each save, a value changed, a refused account shown on its row and
-// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; and the
-// current entry's participants opened from the entry screen in a tab of their own.
+// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; the
+// current entry's participants opened from the entry screen in a tab of their own; and on the analytic
+// transaction screen, a transaction found through its search and a row's managerial lines and activities.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -303,21 +304,24 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
     return escolhida;
   }
 
-  // The row whose cell of the field holds a value (or that value), selected.
-  async function linhaCom(vista, campo, valor) {
+  // The row whose cell of the field holds a value (or that value), selected; the grid may still be drawing
+  // the transaction just loaded, so it is looked for again for a while.
+  async function linhaCom(page, vista, campo, valor) {
     const linhas = vista.locator(`[data-grade-painel] .ag-row[row-index]:has(.ag-cell[col-id="${campo}"])`);
-    for (let i = 0; i < (await linhas.count()); i++) {
-      const celula = linhas.nth(i).locator(`.ag-cell[col-id="${campo}"]`);
-      const texto = ((await celula.textContent()) ?? '').trim();
-      if (valor === undefined ? texto !== '' && texto !== '0' : texto === String(valor)) {
-        await celula.click();
-        return true;
+    for (let tentativa = 0; tentativa < 40; tentativa++) {
+      for (let i = 0; i < (await linhas.count()); i++) {
+        const celula = linhas.nth(i).locator(`.ag-cell[col-id="${campo}"]`);
+        const texto = ((await celula.textContent()) ?? '').trim();
+        if (valor === undefined ? texto !== '' && texto !== '0' : texto === String(valor)) {
+          await celula.click();
+          return true;
+        }
       }
+      await page.waitForTimeout(250);
     }
     return false;
   }
 
-  // Company 2 keeps cost centres.
   // An entry of the selected company on the first analytic account under one of the classifications (among the
   // first `primeiras` of them) that has one, on one of the sides: { conta, campo, transacao }, or null.
   async function lancamentoNaConta(page, prefixos, campos, primeiras = 500) {
@@ -349,7 +353,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
     const primeira = await pesquisar(page, vista, '');
     verificar((await vista.locator('[data-param="pTransCtb"]').inputValue()) === primeira, `the header shows transaction ${primeira}`);
     verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
-    verificar(await linhaCom(vista, 'CONTACTBDEB', alvo.conta), `the row debiting account ${alvo.conta}`);
+    verificar(await linhaCom(page, vista, 'CONTACTBDEB', alvo.conta), `the row debiting account ${alvo.conta}`);
     const gerencial = vista.locator('.botoes-painel button[data-acao="ActGerenciaisDebito"]');
     verificar(await gerencial.isEnabled(), 'managerial lines are offered to a company with cost centres');
     await gerencial.click();
@@ -362,7 +366,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
     verificar(alvo !== null, `an entry on a split revenue account: ${JSON.stringify(alvo)}`);
     const vista = await abrirTela(page);
     verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
-    verificar(await linhaCom(vista, alvo.campo, alvo.conta), `the row on account ${alvo.conta}`);
+    verificar(await linhaCom(page, vista, alvo.campo, alvo.conta), `the row on account ${alvo.conta}`);
     const atividades = vista.locator(`.botoes-painel button[data-acao="${alvo.campo === 'CONTACTBCRED' ? 'ActLctoAtivCredito' : 'ActLctoAtivDebito'}"]`);
     verificar(await atividades.isEnabled(), 'activities are offered to a company that keeps them');
     await atividades.click();
