@@ -146,6 +146,12 @@ void ColetarAcoes(const fw::NoMenu& no, std::vector<const fw::AcaoMenu*>& acoes)
         ColetarAcoes(filho, acoes);
 }
 
+bool JaListadoVornSMenu(const std::map<std::string, std::filesystem::path>& arquivos, std::string_view acao,
+                        const std::filesystem::path& arquivo) {
+    const auto it = arquivos.find(fw::MaiusculaASCII(acao));
+    return it != arquivos.end() && it->second == arquivo;
+}
+
 } // namespace
 
 // ---- Settings and process files ----
@@ -190,6 +196,8 @@ std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionL
     });
     for (const auto& [acao, arquivo] : lidas) {
         if (acoes.FindAction(acao.nome)) {
+            // The same file listed again keeps the action it got the first time.
+            if (arquivos && JaListadoVornSMenu(*arquivos, acao.nome, arquivo)) continue;
             avisos.push_back(fmt::format("Arquivo de processo ignorado: a ação {} já existe", acao.nome));
             continue;
         }
@@ -391,7 +399,7 @@ void TVornSMenu::EncontrarForms() {
 
     const auto pastas = LerPastasProcessos();
     const auto juntas = pastas.processos.string() + "|" + pastas.usuProcessos.string();
-    arquivosProcesso_.clear();
+    // Not cleared: a file listed before keeps its action, which a second listing finds already there.
     for (auto& aviso :
          GerarActionPower(juntas, acoes_, handler, kCategoriaProcessos, {"ndl", "nll"}, &arquivosProcesso_))
         sessao_.ControleMensagem().Msg(fw::TipoMensagem::Aviso, std::move(aviso));

@@ -49,7 +49,8 @@ PastasProcessos LerPastasProcessos();
 // One action per process file (extensions compared without regard to case) directly in each folder of
 // `pastas` ("pasta1|pasta2"), added to `acoes` under `categoria` in the order (Ordem, Caption), each
 // running `onExecute`. Answers a warning per skipped file; a missing folder gives none. With `arquivos`, the
-// file of each action added goes there under the action's name (upper case).
+// file of each action added goes there under the action's name (upper case), and a file it already holds
+// under an action of the list is kept as it is, without a warning.
 std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionList& acoes,
                                           const fw::TnAction::Evento& onExecute, std::string_view categoria,
                                           const std::vector<std::string>& extensoes,

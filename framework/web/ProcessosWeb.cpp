@@ -34,6 +34,11 @@ std::string_view ParametroDaSelecao(const TnpqParamItem& item) {
     return {};
 }
 
+std::string EmpresaSelecionadaProcessosWeb(Sessao& sessao) {
+    const auto empresa = sessao.Selecao().GetParam(kEmpresaProcessosWeb);
+    return empresa.IsNull() ? std::string() : empresa.AsString();
+}
+
 } // namespace
 
 ProcessosWeb::ProcessosWeb(Sessao& sessao) : sessao_(sessao) {
@@ -51,12 +56,20 @@ TnDMPowerParam& ProcessosWeb::Abrir(std::string_view classe) {
     const auto descritor = CopiarClasse(classe);
     if (!descritor) throw EClasseNaoRegistrada(classe);
     const auto chave = DobrarNome(descritor->nome);
-    if (const auto it = processos_.find(chave); it != processos_.end())
-        return static_cast<TnDMPowerParam&>(*it->second);
+    auto empresa = EmpresaSelecionadaProcessosWeb(sessao_);
+    bool reaberto = false;
+    if (const auto it = processos_.find(chave); it != processos_.end()) {
+        if (it->second.empresa == empresa) return static_cast<TnDMPowerParam&>(*it->second.dm);
+        processos_.erase(it);
+        reaberto = true;
+    }
     auto dm = sessao_.Servico<Instancias>().CriarDMNovo(descritor->nome);
     auto* processo = dynamic_cast<TnDMPowerParam*>(dm.get());
     if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
-    processos_.emplace(chave, std::move(dm));
+    processos_.emplace(chave, ProcessoAberto{std::move(dm), std::move(empresa)});
+    // Any call may reach the replacement first (an action sent from a tab still open): it starts as the
+    // panel read would have left it.
+    if (reaberto) PreencherDaSelecao(*processo, sessao_);
     return *processo;
 }
 

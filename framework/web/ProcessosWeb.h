@@ -26,12 +26,20 @@ public:
     ProcessosWeb& operator=(const ProcessosWeb&) = delete;
 
     // The session's module of the class, created on first use. Raises EClasseNaoRegistrada for an unknown
-    // class and EWeb 422 for a class that is not a process.
+    // class and EWeb 422 for a class that is not a process. A module opened before the user selected another
+    // company is replaced by a fresh one filled from the selection, so that nothing it holds (hidden company
+    // items, rows read) still speaks for the old company.
     TnDMPowerParam& Abrir(std::string_view classe);
 
 private:
+    struct ProcessoAberto {
+        PtrDM dm;
+        // The session's selected company when the module was created ("" when none).
+        std::string empresa;
+    };
+
     Sessao& sessao_;
-    std::map<std::string, PtrDM, std::less<>> processos_; // by folded class name
+    std::map<std::string, ProcessoAberto, std::less<>> processos_; // by folded class name
 };
 
 using ValoresParametros = std::vector<std::pair<std::string, std::string>>;

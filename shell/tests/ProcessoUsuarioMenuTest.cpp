@@ -168,5 +168,42 @@ TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
             fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPProcessoUsuario", nullptr, nome));
 }
 
+// The process folders listed again (the menu built a second time) keep every file's action working, take
+// in a file added since, and warn of nothing new.
+TEST(ProcessoUsuarioMenuTest, ListarOsArquivosDeNovoNaoPerdeNenhum) {
+    fw::teste::PastaTemporaria pasta;
+    fw::teste::PastaDadosTeste dados(pasta.Caminho());
+    const auto bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
+    fw::teste::BancoTeste banco;
+    fw::Sessao sessao(banco.Conectar());
+    fw::EscopoSessao escopo(sessao);
+    fw::GarantirEsquema(sessao.GetConexao());
+    const auto arquivo = [&](const char* nome, const char* acao, const char* caption) {
+        pasta.Criar(std::string("Usuario/Processos/") + nome,
+                    fmt::format("[Acao]\nNome={}\nCaption={}\n[Lancamento1]\nFilial=1\nData=05/03/2024\n"
+                                "Historico=1\nDebito=11\nCredito=21\nValor=10,00\n",
+                                acao, caption));
+    };
+    arquivo("aluguel.ndl", "actAluguel", "Aluguel do mês");
+    TVornSMenu menu(sessao, fw::NoMenu{});
+    menu.Mostrar();
+    arquivo("seguro.ndl", "actSeguro", "Seguro anual");
+    const auto avisos = sessao.ControleMensagem().Quantidade(fw::TipoMensagem::Aviso);
+    menu.EncontrarForms();
+    EXPECT_EQ(sessao.ControleMensagem().Quantidade(fw::TipoMensagem::Aviso), avisos)
+        << sessao.ControleMensagem().ParaTexto();
+    for (const auto& [acao, caption] :
+         {std::pair{"actAluguel", "Aluguel do mês"}, std::pair{"actSeguro", "Seguro anual"}}) {
+        fw::ColetorAberturas coletor;
+        menu.actShowForm(menu.Acoes().Action(acao));
+        auto pedidos = coletor.Retirar();
+        ASSERT_EQ(pedidos.size(), 1u) << acao;
+        EXPECT_EQ(pedidos[0].classe, "TVornDPProcessoUsuario");
+        auto web = fw::CriarDMNovo("TVornDPProcessoUsuario");
+        pedidos[0].preparar(*web);
+        EXPECT_EQ(dynamic_cast<fw::TnDMPowerParam&>(*web).Painel().Caption(), caption);
+    }
+}
+
 } // namespace
 } // namespace vorn

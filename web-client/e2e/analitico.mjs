@@ -1,7 +1,8 @@
 // End-to-end test of the analytic entry grid: a new transaction typed in the grid and saved, the cards of
 // debit, credit and difference following each save, a value changed, a refused account shown on its row and
-// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; and the
-// current entry's participants opened from the entry screen in a tab of their own.
+// field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; the
+// current entry's participants opened from the entry screen in a tab of their own; and on the analytic
+// transaction screen, a transaction found through its search and a row's managerial lines and activities.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -232,4 +233,143 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
     verificar((await cartao('Debito')) === '0,00', 'nothing left to sum');
   });
+}
+
+// The analytic transaction screen of a company with cost centres and of one with activities: a transaction
+// found through "Consulta Transação" (the first one listed, then one by its number), and a row's managerial
+// lines and activities opened in tabs of their own on that entry.
+export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha }) {
+  // The session's selection as the API answers it, and put back through it (the other tests read it).
+  async function lerSelecao(page) {
+    return page.evaluate(async () => (await (await fetch('/api/session')).json()).selecao);
+  }
+  async function devolverSelecao(page, selecao) {
+    await page.evaluate(async (pedido) => {
+      const sessao = await (await fetch('/api/session')).json();
+      const r = await fetch('/api/selection', {
+        method: 'PUT',
+        headers: { 'Content-Type': 'application/json', 'X-CSRF-Token': sessao.csrf },
+        body: JSON.stringify(pedido),
+      });
+      if (!r.ok) throw new Error(`selection: ${r.status} ${await r.text()}`);
+    }, Object.fromEntries(Object.entries(selecao).filter(([, v]) => v !== null)));
+  }
+
+  // The body on the company's analytic screen, the session's selection put back after it.
+  async function naEmpresa(page, empresa, corpo) {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const anterior = await lerSelecao(page);
+    try {
+      await selecionarEmpresa(page, empresa);
+      await corpo();
+    } finally {
+      await devolverSelecao(page, anterior);
+    }
+  }
+
+  async function selecionarEmpresa(page, empresa) {
+    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.locator('#sel-empresa').selectOption(String(empresa));
+    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+    await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
+  }
+
+  async function abrirTela(page) {
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDPLctoCtbAnalitico"]').click();
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]').last();
+    await vista.waitFor();
+    return vista;
+  }
+
+  // "Consulta Transação": the lookup dialog, narrowed by the text when there is one; the row chosen loads.
+  async function pesquisar(page, vista, texto) {
+    await vista.locator('.botoes-painel button[data-acao="ActPesquisaTrans"]').click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.locator('.tabela-consulta tbody tr').first().waitFor();
+    if (texto) {
+      await dialogo.locator('#texto-consulta').fill(texto);
+      await dialogo.locator('#texto-consulta').press('Enter');
+      await dialogo.locator('.aviso-consulta', { hasText: '1 registro(s) encontrado(s)' }).waitFor();
+    }
+    const escolhida = (await dialogo.locator('.tabela-consulta tbody tr[aria-selected="true"] td').first().textContent()).trim();
+    const carregada = page.waitForResponse((r) => r.request().method() === 'POST' && /\/actions\/ActPesquisaTrans$/.test(r.url()));
+    await dialogo.getByRole('button', { name: 'OK', exact: true }).click();
+    verificar((await carregada).status() === 200, 'the transaction chosen loaded');
+    await vista.locator('[data-grade-painel] .ag-row[row-index="0"]').first().waitFor();
+    return escolhida;
+  }
+
+  // The row whose cell of the field holds a value (or that value), selected; the grid may still be drawing
+  // the transaction just loaded, so it is looked for again for a while.
+  async function linhaCom(page, vista, campo, valor) {
+    const linhas = vista.locator(`[data-grade-painel] .ag-row[row-index]:has(.ag-cell[col-id="${campo}"])`);
+    for (let tentativa = 0; tentativa < 40; tentativa++) {
+      for (let i = 0; i < (await linhas.count()); i++) {
+        const celula = linhas.nth(i).locator(`.ag-cell[col-id="${campo}"]`);
+        const texto = ((await celula.textContent()) ?? '').trim();
+        if (valor === undefined ? texto !== '' && texto !== '0' : texto === String(valor)) {
+          await celula.click();
+          return true;
+        }
+      }
+      await page.waitForTimeout(250);
+    }
+    return false;
+  }
+
+  // An entry of the selected company on the first analytic account under one of the classifications (among the
+  // first `primeiras` of them) that has one, on one of the sides: { conta, campo, transacao }, or null.
+  async function lancamentoNaConta(page, prefixos, campos, primeiras = 500) {
+    return page.evaluate(async ({ prefixos, campos, primeiras }) => {
+      const ler = async (caminho) => {
+        const r = await fetch(caminho, { headers: { Accept: 'application/json' } });
+        const j = await r.json();
+        const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
+        return (j.linhas ?? []).map((l) => (Array.isArray(l) ? Object.fromEntries(nomes.map((n, i) => [n, l[i]])) : l));
+      };
+      const contas = (await ler('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=500'))
+        .filter((c) => prefixos.some((p) => String(c.CLASSIFCONTA).startsWith(p)))
+        .sort((a, b) => String(a.CLASSIFCONTA).localeCompare(String(b.CLASSIFCONTA)))
+        .slice(0, primeiras);
+      for (const { CONTACTB: conta } of contas)
+        for (const campo of campos) {
+          const [lcto] = await ler(`/api/screens/TVornDMLctoCtb/rows?${campo}=${conta}&limit=1`);
+          if (lcto) return { conta: String(conta), campo, transacao: String(lcto.TRANSCTB) };
+        }
+      return null;
+    }, { prefixos, campos, primeiras });
+  }
+
+  // Company 2 keeps cost centres and distributes its industrial energy and occupation expenses over them.
+  teste('the analytic screen finds the first transaction and opens a debit\'s managerial lines', (page) => naEmpresa(page, 2, async () => {
+    const alvo = await lancamentoNaConta(page, ['4.1.1.01', '5.1.2.01'], ['CONTACTBDEB']);
+    verificar(alvo !== null, `an entry debiting a distributed account: ${JSON.stringify(alvo)}`);
+    const vista = await abrirTela(page);
+    const primeira = await pesquisar(page, vista, '');
+    verificar((await vista.locator('[data-param="pTransCtb"]').inputValue()) === primeira, `the header shows transaction ${primeira}`);
+    verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
+    verificar(await linhaCom(page, vista, 'CONTACTBDEB', alvo.conta), `the row debiting account ${alvo.conta}`);
+    const gerencial = vista.locator('.botoes-painel button[data-acao="ActGerenciaisDebito"]');
+    verificar(await gerencial.isEnabled(), 'managerial lines are offered to a company with cost centres');
+    await gerencial.click();
+    await page.locator('section.vista-tela[data-classe="TVornDMLctoGer"]').waitFor();
+  }));
+
+  // Company 3 splits its first revenue accounts between activities: an entry on one.
+  teste('the analytic screen finds a transaction by its number and opens an entry\'s activities', (page) => naEmpresa(page, 3, async () => {
+    const alvo = await lancamentoNaConta(page, ['3.1'], ['CONTACTBCRED', 'CONTACTBDEB'], 2);
+    verificar(alvo !== null, `an entry on a split revenue account: ${JSON.stringify(alvo)}`);
+    const vista = await abrirTela(page);
+    verificar((await pesquisar(page, vista, alvo.transacao)) === alvo.transacao, `transaction ${alvo.transacao} chosen by its number`);
+    verificar(await linhaCom(page, vista, alvo.campo, alvo.conta), `the row on account ${alvo.conta}`);
+    const atividades = vista.locator(`.botoes-painel button[data-acao="${alvo.campo === 'CONTACTBCRED' ? 'ActLctoAtivCredito' : 'ActLctoAtivDebito'}"]`);
+    verificar(await atividades.isEnabled(), 'activities are offered to a company that keeps them');
+    await atividades.click();
+    await page.locator('section.vista-tela[data-classe="TVornDMLctoAtivDiferenc"]').waitFor();
+  }));
 }

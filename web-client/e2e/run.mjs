@@ -5,7 +5,7 @@
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { registrarTestesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
+import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
@@ -455,6 +455,7 @@ registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });

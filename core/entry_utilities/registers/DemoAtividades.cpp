@@ -1,4 +1,4 @@
-// Demonstration data: the IFRS company (3) keeps two activities over its fiscal year, splits its first two
+// Demonstration data: the IFRS company (3) controls two activities over its fiscal year, splits its first two
 // revenue accounts 70/30 between them, and its entries on those accounts carry the matching activity lines,
 // so that the activity ledger has something to show.
 
@@ -23,6 +23,11 @@ void PreencherDemoAtividades(fw::Conexao& con, const fw::OpcoesDemo&, std::ostre
         {empresa});
     if (exercicio->RecordCount() == 0 || exercicio->Valor(0, 0).IsNull() || exercicio->Valor(0, 1).IsNull())
         return;
+    // Its IFRS option controls activities from the start of that year, so its entry screens offer them.
+    fw::ExecutarSQLDireto(con,
+                          "UPDATE OPCAOIFRS SET CTRLAATIVIDADE = '1', DATAINIATIVIDADE = :pInicio WHERE "
+                          "CODIGOEMPRESA = :pEmpresa",
+                          {exercicio->Valor(0, 0), empresa});
     const std::pair<int, const char*> atividades[] = {{1, "Industrialização"}, {2, "Revenda de mercadorias"}};
     for (const auto& [codigo, descricao] : atividades)
         fw::Merge(con, "ATIVDIFERENC", {"CODIGOEMPRESA", "CODIGOATIVDIF"},

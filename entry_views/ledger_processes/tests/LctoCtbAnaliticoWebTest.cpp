@@ -331,6 +331,76 @@ TEST_F(LctoCtbAnaliticoWebTest, TheSearchListsTheCompanysTransactionsAndLoadsThe
         EXPECT_EQ(depois.status, 403) << depois.corpo;
 }
 
+// The screen opened for company 1 follows the user to company 2: the hidden company item, the grid, the
+// search and the actions all speak for the company now selected, as a screen opened afresh would; a company
+// the user may not see stays refused.
+TEST_F(LctoCtbAnaliticoWebTest, TheScreenFollowsTheCompanySelectedAfterItWasOpened) {
+    auto con = servidor_.Banco().Conectar();
+    for (const auto& [empresa, chave, transacao] : {std::tuple{2, 9201, 80}, std::tuple{3, 9301, 81}})
+        con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                           "TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+                           "VALORLCTOCTB, TRANSCTB) VALUES (:e, :k, 1, '2031-01-15', 'LN', 'CB', 99010, "
+                           "99031, 1, 9.00, :t)",
+                           {Variant(empresa), Variant(chave), Variant(transacao)});
+    const auto numeros = [](const RespostaWebTeste& pagina) {
+        std::vector<std::int64_t> lidos;
+        for (const auto& l : pagina.json["linhas"])
+            lidos.push_back(l["TRANSCTB"].get<std::int64_t>());
+        return lidos;
+    };
+    const auto trocarEmpresa = [](ClienteWeb& cliente, int empresa) {
+        return cliente.Put("/api/selection", {{"empresa", empresa}}).status;
+    };
+    const auto consultar = [](ClienteWeb& cliente) {
+        return cliente.Get(std::string(kProcessoAnaliticoWeb) + "/lookup/pTransCtb");
+    };
+    const auto pesquisar = [](ClienteWeb& cliente, const std::string& transacao) {
+        return cliente.Post(std::string(kProcessoAnaliticoWeb) + "/actions/ActPesquisaTrans",
+                            {{"params", {{"pTransCtb", transacao}}}});
+    };
+
+    ASSERT_EQ(Carregar77().json["grade"]["total"], 2);
+    ASSERT_EQ(trocarEmpresa(cliente_, 2), 200);
+    // Nothing read for company 1 is left on the screen.
+    const auto grade = cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(grade.status, 200) << grade.corpo;
+    EXPECT_EQ(grade.json["total"], 0);
+    EXPECT_EQ(numeros(consultar(cliente_)), (std::vector<std::int64_t>{80}));
+    // An action sent from the tab still open (hidden items are not sent) loads company 2's transaction.
+    const auto escolhida = pesquisar(cliente_, "80");
+    ASSERT_EQ(escolhida.status, 200) << escolhida.corpo;
+    EXPECT_EQ(ValorItem(escolhida.json["painel"], "pCodigoEmpresa"), "2");
+    EXPECT_EQ(escolhida.json["painel"]["grade"]["total"], 1);
+    EXPECT_EQ(ValorItem(escolhida.json["painel"], "pDataLctoCtb"), "15/01/2031");
+    // Back on company 1, its transaction loads again, and company 2's number finds nothing there.
+    ASSERT_EQ(trocarEmpresa(cliente_, 1), 200);
+    EXPECT_EQ(numeros(consultar(cliente_)), (std::vector<std::int64_t>{77}));
+    const auto devolta = pesquisar(cliente_, "80");
+    ASSERT_EQ(devolta.status, 200) << devolta.corpo;
+    EXPECT_EQ(ValorItem(devolta.json["painel"], "pCodigoEmpresa"), "1");
+    EXPECT_EQ(devolta.json["painel"]["grade"]["total"], 0);
+
+    // The accountant sees companies 1 and 2 only: company 3 can be neither selected nor sent.
+    auto contador = ClienteWeb(servidor_.Porta());
+    ASSERT_EQ(contador.Login("contador", servidor_.SenhaContador()).status, 200);
+    ASSERT_EQ(contador
+                  .Put("/api/selection",
+                       {{"empresa", 1}, {"estab", 1}, {"inicio", "2031-01-01"}, {"fim", "2031-01-31"}})
+                  .status,
+              200);
+    ASSERT_EQ(consultar(contador).status, 200);
+    ASSERT_EQ(trocarEmpresa(contador, 2), 200);
+    EXPECT_EQ(numeros(consultar(contador)), (std::vector<std::int64_t>{80}));
+    EXPECT_NE(trocarEmpresa(contador, 3), 200);
+    EXPECT_EQ(numeros(consultar(contador)), (std::vector<std::int64_t>{80}));
+    const auto recusada = contador.Post(std::string(kProcessoAnaliticoWeb) + "/actions/ActPesquisaTrans",
+                                        {{"params", {{"pCodigoEmpresa", "3"}, {"pTransCtb", "81"}}}});
+    EXPECT_EQ(recusada.status, 403) << recusada.corpo;
+    const auto depois = contador.Get(std::string(kProcessoAnaliticoWeb) + "/grid");
+    ASSERT_EQ(depois.status, 200) << depois.corpo;
+    EXPECT_EQ(depois.json["total"], 0);
+}
+
 TEST_F(LctoCtbAnaliticoWebTest, SideButtonsActOnTheRowTheBrowserNames) {
     Carregar77();
     const auto participantes = Acao("ActVincularParticipantes", {{"linha", 1}});

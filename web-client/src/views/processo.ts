@@ -305,9 +305,11 @@ export class VistaProcesso implements Vista {
     return [this.titulo, [...anos].sort().join('-')].filter((p) => p).join(' ');
   }
 
+  // Only what the user can change: a hidden item keeps the server's value (the selected company of a tab opened
+  // before the user chose another one must not come back).
   private valores(): Record<string, string> {
     const v: Record<string, string> = {};
-    for (const e of this.entradas) if (e.item.habilitado && e.item.tipo !== 'oculto') v[e.item.alias] = e.ler();
+    for (const e of this.entradas) if (e.item.habilitado && e.item.visivel && e.item.tipo !== 'oculto') v[e.item.alias] = e.ler();
     return v;
   }
 
