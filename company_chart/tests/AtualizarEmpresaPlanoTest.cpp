@@ -282,6 +282,23 @@ TEST_F(AtualizarEmpresaPlanoTest, NicknamesAndCompleteDescriptionsFollowTheOptio
     EXPECT_EQ(Mensagens(1)[1], "Contas: 0 incluídas, 0 alteradas, 0 desabilitadas.");
 }
 
+TEST_F(AtualizarEmpresaPlanoTest, HistoryGroupsOfAccountsTheCompanyHas) {
+    Sql("INSERT INTO PLPADGRHISTCTB (CODIGOPADRAO, CONTACTB, CODIGOGRUPOHISTCTB) VALUES (1, 1101, 5)");
+    Sql("INSERT INTO PLPADGRHISTCTB (CODIGOPADRAO, CONTACTB, CODIGOGRUPOHISTCTB) VALUES (1, 1300, 5)");
+    Sql("INSERT INTO PLESPGRHISTCTB (CODIGOEMPRESA, CONTACTB, CODIGOGRUPOHISTCTB) VALUES (1, 6001, 7)");
+    Sql("INSERT INTO PLESPGRHISTCTB (CODIGOEMPRESA, CONTACTB, CODIGOGRUPOHISTCTB) VALUES (1, 1101, 5)");
+    Atualizar("1", "1..2", "0");
+    // The declined title 1300 is not in the companies' charts; the company's own row stays; a row the
+    // company has is not added twice.
+    EXPECT_EQ(NoBanco("SELECT CODIGOEMPRESA, CONTACTB, CODIGOGRUPOHISTCTB FROM PLESPGRHISTCTB ORDER BY 1, 2"),
+              (Linhas{"1|1101|5", "1|6001|7", "2|1101|5", "2|1300|5"}));
+    EXPECT_EQ(Mensagens(2).back(), "Históricos para contas contábeis");
+    // Without the option nothing of them is touched.
+    Sql("DELETE FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2");
+    Atualizar("1", "2");
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2"), (Linhas{"0"}));
+}
+
 TEST_F(AtualizarEmpresaPlanoTest, FirstPushIntoAnEmptyCompany) {
     Atualizar("1", "2");
     EXPECT_EQ(

@@ -18,6 +18,8 @@ inline constexpr std::string_view VornSErroAtualizarPlanoEspec =
     "Ocorreu um problema ao atualizar o plano de contas específico!";
 inline constexpr std::string_view VornSErroAtualizarDefPlanoEspec =
     "Ocorreu um problema ao atualizar as definições do plano específico!";
+inline constexpr std::string_view VornSErroAtualizarGruHistPEspec =
+    "Ocorreu um problema ao atualizar os grupos de históricos das contas do plano específico!";
 inline constexpr std::string_view VornSErroAtualizarCalcPlanoEspec =
     "Ocorreu um problema ao atualizar as Contas Calculadas do Plano Específico!";
 inline constexpr std::string_view VornSErroAtualizarCalcPlanoPadrao =

@@ -78,6 +78,16 @@ constexpr const char* kTelasDPAtualizarEmpresaPlano[] = {"TVornDMCfgPlanoEspec",
                                                          "TVornDMCalcPlanoPadrao",
                                                          "TVornDCCalcPlanoPadrao"};
 
+constexpr const char* kSqlGruposHistoricoDPAtualizarEmpresaPlano =
+    "INSERT INTO PLESPGRHISTCTB (CODIGOEMPRESA, CONTACTB, CODIGOGRUPOHISTCTB) SELECT CAST(:pEmpresa AS "
+    "INTEGER), "
+    "S.CONTACTB, S.CODIGOGRUPOHISTCTB FROM PLPADGRHISTCTB S WHERE S.CODIGOPADRAO = :pPadrao AND EXISTS "
+    "(SELECT 1 "
+    "FROM PLANOESPEC PE WHERE PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB = S.CONTACTB) AND NOT EXISTS "
+    "(SELECT 1 "
+    "FROM PLESPGRHISTCTB E WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CONTACTB = S.CONTACTB AND "
+    "E.CODIGOGRUPOHISTCTB = S.CODIGOGRUPOHISTCTB)";
+
 constexpr const char* kClasseReclassificarDPAtualizarEmpresaPlano = "TVornDPAlterarClassifPlanoEspecifico";
 
 std::string TituloEmpresaDPAtualizarEmpresaPlano(int codigo, const std::string& nome) {
@@ -242,7 +252,8 @@ void TVornDPAtualizarEmpresaPlano::AtualizarEmpresa(const Empresa& empresa,
                 plano.filhos.emplace_back(fw::TipoMensagem::Sucesso, "Descrição Completa");
             mensagens.push_back(std::move(plano));
         }
-        AtualizarRegistrosOpcionais(empresa, no);
+        for (auto& texto : AtualizarRegistrosOpcionais(empresa))
+            sucesso(std::move(texto));
         if (!contas.desativadas.empty()) {
             MensagemEmpresa desativadas{
                 fw::TipoMensagem::Aviso, std::string(msg::VornSContasDesabilitadasSemSuperior), {}};
@@ -280,9 +291,23 @@ void TVornDPAtualizarEmpresaPlano::ReclassificarPlanoEspec(int empresa) {
     processo.Executar();
 }
 
-// The registers the run's options carry (history groups, audit rules, indices, revenues, programmed
-// entries, exchange-variation settings) join here, inside the company's transaction.
-void TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& /*empresa*/, int /*no*/) {}
+// The registers the run's options carry, inside the company's transaction; returns the success message of
+// each. Audit rules, indices, revenues, programmed entries and exchange-variation settings (options 1, 2, 3,
+// 5 and 6) join here.
+std::vector<std::string> TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa) {
+    std::vector<std::string> feitos;
+    if (Opcao('0')) {
+        // History groups of accounts the company has; its own rows stay.
+        try {
+            GetSessao().GetConexao().ExecuteDirect(kSqlGruposHistoricoDPAtualizarEmpresaPlano,
+                                                   {Variant(empresa.codigo), Variant(empresa.padrao)});
+        } catch (const std::exception& e) {
+            throw fw::ENError(fmt::format("{}\n{}", msg::VornSErroAtualizarGruHistPEspec, e.what()));
+        }
+        feitos.emplace_back("Históricos para contas contábeis");
+    }
+    return feitos;
+}
 
 void TVornDPAtualizarEmpresaPlano::AtualizarTelas(const std::set<int>& atualizadas) {
     for (const int empresa : atualizadas)

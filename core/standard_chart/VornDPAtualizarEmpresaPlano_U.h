@@ -42,7 +42,7 @@ private:
     std::vector<Empresa> SelecionarEmpresas();
     void AtualizarEmpresa(const Empresa& empresa, TVornAtualizarContasEmpresa& padrao, int no);
     void ReclassificarPlanoEspec(int empresa);
-    void AtualizarRegistrosOpcionais(const Empresa& empresa, int no);
+    std::vector<std::string> AtualizarRegistrosOpcionais(const Empresa& empresa);
     void AtualizarTelas(const std::set<int>& atualizadas);
     bool Opcao(char codigo) const;
 
