@@ -338,6 +338,7 @@ TEST_F(AtualizarEmpresaPlanoTest, FailingCompanyIsLeftExactlyAsItWas) {
     EXPECT_TRUE(Falhou(3));
     const auto m = Mensagens(3);
     ASSERT_EQ(m.size(), 2u) << texto;
+    EXPECT_EQ(m[0].rfind("Ocorreu um problema ao atualizar o plano de contas específico!\n", 0), 0u) << m[0];
     EXPECT_NE(m[0].find("falha forçada"), std::string::npos) << m[0];
     EXPECT_EQ(m[1], "Atualização da empresa cancelada!");
     for (int e : {1, 2, 4, 5})

@@ -6,6 +6,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -200,13 +201,11 @@ std::string JuntarAtualizarContas(const std::vector<std::string>& partes) {
     return r;
 }
 
-// Runs the statements of one step; a refusal raises the step's message with the database's text.
+// Runs the statements of one step; a refusal of the database raises the step's message with its text.
 template <class F> void PassoAtualizarContas(std::string_view mensagem, F&& passo) {
     try {
         passo();
-    } catch (const fw::ENError&) {
-        throw;
-    } catch (const std::exception& e) {
+    } catch (const fw::EBancoDados& e) {
         throw fw::ENError(fmt::format("{}\n{}", mensagem, e.what()));
     }
 }

@@ -316,6 +316,9 @@ void TVornDPAtualizarEmpresaPlano::AtualizarTelas(const std::set<int>& atualizad
     if (!atualizadas.contains(ativa)) return;
     for (const char* tela : kTelasDPAtualizarEmpresaPlano)
         fw::AtualizarDM(tela);
+    if (Opcao('0'))
+        for (const char* tela : {"TVornDMPlEspGrHistCtb", "TVornDCPlEspGrHistCtb"})
+            fw::AtualizarDM(tela);
 }
 
 static const fw::RegistrarClasse<TVornDPAtualizarEmpresaPlano> regDPAtualizarEmpresaPlano{
