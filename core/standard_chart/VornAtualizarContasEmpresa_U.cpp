@@ -407,15 +407,11 @@ void TVornAtualizarContasEmpresa::GravarContas(int empresa, const OpcoesContasEm
         "T.CONTACTB = PE.CONTACTB AND T.SITUACAO = 0 AND ({})",
         diferencas);
     PassoAtualizarContas(msg::VornSErroAtualizarPlanoEspec, [&] {
-        const auto qtd = con_.ExecuteQuery(
-            "SELECT COUNT(*) FROM PLANOESPEC PE, PLANOPADRAO PP, TMPATUEMPCONTA T " + alteradas,
-            {Variant(empresa), Variant(padrao_)});
-        r.alteradas = qtd->Valor(0, 0).AsInt();
-        if (r.alteradas > 0)
-            con_.ExecuteDirect(
-                fmt::format("UPDATE PLANOESPEC AS PE SET {} FROM PLANOPADRAO PP, TMPATUEMPCONTA T {}", sets,
-                            alteradas),
-                {Variant(empresa), Variant(padrao_)});
+        // Only the accounts that get a new value are written, so the rows written are the count.
+        r.alteradas = static_cast<int>(con_.ExecuteDirect(
+            fmt::format("UPDATE PLANOESPEC AS PE SET {} FROM PLANOPADRAO PP, TMPATUEMPCONTA T {}", sets,
+                        alteradas),
+            {Variant(empresa), Variant(padrao_)}));
         r.inseridas = static_cast<int>(con_.ExecuteDirect(
             fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{}) SELECT CAST(:pEmpresa AS INTEGER){} FROM "
                         "PLANOPADRAO PP JOIN TMPATUEMPCONTA T ON T.CONTACTB = PP.CONTACTB AND T.SITUACAO = 1 "
