@@ -116,7 +116,9 @@ void ConferirPendente(BancoLctoModulo& b) {
 // A fresh database with the whole schema (balance triggers included), the demonstration companies, and
 // company 1's configuration, chart, cost centres and splits.
 void NovoBanco(BancoLctoModulo& b) {
-    ConferirPendente(b);
+    // The statement counters are shared: the side measured last, on any database, is counted first.
+    for (auto& medido : Ctx().bancos)
+        ConferirPendente(*medido);
     b.sessao.reset();
     std::unique_ptr<fw::Conexao> con;
     if (b.esquema) {

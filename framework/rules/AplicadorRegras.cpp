@@ -61,13 +61,30 @@ void AplicadorRegras::Definir(std::string nome, const RegrasCampo& textos) {
     if (auto it = porNome_.find(chave); it != porNome_.end()) {
         for (auto& [lido, leitores] : leitores_)
             std::erase(leitores, it->second);
-        entradas_[it->second] = Entrada{std::move(nome), std::move(regras), {}};
+        DescontarTextos(entradas_[it->second]);
+        entradas_[it->second] = Entrada{std::move(nome), std::move(regras), {}, {}};
+        ContarTextos(entradas_[it->second]);
         Indexar(it->second);
         return;
     }
-    entradas_.push_back(Entrada{std::move(nome), std::move(regras), {}});
+    entradas_.push_back(Entrada{std::move(nome), std::move(regras), {}, {}});
+    ContarTextos(entradas_.back());
     porNome_.emplace(chave, entradas_.size() - 1);
     Indexar(entradas_.size() - 1);
+}
+
+void AplicadorRegras::ContarTextos(Entrada& entrada) {
+    for (const auto& [tipo, regra] : entrada.regras.regras) {
+        auto [it, novo] = indiceTexto_.try_emplace(regra.Texto(), textos_.size());
+        if (novo) textos_.emplace_back();
+        ++textos_[it->second].usos;
+        entrada.textos.push_back(it->second);
+    }
+}
+
+void AplicadorRegras::DescontarTextos(const Entrada& entrada) {
+    for (const auto texto : entrada.textos)
+        --textos_[texto].usos;
 }
 
 void AplicadorRegras::Indexar(std::size_t indice) {
@@ -87,6 +104,7 @@ EstadoRegras AplicadorRegras::Estado(std::string_view nome) const {
 void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& alvo) {
     if (aplicando_) return;
     Marcador marca(aplicando_);
+    EsquecerResultados();
     // Everything is evaluated afresh: the target may have been rebuilt since.
     for (auto& entrada : entradas_)
         entrada.estado = {};
@@ -103,6 +121,7 @@ void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& a
 void AplicadorRegras::CampoAlterado(std::string_view nome, const ContextoRegra& contexto, IAlvoRegras& alvo) {
     if (aplicando_) return;
     Marcador marca(aplicando_);
+    EsquecerResultados();
     std::set<std::string> avaliados;
     Propagar({std::string(nome)}, avaliados, contexto, alvo);
 }
@@ -123,13 +142,26 @@ void AplicadorRegras::Propagar(std::vector<std::string> alterados, std::set<std:
     }
 }
 
+Variant AplicadorRegras::Resultado(const ExpressaoRegra& regra, std::size_t texto,
+                                   const ContextoRegra& contexto) {
+    auto& t = textos_[texto];
+    if (t.usos < 2) return regra.Avaliar(contexto);
+    if (t.versao != versao_) {
+        t.resultado = regra.Avaliar(contexto);
+        t.versao = versao_;
+    }
+    return t.resultado;
+}
+
 std::vector<std::string> AplicadorRegras::Avaliar(Entrada& entrada, const ContextoRegra& contexto,
                                                   IAlvoRegras& alvo) {
     std::vector<std::string> alterados;
     const auto& nome = entrada.nome;
     auto& estado = entrada.estado;
+    auto texto = entrada.textos.begin();
     for (const auto& [tipo, regra] : entrada.regras.regras) {
-        const Variant resultado = regra.Avaliar(contexto);
+        const Variant resultado = Resultado(regra, *texto++, contexto);
+        const auto escritos = alterados.size();
         switch (tipo) {
         case TipoRegra::Habilitado:
             Atualizar(estado.habilitado, RegraVerdadeira(resultado),
@@ -164,6 +196,7 @@ std::vector<std::string> AplicadorRegras::Avaliar(Entrada& entrada, const Contex
                       [&](const std::string& v) { alvo.AplicarEstilo(nome, v); });
             break;
         }
+        if (alterados.size() != escritos) EsquecerResultados();
     }
     return alterados;
 }

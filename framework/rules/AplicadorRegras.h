@@ -8,6 +8,8 @@
 #include "framework/rules/ContextoRegra.h"
 #include "framework/rules/RegrasCompiladas.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,7 +63,16 @@ private:
     struct Entrada {
         std::string nome; // as declared
         RegrasCompiladas regras;
+        // The text of each rule, in the order of `regras`, as an index into textos_.
+        std::vector<std::size_t> textos;
         EstadoRegras estado;
+    };
+
+    // One distinct rule text: how many rules have it, and its last result within a pass.
+    struct Texto {
+        std::size_t usos = 0;
+        std::uint64_t versao = 0;
+        Variant resultado;
     };
 
     // Evaluates one field's rules; returns the names whose value it changed.
@@ -69,6 +80,13 @@ private:
     void Propagar(std::vector<std::string> alterados, std::set<std::string>& avaliados,
                   const ContextoRegra& contexto, IAlvoRegras& alvo);
     void Indexar(std::size_t indice);
+    void ContarTextos(Entrada& entrada);
+    void DescontarTextos(const Entrada& entrada);
+    // The value of a rule, reusing the result of the same text evaluated earlier in the pass when no value
+    // was written since.
+    Variant Resultado(const ExpressaoRegra& regra, std::size_t texto, const ContextoRegra& contexto);
+    // Forgets every kept result: a pass starts or a value was written.
+    void EsquecerResultados() { ++versao_; }
 
     std::vector<Entrada> entradas_;
     // Folded name -> entry.
@@ -76,6 +94,12 @@ private:
     // Folded name read -> entries reading it.
     std::map<std::string, std::vector<std::size_t>, std::less<>> leitores_;
     bool aplicando_ = false;
+    // Rule text -> index into textos_.
+    std::map<std::string, std::size_t, std::less<>> indiceTexto_;
+    // Only a text that several rules share keeps its result, and only while versao_ stays the same: it moves
+    // when a pass starts and whenever a value is written, since a written value may change what a rule reads.
+    std::vector<Texto> textos_;
+    std::uint64_t versao_ = 0;
 };
 
 } // namespace fw

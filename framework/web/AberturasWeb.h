@@ -14,6 +14,9 @@
 //       on that row (0 the first) -> {"executada", "abrir", "mensagens", "processo": the description}
 //   POST   /api/openings/{id}/run              a process: runs it again -> its description
 //   DELETE /api/openings/{id}                  forgets it, freeing an opened process
+//   PUT /api/openings/{id}/params, POST .../panel/actions/{acao}, GET .../lookup/{alias}, GET .../grid,
+//   POST .../grid/save: an opened process's own panel, as /api/processes/{classe}/... serve the session's
+//       process of the class (see ApiProcessos.cpp)
 //   POST   /api/jobs/{id}/actions/{acao}       the same result action on an ended job's process
 // The user's right to the class is checked when it opens, as for a menu open; the rows read are limited to
 // the session's companies as any screen's are.
@@ -22,14 +25,21 @@
 
 #include <functional>
 
+#include <string_view>
+
 namespace fw {
 class Sessao;
-}
+class TnDMPowerParam;
+} // namespace fw
 
 namespace fw::web {
 
 // Runs the operation collecting what it asks to open; the requests go into the session and, when there are
 // any, into "abrir" of a JSON object answer. An operation that fails leaves nothing to open.
 RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao);
+
+// The process opened from the request `id`. EWeb 404 for an id the session does not keep, 409 for one not
+// opened yet or not a process.
+TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id);
 
 } // namespace fw::web

@@ -272,6 +272,12 @@ RespostaWeb AnexarAberturas(Sessao& sessao, std::vector<PedidoAbertura> pedidos,
 
 } // namespace
 
+TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id) {
+    auto& abertura = sessao.Servico<AberturasWeb>().Achar(id);
+    if (!abertura.processo) throw EWeb(409, "Abra o processo antes de usar seu painel");
+    return static_cast<TnDMPowerParam&>(*abertura.processo);
+}
+
 RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao) {
     ColetorAberturas coletor;
     RespostaWeb resposta;

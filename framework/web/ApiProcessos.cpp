@@ -11,6 +11,9 @@
 //   GET  /api/processes/{classe}/grid      the panel's own grid (PaginaGradePainel)
 //   GET  /api/processes/{classe}/lookup/{alias}?texto=&offset=&limit=  a page of the item's lookup
 //   POST /api/processes/{classe}/grid/save (SalvarGradePainel)
+// A process opened for the user from another screen (AberturasWeb.h) has the same panel calls on its own
+// module: PUT /api/openings/{id}/params, POST /api/openings/{id}/panel/actions/{acao}, GET
+// /api/openings/{id}/lookup/{alias}, GET /api/openings/{id}/grid, POST /api/openings/{id}/grid/save.
 // Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
 // with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
 // "message"}]).
@@ -96,6 +99,14 @@ TnDMPowerParam& ProcessoDaRota(ContextoWeb& ctx) {
     return AbrirProcesso(ctx, ctx.pedido.partes.at(0));
 }
 
+// The module an opened process keeps; its class's right was checked when it opened.
+TnDMPowerParam& ProcessoDaAberturaDaRota(ContextoWeb& ctx) {
+    return ProcessoAbertoWeb(ctx.GetSessao(), ctx.pedido.partes.at(0));
+}
+
+// Where a panel call finds its process: the first part of the route names it.
+using AcharProcessoRota = TnDMPowerParam& (*)(ContextoWeb&);
+
 nlohmann::json PainelPreenchido(TnDMPowerParam& processo, Sessao& sessao) {
     PreencherDaSelecao(processo, sessao);
     return PainelJson(processo);
@@ -115,8 +126,8 @@ RespostaWeb LerPainelDaAcao(ContextoWeb& ctx) {
 
 // A panel drawn with its own grid is that screen: each item whose text changed is also left, as the user
 // leaves it there (a transaction's number loads its rows).
-RespostaWeb AlterarParametros(ContextoWeb& ctx) {
-    auto& processo = ProcessoDaRota(ctx);
+template <AcharProcessoRota Achar> RespostaWeb AlterarParametros(ContextoWeb& ctx) {
+    auto& processo = Achar(ctx);
     const auto valores = LerValores(ctx.pedido.Json(), processo, ctx.GetSessao().Servico<ArquivosWeb>());
     std::vector<std::string> deixados;
     if (processo.GradeDoPainel())
@@ -174,14 +185,14 @@ void PosicionarGradePainel(TnDMPowerParam& processo, const nlohmann::json& corpo
     ds.MoveBy(static_cast<int>(posicao));
 }
 
-RespostaWeb LerGradePainel(ContextoWeb& ctx) {
-    auto& processo = ProcessoDaRota(ctx);
+template <AcharProcessoRota Achar> RespostaWeb LerGradePainel(ContextoWeb& ctx) {
+    auto& processo = Achar(ctx);
     if (!processo.GradeDoPainel()) throw EWeb(404, fmt::format("{} não tem grade", processo.NomeClasse()));
     return RespostaWeb::Json(PaginaGradePainel(processo));
 }
 
-RespostaWeb SalvarGradeDoPainel(ContextoWeb& ctx) {
-    return SalvarGradePainel(ctx.GetSessao(), ProcessoDaRota(ctx), ctx.pedido.Json());
+template <AcharProcessoRota Achar> RespostaWeb SalvarGradeDoPainel(ContextoWeb& ctx) {
+    return SalvarGradePainel(ctx.GetSessao(), Achar(ctx), ctx.pedido.Json());
 }
 
 constexpr std::int64_t kLimiteConsultaProcessos = 50;
@@ -218,9 +229,9 @@ FiltroTela FiltroConsultaItem(Sessao& sessao, TnDMPowerParam& processo, const Tn
 }
 
 // One page of the item's lookup read in the database, in the shape of a screen field's lookup.
-RespostaWeb ConsultarItem(ContextoWeb& ctx) {
+template <AcharProcessoRota Achar> RespostaWeb ConsultarItem(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
-    auto& processo = ProcessoDaRota(ctx);
+    auto& processo = Achar(ctx);
     const auto& alias = ctx.pedido.partes.at(1);
     if (!processo.TemParam(alias)) throw EWeb(404, fmt::format("Parâmetro inexistente: {}", alias));
     const auto& item = processo.Param(alias);
@@ -263,9 +274,9 @@ RespostaWeb ConsultarItem(ContextoWeb& ctx) {
 
 // Only an action the process published for its panel, visible, granted and enabled, runs here; the panel
 // comes back, since the action may have changed its values.
-RespostaWeb AcaoPainel(ContextoWeb& ctx) {
+template <AcharProcessoRota Achar> RespostaWeb AcaoPainel(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
-    auto& processo = ProcessoDaRota(ctx);
+    auto& processo = Achar(ctx);
     const auto& nome = ctx.pedido.partes.at(1);
     const auto& publicadas = processo.AcoesPainel();
     auto* acao = processo.FindAction(nome);
@@ -289,15 +300,30 @@ RespostaWeb AcaoPainel(ContextoWeb& ctx) {
 }
 
 const RegistrarRota rotaPainel{{"GET", "/api/processes/{classe}", &LerPainel}};
-const RegistrarRota rotaGradePainel{{"GET", "/api/processes/{classe}/grid", &LerGradePainel}};
+const RegistrarRota rotaGradePainel{
+    {"GET", "/api/processes/{classe}/grid", &LerGradePainel<&ProcessoDaRota>}};
 const RegistrarRota rotaSalvarGradePainel{
-    {"POST", "/api/processes/{classe}/grid/save", &SalvarGradeDoPainel}};
-const RegistrarRota rotaConsultaItem{{"GET", "/api/processes/{classe}/lookup/{alias}", &ConsultarItem}};
+    {"POST", "/api/processes/{classe}/grid/save", &SalvarGradeDoPainel<&ProcessoDaRota>}};
+const RegistrarRota rotaConsultaItem{
+    {"GET", "/api/processes/{classe}/lookup/{alias}", &ConsultarItem<&ProcessoDaRota>}};
 const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
-const RegistrarRota rotaParametros{{"PUT", "/api/processes/{classe}/params", &AlterarParametros}};
+const RegistrarRota rotaParametros{
+    {"PUT", "/api/processes/{classe}/params", &AlterarParametros<&ProcessoDaRota>}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};
 const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar}};
-const RegistrarRota rotaAcaoPainel{{"POST", "/api/processes/{classe}/actions/{acao}", &AcaoPainel}};
+const RegistrarRota rotaAcaoPainel{
+    {"POST", "/api/processes/{classe}/actions/{acao}", &AcaoPainel<&ProcessoDaRota>}};
+
+const RegistrarRota rotaGradePainelAberto{
+    {"GET", "/api/openings/{id}/grid", &LerGradePainel<&ProcessoDaAberturaDaRota>}};
+const RegistrarRota rotaSalvarGradePainelAberto{
+    {"POST", "/api/openings/{id}/grid/save", &SalvarGradeDoPainel<&ProcessoDaAberturaDaRota>}};
+const RegistrarRota rotaConsultaItemAberto{
+    {"GET", "/api/openings/{id}/lookup/{alias}", &ConsultarItem<&ProcessoDaAberturaDaRota>}};
+const RegistrarRota rotaParametrosAberto{
+    {"PUT", "/api/openings/{id}/params", &AlterarParametros<&ProcessoDaAberturaDaRota>}};
+const RegistrarRota rotaAcaoPainelAberto{
+    {"POST", "/api/openings/{id}/panel/actions/{acao}", &AcaoPainel<&ProcessoDaAberturaDaRota>}};
 
 } // namespace
 } // namespace fw::web

@@ -208,23 +208,43 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await telaLcto.getByRole('button', { name: 'Alterar', exact: true }).click();
     const irAoAnalitico = page.locator('[role="dialog"], [role="alertdialog"]', { hasText: 'Lançamento Analítico' });
     await irAoAnalitico.getByRole('button', { name: 'Sim', exact: true }).click();
-    // The opened screen comes as a tab of its own, its header on the transaction.
-    const reaberta = page.locator('section.vista-processo:not([data-classe])', { hasText: 'Lançamentos Contábeis - Analítico' });
+    // The opened screen comes as a tab of its own, as from the menu: its header on the transaction and the
+    // transaction's rows in its grid, saved from there.
+    const reaberta = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]');
     await reaberta.waitFor();
-    await page.waitForFunction(
-      (t) => document.querySelector('section.vista-processo:not([data-classe]) [data-param="pTransCtb"]')?.textContent.trim() === t,
-      transacao,
-      { timeout: 30000 },
-    );
+    const gradeReaberta = reaberta.locator('[data-grade-painel] .resultado-editavel');
+    await gradeReaberta.locator('.ag-row[row-index="1"]').first().waitFor({ timeout: 30000 });
+    verificar((await reaberta.locator('[data-param="pTransCtb"]').inputValue()) === transacao, 'the opened header shows the transaction');
+    const cartaoReaberta = async (nome) => (await gradeReaberta.locator(`[data-cartao="${nome}"] .valor-cartao`).textContent()).trim();
+    verificar((await cartaoReaberta('Debito')) === '321,00', 'the opened grid sums the transaction');
+    for (const linha of [0, 1]) {
+      await gradeReaberta.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="VALORLCTOCTB"]`).dblclick();
+      const editor = gradeReaberta.locator('.ag-cell-inline-editing input');
+      await editor.fill('123,00');
+      await editor.press('Enter');
+    }
+    const salvoReaberta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/api\/openings\/[^/]+\/grid\/save$/.test(r.url()));
+    await gradeReaberta.locator('button[data-acao="ActSalvarLcto"]').click();
+    verificar((await salvoReaberta).status() === 200, 'the opened screen saved its own rows');
+    await gradeReaberta.locator('.ag-row.linha-alterada').first().waitFor({ state: 'detached' });
+    verificar((await cartaoReaberta('Debito')) === '123,00', 'the opened grid shows the saved values');
     await page.screenshot({ path: path.join(fotos, 'transacao-analitica-reaberta.png') });
+    const liberada = page.waitForResponse((r) => r.request().method() === 'DELETE' && /\/api\/openings\/[^/]+$/.test(r.url()));
     await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
-    await reaberta.waitFor({ state: 'detached' });
+    await liberada;
     // The entry screen, not editing, closes too.
     await telaLcto.waitFor();
     await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
     await telaLcto.waitFor({ state: 'detached' });
     await page.locator('.abas [role="tab"]', { hasText: 'Lançamentos Contábeis - Analítico' }).first().click();
     await vista.waitFor();
+    // Read again, the menu's screen shows what the other tab saved.
+    await botaoPainel('ActRefreshLcto').click();
+    await page.waitForFunction(
+      () => document.querySelector('[data-grade-painel] [data-cartao="Debito"] .valor-cartao')?.textContent.trim() === '123,00',
+      null,
+      { timeout: 30000 },
+    );
 
     // The whole transaction, after its question: nothing of it is left.
     await botaoPainel('ActExcluirLcto').click();

@@ -382,6 +382,14 @@ export function consulta(parametros: Record<string, string | number | undefined>
   return partes.length ? `?${partes.join('&')}` : '';
 }
 
+// What a panel action answers: the panel as the action left it, and what it asks the client to open.
+export interface RespostaAcaoPainel {
+  executada: boolean;
+  painel: Painel;
+  abrir?: PedidoAbertura[];
+  mensagens?: string[];
+}
+
 export const api = {
   login: (login: string, senha: string) => chamar<EstadoSessao>('POST', '/api/login', { login, senha }),
   sessao: () => chamar<EstadoSessao>('GET', '/api/session'),
@@ -394,7 +402,7 @@ export const api = {
   parametros: (classe: string, valores: Record<string, string>) =>
     chamar<Painel>('PUT', `/api/processes/${q(classe)}/params`, valores),
   acaoPainel: (classe: string, acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null) =>
-    chamar<{ executada: boolean; painel: Painel; abrir?: PedidoAbertura[]; mensagens?: string[] }>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
+    chamar<RespostaAcaoPainel>('POST', `/api/processes/${q(classe)}/actions/${q(acao)}`, {
       params,
       ...(respostas ? { respostas } : {}),
       ...(linha !== undefined && linha !== null ? { linha } : {}),
@@ -546,6 +554,42 @@ export interface RespostaAcaoResultado {
   executada: boolean;
   abrir?: PedidoAbertura[];
   processo?: ProcessoAberto;
+}
+
+// Where a process panel's own calls go: the session's process of the class (opened from the menu), or a
+// process opened for the user from another screen, kept under its opening's id until the tab closes.
+export interface RotasPainel {
+  parametros(valores: Record<string, string>): Promise<Painel>;
+  acaoPainel(acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null): Promise<RespostaAcaoPainel>;
+  consultaItem(alias: string, texto: string): Promise<PaginaConsulta>;
+  salvarGradePainel(linhas: LinhaEditada[], respostas?: Respostas): Promise<RespostaSalvarResultado>;
+  fechar(): Promise<unknown>;
+}
+
+export function rotasDaClasse(classe: string): RotasPainel {
+  return {
+    parametros: (valores) => api.parametros(classe, valores),
+    acaoPainel: (acao, params, respostas, linha) => api.acaoPainel(classe, acao, params, respostas, linha),
+    consultaItem: (alias, texto) => api.consultaItem(classe, alias, texto),
+    salvarGradePainel: (linhas, respostas) => api.salvarGradePainel(classe, linhas, respostas),
+    fechar: async () => undefined,
+  };
+}
+
+export function rotasDaAbertura(id: string): RotasPainel {
+  const base = `/api/openings/${q(id)}`;
+  return {
+    parametros: (valores) => chamar<Painel>('PUT', `${base}/params`, valores),
+    acaoPainel: (acao, params, respostas, linha) =>
+      chamar<RespostaAcaoPainel>('POST', `${base}/panel/actions/${q(acao)}`, {
+        params,
+        ...(respostas ? { respostas } : {}),
+        ...(linha !== undefined && linha !== null ? { linha } : {}),
+      }),
+    consultaItem: (alias, texto) => chamar<PaginaConsulta>('GET', `${base}/lookup/${q(alias)}${consulta({ texto })}`),
+    salvarGradePainel: (linhas, respostas) => chamar<RespostaSalvarResultado>('POST', `${base}/grid/save`, { linhas, respostas }),
+    fechar: () => apiAberturas.fechar(id),
+  };
 }
 
 export const apiAberturas = {

@@ -438,12 +438,32 @@ TEST_F(LctoCtbAnaliticoWebTest, TheEntryScreenSendsItsAnalyticEntriesHere) {
     EXPECT_TRUE(sim.json["cancelled"].get<bool>());
     ASSERT_EQ(sim.json["abrir"].size(), 1u) << sim.corpo;
     EXPECT_EQ(sim.json["abrir"][0]["tipo"], "processo");
-    const auto aberta = cliente_.Get("/api/openings/" + sim.json["abrir"][0]["id"].get<std::string>());
+    const auto abertura = "/api/openings/" + sim.json["abrir"][0]["id"].get<std::string>();
+    EXPECT_EQ(cliente_.Get(abertura + "/grid").status, 409);
+    const auto aberta = cliente_.Get(abertura);
     ASSERT_EQ(aberta.status, 200) << aberta.corpo;
     EXPECT_EQ(aberta.json["classe"], "TVornDPLctoCtbAnalitico");
     EXPECT_EQ(ValorItem(aberta.json, "pTransCtb"), "77");
     EXPECT_EQ(aberta.json["grade"]["total"], 2) << aberta.corpo;
     EXPECT_EQ(cliente_.Get(tela).json["estado"], "browse");
+
+    // The opened screen's panel and grid are its own: the one of the menu stays empty.
+    const auto linha0 = nlohmann::json{{{"linha", 0}, {"valores", {{"VALORLCTOCTB", "60.00"}}}},
+                                       {{"linha", 1}, {"valores", {{"VALORLCTOCTB", "60.00"}}}}};
+    const auto salvo = cliente_.Post(abertura + "/grid/save", {{"linhas", linha0}});
+    ASSERT_EQ(salvo.status, 200) << salvo.corpo;
+    EXPECT_EQ(Gravados(), "77:99010::60.00 77::99031:60.00");
+    EXPECT_EQ(Cartoes(cliente_.Get(abertura + "/grid").json)["Débito"], "60.00");
+    EXPECT_EQ(cliente_.Get(std::string(kProcessoAnaliticoWeb) + "/grid").json["total"], 0);
+    const auto cabecalho = cliente_.Put(abertura + "/params", {{"pTransCtb", "77"}});
+    ASSERT_EQ(cabecalho.status, 200) << cabecalho.corpo;
+    EXPECT_EQ(ValorItem(cabecalho.json, "pDataLctoCtb"), "10/01/2031");
+    const auto acao = cliente_.Post(abertura + "/panel/actions/ActUltimosLancamentos", {{"linha", 0}});
+    ASSERT_EQ(acao.status, 200) << acao.corpo;
+    EXPECT_EQ(ValorItem(acao.json["painel"], "pTransCtb"), "77");
+    // Closing the tab frees it.
+    ASSERT_EQ(cliente_.Delete(abertura).status, 200);
+    EXPECT_EQ(cliente_.Get(abertura + "/grid").status, 404);
 
     const auto nao = editar(1);
     ASSERT_EQ(nao.status, 200) << nao.corpo;

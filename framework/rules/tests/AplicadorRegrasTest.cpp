@@ -1,9 +1,11 @@
 #include "framework/rules/AplicadorRegras.h"
 
 #include "framework/rules/ExpressaoRegra.h"
+#include "framework/rules/TnFieldExpressionFunctions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,56 @@ TEST(AplicadorRegras, RegrasQueSeAlimentamNaoGiramParaSempre) {
     f.alvo.aoGravar = [&](std::string_view nome) { f.regras.CampoAlterado(nome, f.valores, f.alvo); };
     f.regras.CampoAlterado("X", f.valores, f.alvo);
     EXPECT_LE(f.alvo.chamadas.size(), 2u);
+}
+
+// The same rule text on several fields is evaluated once per pass, and afresh after a rule writes a value.
+TEST(AplicadorRegras, MesmoTextoRodaUmaVezPorPassagemAteUmValorSerGravado) {
+    int chamadas = 0;
+    RegistroFuncaoRegra registro("TESTECONTAREGRA",
+                                 [&](const std::vector<Variant>& args, const ContextoRegra&) {
+                                     ++chamadas;
+                                     return Variant(args.at(0).AsString() == "5");
+                                 });
+    const std::string regra = "EXTERNO('TESTECONTAREGRA', [A])";
+    Fixture f;
+    f.valores.Set("A", Variant(std::int64_t{1}));
+    f.valores.Set("B", Variant());
+    f.regras.Definir("X", {.habilitado = regra, .visivel = regra});
+    f.regras.Definir("Y", {.habilitado = regra});
+    f.regras.AvaliarTodas(f.valores, f.alvo);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(f.alvo.chamadas, (std::vector<std::string>{"habilitado X=0", "visivel X=0", "habilitado Y=0"}));
+
+    // A rule between them writes the value the others read.
+    f.regras.Definir("A", {.valorForcado = "IF(IGUAL(B, 1), 5)"});
+    f.regras.Definir("Z", {.habilitado = regra});
+    f.valores.Set("B", Variant(std::int64_t{1}));
+    f.alvo.chamadas.clear();
+    chamadas = 0;
+    f.regras.AvaliarTodas(f.valores, f.alvo);
+    EXPECT_EQ(chamadas, 2);
+    EXPECT_EQ(f.alvo.chamadas, (std::vector<std::string>{"habilitado X=0", "visivel X=0", "habilitado Y=0",
+                                                         "valor A=5", "habilitado Z=1", "habilitado X=1",
+                                                         "visivel X=1", "habilitado Y=1"}));
+
+    // A value changed outside the rules starts a new pass: nothing of the last one is reused.
+    f.regras.Definir("A", {});
+    f.valores.Set("A", Variant(std::int64_t{2}));
+    f.alvo.chamadas.clear();
+    chamadas = 0;
+    f.regras.CampoAlterado("A", f.valores, f.alvo);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(f.alvo.chamadas, (std::vector<std::string>{"habilitado X=0", "visivel X=0", "habilitado Y=0",
+                                                         "habilitado Z=0"}));
+
+    // A field whose rules are replaced no longer shares the text; the others still do.
+    f.regras.Definir("X", {.habilitado = "NOT(VAZIO(A))"});
+    f.valores.Set("A", Variant(std::int64_t{5}));
+    chamadas = 0;
+    f.regras.CampoAlterado("A", f.valores, f.alvo);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(f.regras.Estado("Y").habilitado, true);
+    EXPECT_EQ(f.regras.Estado("Z").habilitado, true);
 }
 
 TEST(AplicadorRegras, TextoInvalidoNomeiaOCampo) {

@@ -6,6 +6,7 @@ import {
   apiAberturas,
   ApiTela,
   comPerguntas,
+  rotasDaAbertura,
   type AcaoResultado,
   type CampoResultado,
   type PedidoAbertura,
@@ -23,6 +24,7 @@ import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
+import { VistaProcesso } from './processo';
 import { VistaTela } from './tela';
 
 const perguntarAbertura = (p: PerguntaTela) => perguntar(p.texto, p.botoes, p.padrao, p.tipo);
@@ -179,7 +181,10 @@ export async function abrirPedidos(
     try {
       const aberta = await apiAberturas.abrir(pedido.id);
       let vista: Vista;
-      if (aberta.tipo === 'processo') {
+      if (aberta.tipo === 'processo' && aberta.grade) {
+        // A process that edits its own rows shows as when opened from the menu, on the module opened here.
+        vista = new VistaProcesso(aberta, aberta.caption, rotasDaAbertura(aberta.id));
+      } else if (aberta.tipo === 'processo') {
         vista = new VistaProcessoAberto(aberta);
       } else {
         const tela = new VistaTela(ApiTela.deClasse(aberta.classe, aberta.tag), aberta, aberta.caption);

@@ -1,7 +1,7 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, type ItemPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
+import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, rotasDaClasse, type ItemPainel, type RotasPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
@@ -179,7 +179,12 @@ export class VistaProcesso implements Vista {
   // The rows the panel edits itself, when the process has them: it is not run, its actions do the work.
   private gradePainel: GradeEditavel | null = null;
 
-  constructor(private readonly painel: Painel, titulo: string) {
+  // `rotas`: where the panel's calls go, the session's process of the class unless told.
+  constructor(
+    private readonly painel: Painel,
+    titulo: string,
+    private readonly rotas: RotasPainel = rotasDaClasse(painel.classe),
+  ) {
     this.titulo = titulo || painel.caption || painel.classe;
     this.montarPainel();
     this.painelEl.addEventListener('submit', (ev) => {
@@ -210,7 +215,7 @@ export class VistaProcesso implements Vista {
     this.cancelarBtn.hidden = true;
     this.progresso.hidden = true;
     const grade = new GradeEditavel(pagina.campos, pagina, async (linhas) => {
-      const resposta = await comPerguntas((r) => api.salvarGradePainel(this.painel.classe, linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+      const resposta = await comPerguntas((r) => this.rotas.salvarGradePainel(linhas, r), (p) => perguntar(p.texto, p.botoes, p.padrao, p.tipo));
       if (resposta) {
         pedirAberturas(resposta.abrir);
         this.aplicarPainel(resposta.painel, true);
@@ -272,7 +277,7 @@ export class VistaProcesso implements Vista {
     if (this.job && this.executarBtn.disabled) return;
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     try {
-      const painel = await api.parametros(this.painel.classe, this.valores());
+      const painel = await this.rotas.parametros(this.valores());
       this.aplicarPainel(painel, !!this.gradePainel);
     } catch (e) {
       this.mostrarErroParametro(e, false);
@@ -411,7 +416,7 @@ export class VistaProcesso implements Vista {
       }
       const linha = this.gradePainel?.linhaSelecionada() ?? null;
       const r = await comPerguntas(
-        (respostas) => api.acaoPainel(this.painel.classe, acao, valores, respostas, linha),
+        (respostas) => this.rotas.acaoPainel(acao, valores, respostas, linha),
         // A pick among several (the automatic entries to run) comes as a list.
         (p) => (p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : perguntar(p.texto, p.botoes, p.padrao, p.tipo)),
       );
@@ -429,7 +434,7 @@ export class VistaProcesso implements Vista {
   // The item's value chosen in its lookup (the last key field of the row chosen); null when given up.
   private async escolherNaConsulta(alias: string, titulo: string): Promise<string | null> {
     const entrada = this.entradas.find((e) => e.item.alias === alias);
-    const escolha = await dialogoConsulta(titulo, '', (texto) => api.consultaItem(this.painel.classe, alias, texto), null);
+    const escolha = await dialogoConsulta(titulo, '', (texto) => this.rotas.consultaItem(alias, texto), null);
     if (!escolha) return null;
     const chave = escolha.pagina.camposChave[escolha.pagina.camposChave.length - 1];
     const valor = chave ? valorDe(escolha.linha, chave) : null;
@@ -561,6 +566,7 @@ export class VistaProcesso implements Vista {
     }
     this.job = null;
     this.grades.forEach((g) => g.destroy());
+    await this.rotas.fechar().catch(() => undefined);
     return true;
   }
 }
