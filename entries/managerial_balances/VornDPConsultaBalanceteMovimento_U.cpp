@@ -1,5 +1,6 @@
 #include "entries/managerial_balances/VornDPConsultaBalanceteMovimento_U.h"
 
+#include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoDataSetSaldo_U.h"
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoInterfaces_U.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
@@ -173,26 +174,8 @@ void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
     auto& resultado = Resultado("cdsBalancete");
     resultado.EmptyDataSet();
 
-    auto& con = GetSessao().GetConexao();
-    const auto filtro = fw::FilterInterval("CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()));
-    std::vector<int> empresas;
-    if (!filtro.empty()) {
-        auto rs =
-            con.ExecuteQuery("select CODIGOEMPRESA from EMPRESA where " + filtro + " order by CODIGOEMPRESA");
-        for (rs->First(); !rs->Eof(); rs->Next())
-            empresas.push_back(static_cast<int>(rs->FieldByName("CODIGOEMPRESA").AsInt64()));
-    }
-    for (const int empresa : empresas) {
-        VerificarCancelamento();
-        try {
-            ExecutarEmpresa(empresa);
-        } catch (const fw::EnOperacaoCancelada&) {
-            throw;
-        } catch (const std::exception& e) {
-            MsgTree(fw::TipoMensagem::Erro,
-                    fmt::format("Encontrado Problema a Executar a Consulta: {}", e.what()));
-        }
-    }
+    ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
+                        [this](int empresa) { ExecutarEmpresa(empresa); });
     if (FCdsAtual && FCdsAtual->Active()) {
         if (fw::EhHttpExe()) {
             const bool centro =
@@ -200,13 +183,7 @@ void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
             for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
                 if (auto* f = FCdsAtual->FindField(nome)) f->SetVisible(centro);
         }
-        fw::CopyDataCDS(*FCdsAtual, resultado);
-        for (auto& f : FCdsAtual->Fields())
-            if (auto* copia = resultado.FindField(f.Nome())) {
-                copia->SetDisplayLabel(f.DisplayLabel());
-                copia->SetDisplayFormat(f.DisplayFormat());
-                copia->SetVisible(f.Visible());
-            }
+        CopiarParaResultadoConsulta(*FCdsAtual, resultado);
         resultado.First();
     }
 }

@@ -1,5 +1,6 @@
 #include "core/statements/consultations/VornDPConsultaBalancoPatrimonial_U.h"
 
+#include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -137,46 +138,15 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
     FLstCds.clear();
     auto& resultado = Resultado(kResultadoDPConsultaBalancoPatrimonial);
     resultado.EmptyDataSet();
-    auto& con = GetSessao().GetConexao();
-    const auto filtro = fw::FilterInterval("CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()));
-    std::vector<int> empresas;
-    if (!filtro.empty()) {
-        const auto rs = fw::ExecutarSQL(con, "select CODIGOEMPRESA from EMPRESA where " + filtro +
-                                                 " order by CODIGOEMPRESA");
-        for (const auto& r : rs->Linhas())
-            empresas.push_back(r[0].AsInt());
-    }
-    for (const int empresa : empresas) {
-        VerificarCancelamento();
-        try {
-            ExecutarEmpresa(empresa);
-        } catch (const fw::EnOperacaoCancelada&) {
-            throw;
-        } catch (const std::exception& e) {
-            MsgTree(fw::TipoMensagem::Erro,
-                    fmt::format("Encontrado Problema a Executar a Consulta: {}", e.what()));
-        }
-    }
+    ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
+                        [this](int empresa) { ExecutarEmpresa(empresa); });
     // The declared result is one column of accounts: the standard model's rows only.
     if (FCdsAtual != nullptr && FCdsAtual->Active() && FCdsAtual->FindField("ClassifConta") != nullptr) {
-        fw::CopyDataCDS(*FCdsAtual, resultado);
-        for (auto& f : FCdsAtual->Fields())
-            if (auto* copia = resultado.FindField(f.Nome())) {
-                copia->SetDisplayLabel(f.DisplayLabel());
-                copia->SetDisplayFormat(f.DisplayFormat());
-                copia->SetVisible(f.Visible());
-            }
+        CopiarParaResultadoConsulta(*FCdsAtual, resultado);
         resultado.SetIndexFieldNames("ClassifConta;TipoConta;DescrConta;CONTACTB");
         resultado.First();
     }
-    auto lista = std::make_shared<TnListaCdsEmpresas>();
-    for (const auto& [empresa, ds] : FLstCds)
-        lista->emplace_back(empresa, ds.get());
-    SetObjeto(kObjLstCds, lista);
-    for (const auto& [empresa, grid] : FGrids)
-        SetObjeto(fmt::format("Grid{}", empresa), grid);
-    // The result form, where there is one, builds a tab per company on it.
-    if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
+    PublicarConsultaPorEmpresa(*this, FLstCds, FGrids);
 }
 
 // The chart configuration types each first-level group; without one, group 1 holds the assets and group 2

@@ -40,8 +40,8 @@ private:
     consulta_balanco::TnParametroConf FParams;
     std::vector<std::string> FGruposAtivo;
     std::vector<std::string> FGruposPassivo;
-    std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>> FLstCds;
-    std::map<int, std::shared_ptr<fw::TnGerentecxGrid>> FGrids;
+    TnCdsEmpresas FLstCds;
+    TnGridsEmpresas FGrids;
     fw::TnClientDataSet* FCdsAtual = nullptr;
 };
 

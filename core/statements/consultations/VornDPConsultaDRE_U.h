@@ -42,8 +42,8 @@ private:
     std::string NomeEmpresa(int empresa);
 
     consulta_dre::TnParametroConf FParams;
-    std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>> FLstCds;
-    std::map<int, std::shared_ptr<fw::TnGerentecxGrid>> FGrids;
+    TnCdsEmpresas FLstCds;
+    TnGridsEmpresas FGrids;
     fw::TnClientDataSet* FCdsAtual = nullptr;
 };
 
