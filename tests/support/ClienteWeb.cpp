@@ -3,8 +3,12 @@
 #include "framework/db/Esquema.h"
 #include "framework/siblings/DemoIrmaos.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace fw::teste {
 namespace {
@@ -51,6 +55,24 @@ RespostaWebTeste ClienteWeb::Post(const std::string& caminho, const nlohmann::js
 
 RespostaWebTeste ClienteWeb::Put(const std::string& caminho, const nlohmann::json& corpo) {
     return Enviar("PUT", caminho, corpo.dump());
+}
+
+std::string ClienteWeb::RodarAteConcluir(const std::string& classe, const nlohmann::json& params) {
+    const auto r = Post("/api/processes/" + classe + "/run", {{"params", params}});
+    EXPECT_EQ(r.status, 202) << r.corpo;
+    const auto id = r.json.value("job", std::string());
+    for (int i = 0; i < 1000; ++i) {
+        const auto resumo = Get("/api/jobs/" + id);
+        const auto estado = resumo.json.value("estado", std::string());
+        if (estado == "concluido") return id;
+        if (estado == "falhou" || estado == "cancelado" || resumo.status != 200) {
+            ADD_FAILURE() << resumo.corpo;
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << classe << " did not end";
+    return id;
 }
 
 RespostaWebTeste ClienteWeb::Delete(const std::string& caminho) {

@@ -32,6 +32,9 @@ public:
     // Any method with a raw body, for malformed calls.
     RespostaWebTeste Enviar(const std::string& metodo, const std::string& caminho, const std::string& corpo,
                             const std::string& tipo = "application/json");
+    // Runs the process `classe` as a job with these panel values and waits for it to end: its id. A run not
+    // accepted, failed, cancelled or never ending is a test failure.
+    std::string RodarAteConcluir(const std::string& classe, const nlohmann::json& params);
 
     std::string cookie; // "vorn_sessao=..."; empty sends none
     std::string csrf;   // empty sends none

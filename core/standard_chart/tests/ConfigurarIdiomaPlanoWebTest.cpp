@@ -17,11 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -90,21 +88,7 @@ protected:
     void TearDown() override { ::unsetenv("VORN_TRADUTOR_URL"); }
 
     std::string Rodar(const std::string& classe, nlohmann::json params) {
-        const auto r = cliente_.Post("/api/processes/" + classe + "/run", {{"params", std::move(params)}});
-        EXPECT_EQ(r.status, 202) << r.corpo;
-        const auto id = r.json.value("job", std::string());
-        for (int i = 0; i < 1000; ++i) {
-            const auto resumo = cliente_.Get("/api/jobs/" + id);
-            const auto estado = resumo.json.value("estado", std::string());
-            if (estado == "concluido") return id;
-            if (estado == "falhou" || estado == "cancelado" || resumo.status != 200) {
-                ADD_FAILURE() << resumo.corpo;
-                return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "the run did not end";
-        return id;
+        return cliente_.RodarAteConcluir(classe, params);
     }
 
     std::string RodarEspec() {

@@ -58,22 +58,8 @@ protected:
 
     // The grid of transaction 77 as a job, ended: its id.
     std::string Rodar() {
-        const auto r = cliente_.Post("/api/processes/TVornDPLancamentoContabilAnalitico/run",
-                                     {{"params", {{"pMovimento", "1"}, {"pTransCtb", "77"}}}});
-        EXPECT_EQ(r.status, 202) << r.corpo;
-        const auto id = r.json.value("job", std::string());
-        for (int i = 0; i < 1000; ++i) {
-            const auto resumo = cliente_.Get("/api/jobs/" + id);
-            const auto estado = resumo.json.value("estado", std::string());
-            if (estado == "concluido") return id;
-            if (estado == "falhou" || estado == "cancelado" || resumo.status != 200) {
-                ADD_FAILURE() << resumo.corpo;
-                return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "a grade não terminou";
-        return id;
+        return cliente_.RodarAteConcluir("TVornDPLancamentoContabilAnalitico",
+                                         {{"pMovimento", "1"}, {"pTransCtb", "77"}});
     }
 
     RespostaWebTeste Pagina(const std::string& job) {

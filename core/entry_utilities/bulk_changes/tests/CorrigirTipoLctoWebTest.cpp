@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -44,24 +42,9 @@ protected:
     }
 
     std::string Rodar() {
-        const auto r = cliente_.Post(
-            "/api/processes/TVornDPCorrigirTipoLcto/run",
-            {{"params",
-              {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2031"}, {"pDataFinal", "31/01/2031"}}}});
-        EXPECT_EQ(r.status, 202) << r.corpo;
-        const auto id = r.json.value("job", std::string());
-        for (int i = 0; i < 1000; ++i) {
-            const auto resumo = cliente_.Get("/api/jobs/" + id);
-            const auto estado = resumo.json.value("estado", std::string());
-            if (estado == "concluido") return id;
-            if (estado == "falhou" || estado == "cancelado" || resumo.status != 200) {
-                ADD_FAILURE() << resumo.corpo;
-                return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "a correção não terminou";
-        return id;
+        return cliente_.RodarAteConcluir(
+            "TVornDPCorrigirTipoLcto",
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2031"}, {"pDataFinal", "31/01/2031"}});
     }
 
     RespostaWebTeste Salvar(const std::string& job, nlohmann::json corpo) {

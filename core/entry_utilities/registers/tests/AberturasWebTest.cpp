@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace vorn {
 namespace {
@@ -85,24 +83,9 @@ protected:
 
     // The ledger over January 2031 run as a job, ended.
     std::string RodarRazao() {
-        const auto r = cliente_.Post(
-            "/api/processes/TVornDPConsultaRazaoAtiv/run",
-            {{"params",
-              {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2031"}, {"pDataFinal", "31/01/2031"}}}});
-        EXPECT_EQ(r.status, 202) << r.corpo;
-        const auto id = r.json.value("job", std::string());
-        for (int i = 0; i < 1000; ++i) {
-            const auto resumo = cliente_.Get("/api/jobs/" + id);
-            const auto estado = resumo.json.value("estado", std::string());
-            if (estado == "concluido") return id;
-            if (estado == "falhou" || estado == "cancelado" || resumo.status != 200) {
-                ADD_FAILURE() << resumo.corpo;
-                return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "o razão não terminou";
-        return id;
+        return cliente_.RodarAteConcluir(
+            "TVornDPConsultaRazaoAtiv",
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2031"}, {"pDataFinal", "31/01/2031"}});
     }
 
     // The position of the ledger's line of the entry.
