@@ -208,6 +208,26 @@ inline void Registrar(const std::string& nome, std::function<void()> preparar, s
         ->UseRealTime();
 }
 
+// A line per measured operation against its bare counterpart ("name [bare]"): times, wall and CPU ratios, and
+// whether the wall ratio is within the target.
+inline void ImprimirContraBare(const Coletor& coletor, const std::string& titulo,
+                               const std::vector<std::string>& nomes, double alvo) {
+    const auto ms = [](std::optional<double> v) { return v ? fmt::format("{:.1f}", *v) : "NOT RUN"; };
+    fmt::print("\n{:<34} {:>10} {:>10} {:>8} {:>8} {:>8}  {}\n", titulo, "ms", "bare ms", "ratio", "cpu",
+               "target", "result");
+    for (const auto& nome : nomes) {
+        const auto a = coletor.Ms(nome);
+        const auto z = coletor.Ms(nome + " [bare]");
+        const auto ca = coletor.CpuMs(nome);
+        const auto cz = coletor.CpuMs(nome + " [bare]");
+        const bool medido = a && z;
+        fmt::print("{:<34} {:>10} {:>10} {:>8} {:>8} {:>7.1f}x  {}\n", nome, ms(a), ms(z),
+                   medido ? fmt::format("{:.2f}x", *a / *z) : "",
+                   ca && cz && *cz > 0 ? fmt::format("{:.2f}x", *ca / *cz) : "", alvo,
+                   !medido ? "NOT RUN" : (*a / *z <= alvo ? "PASS" : "OVER"));
+    }
+}
+
 // Runs every registered benchmark, then prints the run's own table from what they measured.
 inline void RodarEImprimir(const std::function<void(const Coletor&)>& imprimir) {
     Coletor coletor;

@@ -169,22 +169,11 @@ void GravarBare(Base& b) {
 }
 
 void Imprimir(const Coletor& coletor) {
-    fmt::print("\n{:<34} {:>10} {:>10} {:>8} {:>8} {:>8}  {}\n", "operation (5,000 accounts x 3)", "ms",
-               "bare ms", "ratio", "cpu", "target", "result");
+    std::vector<std::string> nomes;
     for (const auto& b : Ctx().bases)
-        for (const char* operacao : {"load", "save"}) {
-            const auto nome = fmt::format("{} {}", b->nome, operacao);
-            const auto a = coletor.Ms(nome);
-            const auto z = coletor.Ms(nome + " [bare]");
-            const auto ca = coletor.CpuMs(nome);
-            const auto cz = coletor.CpuMs(nome + " [bare]");
-            const bool medido = a && z;
-            fmt::print("{:<34} {:>10} {:>10} {:>8} {:>8} {:>8}  {}\n", nome,
-                       a ? fmt::format("{:.1f}", *a) : "NOT RUN", z ? fmt::format("{:.1f}", *z) : "NOT RUN",
-                       medido ? fmt::format("{:.2f}x", *a / *z) : "",
-                       ca && cz && *cz > 0 ? fmt::format("{:.2f}x", *ca / *cz) : "", "1.5x",
-                       !medido ? "NOT RUN" : (*a / *z <= 1.5 ? "PASS" : "OVER"));
-        }
+        for (const char* operacao : {"load", "save"})
+            nomes.push_back(fmt::format("{} {}", b->nome, operacao));
+    ImprimirContraBare(coletor, "operation (5,000 accounts x 3)", nomes, 1.5);
 }
 
 int Rodar(int argc, char** argv) {
