@@ -30,19 +30,38 @@ namespace {
 const std::filesystem::path kPastaModulosProcessoUsuario =
     std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
 
-TEST(ProcessoUsuarioMenuTest, AcaoDoArquivoLancaAoExecutar) {
+// A data folder of its own, the module libraries loaded and a fresh database in the test's session.
+class ProcessoUsuarioMenuTest : public ::testing::Test {
+protected:
+    ProcessoUsuarioMenuTest() { fw::GarantirEsquema(con); }
+
+    // The sibling modules' demo rows and company 1's fiscal year 2024.
+    void PrepararEmpresa1() {
+        fw::PreencherDemoIrmaos(con);
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31')");
+    }
+    // A user process file posting one entry of 10,00 on 05/03/2024.
+    void CriarArquivoProcesso(const char* nome, const char* acao, const char* caption) {
+        pasta.Criar(std::string("Usuario/Processos/") + nome,
+                    fmt::format("[Acao]\nNome={}\nCaption={}\n[Lancamento1]\nFilial=1\nData=05/03/2024\n"
+                                "Historico=1\nDebito=11\nCredito=21\nValor=10,00\n",
+                                acao, caption));
+    }
+
     fw::teste::PastaTemporaria pasta;
-    fw::teste::PastaDadosTeste dados(pasta.Caminho());
-    const auto bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
+    fw::teste::PastaDadosTeste dados{pasta.Caminho()};
+    fw::BibliotecasModulo bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
     fw::teste::BancoTeste banco;
-    fw::Sessao sessao(banco.Conectar());
-    fw::EscopoSessao escopo(sessao);
-    auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
-    fw::PreencherDemoIrmaos(con);
-    con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
-    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
-                      "(1, '2024-01-01', '2024-12-31')");
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(ProcessoUsuarioMenuTest, AcaoDoArquivoLancaAoExecutar) {
+    PrepararEmpresa1();
     con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
     con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                       "VALUES (1, 11, 2, '1.01', 'Despesa'), (1, 21, 2, '2.01', 'Provisão')");
@@ -86,32 +105,15 @@ TEST(ProcessoUsuarioMenuTest, AcaoDoArquivoLancaAoExecutar) {
 // The analytic transaction screen offers the main menu's automatic entries: without a main form it has no
 // such button; the only one runs at once; among several the user picks one; a browser's call gets the
 // chosen file's process to open itself.
-TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
-    fw::teste::PastaTemporaria pasta;
-    fw::teste::PastaDadosTeste dados(pasta.Caminho());
-    const auto bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
-    fw::teste::BancoTeste banco;
-    fw::Sessao sessao(banco.Conectar());
-    fw::EscopoSessao escopo(sessao);
-    auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
-    fw::PreencherDemoIrmaos(con);
-    con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
-    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
-                      "(1, '2024-01-01', '2024-12-31')");
+TEST_F(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
+    PrepararEmpresa1();
     auto roteiro = std::make_unique<fw::DialogosRoteirizados>();
     auto& dialogos = *roteiro;
     sessao.SetDialogos(std::move(roteiro));
     sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
     sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(2024, 1, 1)));
     sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(2024, 12, 31)));
-    const auto arquivo = [&](const char* nome, const char* acao, const char* caption) {
-        pasta.Criar(std::string("Usuario/Processos/") + nome,
-                    fmt::format("[Acao]\nNome={}\nCaption={}\n[Lancamento1]\nFilial=1\nData=05/03/2024\n"
-                                "Historico=1\nDebito=11\nCredito=21\nValor=10,00\n",
-                                acao, caption));
-    };
-    arquivo("aluguel.ndl", "actAluguel", "Aluguel do mês");
+    CriarArquivoProcesso("aluguel.ndl", "actAluguel", "Aluguel do mês");
     const auto abrirAnalitico = [] {
         auto tela = fw::CriarDMNovo("TVornDPLctoCtbAnalitico");
         dynamic_cast<fw::TnDMPowerParam&>(*tela).Param("pTransCtb");
@@ -138,7 +140,7 @@ TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
         EXPECT_EQ(legenda("actAluguel"), "Aluguel do mês");
     }
 
-    arquivo("seguro.ndl", "actSeguro", "Seguro anual");
+    CriarArquivoProcesso("seguro.ndl", "actSeguro", "Seguro anual");
     TVornSMenu menu(sessao, fw::NoMenu{});
     menu.Mostrar();
     auto tela = abrirAnalitico();
@@ -170,24 +172,11 @@ TEST(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
 
 // The process folders listed again (the menu built a second time) keep every file's action working, take
 // in a file added since, and warn of nothing new.
-TEST(ProcessoUsuarioMenuTest, ListarOsArquivosDeNovoNaoPerdeNenhum) {
-    fw::teste::PastaTemporaria pasta;
-    fw::teste::PastaDadosTeste dados(pasta.Caminho());
-    const auto bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
-    fw::teste::BancoTeste banco;
-    fw::Sessao sessao(banco.Conectar());
-    fw::EscopoSessao escopo(sessao);
-    fw::GarantirEsquema(sessao.GetConexao());
-    const auto arquivo = [&](const char* nome, const char* acao, const char* caption) {
-        pasta.Criar(std::string("Usuario/Processos/") + nome,
-                    fmt::format("[Acao]\nNome={}\nCaption={}\n[Lancamento1]\nFilial=1\nData=05/03/2024\n"
-                                "Historico=1\nDebito=11\nCredito=21\nValor=10,00\n",
-                                acao, caption));
-    };
-    arquivo("aluguel.ndl", "actAluguel", "Aluguel do mês");
+TEST_F(ProcessoUsuarioMenuTest, ListarOsArquivosDeNovoNaoPerdeNenhum) {
+    CriarArquivoProcesso("aluguel.ndl", "actAluguel", "Aluguel do mês");
     TVornSMenu menu(sessao, fw::NoMenu{});
     menu.Mostrar();
-    arquivo("seguro.ndl", "actSeguro", "Seguro anual");
+    CriarArquivoProcesso("seguro.ndl", "actSeguro", "Seguro anual");
     const auto avisos = sessao.ControleMensagem().Quantidade(fw::TipoMensagem::Aviso);
     menu.EncontrarForms();
     EXPECT_EQ(sessao.ControleMensagem().Quantidade(fw::TipoMensagem::Aviso), avisos)
