@@ -10,10 +10,10 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TradutorTermo.h"
-#include "framework/net/TradutorAutomatico.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorHttpFalso.h"
+#include "tests/support/TradutorProvedorTeste.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,27 +41,6 @@ protected:
     void ExecutarProcesso() override {
         const auto termo = Param("pTermoOriginal").GetAsString();
         Param("pTermoTraduzido").SetValue(termo.empty() ? std::string{} : "EN " + termo);
-    }
-};
-
-// The translator as the program has it: the contract's items in, the configured provider behind them.
-const fw::DeclaracaoProcesso kDeclTradutorProvedor{.caption = "Tradutor",
-                                                   .itens = {{.alias = "pIdiomaOrigem"},
-                                                             {.alias = "pIdiomaDestino", .padrao = "en"},
-                                                             {.alias = "pTermoOriginal"},
-                                                             {.alias = "pTermoTraduzido"}}};
-
-class TradutorProvedorTeste : public fw::TnDMPowerParam {
-public:
-    explicit TradutorProvedorTeste(fw::Sessao& s) : TnDMPowerParam(s, kDeclTradutorProvedor) {}
-
-protected:
-    void ExecutarProcesso() override {
-        auto tradutor = fw::CriarTradutorAutomatico(GetSessao().Config());
-        const auto linhas =
-            tradutor->Traduzir({fw::LinhaParaTraducao(Param("pTermoOriginal").GetAsString())},
-                               Param("pIdiomaOrigem").GetAsString(), Param("pIdiomaDestino").GetAsString());
-        Param("pTermoTraduzido").SetValue(linhas.front());
     }
 };
 
@@ -308,7 +287,8 @@ TEST_F(IdiomaTest, TermoComBarraCerquilhaEComercialVaiNoCorpoAoProvedor) {
                                         nlohmann::json{{"linhas", {"Debit/Credit #1 & interest"}}}.dump()};
     });
     ::setenv("VORN_TRADUTOR_URL", (provedor.Url() + "/traduzir").c_str(), 1);
-    const fw::RegistrarClasse<TradutorProvedorTeste> tradutor{fw::kClasseTradutor, "TnDMPowerParam"};
+    const fw::RegistrarClasse<fw::teste::TradutorProvedorTeste> tradutor{fw::kClasseTradutor,
+                                                                         "TnDMPowerParam"};
     Termo(3, termo, "Débito/Crédito #1 & intereses");
     TVornDPConfigurarIdiomaSintaxeOrtografica p(sessao);
     p.Executar();

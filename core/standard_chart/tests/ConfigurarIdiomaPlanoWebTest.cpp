@@ -10,10 +10,10 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TradutorTermo.h"
-#include "framework/net/TradutorAutomatico.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/ClienteWeb.h"
 #include "tests/support/ServidorHttpFalso.h"
+#include "tests/support/TradutorProvedorTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -33,28 +33,6 @@ using fw::teste::ServidorHttpFalso;
 using fw::teste::ServidorWebTeste;
 
 constexpr int kEmpresaIdiomaWeb = 1;
-
-// The translator engine lives in another module: as the program has it, the contract's items in and the
-// configured provider behind them.
-const fw::DeclaracaoProcesso kDeclTradutorIdiomaWeb{.caption = "Tradutor",
-                                                    .itens = {{.alias = "pIdiomaOrigem"},
-                                                              {.alias = "pIdiomaDestino", .padrao = "en"},
-                                                              {.alias = "pTermoOriginal"},
-                                                              {.alias = "pTermoTraduzido"}}};
-
-class TradutorIdiomaWeb : public fw::TnDMPowerParam {
-public:
-    explicit TradutorIdiomaWeb(fw::Sessao& s) : TnDMPowerParam(s, kDeclTradutorIdiomaWeb) {}
-
-protected:
-    void ExecutarProcesso() override {
-        auto tradutor = fw::CriarTradutorAutomatico(GetSessao().Config());
-        const auto linhas =
-            tradutor->Traduzir({fw::LinhaParaTraducao(Param("pTermoOriginal").GetAsString())},
-                               Param("pIdiomaOrigem").GetAsString(), Param("pIdiomaDestino").GetAsString());
-        Param("pTermoTraduzido").SetValue(linhas.front());
-    }
-};
 
 // Company 1's chart: three accounts; languages 2 (English, one text stored) and 3 (Spanish).
 class ConfigurarIdiomaPlanoWebTest : public ::testing::Test {
@@ -125,7 +103,8 @@ protected:
     ServidorWebTeste servidor_;
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
     ServidorHttpFalso tradutor_;
-    const fw::RegistrarClasse<TradutorIdiomaWeb> engine_{fw::kClasseTradutor, "TnDMPowerParam"};
+    const fw::RegistrarClasse<fw::teste::TradutorProvedorTeste> engine_{fw::kClasseTradutor,
+                                                                        "TnDMPowerParam"};
 };
 
 TEST_F(ConfigurarIdiomaPlanoWebTest, TheGridHasACaptionedColumnPerLanguageAndOpensOnlyThose) {
