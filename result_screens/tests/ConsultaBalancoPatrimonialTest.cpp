@@ -11,7 +11,6 @@
 // Entries: 10/01/2024 1131/31 1000; 20/01 111/1131 400; 05/02 41/2101 300; 10/02 1132/31 250;
 //   15/02 112/22 500; 20/12/2023 111/31 50 (before the previous date 31/12/2023 only: cash 50).
 
-#include "core/statements/consultations/ListaCdsEmpresas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -34,6 +33,8 @@ namespace {
 
 using fw::Data;
 using Textos = std::vector<std::string>;
+// As the consultations publish them to their result forms.
+using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
 using ParametrosBalanco = std::vector<std::pair<std::string, std::string>>;
 
 class ConsultaBalancoPatrimonialTest : public ::testing::Test {
@@ -101,9 +102,7 @@ protected:
         return p;
     }
 
-    static const TnListaCdsEmpresas& LstCds(fw::TnDMPowerParam& p) {
-        return p.GetObjeto<TnListaCdsEmpresas>(kObjLstCds);
-    }
+    static const ListaCds& LstCds(fw::TnDMPowerParam& p) { return p.GetObjeto<ListaCds>("LstCds"); }
 
     static const fw::TnGerentecxGrid* Grid(fw::TnDMPowerParam& p, int empresa) {
         const auto nome = fmt::format("Grid{}", empresa);

@@ -14,7 +14,6 @@
 // Comparative period 01/01/2023 to 31/12/2023: 10/06 10/31 500; 11/06 10/32 200; 12/06 41/10 70 (300: 70).
 // Company 2 uses the same plan and has no entries; company 3 has no chart configuration.
 
-#include "core/statements/consultations/ListaCdsEmpresas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -39,6 +38,8 @@ namespace {
 
 using fw::Data;
 using Textos = std::vector<std::string>;
+// As the consultations publish them to their result forms.
+using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
 using ParametrosConsultaDRE = std::vector<std::pair<std::string, std::string>>;
 
 class ConsultaDRETest : public ::testing::Test {
@@ -166,9 +167,7 @@ protected:
         return coluna == nullptr ? std::string("?") : coluna->banda;
     }
 
-    static const TnListaCdsEmpresas& LstCds(fw::TnDMPowerParam& p) {
-        return p.GetObjeto<TnListaCdsEmpresas>(kObjLstCds);
-    }
+    static const ListaCds& LstCds(fw::TnDMPowerParam& p) { return p.GetObjeto<ListaCds>("LstCds"); }
 
     static const fw::TnGerentecxGrid* Grid(fw::TnDMPowerParam& p, int empresa) {
         const auto nome = fmt::format("Grid{}", empresa);
