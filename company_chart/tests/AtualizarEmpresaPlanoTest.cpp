@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,19 @@ protected:
             if (no.value("texto", "") == titulo)
                 for (const auto& filho : no["filhos"])
                     r.push_back(filho.value("texto", ""));
+        return r;
+    }
+    // The texts under the message `texto` of the company's node.
+    Linhas Filhos(int empresa, const std::string& texto) {
+        Linhas r;
+        const auto titulo =
+            "Empresa: 000" + std::to_string(empresa) + " - Empresa " + std::to_string(empresa);
+        for (const auto& no : arvore)
+            if (no.value("texto", "") == titulo)
+                for (const auto& filho : no["filhos"])
+                    if (filho.value("texto", "") == texto)
+                        for (const auto& neto : filho.value("filhos", nlohmann::json::array()))
+                            r.push_back(neto.value("texto", ""));
         return r;
     }
     bool Falhou(int empresa) {
@@ -376,6 +390,129 @@ TEST_F(AtualizarEmpresaPlanoTest, BadParametersChangeNothing) {
         }
     }
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA <> 1"), (Linhas{"0"}));
+}
+
+// Audit rules, indices and revenues share their steps: standard copies (origin 0 and 1) are re-laid from the
+// standard, a switched-off one stays switched off, own ones (origin 2) keep the standard's code out, and
+// lines on accounts the company chart lacks (1301 is deactivated for company 1) are not taken.
+TEST_F(AtualizarEmpresaPlanoTest, RulesIndicesAndRevenuesFollowTheirOrigin) {
+    struct Registro {
+        const char* opcao;
+        const char* cabecalhoPadrao;
+        const char* cabecalhoEmpresa;
+        const char* linhasPadrao;
+        const char* linhasEmpresa;
+        const char* codigo;
+        const char* descricao;
+        const char* mensagem;
+    };
+    for (const Registro& r :
+         {Registro{"1", "PLPADREGRAAUDCTB", "PLESPREGRAAUDCTB", "PLPADREGRAAUDCTBSEQ", "PLESPREGRAAUDCTBSEQ",
+                   "CODIGOREGRAAUDCTB", "DESCRREGRAAUDCTB", "Regras de Auditoria"},
+          Registro{"2", "PLPADINDICE", "PLESPINDICE", "PLPADINDICESEQ", "PLESPINDICESEQ", "CODIGOINDICE",
+                   "DESCRINDICE", "Índices - Demonstrações Contábeis"},
+          Registro{"3", "PLPADRECEITA", "PLESPRECEITA", "PLPADRECEITASEQ", "PLESPRECEITASEQ", "CODIGORECEITA",
+                   "DESCRRECEITA", "Receitas - Demonstrações Contábeis"}}) {
+        SCOPED_TRACE(r.cabecalhoEmpresa);
+        const auto sql = [&](const std::string& modelo) {
+            std::string t = modelo;
+            for (const auto& [de, para] :
+                 {std::pair{"{HP}", r.cabecalhoPadrao}, std::pair{"{HE}", r.cabecalhoEmpresa},
+                  std::pair{"{LP}", r.linhasPadrao}, std::pair{"{LE}", r.linhasEmpresa},
+                  std::pair{"{C}", r.codigo}, std::pair{"{D}", r.descricao}})
+                for (auto i = t.find(de); i != std::string::npos; i = t.find(de))
+                    t.replace(i, std::string(de).size(), para);
+            return t;
+        };
+        for (const auto& [codigo, descricao] : {std::pair{7, "Padrão 7"}, {8, "Padrão 8"}, {9, "Padrão 9"}})
+            Sql(sql("INSERT INTO {HP} (CODIGOPADRAO, {C}, {D}) VALUES (1, :pC, :pD)"),
+                {Variant(codigo), Variant(descricao)});
+        for (const auto& [codigo, seq, conta] :
+             {std::tuple{7, 1, 1101}, {8, 1, 1101}, {8, 2, 1301}, {9, 1, 1101}})
+            Sql(sql("INSERT INTO {LP} (CODIGOPADRAO, {C}, SEQ, CONTACTB) VALUES (1, :pC, :pS, :pConta)"),
+                {Variant(codigo), Variant(seq), Variant(conta)});
+        for (const auto& [codigo, descricao, origem] :
+             {std::tuple{7, "Própria 7", 2}, {8, "Antiga 8", 0}, {10, "Sumiu", 1}, {11, "Outra", 2}})
+            Sql(sql("INSERT INTO {HE} (CODIGOEMPRESA, {C}, {D}, ORIGEMDADO) VALUES (1, :pC, :pD, :pO)"),
+                {Variant(codigo), Variant(descricao), Variant(origem)});
+        for (const auto& [codigo, seq, conta] : {std::tuple{7, 1, 1500}, {8, 5, 1101}, {10, 1, 1101}})
+            Sql(sql("INSERT INTO {LE} (CODIGOEMPRESA, {C}, SEQ, CONTACTB) VALUES (1, :pC, :pS, :pConta)"),
+                {Variant(codigo), Variant(seq), Variant(conta)});
+
+        Atualizar("1", "1", r.opcao);
+        EXPECT_EQ(NoBanco(sql("SELECT {C}, {D}, ORIGEMDADO FROM {HE} WHERE CODIGOEMPRESA = 1 ORDER BY {C}")),
+                  (Linhas{"7|Própria 7|2", "8|Padrão 8|0", "9|Padrão 9|1", "11|Outra|2"}));
+        EXPECT_EQ(
+            NoBanco(sql("SELECT {C}, SEQ, CONTACTB FROM {LE} WHERE CODIGOEMPRESA = 1 ORDER BY {C}, SEQ")),
+            (Linhas{"7|1|1500", "8|1|1101", "9|1|1101"}));
+        EXPECT_TRUE(std::ranges::count(Mensagens(1), std::string(r.mensagem)) == 1);
+        EXPECT_EQ(Filhos(1, r.mensagem), (Linhas{"Registros do plano padrão: 2 cabeçalhos, 2 linhas."}));
+
+        // A standard without headers or lines leaves the company's as they are and still reports.
+        Sql(sql("DELETE FROM {LP}"));
+        Sql(sql("DELETE FROM {HP}"));
+        Atualizar("1", "1", r.opcao);
+        EXPECT_EQ(NoBanco(sql("SELECT COUNT(*) FROM {HE} WHERE CODIGOEMPRESA = 1")), (Linhas{"4"}));
+        EXPECT_EQ(NoBanco(sql("SELECT COUNT(*) FROM {LE} WHERE CODIGOEMPRESA = 1")), (Linhas{"3"}));
+        EXPECT_TRUE(std::ranges::count(Mensagens(1), std::string(r.mensagem)) == 1);
+    }
+}
+
+// Programmed entries: a standard template with lines overwrites the company's copy of the same code, line by
+// line; a line on an account the company chart lacks is left out and listed; templates of the company's own
+// and templates of the standard without lines are untouched.
+TEST_F(AtualizarEmpresaPlanoTest, ProgrammedEntriesAreCopiedWithTheirLines) {
+    Sql("INSERT INTO TABLCTOCTBPROGPADRAO (CODIGOPADRAO, CODIGOLCTOPROG, DESCRICAO) VALUES (1, 1, "
+        "'Aluguel')");
+    Sql("INSERT INTO TABLCTOCTBPROGPADRAO (CODIGOPADRAO, CODIGOLCTOPROG, DESCRICAO) VALUES (1, 2, 'Vazio')");
+    for (const auto& [seq, deb, cred, valor] : {std::tuple{1, Variant(1101), Variant(1500), Variant("10.50")},
+                                                {2, Variant(1301), Variant(1101), Variant()},
+                                                {3, Variant(1101), Variant(), Variant()}})
+        Sql("INSERT INTO TABLCTOCTBPROGPADRAODET (CODIGOPADRAO, CODIGOLCTOPROG, SEQUENCIA, TIPOCODIGOESTAB, "
+            "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES (1, 1, :pS, 2, :pD, "
+            ":pC, 4, 'mês', :pV)",
+            {Variant(seq), deb, cred, valor});
+    Sql("INSERT INTO TABLCTOCTBPROGESPEC (CODIGOEMPRESA, CODIGOLCTOPROG, DESCRICAO) VALUES (1, 1, 'Velho')");
+    Sql("INSERT INTO TABLCTOCTBPROGESPEC (CODIGOEMPRESA, CODIGOLCTOPROG, DESCRICAO) VALUES (1, 5001, 'Meu')");
+    for (const auto& [codigo, seq] : {std::pair{1, 1}, {1, 2}, {5001, 1}})
+        Sql("INSERT INTO TABLCTOCTBPROGESPECDET (CODIGOEMPRESA, CODIGOLCTOPROG, SEQUENCIA, TIPOCODIGOESTAB, "
+            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB) VALUES (1, :pC, :pS, 1, 6001, 6001, 99)",
+            {Variant(codigo), Variant(seq)});
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Atualizar("1", "1", "5;6");
+        EXPECT_EQ(NoBanco("SELECT CODIGOLCTOPROG, DESCRICAO FROM TABLCTOCTBPROGESPEC WHERE CODIGOEMPRESA = 1 "
+                          "ORDER BY 1"),
+                  (Linhas{"1|Aluguel", "5001|Meu"}));
+        // Values in cents: the decimal's text differs between the databases.
+        EXPECT_EQ(NoBanco("SELECT CODIGOLCTOPROG, SEQUENCIA, TIPOCODIGOESTAB, CONTACTBDEB, CONTACTBCRED, "
+                          "CODIGOHISTCTB, COMPLHIST, CAST(VALORLCTOCTB * 100 AS INTEGER) FROM "
+                          "TABLCTOCTBPROGESPECDET WHERE CODIGOEMPRESA = 1 ORDER BY 1, 2"),
+                  (Linhas{"1|1|2|1101|1500|4|mês|1050", "1|2|1|6001|6001|-|-|9900", "1|3|2|1101|-|4|mês|-",
+                          "5001|1|1|6001|6001|-|-|9900"}));
+        EXPECT_EQ(
+            Filhos(1, "Lançamentos Programados"),
+            (Linhas{"Registros do plano padrão: 1 cabeçalho, 2 linhas.",
+                    "Lançamento programado 1, sequência 2: a conta 1301 não existe no plano de contas da "
+                    "empresa; a linha não foi copiada."}));
+    }
+    // The exchange-variation settings are not copied here, and the report says so.
+    EXPECT_EQ(Mensagens(1).back(), "Configuração Variação Cambial: o cadastro não está disponível nesta "
+                                   "instalação; nada foi atualizado.");
+}
+
+// New masks in the standard re-lay the company's own accounts (above the standard's range) in the company's
+// transaction; the standard's accounts take the standard's classifications.
+TEST_F(AtualizarEmpresaPlanoTest, NewMasksReLayTheCompanysOwnAccounts) {
+    Sql("UPDATE CFGPLANOPADRAO SET MASCGRUPO1 = '9.99.999.9999'");
+    Atualizar("1", "1");
+    EXPECT_EQ(NoBanco("SELECT MASCGRUPO1 FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1"),
+              (Linhas{"9.99.999.9999"}));
+    EXPECT_EQ(NoBanco("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB IN "
+                      "(1101, 6000, 6001) ORDER BY CONTACTB"),
+              (Linhas{"1101|1.1.01", "6000|1.02", "6001|1.02.099"}));
+    EXPECT_FALSE(Falhou(1));
 }
 
 } // namespace

@@ -29,6 +29,28 @@ inline constexpr std::string_view VornSErroGravarHistoricoContas =
 inline constexpr std::string_view VornSContasDesabilitadasSemSuperior =
     " Não foi identificado classificação superior no Plano Padrão para as contas listadas abaixo, as mesmas "
     "foram desabilitadas. Verifique!";
+inline constexpr std::string_view VornSErroAtualizarRegraAudPEspec =
+    "Ocorreu um problema ao atualizar as regras de auditoria do plano específico!";
+inline constexpr std::string_view VornSErroAtualizarRegraAudSeqPEspec =
+    "Ocorreu um problema ao atualizar a sequência das regras de auditoria do plano específico!";
+inline constexpr std::string_view VornSErroAtualizarIndicePEspec =
+    "Ocorreu um problema ao atualizar os índices das demonstrações contábeis do plano específico!";
+inline constexpr std::string_view VornSErroAtualizarIndiceSeqPEspec =
+    "Ocorreu um problema ao atualizar a sequência dos índices das demonstrações contábeis do plano "
+    "específico!";
+inline constexpr std::string_view VornSErroAtualizarReceitaPEspec =
+    "Ocorreu um problema ao atualizar as receitas das demonstrações contábeis do plano específico!";
+inline constexpr std::string_view VornSErroAtualizarReceitaSeqPEspec =
+    "Ocorreu um problema ao atualizar a sequência das receitas das demonstrações contábeis do plano "
+    "específico!";
+inline constexpr std::string_view VornSErroAtualizarLctoProgPEspec =
+    "Ocorreu um problema ao atualizar os lançamentos programados do plano específico!";
+inline constexpr std::string_view VornSLctoProgContaAusente =
+    "Lançamento programado {}, sequência {}: a conta {} não existe no plano de contas da empresa; a linha "
+    "não "
+    "foi copiada.";
+inline constexpr std::string_view VornSVariacaoCambialIndisponivel =
+    "Configuração Variação Cambial: o cadastro não está disponível nesta instalação; nada foi atualizado.";
 inline constexpr std::string_view VornSConfirmarCancelarAtualizacao =
     "Deseja realmente cancelar atualização das empresas?";
 

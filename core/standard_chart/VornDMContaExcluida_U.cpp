@@ -1,9 +1,10 @@
 #include "core/standard_chart/VornDMContaExcluida_U.h"
 
+#include "core/standard_chart/VornDesativarContaEmpresa_U.h"
+
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensPlano.h"
-#include "framework/db/ErroBanco.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -18,14 +19,6 @@ constexpr const char* kCaptionDMContaExcluida = "Habilitar / Desabilitar Contas 
 
 constexpr std::string_view kContaEmZeramento =
     "A conta {} não pode ser desativada, a mesma encontra-se em uso no Zeramento de Saldos Contabéis";
-// The company account goes with the deactivation; whatever still refers to it keeps it.
-constexpr std::string_view kContaComLancamentos =
-    "A conta {} não pode ser desativada: a empresa tem lançamentos contábeis nesta conta!";
-constexpr std::string_view kContaComSaldoImplantado =
-    "A conta {} não pode ser desativada: a empresa tem saldo de implantação nesta conta!";
-constexpr std::string_view kContaEmUso =
-    "A conta {} não pode ser desativada: outros registros da empresa ainda usam esta conta ({})";
-
 std::string Mensagem(std::string_view texto, std::int64_t conta) {
     return fmt::format(fmt::runtime(texto), conta);
 }
@@ -162,7 +155,7 @@ void TVornDMContaExcluida::SincroCopiarDados(const fw::Alteracao& alteracao) {
                                                             {valor("CODIGOPADRAO"), fw::Variant(conta)});
     if (padrao.size() == 2 && padrao[0].AsInt() == 1)
         RecusarSinteticaComDependentes(empresa, padrao[1].AsString());
-    ExcluirDoPlanoEspec(empresa, conta);
+    TVornDesativarContaEmpresa(GetSessao()).ExcluirDoPlanoEspec(empresa, conta);
 }
 
 // A title account leaves the company chart only after everything under it has.
@@ -173,29 +166,6 @@ void TVornDMContaExcluida::RecusarSinteticaComDependentes(int empresa, const std
         "(CLASSIFCONTA = :pClassif AND TIPOCONTA = 2))",
         {fw::Variant(empresa), fw::Variant(classificacao + ".%"), fw::Variant(classificacao)});
     if (dependentes != 0) throw fw::ENError(std::string(fw::msg::VornSContaExcluidaSinteticaDependentes));
-}
-
-void TVornDMContaExcluida::ExcluirDoPlanoEspec(int empresa, std::int64_t conta) {
-    auto& sql = GetSessao().SQL();
-    const fw::Valores chave{fw::Variant(empresa), fw::Variant(conta)};
-    if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                              chave))
-        return;
-    if (sql.PegarTemRegistro(
-            "LCTOCTB", "CHAVELCTOCTB",
-            "CODIGOEMPRESA = :pEmpresa AND (CONTACTBDEB = :pConta OR CONTACTBCRED = :pConta)", chave))
-        throw fw::ENError(Mensagem(kContaComLancamentos, conta));
-    if (sql.PegarTemRegistro("IMPLSALDOCTB", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                             chave))
-        throw fw::ENError(Mensagem(kContaComSaldoImplantado, conta));
-    try {
-        fw::ExecutarSQLDireto(GetSessao().GetConexao(),
-                              "DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                              chave);
-    } catch (const fw::EBancoDados& e) {
-        if (e.Tipo() != fw::TipoErroBanco::ChaveEstrangeira) throw;
-        throw fw::ENError(fmt::format(fmt::runtime(kContaEmUso), conta, fw::TraduzirErroBD(e)));
-    }
 }
 
 // ---- Re-enabling: deleting the row ----

@@ -39,7 +39,6 @@ private:
     void PreencherCodigoPadrao();
     void VerificarHabilitacao();
     void RecusarSinteticaComDependentes(int empresa, const std::string& classificacao);
-    void ExcluirDoPlanoEspec(int empresa, std::int64_t conta);
 
     std::string empresaCfg_;
     CfgEmpresa cfg_;

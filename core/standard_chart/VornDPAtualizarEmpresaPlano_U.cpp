@@ -2,6 +2,7 @@
 
 #include "core/standard_chart/MensagensAtualizarEmpresa.h"
 #include "core/standard_chart/VornAtualizarContasEmpresa_U.h"
+#include "core/standard_chart/VornAtualizarRegistrosEmpresa_U.h"
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/accounting/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "framework/base/Log.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 namespace vorn {
 namespace {
@@ -252,8 +254,13 @@ void TVornDPAtualizarEmpresaPlano::AtualizarEmpresa(const Empresa& empresa,
                 plano.filhos.emplace_back(fw::TipoMensagem::Sucesso, "Descrição Completa");
             mensagens.push_back(std::move(plano));
         }
-        for (auto& texto : AtualizarRegistrosOpcionais(empresa))
-            sucesso(std::move(texto));
+        for (auto& feito : AtualizarRegistrosOpcionais(empresa)) {
+            MensagemEmpresa m{feito.tipo, std::move(feito.texto), {}};
+            if (!feito.contagem.empty()) m.filhos.emplace_back(fw::TipoMensagem::Informacao, feito.contagem);
+            for (auto& aviso : feito.avisos)
+                m.filhos.emplace_back(fw::TipoMensagem::Inconsistencia, std::move(aviso));
+            mensagens.push_back(std::move(m));
+        }
         if (!contas.desativadas.empty()) {
             MensagemEmpresa desativadas{
                 fw::TipoMensagem::Aviso, std::string(msg::VornSContasDesabilitadasSemSuperior), {}};
@@ -291,22 +298,48 @@ void TVornDPAtualizarEmpresaPlano::ReclassificarPlanoEspec(int empresa) {
     processo.Executar();
 }
 
-// The registers the run's options carry, inside the company's transaction; returns the success message of
-// each. Audit rules, indices, revenues, programmed entries and exchange-variation settings (options 1, 2, 3,
-// 5 and 6) join here.
-std::vector<std::string> TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa) {
-    std::vector<std::string> feitos;
+// The registers the run's options carry, inside the company's transaction, in the order of their options.
+std::vector<TVornDPAtualizarEmpresaPlano::MensagemOpcional>
+TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa) {
+    auto& con = GetSessao().GetConexao();
+    std::vector<MensagemOpcional> feitos;
     if (Opcao('0')) {
         // History groups of accounts the company has; its own rows stay.
         try {
-            GetSessao().GetConexao().ExecuteDirect(kSqlGruposHistoricoDPAtualizarEmpresaPlano,
-                                                   {Variant(empresa.codigo), Variant(empresa.padrao)});
+            con.ExecuteDirect(kSqlGruposHistoricoDPAtualizarEmpresaPlano,
+                              {Variant(empresa.codigo), Variant(empresa.padrao)});
         } catch (const std::exception& e) {
             throw fw::ENError(fmt::format("{}\n{}", msg::VornSErroAtualizarGruHistPEspec, e.what()));
         }
-        feitos.emplace_back("Históricos para contas contábeis");
+        feitos.push_back({.texto = "Históricos para contas contábeis"});
     }
+    const auto contagem = [](const ResultadoRegistroEmpresa& r) {
+        return fmt::format("Registros do plano padrão: {}, {}.",
+                           Plural(static_cast<int>(r.cabecalhos), "cabeçalho", "cabeçalhos"),
+                           Plural(static_cast<int>(r.linhas), "linha", "linhas"));
+    };
+    for (const auto& [opcao, registro, texto] :
+         {std::tuple{'1', RegistroPadraoEmpresa::RegrasAuditoria, "Regras de Auditoria"},
+          std::tuple{'2', RegistroPadraoEmpresa::Indices, "Índices - Demonstrações Contábeis"},
+          std::tuple{'3', RegistroPadraoEmpresa::Receitas, "Receitas - Demonstrações Contábeis"}}) {
+        if (!Opcao(opcao)) continue;
+        const auto r = AtualizarRegistroPadraoEmpresa(con, registro, empresa.codigo, empresa.padrao);
+        feitos.push_back({.texto = texto, .contagem = contagem(r)});
+    }
+    if (Opcao('5')) {
+        auto r = AtualizarLctoProgramadosEmpresa(con, empresa.codigo, empresa.padrao);
+        feitos.push_back(
+            {.texto = "Lançamentos Programados", .contagem = contagem(r), .avisos = std::move(r.avisos)});
+    }
+    if (Opcao('6')) feitos.push_back(AtualizarVariacaoCambial(empresa));
     return feitos;
+}
+
+// The exchange-variation settings belong to the exchange-variation registers; until this installation has
+// them the option says so instead of reporting a copy it did not make.
+TVornDPAtualizarEmpresaPlano::MensagemOpcional
+TVornDPAtualizarEmpresaPlano::AtualizarVariacaoCambial(const Empresa& /*empresa*/) {
+    return {.tipo = fw::TipoMensagem::Aviso, .texto = std::string(msg::VornSVariacaoCambialIndisponivel)};
 }
 
 void TVornDPAtualizarEmpresaPlano::AtualizarTelas(const std::set<int>& atualizadas) {

@@ -9,6 +9,7 @@
 // pListaAtualizar as texts, then Executar.
 
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/ControleMensagem.h"
 
 #include <memory>
 #include <set>
@@ -42,7 +43,15 @@ private:
     std::vector<Empresa> SelecionarEmpresas();
     void AtualizarEmpresa(const Empresa& empresa, TVornAtualizarContasEmpresa& padrao, int no);
     void ReclassificarPlanoEspec(int empresa);
-    std::vector<std::string> AtualizarRegistrosOpcionais(const Empresa& empresa);
+    // What one optional register reports under the company node.
+    struct MensagemOpcional {
+        fw::TipoMensagem tipo = fw::TipoMensagem::Sucesso;
+        std::string texto;
+        std::string contagem;
+        std::vector<std::string> avisos;
+    };
+    std::vector<MensagemOpcional> AtualizarRegistrosOpcionais(const Empresa& empresa);
+    MensagemOpcional AtualizarVariacaoCambial(const Empresa& empresa);
     void AtualizarTelas(const std::set<int>& atualizadas);
     bool Opcao(char codigo) const;
 

@@ -1,0 +1,230 @@
+#include "core/standard_chart/VornDPAlterarClassifBase_U.h"
+
+#include "framework/accounting/Classificacao.h"
+#include "framework/base/Log.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+constexpr const char* kTmpAlterarClassifBase =
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPALTERARCLASSIF (CHAVE BIGINT NOT NULL PRIMARY KEY, CLASSIF "
+    "VARCHAR(30) NOT NULL)";
+
+// The texts per suffix; "{}" takes the chart's words, "{1}" the argument.
+const std::map<std::string_view, std::string_view>& TextosAlterarClassifBase() {
+    static const std::map<std::string_view, std::string_view> textos{
+        {"Inexistente", "A configuração {0} não foi encontrada!"},
+        {"UtilizaPPadrao", "A empresa utiliza plano de contas padrão: altere a estrutura do plano padrão e "
+                           "atualize as empresas."},
+        {"MascMaior", "A nova máscara do grupo {1} {0} tem mais de 30 caracteres!"},
+        {"MascFormatoIvalido", "A nova máscara do grupo {1} {0} é inválida!"},
+        {"MascIgual", "A nova máscara do grupo {1} {0} é igual à atual e foi ignorada."},
+        {"MascNaoInformada", "Informe a nova máscara de ao menos um grupo {0}!"},
+        {"Atencao", "Atenção: as classificações {0} serão reestruturadas para as novas máscaras."},
+        {"Confirmacao", "Deseja continuar?"},
+        {"Executar", "Alterando a estrutura {0}..."},
+        {"ErroFormato", "A classificação {1} não pode ser reestruturada para {2} sem alterar seus níveis!"},
+        {"QuebraEstrutura", "O banco de dados recusou as classificações reestruturadas {0}!"},
+        {"Resultado", "Classificações alteradas: {1}."},
+        {"ErroFinal", "Ocorreu um problema ao alterar a estrutura {0}!"},
+    };
+    return textos;
+}
+
+int NivelAlterarClassifBase(std::string_view nivel) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(nivel.data(), nivel.data() + nivel.size(), v);
+    return ec != std::errc() || p != nivel.data() + nivel.size() ? -1 : v;
+}
+
+// Same levels, each the same number.
+bool MesmosNiveisAlterarClassifBase(const std::string& velha, const std::string& nova) {
+    const auto a = fw::StrToStrArray(velha, ".");
+    const auto b = fw::StrToStrArray(nova, ".");
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (NivelAlterarClassifBase(a[i]) != NivelAlterarClassifBase(b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<fw::ItemParam> ItensMascaraAlterarClassif(std::string_view plano) {
+    std::vector<fw::ItemParam> itens;
+    for (int g = 1; g <= 9; ++g)
+        itens.push_back({.alias = fmt::format("pNewMascGrupo{}", g),
+                         .caption = fmt::format("Nova Máscara Grupo {}", g),
+                         .hint = fmt::format(
+                             "Informe a nova máscara para o grupo {} {}, senão deixe em branco", g, plano),
+                         .tipo = fw::TipoItemParam::Texto});
+    return itens;
+}
+
+TVornDPAlterarClassifBase::TVornDPAlterarClassifBase(fw::Sessao& s, const fw::DeclaracaoProcesso& decl,
+                                                     const VarianteAlterarClassif& v)
+    : TnDMPowerParam(s, decl), variante_(v) {}
+
+std::string TVornDPAlterarClassifBase::Mensagem(std::string_view sufixo) const {
+    return std::string(TextosAlterarClassifBase().at(sufixo));
+}
+
+TVornDPAlterarClassifBase::Mascaras TVornDPAlterarClassifBase::LerMascaras(int dono) {
+    const auto rs = GetSessao().GetConexao().ExecuteQuery(
+        fmt::format(
+            "SELECT MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, "
+            "MASCGRUPO8, MASCGRUPO9 FROM {} WHERE {} = :pDono",
+            variante_.tabelaCfg, variante_.colunaDono),
+        {Variant(dono)});
+    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull())
+        throw fw::ENError(fmt::format(fmt::runtime(Mensagem("Inexistente")), variante_.nomePlano));
+    Mascaras m;
+    for (std::size_t g = 0; g < 9; ++g)
+        m[g] = rs->Valor(0, g).IsNull() ? std::string() : rs->Valor(0, g).AsString();
+    return m;
+}
+
+void TVornDPAlterarClassifBase::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    linhas_ = 0;
+    const bool motor = ModoMotor();
+    const int dono = Dono();
+    const auto velhas = LerMascaras(dono);
+    const auto msg = [&](std::string_view sufixo, auto&&... args) {
+        return fmt::format(fmt::runtime(Mensagem(sufixo)), variante_.nomePlano, args...);
+    };
+    const auto aviso = [&](fw::TipoMensagem tipo, std::string texto) {
+        if (variante_.arvore)
+            MsgTree(tipo, std::move(texto));
+        else
+            Msg(tipo, std::move(texto));
+    };
+
+    Mascaras novas;
+    bool algum = false;
+    for (int g = 1; g <= 9; ++g) {
+        const auto nova = fw::Trim(Param(fmt::format("pNewMascGrupo{}", g)).GetAsString());
+        if (nova.empty()) continue;
+        if (!motor) {
+            if (nova.rfind("9.", 0) != 0)
+                throw fw::ENError(fmt::format(
+                    "A máscara do grupo {} deve começar com \"9.\": o primeiro nível tem um dígito!", g));
+            if (nova.size() > fw::kTamanhoMaximoMascara) throw fw::ENError(msg("MascMaior", g));
+            if (!fw::ValidarMascaraPlanoContas(nova)) throw fw::ENError(msg("MascFormatoIvalido", g));
+            if (fw::MaiusculaASCII(nova) == fw::MaiusculaASCII(velhas[static_cast<std::size_t>(g - 1)])) {
+                aviso(fw::TipoMensagem::Aviso, msg("MascIgual", g));
+                continue;
+            }
+        }
+        novas[static_cast<std::size_t>(g - 1)] = nova;
+        algum = true;
+    }
+    if (!algum) throw fw::ENError(msg("MascNaoInformada"));
+    Regravar(dono, velhas, novas);
+}
+
+void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const Mascaras& novas) {
+    const auto& v = variante_;
+    auto& con = GetSessao().GetConexao();
+    const bool motor = ModoMotor();
+    std::string grupos;
+    fw::Valores valores{Variant(dono)};
+    for (std::size_t g = 0; g < 9; ++g) {
+        if (novas[g].empty()) continue;
+        grupos += fmt::format("{}{} LIKE :pGrupo{}", grupos.empty() ? "" : " OR ", v.colunaClassif, g + 1);
+        valores.emplace_back(std::to_string(g + 1) + "%");
+    }
+    valores.emplace_back(Variant(ChaveMinima()));
+    const auto rs = con.ExecuteQuery(fmt::format("SELECT {}, {} FROM {} WHERE {} = :pDono AND ({}) AND {} > "
+                                                 ":pMinima ORDER BY {}",
+                                                 v.colunaChave, v.colunaClassif, v.tabela, v.colunaDono,
+                                                 grupos, v.colunaChave, v.colunaChave),
+                                     valores);
+    // Nothing classified in those groups: nothing to write, not even the masks.
+    if (rs->RecordCount() == 0) return;
+    if (!motor &&
+        fw::nMessageDlg(fmt::format(fmt::runtime(Mensagem("Atencao")), v.nomePlano) + "\r\n" +
+                            Mensagem("Confirmacao"),
+                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TVornDPAlterarClassif.Confirmar") != 0)
+        return;
+    const auto inicio = fw::TempoInicio();
+    Progresso().Iniciar(static_cast<std::int64_t>(rs->RecordCount()),
+                        fmt::format(fmt::runtime(Mensagem("Executar")), v.nomePlano));
+    try {
+        fw::Transacao transacao(con);
+        con.ExecuteDirect(kTmpAlterarClassifBase);
+        con.ExecuteDirect("DELETE FROM TMPALTERARCLASSIF");
+        auto inserir =
+            con.Preparar("INSERT INTO TMPALTERARCLASSIF (CHAVE, CLASSIF) VALUES (:pChave, :pClassif)");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            const auto velha = rs->Valor(i, 1).AsString();
+            const auto grupo = static_cast<std::size_t>(velha[0] - '1');
+            // A mask that adds or removes a level cannot keep the levels of the group's accounts.
+            std::string nova = novas[grupo];
+            bool valida = fw::QtdNiveis(novas[grupo]) == fw::QtdNiveis(velhas[grupo]);
+            try {
+                nova = fw::FormatarClassificacao(novas[grupo], velha);
+            } catch (const fw::EClassificacaoInvalida&) {
+                valida = false;
+            }
+            if (!valida || !MesmosNiveisAlterarClassifBase(velha, nova))
+                throw fw::ENError(
+                    fmt::format(fmt::runtime(Mensagem("ErroFormato")), v.nomePlano, velha, nova));
+            inserir->BindTodos({rs->Valor(i, 0), Variant(nova)});
+            inserir->Executar();
+            ++linhas_;
+            Progresso().Avancar(1, {});
+        }
+        try {
+            con.ExecuteDirect(
+                fmt::format("UPDATE {t} AS X SET {c} = T.CLASSIF FROM TMPALTERARCLASSIF T WHERE X.{d} = "
+                            ":pDono AND X.{k} = T.CHAVE",
+                            fmt::arg("t", v.tabela), fmt::arg("c", v.colunaClassif),
+                            fmt::arg("d", v.colunaDono), fmt::arg("k", v.colunaChave)),
+                {Variant(dono)});
+        } catch (const std::exception& e) {
+            throw fw::ENError(fmt::format(
+                "{}\r\n{}", fmt::format(fmt::runtime(Mensagem("QuebraEstrutura")), v.nomePlano), e.what()));
+        }
+        if (!motor)
+            for (std::size_t g = 0; g < 9; ++g)
+                if (!novas[g].empty())
+                    con.ExecuteDirect(fmt::format("UPDATE {} SET MASCGRUPO{} = :pMasc WHERE {} = :pDono",
+                                                  v.tabelaCfg, g + 1, v.colunaDono),
+                                      {Variant(novas[g]), Variant(dono)});
+        con.ExecuteDirect("DELETE FROM TMPALTERARCLASSIF");
+        transacao.Confirmar();
+    } catch (const std::exception& e) {
+        linhas_ = 0;
+        throw fw::ENError(
+            fmt::format("{}\r\n{}", fmt::format(fmt::runtime(Mensagem("ErroFinal")), v.nomePlano), e.what()));
+    }
+    const auto s = fw::TempoFinal(inicio) / 1000;
+    const auto escrever = [&](fw::TipoMensagem tipo, std::string texto) {
+        if (v.arvore)
+            MsgTree(tipo, std::move(texto));
+        else
+            Msg(tipo, std::move(texto));
+    };
+    escrever(fw::TipoMensagem::Informacao2,
+             fmt::format(fmt::runtime(Mensagem("Resultado")), v.nomePlano, linhas_));
+    escrever(fw::TipoMensagem::Aviso,
+             fmt::format("Tempo decorrido: {:02}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60));
+    if (!motor) escrever(fw::TipoMensagem::Informacao2, v.fechamento);
+}
+
+} // namespace vorn
