@@ -147,12 +147,12 @@ TEST_F(AlterarClassifTest, MasksAreCheckedBeforeAnythingChanges) {
 
 TEST_F(AlterarClassifTest, CompanyChartOnScreenAndAsTheUpdatesEngine) {
     // On screen: the active company 8 (no standard chart), every account of the group.
-    Alterar("TVornDPAlterarClassifPlanoEspecifico", {{2, "9.99"}});
+    Alterar("TVornDPAlterarClassifPlanoEspecifico", {{2, "9.99.99"}});
     EXPECT_EQ(Empresa(8), (Textos{"1.1.01", "1.1.02", "1.2", "1.2.07", "2.01"}));
-    EXPECT_EQ(NoBanco("SELECT MASCGRUPO2 FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 8"), (Textos{"9.99"}));
+    EXPECT_EQ(NoBanco("SELECT MASCGRUPO2 FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 8"), (Textos{"9.99.99"}));
     // A company on a standard chart changes its structure through the standard's.
     sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "7");
-    EXPECT_EQ(Alterar("TVornDPAlterarClassifPlanoEspecifico", {{2, "9.99"}})
+    EXPECT_EQ(Alterar("TVornDPAlterarClassifPlanoEspecifico", {{2, "9.99.99"}})
                   .rfind("erro: A empresa utiliza plano", 0),
               0u);
     // As the engine, on company 7 while 8 is active: only its own accounts (above the standard's range), no
