@@ -146,10 +146,9 @@ std::optional<reports::ListaDocumentos> DocumentosDoJob(ContextoWeb& ctx) {
     const auto* documentos = reports::DocumentosDoProcesso(processo);
     if (documentos == nullptr) return std::nullopt;
     const auto& componente = ctx.pedido.partes.at(1);
-    if (componente.size() > 3 && MesmoTexto(componente.substr(0, 3), "Cds")) {
-        const auto empresa = InteiroOuZero(componente.substr(3));
-        return reports::DocumentosDaEmpresa(*documentos, empresa);
-    }
+    if (componente.size() > 3 && componente.starts_with("Cds") &&
+        componente.find_first_not_of("0123456789", 3) == std::string::npos)
+        return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));
     ResultadoDaRota(ctx); // any other component is one of the job's results
     return *documentos;
 }

@@ -70,8 +70,8 @@ void LinhasDocumentoDRE(fw::reports::DocumentoDemonstracao& doc, fw::TnClientDat
             l.codigo = TextoDocumentosConsultas(ds, "CONTADRE");
             l.classificacao = TextoDocumentosConsultas(ds, "CLASSIFCONTADRE");
             l.descricao = TextoDocumentosConsultas(ds, "DESCRCONTADRE");
-            const auto nivel = fw::InteiroOuZero(TextoDocumentosConsultas(ds, "NIVEL"));
-            l.nivel = nivel > 0 ? nivel - 1 : NivelClassificacaoDocumentosConsultas(l.classificacao);
+            // By classification: the generator's own level column is not filled unless levels are asked for.
+            l.nivel = NivelClassificacaoDocumentosConsultas(l.classificacao);
             nivelLinha = l.nivel;
             const auto tipo = fw::InteiroOuZero(TextoDocumentosConsultas(ds, "TIPOCONTADRE"));
             l.negrito = fw::InteiroOuZero(TextoDocumentosConsultas(ds, "TIPOCLASSIFDRE")) ==
