@@ -120,6 +120,23 @@ bool TotaisNaGradeDoJob(ContextoWeb& ctx) {
     return true;
 }
 
+// A result beside statement documents carries the heading of the last company's (the one the declared result
+// holds) as "documento": {"bandas": [company, title, period, comparative, issue, user]}, blanks left out; the
+// client shows the bands and offers the PDF and XLSX downloads.
+void AcrescentarDocumentoResultado(ContextoWeb& ctx, nlohmann::json& pagina) {
+    const auto& processo =
+        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    const auto* documentos = reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr || documentos->empty()) return;
+    const auto& d = documentos->back();
+    auto bandas = nlohmann::json::array();
+    const auto empresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
+    for (const auto* texto : {&empresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
+        if (!texto->empty()) bandas.push_back(*texto);
+    if (!d.usuario.empty()) bandas.push_back("Usuário: " + d.usuario);
+    pagina["documento"] = {{"bandas", std::move(bandas)}};
+}
+
 RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
@@ -129,6 +146,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     AcrescentarEdicaoResultado(
         ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado(),
         ctx.pedido.partes.at(1), ds, pagina);
+    AcrescentarDocumentoResultado(ctx, pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 
