@@ -499,9 +499,10 @@ export class VistaProcesso implements Vista {
         h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao()), download: '', 'data-exportar': 'xlsx' }, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
         pagina.documento ? h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', this.tituloExportacao()), download: '', 'data-exportar': 'pdf' }, 'Documento PDF') : null,
       ),
-      pagina.documento ? h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...pagina.documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b))) : null,
       gradeEl,
     );
+    if (pagina.documento)
+      gradeEl.before(h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...pagina.documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b))));
     if (pagina.edicao) {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
