@@ -13,8 +13,9 @@ cd "$(dirname "$0")/.."
 # The framework layers, lowest first; each may include its own folder and the ones before it. It is the
 # order the code follows: data throws messages' exceptions, dm builds on rules and session, accounting
 # reads the siblings' tables, web serves everything. net (which needs data and session) sits below
-# siblings and accounting, so that their services may call the web-service clients.
-camadas=(base db messages data rules session dm net siblings accounting web)
+# siblings and accounting, so that their services may call the web-service clients. reports renders the
+# documents processes publish, and web serves them.
+camadas=(base db messages data rules session dm net siblings accounting reports web)
 
 # The module libraries and their folders, read from the vorn_add_modulo() calls that build them.
 # Each line: library, PASTA or TESTE, folder (a glob for TESTE).

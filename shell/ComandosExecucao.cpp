@@ -17,6 +17,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/messages/ProgressoLinhas.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "shell/ComandoDb.h"
 
@@ -310,10 +311,25 @@ void EscreverCSV(fw::TnClientDataSet& ds, std::ostream& saida) {
 
 // ---- Commands ----
 
+namespace {
+
+void GravarDocumentoRun(const fw::TnDMPowerParam& processo, const std::string& arquivo,
+                        fw::reports::FormatoDocumento formato) {
+    const auto* documentos = fw::reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr || documentos->empty())
+        throw fw::ENError(fmt::format("O processo {} não gerou documento", processo.NomeClasse()));
+    fw::GravarConteudoEmArquivo(arquivo, fw::reports::RenderizarDocumentos(*documentos, formato));
+}
+
+} // namespace
+
 int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida, std::ostream& erros) {
     return ComTratamento(erros, [&] {
         const fw::EscopoSessao escopo(sessao);
         PrepararSessaoLote(sessao, opcoes.perguntas, erros);
+        // A wrong file name is refused before anything runs.
+        std::optional<fw::reports::FormatoDocumento> formatoDocumento;
+        if (!opcoes.documento.empty()) formatoDocumento = fw::reports::FormatoDoArquivo(opcoes.documento);
         auto& processo = sessao.Servico<fw::Instancias>().CriarDMComo<fw::TnDMPowerParam>(opcoes.classe);
         AplicarParametros(processo, opcoes.parametros);
         std::exception_ptr falha;
@@ -333,6 +349,7 @@ int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida
             else
                 fw::GravarTXT(ds, opcoes.csv, ',');
         }
+        if (formatoDocumento) GravarDocumentoRun(processo, opcoes.documento, *formatoDocumento);
         return processo.ControleMensagem().TemErro() ? kSaidaErro : 0;
     });
 }
@@ -387,6 +404,8 @@ void AdicionarComandosExecucao(CLI::App& app, ComandosExecucao& comandos) {
                                 "Dataset de resultado a mostrar (nome do componente)");
     comandos.cmdRun->add_option("--csv", run.csv, "Grava o dataset de --result neste arquivo CSV")
         ->needs(comandos.cmdRun->get_option("--result"));
+    comandos.cmdRun->add_option("--documento", run.documento,
+                                "Grava o documento da demonstração neste arquivo (.pdf ou .xlsx)");
 
     auto& tela = comandos.tela;
     comandos.cmdTela = app.add_subcommand("screen", "Consulta e altera os registros de uma tela de cadastro");

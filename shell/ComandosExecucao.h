@@ -76,6 +76,7 @@ struct OpcoesRun {
     OpcoesPerguntas perguntas;
     std::string resultado; // result dataset to show
     std::string csv;       // file to write it to, as CSV
+    std::string documento; // file (.pdf or .xlsx) to write the published statement documents to
 };
 
 // Creates the process by name, sets its parameters, runs it and prints its message tree on `saida`.

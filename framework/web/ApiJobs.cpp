@@ -4,13 +4,16 @@
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
 //   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado)
-//   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx&titulo=T the dataset as a file
+//   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx|pdf&titulo=T the dataset as a file;
+//          a process that published statement documents gives them as xlsx and pdf ("Cds" + company: that
+//          company's)
 //   POST   /api/jobs/{id}/results/{componente}/save    an editable result's rows saved (GradeEditavelWeb.h)
 // Only the jobs of the caller's own session exist for it.
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
@@ -19,6 +22,7 @@
 #include "framework/web/RotasWeb.h"
 
 #include <fmt/format.h>
+#include <optional>
 
 namespace fw::web {
 namespace {
@@ -116,6 +120,23 @@ bool TotaisNaGradeDoJob(ContextoWeb& ctx) {
     return true;
 }
 
+// A result beside statement documents carries the heading of the last company's (the one the declared result
+// holds) as "documento": {"bandas": [company, title, period, comparative, issue, user]}, blanks left out; the
+// client shows the bands and offers the PDF and XLSX downloads.
+void AcrescentarDocumentoResultado(ContextoWeb& ctx, nlohmann::json& pagina) {
+    const auto& processo =
+        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    const auto* documentos = reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr || documentos->empty()) return;
+    const auto& d = documentos->back();
+    auto bandas = nlohmann::json::array();
+    const auto empresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
+    for (const auto* texto : {&empresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
+        if (!texto->empty()) bandas.push_back(*texto);
+    if (!d.usuario.empty()) bandas.push_back("Usuário: " + d.usuario);
+    pagina["documento"] = {{"bandas", std::move(bandas)}};
+}
+
 RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto& ds = ResultadoDaRota(ctx);
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
@@ -125,6 +146,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     AcrescentarEdicaoResultado(
         ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado(),
         ctx.pedido.partes.at(1), ds, pagina);
+    AcrescentarDocumentoResultado(ctx, pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 
@@ -134,14 +156,45 @@ RespostaWeb SalvarResultado(ContextoWeb& ctx) {
     return SalvarGradeResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.Json());
 }
 
+// The documents a finished job published for the component: the company's for "Cds" + code, all of them
+// otherwise; null when the process published none.
+std::optional<reports::ListaDocumentos> DocumentosDoJob(ContextoWeb& ctx) {
+    const auto& processo =
+        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    const auto* documentos = reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr) return std::nullopt;
+    const auto& componente = ctx.pedido.partes.at(1);
+    if (componente.size() > 3 && componente.starts_with("Cds") &&
+        componente.find_first_not_of("0123456789", 3) == std::string::npos)
+        return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));
+    ResultadoDaRota(ctx); // any other component is one of the job's results
+    return *documentos;
+}
+
+RespostaWeb DocumentoExportado(reports::ListaDocumentos documentos, reports::FormatoDocumento formato,
+                               const std::string& nome) {
+    if (documentos.empty()) throw EWeb(404, "Não há documento para este resultado");
+    if (formato == reports::FormatoDocumento::Pdf)
+        return RespostaWeb::Arquivo(reports::DocumentosParaPDF(documentos), "application/pdf", nome + ".pdf");
+    return RespostaWeb::Arquivo(reports::DocumentosParaXLSX(documentos),
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                nome + ".xlsx");
+}
+
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),
 // which also names the sheet; never after the component. It goes out in parts as they are written.
 RespostaWeb ExportarResultado(ContextoWeb& ctx) {
-    auto& ds = ResultadoDaRota(ctx);
     const auto titulo = ctx.pedido.Consulta("titulo").value_or("Resultado");
     const auto nome = NomeArquivoExportacao(titulo);
     const auto formato = ctx.pedido.Consulta("formato").value_or("csv");
+    if (const auto documento = reports::FormatoDoNome(formato)) {
+        if (auto documentos = DocumentosDoJob(ctx))
+            return DocumentoExportado(std::move(*documentos), *documento, nome);
+        if (*documento == reports::FormatoDocumento::Pdf)
+            throw EWeb(400, "Este resultado não tem documento PDF");
+    }
     if (formato == "csv") {
+        ResultadoDaRota(ctx);
         // Each part finds the job again: it may have been forgotten since the previous one.
         auto partes = ResultadoCSVEmPartes(
             [id = ctx.pedido.partes.at(0), componente = ctx.pedido.partes.at(1)]() -> TnClientDataSet& {
@@ -151,9 +204,9 @@ RespostaWeb ExportarResultado(ContextoWeb& ctx) {
     }
     if (formato == "xlsx")
         return RespostaWeb::ArquivoEmPartes(
-            ResultadoXLSXEmPartes(ds, titulo),
+            ResultadoXLSXEmPartes(ResultadoDaRota(ctx), titulo),
             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", nome + ".xlsx");
-    throw EWeb(400, "Formato desconhecido: use csv ou xlsx");
+    throw EWeb(400, "Formato desconhecido: use csv, xlsx ou pdf");
 }
 
 const RegistrarRota rotaJob{{"GET", "/api/jobs/{id}", &LerJob}};

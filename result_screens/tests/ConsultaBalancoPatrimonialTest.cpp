@@ -13,14 +13,18 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -243,6 +247,66 @@ TEST_F(ConsultaBalancoPatrimonialTest, GruposDoPlanoPorEmpresa) {
     EXPECT_EQ(mensagens.find("Encontrado Problema a Executar a Consulta", mensagens.find("Passivo.")),
               std::string::npos)
         << mensagens;
+}
+
+// The balance sheet's document in both models, rendered and read back: each account's figures at both
+// dates as the engine computed them, the asset and liability sides on the same rows in two columns.
+TEST_F(ConsultaBalancoPatrimonialTest, DocumentoNosDoisModelosEmPDFEXLSX) {
+    const ParametrosBalanco anterior{{"pIncluirSaldoAnterior", "1"}, {"pDataBaseAnterior", "31/12/2023"}};
+    for (const char* modelo : {"0", "1"}) {
+        auto parametros = anterior;
+        parametros.emplace_back("pModelo", modelo);
+        auto& p = Consultar(parametros);
+        const auto* documentos = fw::reports::DocumentosDoProcesso(p);
+        ASSERT_NE(documentos, nullptr);
+        ASSERT_EQ(documentos->size(), 1U);
+        const bool duasColunas = std::string(modelo) == "1";
+        auto& ds = Cds(p, 1);
+        fw::teste::PastaTemporaria pasta;
+        const auto paginas =
+            fw::teste::PaginasPDF(pasta.Criar("bp.pdf", fw::reports::DocumentosParaPDF(*documentos)));
+        ASSERT_EQ(paginas.size(), 1U) << modelo;
+        for (const char* texto : {"1 - Alfa Comércio", "CNPJ: 11222333000181", "Balanço Patrimonial",
+                                  "Data Base: 31/03/2024", "Data Anterior: 31/12/2023"})
+            EXPECT_NE(paginas[0].find(texto), std::string::npos) << modelo << " " << texto << "\n"
+                                                                 << paginas[0];
+        const auto linhasPdf = fw::teste::LinhasDadosPDF(paginas);
+        const auto xlsx = pasta.Criar("bp.xlsx", fw::reports::DocumentosParaXLSX(*documentos));
+        const auto celulas = fw::teste::CelulasXLSX(xlsx);
+        const auto celula = [&](char coluna, int linha) {
+            const auto it = celulas.find(fmt::format("{}{}", coluna, linha));
+            return it == celulas.end() ? std::string() : it->second;
+        };
+        // Columns of a side: code, classification (standard model), description, previous, current; the
+        // liability side starts after one empty column.
+        const auto conferir = [&](const std::string& prefixo, char colunaCodigo, std::size_t linha,
+                                  int linhaXlsx) {
+            if (ds.FieldByName(prefixo + "CodigoConta").AsString().empty()) return;
+            const auto valor = [&](const char* campo) { return ds.FieldByName(prefixo + campo).AsDecimal(); };
+            const Textos esperado{ds.FieldByName(prefixo + "CodigoConta").AsString(),
+                                  fw::Trim(ds.FieldByName(prefixo + "DescrConta").AsString()),
+                                  fw::reports::TextoValorDocumento(valor("SaldoAnterior")),
+                                  fw::reports::TextoValorDocumento(valor("SaldoAtual"))};
+            ASSERT_LT(linha, linhasPdf.size());
+            EXPECT_TRUE(fw::teste::ContemEmOrdem(linhasPdf[linha], esperado))
+                << modelo << ": " << linhasPdf[linha] << " | " << ::testing::PrintToString(esperado);
+            const char colunaValor = static_cast<char>(colunaCodigo + (duasColunas ? 2 : 3));
+            EXPECT_EQ(celula(colunaCodigo, linhaXlsx), esperado[0]) << modelo << " " << linhaXlsx;
+            EXPECT_EQ(fw::Decimal::Parse(celula(colunaValor, linhaXlsx)), valor("SaldoAnterior"));
+            EXPECT_EQ(fw::Decimal::Parse(celula(static_cast<char>(colunaValor + 1), linhaXlsx)),
+                      valor("SaldoAtual"));
+        };
+        std::size_t linha = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+            conferir(duasColunas ? "Ativo" : "", 'A', linha, static_cast<int>(linha) + 8);
+            if (duasColunas) conferir("Passivo", 'F', linha, static_cast<int>(linha) + 8);
+        }
+        EXPECT_EQ(linhasPdf.size(), static_cast<std::size_t>(ds.RecordCount())) << modelo;
+        if (duasColunas) {
+            EXPECT_NE(paginas[0].find("ATIVO"), std::string::npos);
+            EXPECT_NE(paginas[0].find("PASSIVO"), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -24,8 +24,11 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -344,6 +347,107 @@ TEST_F(ConsultaDRETest, ParametrosRecusados) {
         EXPECT_FALSE(p.TemObjeto("LstCds"));
     }
     EXPECT_EQ(fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOCTB")->Valor(0, 0).AsInt64(), 8);
+}
+
+// The document of the statement, rendered and read back: every row's figures as the consultation computed
+// them, with the header, period and comparative caption.
+TEST_F(ConsultaDRETest, DocumentoComPeriodoComparativoEmPDFEXLSX) {
+    Executar("UPDATE ESTAB SET INSCRFEDERAL = '11222333000181' WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1");
+    auto& p = Consultar(Comparativo({{"pGerarCentroCusto", "1"}}));
+    const auto* documentos = fw::reports::DocumentosDoProcesso(p);
+    ASSERT_NE(documentos, nullptr);
+    ASSERT_EQ(documentos->size(), 1U);
+    auto& ds = Cds(p, 1);
+    fw::teste::PastaTemporaria pasta;
+    const auto pdf = pasta.Criar("dre.pdf", fw::reports::DocumentosParaPDF(*documentos));
+    const auto paginas = fw::teste::PaginasPDF(pdf);
+    ASSERT_EQ(paginas.size(), 1U);
+    for (const char* texto :
+         {"1 - Alfa Comércio", "CNPJ: 11222333000181", "Demonstração do Resultado do Exercício",
+          "Período: 01/01/2024 a 31/03/2024", "Período Comparativo: 01/01/2023 a 31/12/2023", "Página 1 de 1",
+          "31/12/2023", "31/03/2024"})
+        EXPECT_NE(paginas[0].find(texto), std::string::npos) << texto << "\n" << paginas[0];
+    const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+    ASSERT_EQ(linhas.size(), static_cast<std::size_t>(ds.RecordCount())) << paginas[0];
+    const auto texto = [&](const char* campo) { return ds.FieldByName(campo).AsString(); };
+    const auto valor = [&](const char* campo) {
+        return fw::reports::TextoValorDocumento(ds.FieldByName(campo).AsDecimal());
+    };
+    std::size_t i = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+        const bool centro = !ds.FieldByName("CODIGOCENTROCUSTO").IsNull();
+        const Textos esperado =
+            centro ? Textos{texto("CODIGOCENTROCUSTO"), texto("DESCRCENTROCUSTO"), valor("SALDOANTERIOR"),
+                            valor("SALDOATUAL")}
+                   : Textos{texto("CONTADRE"), texto("CLASSIFCONTADRE"), texto("DESCRCONTADRE"),
+                            valor("SALDOANTERIOR"), valor("SALDOATUAL")};
+        EXPECT_TRUE(fw::teste::ContemEmOrdem(linhas[i], esperado))
+            << linhas[i] << " | " << ::testing::PrintToString(esperado);
+    }
+    // Negative figures in parentheses, as the statement shows them.
+    EXPECT_NE(paginas[0].find("(150,00)"), std::string::npos);
+
+    const auto xlsx = pasta.Criar("dre.xlsx", fw::reports::DocumentosParaXLSX(*documentos));
+    const auto celulas = fw::teste::CelulasXLSX(xlsx);
+    EXPECT_EQ(celulas.at("A1"), "1 - Alfa Comércio   CNPJ: 11222333000181");
+    EXPECT_EQ(celulas.at("A2"), "Demonstração do Resultado do Exercício");
+    EXPECT_EQ(celulas.at("A3"), "Período: 01/01/2024 a 31/03/2024");
+    EXPECT_EQ(celulas.at("A4"), "Período Comparativo: 01/01/2023 a 31/12/2023");
+    EXPECT_EQ(celulas.at("A7"), "Código");
+    EXPECT_EQ(celulas.at("D7"), "31/12/2023");
+    EXPECT_EQ(celulas.at("E7"), "31/03/2024");
+    int linha = 8;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+        const auto celula = [&](char coluna) {
+            const auto it = celulas.find(fmt::format("{}{}", coluna, linha));
+            return it == celulas.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(fw::Decimal::Parse(celula('D')), ds.FieldByName("SALDOANTERIOR").AsDecimal()) << linha;
+        EXPECT_EQ(fw::Decimal::Parse(celula('E')), ds.FieldByName("SALDOATUAL").AsDecimal()) << linha;
+    }
+    EXPECT_NE(fw::teste::ArquivoDoXLSX(xlsx, "xl/styles.xml").find("#,##0.00;(#,##0.00)"), std::string::npos);
+    EXPECT_NE(fw::teste::ArquivoDoXLSX(xlsx, "xl/worksheets/sheet1.xml").find("state=\"frozen\""),
+              std::string::npos);
+}
+
+// A long statement continues on further pages, each with the heading and the column captions.
+TEST(DocumentoDemonstracaoTest, DocumentoLongoPaginaComCabecalhoEmCadaPagina) {
+    fw::reports::DocumentoDemonstracao doc;
+    doc.codigoEmpresa = 7;
+    doc.nomeEmpresa = "7 - Delta";
+    doc.titulo = "Demonstração do Valor Adicionado";
+    doc.periodo = "Período: 01/01/2024 a 31/12/2024";
+    doc.colunas = {"31/12/2024"};
+    for (int i = 1; i <= 150; ++i)
+        doc.linhas.push_back({.codigo = std::to_string(i),
+                              .classificacao = fmt::format("1.{:02}", i),
+                              .descricao = fmt::format("Linha {}", i),
+                              .nivel = 1,
+                              .valores = {fw::Decimal(i * 10)}});
+    auto segunda = doc;
+    segunda.codigoEmpresa = 8;
+    segunda.linhas.resize(3);
+    fw::teste::PastaTemporaria pasta;
+    const auto paginas =
+        fw::teste::PaginasPDF(pasta.Criar("dva.pdf", fw::reports::DocumentosParaPDF({doc, segunda})));
+    ASSERT_GE(paginas.size(), 3U);
+    const auto total = paginas.size() - 1;
+    for (std::size_t i = 0; i < total; ++i) {
+        EXPECT_NE(paginas[i].find("Demonstração do Valor Adicionado"), std::string::npos) << i;
+        EXPECT_NE(paginas[i].find("Descrição"), std::string::npos) << i;
+        EXPECT_NE(paginas[i].find(fmt::format("Página {} de {}", i + 1, total)), std::string::npos) << i;
+    }
+    // Every line once, in order; the second company starts on a page of its own.
+    const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+    ASSERT_EQ(linhas.size(), 153U);
+    EXPECT_TRUE(fw::teste::ContemEmOrdem(linhas[149], {"150", "1.150", "Linha 150", "1.500,00"}))
+        << linhas[149];
+    EXPECT_NE(paginas.back().find("Página 1 de 1"), std::string::npos);
+    const auto xlsx = pasta.Criar("dva.xlsx", fw::reports::DocumentosParaXLSX({doc, segunda}));
+    EXPECT_EQ(fw::teste::CelulasXLSX(xlsx, 1).at("D155"), "1500");
+    EXPECT_EQ(fw::teste::CelulasXLSX(xlsx, 2).at("C6"), "Linha 1");
+    EXPECT_THROW(fw::reports::DocumentosParaPDF({}), fw::ENError);
+    EXPECT_THROW(fw::reports::FormatoDoArquivo("dre.txt"), fw::ENError);
 }
 
 } // namespace

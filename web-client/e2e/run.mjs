@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
+import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
@@ -452,6 +453,7 @@ registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha
 registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });

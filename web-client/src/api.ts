@@ -288,6 +288,8 @@ export interface PaginaResultado {
   totais?: Totais | null;
   edicao?: EdicaoResultado;
   cartoes?: CartaoResultado[];
+  // A statement's heading bands when the run published a document (PDF and laid-out XLSX downloads).
+  documento?: { bandas: string[] };
 }
 // A row sent to an editable result's save: a changed one by position, or a new one.
 export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; excluir?: boolean } | { nova: true; valores: Record<string, Valor> };
@@ -424,7 +426,7 @@ export const api = {
   // A row action (`acao`) runs on the cell the user selected: `selecao` names its row and column.
   salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
     chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
-  exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx', titulo: string) =>
+  exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx' | 'pdf', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,
   enviarArquivo: (arquivo: File) =>

@@ -1,5 +1,6 @@
 #include "core/statements/consultations/VornDPConsultaBalancoPatrimonial_U.h"
 
+#include "core/statements/consultations/DocumentosConsultas.h"
 #include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Texto.h"
@@ -136,6 +137,7 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
     FCdsAtual = nullptr;
     FGrids.clear();
     FLstCds.clear();
+    FDocumentos.clear();
     auto& resultado = Resultado(kResultadoDPConsultaBalancoPatrimonial);
     resultado.EmptyDataSet();
     ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
@@ -146,6 +148,8 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
         resultado.SetIndexFieldNames("ClassifConta;TipoConta;DescrConta;CONTACTB");
         resultado.First();
     }
+    fw::reports::PublicarDocumentos(*this, std::move(FDocumentos));
+    FDocumentos.clear();
     PublicarConsultaPorEmpresa(*this, FLstCds, FGrids);
 }
 
@@ -232,6 +236,27 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarEmpresa(int empresa) {
     grid.ConfigurarGridFields(true, true);
     grid.LimparBandas();
     apresentacao->ConfigurarBandsCalculadas(grid);
+    MontarDocumento(empresa, atual);
+}
+
+void TVornDPConsultaBalancoPatrimonial::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {
+    auto doc = CabecalhoDocumentoConsulta(empresa, FParams.CodigoEstab, "Balanço Patrimonial",
+                                          FParams.DemonstrarUsuario);
+    doc.periodo = "Data Base: " + FParams.DataBase.ToString();
+    if (FParams.IncluirSaldoAnterior) {
+        doc.legendaComparativo = "Data Anterior: " + FParams.DataBaseAnterior.ToString();
+        doc.colunas.push_back(FParams.DataBaseAnterior.ToString());
+    }
+    doc.colunas.push_back(FParams.DataBase.ToString());
+    if (FParams.Modelo == consulta_balanco::kModeloDuasColunas) {
+        doc.tituloEsquerda = "ATIVO";
+        doc.tituloDireita = "PASSIVO";
+        doc.linhas = LinhasDocumentoBalanco(ds, "Ativo", FParams.IncluirSaldoAnterior);
+        doc.linhasDireita = LinhasDocumentoBalanco(ds, "Passivo", FParams.IncluirSaldoAnterior);
+    } else {
+        doc.linhas = LinhasDocumentoBalanco(ds, "", FParams.IncluirSaldoAnterior);
+    }
+    FDocumentos.push_back(std::move(doc));
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaBalancoPatrimonial> regDPConsultaBalancoPatrimonial{

@@ -9,6 +9,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ protected:
     void ExecutarProcesso() override;
 
 private:
+    void MontarDocumento(int empresa, fw::TnClientDataSet& ds);
     void ExecutarEmpresa(int empresa);
     void GruposAtivoPassivo(int empresa);
     void CarregarParametros(int empresa);
@@ -42,6 +44,7 @@ private:
     std::vector<std::string> FGruposPassivo;
     TnCdsEmpresas FLstCds;
     TnGridsEmpresas FGrids;
+    fw::reports::ListaDocumentos FDocumentos;
     fw::TnClientDataSet* FCdsAtual = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "core/statements/consultations/VornDPConsultaDRE_U.h"
 
+#include "core/statements/consultations/DocumentosConsultas.h"
 #include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -164,6 +165,7 @@ void TVornDPConsultaDRE::ExecutarProcesso() {
     FCdsAtual = nullptr;
     FGrids.clear();
     FLstCds.clear();
+    FDocumentos.clear();
     auto& resultado = Resultado(kResultadoDPConsultaDRE);
     resultado.EmptyDataSet();
 
@@ -174,6 +176,8 @@ void TVornDPConsultaDRE::ExecutarProcesso() {
         resultado.SetIndexFieldNames(consulta_dre::kIndiceResultadoConsultaDRE);
         resultado.First();
     }
+    fw::reports::PublicarDocumentos(*this, std::move(FDocumentos));
+    FDocumentos.clear();
     PublicarConsultaPorEmpresa(*this, FLstCds, FGrids);
 }
 
@@ -222,6 +226,23 @@ void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
     GerarNiveis(atual);
     VerificarZeramento(empresa);
     MontarBandas(empresa, atual);
+    MontarDocumento(empresa, atual);
+}
+
+void TVornDPConsultaDRE::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {
+    auto doc = CabecalhoDocumentoConsulta(
+        empresa, FParams.CodigoEstab, "Demonstração do Resultado do Exercício", FParams.DemonstrarUsuario);
+    doc.periodo = fmt::format("Período: {} a {}", DataDPConsultaDRE(FParams.DataInicial),
+                              DataDPConsultaDRE(FParams.DataFinal));
+    if (FParams.IncluirPeriodoAnterior) {
+        doc.legendaComparativo =
+            fmt::format("Período Comparativo: {} a {}", DataDPConsultaDRE(FParams.DataInicialPeriodoAnterior),
+                        DataDPConsultaDRE(FParams.DataFinalPeriodoAnterior));
+        doc.colunas.push_back(DataDPConsultaDRE(FParams.DataFinalPeriodoAnterior));
+    }
+    doc.colunas.push_back(DataDPConsultaDRE(FParams.DataFinal));
+    LinhasDocumentoDRE(doc, ds, FParams.IncluirPeriodoAnterior);
+    FDocumentos.push_back(std::move(doc));
 }
 
 // Statement lines take their level from the plan's structure; the rows below a line (its accounts and their

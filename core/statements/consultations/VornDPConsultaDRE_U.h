@@ -9,6 +9,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 
 #include <map>
 #include <memory>
@@ -38,12 +39,14 @@ private:
     void CarregarParametros(int empresa);
     void GerarNiveis(fw::TnClientDataSet& ds);
     void VerificarZeramento(int empresa);
+    void MontarDocumento(int empresa, fw::TnClientDataSet& ds);
     void MontarBandas(int empresa, fw::TnClientDataSet& ds);
     std::string NomeEmpresa(int empresa);
 
     consulta_dre::TnParametroConf FParams;
     TnCdsEmpresas FLstCds;
     TnGridsEmpresas FGrids;
+    fw::reports::ListaDocumentos FDocumentos;
     fw::TnClientDataSet* FCdsAtual = nullptr;
 };
 

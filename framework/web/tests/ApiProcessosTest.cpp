@@ -8,10 +8,12 @@
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "tests/modulos/TesteProcesso/TesteProcesso.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/DocumentosLidos.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,41 @@ protected:
 const RegistrarClasse<TTesteDPLinhaTotalWeb> regLinhaTotalWeb{
     "TTesteDPLinhaTotalWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoLinhaTotalWeb(), "TTesteDPLinhaTotalWeb")};
+
+// A statement process: one document per company beside its result.
+const DeclaracaoProcesso& DeclaracaoDocumentoWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo com Documento",
+        .resultados = {{.nome = "cdsDoc", .campos = {CampoValorResultado("VALOR", "Valor")}}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo com Documento"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPDocumentoWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPDocumentoWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoDocumentoWeb()) {}
+
+protected:
+    void ExecutarProcesso() override {
+        reports::ListaDocumentos documentos;
+        for (int empresa : {1, 2}) {
+            reports::DocumentoDemonstracao d;
+            d.codigoEmpresa = empresa;
+            d.nomeEmpresa = fmt::format("Empresa Documento {}", empresa);
+            d.titulo = "Demonstração de Teste";
+            d.colunas = {"31/12/2026"};
+            d.linhas.push_back(
+                {.codigo = "10", .descricao = "Receitas", .valores = {Decimal(-1500 * empresa)}});
+            documentos.push_back(std::move(d));
+        }
+        reports::PublicarDocumentos(*this, std::move(documentos));
+    }
+};
+
+const RegistrarClasse<TTesteDPDocumentoWeb> regDocumentoWeb{
+    "TTesteDPDocumentoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoDocumentoWeb(), "TTesteDPDocumentoWeb")};
 
 // A process whose own action ("Limpar", F6) empties its description and answers a question first; a second
 // action stays unpublished.
@@ -852,6 +889,46 @@ TEST_F(ApiProcessosTest, SemDireitoDaClasseRecusa) {
     EXPECT_EQ(cliente.Get("/api/processes?acao=actTTesteDPProcessoWeb").status, 403);
     EXPECT_EQ(cliente.Put(std::string(kProcesso) + "/params", {{"pQuantidade", "2"}}).status, 403);
     EXPECT_EQ(cliente.Post(std::string(kProcesso) + "/run").status, 403);
+}
+
+// A statement's documents come as PDF and laid-out XLSX: all companies from the result, one from "Cds" +
+// code.
+TEST_F(ApiProcessosTest, ExportacaoDoDocumentoEmPdfEXlsx) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r =
+        cliente.Post("/api/processes/TTesteDPDocumentoWeb/run", {{"params", nlohmann::json::object()}});
+    ASSERT_EQ(r.status, 202) << r.corpo;
+    const auto id = r.json.value("job", "");
+    Aguardar(cliente, id, Terminou);
+    const auto exportar = [&](const std::string& componente, const std::string& formato) {
+        return cliente.Get("/api/jobs/" + id + "/results/" + componente + "/export?formato=" + formato +
+                           "&titulo=DRE%202026");
+    };
+    teste::PastaTemporaria pasta;
+    const auto todos = exportar("cdsDoc", "pdf");
+    ASSERT_EQ(todos.status, 200) << todos.corpo;
+    EXPECT_TRUE(todos.corpo.starts_with("%PDF"));
+    EXPECT_NE(todos.cabecalhos.find("Content-Disposition")->second.find("dre-2026.pdf"), std::string::npos);
+    const auto paginas = teste::PaginasPDF(pasta.Criar("todos.pdf", todos.corpo));
+    ASSERT_EQ(paginas.size(), 2U);
+    EXPECT_NE(paginas[1].find("Empresa Documento 2"), std::string::npos) << paginas[1];
+    EXPECT_NE(paginas[1].find("(3.000,00)"), std::string::npos) << paginas[1];
+
+    const auto segunda = exportar("Cds2", "pdf");
+    ASSERT_EQ(segunda.status, 200) << segunda.corpo;
+    const auto paginasSegunda = teste::PaginasPDF(pasta.Criar("segunda.pdf", segunda.corpo));
+    ASSERT_EQ(paginasSegunda.size(), 1U);
+    EXPECT_NE(paginasSegunda[0].find("Empresa Documento 2"), std::string::npos);
+
+    const auto xlsx = exportar("Cds1", "xlsx");
+    ASSERT_EQ(xlsx.status, 200) << xlsx.corpo;
+    const auto celulas = teste::CelulasXLSX(pasta.Criar("primeira.xlsx", xlsx.corpo));
+    EXPECT_EQ(celulas.at("A1"), "Empresa Documento 1");
+    EXPECT_EQ(celulas.at("D5"), "-1500");
+
+    EXPECT_EQ(exportar("Cds9", "pdf").status, 404);
+    EXPECT_EQ(exportar("cdsNaoExiste", "pdf").status, 404);
+    EXPECT_EQ(exportar("cdsDoc", "doc").status, 400);
 }
 
 } // namespace

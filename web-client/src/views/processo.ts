@@ -495,10 +495,14 @@ export class VistaProcesso implements Vista {
         pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
         // No download name here: the server names the file after the title.
         h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv', this.tituloExportacao()), download: '', 'data-exportar': 'csv' }, 'Exportar CSV'),
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao()), download: '', 'data-exportar': 'xlsx' }, 'Exportar XLSX'),
+        // With a document the XLSX is the statement's laid-out workbook.
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao()), download: '', 'data-exportar': 'xlsx' }, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
+        pagina.documento ? h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', this.tituloExportacao()), download: '', 'data-exportar': 'pdf' }, 'Documento PDF') : null,
       ),
       gradeEl,
     );
+    if (pagina.documento)
+      gradeEl.before(h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...pagina.documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b))));
     if (pagina.edicao) {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
