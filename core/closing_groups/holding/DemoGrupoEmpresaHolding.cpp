@@ -32,7 +32,8 @@ void PreencherPlanoGrupoDemo(fw::Conexao& con) {
                {"NATUREZAGRUPO7", 1},
                {"NATUREZAGRUPO8", -1},
                {"NATUREZAGRUPO9", 1}});
-    if (fw::ExecutarSQL(con, "SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = :pPlano",
+    if (fw::ExecutarSQL(con,
+                        "SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = :pPlano",
                         {fw::Variant(kPlanoGrupoDemo)})
             ->Valor(0, 0)
             .AsInt64() > 0)
@@ -48,14 +49,15 @@ void PreencherPlanoGrupoDemo(fw::Conexao& con) {
 }
 
 void PreencherRelacoesPadraoDemo(fw::Conexao& con) {
-    con.ExecuteDirect("INSERT INTO PLANOGRUPOEMPRELACPADRAO (CODIGOPADRAO, CONTACTBPADRAO, CODIGOPLANOGRUPOEMP, "
-                      "CODIGOCONTAGRUPOEMP) SELECT P.CODIGOPADRAO, P.CONTACTB, G.CODIGOPLANOGRUPOEMP, "
-                      "G.CODIGOCONTAGRUPOEMP FROM PLANOPADRAO P JOIN PLANOGRUPOEMPRESACONTAS G ON "
-                      "G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CODIGOCONTAGRUPOEMP = P.CONTACTB WHERE "
-                      "P.CODIGOPADRAO = :pPadrao AND P.TIPOCONTA = 2 AND NOT EXISTS (SELECT 1 FROM "
-                      "PLANOGRUPOEMPRELACPADRAO R WHERE R.CODIGOPADRAO = P.CODIGOPADRAO AND R.CONTACTBPADRAO = "
-                      "P.CONTACTB AND R.CODIGOPLANOGRUPOEMP = :pPlano)",
-                      {fw::Variant(kPlanoGrupoDemo), fw::Variant(fw::demo::kPlanoPadraoDemo)});
+    con.ExecuteDirect(
+        "INSERT INTO PLANOGRUPOEMPRELACPADRAO (CODIGOPADRAO, CONTACTBPADRAO, CODIGOPLANOGRUPOEMP, "
+        "CODIGOCONTAGRUPOEMP) SELECT P.CODIGOPADRAO, P.CONTACTB, G.CODIGOPLANOGRUPOEMP, "
+        "G.CODIGOCONTAGRUPOEMP FROM PLANOPADRAO P JOIN PLANOGRUPOEMPRESACONTAS G ON "
+        "G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CODIGOCONTAGRUPOEMP = P.CONTACTB WHERE "
+        "P.CODIGOPADRAO = :pPadrao AND P.TIPOCONTA = 2 AND NOT EXISTS (SELECT 1 FROM "
+        "PLANOGRUPOEMPRELACPADRAO R WHERE R.CODIGOPADRAO = P.CODIGOPADRAO AND R.CONTACTBPADRAO = "
+        "P.CONTACTB AND R.CODIGOPLANOGRUPOEMP = :pPlano)",
+        {fw::Variant(kPlanoGrupoDemo), fw::Variant(fw::demo::kPlanoPadraoDemo)});
 }
 
 void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
@@ -86,7 +88,9 @@ void PreencherDefinicoesGrupoDemo(fw::Conexao& con) {
                                     {fw::Variant(kPlanoGrupoDemo)});
     if (pl->RecordCount() == 0) return;
     fw::Merge(con, "DEFPLANOGRUPOEMP", {"CODIGOPLANOGRUPOEMP", "CODIGOCONTAGRUPOEMP"},
-              {{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo}, {"CODIGOCONTAGRUPOEMP", pl->Valor(0, 0)}, {"NATUREZACONTA", 3}});
+              {{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"CODIGOCONTAGRUPOEMP", pl->Valor(0, 0)},
+               {"NATUREZACONTA", 3}});
 }
 
 void PreencherDemoGrupoEmpresaHolding(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {

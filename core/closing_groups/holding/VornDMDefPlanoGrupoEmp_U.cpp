@@ -35,22 +35,24 @@ fw::DeclaracaoTela MontarDeclaracaoDMDefPlanoGrupoEmp() {
                                       .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
                                       .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
                                       .campoResultado = "DescrConta"}),
-                   fw::CampoDefinido("NATUREZACONTA",
-                                     {.caption = "Natureza Conta",
-                                      .hint = "Informe a natureza das contas/grupo de contas",
-                                      .tipo = fw::TipoCampo::Smallint,
-                                      .required = true,
-                                      .padrao = fw::Variant(3),
-                                      .listaValores = "Patrimônio Líquido=3;Contas de Compensação=5;Outras=9"})},
+                   fw::CampoDefinido(
+                       "NATUREZACONTA",
+                       {.caption = "Natureza Conta",
+                        .hint = "Informe a natureza das contas/grupo de contas",
+                        .tipo = fw::TipoCampo::Smallint,
+                        .required = true,
+                        .padrao = fw::Variant(3),
+                        .listaValores = "Patrimônio Líquido=3;Contas de Compensação=5;Outras=9"})},
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = "Definição de Contas",
                    .ordem = 35,
                    .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
-        .consulta = fw::ConsultaTela{
-            .classe = "TVornDCDefPlanoGrupoEmp",
-            .menus = {fw::EntradaConsulta({.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
-                                           .caption = "Definição de Contas",
-                                           .ordem = 35})}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCDefPlanoGrupoEmp",
+                             .menus = {fw::EntradaConsulta(
+                                 {.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
+                                  .caption = "Definição de Contas",
+                                  .ordem = 35})}},
     };
 }
 

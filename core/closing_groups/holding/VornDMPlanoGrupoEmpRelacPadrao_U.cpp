@@ -38,26 +38,26 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpRelacPadrao() {
                                       .camposChave = "CodigoPlanoGrupoEmp",
                                       .camposLigacao = "CODIGOPLANOGRUPOEMP",
                                       .campoResultado = "DescrPlanoGrupoEmp"}),
-                   fw::CampoDefinido(
-                       "CODIGOCONTAGRUPOEMP",
-                       {.caption = "Conta Grupo de Empresas",
-                        .hint = "Informe o código da conta contábil conforme o plano de contas",
-                        .tipo = fw::TipoCampo::Largeint,
-                        .tamanho = 10,
-                        .required = true,
-                        .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
-                        .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
-                        .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
-                        .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
-                        .campoResultado = "DescrConta"})},
+                   fw::CampoDefinido("CODIGOCONTAGRUPOEMP",
+                                     {.caption = "Conta Grupo de Empresas",
+                                      .hint = "Informe o código da conta contábil conforme o plano de contas",
+                                      .tipo = fw::TipoCampo::Largeint,
+                                      .tamanho = 10,
+                                      .required = true,
+                                      .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+                                      .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
+                                      .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+                                      .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+                                      .campoResultado = "DescrConta"})},
         .menus = {{.categoria = kCategoriaDMPlanoGrupoEmpRelacPadrao,
                    .caption = kCaptionDMPlanoGrupoEmpRelacPadrao,
                    .criarMenu = false,
                    .acaoPai = "actTVornDMPlanoPadrao"}},
-        .consulta = fw::ConsultaTela{
-            .classe = "TVornDCPlanoGrupoEmpRelacPadrao",
-            .menus = {fw::EntradaConsulta({.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
-                                           .caption = kCaptionDMPlanoGrupoEmpRelacPadrao})}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCPlanoGrupoEmpRelacPadrao",
+                             .menus = {fw::EntradaConsulta(
+                                 {.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
+                                  .caption = kCaptionDMPlanoGrupoEmpRelacPadrao})}},
     };
 }
 

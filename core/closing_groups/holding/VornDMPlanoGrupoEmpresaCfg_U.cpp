@@ -24,7 +24,8 @@ fw::CampoTela NaturezaGrupoDMPlanoGrupoEmpresaCfg(int grupo) {
                               .listaValores = "Devedora=1;Credora=-1"});
 }
 
-fw::CampoTela PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(std::string nome, std::string caption, std::string hint) {
+fw::CampoTela PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(std::string nome, std::string caption,
+                                                      std::string hint) {
     auto def = fw::GetDefinicao("CODIGODRE");
     def.caption = std::move(caption);
     def.hint = std::move(hint);
@@ -70,8 +71,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaCfg() {
          .regras = {.habilitado = "EXTERNO(\"USAPLANOCONTASHOLDING\" , [CODIGOPLANOGRUPOEMP])"}}));
     for (int grupo = 3; grupo <= 9; ++grupo)
         d.campos.push_back(NaturezaGrupoDMPlanoGrupoEmpresaCfg(grupo));
-    d.campos.push_back(PlanoDemonstracaoDMPlanoGrupoEmpresaCfg("CODIGODRE", "DRE",
-                                                               "Informe o código da demonstração do resultado"));
+    d.campos.push_back(PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(
+        "CODIGODRE", "DRE", "Informe o código da demonstração do resultado"));
     d.campos.push_back(PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(
         "CODIGODFCD", "DFCD", "Informe o código do demonstrativo de fluxo de caixa direto"));
     d.campos.push_back(PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(

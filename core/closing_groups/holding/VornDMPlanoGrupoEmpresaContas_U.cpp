@@ -52,15 +52,16 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaContas() {
                            .required = true,
                            .minimo = fw::Variant(std::int64_t{1}),
                            .maximo = fw::Variant(std::int64_t{9999999999})}),
-        fw::CampoDefinido(kClassifDMPlanoGrupoEmpresaContas, {.caption = "Classificação",
-                                                              .hint = "Informe a classificação da conta",
-                                                              .tipo = fw::TipoCampo::String,
-                                                              .tamanho = 30,
-                                                              .required = true,
-                                                              .caracteresAceitos = "0123456789.",
-                                                              // The browser lays the text out as typed.
-                                                              .regras = {.mascara = "EXTERNO(\"PEGARMASCARACFGGRUPOEMPHOLD\", "
-                                                                                    "[CODIGOPLANOGRUPOEMP])"}}),
+        fw::CampoDefinido(kClassifDMPlanoGrupoEmpresaContas,
+                          {.caption = "Classificação",
+                           .hint = "Informe a classificação da conta",
+                           .tipo = fw::TipoCampo::String,
+                           .tamanho = 30,
+                           .required = true,
+                           .caracteresAceitos = "0123456789.",
+                           // The browser lays the text out as typed.
+                           .regras = {.mascara = "EXTERNO(\"PEGARMASCARACFGGRUPOEMPHOLD\", "
+                                                 "[CODIGOPLANOGRUPOEMP])"}}),
         fw::CampoDefinido("DESCRCONTA", {.caption = "Descrição",
                                          .hint = "Informe a descrição da conta",
                                          .tipo = fw::TipoCampo::String,
@@ -86,8 +87,9 @@ struct AcaoImportacaoDMPlanoGrupoEmpresaContas {
 };
 
 constexpr AcaoImportacaoDMPlanoGrupoEmpresaContas kAcoesImportacaoDMPlanoGrupoEmpresaContas[] = {
-    {"nActImportarPlanoPadrao", "Importar Plano Padrao", "Importar plano padrão para o plano do grupo de empresas",
-     "Ctrl+P", "TVornDPImportarPlanoPadraoParaGrupoEmpresa"},
+    {"nActImportarPlanoPadrao", "Importar Plano Padrao",
+     "Importar plano padrão para o plano do grupo de empresas", "Ctrl+P",
+     "TVornDPImportarPlanoPadraoParaGrupoEmpresa"},
     {"nActImportarPlanoEspecifico", "Importar Plano Específico",
      "Importar plano específico para o plano do grupo de empresas", "Ctrl+E",
      "TVornDPImportarPlanoEspecificoParaGrupoEmpresa"},
@@ -143,7 +145,8 @@ void TVornDMPlanoGrupoEmpresaContas::CriarAcoesImportacao() {
 void TVornDMPlanoGrupoEmpresaContas::LigarEventos() {
     auto& ds = CDS();
     ds.FieldByName(kClassifDMPlanoGrupoEmpresaContas)
-        .SetOnSetText([this](fw::TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
+        .SetOnSetText(
+            [this](fw::TnField& campo, const std::string& texto) { ClassificacaoDigitada(campo, texto); });
     fw::DepoisDoEvento(ds, Evento::AfterInsert, [this] {
         classifAntesEdicao_.reset();
         CarregarMascara();
@@ -194,7 +197,7 @@ std::string TVornDMPlanoGrupoEmpresaContas::ClassifContaDoKeyUp(std::uint16_t te
     return fw::TeclaClassificacao(teclaVirtual, texto, mascaraPlano_);
 }
 
-fw::TnClassification::Chaves TVornDMPlanoGrupoEmpresaContas::ChavesLinha() const {
+fw::TnClassification::Chaves TVornDMPlanoGrupoEmpresaContas::ChavesLinha() {
     return {CDS().FieldByName(kPlanoDMPlanoGrupoEmpresaContas).Value()};
 }
 
@@ -220,7 +223,8 @@ void TVornDMPlanoGrupoEmpresaContas::SincronizarAposPostar() {
 
 void TVornDMPlanoGrupoEmpresaContas::ChecarExclusao() {
     try {
-        classificacao_.CheckDelete(CDS().FieldByName(kClassifDMPlanoGrupoEmpresaContas).AsString(), ChavesLinha());
+        classificacao_.CheckDelete(CDS().FieldByName(kClassifDMPlanoGrupoEmpresaContas).AsString(),
+                                   ChavesLinha());
     } catch (const fw::EClassificacaoInvalida& e) {
         throw fw::EnField(kClassifDMPlanoGrupoEmpresaContas, e.what());
     }
@@ -232,7 +236,8 @@ void TVornDMPlanoGrupoEmpresaContas::SincroDeletar(const fw::Alteracao& alteraca
     // The checker forgets the account only once the delete is committed.
     GetSessao().GetConexao().DepoisConfirmar(
         donoDepoisConfirmar_,
-        [this, classif = provider.PegarValorDelta(alteracao, kClassifDMPlanoGrupoEmpresaContas, true).AsString(),
+        [this,
+         classif = provider.PegarValorDelta(alteracao, kClassifDMPlanoGrupoEmpresaContas, true).AsString(),
          plano = provider.PegarValorDelta(alteracao, kPlanoDMPlanoGrupoEmpresaContas, true)] {
             classificacao_.SincroDeletar(classif, {plano});
         });

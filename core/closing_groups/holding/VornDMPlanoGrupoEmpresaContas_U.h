@@ -36,7 +36,7 @@ private:
     void ChecarAoPostar();
     void SincronizarAposPostar();
     void ChecarExclusao();
-    fw::TnClassification::Chaves ChavesLinha() const;
+    fw::TnClassification::Chaves ChavesLinha();
 
     fw::TnClassification classificacao_;
     std::string mascaraPlano_;

@@ -53,10 +53,11 @@ fw::DeclaracaoTela MontarDeclaracaoDMRelacaoEmpConsolidadas() {
                    .caption = "Grupo Empresarial",
                    .ordem = 1,
                    .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
-        .consulta = fw::ConsultaTela{.classe = "TVornDCRelacaoEmpConsolidadas",
-                                     .menus = {fw::EntradaConsulta({.categoria = kConsultaDMRelacaoEmpConsolidadas,
-                                                                    .caption = "Grupo Empresarial"})},
-                                     .campoResultado = "NomeEmpresarial"},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCRelacaoEmpConsolidadas",
+                             .menus = {fw::EntradaConsulta({.categoria = kConsultaDMRelacaoEmpConsolidadas,
+                                                            .caption = "Grupo Empresarial"})},
+                             .campoResultado = "NomeEmpresarial"},
     };
 }
 
@@ -71,10 +72,11 @@ fw::DeclaracaoTela MontarDeclaracaoDMRelacaoEmpConsolidadasDet() {
                                                           .required = true,
                                                           .visible = false}),
                    {.nome = "CODIGOEMPRESA", .required = true},
-                   fw::CampoDefinido("DATAINICIAL", {.caption = "Data Inicial",
-                                                     .hint = "Informe a data inicial da participação no grupo",
-                                                     .tipo = fw::TipoCampo::Date,
-                                                     .required = true}),
+                   fw::CampoDefinido("DATAINICIAL",
+                                     {.caption = "Data Inicial",
+                                      .hint = "Informe a data inicial da participação no grupo",
+                                      .tipo = fw::TipoCampo::Date,
+                                      .required = true}),
                    fw::CampoDefinido("DATAFINAL", {.caption = "Data Final",
                                                    .hint = "Informe a data final da participação no grupo",
                                                    .tipo = fw::TipoCampo::Date}),
@@ -83,12 +85,12 @@ fw::DeclaracaoTela MontarDeclaracaoDMRelacaoEmpConsolidadasDet() {
                                                      .required = true,
                                                      .padrao = fw::Variant(1),
                                                      .listaValores = "Controladora=0;Controlada=1"}),
-                   fw::CampoDefinido("SOCIORESPONSAVEL", {.caption = "Sócio Responsável",
-                                                          .tipo = fw::TipoCampo::String,
-                                                          .tamanho = 60}),
-                   fw::CampoDefinido("CONTADORRESPONSAVEL", {.caption = "Contador Responsável",
-                                                             .tipo = fw::TipoCampo::String,
-                                                             .tamanho = 60}),
+                   fw::CampoDefinido(
+                       "SOCIORESPONSAVEL",
+                       {.caption = "Sócio Responsável", .tipo = fw::TipoCampo::String, .tamanho = 60}),
+                   fw::CampoDefinido(
+                       "CONTADORRESPONSAVEL",
+                       {.caption = "Contador Responsável", .tipo = fw::TipoCampo::String, .tamanho = 60}),
                    PercentualDMRelacaoEmpConsolidadas("PERCENTPARTICIPACAO", "% Participação"),
                    PercentualDMRelacaoEmpConsolidadas("PERCENTCONSOLIDACAO", "% Consolidação")},
         .chavesEstrangeiras = {{.nome = "FK_RELACAOEMPCONSOLIDADASDET_GRUPO",
@@ -99,9 +101,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMRelacaoEmpConsolidadasDet() {
                    .caption = "Empresas do Grupo Empresarial",
                    .criarMenu = false,
                    .acaoPai = "actTVornDMRelacaoEmpConsolidadas"}},
-        .consulta = fw::ConsultaTela{.classe = "TVornDCRelacaoEmpConsolidadasDet",
-                                     .menus = {fw::EntradaConsulta({.categoria = kConsultaDMRelacaoEmpConsolidadas,
-                                                                    .caption = "Empresas do Grupo Empresarial"})}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCRelacaoEmpConsolidadasDet",
+                             .menus = {fw::EntradaConsulta({.categoria = kConsultaDMRelacaoEmpConsolidadas,
+                                                            .caption = "Empresas do Grupo Empresarial"})}},
     };
 }
 

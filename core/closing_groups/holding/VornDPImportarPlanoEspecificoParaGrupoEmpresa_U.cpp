@@ -13,7 +13,11 @@ const fw::DeclaracaoProcesso kDeclDPImportarPlanoEspecificoParaGrupoEmpresa{
                .dicionario = "CODIGOPLANOGRUPOEMP",
                .requerido = true,
                .posicao = 0},
-              {.alias = "pCodigoEmpresa", .caption = "Empresa", .dicionario = "CODIGOEMPRESA", .requerido = true, .posicao = 1}},
+              {.alias = "pCodigoEmpresa",
+               .caption = "Empresa",
+               .dicionario = "CODIGOEMPRESA",
+               .requerido = true,
+               .posicao = 1}},
     .menus = {{.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding",
                .caption = "Importar Plano Específico",
                .controlaDireito = false}},
@@ -21,13 +25,16 @@ const fw::DeclaracaoProcesso kDeclDPImportarPlanoEspecificoParaGrupoEmpresa{
 
 } // namespace
 
-TVornDPImportarPlanoEspecificoParaGrupoEmpresa::TVornDPImportarPlanoEspecificoParaGrupoEmpresa(fw::Sessao& sessao)
-    : TVornDPImportarPlanoParaGrupoEmpresaBase(sessao, kDeclDPImportarPlanoEspecificoParaGrupoEmpresa,
-                                               static_cast<int>(TipoImportacaoPlanoGrupoEmpresa::PlanoEspecifico),
-                                               "pCodigoEmpresa") {}
+TVornDPImportarPlanoEspecificoParaGrupoEmpresa::TVornDPImportarPlanoEspecificoParaGrupoEmpresa(
+    fw::Sessao& sessao)
+    : TVornDPImportarPlanoParaGrupoEmpresaBase(
+          sessao, kDeclDPImportarPlanoEspecificoParaGrupoEmpresa,
+          static_cast<int>(TipoImportacaoPlanoGrupoEmpresa::PlanoEspecifico), "pCodigoEmpresa") {}
 
-static const fw::RegistrarClasse<TVornDPImportarPlanoEspecificoParaGrupoEmpresa> regDPImportarPlanoEspecificoParaGrupoEmpresa{
-    "TVornDPImportarPlanoEspecificoParaGrupoEmpresa", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDeclDPImportarPlanoEspecificoParaGrupoEmpresa, "TVornDPImportarPlanoEspecificoParaGrupoEmpresa")};
+static const fw::RegistrarClasse<TVornDPImportarPlanoEspecificoParaGrupoEmpresa>
+    regDPImportarPlanoEspecificoParaGrupoEmpresa{
+        "TVornDPImportarPlanoEspecificoParaGrupoEmpresa", "TnDMPowerParam",
+        fw::AcoesDoProcesso(kDeclDPImportarPlanoEspecificoParaGrupoEmpresa,
+                            "TVornDPImportarPlanoEspecificoParaGrupoEmpresa")};
 
 } // namespace vorn

@@ -13,7 +13,11 @@ const fw::DeclaracaoProcesso kDeclDPImportarPlanoPadraoParaGrupoEmpresa{
                .dicionario = "CODIGOPLANOGRUPOEMP",
                .requerido = true,
                .posicao = 0},
-              {.alias = "pCodigoPadrao", .caption = "Plano Padrão", .dicionario = "CODIGOPADRAO", .requerido = true, .posicao = 1}},
+              {.alias = "pCodigoPadrao",
+               .caption = "Plano Padrão",
+               .dicionario = "CODIGOPADRAO",
+               .requerido = true,
+               .posicao = 1}},
     .menus = {{.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding",
                .caption = "Importar Plano Padrão",
                .controlaDireito = false}},
@@ -26,8 +30,10 @@ TVornDPImportarPlanoPadraoParaGrupoEmpresa::TVornDPImportarPlanoPadraoParaGrupoE
                                                static_cast<int>(TipoImportacaoPlanoGrupoEmpresa::PlanoPadrao),
                                                "pCodigoPadrao") {}
 
-static const fw::RegistrarClasse<TVornDPImportarPlanoPadraoParaGrupoEmpresa> regDPImportarPlanoPadraoParaGrupoEmpresa{
-    "TVornDPImportarPlanoPadraoParaGrupoEmpresa", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDeclDPImportarPlanoPadraoParaGrupoEmpresa, "TVornDPImportarPlanoPadraoParaGrupoEmpresa")};
+static const fw::RegistrarClasse<TVornDPImportarPlanoPadraoParaGrupoEmpresa>
+    regDPImportarPlanoPadraoParaGrupoEmpresa{
+        "TVornDPImportarPlanoPadraoParaGrupoEmpresa", "TnDMPowerParam",
+        fw::AcoesDoProcesso(kDeclDPImportarPlanoPadraoParaGrupoEmpresa,
+                            "TVornDPImportarPlanoPadraoParaGrupoEmpresa")};
 
 } // namespace vorn

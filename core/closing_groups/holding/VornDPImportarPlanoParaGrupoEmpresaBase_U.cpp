@@ -7,7 +7,8 @@ namespace vorn {
 
 TVornDPImportarPlanoParaGrupoEmpresaBase::TVornDPImportarPlanoParaGrupoEmpresaBase(
     fw::Sessao& sessao, const fw::DeclaracaoProcesso& declaracao, int tipoImportacao, std::string aliasOrigem)
-    : TnDMPowerParam(sessao, declaracao), tipoImportacao_(tipoImportacao), aliasOrigem_(std::move(aliasOrigem)) {}
+    : TnDMPowerParam(sessao, declaracao), tipoImportacao_(tipoImportacao),
+      aliasOrigem_(std::move(aliasOrigem)) {}
 
 void TVornDPImportarPlanoParaGrupoEmpresaBase::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();

@@ -17,12 +17,14 @@ std::unique_ptr<IImportarPlanoParaGrupoEmpresa> TImportarPlanoParaGrupoEmpresaFa
     return std::make_unique<TImportarPlanoEspecificoParaGrupoEmpresa>(sessao_, mensagens_);
 }
 
-std::unique_ptr<IImportarPlanoParaGrupoEmpresa> ServicoImportacaoPlanoGrupoEmpresa(int tipo, fw::Sessao& sessao,
-                                                                                   fw::TnControleMensagem& mensagens) {
+std::unique_ptr<IImportarPlanoParaGrupoEmpresa>
+ServicoImportacaoPlanoGrupoEmpresa(int tipo, fw::Sessao& sessao, fw::TnControleMensagem& mensagens) {
     auto fabrica = TImportarPlanoParaGrupoEmpresaFactory::New(sessao, mensagens);
     switch (static_cast<TipoImportacaoPlanoGrupoEmpresa>(tipo)) {
-    case TipoImportacaoPlanoGrupoEmpresa::PlanoPadrao: return fabrica->PlanoPadrao();
-    case TipoImportacaoPlanoGrupoEmpresa::PlanoEspecifico: return fabrica->PlanoEspecifico();
+    case TipoImportacaoPlanoGrupoEmpresa::PlanoPadrao:
+        return fabrica->PlanoPadrao();
+    case TipoImportacaoPlanoGrupoEmpresa::PlanoEspecifico:
+        return fabrica->PlanoEspecifico();
     }
     return nullptr;
 }

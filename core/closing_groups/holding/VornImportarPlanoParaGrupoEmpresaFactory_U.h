@@ -14,7 +14,7 @@ public:
     // The services write through the session's connection and report into `mensagens`; both must outlive
     // what the factory hands out.
     static std::unique_ptr<IImportarPlanoParaGrupoEmpresaFactory> New(fw::Sessao& sessao,
-                                                                       fw::TnControleMensagem& mensagens);
+                                                                      fw::TnControleMensagem& mensagens);
 
     TImportarPlanoParaGrupoEmpresaFactory(fw::Sessao& sessao, fw::TnControleMensagem& mensagens)
         : sessao_(sessao), mensagens_(mensagens) {}
@@ -28,7 +28,7 @@ private:
 };
 
 // The service of an import kind; none for a kind out of the list.
-std::unique_ptr<IImportarPlanoParaGrupoEmpresa> ServicoImportacaoPlanoGrupoEmpresa(int tipo, fw::Sessao& sessao,
-                                                                                   fw::TnControleMensagem& mensagens);
+std::unique_ptr<IImportarPlanoParaGrupoEmpresa>
+ServicoImportacaoPlanoGrupoEmpresa(int tipo, fw::Sessao& sessao, fw::TnControleMensagem& mensagens);
 
 } // namespace vorn

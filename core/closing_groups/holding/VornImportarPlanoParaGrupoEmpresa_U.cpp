@@ -25,27 +25,28 @@ void TImportarPlanoParaGrupoEmpresaBase::Executar(int planoGrupo, int codigo) {
     const auto origem = PegarOrigem();
     auto& sql = sessao_.SQL();
     const fw::Variant plano(planoGrupo);
-    if (sql.PegarTemRegistro("PLANOGRUPOEMPRESACONTAS", "CODIGOPLANOGRUPOEMP", "CODIGOPLANOGRUPOEMP = :pPlano",
-                             {plano}))
+    if (sql.PegarTemRegistro("PLANOGRUPOEMPRESACONTAS", "CODIGOPLANOGRUPOEMP",
+                             "CODIGOPLANOGRUPOEMP = :pPlano", {plano}))
         throw fw::ENError(kMsgImportarPlanoGrupoComContas);
     const auto mascaraOrigem =
         sql.PegarValorCampo(origem.tabelaCfg, "MASCGRUPO1", fmt::format("{} = :pCodigo", origem.coluna),
                             {fw::Variant(codigo)})
             .AsString();
-    const auto mascaraGrupo =
-        sql.PegarValorCampo("PLANOGRUPOEMPRESACFG", "MASCCLASSIFPLANO", "CODIGOPLANOGRUPOEMP = :pPlano", {plano})
-            .AsString();
+    const auto mascaraGrupo = sql.PegarValorCampo("PLANOGRUPOEMPRESACFG", "MASCCLASSIFPLANO",
+                                                  "CODIGOPLANOGRUPOEMP = :pPlano", {plano})
+                                  .AsString();
     if (mascaraOrigem != mascaraGrupo) throw fw::ENError(origem.msgMascara);
     auto& con = sessao_.GetConexao();
     {
         // One statement: the chart is copied whole or not at all.
         fw::Transacao transacao(con);
-        con.ExecuteDirect(fmt::format("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, "
-                                      "CODIGOCONTAGRUPOEMP, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) SELECT "
-                                      "CAST(:pPlano AS SMALLINT), CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA "
-                                      "FROM {} WHERE {} = :pCodigo ORDER BY CLASSIFCONTA",
-                                      origem.tabelaPlano, origem.coluna),
-                          {plano, fw::Variant(codigo)});
+        con.ExecuteDirect(
+            fmt::format("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, "
+                        "CODIGOCONTAGRUPOEMP, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) SELECT "
+                        "CAST(:pPlano AS SMALLINT), CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA "
+                        "FROM {} WHERE {} = :pCodigo ORDER BY CLASSIFCONTA",
+                        origem.tabelaPlano, origem.coluna),
+            {plano, fw::Variant(codigo)});
         transacao.Confirmar();
     }
     // Open account screens show the copied accounts and their checkers learn them.

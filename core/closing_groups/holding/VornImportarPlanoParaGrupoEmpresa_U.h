@@ -53,7 +53,8 @@ inline constexpr const char* kMsgImportarPlanoGrupoMascaraPadrao =
     "A máscara do plano do grupo de empresas está diferente do plano padrão selecionado!";
 inline constexpr const char* kMsgImportarPlanoGrupoMascaraEspec =
     "A máscara do plano do grupo de empresas está diferente do plano específico da empresa selecionada!";
-inline constexpr const char* kMsgImportarPlanoGrupoFalha = "Não foi possivel importar o plano! Mensagem original: ";
+inline constexpr const char* kMsgImportarPlanoGrupoFalha =
+    "Não foi possivel importar o plano! Mensagem original: ";
 inline constexpr const char* kMsgImportarPlanoGrupoSucesso = "Processo finalizado com sucesso!";
 
 } // namespace vorn

@@ -9,6 +9,7 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace fw::teste {
@@ -27,6 +29,9 @@ namespace {
 class PlanoGrupoEmpresaTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        auto d = std::make_unique<DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
         GarantirEsquema(con);
         Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO, "
             "NATUREZAGRUPO3, NATUREZAGRUPO4, NATUREZAGRUPO5, NATUREZAGRUPO6, NATUREZAGRUPO7, NATUREZAGRUPO8, "
@@ -45,7 +50,9 @@ protected:
             "(1, 5, '1', 'Ativo', 1), (1, 6, '1.01', 'Caixa', 2)");
     }
 
-    void Sql(const std::string& texto, const Valores& valores = {}) { ExecutarSQLDireto(con, texto, valores); }
+    void Sql(const std::string& texto, const Valores& valores = {}) {
+        ExecutarSQLDireto(con, texto, valores);
+    }
     TnDMClientDataSet& Tela(const char* classe) {
         auto& tela = CriarDMComo<TnDMClientDataSet>(classe);
         tela.Abrir();
@@ -80,49 +87,63 @@ protected:
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();
+    DialogosRoteirizados* dialogos = nullptr;
 };
 
 TEST_F(PlanoGrupoEmpresaTest, MascaraSoMudaEmPlanoSemContas) {
-    struct Caso {
-        int plano;
-        std::string mascara;
-        std::string erro;
-    };
-    const Caso casos[] = {
-        {2, "9.99", ""},
-        {1, "9.9.99", ""}, // unchanged
-        {1, "9.99",
-         "MASCCLASSIFPLANO: Não é permitido alterar a classificação do plano que já possui contas cadastradas!"},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.plano);
-        auto& tela = Tela("TVornDMPlanoGrupoEmpresaCfg");
-        auto& ds = tela.CDS();
-        ASSERT_TRUE(ds.Locate("CODIGOPLANOGRUPOEMP", {Variant(c.plano)}));
-        ds.Edit();
-        ds.FieldByName("MASCCLASSIFPLANO").SetValue(Variant(c.mascara));
-        EXPECT_EQ(Erro([&] {
-                      ds.Post();
-                      tela.Salvar();
-                  }),
-                  c.erro);
-        if (!c.erro.empty()) ds.Cancel();
-    }
-    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"), "9.9.99");
-    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 2"), "9.99");
+    const std::string comContas = "MASCCLASSIFPLANO: Não é permitido alterar a classificação do plano que já "
+                                  "possui contas cadastradas!";
+    auto& tela = Tela("TVornDMPlanoGrupoEmpresaCfg");
+    auto& ds = tela.CDS();
+    // A chart with accounts keeps its mask closed; saving it unchanged is accepted.
+    ASSERT_TRUE(ds.Locate("CODIGOPLANOGRUPOEMP", {Variant(1)}));
+    ds.Edit();
+    EXPECT_NE(Erro([&] { ds.FieldByName("MASCCLASSIFPLANO").SetValue(Variant("9.99")); }), "");
+    ds.FieldByName("DESCRPLANOGRUPOEMP").SetValue(Variant("Grupo Alfa"));
+    EXPECT_EQ(Erro([&] {
+                  ds.Post();
+                  tela.Salvar();
+              }),
+              "");
+    // An empty chart takes a new mask ...
+    ASSERT_TRUE(ds.Locate("CODIGOPLANOGRUPOEMP", {Variant(2)}));
+    ds.Edit();
+    ds.FieldByName("MASCCLASSIFPLANO").SetValue(Variant("9.99"));
+    EXPECT_EQ(Erro([&] {
+                  ds.Post();
+                  tela.Salvar();
+              }),
+              "");
+    // ... unless an account was saved meanwhile by another session.
+    ds.Edit();
+    ds.FieldByName("MASCCLASSIFPLANO").SetValue(Variant("9.9"));
+    Sql("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, CLASSIFCONTA, "
+        "DESCRCONTA, "
+        "TIPOCONTA) VALUES (2, 1, '1', 'Ativo', 1)");
+    EXPECT_EQ(Erro([&] {
+                  ds.Post();
+                  tela.Salvar();
+              }),
+              comContas);
+    ds.Cancel();
+    EXPECT_EQ(Valor("SELECT DESCRPLANOGRUPOEMP FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"),
+              "Grupo Alfa");
+    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"),
+              "9.9.99");
+    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 2"),
+              "9.99");
 }
 
 TEST_F(PlanoGrupoEmpresaTest, PlanosDeDemonstracaoDistintos) {
-    const std::string repetido = "CODIGODRE: Não é permitido informar o mesmo código para demonstrações distintas!";
+    const std::string repetido =
+        "CODIGODRE: Não é permitido informar o mesmo código para demonstrações distintas!";
     struct Caso {
         Variant dre, dfcd, dfci;
         std::string erro;
     };
     const Caso casos[] = {
-        {Variant(4), Variant(), Variant(4), repetido},
-        {Variant(), Variant(4), Variant(4), repetido},
-        {Variant(4), Variant(4), Variant(), repetido},
-        {Variant(), Variant(), Variant(), ""},
+        {Variant(4), Variant(), Variant(4), repetido}, {Variant(), Variant(4), Variant(4), repetido},
+        {Variant(4), Variant(4), Variant(), repetido}, {Variant(), Variant(), Variant(), ""},
         {Variant(1), Variant(2), Variant(3), ""},
     };
     for (const auto& c : casos) {
@@ -179,12 +200,9 @@ TEST_F(PlanoGrupoEmpresaTest, ClassificacaoFormatadaPelaMascaraDoPlano) {
     const Caso casos[] = {
         {1, "1102", "1.1.02"},
         {1, "1.1.3", "1.1.03"},
-        {1, "1.1.a", ""},  // letters refused
-        {3, "1102", "1102"}, // chart without a mask: as typed
+        {1, "1.1.a", ""},    // letters refused
+        {3, "1102", "1102"}, // a chart whose mask cannot be read: as typed
     };
-    Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, NATUREZAGRUPO3, "
-        "NATUREZAGRUPO4, NATUREZAGRUPO5, NATUREZAGRUPO6, NATUREZAGRUPO7, NATUREZAGRUPO8, NATUREZAGRUPO9) "
-        "VALUES (3, 'Sem máscara', 1, -1, 1, -1, 1, -1, 1)");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
         auto& tela = Tela("TVornDMPlanoGrupoEmpresaContas");
@@ -235,7 +253,9 @@ TEST_F(PlanoGrupoEmpresaTest, ChecagensDeClassificacaoDasContas) {
     // A synthetic account with subordinates stays.
     auto& tela = Tela("TVornDMPlanoGrupoEmpresaContas");
     auto& ds = tela.CDS();
-    ASSERT_TRUE(ds.Locate("CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP", {Variant(1), Variant(std::int64_t{11})}));
+    ASSERT_TRUE(
+        ds.Locate("CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP", {Variant(1), Variant(std::int64_t{11})}));
+    dialogos->Responder("TVornDMPlanoGrupoEmpresaContas.ConfirmarExclusao", 0);
     EXPECT_EQ(Erro([&] { ds.Delete(); }), "CLASSIFCONTA: Conta com subordinadas no plano!");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = 1"), "4");
 }
@@ -272,8 +292,7 @@ TEST_F(PlanoGrupoEmpresaTest, RelacaoPadraoExigeContaAnaliticaParaAnalitica) {
 }
 
 TEST_F(PlanoGrupoEmpresaTest, PlanoPadraoMostraRelacaoComoDetalhe) {
-    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMPlanoPadrao");
-    tela.Configurar();
+    auto& tela = Tela("TVornDMPlanoPadrao");
     const TnDMClientDataSet::PaginaDetalhe* pagina = nullptr;
     for (const auto& [p, detalhe] : tela.PaginasDetalhe())
         if (p->classe == "TVornDMPlanoGrupoEmpRelacPadrao") pagina = p;
@@ -285,8 +304,9 @@ TEST_F(PlanoGrupoEmpresaTest, PlanoPadraoMostraRelacaoComoDetalhe) {
 
 TEST_F(PlanoGrupoEmpresaTest, ImportacaoRecusadaNaoAlteraNada) {
     const std::string prefixo = "Não foi possivel importar o plano! Mensagem original: ";
-    Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO) VALUES "
-        "(3, 'Outra', '9.99')");
+    Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO, "
+        "NATUREZAGRUPO3, NATUREZAGRUPO4, NATUREZAGRUPO5, NATUREZAGRUPO6, NATUREZAGRUPO7, NATUREZAGRUPO8, "
+        "NATUREZAGRUPO9) VALUES (3, 'Outra', '9.99', 1, -1, 1, -1, 1, -1, 1)");
     struct Caso {
         std::string tipo;
         int plano, origem;
