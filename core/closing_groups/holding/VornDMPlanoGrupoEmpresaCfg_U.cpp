@@ -77,6 +77,15 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaCfg() {
         "CODIGODFCD", "DFCD", "Informe o código do demonstrativo de fluxo de caixa direto"));
     d.campos.push_back(PlanoDemonstracaoDMPlanoGrupoEmpresaCfg(
         "CODIGODFCI", "DFCI", "Informe o código do demonstrativo de fluxo de caixa indireto"));
+    // Required on screen only: the columns take empty values, so charts written by other steps load.
+    for (auto& c : d.campos) {
+        if (c.nome == "DESCRPLANOGRUPOEMP")
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 50, .notNull = false};
+        if (c.nome == "MASCCLASSIFPLANO")
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 30, .notNull = false};
+        if (c.nome.starts_with("NATUREZAGRUPO"))
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Smallint, .notNull = false};
+    }
     return d;
 }
 

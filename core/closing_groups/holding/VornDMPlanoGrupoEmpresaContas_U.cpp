@@ -73,6 +73,15 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaContas() {
                                                            .required = true,
                                                            .listaValores = "Sintética=1;Analítica=2"}),
     };
+    // Required on screen only: the columns take empty values, so accounts written by other steps load.
+    for (auto& c : d.campos) {
+        if (c.nome == kClassifDMPlanoGrupoEmpresaContas)
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 30, .notNull = false};
+        if (c.nome == "DESCRCONTA")
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 50, .notNull = false};
+        if (c.nome == kTipoDMPlanoGrupoEmpresaContas)
+            c.coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Smallint, .notNull = false};
+    }
     return d;
 }
 

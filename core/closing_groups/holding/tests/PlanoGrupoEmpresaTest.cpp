@@ -3,6 +3,8 @@
 
 #include "core/closing_groups/holding/VornDMPlanoGrupoEmpresaContas_U.h"
 #include "framework/accounting/PlanoConsolidado.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw::teste {
 namespace {
@@ -353,6 +356,89 @@ TEST_F(PlanoGrupoEmpresaTest, ImportacaoCopiaPlanoEMostraNaTelaAberta) {
     EXPECT_EQ(Importar("Especifico", 1, 0), "");
     EXPECT_EQ(Importar("Especifico", 1, 1), "Processo finalizado com sucesso!\n");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = 1"), "2");
+}
+
+} // namespace
+} // namespace fw::teste
+
+namespace fw::teste {
+namespace {
+
+// Business group 3 with companies 1 (from 2024-01-01, open), 2 (2024-01-01 to 2024-03-31) and 3 (from
+// 2024-04-01); group 4 without members.
+class GrupoEmpresarialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GarantirEsquema(con);
+        ExecutarSQLDireto(con,
+                          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta'), "
+                          "(3, 'Gama')");
+        auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMRelacaoEmpConsolidadas");
+        tela.Abrir();
+        auto& ds = tela.CDS();
+        for (const int grupo : {3, 4}) {
+            ds.Append();
+            ds.FieldByName("CODIGORELACAOEMP").SetValue(Variant(grupo));
+            ds.FieldByName("NOMEEMPRESARIAL").SetValue(Variant("Grupo " + std::to_string(grupo)));
+            ds.Post();
+        }
+        tela.Salvar();
+        auto& membros = CriarDMComo<TnDMClientDataSet>("TVornDMRelacaoEmpConsolidadasDet");
+        membros.Abrir();
+        auto& dm = membros.CDS();
+        struct Membro {
+            int empresa;
+            Data inicio;
+            Variant fim;
+        };
+        for (const auto& m :
+             {Membro{1, Data(2024, 1, 1), Variant()}, Membro{2, Data(2024, 1, 1), Variant(Data(2024, 3, 31))},
+              Membro{3, Data(2024, 4, 1), Variant()}}) {
+            dm.Append();
+            dm.FieldByName("CODIGORELACAOEMP").SetValue(Variant(3));
+            dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(m.empresa));
+            dm.FieldByName("DATAINICIAL").SetValue(Variant(m.inicio));
+            dm.FieldByName("DATAFINAL").SetValue(m.fim);
+            dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal(100)));
+            dm.Post();
+        }
+        membros.Salvar();
+    }
+
+    BancoTeste banco;
+    Sessao sessao{banco.Conectar()};
+    EscopoSessao escopo{sessao};
+    Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(GrupoEmpresarialTest, MembrosNaData) {
+    struct Caso {
+        int grupo;
+        Data data;
+        std::vector<int> empresas;
+    };
+    const Caso casos[] = {
+        {3, Data(2023, 12, 31), {}},   {3, Data(2024, 3, 31), {1, 2}},
+        {3, Data(2024, 4, 1), {1, 3}}, // company 2 left the day before
+        {4, Data(2024, 4, 1), {}},     {9, Data(2024, 4, 1), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.data.ToISO());
+        EXPECT_EQ(GetListaEmpresaGrupoEmpresarial(con, c.grupo, c.data), c.empresas);
+    }
+}
+
+TEST_F(GrupoEmpresarialTest, PercentualAcimaDeCemRecusado) {
+    auto& membros = CriarDMComo<TnDMClientDataSet>("TVornDMRelacaoEmpConsolidadasDet");
+    membros.Abrir();
+    auto& dm = membros.CDS();
+    dm.Append();
+    dm.FieldByName("CODIGORELACAOEMP").SetValue(Variant(4));
+    dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+    dm.FieldByName("DATAINICIAL").SetValue(Variant(Data(2024, 1, 1)));
+    EXPECT_THROW(dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse("100.0001"))),
+                 EnField);
+    dm.Cancel();
 }
 
 } // namespace
