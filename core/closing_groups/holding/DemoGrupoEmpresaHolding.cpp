@@ -1,6 +1,6 @@
 // The demonstration business group: companies 1 and 2 in one group whose chart is the demonstration
 // standard chart imported whole, each analytic standard account related to the group account of the same
-// code, and the equity group defined.
+// code, the equity group defined and one elimination between the two companies.
 
 #include "core/closing_groups/holding/VornImportarPlanoParaGrupoEmpresaFactory_U.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -93,11 +93,41 @@ void PreencherDefinicoesGrupoDemo(fw::Conexao& con) {
                {"NATUREZACONTA", 3}});
 }
 
+// Company 1 holds a receivable from company 2, which owes it: both sides are eliminated in January 2025.
+void PreencherEliminacaoDemo(fw::Conexao& con) {
+    const auto conta = [&](const char* grupo) {
+        return fw::ExecutarSQL(
+                   con,
+                   "SELECT MIN(CODIGOCONTAGRUPOEMP) FROM PLANOGRUPOEMPRESACONTAS WHERE "
+                   "CODIGOPLANOGRUPOEMP = :pPlano AND TIPOCONTA = 2 AND CLASSIFCONTA LIKE :pGrupo",
+                   {fw::Variant(kPlanoGrupoDemo), fw::Variant(grupo)})
+            ->Valor(0, 0);
+    };
+    const auto ativo = conta("1.%");
+    const auto passivo = conta("2.%");
+    if (ativo.IsNull() || passivo.IsNull()) return;
+    fw::Merge(con, "VALORELIMINADOEMPDETENTORA", {"SEQUENCIA"},
+              {{"SEQUENCIA", 1},
+               {"COMPETENCIA", fw::Data(2025, 1, 1)},
+               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+               {"EMPRESADETENTORA", 1},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"CONTADETENTORA", ativo}});
+    fw::Merge(con, "VALORELIMINADOEMPCONTRAPARTE",
+              {"SEQUENCIA", "CODIGOPLANOGRUPOEMP", "EMPRESACONTRAPARTE", "CONTACONTRAPARTE"},
+              {{"SEQUENCIA", 1},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"EMPRESACONTRAPARTE", 2},
+               {"CONTACONTRAPARTE", passivo},
+               {"VALORELIMINADO", fw::Variant(fw::Decimal(45000))}});
+}
+
 void PreencherDemoGrupoEmpresaHolding(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     PreencherPlanoGrupoDemo(con);
     PreencherRelacoesPadraoDemo(con);
     PreencherGrupoEmpresarialDemo(con);
     PreencherDefinicoesGrupoDemo(con);
+    PreencherEliminacaoDemo(con);
     saida << "Grupo empresarial " << kGrupoEmpresarialDemo << " com as empresas 1 e 2 e plano do grupo "
           << kPlanoGrupoDemo << " importado do plano padrão\n";
 }
