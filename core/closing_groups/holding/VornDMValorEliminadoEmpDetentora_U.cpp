@@ -121,10 +121,6 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpContraparte() {
                                                 "valor informado.",
                                                 "CONTACONTRAPARTE")),
                    fw::CampoDefinido("VALORELIMINADO", std::move(valor))},
-        .chavesEstrangeiras = {{.nome = "FK_VALORELIMINADOEMPCONTRAPARTE_DETENTORA",
-                                .colunas = {"SEQUENCIA"},
-                                .tabelaRef = "VALORELIMINADOEMPDETENTORA",
-                                .cascata = true}},
         .menus = {{.categoria = kCategoriaValorEliminado,
                    .caption = "Valores de Eliminação Contraparte",
                    .ordem = 25,
@@ -202,6 +198,14 @@ void TVornDMValorEliminadoEmpDetentora::ValidarDado() {
             ":pConta AND CODIGORELACAOEMP = :pGrupo AND SEQUENCIA <> :pSequencia",
             comGrupo))
         throw fw::EnField("EMPRESADETENTORA", std::string(kMsgEliminacaoDuplicada));
+}
+
+// The counterpart rows go with their owner row, in the transaction that deletes it.
+void TVornDMValorEliminadoEmpDetentora::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    GetSessao().GetConexao().ExecuteDirect(
+        "DELETE FROM VALORELIMINADOEMPCONTRAPARTE WHERE SEQUENCIA = :pSequencia",
+        {Provider().PegarValorDelta(alteracao, "SEQUENCIA", true)});
 }
 
 std::vector<fw::Variant> TVornDMValorEliminadoEmpContraparte::ValoresConsultaCampo(std::string_view campo) {

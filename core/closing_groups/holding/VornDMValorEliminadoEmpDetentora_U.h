@@ -21,6 +21,7 @@ public:
 
 protected:
     void ValidarDado() override;
+    void SincroDeletar(const fw::Alteracao& alteracao) override;
 };
 
 class TVornDMValorEliminadoEmpContraparte : public fw::TnDMClientDataSet {

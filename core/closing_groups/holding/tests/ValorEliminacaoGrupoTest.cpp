@@ -8,6 +8,7 @@
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ namespace {
 class ValorEliminacaoGrupoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        auto d = std::make_unique<DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
         GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta'), (3, 'Gama'), "
             "(4, 'Delta')");
@@ -111,6 +116,7 @@ protected:
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();
+    DialogosRoteirizados* dialogos = nullptr;
 };
 
 TEST_F(ValorEliminacaoGrupoTest, DetentoraEContraparteSoEmContasAnaliticas) {
@@ -147,6 +153,14 @@ TEST_F(ValorEliminacaoGrupoTest, DetentoraJaContraparteNoMesRecusada) {
         EXPECT_EQ(Detentora(c.competencia, c.empresa, c.conta), c.erro);
     }
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM VALORELIMINADOEMPDETENTORA"), "2");
+    // Deleting an owner row takes its counterparts with it.
+    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMValorEliminadoEmpDetentora");
+    tela.Abrir();
+    ASSERT_TRUE(tela.CDS().Locate("SEQUENCIA", {Variant(1)}));
+    dialogos->Responder("TVornDMValorEliminadoEmpDetentora.ConfirmarExclusao", 0);
+    tela.CDS().Delete();
+    tela.Salvar();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM VALORELIMINADOEMPCONTRAPARTE WHERE SEQUENCIA = 1"), "0");
 }
 
 TEST_F(ValorEliminacaoGrupoTest, PlanoDoGrupoRecalculado) {
