@@ -1,5 +1,6 @@
 #include "company_chart/VornDMPlanoGrupoEmpRelacEspec_U.h"
 
+#include "framework/data/UsosReferencia.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -90,5 +91,12 @@ static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpRelacEspec> regDMPlanoGru
     "TVornDMPlanoGrupoEmpRelacEspec", kDeclDMPlanoGrupoEmpRelacEspec};
 static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpRelacEspecScrool> regDMPlanoGrupoEmpRelacEspecScrool{
     "TVornDMPlanoGrupoEmpRelacEspecScrool", DeclaracaoDMPlanoGrupoEmpRelacEspecScrool()};
+
+// A group account related to company accounts is kept.
+static const fw::RegistrarUso usoPLANOGRUPOEMPRELACESPECContaGrupo{
+    {.tipo = "CODIGOCONTAGRUPOEMP",
+     .tabela = "PLANOGRUPOEMPRELACESPEC",
+     .colunas = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+     .descricao = "relacionamentos com planos de empresas"}};
 
 } // namespace vorn

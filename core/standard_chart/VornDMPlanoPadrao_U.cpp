@@ -51,6 +51,7 @@ constexpr const char* kMsgTipoComLancamentos =
 constexpr const char* kDetalhes[] = {"TVornDMCalcPlanoPadrao", "TVornDMPlanoPadraoDescr",
                                      "TVornDMPlanoPadraoIdioma", "TVornDMPlanoPadraoPlanoRefer",
                                      "TVornDMPlanoPadraoSubConta"};
+constexpr const char* kDetalheGrupoEmpresas = "TVornDMPlanoGrupoEmpRelacPadrao";
 
 // Columns the screen requires but the table takes empty: rows written by older steps and imports keep
 // loading.
@@ -155,6 +156,10 @@ void TVornDMPlanoPadrao::DepoisConfigurar() {
     LigarEventos();
     for (const char* classe : kDetalhes)
         if (fw::AcharClasse(classe)) CriarDetalhe(classe, "CODIGOPADRAO;CONTACTB");
+    // The group-chart relation names the standard account under another field.
+    if (fw::AcharClasse(kDetalheGrupoEmpresas))
+        AddInfoDetalhe(kDetalheGrupoEmpresas, "CODIGOPADRAO;CONTACTB", "CODIGOPADRAO;CONTACTBPADRAO", "",
+                       "Plano Grupo de Empresas");
 }
 
 void TVornDMPlanoPadrao::LigarEventos() {

@@ -1,0 +1,64 @@
+// The definitions of the accounts of a business group's chart (DEFPLANOGRUPOEMP): which group accounts are
+// equity, memorandum or other accounts, with its lookup twin.
+
+#include "framework/dm/RegistrarCadastro.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kCaptionDMDefPlanoGrupoEmp = "Definição de Contas - Grupo de Empresas - Holding";
+
+fw::DeclaracaoTela MontarDeclaracaoDMDefPlanoGrupoEmp() {
+    return {
+        .tabela = "DEFPLANOGRUPOEMP",
+        .caption = kCaptionDMDefPlanoGrupoEmp,
+        .chave = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+        .campos = {fw::CampoDefinido("CODIGOPLANOGRUPOEMP",
+                                     {.caption = "Plano Grupo de Empresas",
+                                      .hint = "Informe o código do plano grupo de empresas",
+                                      .tipo = fw::TipoCampo::Smallint,
+                                      .tamanho = 4,
+                                      .required = true,
+                                      .classeConsulta = "VornDCPlanoGrupoEmpresaCfg",
+                                      .classeCadastro = "VornDMPlanoGrupoEmpresaCfg",
+                                      .camposChave = "CodigoPlanoGrupoEmp",
+                                      .camposLigacao = "CODIGOPLANOGRUPOEMP",
+                                      .campoResultado = "DescrPlanoGrupoEmp"}),
+                   fw::CampoDefinido("CODIGOCONTAGRUPOEMP",
+                                     {.caption = "Conta Grupo de Empresas",
+                                      .hint = "Informe o código da conta contábil conforme o plano de contas",
+                                      .tipo = fw::TipoCampo::Largeint,
+                                      .tamanho = 10,
+                                      .required = true,
+                                      .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+                                      .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
+                                      .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+                                      .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
+                                      .campoResultado = "DescrConta"}),
+                   fw::CampoDefinido(
+                       "NATUREZACONTA",
+                       {.caption = "Natureza Conta",
+                        .hint = "Informe a natureza das contas/grupo de contas",
+                        .tipo = fw::TipoCampo::Smallint,
+                        .required = true,
+                        .padrao = fw::Variant(3),
+                        .listaValores = "Patrimônio Líquido=3;Contas de Compensação=5;Outras=9"})},
+        .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
+                   .caption = "Definição de Contas",
+                   .ordem = 35,
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCDefPlanoGrupoEmp",
+                             .menus = {fw::EntradaConsulta(
+                                 {.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
+                                  .caption = "Definição de Contas",
+                                  .ordem = 35})}},
+    };
+}
+
+} // namespace
+
+static const fw::RegistrarCadastro<> regDMDefPlanoGrupoEmp{"TVornDMDefPlanoGrupoEmp",
+                                                           MontarDeclaracaoDMDefPlanoGrupoEmp()};
+
+} // namespace vorn

@@ -1,0 +1,236 @@
+#include "core/closing_groups/holding/VornDMValorEliminadoEmpDetentora_U.h"
+
+#include "framework/accounting/PlanoConsolidado.h"
+#include "framework/base/Data.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/RegistrarCadastro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kCategoriaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding";
+constexpr const char* kConsultaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta";
+
+fw::TnFieldDefinicao EmpresaValorEliminado(std::string caption, std::string hint) {
+    auto def = fw::GetDefinicao("CODIGOEMPRESA");
+    def.caption = std::move(caption);
+    def.hint = std::move(hint);
+    def.required = true;
+    def.mensagemErro = "Código da empresa inválido!";
+    return def;
+}
+
+fw::TnFieldDefinicao ContaGrupoValorEliminado(std::string caption, std::string hint, std::string campoConta) {
+    return {.caption = std::move(caption),
+            .hint = std::move(hint),
+            .tipo = fw::TipoCampo::Largeint,
+            .tamanho = 10,
+            .required = true,
+            .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+            .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
+            .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+            .camposLigacao = "CODIGOPLANOGRUPOEMP;" + campoConta,
+            .campoResultado = "DescrConta"};
+}
+
+fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpDetentora() {
+    auto sequencia = fw::GetDefinicao("SEQSMALLINT");
+    sequencia.required = true;
+    auto competencia = fw::GetDefinicao("DICDATAMESANO");
+    competencia.caption = "Competência";
+    competencia.hint = "Competência de mês e ano";
+    competencia.required = true;
+    return {
+        .tabela = "VALORELIMINADOEMPDETENTORA",
+        .caption = "Valores de Eliminação",
+        .chave = "SEQUENCIA",
+        .campos =
+            {fw::CampoDefinido("SEQUENCIA", std::move(sequencia)),
+             fw::CampoDefinido("COMPETENCIA", std::move(competencia)),
+             fw::CampoDefinido("CODIGORELACAOEMP", {.caption = "Grupo Empresarial",
+                                                    .hint = "Informe o grupo empresarial",
+                                                    .tipo = fw::TipoCampo::Smallint,
+                                                    .tamanho = 4,
+                                                    .required = true,
+                                                    .classeConsulta = "VornDCRelacaoEmpConsolidadas",
+                                                    .classeCadastro = "VornDMRelacaoEmpConsolidadas",
+                                                    .camposChave = "CodigoRelacaoEmp",
+                                                    .camposLigacao = "CODIGORELACAOEMP",
+                                                    .campoResultado = "NomeEmpresarial"}),
+             fw::CampoDefinido("EMPRESADETENTORA",
+                               EmpresaValorEliminado("Empresa", "Empresa da qual será eliminado o valor da "
+                                                                "conta contábil informada.")),
+             fw::CampoDefinido(
+                 "CODIGOPLANOGRUPOEMP",
+                 {.caption = "Plano Grupo de Empresas",
+                  .tipo = fw::TipoCampo::Smallint,
+                  .tamanho = 4,
+                  .required = true,
+                  .visible = false,
+                  .regras = {.valorForcado = "EXTERNO(\"PEGARCODIGOPLANOGRUPOEMP\" , [CODIGORELACAOEMP])"}}),
+             fw::CampoDefinido("CONTADETENTORA",
+                               ContaGrupoValorEliminado("Conta",
+                                                        "Informe a conta contábil da qual será eliminado o "
+                                                        "valor especificado no grid abaixo.",
+                                                        "CONTADETENTORA"))},
+        .detalhes = {{.classe = "TVornDMValorEliminadoEmpContraparte",
+                      .camposLigacao = "SEQUENCIA;CODIGOPLANOGRUPOEMP"}},
+        .indicesBanco = {{.nome = "UX_VALORELIMINADOEMPDETENTORA",
+                          .colunas = {"COMPETENCIA", "CODIGORELACAOEMP", "EMPRESADETENTORA",
+                                      "CONTADETENTORA"},
+                          .unico = true}},
+        .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\03 Informações "
+                                "Demonstrações Consolidadas",
+                   .caption = "Valores de Eliminação",
+                   .ordem = 10,
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+        .consulta = fw::ConsultaTela{.classe = "TVornDCValorEliminadoEmpDetentora",
+                                     .menus = {fw::EntradaConsulta({.categoria = kConsultaValorEliminado,
+                                                                    .caption = "Valores de Eliminação",
+                                                                    .ordem = 30})}},
+    };
+}
+
+fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpContraparte() {
+    auto valor = fw::GetDefinicao("DICVALOR");
+    valor.caption = "Valor Eliminado";
+    valor.required = true;
+    return {
+        .tabela = "VALORELIMINADOEMPCONTRAPARTE",
+        .caption = "Valores de Eliminação Contraparte",
+        .chave = "SEQUENCIA;CODIGOPLANOGRUPOEMP;EMPRESACONTRAPARTE;CONTACONTRAPARTE",
+        .campos = {fw::CampoDefinido("SEQUENCIA", {.caption = "Sequência",
+                                                   .hint = "Número da sequência",
+                                                   .tipo = fw::TipoCampo::Smallint,
+                                                   .required = true,
+                                                   .visible = false}),
+                   fw::CampoDefinido("CODIGOPLANOGRUPOEMP", {.caption = "Plano Grupo de Empresas",
+                                                             .tipo = fw::TipoCampo::Smallint,
+                                                             .required = true,
+                                                             .visible = false}),
+                   fw::CampoDefinido("EMPRESACONTRAPARTE",
+                                     EmpresaValorEliminado("Empresa Contraparte",
+                                                           "Empresa da qual será eliminado o valor da conta "
+                                                           "contábil informada.")),
+                   fw::CampoDefinido(
+                       "CONTACONTRAPARTE",
+                       ContaGrupoValorEliminado("Conta Contraparte",
+                                                "Informe a conta contábil da qual será eliminado o "
+                                                "valor informado.",
+                                                "CONTACONTRAPARTE")),
+                   fw::CampoDefinido("VALORELIMINADO", std::move(valor))},
+        .menus = {{.categoria = kCategoriaValorEliminado,
+                   .caption = "Valores de Eliminação Contraparte",
+                   .ordem = 25,
+                   .criarMenu = false,
+                   .acaoPai = "actTVornDMValorEliminadoEmpDetentora"}},
+        .consulta =
+            fw::ConsultaTela{.classe = "TVornDCValorEliminadoEmpContraparte",
+                             .menus = {fw::EntradaConsulta({.categoria = kConsultaValorEliminado,
+                                                            .caption = "Valores de Eliminação Contraparte",
+                                                            .ordem = 25})}},
+    };
+}
+
+bool ContaAnaliticaValorEliminado(fw::Sessao& sessao, const fw::Variant& plano, const fw::Variant& conta) {
+    const auto tipo = sessao.SQL().PegarValorCampo(
+        "PLANOGRUPOEMPRESACONTAS", "TIPOCONTA",
+        "CODIGOPLANOGRUPOEMP = :pPlano AND CODIGOCONTAGRUPOEMP = :pConta", {plano, conta});
+    return !tipo.IsNull() && tipo.AsInt() == 2;
+}
+
+std::vector<fw::Variant> MembrosValorEliminado(fw::Sessao& sessao, const fw::Variant& grupo,
+                                               const fw::Variant& competencia) {
+    if (grupo.IsNull() || competencia.IsNull()) return {};
+    std::vector<fw::Variant> empresas;
+    for (const int e :
+         fw::GetListaEmpresaGrupoEmpresarial(sessao.GetConexao(), grupo.AsInt(), competencia.AsData()))
+        empresas.emplace_back(e);
+    return empresas;
+}
+
+} // namespace
+
+std::string TVornDMValorEliminadoEmpDetentora::ListaEmpresaGrupoEmpresarial() {
+    std::string lista;
+    for (const auto& e : MembrosValorEliminado(GetSessao(), CDS().FieldByName("CODIGORELACAOEMP").Value(),
+                                               CDS().FieldByName("COMPETENCIA").Value()))
+        lista += (lista.empty() ? "" : ",") + e.AsString();
+    return lista;
+}
+
+std::vector<fw::Variant> TVornDMValorEliminadoEmpDetentora::ValoresConsultaCampo(std::string_view campo) {
+    if (campo != "EMPRESADETENTORA") return TnDMClientDataSet::ValoresConsultaCampo(campo);
+    auto membros = MembrosValorEliminado(GetSessao(), CDS().FieldByName("CODIGORELACAOEMP").Value(),
+                                         CDS().FieldByName("COMPETENCIA").Value());
+    // No member in the month: nothing to offer (an empty list would offer every company).
+    if (membros.empty()) membros.emplace_back(0);
+    return membros;
+}
+
+void TVornDMValorEliminadoEmpDetentora::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    const auto plano = ds.FieldByName("CODIGOPLANOGRUPOEMP").Value();
+    if (!ContaAnaliticaValorEliminado(GetSessao(), plano, ds.FieldByName("CONTADETENTORA").Value()))
+        throw fw::EnField("CONTADETENTORA", std::string(kMsgContaEliminacaoAnalitica));
+    auto& sql = GetSessao().SQL();
+    const fw::Valores chave{ds.FieldByName("COMPETENCIA").Value(), ds.FieldByName("EMPRESADETENTORA").Value(),
+                            ds.FieldByName("CONTADETENTORA").Value()};
+    if (sql.PegarTemRegistro(
+            "VALORELIMINADOEMPDETENTORA D JOIN VALORELIMINADOEMPCONTRAPARTE C ON C.SEQUENCIA = "
+            "D.SEQUENCIA AND C.CODIGOPLANOGRUPOEMP = D.CODIGOPLANOGRUPOEMP",
+            "D.SEQUENCIA",
+            "D.COMPETENCIA = :pCompetencia AND C.EMPRESACONTRAPARTE = :pEmpresa AND "
+            "C.CONTACONTRAPARTE = :pConta",
+            chave))
+        throw fw::EnField("EMPRESADETENTORA", std::string(kMsgEliminacaoJaContraparte));
+    // The unique index refuses it too; read first so the message is the register's own.
+    auto comGrupo = chave;
+    comGrupo.push_back(ds.FieldByName("CODIGORELACAOEMP").Value());
+    comGrupo.push_back(ds.FieldByName("SEQUENCIA").IsNull() ? fw::Variant(0)
+                                                            : ds.FieldByName("SEQUENCIA").Value());
+    if (sql.PegarTemRegistro(
+            "VALORELIMINADOEMPDETENTORA", "SEQUENCIA",
+            "COMPETENCIA = :pCompetencia AND EMPRESADETENTORA = :pEmpresa AND CONTADETENTORA = "
+            ":pConta AND CODIGORELACAOEMP = :pGrupo AND SEQUENCIA <> :pSequencia",
+            comGrupo))
+        throw fw::EnField("EMPRESADETENTORA", std::string(kMsgEliminacaoDuplicada));
+}
+
+// The counterpart rows go with their owner row, in the transaction that deletes it.
+void TVornDMValorEliminadoEmpDetentora::SincroDeletar(const fw::Alteracao& alteracao) {
+    TnDMClientDataSet::SincroDeletar(alteracao);
+    GetSessao().GetConexao().ExecuteDirect(
+        "DELETE FROM VALORELIMINADOEMPCONTRAPARTE WHERE SEQUENCIA = :pSequencia",
+        {Provider().PegarValorDelta(alteracao, "SEQUENCIA", true)});
+}
+
+std::vector<fw::Variant> TVornDMValorEliminadoEmpContraparte::ValoresConsultaCampo(std::string_view campo) {
+    if (campo != "EMPRESACONTRAPARTE") return TnDMClientDataSet::ValoresConsultaCampo(campo);
+    const auto dono = GetSessao().SQL().PegarValoresCampo(
+        "VALORELIMINADOEMPDETENTORA", "CODIGORELACAOEMP, COMPETENCIA", "SEQUENCIA = :pSequencia",
+        {CDS().FieldByName("SEQUENCIA").Value()});
+    // Without its owner row there is no group: nothing to offer.
+    auto membros =
+        dono.empty() ? std::vector<fw::Variant>{} : MembrosValorEliminado(GetSessao(), dono[0], dono[1]);
+    if (membros.empty()) membros.emplace_back(0);
+    return membros;
+}
+
+void TVornDMValorEliminadoEmpContraparte::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    if (!ContaAnaliticaValorEliminado(GetSessao(), ds.FieldByName("CODIGOPLANOGRUPOEMP").Value(),
+                                      ds.FieldByName("CONTACONTRAPARTE").Value()))
+        throw fw::EnField("CONTACONTRAPARTE", std::string(kMsgContaEliminacaoAnalitica));
+}
+
+static const fw::RegistrarCadastro<TVornDMValorEliminadoEmpDetentora> regDMValorEliminadoEmpDetentora{
+    "TVornDMValorEliminadoEmpDetentora", MontarDeclaracaoDMValorEliminadoEmpDetentora()};
+static const fw::RegistrarCadastro<TVornDMValorEliminadoEmpContraparte> regDMValorEliminadoEmpContraparte{
+    "TVornDMValorEliminadoEmpContraparte", MontarDeclaracaoDMValorEliminadoEmpContraparte()};
+
+} // namespace vorn
