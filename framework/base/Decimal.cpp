@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace fw {
@@ -123,8 +124,24 @@ std::optional<Decimal> ParseDigits(std::string_view s, char sep, char group) {
     return Decimal::FromRaw(neg ? -m : m, scale);
 }
 
+// Most amounts fit 64 bits, where a digit costs a multiply instead of a 128-bit division call.
+std::string DigitsOf64(std::int64_t v) {
+    char buf[24];
+    char* fim = buf + sizeof buf;
+    char* p = fim;
+    const bool neg = v < 0;
+    // Negative values, so the minimum needs no special case.
+    std::int64_t n = neg ? v : -v;
+    do {
+        *--p = static_cast<char>('0' - static_cast<int>(n % 10));
+        n /= 10;
+    } while (n != 0);
+    if (neg) *--p = '-';
+    return std::string(p, fim);
+}
+
 std::string DigitsOf(Int128 v) {
-    if (v == 0) return "0";
+    if (v >= INT64_MIN && v <= INT64_MAX) return DigitsOf64(static_cast<std::int64_t>(v));
     std::string out;
     bool neg = v < 0;
     // Work on negative values so the minimum value needs no special case.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fmt/format.h>
 
 namespace fw {
@@ -51,15 +52,7 @@ void ValidarFaixa(int valor, int maximo, const char* oque) {
 
 // ---- numbers ----
 
-// What one section of a numeric pattern asks for.
-struct SecaoNumerica {
-    std::string_view texto;
-    int posicoesInteiras = 0; // placeholders before the decimal point
-    int minimoInteiros = 0;   // digits always shown before the point (from the first '0' on)
-    int casas = 0;            // placeholders after the point: the rounding
-    int minimoCasas = 0;      // decimals always shown (up to the last '0')
-    bool milhar = false;
-};
+using SecaoNumerica = FormatoNumerico::Secao;
 
 std::vector<std::string_view> SepararSecoes(std::string_view padrao) {
     std::vector<std::string_view> secoes;
@@ -79,8 +72,30 @@ std::vector<std::string_view> SepararSecoes(std::string_view padrao) {
     return secoes;
 }
 
+bool EhMarcaNumero(char c) {
+    return c == '0' || c == '#' || c == '.' || c == ',';
+}
+
+// Literal text, then one run of placeholders with at most one point and no grouping after it, then literal
+// text: the shape of nearly every amount pattern.
+void MarcarSimples(std::string_view texto, SecaoNumerica& s) {
+    if (s.posicoesInteiras == 0 || s.casas > Decimal::kMaxScale) return;
+    if (texto.find_first_of("'\"") != std::string_view::npos) return;
+    const auto inicio = texto.find_first_of("0#.,");
+    const auto fim = texto.find_last_of("0#.,") + 1;
+    const auto numero = texto.substr(inicio, fim - inicio);
+    if (!std::all_of(numero.begin(), numero.end(), EhMarcaNumero)) return;
+    const auto ponto = numero.find('.');
+    if (ponto != std::string_view::npos && numero.find_first_of(".,", ponto + 1) != std::string_view::npos)
+        return;
+    s.simples = true;
+    s.inicioNumero = inicio;
+    s.fimNumero = fim;
+}
+
 SecaoNumerica AnalisarSecao(std::string_view texto) {
-    SecaoNumerica s{texto};
+    SecaoNumerica s;
+    s.tamanho = texto.size();
     bool aposPonto = false;
     int primeiroZero = -1;
     for (std::size_t i = 0; i < texto.size();) {
@@ -105,6 +120,7 @@ SecaoNumerica AnalisarSecao(std::string_view texto) {
         ++i;
     }
     s.minimoInteiros = primeiroZero < 0 ? 0 : s.posicoesInteiras - primeiroZero;
+    MarcarSimples(texto, s);
     return s;
 }
 
@@ -134,19 +150,55 @@ Digitos SepararDigitos(const Decimal& arredondado, const SecaoNumerica& s) {
     return d;
 }
 
+// The simple shape written straight from the mantissa; nullopt when it does not fit 64 bits.
+std::optional<std::string> EscreverSimples(std::string_view texto, const SecaoNumerica& s,
+                                           const Decimal& arredondado, bool menos) {
+    const auto m = arredondado.Mantissa();
+    if (m < 0 || m > INT64_MAX || arredondado.Scale() != s.casas) return std::nullopt;
+    auto resto = static_cast<std::uint64_t>(m);
+    // Decimals from the right, the trailing zeros the section does not ask for left out.
+    char fracao[Decimal::kMaxScale];
+    int casas = s.casas;
+    for (int i = casas - 1; i >= 0; --i, resto /= 10)
+        fracao[i] = static_cast<char>('0' + resto % 10);
+    while (casas > s.minimoCasas && fracao[casas - 1] == '0')
+        --casas;
+    char inteiros[24];
+    int n = 0;
+    for (; resto != 0; resto /= 10)
+        inteiros[n++] = static_cast<char>('0' + resto % 10); // reversed
+    while (n < s.minimoInteiros && n < static_cast<int>(sizeof inteiros))
+        inteiros[n++] = '0';
+    if (n < s.minimoInteiros) return std::nullopt;
+    std::string out;
+    if (menos) out += '-';
+    out.append(texto.substr(0, s.inicioNumero));
+    for (int i = n - 1; i >= 0; --i) {
+        out += inteiros[i];
+        if (s.milhar && i > 0 && i % 3 == 0) out += '.';
+    }
+    if (casas > 0) {
+        out += ',';
+        out.append(fracao, static_cast<std::size_t>(casas));
+    }
+    out.append(texto.substr(s.fimNumero));
+    return out;
+}
+
 // Lays the digits over the section: the first integer placeholder takes every digit beyond the
 // placeholders, separators go between groups of three, the decimal comma only when a decimal is shown.
 class EscritorNumerico {
 public:
-    EscritorNumerico(const SecaoNumerica& s, Digitos d) : s_(s), d_(std::move(d)) {}
+    EscritorNumerico(std::string_view texto, const SecaoNumerica& s, Digitos d)
+        : texto_(texto), s_(s), d_(std::move(d)) {}
 
     std::string Escrever(bool menos) {
         if (menos) out_ += '-';
-        for (std::size_t i = 0; i < s_.texto.size();) {
-            const char c = s_.texto[i];
+        for (std::size_t i = 0; i < texto_.size();) {
+            const char c = texto_[i];
             if (EhAspas(c)) {
-                const auto fim = FimDoLiteral(s_.texto, i);
-                out_ += ConteudoLiteral(s_.texto, i, fim);
+                const auto fim = FimDoLiteral(texto_, i);
+                out_ += ConteudoLiteral(texto_, i, fim);
                 i = fim;
                 continue;
             }
@@ -190,6 +242,7 @@ private:
         }
     }
 
+    std::string_view texto_;
     const SecaoNumerica& s_;
     Digitos d_;
     std::string out_;
@@ -338,24 +391,40 @@ std::string InicialMaiuscula(std::string_view s) {
 
 } // namespace
 
-std::string FormatFloat(std::string_view padrao, const Decimal& v) {
-    if (padrao.empty()) return TextoGeral(v);
-    const auto secoes = SepararSecoes(padrao);
-    auto secao = [&](std::size_t i) -> std::optional<std::string_view> {
-        if (i < secoes.size() && !secoes[i].empty()) return secoes[i];
-        return std::nullopt;
-    };
-    const bool negativo = v.Sign() < 0;
-    const auto secaoNegativa = secao(1);
-    SecaoNumerica s = AnalisarSecao(negativo && secaoNegativa ? *secaoNegativa : secoes[0]);
-    bool menos = negativo && !secaoNegativa;
-    Decimal arredondado = ArredondarParaSecao(v, s);
-    if (arredondado.IsZero()) { // also a negative that rounds to zero: never "-0,00"
-        s = AnalisarSecao(secao(2).value_or(secoes[0]));
-        menos = false;
-        arredondado = ArredondarParaSecao(Decimal(0), s);
+FormatoNumerico::FormatoNumerico(std::string_view padrao) : padrao_(padrao) {
+    if (padrao_.empty()) return;
+    for (const auto texto : SepararSecoes(padrao_)) {
+        SecaoNumerica s = AnalisarSecao(texto);
+        s.inicio = static_cast<std::size_t>(texto.data() - padrao_.data());
+        secoes_.push_back(s);
     }
-    return EscritorNumerico(s, SepararDigitos(arredondado, s)).Escrever(menos);
+}
+
+const FormatoNumerico::Secao* FormatoNumerico::SecaoPresente(std::size_t i) const {
+    return i < secoes_.size() && secoes_[i].tamanho > 0 ? &secoes_[i] : nullptr;
+}
+
+std::string FormatoNumerico::Formatar(const Decimal& v) const {
+    if (secoes_.empty()) return TextoGeral(v);
+    const bool negativo = v.Sign() < 0;
+    const Secao* secaoNegativa = SecaoPresente(1);
+    const Secao* s = negativo && secaoNegativa ? secaoNegativa : &secoes_[0];
+    bool menos = negativo && !secaoNegativa;
+    Decimal arredondado = ArredondarParaSecao(v, *s);
+    if (arredondado.IsZero()) { // also a negative that rounds to zero: never "-0,00"
+        const Secao* zero = SecaoPresente(2);
+        s = zero ? zero : &secoes_[0];
+        menos = false;
+        arredondado = ArredondarParaSecao(Decimal(0), *s);
+    }
+    const std::string_view texto = std::string_view(padrao_).substr(s->inicio, s->tamanho);
+    if (s->simples)
+        if (auto escrito = EscreverSimples(texto, *s, arredondado, menos)) return std::move(*escrito);
+    return EscritorNumerico(texto, *s, SepararDigitos(arredondado, *s)).Escrever(menos);
+}
+
+std::string FormatFloat(std::string_view padrao, const Decimal& v) {
+    return FormatoNumerico(padrao).Formatar(v);
 }
 
 std::string FormatFloat(std::string_view padrao, double v) {

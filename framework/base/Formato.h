@@ -24,6 +24,31 @@ namespace fw {
 // first integer placeholder takes the digits the others have no room for. An empty pattern gives the shortest
 // text up to 15 significant digits ("1234,5").
 std::string FormatFloat(std::string_view padrao, const Decimal& v);
+// A numeric pattern read once, for formatting many values with it (FormatFloat reads it on every call).
+class FormatoNumerico {
+public:
+    explicit FormatoNumerico(std::string_view padrao);
+    std::string Formatar(const Decimal& v) const;
+
+    // What one section asks for; its text is padrao_[inicio, inicio + tamanho).
+    struct Secao {
+        std::size_t inicio = 0, tamanho = 0;
+        int posicoesInteiras = 0; // placeholders before the decimal point
+        int minimoInteiros = 0;   // digits always shown before the point (from the first '0' on)
+        int casas = 0;            // placeholders after the point: the rounding
+        int minimoCasas = 0;      // decimals always shown (up to the last '0')
+        bool milhar = false;
+        // Only placeholders between literal text without quotes: written straight from the digits.
+        bool simples = false;
+        std::size_t inicioNumero = 0, fimNumero = 0; // the placeholders, within the section
+    };
+
+private:
+    const Secao* SecaoPresente(std::size_t i) const;
+
+    std::string padrao_;
+    std::vector<Secao> secoes_; // as written; an empty section stands for a missing one
+};
 // Through Decimal::FromDouble, so 0.1 + 0.2 formats as 0.3 does; raises EDecimal on NaN or infinity.
 std::string FormatFloat(std::string_view padrao, double v);
 // A natured pattern for the other nature: its positive and negative sections swapped

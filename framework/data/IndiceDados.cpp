@@ -42,7 +42,33 @@ void OrdemLinhas::Ordenar(std::vector<LinhaId>& linhas) const {
         if (!std::is_sorted(linhas.begin(), linhas.end())) std::sort(linhas.begin(), linhas.end());
         return;
     }
-    if (!OrdenarPorInteiros(linhas)) std::sort(linhas.begin(), linhas.end(), *this);
+    if (OrdenarPorInteiros(linhas) || JuntarSequencias(linhas)) return;
+    std::sort(linhas.begin(), linhas.end(), *this);
+}
+
+// A view that comes as a few ascending runs (a sorted view with rows appended in their own order) is
+// merged in linear time per run instead of sorted again. False, untouched, when there are more runs.
+bool OrdemLinhas::JuntarSequencias(std::vector<LinhaId>& linhas) const {
+    constexpr std::size_t kMaxSequencias = 8;
+    std::vector<std::size_t> inicios{0};
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+        if (!(*this)(linhas[i], linhas[i - 1])) continue;
+        if (inicios.size() == kMaxSequencias) return false;
+        inicios.push_back(i);
+    }
+    inicios.push_back(linhas.size());
+    const auto em = [&](std::size_t i) { return linhas.begin() + static_cast<std::ptrdiff_t>(i); };
+    while (inicios.size() > 2) {
+        std::vector<std::size_t> juntas;
+        for (std::size_t k = 0; k < inicios.size(); k += 2) {
+            if (k + 2 < inicios.size())
+                std::inplace_merge(em(inicios[k]), em(inicios[k + 1]), em(inicios[k + 2]), *this);
+            juntas.push_back(inicios[k]);
+        }
+        if (juntas.back() != inicios.back()) juntas.push_back(inicios.back());
+        inicios = std::move(juntas);
+    }
+    return true;
 }
 
 // Up to three keys that order as int64: each row's keys are copied out once and sorted together, which is

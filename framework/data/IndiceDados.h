@@ -42,6 +42,7 @@ public:
 private:
     int CompararNatural(LinhaId a, LinhaId b) const;
     bool OrdenarPorInteiros(std::vector<LinhaId>& linhas) const;
+    bool JuntarSequencias(std::vector<LinhaId>& linhas) const;
 
     const ArmazenamentoDados* dados_ = nullptr;
     std::vector<CampoChave> campos_;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <numeric>
 #include <queue>
 #include <utility>
 
@@ -42,7 +43,6 @@ constexpr const char* kGradeConsultaSaldoCtb = "nClientDataSet";
 constexpr const char* kMotorConsultaSaldoCtb = "TVornDPGerarSaldoCtbIndividual";
 constexpr const char* kTagMotorConsultaSaldoCtb = "ConsultaSaldoCtb";
 constexpr const char* kTagLctoConsultaSaldoCtb = "Individual";
-constexpr const char* kFormatoValorConsultaSaldoCtb = "#,##0.00";
 constexpr int kTipoSinteticaConsultaSaldoCtb = 1;
 constexpr int kTipoAnaliticaConsultaSaldoCtb = 2;
 constexpr int kOrigemSaldoConsultaSaldoCtb = 1;
@@ -203,7 +203,7 @@ int TVornDPConsultaSaldoCtb::Natureza(const std::string& classif) const {
 }
 
 std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, int natureza) const {
-    return fw::FormatFloat(natureza == -1 ? "#,##0.00C;#,##0.00D" : "#,##0.00D;#,##0.00C", valor);
+    return (natureza == -1 ? formatoCredora_ : formatoDevedora_).Formatar(valor);
 }
 
 void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
@@ -363,8 +363,8 @@ void TVornDPConsultaSaldoCtb::PreencherLinha(const LinhaPendente& p, LinhaGrade&
         v[gDescr] = Variant(s.classif + "   " + s.descr);
         v[gData] = Variant(DataGrade(s));
         v[gAnterior] = Variant(Formatado(s.anterior, natureza));
-        v[gDebito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.debito));
-        v[gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, s.credito));
+        v[gDebito] = Variant(formatoValor_.Formatar(s.debito));
+        v[gCredito] = Variant(formatoValor_.Formatar(s.credito));
         v[gMovimento] = Variant(Formatado(s.movimento, natureza));
         v[gAtual] = Variant(Formatado(s.atual, natureza));
         v[gEstab] = Variant(s.estab);
@@ -382,9 +382,9 @@ void TVornDPConsultaSaldoCtb::PreencherLinha(const LinhaPendente& p, LinhaGrade&
     v[gDescr] = Variant(l.historico);
     v[gData] = Variant(l.data);
     v[gAnterior] = Variant(Formatado(p.anterior, p.natureza));
-    v[l.debito ? gDebito : gCredito] = Variant(fw::FormatFloat(kFormatoValorConsultaSaldoCtb, l.valor));
+    v[l.debito ? gDebito : gCredito] = Variant(formatoValor_.Formatar(l.valor));
     if (p.natureza == 1 || p.natureza == -1)
-        v[gMovimento] = Variant(fw::FormatFloat(l.debito ? "#,##0.00D" : "#,##0.00C", l.valor));
+        v[gMovimento] = Variant((l.debito ? formatoDebito_ : formatoCredito_).Formatar(l.valor));
     v[gAtual] = Variant(Formatado(p.atual, p.natureza));
     v[gEstab] = Variant(l.estab);
     v[gTipoConta] = Variant(p.dia != nullptr ? p.dia->tipoConta : 0);
@@ -786,8 +786,39 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
             f.aberta = true;
         }
     }
-    grade.AcrescentarLinhas(novas.size(),
-                            [&](std::size_t i, std::vector<Variant>& v) { PreencherLinha(novas[i], v); });
+    const auto emOrdem = OrdemDaGrade(novas);
+    grade.AcrescentarLinhas(
+        novas.size(), [&](std::size_t i, std::vector<Variant>& v) { PreencherLinha(novas[emOrdem[i]], v); });
+}
+
+// The new rows in the grid's order (ties in the order they were made), so the grid merges them with its
+// rows instead of sorting the whole tree again.
+std::vector<std::size_t>
+TVornDPConsultaSaldoCtb::OrdemDaGrade(const std::vector<LinhaPendente>& novas) const {
+    using Chave = std::tuple<fw::Data, int, std::string_view, int, int, int>;
+    const auto chave = [this](const LinhaPendente& p) -> Chave {
+        if (p.lcto == nullptr) {
+            const auto& s = dados_[p.saldo];
+            return {DataGrade(s), relacionarFiliais_ ? s.estab : 0, s.classif, s.tipoConta,
+                    p.seq,        relacionarFiliais_ ? 0 : s.estab};
+        }
+        const auto& l = *p.lcto;
+        return {l.data,
+                relacionarFiliais_ ? l.estab : 0,
+                p.dia != nullptr ? std::string_view(p.dia->classif) : std::string_view(),
+                p.dia != nullptr ? p.dia->tipoConta : 0,
+                p.seq,
+                relacionarFiliais_ ? 0 : l.estab};
+    };
+    std::vector<Chave> chaves;
+    chaves.reserve(novas.size());
+    for (const auto& p : novas)
+        chaves.push_back(chave(p));
+    std::vector<std::size_t> ordem(novas.size());
+    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return chaves[a] < chaves[b]; });
+    return ordem;
 }
 
 void TVornDPConsultaSaldoCtb::EncolherTodos() {

@@ -7,6 +7,7 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Variant.h"
 #include "framework/dm/TnDMPowerParamGrid.h"
 
@@ -116,6 +117,7 @@ private:
                                         std::vector<LctoDia>& lidos);
     void InserirPendentes(const std::vector<LinhaPendente>& pendentes);
     void ExpandirTodosDeUmaVez();
+    std::vector<std::size_t> OrdemDaGrade(const std::vector<LinhaPendente>& novas) const;
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
     void InserirLctoContaCtb(std::int64_t conta, fw::Data data, int estab, const std::string& classif,
@@ -125,6 +127,12 @@ private:
     int Natureza(const std::string& classif) const;
     std::string Formatado(const fw::Decimal& valor, int natureza) const;
 
+    // Read once: the tree formats four amounts on each of its rows.
+    const fw::FormatoNumerico formatoValor_{"#,##0.00"};
+    const fw::FormatoNumerico formatoDevedora_{"#,##0.00D;#,##0.00C"};
+    const fw::FormatoNumerico formatoCredora_{"#,##0.00C;#,##0.00D"};
+    const fw::FormatoNumerico formatoDebito_{"#,##0.00D"};
+    const fw::FormatoNumerico formatoCredito_{"#,##0.00C"};
     int seq_ = 0;
     fw::Data inicio_;
     fw::Data fim_;

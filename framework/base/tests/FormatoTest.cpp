@@ -43,6 +43,11 @@ TEST(Formato, FormatFloatPadroes) {
         {"\"R$ \"0.00", "5", "R$ 5,00"},
         {"0-0", "123", "12-3"},
         {"'Total'", "5", "Total"},
+        {"#,##0.00", "12345678901234567890.12", "12.345.678.901.234.567.890,12"}, // beyond 64 bits
+        {"#,##0.##", "1000", "1.000"},
+        {"#,##0.00####", "0.1234567", "0,123457"},
+        {"Saldo #,##0.00 D", "-1234.5", "-Saldo 1.234,50 D"},
+        {"00000.00", "12.3", "00012,30"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(FormatFloat(c.padrao, Decimal::Parse(c.valor)), c.esperado) << c.padrao << " " << c.valor;

@@ -4,9 +4,11 @@
 #include "framework/data/tests/DataSetTeste.h"
 #include "framework/messages/Excecoes.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -990,6 +992,42 @@ TEST(TnClientDataSetLote, AcrescimoEmLoteIgualAoAppendUmAUm) {
         EXPECT_EQ(clone->RecordCount(), 8);
         EXPECT_EQ(lote.ChangeCount(), log ? 3 : 0);
         EXPECT_TRUE(disparados.empty());
+    }
+}
+
+// Rows appended in bulk take their place in an order on a text key whatever order they come in: already in
+// order (the grid merges them with its own rows), in a few runs, or backwards (sorted again). Equal names
+// keep the order the rows entered.
+TEST(TnClientDataSetLote, AcrescimoEmLoteEntraNaOrdemDoIndice) {
+    const char* nomes[] = {"Caixa", "Aluguel", "Banco", "Caixa", "Seguro"};
+    const auto nome = [&](int codigo) { return std::string(nomes[codigo % 5]); };
+    std::vector<int> iniciais{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<int> emOrdem;
+    for (int c = 11; c <= 40; ++c)
+        emOrdem.push_back(c);
+    const auto porNome = [&](int a, int b) { return std::pair(nome(a), a) < std::pair(nome(b), b); };
+    std::stable_sort(emOrdem.begin(), emOrdem.end(), porNome);
+    std::vector<int> tresSequencias(emOrdem);
+    std::rotate(tresSequencias.begin(), tresSequencias.begin() + 12, tresSequencias.end());
+    std::rotate(tresSequencias.begin(), tresSequencias.begin() + 7, tresSequencias.begin() + 18);
+    std::vector<int> aoContrario(emOrdem.rbegin(), emOrdem.rend());
+    const std::vector<std::pair<const char*, std::vector<int>>> casos{
+        {"in order", emOrdem}, {"in three runs", tresSequencias}, {"backwards", aoContrario}};
+    for (const auto& [descricao, novos] : casos) {
+        SCOPED_TRACE(descricao);
+        TnClientDataSet ds;
+        CriarLancamentos(ds);
+        ds.SetIndexFieldNames("NOME");
+        for (const int c : iniciais)
+            teste::Acrescentar(ds, {c, nomes[c % 5], c, "1.00", "2024-01-01"});
+        ds.AcrescentarLinhas(novos.size(), [&](std::size_t i, std::vector<Variant>& v) {
+            v = {novos[i], nome(novos[i]), novos[i], "1.00", "2024-01-01"};
+        });
+        // Equal names in the order the rows entered: the first ten, then the appended ones as they came.
+        std::vector<int> esperado(iniciais);
+        esperado.insert(esperado.end(), novos.begin(), novos.end());
+        std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) { return nome(a) < nome(b); });
+        EXPECT_EQ(Codigos(ds), esperado);
     }
 }
 
