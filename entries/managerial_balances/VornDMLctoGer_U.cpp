@@ -183,8 +183,7 @@ fw::DeclaracaoTela DeclaracaoLctoGerWeb(const char* caption) {
     };
 }
 
-bool EhAutomaticaOuImportada(const fw::TnClientDataSet& ds) {
-    const auto& origem = ds.FieldByName(kOrigemLctoGer);
+bool EhAutomaticaOuImportada(const fw::TnField& origem) {
     if (origem.IsNull()) return false;
     const auto o = origem.AsInt64();
     return o == OrigemAutomatico || o == OrigemImportado;
@@ -265,8 +264,23 @@ void TVornDMLctoGer::DataModuleCreate() {
     SetApplyUpdatesManual(false);
 }
 
+void TVornDMLctoGer::GuardarCamposLinha() {
+    auto& ds = CDS();
+    linha_ = {.empresa = &ds.FieldByName(kEmpresaLctoGer),
+              .chave = &ds.FieldByName(kChaveLctoGer),
+              .centro = &ds.FieldByName(kCentroLctoGer),
+              .natureza = &ds.FieldByName(kNaturLctoGer),
+              .conta = &ds.FieldByName(kContaLctoGer),
+              .data = &ds.FieldByName(kDataLctoGer),
+              .valor = &ds.FieldByName(kValorLctoGer),
+              .valorMoeda = &ds.FieldByName(kValorMoedaLctoGer),
+              .origem = &ds.FieldByName(kOrigemLctoGer)};
+}
+
 void TVornDMLctoGer::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
+    // The declared fields live as long as the module: their addresses hold across reads.
+    GuardarCamposLinha();
     auto& ds = CDS();
     fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { PreencherNovaLinha(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { CalcularTotais(); });
@@ -275,16 +289,15 @@ void TVornDMLctoGer::DepoisConfigurar() {
         if (CDS().State() != fw::EstadoDataSet::Insert && UsuarioLimitado()) VerificarLimiteUsuario();
     });
     // Either value typed gives the other by the entry's rate, where the company keeps a functional currency.
-    fw::DepoisDaAlteracao(ds.FieldByName(kValorMoedaLctoGer), [this] {
-        auto& d = CDS();
-        const auto& moeda = d.FieldByName(kValorMoedaLctoGer);
-        if (!d.EmEdicao() || moeda.IsNull() || cotacao_.Sign() <= 0 || !EhOptanteMoedaFuncional()) return;
-        d.FieldByName(kValorLctoGer).SetValue(Variant(fw::RoundValor(moeda.AsDecimal() * cotacao_, 2)));
+    fw::DepoisDaAlteracao(*linha_.valorMoeda, [this] {
+        const auto& moeda = *linha_.valorMoeda;
+        if (linhasAutomaticas_ || !CDS().EmEdicao() || moeda.IsNull() || cotacao_.Sign() <= 0 ||
+            !EhOptanteMoedaFuncional())
+            return;
+        linha_.valor->SetValue(Variant(fw::RoundValor(moeda.AsDecimal() * cotacao_, 2)));
     });
-    fw::DepoisDaAlteracao(ds.FieldByName(kValorLctoGer), [this] {
-        auto& d = CDS();
-        if (!d.EmEdicao() || d.FieldByName(kValorLctoGer).IsNull() ||
-            !d.FieldByName(kValorMoedaLctoGer).IsNull())
+    fw::DepoisDaAlteracao(*linha_.valor, [this] {
+        if (linhasAutomaticas_ || !CDS().EmEdicao() || linha_.valor->IsNull() || !linha_.valorMoeda->IsNull())
             return;
         AplicarValorMoeda();
     });
@@ -447,30 +460,28 @@ bool TVornDMLctoGer::EhOptanteMoedaFuncional() {
 
 void TVornDMLctoGer::AplicarValorMoeda() {
     if (cotacao_.Sign() <= 0 || !EhOptanteMoedaFuncional()) return;
-    auto& ds = CDS();
-    fw::GravarAutomatico(
-        ds.FieldByName(kValorMoedaLctoGer),
-        Variant(fw::RoundValor(fw::Dividir(ValorDe(ds.FieldByName(kValorLctoGer)), cotacao_), 2)));
+    fw::GravarAutomatico(*linha_.valorMoeda,
+                         Variant(fw::RoundValor(fw::Dividir(ValorDe(*linha_.valor), cotacao_), 2)));
 }
 
 // ---- Lines ----
 
 void TVornDMLctoGer::PreencherNovaLinha() {
-    auto& ds = CDS();
-    if (empresa_ != 0) ds.FieldByName(kEmpresaLctoGer).SetValue(Variant(empresa_));
-    if (chave_ != 0) ds.FieldByName(kChaveLctoGer).SetValue(Variant(chave_));
-    if (natureza_ != 0) ds.FieldByName(kNaturLctoGer).SetValue(Variant(natureza_));
-    if (conta_ != 0) ds.FieldByName(kContaLctoGer).SetValue(Variant(conta_));
-    if (!data_.IsNull()) ds.FieldByName(kDataLctoGer).SetValue(Variant(data_));
-    if (!fw::EhHttpExe() && (!valorLctoCtb_.IsZero() || !valorLctoGer_.IsZero())) {
-        ds.FieldByName(kValorLctoGer).SetValue(Variant(valorLctoCtb_ - valorLctoGer_));
+    if (empresa_ != 0) linha_.empresa->SetValue(Variant(empresa_));
+    if (chave_ != 0) linha_.chave->SetValue(Variant(chave_));
+    if (natureza_ != 0) linha_.natureza->SetValue(Variant(natureza_));
+    if (conta_ != 0) linha_.conta->SetValue(Variant(conta_));
+    if (!data_.IsNull()) linha_.data->SetValue(Variant(data_));
+    // A person's new line proposes what is left; the split writes each line's value and currency itself.
+    if (!linhasAutomaticas_ && !fw::EhHttpExe() && (!valorLctoCtb_.IsZero() || !valorLctoGer_.IsZero())) {
+        linha_.valor->SetValue(Variant(valorLctoCtb_ - valorLctoGer_));
         AplicarValorMoeda();
     }
-    ds.SetModified(false);
+    CDS().SetModified(false);
 }
 
 void TVornDMLctoGer::EscreverOrigem(int origem) {
-    auto& campo = CDS().FieldByName(kOrigemLctoGer);
+    auto& campo = *linha_.origem;
     campo.SetReadOnly(false);
     campo.SetValue(Variant(origem));
     campo.SetReadOnly(true);
@@ -480,41 +491,48 @@ void TVornDMLctoGer::ValidarDado() {
     auto& ds = CDS();
     // A typed change makes the line typed; a line inserted with its origin keeps it.
     if (origemDigitada_) {
-        const bool inserindoComOrigem =
-            ds.State() == fw::EstadoDataSet::Insert && !ds.FieldByName(kOrigemLctoGer).IsNull();
+        const bool inserindoComOrigem = ds.State() == fw::EstadoDataSet::Insert && !linha_.origem->IsNull();
         if (!inserindoComOrigem) EscreverOrigem(OrigemDigitado);
         if (EhImportacao()) EscreverOrigem(OrigemImportado);
     }
     if (naturezaFixa_ && ds.State() == fw::EstadoDataSet::Insert)
-        ds.FieldByName(kNaturLctoGer).SetValue(Variant(*naturezaFixa_));
+        linha_.natureza->SetValue(Variant(*naturezaFixa_));
     TnDMClientDataSet::ValidarDado();
 
-    const auto valorCampo = [&](const char* nome) {
-        const auto& f = ds.FieldByName(nome);
-        return f.IsNull() ? std::int64_t{0} : f.AsInt64();
-    };
-    const auto empresa = valorCampo(kEmpresaLctoGer);
-    const auto chave = valorCampo(kChaveLctoGer);
-    const auto centro = valorCampo(kCentroLctoGer);
-    const auto natureza = valorCampo(kNaturLctoGer);
-    const auto conta = valorCampo(kContaLctoGer);
+    const auto valorCampo = [](const fw::TnField* f) { return f->IsNull() ? std::int64_t{0} : f->AsInt64(); };
+    const auto empresa = valorCampo(linha_.empresa);
+    const auto chave = valorCampo(linha_.chave);
+    const auto centro = valorCampo(linha_.centro);
+    const auto natureza = valorCampo(linha_.natureza);
+    const auto conta = valorCampo(linha_.conta);
+    const auto& campoData = *linha_.data;
     if (fw::EhHttpExe()) {
         empresa_ = static_cast<int>(empresa);
         chave_ = chave;
         natureza_ = static_cast<int>(natureza);
         conta_ = conta;
-        data_ = ds.FieldByName(kDataLctoGer).IsNull() ? fw::Data() : ds.FieldByName(kDataLctoGer).AsData();
+        data_ = campoData.IsNull() ? fw::Data() : campoData.AsData();
     }
     auto& sessao = GetSessao();
     sessao.ExigirEmpresa(empresa);
     auto& sql = sessao.SQL();
-    if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                              {Variant(empresa), Variant(conta)}))
-        throw fw::EnField(kContaLctoGer, std::string(fw::msg::VornSRatContaCtbInvalida));
+    // The split's lines share one account: it is read once for all of them.
+    if (!linhasAutomaticas_ || !contaConferida_ || contaConferida_->empresa != empresa ||
+        contaConferida_->conta != conta) {
+        if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB",
+                                  "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                  {Variant(empresa), Variant(conta)}))
+            throw fw::EnField(kContaLctoGer, std::string(fw::msg::VornSRatContaCtbInvalida));
+        ContaConferida conferida{.empresa = empresa, .conta = conta};
+        if (!EhImportacao())
+            conferida.condicaoCentros =
+                fw::ProcurarConta(sessao.GetConexao(), static_cast<int>(empresa), conta);
+        contaConferida_ = std::move(conferida);
+    }
 
     if (!EhImportacao()) {
         // Accounts related to cost centres accept only those; the others accept any of the company.
-        const auto condicao = fw::ProcurarConta(sessao.GetConexao(), static_cast<int>(empresa), conta);
+        const auto& condicao = contaConferida_->condicaoCentros;
         if (!condicao.empty() &&
             !sql.PegarTemRegistro("CENTROCUSTO", "CODIGOCENTROCUSTO",
                                   "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro AND " +
@@ -524,11 +542,10 @@ void TVornDMLctoGer::ValidarDado() {
     }
     if (!UsaCentroCusto())
         throw fw::EnField(kCentroLctoGer, std::string(fw::msg::VornSEmpresaNaoUsaCentroCusto));
-    const auto& campoData = ds.FieldByName(kDataLctoGer);
     const auto inicioCentroCusto = DataInicialCentroCusto();
     if (!campoData.IsNull() && !inicioCentroCusto.IsNull() && campoData.AsData() < inicioCentroCusto)
         throw fw::EnField(kCentroLctoGer, std::string(fw::msg::VornSDataCentroCustoInicial));
-    if (ValorDe(ds.FieldByName(kValorLctoGer)).Sign() <= 0)
+    if (ValorDe(*linha_.valor).Sign() <= 0)
         throw fw::EnField(kValorLctoGer, std::string(fw::msg::VornSLctoDebCredZerado));
     const auto tipo = sql.PegarValorCampo("CENTROCUSTO", "TIPOCENTROCUSTO",
                                           "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro",
@@ -861,10 +878,19 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
     std::vector<fw::Bookmark> novas;
     ds.DisableControls();
     origemDigitada_ = false;
+    // The lines' only rule enables the currency value, which the split writes itself: the rules are
+    // evaluated once afterwards instead of on every field and line.
+    auto* regras = Regras();
+    if (regras) regras->Suspender();
+    linhasAutomaticas_ = true;
+    contaConferida_.reset();
     const auto restaurar = [&] {
+        linhasAutomaticas_ = false;
+        contaConferida_.reset();
         origemDigitada_ = true;
         ds.SetIndexFieldNames(indiceAnterior);
         ds.EnableControls();
+        if (regras) regras->Retomar();
     };
     try {
         ds.SetIndexFieldNames(kCentroLctoGer);
@@ -873,8 +899,8 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
             // A cost centre the side already has keeps its line.
             if (ds.Locate(kCentroLctoGer, {Variant(linha.centro)})) continue;
             ds.Append();
-            ds.FieldByName(kCentroLctoGer).SetValue(Variant(linha.centro));
-            ds.FieldByName(kValorLctoGer).SetValue(Variant(linha.valor));
+            linha_.centro->SetValue(Variant(linha.centro));
+            linha_.valor->SetValue(Variant(linha.valor));
             EscreverOrigem(OrigemAutomatico);
             AplicarValorMoeda();
             if (linha.valor.Sign() <= 0) {
@@ -887,18 +913,18 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
         if (calculo.fechaCem) {
             Decimal soma;
             for (ds.First(); !ds.Eof(); ds.Next())
-                if (EhAutomaticaOuImportada(ds))
-                    soma += fw::RoundValor(ValorDe(ds.FieldByName(kValorLctoGer)), 2);
+                if (EhAutomaticaOuImportada(*linha_.origem))
+                    soma += fw::RoundValor(ValorDe(*linha_.valor), 2);
             const auto resto = fw::RoundValor(valorLctoCtb_ - soma, 2);
             if (!resto.IsZero()) {
                 for (ds.Last(); !ds.Bof(); ds.Prior()) {
-                    if (!EhAutomaticaOuImportada(ds)) {
+                    if (!EhAutomaticaOuImportada(*linha_.origem)) {
                         if (ds.RecNo() <= 1) break;
                         continue;
                     }
                     ds.Edit();
-                    const auto valor = fw::RoundValor(ValorDe(ds.FieldByName(kValorLctoGer)) + resto, 2);
-                    ds.FieldByName(kValorLctoGer).SetValue(Variant(valor));
+                    const auto valor = fw::RoundValor(ValorDe(*linha_.valor) + resto, 2);
+                    linha_.valor->SetValue(Variant(valor));
                     AplicarValorMoeda();
                     if (valor.Sign() > 0) {
                         ds.Post();
@@ -914,7 +940,11 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
         // No part of a failed split stays on screen.
         if (ds.EmEdicao()) ds.Cancel();
         DescartarLinhas(ds, novas);
-        restaurar();
+        try {
+            restaurar();
+        } catch (...) {
+            // The split's own failure is the one to report.
+        }
         throw;
     }
     restaurar();

@@ -151,6 +151,27 @@ private:
     template <class F> void PercorrerSemFiltro(F&& acao);
     int EmpresaDaLinha();
 
+    // The line's fields, found once: the split reaches them for every line it writes.
+    struct CamposLinha {
+        fw::TnField* empresa = nullptr;
+        fw::TnField* chave = nullptr;
+        fw::TnField* centro = nullptr;
+        fw::TnField* natureza = nullptr;
+        fw::TnField* conta = nullptr;
+        fw::TnField* data = nullptr;
+        fw::TnField* valor = nullptr;
+        fw::TnField* valorMoeda = nullptr;
+        fw::TnField* origem = nullptr;
+    };
+    // The account of the lines being split, once checked (condition on its related cost centres).
+    struct ContaConferida {
+        std::int64_t empresa = 0;
+        std::int64_t conta = 0;
+        std::string condicaoCentros;
+    };
+    void GuardarCamposLinha();
+
+    CamposLinha linha_;
     int empresa_ = 0;
     int estab_ = 0;
     std::int64_t chave_ = 0;
@@ -162,6 +183,10 @@ private:
     fw::Decimal cotacao_;
     // Off while the automatic split writes (its lines keep origin 1).
     bool origemDigitada_ = true;
+    // On while the automatic split writes its lines: the currency value is the split's to write, and the
+    // side's account is checked once for all of them.
+    bool linhasAutomaticas_ = false;
+    std::optional<ContaConferida> contaConferida_;
     std::optional<std::string> chaveConfig_;
     ConfigEmpresa config_;
     std::optional<int> naturezaFixa_;

@@ -41,11 +41,17 @@ void RegrasDataSet::Ligar() {
 }
 
 void RegrasDataSet::Reavaliar() {
-    if (ds_.State() == EstadoDataSet::Inactive) return;
+    if (suspensoes_ > 0 || ds_.State() == EstadoDataSet::Inactive) return;
     aplicador_.AvaliarTodas(*this, *this);
 }
 
+void RegrasDataSet::Retomar() {
+    if (suspensoes_ == 0 || --suspensoes_ > 0) return;
+    Reavaliar();
+}
+
 void RegrasDataSet::CampoAlterado(TnField& campo) {
+    if (suspensoes_ > 0) return;
     aplicador_.CampoAlterado(campo.Nome(), *this, *this);
 }
 

@@ -33,6 +33,11 @@ public:
     // Off while a program writes the rows (an import): an enabled rule binds the editors a person types in,
     // so the fields it closed are opened and stay open. On again, the rules close them as they decide.
     void SetAplicarHabilitado(bool aplicar);
+    // While suspended, neither the dataset's events nor field changes evaluate any rule: for a program
+    // that writes rows whose values, requirements and flags the rules do not decide. Retomar lifts one
+    // suspension and, when none is left, evaluates every rule once on the current record.
+    void Suspender() { ++suspensoes_; }
+    void Retomar();
     EstadoRegras Estado(std::string_view campo) const { return aplicador_.Estado(campo); }
 
 private:
@@ -51,6 +56,7 @@ private:
     TnClientDataSet& ds_;
     AplicadorRegras aplicador_;
     bool aplicarHabilitado_ = true;
+    int suspensoes_ = 0;
 };
 
 // "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).

@@ -536,6 +536,69 @@ TEST_F(LctoGerTest, RateioQueFalhaNaoDeixaNada) {
     EXPECT_TRUE(Gravadas().empty());
 }
 
+// The split refuses what a line posted by itself refuses, with the same field and message, whichever of its
+// lines fails; one module splits side after side, each account checked on its own.
+TEST_F(LctoGerTest, RateioRecusaOQueALinhaRecusa) {
+    struct Caso {
+        const char* nome;
+        std::int64_t conta;
+        std::vector<std::pair<int, const char*>> parcelas;
+        Data data;
+        const char* campo;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"conta fora do plano",
+         99,
+         {{101, "60"}, {102, "40"}},
+         Data(2024, 3, 10),
+         "CONTACTB",
+         std::string(fw::msg::VornSRatContaCtbInvalida)},
+        {"segunda linha fora dos centros da conta",
+         40,
+         {{101, "60"}, {103, "40"}},
+         Data(2024, 3, 10),
+         "VALORLCTOGER",
+         std::string(fw::msg::VornSCentroCustoDiferenteConfigurado)},
+        {"segunda linha sintética",
+         12,
+         {{101, "60"}, {100, "40"}},
+         Data(2024, 3, 10),
+         "CODIGOCENTROCUSTO",
+         std::string(fw::msg::VornSTipoCentroCustoSintetico)},
+        {"antes do início dos centros de custo",
+         12,
+         {{101, "60"}, {102, "40"}},
+         Data(2023, 12, 31),
+         "CODIGOCENTROCUSTO",
+         std::string(fw::msg::VornSDataCentroCustoInicial)},
+    };
+    Distribuir(11, {{101, "50"}, {102, "50"}});
+    auto& dm = Modulo();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con.ExecuteDirect("DELETE FROM LCTOGER");
+        con.ExecuteDirect("DELETE FROM RATCENTROCUSTO WHERE CONTACTB <> 11");
+        Distribuir(c.conta, c.parcelas);
+        dm.Refresh();
+        // A side that splits well first, on the same entry.
+        Lado(dm, "10.00", 11, -1);
+        dm.InserirLctoGerAuto();
+        Lado(dm, "10.00", c.conta);
+        dm.SetDataLctoCtb(c.data);
+        EsperarErroCampo([&] { dm.InserirLctoGerAuto(); }, c.campo, c.mensagem);
+        EXPECT_FALSE(dm.CDS().EmEdicao());
+        EXPECT_TRUE(Gravadas().empty());
+        EXPECT_EQ(Gravadas(-1).size(), 2U);
+        // The failing line alone, posted by itself, is refused the same way.
+        const auto& [centro, percentual] = c.parcelas.back();
+        EsperarErroCampo(
+            [&] { dm.InserirLctoGer(1, 7, centro, 1, c.conta, c.data, D("4.00"), OrigemAutomatico); },
+            c.campo, c.mensagem);
+        EXPECT_FALSE(dm.CDS().EmEdicao());
+    }
+}
+
 // The distribution straight into the database joins the caller's transaction: all lines or none.
 TEST_F(LctoGerTest, DistribuicaoNaTransacaoDoChamador) {
     Distribuir(11, {{101, "33.34"}, {102, "33.33"}, {103, "33.33"}});

@@ -66,6 +66,33 @@ TEST_F(RegrasDataSetTest, HandlerAnteriorDoCampoContinuaARodar) {
     EXPECT_TRUE(ds.FieldByName("GRAU").Visible());
 }
 
+// Suspended, no event or field change evaluates a rule; the last Retomar evaluates them once, on the record
+// it finds.
+TEST_F(RegrasDataSetTest, SuspensasAsRegrasEsperamORetomar) {
+    regras.Definir("GRAU", {.habilitado = "IGUAL(TIPOCONTA, 2)"});
+    regras.Definir("NOME", {.valorProposto = "\"Nova conta\""});
+    regras.Ligar();
+    regras.Suspender();
+    regras.Suspender();
+    ds.Append();
+    EXPECT_TRUE(ds.FieldByName("NOME").IsNull());
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    EXPECT_FALSE(ds.FieldByName("GRAU").ReadOnly());
+    regras.Reavaliar();
+    EXPECT_FALSE(ds.FieldByName("GRAU").ReadOnly());
+    regras.Retomar();
+    EXPECT_FALSE(ds.FieldByName("GRAU").ReadOnly());
+    regras.Retomar();
+    EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Nova conta");
+    // Once resumed, a change is followed again; one Retomar too many changes nothing.
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    EXPECT_FALSE(ds.FieldByName("GRAU").ReadOnly());
+    regras.Retomar();
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+}
+
 // A declared screen whose description is closed while the group is inactive.
 const DeclaracaoTela kDeclRegras{
     .tabela = "TESTEGRUPO",
