@@ -550,9 +550,18 @@ void TVornDPConsultaSaldoCtb::CarregarLctosPeriodo() {
         l.debito = false;
         lctos.push_back(std::move(l));
     }
-    std::sort(lctos.begin(), lctos.end(), [this](const LctoDia& a, const LctoDia& b) {
-        return std::tuple(ChaveDia(a), !a.debito, a.chave) < std::tuple(ChaveDia(b), !b.debito, b.chave);
-    });
+    // Sorted by key alone, then moved into place once: the sides carry their history texts.
+    using Chave = std::tuple<std::tuple<std::int64_t, fw::Data, int>, bool, std::int64_t, std::size_t>;
+    std::vector<Chave> chaves;
+    chaves.reserve(lctos.size());
+    for (std::size_t i = 0; i < lctos.size(); ++i)
+        chaves.emplace_back(ChaveDia(lctos[i]), !lctos[i].debito, lctos[i].chave, i);
+    std::sort(chaves.begin(), chaves.end());
+    std::vector<LctoDia> ordenados;
+    ordenados.reserve(lctos.size());
+    for (const auto& c : chaves)
+        ordenados.push_back(std::move(lctos[std::get<3>(c)]));
+    lctos = std::move(ordenados);
 }
 
 std::span<const TVornDPConsultaSaldoCtb::LctoDia>
