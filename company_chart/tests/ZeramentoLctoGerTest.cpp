@@ -5,8 +5,6 @@
 // 10 "1.01" Caixa, 30 "3.01" Receitas, 31 "3.02" Despesas. Cost centres: group 1 debit, group 2 credit;
 // 101 "1.01" Financeiro, 201 "2.01" Comercial.
 
-#include "core/closing_groups/managerial_closing/MensagensZeramentoGer.h"
-#include "core/closing_groups/managerial_closing/VornDPZeramentoLctoGer_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -37,6 +35,12 @@ using fw::Variant;
 using Linhas = std::vector<std::string>;
 
 constexpr int kMoedaZeramentoGerTest = 47;
+constexpr const char* kConcluidoZeramentoGer =
+    "Processo concluído! Registros inseridos na tabela de zeramento: ";
+constexpr const char* kJaExisteZeramentoGer = "Já existe um zeramento gerencial para esta Empresa, Filial e "
+                                              "Data Base! Faça o cancelamento do zeramento "
+                                              "anterior para refazê-lo.";
+constexpr const char* kCanceladoZeramentoGer = "Operação concluída!";
 
 class ZeramentoLctoGerTest : public ::testing::Test {
 protected:
@@ -88,12 +92,14 @@ protected:
                  {chave, natureza, centro, conta, data, v, moeda});
     }
 
-    // Result balances: 101/30 e1 -500 (a credit in a debit group), 101/31 e1 +300, 201/31 e2 -200 (a debit
-    // in a credit group); the cash account moves too and is never closed.
+    // Result balances, one per side and sign: 101/30 e1 -500 (a credit in a debit group), 101/31 e1 +300,
+    // 201/31 e2 -200 (a debit in a credit group), 201/30 e2 +80; the cash account moves too and is never
+    // closed.
     void SemearLancamentos() {
         Lancar(1, {2024, 6, 10}, 1, 101, 10, 30, "500.00");
         Lancar(2, {2024, 7, 5}, 1, 101, 31, 10, "300.00");
         Lancar(3, {2024, 8, 1}, 2, 201, 31, 10, "200.00");
+        Lancar(4, {2024, 9, 1}, 2, 201, 10, 30, "80.00");
     }
 
     // Runs a process; its refusal as "item: message", else its messages as "kind: text".
@@ -168,10 +174,9 @@ protected:
 
 TEST_F(ZeramentoLctoGerTest, GravaOMovimentoQueZeraCadaContaDeResultado) {
     SemearLancamentos();
-    EXPECT_EQ(Zerar("31/12/2024"),
-              Linhas{std::string("5: ") + std::string(msg::kZeramentoGerConcluido) + "3"});
+    EXPECT_EQ(Zerar("31/12/2024"), Linhas{std::string("5: ") + std::string(kConcluidoZeramentoGer) + "4"});
     EXPECT_EQ(Gravados(), (Linhas{"1/101/30/2024-12-31 1 500.00 1", "1/101/31/2024-12-31 -1 300.00 1",
-                                  "2/201/31/2024-12-31 -1 200.00 1"}));
+                                  "2/201/30/2024-12-31 1 80.00 1", "2/201/31/2024-12-31 -1 200.00 1"}));
 
     // Balances of the next day: every result account at zero per establishment and cost centre.
     auto& g = fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPGerarSaldoGerIndividual", nullptr, "Teste");
@@ -195,32 +200,15 @@ TEST_F(ZeramentoLctoGerTest, GravaOMovimentoQueZeraCadaContaDeResultado) {
     fw::DestruirDM("TVornDPGerarSaldoGerIndividual", "Teste");
 }
 
-TEST_F(ZeramentoLctoGerTest, LadoEValorPorNaturezaESinal) {
-    const struct {
-        int natureza;
-        const char* saldo;
-        int lado;
-        const char* valor;
-    } casos[] = {{1, "-500.00", 1, "500.00"},
-                 {1, "500.00", -1, "500.00"},
-                 {-1, "200.00", 1, "200.00"},
-                 {-1, "-200.00", -1, "200.00"}};
-    for (const auto& c : casos) {
-        const auto m = MovimentoZeramentoGer(c.natureza, Decimal::Parse(c.saldo));
-        EXPECT_EQ(m.Natureza, c.lado) << c.natureza << " " << c.saldo;
-        EXPECT_EQ(m.Valor, Decimal::Parse(c.valor)) << c.natureza << " " << c.saldo;
-    }
-}
-
 TEST_F(ZeramentoLctoGerTest, SegundaExecucaoRecusadaOutrasFiliaisAceitas) {
     SemearLancamentos();
     EXPECT_EQ(Zerar("31/12/2024", "1").size(), 1u);
-    const auto recusa = std::string("pDataBase: ") + std::string(msg::kZeramentoGerJaExiste);
+    const auto recusa = std::string("pDataBase: ") + std::string(kJaExisteZeramentoGer);
     EXPECT_EQ(Zerar("31/12/2024", "1"), Linhas{recusa});
     EXPECT_EQ(Zerar("31/12/2024"), Linhas{recusa});
     EXPECT_EQ(Zerar("31/12/2024", "2"),
-              Linhas{std::string("5: ") + std::string(msg::kZeramentoGerConcluido) + "1"});
-    EXPECT_EQ(Gravados().size(), 3u);
+              Linhas{std::string("5: ") + std::string(kConcluidoZeramentoGer) + "2"});
+    EXPECT_EQ(Gravados().size(), 4u);
 }
 
 TEST_F(ZeramentoLctoGerTest, RecusasAntesDeGravar) {
@@ -236,7 +224,7 @@ TEST_F(ZeramentoLctoGerTest, RecusasAntesDeGravar) {
          "pDataBase: A data base é anterior ao início do exercício social da empresa."},
         {"xx", "0", "1", "pDataBase: "},
         {"31/12/2024", "1", "1",
-         std::string("pMoedaFuncional: ") + std::string(msg::kZeramentoGerSemMoedaFuncional)},
+         std::string("pMoedaFuncional: A empresa/filial não é optante pela moeda funcional no período! ")},
     };
     for (const auto& c : casos) {
         const auto r = Zerar(c.data, "", c.moeda, c.empresa);
@@ -257,15 +245,14 @@ TEST_F(ZeramentoLctoGerTest, GrupoSemNaturezaParaTudo) {
     Exec("UPDATE CFGCENTROCUSTO SET NATURGRUPO2 = 0");
     const auto r = Zerar("31/12/2024");
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_TRUE(r[0].starts_with("0: " + std::string(msg::kZeramentoGerFalhou))) << r[0];
+    EXPECT_TRUE(r[0].starts_with("0: " + std::string("Não foi possivel efetuar o zeramento! "))) << r[0];
     EXPECT_NE(r[0].find("grupo 2"), std::string::npos) << r[0];
     EXPECT_TRUE(Gravados().empty());
 }
 
 TEST_F(ZeramentoLctoGerTest, SemSaldosDeResultadoConcluiComZero) {
     Lancar(1, {2024, 6, 10}, 1, 101, 10, 10, "50.00");
-    EXPECT_EQ(Zerar("31/12/2024"),
-              Linhas{std::string("5: ") + std::string(msg::kZeramentoGerConcluido) + "0"});
+    EXPECT_EQ(Zerar("31/12/2024"), Linhas{std::string("5: ") + std::string(kConcluidoZeramentoGer) + "0"});
     EXPECT_TRUE(Gravados().empty());
 }
 
@@ -276,10 +263,10 @@ TEST_F(ZeramentoLctoGerTest, MoedaFuncionalGravaNaTabelaDaMoeda) {
          "(1, 1, :m, '2024-01-01'), (1, 2, :m, '2024-01-01')",
          {kMoedaZeramentoGerTest});
     EXPECT_EQ(Zerar("31/12/2024", "", "1"),
-              Linhas{std::string("5: ") + std::string(msg::kZeramentoGerConcluido) + "3"});
+              Linhas{std::string("5: ") + std::string(kConcluidoZeramentoGer) + "4"});
     EXPECT_EQ(Gravados("ZERAMENTOGERMOEDA"),
               (Linhas{"1/101/30/2024-12-31 1 100.00", "1/101/31/2024-12-31 -1 60.00",
-                      "2/201/31/2024-12-31 -1 40.00"}));
+                      "2/201/30/2024-12-31 1 16.00", "2/201/31/2024-12-31 -1 40.00"}));
     EXPECT_TRUE(Gravados().empty());
 }
 
@@ -299,12 +286,13 @@ TEST_F(ZeramentoLctoGerTest, CancelamentoListaOQueExcluiEApagaDaDataEmDiante) {
     EXPECT_EQ(pergunta.find("30/06/2024"), std::string::npos) << pergunta;
 
     // Only establishment 2, then every establishment of the active company.
-    EXPECT_EQ(Cancelar("31/12/2024", "2"), Linhas{"5: " + std::string(msg::kCancelaZeramentoGerConcluido)});
+    EXPECT_EQ(Cancelar("31/12/2024", "2"), Linhas{"5: " + std::string(kCanceladoZeramentoGer)});
     EXPECT_EQ(Gravados(), (Linhas{"1/101/30/2024-06-30 1 10.00 1", "1/101/30/2024-12-31 1 10.00 1",
                                   "1/101/30/2025-12-31 1 10.00 3"}));
-    EXPECT_EQ(Cancelar("31/12/2024"), Linhas{"5: " + std::string(msg::kCancelaZeramentoGerConcluido)});
+    EXPECT_EQ(Cancelar("31/12/2024"), Linhas{"5: " + std::string(kCanceladoZeramentoGer)});
     EXPECT_EQ(Gravados(), Linhas{"1/101/30/2024-06-30 1 10.00 1"});
-    EXPECT_EQ(Cancelar("31/12/2024"), Linhas{"1: " + std::string(msg::kCancelaZeramentoGerNada)});
+    EXPECT_EQ(Cancelar("31/12/2024"),
+              Linhas{"1: Não há zeramento gerencial a cancelar a partir desta data."});
 }
 
 TEST_F(ZeramentoLctoGerTest, CancelamentoNaEmpresaDoPainel) {
@@ -315,8 +303,7 @@ TEST_F(ZeramentoLctoGerTest, CancelamentoNaEmpresaDoPainel) {
     Zeramento(1, {2024, 12, 31}, 1);
     Exec("INSERT INTO ZERAMENTOGER (CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CODIGOCENTROCUSTO, CONTACTB, "
          "NATURLCTOGER, VALORZERAGER, ORIGEMDADO) VALUES (2, 1, '2024-12-31', 101, 30, 1, 10, 1)");
-    EXPECT_EQ(Cancelar("31/12/2024", "", 0, "2"),
-              Linhas{"5: " + std::string(msg::kCancelaZeramentoGerConcluido)});
+    EXPECT_EQ(Cancelar("31/12/2024", "", 0, "2"), Linhas{"5: " + std::string(kCanceladoZeramentoGer)});
     EXPECT_EQ(Gravados(), Linhas{"1/101/30/2024-12-31 1 10.00 1"});
     EXPECT_EQ(Cancelar("31/12/2025").size(), 1u); // outside the fiscal year: refused
     EXPECT_EQ(Gravados().size(), 1u);
@@ -345,7 +332,8 @@ TEST_F(ZeramentoLctoGerTest, CadastroMarcaOrigemEExigeValorPositivo) {
             ADD_FAILURE() << invalido;
         } catch (const fw::EnField& e) {
             EXPECT_EQ(e.Campo(), "VALORZERAGER");
-            EXPECT_EQ(std::string(e.what()), std::string(msg::VornSValorZeramentoGerInvalido));
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("O valor do zeramento gerencial deve ser maior que zero."));
         }
         ds.Cancel();
     }

@@ -116,11 +116,12 @@ protected:
     }
 
     void Lancar(int e, int chave, int estab, int deb, int cred, const char* valor, const char* moeda) {
-        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-             "CONTACTBCRED, VALORLCTOCTB, VALORLCTOMOEDA, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) VALUES (:e, :k, "
-             ":s, "
-             "'2024-06-01', :d, :c, :v, :m, 'LN', '01')",
-             {e, chave, estab, deb, cred, Decimal::Parse(valor), Decimal::Parse(moeda)});
+        Exec(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, VALORLCTOMOEDA, CODIGOMOEDA, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) "
+            "VALUES "
+            "(:e, :k, :s, '2024-06-01', :d, :c, :v, :m, :cm, 'LN', '01')",
+            {e, chave, estab, deb, cred, Decimal::Parse(valor), Decimal::Parse(moeda), estab == 1 ? 47 : 48});
     }
 
     // Its messages as "kind: text", children indented.
