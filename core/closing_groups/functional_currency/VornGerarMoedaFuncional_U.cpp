@@ -1,0 +1,345 @@
+#include "core/closing_groups/functional_currency/VornGerarMoedaFuncional_U.h"
+
+#include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
+#include "framework/db/Comando.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Progresso.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kTmpLctoMoedaFuncional = "VORN_TMP_LCTOMOEDAFUNC";
+constexpr const char* kTmpLctoGerMoedaFuncional = "VORN_TMP_LCTOGERMOEDAFUNC";
+
+// The first day of the window of a method (5 two months, 6 quarter, 7 four months, 8 half-year, 9 year).
+fw::Data InicioJanelaMoedaFuncional(int meses, fw::Data data) {
+    const int mes = ((data.Mes() - 1) / meses) * meses + 1;
+    return fw::Data(data.Ano(), mes, 1);
+}
+
+std::optional<fw::Decimal> DecimalOuNadaMoedaFuncional(const fw::Variant& v) {
+    if (v.IsNull()) return std::nullopt;
+    return v.AsDecimal();
+}
+
+} // namespace
+
+TCotacoesMoedaFuncional::TCotacoesMoedaFuncional(std::vector<TCotacaoDia> cotacoes, fw::Data inicio,
+                                                 fw::Data fim)
+    : cotacoes_(std::move(cotacoes)), inicio_(inicio), fim_(fim) {}
+
+std::optional<fw::Decimal> TCotacoesMoedaFuncional::Valor(const TCotacaoDia& c, int tipo) const {
+    return tipo == 2 ? c.ValorCotacao : c.ValorCotacaoVenda;
+}
+
+// The quotation of the day, else the last one before it.
+fw::Decimal TCotacoesMoedaFuncional::DoDia(int tipo, fw::Data data) const {
+    auto it = std::upper_bound(cotacoes_.begin(), cotacoes_.end(), data,
+                               [](fw::Data d, const TCotacaoDia& c) { return d < c.DataCotacao; });
+    if (it == cotacoes_.begin()) return {};
+    const auto v = Valor(*std::prev(it), tipo);
+    return v ? *v : fw::Decimal{};
+}
+
+fw::Decimal TCotacoesMoedaFuncional::Media(int tipo, fw::Data inicio, fw::Data fim) {
+    const auto chave = std::make_tuple(tipo, inicio, fim);
+    if (const auto it = medias_.find(chave); it != medias_.end()) return it->second;
+    fw::Decimal soma;
+    std::int64_t n = 0;
+    for (const auto& c : cotacoes_)
+        if (c.DataCotacao >= inicio && c.DataCotacao <= fim)
+            if (const auto v = Valor(c, tipo)) {
+                soma += *v;
+                ++n;
+            }
+    const auto media = n == 0 ? fw::Decimal{} : soma.Divide(fw::Decimal::Parse(std::to_string(n)), 8);
+    medias_.emplace(chave, media);
+    return media;
+}
+
+fw::Decimal TCotacoesMoedaFuncional::Cotacao(const TCfgConta& cfg, fw::Data data) {
+    const int t = cfg.TipoCotao;
+    const auto janela = [&](int meses) {
+        const auto inicio = InicioJanelaMoedaFuncional(meses, data);
+        return Media(t, inicio, inicio.IncMonth(meses - 1).UltimoDiaMes());
+    };
+    fw::Decimal cotacao;
+    switch (cfg.Cotacao) {
+    case 2:
+        cotacao = DoDia(t, data);
+        break;
+    case 3:
+        cotacao = janela(1);
+        break;
+    case 4:
+        cotacao = Media(t, inicio_, fim_);
+        break;
+    case 5:
+        cotacao = janela(2);
+        break;
+    case 6:
+        cotacao = janela(3);
+        break;
+    case 7:
+        cotacao = janela(4);
+        break;
+    case 8:
+        cotacao = janela(6);
+        break;
+    case 9:
+        cotacao = janela(12);
+        break;
+    case 10:
+        cotacao = DoDia(t, fim_);
+        break;
+    default:
+        break;
+    }
+    return fw::RoundValor(cotacao, 8);
+}
+
+TVornGerarMoedaFuncional::TVornGerarMoedaFuncional(fw::Sessao& sessao, fw::TnControleMensagem& mensagens,
+                                                   fw::IProgresso& progresso)
+    : sessao_(sessao), mensagens_(mensagens), progresso_(progresso) {}
+
+void TVornGerarMoedaFuncional::Executar() {
+    auto& con = sessao_.GetConexao();
+    con.ExecuteDirect(
+        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CHAVELCTOCTB BIGINT NOT NULL "
+                    "PRIMARY KEY, CODIGOMOEDA SMALLINT, COTACAOMOEDA NUMERIC(18,8), VALORLCTOMOEDA "
+                    "NUMERIC(18,2))",
+                    kTmpLctoMoedaFuncional));
+    con.ExecuteDirect(
+        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CHAVELCTOCTB BIGINT NOT NULL, "
+                    "CODIGOCENTROCUSTO BIGINT NOT NULL, NATURLCTOCTB SMALLINT NOT NULL, "
+                    "VALORLCTOGERMOEDA NUMERIC(18,2), PRIMARY KEY (CHAVELCTOCTB, CODIGOCENTROCUSTO, "
+                    "NATURLCTOCTB))",
+                    kTmpLctoGerMoedaFuncional));
+    cotacoes_.clear();
+    const auto rs = fw::ExecutarSQL(con, "select E.CODIGOEMPRESA, E.NOMEEMPRESA from EMPRESA E where " +
+                                             fw::FilterInterval("E.CODIGOEMPRESA", FCodigoEmpresa) +
+                                             " order by E.CODIGOEMPRESA");
+    std::vector<std::pair<int, std::string>> empresas;
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        const auto codigo = rs->FieldByName("CODIGOEMPRESA").AsInt64();
+        if (!sessao_.EmpresaPermitida(codigo)) continue;
+        const auto& nome = rs->FieldByName("NOMEEMPRESA");
+        empresas.emplace_back(static_cast<int>(codigo), nome.IsNull() ? std::string() : nome.AsString());
+    }
+    progresso_.Iniciar(static_cast<int>(empresas.size()), "Gerar Moeda Funcional");
+    for (const auto& [empresa, nome] : empresas) {
+        ProcessarEmpresa(empresa, nome);
+        progresso_.Avancar(1, nome);
+    }
+}
+
+void TVornGerarMoedaFuncional::ProcessarEmpresa(int empresa, const std::string& nome) {
+    const int no = mensagens_.MsgTree(fw::TipoMensagem::Sucesso, nome);
+    progresso_.Texto("Carregando lançamentos...");
+    auto& con = sessao_.GetConexao();
+    const auto util = fw::ExecutarSQL(
+        con, "select UTILCENTROCUSTO from CFGEMPRESACTB where CODIGOEMPRESA = :e", {fw::Variant(empresa)});
+    const bool centroCusto =
+        !util->IsEmpty() && !util->Valor(0, 0).IsNull() && util->Valor(0, 0).AsString() == "1";
+    const auto lctos = ConverterLctos(empresa, no);
+    progresso_.Texto("Gravando alterações no banco de dados...");
+    try {
+        const auto totalLctos = GravarLctos(empresa, lctos);
+        mensagens_.MsgTree(fw::TipoMensagem::Sucesso,
+                           fmt::format("Total de lançamentos contábeis atualizados: {}", totalLctos), no);
+        if (centroCusto)
+            mensagens_.MsgTree(fw::TipoMensagem::Sucesso,
+                               fmt::format("Total de lançamentos gerenciais atualizados: {}",
+                                           ConverterLinhas(empresa, lctos)),
+                               no);
+    } catch (const std::exception& e) {
+        throw fw::ENError(
+            std::string("Não foi possível salvar as alterações para moeda funcional! Mensagem original: ") +
+            e.what());
+    }
+}
+
+std::map<std::int64_t, TCfgConta> TVornGerarMoedaFuncional::LerPlano(int empresa) {
+    const auto rs =
+        fw::ExecutarSQL(sessao_.GetConexao(),
+                        "select CONTACTB, TIPOCOTACAO, COTACAO from PLANOESPEC where CODIGOEMPRESA = "
+                        ":pCodigoEmpresa order by CONTACTB",
+                        {fw::Variant(empresa)});
+    std::map<std::int64_t, TCfgConta> plano;
+    for (const auto& l : rs->Linhas())
+        plano[l[0].AsInt64()] = {.TipoCotao = l[1].IsNull() ? 1 : static_cast<int>(l[1].AsInt64()),
+                                 .Cotacao = l[2].IsNull() ? 1 : static_cast<int>(l[2].AsInt64())};
+    return plano;
+}
+
+// Quotations from 1 December before the start's year to the end of the end's year, read once per currency.
+TCotacoesMoedaFuncional& TVornGerarMoedaFuncional::Cotacoes(int moeda) {
+    if (const auto it = cotacoes_.find(moeda); it != cotacoes_.end()) return it->second;
+    const auto rs = fw::ExecutarSQL(
+        sessao_.GetConexao(),
+        "select C.DATACOTACAO, C.VALORCOTACAO, C.VALORCOTACAOVENDA from MOEDA M join COTACAO C on "
+        "M.CODIGOMOEDA = C.CODIGOMOEDA where C.CODIGOMOEDA = :pCodigoMoeda and C.DATACOTACAO between "
+        ":pDataInicial "
+        "and :pDataFinal order by C.DATACOTACAO",
+        {fw::Variant(moeda), fw::Variant(fw::Data(FDataInicial.Ano() - 1, 12, 1)),
+         fw::Variant(fw::Data(FDataFinal.Ano(), 12, 31))});
+    std::vector<TCotacaoDia> dias;
+    for (const auto& l : rs->Linhas())
+        dias.push_back({l[0].AsData(), DecimalOuNadaMoedaFuncional(l[1]), DecimalOuNadaMoedaFuncional(l[2])});
+    return cotacoes_.emplace(moeda, TCotacoesMoedaFuncional(std::move(dias), FDataInicial, FDataFinal))
+        .first->second;
+}
+
+std::vector<TVornGerarMoedaFuncional::TLctoConvertido> TVornGerarMoedaFuncional::ConverterLctos(int empresa,
+                                                                                                int no) {
+    auto& con = sessao_.GetConexao();
+    std::string sql = "select L.CODIGOESTAB, L.DATALCTOCTB, L.CHAVELCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, "
+                      "L.VALORLCTOCTB from "
+                      "LCTOCTB L where L.CODIGOEMPRESA = :pCodigoEmpresa" +
+                      fw::FilterInterval("L.CODIGOESTAB", FCodigoEstab, fw::TipoFiltro::Numerico, true) +
+                      " and L.DATALCTOCTB between :pDataInicial and :pDataFinal";
+    if (!FContaCtb.empty())
+        sql += " and (" + fw::FilterInterval("L.CONTACTBDEB", FContaCtb) + " or " +
+               fw::FilterInterval("L.CONTACTBCRED", FContaCtb) + ")";
+    if (!FAlterarExistentes) sql += " and L.VALORLCTOMOEDA is null";
+    sql += " order by L.CODIGOESTAB, L.DATALCTOCTB, L.CHAVELCTOCTB";
+    const auto rs =
+        fw::ExecutarSQL(con, sql, {fw::Variant(empresa), fw::Variant(FDataInicial), fw::Variant(FDataFinal)});
+    const auto plano = LerPlano(empresa);
+    const auto cfgDe = [&plano](const fw::Variant& conta) -> std::optional<TCfgConta> {
+        if (conta.IsNull()) return std::nullopt;
+        const auto it = plano.find(conta.AsInt64());
+        return it == plano.end() ? TCfgConta{} : it->second;
+    };
+    auto& opcao = fw::ControleOpcaoMoedaFuncional(sessao_);
+    std::vector<TLctoConvertido> convertidos;
+    progresso_.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Processando Lançamentos Contábeis...");
+    for (const auto& l : rs->Linhas()) {
+        progresso_.Avancar(1);
+        const int estab = static_cast<int>(l[0].AsInt64());
+        const auto data = l[1].AsData();
+        const auto chave = l[2].AsInt64();
+        opcao.SetCodigoEmpresa(empresa);
+        opcao.SetCodigoEstab(estab);
+        opcao.SetData(data);
+        if (!opcao.GetUtilizaMoedaFunc()) {
+            mensagens_.MsgTree(
+                fw::TipoMensagem::Erro,
+                fmt::format("Estabelecimento: {} não é optante pela moeda funcional no período! O "
+                            "lançamento será ignorado: {}",
+                            estab, chave),
+                no);
+            continue;
+        }
+        const auto deb = cfgDe(l[3]);
+        const auto cred = cfgDe(l[4]);
+        if (deb && cred && !(*deb == *cred)) {
+            mensagens_.MsgTree(
+                fw::TipoMensagem::Erro,
+                fmt::format("O lançamento deve possuir as contas a débito e a crédito no plano de "
+                            "contas com as mesmas configurações nos campos \"Tipo Cotação\" e "
+                            "\"Cotação\"! O lançamento será ignorado: {}",
+                            chave),
+                no);
+            continue;
+        }
+        const TCfgConta cfg = deb ? *deb : cred ? *cred : TCfgConta{};
+        if (cfg.TipoCotao == 1 || cfg.Cotacao == 1) continue;
+        if (l[5].IsNull()) continue;
+        const int moeda = opcao.GetCodigoMoeda();
+        const auto cotacao = Cotacoes(moeda).Cotacao(cfg, data);
+        if (cotacao.IsZero()) {
+            mensagens_.MsgTree(
+                fw::TipoMensagem::Erro,
+                fmt::format("Não foi encontrada cotações no período para a Moeda código: {}! O "
+                            "lançamento será ignorado: {}",
+                            moeda, chave),
+                no);
+            continue;
+        }
+        // A value that converts to 0.00 is written too: a second conversion never keeps an older value.
+        convertidos.push_back({chave, moeda, cotacao, l[5].AsDecimal().Divide(cotacao, 2)});
+    }
+    return convertidos;
+}
+
+std::int64_t TVornGerarMoedaFuncional::GravarLctos(int empresa, const std::vector<TLctoConvertido>& lctos) {
+    auto& con = sessao_.GetConexao();
+    con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoMoedaFuncional));
+    if (lctos.empty()) return 0;
+    auto insert = con.Preparar(fmt::format(
+        "insert into {} (CHAVELCTOCTB, CODIGOMOEDA, COTACAOMOEDA, VALORLCTOMOEDA) values (:pChave, :pMoeda, "
+        ":pCotacao, :pValor)",
+        kTmpLctoMoedaFuncional));
+    for (const auto& l : lctos) {
+        insert->BindTodos(
+            {fw::Variant(l.Chave), fw::Variant(l.Moeda), fw::Variant(l.Cotacao), fw::Variant(l.Valor)});
+        insert->Executar();
+    }
+    return fw::ExecutarSQLDireto(
+        con,
+        fmt::format(
+            "update LCTOCTB set CODIGOMOEDA = (select T.CODIGOMOEDA from {0} T where T.CHAVELCTOCTB = "
+            "LCTOCTB.CHAVELCTOCTB), COTACAOMOEDA = (select T.COTACAOMOEDA from {0} T where T.CHAVELCTOCTB = "
+            "LCTOCTB.CHAVELCTOCTB), VALORLCTOMOEDA = (select T.VALORLCTOMOEDA from {0} T where "
+            "T.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB) where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB "
+            "in (select T.CHAVELCTOCTB from {0} T)",
+            kTmpLctoMoedaFuncional),
+        {fw::Variant(empresa)});
+}
+
+// The lines of the entries converted in this run, at their entry's rate.
+std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
+                                                       const std::vector<TLctoConvertido>& lctos) {
+    auto& con = sessao_.GetConexao();
+    con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoGerMoedaFuncional));
+    if (lctos.empty()) return 0;
+    std::map<std::int64_t, fw::Decimal> cotacaoDoLcto;
+    for (const auto& l : lctos)
+        cotacaoDoLcto.emplace(l.Chave, l.Cotacao);
+    std::string sql =
+        "select L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB, L.VALORLCTOGER from LCTOGER L "
+        "join LCTOCTB S on S.CODIGOEMPRESA = L.CODIGOEMPRESA and S.CHAVELCTOCTB = L.CHAVELCTOCTB "
+        "where S.CODIGOEMPRESA = :pCodigoEmpresa" +
+        fw::FilterInterval("S.CODIGOESTAB", FCodigoEstab, fw::TipoFiltro::Numerico, true) +
+        " and S.DATALCTOCTB between :pDataInicial and :pDataFinal" +
+        fw::FilterInterval("L.CONTACTB", FContaCtb, fw::TipoFiltro::Numerico, true);
+    if (!FAlterarExistentes) sql += " and L.VALORLCTOGERMOEDA is null";
+    const auto rs =
+        fw::ExecutarSQL(con, sql, {fw::Variant(empresa), fw::Variant(FDataInicial), fw::Variant(FDataFinal)});
+    auto insert = con.Preparar(fmt::format("insert into {} (CHAVELCTOCTB, CODIGOCENTROCUSTO, NATURLCTOCTB, "
+                                           "VALORLCTOGERMOEDA) values (:pChave, :pCentro, :pNatur, :pValor)",
+                                           kTmpLctoGerMoedaFuncional));
+    progresso_.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Processando Lançamentos Gerenciais...");
+    std::int64_t n = 0;
+    for (const auto& l : rs->Linhas()) {
+        progresso_.Avancar(1);
+        const auto it = cotacaoDoLcto.find(l[0].AsInt64());
+        if (it == cotacaoDoLcto.end() || l[3].IsNull()) continue;
+        insert->BindTodos({l[0], l[1], l[2], fw::Variant(l[3].AsDecimal().Divide(it->second, 2))});
+        insert->Executar();
+        ++n;
+    }
+    if (n == 0) return 0;
+    return fw::ExecutarSQLDireto(
+        con,
+        fmt::format(
+            "update LCTOGER set VALORLCTOGERMOEDA = (select T.VALORLCTOGERMOEDA from {0} T where "
+            "T.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and T.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO and "
+            "T.NATURLCTOCTB = LCTOGER.NATURLCTOCTB) where CODIGOEMPRESA = :pCodigoEmpresa and exists "
+            "(select 1 from {0} T where T.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and T.CODIGOCENTROCUSTO = "
+            "LCTOGER.CODIGOCENTROCUSTO and T.NATURLCTOCTB = LCTOGER.NATURLCTOCTB)",
+            kTmpLctoGerMoedaFuncional),
+        {fw::Variant(empresa)});
+}
+
+} // namespace vorn
