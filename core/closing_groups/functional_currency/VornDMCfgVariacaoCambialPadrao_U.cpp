@@ -32,18 +32,6 @@ TVornDMCfgVariacaoCambialPadrao::TVornDMCfgVariacaoCambialPadrao(fw::Sessao& s, 
 static const fw::RegistrarCadastro<TVornDMCfgVariacaoCambialPadrao> regDMCfgVariacaoCambialPadrao{
     "TVornDMCfgVariacaoCambialPadrao", DeclaracaoCfgVariacaoCambialPadrao()};
 
-static const fw::RegistrarUso usoCfgVariacaoPadraoConta{{.tipo = "CONTACTBPADRAO",
-                                                         .tabela = "CFGVARIACAOCAMBIALPADRAO",
-                                                         .colunas = "CODIGOPADRAO;CONTACTB",
-                                                         .acao = fw::AcaoUso::Excluir}};
-static const fw::RegistrarUso usoCfgVariacaoPadraoDeb{{.tipo = "CONTACTBPADRAO",
-                                                       .tabela = "CFGVARIACAOCAMBIALPADRAO",
-                                                       .colunas = "CODIGOPADRAO;CONTACTBDEB",
-                                                       .descricao = "configuração da variação cambial"}};
-static const fw::RegistrarUso usoCfgVariacaoPadraoCred{{.tipo = "CONTACTBPADRAO",
-                                                        .tabela = "CFGVARIACAOCAMBIALPADRAO",
-                                                        .colunas = "CODIGOPADRAO;CONTACTBCRED",
-                                                        .descricao = "configuração da variação cambial"}};
 static const fw::RegistrarUso usoCfgVariacaoPadraoHistDeb{{.tipo = "CODIGOHISTCTB",
                                                            .tabela = "CFGVARIACAOCAMBIALPADRAO",
                                                            .colunas = "CODIGOHISTDEB",
