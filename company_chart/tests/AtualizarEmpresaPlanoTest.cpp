@@ -313,6 +313,20 @@ TEST_F(AtualizarEmpresaPlanoTest, HistoryGroupsOfAccountsTheCompanyHas) {
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2"), (Linhas{"0"}));
 }
 
+TEST_F(AtualizarEmpresaPlanoTest, ExchangeVariationSettingsOfTheStandard) {
+    Sql("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (5, 'Variação ativa')");
+    Sql("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (6, 'Variação passiva')");
+    Sql("INSERT INTO CFGVARIACAOCAMBIALPADRAO (CODIGOPADRAO, CONTACTB, CONTACTBDEB, CODIGOHISTDEB, "
+        "CONTACTBCRED, "
+        "CODIGOHISTCRED) VALUES (1, 1201, 1400, 5, 1500, 6)");
+    Atualizar("1", "2", "6");
+    EXPECT_EQ(
+        NoBanco("SELECT CODIGOEMPRESA, CONTACTB, CONTACTBDEB, CODIGOHISTDEB, CONTACTBCRED, CODIGOHISTCRED "
+                "FROM CFGVARIACAOCAMBIALESPEC"),
+        (Linhas{"2|1201|1400|5|1500|6"}));
+    EXPECT_EQ(Filhos(2, "Configuração Variação Cambial"), (Linhas{"Registros do plano padrão: 1 linha."}));
+}
+
 TEST_F(AtualizarEmpresaPlanoTest, FirstPushIntoAnEmptyCompany) {
     Atualizar("1", "2");
     EXPECT_EQ(
@@ -497,9 +511,8 @@ TEST_F(AtualizarEmpresaPlanoTest, ProgrammedEntriesAreCopiedWithTheirLines) {
                     "Lançamento programado 1, sequência 2: a conta 1301 não existe no plano de contas da "
                     "empresa; a linha não foi copiada."}));
     }
-    // The exchange-variation settings are not copied here, and the report says so.
-    EXPECT_EQ(Mensagens(1).back(), "Configuração Variação Cambial: o cadastro não está disponível nesta "
-                                   "instalação; nada foi atualizado.");
+    // A standard without exchange-variation settings copies none, and the report says so.
+    EXPECT_EQ(Filhos(1, "Configuração Variação Cambial"), (Linhas{"Registros do plano padrão: 0 linhas."}));
 }
 
 // New masks in the standard re-lay the company's own accounts (above the standard's range) in the company's

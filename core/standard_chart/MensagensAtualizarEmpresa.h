@@ -49,8 +49,6 @@ inline constexpr std::string_view VornSLctoProgContaAusente =
     "Lançamento programado {}, sequência {}: a conta {} não existe no plano de contas da empresa; a linha "
     "não "
     "foi copiada.";
-inline constexpr std::string_view VornSVariacaoCambialIndisponivel =
-    "Configuração Variação Cambial: o cadastro não está disponível nesta instalação; nada foi atualizado.";
 inline constexpr std::string_view VornSConfirmarCancelarAtualizacao =
     "Deseja realmente cancelar atualização das empresas?";
 

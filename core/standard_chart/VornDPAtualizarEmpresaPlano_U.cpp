@@ -1,5 +1,6 @@
 #include "core/standard_chart/VornDPAtualizarEmpresaPlano_U.h"
 
+#include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "core/standard_chart/MensagensAtualizarEmpresa.h"
 #include "core/standard_chart/VornAtualizarContasEmpresa_U.h"
 #include "core/standard_chart/VornAtualizarRegistrosEmpresa_U.h"
@@ -335,11 +336,14 @@ TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa
     return feitos;
 }
 
-// The exchange-variation settings belong to the exchange-variation registers; until this installation has
-// them the option says so instead of reporting a copy it did not make.
+// The standard's exchange-variation settings, for the accounts the company has and keeps.
 TVornDPAtualizarEmpresaPlano::MensagemOpcional
-TVornDPAtualizarEmpresaPlano::AtualizarVariacaoCambial(const Empresa& /*empresa*/) {
-    return {.tipo = fw::TipoMensagem::Aviso, .texto = std::string(msg::VornSVariacaoCambialIndisponivel)};
+TVornDPAtualizarEmpresaPlano::AtualizarVariacaoCambial(const Empresa& empresa) {
+    const auto linhas =
+        CopiarCfgVariacaoCambialPadrao(GetSessao().GetConexao(), empresa.codigo, empresa.padrao);
+    return {.texto = "Configuração Variação Cambial",
+            .contagem = fmt::format("Registros do plano padrão: {}.",
+                                    Plural(static_cast<int>(linhas), "linha", "linhas"))};
 }
 
 void TVornDPAtualizarEmpresaPlano::AtualizarTelas(const std::set<int>& atualizadas) {

@@ -394,16 +394,10 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     if (novaLinha) AplicarLoteLctoCtb();
     FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
     auto& origem = ds.FieldByName("ORIGEMDADO");
-    // 8 marks an entry of the accountant's assistant that comes in through the import.
+    // 8 marks an entry of the accountant's assistant: it keeps its mark, so its origin is still known.
     const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
-    if (Automatico())
-        origem.SetValue(fw::Variant(1));
-    else if (EhImportacao() || analista)
-        origem.SetValue(fw::Variant(3));
-    else if (FModoAnalitico)
-        origem.SetValue(fw::Variant(5));
-    else
-        origem.SetValue(fw::Variant(2));
+    const auto nova = [this] { return Automatico() ? 1 : EhImportacao() ? 3 : FModoAnalitico ? 5 : 2; };
+    if (!analista) origem.SetValue(fw::Variant(nova()));
     if (!config.GetUsaNumeroDcto()) ds.FieldByName("NUMERODCTO").Clear();
     if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
         escrever("TIPOLANCAMENTO", fw::Variant("LN"));

@@ -102,7 +102,8 @@ TEST_F(DMLctoCtbTest, PadroesDaLinhaPorSelecaoEFlags) {
         {"período do mês", 1, marco1, marco31, false, false, false, {}, {}, 2, true, true},
         {"automático", 1, marco1, marco31, true, false, false, {}, {}, 1, true, true},
         {"importação", 1, marco1, marco31, false, true, false, {}, {}, 3, true, true},
-        {"analista contábil", 1, marco1, marco31, false, false, false, 8, {}, 3, true, true},
+        {"analista contábil", 1, marco1, marco31, false, false, false, 8, {}, 8, true, true},
+        {"analista contábil importado", 1, marco1, marco31, false, true, false, 8, {}, 8, true, true},
         {"analítico", 1, marco1, marco31, false, false, true, {}, {}, 5, true, true},
         {"sem lotes nem documentos", 2, marco1, marco31, false, false, false, {}, {}, 2, false, false},
     };
