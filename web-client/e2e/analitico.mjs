@@ -255,26 +255,26 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
   });
 }
 
+// The session's selection as the API answers it, and put back through it (the other tests read it).
+export async function lerSelecao(page) {
+  return page.evaluate(async () => (await (await fetch('/api/session')).json()).selecao);
+}
+export async function devolverSelecao(page, selecao) {
+  await page.evaluate(async (pedido) => {
+    const sessao = await (await fetch('/api/session')).json();
+    const r = await fetch('/api/selection', {
+      method: 'PUT',
+      headers: { 'Content-Type': 'application/json', 'X-CSRF-Token': sessao.csrf },
+      body: JSON.stringify(pedido),
+    });
+    if (!r.ok) throw new Error(`selection: ${r.status} ${await r.text()}`);
+  }, Object.fromEntries(Object.entries(selecao).filter(([, v]) => v !== null)));
+}
+
 // The analytic transaction screen of a company with cost centres and of one with activities: a transaction
 // found through "Consulta Transação" (the first one listed, then one by its number), and a row's managerial
 // lines and activities opened in tabs of their own on that entry.
 export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha }) {
-  // The session's selection as the API answers it, and put back through it (the other tests read it).
-  async function lerSelecao(page) {
-    return page.evaluate(async () => (await (await fetch('/api/session')).json()).selecao);
-  }
-  async function devolverSelecao(page, selecao) {
-    await page.evaluate(async (pedido) => {
-      const sessao = await (await fetch('/api/session')).json();
-      const r = await fetch('/api/selection', {
-        method: 'PUT',
-        headers: { 'Content-Type': 'application/json', 'X-CSRF-Token': sessao.csrf },
-        body: JSON.stringify(pedido),
-      });
-      if (!r.ok) throw new Error(`selection: ${r.status} ${await r.text()}`);
-    }, Object.fromEntries(Object.entries(selecao).filter(([, v]) => v !== null)));
-  }
-
   // The body on the company's analytic screen, the session's selection put back after it.
   async function naEmpresa(page, empresa, corpo) {
     await page.setViewportSize({ width: 1920, height: 1000 });

@@ -1,11 +1,13 @@
 // End-to-end tests of the statements as documents: the income statement of a demo company with a comparative
 // period (its heading bands, a figure, the PDF and the laid-out XLSX) and the two-column balance sheet. They
-// start from a known state: the page loaded afresh, the company selected.
+// start from a known state: the page loaded afresh, the company selected; the session's selection is put back
+// after each (the other tests read it).
 
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { devolverSelecao, lerSelecao } from './analitico.mjs';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 const executarDemonstracoes = promisify(execFile);
@@ -13,8 +15,6 @@ const EMPRESA_DEMONSTRACOES = 4;
 
 export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fotos, downloads }) {
   async function entrar(page) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
     await page.getByRole('button', { name: 'Alterar seleção…' }).click();
     const dialogo = page.getByRole('dialog');
     await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA_DEMONSTRACOES));
@@ -57,8 +57,19 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     return arquivo;
   }
 
-  teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', async (page) => {
-    const ano = await entrar(page);
+  // The body with the company selected, the session's selection put back after it.
+  async function naEmpresa(page, corpo) {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const anterior = await lerSelecao(page);
+    try {
+      await corpo(await entrar(page));
+    } finally {
+      await devolverSelecao(page, anterior);
+    }
+  }
+
+  teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
@@ -87,10 +98,9 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     verificar(planilha.includes('state="frozen"'), 'the XLSX freezes its headings');
     const estilos = (await executarDemonstracoes('unzip', ['-p', xlsx, 'xl/styles.xml'])).stdout;
     verificar(estilos.includes('#,##0.00;(#,##0.00)'), 'the XLSX amounts use the statement format');
-  });
+  }));
 
-  teste('the two-column balance sheet shows assets beside liabilities and downloads as PDF', async (page) => {
-    const ano = await entrar(page);
+  teste('the two-column balance sheet shows assets beside liabilities and downloads as PDF', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Balanço Patrimonial');
     await preencher(vista, 'pDataBase', `31/12/${ano}`);
     const bloco = await executar(page, vista);
@@ -101,5 +111,5 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     const texto = (await executarDemonstracoes('pdftotext', ['-layout', pdf, '-'])).stdout;
     verificar(/ATIVO\s+PASSIVO/.test(texto), 'asset and liability sides on the same line');
     verificar(texto.includes('Balanço Patrimonial'), 'the PDF has its title');
-  });
+  }));
 }
