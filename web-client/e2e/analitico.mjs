@@ -256,10 +256,10 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
 }
 
 // The session's selection as the API answers it, and put back through it (the other tests read it).
-export async function lerSelecao(page) {
+async function lerSelecao(page) {
   return page.evaluate(async () => (await (await fetch('/api/session')).json()).selecao);
 }
-export async function devolverSelecao(page, selecao) {
+async function devolverSelecao(page, selecao) {
   await page.evaluate(async (pedido) => {
     const sessao = await (await fetch('/api/session')).json();
     const r = await fetch('/api/selection', {
@@ -271,6 +271,16 @@ export async function devolverSelecao(page, selecao) {
   }, Object.fromEntries(Object.entries(selecao).filter(([, v]) => v !== null)));
 }
 
+// The body run with the session's selection put back after it.
+export async function comSelecaoDevolvida(page, corpo) {
+  const anterior = await lerSelecao(page);
+  try {
+    return await corpo();
+  } finally {
+    await devolverSelecao(page, anterior);
+  }
+}
+
 // The analytic transaction screen of a company with cost centres and of one with activities: a transaction
 // found through "Consulta Transação" (the first one listed, then one by its number), and a row's managerial
 // lines and activities opened in tabs of their own on that entry.
@@ -279,13 +289,10 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
   async function naEmpresa(page, empresa, corpo) {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    const anterior = await lerSelecao(page);
-    try {
+    await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, empresa);
       await corpo();
-    } finally {
-      await devolverSelecao(page, anterior);
-    }
+    });
   }
 
   async function selecionarEmpresa(page, empresa) {

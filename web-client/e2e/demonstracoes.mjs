@@ -7,7 +7,7 @@ import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { devolverSelecao, lerSelecao } from './analitico.mjs';
+import { comSelecaoDevolvida } from './analitico.mjs';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 const executarDemonstracoes = promisify(execFile);
@@ -61,12 +61,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
   async function naEmpresa(page, corpo) {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    const anterior = await lerSelecao(page);
-    try {
-      await corpo(await entrar(page));
-    } finally {
-      await devolverSelecao(page, anterior);
-    }
+    await comSelecaoDevolvida(page, async () => corpo(await entrar(page)));
   }
 
   teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', (page) => naEmpresa(page, async (ano) => {
