@@ -6,6 +6,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -48,6 +49,61 @@ void CopiarParaResultadoConsulta(fw::TnClientDataSet& origem, fw::TnClientDataSe
             copia->SetDisplayFormat(f.DisplayFormat());
             copia->SetVisible(f.Visible());
         }
+}
+
+void PublicarConsultaPorEmpresa(fw::TnDMPowerParam& processo, const TnCdsEmpresas& cds,
+                                const TnGridsEmpresas& grids) {
+    auto lista = std::make_shared<TnListaCdsEmpresas>();
+    for (const auto& [empresa, ds] : cds)
+        lista->emplace_back(empresa, ds.get());
+    processo.SetObjeto(kObjLstCds, lista);
+    for (const auto& [empresa, grid] : grids)
+        processo.SetObjeto(fmt::format("Grid{}", empresa), grid);
+    if (processo.FindAction("actConfigurarCxGrid") != nullptr) processo.ExecutarAction("actConfigurarCxGrid");
+}
+
+void TnConsultaPorEmpresa::Executar(fw::TnDMPowerParam& processo, fw::TnClientDataSet& resultado,
+                                    std::string_view selecao, const std::function<void(int)>& executar,
+                                    const TnCopiaResultadoConsulta& copia) {
+    FCdsAtual = nullptr;
+    FGrids.clear();
+    FLstCds.clear();
+    FDocumentos.clear();
+    resultado.EmptyDataSet();
+    ConsultarPorEmpresa(processo, selecao, executar);
+    // A failed company's dataset may be closed: it is not shown.
+    if (FCdsAtual == nullptr || !FCdsAtual->Active()) return;
+    if (copia.preparar && !copia.preparar(*FCdsAtual)) return;
+    CopiarParaResultadoConsulta(*FCdsAtual, resultado);
+    if (!copia.indice.empty()) resultado.SetIndexFieldNames(copia.indice);
+    resultado.First();
+}
+
+void TnConsultaPorEmpresa::Publicar(fw::TnDMPowerParam& processo) {
+    fw::reports::PublicarDocumentos(processo, std::move(FDocumentos));
+    FDocumentos.clear();
+    PublicarConsultaPorEmpresa(processo, FLstCds, FGrids);
+}
+
+fw::TnClientDataSet& TnConsultaPorEmpresa::NovoCds(int empresa) {
+    auto& ds =
+        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
+             .second;
+    FCdsAtual = &ds;
+    return ds;
+}
+
+fw::TnGerentecxGrid& TnConsultaPorEmpresa::NovoGrid(int empresa, fw::TnClientDataSet& ds) {
+    return *(FGrids[empresa] = std::make_shared<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), ds));
+}
+
+void TnConsultaPorEmpresa::AdicionarDocumento(fw::reports::DocumentoDemonstracao documento) {
+    FDocumentos.push_back(std::move(documento));
+}
+
+const fw::TnGerentecxGrid* TnConsultaPorEmpresa::Grid(int empresa) const {
+    const auto it = FGrids.find(empresa);
+    return it == FGrids.end() ? nullptr : it->second.get();
 }
 
 } // namespace vorn

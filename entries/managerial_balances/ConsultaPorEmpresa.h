@@ -1,16 +1,24 @@
 #pragma once
 
 // What the per-company consultations (trial balance, income statement, balance sheet) share: the companies
-// of the panel's selection, the run over them, and the copy of the rows shown into the declared result.
+// of the panel's selection, the run over them, the dataset, grid and document each company gets, and the
+// copy of the rows shown into the declared result.
+
+#include "framework/reports/DocumentoDemonstracao.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fw {
 class Conexao;
 class TnClientDataSet;
 class TnDMPowerParam;
+class TnGerentecxGrid;
 } // namespace fw
 
 namespace vorn {
@@ -25,5 +33,57 @@ void ConsultarPorEmpresa(fw::TnDMPowerParam& processo, std::string_view selecao,
 
 // The declared result takes the rows shown with their captions, formats and visibility.
 void CopiarParaResultadoConsulta(fw::TnClientDataSet& origem, fw::TnClientDataSet& resultado);
+
+// What a consultation hands its result form as the named object "LstCds": each company's dataset, in the
+// order computed. The grid of a company, with its bands, is the named object "Grid" + code.
+using TnListaCdsEmpresas = std::vector<std::pair<int, fw::TnClientDataSet*>>;
+inline constexpr const char* kObjLstCds = "LstCds";
+
+using TnCdsEmpresas = std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>;
+using TnGridsEmpresas = std::map<int, std::shared_ptr<fw::TnGerentecxGrid>>;
+
+// Publishes the companies' datasets and grids, and lets the result form, where there is one, build a tab per
+// company.
+void PublicarConsultaPorEmpresa(fw::TnDMPowerParam& processo, const TnCdsEmpresas& cds,
+                                const TnGridsEmpresas& grids);
+
+// How the last company's rows reach the declared result.
+struct TnCopiaResultadoConsulta {
+    // The declared result's order; empty keeps the rows' own.
+    std::string indice;
+    // Dresses the last company's rows before the copy, or refuses them (false) when the declared result
+    // cannot hold them.
+    std::function<bool(fw::TnClientDataSet&)> preparar;
+};
+
+// The results of one run of a per-company consultation: a dataset ("Cds" + code) per company in the order
+// computed, its grid and its statement document. The last dataset created is the current one.
+class TnConsultaPorEmpresa {
+public:
+    // Forgets the previous run, empties the declared result, runs `executar` for each company of the
+    // selection (as ConsultarPorEmpresa) and copies the current company's rows into the declared result.
+    void Executar(fw::TnDMPowerParam& processo, fw::TnClientDataSet& resultado, std::string_view selecao,
+                  const std::function<void(int)>& executar, const TnCopiaResultadoConsulta& copia = {});
+    // Publishes the documents, the datasets and the grids on the process.
+    void Publicar(fw::TnDMPowerParam& processo);
+
+    // A new company's dataset, which becomes the current one.
+    fw::TnClientDataSet& NovoCds(int empresa);
+    // The company's grid over its dataset, replacing an earlier one.
+    fw::TnGerentecxGrid& NovoGrid(int empresa, fw::TnClientDataSet& ds);
+    void AdicionarDocumento(fw::reports::DocumentoDemonstracao documento);
+
+    // The dataset of the last company computed; nullptr before the first.
+    fw::TnClientDataSet* Atual() const { return FCdsAtual; }
+    const TnCdsEmpresas& LstCds() const { return FLstCds; }
+    // The grid of a company's result, with its bands; nullptr for a company not computed.
+    const fw::TnGerentecxGrid* Grid(int empresa) const;
+
+private:
+    TnCdsEmpresas FLstCds;
+    TnGridsEmpresas FGrids;
+    fw::reports::ListaDocumentos FDocumentos;
+    fw::TnClientDataSet* FCdsAtual = nullptr;
+};
 
 } // namespace vorn

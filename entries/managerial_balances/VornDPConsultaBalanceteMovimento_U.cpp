@@ -161,31 +161,19 @@ std::string TVornDPConsultaBalanceteMovimento::GetFormClass() const {
     return "TVornFMConsultaBalanceteMovimento";
 }
 
-const fw::TnGerentecxGrid* TVornDPConsultaBalanceteMovimento::Grid(int empresa) const {
-    const auto it = FGrids.find(empresa);
-    return it == FGrids.end() ? nullptr : it->second.get();
-}
-
 void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    FCdsAtual = nullptr;
-    FGrids.clear();
-    FLstCds.clear();
-    auto& resultado = Resultado("cdsBalancete");
-    resultado.EmptyDataSet();
-
-    ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
-                        [this](int empresa) { ExecutarEmpresa(empresa); });
-    if (FCdsAtual && FCdsAtual->Active()) {
-        if (fw::EhHttpExe()) {
-            const bool centro =
-                NumeroDPConsultaBalanceteMovimento(Param("pGerarCentroCusto").GetAsString(), 0) != 0;
-            for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
-                if (auto* f = FCdsAtual->FindField(nome)) f->SetVisible(centro);
-        }
-        CopiarParaResultadoConsulta(*FCdsAtual, resultado);
-        resultado.First();
-    }
+    FResultados.Executar(
+        *this, Resultado("cdsBalancete"), Param("pCodigoEmpresa").GetAsString(),
+        [this](int empresa) { ExecutarEmpresa(empresa); }, {.preparar = [this](fw::TnClientDataSet& ds) {
+            if (fw::EhHttpExe()) {
+                const bool centro =
+                    NumeroDPConsultaBalanceteMovimento(Param("pGerarCentroCusto").GetAsString(), 0) != 0;
+                for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
+                    if (auto* f = ds.FindField(nome)) f->SetVisible(centro);
+            }
+            return true;
+        }});
 }
 
 void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
@@ -216,10 +204,7 @@ void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
 void TVornDPConsultaBalanceteMovimento::ExecutarEmpresa(int empresa) {
     auto& progresso = Progresso();
     progresso.Texto(fmt::format("Empresa {}: calculando o balancete", empresa));
-    auto& atual =
-        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
-             .second;
-    FCdsAtual = &atual;
+    auto& atual = FResultados.NovoCds(empresa);
     CarregarParametros(empresa);
 
     std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> lista;
@@ -247,8 +232,7 @@ void TVornDPConsultaBalanceteMovimento::ExecutarEmpresa(int empresa) {
 }
 
 void TVornDPConsultaBalanceteMovimento::MontarBandas(int empresa, fw::TnClientDataSet& ds) {
-    auto& grid =
-        *(FGrids[empresa] = std::make_unique<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), ds));
+    auto& grid = FResultados.NovoGrid(empresa, ds);
     grid.ConfigurarGridFields(true, true);
     grid.LimparBandas();
     const auto estab = NumeroDPConsultaBalanceteMovimento(FParams.CodigoEstab, 1);

@@ -5,6 +5,7 @@
 // destroying it. The result "cdsBalancete" holds a copy of the last company's trial balance, for the screens
 // and exports that show one declared result.
 
+#include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoConfig_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -26,13 +27,11 @@ public:
     std::string GetFormClass() const override;
 
     // The dataset of the last company computed; nullptr before the first run. It stays the process's.
-    fw::TnClientDataSet* RetornaDataSet() const { return FCdsAtual; }
+    fw::TnClientDataSet* RetornaDataSet() const { return FResultados.Atual(); }
     // The results by company, in the order the companies were computed.
-    const std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>& LstCds() const {
-        return FLstCds;
-    }
+    const TnCdsEmpresas& LstCds() const { return FResultados.LstCds(); }
     // The grid of a company's result, with its bands; nullptr for a company not computed.
-    const fw::TnGerentecxGrid* Grid(int empresa) const;
+    const fw::TnGerentecxGrid* Grid(int empresa) const { return FResultados.Grid(empresa); }
 
 protected:
     void ExecutarProcesso() override;
@@ -44,9 +43,7 @@ private:
     void VerificarDiferencas(int empresa);
 
     TnParametroConf FParams;
-    std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>> FLstCds;
-    std::map<int, std::unique_ptr<fw::TnGerentecxGrid>> FGrids;
-    fw::TnClientDataSet* FCdsAtual = nullptr;
+    TnConsultaPorEmpresa FResultados;
 };
 
 // The screen in the work area of loans and financing.

@@ -127,30 +127,15 @@ std::string TVornDPConsultaBalancoPatrimonial::GetFormClass() const {
     return "TVornFMConsultaBalancoPatrimonial";
 }
 
-const fw::TnGerentecxGrid* TVornDPConsultaBalancoPatrimonial::Grid(int empresa) const {
-    const auto it = FGrids.find(empresa);
-    return it == FGrids.end() ? nullptr : it->second.get();
-}
-
 void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    FCdsAtual = nullptr;
-    FGrids.clear();
-    FLstCds.clear();
-    FDocumentos.clear();
-    auto& resultado = Resultado(kResultadoDPConsultaBalancoPatrimonial);
-    resultado.EmptyDataSet();
-    ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
-                        [this](int empresa) { ExecutarEmpresa(empresa); });
-    // The declared result is one column of accounts: the standard model's rows only.
-    if (FCdsAtual != nullptr && FCdsAtual->Active() && FCdsAtual->FindField("ClassifConta") != nullptr) {
-        CopiarParaResultadoConsulta(*FCdsAtual, resultado);
-        resultado.SetIndexFieldNames("ClassifConta;TipoConta;DescrConta;CONTACTB");
-        resultado.First();
-    }
-    fw::reports::PublicarDocumentos(*this, std::move(FDocumentos));
-    FDocumentos.clear();
-    PublicarConsultaPorEmpresa(*this, FLstCds, FGrids);
+    FResultados.Executar(
+        *this, Resultado(kResultadoDPConsultaBalancoPatrimonial), Param("pCodigoEmpresa").GetAsString(),
+        [this](int empresa) { ExecutarEmpresa(empresa); },
+        // The declared result is one column of accounts: the standard model's rows only.
+        {.indice = "ClassifConta;TipoConta;DescrConta;CONTACTB",
+         .preparar = [](fw::TnClientDataSet& ds) { return ds.FindField("ClassifConta") != nullptr; }});
+    FResultados.Publicar(*this);
 }
 
 // The chart configuration types each first-level group; without one, group 1 holds the assets and group 2
@@ -205,10 +190,7 @@ void TVornDPConsultaBalancoPatrimonial::CarregarParametros(int empresa) {
 void TVornDPConsultaBalancoPatrimonial::ExecutarEmpresa(int empresa) {
     auto& progresso = Progresso();
     progresso.Texto(fmt::format("Empresa {}: calculando o balanço patrimonial", empresa));
-    auto& atual =
-        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
-             .second;
-    FCdsAtual = &atual;
+    auto& atual = FResultados.NovoCds(empresa);
     GruposAtivoPassivo(empresa);
     CarregarParametros(empresa);
     auto& con = GetSessao().GetConexao();
@@ -231,8 +213,7 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarEmpresa(int empresa) {
         apresentacao->SetarDefinicaoFields(atual);
     }
     atual.First();
-    auto& grid =
-        *(FGrids[empresa] = std::make_shared<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), atual));
+    auto& grid = FResultados.NovoGrid(empresa, atual);
     grid.ConfigurarGridFields(true, true);
     grid.LimparBandas();
     apresentacao->ConfigurarBandsCalculadas(grid);
@@ -256,7 +237,7 @@ void TVornDPConsultaBalancoPatrimonial::MontarDocumento(int empresa, fw::TnClien
     } else {
         doc.linhas = LinhasDocumentoBalanco(ds, "", FParams.IncluirSaldoAnterior);
     }
-    FDocumentos.push_back(std::move(doc));
+    FResultados.AdicionarDocumento(std::move(doc));
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaBalancoPatrimonial> regDPConsultaBalancoPatrimonial{

@@ -4,15 +4,12 @@
 // with the banded header of its grid. The result "nClientDataSet" holds a copy of the last company's
 // standard-model sheet, for the screens and exports that show one declared result.
 
-#include "core/statements/consultations/ListaCdsEmpresas.h"
 #include "core/statements/consultations/VornConsultaBalancoPatrimonialInterfaces_U.h"
+#include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
-#include "framework/reports/DocumentoDemonstracao.h"
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +21,9 @@ public:
 
     std::string GetFormClass() const override;
 
-    fw::TnClientDataSet* RetornaDataSet() const { return FCdsAtual; }
-    const std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>& LstCds() const {
-        return FLstCds;
-    }
-    const fw::TnGerentecxGrid* Grid(int empresa) const;
+    fw::TnClientDataSet* RetornaDataSet() const { return FResultados.Atual(); }
+    const TnCdsEmpresas& LstCds() const { return FResultados.LstCds(); }
+    const fw::TnGerentecxGrid* Grid(int empresa) const { return FResultados.Grid(empresa); }
 
 protected:
     void ExecutarProcesso() override;
@@ -42,10 +37,7 @@ private:
     consulta_balanco::TnParametroConf FParams;
     std::vector<std::string> FGruposAtivo;
     std::vector<std::string> FGruposPassivo;
-    TnCdsEmpresas FLstCds;
-    TnGridsEmpresas FGrids;
-    fw::reports::ListaDocumentos FDocumentos;
-    fw::TnClientDataSet* FCdsAtual = nullptr;
+    TnConsultaPorEmpresa FResultados;
 };
 
 } // namespace vorn

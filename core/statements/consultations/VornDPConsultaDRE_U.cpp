@@ -155,30 +155,12 @@ std::string TVornDPConsultaDRE::GetFormClass() const {
     return "TVornFMConsultaDRE";
 }
 
-const fw::TnGerentecxGrid* TVornDPConsultaDRE::Grid(int empresa) const {
-    const auto it = FGrids.find(empresa);
-    return it == FGrids.end() ? nullptr : it->second.get();
-}
-
 void TVornDPConsultaDRE::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    FCdsAtual = nullptr;
-    FGrids.clear();
-    FLstCds.clear();
-    FDocumentos.clear();
-    auto& resultado = Resultado(kResultadoDPConsultaDRE);
-    resultado.EmptyDataSet();
-
-    ConsultarPorEmpresa(*this, Param("pCodigoEmpresa").GetAsString(),
-                        [this](int empresa) { ExecutarEmpresa(empresa); });
-    if (FCdsAtual != nullptr && FCdsAtual->Active()) {
-        CopiarParaResultadoConsulta(*FCdsAtual, resultado);
-        resultado.SetIndexFieldNames(consulta_dre::kIndiceResultadoConsultaDRE);
-        resultado.First();
-    }
-    fw::reports::PublicarDocumentos(*this, std::move(FDocumentos));
-    FDocumentos.clear();
-    PublicarConsultaPorEmpresa(*this, FLstCds, FGrids);
+    FResultados.Executar(*this, Resultado(kResultadoDPConsultaDRE), Param("pCodigoEmpresa").GetAsString(),
+                         [this](int empresa) { ExecutarEmpresa(empresa); },
+                         {.indice = consulta_dre::kIndiceResultadoConsultaDRE});
+    FResultados.Publicar(*this);
 }
 
 void TVornDPConsultaDRE::CarregarParametros(int empresa) {
@@ -207,10 +189,7 @@ void TVornDPConsultaDRE::CarregarParametros(int empresa) {
 void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
     auto& progresso = Progresso();
     progresso.Texto(fmt::format("Empresa {}: calculando a demonstração do resultado", empresa));
-    auto& atual =
-        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
-             .second;
-    FCdsAtual = &atual;
+    auto& atual = FResultados.NovoCds(empresa);
     CarregarParametros(empresa);
 
     auto lista = consulta_dre::Factory()
@@ -242,7 +221,7 @@ void TVornDPConsultaDRE::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {
     }
     doc.colunas.push_back(DataDPConsultaDRE(FParams.DataFinal));
     LinhasDocumentoDRE(doc, ds, FParams.IncluirPeriodoAnterior);
-    FDocumentos.push_back(std::move(doc));
+    FResultados.AdicionarDocumento(std::move(doc));
 }
 
 // Statement lines take their level from the plan's structure; the rows below a line (its accounts and their
@@ -320,8 +299,7 @@ std::string TVornDPConsultaDRE::NomeEmpresa(int empresa) {
 }
 
 void TVornDPConsultaDRE::MontarBandas(int empresa, fw::TnClientDataSet& ds) {
-    auto& grid =
-        *(FGrids[empresa] = std::make_shared<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), ds));
+    auto& grid = FResultados.NovoGrid(empresa, ds);
     grid.ConfigurarGridFields(true, true);
     grid.LimparBandas();
     grid.CriarBanda("Empresa", fmt::format("{} - {}", empresa, NomeEmpresa(empresa)));

@@ -4,17 +4,13 @@
 // structure, and a warning where the period holds no closing entries. The result "nClientDataSet" holds a
 // copy of the last company's statement, for the screens and exports that show one declared result.
 
-#include "core/statements/consultations/ListaCdsEmpresas.h"
 #include "core/statements/consultations/VornConsultaDREInterfaces_U.h"
+#include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
-#include "framework/reports/DocumentoDemonstracao.h"
 
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace vorn {
 
@@ -25,11 +21,9 @@ public:
     std::string GetFormClass() const override;
 
     // The results by company, in the order the companies were computed.
-    const std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>& LstCds() const {
-        return FLstCds;
-    }
+    const TnCdsEmpresas& LstCds() const { return FResultados.LstCds(); }
     // The grid of a company's result, with its bands; nullptr for a company not computed.
-    const fw::TnGerentecxGrid* Grid(int empresa) const;
+    const fw::TnGerentecxGrid* Grid(int empresa) const { return FResultados.Grid(empresa); }
 
 protected:
     void ExecutarProcesso() override;
@@ -44,10 +38,7 @@ private:
     std::string NomeEmpresa(int empresa);
 
     consulta_dre::TnParametroConf FParams;
-    TnCdsEmpresas FLstCds;
-    TnGridsEmpresas FGrids;
-    fw::reports::ListaDocumentos FDocumentos;
-    fw::TnClientDataSet* FCdsAtual = nullptr;
+    TnConsultaPorEmpresa FResultados;
 };
 
 } // namespace vorn
