@@ -86,6 +86,30 @@ void LinhasDocumentoDRE(fw::reports::DocumentoDemonstracao& doc, fw::TnClientDat
     ds.First();
 }
 
+std::vector<fw::reports::LinhaDocumento> LinhasDocumentoPlano(fw::TnClientDataSet& ds, bool comparativo) {
+    const auto valor = [&ds](const char* nome) -> std::optional<fw::Decimal> {
+        const auto* f = ds.FindField(nome);
+        if (f == nullptr || f->IsNull()) return std::nullopt;
+        return f->AsDecimal();
+    };
+    std::vector<fw::reports::LinhaDocumento> linhas;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        fw::reports::LinhaDocumento l;
+        l.codigo = TextoDocumentosConsultas(ds, "CONTADRE");
+        l.classificacao = TextoDocumentosConsultas(ds, "CLASSIFCONTADRE");
+        l.descricao = TextoDocumentosConsultas(ds, "DESCRCONTADRE");
+        l.nivel = NivelClassificacaoDocumentosConsultas(l.classificacao);
+        l.negrito = std::ranges::find(kTiposTotalDocumentosConsultas,
+                                      fw::InteiroOuZero(TextoDocumentosConsultas(ds, "TIPOCONTADRE"))) !=
+                    std::end(kTiposTotalDocumentosConsultas);
+        if (comparativo) l.valores.push_back(valor("SALDOANTERIOR"));
+        l.valores.push_back(valor("SALDO"));
+        linhas.push_back(std::move(l));
+    }
+    ds.First();
+    return linhas;
+}
+
 std::vector<fw::reports::LinhaDocumento> LinhasDocumentoBalanco(fw::TnClientDataSet& ds,
                                                                 const std::string& prefixo, bool anterior) {
     std::vector<fw::reports::LinhaDocumento> linhas;

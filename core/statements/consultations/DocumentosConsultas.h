@@ -23,6 +23,11 @@ fw::reports::DocumentoDemonstracao CabecalhoDocumentoConsulta(int empresa, std::
 // centres. Amounts: the comparative column first when there is one, as the grid shows them.
 void LinhasDocumentoDRE(fw::reports::DocumentoDemonstracao& doc, fw::TnClientDataSet& ds, bool comparativo);
 
+// One line per row of a statement plan's line list (the rule configurator's): fields CONTADRE,
+// CLASSIFCONTADRE, DESCRCONTADRE, TIPOCONTADRE, SALDO and, with a comparative column before it,
+// SALDOANTERIOR. A null balance (a title) shows no amount.
+std::vector<fw::reports::LinhaDocumento> LinhasDocumentoPlano(fw::TnClientDataSet& ds, bool comparativo);
+
 // The balance sheet's rows of one side: fields named prefixo + "CodigoConta" and so on (prefix "Ativo" or
 // "Passivo" in the two-column model, none in the standard one). Rows without an account are left out.
 std::vector<fw::reports::LinhaDocumento> LinhasDocumentoBalanco(fw::TnClientDataSet& ds,

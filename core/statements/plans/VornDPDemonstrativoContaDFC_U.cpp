@@ -1,5 +1,7 @@
 #include "core/statements/plans/VornDPDemonstrativoContaDFC_U.h"
 
+#include "core/statements/consultations/DocumentosConsultas.h"
+
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Data.h"
@@ -12,11 +14,15 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -40,12 +46,34 @@ fw::ItemParam OcultoDemonstrativoContaDFC(std::string alias, std::string caption
             .salvar = false};
 }
 
+fw::ItemParam DataComparativaDemonstrativoContaDFC(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .tipo = TipoItemParam::Data,
+            .dicionario = "DICDATA",
+            .salvar = false};
+}
+
+fw::CampoResultado SaldoDemonstrativoContaDFC(std::string nome, std::string caption) {
+    return {.nome = std::move(nome),
+            .tipo = TipoCampo::FMTBcd,
+            .tamanho = 15,
+            .escala = 4,
+            .caption = std::move(caption),
+            .formato = "#,##0.00"};
+}
+
 const fw::DeclaracaoProcesso kDeclDPDemonstrativoContaDFC{
     .caption = "Configurador Regra Demonstrativo DFC",
     .itens = {OcultoDemonstrativoContaDFC("pCodigoDRE", "Demonstração", "CODIGODRE"),
               OcultoDemonstrativoContaDFC("pTipoDemonstracao"), OcultoDemonstrativoContaDFC("pCodigoEmpresa"),
               OcultoDemonstrativoContaDFC("pCodigoEstab"), OcultoDemonstrativoContaDFC("pDataInicial"),
-              OcultoDemonstrativoContaDFC("pDataFinal")},
+              OcultoDemonstrativoContaDFC("pDataFinal"),
+              // Both filled, the balances and the document get the comparative period's column too.
+              DataComparativaDemonstrativoContaDFC("pDataInicialPeriodoAnterior",
+                                                   "Data Inicial Período Comparativo"),
+              DataComparativaDemonstrativoContaDFC("pDataFinalPeriodoAnterior",
+                                                   "Data Final Período Comparativo")},
     .resultados =
         {{.nome = kListaDemonstrativoContaDFC,
           .campos =
@@ -57,13 +85,9 @@ const fw::DeclaracaoProcesso kDeclDPDemonstrativoContaDFC{
                 .caption = "Classificação"},
                {.nome = "DESCRCONTADRE", .tipo = TipoCampo::String, .tamanho = 200, .caption = "Descrição"},
                {.nome = "FORMULACONTADRE", .tipo = TipoCampo::String, .tamanho = 20, .caption = "Fórmula"},
-               {.nome = "SALDO",
-                .tipo = TipoCampo::FMTBcd,
-                .tamanho = 15,
-                .escala = 4,
-                .caption = "Saldo",
-                .formato = "#,##0.00"},
-               {.nome = "TIPOCONTADRE", .tipo = TipoCampo::Smallint, .caption = "Tipo"}}}},
+               SaldoDemonstrativoContaDFC("SALDO", "Saldo"),
+               {.nome = "TIPOCONTADRE", .tipo = TipoCampo::Smallint, .caption = "Tipo"},
+               SaldoDemonstrativoContaDFC("SALDOANTERIOR", "Saldo Período Comparativo")}}},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL",
     .menus = {{.categoria = "10 Cadastros\\110 Demonstrações Contábeis\\20 Demonstrações",
                .caption = "Configurador Regra Demonstrativo DFC",
@@ -77,7 +101,12 @@ struct ParametrosRegraDRE {
     int codigoEstab = 0;
     fw::Data dataInicial;
     fw::Data dataFinal;
+    // The comparative period, when the panel gives one.
+    std::optional<std::pair<fw::Data, fw::Data>> comparativo;
 };
+
+// Each line's value for a period by plan and line; none for a title-only line.
+using SaldosDemonstrativoContaDFC = std::map<std::pair<long long, long long>, std::optional<Decimal>>;
 
 fw::Data DataDemonstrativoContaDFC(const std::string& texto, const char* global) {
     if (auto data = fw::Data::TryParse(fw::Trim(texto))) return *data;
@@ -146,6 +175,22 @@ void TVornDPDemonstrativoContaDFC::DepoisConfigurar() {
 
 namespace {
 
+// Both dates or neither: a half-typed or reversed comparative period is refused before anything is computed.
+std::optional<std::pair<fw::Data, fw::Data>> PeriodoComparativoDemonstrativoContaDFC(fw::TnDMPowerParam& p) {
+    const auto inicial = fw::Trim(p.Param("pDataInicialPeriodoAnterior").GetAsString());
+    const auto final = fw::Trim(p.Param("pDataFinalPeriodoAnterior").GetAsString());
+    if (inicial.empty() && final.empty()) return std::nullopt;
+    const auto de = fw::Data::TryParse(inicial);
+    if (!de)
+        throw fw::EnParam("pDataInicialPeriodoAnterior", "Informe a data inicial do período comparativo.");
+    const auto ate = fw::Data::TryParse(final);
+    if (!ate) throw fw::EnParam("pDataFinalPeriodoAnterior", "Informe a data final do período comparativo.");
+    if (*ate < *de)
+        throw fw::EnParam("pDataFinalPeriodoAnterior",
+                          "A data final do período comparativo é anterior à data inicial.");
+    return std::pair{*de, *ate};
+}
+
 ParametrosRegraDRE LerParametrosDemonstrativoContaDFC(fw::TnDMPowerParam& p) {
     const auto texto = [&p](const char* alias) { return p.Param(alias).GetAsString(); };
     ParametrosRegraDRE r;
@@ -161,7 +206,69 @@ ParametrosRegraDRE LerParametrosDemonstrativoContaDFC(fw::TnDMPowerParam& p) {
         const auto selecionada = p.GetSessao().Selecao().GetParam("CodigoEmpresa");
         if (!selecionada.IsNull()) r.codigoEmpresa = static_cast<int>(selecionada.AsInt64());
     }
+    r.comparativo = PeriodoComparativoDemonstrativoContaDFC(p);
     return r;
+}
+
+// The statement generator's lines for a period, each with the value the list shows.
+SaldosDemonstrativoContaDFC SaldosPeriodoDemonstrativoContaDFC(fw::Sessao& sessao,
+                                                               const ParametrosRegraDRE& p, fw::Data inicial,
+                                                               fw::Data final, bool ifrs) {
+    auto gerador = fw::CriarDMNovo("TVornDPGerarSaldoDRECtb");
+    auto& g = dynamic_cast<fw::TnDMPowerParam&>(*gerador);
+    g.LimparParamsINI();
+    g.AplicarTextos({{"pCodigoEmpresa", std::to_string(p.codigoEmpresa)},
+                     {"pTipoProcesso", std::to_string(p.tipoDemonstracao)},
+                     {"pDataInicial", inicial.ToString()},
+                     {"pDataFinal", final.ToString()},
+                     {"pFiltroOrigemLcto", "ZZ"},
+                     {"pValidarPeriodoIFRS", "0"},
+                     {"pCodigoEstabInclusion", p.codigoEstab ? std::to_string(p.codigoEstab) : std::string()},
+                     {"pTipoSaldoCtb", ifrs ? "1" : "0"}});
+    g.Executar();
+    auto& saldos = g.Resultado("cdsDRE");
+
+    fw::TnUtilDemonstContabil util(sessao.GetConexao());
+    util.CarregarRegimeEmpresa(p.codigoEmpresa, inicial);
+    SaldosDemonstrativoContaDFC valores;
+    for (saldos.First(); !saldos.Eof(); saldos.Next()) {
+        const int imprimir = InteiroDemonstrativoContaDFC(saldos, "IMPRIMIRCONTADRE");
+        auto& valor =
+            valores[{saldos.FieldByName("CODIGODRE").AsInt64(), saldos.FieldByName("CONTADRE").AsInt64()}];
+        if (fw::TnUtilDemonstContabil::SomenteTitulo(imprimir))
+            valor.reset();
+        else
+            valor = ValorLinhaDemonstrativoContaDFC(util, imprimir,
+                                                    InteiroDemonstrativoContaDFC(saldos, "IMPCONTADREREGIME"),
+                                                    InteiroDemonstrativoContaDFC(saldos, "NATUREZACONTADRE"),
+                                                    DecimalDemonstrativoContaDFC(saldos, "SALDOATUAL"),
+                                                    DecimalDemonstrativoContaDFC(saldos, "MOVIMENTO"));
+    }
+    return valores;
+}
+
+Variant ValorCampoDemonstrativoContaDFC(const std::optional<Decimal>& valor) {
+    return valor ? Variant(*valor) : Variant();
+}
+
+// The plan's document: its description as the title, the lines in classification order with the balances
+// the list shows.
+fw::reports::DocumentoDemonstracao
+DocumentoDemonstrativoContaDFC(fw::Sessao& sessao, const ParametrosRegraDRE& p, fw::TnClientDataSet& lista) {
+    const auto descricao =
+        sessao.SQL().PegarValoresCampo("CFGDRE", "DESCRDRE", "CODIGODRE = :pPlano", {Variant(p.codigoDRE)});
+    auto doc = CabecalhoDocumentoConsulta(
+        p.codigoEmpresa, p.codigoEstab ? std::to_string(p.codigoEstab) : std::string(),
+        !descricao.empty() && !descricao[0].IsNull() ? descricao[0].AsString() : std::string(), false);
+    doc.periodo = "Período: " + p.dataInicial.ToString() + " a " + p.dataFinal.ToString();
+    if (p.comparativo) {
+        doc.legendaComparativo = "Período Comparativo: " + p.comparativo->first.ToString() + " a " +
+                                 p.comparativo->second.ToString();
+        doc.colunas.push_back(p.comparativo->second.ToString());
+    }
+    doc.colunas.push_back(p.dataFinal.ToString());
+    doc.linhas = LinhasDocumentoPlano(lista, p.comparativo.has_value());
+    return doc;
 }
 
 } // namespace
@@ -191,8 +298,11 @@ void TVornDPDemonstrativoContaDFC::ExecutarProcesso() {
         lista.FieldByName("SALDO").SetValue(Variant(Decimal()));
         lista.Post();
     }
+    lista.FieldByName("SALDOANTERIOR").SetVisible(p.comparativo.has_value());
     lista.SetIndexFieldNames("CLASSIFCONTADRE");
     lista.First();
+    // The balances of an earlier computation are gone with its list.
+    fw::reports::PublicarDocumentos(*this, {});
 }
 
 void TVornDPDemonstrativoContaDFC::CalcularSaldos() {
@@ -202,43 +312,32 @@ void TVornDPDemonstrativoContaDFC::CalcularSaldos() {
     auto& sessao = GetSessao();
     if (p.codigoEmpresa <= 0) throw fw::EnParam("pCodigoEmpresa", "Informe a empresa.");
     sessao.ExigirEmpresa(p.codigoEmpresa);
-    auto gerador = fw::CriarDMNovo("TVornDPGerarSaldoDRECtb");
-    auto& g = dynamic_cast<fw::TnDMPowerParam&>(*gerador);
-    g.LimparParamsINI();
     auto& ifrs = fw::ControleOpcaoIFRS(sessao);
     ifrs.SetCodigoEmpresa(p.codigoEmpresa);
-    g.AplicarTextos({{"pCodigoEmpresa", std::to_string(p.codigoEmpresa)},
-                     {"pTipoProcesso", std::to_string(p.tipoDemonstracao)},
-                     {"pDataInicial", p.dataInicial.ToString()},
-                     {"pDataFinal", p.dataFinal.ToString()},
-                     {"pFiltroOrigemLcto", "ZZ"},
-                     {"pValidarPeriodoIFRS", "0"},
-                     {"pCodigoEstabInclusion", p.codigoEstab ? std::to_string(p.codigoEstab) : std::string()},
-                     {"pTipoSaldoCtb", ifrs.GetEhOptanteIFRS() ? "1" : "0"}});
-    g.Executar();
-    auto& saldos = g.Resultado("cdsDRE");
+    const bool optante = ifrs.GetEhOptanteIFRS();
+    const auto atuais = SaldosPeriodoDemonstrativoContaDFC(sessao, p, p.dataInicial, p.dataFinal, optante);
+    const auto anteriores = p.comparativo
+                                ? SaldosPeriodoDemonstrativoContaDFC(sessao, p, p.comparativo->first,
+                                                                     p.comparativo->second, optante)
+                                : SaldosDemonstrativoContaDFC{};
 
-    fw::TnUtilDemonstContabil util(sessao.GetConexao());
-    util.CarregarRegimeEmpresa(p.codigoEmpresa, p.dataInicial);
-    lista.SetIndexFieldNames("CODIGODRE;CONTADRE");
-    for (saldos.First(); !saldos.Eof(); saldos.Next()) {
-        if (!lista.Locate("CODIGODRE;CONTADRE",
-                          {saldos.FieldByName("CODIGODRE").Value(), saldos.FieldByName("CONTADRE").Value()}))
-            continue;
-        const int imprimir = InteiroDemonstrativoContaDFC(saldos, "IMPRIMIRCONTADRE");
+    // A line the generator does not return keeps its balance.
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        const std::pair chave{lista.FieldByName("CODIGODRE").AsInt64(),
+                              lista.FieldByName("CONTADRE").AsInt64()};
+        const auto atual = atuais.find(chave);
+        const auto anterior = anteriores.find(chave);
         lista.Edit();
-        if (fw::TnUtilDemonstContabil::SomenteTitulo(imprimir))
-            lista.FieldByName("SALDO").SetValue(Variant());
-        else
-            lista.FieldByName("SALDO").SetValue(Variant(ValorLinhaDemonstrativoContaDFC(
-                util, imprimir, InteiroDemonstrativoContaDFC(saldos, "IMPCONTADREREGIME"),
-                InteiroDemonstrativoContaDFC(saldos, "NATUREZACONTADRE"),
-                DecimalDemonstrativoContaDFC(saldos, "SALDOATUAL"),
-                DecimalDemonstrativoContaDFC(saldos, "MOVIMENTO"))));
+        if (atual != atuais.end())
+            lista.FieldByName("SALDO").SetValue(ValorCampoDemonstrativoContaDFC(atual->second));
+        lista.FieldByName("SALDOANTERIOR")
+            .SetValue(anterior != anteriores.end() ? ValorCampoDemonstrativoContaDFC(anterior->second)
+                                                   : Variant());
         lista.Post();
     }
-    lista.SetIndexFieldNames("CLASSIFCONTADRE");
+    lista.FieldByName("SALDOANTERIOR").SetVisible(p.comparativo.has_value());
     lista.First();
+    fw::reports::PublicarDocumentos(*this, {DocumentoDemonstrativoContaDFC(sessao, p, lista)});
 }
 
 static const fw::RegistrarClasse<TVornDPDemonstrativoContaDFC> regDPDemonstrativoContaDFC{

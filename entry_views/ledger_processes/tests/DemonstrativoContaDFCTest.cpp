@@ -14,9 +14,13 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnAction.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/TnUtilTributacao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -98,11 +102,11 @@ protected:
     }
 
     // "line: balance" in the list's order; an empty balance as "-".
-    static Textos Saldos(fw::TnDMPowerParam& p) {
+    static Textos Saldos(fw::TnDMPowerParam& p, const char* campo = "SALDO") {
         auto& ds = p.Resultado("curContaDemonstracao");
         Textos linhas;
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            const auto& saldo = ds.FieldByName("SALDO");
+            const auto& saldo = ds.FieldByName(campo);
             linhas.push_back(fmt::format("{}: {}", ds.FieldByName("CONTADRE").AsInt64(),
                                          saldo.IsNull() ? "-" : saldo.AsDecimal().ToStringBR(2, false)));
         }
@@ -155,6 +159,104 @@ TEST_F(DemonstrativoContaDFCTest, OutroTipoNaoListaEFormulaSoNasLinhasDeFormula)
             << ds.FieldByName("CONTADRE").AsInt64();
     ASSERT_NE(p.FindAction("nActCalcularSaldo"), nullptr);
     EXPECT_FALSE(p.FindAction("nActCalcularSaldo")->ControlaDireito());
+}
+
+// A DVA and a direct cash-flow plan, each beside a comparative period (2023: account 31 credited 400,
+// account 41 debited 120): the list's two columns, and the plan's document with the same figures read back
+// from its PDF and its workbook.
+TEST_F(DemonstrativoContaDFCTest, OutrosTiposComPeriodoComparativoEDocumento) {
+    int chave = 100;
+    for (const auto& [deb, cred, valor] :
+         std::vector<std::tuple<int, int, int>>{{10, 31, 400}, {41, 10, 120}})
+        con.ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                          "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, :pChave, 1, "
+                          ":pData, :pDeb, :pCred, :pValor, 'LN')",
+                          {++chave, Data(2023, 6, 10), deb, cred, valor});
+    Sql("UPDATE ESTAB SET INSCRFEDERAL = '11222333000181' WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1");
+    // The formula doubles account 31's balance to date: 400 from 2023 and 1000 in March 2024.
+    const Textos atuais{"1: 1000,00", "2: -300,00", "3: -", "4: 0,00", "5: -50,00", "6: 2800,00"};
+    const Textos anteriores{"1: 400,00", "2: -120,00", "3: -", "4: 0,00", "5: 0,00", "6: 800,00"};
+    // The chart names the plan and relates the accounts to its lines in the kind's own columns.
+    for (const auto& [tipo, colunas, titulo] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"3", "CODIGODVA = 1, CONTADVA", "Demonstração do Valor Adicionado"},
+             {"4", "CODIGODFCD = 1, CONTADFCD", "Demonstração dos Fluxos de Caixa - Método Direto"}}) {
+        SCOPED_TRACE(titulo);
+        con.ExecuteDirect(
+            "UPDATE CFGDRE SET TIPODEMONSTRACAO = :pTipo, DESCRDRE = :pDescr WHERE CODIGODRE = 1",
+            {std::stoi(tipo), titulo});
+        const std::string plano = colunas;
+        con.ExecuteDirect("UPDATE CFGPLANOESPEC SET " + plano.substr(0, plano.find(',')));
+        con.ExecuteDirect("UPDATE PLANOESPEC SET " + plano + " = CONTADRE WHERE CONTADRE IS NOT NULL");
+        auto& p = Abrir(tipo);
+        EXPECT_FALSE(p.Resultado("curContaDemonstracao").FieldByName("SALDOANTERIOR").Visible());
+        p.AplicarTextos(
+            {{"pDataInicialPeriodoAnterior", "01/01/2023"}, {"pDataFinalPeriodoAnterior", "31/12/2023"}});
+        p.ExecutarAction("nActCalcularSaldo");
+        EXPECT_EQ(Saldos(p), atuais);
+        EXPECT_EQ(Saldos(p, "SALDOANTERIOR"), anteriores);
+        EXPECT_TRUE(p.Resultado("curContaDemonstracao").FieldByName("SALDOANTERIOR").Visible());
+
+        const auto* documentos = fw::reports::DocumentosDoProcesso(p);
+        ASSERT_NE(documentos, nullptr);
+        ASSERT_EQ(documentos->size(), 1U);
+        fw::teste::PastaTemporaria pasta;
+        const auto paginas =
+            fw::teste::PaginasPDF(pasta.Criar("plano.pdf", fw::reports::DocumentosParaPDF(*documentos)));
+        ASSERT_EQ(paginas.size(), 1U);
+        for (const char* texto :
+             {"1 - Empresa", "CNPJ: 11222333000181", titulo, "Período: 01/03/2024 a 31/03/2024",
+              "Período Comparativo: 01/01/2023 a 31/12/2023", "31/12/2023", "31/03/2024"})
+            EXPECT_NE(paginas[0].find(texto), std::string::npos) << texto << "\n" << paginas[0];
+        const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+        const std::vector<Textos> esperadas{{"1", "Linha 1", "400,00", "1.000,00"},
+                                            {"2", "Linha 2", "(120,00)", "(300,00)"},
+                                            {"3", "Linha 3"},
+                                            {"4", "Linha 4", "0,00", "0,00"},
+                                            {"5", "Linha 5", "0,00", "(50,00)"},
+                                            {"6", "Linha 6", "800,00", "2.800,00"}};
+        ASSERT_EQ(linhas.size(), esperadas.size()) << paginas[0];
+        for (std::size_t i = 0; i < linhas.size(); ++i)
+            EXPECT_TRUE(fw::teste::ContemEmOrdem(linhas[i], esperadas[i])) << linhas[i];
+        EXPECT_EQ(linhas[2].find(','), std::string::npos) << "a title shows no amount: " << linhas[2];
+
+        const auto celulas =
+            fw::teste::CelulasXLSX(pasta.Criar("plano.xlsx", fw::reports::DocumentosParaXLSX(*documentos)));
+        EXPECT_EQ(celulas.at("A2"), titulo);
+        EXPECT_EQ(celulas.at("A4"), "Período Comparativo: 01/01/2023 a 31/12/2023");
+        EXPECT_EQ(celulas.at("D7"), "31/12/2023");
+        EXPECT_EQ(celulas.at("E7"), "31/03/2024");
+        const std::vector<std::pair<const char*, const char*>> valores{
+            {"400", "1000"}, {"-120", "-300"}, {"", ""}, {"0", "0"}, {"0", "-50"}, {"800", "2800"}};
+        for (std::size_t i = 0; i < valores.size(); ++i) {
+            const auto celula = [&](char coluna) {
+                const auto it = celulas.find(fmt::format("{}{}", coluna, 8 + i));
+                return it == celulas.end() ? std::string() : it->second;
+            };
+            EXPECT_EQ(celula('D'), valores[i].first) << i;
+            EXPECT_EQ(celula('E'), valores[i].second) << i;
+        }
+    }
+}
+
+// A comparative period must be whole and in order; a refused one computes nothing and keeps the list.
+TEST_F(DemonstrativoContaDFCTest, PeriodoComparativoRecusado) {
+    auto& p = Abrir();
+    for (const auto& [inicial, final, item] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"01/01/2023", "", "pDataFinalPeriodoAnterior"},
+             {"", "31/12/2023", "pDataInicialPeriodoAnterior"},
+             {"31/12/2023", "01/01/2023", "pDataFinalPeriodoAnterior"},
+         }) {
+        SCOPED_TRACE(fmt::format("{} a {}", inicial, final));
+        p.AplicarTextos({{"pDataInicialPeriodoAnterior", inicial}, {"pDataFinalPeriodoAnterior", final}});
+        try {
+            p.ExecutarAction("nActCalcularSaldo");
+            ADD_FAILURE() << "accepted";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), item);
+        }
+        EXPECT_EQ(Saldos(p), (Textos{"1: 0,00", "2: 0,00", "3: 0,00", "4: 0,00", "5: 0,00", "6: 0,00"}));
+        EXPECT_EQ(fw::reports::DocumentosDoProcesso(p)->size(), 0U) << "no document of a refused computation";
+    }
 }
 
 } // namespace
