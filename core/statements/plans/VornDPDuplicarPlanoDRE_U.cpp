@@ -8,7 +8,7 @@ namespace vorn {
 namespace {
 
 const fw::DeclaracaoProcesso kDeclDPDuplicarPlanoDRE{
-    .caption = "Duplicar Plano",
+    .caption = "Duplicar Plano Demonstrações Contábeis",
     .itens = {{.alias = "pPlanoOrigem",
                .caption = "Demonstração Origem",
                .dicionario = "CODIGODRE",
@@ -17,6 +17,9 @@ const fw::DeclaracaoProcesso kDeclDPDuplicarPlanoDRE{
                .caption = "Demonstração Destino",
                .dicionario = "CODIGODRE",
                .requerido = true}},
+    .menus = {{.categoria = "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações",
+               .caption = "Duplicar Plano Demonstrações Contábeis",
+               .ordem = 0}},
 };
 
 } // namespace
@@ -24,12 +27,12 @@ const fw::DeclaracaoProcesso kDeclDPDuplicarPlanoDRE{
 TVornDPDuplicarPlanoDRE::TVornDPDuplicarPlanoDRE(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPDuplicarPlanoDRE) {}
 
-// A code that is not a number counts 0, which copies nothing.
+// A code that is not a number counts 0, which copies nothing and reports nothing.
 void TVornDPDuplicarPlanoDRE::ExecutarProcesso() {
     const int origem = fw::InteiroOuZero(fw::Trim(Param("pPlanoOrigem").GetAsString()));
     const int destino = fw::InteiroOuZero(fw::Trim(Param("pPlanoDestino").GetAsString()));
     NovoDuplicarPlanoDRE(GetSessao())->Executar(origem, destino);
-    Msg(fw::TipoMensagem::Sucesso, "Demonstração duplicada.");
+    if (origem != 0 && destino != 0) Msg(fw::TipoMensagem::Sucesso, "Demonstração duplicada.");
 }
 
 static const fw::RegistrarClasse<TVornDPDuplicarPlanoDRE> regDPDuplicarPlanoDRE{

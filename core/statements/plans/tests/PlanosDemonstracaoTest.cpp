@@ -512,6 +512,7 @@ TEST_F(PlanosDemonstracaoTest, ProcessoDuplicarPlanoLeCodigosComoInteiros) {
     p.Param("pPlanoDestino").SetValue("0");
     p.Executar();
     EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE <> 1").AsInt(), 0);
+    EXPECT_EQ(p.ControleMensagem().ParaTexto(), "") << "a code 0 reports nothing";
     EXPECT_THROW(p.Param("pPlanoDestino").SetValue("x"), fw::ENError);
     p.Param("pPlanoDestino").SetValue("7");
     p.Executar();
