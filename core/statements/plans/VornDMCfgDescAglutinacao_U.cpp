@@ -7,10 +7,10 @@ namespace {
 
 const fw::DeclaracaoTela kDeclDMCfgDescAglutinacao{
     .tabela = "CFGDESCAGLUTINACAO",
-    .caption = "Descrição Aglutinação",
+    .caption = "Configurar Descrição de Aglutinação",
     .chave = "CODIGOAGRUPADOR",
     .campos = {{.nome = "CODIGOAGRUPADOR",
-                .definicao = fw::TnFieldDefinicao{.caption = "Código Agrupador",
+                .definicao = fw::TnFieldDefinicao{.caption = "Código agrupador",
                                                   .tipo = fw::TipoCampo::Integer,
                                                   .tamanho = 9,
                                                   .required = true,
@@ -18,13 +18,21 @@ const fw::DeclaracaoTela kDeclDMCfgDescAglutinacao{
                                                   .autoIncrementar = true}},
                {.nome = "DESCRICAOAGRUPADOR",
                 .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Texto, .tamanho = 100, .notNull = false},
-                .definicao = fw::TnFieldDefinicao{.caption = "Descrição",
+                .definicao = fw::TnFieldDefinicao{.caption = "Descrição agrupador",
                                                   .tipo = fw::TipoCampo::String,
                                                   .tamanho = 100,
                                                   .required = true}}},
     .indices = {{.nome = "Descrição", .campos = "DESCRICAOAGRUPADOR"}},
+    .menus = {{.categoria = "10 Cadastros\\110 Demonstrações Contábeis\\20 Demonstrações",
+               .caption = "Cadastro de Descrição de Aglutinação",
+               .ordem = 50}},
     .consulta =
-        fw::ConsultaTela{.classe = "TVornDCCfgDescAglutinacao", .campoResultado = "DescricaoAgrupador"},
+        fw::ConsultaTela{.classe = "TVornDCCfgDescAglutinacao",
+                         .menus = {{.categoria = "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações",
+                                    .caption = "Cadastro de Descrição de Aglutinação",
+                                    .ordem = 5,
+                                    .controlaDireito = false}},
+                         .campoResultado = "DescricaoAgrupador"},
 };
 
 } // namespace
