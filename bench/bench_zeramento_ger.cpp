@@ -122,7 +122,7 @@ void PrepararZg(BancoZg& b) {
         fmt::format("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
                     "CONTACTB, DATALCTOCTB, VALORLCTOGER) SELECT 1, CHAVELCTOCTB, CASE WHEN CONTACTBDEB = "
                     "10 THEN -1 ELSE 1 END, CASE WHEN ((CHAVELCTOCTB - 1) / {0}) % 2 = 0 THEN 101 ELSE "
-                    "201 END + ((CHAVELCTOCTB - 1) / ({0} * {1} * 2)) % {1}, CASE WHEN CONTACTBDEB = 10 "
+                    "201 END + ((CHAVELCTOCTB - 1) / ({0} * 2)) % {1}, CASE WHEN CONTACTBDEB = 10 "
                     "THEN CONTACTBCRED ELSE CONTACTBDEB END, DATALCTOCTB, VALORLCTOCTB FROM LCTOCTB "
                     "WHERE CODIGOEMPRESA = 1",
                     kZgEstabs * ctx.contas, kZgCentrosPorGrupo));
