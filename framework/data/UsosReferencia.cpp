@@ -56,11 +56,13 @@ public:
         return lista;
     }
 
-    std::vector<std::string> Tipos() const {
+    std::vector<std::string> Tipos(bool soCamposChecados) const {
         std::lock_guard trava(mutex_);
         std::vector<std::string> tipos;
         for (const auto& [tipo, lista] : usos_)
-            if (!lista.empty()) tipos.push_back(tipo);
+            if (std::any_of(lista.begin(), lista.end(),
+                            [&](const UsoRegistrado& u) { return !soCamposChecados || u.uso.checarCampos; }))
+                tipos.push_back(tipo);
         return tipos;
     }
 
@@ -119,7 +121,11 @@ std::vector<UsoReferencia> UsosDoTipo(std::string_view tipo) {
 }
 
 std::vector<std::string> TiposComUso() {
-    return RegistroUsos::Instancia().Tipos();
+    return RegistroUsos::Instancia().Tipos(false);
+}
+
+std::vector<std::string> TiposComCamposChecados() {
+    return RegistroUsos::Instancia().Tipos(true);
 }
 
 std::string MensagemUso(const UsoReferencia& uso) {

@@ -37,6 +37,10 @@ struct UsoReferencia {
     std::string descricao;
     // The refusal's own text; empty: one built from the description.
     std::string mensagem;
+    // Whether the use also has every field of the type checked against the type's lookup when a screen saves
+    // it (the usual case). Off for a use that only guards the delete: the type's other fields keep the checks
+    // they had.
+    bool checarCampos = true;
 };
 
 // A delete refused because a row still names the value; the text names the use found.
@@ -66,6 +70,8 @@ private:
 std::vector<UsoReferencia> UsosDoTipo(std::string_view tipo);
 // The types that have a registered use, upper-case.
 std::vector<std::string> TiposComUso();
+// The types that have a registered use that checks their fields (checarCampos), upper-case.
+std::vector<std::string> TiposComCamposChecados();
 
 // The first use that refuses deleting the value (`chave`: the type's lookup key values, in order), or
 // nothing. Tables and columns the database does not hold are skipped: no row there names the value.

@@ -55,10 +55,10 @@ const ConsultaRefTela& ConsultaDaLigacaoRefTela(TnDMClientDataSet& tela, const s
 }
 
 // The lookups of the types others name through the "where is it used" service (accounts, cost centres,
-// histories): the links whose values must exist.
+// histories): the links whose values must exist. A use that only guards deletes adds none.
 std::set<std::string> ConsultasComUsoRefTela() {
     std::set<std::string> classes;
-    for (const auto& tipo : TiposComUso())
+    for (const auto& tipo : TiposComCamposChecados())
         if (const auto def = AcharDefinicao(tipo); def && !def->classeConsulta.empty())
             classes.insert(MaiusculaASCII(def->classeConsulta));
     return classes;

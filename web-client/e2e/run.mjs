@@ -28,6 +28,7 @@ import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from 
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
+import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -464,6 +465,9 @@ registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, sen
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.
 registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's
+// conversion and exchange variation (a company no other test reads).
+registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

@@ -1,7 +1,7 @@
 // Demonstration data: a company of its own whose head office keeps its books in US dollars, with rate
-// settings on its accounts, the standard chart's exchange-variation configuration copied into it, and this
-// year's entries converted into the currency; and, for the cost-centre company, the managerial closing of
-// its fiscal year.
+// settings on its accounts, the standard chart's exchange-variation configuration copied into it, this year's
+// entries (some on the revalued accounts) converted into the currency; and, for the cost-centre company, the
+// managerial closing of its fiscal year.
 
 #include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "entries/journal/DemoLancamentos.h"
@@ -124,6 +124,21 @@ void PreencherDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::o
                                .contas = codigos,
                                .estabs = {1, 2},
                                .semente = 36u});
+        // The revalued accounts move at the head office too, so that the exchange variation finds balances.
+        const auto cfg = fw::ExecutarSQL(
+            con, "SELECT CONTACTB FROM CFGVARIACAOCAMBIALESPEC WHERE CODIGOEMPRESA = :e ORDER BY 1", {e});
+        std::vector<std::int64_t> revalorizadas;
+        for (const auto& l : cfg->Linhas())
+            revalorizadas.push_back(l[0].AsInt64());
+        if (!revalorizadas.empty() && !codigos.empty()) {
+            revalorizadas.push_back(codigos.back());
+            GerarLancamentos(con, {.codigoEmpresa = e,
+                                   .quantidade = 12,
+                                   .ano = ano,
+                                   .contas = revalorizadas,
+                                   .estabs = {1},
+                                   .semente = 37u});
+        }
         transacao.Confirmar();
     }
     RodarDemoMoedaFuncional(con, "TVornDPGerarMoedaFuncional",

@@ -32,6 +32,23 @@ TVornDMCfgVariacaoCambialPadrao::TVornDMCfgVariacaoCambialPadrao(fw::Sessao& s, 
 static const fw::RegistrarCadastro<TVornDMCfgVariacaoCambialPadrao> regDMCfgVariacaoCambialPadrao{
     "TVornDMCfgVariacaoCambialPadrao", DeclaracaoCfgVariacaoCambialPadrao()};
 
+// A standard account's configuration goes with it; the accounts it posts against stay while it names them.
+// These uses only guard the delete: the standard-account fields elsewhere keep the checks they have.
+static const fw::RegistrarUso usoCfgVariacaoPadraoConta{{.tipo = "CONTACTBPADRAO",
+                                                         .tabela = "CFGVARIACAOCAMBIALPADRAO",
+                                                         .colunas = "CODIGOPADRAO;CONTACTB",
+                                                         .acao = fw::AcaoUso::Excluir,
+                                                         .checarCampos = false}};
+static const fw::RegistrarUso usoCfgVariacaoPadraoDeb{{.tipo = "CONTACTBPADRAO",
+                                                       .tabela = "CFGVARIACAOCAMBIALPADRAO",
+                                                       .colunas = "CODIGOPADRAO;CONTACTBDEB",
+                                                       .descricao = "configuração da variação cambial",
+                                                       .checarCampos = false}};
+static const fw::RegistrarUso usoCfgVariacaoPadraoCred{{.tipo = "CONTACTBPADRAO",
+                                                        .tabela = "CFGVARIACAOCAMBIALPADRAO",
+                                                        .colunas = "CODIGOPADRAO;CONTACTBCRED",
+                                                        .descricao = "configuração da variação cambial",
+                                                        .checarCampos = false}};
 static const fw::RegistrarUso usoCfgVariacaoPadraoHistDeb{{.tipo = "CODIGOHISTCTB",
                                                            .tabela = "CFGVARIACAOCAMBIALPADRAO",
                                                            .colunas = "CODIGOHISTDEB",

@@ -9,6 +9,8 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
+#include <tuple>
+
 namespace vorn {
 namespace {
 
@@ -82,6 +84,18 @@ void TVornDPLancamentoVariacaoCambial::ValidarDado() {
         }
     }
     fw::ExigirEmpresas(GetSessao(), fw::LerEmpresas(FLctoConfig.CodigoEmpresa));
+}
+
+// A client that draws the panel itself (the browser) offers each rate's lookup as a button beside the run
+// button: the rate chosen there is written into the item, so the action itself has nothing left to do.
+void TVornDPLancamentoVariacaoCambial::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    for (const auto& [nome, caption, alias] :
+         {std::tuple{"ActCotacaoCompra", "Pesquisar Cotação Compra", "pCotacaoCompra"},
+          std::tuple{"ActCotacaoVenda", "Pesquisar Cotação Venda", "pCotacaoVenda"}}) {
+        if (!FindAction(nome)) AddAction(nome, caption, [](fw::TnAction&) {});
+        PublicarAcaoPainel(nome, alias);
+    }
 }
 
 void TVornDPLancamentoVariacaoCambial::ExecutarProcesso() {

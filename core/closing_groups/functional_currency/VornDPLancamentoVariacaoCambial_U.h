@@ -14,6 +14,7 @@ public:
 
 protected:
     void ValidarDado() override;
+    void DepoisConfigurar() override;
     void ExecutarProcesso() override;
 
 private:

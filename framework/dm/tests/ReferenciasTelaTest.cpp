@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -237,6 +239,29 @@ TEST_F(ReferenciasTelaTest, ServicoAchaOPrimeiroUsoELiberaSoSemUso) {
     EXPECT_FALSE(AcharUso(con, "TESTEGRUPOREF", {Variant()})) << "a null names nothing";
     EXPECT_THROW(LiberarReferencia(con, "TESTEGRUPOREF", {Variant(1), Variant(2)}), ENError)
         << "a key of another size";
+}
+
+// A use that only guards the delete refuses it as any other, but leaves the type's fields unchecked until a
+// use that checks them is registered.
+TEST_F(ReferenciasTelaTest, UsoQueSoGuardaAExclusaoNaoChecaOsCampos) {
+    Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF, GRUPOCREDREF) VALUES (1, 2, 3)");
+    const auto contem = [](const std::vector<std::string>& tipos) {
+        return std::find(tipos.begin(), tipos.end(), "TESTEGUARDAREF") != tipos.end();
+    };
+    const RegistrarUso guarda{
+        {.tipo = "TesteGuardaRef", .tabela = "TESTEMOVREF", .colunas = "GRUPODEBREF", .checarCampos = false}};
+    EXPECT_TRUE(contem(TiposComUso()));
+    EXPECT_FALSE(contem(TiposComCamposChecados()));
+    const auto uso = AcharUso(con, "TESTEGUARDAREF", {Variant(2)});
+    ASSERT_TRUE(uso);
+    EXPECT_EQ(uso->tabela, "TESTEMOVREF");
+    EXPECT_FALSE(AcharUso(con, "TESTEGUARDAREF", {Variant(3)}));
+    {
+        const RegistrarUso checa{
+            {.tipo = "TESTEGUARDAREF", .tabela = "TESTEMOVREF", .colunas = "GRUPOCREDREF"}};
+        EXPECT_TRUE(contem(TiposComCamposChecados()));
+    }
+    EXPECT_FALSE(contem(TiposComCamposChecados()));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -175,6 +177,53 @@ TEST_F(CfgVariacaoCambialTest, CadastroAceitaSoContasAnaliticasEHistoricosExiste
         ds.Cancel();
     }
     EXPECT_EQ(Espec(), Linhas{"1/10: 21/5 20/6"});
+}
+
+// A standard account the standard configuration posts against cannot be deleted while it does; the
+// configured account itself leaves with its configuration.
+TEST_F(CfgVariacaoCambialTest, ContaPadraoDaConfiguracaoSoSaiSemUso) {
+    Cfg("CFGVARIACAOCAMBIALPADRAO", 7, 10, 21, 5, 20, 6);
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    auto& respostas = *dialogos;
+    sessao.SetDialogos(std::move(dialogos));
+    const auto padrao = [this] {
+        const auto rs = fw::ExecutarSQL(con, "select CONTACTB from CFGVARIACAOCAMBIALPADRAO order by 1");
+        Linhas r;
+        for (const auto& l : rs->Linhas())
+            r.push_back(std::to_string(l[0].AsInt64()));
+        return r;
+    };
+    for (const int conta : {21, 20}) {
+        SCOPED_TRACE(conta);
+        respostas.Responder("TVornDMPlanoPadrao.ConfirmarExclusao", 0);
+        auto dm = fw::CriarDMNovo("TVornDMPlanoPadrao");
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+        tela.Abrir();
+        ASSERT_TRUE(tela.CDS().Locate("CODIGOPADRAO;CONTACTB", {Variant(7), Variant(conta)}));
+        try {
+            tela.CDS().Delete();
+            ADD_FAILURE() << "excluiu";
+        } catch (const fw::EnField& e) {
+            EXPECT_EQ(e.Campo(), "CONTACTB");
+            EXPECT_NE(std::string(e.what()).find("configuração da variação cambial"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(padrao(), Linhas{"10"});
+
+    respostas.Responder("TVornDMPlanoPadrao.ConfirmarExclusao", 0);
+    auto dm = fw::CriarDMNovo("TVornDMPlanoPadrao");
+    auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+    tela.Abrir();
+    ASSERT_TRUE(tela.CDS().Locate("CODIGOPADRAO;CONTACTB", {Variant(7), Variant(10)}));
+    tela.CDS().Delete();
+    tela.Salvar();
+    EXPECT_EQ(padrao(), Linhas{});
+    EXPECT_EQ(
+        fw::ExecutarSQL(con, "select count(*) from PLANOPADRAO where CODIGOPADRAO = 7 and CONTACTB = 10")
+            ->Valor(0, 0)
+            .AsInt64(),
+        0);
 }
 
 } // namespace
