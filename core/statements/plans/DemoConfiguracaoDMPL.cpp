@@ -14,26 +14,28 @@ namespace vorn::demo {
 namespace {
 
 struct ColunaDemoDMPL {
+    int tipo; // of the standard list written by the schema upgrade
     int item;
+    int ordem;
     std::string_view prefixo; // the accounts of the column
 };
 
-constexpr ColunaDemoDMPL kColunasDemoDMPL[] = {{1, "2.3.1"}, {2, "2.3.2"}, {3, "2.3.3"}};
+constexpr ColunaDemoDMPL kColunasDemoDMPL[] = {{1, 10, 1, "2.3.1"}, {4, 18, 2, "2.3.2"}, {6, 22, 3, "2.3.3"}};
 
 void GravarDemoDMPLEmpresa(fw::Conexao& con, int empresa) {
     for (const auto& coluna : kColunasDemoDMPL) {
         fw::Merge(con, "CFGDMPL", {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA"},
                   {{"CODIGOEMPRESA", empresa},
-                   {"CODIGOTIPOCONTA", 1},
+                   {"CODIGOTIPOCONTA", coluna.tipo},
                    {"CODIGOITEMCONTA", coluna.item},
                    {"IMPRIMIR", 1},
-                   {"ORDEM", coluna.item}});
+                   {"ORDEM", coluna.ordem}});
         for (const auto& c : fw::demo::ContasPlanoDemo())
             if (c.tipo == 2 && c.classificacao.starts_with(coluna.prefixo))
                 fw::Merge(con, "CFGDMPLCONTA",
                           {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA", "CONTACTB"},
                           {{"CODIGOEMPRESA", empresa},
-                           {"CODIGOTIPOCONTA", 1},
+                           {"CODIGOTIPOCONTA", coluna.tipo},
                            {"CODIGOITEMCONTA", coluna.item},
                            {"CONTACTB", c.conta},
                            {"DETALHARHISTORICO", "0"}});
