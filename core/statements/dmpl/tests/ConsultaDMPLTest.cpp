@@ -169,6 +169,34 @@ TEST_F(ConsultaDMPLTest, EmpresaSemColunasTemSoHistoricoETotal) {
     EXPECT_THROW(Consultar({{"pCodigoEmpresa", "x"}}), fw::EnParam);
 }
 
+// In functional currency (dollar, establishment 1 from 2024): entry values in the currency, and the closing
+// of the year from the closing's own rows; the national closing entry has no currency value and is left out.
+TEST_F(ConsultaDMPLTest, MoedaFuncionalComLinhasDoZeramento) {
+    Sql("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (2, 'Dólar', 1)");
+    Sql("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOMOEDA) VALUES (1, "
+        "1, "
+        ":pData, 2)",
+        {Data(2023, 1, 1)});
+    Sql("UPDATE LCTOCTB SET VALORLCTOMOEDA = VALORLCTOCTB / 5, CODIGOMOEDA = 2 WHERE CODIGOORIGLCTOCTB IS "
+        "NULL");
+    Sql("INSERT INTO ZERAMENTOCTBMOEDA (CODIGOEMPRESA, CHAVEZERAMENTO, CODIGOESTAB, DATAZERAMENTO, "
+        "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, VALORZERAMENTO, CODIGOHISTCTB) VALUES (1, 1, 1, :pData, "
+        "'LN', "
+        "31, 233, 40, 3)",
+        {Data(2024, 12, 31)});
+    auto& p = Consultar({{"pCodigoMoeda", "2"}});
+    const auto linhas = Linhas(p);
+    ASSERT_EQ(linhas.size(), 5U);
+    EXPECT_EQ(linhas[1], "Integralização de capital|20|||20");
+    EXPECT_EQ(linhas[2], "Movimentação de reservas|-6|10|-10|-6");
+    EXPECT_EQ(linhas[3], "Transferência do resultado|||40|40");
+    const auto abertura = linhas[0].substr(linhas[0].find('|') + 1);
+    const auto capital = Decimal::Parse(abertura.substr(0, abertura.find('|')));
+    EXPECT_EQ(linhas[4],
+              fmt::format("Saldo em 31/12/2024|{}|10|30|{}", SemZeros((capital + Decimal(14)).ToString()),
+                          SemZeros((capital + Decimal(54)).ToString())));
+}
+
 // A history detailed by its complements (the reserve's last entry decides) keeps at most the field's 200
 // characters.
 TEST_F(ConsultaDMPLTest, HistoricoLongoEEncurtado) {
