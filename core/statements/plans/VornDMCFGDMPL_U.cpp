@@ -109,7 +109,7 @@ const fw::DeclaracaoTela kDeclDMCFGDMPLCONTA{
     .verificaSelecao = "CodigoEmpresa",
     .ordem = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA;CONTACTB",
     .menus = {{.categoria = "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações",
-               .caption = "Configuração das Contas Específicas do DMPL - Conta ",
+               .caption = "Configuração das Contas Específicas do DMPL - Conta",
                .ordem = 0,
                .acaoPai = "actTVornDMCFGDMPL"}},
     .consulta = fw::ConsultaTela{.classe = "TVornDCCFGDMPLCONTA",
