@@ -1,6 +1,8 @@
 #include "framework/db/Esquema.h"
 
+#include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
+#include "framework/db/LinhasPadrao.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
@@ -600,6 +602,10 @@ void GarantirEsquema(Conexao& con, const std::vector<TabelaDef>& tabelas, LogEsq
         prontas.push_back(Preparada(t));
     Transacao transacao(con);
     Garantidor(con, log).Executar(prontas);
+    std::vector<std::string> nomes;
+    for (const auto& t : prontas)
+        nomes.push_back(MaiusculaASCII(t.nome));
+    if (!nomes.empty()) GravarLinhasPadrao(con, nomes);
     transacao.Confirmar();
 }
 

@@ -58,16 +58,21 @@ std::vector<Variant> ValoresGrupoMoverRegistro(const OrdemMoverRegistro& o) {
     return valores;
 }
 
-} // namespace
-
-bool MoverRegistro(std::string_view direcao, TnDMClientDataSet& tela, std::string_view campoGrupo) {
+bool AcimaMoverRegistro(std::string_view direcao) {
     const bool acima = MesmoTexto(direcao, "acima");
     if (!acima && !MesmoTexto(direcao, "abaixo"))
         throw ENError("Direção inválida para mover o registro: " + TrechoParaMensagem(direcao));
+    return acima;
+}
+
+bool PodeMoverRegistro(TnDMClientDataSet& tela) {
     auto& ds = tela.CDS();
     if (ds.EmEdicao() || ds.HouveAlteracoes()) throw ENError("É necessário gravar o registro antes");
-    if (!ds.Active() || ds.IsEmpty()) return false;
-    const auto o = LerOrdemMoverRegistro(tela, campoGrupo);
+    return ds.Active() && !ds.IsEmpty();
+}
+
+bool TrocarOrdemMoverRegistro(bool acima, TnDMClientDataSet& tela, const OrdemMoverRegistro& o) {
+    auto& ds = tela.CDS();
     if (!EhIdentificadorSQL(o.tabela) || !EhIdentificadorSQL(o.campoOrdem))
         throw ENError("Tabela ou campo de ordem inválido para mover o registro.");
     const auto atual = ds.FieldByName(o.campoOrdem).Value();
@@ -121,6 +126,27 @@ bool MoverRegistro(std::string_view direcao, TnDMClientDataSet& tela, std::strin
     chave.push_back(outro);
     ds.Locate(campos + o.campoOrdem, chave);
     return true;
+}
+
+} // namespace
+
+bool MoverRegistro(std::string_view direcao, TnDMClientDataSet& tela, std::string_view campoGrupo) {
+    const bool acima = AcimaMoverRegistro(direcao);
+    if (!PodeMoverRegistro(tela)) return false;
+    return TrocarOrdemMoverRegistro(acima, tela, LerOrdemMoverRegistro(tela, campoGrupo));
+}
+
+bool MoverRegistroPorCampo(std::string_view direcao, TnDMClientDataSet& tela, std::string_view campoOrdem,
+                           std::string_view grupo) {
+    const bool acima = AcimaMoverRegistro(direcao);
+    if (!PodeMoverRegistro(tela)) return false;
+    OrdemMoverRegistro o{.tabela = tela.Declaracao().tabela, .campoOrdem = std::string(campoOrdem)};
+    for (const auto& campo : SepararCampos(grupo)) {
+        if (!EhIdentificadorSQL(campo)) throw ENError("Nome de campo inválido: " + TrechoParaMensagem(campo));
+        o.valores.push_back(tela.CDS().FieldByName(campo).Value());
+        o.grupo.push_back(campo);
+    }
+    return TrocarOrdemMoverRegistro(acima, tela, o);
 }
 
 } // namespace fw

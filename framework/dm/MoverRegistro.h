@@ -16,5 +16,9 @@ class TnDMClientDataSet;
 // table names the row (a foreign key), nothing moves and ENError says so. After a move the screen is read
 // again and stays on the moved row.
 bool MoverRegistro(std::string_view direcao, TnDMClientDataSet& tela, std::string_view campoGrupo = {});
+// The same with the order in `campoOrdem`, a field outside the key whose values are unique among the rows
+// sharing the fields of `grupo` ("CODIGOEMPRESA").
+bool MoverRegistroPorCampo(std::string_view direcao, TnDMClientDataSet& tela, std::string_view campoOrdem,
+                           std::string_view grupo);
 
 } // namespace fw

@@ -2,11 +2,16 @@
 
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/MoverRegistro.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
 #include <memory>
 
 namespace vorn {
@@ -18,6 +23,8 @@ using fw::Variant;
 
 constexpr const char* kCategoriaDMCFGDMPL = "10 Cadastros\\110 Demonstrações Contábeis\\20 Demonstrações";
 constexpr const char* kCaptionDMCFGDMPL = "Configuração das Contas Específicas do DMPL";
+constexpr const char* kConsultaDMCFGDMPL =
+    "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações\\000 Consulta";
 
 fw::ColunaCampo ColunaDMCFGDMPL(fw::TipoColuna tipo, int tamanho = 0) {
     return {.tipo = tipo, .tamanho = tamanho, .notNull = false};
@@ -33,16 +40,24 @@ fw::CampoTela CodigoDMCFGDMPL(const char* nome, const char* caption, bool visive
                                           .visible = visivel}};
 }
 
+// The type and column of a company's DMPL column, shown by their descriptions and checked against them.
+fw::CampoTela LigacaoDMCFGDMPL(const char* nome, const char* dicionario) {
+    return {.nome = nome,
+            .coluna = fw::ColunaDe(fw::TipoColuna::Integer),
+            .dicionario = dicionario,
+            .required = true};
+}
+
 const fw::DeclaracaoTela kDeclDMCFGDMPL{
     .tabela = "CFGDMPL",
     .caption = kCaptionDMCFGDMPL,
     .chave = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA",
     .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
-               CodigoDMCFGDMPL("CODIGOTIPOCONTA", "Tipo Conta"),
-               CodigoDMCFGDMPL("CODIGOITEMCONTA", "Coluna do Demonstrativo"),
+               LigacaoDMCFGDMPL("CODIGOTIPOCONTA", "CODIGOTIPOCONTADMPL"),
+               LigacaoDMCFGDMPL("CODIGOITEMCONTA", "CODIGOITEMCONTADMPL"),
                {.nome = "IMPRIMIR",
                 .coluna = ColunaDMCFGDMPL(fw::TipoColuna::Smallint),
-                .definicao = TnFieldDefinicao{.caption = "Quando Imprimir",
+                .definicao = TnFieldDefinicao{.caption = "Imprimir",
                                               .tipo = TipoCampo::Smallint,
                                               .required = true,
                                               .padrao = Variant(1),
@@ -51,15 +66,28 @@ const fw::DeclaracaoTela kDeclDMCFGDMPL{
                                                               "Igual a Zero=6;Somente Título=7;Movimento=8"}},
                {.nome = "ORDEM",
                 .coluna = ColunaDMCFGDMPL(fw::TipoColuna::Integer),
-                .definicao = TnFieldDefinicao{.caption = "Ordem Coluna", .tipo = TipoCampo::Integer}}},
+                .definicao = TnFieldDefinicao{.caption = "Ordem Coluna",
+                                              .tipo = TipoCampo::Integer,
+                                              .required = true,
+                                              .minimo = Variant(1),
+                                              .maximo = Variant(32767)}}},
     .detalhes = {{.classe = "TVornDMCFGDMPLCONTA",
                   .camposLigacao = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA"}},
     .verificaSelecao = "CodigoEmpresa",
     .textoConfirmacaoExclusao = "Excluir a coluna exclui também as contas configuradas nela. Confirma?",
     .ordem = "ORDEM;CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA",
+    // Two sessions saving the same ORDEM at once: the database keeps one.
+    .indicesBanco = {{.nome = "UX_CFGDMPL_ORDEM", .colunas = {"CODIGOEMPRESA", "ORDEM"}, .unico = true}},
     .menus = {{.categoria = kCategoriaDMCFGDMPL,
                .caption = "Configuração das Contas e Colunas do DMPL",
                .ordem = 70}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCCFGDMPL",
+                                 .menus = {{.categoria = kConsultaDMCFGDMPL,
+                                            .caption = kCaptionDMCFGDMPL,
+                                            .ordem = 10,
+                                            .controlaDireito = false}},
+                                 .indices = {{.nome = "CfgDmpl",
+                                              .campos = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA"}}},
 };
 
 const fw::DeclaracaoTela kDeclDMCFGDMPLCONTA{
@@ -80,6 +108,14 @@ const fw::DeclaracaoTela kDeclDMCFGDMPLCONTA{
                                               .listaValores = "Sim=1;Não=0"}}},
     .verificaSelecao = "CodigoEmpresa",
     .ordem = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA;CONTACTB",
+    .menus = {{.categoria = "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações",
+               .caption = "Configuração das Contas Específicas do DMPL - Conta",
+               .ordem = 0,
+               .acaoPai = "actTVornDMCFGDMPL"}},
+    .consulta = fw::ConsultaTela{.classe = "TVornDCCFGDMPLCONTA",
+                                 .menus = {{.categoria = kConsultaDMCFGDMPL,
+                                            .caption = "Configuração das Contas Específicas do DMPL - Conta",
+                                            .controlaDireito = false}}},
 };
 
 } // namespace
@@ -94,6 +130,36 @@ void TVornDMCFGDMPL::DepoisConfigurar() {
     duplicar->SetHint(kCaptionDMCFGDMPL);
     duplicar->SetAtalho("F6");
     Acoes().Add(std::move(duplicar));
+    auto& acima = Acoes().AddAction("actMoverParaCima", "Mover para Cima",
+                                    [this](fw::TnAction&) { MoverColuna("acima"); });
+    acima.SetHint("Move o item selecionado para cima");
+    acima.SetAtalho("Ctrl+Alt+Up");
+    auto& abaixo = Acoes().AddAction("actMoverParaBaixo", "Mover para Baixo",
+                                     [this](fw::TnAction&) { MoverColuna("abaixo"); });
+    abaixo.SetHint("Move o item selecionado para baixo");
+}
+
+bool TVornDMCFGDMPL::MoverColuna(std::string_view direcao) {
+    return fw::MoverRegistroPorCampo(direcao, *this, "ORDEM", "CODIGOEMPRESA");
+}
+
+// Read in the database, so a column saved meanwhile by another session counts.
+void TVornDMCFGDMPL::ValidarDado() {
+    TnDMClientDataSet::ValidarDado();
+    auto& ds = CDS();
+    const auto ordem = ds.FieldByName("ORDEM").Value();
+    if (ordem.IsNull()) return;
+    const auto outra = fw::ExecutarSQL(
+        GetSessao().GetConexao(),
+        "SELECT CODIGOTIPOCONTA, CODIGOITEMCONTA FROM CFGDMPL WHERE CODIGOEMPRESA = :pEmpresa AND ORDEM = "
+        ":pOrdem AND NOT (CODIGOTIPOCONTA = :pTipo AND CODIGOITEMCONTA = :pItem)",
+        {ds.FieldByName("CODIGOEMPRESA").Value(), ordem, ds.FieldByName("CODIGOTIPOCONTA").Value(),
+         ds.FieldByName("CODIGOITEMCONTA").Value()});
+    if (outra->RecordCount() > 0)
+        throw fw::EnField("ORDEM", fmt::format("A ordem {} já é de outra coluna do DMPL desta empresa (tipo "
+                                               "{}, coluna {}).",
+                                               ordem.AsString(), outra->Valor(0, 0).AsString(),
+                                               outra->Valor(0, 1).AsString()));
 }
 
 // In the saving transaction, after the column's own DELETE.

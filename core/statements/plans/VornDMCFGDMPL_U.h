@@ -1,8 +1,11 @@
 #pragma once
 // A company's DMPL columns (CFGDMPL) with the accounts of each column (CFGDMPLCONTA) as their detail; a
-// column's accounts go with it when it is deleted.
+// column's accounts go with it when it is deleted. ORDEM places the column and names it in the
+// consultation's result, so it is unique within the company; the columns move up and down by swapping it.
 
 #include "framework/dm/TnDMClientDataSet.h"
+
+#include <string_view>
 
 namespace vorn {
 
@@ -10,8 +13,13 @@ class TVornDMCFGDMPL : public fw::TnDMClientDataSet {
 public:
     TVornDMCFGDMPL(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);
 
+    // "acima" or "abaixo": swaps ORDEM with the neighbouring column of the company; false when there is
+    // none (the first row up, the last down).
+    bool MoverColuna(std::string_view direcao);
+
 protected:
     void DepoisConfigurar() override;
+    void ValidarDado() override;
     void SincroDeletar(const fw::Alteracao& alteracao) override;
 };
 
