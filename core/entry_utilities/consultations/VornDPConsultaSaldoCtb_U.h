@@ -18,7 +18,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -117,6 +119,19 @@ private:
                                         std::vector<LctoDia>& lidos);
     void InserirPendentes(const std::vector<LinhaPendente>& pendentes);
     void ExpandirTodosDeUmaVez();
+    // A row's place in the grid's index (IndiceGradeConsultaSaldoCtb): rows without a date first, then
+    // date, branch when branches are related, classification, account type, number, branch otherwise.
+    template <class Texto>
+    std::tuple<bool, fw::Data, int, Texto, int, int, int>
+    ChaveGrade(std::optional<fw::Data> data, int estab, Texto classif, int tipoConta, int seq) const {
+        return {data.has_value(),
+                data.value_or(fw::Data()),
+                relacionarFiliais_ ? estab : 0,
+                std::move(classif),
+                tipoConta,
+                seq,
+                relacionarFiliais_ ? 0 : estab};
+    }
     std::vector<std::size_t> OrdemDaGrade(const std::vector<LinhaPendente>& novas) const;
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
@@ -145,12 +160,19 @@ private:
     bool relacionarFiliais_ = false;
     std::array<int, 9> naturezas_{};
     std::vector<Saldo> dados_;
-    // Rows of dados_ by account, in date and establishment order; by (account, date, establishment); and by
-    // the classification of the parent, date and establishment.
-    std::map<std::int64_t, std::vector<std::size_t>> porConta_;
-    std::map<std::tuple<std::int64_t, fw::Data, int>, std::size_t> porChave_;
-    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> porPai_;
-    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> analiticaPorClassif_;
+    // Rows of dados_ by a key, sorted once (ties in row order): a lookup is a binary search. Texts in the
+    // keys are views of dados_, which stays as it is while the indexes live.
+    template <class Chave> using IndiceSaldos = std::vector<std::pair<Chave, std::size_t>>;
+    using ChaveConta = std::tuple<std::int64_t, fw::Data, int>;
+    using ChaveClassif = std::tuple<std::string_view, fw::Data, int>;
+    // By (account, date, establishment); by the classification of the parent, date and establishment;
+    // analytic rows by their own classification, date and establishment.
+    IndiceSaldos<ChaveConta> porConta_;
+    IndiceSaldos<ChaveClassif> porPai_;
+    IndiceSaldos<ChaveClassif> analiticaPorClassif_;
+    void IndexarSaldos();
+    // The first row of that account, date and establishment.
+    const Saldo* SaldoDaChave(const ChaveConta& chave) const;
 };
 
 } // namespace vorn
