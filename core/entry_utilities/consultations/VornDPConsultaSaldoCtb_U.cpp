@@ -274,6 +274,8 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
 
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     grade.EmptyDataSet();
+    // A view of balances, never saved: its rows need no change log.
+    grade.LogChanges(false);
     grade.SetIndexFieldNames(IndiceGradeConsultaSaldoCtb(relacionarFiliais_));
     Progresso().Iniciar(0, "Buscando Saldos Contábeis...");
 
