@@ -128,6 +128,7 @@ SecaoNumerica AnalisarSecao(std::string_view texto) {
 // The absolute value rounded to the section's decimals.
 Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
     const int casas = std::min(s.casas, Decimal::kMaxScale);
+    if (v.Scale() == casas) return v.Abs();
     return RoundValor(v.Abs(), casas).Rescale(casas);
 }
 

@@ -221,21 +221,40 @@ std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, int naturez
     return (natureza == -1 ? formatoCredora_ : formatoDevedora_).Formatar(valor);
 }
 
+std::size_t TVornDPConsultaSaldoCtb::HashChaveClassif::operator()(const ChaveClassif& c) const {
+    const auto resto =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<1>(c).Serial())) << 32) |
+        static_cast<std::uint32_t>(std::get<2>(c));
+    return std::hash<std::string_view>{}(std::get<0>(c)) ^ (std::hash<std::uint64_t>{}(resto)*31);
+}
+
+void TVornDPConsultaSaldoCtb::PorClassif::Acrescentar(const ChaveClassif& chave, std::size_t linha) {
+    if (proxima.size() <= linha) proxima.resize(linha + 1, kFim);
+    const auto [it, nova] = pontas.try_emplace(chave, linha, linha);
+    if (nova) return;
+    proxima[it->second.second] = linha;
+    it->second.second = linha;
+}
+
+void TVornDPConsultaSaldoCtb::PorClassif::Limpar() {
+    pontas.clear();
+    proxima.clear();
+}
+
 void TVornDPConsultaSaldoCtb::IndexarSaldos() {
     porConta_.reserve(dados_.size());
-    porPai_.reserve(dados_.size());
+    porPai_.proxima.assign(dados_.size(), PorClassif::kFim);
+    analiticaPorClassif_.proxima.assign(dados_.size(), PorClassif::kFim);
     for (std::size_t i = 0; i < dados_.size(); ++i) {
         const auto& s = dados_[i];
         const std::string_view classif = s.classif;
         const auto ponto = classif.rfind('.');
         porConta_.push_back({{s.conta, s.data, s.estab}, i});
-        porPai_.push_back(
-            {{classif.substr(0, ponto == std::string_view::npos ? 0 : ponto), s.data, s.estab}, i});
+        porPai_.Acrescentar({classif.substr(0, ponto == std::string_view::npos ? 0 : ponto), s.data, s.estab},
+                            i);
         if (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb)
-            analiticaPorClassif_.push_back({{classif, s.data, s.estab}, i});
+            analiticaPorClassif_.Acrescentar({classif, s.data, s.estab}, i);
     }
-    for (auto* indice : {&porPai_, &analiticaPorClassif_})
-        std::sort(indice->begin(), indice->end());
     std::sort(porConta_.begin(), porConta_.end());
 }
 
@@ -282,8 +301,8 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     // The engine's result, kept for expanding and collapsing.
     dados_.clear();
     porConta_.clear();
-    porPai_.clear();
-    analiticaPorClassif_.clear();
+    porPai_.Limpar();
+    analiticaPorClassif_.Limpar();
     {
         auto& motor =
             fw::CriarDMComo<fw::TnDMPowerParam>(kMotorConsultaSaldoCtb, nullptr, kTagMotorConsultaSaldoCtb);
@@ -469,12 +488,8 @@ void TVornDPConsultaSaldoCtb::PendentesSubConta(const std::string& classif, fw::
     std::vector<std::size_t> filhas;
     const ChaveClassif chave{classif, data, estab};
     // The sub-accounts, and an analytic account carrying the opened classification itself.
-    for (const auto* indice : {&porPai_, &analiticaPorClassif_}) {
-        const auto [de, ate] =
-            std::equal_range(indice->begin(), indice->end(), chave, PorChaveConsultaSaldoCtb<ChaveClassif>{});
-        for (auto it = de; it != ate; ++it)
-            filhas.push_back(it->second);
-    }
+    for (const auto* indice : {&porPai_, &analiticaPorClassif_})
+        indice->ParaCada(chave, [&](std::size_t i) { filhas.push_back(i); });
     std::sort(filhas.begin(), filhas.end());
     filhas.erase(std::unique(filhas.begin(), filhas.end()), filhas.end());
     bool primeiro = true;

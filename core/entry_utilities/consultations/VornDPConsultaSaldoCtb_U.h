@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,16 +161,32 @@ private:
     bool relacionarFiliais_ = false;
     std::array<int, 9> naturezas_{};
     std::vector<Saldo> dados_;
-    // Rows of dados_ by a key, sorted once (ties in row order): a lookup is a binary search. Texts in the
-    // keys are views of dados_, which stays as it is while the indexes live.
-    template <class Chave> using IndiceSaldos = std::vector<std::pair<Chave, std::size_t>>;
+    // Rows of dados_ by (account, date, establishment), sorted once (ties in row order): a lookup is a binary
+    // search.
     using ChaveConta = std::tuple<std::int64_t, fw::Data, int>;
+    std::vector<std::pair<ChaveConta, std::size_t>> porConta_;
+    // Rows of dados_ by a classification, date and establishment, chained in row order under a hashed key.
+    // The texts in the keys are views of dados_, which stays as it is while the indexes live.
     using ChaveClassif = std::tuple<std::string_view, fw::Data, int>;
-    // By (account, date, establishment); by the classification of the parent, date and establishment;
-    // analytic rows by their own classification, date and establishment.
-    IndiceSaldos<ChaveConta> porConta_;
-    IndiceSaldos<ChaveClassif> porPai_;
-    IndiceSaldos<ChaveClassif> analiticaPorClassif_;
+    struct HashChaveClassif {
+        std::size_t operator()(const ChaveClassif& c) const;
+    };
+    struct PorClassif {
+        static constexpr std::size_t kFim = static_cast<std::size_t>(-1);
+        // The first and last row of each key; the row after each row under its key.
+        std::unordered_map<ChaveClassif, std::pair<std::size_t, std::size_t>, HashChaveClassif> pontas;
+        std::vector<std::size_t> proxima;
+        void Acrescentar(const ChaveClassif& chave, std::size_t linha);
+        void Limpar();
+        template <class F> void ParaCada(const ChaveClassif& chave, F&& f) const {
+            const auto it = pontas.find(chave);
+            for (auto i = it == pontas.end() ? kFim : it->second.first; i != kFim; i = proxima[i])
+                f(i);
+        }
+    };
+    // Under the classification of the parent; analytic rows under their own classification.
+    PorClassif porPai_;
+    PorClassif analiticaPorClassif_;
     void IndexarSaldos();
     // The first row of that account, date and establishment.
     const Saldo* SaldoDaChave(const ChaveConta& chave) const;
