@@ -1238,7 +1238,9 @@ void TnClientDataSet::AcrescentarLinhas(
     LinhaId feitas = 0;
     try {
         for (std::size_t i = 0; i < qtd; ++i) {
-            valores.assign(campos.size(), Variant());
+            // Cleared and made anew: cheaper than assigning a null over every value.
+            valores.clear();
+            valores.resize(campos.size());
             preencher(i, valores);
             if (valores.size() != campos.size())
                 throw ENError(
