@@ -1,5 +1,7 @@
 #include "core/entry_utilities/consultations/VornDPConsultaSaldoCtb_U.h"
 
+#include "framework/db/LiteraisSQL.h"
+
 #include "core/entry_utilities/AbrirLctoCtb.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
@@ -85,6 +87,9 @@ const fw::DeclaracaoProcesso kDeclDPConsultaSaldoCtb{
                .tipo = TipoItemParam::Inclusao,
                .dicionario = "CONTACTB",
                .requerido = true,
+               .consulta = {.classe = "TVornDCPlanoEspec",
+                            .camposChave = "CODIGOEMPRESA;CONTACTB",
+                            .camposLigacao = "pCodigoEmpresa"},
                .posicao = 4},
               {.alias = "pCodigoEstab",
                .tipo = TipoItemParam::Inclusao,
@@ -287,6 +292,7 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     auto& ifrs = fw::ControleOpcaoIFRS(sessao);
     ifrs.SetCodigoEmpresa(codigoEmpresa_);
     if (!ifrs.GetEhOptanteIFRS()) tipoSaldo = 0;
+    tipoSaldoUltimo_ = tipoSaldo;
     const auto cfg = fw::PegarDadosCfgPlanoEspec(con, codigoEmpresa_);
     for (int g = 1; g <= 9; ++g)
         naturezas_[static_cast<std::size_t>(g - 1)] = cfg.NaturezaGrupo(g).value_or(0);
@@ -907,6 +913,12 @@ void TVornDPConsultaSaldoCtb::ExibirCadastroLcto() {
     AbrirLctoCtb(GetSessao(), grade.FieldByName("CONTACTB").AsInt64(), kTagLctoConsultaSaldoCtb);
 }
 
+std::string TVornDPConsultaSaldoCtb::FiltroContasDoTipoSaldo() const {
+    // Entries of both books plus the chosen one: corporate "LS", fiscal "LF".
+    return "TIPOCONTROLECONTABIL in (" + fw::ValorParaFiltro(Variant(std::string("LN"))) + ", " +
+           fw::ValorParaFiltro(Variant(std::string(tipoSaldoUltimo_ == 1 ? "LF" : "LS"))) + ")";
+}
+
 void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     TnDMPowerParamGrid::DepoisConfigurar();
     auto& cadastro = AddAction("miCadastroLctoCtb", "Exibir Cadastro do Lançamento",
@@ -928,6 +940,7 @@ void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     const bool optante = ifrs.GetEhOptanteIFRS();
     Param("pTipoSaldoCtb").SetVisivel(optante);
     Param("pTipoSaldoCtb").SetRequerido(optante);
+    if (optante) Param("pContaCtb").SetFiltroExtra([this] { return FiltroContasDoTipoSaldo(); });
     Param("pExibir").SetVisivel(fw::EhCloud());
 }
 

@@ -156,6 +156,10 @@ private:
     // While "Expandir Todos" runs in the daily grouping: the period's entry sides in ChaveDia order.
     std::optional<std::vector<LctoDia>> lctosPeriodo_;
     int tipoCons_ = 1;
+    // The balance type of the last run (corporate before the first): the account lookup of an IFRS company
+    // lists that book's accounts.
+    int tipoSaldoUltimo_ = 0;
+    std::string FiltroContasDoTipoSaldo() const;
     int codigoEmpresa_ = 0;
     bool impSaldoZero_ = false;
     bool relacionarFiliais_ = false;
