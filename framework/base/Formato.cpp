@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <fmt/format.h>
 
 namespace fw {
@@ -127,6 +128,7 @@ SecaoNumerica AnalisarSecao(std::string_view texto) {
 // The absolute value rounded to the section's decimals.
 Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
     const int casas = std::min(s.casas, Decimal::kMaxScale);
+    if (v.Scale() == casas) return v.Abs();
     return RoundValor(v.Abs(), casas).Rescale(casas);
 }
 
@@ -170,18 +172,26 @@ std::optional<std::string> EscreverSimples(std::string_view texto, const SecaoNu
     while (n < s.minimoInteiros && n < static_cast<int>(sizeof inteiros))
         inteiros[n++] = '0';
     if (n < s.minimoInteiros) return std::nullopt;
-    std::string out;
-    if (menos) out += '-';
-    out.append(texto.substr(0, s.inicioNumero));
+    // The number laid out in a local buffer, so the text is made with one allocation at most.
+    char numero[2 * sizeof inteiros + Decimal::kMaxScale + 2];
+    std::size_t k = 0;
     for (int i = n - 1; i >= 0; --i) {
-        out += inteiros[i];
-        if (s.milhar && i > 0 && i % 3 == 0) out += '.';
+        numero[k++] = inteiros[i];
+        if (s.milhar && i > 0 && i % 3 == 0) numero[k++] = '.';
     }
     if (casas > 0) {
-        out += ',';
-        out.append(fracao, static_cast<std::size_t>(casas));
+        numero[k++] = ',';
+        std::memcpy(numero + k, fracao, static_cast<std::size_t>(casas));
+        k += static_cast<std::size_t>(casas);
     }
-    out.append(texto.substr(s.fimNumero));
+    const auto antes = texto.substr(0, s.inicioNumero);
+    const auto depois = texto.substr(s.fimNumero);
+    std::string out;
+    out.reserve((menos ? 1 : 0) + antes.size() + k + depois.size());
+    if (menos) out += '-';
+    out.append(antes);
+    out.append(numero, k);
+    out.append(depois);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <fmt/format.h>
 
 namespace fw {
@@ -14,6 +15,26 @@ namespace fw {
 namespace {
 
 constexpr const char* kNaoEmEdicao = "Dataset não está em modo de edição";
+
+// Whether a value already has the form its field stores, so a bulk append takes it as it is: a text for a
+// text field, an integer within the field's range, a date for a date field.
+bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
+    switch (v.Tipo()) {
+    case TipoValor::Text:
+        return tipo == TipoCampo::String || tipo == TipoCampo::Memo;
+    case TipoValor::Int: {
+        if (tipo == TipoCampo::Integer || tipo == TipoCampo::Largeint) return true;
+        const int i = *v.Get<int>();
+        return tipo == TipoCampo::Smallint && i >= INT16_MIN && i <= INT16_MAX;
+    }
+    case TipoValor::Int64:
+        return tipo == TipoCampo::Largeint;
+    case TipoValor::Data:
+        return tipo == TipoCampo::Date && !v.Get<Data>()->IsNull();
+    default:
+        return false;
+    }
+}
 
 char MaiusculaAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -1217,17 +1238,18 @@ void TnClientDataSet::AcrescentarLinhas(
     LinhaId feitas = 0;
     try {
         for (std::size_t i = 0; i < qtd; ++i) {
-            valores.assign(campos.size(), Variant());
+            // Cleared and made anew: cheaper than assigning a null over every value.
+            valores.clear();
+            valores.resize(campos.size());
             preencher(i, valores);
             if (valores.size() != campos.size())
                 throw ENError(
                     fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
             // The whole row converts before any column grows, so a bad value leaves no partial row. A null,
-            // or a text for a text field, goes in as it is, without a copy.
+            // or a value already in its field's form, goes in as it is, without a copy.
             for (std::size_t c = 0; c < campos.size(); ++c) {
                 const auto tipo = campos[c]->Tipo();
-                const bool texto = tipo == TipoCampo::String || tipo == TipoCampo::Memo;
-                if (valores[c].IsNull() || (texto && valores[c].Tipo() == TipoValor::Text)) {
+                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo)) {
                     prontos[c] = &valores[c];
                     continue;
                 }

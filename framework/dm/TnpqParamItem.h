@@ -138,6 +138,8 @@ public:
     bool Salvavel() const;
     const RegrasCampo& Regras() const { return d_.regras; }
     const ConsultaParam& Consulta() const { return d_.consulta; }
+    // The lookup's extra condition, when it depends on the process's own state.
+    void SetFiltroExtra(std::function<std::string()> filtro) { d_.consulta.filtroExtra = std::move(filtro); }
     // `base` with the lookup's extra condition appended as " and (cond)" (just the condition when `base` is
     // empty).
     std::string FiltroConsulta(std::string_view base = {}) const;

@@ -1,5 +1,7 @@
 #include "core/entry_utilities/consultations/VornDPConsultaSaldoCtb_U.h"
 
+#include "framework/db/LiteraisSQL.h"
+
 #include "core/entry_utilities/AbrirLctoCtb.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
@@ -85,6 +87,9 @@ const fw::DeclaracaoProcesso kDeclDPConsultaSaldoCtb{
                .tipo = TipoItemParam::Inclusao,
                .dicionario = "CONTACTB",
                .requerido = true,
+               .consulta = {.classe = "TVornDCPlanoEspec",
+                            .camposChave = "CODIGOEMPRESA;CONTACTB",
+                            .camposLigacao = "pCodigoEmpresa"},
                .posicao = 4},
               {.alias = "pCodigoEstab",
                .tipo = TipoItemParam::Inclusao,
@@ -174,6 +179,21 @@ int InteiroConsultaSaldoCtb(const std::string& texto) {
     return ec == std::errc{} && p == texto.data() + texto.size() ? valor : 0;
 }
 
+// Index entries against a whole key, or against the account alone.
+template <class Chave> struct PorChaveConsultaSaldoCtb {
+    using Entrada = std::pair<Chave, std::size_t>;
+    bool operator()(const Entrada& e, const Chave& c) const { return e.first < c; }
+    bool operator()(const Chave& c, const Entrada& e) const { return c < e.first; }
+};
+struct PorContaConsultaSaldoCtb {
+    template <class Entrada> bool operator()(const Entrada& e, std::int64_t conta) const {
+        return std::get<0>(e.first) < conta;
+    }
+    template <class Entrada> bool operator()(std::int64_t conta, const Entrada& e) const {
+        return conta < std::get<0>(e.first);
+    }
+};
+
 std::string IndiceGradeConsultaSaldoCtb(bool relacionarFiliais) {
     return relacionarFiliais ? "DATASALDO;CODIGOESTAB;CLASSIFCONTA;TIPOCONTA;SEQ"
                              : "DATASALDO;CLASSIFCONTA;TIPOCONTA;SEQ;CODIGOESTAB";
@@ -206,6 +226,49 @@ std::string TVornDPConsultaSaldoCtb::Formatado(const Decimal& valor, int naturez
     return (natureza == -1 ? formatoCredora_ : formatoDevedora_).Formatar(valor);
 }
 
+std::size_t TVornDPConsultaSaldoCtb::HashChaveClassif::operator()(const ChaveClassif& c) const {
+    const auto resto =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<1>(c).Serial())) << 32) |
+        static_cast<std::uint32_t>(std::get<2>(c));
+    return std::hash<std::string_view>{}(std::get<0>(c)) ^ (std::hash<std::uint64_t>{}(resto)*31);
+}
+
+void TVornDPConsultaSaldoCtb::PorClassif::Acrescentar(const ChaveClassif& chave, std::size_t linha) {
+    if (proxima.size() <= linha) proxima.resize(linha + 1, kFim);
+    const auto [it, nova] = pontas.try_emplace(chave, linha, linha);
+    if (nova) return;
+    proxima[it->second.second] = linha;
+    it->second.second = linha;
+}
+
+void TVornDPConsultaSaldoCtb::PorClassif::Limpar() {
+    pontas.clear();
+    proxima.clear();
+}
+
+void TVornDPConsultaSaldoCtb::IndexarSaldos() {
+    porConta_.reserve(dados_.size());
+    porPai_.proxima.assign(dados_.size(), PorClassif::kFim);
+    analiticaPorClassif_.proxima.assign(dados_.size(), PorClassif::kFim);
+    for (std::size_t i = 0; i < dados_.size(); ++i) {
+        const auto& s = dados_[i];
+        const std::string_view classif = s.classif;
+        const auto ponto = classif.rfind('.');
+        porConta_.push_back({{s.conta, s.data, s.estab}, i});
+        porPai_.Acrescentar({classif.substr(0, ponto == std::string_view::npos ? 0 : ponto), s.data, s.estab},
+                            i);
+        if (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb)
+            analiticaPorClassif_.Acrescentar({classif, s.data, s.estab}, i);
+    }
+    std::sort(porConta_.begin(), porConta_.end());
+}
+
+const TVornDPConsultaSaldoCtb::Saldo* TVornDPConsultaSaldoCtb::SaldoDaChave(const ChaveConta& chave) const {
+    const auto it =
+        std::lower_bound(porConta_.begin(), porConta_.end(), chave, PorChaveConsultaSaldoCtb<ChaveConta>{});
+    return it != porConta_.end() && it->first == chave ? &dados_[it->second] : nullptr;
+}
+
 void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     TnDMPowerParamGrid::ExecutarProcesso();
     seq_ = 0;
@@ -229,21 +292,23 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
     auto& ifrs = fw::ControleOpcaoIFRS(sessao);
     ifrs.SetCodigoEmpresa(codigoEmpresa_);
     if (!ifrs.GetEhOptanteIFRS()) tipoSaldo = 0;
+    tipoSaldoUltimo_ = tipoSaldo;
     const auto cfg = fw::PegarDadosCfgPlanoEspec(con, codigoEmpresa_);
     for (int g = 1; g <= 9; ++g)
         naturezas_[static_cast<std::size_t>(g - 1)] = cfg.NaturezaGrupo(g).value_or(0);
 
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     grade.EmptyDataSet();
+    // A view of balances, never saved: its rows need no change log.
+    grade.LogChanges(false);
     grade.SetIndexFieldNames(IndiceGradeConsultaSaldoCtb(relacionarFiliais_));
     Progresso().Iniciar(0, "Buscando Saldos Contábeis...");
 
     // The engine's result, kept for expanding and collapsing.
     dados_.clear();
     porConta_.clear();
-    porChave_.clear();
-    porPai_.clear();
-    analiticaPorClassif_.clear();
+    porPai_.Limpar();
+    analiticaPorClassif_.Limpar();
     {
         auto& motor =
             fw::CriarDMComo<fw::TnDMPowerParam>(kMotorConsultaSaldoCtb, nullptr, kTagMotorConsultaSaldoCtb);
@@ -281,17 +346,29 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
         const auto& fMovimento = r.FieldByName("MOVIMENTO");
         const auto& fAtual = r.FieldByName("SALDOATUAL");
         const auto& fSemSaldoMov = r.FieldByName("SEMSALDOMOV");
-        const auto valor = [](const auto& f) { return f.IsNull() ? Decimal() : f.AsDecimal(); };
-        const auto inteiro = [](const auto& f) { return f.IsNull() ? 0 : static_cast<int>(f.AsInt64()); };
+        // Each value read once: a field's IsNull reads it too.
+        const auto valor = [](const auto& f) {
+            const auto v = f.Value();
+            return v.IsNull() ? Decimal() : v.AsDecimal();
+        };
+        const auto inteiro = [](const auto& f) {
+            const auto v = f.Value();
+            return v.IsNull() ? 0 : static_cast<int>(v.AsInt64());
+        };
+        const auto textoDe = [](const auto& f) {
+            const auto v = f.Value();
+            return v.IsNull() ? std::string() : v.AsString();
+        };
         dados_.reserve(static_cast<std::size_t>(r.RecordCount()));
         for (r.First(); !r.Eof(); r.Next()) {
             Saldo s;
             s.conta = fConta.AsInt64();
-            s.classif = fClassif.AsString();
+            s.classif = textoDe(fClassif);
             s.tipoConta = inteiro(fTipoConta);
-            s.descr = fDescr.IsNull() ? std::string() : fDescr.AsString();
+            s.descr = textoDe(fDescr);
             s.estab = inteiro(fEstab);
-            s.data = fData.IsNull() ? fw::Data() : fData.AsData();
+            const auto data = fData.Value();
+            s.data = data.IsNull() ? fw::Data() : data.AsData();
             s.anterior = valor(fAnterior);
             s.debito = valor(fDebito);
             s.credito = valor(fCredito);
@@ -301,19 +378,7 @@ void TVornDPConsultaSaldoCtb::ExecutarProcesso() {
             dados_.push_back(std::move(s));
         }
     }
-    for (std::size_t i = 0; i < dados_.size(); ++i) {
-        const auto& s = dados_[i];
-        porConta_[s.conta].push_back(i);
-        porChave_.try_emplace({s.conta, s.data, s.estab}, i);
-        porPai_[{fw::RetirarUltimoNivelClassificacao(s.classif), s.data, s.estab}].push_back(i);
-        if (s.tipoConta == kTipoAnaliticaConsultaSaldoCtb)
-            analiticaPorClassif_[{s.classif, s.data, s.estab}].push_back(i);
-    }
-    const auto porDataEEstab = [this](std::size_t a, std::size_t b) {
-        return std::tie(dados_[a].data, dados_[a].estab) < std::tie(dados_[b].data, dados_[b].estab);
-    };
-    for (auto& [conta, linhas] : porConta_)
-        std::stable_sort(linhas.begin(), linhas.end(), porDataEEstab);
+    IndexarSaldos();
 
     const auto contas = texto("pContaCtb");
     std::string filtro;
@@ -410,11 +475,12 @@ void TVornDPConsultaSaldoCtb::InserirPendentes(const std::vector<LinhaPendente>&
 }
 
 void TVornDPConsultaSaldoCtb::InserirContaCtb(std::int64_t conta) {
-    const auto it = porConta_.find(conta);
-    if (it == porConta_.end()) return;
+    const auto [de, ate] =
+        std::equal_range(porConta_.begin(), porConta_.end(), conta, PorContaConsultaSaldoCtb{});
+    if (de == ate) return;
     std::vector<LinhaPendente> pendentes;
     bool primeiro = true;
-    for (const auto i : it->second) {
+    for (const auto& [chave, i] : std::span(de, ate)) {
         if (!SaldoListado(dados_[i], primeiro)) continue;
         primeiro = false;
         pendentes.push_back({.saldo = i, .seq = ++seq_});
@@ -426,10 +492,10 @@ void TVornDPConsultaSaldoCtb::PendentesSubConta(const std::string& classif, fw::
                                                 std::vector<LinhaPendente>& saida) {
     if (tipoCons_ == kMensalConsultaSaldoCtb) data = data.PrimeiroDiaMes();
     std::vector<std::size_t> filhas;
-    if (const auto it = porPai_.find({classif, data, estab}); it != porPai_.end()) filhas = it->second;
-    // An analytic account carrying the opened classification itself.
-    if (const auto it = analiticaPorClassif_.find({classif, data, estab}); it != analiticaPorClassif_.end())
-        filhas.insert(filhas.end(), it->second.begin(), it->second.end());
+    const ChaveClassif chave{classif, data, estab};
+    // The sub-accounts, and an analytic account carrying the opened classification itself.
+    for (const auto* indice : {&porPai_, &analiticaPorClassif_})
+        indice->ParaCada(chave, [&](std::size_t i) { filhas.push_back(i); });
     std::sort(filhas.begin(), filhas.end());
     filhas.erase(std::unique(filhas.begin(), filhas.end()), filhas.end());
     bool primeiro = true;
@@ -587,9 +653,9 @@ void TVornDPConsultaSaldoCtb::PendentesLcto(std::span<const LctoDia> lctos, std:
                                             int estab, const std::string& classif, int seq,
                                             std::vector<LinhaPendente>& saida) {
     LinhaPendente p{.natureza = Natureza(classif), .seq = seq};
-    if (const auto it = porChave_.find({conta, data, estab}); it != porChave_.end()) {
-        p.dia = &dados_[it->second];
-        p.atual = p.dia->anterior;
+    if (const auto* dia = SaldoDaChave({conta, data, estab})) {
+        p.dia = dia;
+        p.atual = dia->anterior;
     }
     for (const auto& l : lctos) {
         p.lcto = &l;
@@ -732,27 +798,22 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
     auto& grade = Resultado(kGradeConsultaSaldoCtb);
     struct Aberta {
         // The grid's key, then the order the row entered it.
-        std::tuple<bool, fw::Data, int, std::string, int, int, int, std::size_t> chave;
+        std::tuple<std::tuple<bool, fw::Data, int, std::string, int, int, int>, std::size_t> chave;
         std::int64_t conta = 0;
         int tipoConta = 0;
-        std::string classif;
-        fw::Data data;
         int estab = 0;
         int seq = 0;
+        const fw::Data& data() const { return std::get<1>(std::get<0>(chave)); }
+        const std::string& classif() const { return std::get<3>(std::get<0>(chave)); }
         bool operator>(const Aberta& o) const { return chave > o.chave; }
     };
-    const auto aberta = [this](const fw::Variant& data, std::int64_t conta, int tipoConta,
+    const auto aberta = [this](std::optional<fw::Data> data, std::int64_t conta, int tipoConta,
                                std::string classif, int estab, int seq, std::size_t ordem) {
-        Aberta a{.conta = conta,
-                 .tipoConta = tipoConta,
-                 .classif = std::move(classif),
-                 .data = data.IsNull() ? fw::Data() : data.AsData(),
-                 .estab = estab,
-                 .seq = seq};
-        // The columns before the classification: the date and, with branches related, the branch.
-        a.chave = {!data.IsNull(), a.data, relacionarFiliais_ ? estab : 0, a.classif,
-                   tipoConta,      seq,    relacionarFiliais_ ? 0 : estab, ordem};
-        return a;
+        return Aberta{.chave = {ChaveGrade(data, estab, std::move(classif), tipoConta, seq), ordem},
+                      .conta = conta,
+                      .tipoConta = tipoConta,
+                      .estab = estab,
+                      .seq = seq};
     };
     std::priority_queue<Aberta, std::vector<Aberta>, std::greater<>> aAbrir;
     std::size_t ordem = 0;
@@ -762,8 +823,10 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
             grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb || !Abre(tipoConta))
             continue;
         const auto& classif = grade.FieldByName("CLASSIFCONTA");
-        aAbrir.push(aberta(grade.FieldByName("DATASALDO").Value(), grade.FieldByName("CONTACTB").AsInt64(),
-                           tipoConta, classif.IsNull() ? std::string() : classif.AsString(),
+        const auto& data = grade.FieldByName("DATASALDO");
+        aAbrir.push(aberta(data.IsNull() ? std::nullopt : std::optional(data.AsData()),
+                           grade.FieldByName("CONTACTB").AsInt64(), tipoConta,
+                           classif.IsNull() ? std::string() : classif.AsString(),
                            static_cast<int>(grade.FieldByName("CODIGOESTAB").AsInt64()),
                            static_cast<int>(grade.FieldByName("SEQ").AsInt64()), ordem));
         grade.Edit();
@@ -779,19 +842,18 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
         aAbrir.pop();
         const auto inicio = novas.size();
         if (a.tipoConta == kTipoSinteticaConsultaSaldoCtb) {
-            PendentesSubConta(a.classif, a.data, a.estab, a.seq, novas);
+            PendentesSubConta(a.classif(), a.data(), a.estab, a.seq, novas);
         } else if (!(relacionarFiliais_ && a.estab == 0)) {
             std::vector<LctoDia> lidos;
-            PendentesLcto(LctosDoDia(a.conta, a.data, a.estab, lidos), a.conta, a.data, a.estab, a.classif,
-                          a.seq, novas);
+            PendentesLcto(LctosDoDia(a.conta, a.data(), a.estab, lidos), a.conta, a.data(), a.estab,
+                          a.classif(), a.seq, novas);
             if (!lidos.empty()) guardados.push_back(std::move(lidos));
         }
         for (auto n = inicio; n < novas.size(); ++n) {
             auto& f = novas[n];
             if (f.lcto != nullptr || !Abre(dados_[f.saldo].tipoConta)) continue;
             const auto& s = dados_[f.saldo];
-            aAbrir.push(
-                aberta(Variant(DataGrade(s)), s.conta, s.tipoConta, s.classif, s.estab, f.seq, ordem + n));
+            aAbrir.push(aberta(DataGrade(s), s.conta, s.tipoConta, s.classif, s.estab, f.seq, ordem + n));
             f.aberta = true;
         }
     }
@@ -804,21 +866,17 @@ void TVornDPConsultaSaldoCtb::ExpandirTodosDeUmaVez() {
 // rows instead of sorting the whole tree again.
 std::vector<std::size_t>
 TVornDPConsultaSaldoCtb::OrdemDaGrade(const std::vector<LinhaPendente>& novas) const {
-    using Chave = std::tuple<fw::Data, int, std::string_view, int, int, int>;
-    const auto chave = [this](const LinhaPendente& p) -> Chave {
+    const auto chave = [this](const LinhaPendente& p) {
         if (p.lcto == nullptr) {
             const auto& s = dados_[p.saldo];
-            return {DataGrade(s), relacionarFiliais_ ? s.estab : 0, s.classif, s.tipoConta,
-                    p.seq,        relacionarFiliais_ ? 0 : s.estab};
+            return ChaveGrade(DataGrade(s), s.estab, std::string_view(s.classif), s.tipoConta, p.seq);
         }
-        const auto& l = *p.lcto;
-        return {l.data,
-                relacionarFiliais_ ? l.estab : 0,
-                p.dia != nullptr ? std::string_view(p.dia->classif) : std::string_view(),
-                p.dia != nullptr ? p.dia->tipoConta : 0,
-                p.seq,
-                relacionarFiliais_ ? 0 : l.estab};
+        const auto* dia = p.dia;
+        return ChaveGrade(p.lcto->data, p.lcto->estab,
+                          dia != nullptr ? std::string_view(dia->classif) : std::string_view(),
+                          dia != nullptr ? dia->tipoConta : 0, p.seq);
     };
+    using Chave = decltype(chave(novas.front()));
     std::vector<Chave> chaves;
     chaves.reserve(novas.size());
     for (const auto& p : novas)
@@ -855,6 +913,12 @@ void TVornDPConsultaSaldoCtb::ExibirCadastroLcto() {
     AbrirLctoCtb(GetSessao(), grade.FieldByName("CONTACTB").AsInt64(), kTagLctoConsultaSaldoCtb);
 }
 
+std::string TVornDPConsultaSaldoCtb::FiltroContasDoTipoSaldo() const {
+    // Entries of both books plus the chosen one: corporate "LS", fiscal "LF".
+    return "TIPOCONTROLECONTABIL in (" + fw::ValorParaFiltro(Variant(std::string("LN"))) + ", " +
+           fw::ValorParaFiltro(Variant(std::string(tipoSaldoUltimo_ == 1 ? "LF" : "LS"))) + ")";
+}
+
 void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     TnDMPowerParamGrid::DepoisConfigurar();
     auto& cadastro = AddAction("miCadastroLctoCtb", "Exibir Cadastro do Lançamento",
@@ -876,6 +940,7 @@ void TVornDPConsultaSaldoCtb::DepoisConfigurar() {
     const bool optante = ifrs.GetEhOptanteIFRS();
     Param("pTipoSaldoCtb").SetVisivel(optante);
     Param("pTipoSaldoCtb").SetRequerido(optante);
+    if (optante) Param("pContaCtb").SetFiltroExtra([this] { return FiltroContasDoTipoSaldo(); });
     Param("pExibir").SetVisivel(fw::EhCloud());
 }
 
@@ -900,10 +965,10 @@ std::optional<std::filesystem::path> TVornDPConsultaSaldoCtb::ImprimirSaldos() {
             if (grade.FieldByName("ORIGEMDADO").AsInt64() != kOrigemSaldoConsultaSaldoCtb) continue;
             auto data = grade.FieldByName("DATASALDO").AsData();
             if (tipoCons_ == kMensalConsultaSaldoCtb) data = data.PrimeiroDiaMes();
-            const auto it = porChave_.find({grade.FieldByName("CONTACTB").AsInt64(), data,
-                                            static_cast<int>(grade.FieldByName("CODIGOESTAB").AsInt64())});
-            if (it == porChave_.end()) continue;
-            const auto& s = dados_[it->second];
+            const auto* saldo = SaldoDaChave({grade.FieldByName("CONTACTB").AsInt64(), data,
+                                              static_cast<int>(grade.FieldByName("CODIGOESTAB").AsInt64())});
+            if (saldo == nullptr) continue;
+            const auto& s = *saldo;
             relatorio.Append();
             relatorio.FieldByName("CONTACTB").SetValue(Variant(s.conta));
             relatorio.FieldByName("CLASSIFCONTA").SetValue(Variant(s.classif));

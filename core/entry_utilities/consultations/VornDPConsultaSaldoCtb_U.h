@@ -18,7 +18,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -117,6 +120,19 @@ private:
                                         std::vector<LctoDia>& lidos);
     void InserirPendentes(const std::vector<LinhaPendente>& pendentes);
     void ExpandirTodosDeUmaVez();
+    // A row's place in the grid's index (IndiceGradeConsultaSaldoCtb): rows without a date first, then
+    // date, branch when branches are related, classification, account type, number, branch otherwise.
+    template <class Texto>
+    std::tuple<bool, fw::Data, int, Texto, int, int, int>
+    ChaveGrade(std::optional<fw::Data> data, int estab, Texto classif, int tipoConta, int seq) const {
+        return {data.has_value(),
+                data.value_or(fw::Data()),
+                relacionarFiliais_ ? estab : 0,
+                std::move(classif),
+                tipoConta,
+                seq,
+                relacionarFiliais_ ? 0 : estab};
+    }
     std::vector<std::size_t> OrdemDaGrade(const std::vector<LinhaPendente>& novas) const;
     void InserirContaCtb(std::int64_t conta);
     void InserirSubContaCtb(const std::string& classif, fw::Data data, int estab, int seq);
@@ -140,17 +156,44 @@ private:
     // While "Expandir Todos" runs in the daily grouping: the period's entry sides in ChaveDia order.
     std::optional<std::vector<LctoDia>> lctosPeriodo_;
     int tipoCons_ = 1;
+    // The balance type of the last run (corporate before the first): the account lookup of an IFRS company
+    // lists that book's accounts.
+    int tipoSaldoUltimo_ = 0;
+    std::string FiltroContasDoTipoSaldo() const;
     int codigoEmpresa_ = 0;
     bool impSaldoZero_ = false;
     bool relacionarFiliais_ = false;
     std::array<int, 9> naturezas_{};
     std::vector<Saldo> dados_;
-    // Rows of dados_ by account, in date and establishment order; by (account, date, establishment); and by
-    // the classification of the parent, date and establishment.
-    std::map<std::int64_t, std::vector<std::size_t>> porConta_;
-    std::map<std::tuple<std::int64_t, fw::Data, int>, std::size_t> porChave_;
-    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> porPai_;
-    std::map<std::tuple<std::string, fw::Data, int>, std::vector<std::size_t>> analiticaPorClassif_;
+    // Rows of dados_ by (account, date, establishment), sorted once (ties in row order): a lookup is a binary
+    // search.
+    using ChaveConta = std::tuple<std::int64_t, fw::Data, int>;
+    std::vector<std::pair<ChaveConta, std::size_t>> porConta_;
+    // Rows of dados_ by a classification, date and establishment, chained in row order under a hashed key.
+    // The texts in the keys are views of dados_, which stays as it is while the indexes live.
+    using ChaveClassif = std::tuple<std::string_view, fw::Data, int>;
+    struct HashChaveClassif {
+        std::size_t operator()(const ChaveClassif& c) const;
+    };
+    struct PorClassif {
+        static constexpr std::size_t kFim = static_cast<std::size_t>(-1);
+        // The first and last row of each key; the row after each row under its key.
+        std::unordered_map<ChaveClassif, std::pair<std::size_t, std::size_t>, HashChaveClassif> pontas;
+        std::vector<std::size_t> proxima;
+        void Acrescentar(const ChaveClassif& chave, std::size_t linha);
+        void Limpar();
+        template <class F> void ParaCada(const ChaveClassif& chave, F&& f) const {
+            const auto it = pontas.find(chave);
+            for (auto i = it == pontas.end() ? kFim : it->second.first; i != kFim; i = proxima[i])
+                f(i);
+        }
+    };
+    // Under the classification of the parent; analytic rows under their own classification.
+    PorClassif porPai_;
+    PorClassif analiticaPorClassif_;
+    void IndexarSaldos();
+    // The first row of that account, date and establishment.
+    const Saldo* SaldoDaChave(const ChaveConta& chave) const;
 };
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 // VORN_TEST_DB, PostgreSQL.
 
 #include "core/entry_utilities/consultations/VornDPConsultaSaldoCtb_U.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -334,6 +335,24 @@ TEST_F(ConsultaSaldoCtbTest, CreditNatureAndBadDates) {
     } catch (const fw::EnParam& e) {
         EXPECT_EQ(e.Item(), "pDataFinal");
     }
+}
+
+// An IFRS company's account lookup lists the accounts of the book of the last run, corporate before the
+// first; another company's lookup has no such condition.
+TEST_F(ConsultaSaldoCtbTest, AccountLookupFollowsTheBookOfTheLastRun) {
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    const auto filtro = [this] {
+        return dynamic_cast<fw::TnDMPowerParam&>(*dm_).Param("pContaCtb").FiltroConsulta("CODIGOEMPRESA = 1");
+    };
+    dm_ = fw::CriarDMNovo("TVornDPConsultaSaldoCtb");
+    EXPECT_EQ(filtro(), "CODIGOEMPRESA = 1");
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2020-01-01')");
+    fw::ControleOpcaoIFRS(sessao).LimparChave();
+    dm_ = fw::CriarDMNovo("TVornDPConsultaSaldoCtb");
+    EXPECT_EQ(filtro(), "CODIGOEMPRESA = 1 and (TIPOCONTROLECONTABIL in ('LN', 'LS'))");
+    Rodar({{"pTipoSaldoCtb", "1"}});
+    EXPECT_EQ(filtro(), "CODIGOEMPRESA = 1 and (TIPOCONTROLECONTABIL in ('LN', 'LF'))");
+    EXPECT_FALSE(dynamic_cast<fw::TnDMPowerParam&>(*dm_).Param("pContaCtb").Consulta().classe.empty());
 }
 
 } // namespace
