@@ -55,7 +55,7 @@ const fw::DeclaracaoTela kDeclLctoProgEspecCentroCusto{
                fw::CampoDefinido("SEQUENCIA", SequenciaLctoProgCC()),
                {.nome = kContaLctoProgCC, .required = true},
                {.nome = kCentroLctoProgCC, .required = true},
-               fw::CampoDefinido(kPercentualLctoProgCC, {.caption = " Percentual",
+               fw::CampoDefinido(kPercentualLctoProgCC, {.caption = "Percentual",
                                                          .hint = "Percentual",
                                                          .tipo = fw::TipoCampo::FMTBcd,
                                                          .precisao = 18,
