@@ -22,6 +22,26 @@
 namespace vorn {
 namespace {
 
+// Keeps the texts it was given where the test reads them after the run's process is gone.
+class ProgressoGravado : public fw::ProgressoMemoria {
+public:
+    ProgressoGravado(std::vector<std::string>* textos, std::vector<std::string>* parciais)
+        : textos_(textos), parciais_(parciais) {}
+    void Texto(std::string texto) override {
+        if (textos_) textos_->push_back(texto);
+        ProgressoMemoria::Texto(std::move(texto));
+    }
+    void Parcial(std::int64_t posicao, std::int64_t total, std::string texto) override {
+        if (parciais_ && (parciais_->empty() || parciais_->back() != texto) && !texto.empty())
+            parciais_->push_back(texto);
+        ProgressoMemoria::Parcial(posicao, total, std::move(texto));
+    }
+
+private:
+    std::vector<std::string>* textos_;
+    std::vector<std::string>* parciais_;
+};
+
 using fw::Variant;
 using Linhas = std::vector<std::string>;
 
@@ -311,6 +331,23 @@ TEST_F(AtualizarEmpresaPlanoTest, HistoryGroupsOfAccountsTheCompanyHas) {
     Sql("DELETE FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2");
     Atualizar("1", "2");
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CODIGOEMPRESA = 2"), (Linhas{"0"}));
+}
+
+TEST_F(AtualizarEmpresaPlanoTest, EachStepOfACompanyShowsOnThePartialBar) {
+    // The first progress is the run's own; processes it runs have theirs.
+    Linhas textos, parciais;
+    bool primeiro = true;
+    sessao.SetFabricaProgresso([&] {
+        auto p =
+            std::make_unique<ProgressoGravado>(primeiro ? &textos : nullptr, primeiro ? &parciais : nullptr);
+        primeiro = false;
+        return p;
+    });
+    Atualizar("1", "2", "0;1");
+    EXPECT_EQ(parciais,
+              (Linhas{"Atualizando Plano de Contas...", "Gravando histórico de alteração de contas...",
+                      "Limpando contas padrões excluídas...", "Definições das Contas...",
+                      "Grupos de Históricos para Contas Padrões...", "Regras de Auditoria Plano Padrão..."}));
 }
 
 TEST_F(AtualizarEmpresaPlanoTest, ExchangeVariationSettingsOfTheStandard) {

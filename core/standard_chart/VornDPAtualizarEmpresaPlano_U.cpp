@@ -176,6 +176,11 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
         TituloEmpresaDPAtualizarEmpresaPlano(empresas[0].codigo, empresas[0].nome));
     progresso.ConfigurarProgressoParcial(100, {});
     progresso.SetEhCircularParcial(true);
+    progressoEmpresa_ = &progresso;
+    struct SemProgresso {
+        fw::TnFraProgresso*& p;
+        ~SemProgresso() { p = nullptr; }
+    } semProgresso{progressoEmpresa_};
 
     std::unique_ptr<TVornAtualizarContasEmpresa> padrao;
     std::set<int> atualizadas;
@@ -231,6 +236,7 @@ void TVornDPAtualizarEmpresaPlano::AtualizarEmpresa(const Empresa& empresa,
         sucesso("Configuração do Plano");
 
         fw::TVornGerarPlanoEspecPlanoAnterior historico(sessao);
+        Etapa("Atualizando Plano de Contas...");
         const auto contas = padrao.AtualizarContas(
             empresa.codigo, {.descricaoCompleta = descricaoCompleta_, .apelido = Opcao('7')}, historico);
         mensagens.push_back(
@@ -240,15 +246,18 @@ void TVornDPAtualizarEmpresaPlano::AtualizarEmpresa(const Empresa& empresa,
                  Plural(contas.alteradas, "alterada", "alteradas"),
                  Plural(static_cast<int>(contas.desativadas.size()), "desabilitada", "desabilitadas")),
              {}});
+        Etapa("Gravando histórico de alteração de contas...");
         try {
             historico.Executar();
         } catch (const std::exception& e) {
             throw fw::ENError(fmt::format("{}\n{}", msg::VornSErroGravarHistoricoContas, e.what()));
         }
+        Etapa("Limpando contas padrões excluídas...");
         for (const auto conta : contas.ausentesNoPadrao)
             mensagens.push_back({fw::TipoMensagem::Inconsistencia,
                                  fmt::format(fmt::runtime(msg::VornSContaEmpresaNaoExistePlanoPadrao), conta),
                                  {}});
+        Etapa("Definições das Contas...");
         if (padrao.AtualizarDefinicoes(empresa.codigo)) {
             MensagemEmpresa plano{fw::TipoMensagem::Sucesso, "Plano de Contas", {}};
             if (descricaoCompleta_)
@@ -306,6 +315,7 @@ TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa
     std::vector<MensagemOpcional> feitos;
     if (Opcao('0')) {
         // History groups of accounts the company has; its own rows stay.
+        Etapa("Grupos de Históricos para Contas Padrões...");
         try {
             con.ExecuteDirect(kSqlGruposHistoricoDPAtualizarEmpresaPlano,
                               {Variant(empresa.codigo), Variant(empresa.padrao)});
@@ -319,11 +329,15 @@ TVornDPAtualizarEmpresaPlano::AtualizarRegistrosOpcionais(const Empresa& empresa
                            Plural(static_cast<int>(r.cabecalhos), "cabeçalho", "cabeçalhos"),
                            Plural(static_cast<int>(r.linhas), "linha", "linhas"));
     };
-    for (const auto& [opcao, registro, texto] :
-         {std::tuple{'1', RegistroPadraoEmpresa::RegrasAuditoria, "Regras de Auditoria"},
-          std::tuple{'2', RegistroPadraoEmpresa::Indices, "Índices - Demonstrações Contábeis"},
-          std::tuple{'3', RegistroPadraoEmpresa::Receitas, "Receitas - Demonstrações Contábeis"}}) {
+    for (const auto& [opcao, registro, texto, etapa] :
+         {std::tuple{'1', RegistroPadraoEmpresa::RegrasAuditoria, "Regras de Auditoria",
+                     "Regras de Auditoria Plano Padrão..."},
+          std::tuple{'2', RegistroPadraoEmpresa::Indices, "Índices - Demonstrações Contábeis",
+                     "Índices das Demonstrações Contábeis do Plano Padrão..."},
+          std::tuple{'3', RegistroPadraoEmpresa::Receitas, "Receitas - Demonstrações Contábeis",
+                     "Receitas das Demonstrações Contábeis do Plano Padrão..."}}) {
         if (!Opcao(opcao)) continue;
+        Etapa(etapa);
         const auto r = AtualizarRegistroPadraoEmpresa(con, registro, empresa.codigo, empresa.padrao);
         feitos.push_back({.texto = texto, .contagem = contagem(r)});
     }
@@ -344,6 +358,11 @@ TVornDPAtualizarEmpresaPlano::AtualizarVariacaoCambial(const Empresa& empresa) {
     return {.texto = "Configuração Variação Cambial",
             .contagem = fmt::format("Registros do plano padrão: {}.",
                                     Plural(static_cast<int>(linhas), "linha", "linhas"))};
+}
+
+// The step in hand, as the partial bar's text.
+void TVornDPAtualizarEmpresaPlano::Etapa(std::string texto) {
+    if (progressoEmpresa_) progressoEmpresa_->IncProgressoParcial(std::move(texto));
 }
 
 void TVornDPAtualizarEmpresaPlano::AtualizarTelas(const std::set<int>& atualizadas) {

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace fw {
+class TnFraProgresso;
+}
+
 namespace vorn {
 
 class TVornAtualizarContasEmpresa;
@@ -57,6 +61,9 @@ private:
 
     std::vector<std::string> opcoes_;
     bool descricaoCompleta_ = false;
+    // The company's step on the partial bar; null outside a run.
+    fw::TnFraProgresso* progressoEmpresa_ = nullptr;
+    void Etapa(std::string texto);
 };
 
 } // namespace vorn

@@ -8,6 +8,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnFraProgresso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -122,8 +123,12 @@ void TVornDPTransportarContaExcluida::ExecutarProcesso() {
     desabilitar.SetControlarTransacao(false);
     desabilitar.Param("pTipoProcesso").SetValue("1");
 
+    fw::TnFraProgresso progresso(Progresso());
+    progresso.MostrarMultiplo();
+    progresso.ConfigurarProgressoTotal(static_cast<std::int64_t>(destinos.size()), nomeRun);
     for (const auto& d : destinos) {
         if (Cancelado()) break;
+        progresso.IncProgressoTotal(ParTransportarContaExcluida(msg::VornSTCExcluidaEmpDestProcessada, d));
         if (d.codigo == origem) {
             Msg(fw::TipoMensagem::Inconsistencia,
                 nomeRun + ParTransportarContaExcluida(msg::VornSTCExcluidaEmpDestIgualEmpOrigem, d));
@@ -141,14 +146,21 @@ void TVornDPTransportarContaExcluida::ExecutarProcesso() {
         }
         try {
             fw::Transacao transacao(con);
-            if (sincronizar)
+            if (sincronizar) {
+                progresso.ConfigurarProgressoParcial(
+                    1, ParTransportarContaExcluida(msg::VornSTCExcluidaLimparContasExcl, d));
                 con.ExecuteDirect("DELETE FROM CONTAEXCLUIDA WHERE CODIGOEMPRESA = :pDestino",
                                   {Variant(d.codigo)});
+                progresso.IncProgressoParcial();
+            }
             Msg(static_cast<int>(fw::TipoMensagem::Titulo),
                 nomeRun + ParTransportarContaExcluida(msg::VornSTCExcluidaInicioTransporte, d));
             bool falhou = false;
             desabilitar.Param("pCodigoEmpresa").SetValue(std::to_string(d.codigo));
+            progresso.ConfigurarProgressoParcial(static_cast<std::int64_t>(contas->RecordCount()),
+                                                 "Processando contas...");
             for (std::size_t i = 0; i < contas->RecordCount(); ++i) {
+                progresso.IncProgressoParcial();
                 desabilitar.Param("pContaOrigem").SetValue(contas->Valor(i, 1).AsString());
                 desabilitar.Executar();
                 // Its failures are reported here.

@@ -24,4 +24,16 @@ inline constexpr std::string_view VornSDiferencaEntreLctoGerencialEContabil =
 inline constexpr std::string_view VornSCentroCustoDiferenteConfigurado =
     "O Centro de Custo informado para esta tabela contábil, é diferente do configurado!";
 
+// Splits of an account's value over cost centres.
+inline constexpr std::string_view VornSCodigoCentroCustoInvalido = "Código do centro  de custo inválido!";
+inline constexpr std::string_view VornSRatCenCustoRelGrupo =
+    "A conta contábil não pertence a nenhuma conta cadastrada com distribuição gerencial!";
+inline constexpr std::string_view VornSTipoContaInvalida =
+    "Somente contas analíticas podem ter distribuição gerencial automática!";
+inline constexpr std::string_view VornSRatCenCustoValPerc =
+    "O percentual de rateio deve estar entre 0,01 e 100!";
+// Followed by the percentage still free.
+inline constexpr std::string_view VornSRatCenCustoValConta =
+    "A soma dos percentuais de rateio da conta ultrapassa 100%. Percentual disponível: ";
+
 } // namespace fw::msg

@@ -1,5 +1,5 @@
-// The least of the cost centres and of their relation with the company chart's accounts that the account
-// lookups read; the cost-centre screens complete them.
+// The least of the cost centres, of the accounts taking a distribution and of their relation with the company
+// chart's accounts that the account lookups read; the cost-centre screens complete them.
 
 #include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
@@ -7,15 +7,25 @@
 namespace fw {
 namespace {
 
+using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 using irmaos::Texto;
 
 TabelaDef CentroCusto() {
     return {.nome = "CENTROCUSTO",
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
-                        Texto("CLASSIFCENTROCUSTO", 30)},
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint), Texto("CLASSIFCENTROCUSTO", 30),
+                        ColunaTabela("TIPOCENTROCUSTO", TipoColuna::Smallint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOCENTROCUSTO"},
+            .dono = false};
+}
+
+// The accounts whose subordinates take a managerial distribution, read by the split rules.
+TabelaDef PlEspecCenCus() {
+    return {.nome = "PLESPECCENCUS",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", TipoColuna::Bigint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
             .dono = false};
 }
 
@@ -33,6 +43,7 @@ TabelaDef PlEspecCenCusRelac() {
 
 static const RegistrarTabela registroCentroCusto{CentroCusto()};
 static const RegistrarTabela registroPlEspecCenCusRelac{PlEspecCenCusRelac()};
+static const RegistrarTabela registroPlEspecCenCus{PlEspecCenCus()};
 
 // A relation between an account and a cost centre belongs to both.
 static const RegistrarUso usoPlEspecCenCusRelacConta{{.tipo = "CONTACTB",

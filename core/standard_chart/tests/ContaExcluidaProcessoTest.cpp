@@ -8,16 +8,38 @@
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/messages/Progresso.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace vorn {
 namespace {
+
+// Keeps the texts it was given where the test reads them after the run's process is gone.
+class ProgressoGravado : public fw::ProgressoMemoria {
+public:
+    ProgressoGravado(std::vector<std::string>* textos, std::vector<std::string>* parciais)
+        : textos_(textos), parciais_(parciais) {}
+    void Texto(std::string texto) override {
+        if (textos_) textos_->push_back(texto);
+        ProgressoMemoria::Texto(std::move(texto));
+    }
+    void Parcial(std::int64_t posicao, std::int64_t total, std::string texto) override {
+        if (parciais_ && (parciais_->empty() || parciais_->back() != texto) && !texto.empty())
+            parciais_->push_back(texto);
+        ProgressoMemoria::Parcial(posicao, total, std::move(texto));
+    }
+
+private:
+    std::vector<std::string>* textos_;
+    std::vector<std::string>* parciais_;
+};
 
 using fw::Variant;
 using Textos = std::vector<std::string>;
@@ -243,6 +265,26 @@ TEST_F(ContaExcluidaProcessoTest, TransportAddsAndSynchronisingMakesEqual) {
     EXPECT_EQ(Contas(4), (Textos{"900", "1000", "1100", "1200"}));
     // An origin without deactivations.
     EXPECT_EQ(Transportar("0", "5", "3"), "Transporte: a empresa de origem não tem contas desativadas!");
+}
+
+TEST_F(ContaExcluidaProcessoTest, TheProgressNamesEachDestinationAndStep) {
+    Processar("1", "2", "1110");
+    // The first progress is the run's own; processes it runs have theirs.
+    Textos textos, parciais;
+    bool primeiro = true;
+    sessao.SetFabricaProgresso([&] {
+        auto p =
+            std::make_unique<ProgressoGravado>(primeiro ? &textos : nullptr, primeiro ? &parciais : nullptr);
+        primeiro = false;
+        return p;
+    });
+    EXPECT_EQ(Transportar("1", "2", "3..4"), "ok");
+    for (const char* t : {"Empresa destino: 0003 - Empresa 3", "Empresa destino: 0004 - Empresa 4"})
+        EXPECT_NE(std::find(textos.begin(), textos.end(), t), textos.end()) << t;
+    EXPECT_EQ(
+        parciais,
+        (Textos{"Limpando as contas desativadas da empresa 0003 - Empresa 3...", "Processando contas...",
+                "Limpando as contas desativadas da empresa 0004 - Empresa 4...", "Processando contas..."}));
 }
 
 TEST_F(ContaExcluidaProcessoTest, ADestinationThatFailsIsRolledBackAndEndsTheRun) {
