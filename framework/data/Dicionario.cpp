@@ -283,14 +283,22 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .camposLigacao = "CODIGOTIPOCONTA;CODIGOITEMCONTA"}},
         {"CODIGOPLANOGRUPOEMP",
          {.caption = "Plano Grupo de Empresas",
+          .hint = "Informe o código do plano grupo de empresas",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
           .camposLigacao = "CODIGOPLANOGRUPOEMP"}},
         {"CODIGOCONTAGRUPOEMP",
          {.caption = "Conta",
+          .hint = "Informe o código da conta contábil conforme o plano de contas",
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
           .camposLigacao = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP"}},
+        {"CODIGORELACAOEMP",
+         {.caption = "Grupo Empresarial",
+          .hint = "Informe o código do grupo empresarial",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .camposLigacao = "CODIGORELACAOEMP"}},
     };
 }
 

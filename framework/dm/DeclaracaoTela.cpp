@@ -165,10 +165,12 @@ TnFieldDefinicao ResolverDefinicao(const CampoTela& campo) {
         throw ENError(fmt::format("Campo {} sem definição: informe uma entrada do dicionário ou a definição",
                                   campo.nome));
     if (campo.caption) def.caption = *campo.caption;
+    if (campo.hint) def.hint = *campo.hint;
     if (campo.required) def.required = *campo.required;
     if (campo.readOnly) def.readOnly = *campo.readOnly;
     if (campo.visible) def.visible = *campo.visible;
     if (!std::holds_alternative<std::monostate>(campo.padrao)) def.padrao = campo.padrao;
+    if (campo.camposLigacao) def.camposLigacao = *campo.camposLigacao;
     return def;
 }
 

@@ -63,11 +63,14 @@ struct CampoTela {
     std::optional<TnFieldDefinicao> definicao;
     // Settings that win over the definition's.
     std::optional<std::string> caption;
+    std::optional<std::string> hint;
     std::optional<bool> required;
     std::optional<bool> readOnly;
     std::optional<bool> visible;
     // The value of a new record; monostate keeps the definition's.
     ValorPadrao padrao;
+    // This dataset's fields that feed the lookup's key, for a field named unlike its dictionary entry.
+    std::optional<std::string> camposLigacao;
     // False for a field the query joins or calculates: it is no column of the table.
     bool daTabela = true;
     // Shown by the lookup twin.

@@ -1,6 +1,8 @@
 // The demonstration business group: companies 1 and 2 in one group whose chart is the demonstration
 // standard chart imported whole, each analytic standard account related to the group account of the same
-// code, the equity group defined and one elimination between the two companies.
+// code (company accounts outside the standard chart by classification), the equity group defined, one
+// elimination between the two companies, the acquisition of company 2 and one adjustment entry; once the
+// statement plans exist, the group chart's DRE and direct cash-flow lines.
 
 #include "core/closing_groups/holding/VornImportarPlanoParaGrupoEmpresaFactory_U.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -13,6 +15,8 @@
 #include "framework/session/Sessao.h"
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace vorn::demo {
 namespace {
@@ -122,19 +126,128 @@ void PreencherEliminacaoDemo(fw::Conexao& con) {
                {"VALORELIMINADO", fw::Variant(fw::Decimal(45000))}});
 }
 
+// The company accounts that the standard chart does not have, related to the analytic group account of the
+// same classification.
+void PreencherRelacoesEspecificasDemo(fw::Conexao& con) {
+    con.ExecuteDirect(
+        "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
+        "CODIGOCONTAGRUPOEMP) SELECT E.CODIGOEMPRESA, E.CONTACTB, :pPlano, MIN(G.CODIGOCONTAGRUPOEMP) FROM "
+        "PLANOESPEC E JOIN CFGEMPRESACTB C ON C.CODIGOEMPRESA = E.CODIGOEMPRESA JOIN PLANOGRUPOEMPRESACONTAS "
+        "G "
+        "ON G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CLASSIFCONTA = E.CLASSIFCONTA AND G.TIPOCONTA = 2 WHERE "
+        "E.CODIGOEMPRESA IN (1, 2) AND E.TIPOCONTA = 2 AND NOT EXISTS (SELECT 1 FROM PLANOPADRAO P WHERE "
+        "P.CODIGOPADRAO = C.CODIGOPADRAO AND P.CONTACTB = E.CONTACTB) AND NOT EXISTS (SELECT 1 FROM "
+        "PLANOGRUPOEMPRELACESPEC R WHERE R.CODIGOEMPRESA = E.CODIGOEMPRESA AND R.CONTACTB = E.CONTACTB AND "
+        "R.CODIGOPLANOGRUPOEMP = :pPlano) GROUP BY E.CODIGOEMPRESA, E.CONTACTB",
+        {fw::Variant(kPlanoGrupoDemo)});
+}
+
+fw::Variant ContaGrupoDemo(fw::Conexao& con, const char* classificacao) {
+    return fw::ExecutarSQL(con,
+                           "SELECT MIN(CODIGOCONTAGRUPOEMP) FROM PLANOGRUPOEMPRESACONTAS WHERE "
+                           "CODIGOPLANOGRUPOEMP = :pPlano AND TIPOCONTA = 2 AND CLASSIFCONTA LIKE :pGrupo",
+                           {fw::Variant(kPlanoGrupoDemo), fw::Variant(classificacao)})
+        ->Valor(0, 0);
+}
+
+// Company 1 bought 80% of company 2 when the group was formed.
+void PreencherEventoDemo(fw::Conexao& con) {
+    const fw::Data data(2020, 1, 1);
+    fw::Merge(con, "EVENTOSSOCIETARIOS", {"DATAEVENTO", "CODIGORELACAOEMP", "CODIGOEMPRESA"},
+              {{"DATAEVENTO", data},
+               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+               {"CODIGOEMPRESA", 1},
+               {"EVENTOSOCIETARIO", 1}});
+    struct ParticipanteDemo {
+        int empresa;
+        int condicao;
+        int percentual;
+    };
+    for (const auto& p : {ParticipanteDemo{1, 2, 80}, ParticipanteDemo{2, 3, 80}})
+        fw::Merge(con, "EVENTOSSOCIETARIOSEMPPART",
+                  {"DATAEVENTO", "CODIGORELACAOEMP", "CODIGOEMPRESA", "CODIGOEMPRESAPART"},
+                  {{"DATAEVENTO", data},
+                   {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+                   {"CODIGOEMPRESA", 1},
+                   {"CODIGOEMPRESAPART", p.empresa},
+                   {"CONDICAOEMPRESA", p.condicao},
+                   {"PERCENTEMPPARTENVOPE", fw::Variant(fw::Decimal(p.percentual))}});
+}
+
+// An intragroup provision the members booked apart, adjusted in January 2025.
+void PreencherAjusteDemo(fw::Conexao& con) {
+    const auto despesa = ContaGrupoDemo(con, "5.%");
+    const auto passivo = ContaGrupoDemo(con, "2.%");
+    if (despesa.IsNull() || passivo.IsNull()) return;
+    const fw::Data competencia(2025, 1, 1);
+    fw::Merge(con, "LCTOAJUSTEHOLDING", {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP"},
+              {{"COMPETENCIA", competencia},
+               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo}});
+    fw::Merge(con, "LCTOAJUSTEHOLDINGDET", {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP", "SEQ"},
+              {{"COMPETENCIA", competencia},
+               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"SEQ", 1},
+               {"CODIGOCONTAGRUPOEMPDEB", despesa},
+               {"CODIGOCONTAGRUPOEMPCRE", passivo},
+               {"DESCRICAO", "Provisão intragrupo de serviços administrativos"},
+               {"VALOR", fw::Variant(fw::Decimal(12500))}});
+}
+
 void PreencherDemoGrupoEmpresaHolding(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     PreencherPlanoGrupoDemo(con);
     PreencherRelacoesPadraoDemo(con);
     PreencherGrupoEmpresarialDemo(con);
     PreencherDefinicoesGrupoDemo(con);
     PreencherEliminacaoDemo(con);
+    PreencherRelacoesEspecificasDemo(con);
+    PreencherEventoDemo(con);
+    PreencherAjusteDemo(con);
     saida << "Grupo empresarial " << kGrupoEmpresarialDemo << " com as empresas 1 e 2 e plano do grupo "
           << kPlanoGrupoDemo << " importado do plano padrão\n";
+}
+
+// The group chart's DRE (plan 1) and direct cash-flow plan (plan 3) of the statements demonstration, with
+// the analytic group accounts on the lines their classification feeds there.
+void PreencherDemonstracoesGrupoDemo(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    struct PlanoGrupoDemo {
+        int plano;
+        const char* coluna;
+        std::vector<std::pair<const char*, long long>> linhas;
+    };
+    const PlanoGrupoDemo planos[] = {
+        {1, "CODIGODRE", {{"3.1%", 10}, {"3.2%", 20}, {"4%", 40}, {"5%", 60}, {"6%", 60}}},
+        {3, "CODIGODFCD", {{"3%", 10}, {"4%", 20}, {"5%", 20}}},
+    };
+    for (const auto& p : planos) {
+        if (fw::ExecutarSQL(con, "SELECT COUNT(*) FROM CFGDRE WHERE CODIGODRE = :pPlano",
+                            {fw::Variant(p.plano)})
+                ->Valor(0, 0)
+                .AsInt64() == 0)
+            continue;
+        fw::Merge(con, "PLANOGRUPOEMPRESACFG", {"CODIGOPLANOGRUPOEMP"},
+                  {{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo}, {p.coluna, p.plano}});
+        for (const auto& [prefixo, linha] : p.linhas)
+            con.ExecuteDirect(
+                "INSERT INTO GRUPOEMPCFGDEMONSTRACOES (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
+                "CODIGODEMONSTRACAO, CONTADEMONSTRACAO) SELECT G.CODIGOPLANOGRUPOEMP, G.CODIGOCONTAGRUPOEMP, "
+                ":pDemonstracao, :pLinha FROM PLANOGRUPOEMPRESACONTAS G WHERE G.CODIGOPLANOGRUPOEMP = "
+                ":pPlano "
+                "AND G.TIPOCONTA = 2 AND G.CLASSIFCONTA LIKE :pPrefixo AND NOT EXISTS (SELECT 1 FROM "
+                "GRUPOEMPCFGDEMONSTRACOES D WHERE D.CODIGOPLANOGRUPOEMP = G.CODIGOPLANOGRUPOEMP AND "
+                "D.CODIGOCONTAGRUPOEMP = G.CODIGOCONTAGRUPOEMP AND D.CODIGODEMONSTRACAO = :pDemonstracao)",
+                {fw::Variant(p.plano), fw::Variant(linha), fw::Variant(kPlanoGrupoDemo),
+                 fw::Variant(prefixo)});
+    }
+    saida << "Linhas de DRE e DFC do plano do grupo " << kPlanoGrupoDemo << "\n";
 }
 
 } // namespace
 
 static const fw::RegistrarDemo demoGrupoEmpresaHolding{"Grupo de empresas (holding)", 110,
                                                        &PreencherDemoGrupoEmpresaHolding};
+static const fw::RegistrarDemo demoDemonstracoesGrupoEmpresaHolding{
+    "Demonstrações do grupo de empresas (holding)", 160, &PreencherDemonstracoesGrupoDemo};
 
 } // namespace vorn::demo

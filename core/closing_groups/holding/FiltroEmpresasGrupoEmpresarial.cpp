@@ -1,7 +1,9 @@
 #include "core/closing_groups/holding/FiltroEmpresasGrupoEmpresarial.h"
 
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
@@ -85,6 +87,18 @@ std::string CondicaoMembrosGrupoEmpresarial(std::string_view colunaEmpresa) {
         ":pGrupoEmpFiltro AND D.DATAINICIAL <= :pDataEmpFiltro AND (D.DATAFINAL IS NULL OR "
         "D.DATAFINAL >= :pDataEmpFiltro))",
         colunaEmpresa);
+}
+
+std::vector<fw::Variant> EmpresasOferecidasGrupoEmpresarial(fw::Sessao& sessao, const fw::Variant& grupo,
+                                                            const fw::Variant& data) {
+    std::vector<fw::Variant> empresas;
+    if (!grupo.IsNull() && !data.IsNull())
+        for (const int e :
+             fw::GetListaEmpresaGrupoEmpresarial(sessao.GetConexao(), grupo.AsInt(), data.AsData()))
+            empresas.emplace_back(e);
+    // No member on the date: nothing to offer (an empty list would offer every company).
+    if (empresas.empty()) empresas.emplace_back(0);
+    return empresas;
 }
 
 } // namespace vorn

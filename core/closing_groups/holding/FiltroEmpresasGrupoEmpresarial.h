@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace fw {
+class Sessao;
+}
+
 namespace vorn {
 
 struct FiltroEmpresasGrupoEmpresarial {
@@ -31,5 +35,9 @@ FiltroEmpresasGrupoEmpresarial SepararFiltroEmpresasGrupo(std::string_view filtr
 // "T_T.CODIGOEMPRESA IN (members of :pGrupoEmpFiltro on :pDataEmpFiltro)": the condition on the members of
 // a business group on a date, with those two parameter names.
 std::string CondicaoMembrosGrupoEmpresarial(std::string_view colunaEmpresa);
+
+// The group members on a date that a lookup offers: {0} when there is none, so that nothing is offered.
+std::vector<fw::Variant> EmpresasOferecidasGrupoEmpresarial(fw::Sessao& sessao, const fw::Variant& grupo,
+                                                            const fw::Variant& data);
 
 } // namespace vorn

@@ -141,5 +141,12 @@ void TVornDMPlanoGrupoEmpresaCfg::SincroDeletar(const fw::Alteracao& alteracao) 
 
 static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpresaCfg> regDMPlanoGrupoEmpresaCfg{
     "TVornDMPlanoGrupoEmpresaCfg", kDeclDMPlanoGrupoEmpresaCfg};
+// Fields of the dictionary's group-chart type look their chart up here.
+static const fw::RegistroLigacao ligacaoDMPlanoGrupoEmpresaCfg{
+    "CODIGOPLANOGRUPOEMP",
+    {.classeConsulta = "VornDCPlanoGrupoEmpresaCfg",
+     .classeCadastro = "VornDMPlanoGrupoEmpresaCfg",
+     .camposChave = "CodigoPlanoGrupoEmp",
+     .campoResultado = "DescrPlanoGrupoEmp"}};
 
 } // namespace vorn

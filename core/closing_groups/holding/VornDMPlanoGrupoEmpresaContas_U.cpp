@@ -251,6 +251,13 @@ void TVornDMPlanoGrupoEmpresaContas::SincroDeletar(const fw::Alteracao& alteraca
 
 static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpresaContas> regDMPlanoGrupoEmpresaContas{
     "TVornDMPlanoGrupoEmpresaContas", kDeclDMPlanoGrupoEmpresaContas};
+// Fields of the dictionary's group-account type look their account up here.
+static const fw::RegistroLigacao ligacaoDMPlanoGrupoEmpresaContas{
+    "CODIGOCONTAGRUPOEMP",
+    {.classeConsulta = "VornDCPlanoGrupoEmpresaContas",
+     .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
+     .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
+     .campoResultado = "DescrConta"}};
 
 // What names a group account: its definitions go with it, a relation or a statement line keeps it.
 static const fw::RegistrarUso usoDEFPLANOGRUPOEMPConta{{.tipo = "CODIGOCONTAGRUPOEMP",

@@ -22,17 +22,14 @@ fw::TnFieldDefinicao EmpresaValorEliminado(std::string caption, std::string hint
     return def;
 }
 
-fw::TnFieldDefinicao ContaGrupoValorEliminado(std::string caption, std::string hint, std::string campoConta) {
-    return {.caption = std::move(caption),
+fw::CampoTela ContaGrupoValorEliminado(std::string campo, std::string caption, std::string hint) {
+    auto ligacao = "CODIGOPLANOGRUPOEMP;" + campo;
+    return {.nome = std::move(campo),
+            .dicionario = "CODIGOCONTAGRUPOEMP",
+            .caption = std::move(caption),
             .hint = std::move(hint),
-            .tipo = fw::TipoCampo::Largeint,
-            .tamanho = 10,
             .required = true,
-            .classeConsulta = "VornDCPlanoGrupoEmpresaContas",
-            .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
-            .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
-            .camposLigacao = "CODIGOPLANOGRUPOEMP;" + campoConta,
-            .campoResultado = "DescrConta"};
+            .camposLigacao = std::move(ligacao)};
 }
 
 fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpDetentora() {
@@ -42,39 +39,26 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpDetentora() {
     competencia.caption = "Competência";
     competencia.hint = "Competência de mês e ano";
     competencia.required = true;
+    auto plano = fw::GetDefinicao("CODIGOPLANOGRUPOEMP");
+    plano.required = true;
+    plano.visible = false;
+    plano.regras.valorForcado = "EXTERNO(\"PEGARCODIGOPLANOGRUPOEMP\" , [CODIGORELACAOEMP])";
     return {
         .tabela = "VALORELIMINADOEMPDETENTORA",
         .caption = "Valores de Eliminação",
         .chave = "SEQUENCIA",
-        .campos =
-            {fw::CampoDefinido("SEQUENCIA", std::move(sequencia)),
-             fw::CampoDefinido("COMPETENCIA", std::move(competencia)),
-             fw::CampoDefinido("CODIGORELACAOEMP", {.caption = "Grupo Empresarial",
-                                                    .hint = "Informe o grupo empresarial",
-                                                    .tipo = fw::TipoCampo::Smallint,
-                                                    .tamanho = 4,
-                                                    .required = true,
-                                                    .classeConsulta = "VornDCRelacaoEmpConsolidadas",
-                                                    .classeCadastro = "VornDMRelacaoEmpConsolidadas",
-                                                    .camposChave = "CodigoRelacaoEmp",
-                                                    .camposLigacao = "CODIGORELACAOEMP",
-                                                    .campoResultado = "NomeEmpresarial"}),
-             fw::CampoDefinido("EMPRESADETENTORA",
-                               EmpresaValorEliminado("Empresa", "Empresa da qual será eliminado o valor da "
-                                                                "conta contábil informada.")),
-             fw::CampoDefinido(
-                 "CODIGOPLANOGRUPOEMP",
-                 {.caption = "Plano Grupo de Empresas",
-                  .tipo = fw::TipoCampo::Smallint,
-                  .tamanho = 4,
-                  .required = true,
-                  .visible = false,
-                  .regras = {.valorForcado = "EXTERNO(\"PEGARCODIGOPLANOGRUPOEMP\" , [CODIGORELACAOEMP])"}}),
-             fw::CampoDefinido("CONTADETENTORA",
-                               ContaGrupoValorEliminado("Conta",
-                                                        "Informe a conta contábil da qual será eliminado o "
-                                                        "valor especificado no grid abaixo.",
-                                                        "CONTADETENTORA"))},
+        .campos = {fw::CampoDefinido("SEQUENCIA", std::move(sequencia)),
+                   fw::CampoDefinido("COMPETENCIA", std::move(competencia)),
+                   {.nome = "CODIGORELACAOEMP", .hint = "Informe o grupo empresarial", .required = true},
+                   fw::CampoDefinido("EMPRESADETENTORA",
+                                     EmpresaValorEliminado("Empresa",
+                                                           "Empresa da qual será eliminado o valor da "
+                                                           "conta contábil informada.")),
+                   fw::CampoDefinido("CODIGOPLANOGRUPOEMP", std::move(plano)),
+                   ContaGrupoValorEliminado(
+                       "CONTADETENTORA", "Conta",
+                       "Informe a conta contábil da qual será eliminado o valor especificado no "
+                       "grid abaixo.")},
         .detalhes = {{.classe = "TVornDMValorEliminadoEmpContraparte",
                       .camposLigacao = "SEQUENCIA;CODIGOPLANOGRUPOEMP"}},
         .indicesBanco = {{.nome = "UX_VALORELIMINADOEMPDETENTORA",
@@ -106,20 +90,14 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpContraparte() {
                                                    .tipo = fw::TipoCampo::Smallint,
                                                    .required = true,
                                                    .visible = false}),
-                   fw::CampoDefinido("CODIGOPLANOGRUPOEMP", {.caption = "Plano Grupo de Empresas",
-                                                             .tipo = fw::TipoCampo::Smallint,
-                                                             .required = true,
-                                                             .visible = false}),
+                   {.nome = "CODIGOPLANOGRUPOEMP", .required = true, .visible = false},
                    fw::CampoDefinido("EMPRESACONTRAPARTE",
                                      EmpresaValorEliminado("Empresa Contraparte",
                                                            "Empresa da qual será eliminado o valor da conta "
                                                            "contábil informada.")),
-                   fw::CampoDefinido(
-                       "CONTACONTRAPARTE",
-                       ContaGrupoValorEliminado("Conta Contraparte",
-                                                "Informe a conta contábil da qual será eliminado o "
-                                                "valor informado.",
-                                                "CONTACONTRAPARTE")),
+                   ContaGrupoValorEliminado("CONTACONTRAPARTE", "Conta Contraparte",
+                                            "Informe a conta contábil da qual será eliminado o valor "
+                                            "informado."),
                    fw::CampoDefinido("VALORELIMINADO", std::move(valor))},
         .menus = {{.categoria = kCategoriaValorEliminado,
                    .caption = "Valores de Eliminação Contraparte",

@@ -685,6 +685,15 @@ TEST(DeclaracaoTelaTest, DefinicaoDoCampo) {
     EXPECT_TRUE(preco.required);
     EXPECT_EQ(std::get<Variant>(preco.padrao), Variant(0));
 
+    // A field named unlike its entry feeds the lookup from its own name.
+    const auto conta = ResolverDefinicao({.nome = "CONTADEBITO",
+                                          .dicionario = "CODIGOCONTAGRUPOEMP",
+                                          .hint = "Conta a debitar",
+                                          .camposLigacao = "CODIGOPLANOGRUPOEMP;CONTADEBITO"});
+    EXPECT_EQ(conta.hint, "Conta a debitar");
+    EXPECT_EQ(conta.camposLigacao, "CODIGOPLANOGRUPOEMP;CONTADEBITO");
+    EXPECT_EQ(conta.tipo, TipoCampo::Largeint);
+
     EXPECT_THROW(ResolverDefinicao({.nome = "SEMDEFINICAO"}), ENError);
     EXPECT_THROW(ResolverDefinicao({.nome = "X", .dicionario = "NAOEXISTE"}), ENError);
     EXPECT_EQ(SepararCampos(" A; B;;C "), (Textos{"A", "B", "C"}));

@@ -1,0 +1,255 @@
+#include "core/closing_groups/holding/VornDPGrupoEmpresaRelacionarPlanoBase_U.h"
+
+#include "core/closing_groups/holding/VornGrupoEmpPlanoGravarRelacionamento_U.h"
+#include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoFactory_U.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <charconv>
+#include <map>
+
+namespace vorn {
+namespace {
+
+int InteiroRelacionarPlano(const std::string& texto, int padrao) {
+    const auto t = fw::Trim(texto);
+    int valor = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    return erro == std::errc{} && fim == t.data() + t.size() ? valor : padrao;
+}
+
+std::vector<fw::CampoResultado> CamposRelacionarPlano() {
+    using fw::TipoCampo;
+    return {{.nome = "ContaCtb", .tipo = TipoCampo::Largeint, .caption = "Conta"},
+            {.nome = "TipoConta", .tipo = TipoCampo::Smallint, .caption = "S/A"},
+            {.nome = "ClassifDescr", .tipo = TipoCampo::String, .tamanho = 80, .caption = "Descrição"},
+            {.nome = "GrupoEmpCodigoPlano",
+             .caption = "Plano Grupo de Empresas",
+             .dicionario = "CODIGOPLANOGRUPOEMP"},
+            {.nome = "GrupoEmpCodigoConta",
+             .caption = "Conta Grupo de Empresas",
+             .dicionario = "CODIGOCONTAGRUPOEMP"},
+            {.nome = "Descricao", .tipo = TipoCampo::String, .tamanho = 50, .caption = "Descrição da Conta"},
+            {.nome = "Classif", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
+            {.nome = "PodeAlterar", .tipo = TipoCampo::Smallint, .caption = "Pode Alterar"},
+            {.nome = "CampoChave", .tipo = TipoCampo::Smallint, .caption = "Chave"},
+            {.nome = "ControlaStyle", .tipo = TipoCampo::Smallint, .caption = "Estilo"},
+            {.nome = "GrupoEmpCodigoContaOriginal", .tipo = TipoCampo::Largeint, .caption = "Conta Gravada"},
+            {.nome = "TipoAlteracao", .tipo = TipoCampo::Smallint, .caption = "Alteração"}};
+}
+
+} // namespace
+
+fw::DeclaracaoProcesso DeclaracaoGrupoEmpresaRelacionarPlano(std::string caption, fw::ItemParam primeiro,
+                                                             fw::ItemParam conta, int ordem,
+                                                             std::string resultado) {
+    primeiro.requerido = true;
+    conta.alias = "pContaCtb";
+    conta.caption = "Conta Contábil";
+    conta.tipo = fw::TipoItemParam::Inclusao;
+    return {
+        .caption = caption,
+        .itens = {std::move(primeiro),
+                  {.alias = "pCodigoPlanoGrupoEmp", .dicionario = "CODIGOPLANOGRUPOEMP", .requerido = true},
+                  {.alias = "pListar",
+                   .caption = "Listar",
+                   .tipo = fw::TipoItemParam::Combo,
+                   .padrao = "3",
+                   .requerido = true,
+                   .listaValores =
+                       "Contas com relacionamento=1;Contas sem relacionamento=2;Todas as contas=3"},
+                  std::move(conta)},
+        .resultados = {{.nome = std::move(resultado),
+                        .campos = CamposRelacionarPlano(),
+                        .totaisGrade = false,
+                        .edicao =
+                            fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "TipoAlteracao"}}},
+        .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
+                   .caption = std::move(caption),
+                   .ordem = ordem,
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}}};
+}
+
+TVornDPGrupoEmpresaRelacionarPlanoBase::TVornDPGrupoEmpresaRelacionarPlanoBase(
+    fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao)
+    : TnDMPowerParamTab(s, declaracao) {
+    CriarTab("tabRelacionar", "Relacionar");
+    SetActionGravar(true);
+    SetActionCancelar(true);
+    struct Acao {
+        const char* nome;
+        const char* caption;
+        const char* atalho;
+        void (TVornDPGrupoEmpresaRelacionarPlanoBase::*executar)();
+    };
+    for (const auto& a :
+         {Acao{"nActSugerirRelacionamento", "Sugerir Relacionamento", "Ctrl+Alt+S",
+               &TVornDPGrupoEmpresaRelacionarPlanoBase::nActSugerirRelacionamentoExecute},
+          Acao{"nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento", "Ctrl+Alt+V",
+               &TVornDPGrupoEmpresaRelacionarPlanoBase::nActAuditarRelacionamentoExecute},
+          Acao{"nActReplicarParaContasIrmas", "Replicar configuração para contas irmãs", "Ctrl+Alt+R",
+               &TVornDPGrupoEmpresaRelacionarPlanoBase::nActReplicarParaContasIrmasExecute}}) {
+        auto& acao = AddAction(a.nome, a.caption,
+                               [this, executar = a.executar](fw::TnAction&) { (this->*executar)(); });
+        acao.SetHint(std::string(a.nome) == "nActReplicarParaContasIrmas"
+                         ? "Replicar a configuração da conta para as contas irmãs"
+                         : a.caption);
+        acao.SetAtalho(a.atalho);
+        acao.SetControlaDireito(false);
+        PublicarAcaoResultado(a.nome);
+    }
+    auto& plano = CdsPlano();
+    // Only the group account is edited; the rest describes the account.
+    for (auto& campo : plano.Fields()) {
+        const auto& nome = campo.Nome();
+        campo.SetReadOnly(nome != "GrupoEmpCodigoConta");
+        campo.SetVisible(nome == "ContaCtb" || nome == "TipoConta" || nome == "ClassifDescr" ||
+                         nome == "GrupoEmpCodigoConta");
+    }
+    plano.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) { ChecarLinhaEditada(ds); });
+    // Rows are the chart's accounts: none is added or removed here.
+    plano.SetEvento(fw::Evento::BeforeDelete, [](fw::TnClientDataSet&) { fw::Abort(); });
+}
+
+fw::TnClientDataSet& TVornDPGrupoEmpresaRelacionarPlanoBase::CdsPlano() const {
+    return Resultado(Declaracao().resultados.front().nome);
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarDado() {
+    TnDMPowerParamTab::ValidarDado();
+    FRecParams.Limpar();
+    FRecParams.CodigoPlanoGrupoEmp = InteiroRelacionarPlano(Param("pCodigoPlanoGrupoEmp").GetAsString(), 0);
+    const int listar = InteiroRelacionarPlano(Param("pListar").GetAsString(), 3);
+    FRecParams.OpcaoListar =
+        listar >= 1 && listar <= 3 ? static_cast<TOpcaoListar>(listar) : TOpcaoListar::Todas;
+    FRecParams.ContaContabil = fw::Trim(Param("pContaCtb").GetAsString());
+    if (FRecParams.CodigoPlanoGrupoEmp == 0)
+        throw fw::EnParam("pCodigoPlanoGrupoEmp", "Valor inválido para Plano Grupo de Empresas");
+    try {
+        fw::ParseIntervalo(FRecParams.ContaContabil);
+    } catch (const std::exception& e) {
+        throw fw::EnParam("pContaCtb", e.what());
+    }
+    ValidarChavePlano(FRecParams);
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::ExecutarProcesso() {
+    TnDMPowerParamTab::ExecutarProcesso();
+    Carregar();
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::Carregar() {
+    TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
+    EscolherPlano(fabrica).CarregarRelacionamento(FRecParams.CodigoPlanoGrupoEmp)->Executar(CdsPlano());
+    SetTemAlteracao(false);
+}
+
+// A pending change marks the screen; an account whose relation is the standard chart's is not changed.
+void TVornDPGrupoEmpresaRelacionarPlanoBase::ChecarLinhaEditada(fw::TnClientDataSet& ds) {
+    if (ds.State() != fw::EstadoDataSet::Edit) return;
+    const auto tipo = TipoAlteracaoDaLinha(ds);
+    const auto& pode = ds.FieldByName("PodeAlterar");
+    if (!pode.IsNull() && pode.AsInteger() == 0 && tipo != TTipoAlteracaoRelacao::Nenhuma) {
+        ds.Cancel();
+        throw fw::EnField("GrupoEmpCodigoConta", kMsgRelacionarContaNaoEditavel);
+    }
+    fw::GravarAutomatico(ds.FieldByName("TipoAlteracao"), fw::Variant(static_cast<int>(tipo)));
+    if (tipo != TTipoAlteracaoRelacao::Nenhuma) SetTemAlteracao(true);
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::nActSugerirRelacionamentoExecute() {
+    TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
+    fabrica.SugerirRelacionamento(FRecParams.CodigoPlanoGrupoEmp)->Executar(CdsPlano());
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::nActAuditarRelacionamentoExecute() {
+    TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
+    fabrica.AuditarRelacionamento()->Executar(CdsPlano());
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::nActReplicarParaContasIrmasExecute() {
+    TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista(),
+                                                 NomeParaMensagens() + ".ReplicarContasIrmas");
+    fabrica.ReplicarRelacParaIrmas()->Executar(CdsPlano());
+}
+
+// Read from the database at save time: a related group account must be in the group chart, and an
+// analytic account takes an analytic one.
+void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
+    auto& ds = CdsPlano();
+    if (ds.EmEdicao()) ds.Post();
+    const auto contas = fw::ExecutarSQL(GetSessao().GetConexao(),
+                                        "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS "
+                                        "WHERE CODIGOPLANOGRUPOEMP = :pPlano",
+                                        {fw::Variant(FRecParams.CodigoPlanoGrupoEmp)});
+    std::map<std::int64_t, int> FDicTipoConta;
+    for (const auto& l : contas->Linhas())
+        FDicTipoConta[l[0].AsInt64()] = l[1].IsNull() ? 2 : l[1].AsInt();
+    auto clone = fw::TnClientDataSet::CloneCDS(ds);
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto conta = ContaGrupoDaLinha(*clone);
+        if (conta == 0 || TipoAlteracaoDaLinha(*clone) == TTipoAlteracaoRelacao::Nenhuma) continue;
+        const auto it = FDicTipoConta.find(conta);
+        const auto contaCtb = clone->FieldByName("ContaCtb").AsString();
+        if (it == FDicTipoConta.end()) {
+            ds.GotoBookmark(clone->GetBookmark());
+            throw fw::EnField("GrupoEmpCodigoConta",
+                              "Conta não cadastrada no plano do grupo de empresas! Conta " + contaCtb);
+        }
+        if (clone->FieldByName("TipoConta").AsInteger() == 2 && it->second == 1) {
+            ds.GotoBookmark(clone->GetBookmark());
+            throw fw::EnField("GrupoEmpCodigoConta",
+                              "Informe uma conta do tipo analítica! Conta " + contaCtb);
+        }
+    }
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::AtualizarTeveAlteracao() {
+    auto clone = fw::TnClientDataSet::CloneCDS(CdsPlano());
+    for (clone->First(); !clone->Eof(); clone->Next())
+        if (TipoAlteracaoDaLinha(*clone) != TTipoAlteracaoRelacao::Nenhuma) {
+            SetTemAlteracao(true);
+            return;
+        }
+}
+
+bool TVornDPGrupoEmpresaRelacionarPlanoBase::SalvarRelacionamento() {
+    ValidarGrupEmpTipoConta();
+    AtualizarTeveAlteracao();
+    if (!pTeveAlteracao()) return true;
+    TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
+    auto gravar = EscolherPlano(fabrica).GravarRelacionamento(FRecParams.CodigoPlanoGrupoEmp);
+    gravar->Executar(CdsPlano());
+    const bool gravou = static_cast<TnGrupoEmpPlanoGravarRelacionamento&>(*gravar).Gravou();
+    if (!gravou) return false;
+    SetTemAlteracao(false);
+    // A browser shows what the database now holds.
+    if (GetSessao().Modo() != fw::ModoExecucao::Desktop) Carregar();
+    return true;
+}
+
+void TVornDPGrupoEmpresaRelacionarPlanoBase::actGravarExecute() {
+    if (!SalvarRelacionamento()) {
+        const auto& mensagens = GetMsgTreeLista();
+        const auto& filhos = mensagens.Filhos();
+        throw fw::ENError(filhos.empty() ? std::string(kMsgRelacionamentoNaoSalvo)
+                                         : mensagens.GetNo(filhos.back()).texto);
+    }
+    TnDMPowerParamTab::actGravarExecute();
+}
+
+// Back to what is stored.
+void TVornDPGrupoEmpresaRelacionarPlanoBase::actCancelarExecute() {
+    auto& ds = CdsPlano();
+    if (ds.EmEdicao()) ds.Cancel();
+    TnDMPowerParamTab::actCancelarExecute();
+    if (FRecParams.CodigoPlanoGrupoEmp != 0) Carregar();
+}
+
+} // namespace vorn

@@ -1,0 +1,39 @@
+#pragma once
+// Saves the relation dataset: every row whose group account changed since the load becomes an insert, an
+// update or a delete, all in one transaction of bound statements; the rows are marked saved only after the
+// commit. A failed save writes nothing, says why in the message list and leaves the rows pending.
+
+#include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoInterfaces_U.h"
+
+#include <memory>
+
+namespace fw {
+class TnControleMensagem;
+}
+
+namespace vorn {
+
+class TnGrupoEmpPlanoGravarRelacionamento : public IRelacionarPlanoOperacoes {
+public:
+    TnGrupoEmpPlanoGravarRelacionamento(fw::Conexao& con, fw::TnControleMensagem& mensagens,
+                                        std::shared_ptr<const IGrupoEmpresaRelacionarPlano> plano,
+                                        int planoGrupoEmp)
+        : con_(con), mensagens_(mensagens), FRelacionarPlano(std::move(plano)),
+          FPlanoGrupoEmp(planoGrupoEmp) {}
+
+    IRelacionarPlanoOperacoes& Executar(fw::TnClientDataSet& dataSet) override;
+    // Whether the last run saved (or had nothing to save).
+    bool Gravou() const { return gravou_; }
+
+private:
+    fw::Conexao& con_;
+    fw::TnControleMensagem& mensagens_;
+    std::shared_ptr<const IGrupoEmpresaRelacionarPlano> FRelacionarPlano;
+    int FPlanoGrupoEmp;
+    bool gravou_ = false;
+};
+
+inline constexpr const char* kMsgRelacionamentoSalvo = "As alterações foram salvas com sucesso!";
+inline constexpr const char* kMsgRelacionamentoNaoSalvo = "Não foi possivel salvar as alterações: ";
+
+} // namespace vorn
