@@ -10,4 +10,9 @@ std::int64_t ProximaChaveLctoCtb(fw::Conexao& con, int codigoEmpresa) {
     return con.PegarProximaSequence(NomeSequenciaLctoCtb(codigoEmpresa));
 }
 
+std::vector<std::int64_t> ProximasChavesLctoCtb(fw::Conexao& con, int codigoEmpresa,
+                                                std::int64_t quantidade) {
+    return con.PegarProximasSequence(NomeSequenciaLctoCtb(codigoEmpresa), quantidade);
+}
+
 } // namespace vorn

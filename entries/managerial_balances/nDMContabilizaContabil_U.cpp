@@ -127,42 +127,50 @@ void TnDMContabilizaContabil::ConfigurarTransacao() {
     auto& credCampo = ds.FieldByName("CONTACTBCRED");
     auto& valorCampo = ds.FieldByName("VALORLCTOCTB");
     auto& transCampo = ds.FieldByName("TRANSCTB");
-    fw::TnControleTransacao controle(GetSessao().GetConexao());
-    // The one-sided group still open: its company, establishment, date, number and running sums.
+    // First the transactions each row belongs to, counted per company, so that each company's numbers are
+    // drawn at once.
     struct Grupo {
         int empresa = 0;
         std::int64_t estab = 0;
         fw::Data data;
-        std::int64_t numero = 0;
+        std::size_t ordem = 0;
         fw::Decimal debito, credito;
     };
     std::optional<Grupo> aberto;
-    const auto numero = [&](int empresa) {
-        if (controle.GetCodigoEmpresa() != empresa) controle.SetCodigoEmpresa(empresa);
-        return controle.PegarProximo();
-    };
+    std::map<int, std::size_t> quantas;
+    std::vector<std::pair<int, std::size_t>> grupoDaLinha;
+    grupoDaLinha.reserve(ds.RecordCount());
     for (ds.First(); !ds.Eof(); ds.Next()) {
         const int empresa = static_cast<int>(InteiroContabiliza(empresaCampo));
         const auto deb = InteiroContabiliza(debCampo);
         const auto cred = InteiroContabiliza(credCampo);
-        std::int64_t trans = 0;
         if (deb != 0 && cred != 0) {
-            trans = numero(empresa);
-        } else {
-            const auto estab = InteiroContabiliza(estabCampo);
-            const auto data = dataCampo.IsNull() ? fw::Data() : dataCampo.AsData();
-            // A transaction never spans companies, establishments or days.
-            if (aberto && (aberto->empresa != empresa || aberto->estab != estab || aberto->data != data))
-                aberto.reset();
-            if (!aberto) aberto = Grupo{empresa, estab, data, numero(empresa), {}, {}};
-            const auto valor = valorCampo.IsNull() ? fw::Decimal() : valorCampo.AsDecimal();
-            if (deb != 0) aberto->debito = aberto->debito + valor;
-            if (cred != 0) aberto->credito = aberto->credito + valor;
-            trans = aberto->numero;
-            if (fw::RoundValor(aberto->debito - aberto->credito) == fw::Decimal()) aberto.reset();
+            grupoDaLinha.emplace_back(empresa, quantas[empresa]++);
+            continue;
         }
+        const auto estab = InteiroContabiliza(estabCampo);
+        const auto data = dataCampo.IsNull() ? fw::Data() : dataCampo.AsData();
+        // A transaction never spans companies, establishments or days.
+        if (aberto && (aberto->empresa != empresa || aberto->estab != estab || aberto->data != data))
+            aberto.reset();
+        if (!aberto) aberto = Grupo{empresa, estab, data, quantas[empresa]++, {}, {}};
+        const auto valor = valorCampo.IsNull() ? fw::Decimal() : valorCampo.AsDecimal();
+        if (deb != 0) aberto->debito = aberto->debito + valor;
+        if (cred != 0) aberto->credito = aberto->credito + valor;
+        grupoDaLinha.emplace_back(empresa, aberto->ordem);
+        if (fw::RoundValor(aberto->debito - aberto->credito) == fw::Decimal()) aberto.reset();
+    }
+    fw::TnControleTransacao controle(GetSessao().GetConexao());
+    std::map<int, std::vector<std::int64_t>> numeros;
+    for (const auto& [empresa, quantidade] : quantas) {
+        controle.SetCodigoEmpresa(empresa);
+        numeros[empresa] = controle.PegarProximos(static_cast<std::int64_t>(quantidade));
+    }
+    std::size_t linha = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+        const auto& [empresa, ordem] = grupoDaLinha[linha];
         ds.Edit();
-        transCampo.SetValue(fw::Variant(trans));
+        transCampo.SetValue(fw::Variant(numeros[empresa][ordem]));
         ds.Post();
         Avancar();
     }
@@ -244,10 +252,19 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
         else
             destino.SetValue(in.FieldByName(campo).Value());
     };
+    // Each company's keys in one draw: a row that fails to post leaves its key unused, as a single draw
+    // would.
+    std::map<int, std::int64_t> quantas;
+    for (in.First(); !in.Eof(); in.Next())
+        ++quantas[static_cast<int>(InteiroContabiliza(in.FieldByName("CODIGOEMPRESA")))];
+    std::map<int, std::vector<std::int64_t>> chaves;
+    for (const auto& [empresa, quantidade] : quantas)
+        chaves[empresa] = ProximasChavesLctoCtb(con, empresa, quantidade);
+    std::map<int, std::size_t> usadas;
     for (in.First(); !in.Eof(); in.Next()) {
         const int empresa = static_cast<int>(InteiroContabiliza(in.FieldByName("CODIGOEMPRESA")));
         const auto provisoria = InteiroContabiliza(in.FieldByName("CHAVELCTOCTB"));
-        const auto chave = ProximaChaveLctoCtb(con, empresa);
+        const auto chave = chaves[empresa][usadas[empresa]++];
         const auto deb = InteiroContabiliza(in.FieldByName("CONTACTBDEB"));
         const auto cred = InteiroContabiliza(in.FieldByName("CONTACTBCRED"));
         const auto& hist = in.FieldByName("CODIGOHISTCTB");

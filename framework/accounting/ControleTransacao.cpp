@@ -32,19 +32,29 @@ std::int64_t SaltarSequenciaTransacao(Conexao& con, const std::string& nome, std
     return con.PegarProximaSequence(nome);
 }
 
-std::int64_t SortearTransacao(Conexao& con, int empresa, bool conferirMaior) {
+// `quantidade` new numbers of the company, in ascending order. A bare draw is one statement; looking at the
+// numbers the company's entries already carry needs a transaction of its own.
+std::vector<std::int64_t> SortearTransacoes(Conexao& con, int empresa, std::int64_t quantidade,
+                                            bool conferirMaior) {
     if (empresa < 1) throw ENError(fmt::format("Empresa inválida para numerar a transação: {}", empresa));
     const auto nome = NomeSequenciaTransacao(empresa);
+    if (!conferirMaior) return con.PegarProximasSequence(nome, quantidade);
     Transacao transacao(con);
-    auto numero = con.PegarProximaSequence(nome);
-    if (conferirMaior) {
-        // Another writer may store numbers of its own meanwhile: look again after each move.
-        for (auto maior = MaiorTransacaoEmpresa(con, empresa); numero <= maior;
-             maior = MaiorTransacaoEmpresa(con, empresa))
-            numero = SaltarSequenciaTransacao(con, nome, numero, maior);
+    auto numeros = con.PegarProximasSequence(nome, quantidade);
+    // Another writer may store numbers of its own meanwhile: look again after each move.
+    for (auto maior = MaiorTransacaoEmpresa(con, empresa); !numeros.empty() && numeros.front() <= maior;
+         maior = MaiorTransacaoEmpresa(con, empresa)) {
+        const auto primeiro = SaltarSequenciaTransacao(con, nome, numeros.back(), maior);
+        auto resto = con.PegarProximasSequence(nome, quantidade - 1);
+        numeros.assign(1, primeiro);
+        numeros.insert(numeros.end(), resto.begin(), resto.end());
     }
     transacao.Confirmar();
-    return numero;
+    return numeros;
+}
+
+std::int64_t SortearTransacao(Conexao& con, int empresa, bool conferirMaior) {
+    return SortearTransacoes(con, empresa, 1, conferirMaior).front();
 }
 
 } // namespace
@@ -68,6 +78,13 @@ std::int64_t TnControleTransacao::PegarProximo() {
     const auto numero = SortearTransacao(con_, empresa_, !conferiuMaior_);
     conferiuMaior_ = true;
     return numero;
+}
+
+std::vector<std::int64_t> TnControleTransacao::PegarProximos(std::int64_t quantidade) {
+    if (quantidade <= 0) return {};
+    auto numeros = SortearTransacoes(con_, empresa_, quantidade, !conferiuMaior_);
+    conferiuMaior_ = true;
+    return numeros;
 }
 
 std::int64_t TnControleTransacao::Pegar(std::int64_t numeroOrigem) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -31,6 +32,8 @@ public:
     // A new number, drawn like PegarProximaTransacao; the company's highest stored number is looked at only
     // on the run's first draw, so the run costs one draw per transaction.
     std::int64_t PegarProximo();
+    // `quantidade` new numbers in one draw, ascending, for a caller that knows how many it needs.
+    std::vector<std::int64_t> PegarProximos(std::int64_t quantidade);
     // The number of this run for a number the source gave; the same source number answers the same.
     std::int64_t Pegar(std::int64_t numeroOrigem);
     // Forgets the mapping (the numbers drawn stay used).

@@ -285,6 +285,11 @@ std::int64_t Conexao::PegarProximaSequence(std::string_view nome) {
     return ProximoValorSequencia(NomeSequencia(nome));
 }
 
+std::vector<std::int64_t> Conexao::PegarProximasSequence(std::string_view nome, std::int64_t quantidade) {
+    if (quantidade <= 0) return {};
+    return ProximosValoresSequencia(NomeSequencia(nome), quantidade);
+}
+
 void Conexao::AtualizarSequence(std::string_view nome, std::int64_t valor) {
     if (valor < 0) throw EBancoDados(TipoErroBanco::Outro, "", "Valor de sequência negativo");
     DefinirValorSequencia(NomeSequencia(nome), valor);

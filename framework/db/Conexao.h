@@ -85,6 +85,9 @@ public:
 
     // Next value of a named sequence, created on first use. Values never repeat; gaps are allowed.
     std::int64_t PegarProximaSequence(std::string_view nome);
+    // `quantidade` values of the sequence in one draw, in the order drawn (none for 0 or less). Values
+    // another session draws meanwhile may fall between them.
+    std::vector<std::int64_t> PegarProximasSequence(std::string_view nome, std::int64_t quantidade);
     // The next draw answers valor + 1.
     void AtualizarSequence(std::string_view nome, std::int64_t valor);
 
@@ -122,6 +125,8 @@ protected:
     virtual EstadoTransacaoBanco EstadoNoBanco() const = 0;
     virtual void AoIniciarTransacao() {}
     virtual std::int64_t ProximoValorSequencia(const std::string& nome) = 0;
+    virtual std::vector<std::int64_t> ProximosValoresSequencia(const std::string& nome,
+                                                               std::int64_t quantidade) = 0;
     virtual void DefinirValorSequencia(const std::string& nome, std::int64_t valor) = 0;
     // Called when the last level ends, committed or not (drivers drop per-transaction caches).
     virtual void AoTerminarTransacao(bool /*confirmada*/) {}

@@ -750,6 +750,25 @@ std::int64_t ConexaoPostgres::ProximoValorSequencia(const std::string& nome) {
     return v ? std::stoll(*v) : 0;
 }
 
+std::vector<std::int64_t> ConexaoPostgres::ProximosValoresSequencia(const std::string& nome,
+                                                                    std::int64_t quantidade) {
+    GarantirSequencia(nome);
+    // One round trip for the whole draw; the array keeps the order the values were drawn in.
+    const auto v = sessao_->Consultar(fmt::format(
+        "SELECT array_to_string(ARRAY(SELECT nextval('{}') FROM generate_series(1, {}) ORDER BY 1), ',')",
+        nome, quantidade));
+    std::vector<std::int64_t> valores;
+    valores.reserve(static_cast<std::size_t>(quantidade));
+    for (std::string_view resto = v ? std::string_view(*v) : std::string_view(); !resto.empty();) {
+        const auto virgula = resto.find(',');
+        valores.push_back(std::stoll(std::string(resto.substr(0, virgula))));
+        resto = virgula == std::string_view::npos ? std::string_view() : resto.substr(virgula + 1);
+    }
+    if (valores.size() != static_cast<std::size_t>(quantidade))
+        throw EBancoDados(TipoErroBanco::Outro, "", "Sequência sem valores: " + nome);
+    return valores;
+}
+
 void ConexaoPostgres::DefinirValorSequencia(const std::string& nome, std::int64_t valor) {
     GarantirSequencia(nome);
     // setval(n, false) makes the next draw answer n itself.

@@ -29,6 +29,8 @@ protected:
     std::string ComandoBegin(bool) const override { return "BEGIN"; }
     EstadoTransacaoBanco EstadoNoBanco() const override;
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
+    std::vector<std::int64_t> ProximosValoresSequencia(const std::string& nome,
+                                                       std::int64_t quantidade) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
     void AoDesfazer() override;
 

@@ -525,6 +525,23 @@ std::int64_t ConexaoSQLite::ProximoValorSequencia(const std::string& nome) {
     return v;
 }
 
+std::vector<std::int64_t> ConexaoSQLite::ProximosValoresSequencia(const std::string& nome,
+                                                                  std::int64_t quantidade) {
+    // The whole range in one statement, under the same write lock as a single draw.
+    auto cmd = Preparar("INSERT INTO VORN_SEQUENCIA (NOME, VALOR) VALUES (:pNome, :pQuantidade) "
+                        "ON CONFLICT (NOME) DO UPDATE SET VALOR = VALOR + :pQuantidade RETURNING VALOR");
+    cmd->Bind("pNome", nome);
+    cmd->Bind("pQuantidade", static_cast<long long>(quantidade));
+    cmd->Abrir();
+    if (!cmd->Proximo()) throw EBancoDados(TipoErroBanco::Outro, "", "Sequência sem valor: " + nome);
+    const std::int64_t ultimo = cmd->GetInt64(0);
+    cmd->Fechar();
+    std::vector<std::int64_t> valores(static_cast<std::size_t>(quantidade));
+    for (std::int64_t i = 0; i < quantidade; ++i)
+        valores[static_cast<std::size_t>(i)] = ultimo - quantidade + 1 + i;
+    return valores;
+}
+
 void ConexaoSQLite::DefinirValorSequencia(const std::string& nome, std::int64_t valor) {
     ExecuteDirect("INSERT INTO VORN_SEQUENCIA (NOME, VALOR) VALUES (:pNome, :pValor) "
                   "ON CONFLICT (NOME) DO UPDATE SET VALOR = excluded.VALOR",

@@ -36,6 +36,8 @@ protected:
     void AoIniciarTransacao() override { *emTransacao_ = true; }
     void AoTerminarTransacao(bool) override { *emTransacao_ = false; }
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
+    std::vector<std::int64_t> ProximosValoresSequencia(const std::string& nome,
+                                                       std::int64_t quantidade) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
 
 private:

@@ -179,12 +179,7 @@ int InteiroConsultaSaldoCtb(const std::string& texto) {
     return ec == std::errc{} && p == texto.data() + texto.size() ? valor : 0;
 }
 
-// Index entries against a whole key, or against the account alone.
-template <class Chave> struct PorChaveConsultaSaldoCtb {
-    using Entrada = std::pair<Chave, std::size_t>;
-    bool operator()(const Entrada& e, const Chave& c) const { return e.first < c; }
-    bool operator()(const Chave& c, const Entrada& e) const { return c < e.first; }
-};
+// Index entries against the account alone.
 struct PorContaConsultaSaldoCtb {
     template <class Entrada> bool operator()(const Entrada& e, std::int64_t conta) const {
         return std::get<0>(e.first) < conta;
@@ -265,7 +260,8 @@ void TVornDPConsultaSaldoCtb::IndexarSaldos() {
 
 const TVornDPConsultaSaldoCtb::Saldo* TVornDPConsultaSaldoCtb::SaldoDaChave(const ChaveConta& chave) const {
     const auto it =
-        std::lower_bound(porConta_.begin(), porConta_.end(), chave, PorChaveConsultaSaldoCtb<ChaveConta>{});
+        std::lower_bound(porConta_.begin(), porConta_.end(), chave,
+                         [](const auto& entrada, const ChaveConta& c) { return entrada.first < c; });
     return it != porConta_.end() && it->first == chave ? &dados_[it->second] : nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace fw {
@@ -104,6 +105,27 @@ TEST_F(ControleTransacaoTest, ImportacaoMapeiaNumerosDaOrigem) {
     controle.SetCodigoEmpresa(2);
     EXPECT_EQ(controle.Pegar(500), 1);
     EXPECT_EQ(controle.GetCodigoEmpresa(), 2);
+}
+
+// A run that knows how many numbers it needs draws them at once: past the stored numbers on its first draw,
+// none of them handed out again to another session or to the next draw.
+TEST_F(ControleTransacaoTest, VariosNumerosNumaSoRetirada) {
+    Gravar(1, 1, 40);
+    TnControleTransacao controle(*con);
+    controle.SetCodigoEmpresa(1);
+    EXPECT_TRUE(controle.PegarProximos(0).empty());
+    const auto primeiros = controle.PegarProximos(5);
+    ASSERT_EQ(primeiros.size(), 5u);
+    EXPECT_GT(primeiros.front(), 40);
+    EXPECT_TRUE(std::is_sorted(primeiros.begin(), primeiros.end()));
+    std::set<std::int64_t> vistos(primeiros.begin(), primeiros.end());
+    EXPECT_EQ(vistos.size(), 5u);
+    auto outra = banco.Conectar();
+    EXPECT_TRUE(vistos.insert(PegarProximaTransacao(*outra, 1)).second);
+    for (const auto n : controle.PegarProximos(3))
+        EXPECT_TRUE(vistos.insert(n).second) << n;
+    controle.SetCodigoEmpresa(0);
+    EXPECT_THROW(controle.PegarProximos(2), ENError);
 }
 
 } // namespace

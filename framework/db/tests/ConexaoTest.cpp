@@ -672,6 +672,22 @@ TEST_F(ConexaoTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
         EXPECT_THROW(con->PegarProximaSequence(ruim), EBancoDados) << ruim;
 }
 
+// A block of values in one draw: ascending, after the single draws before it and before the ones after it,
+// and the sequence created on first use as a single draw would.
+TEST_F(ConexaoTest, VariosValoresDaSequenciaNumaSoRetirada) {
+    const std::string nome = "GEN_BLOCO_TESTE";
+    EXPECT_TRUE(con->PegarProximasSequence(nome, 0).empty());
+    EXPECT_EQ(con->PegarProximasSequence(nome, 3), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(con->PegarProximaSequence(nome), 4);
+    {
+        Transacao transacao(*con);
+        EXPECT_EQ(con->PegarProximasSequence(nome, 2), (std::vector<std::int64_t>{5, 6}));
+        transacao.Confirmar();
+    }
+    EXPECT_EQ(con->PegarProximaSequence(nome), 7);
+    EXPECT_THROW(con->PegarProximasSequence("X; DROP TABLE LCTO", 2), EBancoDados);
+}
+
 TEST_F(ConexaoTest, LinhasNumeradasPelaSequenciaNumSoComando) {
     const std::string nome = "GEN_NUMERAR_TESTE";
     EXPECT_EQ(con->PegarProximaSequence(nome), 1);
