@@ -179,12 +179,13 @@ inline std::map<std::string, Memoria>& MemoriasMedidas() {
     return memorias;
 }
 
-// One pass each: untimed preparation, then the timed work. A failure skips the benchmark. With medirMemoria
-// the pass's memory is kept in MemoriasMedidas (taken outside the timing).
+// One pass each: untimed preparation, then the timed work, then `depois` untimed (what the pass left, for
+// the comparison). A failure skips the benchmark. With medirMemoria the pass's memory is kept in
+// MemoriasMedidas (taken outside the timing).
 inline void Registrar(const std::string& nome, std::function<void()> preparar, std::function<void()> medir,
-                      bool medirMemoria = false) {
+                      bool medirMemoria = false, std::function<void()> depois = {}) {
     benchmark::RegisterBenchmark(nome.c_str(),
-                                 [nome, preparar, medir, medirMemoria](benchmark::State& estado) {
+                                 [nome, preparar, medir, medirMemoria, depois](benchmark::State& estado) {
                                      for ([[maybe_unused]] auto _ : estado) {
                                          try {
                                              estado.PauseTiming();
@@ -196,6 +197,11 @@ inline void Registrar(const std::string& nome, std::function<void()> preparar, s
                                              if (medirMemoria) {
                                                  estado.PauseTiming();
                                                  MemoriasMedidas()[nome] = medidor.Terminar();
+                                                 estado.ResumeTiming();
+                                             }
+                                             if (depois) {
+                                                 estado.PauseTiming();
+                                                 depois();
                                                  estado.ResumeTiming();
                                              }
                                          } catch (const std::exception& e) {

@@ -10,10 +10,7 @@
 // Before each pass the converted values are cleared (untimed), so both start from unconverted entries.
 // Target: within 1.5x. The program prints whether both sides wrote the same values.
 
-#include "bench/ApoioBench.h"
-#include "bench/EsquemaBench.h"
-#include "entries/journal/ChaveLctoCtb.h"
-#include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "bench/ProcessoEmpresaBench.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -23,58 +20,21 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 
-#include <map>
-#include <optional>
 #include <string>
-#include <tuple>
 
 namespace {
 
 constexpr int kMfMoeda = 2;
 constexpr int kMfContas = 200;
-constexpr double kMfAlvo = 1.5;
-
-struct BancoMf {
-    std::string nome;
-    std::optional<bench::EsquemaBench> esquema; // PostgreSQL
-    std::unique_ptr<fw::Sessao> sessao;
-    std::map<std::string, std::string> somas; // what each side wrote, summed
-    bool precomputado = false;
-};
-
-struct ContextoMf {
-    bench::PastaTemporaria pasta;
-    std::vector<std::unique_ptr<BancoMf>> bancos;
-};
-
-ContextoMf& CtxMf() {
-    static ContextoMf ctx;
-    return ctx;
-}
-
-fw::Conexao& ConMf(BancoMf& b) {
-    return b.sessao->GetConexao();
-}
 
 // Company 1, establishment 1 in the currency from 2024 on, daily quotations from December 2023; accounts
 // 1001.. at the monthly average of the buy rate; cost centres 101 and 201.
-void PrepararMf(BancoMf& b) {
-    if (b.esquema)
-        b.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir(b.esquema->Url()));
-    else
-        b.sessao = std::make_unique<fw::Sessao>(
-            fw::Conexao::Abrir("sqlite:" + (CtxMf().pasta.Caminho() / "moedafuncional.db").string()));
-    b.sessao->GetUsuario().administrador = true;
-    auto& con = ConMf(b);
-    fw::GarantirEsquema(con);
-    const bool pg = b.esquema.has_value();
-    fw::Transacao t(con);
-    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
-    con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
-    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
-                      "UTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1')");
+void PreencherMf(bench::BancoProcesso& b) {
+    auto& con = b.Con();
+    bench::CriarEmpresaBench(con, 1);
     con.ExecuteDirect(
         "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, MASCGRUPO1) VALUES (1, 1, '9.999')");
+    bench::CriarCentrosBench(con, 1);
     fw::ExecutarSQLDireto(
         con, "INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (:m, 'Dólar', 1)", {kMfMoeda});
     fw::ExecutarSQLDireto(con,
@@ -90,52 +50,23 @@ void PrepararMf(BancoMf& b) {
         cotacao->BindTodos({kMfMoeda, d, valor, valor + fw::Decimal::Parse("0.0006")});
         cotacao->Executar();
     }
-    auto conta =
-        con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
-                     "DESCRCONTA, TIPOCONTROLECONTABIL, TIPOCOTACAO, COTACAO) VALUES (1, :c, :k, :t, "
-                     ":d, 'LN', 2, 3)");
-    conta->BindTodos({1, "1", 1, "Ativo"});
-    conta->Executar();
-    for (int c = 1; c <= kMfContas; ++c) {
-        const auto classif = fmt::format("1.{:03}", c);
-        conta->BindTodos({1000 + c, classif, 2, "Conta " + classif});
-        conta->Executar();
-    }
-    for (const auto& [codigo, tipo, classif] : {std::tuple{1, 1, "1"}, std::tuple{2, 1, "2"},
-                                                std::tuple{101, 2, "1.001"}, std::tuple{201, 2, "2.001"}})
-        fw::ExecutarSQLDireto(con,
-                              "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
-                              "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, :t, :k, 'Centro')",
-                              {codigo, tipo, classif});
-    const auto n = static_cast<std::int64_t>(bench::LinhasPedidas());
-    const auto primeira = vorn::ProximaChaveLctoCtb(con, 1);
-    con.AtualizarSequence(vorn::NomeSequenciaLctoCtb(1), primeira + n - 1);
-    {
-        vorn::LoteSaldoCtb lote(con, 1, primeira, primeira + n - 1);
-        fw::ExecutarSQLDireto(
-            con, fmt::format(
-                     "WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
-                     "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                     "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) SELECT 1, "
-                     "{1} + I, 1, {2}, 1001 + (I * 97) % {3}, 1001 + (I * 89 + 13) % {3}, 1 + (I % 99991) / "
-                     "100.0, 'LN', '01' FROM SEQ",
-                     n, primeira,
-                     pg ? "DATE '2024-01-01' + (I % 366)" : "date('2024-01-01', '+' || (I % 366) || ' days')",
-                     kMfContas));
-        lote.Concluir();
-    }
-    con.ExecuteDirect(
-        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
-        "DATALCTOCTB, VALORLCTOGER) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 101, CONTACTBDEB, DATALCTOCTB, "
-        "VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 UNION ALL SELECT CODIGOEMPRESA, CHAVELCTOCTB, -1, "
-        "201, CONTACTBCRED, DATALCTOCTB, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
-    t.Confirmar();
-    con.ExecuteDirect("ANALYZE");
+    auto conta = bench::PrepararContaBench(con);
+    bench::CriarContaBench(*conta, 1, "1", 1);
+    for (int c = 1; c <= kMfContas; ++c)
+        bench::CriarContaBench(*conta, 1000 + c, fmt::format("1.{:03}", c), 2);
+    con.ExecuteDirect("UPDATE PLANOESPEC SET TIPOCOTACAO = 2, COTACAO = 3 WHERE CODIGOEMPRESA = 1");
+    bench::GerarLancamentosBench(con, b.Pg(),
+                                 {.quantos = static_cast<std::int64_t>(bench::LinhasPedidas()),
+                                  .estab = "1",
+                                  .dias = "I % 366",
+                                  .debito = fmt::format("1001 + (I * 97) % {}", kMfContas),
+                                  .credito = fmt::format("1001 + (I * 89 + 13) % {}", kMfContas)});
+    bench::DuasLinhasPorLancamentoBench(con);
 }
 
 // Unconverted entries and lines, as before any conversion.
-void LimparMf(BancoMf& b) {
-    auto& con = ConMf(b);
+void LimparMf(bench::BancoProcesso& b) {
+    auto& con = b.Con();
     fw::Transacao t(con);
     con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOMOEDA = NULL, COTACAOMOEDA = NULL, VALORLCTOMOEDA = NULL "
                       "WHERE CODIGOEMPRESA = 1 AND VALORLCTOMOEDA IS NOT NULL");
@@ -155,7 +86,7 @@ std::string SomasMf(fw::Conexao& con) {
                        texto(l->Valor(0, 3)), texto(g->Valor(0, 0)), texto(g->Valor(0, 1)));
 }
 
-void ConverterMf(BancoMf& b) {
+void ConverterMf(bench::BancoProcesso& b) {
     fw::EscopoSessao escopo(*b.sessao);
     auto dm = fw::CriarDMNovo("TVornDPGerarMoedaFuncional");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
@@ -171,9 +102,9 @@ void ConverterMf(BancoMf& b) {
 
 // The rates and values the conversion gives, kept in tables of their own: the engine's, from a pass run
 // untimed when none ran yet.
-void PrecomputarMf(BancoMf& b) {
-    auto& con = ConMf(b);
-    if (b.precomputado) return;
+void PrecomputarMf(bench::BancoProcesso& b) {
+    auto& con = b.Con();
+    if (!fw::ColunasNoBanco(con, "BENCHTAXALCTO").empty()) return;
     if (con.ExecuteQuery("SELECT COUNT(VALORLCTOMOEDA) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
             ->Valor(0, 0)
             .AsInt64() == 0) {
@@ -195,11 +126,10 @@ void PrecomputarMf(BancoMf& b) {
         "VALORLCTOGERMOEDA FROM LCTOGER WHERE CODIGOEMPRESA = 1 AND VALORLCTOGERMOEDA IS NOT NULL");
     t.Confirmar();
     con.ExecuteDirect("ANALYZE");
-    b.precomputado = true;
 }
 
-void ConverterBareMf(BancoMf& b) {
-    auto& con = ConMf(b);
+void ConverterBareMf(bench::BancoProcesso& b) {
+    auto& con = b.Con();
     fw::Transacao t(con);
     con.ExecuteDirect(
         "UPDATE LCTOCTB SET CODIGOMOEDA = T.CODIGOMOEDA, COTACAOMOEDA = T.COTACAOMOEDA, "
@@ -212,68 +142,26 @@ void ConverterBareMf(BancoMf& b) {
     t.Confirmar();
 }
 
-void ImprimirMf(const bench::Coletor& coletor) {
-    std::vector<std::string> nomes;
-    for (const auto& b : CtxMf().bancos)
-        nomes.push_back(b->nome + " convert");
-    bench::ImprimirContraBare(coletor, "functional-currency conversion", nomes, kMfAlvo);
-    for (const auto& b : CtxMf().bancos) {
-        const auto m = b->somas.find("engine");
-        const auto d = b->somas.find("bare");
-        if (m == b->somas.end() || d == b->somas.end()) continue;
-        fmt::print("{}: engine {}\n{}: bare   {}\n{}: same values: {}\n", b->nome, m->second, b->nome,
-                   d->second, b->nome, m->second == d->second ? "yes" : "NO");
-    }
-}
-
-void RegistrarMf(BancoMf& b) {
-    bench::Registrar(
-        b.nome + " convert", [&b] { LimparMf(b); },
-        [&b] {
-            {
-                fw::Transacao t(ConMf(b));
-                ConverterMf(b);
-                t.Confirmar();
-            }
-            b.somas["engine"] = SomasMf(ConMf(b));
-        });
-    bench::Registrar(
-        b.nome + " convert [bare]",
-        [&b] {
-            PrecomputarMf(b);
-            LimparMf(b);
-        },
-        [&b] {
-            ConverterBareMf(b);
-            b.somas["bare"] = SomasMf(ConMf(b));
-        });
-}
-
-int RodarMf(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    auto& ctx = CtxMf();
-    ctx.bancos.push_back(std::make_unique<BancoMf>());
-    ctx.bancos.back()->nome = "sqlite";
-    if (const auto url = bench::UrlPostgres(); !url.empty()) {
-        ctx.bancos.push_back(std::make_unique<BancoMf>());
-        ctx.bancos.back()->nome = "postgres";
-        ctx.bancos.back()->esquema.emplace(url, "moedafuncional");
-    }
-    for (auto& b : ctx.bancos) {
-        PrepararMf(*b);
-        RegistrarMf(*b);
-    }
-    bench::RodarEImprimir(ImprimirMf);
-    for (auto& b : ctx.bancos)
-        b->sessao.reset();
-    ctx.bancos.clear();
-    return 0;
+// The process in a transaction of the caller's, as the menu runs it.
+void ConverterEmTransacaoMf(bench::BancoProcesso& b) {
+    fw::Transacao t(b.Con());
+    ConverterMf(b);
+    t.Confirmar();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::ExecutarPrograma("bench_moeda_funcional", argc, argv, RodarMf);
+    return bench::RodarProcessoContraBare({.programa = "bench_moeda_funcional",
+                                           .operacao = "convert",
+                                           .titulo = "functional-currency conversion",
+                                           .igual = "same values",
+                                           .alvo = 1.5,
+                                           .preencher = PreencherMf,
+                                           .limpar = LimparMf,
+                                           .antesDoBare = PrecomputarMf,
+                                           .motor = ConverterEmTransacaoMf,
+                                           .bare = ConverterBareMf,
+                                           .estado = SomasMf},
+                                          argc, argv);
 }

@@ -13,6 +13,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -29,6 +32,52 @@ fw::Data InicioJanelaMoedaFuncional(int meses, fw::Data data) {
 std::optional<fw::Decimal> DecimalOuNadaMoedaFuncional(const fw::Variant& v) {
     if (v.IsNull()) return std::nullopt;
     return v.AsDecimal();
+}
+
+// Rows bound per insert into the run's temporary tables: far fewer statements (and round trips to a server)
+// than one per row, well under either database's limit of bound values.
+constexpr std::size_t kLinhasPorInsertMoedaFuncional = 200;
+
+// "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows.
+std::string SqlInsertBlocoMoedaFuncional(std::string_view tabela,
+                                         const std::vector<std::string_view>& colunas, std::size_t linhas) {
+    std::string sql = fmt::format("insert into {} (", tabela);
+    for (std::size_t c = 0; c < colunas.size(); ++c)
+        sql += (c ? ", " : "") + std::string(colunas[c]);
+    sql += ") values ";
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < colunas.size(); ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
+// Inserts `quantas` rows, row i's values appended by `valores(i, destino)` in the order of `colunas`, a block
+// of rows per statement; the statements are prepared once.
+template <class Valores>
+void InserirEmBlocosMoedaFuncional(fw::Conexao& con, std::string_view tabela,
+                                   const std::vector<std::string_view>& colunas, std::size_t quantas,
+                                   Valores valores) {
+    std::unique_ptr<fw::Comando> cheio;
+    std::vector<fw::Variant> bloco;
+    bloco.reserve(kLinhasPorInsertMoedaFuncional * colunas.size());
+    for (std::size_t inicio = 0; inicio < quantas; inicio += kLinhasPorInsertMoedaFuncional) {
+        const auto n = std::min(kLinhasPorInsertMoedaFuncional, quantas - inicio);
+        bloco.clear();
+        for (std::size_t i = inicio; i < inicio + n; ++i)
+            valores(i, bloco);
+        if (n == kLinhasPorInsertMoedaFuncional) {
+            if (!cheio) cheio = con.Preparar(SqlInsertBlocoMoedaFuncional(tabela, colunas, n));
+            cheio->BindTodos(bloco);
+            cheio->Executar();
+        } else {
+            auto resto = con.Preparar(SqlInsertBlocoMoedaFuncional(tabela, colunas, n));
+            resto->BindTodos(bloco);
+            resto->Executar();
+        }
+    }
 }
 
 } // namespace
@@ -269,75 +318,87 @@ std::vector<TVornGerarMoedaFuncional::TLctoConvertido> TVornGerarMoedaFuncional:
         // A value that converts to 0.00 is written too: a second conversion never keeps an older value.
         convertidos.push_back({chave, moeda, cotacao, l[5].AsDecimal().Divide(cotacao, 2)});
     }
+    std::sort(convertidos.begin(), convertidos.end(),
+              [](const TLctoConvertido& a, const TLctoConvertido& b) { return a.Chave < b.Chave; });
     return convertidos;
 }
 
+// The entries are written in key order, as the temporary table's key runs.
 std::int64_t TVornGerarMoedaFuncional::GravarLctos(int empresa, const std::vector<TLctoConvertido>& lctos) {
     auto& con = sessao_.GetConexao();
     con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoMoedaFuncional));
     if (lctos.empty()) return 0;
-    auto insert = con.Preparar(fmt::format(
-        "insert into {} (CHAVELCTOCTB, CODIGOMOEDA, COTACAOMOEDA, VALORLCTOMOEDA) values (:pChave, :pMoeda, "
-        ":pCotacao, :pValor)",
-        kTmpLctoMoedaFuncional));
-    for (const auto& l : lctos) {
-        insert->BindTodos(
-            {fw::Variant(l.Chave), fw::Variant(l.Moeda), fw::Variant(l.Cotacao), fw::Variant(l.Valor)});
-        insert->Executar();
-    }
+    InserirEmBlocosMoedaFuncional(con, kTmpLctoMoedaFuncional,
+                                  {"CHAVELCTOCTB", "CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA"},
+                                  lctos.size(), [&lctos](std::size_t i, std::vector<fw::Variant>& v) {
+                                      const auto& l = lctos[i];
+                                      v.emplace_back(l.Chave);
+                                      v.emplace_back(l.Moeda);
+                                      v.emplace_back(l.Cotacao);
+                                      v.emplace_back(l.Valor);
+                                  });
     return fw::ExecutarSQLDireto(
         con,
         fmt::format(
-            "update LCTOCTB set CODIGOMOEDA = (select T.CODIGOMOEDA from {0} T where T.CHAVELCTOCTB = "
-            "LCTOCTB.CHAVELCTOCTB), COTACAOMOEDA = (select T.COTACAOMOEDA from {0} T where T.CHAVELCTOCTB = "
-            "LCTOCTB.CHAVELCTOCTB), VALORLCTOMOEDA = (select T.VALORLCTOMOEDA from {0} T where "
-            "T.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB) where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB "
-            "in (select T.CHAVELCTOCTB from {0} T)",
+            "update LCTOCTB set CODIGOMOEDA = T.CODIGOMOEDA, COTACAOMOEDA = T.COTACAOMOEDA, "
+            "VALORLCTOMOEDA = T.VALORLCTOMOEDA from {} T where LCTOCTB.CODIGOEMPRESA = :pCodigoEmpresa "
+            "and LCTOCTB.CHAVELCTOCTB = T.CHAVELCTOCTB",
             kTmpLctoMoedaFuncional),
         {fw::Variant(empresa)});
 }
 
-// The lines of the entries converted in this run, at their entry's rate.
+// The lines of the entries converted in this run (those in the temporary table), at their entry's rate:
+// both are read in key order and walked together.
 std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
                                                        const std::vector<TLctoConvertido>& lctos) {
     auto& con = sessao_.GetConexao();
     con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoGerMoedaFuncional));
     if (lctos.empty()) return 0;
-    std::map<std::int64_t, fw::Decimal> cotacaoDoLcto;
-    for (const auto& l : lctos)
-        cotacaoDoLcto.emplace(l.Chave, l.Cotacao);
-    std::string sql =
-        "select L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB, L.VALORLCTOGER from LCTOGER L "
-        "join LCTOCTB S on S.CODIGOEMPRESA = L.CODIGOEMPRESA and S.CHAVELCTOCTB = L.CHAVELCTOCTB "
-        "where S.CODIGOEMPRESA = :pCodigoEmpresa" +
-        fw::FilterInterval("S.CODIGOESTAB", FCodigoEstab, fw::TipoFiltro::Numerico, true) +
-        " and S.DATALCTOCTB between :pDataInicial and :pDataFinal" +
-        fw::FilterInterval("L.CONTACTB", FContaCtb, fw::TipoFiltro::Numerico, true);
+    std::string sql = fmt::format(
+        "select L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB, L.VALORLCTOGER from LCTOGER L join {} T "
+        "on T.CHAVELCTOCTB = L.CHAVELCTOCTB where L.CODIGOEMPRESA = :pCodigoEmpresa and "
+        "L.VALORLCTOGER is not null",
+        kTmpLctoMoedaFuncional);
+    sql += fw::FilterInterval("L.CONTACTB", FContaCtb, fw::TipoFiltro::Numerico, true);
     if (!FAlterarExistentes) sql += " and L.VALORLCTOGERMOEDA is null";
-    const auto rs =
-        fw::ExecutarSQL(con, sql, {fw::Variant(empresa), fw::Variant(FDataInicial), fw::Variant(FDataFinal)});
-    auto insert = con.Preparar(fmt::format("insert into {} (CHAVELCTOCTB, CODIGOCENTROCUSTO, NATURLCTOCTB, "
-                                           "VALORLCTOGERMOEDA) values (:pChave, :pCentro, :pNatur, :pValor)",
-                                           kTmpLctoGerMoedaFuncional));
-    progresso_.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Processando Lançamentos Gerenciais...");
-    std::int64_t n = 0;
-    for (const auto& l : rs->Linhas()) {
-        progresso_.Avancar(1);
-        const auto it = cotacaoDoLcto.find(l[0].AsInt64());
-        if (it == cotacaoDoLcto.end() || l[3].IsNull()) continue;
-        insert->BindTodos({l[0], l[1], l[2], fw::Variant(l[3].AsDecimal().Divide(it->second, 2))});
-        insert->Executar();
-        ++n;
+    sql += " order by L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB";
+    struct TLinhaConvertida {
+        std::int64_t Chave = 0;
+        std::int64_t Centro = 0;
+        std::int64_t Natur = 0;
+        fw::Decimal Valor;
+    };
+    std::vector<TLinhaConvertida> linhas;
+    {
+        const auto cursor = fw::ExecutarSQLCursor(con, sql, {fw::Variant(empresa)});
+        auto lcto = lctos.begin();
+        while (cursor->Proximo()) {
+            const auto chave = cursor->GetInt64(0);
+            while (lcto != lctos.end() && lcto->Chave < chave)
+                ++lcto;
+            if (lcto == lctos.end() || lcto->Chave != chave) continue;
+            linhas.push_back({chave, cursor->GetInt64(1), cursor->GetInt64(2),
+                              cursor->GetDecimal(3).Divide(lcto->Cotacao, 2)});
+        }
     }
-    if (n == 0) return 0;
+    progresso_.Iniciar(static_cast<std::int64_t>(linhas.size()), "Processando Lançamentos Gerenciais...");
+    if (linhas.empty()) return 0;
+    InserirEmBlocosMoedaFuncional(con, kTmpLctoGerMoedaFuncional,
+                                  {"CHAVELCTOCTB", "CODIGOCENTROCUSTO", "NATURLCTOCTB", "VALORLCTOGERMOEDA"},
+                                  linhas.size(), [&linhas](std::size_t i, std::vector<fw::Variant>& v) {
+                                      const auto& l = linhas[i];
+                                      v.emplace_back(l.Chave);
+                                      v.emplace_back(l.Centro);
+                                      v.emplace_back(l.Natur);
+                                      v.emplace_back(l.Valor);
+                                  });
+    progresso_.Avancar(static_cast<std::int64_t>(linhas.size()));
     return fw::ExecutarSQLDireto(
         con,
         fmt::format(
-            "update LCTOGER set VALORLCTOGERMOEDA = (select T.VALORLCTOGERMOEDA from {0} T where "
-            "T.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and T.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO and "
-            "T.NATURLCTOCTB = LCTOGER.NATURLCTOCTB) where CODIGOEMPRESA = :pCodigoEmpresa and exists "
-            "(select 1 from {0} T where T.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and T.CODIGOCENTROCUSTO = "
-            "LCTOGER.CODIGOCENTROCUSTO and T.NATURLCTOCTB = LCTOGER.NATURLCTOCTB)",
+            "update LCTOGER set VALORLCTOGERMOEDA = T.VALORLCTOGERMOEDA from {} T where "
+            "LCTOGER.CODIGOEMPRESA = :pCodigoEmpresa and LCTOGER.CHAVELCTOCTB = T.CHAVELCTOCTB and "
+            "LCTOGER.CODIGOCENTROCUSTO = T.CODIGOCENTROCUSTO and LCTOGER.NATURLCTOCTB = T.NATURLCTOCTB",
             kTmpLctoGerMoedaFuncional),
         {fw::Variant(empresa)});
 }

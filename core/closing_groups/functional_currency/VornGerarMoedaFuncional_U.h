@@ -80,6 +80,7 @@ private:
     void ProcessarEmpresa(int empresa, const std::string& nome);
     std::map<std::int64_t, TCfgConta> LerPlano(int empresa);
     TCotacoesMoedaFuncional& Cotacoes(int moeda);
+    // In key order.
     std::vector<TLctoConvertido> ConverterLctos(int empresa, int no);
     std::int64_t ConverterLinhas(int empresa, const std::vector<TLctoConvertido>& lctos);
     std::int64_t GravarLctos(int empresa, const std::vector<TLctoConvertido>& lctos);

@@ -200,6 +200,40 @@ TEST_F(GerarMoedaFuncionalTest, ConverteLancamentosELinhasComTotaisPorEmpresa) {
                                      "2/1 20.75 5.3", "1/-1 10.00", "1/1 100.00"}));
 }
 
+// More entries than one written block holds, keys running against their dates: every entry and line
+// converted at its own day's rate, none twice.
+TEST_F(GerarMoedaFuncionalTest, MuitosLancamentosForaDaOrdemDasDatas) {
+    constexpr int kQuantos = 401;
+    for (int k = 1; k <= kQuantos; ++k) {
+        // 31/12 takes that day's quotation, earlier December days the one of 05/10.
+        Lancar(1, k, 1, Data(2024, 12, 31).AddDias(-(k % 30)), 10, 11, fmt::format("{}.00", k).c_str());
+        Linha(k, 1, 10, fmt::format("{}.00", k).c_str());
+        Linha(k, -1, 11, fmt::format("{}.37", k).c_str());
+    }
+    const auto r = Rodar("0");
+    EXPECT_EQ(r, (Linhas{"5: Empresa 1", "  5: Total de lançamentos contábeis atualizados: 401",
+                         "  5: Total de lançamentos gerenciais atualizados: 802", "5: Empresa 2",
+                         "  5: Total de lançamentos contábeis atualizados: 0"}));
+    const auto taxa = [](std::int64_t k) { return Decimal::Parse(k % 30 == 0 ? "6.00" : "5.40"); };
+    const auto l = fw::ExecutarSQL(con, "select CHAVELCTOCTB, VALORLCTOMOEDA, COTACAOMOEDA, CODIGOMOEDA from "
+                                        "LCTOCTB where CODIGOEMPRESA = 1 order by 1");
+    ASSERT_EQ(l->Linhas().size(), static_cast<std::size_t>(kQuantos));
+    for (const auto& v : l->Linhas()) {
+        const auto k = v[0].AsInt64();
+        ASSERT_FALSE(v[1].IsNull()) << k;
+        EXPECT_EQ(v[2].AsDecimal(), taxa(k)) << k;
+        EXPECT_EQ(v[1].AsDecimal(), Decimal(static_cast<long long>(k)).Divide(taxa(k), 2)) << k;
+        EXPECT_EQ(v[3].AsInt64(), 47) << k;
+    }
+    const auto g = fw::ExecutarSQL(con, "select CHAVELCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA from LCTOGER "
+                                        "where CODIGOEMPRESA = 1 order by 1, NATURLCTOCTB");
+    ASSERT_EQ(g->Linhas().size(), static_cast<std::size_t>(2 * kQuantos));
+    for (const auto& v : g->Linhas()) {
+        ASSERT_FALSE(v[2].IsNull()) << v[0].AsInt64();
+        EXPECT_EQ(v[2].AsDecimal(), v[1].AsDecimal().Divide(taxa(v[0].AsInt64()), 2)) << v[0].AsInt64();
+    }
+}
+
 TEST_F(GerarMoedaFuncionalTest, SemCotacaoNoPeriodo) {
     Lancar(1, 1, 1, {2024, 10, 5}, 10, 11, "540.00");
     Exec("DELETE FROM COTACAO");
