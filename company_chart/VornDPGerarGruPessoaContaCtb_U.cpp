@@ -95,16 +95,28 @@ constexpr const char* kRaizGerarGruPessoa =
     "CASE WHEN P.TIPOINSCR = 1 THEN NULLIF(TRIM(P.INSCRFEDERAL), '') WHEN P.TIPOINSCR = 2 THEN "
     "NULLIF(TRIM(SUBSTR(P.INSCRFEDERAL, 1, 10)), '') END";
 
+// Only the charts of companies the user may see give numbers or are named; the description check still
+// reads every company of the group.
+std::string EmpresasVisiveisGerarGruPessoa(const fw::Sessao& sessao, const char* coluna) {
+    const auto* limitadas = sessao.EmpresasLimitadas();
+    if (!limitadas) return {};
+    if (limitadas->empty()) return " AND 1 = 0";
+    std::string lista;
+    for (const auto e : *limitadas)
+        lista += (lista.empty() ? "" : ", ") + std::to_string(e);
+    return fmt::format(" AND {} IN ({})", coluna, lista);
+}
+
 // The accounts of one side in the charts of the group's companies, matched by description and interval.
-std::string ContasDoLadoGerarGruPessoa(const char* classif, bool validar) {
+std::string ContasDoLadoGerarGruPessoa(const char* classif, bool validar, const std::string& visiveis) {
     std::string sql = fmt::format(
         "SELECT MIN(A.CONTACTB) FROM PLANOESPEC A JOIN CFGEMPRESAGEM AF ON AF.CODIGOEMPRESA = "
         "A.CODIGOEMPRESA AND "
         "AF.USAGRUPESSOAPADRAO = '1' JOIN CFGPLANOESPEC AC ON AC.CODIGOEMPRESA = A.CODIGOEMPRESA AND AC.{} = "
         "A.CLASSIFCONTA AND AC.CODIGOGRUPESSOA = :pGrupo WHERE UPPER(A.DESCRCONTA) = "
         "TMPGERGRUPESSOA.NOMEPESSOA "
-        "AND A.CONTACTB BETWEEN :pIni AND :pFim",
-        classif);
+        "AND A.CONTACTB BETWEEN :pIni AND :pFim{}",
+        classif, visiveis);
     if (validar)
         sql += " AND NOT EXISTS (SELECT 1 FROM PLANOESPEC X JOIN CFGPLANOESPEC XC ON XC.CODIGOEMPRESA = "
                "X.CODIGOEMPRESA AND XC.CODIGOGRUPESSOA = :pGrupo JOIN CFGEMPRESAGEM XF ON XF.CODIGOEMPRESA = "
@@ -341,7 +353,9 @@ void TVornDPGerarGruPessoaContaCtb::NumerarPessoas(int grupo, const Intervalos& 
               std::tuple{"CONTAFOR", "CLASSIFFORNEC", in.forIni, in.forFim}})
             con.ExecuteDirect(
                 fmt::format("UPDATE TMPGERGRUPESSOA SET {} = ({}) WHERE EXISTENTE = 0 AND ORIGEM = 0", coluna,
-                            ContasDoLadoGerarGruPessoa(classif, validarDescricao_)),
+                            ContasDoLadoGerarGruPessoa(
+                                classif, validarDescricao_,
+                                EmpresasVisiveisGerarGruPessoa(GetSessao(), "A.CODIGOEMPRESA"))),
                 {g, Variant(ini), Variant(fim)});
         break;
     default:
@@ -378,8 +392,8 @@ void TVornDPGerarGruPessoaContaCtb::AvisarDescricoesEmUso(int grupo, const Inter
                 "CFGPLANOESPEC XC ON XC.CODIGOEMPRESA = X.CODIGOEMPRESA AND XC.CODIGOGRUPESSOA = :pGrupo "
                 "JOIN "
                 "CFGEMPRESAGEM XF ON XF.CODIGOEMPRESA = X.CODIGOEMPRESA AND XF.USAGRUPESSOAPADRAO = '1' "
-                "WHERE X.CONTACTB = A.CONTACTB AND UPPER(X.DESCRCONTA) <> T.NOMEPESSOA)",
-                coluna, classif),
+                "WHERE X.CONTACTB = A.CONTACTB AND UPPER(X.DESCRCONTA) <> T.NOMEPESSOA){2}",
+                coluna, classif, EmpresasVisiveisGerarGruPessoa(GetSessao(), "A.CODIGOEMPRESA")),
             {g, Variant(ini), Variant(fim)});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             problemas.push_back(
@@ -398,6 +412,13 @@ void TVornDPGerarGruPessoaContaCtb::AvisarDescricoesEmUso(int grupo, const Inter
             ":pDescr AND P.CONTACTB = :pConta ORDER BY P.CODIGOEMPRESA",
             {g, Variant(p.nome), Variant(p.conta)});
         if (uso->RecordCount() == 0) continue;
+        // A company the user may not see is not named.
+        if (!GetSessao().EmpresaPermitida(uso->Valor(0, 0).AsInt64())) {
+            MsgTree(
+                fw::TipoMensagem::Inconsistencia,
+                fmt::format("Problema na Conta: {} - {} usada por outra Empresa do grupo", p.conta, p.nome));
+            continue;
+        }
         MsgTree(fw::TipoMensagem::Inconsistencia,
                 fmt::format("Problema na Conta: {} - {} usada por Empresa: {} na Conta: {} - {}", p.conta,
                             p.nome, uso->Valor(0, 0).AsInt(), uso->Valor(0, 1).AsInt64(),

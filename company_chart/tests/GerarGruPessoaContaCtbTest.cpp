@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,19 @@ TEST_F(GerarGruPessoaContaCtbTest, NumbersFromTheChartsByDescription) {
     EXPECT_EQ(linhas.front(),
               "Problema na Conta: 1010 - ALFA LTDA usada por Empresa: 2 na Conta: 1010 - OUTRA EMPRESA");
     EXPECT_EQ(linhas[1], "Operação Concluída! Incluídas 2 novas reservas de contas para o grupo 1");
+
+    // Limited to company 1, company 2's clash is not named; limited to company 2, company 1's accounts give
+    // no numbers.
+    Sql("DELETE FROM GRUPESSOACONTACTB");
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_EQ(Executar("3", "", "1"), "ok");
+    EXPECT_EQ(Reservas(), (Textos{"1 1011 5010", "3 1030 5030"}));
+    EXPECT_EQ(linhas.front(), "Problema na Conta: 1010 - ALFA LTDA usada por outra Empresa do grupo");
+    Sql("DELETE FROM GRUPESSOACONTACTB");
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_EQ(Executar("3"), "ok");
+    EXPECT_TRUE(Reservas().empty());
+    sessao.GetUsuario().empresas.reset();
 }
 
 TEST_F(GerarGruPessoaContaCtbTest, RefusalsChangeNothing) {
