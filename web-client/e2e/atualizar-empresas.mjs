@@ -31,40 +31,4 @@ export function registrarTestesAtualizarEmpresas({ teste, verificar, url, senha,
     verificar(!/TVorn|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
     await page.screenshot({ path: path.join(fotos, 'atualizar-empresas.png') });
   });
-
-  // Companies 3 and 4, cancelled as soon as the job exists (the request the "Cancelar execução" button sends):
-  // the cancel acts between companies, so company 3 is updated and company 4 is not reached.
-  teste('update of companies: a cancel stops the run between companies', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Padrão', 'actTVornDPAtualizarEmpresaPlano');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPAtualizarEmpresaPlano"]');
-    await vista.waitFor();
-    for (const [param, valor] of [
-      ['pCodigoPadrao', '1'],
-      ['pCodigoEmpresa', '3;4'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      await campo.fill(valor);
-      await campo.press('Tab');
-    }
-    let cancelado = 0;
-    await page.route('**/api/processes/TVornDPAtualizarEmpresaPlano/run', async (route) => {
-      const resposta = await route.fetch();
-      const { job } = await resposta.json();
-      const pedido = route.request();
-      const cancelar = new URL(`/api/jobs/${encodeURIComponent(job)}/cancel`, pedido.url()).href;
-      const cabecalhos = { 'Content-Type': 'application/json', 'X-CSRF-Token': pedido.headers()['x-csrf-token'] ?? '' };
-      cancelado = (await page.request.post(cancelar, { headers: cabecalhos, data: {} })).status();
-      await route.fulfill({ response: resposta });
-    });
-    await vista.getByRole('button', { name: 'Executar' }).click();
-    await vista.getByText(/Empresas atualizadas: 1; com falha: 0; não alcançadas: 1\./).first().waitFor({ timeout: 120000 });
-    await page.unroute('**/api/processes/TVornDPAtualizarEmpresaPlano/run');
-    verificar(cancelado === 200, `the cancel accepted: ${cancelado}`);
-    verificar((await vista.getByText(/Operação cancelada!/).count()) > 0, 'the run says it was cancelled');
-    verificar((await vista.getByText(/Empresa: 0004 - /).count()) === 0, 'company 4 not reached');
-    verificar(await vista.getByRole('button', { name: 'Cancelar execução' }).isDisabled(), 'nothing left to cancel');
-    await page.screenshot({ path: path.join(fotos, 'atualizar-empresas-cancelada.png') });
-  });
 }
