@@ -3,11 +3,9 @@
 #include "framework/db/TravaLinhas.h"
 
 #include "configuration/cost_centres_languages/CentroCustoEmpresa.h"
-#include "configuration/cost_centres_languages/MensagensCentroCusto.h"
 #include "configuration/cost_centres_languages/RateioCentroCusto.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
-#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -24,7 +22,6 @@ constexpr const char* kEmpresaDMRatCentroCusto = "CODIGOEMPRESA";
 constexpr const char* kContaDMRatCentroCusto = "CONTACTB";
 constexpr const char* kCentro = "CODIGOCENTROCUSTO";
 constexpr const char* kPercentual = "PERCRATEIO";
-constexpr int kAnalitico = 2;
 
 constexpr const char* kCaptionDMRatCentroCusto = "Contas Específicas com Distribuição Gerencial Automática";
 
@@ -118,51 +115,8 @@ fw::Decimal Percentual(const fw::TnField& campo) {
 
 } // namespace
 
-void TVornDMRatCentroCusto::DepoisConfigurar() {
-    TnDMClientDataSet::DepoisConfigurar();
-    LigarChecagemAoGravar();
-    auto& ds = CDS();
-    fw::DepoisDoEvento(ds, fw::Evento::AfterScroll, [this] { AtualizarPainel(false); });
-    for (const auto evento : {fw::Evento::AfterInsert, fw::Evento::AfterPost, fw::Evento::AfterDelete})
-        fw::DepoisDoEvento(ds, evento, [this] { AtualizarPainel(true); });
-}
-
-void TVornDMRatCentroCusto::LimparChaveConfig() {
-    TnDMClientDataSet::LimparChaveConfig();
-    LigarChecagemAoGravar();
-}
-
-// The check runs inside the saving transaction, once this screen's rows are written: a failure undoes them.
-void TVornDMRatCentroCusto::LigarChecagemAoGravar() {
-    Provider().AfterApplyUpdates = [this](fw::TnClientDataSet& ds) { ChecarTotaisGravados(ds); };
-}
-
-void TVornDMRatCentroCusto::ValidarDado() {
-    TnDMClientDataSet::ValidarDado();
-    auto& ds = CDS();
-    auto& con = GetSessao().GetConexao();
-    const auto empresa = ds.FieldByName(kEmpresaDMRatCentroCusto).Value();
-    const auto conta = ds.FieldByName(kContaDMRatCentroCusto).Value();
-    const auto centro = ds.FieldByName(kCentro).Value();
-
-    const auto dadosConta = LerContaRateio(con, empresa, conta);
-    if (!dadosConta) throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSRatContaCtbInvalida));
-    if (!ContaEmGrupoDeRateio(con, empresa, dadosConta->classificacao))
-        throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSRatCenCustoRelGrupo));
-    if (dadosConta->tipo != kAnalitico)
-        throw fw::EnField(kContaDMRatCentroCusto, std::string(msg::VornSTipoContaInvalida));
-
-    const auto tipoCentro = TipoCentroCusto(con, empresa, centro);
-    if (!tipoCentro) throw fw::EnField(kCentro, std::string(msg::VornSCodigoCentroCustoInvalido));
-    if (*tipoCentro != kAnalitico)
-        throw fw::EnField(kCentro, std::string(msg::VornSTipoCentroCustoSintetico));
-
-    const auto percentual = Percentual(ds.FieldByName(kPercentual));
-    if (percentual < PercentualMinimoRateio() || percentual > PercentualMaximoRateio())
-        throw fw::EnField(kPercentual, std::string(msg::VornSRatCenCustoValPerc));
-    const auto outros = TotalOutrasLinhas();
-    if (outros + percentual > PercentualMaximoRateio())
-        throw fw::EnField(kPercentual, MensagemTotalExcedido(outros));
+const char* TVornDMRatCentroCusto::CampoPercentual() const {
+    return kPercentual;
 }
 
 // The account's rows other than the current one: the saved ones with the changes on screen.
@@ -213,29 +167,6 @@ void TVornDMRatCentroCusto::ChecarTotaisGravados(fw::TnClientDataSet& ds) {
         if (total > PercentualMaximoRateio())
             throw fw::EnField(kPercentual, MensagemTotalExcedido(total - desteSalvamento));
     }
-}
-
-// The form's status bar shows the current account's total, read again when the account changes and after
-// each insert, post and delete.
-void TVornDMRatCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
-    auto* form = GetSessao().Servico<fw::FormulariosAbertos>().FormDe(*this);
-    if (!form) return;
-    auto& ds = CDS();
-    const bool temLinha = ds.Active() && (ds.EmEdicao() || !ds.IsEmpty());
-    const auto conta = temLinha ? ds.FieldByName(kContaDMRatCentroCusto).Value() : Variant();
-    const auto chave = conta.IsNull() ? std::string() : conta.AsString();
-    if (!mesmoSemMudarConta && contaPainel_ == chave) return;
-    contaPainel_ = chave;
-    if (conta.IsNull() || conta.AsInt64() == 0) {
-        form->SetStatusPanel(0, {});
-        return;
-    }
-    const auto descricao = GetSessao().SQL().PegarValorCampo(
-        "PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-        {ds.FieldByName(kEmpresaDMRatCentroCusto).Value(), conta});
-    form->SetStatusPanel(0, fmt::format("Percentual de Rateio: {} - {}  {}%", chave,
-                                        descricao.IsNull() ? std::string() : descricao.AsString(),
-                                        fw::FormatFloat("##0.00", TotalConta())));
 }
 
 static const fw::RegistrarCadastro<TVornDMRatCentroCusto, TVornDCRatCentroCusto> regDMRatCentroCusto{

@@ -5,34 +5,23 @@
 // screen, in every mode (typed, web or import); a save that would still pass 100 (another user's rows
 // saved meanwhile) is refused and undone.
 
+#include "framework/accounting/TnDMRateioCentroCusto.h"
 #include "framework/base/Decimal.h"
-#include "framework/dm/TnDMClientDataSet.h"
-
-#include <optional>
-#include <string>
 
 namespace vorn {
 
-class TVornDMRatCentroCusto : public fw::TnDMClientDataSet {
+class TVornDMRatCentroCusto : public fw::TnDMRateioCentroCusto {
 public:
-    using TnDMClientDataSet::TnDMClientDataSet;
+    using TnDMRateioCentroCusto::TnDMRateioCentroCusto;
 
     // The sum of the current row's account: its saved rows with the changes on screen, the row being
     // edited as it is now.
-    fw::Decimal TotalConta();
+    fw::Decimal TotalConta() override;
 
 protected:
-    void DepoisConfigurar() override;
-    void ValidarDado() override;
-    void LimparChaveConfig() override;
-
-private:
-    fw::Decimal TotalOutrasLinhas();
-    void ChecarTotaisGravados(fw::TnClientDataSet& ds);
-    void LigarChecagemAoGravar();
-    void AtualizarPainel(bool mesmoSemMudarConta);
-
-    std::optional<std::string> contaPainel_;
+    const char* CampoPercentual() const override;
+    fw::Decimal TotalOutrasLinhas() override;
+    void ChecarTotaisGravados(fw::TnClientDataSet& ds) override;
 };
 
 } // namespace vorn

@@ -7,9 +7,7 @@
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/TravaLinhas.h"
-#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/RegistrarCadastro.h"
-#include "framework/dm/TnFrmVisual.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -30,7 +28,6 @@ using fw::Variant;
 constexpr const char* kPercentualLctoProgCC = "PERCENTUAL";
 constexpr const char* kCentroLctoProgCC = "CODIGOCENTROCUSTO";
 constexpr const char* kContaLctoProgCC = "CONTACTB";
-constexpr int kAnaliticoLctoProgCC = 2;
 // The fields that tell one split apart: a line's account.
 constexpr std::array<const char*, 4> kGrupoLctoProgCC{"CODIGOEMPRESA", "CODIGOLCTOPROG", "SEQUENCIA",
                                                       kContaLctoProgCC};
@@ -145,59 +142,13 @@ std::array<Variant, 4> ChaveLctoProgCC(fw::TnClientDataSet& ds) {
 
 } // namespace
 
-void TVornDMTabelaLctoProgEspecCentroCusto::DepoisConfigurar() {
-    TnDMClientDataSet::DepoisConfigurar();
-    LigarChecagemAoGravar();
-    auto& ds = CDS();
-    fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { PreencherPercentualNovo(); });
-    fw::DepoisDoEvento(ds, fw::Evento::AfterScroll, [this] { AtualizarPainel(false); });
-    for (const auto evento : {fw::Evento::AfterInsert, fw::Evento::AfterPost, fw::Evento::AfterDelete})
-        fw::DepoisDoEvento(ds, evento, [this] { AtualizarPainel(true); });
+const char* TVornDMTabelaLctoProgEspecCentroCusto::CampoPercentual() const {
+    return kPercentualLctoProgCC;
 }
 
-void TVornDMTabelaLctoProgEspecCentroCusto::LimparChaveConfig() {
-    TnDMClientDataSet::LimparChaveConfig();
-    LigarChecagemAoGravar();
-}
-
-// The check runs inside the saving transaction, once this screen's rows are written: a failure undoes them.
-void TVornDMTabelaLctoProgEspecCentroCusto::LigarChecagemAoGravar() {
-    Provider().AfterApplyUpdates = [this](fw::TnClientDataSet& ds) { ChecarTotaisGravados(ds); };
-}
-
-// What the line's accounting value still lacks of its managerial split.
-void TVornDMTabelaLctoProgEspecCentroCusto::PreencherPercentualNovo() {
+void TVornDMTabelaLctoProgEspecCentroCusto::DepoisDeInserir() {
     if (valorLctoCtb_.IsZero() && valorLctoGer_.IsZero()) return;
     CDS().FieldByName(kPercentualLctoProgCC).SetValue(Variant(valorLctoCtb_ - valorLctoGer_));
-}
-
-void TVornDMTabelaLctoProgEspecCentroCusto::ValidarDado() {
-    TnDMClientDataSet::ValidarDado();
-    auto& ds = CDS();
-    auto& con = GetSessao().GetConexao();
-    const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
-    const auto conta = ds.FieldByName(kContaLctoProgCC).Value();
-    const auto centro = ds.FieldByName(kCentroLctoProgCC).Value();
-
-    const auto dadosConta = fw::LerContaRateio(con, empresa, conta);
-    if (!dadosConta) throw fw::EnField(kContaLctoProgCC, std::string(fw::msg::VornSRatContaCtbInvalida));
-    if (!fw::ContaEmGrupoDeRateio(con, empresa, dadosConta->classificacao))
-        throw fw::EnField(kContaLctoProgCC, std::string(fw::msg::VornSRatCenCustoRelGrupo));
-    if (dadosConta->tipo != kAnaliticoLctoProgCC)
-        throw fw::EnField(kContaLctoProgCC, std::string(fw::msg::VornSTipoContaInvalida));
-
-    const auto tipoCentro = fw::TipoCentroCusto(con, empresa, centro);
-    if (!tipoCentro)
-        throw fw::EnField(kCentroLctoProgCC, std::string(fw::msg::VornSCodigoCentroCustoInvalido));
-    if (*tipoCentro != kAnaliticoLctoProgCC)
-        throw fw::EnField(kCentroLctoProgCC, std::string(fw::msg::VornSTipoCentroCustoSintetico));
-
-    const auto percentual = PercentualLctoProgCC(ds.FieldByName(kPercentualLctoProgCC));
-    if (percentual < fw::PercentualMinimoRateio() || percentual > fw::PercentualMaximoRateio())
-        throw fw::EnField(kPercentualLctoProgCC, std::string(fw::msg::VornSRatCenCustoValPerc));
-    const auto outros = TotalOutrasLinhas();
-    if (outros + percentual > fw::PercentualMaximoRateio())
-        throw fw::EnField(kPercentualLctoProgCC, fw::MensagemTotalExcedido(outros));
 }
 
 // The rows of the current line's account other than the current one: the saved ones with the changes on
@@ -278,29 +229,6 @@ bool TVornDMTabelaLctoProgEspecCentroCusto::PodeFechar() {
                                    fw::FormatFloat("###,##0.00", diferenca));
     return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                            "TVornDMTabelaLctoProgEspecCentroCusto.DiferencaAoFechar") == 0;
-}
-
-// The form's status bar shows the total of the current line's account, read again when the account changes
-// and after each insert, post and delete.
-void TVornDMTabelaLctoProgEspecCentroCusto::AtualizarPainel(bool mesmoSemMudarConta) {
-    auto* form = GetSessao().Servico<fw::FormulariosAbertos>().FormDe(*this);
-    if (!form) return;
-    auto& ds = CDS();
-    const bool temLinha = ds.Active() && (ds.EmEdicao() || !ds.IsEmpty());
-    const auto conta = temLinha ? ds.FieldByName(kContaLctoProgCC).Value() : Variant();
-    const auto chave = conta.IsNull() ? std::string() : conta.AsString();
-    if (!mesmoSemMudarConta && contaPainel_ == chave) return;
-    contaPainel_ = chave;
-    if (conta.IsNull() || conta.AsInt64() == 0) {
-        form->SetStatusPanel(0, {});
-        return;
-    }
-    const auto descricao = GetSessao().SQL().PegarValorCampo(
-        "PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-        {ds.FieldByName("CODIGOEMPRESA").Value(), conta});
-    form->SetStatusPanel(0, fmt::format("Percentual de Rateio: {} - {}  Percentual Custo: {}%", chave,
-                                        descricao.IsNull() ? std::string() : descricao.AsString(),
-                                        fw::FormatFloat("##0.00", TotalConta())));
 }
 
 static const fw::RegistrarCadastro<TVornDMTabelaLctoProgEspecCentroCusto> regDMTabelaLctoProgEspecCentroCusto{

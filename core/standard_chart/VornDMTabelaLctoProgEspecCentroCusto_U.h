@@ -5,18 +5,17 @@
 // in every mode, and is checked again inside the saving transaction, so two sessions saving at once cannot
 // pass it. Whoever opens the screen may set the line's values; a new row then starts with what is left.
 
+#include "framework/accounting/TnDMRateioCentroCusto.h"
 #include "framework/base/Decimal.h"
-#include "framework/dm/TnDMClientDataSet.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace vorn {
 
-class TVornDMTabelaLctoProgEspecCentroCusto : public fw::TnDMClientDataSet {
+class TVornDMTabelaLctoProgEspecCentroCusto : public fw::TnDMRateioCentroCusto {
 public:
-    using TnDMClientDataSet::TnDMClientDataSet;
+    using TnDMRateioCentroCusto::TnDMRateioCentroCusto;
 
     // Set by whoever opens the screen; the screen itself reads only the two values.
     int CodigoEmpresa() const { return codigoEmpresa_; }
@@ -33,29 +32,25 @@ public:
 
     // The current row's line and account: its saved rows with the changes on screen, the row being edited
     // as it is now.
-    fw::Decimal TotalConta();
+    fw::Decimal TotalConta() override;
     // Whether the screen may close: with a difference between the managerial and the accounting value the
     // user is asked.
     bool PodeFechar();
 
 protected:
-    void DepoisConfigurar() override;
-    void ValidarDado() override;
-    void LimparChaveConfig() override;
+    const char* CampoPercentual() const override;
+    fw::Decimal TotalOutrasLinhas() override;
+    void ChecarTotaisGravados(fw::TnClientDataSet& ds) override;
+    // What the line's accounting value still lacks of its managerial split.
+    void DepoisDeInserir() override;
+    std::string RotuloTotalPainel() const override { return "Percentual Custo: "; }
 
 private:
-    fw::Decimal TotalOutrasLinhas();
-    void ChecarTotaisGravados(fw::TnClientDataSet& ds);
-    void LigarChecagemAoGravar();
-    void PreencherPercentualNovo();
-    void AtualizarPainel(bool mesmoSemMudarConta);
-
     int codigoEmpresa_ = 0;
     std::int64_t conta_ = 0;
     int codigoLctoProg_ = 0;
     fw::Decimal valorLctoGer_;
     fw::Decimal valorLctoCtb_;
-    std::optional<std::string> contaPainel_;
 };
 
 } // namespace vorn
