@@ -51,7 +51,12 @@ const fw::DeclaracaoProcesso kDeclDPConfigurarValoresIFRS{
                                 .tipo = fw::TipoCampo::String,
                                 .tamanho = 70,
                                 .caption = "Descrição"},
-                               fw::CampoValorResultado("Valor", "Valor"),
+                               {.nome = "Valor",
+                                .tipo = fw::TipoCampo::FMTBcd,
+                                .tamanho = 18,
+                                .escala = 2,
+                                .caption = "Valor",
+                                .formato = "#,##0.00"},
                                fw::CampoValorResultado("ValorOriginal", "Valor Original")},
                     .totaisGrade = false,
                     // Rows to insert or update are painted green, rows to delete red.
