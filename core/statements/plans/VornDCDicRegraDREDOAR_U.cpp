@@ -24,7 +24,7 @@ fw::CampoTela CampoDicRegraDREDOAR(const char* nome, const char* caption, int ta
 
 fw::DeclaracaoTela DeclaracaoDicRegraDREDOAR() {
     return {
-        .tabela = "DICREGRADREDOAR",
+        .tabela = "DRE",
         .caption = "Regra para Base de Cálculo Fiscal",
         .sql = "SELECT * FROM (" + FuncoesDicRegraDREDOAR().sql + ") T_T /*SELECAO*/",
         .alias = "T_T",
