@@ -11,15 +11,18 @@
 // Entries: 10/01/2024 1131/31 1000; 20/01 111/1131 400; 05/02 41/2101 300; 10/02 1132/31 250;
 //   15/02 112/22 500; 20/12/2023 111/31 50 (before the previous date 31/12/2023 only: cash 50).
 
+#include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/Conexao.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -29,7 +32,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -307,6 +313,54 @@ TEST_F(ConsultaBalancoPatrimonialTest, DocumentoNosDoisModelosEmPDFEXLSX) {
             EXPECT_NE(paginas[0].find("PASSIVO"), std::string::npos);
         }
     }
+}
+
+// After the result groups are closed at the base date, the profit sits in the liabilities: the asset total
+// equals the liability total.
+TEST_F(ConsultaBalancoPatrimonialTest, AtivoIgualAoPassivoAposZerarOsGruposDeResultado) {
+    Executar("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (7, 'Zeramento', 0), "
+             "(8, 'Encerramento', 0), (9, 'Transferência', 0)");
+    Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+             "'2024-01-01', '2024-12-31')");
+    for (const auto& [conta, classif, tipo] : std::vector<std::tuple<int, const char*, int>>{
+             {23, "2.3", 1}, {231, "2.3.01", 2}, {232, "2.3.02", 2}, {233, "2.3.03", 2}})
+        Executar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                 "TIPOCONTACALC, TIPOCONTROLECONTABIL, NATURSALDO) VALUES (1, :pConta, :pClassif, :pTipo, "
+                 ":pDescr, 0, 'LN', -1)",
+                 {conta, classif, tipo, fmt::format("Conta {}", conta)});
+    Executar("INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, TIPOCONTA, CONTACTB, CODIGOHISTCTBDEB, "
+             "CODIGOHISTCTBCRED) VALUES (1, 1, 232, 9, 9), (1, 2, 233, 9, 9)");
+    Executar(
+        "INSERT INTO CFGZERAMENTOCTB (CODIGOEMPRESA, TIPOLCTOCTB, CONTACTBCONPART, CODIGOHISTCTBCONPART, "
+        "COMPLHISTCONPART, CODIGOHISTCTBCONREST, COMPLHISTCONREST, ZERAGRUPO3, ZERAGRUPO4, "
+        "GERALCTOAUTO) VALUES (1, '2', 231, 7, 'Contrapartida', 8, 'Conta', '1', '1', '0')");
+    // The entries above took keys 1 to 6 by hand: the closing's keys come after them.
+    while (ProximaChaveLctoCtb(con, 1) < 6) {
+    }
+    const auto totais = [this] {
+        auto& ds = Cds(Consultar({{"pDataBase", "31/12/2024"}}), 1);
+        fw::Decimal ativo, passivo;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const auto classif = ds.FieldByName("ClassifConta").AsString();
+            if (classif == "1") ativo = ds.FieldByName("SaldoAtual").AsDecimal();
+            if (classif == "2") passivo = ds.FieldByName("SaldoAtual").AsDecimal();
+        }
+        return std::pair{ativo.Abs(), passivo.Abs()};
+    };
+    // Before: revenue 1,300 less costs 300 still in the result groups.
+    EXPECT_EQ(totais(), std::pair(fw::Decimal::Parse("1800"), fw::Decimal::Parse("800")));
+
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    dialogos->Responder("ZeramentoLctoCtbConfirmar", 0);
+    sessao.SetDialogos(std::move(dialogos));
+    auto zeramento = fw::CriarDMNovo("TVornDPZeramentoLctoCtb");
+    auto& z = dynamic_cast<fw::TnDMPowerParam&>(*zeramento);
+    z.AplicarTextos({{"pDataBase", "31/12/2024"}, {"pCodigoEmpresa", "1"}, {"pComplHistCtb", "2024"}});
+    z.Executar();
+    const auto mensagens = z.ControleMensagem().ParaTexto();
+    const auto [ativo, passivo] = totais();
+    EXPECT_EQ(ativo, fw::Decimal::Parse("1800")) << mensagens;
+    EXPECT_EQ(passivo, ativo) << mensagens;
 }
 
 } // namespace

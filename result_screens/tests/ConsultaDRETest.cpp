@@ -16,16 +16,19 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
+#include "result_screens/VornDPConsultaNiveisDRE_U.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DocumentosLidos.h"
 #include "tests/support/PastaTemporaria.h"
@@ -326,6 +329,40 @@ TEST_F(ConsultaDRETest, NiveisEBandas) {
     EXPECT_EQ(ds.FieldByName("SALDOATUAL").DisplayLabel(), "Período de 01/01/2024 a 31/03/2024");
     EXPECT_EQ(ds.FieldByName("SALDOANTERIOR").DisplayLabel(), "Período de 01/01/2023 a 31/12/2023");
     EXPECT_EQ(ds.FieldByName("SALDOATUAL").DisplayFormat(), "#,##0.00;(#,##0.00);#,##0.00");
+}
+
+// The levels process of a plan it cannot read: it fails as it runs.
+class NiveisDREQueFalham : public TVornDPConsultaNiveisDRE {
+public:
+    using TVornDPConsultaNiveisDRE::TVornDPConsultaNiveisDRE;
+
+protected:
+    void ExecutarProcesso() override { throw fw::ENError("estrutura ilegível"); }
+};
+
+TEST_F(ConsultaDRETest, NiveisQueFalhamDeixamOResultadoSemNiveis) {
+    {
+        const fw::RegistrarClasse<NiveisDREQueFalham> falha{"TVornDPConsultaNiveisDRE", "TnDMPowerParam"};
+        auto& p = Consultar(Comparativo({{"pGerarNiveisContas", "1"}}));
+        const auto mensagens = p.ControleMensagem().ParaTexto();
+        EXPECT_NE(mensagens.find("Encontrado Problema a Consultar os Níveis da DRE: estrutura ilegível"),
+                  std::string::npos)
+            << mensagens;
+        // The statement is still shown, its figures whole and no level given.
+        auto& ds = Cds(p, 1);
+        ASSERT_TRUE(ds.Locate("CONTADRE;TIPOCLASSIFDREAS", {fw::Variant("20"), fw::Variant("S")}));
+        EXPECT_EQ(ds.FieldByName("SALDOATUAL").AsDecimal(), fw::Decimal::Parse("-150.00"));
+        EXPECT_EQ(ds.FieldByName("SALDOANTERIOR").AsDecimal(), fw::Decimal::Parse("-70.00"));
+        // Account 41 keeps the generator's placeholder, not line 20 as its parent.
+        ASSERT_TRUE(ds.Locate("CONTADRE;TIPOCLASSIFDREAS", {fw::Variant("41"), fw::Variant("A")}));
+        EXPECT_EQ(ds.FieldByName("CLASSIFCONTAPAI").AsString(), "0");
+        ASSERT_NE(Grid(p, 1), nullptr);
+    }
+    // The real process back for the other tests: the stand-in's registration took its place.
+    static const fw::RegistrarClasse<TVornDPConsultaNiveisDRE> devolvida{"TVornDPConsultaNiveisDRE",
+                                                                         "TnDMPowerParam"};
+    auto& p = Consultar(Comparativo({{"pGerarNiveisContas", "1"}}));
+    EXPECT_EQ(p.ControleMensagem().ParaTexto().find("Níveis da DRE"), std::string::npos);
 }
 
 TEST_F(ConsultaDRETest, ParametrosRecusados) {

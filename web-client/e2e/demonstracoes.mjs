@@ -1,7 +1,8 @@
 // End-to-end tests of the statements as documents: the income statement of a demo company with a comparative
-// period (its heading bands, a figure, the PDF and the laid-out XLSX) and the two-column balance sheet. They
+// period (its heading bands, a figure, last year's figures, the agglutination description, the PDF and the
+// laid-out XLSX), the two-column balance sheet, and IFRS values typed, saved, read again and cleared. They
 // start from a known state: the page loaded afresh, the company selected; the session's selection is put back
-// after each (the other tests read it).
+// after each (the other tests read it), and the IFRS value typed is cleared again.
 
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
@@ -12,6 +13,18 @@ import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
+
+// Cadastros > Demonstrações Contábeis > Demonstrações > the action.
+async function abrirCadastroDemonstracoes(page, acao) {
+  await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
+  const item = page.locator(`.item-menu[data-acao="${acao}"]`);
+  for (const nome of ['Demonstrações Contábeis', 'Demonstrações']) {
+    const categorias = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
+    await categorias.first().waitFor();
+    for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
+  }
+  await item.click();
+}
 
 export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fotos, downloads }) {
   async function entrar(page) {
@@ -73,6 +86,10 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await preencher(vista, 'pDataFinalPeriodoAnterior', `31/12/${ano - 1}`);
     const bloco = await executar(page, vista);
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // Gross revenue and its deductions under the demo's agglutination description; last year has figures.
+    await bloco.locator('.ag-cell[col-id="DESCRCONTADRE"]', { hasText: 'RECEITA BRUTA E DEDUÇÕES' }).first().waitFor();
+    const anteriores = (await bloco.locator('.ag-cell[col-id="SALDOANTERIOR"]').allTextContents()).map((t) => t.trim());
+    verificar(anteriores.some((t) => t !== '' && t !== '0,00'), `last year's column has figures: ${anteriores}`);
     const bandas = await bloco.locator('.banda-documento').allTextContents();
     verificar(bandas[0]?.startsWith(`${EMPRESA_DEMONSTRACOES} - `), `company band: ${bandas}`);
     verificar(bandas.includes(`Período: 01/01/${ano} a 31/12/${ano}`), `period band: ${bandas}`);
@@ -106,5 +123,45 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     const texto = (await executarDemonstracoes('pdftotext', ['-layout', pdf, '-'])).stdout;
     verificar(/ATIVO\s+PASSIVO/.test(texto), 'asset and liability sides on the same line');
     verificar(texto.includes('Balanço Patrimonial'), 'the PDF has its title');
+  }));
+
+  teste('IFRS values: a value typed on a line is saved, read again and cleared', (page) => naEmpresa(page, async (ano) => {
+    await abrirCadastroDemonstracoes(page, 'actTVornDPConfigurarValoresIFRS');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPConfigurarValoresIFRS"]');
+    await vista.waitFor();
+    await preencher(vista, 'pCodigoEmpresa', String(EMPRESA_DEMONSTRACOES));
+    await preencher(vista, 'pTipoPlano', '1');
+    await preencher(vista, 'pPeriodo', `06/${ano}`);
+    const grade = vista.locator('.resultado-editavel');
+    const rodar = async () => {
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    };
+    await rodar();
+    const cabecalhos = (await grade.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(['Conta', 'Classificação', 'Descrição', 'Valor'].every((c) => cabecalhos.includes(c)), `column captions: ${cabecalhos}`);
+    verificar(!cabecalhos.some((c) => /^(Operacao|ValorOriginal|CodigoDRE|Data)$/.test(c)), `hidden columns stay hidden: ${cabecalhos}`);
+    const valor = () => grade.locator('.ag-row', { has: page.locator('.ag-cell[col-id="ContaDRE"]', { hasText: /^30$/ }) }).first().locator('.ag-cell[col-id="Valor"]');
+    const digitarESalvar = async (texto) => {
+      await valor().dblclick();
+      const editor = grade.locator('.ag-cell-inline-editing input');
+      await editor.fill(texto);
+      await editor.press('Enter');
+      await grade.locator('.ag-row.linha-alterada').first().waitFor();
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/cdsPlano\/save$/.test(r.url()));
+      await grade.locator('button[data-acao="actGravar"]').click();
+      verificar((await resposta).status() === 200, `saved ${texto}`);
+      await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
+    };
+    await digitarESalvar('321,45');
+    await page.screenshot({ path: path.join(fotos, 'valores-ifrs.png') });
+    // A new run reads it from the database.
+    await rodar();
+    await page.waitForFunction(() => [...document.querySelectorAll('.resultado-editavel .ag-row')].some((r) =>
+      r.querySelector('.ag-cell[col-id="ContaDRE"]')?.textContent?.trim() === '30' && r.querySelector('.ag-cell[col-id="Valor"]')?.textContent?.trim() === '321,45'));
+    // Cleared: the stored value is deleted, the demo as it was.
+    await digitarESalvar('');
+    await rodar();
+    verificar(((await valor().textContent()) ?? '').trim() === '', 'the line has no value again');
   }));
 }

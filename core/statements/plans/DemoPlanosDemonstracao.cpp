@@ -1,16 +1,22 @@
-// Demonstration data: a DRE, a DOAR and a direct cash-flow plan (with a formula line), each with its lines
-// and calculation items, set as the plans of the standard chart and of every company chart, with the analytic
-// accounts of the demonstration chart related to their lines.
+// Demonstration data: a DRE, a DOAR, a direct cash-flow plan (with a formula line) and a DVA, each with its
+// lines and calculation items, set as the plans of the standard chart and of every company chart, with the
+// analytic accounts of the demonstration chart related to their lines; the DRE's two revenue lines under one
+// agglutination description, and IFRS values of two DRE lines for companies 1 and 4 in January.
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace vorn::demo {
 namespace {
@@ -79,6 +85,14 @@ const std::vector<PlanoDemo>& PlanosDemo() {
            "SALDOATUAL({}) / 12"}},
          {{30, 10, 1}, {30, 20, 2}},
          {{"3", 10}, {"4", 20}, {"5", 20}}},
+        {4,
+         fw::kDemonstDVA,
+         "Demonstração do Valor Adicionado",
+         {{10, "1", "RECEITAS", 1, -1, "REVENUES"},
+          {20, "2", "INSUMOS ADQUIRIDOS DE TERCEIROS", 1, 1, "INPUTS ACQUIRED FROM THIRD PARTIES"},
+          {30, "3", "VALOR ADICIONADO BRUTO", 2, -1, "GROSS VALUE ADDED"}},
+         {{30, 10, 1}, {30, 20, 2}},
+         {{"3.1", 10}, {"4", 20}}},
     };
     return planos;
 }
@@ -146,12 +160,40 @@ void RelacionarPlanoDemo(fw::Conexao& con, const PlanoDemo& p) {
                 {fw::Variant(p.codigo), fw::Variant(r.linha), fw::Variant(std::string(r.prefixo) + ".%")});
 }
 
+// Gross revenue and its deductions shown under one description.
+void AglutinarDemoPlano(fw::Conexao& con) {
+    fw::Merge(con, "CFGDESCAGLUTINACAO", {"CODIGOAGRUPADOR"},
+              {{"CODIGOAGRUPADOR", 1}, {"DESCRICAOAGRUPADOR", "RECEITA BRUTA E DEDUÇÕES"}});
+    con.ExecuteDirect("UPDATE DRE SET CODIGOAGRUPADOR = 1 WHERE CODIGODRE = 1 AND CONTADRE IN (10, 20)");
+}
+
+// The IFRS values of the current January: deductions and costs as stated under IFRS.
+void ValoresIFRSDemoPlano(fw::Conexao& con) {
+    const auto hoje = fw::Data::Hoje();
+    const fw::Data janeiro(hoje.Ano(), 1, 1);
+    for (int empresa : {1, 4}) {
+        if (!fw::ExecutarSQL(con, "SELECT 1 FROM EMPRESA WHERE CODIGOEMPRESA = :pEmpresa",
+                             {fw::Variant(empresa)})
+                 ->RecordCount())
+            continue;
+        for (const auto& [linha, valor] : {std::pair{20LL, "1250.00"}, std::pair{40LL, "8430.55"}})
+            fw::Merge(con, "DREIFRSVALOR", {"CODIGOEMPRESA", "CODIGODRE", "CONTADRE", "DATA"},
+                      {{"CODIGOEMPRESA", empresa},
+                       {"CODIGODRE", 1},
+                       {"CONTADRE", linha},
+                       {"DATA", janeiro},
+                       {"VALOR", fw::Decimal::Parse(valor)}});
+    }
+}
+
 void PreencherDemoPlanosDemonstracao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     fw::Transacao transacao(con);
     for (const auto& plano : PlanosDemo()) {
         GravarPlanoDemo(con, plano);
         RelacionarPlanoDemo(con, plano);
     }
+    AglutinarDemoPlano(con);
+    ValoresIFRSDemoPlano(con);
     transacao.Confirmar();
     saida << fmt::format("  {} demonstrações relacionadas aos planos de contas\n", PlanosDemo().size());
 }

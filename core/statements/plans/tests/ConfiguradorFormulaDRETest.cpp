@@ -7,6 +7,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +224,73 @@ TEST_F(ConfiguradorFormulaDRETest, TextoInexatoSoSubstituidoComConfirmacao) {
     p.ExecutarAction("nActSalvarFormulas");
     EXPECT_EQ(Gravada(), "F(1)+G(2)");
     EXPECT_EQ(dialogos->Feitas().size(), 3U);
+}
+
+// The two lookups of the formula functions: the dictionary's list without its separator rows, the same rows
+// on every refresh, and the functions of one line only for the plan and line the filter names.
+class ConsultasFuncoesRegraTest : public ConfiguradorFormulaDRETest {
+protected:
+    static std::vector<std::string> Coluna(fw::TnDMClientDataSet& tela, const char* campo) {
+        std::vector<std::string> valores;
+        auto& ds = tela.CDS();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            valores.push_back(ds.FieldByName(campo).AsString());
+        return valores;
+    }
+};
+
+TEST_F(ConsultasFuncoesRegraTest, DicionarioListaFuncoesSemSeparadoresERefreshNaoDuplica) {
+    auto& dic = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDCDicRegraDREDOAR");
+    EXPECT_EQ(dic.PegarTipoObjeto(), 2);
+    dic.Abrir();
+    const auto nomes = Coluna(dic, "DICIONARIO");
+    EXPECT_EQ(nomes.size(), 9u);
+    EXPECT_NE(std::find(nomes.begin(), nomes.end(), "SALDOATUAL()"), nomes.end());
+    EXPECT_NE(std::find(nomes.begin(), nomes.end(), "DEBITOHIST()"), nomes.end());
+    for (const auto& n : nomes)
+        EXPECT_EQ(n.find("SEP"), std::string::npos) << n;
+    ASSERT_TRUE(dic.CDS().Locate("DICIONARIO", {fw::Variant("SALDOATUAL()")}));
+    EXPECT_EQ(dic.CDS().FieldByName("DESCRICAODIC").AsString(), "Saldo atual da conta");
+    dic.Refresh();
+    dic.Refresh();
+    EXPECT_EQ(Coluna(dic, "DICIONARIO").size(), 9u);
+
+    // A filtered page, as the browser reads it.
+    EXPECT_EQ(dic.LerPagina("T_T.DICIONARIO LIKE :p0", {fw::Variant("%HIST%")}, {}, 0, 2), 3);
+    EXPECT_EQ(Coluna(dic, "DICIONARIO"), (std::vector<std::string>{"CREDITOHIST()", "DEBITOHIST()"}));
+    dic.Refresh();
+    EXPECT_EQ(Coluna(dic, "DICIONARIO").size(), 3u);
+    EXPECT_THROW(dic.CDS().Append(), std::exception);
+}
+
+TEST_F(ConsultasFuncoesRegraTest, FuncoesDaLinhaSoComFiltroDePlanoELinha) {
+    con.ExecuteDirect(
+        "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+        "TIPOCONTADRE, NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, CALCULARCONTADRE, "
+        "IMPCONTADREREGIME, CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (1, 7, 1, '7', 'Outra', "
+        "3, -1, 2, 1, 1, 1, '0', '0')");
+    auto& tela = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDCDemonstrativoContaDREDOARDinamico");
+    tela.Abrir();
+    EXPECT_TRUE(tela.CDS().IsEmpty());
+
+    tela.FetchRegistros("T_T.CODIGODRE = :p0 AND T_T.CONTADRE = :p1", {}, {fw::Variant(1), fw::Variant(6)});
+    const auto funcoes = Coluna(tela, "FORMULACONTADRE");
+    EXPECT_EQ(funcoes.size(), 9u);
+    EXPECT_NE(std::find(funcoes.begin(), funcoes.end(), "LINHA"), funcoes.end());
+    for (const auto& c : Coluna(tela, "CONTADRE"))
+        EXPECT_EQ(c, "6");
+    EXPECT_FALSE(tela.CDS().FieldByName("CODIGODRE").Visible());
+    tela.Refresh();
+    EXPECT_EQ(Coluna(tela, "FORMULACONTADRE").size(), 9u);
+
+    // The value typed in the grid: its row found by the whole key.
+    EXPECT_EQ(tela.LerPagina("T_T.CODIGODRE = :p0 AND T_T.CONTADRE = :p1 AND T_T.FORMULACONTADRE = :p2",
+                             {fw::Variant(1), fw::Variant(7), fw::Variant("SALDOATUAL")}, {}, 0, 50),
+              1);
+    EXPECT_EQ(tela.CDS().FieldByName("DESCRICAO").AsString(), "Saldo atual da conta");
+    // A line of no plan offers nothing.
+    tela.FetchRegistros("T_T.CODIGODRE = :p0 AND T_T.CONTADRE = :p1", {}, {fw::Variant(9), fw::Variant(6)});
+    EXPECT_TRUE(tela.CDS().IsEmpty());
 }
 
 } // namespace
