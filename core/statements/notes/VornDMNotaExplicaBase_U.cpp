@@ -20,7 +20,6 @@
 namespace vorn {
 namespace {
 
-constexpr const char* kCorpoNotaExplicaBase = "DETALHNOTAEXPLICA";
 constexpr const char* kArquivoNotaExplicaBase = "ARQUIVOCLOUD";
 
 std::string LerArquivoNotaExplicaBase(const std::filesystem::path& caminho) {
@@ -52,8 +51,8 @@ fw::CampoTela TVornDMNotaExplicaBase::CampoArquivoNota(std::string_view formular
 }
 
 TVornDMNotaExplicaBase::TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao,
-                                               std::string campoGrupo)
-    : TnDMClientDataSet(sessao, declaracao), campoGrupo_(std::move(campoGrupo)) {}
+                                               std::string campoGrupo, CamposNotaExplica campos)
+    : TnDMClientDataSet(sessao, declaracao), campoGrupo_(std::move(campoGrupo)), campos_(std::move(campos)) {}
 
 bool TVornDMNotaExplicaBase::NoNavegador() const {
     return GetSessao().EhCloud() || GetSessao().Modo() == fw::ModoExecucao::Web;
@@ -62,7 +61,7 @@ bool TVornDMNotaExplicaBase::NoNavegador() const {
 void TVornDMNotaExplicaBase::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     if (NoNavegador()) {
-        CDS().FieldByName(kCorpoNotaExplicaBase).SetVisible(false);
+        CDS().FieldByName(campos_.corpo).SetVisible(false);
         CDS().FieldByName(kArquivoNotaExplicaBase).SetVisible(true);
         AdicionarAcoesWeb();
     } else {
@@ -84,17 +83,15 @@ void TVornDMNotaExplicaBase::AdicionarAcoesDesktop() {
 }
 
 void TVornDMNotaExplicaBase::AdicionarAcoesWeb() {
-    auto& editor = Acoes().AddAction("nActDownloadEditor", "Baixar Editor de Notas Explicativas",
-                                     [this](fw::TnAction& acao) {
-                                         const auto caminho = CopiarEditorParaDownload();
-                                         acao.SetArquivoEntrega({caminho, caminho.filename().string()});
-                                     });
+    auto& editor = Acoes().AddAction("nActDownloadEditor", campos_.captionEditor, [this](fw::TnAction& acao) {
+        const auto caminho = CopiarEditorParaDownload();
+        acao.SetArquivoEntrega({caminho, caminho.filename().string()});
+    });
     editor.SetControlaDireito(false);
-    auto& nota =
-        Acoes().AddAction("nActDownloadNotaExplica", "Baixar Nota Explicativa", [this](fw::TnAction& acao) {
-            const auto caminho = GravarNotaParaDownload();
-            acao.SetArquivoEntrega({caminho, caminho.filename().string()});
-        });
+    auto& nota = Acoes().AddAction(campos_.acaoDownload, campos_.captionDownload, [this](fw::TnAction& acao) {
+        const auto caminho = GravarNotaParaDownload();
+        acao.SetArquivoEntrega({caminho, caminho.filename().string()});
+    });
     nota.SetControlaDireito(false);
 }
 
@@ -111,7 +108,7 @@ bool TVornDMNotaExplicaBase::InserirPlaceholder(std::string_view caption,
     if (placeholder.empty()) return false;
     auto& ds = CDS();
     if (ds.State() == fw::EstadoDataSet::Browse) ds.Edit();
-    auto& campo = ds.FieldByName(kCorpoNotaExplicaBase);
+    auto& campo = ds.FieldByName(campos_.corpo);
     auto corpo = campo.IsNull() ? std::string() : campo.AsString();
     corpo.insert(std::min(posicao.value_or(corpo.size()), corpo.size()), placeholder);
     campo.SetValue(fw::Variant(corpo));
@@ -121,9 +118,9 @@ bool TVornDMNotaExplicaBase::InserirPlaceholder(std::string_view caption,
 std::filesystem::path TVornDMNotaExplicaBase::GravarNotaParaDownload() {
     auto& ds = CDS();
     if (!ds.Active() || ds.IsEmpty()) throw fw::ENError("Selecione a nota explicativa a baixar");
-    const auto& corpo = ds.FieldByName(kCorpoNotaExplicaBase);
+    const auto& corpo = ds.FieldByName(campos_.corpo);
     const auto caminho =
-        fw::PegarDirTempUsuario() / NomeArquivoNotaExplicativa(ds.FieldByName("DESCRNOTAEXPLICA").AsString());
+        fw::PegarDirTempUsuario() / NomeArquivoNotaExplicativa(ds.FieldByName(campos_.descricao).AsString());
     fw::GravarConteudoEmArquivo(caminho, corpo.IsNull() ? std::string() : corpo.AsString());
     return caminho;
 }
@@ -147,16 +144,14 @@ void TVornDMNotaExplicaBase::CarregarArquivoEnviado() {
     if (!enviado)
         throw fw::EnField(kArquivoNotaExplicaBase,
                           "Arquivo não encontrado: envie o arquivo e informe o id recebido");
-    CDS()
-        .FieldByName(kCorpoNotaExplicaBase)
-        .SetValue(fw::Variant(LerArquivoNotaExplicaBase(enviado->caminho)));
+    CDS().FieldByName(campos_.corpo).SetValue(fw::Variant(LerArquivoNotaExplicaBase(enviado->caminho)));
     arquivo.SetValue(fw::Variant());
 }
 
 void TVornDMNotaExplicaBase::ValidarDado() {
     if (NoNavegador()) CarregarArquivoEnviado();
     TnDMClientDataSet::ValidarDado();
-    auto& campo = CDS().FieldByName(kCorpoNotaExplicaBase);
+    auto& campo = CDS().FieldByName(campos_.corpo);
     if (campo.IsNull()) return;
     auto corpo = campo.AsString();
     if (corpo.find('\0') == std::string::npos) return;

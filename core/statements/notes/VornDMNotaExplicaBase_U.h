@@ -13,9 +13,20 @@
 
 namespace vorn {
 
+// The fields that hold the body and the description a download is named after, and the browser's two
+// download actions.
+struct CamposNotaExplica {
+    std::string corpo = "DETALHNOTAEXPLICA";
+    std::string descricao = "DESCRNOTAEXPLICA";
+    std::string acaoDownload = "nActDownloadNotaExplica";
+    std::string captionDownload = "Baixar Nota Explicativa";
+    std::string captionEditor = "Baixar Editor de Notas Explicativas";
+};
+
 class TVornDMNotaExplicaBase : public fw::TnDMClientDataSet {
 public:
-    TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao, std::string campoGrupo);
+    TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao, std::string campoGrupo,
+                           CamposNotaExplica campos = {});
 
     // The web field that names the uploaded body file (ARQUIVOCLOUD), open only while `formulario` inserts.
     static fw::CampoTela CampoArquivoNota(std::string_view formulario);
@@ -46,6 +57,7 @@ private:
     void CarregarArquivoEnviado();
 
     std::string campoGrupo_;
+    CamposNotaExplica campos_;
 };
 
 } // namespace vorn

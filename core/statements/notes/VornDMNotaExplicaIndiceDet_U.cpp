@@ -1,9 +1,13 @@
 #include "core/statements/notes/VornDMNotaExplicaIndiceDet_U.h"
 
+#include "framework/accounting/ControleNotaExplicativa.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/MoverRegistro.h"
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/nDMcxStyles.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -92,34 +96,101 @@ TVornDMNotaExplicaIndiceDet::TVornDMNotaExplicaIndiceDet(fw::Sessao& sessao,
                                                          const fw::DeclaracaoTela& declaracao)
     : TnDMClientDataSet(sessao, declaracao) {}
 
-// An item names one note of the company: a general one, or one of a period, as saved.
+void TVornDMNotaExplicaIndiceDet::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    if (GetSessao().Modo() == fw::ModoExecucao::Web) CDS().FieldByName("SEQUENCIA").SetVisible(true);
+    auto& acima =
+        Acoes().AddAction("actMoverAcima", "Mover Acima", [this](fw::TnAction&) { MoverItem("acima"); });
+    acima.SetHint("Reordenar sequência, mover nota explicativa para cima");
+    acima.SetAtalho("Ctrl+Up");
+    auto& abaixo =
+        Acoes().AddAction("actMoverAbaixo", "Mover Abaixo", [this](fw::TnAction&) { MoverItem("abaixo"); });
+    abaixo.SetHint("Reordenar sequência, mover nota explicativa para baixo");
+    abaixo.SetAtalho("Ctrl+Down");
+}
+
+// An item names one note of the company, a general one or one of a period, as saved; a new item names a note
+// its index does not hold yet.
 void TVornDMNotaExplicaIndiceDet::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     const auto& ds = CDS();
     const bool geral = PreenchidoNotaExplicaIndiceDet(ds, kGeralNotaExplicaIndiceDet);
     const bool periodo = PreenchidoNotaExplicaIndiceDet(ds, kDataNotaExplicaIndiceDet) ||
                          PreenchidoNotaExplicaIndiceDet(ds, kPeriodoNotaExplicaIndiceDet);
-    if (geral == periodo)
+    if (!geral && !periodo)
         throw fw::EnField(kGeralNotaExplicaIndiceDet,
-                          "Informe uma nota explicativa geral ou uma nota explicativa do período.");
+                          "Informe ao menos uma Nota Explicativa para o Índice que está sendo cadastrado!");
+    if (geral && periodo)
+        throw fw::EnField(
+            kGeralNotaExplicaIndiceDet,
+            "Não é possível informar uma Nota Explicativa Geral e uma Periódica para o mesmo índice!");
     const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
+    const auto indice = ds.FieldByName("SEQUENCIA").Value();
+    const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
     auto& sql = GetSessao().SQL();
     if (geral) {
+        const auto nota = ds.FieldByName(kGeralNotaExplicaIndiceDet).Value();
         if (!sql.PegarTemRegistro("NOTAEXPLICA", "CODIGONOTAEXPLICA",
                                   "CODIGOEMPRESA = :pEmpresa AND CODIGONOTAEXPLICA = :pNota",
-                                  {empresa, ds.FieldByName(kGeralNotaExplicaIndiceDet).Value()}))
+                                  {empresa, nota}))
             throw fw::EnField(kGeralNotaExplicaIndiceDet, "Nota explicativa geral não cadastrada.");
+        if (inserindo && sql.PegarTemRegistro("NOTAEXPLICAINDICEDET", "CODIGOEMPRESA",
+                                              "CODIGOEMPRESA = :pEmpresa AND SEQUENCIA = :pIndice AND "
+                                              "CODIGONOTAEXPLGERAL = :pNota",
+                                              {empresa, indice, nota}))
+            throw fw::EnField(kGeralNotaExplicaIndiceDet,
+                              "A Nota Explicativa Geral informada já está cadastrada para este período!");
         return;
     }
     for (const char* campo : {kDataNotaExplicaIndiceDet, kPeriodoNotaExplicaIndiceDet})
         if (!PreenchidoNotaExplicaIndiceDet(ds, campo))
             throw fw::EnField(campo, "Informe o período e a nota explicativa do período.");
+    const auto data = ds.FieldByName(kDataNotaExplicaIndiceDet).Value();
+    const auto nota = ds.FieldByName(kPeriodoNotaExplicaIndiceDet).Value();
     if (!sql.PegarTemRegistro(
             "NOTAEXPLICAPERIODO", "SEQNOTAEXPLICA",
             "CODIGOEMPRESA = :pEmpresa AND DATANOTAEXPLICA = :pData AND SEQNOTAEXPLICA = :pNota",
-            {empresa, ds.FieldByName(kDataNotaExplicaIndiceDet).Value(),
-             ds.FieldByName(kPeriodoNotaExplicaIndiceDet).Value()}))
+            {empresa, data, nota}))
         throw fw::EnField(kPeriodoNotaExplicaIndiceDet, "Nota explicativa do período não cadastrada.");
+    if (inserindo &&
+        sql.PegarTemRegistro("NOTAEXPLICAINDICEDET", "CODIGOEMPRESA",
+                             "CODIGOEMPRESA = :pEmpresa AND SEQUENCIA = :pIndice AND DATANOTAEXPLICA "
+                             "= :pData AND CODIGONOTAEXPLPERIODO = :pNota",
+                             {empresa, indice, data, nota}))
+        throw fw::EnField(kGeralNotaExplicaIndiceDet,
+                          "A Nota Explicativa Periódica informada já está cadastrada para este período!");
+}
+
+// The item's accounts follow it: their SEQINDICE is swapped in the same transaction as the items'.
+bool TVornDMNotaExplicaIndiceDet::MoverItem(std::string_view direcao) {
+    auto& ds = CDS();
+    if (!ds.Active() || ds.IsEmpty() || ds.EmEdicao()) return fw::MoverRegistro(direcao, *this);
+    const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
+    const auto indice = ds.FieldByName("SEQUENCIA").Value();
+    const auto atual = ds.FieldByName("SEQINDICE").Value();
+    auto& con = GetSessao().GetConexao();
+    fw::Transacao transacao(con);
+    if (!fw::MoverRegistro(direcao, *this)) return false;
+    const auto outro = ds.FieldByName("SEQINDICE").Value();
+    const auto trocar = [&](const Variant& de, const Variant& para) {
+        con.ExecuteDirect("UPDATE RELACNOTAEXPLINDICEPLESPEC SET SEQINDICE = :pPara WHERE CODIGOEMPRESA = "
+                          ":pEmpresa AND SEQUENCIA = :pIndice AND SEQINDICE = :pDe",
+                          {para, empresa, indice, de});
+    };
+    const Variant livre(-1);
+    trocar(atual, livre);
+    trocar(outro, atual);
+    trocar(livre, outro);
+    transacao.Confirmar();
+    return true;
+}
+
+std::string TVornDMNotaExplicaIndiceDet::EstiloLinha(fw::TnClientDataSet& ds) {
+    if (!PreenchidoNotaExplicaIndiceDet(ds, kGeralNotaExplicaIndiceDet)) return {};
+    auto& notas = fw::ControleNotaExplicativa();
+    notas.SetCodigoEmpresa(ds.FieldByName("CODIGOEMPRESA").AsInteger());
+    const auto nota = notas.PegarNotaExplicativa(ds.FieldByName(kGeralNotaExplicaIndiceDet).AsInt64());
+    return nota && !nota->Ativa() ? std::string(fw::nDMcxStyles::Alerta) : std::string();
 }
 
 // In the saving transaction, after the item's own DELETE.

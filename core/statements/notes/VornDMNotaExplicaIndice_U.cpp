@@ -58,8 +58,10 @@ TVornDMNotaExplicaIndice::TVornDMNotaExplicaIndice(fw::Sessao& sessao)
 
 void TVornDMNotaExplicaIndice::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
-    Acoes().AddAction("nActCopiarNotasIndice", "Copiar Notas de Outro Índice",
-                      [this](fw::TnAction&) { CopiarNotasDeOutroIndice(); });
+    auto& copiar = Acoes().AddAction("actCopiarDetalhes", "Copiar Detalhes",
+                                     [this](fw::TnAction&) { CopiarNotasDeOutroIndice(); });
+    copiar.SetHint("Copiar notas explicativas de outro Índice");
+    copiar.SetAtalho("Ctrl+P");
 }
 
 void TVornDMNotaExplicaIndice::CopiarNotasDeOutroIndice() {

@@ -3,6 +3,7 @@
 #include "core/statements/consultations/DocumentosConsultas.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 
@@ -18,15 +19,8 @@ constexpr const char* kClasseDPDemonstrativoIndices = "TVornDPDemonstrativoIndic
 
 const fw::DeclaracaoProcesso kDeclDPDemonstrativoIndices{
     .caption = "Demonstração dos Índices",
-    .itens = {{.alias = "pCodigoEmpresa",
-               .caption = "Empresa",
-               .tipo = TipoItemParam::Inteiro,
-               .dicionario = "CODIGOEMPRESA",
-               .requerido = true},
-              {.alias = "pCodigoEstab",
-               .caption = "Filial",
-               .tipo = TipoItemParam::Inclusao,
-               .dicionario = "CODIGOESTAB"},
+    .itens = {fw::ItemEmpresaConsulta(),
+              fw::ItemFilialConsulta(),
               {.alias = "pAgruparPeriodo",
                .caption = "Período",
                .hint = "Informe como deseja fazer o agrupamento dos saldos",
@@ -34,16 +28,8 @@ const fw::DeclaracaoProcesso kDeclDPDemonstrativoIndices{
                .padrao = "2",
                .requerido = true,
                .listaValores = "Diário=1;Mensal=2;Trimestral=3;Semestral=4;Anual=5"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pCodigoIndice", .caption = "Índice", .tipo = TipoItemParam::Inclusao},
               {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOMOEDA"},
               {.alias = "pFiltroOrigemLcto",

@@ -6,6 +6,7 @@
 #include "core/statements/notes/VornDMNotaExplicaPeriodo_U.h"
 #include "core/statements/notes/VornDMNotaExplica_U.h"
 #include "core/statements/notes/VornDuplicadorNotaExplicaIndiceDet_U.h"
+#include "framework/accounting/ControleNotaExplicativa.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Data.h"
 #include "framework/data/TnField.h"
@@ -399,6 +400,130 @@ TEST_F(NotasExplicativasTest, ConsultasDosItensEDasContasSoLeemAEmpresaSeleciona
         ASSERT_EQ(acoes.size(), 1U) << c.classe;
         EXPECT_EQ(acoes.front().categoria, "01 Cadastros\\00 Consultas");
     }
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+// The messages of an item naming no note or two; a note already in the index refused only on insert.
+TEST_F(NotasExplicativasTest, ItemDoIndiceMensagensERepetidaSoNaInclusao) {
+    auto& dm = Tela<TVornDMNotaExplicaIndiceDet>("TVornDMNotaExplicaIndiceDet");
+    auto& ds = dm.CDS();
+    const struct {
+        const char* caso;
+        Variant geral, data, periodo;
+        const char* mensagem;
+    } casos[] = {
+        {"nenhuma nota",
+         {},
+         {},
+         {},
+         "Informe ao menos uma Nota Explicativa para o Índice que está sendo cadastrado!"},
+        {"as duas", Variant(2), Variant(fw::Data(2026, 3, 1)), Variant(1),
+         "Não é possível informar uma Nota Explicativa Geral e uma Periódica para o mesmo índice!"},
+        {"geral repetida",
+         Variant(1),
+         {},
+         {},
+         "A Nota Explicativa Geral informada já está cadastrada para este período!"},
+        {"periódica repetida",
+         {},
+         Variant(fw::Data(2026, 3, 1)),
+         Variant(2),
+         "A Nota Explicativa Periódica informada já está cadastrada para este período!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ds.Insert();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+        ds.FieldByName("SEQUENCIA").SetValue(Variant(1));
+        ds.FieldByName("SEQINDICE").SetValue(Variant(3));
+        ds.FieldByName("CODIGONOTAEXPLGERAL").SetValue(c.geral);
+        ds.FieldByName("DATANOTAEXPLICA").SetValue(c.data);
+        ds.FieldByName("CODIGONOTAEXPLPERIODO").SetValue(c.periodo);
+        try {
+            dm.Salvar();
+            ADD_FAILURE() << "gravou";
+        } catch (const fw::EnField& e) {
+            EXPECT_EQ(e.Campo(), "CODIGONOTAEXPLGERAL");
+            EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+        }
+        ds.Cancel();
+    }
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAINDICEDET WHERE SEQINDICE = 3"), "0");
+    ASSERT_TRUE(ds.Locate("SEQUENCIA;SEQINDICE", {Variant(1), Variant(1)}));
+    ds.Edit();
+    ds.FieldByName("ATIVO").SetValue(Variant("0"));
+    dm.Salvar();
+    EXPECT_EQ(Texto("SELECT ATIVO FROM NOTAEXPLICAINDICEDET WHERE SEQINDICE = 1"), "0")
+        << "a edição não confere";
+}
+
+TEST_F(NotasExplicativasTest, MoverItemLevaSuasContas) {
+    auto& dm = Tela<TVornDMNotaExplicaIndiceDet>("TVornDMNotaExplicaIndiceDet");
+    auto& ds = dm.CDS();
+    ASSERT_TRUE(ds.Locate("SEQUENCIA;SEQINDICE", {Variant(1), Variant(1)}));
+    EXPECT_FALSE(dm.MoverItem("acima"));
+    EXPECT_TRUE(dm.MoverItem("abaixo"));
+    EXPECT_EQ(ds.FieldByName("SEQINDICE").AsInteger(), 2) << "fica no item movido";
+    EXPECT_EQ(Texto("SELECT COALESCE(CODIGONOTAEXPLGERAL, -1) FROM NOTAEXPLICAINDICEDET WHERE SEQUENCIA = 1 "
+                    "ORDER BY SEQINDICE"),
+              "-1,1");
+    EXPECT_EQ(Texto("SELECT CONTACTB FROM RELACNOTAEXPLINDICEPLESPEC WHERE SEQUENCIA = 1 ORDER BY SEQINDICE"),
+              "20,10");
+    EXPECT_FALSE(dm.MoverItem("abaixo"));
+    ASSERT_NE(dm.Acoes().FindAction("actMoverAcima"), nullptr);
+    EXPECT_EQ(dm.Acoes().FindAction("actMoverAbaixo")->Caption(), "Mover Abaixo");
+}
+
+TEST_F(NotasExplicativasTest, ItemComNotaGeralInativaEmAlerta) {
+    Sql("UPDATE NOTAEXPLICA SET SITUACNOTAEXPLICA = 0 WHERE CODIGONOTAEXPLICA = 1");
+    auto& dm = Tela<TVornDMNotaExplicaIndiceDet>("TVornDMNotaExplicaIndiceDet");
+    auto& ds = dm.CDS();
+    ASSERT_TRUE(ds.Locate("SEQUENCIA;SEQINDICE", {Variant(1), Variant(1)}));
+    EXPECT_EQ(dm.EstiloLinha(ds), "Alerta");
+    ASSERT_TRUE(ds.Locate("SEQUENCIA;SEQINDICE", {Variant(1), Variant(2)}));
+    EXPECT_EQ(dm.EstiloLinha(ds), "") << "nota do período";
+    const auto nota = fw::ControleNotaExplicativa().PegarNotaExplicativa(2);
+    ASSERT_TRUE(nota);
+    EXPECT_TRUE(nota->Ativa());
+    EXPECT_EQ(nota->Descricao, "Políticas");
+}
+
+TEST_F(NotasExplicativasTest, ContaDoItemConferidaNaWeb) {
+    sessao.SetModo(fw::ModoExecucao::Web);
+    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA) VALUES (1, "
+        "10, "
+        "'1.1', 2, 'Caixa'), (1, 30, '1.3', 2, 'Bancos')");
+    auto& relac = Tela<fw::TnDMClientDataSet>("TVornDMRelacNotaExplicaIndiceContaCtb");
+    auto& dr = relac.CDS();
+    for (const auto& [conta, mensagem] : {std::pair{10, "Conta contábil 10 já inserida."},
+                                          std::pair{77, "Conta contábil 77 não cadadastrada."}}) {
+        SCOPED_TRACE(conta);
+        dr.Insert();
+        dr.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+        dr.FieldByName("SEQUENCIA").SetValue(Variant(1));
+        dr.FieldByName("SEQINDICE").SetValue(Variant(1));
+        dr.FieldByName("CONTACTB").SetValue(Variant(conta));
+        try {
+            relac.Salvar();
+            ADD_FAILURE() << "gravou";
+        } catch (const fw::ENError& e) {
+            EXPECT_NE(std::string(e.what()).find(mensagem), std::string::npos) << e.what();
+        }
+        dr.Cancel();
+    }
+    dr.Insert();
+    dr.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+    dr.FieldByName("SEQUENCIA").SetValue(Variant(1));
+    dr.FieldByName("SEQINDICE").SetValue(Variant(1));
+    dr.FieldByName("CONTACTB").SetValue(Variant(30));
+    relac.Salvar();
+    EXPECT_EQ(Texto("SELECT CONTACTB FROM RELACNOTAEXPLINDICEPLESPEC WHERE SEQINDICE = 1 ORDER BY CONTACTB"),
+              "10,30");
 }
 
 } // namespace
