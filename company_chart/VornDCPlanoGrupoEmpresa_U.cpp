@@ -1,5 +1,5 @@
-// The group-of-companies charts and their accounts, as lookups: what the holding's registers and
-// consolidation screens pick from.
+// The group-of-companies charts, as a lookup: what the holding's registers and consolidation screens pick
+// from. The accounts' lookup is the twin of their register.
 
 #include "framework/dm/RegistrarCadastro.h"
 
@@ -32,33 +32,9 @@ fw::DeclaracaoTela DeclaracaoDCPlanoGrupoEmpresaCfg() {
     };
 }
 
-fw::DeclaracaoTela DeclaracaoDCPlanoGrupoEmpresaContas() {
-    using enum fw::ModuloSistema;
-    return {
-        .tabela = "PLANOGRUPOEMPRESACONTAS",
-        .caption = "Contas do Plano de Contas por Grupo de Empresas",
-        .chave = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
-        .campos = {{.nome = "CODIGOPLANOGRUPOEMP"},
-                   fw::CampoDefinido("CODIGOCONTAGRUPOEMP",
-                                     {.caption = "Código Conta", .tipo = fw::TipoCampo::Largeint}),
-                   fw::CampoDefinido(
-                       "CLASSIFCONTA",
-                       {.caption = "Classificação", .tipo = fw::TipoCampo::String, .tamanho = 30}),
-                   fw::CampoDefinido("DESCRCONTA",
-                                     {.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 50}),
-                   fw::CampoDefinido(
-                       "TIPOCONTA",
-                       {.caption = "S/A", .tipo = fw::TipoCampo::Smallint, .listaValores = "S=1;A=2"})},
-        .tabelaPropria = false,
-        .menus = MenusDCPlanoGrupoEmpresa("Contas do Plano", 0, {Vorn, Prael, Lomba}),
-    };
-}
-
 } // namespace
 
 static const fw::RegistrarCadastro<fw::TnDCClientDataSet> regDCPlanoGrupoEmpresaCfg{
     "TVornDCPlanoGrupoEmpresaCfg", DeclaracaoDCPlanoGrupoEmpresaCfg()};
-static const fw::RegistrarCadastro<fw::TnDCClientDataSet> regDCPlanoGrupoEmpresaContas{
-    "TVornDCPlanoGrupoEmpresaContas", DeclaracaoDCPlanoGrupoEmpresaContas()};
 
 } // namespace vorn

@@ -188,6 +188,29 @@ TEST_F(LigacoesContaTest, RelacaoComPlanoDoGrupo) {
     EXPECT_EQ(Contar("PLANOGRUPOEMPRELACESPEC"), "2");
 }
 
+// A group account a company account is related to is not deleted; once unrelated it goes.
+TEST_F(LigacoesContaTest, ContaDoGrupoRelacionadaNaoEExcluida) {
+    Sql("INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
+        "CODIGOCONTAGRUPOEMP) VALUES (1, 11, 1, 2)");
+    const auto excluir = [&] {
+        auto& tela = Tela("TVornDMPlanoGrupoEmpresaContas");
+        auto& ds = tela.CDS();
+        EXPECT_TRUE(
+            ds.Locate("CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP", {Variant(1), Variant(std::int64_t{2})}));
+        dialogos->Responder("TVornDMPlanoGrupoEmpresaContas.ConfirmarExclusao", 0);
+        return Erro([&] {
+            ds.Delete();
+            tela.Salvar();
+        });
+    };
+    EXPECT_EQ(excluir(), "CODIGOCONTAGRUPOEMP: Não é possível excluir: o registro é usado em relacionamentos "
+                         "com planos de empresas (PLANOGRUPOEMPRELACESPEC).");
+    EXPECT_EQ(Contar("PLANOGRUPOEMPRESACONTAS"), "2");
+    Sql("DELETE FROM PLANOGRUPOEMPRELACESPEC");
+    EXPECT_EQ(excluir(), "");
+    EXPECT_EQ(Contar("PLANOGRUPOEMPRESACONTAS"), "1");
+}
+
 // The scrolling variant: the base's rule on the same table, its own action under the company chart with the
 // base's menu entries, and no lookup of its own.
 TEST_F(LigacoesContaTest, VarianteRolagemDaRelacaoComPlanoDoGrupo) {

@@ -48,6 +48,9 @@ struct CampoResultado {
     // of the row that tells its nature (see TnField::SetCampoNatureza).
     std::string formato;
     std::string campoNatureza;
+    // Fields of the row that fill the leading key fields of the dictionary type's lookup, the field itself
+    // last ("GrupoEmpCodigoPlano;GrupoEmpCodigoConta"); empty: the field alone.
+    std::string camposLigacao;
 };
 
 // An amount of a result: an exact decimal of 18 digits, 2 of them decimal places.
@@ -74,7 +77,13 @@ struct EdicaoResultado {
     bool inserir = false;
     // The field whose value styles the row in the browser (0 unchanged, 1 changed, 2 new, 3 deleted).
     std::string campoEstilo;
+    // Asked with "Sim" (save), "Não" and "Cancelar" when the screen closes with edits not saved; empty: none.
+    std::string perguntaFechar;
 };
+
+// The usual close question of an editable result.
+inline constexpr const char* kPerguntaAlteracoesPendentes =
+    "Existem alterações pendentes. Deseja gravar as mesmas?";
 
 // A value card shown above a result's grid: the sum over the rows of a rule expression.
 struct CartaoResultado {

@@ -34,6 +34,7 @@ GeradorAcoes AcoesDasEntradas(std::vector<EntradaMenu> entradas, std::string cla
                                  .nome = nome,
                                  .verificaSelecao = selecao,
                                  .classeAreaTrabalho = e.classeAreaTrabalho,
+                                 .classeWizard = e.classeWizard,
                                  .ordem = e.ordem,
                                  .hashPai = e.acaoPai.empty() ? 0 : TnActionList::GetHashComp(e.acaoPai),
                                  .separador = e.separador,

@@ -31,6 +31,8 @@ struct EntradaMenu {
     std::string acaoPai;
     std::string atalho;
     std::string classeAreaTrabalho;
+    // The wizard whose step the class is; empty for none.
+    std::string classeWizard;
     // Replaces the selection the class needs.
     std::optional<std::string> verificaSelecao;
     // The entry carries no selection when the installation runs one of these.

@@ -224,6 +224,7 @@ nlohmann::json AcoesParaJson(const NoMenu& no, const std::vector<AcaoMenu>& acoe
                             {"atalho", acao.atalho},
                             {"verificaSelecao", acao.verificaSelecao},
                             {"classeAreaTrabalho", acao.classeAreaTrabalho},
+                            {"classeWizard", acao.classeWizard},
                             {"controlaDireito", acao.controlaDireito}};
         const auto hash = GetHashComp(acao.nome);
         const auto* filhas = SubAcoesDe(no, acao);

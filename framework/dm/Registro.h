@@ -27,6 +27,8 @@ struct AcaoMenu {
     std::string nome;
     std::string verificaSelecao;
     std::string classeAreaTrabalho;
+    // The wizard whose step the class is; empty for none.
+    std::string classeWizard;
     int ordem = 0;
     std::uint32_t hashPai = 0;
     bool separador = false;

@@ -44,6 +44,7 @@ std::unique_ptr<TnAction> TnAction::DeAcaoMenu(const AcaoMenu& acao, Evento onEx
     acaoNova->controlaDireito_ = acao.controlaDireito;
     acaoNova->verificaSelecao_ = acao.verificaSelecao;
     acaoNova->classeAreaTrabalho_ = acao.classeAreaTrabalho;
+    acaoNova->classeWizard_ = acao.classeWizard;
     acaoNova->ordem_ = acao.ordem;
     acaoNova->hashPai_ = acao.hashPai;
     acaoNova->separador_ = acao.separador;

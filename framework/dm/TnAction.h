@@ -49,6 +49,7 @@ public:
     // The main menu's settings, for actions built by DeAcaoMenu (defaults otherwise).
     const std::string& VerificaSelecao() const { return verificaSelecao_; }
     const std::string& ClasseAreaTrabalho() const { return classeAreaTrabalho_; }
+    const std::string& ClasseWizard() const { return classeWizard_; }
     int Ordem() const { return ordem_; }
     std::uint32_t HashPai() const { return hashPai_; }
     bool Separador() const { return separador_; }
@@ -93,6 +94,7 @@ private:
 
     std::string verificaSelecao_;
     std::string classeAreaTrabalho_;
+    std::string classeWizard_;
     int ordem_ = 0;
     std::uint32_t hashPai_ = 0;
     bool separador_ = false;

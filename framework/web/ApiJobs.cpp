@@ -8,6 +8,7 @@
 //          a process that published statement documents gives them as xlsx and pdf ("Cds" + company: that
 //          company's)
 //   POST   /api/jobs/{id}/results/{componente}/save    an editable result's rows saved (GradeEditavelWeb.h)
+//   GET    /api/jobs/{id}/results/{componente}/lookup/{campo}?linha=N&texto=   an editable cell's lookup
 // Only the jobs of the caller's own session exist for it.
 
 #include "framework/base/Texto.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr std::int64_t kLimitePadraoApiJobs = 100;
 constexpr std::int64_t kLimiteMaximoApiJobs = 1000;
+constexpr std::int64_t kLimiteConsultaApiJobs = 50;
 
 JobWeb& JobDaRota(ContextoWeb& ctx) {
     return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
@@ -150,6 +152,20 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     return RespostaWeb::Json(std::move(pagina));
 }
 
+RespostaWeb ConsultarCelula(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = sessao.Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    const auto linha = ctx.pedido.ConsultaInteiro("linha");
+    if (!linha) throw EWeb(400, "Informe a \"linha\"");
+    const auto offset = static_cast<std::int64_t>(LerNaoNegativo(ctx, "offset", 0));
+    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(kLimiteConsultaApiJobs);
+    if (limite < 1 || limite > kLimiteMaximoApiJobs)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoApiJobs));
+    return RespostaWeb::Json(
+        ConsultaCelulaResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.partes.at(2), *linha,
+                                ctx.pedido.Consulta("texto").value_or(""), offset, limite));
+}
+
 RespostaWeb SalvarResultado(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     auto& processo = sessao.Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
@@ -216,6 +232,8 @@ const RegistrarRota rotaEsquecer{{"DELETE", "/api/jobs/{id}", &Esquecer}};
 const RegistrarRota rotaResultado{{"GET", "/api/jobs/{id}/results/{componente}", &LerResultado}};
 const RegistrarRota rotaSalvarResultado{
     {"POST", "/api/jobs/{id}/results/{componente}/save", &SalvarResultado}};
+const RegistrarRota rotaConsultarCelula{
+    {"GET", "/api/jobs/{id}/results/{componente}/lookup/{campo}", &ConsultarCelula}};
 const RegistrarRota rotaExportar{{"GET", "/api/jobs/{id}/results/{componente}/export", &ExportarResultado}};
 
 } // namespace

@@ -249,27 +249,8 @@ template <AcharProcessoRota Achar> RespostaWeb ConsultarItem(ContextoWeb& ctx) {
     if (!consulta) throw ENError(fmt::format("{} não é uma consulta de registros", descritor->nome));
     const auto filtro =
         FiltroConsultaItem(sessao, processo, item, *consulta, ctx.pedido.Consulta("texto").value_or(""));
-    const auto total = consulta->LerPagina(filtro.texto, filtro.valores, {}, offset, limite);
-    auto exibidos = nlohmann::json::array();
-    for (const auto& campo : consulta->CDS().Fields())
-        if (campo.Visible()) exibidos.push_back(campo.Nome());
-    auto linhas = nlohmann::json::array();
-    consulta->CDS().ForEach(
-        [&](TnClientDataSet& ds) {
-            auto linha = nlohmann::json::object();
-            for (const auto& campo : ds.Fields())
-                linha[campo.Nome()] = CampoParaJson(campo);
-            linhas.push_back(std::move(linha));
-        },
-        0, static_cast<std::size_t>(limite));
-    return RespostaWeb::Json({{"total", total},
-                              {"offset", offset},
-                              {"linhas", std::move(linhas)},
-                              {"classe", descritor->nome},
-                              {"camposChave", SepararCampos(item.Consulta().camposChave)},
-                              {"campoResultado", ""},
-                              {"camposExibidos", std::move(exibidos)},
-                              {"campos", CamposResultado(consulta->CDS())}});
+    return RespostaWeb::Json(PaginaConsultaWeb(*consulta, filtro.texto, filtro.valores, offset, limite,
+                                               descritor->nome, item.Consulta().camposChave));
 }
 
 // Only an action the process published for its panel, visible, granted and enabled, runs here; the panel

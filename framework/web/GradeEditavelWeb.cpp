@@ -5,13 +5,20 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
+#include "framework/data/Dicionario.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/FiltroTela.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TnAction.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/rules/ExpressaoRegra.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
@@ -56,6 +63,14 @@ const ResultadoProcesso* DeclaracaoGradeEditavel(const TnDMPowerParam& processo,
 
 bool CampoEditavelGradeEditavel(const TnField& campo) {
     return campo.Visible() && !campo.ReadOnly();
+}
+
+// The dictionary type of a declared field, when that type looks its values up.
+std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultado& campo) {
+    if (campo.dicionario.empty()) return std::nullopt;
+    auto def = AcharDefinicao(campo.dicionario);
+    if (!def || def->classeConsulta.empty()) return std::nullopt;
+    return def;
 }
 
 // "EXCLUIDO=1;STYLE=3" as pairs.
@@ -111,11 +126,13 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
     if (estilo && ds.Active() && limite > 0)
         ds.ForEach([&](TnClientDataSet&) { estilos.push_back(VariantParaJson(estilo->Value())); }, offset,
                    limite);
-    return {{"editaveis", std::move(editaveis)},
-            {"inserir", edicao.inserir},
-            {"excluir", podeExcluir},
-            {"acoes", std::move(acoes)},
-            {"estilos", std::move(estilos)}};
+    nlohmann::json json{{"editaveis", std::move(editaveis)},
+                        {"inserir", edicao.inserir},
+                        {"excluir", podeExcluir},
+                        {"acoes", std::move(acoes)},
+                        {"estilos", std::move(estilos)}};
+    if (!edicao.perguntaFechar.empty()) json["perguntaFechar"] = edicao.perguntaFechar;
+    return json;
 }
 
 // One row the client sent, read and checked before anything is written.
@@ -461,7 +478,67 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
             EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),
                                 pagina.value("limit", std::size_t{0}),
                                 !MarcaExclusaoGradeEditavel(declaracao->edicao->marcaExclusao).empty());
+    if (declaracao->edicao) {
+        auto consultas = nlohmann::json::array();
+        for (const auto& c : declaracao->campos)
+            if (const auto* f = ds.FindField(c.nome);
+                f && CampoEditavelGradeEditavel(*f) && ConsultaDoCampoGradeEditavel(c))
+                consultas.push_back(f->Nome());
+        pagina["edicao"]["consultas"] = std::move(consultas);
+    }
     if (!declaracao->cartoes.empty()) pagina["cartoes"] = CartoesGradeEditavel(declaracao->cartoes, ds);
+}
+
+nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                       std::string_view campo, std::int64_t linha, const std::string& texto,
+                                       std::int64_t offset, std::int64_t limite) {
+    const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
+    if (!declaracao || !declaracao->edicao) throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
+    auto& ds = processo.Resultado(nome);
+    const auto it = std::find_if(declaracao->campos.begin(), declaracao->campos.end(),
+                                 [&](const CampoResultado& c) { return MesmoTexto(c.nome, campo); });
+    const auto* f = ds.FindField(campo);
+    const auto def = it == declaracao->campos.end() ? std::nullopt : ConsultaDoCampoGradeEditavel(*it);
+    if (!f || !CampoEditavelGradeEditavel(*f) || !def)
+        throw EWeb(404, fmt::format("O campo {} não tem consulta", campo));
+    if (!ds.Active() || linha < 0 || linha >= ds.RecordCount())
+        throw EWeb(400, "\"linha\" deve ser uma linha do resultado");
+    auto descritor = CopiarClasse(def->classeConsulta);
+    if (!descritor) descritor = CopiarClasse("T" + def->classeConsulta);
+    if (!descritor) throw EClasseNaoRegistrada(def->classeConsulta);
+    ChecarDireitoClasse(sessao, descritor->nome);
+    auto dm = sessao.Servico<Instancias>().CriarDMNovo(descritor->nome);
+    auto* consulta = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!consulta) throw ENError(fmt::format("{} não é uma consulta de registros", descritor->nome));
+    // The row as stored in the result: the cursor of the result stays where it is.
+    auto copia = TnClientDataSet::CloneCDS(ds);
+    copia->First();
+    copia->MoveBy(static_cast<int>(linha));
+    const auto chaves = SepararCampos(def->camposChave);
+    const auto ligacao = SepararCampos(it->camposLigacao);
+    FiltroTela filtro;
+    for (std::size_t i = 0; i + 1 < chaves.size() && i + 1 < ligacao.size(); ++i) {
+        const auto* origem = copia->FindField(ligacao[i]);
+        if (!origem) throw ENError(fmt::format("Campo de ligação inexistente: {}", ligacao[i]));
+        // A row without the leading key offers nothing.
+        if (origem->IsNull())
+            return PaginaConsultaWeb(*consulta, "1 = 0", {}, offset, limite, descritor->nome,
+                                     def->camposChave);
+        if (MesmoTexto(chaves[i], "CODIGOEMPRESA")) sessao.ExigirEmpresa(origem->AsInt64());
+        AdicionarCondicao(sessao, *consulta, filtro, CampoDeclarado(*consulta, chaves[i]),
+                          OperadorFiltro::Igual, origem->Value());
+    }
+    if (!texto.empty() && !chaves.empty()) {
+        try {
+            AdicionarCondicao(sessao, *consulta, filtro, CampoDeclarado(*consulta, chaves.back()),
+                              OperadorFiltro::Igual, Variant(texto));
+        } catch (const EnField&) {
+            // Not a value of the key: nothing matches.
+            filtro.texto += (filtro.texto.empty() ? "" : " AND ") + std::string("1 = 0");
+        }
+    }
+    return PaginaConsultaWeb(*consulta, filtro.texto, filtro.valores, offset, limite, descritor->nome,
+                             def->camposChave);
 }
 
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,

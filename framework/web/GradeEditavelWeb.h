@@ -19,7 +19,9 @@
 
 #include "framework/web/TiposWeb.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace fw {
@@ -37,6 +39,14 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
 // The save of POST .../save on the process (its own session made current while it runs).
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                  const nlohmann::json& corpo);
+
+// GET /api/jobs/{id}/results/{componente}/lookup/{campo}?linha=&texto=&offset=&limit=: a page of the lookup
+// of an editable field's dictionary type (its edicao lists it under "consultas"), its leading key fields
+// equal to the row's fields the result declares as the field's link (the group chart of a group account), its
+// last key field equal to the text when one is given; in the shape of a screen field's lookup.
+nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
+                                       std::string_view campo, std::int64_t linha, const std::string& texto,
+                                       std::int64_t offset, std::int64_t limite);
 
 // The panel's own grid (TnDMPowerParam::PublicarGradePainel), as a result page with "edicao" and "cartoes";
 // null when the process has none. A row left being edited is cancelled first: the client edits rows only

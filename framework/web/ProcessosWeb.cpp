@@ -1,8 +1,12 @@
 #include "framework/web/ProcessosWeb.h"
 
 #include "framework/base/Texto.h"
+#include "framework/data/CampoJson.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -134,6 +138,33 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
     json["classe"] = processo.NomeClasse();
     if (processo.GradeDoPainel()) json["grade"] = PaginaGradePainel(processo);
     return json;
+}
+
+nlohmann::json PaginaConsultaWeb(TnDMClientDataSet& consulta, const std::string& filtro,
+                                 const std::vector<Variant>& valores, std::int64_t offset,
+                                 std::int64_t limite, const std::string& classe,
+                                 const std::string& camposChave) {
+    const auto total = consulta.LerPagina(filtro, valores, {}, offset, limite);
+    auto exibidos = nlohmann::json::array();
+    for (const auto& campo : consulta.CDS().Fields())
+        if (campo.Visible()) exibidos.push_back(campo.Nome());
+    auto linhas = nlohmann::json::array();
+    consulta.CDS().ForEach(
+        [&](TnClientDataSet& ds) {
+            auto linha = nlohmann::json::object();
+            for (const auto& campo : ds.Fields())
+                linha[campo.Nome()] = CampoParaJson(campo);
+            linhas.push_back(std::move(linha));
+        },
+        0, static_cast<std::size_t>(limite));
+    return {{"total", total},
+            {"offset", offset},
+            {"linhas", std::move(linhas)},
+            {"classe", classe},
+            {"camposChave", SepararCampos(camposChave)},
+            {"campoResultado", ""},
+            {"camposExibidos", std::move(exibidos)},
+            {"campos", CamposResultado(consulta.CDS())}};
 }
 
 } // namespace fw::web

@@ -4,6 +4,7 @@
 
 #include "framework/dm/Instancias.h"
 
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,8 +13,10 @@
 #include <vector>
 
 namespace fw {
+class TnDMClientDataSet;
 class TnDMPowerParam;
-}
+class Variant;
+} // namespace fw
 
 namespace fw::web {
 
@@ -59,5 +62,12 @@ nlohmann::json PainelJson(TnDMPowerParam& processo);
 nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo);
 // The same for the process's own actions offered beside its run button (TnDMPowerParam::AcoesPainel).
 nlohmann::json AcoesPainelJson(TnDMPowerParam& processo);
+
+// Reads a page of `consulta` under the filter and answers it in the shape of a screen field's lookup:
+// {"total", "offset", "linhas", "classe", "camposChave", "campoResultado", "camposExibidos", "campos"}.
+nlohmann::json PaginaConsultaWeb(TnDMClientDataSet& consulta, const std::string& filtro,
+                                 const std::vector<Variant>& valores, std::int64_t offset,
+                                 std::int64_t limite, const std::string& classe,
+                                 const std::string& camposChave);
 
 } // namespace fw::web

@@ -29,6 +29,8 @@ export interface AcaoMenu {
   atalho: string;
   verificaSelecao: string;
   classeAreaTrabalho: string;
+  // The wizard whose step the entry opens; empty for none.
+  classeWizard?: string;
   controlaDireito: boolean;
   acoes: AcaoMenu[];
 }
@@ -271,6 +273,10 @@ export interface EdicaoResultado {
   // 'grade': an action over the whole grid, sent with the rows changed so far, as the save is.
   acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade' }[];
   estilos: Valor[];
+  // Asked with "Sim", "Não" and "Cancelar" when the screen closes with edits not saved.
+  perguntaFechar?: string;
+  // The editable fields whose values are picked in a lookup.
+  consultas?: string[];
 }
 // A sum over the result's rows shown above its grid.
 export interface CartaoResultado {
@@ -426,6 +432,8 @@ export const api = {
   // A row action (`acao`) runs on the cell the user selected: `selecao` names its row and column.
   salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
     chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
+  consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
+    chamar<PaginaConsulta>('GET', `/api/jobs/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx' | 'pdf', titulo: string) =>
     `/api/jobs/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   arquivoUrl: (id: string) => `/api/files/${q(id)}`,

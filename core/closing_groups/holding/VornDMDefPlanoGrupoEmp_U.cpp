@@ -26,7 +26,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMDefPlanoGrupoEmp() {
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = "Definição de Contas",
                    .ordem = 35,
-                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional",
+                   .classeWizard = "TVornDPWizardGrupoEmpHolding"}},
         .consulta =
             fw::ConsultaTela{.classe = "TVornDCDefPlanoGrupoEmp",
                              .menus = {fw::EntradaConsulta(

@@ -43,7 +43,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaCfg() {
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = "Plano de Contas",
                    .ordem = 5,
-                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional",
+                   .classeWizard = "TVornDPWizardGrupoEmpHolding"}},
     };
     auto codigo = fw::GetDefinicao("CODIGOPLANOGRUPOEMP");
     codigo.caption = "Código";

@@ -35,6 +35,19 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaContas() {
                    .caption = "Contas do Plano",
                    .criarMenu = false,
                    .acaoPai = "actTVornDMPlanoGrupoEmpresaCfg"}},
+        // Fields of the dictionary's group-account type look their account up here, and a delete asks
+        // where the account is used through it.
+        .consulta =
+            fw::ConsultaTela{
+                .classe = "TVornDCPlanoGrupoEmpresaContas",
+                .menus = {fw::EntradaConsulta(
+                    {.modulos = {fw::ModuloSistema::Vorn, fw::ModuloSistema::Prael, fw::ModuloSistema::Lomba},
+                     .categoria = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta",
+                     .caption = "Contas do Plano",
+                     .ordem = 0})},
+                .tipos = {"CODIGOCONTAGRUPOEMP"},
+                .campoResultado = "DescrConta",
+                .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp"},
         .arvore = fw::ArvoreTela{.campoClassificacao = kClassifDMPlanoGrupoEmpresaContas,
                                  .campoSintetico = kTipoDMPlanoGrupoEmpresaContas,
                                  .valorSintetico = "1"},
@@ -251,14 +264,6 @@ void TVornDMPlanoGrupoEmpresaContas::SincroDeletar(const fw::Alteracao& alteraca
 
 static const fw::RegistrarCadastro<TVornDMPlanoGrupoEmpresaContas> regDMPlanoGrupoEmpresaContas{
     "TVornDMPlanoGrupoEmpresaContas", kDeclDMPlanoGrupoEmpresaContas};
-// Fields of the dictionary's group-account type look their account up here.
-static const fw::RegistroLigacao ligacaoDMPlanoGrupoEmpresaContas{
-    "CODIGOCONTAGRUPOEMP",
-    {.classeConsulta = "VornDCPlanoGrupoEmpresaContas",
-     .classeCadastro = "VornDMPlanoGrupoEmpresaContas",
-     .camposChave = "CodigoPlanoGrupoEmp;CodigoContaGrupoEmp",
-     .campoResultado = "DescrConta"}};
-
 // What names a group account: its definitions go with it, a relation or a statement line keeps it.
 static const fw::RegistrarUso usoDEFPLANOGRUPOEMPConta{{.tipo = "CODIGOCONTAGRUPOEMP",
                                                         .tabela = "DEFPLANOGRUPOEMP",

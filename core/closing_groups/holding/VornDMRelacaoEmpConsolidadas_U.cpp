@@ -46,7 +46,8 @@ fw::DeclaracaoTela MontarDeclaracaoDMRelacaoEmpConsolidadas() {
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = "Grupo Empresarial",
                    .ordem = 1,
-                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional",
+                   .classeWizard = "TVornDPWizardGrupoEmpHolding"}},
         .consulta =
             fw::ConsultaTela{.classe = "TVornDCRelacaoEmpConsolidadas",
                              .menus = {fw::EntradaConsulta({.categoria = kConsultaDMRelacaoEmpConsolidadas,

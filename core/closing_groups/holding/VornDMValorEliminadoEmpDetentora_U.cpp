@@ -2,6 +2,7 @@
 
 #include "framework/accounting/PlanoConsolidado.h"
 #include "framework/base/Data.h"
+#include "framework/data/UsosReferencia.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -210,5 +211,17 @@ static const fw::RegistrarCadastro<TVornDMValorEliminadoEmpDetentora> regDMValor
     "TVornDMValorEliminadoEmpDetentora", MontarDeclaracaoDMValorEliminadoEmpDetentora()};
 static const fw::RegistrarCadastro<TVornDMValorEliminadoEmpContraparte> regDMValorEliminadoEmpContraparte{
     "TVornDMValorEliminadoEmpContraparte", MontarDeclaracaoDMValorEliminadoEmpContraparte()};
+
+// A group account with elimination values is kept.
+static const fw::RegistrarUso usoVALORELIMINADOEMPDETENTORAConta{
+    {.tipo = "CODIGOCONTAGRUPOEMP",
+     .tabela = "VALORELIMINADOEMPDETENTORA",
+     .colunas = "CODIGOPLANOGRUPOEMP;CONTADETENTORA",
+     .descricao = "valores de eliminação"}};
+static const fw::RegistrarUso usoVALORELIMINADOEMPCONTRAPARTEConta{
+    {.tipo = "CODIGOCONTAGRUPOEMP",
+     .tabela = "VALORELIMINADOEMPCONTRAPARTE",
+     .colunas = "CODIGOPLANOGRUPOEMP;CONTACONTRAPARTE",
+     .descricao = "valores de eliminação contraparte"}};
 
 } // namespace vorn

@@ -42,11 +42,13 @@ const fw::DeclaracaoProcesso& DeclaracaoDPCfgDemonstracoesPlanoGrupoEmp() {
                    {.nome = "DemonstracaoCodigo", .tipo = TipoCampo::Smallint, .caption = "Demonstração"},
                    {.nome = "DemonstracaoConta", .caption = "Conta Demonstração", .dicionario = "CONTADRE"}},
               .totaisGrade = false,
-              .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
+              .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
+                                            .perguntaFechar = fw::kPerguntaAlteracoesPendentes}}},
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = "Configurar Demonstrações",
                    .ordem = 25,
-                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}}};
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional",
+                   .classeWizard = "TVornDPWizardGrupoEmpHolding"}}};
     return decl;
 }
 

@@ -32,9 +32,11 @@ std::vector<fw::CampoResultado> CamposRelacionarPlano() {
             {.nome = "GrupoEmpCodigoPlano",
              .caption = "Plano Grupo de Empresas",
              .dicionario = "CODIGOPLANOGRUPOEMP"},
+            // Looked up in the group chart of its row.
             {.nome = "GrupoEmpCodigoConta",
              .caption = "Conta Grupo de Empresas",
-             .dicionario = "CODIGOCONTAGRUPOEMP"},
+             .dicionario = "CODIGOCONTAGRUPOEMP",
+             .camposLigacao = "GrupoEmpCodigoPlano;GrupoEmpCodigoConta"},
             {.nome = "Descricao", .tipo = TipoCampo::String, .tamanho = 50, .caption = "Descrição da Conta"},
             {.nome = "Classif", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
             {.nome = "PodeAlterar", .tipo = TipoCampo::Smallint, .caption = "Pode Alterar"},
@@ -68,12 +70,14 @@ fw::DeclaracaoProcesso DeclaracaoGrupoEmpresaRelacionarPlano(std::string caption
         .resultados = {{.nome = std::move(resultado),
                         .campos = CamposRelacionarPlano(),
                         .totaisGrade = false,
-                        .edicao =
-                            fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "TipoAlteracao"}}},
+                        .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
+                                                      .campoEstilo = "TipoAlteracao",
+                                                      .perguntaFechar = fw::kPerguntaAlteracoesPendentes}}},
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = std::move(caption),
                    .ordem = ordem,
-                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}}};
+                   .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional",
+                   .classeWizard = "TVornDPWizardGrupoEmpHolding"}}};
 }
 
 TVornDPGrupoEmpresaRelacionarPlanoBase::TVornDPGrupoEmpresaRelacionarPlanoBase(

@@ -131,6 +131,7 @@ TEST(TnActionListTest, AcaoDoMenuGuardaADeclaracao) {
                         .nome = "actTVornDMPlanoEspec",
                         .verificaSelecao = "CodigoEmpresa",
                         .classeAreaTrabalho = "TVornAreaPlano",
+                        .classeWizard = "TVornWizardPlano",
                         .ordem = 30,
                         .hashPai = GetHashComp("actPai"),
                         .separador = true,
@@ -146,6 +147,7 @@ TEST(TnActionListTest, AcaoDoMenuGuardaADeclaracao) {
     EXPECT_EQ(acao->Atalho(), "Shift+Ctrl+R");
     EXPECT_EQ(acao->VerificaSelecao(), "CodigoEmpresa");
     EXPECT_EQ(acao->ClasseAreaTrabalho(), "TVornAreaPlano");
+    EXPECT_EQ(acao->ClasseWizard(), "TVornWizardPlano");
     EXPECT_EQ(acao->Ordem(), 30);
     EXPECT_EQ(acao->HashPai(), GetHashComp("actPai"));
     EXPECT_TRUE(acao->Separador());

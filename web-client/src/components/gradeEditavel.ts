@@ -3,9 +3,10 @@
 // deleted); a refusal is shown on its row and field, and the rows stay as typed. Value cards above the grid
 // show the server's sums, read again with every save.
 
-import { ApiError, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
+import { ApiError, valorDe, type PaginaConsulta, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
 import { h } from '../dom';
 import { mensagemDeErro } from './dialogo';
+import { dialogoConsulta } from './dialogoConsulta';
 import { brParaIso, isoParaBr, lerNumero } from './editorCampo';
 import { formatarComFormato } from './formatoNumero';
 import type { ColDef } from 'ag-grid-community';
@@ -59,6 +60,8 @@ export class GradeEditavel {
     private readonly campos: CampoResultado[],
     pagina: PaginaResultado,
     private readonly salvar: (linhas: LinhaEditada[], acao?: string, selecao?: CelulaSelecionada) => Promise<RespostaSalvarResultado | null>,
+    // The lookup of an editable cell of a saved row; absent: the grid offers none.
+    private readonly consultar?: (campo: string, linha: number, texto: string) => Promise<PaginaConsulta>,
   ) {
     this.edicao = pagina.edicao!;
     const botoes: HTMLElement[] = [];
@@ -73,6 +76,8 @@ export class GradeEditavel {
               : () => this.excluirTodas();
       botoes.push(h('button', { type: 'button', 'data-acao': acao.nome, class: acao.tipo === 'salvar' ? 'principal' : undefined, onclick: executar }, acao.caption));
     }
+    if (this.consultar && this.edicao.consultas?.length)
+      botoes.push(h('button', { type: 'button', 'data-acao': 'consultarCelula', title: 'Pesquisar o valor da célula (F2)', onclick: () => void this.consultarCelula() }, 'Pesquisar'));
     if (this.edicao.inserir) botoes.push(h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha'));
     botoes.push(h('button', { type: 'button', 'data-acao': 'descartar', onclick: () => this.carregar(this.ultimaPagina) }, 'Desfazer alterações'));
     this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.gradeEl);
@@ -116,6 +121,13 @@ export class GradeEditavel {
       },
       // Editors take what is typed; the value as the server reads it is made on leaving the cell.
       stopEditingWhenCellsLoseFocus: true,
+      onCellKeyDown: (e) => {
+        const tecla = (e.event as KeyboardEvent | undefined)?.key;
+        if (tecla === 'F2' && 'column' in e && this.edicao.consultas?.includes(e.column.getColId())) {
+          (e.event as KeyboardEvent).preventDefault();
+          void this.consultarCelula();
+        }
+      },
     });
   }
 
@@ -210,8 +222,43 @@ export class GradeEditavel {
     return enviar;
   }
 
+  // The focused cell's value picked in its lookup (the last key field of the row chosen).
+  private async consultarCelula(): Promise<void> {
+    const foco = this.grade.getFocusedCell();
+    const coluna = foco?.column.getColId();
+    const linha = foco ? this.grade.getDisplayedRowAtIndex(foco.rowIndex)?.data : undefined;
+    const campo = this.campos.find((c) => c.nome === coluna);
+    if (!this.consultar || !campo || !linha || linha.linha === null || linha.excluir || !this.edicao.consultas?.includes(campo.nome)) {
+      this.erroEl.textContent = 'Selecione uma célula com pesquisa.';
+      return;
+    }
+    const posicao = linha.linha;
+    this.grade.stopEditing(true);
+    const escolha = await dialogoConsulta(campo.caption || campo.nome, '', (texto) => this.consultar!(campo.nome, posicao, texto), null);
+    const chave = escolha?.pagina.camposChave[escolha.pagina.camposChave.length - 1];
+    const valor = escolha && chave ? valorDe(escolha.linha, chave) : null;
+    if (valor === null || valor === undefined) return;
+    this.alterar(linha, campo, String(valor));
+    this.grade.refreshCells({ force: true });
+  }
+
+  // Whether rows were typed, changed or marked deleted since the last load or save.
+  temAlteracoes(): boolean {
+    return this.linhas.some((l) => l.linha === null || l.alterados.size > 0 || (l.excluir && Number(this.edicao.estilos[l.linha] ?? 0) !== 3));
+  }
+
+  // The question the process asks when its screen closes with edits not saved; empty: none.
+  perguntaAoFechar(): string {
+    return this.edicao.perguntaFechar ?? '';
+  }
+
+  // Saves the pending rows as the save button does; false when the save was refused (the rows stay).
+  async salvarPendentes(): Promise<boolean> {
+    return this.enviar();
+  }
+
   // The save, or a whole-grid action (`acao`) run over the rows as typed so far, on the cell last focused.
-  private async enviar(acao?: string): Promise<void> {
+  private async enviar(acao?: string): Promise<boolean> {
     const selecao = acao ? this.celulaSelecionada() : undefined;
     this.grade.stopEditing();
     this.erroEl.textContent = '';
@@ -221,13 +268,15 @@ export class GradeEditavel {
       const resposta = await this.salvar(this.linhasAlteradas(), acao, selecao);
       if (!resposta) {
         this.estadoEl.textContent = '';
-        return;
+        return false;
       }
       this.carregar(resposta.pagina);
       this.estadoEl.textContent = acao ? 'Ação executada.' : 'Alterações salvas.';
+      return true;
     } catch (e) {
       this.estadoEl.textContent = '';
       this.mostrarRecusa(e);
+      return false;
     }
   }
 

@@ -557,12 +557,27 @@ export class VistaProcesso implements Vista {
         this.aplicarPainel(resposta.painel, true);
       }
       return resposta;
-    });
+    }, (campo, linha, texto) => api.consultaCelula(job, nome, campo, linha, texto));
     gradeEl.replaceWith(editavel.el);
     this.grades.push(editavel);
   }
 
+  // Each grid with edits not saved whose process asks about them: "Sim" saves (a refused save keeps the
+  // screen open), "Não" drops them, "Cancelar" keeps the screen.
+  private async decidirPendentes(): Promise<boolean> {
+    const editaveis = [...new Set([...this.grades, this.gradePainel])].filter((g): g is GradeEditavel => g instanceof GradeEditavel);
+    for (const grade of editaveis) {
+      const pergunta = grade.perguntaAoFechar();
+      if (!pergunta || !grade.temAlteracoes()) continue;
+      const resposta = await perguntar(pergunta, ['Sim', 'Não', 'Cancelar'], 0);
+      if (resposta === 1) continue;
+      if (resposta !== 0 || !(await grade.salvarPendentes())) return false;
+    }
+    return true;
+  }
+
   async fechar(): Promise<boolean> {
+    if (!(await this.decidirPendentes())) return false;
     const emExecucao = this.job !== null && this.executarBtn.disabled;
     if (emExecucao) {
       if (!(await confirmar('O processo está em execução. Cancelar a execução e fechar?'))) return false;

@@ -7,7 +7,9 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -182,6 +184,26 @@ TEST_F(CfgDemonstracoesGrupoTest, AssistenteTemSeisPassosEmOrdem) {
     EXPECT_EQ(w.IndiceAtivo(), 0u);
     for (const auto& p : w.Passos())
         EXPECT_NE(p.modulo, nullptr) << p.classe;
+}
+
+// The work-area entry of every step names the wizard; the wizard's own entry names none.
+TEST_F(CfgDemonstracoesGrupoTest, EntradasDosPassosNomeiamOAssistente) {
+    const auto wizardDe = [](const std::string& classe) {
+        const auto descritor = fw::CopiarClasse(classe);
+        std::string wizard = "-";
+        if (!descritor || !descritor->gerarPrincAction) return wizard;
+        fw::ListaAcoes acoes;
+        descritor->gerarPrincAction(acoes, {fw::kModuloPadraoTela});
+        for (const auto& a : acoes)
+            if (a.categoria.starts_with("00 Áreas de Trabalho")) wizard = a.classeWizard;
+        return wizard;
+    };
+    for (const char* classe :
+         {"TVornDMPlanoGrupoEmpresaCfg", "TVornDMRelacaoEmpConsolidadas",
+          "TVornDPGrupoEmpresaRelacionarPlanoPadrao", "TVornDPGrupoEmpresaRelacionarPlanoEspecifico",
+          "TVornDPCfgDemonstracoesPlanoGrupoEmp", "TVornDMDefPlanoGrupoEmp"})
+        EXPECT_EQ(wizardDe(classe), "TVornDPWizardGrupoEmpHolding") << classe;
+    EXPECT_EQ(wizardDe("TVornDMValorEliminadoEmpDetentora"), "");
 }
 
 } // namespace

@@ -245,14 +245,19 @@ TEST_F(EventosAjusteHoldingTest, LinhasNumeradasPorCabecalho) {
         Variant seq;
         int grupo;
         int plano;
+        std::string erro;
     };
+    // A group without a chart has no group accounts: its line's accounts are not in any chart.
     const Caso casos[] = {
-        {Data(2024, 5, 1), Variant(), 3, 1},  {Data(2024, 5, 1), Variant(), 3, 1},
-        {Data(2024, 6, 1), Variant(), 3, 1},  {Data(2024, 5, 1), Variant(), 4, 0},
-        {Data(2024, 5, 1), Variant(7), 3, 1}, {Data(2024, 5, 1), Variant(0), 3, 1},
+        {Data(2024, 5, 1), Variant(), 3, 1, ""},
+        {Data(2024, 5, 1), Variant(), 3, 1, ""},
+        {Data(2024, 6, 1), Variant(), 3, 1, ""},
+        {Data(2024, 5, 1), Variant(), 4, 0, "CODIGOCONTAGRUPOEMPDEB: Debite não cadastrado(a): 2"},
+        {Data(2024, 5, 1), Variant(7), 3, 1, ""},
+        {Data(2024, 5, 1), Variant(0), 3, 1, ""},
     };
     for (const auto& c : casos)
-        ASSERT_EQ(Linha(c.competencia, c.seq, c.grupo, c.plano), "");
+        ASSERT_EQ(Linha(c.competencia, c.seq, c.grupo, c.plano), c.erro);
     auto numeros = [&](const char* condicao) {
         std::string texto;
         auto rs = ExecutarSQL(con, std::string("SELECT SEQ FROM LCTOAJUSTEHOLDINGDET WHERE ") + condicao +
@@ -263,12 +268,12 @@ TEST_F(EventosAjusteHoldingTest, LinhasNumeradasPorCabecalho) {
     };
     EXPECT_EQ(numeros("COMPETENCIA = '2024-05-01' AND CODIGORELACAOEMP = 3"), "1 2 7 8 ");
     EXPECT_EQ(numeros("COMPETENCIA = '2024-06-01'"), "1 ");
-    EXPECT_EQ(numeros("CODIGORELACAOEMP = 4"), "1 ");
+    EXPECT_EQ(numeros("CODIGORELACAOEMP = 4"), "");
 
     // The lines go with their header.
     Excluir("TVornDMLctoAjusteHolding", "COMPETENCIA;CODIGORELACAOEMP",
             {Variant(Data(2024, 5, 1)), Variant(3)});
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM LCTOAJUSTEHOLDINGDET"), "2");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM LCTOAJUSTEHOLDINGDET"), "1");
 }
 
 } // namespace

@@ -263,6 +263,62 @@ TEST_F(PlanoGrupoEmpresaTest, ChecagensDeClassificacaoDasContas) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = 1"), "4");
 }
 
+// Deleting group account 12 asks where it is used: each use refuses it naming itself and writes nothing;
+// once unused it goes, its definitions with it.
+TEST_F(PlanoGrupoEmpresaTest, ContaUsadaNaoEExcluida) {
+    Sql("INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) VALUES "
+        "(3, 'Grupo', 1)");
+    Sql("INSERT INTO DEFPLANOGRUPOEMP (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, NATUREZACONTA) VALUES (1, "
+        "12, 3)");
+    struct Caso {
+        std::string uso;
+        std::string tabela;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO PLANOGRUPOEMPRELACPADRAO (CODIGOPADRAO, CONTACTBPADRAO, CODIGOPLANOGRUPOEMP, "
+         "CODIGOCONTAGRUPOEMP) VALUES (1, 102, 1, 12)",
+         "PLANOGRUPOEMPRELACPADRAO", "relacionamentos com o plano padrão (PLANOGRUPOEMPRELACPADRAO)"},
+        {"INSERT INTO GRUPOEMPCFGDEMONSTRACOES (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
+         "CODIGODEMONSTRACAO, "
+         "CONTADEMONSTRACAO) VALUES (1, 12, 5, 500)",
+         "GRUPOEMPCFGDEMONSTRACOES", "configurações de demonstrações (GRUPOEMPCFGDEMONSTRACOES)"},
+        {"INSERT INTO VALORELIMINADOEMPDETENTORA (SEQUENCIA, COMPETENCIA, CODIGORELACAOEMP, "
+         "EMPRESADETENTORA, "
+         "CODIGOPLANOGRUPOEMP, CONTADETENTORA) VALUES (1, '2025-01-01', 3, 1, 1, 12)",
+         "VALORELIMINADOEMPDETENTORA", "valores de eliminação (VALORELIMINADOEMPDETENTORA)"},
+        {"INSERT INTO VALORELIMINADOEMPCONTRAPARTE (SEQUENCIA, CODIGOPLANOGRUPOEMP, EMPRESACONTRAPARTE, "
+         "CONTACONTRAPARTE, VALORELIMINADO) VALUES (2, 1, 1, 12, 10)",
+         "VALORELIMINADOEMPCONTRAPARTE", "valores de eliminação contraparte (VALORELIMINADOEMPCONTRAPARTE)"},
+        {"INSERT INTO LCTOAJUSTEHOLDINGDET (COMPETENCIA, CODIGORELACAOEMP, CODIGOPLANOGRUPOEMP, SEQ, "
+         "CODIGOCONTAGRUPOEMPDEB, CODIGOCONTAGRUPOEMPCRE, VALOR) VALUES ('2025-01-01', 3, 1, 1, 12, 10, 10)",
+         "LCTOAJUSTEHOLDINGDET", "lançamentos de ajuste do grupo (LCTOAJUSTEHOLDINGDET)"},
+    };
+    const auto excluir = [&] {
+        auto& tela = Tela("TVornDMPlanoGrupoEmpresaContas");
+        auto& ds = tela.CDS();
+        EXPECT_TRUE(
+            ds.Locate("CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP", {Variant(1), Variant(std::int64_t{12})}));
+        dialogos->Responder("TVornDMPlanoGrupoEmpresaContas.ConfirmarExclusao", 0);
+        return Erro([&] {
+            ds.Delete();
+            tela.Salvar();
+        });
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        Sql(c.uso);
+        EXPECT_EQ(excluir(),
+                  "CODIGOCONTAGRUPOEMP: Não é possível excluir: o registro é usado em " + c.mensagem + ".");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOCONTAGRUPOEMP = 12"), "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM DEFPLANOGRUPOEMP"), "1");
+        Sql("DELETE FROM " + c.tabela);
+    }
+    EXPECT_EQ(excluir(), "");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOCONTAGRUPOEMP = 12"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM DEFPLANOGRUPOEMP"), "0");
+}
+
 TEST_F(PlanoGrupoEmpresaTest, RelacaoPadraoExigeContaAnaliticaParaAnalitica) {
     const std::string analitica = "CODIGOPLANOGRUPOEMP: Informe uma conta do tipo analítica!";
     struct Caso {
