@@ -1,6 +1,7 @@
 // Elimination values of a business group and the member-company lookups. SQLite and, with VORN_TEST_DB,
 // PostgreSQL.
 
+#include "core/closing_groups/holding/tests/GrupoHoldingTeste.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -23,44 +24,8 @@
 namespace fw::teste {
 namespace {
 
-// Group chart 1 with accounts 1 "1" synthetic, 2 "1.01" and 3 "1.02" analytic. Business group 3 on chart 1
-// with companies 1 and 2 from 2024-01-01 (2 until 2024-03-31) and 3 from 2024-04-01; group 4 on no chart.
-class ValorEliminacaoGrupoTest : public ::testing::Test {
+class ValorEliminacaoGrupoTest : public GrupoHoldingTeste {
 protected:
-    void SetUp() override {
-        auto d = std::make_unique<DialogosRoteirizados>();
-        dialogos = d.get();
-        sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
-        Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta'), (3, 'Gama'), "
-            "(4, 'Delta')");
-        Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO) "
-            "VALUES "
-            "(1, 'Grupo', '9.99')");
-        Sql("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, CLASSIFCONTA, "
-            "DESCRCONTA, TIPOCONTA) VALUES (1, 1, '1', 'Ativo', 1), (1, 2, '1.01', 'Clientes', 2), "
-            "(1, 3, '1.02', 'Mútuos', 2)");
-        Sql("INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) "
-            "VALUES "
-            "(3, 'Grupo Três', 1), (4, 'Sem plano', NULL)");
-        Sql("INSERT INTO RELACAOEMPCONSOLIDADASDET (CODIGORELACAOEMP, CODIGOEMPRESA, DATAINICIAL, DATAFINAL, "
-            "TIPOEMPRESA) VALUES (3, 1, '2024-01-01', NULL, 0), (3, 2, '2024-01-01', '2024-03-31', 1), "
-            "(3, 3, '2024-04-01', NULL, 1)");
-    }
-
-    void Sql(const std::string& texto, const Valores& valores = {}) {
-        ExecutarSQLDireto(con, texto, valores);
-    }
-    static std::string Erro(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const EnField& e) {
-            return e.Campo() + ": " + e.what();
-        } catch (const ENError& e) {
-            return std::string("-: ") + e.what();
-        }
-        return {};
-    }
     // An owner row of group 3 saved through the register; the refusal, empty when saved.
     std::string Detentora(Data competencia, int empresa, std::int64_t conta, int grupo = 3) {
         auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMValorEliminadoEmpDetentora");
@@ -111,12 +76,6 @@ protected:
         return empresas;
     }
     std::string Valor(const std::string& sql) { return ExecutarSQL(con, sql)->Valor(0, 0).AsString(); }
-
-    BancoTeste banco;
-    Sessao sessao{banco.Conectar()};
-    EscopoSessao escopo{sessao};
-    Conexao& con = sessao.GetConexao();
-    DialogosRoteirizados* dialogos = nullptr;
 };
 
 TEST_F(ValorEliminacaoGrupoTest, DetentoraEContraparteSoEmContasAnaliticas) {
