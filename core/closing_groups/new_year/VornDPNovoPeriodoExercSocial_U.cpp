@@ -158,6 +158,17 @@ bool TemDoisLivrosNovoPeriodo(fw::Conexao& con, int empresa, fw::Data inicio) {
     return false;
 }
 
+// Most tables that name an entry hold no row of the company; skipping them spares a statement that would
+// still gather every old entry's key (SQLite builds the IN list before it looks at the table).
+bool TemReferenciaDaEmpresaNovoPeriodo(fw::Conexao& con, const ReferenciaLctoCtb& ref, int empresa) {
+    const auto rs =
+        fw::ExecutarSQL(con,
+                        fmt::format("select 1 from {} where {} = :pEmpresa and {} is not null limit 1",
+                                    ref.tabela, ref.colunaEmpresa, ref.colunaChave),
+                        {fw::Variant(empresa)});
+    return !rs->IsEmpty();
+}
+
 SaldosEngineNovoPeriodo RodarEngineNovoPeriodo(fw::TnDMPowerParam& engine, int empresa, fw::Data inicio,
                                                int moeda, int tipoSaldo) {
     engine.LimparParamsINI();
@@ -300,6 +311,7 @@ void TVornDPNovoPeriodoExercSocial::AbrirNovoExercicio(int empresa,
         "(select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :pEmpresa2 and "
         "L.DATALCTOCTB < :pInicio)";
     for (const auto& ref : ReferenciasLctoCtb(con)) {
+        if (!TemReferenciaDaEmpresaNovoPeriodo(con, ref, empresa)) continue;
         const auto condicao =
             fmt::format("{} = :pEmpresa and {} in {}", ref.colunaEmpresa, ref.colunaChave, antigos);
         if (ref.excluirComLcto)
