@@ -211,5 +211,19 @@ TEST_F(VariacaoCambialTest, EmpresaComFalhaNaoDeixaNadaParaAProxima) {
     EXPECT_NE(texto.find("  3: Lançamentos contábeis gerados: 2"), std::string::npos) << texto;
 }
 
+// An account whose group is neither debit nor credit is reported, not posted; the other accounts are.
+TEST_F(VariacaoCambialTest, GrupoSemNaturezaNaoLanca) {
+    Lancar(1, 1, 1, 10, 20, "1000.00", "200.00");
+    Exec("UPDATE CFGPLANOESPEC SET NATURGRUPO2 = 0 WHERE CODIGOEMPRESA = 1");
+    const auto r = Rodar("1", "5.5", "4.75");
+    EXPECT_EQ(Lancamentos(), Linhas{"1/1: 10 30 100.00 6 Dezembro 2024-12-31"});
+    const auto texto = fmt::format("{}", fmt::join(r, "\n"));
+    EXPECT_NE(texto.find("Conta contábil: 20 não foi processada, pois a natureza do seu grupo não é Devedora "
+                         "nem Credora."),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("  3: Lançamentos contábeis gerados: 1"), std::string::npos) << texto;
+}
+
 } // namespace
 } // namespace vorn
