@@ -527,6 +527,13 @@ TEST_F(NovoPeriodoExercSocialTest, RecusasAntesDeQualquerAlteracao) {
                   "-: Este usuário está limitado a executar este processo!", 0),
               0u);
     sessao.GetUsuario().administrador = true;
+    // No fiscal year stored: nothing to compare the new one with.
+    Exec("update CFGEMPRESACTB set DATAINICIALEXERC = null where CODIGOEMPRESA = 81");
+    EXPECT_EQ(
+        Rodar(81, "01/01/2025", "31/12/2025"),
+        std::vector<std::string>{"pDATAINICIALEXERC_Pad: A empresa não possui o exercício social informado "
+                                 "na configuração contábil."});
+    Exec("update CFGEMPRESACTB set DATAINICIALEXERC = '2024-01-01' where CODIGOEMPRESA = 81");
     EXPECT_EQ(Chaves(81), chaves);
     // A result group the closing left open is named and the user asked.
     Exec("insert into CFGZERAMENTOCTB (CODIGOEMPRESA, ZERAGRUPO3, ZERAGRUPO4) values (81, '1', '1')");
