@@ -46,7 +46,7 @@ void PreencherNe(bench::BancoProcesso& b) {
         con, b.Pg(),
         {.quantos = static_cast<std::int64_t>(bench::LinhasPedidas()),
          .estab = fmt::format("1 + I % {}", kNeEstabs),
-         .dias = "(I * 7919) % 731",
+         .dias = "((I % 731) * 7919) % 731", // the same day, without overflowing a 32-bit integer
          .debito =
              fmt::format("CASE WHEN I % 2 = 0 THEN 1001 ELSE 2001 END + (I * 97) % {}", kNeContasPorGrupo),
          .credito = fmt::format("CASE WHEN I % 2 = 0 THEN 2001 ELSE 1001 END + (I * 89 + 13) % {}",
