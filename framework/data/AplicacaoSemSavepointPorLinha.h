@@ -17,7 +17,8 @@ namespace fw {
 // `tentar` applies with maxErros 0, so the first failed row raises. When anything raises, the savepoint is
 // undone, the hooks are back, and `aplicar` runs as the caller configured it (a savepoint per row, each
 // failure reported or the key drawn again). An EAbort is raised as it is. Only for providers whose row
-// hooks may run again once their writes were undone; on a raise the change logs stay as they were.
+// hooks may run again once their writes were undone; on a raise the change logs stay as they were. On
+// SQLite, where a savepoint costs no round trip, `aplicar` runs alone.
 void AplicarSemSavepointPorLinha(Conexao& con, const std::vector<TnDataSetProvider*>& providers,
                                  const std::function<void()>& tentar, const std::function<void()>& aplicar);
 

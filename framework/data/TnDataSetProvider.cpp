@@ -333,6 +333,12 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ds, int maxErros) {
 
 void AplicarSemSavepointPorLinha(Conexao& con, const std::vector<TnDataSetProvider*>& providers,
                                  const std::function<void()>& tentar, const std::function<void()>& aplicar) {
+    // SQLite has no round trip per savepoint, and one held open over a whole batch grows its statement
+    // journal with every page the batch touches.
+    if (con.GetDialeto() == Dialeto::SQLite) {
+        aplicar();
+        return;
+    }
     struct Ganchos {
         TnDataSetProvider::ErroAtualizar erro;
         TnDataSetProvider::ChaveDuplicada chave;

@@ -547,8 +547,8 @@ TEST_F(EdicaoConcorrenteTest, ExclusaoDeRegistroAlteradoPorOutroEhRecusada) {
     EXPECT_EQ(a.con->ExecuteQuery("SELECT COUNT(*) FROM ITEMCONC")->Valor(0, 0).AsInt64(), 0);
 }
 
-// Rows go without a savepoint of their own until one fails; then the apply is undone and runs again row by
-// row, each failure reported and a taken key drawn again, as without it.
+// On PostgreSQL rows go without a savepoint of their own until one fails; then the apply is undone and runs
+// again row by row, each failure reported and a taken key drawn again, as without it.
 TEST_F(TnDataSetProviderTest, SavepointPorLinhaSoDepoisDeUmaFalha) {
     std::vector<int> profundidades;
     int profundidadeFim = -1;
@@ -581,7 +581,9 @@ TEST_F(TnDataSetProviderTest, SavepointPorLinhaSoDepoisDeUmaFalha) {
     Inserir(8, "Também boa");
     aplicar();
     EXPECT_EQ(falhas, 0);
-    EXPECT_EQ(profundidades, (std::vector<int>{profundidadeFim, profundidadeFim}));
+    // SQLite keeps a savepoint per row: it costs no round trip there.
+    const int linha = profundidadeFim + (con->GetDialeto() == Dialeto::SQLite ? 1 : 0);
+    EXPECT_EQ(profundidades, (std::vector<int>{linha, linha}));
     EXPECT_EQ(erros + trocas, 0);
     EXPECT_EQ(ds.ChangeCount(), 0);
 
