@@ -15,6 +15,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnControleFieldsManutencaoTela.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -200,6 +201,7 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
         const auto tipo = tipoConta(InteiroValidacaoLctoCtb(campo(lado.campo)));
         if (tipo.IsNull()) throw fw::EnField(lado.campo, std::string(lado.naoExiste));
         if (tipo.AsInt() == 1) throw fw::EnField(lado.campo, std::string(lado.sintetica));
+        fw::LigacaoConferidaNaTela(*this, lado.campo);
     }
 
     // 14-16. At least one account, not the same on both sides, and a positive value.
@@ -341,11 +343,14 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
                         fw::TipoDialogo::Informacao, {"Ok"}, "LctoCtbGrupoHistorico");
 
     // 24. The history exists and is active.
-    if (!Automatico() && !checagem.HistoricoAtivo())
-        throw fw::EnField("CODIGOHISTCTB",
-                          importacao
-                              ? campo("CODIGOHISTCTB").AsString() + " não existe ou está inativo, verifique."
-                              : std::string("Histórico não existe ou está inativo, verifique."));
+    if (!Automatico()) {
+        if (!checagem.HistoricoAtivo())
+            throw fw::EnField("CODIGOHISTCTB",
+                              importacao ? campo("CODIGOHISTCTB").AsString() +
+                                               " não existe ou está inativo, verifique."
+                                         : std::string("Histórico não existe ou está inativo, verifique."));
+        fw::LigacaoConferidaNaTela(*this, "CODIGOHISTCTB");
+    }
 
     // 1. Every rule passed: now the row joins its transaction, or a number is drawn for it.
     if (transacaoSPED) NumerarTransacaoLctoCtb();

@@ -5,6 +5,7 @@
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
@@ -340,7 +341,9 @@ void TnDMContabilizaContabil::GravarLancamentos(ContextoContabiliza& ctx) {
         return fw::AcaoReconciliacao::Levantar;
     };
     try {
-        provider.ApplyUpdates(out, -1);
+        fw::AplicarSemSavepointPorLinha(
+            GetSessao().GetConexao(), {&provider}, [&] { provider.ApplyUpdates(out, 0); },
+            [&] { provider.ApplyUpdates(out, -1); });
     } catch (const std::exception& e) {
         // The whole write was undone (a check over all the rows refused it): no entry is stored.
         Erro(e.what());
@@ -431,7 +434,9 @@ void TnDMContabilizaContabil::GravarGerenciais(ContextoContabiliza& ctx) {
         return fw::AcaoReconciliacao::Levantar;
     };
     try {
-        provider.ApplyUpdates(out, -1);
+        fw::AplicarSemSavepointPorLinha(
+            GetSessao().GetConexao(), {&provider}, [&] { provider.ApplyUpdates(out, 0); },
+            [&] { provider.ApplyUpdates(out, -1); });
     } catch (const std::exception& e) {
         Erro(e.what());
     }

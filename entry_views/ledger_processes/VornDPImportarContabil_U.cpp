@@ -3,6 +3,7 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/base/Texto.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/Registro.h"
@@ -17,6 +18,13 @@
 
 namespace vorn {
 namespace {
+
+// The entry and line modules' row hooks only write to the database, so a save undone may run again: without
+// a savepoint per row unless a row fails.
+void SalvarImportarContabil(fw::TnDMClientDataSet& dm) {
+    fw::AplicarSemSavepointPorLinha(
+        dm.GetSessao().GetConexao(), {&dm.Provider()}, [&dm] { dm.Salvar(); }, [&dm] { dm.Salvar(); });
+}
 
 const fw::DeclaracaoProcesso kDeclDPImportarContabil{
     .caption = "Importação Contabilidade",
@@ -111,7 +119,7 @@ void TVornDPImportarContabil::ExecutarProcesso() {
         if (gerencial) {
             ImportarGerencial(gerente);
         } else {
-            itemLcto.ImportarArquivo(Param("pArquivo").GetAsString());
+            itemLcto.ImportarArquivo(Param("pArquivo").GetAsString(), SalvarImportarContabil);
             ConferirErros(itemLcto);
         }
         transacao.Confirmar();
@@ -247,8 +255,8 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
     ConferirErros(itemLcto);
     ConferirErros(itemGer);
     // The lines after their entries: an entry's key is known once it is written.
-    lcto.Salvar();
-    ger->Salvar();
+    SalvarImportarContabil(lcto);
+    SalvarImportarContabil(*ger);
 }
 
 static const fw::RegistrarClasse<TVornDPImportarContabil> registroDPImportarContabil{

@@ -1,5 +1,7 @@
 #include "framework/data/TnDataSetProvider.h"
 
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
+
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
@@ -11,6 +13,7 @@
 #include <fmt/format.h>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace fw {
 
@@ -326,6 +329,44 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ds, int maxErros) {
     const auto resultado = Aplicar(ds, maxErros);
     MarcarAplicados(ds, resultado);
     return resultado.erros;
+}
+
+void AplicarSemSavepointPorLinha(Conexao& con, const std::vector<TnDataSetProvider*>& providers,
+                                 const std::function<void()>& tentar, const std::function<void()>& aplicar) {
+    // SQLite has no round trip per savepoint, and one held open over a whole batch grows its statement
+    // journal with every page the batch touches.
+    if (con.GetDialeto() == Dialeto::SQLite) {
+        aplicar();
+        return;
+    }
+    struct Ganchos {
+        TnDataSetProvider::ErroAtualizar erro;
+        TnDataSetProvider::ChaveDuplicada chave;
+    };
+    std::vector<Ganchos> guardados;
+    for (auto* p : providers)
+        guardados.push_back(
+            {std::exchange(p->OnUpdateError, nullptr), std::exchange(p->AoChaveDuplicada, nullptr)});
+    const auto devolver = [&] {
+        for (std::size_t i = 0; i < providers.size(); ++i) {
+            providers[i]->OnUpdateError = std::move(guardados[i].erro);
+            providers[i]->AoChaveDuplicada = std::move(guardados[i].chave);
+        }
+    };
+    try {
+        Transacao lote(con);
+        tentar();
+        lote.Confirmar();
+        devolver();
+        return;
+    } catch (const EAbort&) {
+        devolver();
+        throw;
+    } catch (const std::exception&) {
+        // Undone by the savepoint: the rows go again, each in its own.
+    }
+    devolver();
+    aplicar();
 }
 
 } // namespace fw

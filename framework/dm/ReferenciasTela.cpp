@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -130,6 +131,19 @@ LigacoesTela MontarLigacoesTela(const DeclaracaoTela& declaracao, const std::str
     return plano;
 }
 
+// Link values the posting screen's own rules found in their registers during the post under way.
+struct ConferidasRefTela {
+    explicit ConferidasRefTela(Sessao&) {}
+    const TnDMClientDataSet* tela = nullptr;
+    std::vector<std::pair<std::string, Variant>> campos;
+};
+
+bool JaConferidaRefTela(const std::vector<std::pair<std::string, Variant>>& conferidas, const TnField& f) {
+    return std::any_of(conferidas.begin(), conferidas.end(), [&f](const auto& c) {
+        return MesmoTexto(c.first, f.Nome()) && c.second == f.Value();
+    });
+}
+
 LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
     const auto& declaracao = tela.Declaracao();
     auto& planos = tela.GetSessao().Servico<PlanosLigacoesTela>().planos;
@@ -147,15 +161,32 @@ LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
 
 } // namespace
 
+void IniciarConferenciaLigacoesTela(TnDMClientDataSet& tela) {
+    auto& conferidas = tela.GetSessao().Servico<ConferidasRefTela>();
+    conferidas.tela = &tela;
+    conferidas.campos.clear();
+}
+
+void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo) {
+    auto& conferidas = tela.GetSessao().Servico<ConferidasRefTela>();
+    if (conferidas.tela != &tela) IniciarConferenciaLigacoesTela(tela);
+    conferidas.campos.emplace_back(std::string(campo), tela.CDS().FieldByName(campo).Value());
+}
+
 void ChecarLigacoesTela(TnDMClientDataSet& tela) {
     auto& ds = tela.CDS();
     const bool inserindo = ds.State() == EstadoDataSet::Insert;
     auto& con = tela.GetSessao().GetConexao();
+    auto& servico = tela.GetSessao().Servico<ConferidasRefTela>();
+    const auto conferidas = servico.tela == &tela ? std::exchange(servico.campos, {})
+                                                  : std::vector<std::pair<std::string, Variant>>{};
+    servico.tela = nullptr;
     std::vector<std::pair<const std::string*, Variant>> condicoes;
     for (auto& item : LigacoesDaTela(tela).ligacoes) {
         const TnField* f = ds.FindField(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
         if (!f || f->Calculado() || f->IsNull() || (f->Value().IsNumero() && f->AsInt64() == 0)) continue;
+        if (JaConferidaRefTela(conferidas, *f)) continue;
         const auto& chaves = item.chaves;
         const auto& ligacao = item.ligacao;
         // The other key fields of the lookup come from this row (the company of a company account).

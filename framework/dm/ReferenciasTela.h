@@ -9,12 +9,22 @@
 
 #include "framework/data/TnClientDataSet.h"
 
+#include <string_view>
+
 namespace fw {
 
 class TnDMClientDataSet;
 
 // Raises EnField on the first link field of the row being posted whose value its lookup does not have.
+// A field the screen's own rules already found in its register during this post is not read again.
 void ChecarLigacoesTela(TnDMClientDataSet& tela);
+
+// Called by a screen's rules while the row is being posted, right after they read the link field's current
+// value in its register and found it: the post's link check leaves that value out.
+void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo);
+
+// At the start of each post: forgets what an earlier post of any screen found.
+void IniciarConferenciaLigacoesTela(TnDMClientDataSet& tela);
 
 // Before the current row leaves the screen: raises EnField on its last key field when a use refuses it.
 void ChecarUsosExclusaoTela(TnDMClientDataSet& tela);

@@ -325,6 +325,7 @@ void TnDMClientDataSet::PreencherSelecao() {
 void TnDMClientDataSet::AntesDePostar() {
     propostosNoPost_.clear();
     if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
+    IniciarConferenciaLigacoesTela(*this);
     ValidarDado();
     if (EhImportacao()) ValidarImportacao();
     // After the screen's own checks, whose messages say more where they look a link up themselves.

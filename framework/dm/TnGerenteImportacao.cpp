@@ -294,7 +294,8 @@ TnCursorLayoutField* TnItemImportacao::AcharCampo(std::string_view nome) {
     return nullptr;
 }
 
-void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo) {
+void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo,
+                                       const std::function<void(TnDMClientDataSet&)>& salvar) {
     auto& dm = CriarDM();
     auto& ds = dm.CDS();
     AntesImportar();
@@ -317,7 +318,10 @@ void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo) {
                 gerente_.RegistrarErro(*this, erro);
             }
         }
-        dm.Salvar();
+        if (salvar)
+            salvar(dm);
+        else
+            dm.Salvar();
     } catch (...) {
         FecharArquivo();
         throw;

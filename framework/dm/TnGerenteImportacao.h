@@ -103,8 +103,10 @@ public:
 
     // Imports every line of the file through the module: each record appended, filled and posted (so every
     // rule of the module applies), a refused one reported through the manager's error event and counted;
-    // then the module saves what passed. Lines of other layouts are skipped.
-    void ImportarArquivo(const std::filesystem::path& arquivo);
+    // then the module saves what passed, through `salvar` when given (its Salvar otherwise). Lines of other
+    // layouts are skipped.
+    void ImportarArquivo(const std::filesystem::path& arquivo,
+                         const std::function<void(TnDMClientDataSet&)>& salvar = {});
     int RegistrosComErro() const { return comErro_; }
     int RegistrosImportados() const { return importados_; }
     void ContarErro() { ++comErro_; }

@@ -2,6 +2,7 @@
 // PostgreSQL.
 
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/ConversaoCampo.h"
 #include "framework/data/GravarCDS.h"
 #include "framework/db/ErroBanco.h"
@@ -544,6 +545,65 @@ TEST_F(EdicaoConcorrenteTest, ExclusaoDeRegistroAlteradoPorOutroEhRecusada) {
     b.ds.Delete();
     EXPECT_EQ(b.provider.ApplyUpdates(b.ds), 0);
     EXPECT_EQ(a.con->ExecuteQuery("SELECT COUNT(*) FROM ITEMCONC")->Valor(0, 0).AsInt64(), 0);
+}
+
+// On PostgreSQL rows go without a savepoint of their own until one fails; then the apply is undone and runs
+// again row by row, each failure reported and a taken key drawn again, as without it.
+TEST_F(TnDataSetProviderTest, SavepointPorLinhaSoDepoisDeUmaFalha) {
+    std::vector<int> profundidades;
+    int profundidadeFim = -1;
+    provider.BeforeUpdateRecord = [&](TipoAtualizacao, const Alteracao&, bool&) {
+        profundidades.push_back(con->Profundidade());
+    };
+    provider.AfterApplyUpdates = [&](TnClientDataSet&) { profundidadeFim = con->Profundidade(); };
+    int erros = 0;
+    int trocas = 0;
+    provider.OnUpdateError = [&](const Alteracao& a, const std::exception&) {
+        ++erros;
+        EXPECT_EQ(provider.PegarValorDelta(a, "CODIGO", false), Variant(10));
+        return AcaoReconciliacao::Levantar;
+    };
+    provider.AoChaveDuplicada = [&](TnClientDataSet& d, const Alteracao&) {
+        ++trocas;
+        d.FieldByName("CODIGO").SetValue(Variant(20));
+        return true;
+    };
+    int falhas = -1;
+    const auto aplicar = [&] {
+        profundidades.clear();
+        profundidadeFim = -1;
+        AplicarSemSavepointPorLinha(
+            *con, {&provider}, [&] { falhas = provider.ApplyUpdates(ds, 0); },
+            [&] { falhas = provider.ApplyUpdates(ds, -1); });
+    };
+
+    Inserir(7, "Boa");
+    Inserir(8, "Também boa");
+    aplicar();
+    EXPECT_EQ(falhas, 0);
+    // SQLite keeps a savepoint per row: it costs no round trip there.
+    const int linha = profundidadeFim + (con->GetDialeto() == Dialeto::SQLite ? 1 : 0);
+    EXPECT_EQ(profundidades, (std::vector<int>{linha, linha}));
+    EXPECT_EQ(erros + trocas, 0);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+
+    Inserir(9, "Nova");
+    Inserir(1, "Chave tomada");
+    Inserir(10, Variant()); // NOME is NOT NULL
+    aplicar();
+    EXPECT_EQ(falhas, 1);
+    EXPECT_EQ(trocas, 1);
+    EXPECT_EQ(erros, 1);
+    EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"},
+                                                      {2, "Lápis"},
+                                                      {3, "Borracha"},
+                                                      {7, "Boa"},
+                                                      {8, "Também boa"},
+                                                      {9, "Nova"},
+                                                      {20, "Chave tomada"}}));
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_EQ(profundidades.back(), profundidadeFim + 1) << "row by row, each in its savepoint";
+    EXPECT_TRUE(provider.OnUpdateError && provider.AoChaveDuplicada) << "the hooks are back";
 }
 
 TEST_F(TnDataSetProviderTest, NomesQueNaoSaoIdentificadoresSaoRecusados) {

@@ -2,6 +2,7 @@
 // refused while a use names it or takes the rows that belong to it along. SQLite and, with VORN_TEST_DB,
 // PostgreSQL.
 
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/data/Dicionario.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/Esquema.h"
@@ -63,6 +64,27 @@ TabelaDef TabelaMovimentoReferenciasTela() {
                         {.nome = "GRUPODEBREF", .tipo = TipoColuna::Integer},
                         {.nome = "GRUPOCREDREF", .tipo = TipoColuna::Integer}},
             .chavePrimaria = {"CODIGOMOVREF"}};
+}
+
+// Items whose own rule says it has just found their group (`marcar`), then runs `depois`.
+class TVornDMTesteItemConferidoRef : public TnDMClientDataSet {
+public:
+    TVornDMTesteItemConferidoRef(Sessao& sessao, const DeclaracaoTela& declaracao)
+        : TnDMClientDataSet(sessao, declaracao) {}
+    bool marcar = false;
+    std::function<void()> depois;
+
+protected:
+    void ValidarDado() override {
+        if (marcar) LigacaoConferidaNaTela(*this, "CODIGOGRUPOREF");
+        if (depois) depois();
+    }
+};
+
+DeclaracaoTela DeclaracaoItemConferidoReferenciasTela() {
+    auto declaracao = DeclaracaoItemReferenciasTela();
+    declaracao.tabela = "TESTEITEMCONFREF";
+    return declaracao;
 }
 
 class ReferenciasTelaTest : public ::testing::Test {
@@ -262,6 +284,54 @@ TEST_F(ReferenciasTelaTest, UsoQueSoGuardaAExclusaoNaoChecaOsCampos) {
         EXPECT_TRUE(contem(TiposComCamposChecados()));
     }
     EXPECT_FALSE(contem(TiposComCamposChecados()));
+}
+
+// A value the screen's own rule has just found is not read again by the link check; the mark holds for that
+// value and that post only, and a post of another screen in between drops it. Group 99 does not exist, so
+// only a left-out check lets it through.
+TEST_F(ReferenciasTelaTest, ValorQueARegraDaTelaJaAchouNaoEhLidoDeNovo) {
+    const RegistrarCadastro<TVornDMTesteItemConferidoRef> registro{"TVornDMTesteItemConferidoRef",
+                                                                   DeclaracaoItemConferidoReferenciasTela()};
+    GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTEITEMCONFREF")});
+    auto& conferidos = CriarDMComo<TVornDMTesteItemConferidoRef>("TVornDMTesteItemConferidoRef");
+    conferidos.Abrir();
+    auto& outros = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+    outros.Abrir();
+    auto& ds = conferidos.CDS();
+    struct Caso {
+        const char* nome;
+        bool marcar;
+        std::function<void()> depois;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"marcado", true, {}, true},
+        {"sem marca, depois de um post marcado", false, {}, false},
+        {"marcado e depois trocado", true, [&] { ds.FieldByName("CODIGOGRUPOREF").SetValue(98); }, false},
+        {"marcado e outra tela postada no meio", true,
+         [&] {
+             outros.CDS().Append();
+             outros.CDS().FieldByName("CODIGOITEMREF").SetValue(1);
+             outros.CDS().FieldByName("CODIGOGRUPOREF").SetValue(2);
+             outros.CDS().Post();
+         },
+         false},
+    };
+    int proximo = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conferidos.marcar = c.marcar;
+        conferidos.depois = c.depois;
+        ds.Append();
+        ds.FieldByName("CODIGOITEMREF").SetValue(proximo++);
+        ds.FieldByName("CODIGOGRUPOREF").SetValue(99);
+        const auto erro = ErroCampo([&] { ds.Post(); });
+        EXPECT_EQ(erro.has_value(), !c.aceito);
+        if (erro) {
+            EXPECT_EQ(erro->second, "Grupo inexistente!");
+            ds.Cancel();
+        }
+    }
 }
 
 } // namespace
