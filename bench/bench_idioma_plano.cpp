@@ -2,7 +2,8 @@
 // SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own:
 //
 // - load: a run of TVornDPConfigurarIdiomaPlanoEspec (the languages, the grid built and filled by its one
-//   query) against one bare query of the same rows and columns read to the end;
+//   query) against one bare query of the same rows and columns, every value of every row read (the keys
+//   and type as numbers, the texts as strings);
 // - save: every cell of the grid changed, then the screen's save (only the save, not the reload after it)
 //   against bare prepared upserts of the same 15,000 texts in one transaction.
 
@@ -123,9 +124,16 @@ void CarregarBare(Base& b) {
     cmd->BindTodos({fw::Variant(kIdiomas[0]), fw::Variant(kIdiomas[1]), fw::Variant(kIdiomas[2]),
                     fw::Variant(kEmpresa)});
     cmd->Abrir();
+    // Every value the grid holds is read: the keys and type as numbers, the texts as strings.
     b.linhasBare = 0;
-    while (cmd->Proximo())
+    std::size_t bytes = 0;
+    while (cmd->Proximo()) {
+        bytes += static_cast<std::size_t>(cmd->GetInt64(0) + cmd->GetInt64(1) + cmd->GetInt64(2));
+        for (std::size_t i = 3; i < 8; ++i)
+            if (!cmd->IsNull(i)) bytes += cmd->GetTexto(i).size();
         ++b.linhasBare;
+    }
+    benchmark::DoNotOptimize(bytes);
     if (b.linhasBare != static_cast<std::size_t>(kContas))
         throw std::runtime_error("the bare load missed rows");
 }

@@ -880,17 +880,29 @@ void TnClientDataSet::LinhaInserida(LinhaId r) {
     NotificarVisao();
 }
 
+// The row stays in the view while its values change: most changes leave its keys alone, and
+// DepoisAlterarLinha moves it only when its place is no longer right.
 void TnClientDataSet::AntesAlterarLinha(LinhaId r) {
     auto p = ordem_.Posicao(visao_, r);
     emAlteracao_ = LinhaEmAlteracao{r, p && *p == pos_, p.value_or(pos_)};
-    if (!p) return;
-    visao_.erase(visao_.begin() + static_cast<std::ptrdiff_t>(*p));
-    if (*p < pos_) --pos_;
 }
 
 void TnClientDataSet::DepoisAlterarLinha(LinhaId r) {
     LinhaEmAlteracao antes = emAlteracao_.value_or(LinhaEmAlteracao{r, false, pos_});
     emAlteracao_.reset();
+    const bool naVisao = antes.pos < visao_.size() && visao_[antes.pos] == r;
+    if (naVisao) {
+        const auto p = antes.pos;
+        const bool noLugar =
+            (p == 0 || ordem_(visao_[p - 1], r)) && (p + 1 == visao_.size() || ordem_(r, visao_[p + 1]));
+        if (noLugar && Visivel(r)) {
+            if (!EmEdicao()) CalcularCampos();
+            NotificarVisao();
+            return;
+        }
+        visao_.erase(visao_.begin() + static_cast<std::ptrdiff_t>(p));
+        if (p < pos_) --pos_;
+    }
     if (Visivel(r)) {
         std::size_t q = ordem_.PosicaoInsercao(visao_, r);
         visao_.insert(visao_.begin() + static_cast<std::ptrdiff_t>(q), r);
