@@ -120,7 +120,9 @@ void GravarCelulaIdioma(ComandosGravarIdiomas& comandos, fw::TnClientDataSet& gr
         comandos.Excluir(chave, conta, idioma.codigo);
         return;
     }
-    if (fw::ComprimentoUTF8(texto) > kTamanhoDescricaoIdioma)
+    // No more letters than bytes: only a long text needs counting.
+    if (texto.size() > static_cast<std::size_t>(kTamanhoDescricaoIdioma) &&
+        fw::ComprimentoUTF8(texto) > kTamanhoDescricaoIdioma)
         throw fw::ENError(
             fmt::format("A descrição em {} da conta {} passa de {} caracteres; nada foi gravado.",
                         idioma.descricao, ContaParaMensagemIdiomas(grade), kTamanhoDescricaoIdioma));

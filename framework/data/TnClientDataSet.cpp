@@ -14,6 +14,13 @@ namespace fw {
 
 namespace {
 
+// Where r is in a view: the likely place (the cursor's row) is checked before a search.
+std::optional<std::size_t> PosicaoNaVisaoCDS(const OrdemLinhas& ordem, const std::vector<LinhaId>& visao,
+                                             std::size_t provavel, LinhaId r) {
+    if (provavel < visao.size() && visao[provavel] == r) return provavel;
+    return ordem.Posicao(visao, r);
+}
+
 constexpr const char* kNaoEmEdicao = "Dataset não está em modo de edição";
 
 // Whether a value already has the form its field stores, so a bulk append takes it as it is: a text for a
@@ -732,7 +739,7 @@ void TnClientDataSet::Post() {
         }
         r = dados_->Inserir(valores, ordinal);
     }
-    if (auto p = ordem_.Posicao(visao_, r)) pos_ = *p;
+    if (auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r)) pos_ = *p;
     DescartarEdicao();
     bof_ = eof_ = false;
     AjustarLimites();
@@ -883,7 +890,7 @@ void TnClientDataSet::LinhaInserida(LinhaId r) {
 // The row stays in the view while its values change: most changes leave its keys alone, and
 // DepoisAlterarLinha moves it only when its place is no longer right.
 void TnClientDataSet::AntesAlterarLinha(LinhaId r) {
-    auto p = ordem_.Posicao(visao_, r);
+    auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r);
     emAlteracao_ = LinhaEmAlteracao{r, p && *p == pos_, p.value_or(pos_)};
 }
 
