@@ -90,7 +90,11 @@ public:
                                   {config.CampoChave(), config.CampoConta(), "CODIGOIDIOMA", "DESCRCONTA"}) {}
 
     void Gravar(const fw::Variant& chave, const fw::Variant& conta, int idioma, std::string texto) {
-        merge_.Executar({chave, conta, fw::Variant(idioma), fw::Variant(std::move(texto))});
+        valores_[0] = chave;
+        valores_[1] = conta;
+        valores_[2] = fw::Variant(idioma);
+        valores_[3] = fw::Variant(std::move(texto));
+        merge_.Executar(valores_);
     }
 
     void Excluir(const fw::Variant& chave, const fw::Variant& conta, int idioma) {
@@ -106,13 +110,20 @@ public:
 private:
     IConfigIdiomas& config_;
     fw::MergePreparado merge_;
+    std::vector<fw::Variant> valores_ = std::vector<fw::Variant>(4); // reused by every cell
     std::unique_ptr<fw::Comando> exclusao_;
 };
 
+// A language cell's text without a second copy (the grid's language columns hold texts or nothing).
+std::string_view TextoCelulaIdiomas(const fw::Variant& valor) {
+    const auto* texto = valor.Get<std::string>();
+    return texto ? std::string_view(*texto) : std::string_view();
+}
+
 void GravarCelulaIdioma(ComandosGravarIdiomas& comandos, fw::TnClientDataSet& grade,
                         const CamposGradeIdiomas& campos, const CamposGradeIdiomas::Idioma& celula) {
-    auto texto = fw::Trim(celula.texto->AsString());
-    if (texto == fw::Trim(celula.original->AsString())) return;
+    auto texto = fw::Trim(TextoCelulaIdiomas(celula.texto->Value()));
+    if (texto == fw::Trim(TextoCelulaIdiomas(celula.original->Value()))) return;
     const auto& idioma = *celula.idioma;
     const auto chave = campos.chave->Value();
     const auto conta = campos.conta->Value();
@@ -129,13 +140,16 @@ void GravarCelulaIdioma(ComandosGravarIdiomas& comandos, fw::TnClientDataSet& gr
     comandos.Gravar(chave, conta, idioma.codigo, std::move(texto));
 }
 
-// The row as written: its ORIGINAL texts become the current ones and it is no longer marked.
+// The row as written: its texts trimmed (an empty one Null), its ORIGINAL texts the same, and it is no longer
+// marked. A text already in that form is not written again.
 void ConfirmarLinhaIdiomas(fw::TnClientDataSet& grade, const CamposGradeIdiomas& campos) {
     grade.Edit();
     for (const auto& celula : campos.idiomas) {
-        const auto texto = fw::Trim(celula.texto->AsString());
+        const auto atual = celula.texto->Value();
+        const auto texto = fw::Trim(TextoCelulaIdiomas(atual));
         const auto valor = texto.empty() ? fw::Variant() : fw::Variant(texto);
-        celula.texto->SetValue(valor);
+        if (texto.size() != TextoCelulaIdiomas(atual).size() || (texto.empty() && !atual.IsNull()))
+            celula.texto->SetValue(valor);
         celula.original->SetValue(valor);
     }
     campos.alterado->SetValue(fw::Variant(0));
