@@ -2,9 +2,11 @@
 // SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own:
 //
 // - load: a run of TVornDPConfigurarIdiomaPlanoEspec (the languages, the grid built and filled by its one
-//   query) against one bare query of the same rows and columns read to the end;
+//   query) against one bare query of the same rows and columns, every value of every row read (the keys
+//   and type as numbers, the texts as strings);
 // - save: every cell of the grid changed, then the screen's save (only the save, not the reload after it)
-//   against bare prepared upserts of the same 15,000 texts in one transaction.
+//   against bare prepared upserts of the same 15,000 texts in one transaction (their values made untimed,
+//   as the grid's edits are).
 
 #include "bench/ApoioBench.h"
 #include "bench/EsquemaBench.h"
@@ -32,6 +34,7 @@ struct Base {
     std::unique_ptr<fw::Sessao> sessao;
     int passada = 0; // each save pass writes texts of its own, so that every cell changes
     std::size_t linhasBare = 0;
+    std::vector<std::vector<fw::Variant>> textosBare;
 };
 
 struct Contexto {
@@ -123,9 +126,16 @@ void CarregarBare(Base& b) {
     cmd->BindTodos({fw::Variant(kIdiomas[0]), fw::Variant(kIdiomas[1]), fw::Variant(kIdiomas[2]),
                     fw::Variant(kEmpresa)});
     cmd->Abrir();
+    // Every value the grid holds is read: the keys and type as numbers, the texts as strings.
     b.linhasBare = 0;
-    while (cmd->Proximo())
+    std::size_t bytes = 0;
+    while (cmd->Proximo()) {
+        bytes += static_cast<std::size_t>(cmd->GetInt64(0) + cmd->GetInt64(1) + cmd->GetInt64(2));
+        for (std::size_t i = 3; i < 8; ++i)
+            if (!cmd->IsNull(i)) bytes += cmd->GetTexto(i).size();
         ++b.linhasBare;
+    }
+    benchmark::DoNotOptimize(bytes);
     if (b.linhasBare != static_cast<std::size_t>(kContas))
         throw std::runtime_error("the bare load missed rows");
 }
@@ -151,20 +161,28 @@ void Gravar(Base& b) {
     Tela().GravarTraducao();
 }
 
+// The bare save's texts, made untimed like the grid's edits: 15,000 rows of values ready to bind.
+void PrepararGravarBare(Base& b) {
+    ++b.passada;
+    b.textosBare.clear();
+    b.textosBare.reserve(static_cast<std::size_t>(kContas) * kIdiomas.size());
+    for (std::int64_t c = 1; c <= kContas; ++c)
+        for (const int idioma : kIdiomas)
+            b.textosBare.push_back({fw::Variant(kEmpresa), fw::Variant(c), fw::Variant(idioma),
+                                    fw::Variant(Texto(c, idioma, b.passada))});
+}
+
 void GravarBare(Base& b) {
     auto& con = b.sessao->GetConexao();
-    ++b.passada;
     con.StartTransaction();
     auto cmd = con.Preparar(
         "INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (:e, :c, "
         ":i, :d) "
         "ON CONFLICT (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA) DO UPDATE SET DESCRCONTA = EXCLUDED.DESCRCONTA");
-    for (std::int64_t c = 1; c <= kContas; ++c)
-        for (const int idioma : kIdiomas) {
-            cmd->BindTodos({fw::Variant(kEmpresa), fw::Variant(c), fw::Variant(idioma),
-                            fw::Variant(Texto(c, idioma, b.passada))});
-            cmd->Executar();
-        }
+    for (const auto& valores : b.textosBare) {
+        cmd->BindTodos(valores);
+        cmd->Executar();
+    }
     con.Commit();
 }
 
@@ -180,7 +198,6 @@ int Rodar(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     Preparar();
-    const auto nada = [] {};
     for (auto& base : Ctx().bases) {
         auto* b = base.get();
         // Each pair runs once untimed first, so that both sides find warm caches.
@@ -190,7 +207,8 @@ int Rodar(int argc, char** argv) {
             b->nome + " load [bare]", [b] { CarregarBare(*b); }, [b] { CarregarBare(*b); });
         Registrar(
             b->nome + " save", [b] { CarregarEEditar(*b); }, [b] { Gravar(*b); });
-        Registrar(b->nome + " save [bare]", nada, [b] { GravarBare(*b); });
+        Registrar(
+            b->nome + " save [bare]", [b] { PrepararGravarBare(*b); }, [b] { GravarBare(*b); });
     }
     RodarEImprimir(Imprimir);
     // Sessions close before their schemas are dropped.

@@ -5,12 +5,13 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/TradutorTermo.h"
 
 #include <fmt/format.h>
 
-#include <array>
+#include <memory>
 
 namespace vorn {
 namespace {
@@ -21,12 +22,21 @@ constexpr int kTamanhoDescricaoPlanoIdiomas = 100;
 // Wider than the table, so that a long text reaches the save, which names the account, instead of being cut.
 constexpr int kTamanhoCampoIdiomaGrade = 200;
 
+// Each language's text twice: the column the user edits and the ORIGINAL one it is compared with.
 std::string ColunasIdiomasSelect(const IConfigIdiomas& config) {
     std::string colunas;
-    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i)
-        colunas += fmt::format(", I{}.DESCRCONTA as {}", i, CampoIdiomaPlano(config.GetIdiomas()[i].codigo));
+    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i) {
+        const auto codigo = config.GetIdiomas()[i].codigo;
+        colunas += fmt::format(", I{0}.DESCRCONTA as {1}, I{0}.DESCRCONTA as {2}", i,
+                               CampoIdiomaPlano(codigo), CampoIdiomaPlanoOriginal(codigo));
+    }
     return colunas;
 }
+
+// "classification - description", the classification trimmed of the blanks fw::Trim removes.
+constexpr const char* kDescricaoContaIdiomasSQL =
+    "coalesce({iif(PG, btrim(P.CLASSIFCONTA, chr(32) || chr(9) || chr(13) || chr(10)), SQLITE, "
+    "trim(P.CLASSIFCONTA, char(32, 9, 13, 10)))}, '') || ' - ' || coalesce(P.DESCRCONTA, '')";
 
 std::string JuncoesIdiomas(const IConfigIdiomas& config, fw::Valores& valores) {
     const auto k = config.CampoChave();
@@ -39,10 +49,6 @@ std::string JuncoesIdiomas(const IConfigIdiomas& config, fw::Valores& valores) {
         valores.emplace_back(config.GetIdiomas()[i].codigo);
     }
     return juncoes;
-}
-
-std::string DescricaoContaIdiomas(const fw::Variant& classif, const fw::Variant& descricao) {
-    return fw::Trim(classif.AsString()) + " - " + descricao.AsString();
 }
 
 // The account as the messages name it: its classification and description.
@@ -75,56 +81,79 @@ CamposGradeIdiomas BuscarCamposGradeIdiomas(const IConfigIdiomas& config, fw::Tn
     return campos;
 }
 
-void GravarCelulaIdioma(IConfigIdiomas& config, fw::TnClientDataSet& grade, const CamposGradeIdiomas& campos,
-                        const CamposGradeIdiomas::Idioma& celula) {
-    const auto texto = fw::Trim(celula.texto->AsString());
-    if (texto == fw::Trim(celula.original->AsString())) return;
+// The save's two statements, prepared once for the whole grid; the delete only when a cell was cleared.
+class ComandosGravarIdiomas {
+public:
+    explicit ComandosGravarIdiomas(IConfigIdiomas& config)
+        : config_(config), merge_(config.GetConexaoIdiomas(), config.TabelaIdioma(),
+                                  {config.CampoChave(), config.CampoConta(), "CODIGOIDIOMA"},
+                                  {config.CampoChave(), config.CampoConta(), "CODIGOIDIOMA", "DESCRCONTA"}) {}
+
+    void Gravar(const fw::Variant& chave, const fw::Variant& conta, int idioma, std::string texto) {
+        valores_[0] = chave;
+        valores_[1] = conta;
+        valores_[2] = fw::Variant(idioma);
+        valores_[3] = fw::Variant(std::move(texto));
+        merge_.Executar(valores_);
+    }
+
+    void Excluir(const fw::Variant& chave, const fw::Variant& conta, int idioma) {
+        if (!exclusao_) {
+            exclusao_ = config_.GetConexaoIdiomas().Preparar(
+                fmt::format("delete from {} where {} = :chave and {} = :conta and CODIGOIDIOMA = :idioma",
+                            config_.TabelaIdioma(), config_.CampoChave(), config_.CampoConta()));
+        }
+        exclusao_->BindTodos({chave, conta, fw::Variant(idioma)});
+        exclusao_->Executar();
+    }
+
+private:
+    IConfigIdiomas& config_;
+    fw::MergePreparado merge_;
+    std::vector<fw::Variant> valores_ = std::vector<fw::Variant>(4); // reused by every cell
+    std::unique_ptr<fw::Comando> exclusao_;
+};
+
+// A language cell's text without a second copy (the grid's language columns hold texts or nothing).
+std::string_view TextoCelulaIdiomas(const fw::Variant& valor) {
+    const auto* texto = valor.Get<std::string>();
+    return texto ? std::string_view(*texto) : std::string_view();
+}
+
+void GravarCelulaIdioma(ComandosGravarIdiomas& comandos, fw::TnClientDataSet& grade,
+                        const CamposGradeIdiomas& campos, const CamposGradeIdiomas::Idioma& celula) {
+    auto texto = fw::Trim(TextoCelulaIdiomas(celula.texto->Value()));
+    if (texto == fw::Trim(TextoCelulaIdiomas(celula.original->Value()))) return;
     const auto& idioma = *celula.idioma;
-    auto& con = config.GetConexaoIdiomas();
-    const auto k = config.CampoChave();
-    const auto c = config.CampoConta();
     const auto chave = campos.chave->Value();
     const auto conta = campos.conta->Value();
     if (texto.empty()) {
-        fw::ExecutarSQLDireto(
-            con,
-            fmt::format("delete from {} where {} = :chave and {} = :conta and CODIGOIDIOMA = "
-                        ":idioma",
-                        config.TabelaIdioma(), k, c),
-            {chave, conta, fw::Variant(idioma.codigo)});
+        comandos.Excluir(chave, conta, idioma.codigo);
         return;
     }
-    if (fw::ComprimentoUTF8(texto) > kTamanhoDescricaoIdioma)
+    // No more letters than bytes: only a long text needs counting.
+    if (texto.size() > static_cast<std::size_t>(kTamanhoDescricaoIdioma) &&
+        fw::ComprimentoUTF8(texto) > kTamanhoDescricaoIdioma)
         throw fw::ENError(
             fmt::format("A descrição em {} da conta {} passa de {} caracteres; nada foi gravado.",
                         idioma.descricao, ContaParaMensagemIdiomas(grade), kTamanhoDescricaoIdioma));
-    fw::Merge(con, config.TabelaIdioma(), {k, c, "CODIGOIDIOMA"},
-              {{k, chave}, {c, conta}, {"CODIGOIDIOMA", fw::Variant(idioma.codigo)}, {"DESCRCONTA", texto}});
+    comandos.Gravar(chave, conta, idioma.codigo, std::move(texto));
 }
 
-// The row as written: its ORIGINAL texts become the current ones and it is no longer marked.
+// The row as written: its texts trimmed (an empty one Null), its ORIGINAL texts the same, and it is no longer
+// marked. A text already in that form is not written again.
 void ConfirmarLinhaIdiomas(fw::TnClientDataSet& grade, const CamposGradeIdiomas& campos) {
     grade.Edit();
     for (const auto& celula : campos.idiomas) {
-        const auto texto = fw::Trim(celula.texto->AsString());
+        const auto atual = celula.texto->Value();
+        const auto texto = fw::Trim(TextoCelulaIdiomas(atual));
         const auto valor = texto.empty() ? fw::Variant() : fw::Variant(texto);
-        celula.texto->SetValue(valor);
+        if (texto.size() != TextoCelulaIdiomas(atual).size() || (texto.empty() && !atual.IsNull()))
+            celula.texto->SetValue(valor);
         celula.original->SetValue(valor);
     }
     campos.alterado->SetValue(fw::Variant(0));
     grade.Post();
-}
-
-// Where each data field sits in the values of a bulk append (Fields() order, calculated fields left out).
-auto PosicoesCamposIdiomas(fw::TnClientDataSet& grade) {
-    std::vector<std::string> nomes;
-    for (const auto& campo : grade.Fields())
-        if (!campo.Calculado()) nomes.push_back(campo.Nome());
-    return [nomes = std::move(nomes)](std::string_view campo) {
-        for (std::size_t i = 0; i < nomes.size(); ++i)
-            if (nomes[i] == campo) return i;
-        throw fw::ENError(fmt::format("Campo {} não encontrado na grade de idiomas", campo));
-    };
 }
 
 // Runs `fn` over every row with the before-post handler off and the controls disabled, and puts the
@@ -211,37 +240,20 @@ void CarregarDataSetTraducao(IConfigIdiomas& config, std::string_view filtroChav
     auto filtro = fw::FiltroInclusion("P." + k, fw::Trim(filtroChave));
     if (filtro.empty()) filtro = "1=0";
     const auto juncoes = JuncoesIdiomas(config, valores);
-    // The condition is built from the codes parsed out of the text, never from the text itself.
+    // Every column is named after its grid field, so that the grid is filled straight from the query. The
+    // condition is built from the codes parsed out of the text, never from the text itself.
     const auto sql =
-        fmt::format("select P.{0}, P.{1}, P.TIPOCONTA, P.CLASSIFCONTA, P.DESCRCONTA{2} from {3} P{4} "
-                    "where {5}",
-                    k, c, colunas, config.TabelaPlano(), juncoes, filtro);
-    auto rs = fw::ExecutarSQL(config.GetConexaoIdiomas(), sql, valores);
+        fmt::format("select 0 as ALTERADO, P.{0} as {0}, P.{1} as {1}, P.TIPOCONTA as TIPOCONTA, "
+                    "P.CLASSIFCONTA as CLASSIFCONTA, {2} as DESCRCONTA, P.DESCRCONTA as "
+                    "DESCRCONTASEP{3} from {4} P{5} where {6}",
+                    k, c, kDescricaoContaIdiomasSQL, colunas, config.TabelaPlano(), juncoes, filtro);
+    auto cmd = config.GetConexaoIdiomas().Preparar(sql);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
     auto& grade = config.GetCdsTraducao();
-    const auto& idiomas = config.GetIdiomas();
-    const auto de = PosicoesCamposIdiomas(grade);
-    const std::array<std::size_t, 7> fixos = {
-        de("ALTERADO"),     de(k), de(c), de("TIPOCONTA"), de("CLASSIFCONTA"), de("DESCRCONTA"),
-        de("DESCRCONTASEP")};
-    std::vector<std::pair<std::size_t, std::size_t>> textos;
-    for (const auto& idioma : idiomas)
-        textos.emplace_back(de(CampoIdiomaPlano(idioma.codigo)), de(CampoIdiomaPlanoOriginal(idioma.codigo)));
-    // One bulk append: the rows are loaded as a query loads them, and the index is built once.
     grade.DisableControls();
     try {
-        grade.AcrescentarLinhas(rs->RecordCount(), [&](std::size_t i, std::vector<fw::Variant>& linha) {
-            linha[fixos[0]] = fw::Variant(0);
-            linha[fixos[1]] = rs->Valor(i, 0);
-            linha[fixos[2]] = rs->Valor(i, 1);
-            linha[fixos[3]] = rs->Valor(i, 2);
-            linha[fixos[4]] = rs->Valor(i, 3);
-            linha[fixos[5]] = fw::Variant(DescricaoContaIdiomas(rs->Valor(i, 3), rs->Valor(i, 4)));
-            linha[fixos[6]] = rs->Valor(i, 4);
-            for (std::size_t j = 0; j < textos.size(); ++j) {
-                linha[textos[j].first] = rs->Valor(i, 5 + j);
-                linha[textos[j].second] = rs->Valor(i, 5 + j);
-            }
-        });
+        grade.Carregar(*cmd);
     } catch (...) {
         grade.EnableControls();
         throw;
@@ -264,10 +276,11 @@ void GravarDataSetTraducao(IConfigIdiomas& config) {
     {
         // All changed rows or none.
         fw::Transacao transacao{config.GetConexaoIdiomas()};
+        ComandosGravarIdiomas comandos(config);
         PercorrerGradeIdiomas(grade, [&] {
             if (campos.alterado->AsInteger() != 1) return;
             for (const auto& celula : campos.idiomas)
-                GravarCelulaIdioma(config, grade, campos, celula);
+                GravarCelulaIdioma(comandos, grade, campos, celula);
         });
         transacao.Confirmar();
     }

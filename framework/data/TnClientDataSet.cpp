@@ -14,6 +14,13 @@ namespace fw {
 
 namespace {
 
+// Where r is in a view: the likely place (the cursor's row) is checked before a search.
+std::optional<std::size_t> PosicaoNaVisaoCDS(const OrdemLinhas& ordem, const std::vector<LinhaId>& visao,
+                                             std::size_t provavel, LinhaId r) {
+    if (provavel < visao.size() && visao[provavel] == r) return provavel;
+    return ordem.Posicao(visao, r);
+}
+
 constexpr const char* kNaoEmEdicao = "Dataset não está em modo de edição";
 
 // Whether a value already has the form its field stores, so a bulk append takes it as it is: a text for a
@@ -732,7 +739,7 @@ void TnClientDataSet::Post() {
         }
         r = dados_->Inserir(valores, ordinal);
     }
-    if (auto p = ordem_.Posicao(visao_, r)) pos_ = *p;
+    if (auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r)) pos_ = *p;
     DescartarEdicao();
     bof_ = eof_ = false;
     AjustarLimites();
@@ -880,17 +887,29 @@ void TnClientDataSet::LinhaInserida(LinhaId r) {
     NotificarVisao();
 }
 
+// The row stays in the view while its values change: most changes leave its keys alone, and
+// DepoisAlterarLinha moves it only when its place is no longer right.
 void TnClientDataSet::AntesAlterarLinha(LinhaId r) {
-    auto p = ordem_.Posicao(visao_, r);
+    auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r);
     emAlteracao_ = LinhaEmAlteracao{r, p && *p == pos_, p.value_or(pos_)};
-    if (!p) return;
-    visao_.erase(visao_.begin() + static_cast<std::ptrdiff_t>(*p));
-    if (*p < pos_) --pos_;
 }
 
 void TnClientDataSet::DepoisAlterarLinha(LinhaId r) {
     LinhaEmAlteracao antes = emAlteracao_.value_or(LinhaEmAlteracao{r, false, pos_});
     emAlteracao_.reset();
+    const bool naVisao = antes.pos < visao_.size() && visao_[antes.pos] == r;
+    if (naVisao) {
+        const auto p = antes.pos;
+        const bool noLugar =
+            (p == 0 || ordem_(visao_[p - 1], r)) && (p + 1 == visao_.size() || ordem_(r, visao_[p + 1]));
+        if (noLugar && Visivel(r)) {
+            if (!EmEdicao()) CalcularCampos();
+            NotificarVisao();
+            return;
+        }
+        visao_.erase(visao_.begin() + static_cast<std::ptrdiff_t>(p));
+        if (p < pos_) --pos_;
+    }
     if (Visivel(r)) {
         std::size_t q = ordem_.PosicaoInsercao(visao_, r);
         visao_.insert(visao_.begin() + static_cast<std::ptrdiff_t>(q), r);

@@ -1,6 +1,7 @@
 #include "framework/db/RotinasSQL.h"
 
 #include "framework/db/LiteraisSQL.h"
+#include "framework/db/MergePreparado.h"
 
 #include <fmt/format.h>
 #include <strings.h>
@@ -195,21 +196,21 @@ std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
     return con.Preparar(fmt::format("UPDATE {} SET {} WHERE {}", tabela, sets, onde));
 }
 
-std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
-                   const CamposValores& valores) {
+namespace {
+
+// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`.
+std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
+                       const std::vector<std::string>& campos) {
     ExigirIdentificador(tabela);
-    if (chaves.empty() || valores.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
+    if (chaves.empty() || campos.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
     auto ehChave = [&](const std::string& campo) {
         for (const auto& k : chaves)
             if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
         return false;
     };
-    // Plain appends: a save runs this once per row.
     std::string colunas, parametros, atualizacao;
-    Valores vals;
-    vals.reserve(valores.size());
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        const auto& [campo, valor] = valores[i];
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const auto& campo = campos[i];
         ExigirIdentificador(campo);
         if (i) {
             colunas += ", ";
@@ -218,7 +219,6 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
         colunas += campo;
         parametros += ":pVornM";
         parametros += std::to_string(i);
-        vals.push_back(valor);
         if (!ehChave(campo)) {
             if (!atualizacao.empty()) atualizacao += ", ";
             atualizacao += campo;
@@ -230,8 +230,8 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
     for (const auto& k : chaves) {
         ExigirIdentificador(k);
         bool informada = false;
-        for (const auto& par : valores)
-            informada = informada || strcasecmp(par.first.c_str(), k.c_str()) == 0;
+        for (const auto& campo : campos)
+            informada = informada || strcasecmp(campo.c_str(), k.c_str()) == 0;
         if (!informada) throw EValorSQLInvalido("Campo da chave sem valor no merge: " + k);
         if (!chave.empty()) chave += ", ";
         chave += k;
@@ -253,7 +253,31 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
         sql += "UPDATE SET ";
         sql += atualizacao;
     }
-    return con.ExecuteDirect(sql, vals);
+    return sql;
+}
+
+} // namespace
+
+std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                   const CamposValores& valores) {
+    std::vector<std::string> campos;
+    Valores vals;
+    campos.reserve(valores.size());
+    vals.reserve(valores.size());
+    for (const auto& [campo, valor] : valores) {
+        campos.push_back(campo);
+        vals.push_back(valor);
+    }
+    return con.ExecuteDirect(TextoMerge(tabela, chaves, campos), vals);
+}
+
+MergePreparado::MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                               const std::vector<std::string>& campos)
+    : cmd_(con.Preparar(TextoMerge(tabela, chaves, campos))) {}
+
+std::int64_t MergePreparado::Executar(const std::vector<Variant>& valores) {
+    cmd_->BindTodos(valores);
+    return cmd_->Executar();
 }
 
 } // namespace fw

@@ -194,6 +194,27 @@ TEST_F(ConfigurarIdiomaPlanoTest, GradeDosTresPlanosCarregaGravaERecarrega) {
     }
 }
 
+// The account column trims blanks, tabs and line ends around the classification, keeps the description's
+// own blanks, and the rows come in classification order, not account order.
+TEST_F(ConfigurarIdiomaPlanoTest, ContaDaGradeComClassificacaoEntreBrancos) {
+    const auto& g = kGraficos[1];
+    con.ExecuteDirect("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                      "values (5, 20, 2, :k, :d)",
+                      {Variant(" 0.9 \t\r\n"), Variant("Caixa  geral ")});
+    auto& tela = Tela(g);
+    tela.Executar();
+    auto& grade = tela.Grade();
+    ASSERT_EQ(grade.RecordCount(), 5);
+    grade.First();
+    EXPECT_EQ(grade.FieldByName("CONTACTB").AsInteger(), 20);
+    EXPECT_EQ(grade.FieldByName("DESCRCONTA").AsString(), "0.9 - Caixa  geral ");
+    EXPECT_EQ(grade.FieldByName("DESCRCONTASEP").AsString(), "Caixa  geral ");
+    grade.Next();
+    EXPECT_EQ(grade.FieldByName("DESCRCONTA").AsString(), "1 - Ativo");
+    EXPECT_EQ(grade.FieldByName("ALTERADO").AsInteger(), 0);
+    EXPECT_FALSE(tela.pTeveAlteracao());
+}
+
 TEST_F(ConfigurarIdiomaPlanoTest, ListaDeIdiomasEscolhidaEIdiomaInexistente) {
     auto& tela = Tela(kGraficos[0], "3");
     tela.Executar();

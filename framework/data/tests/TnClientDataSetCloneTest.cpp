@@ -66,6 +66,36 @@ TEST_F(TnClientDataSetCloneTest, CloneTemOrdemFiltroECursorProprios) {
     EXPECT_EQ(Codigos(ds), (std::vector<int>{3, 4, 2}));
 }
 
+// Rows edited through another cursor stay in place when their key is kept and move when it changes; the
+// cursor keeps its row either way.
+TEST_F(TnClientDataSetCloneTest, EdicaoNoutroCursorMantemOuMoveALinhaPelaChave) {
+    ds.SetIndexFieldNames("VALOR");
+    auto clone = TnClientDataSet::CloneCDS(ds);
+    ds.Locate("CODIGO", {2});
+    struct Caso {
+        int codigo;
+        const char* campo;
+        Variant valor;
+        std::vector<int> ordem;
+        int recNo;
+    };
+    for (const auto& caso : std::vector<Caso>{{4, "NOME", Variant("Rede"), {3, 4, 2, 5, 1}, 3},
+                                              {3, "VALOR", Variant(1000), {4, 2, 5, 3, 1}, 2},
+                                              {1, "VALOR", Variant(10), {1, 4, 2, 5, 3}, 3},
+                                              {2, "NOME", Variant("Luz"), {1, 4, 2, 5, 3}, 3}}) {
+        clone->Locate("CODIGO", {caso.codigo});
+        clone->Edit();
+        clone->FieldByName(caso.campo).SetValue(caso.valor);
+        clone->Post();
+        EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 2) << caso.codigo << " " << caso.campo;
+        EXPECT_EQ(ds.RecNo(), caso.recNo) << caso.codigo << " " << caso.campo;
+        const auto marca = ds.GetBookmark();
+        EXPECT_EQ(Codigos(ds), caso.ordem) << caso.codigo << " " << caso.campo;
+        ds.GotoBookmark(marca);
+    }
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Luz");
+}
+
 TEST_F(TnClientDataSetCloneTest, ExclusaoNoutroCursorLevaAoProximoVisivel) {
     auto clone = TnClientDataSet::CloneCDS(ds);
     clone->SetFilter("CODIGO <> 4");

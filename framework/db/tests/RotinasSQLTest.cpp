@@ -1,6 +1,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
+#include "framework/db/MergePreparado.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,31 @@ TEST_F(RotinasSQLTest, MergeInsereOuAtualiza) {
         Merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, {{"CODIGOEMPRESA", 1}, {"DESCRCONTA", "x"}}),
         EValorSQLInvalido);
     EXPECT_THROW(Merge(*con, "CONTA", {"CODIGOEMPRESA"}, {{"CODIGOEMPRESA", 1}, {"X = 1; --", 1}}),
+                 EValorSQLInvalido);
+}
+
+// Prepared once, run per row: inserts and updates through the same command, names refused before anything.
+TEST_F(RotinasSQLTest, MergePreparadoInsereOuAtualizaPorLinha) {
+    MergePreparado merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"},
+                         {"CODIGOEMPRESA", "CONTACTB", "DESCRCONTA"});
+    merge.Executar({1, 2, "Bancos Conta Movimento"});
+    merge.Executar({1, 8, "Fornecedores d'água"});
+    merge.Executar({1, 8, "Fornecedores"});
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsString(),
+              "Bancos Conta Movimento");
+    EXPECT_EQ(
+        q.PegarValorCampo("CONTA", "SALDO", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsDecimal().ToString(),
+        "10.50");
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 8").AsString(),
+              "Fornecedores");
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 1"), 5);
+    EXPECT_THROW(
+        MergePreparado(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, {"CODIGOEMPRESA", "DESCRCONTA"}),
+        EValorSQLInvalido);
+    EXPECT_THROW(MergePreparado(*con, "CONTA", {"CODIGOEMPRESA"}, {"CODIGOEMPRESA", "X = 1; --"}),
+                 EValorSQLInvalido);
+    EXPECT_THROW(MergePreparado(*con, "CONTA; DROP TABLE CONTA", {"CODIGOEMPRESA"}, {"CODIGOEMPRESA"}),
                  EValorSQLInvalido);
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The merge (upsert) of RotinasSQL.h prepared once for many rows: its text is built and its names checked
+// once, and each row only binds and runs. For saves that write a whole grid.
+
+#include "framework/db/Comando.h"
+#include "framework/db/Conexao.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class MergePreparado {
+public:
+    // `campos` holds every key field; the values of Executar come in its order. Names are checked.
+    MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                   const std::vector<std::string>& campos);
+    // One row: its values in the order of `campos`.
+    std::int64_t Executar(const std::vector<Variant>& valores);
+
+private:
+    std::unique_ptr<Comando> cmd_;
+};
+
+} // namespace fw
