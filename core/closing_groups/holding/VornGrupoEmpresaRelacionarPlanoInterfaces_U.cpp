@@ -38,4 +38,12 @@ int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds) {
     return EstiloRelacao(ds.FieldByName("TipoConta").AsInteger(), pode.IsNull() ? 1 : pode.AsInteger());
 }
 
+std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds) {
+    std::map<std::string, std::size_t> posicoes;
+    std::size_t i = 0;
+    for (auto& campo : ds.Fields())
+        if (!campo.Calculado()) posicoes[campo.Nome()] = i++;
+    return posicoes;
+}
+
 } // namespace vorn
