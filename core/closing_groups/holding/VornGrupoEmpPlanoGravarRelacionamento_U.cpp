@@ -16,11 +16,13 @@ namespace {
 // Saved: what the rows show is now what is stored. The rows are laid out again in one bulk append, in the
 // same order and with the cursor on the same account; posting them one by one moved each row out of and back
 // into the grid's view.
-void MarcarGravadas(fw::TnClientDataSet& dataSet) {
+void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
     const auto posicoes = PosicoesRelacao(dataSet);
     const auto pos = [&](const char* nome) { return posicoes.at(nome); };
     const auto contaGrupo = pos("GrupoEmpCodigoConta"), original = pos("GrupoEmpCodigoContaOriginal"),
-               tipoAlteracao = pos("TipoAlteracao"), estilo = pos("ControlaStyle");
+               tipoAlteracao = pos("TipoAlteracao"), estilo = pos("ControlaStyle"),
+               tipoConta = pos("TipoConta"), podeAlterar = pos("PodeAlterar");
+    const auto conta = [](const fw::Variant& v) { return v.IsNull() ? std::int64_t{0} : v.AsInt64(); };
     const auto atual = dataSet.IsEmpty() ? fw::Variant() : dataSet.FieldByName("ContaCtb").Value();
     std::vector<std::vector<fw::Variant>> linhas;
     {
@@ -34,10 +36,14 @@ void MarcarGravadas(fw::TnClientDataSet& dataSet) {
             linha.reserve(campos.size());
             for (const auto* campo : campos)
                 linha.push_back(campo->Value());
-            if (TipoAlteracaoDaLinha(*clone) == TTipoAlteracaoRelacao::Nenhuma) continue;
+            if (TipoAlteracaoRelacao(conta(linha[contaGrupo]), conta(linha[original])) ==
+                TTipoAlteracaoRelacao::Nenhuma)
+                continue;
             linha[original] = linha[contaGrupo];
             linha[tipoAlteracao] = fw::Variant(0);
-            linha[estilo] = fw::Variant(EstiloRelacaoDaLinha(*clone));
+            linha[estilo] =
+                fw::Variant(EstiloRelacao(linha[tipoConta].IsNull() ? 2 : linha[tipoConta].AsInt(),
+                                          linha[podeAlterar].IsNull() ? 1 : linha[podeAlterar].AsInt()));
         }
     }
     dataSet.DisableControls();
@@ -95,7 +101,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnC
         mensagens_.AddErro(std::string(kMsgRelacionamentoNaoSalvo) + e.what());
         return *this;
     }
-    MarcarGravadas(dataSet);
+    MarcarLinhasGravadas(dataSet);
     gravou_ = true;
     mensagens_.AddConfirmacao(kMsgRelacionamentoSalvo);
     return *this;

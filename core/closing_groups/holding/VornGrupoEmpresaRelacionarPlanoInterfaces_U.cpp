@@ -20,8 +20,10 @@ std::int64_t ContaGrupoOriginalDaLinha(const fw::TnClientDataSet& ds) {
 }
 
 TTipoAlteracaoRelacao TipoAlteracaoDaLinha(const fw::TnClientDataSet& ds) {
-    const auto atual = ContaGrupoDaLinha(ds);
-    const auto original = ContaGrupoOriginalDaLinha(ds);
+    return TipoAlteracaoRelacao(ContaGrupoDaLinha(ds), ContaGrupoOriginalDaLinha(ds));
+}
+
+TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t original) {
     if (atual == original) return TTipoAlteracaoRelacao::Nenhuma;
     if (original == 0) return TTipoAlteracaoRelacao::Inserir;
     if (atual == 0) return TTipoAlteracaoRelacao::Excluir;

@@ -45,6 +45,7 @@ std::int64_t ContaGrupoDaLinha(const fw::TnClientDataSet& ds);
 std::int64_t ContaGrupoOriginalDaLinha(const fw::TnClientDataSet& ds);
 // The pending change of the current row, from the stored and the current group account.
 TTipoAlteracaoRelacao TipoAlteracaoDaLinha(const fw::TnClientDataSet& ds);
+TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t original);
 // The row's own style: 1 synthetic not editable, 2 synthetic editable, 3 analytic not editable, 0 analytic.
 int EstiloRelacao(int tipoConta, int podeAlterar);
 int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds);
