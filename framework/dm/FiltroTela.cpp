@@ -78,4 +78,23 @@ void AdicionarCondicao(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filt
     filtro.texto += (filtro.texto.empty() ? "" : " AND ") + condicao;
 }
 
+void AdicionarTextoBuscado(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filtro,
+                           const std::vector<CampoBuscado>& campos, const std::string& texto) {
+    FiltroTela alternativas{.texto = {}, .valores = filtro.valores};
+    for (const auto& c : campos) {
+        if (!tela.CDS().FindField(c.nome)) continue;
+        FiltroTela uma{.texto = {}, .valores = alternativas.valores};
+        try {
+            AdicionarCondicao(sessao, tela, uma, CampoDeclarado(tela, c.nome), c.operador, Variant(texto));
+        } catch (const EnField&) {
+            continue; // the text is not a value of that field
+        }
+        alternativas.texto += (alternativas.texto.empty() ? "" : " OR ") + uma.texto;
+        alternativas.valores = std::move(uma.valores);
+    }
+    if (alternativas.texto.empty()) alternativas.texto = "1 = 0";
+    filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas.texto + ")";
+    filtro.valores = std::move(alternativas.valores);
+}
+
 } // namespace fw

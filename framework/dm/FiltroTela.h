@@ -38,4 +38,13 @@ std::string ColunaDaTela(Sessao& sessao, TnDMClientDataSet& tela, const TnField&
 void AdicionarCondicao(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filtro, const TnField& campo,
                        OperadorFiltro operador, const Variant& valor);
 
+// A lookup's search text: any of the named fields containing it (Contem) or equal to it. A field the screen
+// lacks or the text cannot be a value of is left out; with none left nothing matches. Added with AND.
+struct CampoBuscado {
+    std::string nome;
+    OperadorFiltro operador;
+};
+void AdicionarTextoBuscado(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filtro,
+                           const std::vector<CampoBuscado>& campos, const std::string& texto);
+
 } // namespace fw

@@ -852,33 +852,18 @@ FiltroTela FiltroConsulta(Sessao& sessao, TnDMClientDataSet& tela, TnDMClientDat
                               OperadorFiltro::Igual, campo->Value());
     }
     if (texto.empty()) return filtro;
-    FiltroTela alternativas{.texto = {}, .valores = filtro.valores};
-    const auto alternativa = [&](const std::string& nome, OperadorFiltro operador) {
-        auto* campo = consulta.CDS().FindField(nome);
-        if (!campo) return;
-        FiltroTela uma{.texto = {}, .valores = alternativas.valores};
-        try {
-            AdicionarCondicao(sessao, consulta, uma, CampoDeclarado(consulta, nome), operador,
-                              Variant(texto));
-        } catch (const EnField&) {
-            return; // the text is not a value of that field
-        }
-        alternativas.texto += (alternativas.texto.empty() ? "" : " OR ") + uma.texto;
-        alternativas.valores = std::move(uma.valores);
-    };
-    if (!def.campoResultado.empty()) alternativa(def.campoResultado, OperadorFiltro::Contem);
-    if (!chaves.empty()) alternativa(chaves.back(), OperadorFiltro::Igual);
+    std::vector<CampoBuscado> buscados;
+    if (!def.campoResultado.empty()) buscados.push_back({def.campoResultado, OperadorFiltro::Contem});
+    if (!chaves.empty()) buscados.push_back({chaves.back(), OperadorFiltro::Igual});
     // The columns the module named for typing: texts contain the text, the others equal it.
     if (const auto* layout = tela.PegarLayoutWebCampo(campoTela); layout && !layout->consultaClasse.empty())
         for (const auto& nome : SepararCampos(layout->consultaCamposBusca)) {
             const auto* campo = consulta.CDS().FindField(nome);
             if (campo && !MesmoTexto(nome, def.campoResultado))
-                alternativa(nome,
-                            EhTipoTexto(campo->Tipo()) ? OperadorFiltro::Contem : OperadorFiltro::Igual);
+                buscados.push_back(
+                    {nome, EhTipoTexto(campo->Tipo()) ? OperadorFiltro::Contem : OperadorFiltro::Igual});
         }
-    if (alternativas.texto.empty()) alternativas.texto = "1 = 0";
-    filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas.texto + ")";
-    filtro.valores = std::move(alternativas.valores);
+    AdicionarTextoBuscado(sessao, consulta, filtro, buscados, texto);
     return filtro;
 }
 

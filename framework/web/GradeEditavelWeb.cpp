@@ -528,14 +528,12 @@ nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo,
         AdicionarCondicao(sessao, *consulta, filtro, CampoDeclarado(*consulta, chaves[i]),
                           OperadorFiltro::Igual, origem->Value());
     }
-    if (!texto.empty() && !chaves.empty()) {
-        try {
-            AdicionarCondicao(sessao, *consulta, filtro, CampoDeclarado(*consulta, chaves.back()),
-                              OperadorFiltro::Igual, Variant(texto));
-        } catch (const EnField&) {
-            // Not a value of the key: nothing matches.
-            filtro.texto += (filtro.texto.empty() ? "" : " AND ") + std::string("1 = 0");
-        }
+    // The text as a register's lookup takes it: in the result field (a description) or the code itself.
+    if (!texto.empty()) {
+        std::vector<CampoBuscado> buscados;
+        if (!def->campoResultado.empty()) buscados.push_back({def->campoResultado, OperadorFiltro::Contem});
+        if (!chaves.empty()) buscados.push_back({chaves.back(), OperadorFiltro::Igual});
+        AdicionarTextoBuscado(sessao, *consulta, filtro, buscados, texto);
     }
     return PaginaConsultaWeb(*consulta, filtro.texto, filtro.valores, offset, limite, descritor->nome,
                              def->camposChave);

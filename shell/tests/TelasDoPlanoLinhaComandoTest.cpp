@@ -1,7 +1,7 @@
 // Chart screens run from the command line as a user or a script runs them, over the module libraries of the
 // build and the test's database (SQLite, or PostgreSQL with VORN_TEST_DB): the answers given with --answer
-// and --yes reach the questions of a batch run, and a client account is saved beside the others of its
-// classification.
+// and --yes reach the questions of a batch run, a client account is saved beside the others of its
+// classification, and a group chart is typed through its register's rules.
 
 #include "framework/base/Variant.h"
 #include "framework/db/Conexao.h"
@@ -138,6 +138,57 @@ TEST_F(TelasDoPlanoLinhaComandoTest, ContaDeClienteGravadaAoLadoDasOutras) {
     EXPECT_EQ(r.codigo, 3) << r.erros << r.saida;
     EXPECT_EQ(r.erros, "CLASSIFCONTA: Conta existente!\n");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 7003"), "0");
+}
+
+// A group chart typed on the command line goes through the register's rules: the code numbered, the group
+// natures by default, the mask's characters and required fields checked, one plan for two statements
+// refused, and the mask closed once the chart has an account. A refusal writes nothing.
+TEST_F(TelasDoPlanoLinhaComandoTest, PlanoDoGrupoDeEmpresasPelaLinhaDeComando) {
+    Sql("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE) VALUES (1, 'DRE'), (2, 'DFC')");
+    const auto inserir = [&](std::vector<std::string> campos) {
+        campos.insert(campos.begin(), {"screen", "TVornDMPlanoGrupoEmpresaCfg", "insert"});
+        return Vorn(campos);
+    };
+    auto r =
+        inserir({"DESCRPLANOGRUPOEMP=Consolidado", "MASCCLASSIFPLANO=9.9.99", "CODIGODRE=1", "CODIGODFCD=2"});
+    ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+    EXPECT_EQ(r.saida, "Incluído: CODIGOPLANOGRUPOEMP=1\n");
+    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"),
+              "9.9.99");
+    EXPECT_EQ(Valor("SELECT NATUREZAGRUPO3 FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"), "1");
+    EXPECT_EQ(Valor("SELECT NATUREZAGRUPO8 FROM PLANOGRUPOEMPRESACFG WHERE CODIGOPLANOGRUPOEMP = 1"), "-1");
+
+    const struct {
+        const char* nome;
+        std::vector<std::string> campos;
+        const char* erro;
+    } recusados[] = {
+        {"letra na máscara", {"DESCRPLANOGRUPOEMP=Outro", "MASCCLASSIFPLANO=9.A.99"}, "MASCCLASSIFPLANO: "},
+        {"sem descrição", {"MASCCLASSIFPLANO=9.9.99"}, "DESCRPLANOGRUPOEMP: "},
+        {"mesmo plano em duas demonstrações",
+         {"DESCRPLANOGRUPOEMP=Outro", "MASCCLASSIFPLANO=9.9.99", "CODIGODRE=1", "CODIGODFCI=1"},
+         "CODIGODRE: Não é permitido informar o mesmo código para demonstrações distintas!"},
+    };
+    for (const auto& c : recusados) {
+        SCOPED_TRACE(c.nome);
+        r = inserir(c.campos);
+        EXPECT_EQ(r.codigo, 3) << r.erros << r.saida;
+        EXPECT_EQ(r.erros.rfind(c.erro, 0), 0u) << r.erros;
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRESACFG"), "1");
+
+    // Once the chart has an account its mask field is closed; the description still changes.
+    Sql("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, CLASSIFCONTA, "
+        "DESCRCONTA, TIPOCONTA) VALUES (1, 1, '1', 'Ativo', 1)");
+    r = Vorn({"screen", "TVornDMPlanoGrupoEmpresaCfg", "update", "CODIGOPLANOGRUPOEMP=1", "--set",
+              "MASCCLASSIFPLANO=9.99.99"});
+    EXPECT_EQ(r.codigo, 3) << r.erros << r.saida;
+    EXPECT_EQ(r.erros, "MASCCLASSIFPLANO: O campo Máscara Classificação é somente leitura\n");
+    r = Vorn({"screen", "TVornDMPlanoGrupoEmpresaCfg", "update", "CODIGOPLANOGRUPOEMP=1", "--set",
+              "DESCRPLANOGRUPOEMP=Consolidado Grupo"});
+    EXPECT_EQ(r.codigo, 0) << r.erros << r.saida;
+    EXPECT_EQ(Valor("SELECT MASCCLASSIFPLANO || ' ' || DESCRPLANOGRUPOEMP FROM PLANOGRUPOEMPRESACFG"),
+              "9.9.99 Consolidado Grupo");
 }
 
 } // namespace

@@ -29,6 +29,7 @@ import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
+import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -468,6 +469,8 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 // The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's
 // conversion and exchange variation (a company no other test reads).
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// The demo's business group: each test puts back the relation, elimination or statement line it changed.
+registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

@@ -14,8 +14,10 @@ namespace {
 constexpr const char* kCategoriaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding";
 constexpr const char* kConsultaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta";
 
-fw::TnFieldDefinicao EmpresaValorEliminado(std::string caption, std::string hint) {
+// A company field named apart from its entry links the lookup's choice to itself.
+fw::TnFieldDefinicao EmpresaValorEliminado(const std::string& campo, std::string caption, std::string hint) {
     auto def = fw::GetDefinicao("CODIGOEMPRESA");
+    def.camposLigacao = campo;
     def.caption = std::move(caption);
     def.hint = std::move(hint);
     def.required = true;
@@ -52,7 +54,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpDetentora() {
                    fw::CampoDefinido("COMPETENCIA", std::move(competencia)),
                    {.nome = "CODIGORELACAOEMP", .hint = "Informe o grupo empresarial", .required = true},
                    fw::CampoDefinido("EMPRESADETENTORA",
-                                     EmpresaValorEliminado("Empresa",
+                                     EmpresaValorEliminado("EMPRESADETENTORA", "Empresa",
                                                            "Empresa da qual será eliminado o valor da "
                                                            "conta contábil informada.")),
                    fw::CampoDefinido("CODIGOPLANOGRUPOEMP", std::move(plano)),
@@ -93,7 +95,7 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpContraparte() {
                                                    .visible = false}),
                    {.nome = "CODIGOPLANOGRUPOEMP", .required = true, .visible = false},
                    fw::CampoDefinido("EMPRESACONTRAPARTE",
-                                     EmpresaValorEliminado("Empresa Contraparte",
+                                     EmpresaValorEliminado("EMPRESACONTRAPARTE", "Empresa Contraparte",
                                                            "Empresa da qual será eliminado o valor da conta "
                                                            "contábil informada.")),
                    ContaGrupoValorEliminado("CONTACONTRAPARTE", "Conta Contraparte",

@@ -6,13 +6,14 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <charconv>
-#include <map>
+#include <unordered_map>
 
 namespace vorn {
 namespace {
@@ -188,29 +189,34 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::nActReplicarParaContasIrmasExecute(
 void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
     auto& ds = CdsPlano();
     if (ds.EmEdicao()) ds.Post();
-    const auto contas = fw::ExecutarSQL(GetSessao().GetConexao(),
-                                        "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS "
-                                        "WHERE CODIGOPLANOGRUPOEMP = :pPlano",
-                                        {fw::Variant(FRecParams.CodigoPlanoGrupoEmp)});
-    std::map<std::int64_t, int> FDicTipoConta;
-    for (const auto& l : contas->Linhas())
-        FDicTipoConta[l[0].AsInt64()] = l[1].IsNull() ? 2 : l[1].AsInt();
+    std::unordered_map<std::int64_t, int> FDicTipoConta;
+    {
+        auto contas = GetSessao().GetConexao().Preparar(
+            "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = "
+            ":pPlano");
+        contas->BindTodos({fw::Variant(FRecParams.CodigoPlanoGrupoEmp)});
+        contas->Abrir();
+        while (contas->Proximo())
+            FDicTipoConta[contas->GetInt64(0)] =
+                contas->IsNull(1) ? 2 : static_cast<int>(contas->GetInt64(1));
+    }
     auto clone = fw::TnClientDataSet::CloneCDS(ds);
+    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
+    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+    const auto& tipoConta = clone->FieldByName("TipoConta");
+    const auto valor = [](const fw::TnField& f) { return f.IsNull() ? std::int64_t{0} : f.AsInt64(); };
     for (clone->First(); !clone->Eof(); clone->Next()) {
-        const auto conta = ContaGrupoDaLinha(*clone);
-        if (conta == 0 || TipoAlteracaoDaLinha(*clone) == TTipoAlteracaoRelacao::Nenhuma) continue;
+        const auto conta = valor(contaGrupo);
+        if (conta == 0 || TipoAlteracaoRelacao(conta, valor(original)) == TTipoAlteracaoRelacao::Nenhuma)
+            continue;
         const auto it = FDicTipoConta.find(conta);
+        if (it != FDicTipoConta.end() && !(tipoConta.AsInteger() == 2 && it->second == 1)) continue;
         const auto contaCtb = clone->FieldByName("ContaCtb").AsString();
-        if (it == FDicTipoConta.end()) {
-            ds.GotoBookmark(clone->GetBookmark());
+        ds.GotoBookmark(clone->GetBookmark());
+        if (it == FDicTipoConta.end())
             throw fw::EnField("GrupoEmpCodigoConta",
                               "Conta não cadastrada no plano do grupo de empresas! Conta " + contaCtb);
-        }
-        if (clone->FieldByName("TipoConta").AsInteger() == 2 && it->second == 1) {
-            ds.GotoBookmark(clone->GetBookmark());
-            throw fw::EnField("GrupoEmpCodigoConta",
-                              "Informe uma conta do tipo analítica! Conta " + contaCtb);
-        }
+        throw fw::EnField("GrupoEmpCodigoConta", "Informe uma conta do tipo analítica! Conta " + contaCtb);
     }
 }
 

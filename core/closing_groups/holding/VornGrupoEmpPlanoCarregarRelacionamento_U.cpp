@@ -3,28 +3,15 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
 
-#include <map>
 #include <string>
 
 namespace vorn {
-namespace {
-
-// Position of each data field in the rows a bulk append fills.
-std::map<std::string, std::size_t> PosicoesCarregarRelacionamento(fw::TnClientDataSet& ds) {
-    std::map<std::string, std::size_t> posicoes;
-    std::size_t i = 0;
-    for (auto& campo : ds.Fields())
-        if (!campo.Calculado()) posicoes[campo.Nome()] = i++;
-    return posicoes;
-}
-
-} // namespace
 
 IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::TnClientDataSet& dataSet) {
     dataSet.LimparCDS();
     const auto comando = FRelacionarPlano->GetSQLPlano();
     const auto contas = fw::ExecutarSQL(con_, comando.sql, comando.valores);
-    const auto posicoes = PosicoesCarregarRelacionamento(dataSet);
+    const auto posicoes = PosicoesRelacao(dataSet);
     const auto pos = [&](const char* nome) { return posicoes.at(nome); };
     const auto campoChave = pos("CampoChave"), contaCtb = pos("ContaCtb"), tipoConta = pos("TipoConta"),
                classifDescr = pos("ClassifDescr"), classif = pos("Classif"), descricao = pos("Descricao"),

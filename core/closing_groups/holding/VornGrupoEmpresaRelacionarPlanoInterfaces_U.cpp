@@ -20,8 +20,10 @@ std::int64_t ContaGrupoOriginalDaLinha(const fw::TnClientDataSet& ds) {
 }
 
 TTipoAlteracaoRelacao TipoAlteracaoDaLinha(const fw::TnClientDataSet& ds) {
-    const auto atual = ContaGrupoDaLinha(ds);
-    const auto original = ContaGrupoOriginalDaLinha(ds);
+    return TipoAlteracaoRelacao(ContaGrupoDaLinha(ds), ContaGrupoOriginalDaLinha(ds));
+}
+
+TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t original) {
     if (atual == original) return TTipoAlteracaoRelacao::Nenhuma;
     if (original == 0) return TTipoAlteracaoRelacao::Inserir;
     if (atual == 0) return TTipoAlteracaoRelacao::Excluir;
@@ -36,6 +38,14 @@ int EstiloRelacao(int tipoConta, int podeAlterar) {
 int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds) {
     const auto& pode = ds.FieldByName("PodeAlterar");
     return EstiloRelacao(ds.FieldByName("TipoConta").AsInteger(), pode.IsNull() ? 1 : pode.AsInteger());
+}
+
+std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds) {
+    std::map<std::string, std::size_t> posicoes;
+    std::size_t i = 0;
+    for (auto& campo : ds.Fields())
+        if (!campo.Calculado()) posicoes[campo.Nome()] = i++;
+    return posicoes;
 }
 
 } // namespace vorn

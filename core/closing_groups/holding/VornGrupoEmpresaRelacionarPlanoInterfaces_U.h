@@ -13,6 +13,7 @@
 #include "framework/base/Variant.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,12 @@ std::int64_t ContaGrupoDaLinha(const fw::TnClientDataSet& ds);
 std::int64_t ContaGrupoOriginalDaLinha(const fw::TnClientDataSet& ds);
 // The pending change of the current row, from the stored and the current group account.
 TTipoAlteracaoRelacao TipoAlteracaoDaLinha(const fw::TnClientDataSet& ds);
+TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t original);
 // The row's own style: 1 synthetic not editable, 2 synthetic editable, 3 analytic not editable, 0 analytic.
 int EstiloRelacao(int tipoConta, int podeAlterar);
 int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds);
+// Position of each data field (calculated ones left out) in the rows a bulk append fills.
+std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds);
 
 // A statement with its values bound by name.
 struct ComandoRelacao {

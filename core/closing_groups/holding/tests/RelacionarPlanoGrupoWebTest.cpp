@@ -75,6 +75,9 @@ TEST_F(RelacionarPlanoGrupoWebTest, CelulaDaContaDoGrupoConsultaOPlanoDaLinha) {
     EXPECT_EQ(Codigos(consulta, "CODIGOCONTAGRUPOEMP"), (std::set<long long>{10, 11, 12}));
     EXPECT_EQ(Codigos(consulta + "&texto=12", "CODIGOCONTAGRUPOEMP"), (std::set<long long>{12}));
     EXPECT_EQ(Codigos(consulta + "&texto=13", "CODIGOCONTAGRUPOEMP"), (std::set<long long>{}));
+    // A part of the description, as a register's lookup takes it.
+    EXPECT_EQ(Codigos(consulta + "&texto=circul", "CODIGOCONTAGRUPOEMP"), (std::set<long long>{11}));
+    EXPECT_EQ(Codigos(consulta + "&texto=Outro", "CODIGOCONTAGRUPOEMP"), (std::set<long long>{}));
     EXPECT_EQ(Codigos(consulta + "&texto=12%20OR%201%3D1", "CODIGOCONTAGRUPOEMP"), (std::set<long long>{}));
 
     struct Caso {

@@ -1,0 +1,229 @@
+// End-to-end tests of the business-group screens on the demo's group (companies 1 and 2, group chart 1
+// imported from standard chart 1): the relation of the standard chart to the group chart (a group account
+// picked with "Pesquisar" and with F2 in its cell, saved, read again), the question asked when the screen
+// closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), an elimination whose
+// owner company is looked up among the group's members, and the group chart's statement lines saved. Each
+// test puts back what it changed.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+
+const PLANO_PADRAO = 1;
+const PLANO_GRUPO = 1;
+const GRUPO = 1;
+const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
+const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
+
+export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos }) {
+  const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`).first();
+  const texto = async (grade, linha, campo) => ((await celula(grade, linha, campo).textContent()) ?? '').trim();
+  const digitar = async (grade, linha, campo, valor) => {
+    await celula(grade, linha, campo).dblclick();
+    const editor = grade.locator('.ag-cell-inline-editing input');
+    await editor.fill(valor);
+    await editor.press('Enter');
+  };
+  const salvar = async (page, grade) => {
+    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/[^/]+\/save$/.test(r.url()));
+    await grade.locator('button[data-acao="actGravar"]').click();
+    verificar((await resposta).status() === 200, 'saved');
+    await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
+  };
+  const fecharAba = (page) => page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+
+  // The standard chart's relation to the group chart, run for the account classified `classif`; gives the grid
+  // and the row's index.
+  async function relacaoDaConta(page, classif) {
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'actTVornDPGrupoEmpresaRelacionarPlanoPadrao');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaRelacionarPlanoPadrao"]').last();
+    await vista.waitFor();
+    for (const [param, valor] of [
+      ['pCodigoPadrao', String(PLANO_PADRAO)],
+      ['pCodigoPlanoGrupoEmp', String(PLANO_GRUPO)],
+    ]) {
+      await vista.locator(`[data-param="${param}"]`).fill(valor);
+      await vista.locator(`[data-param="${param}"]`).press('Tab');
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.resultado-editavel');
+    const linha = grade.locator('.ag-row[row-index]', { hasText: `${classif}  ` }).first();
+    await linha.waitFor({ timeout: 60000 });
+    return { vista, grade, indice: await linha.getAttribute('row-index') };
+  }
+
+  // The group account chosen in the cell's lookup by a part of its description; gives the code taken.
+  async function escolherNaConsulta(page, descricao) {
+    const dialogo = page.getByRole('dialog');
+    const pesquisa = dialogo.getByLabel('Texto a pesquisar');
+    await pesquisa.fill(descricao);
+    await pesquisa.press('Enter');
+    const linha = dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first();
+    await linha.waitFor();
+    const cabecalhos = await dialogo.locator('table.tabela-consulta thead th').allTextContents();
+    verificar(!cabecalhos.some((c) => /^[A-Z_]+$/.test(c.trim())), `captions, not column names: ${cabecalhos}`);
+    const celulas = (await linha.locator('td').allTextContents()).map((c) => c.trim());
+    await linha.dblclick();
+    await dialogo.waitFor({ state: 'detached' });
+    return celulas;
+  }
+
+  teste('group chart relation: a group account picked with Pesquisar and F2, saved and read again', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    let { grade, indice } = await relacaoDaConta(page, '1.1.1.01.001');
+    const cabecalhos = (await grade.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Conta Grupo de Empresas') && !cabecalhos.some((c) => /^[A-Z_]+$|^GrupoEmp/.test(c)), `captions: ${cabecalhos}`);
+    // The demo relates each standard account to the group account of the same code.
+    const original = await texto(grade, indice, 'GrupoEmpCodigoConta');
+    verificar(original === (await texto(grade, indice, 'ContaCtb')) && original !== '', `stored relation: ${original}`);
+
+    // "Pesquisar" on the focused cell offers the row's group chart: another cash account is taken.
+    await celula(grade, indice, 'GrupoEmpCodigoConta').click();
+    await grade.locator('button[data-acao="consultarCelula"]').click();
+    const escolhida = await escolherNaConsulta(page, 'Fundo Fixo de Caixa');
+    const novo = await texto(grade, indice, 'GrupoEmpCodigoConta');
+    verificar(novo !== original && escolhida.includes(novo), `the cell took the chosen account: ${novo} from ${escolhida}`);
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    await page.screenshot({ path: path.join(fotos, 'relacao-plano-grupo.png') });
+
+    // F2 in the cell opens the same lookup; the first account chosen is taken back, then the other again.
+    await celula(grade, indice, 'GrupoEmpCodigoConta').click();
+    await page.keyboard.press('F2');
+    await escolherNaConsulta(page, 'Caixa Geral');
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === original, 'F2 picked the first account');
+    await celula(grade, indice, 'GrupoEmpCodigoConta').click();
+    await page.keyboard.press('F2');
+    await escolherNaConsulta(page, 'Fundo Fixo de Caixa');
+    await salvar(page, grade);
+    verificar((await grade.locator('.ag-row.linha-alterada').count()) === 0, 'no row marked after the save');
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === novo, 'the saved account shows');
+
+    // A new run reads it from the database; then the demo's relation goes back.
+    await fecharAba(page);
+    ({ grade, indice } = await relacaoDaConta(page, '1.1.1.01.001'));
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === novo, 'read again after the save');
+    await digitar(grade, indice, 'GrupoEmpCodigoConta', original);
+    await salvar(page, grade);
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === original, 'the demo relation is back');
+    await fecharAba(page);
+  });
+
+  teste('group chart relation: closing with edits asks; Cancelar keeps the screen, Não drops them, Sim saves', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const classif = '1.1.1.01.002';
+    let { vista, grade, indice } = await relacaoDaConta(page, classif);
+    const original = await texto(grade, indice, 'GrupoEmpCodigoConta');
+    const outra = await texto(grade, Number(indice) - 1, 'ContaCtb');
+    const dialogo = page.getByRole('dialog');
+    const pergunta = async () => {
+      await fecharAba(page);
+      await dialogo.getByText(PERGUNTA_FECHAR).waitFor();
+      const botoes = (await dialogo.getByRole('button').allTextContents()).map((b) => b.trim());
+      verificar(['Sim', 'Não', 'Cancelar'].every((b) => botoes.includes(b)), `buttons: ${botoes}`);
+    };
+
+    await digitar(grade, indice, 'GrupoEmpCodigoConta', outra);
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    await pergunta();
+    await page.screenshot({ path: path.join(fotos, 'relacao-plano-grupo-fechar.png') });
+    await dialogo.getByRole('button', { name: 'Cancelar' }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    verificar(await vista.isVisible(), 'Cancelar keeps the screen');
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === outra, 'and the edit');
+
+    await pergunta();
+    await dialogo.getByRole('button', { name: 'Não' }).click();
+    await vista.waitFor({ state: 'detached' });
+    ({ vista, grade, indice } = await relacaoDaConta(page, classif));
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === original, 'Não saved nothing');
+
+    await digitar(grade, indice, 'GrupoEmpCodigoConta', outra);
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    await pergunta();
+    const gravacao = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/[^/]+\/save$/.test(r.url()));
+    await dialogo.getByRole('button', { name: 'Sim' }).click();
+    verificar((await gravacao).status() === 200, 'Sim saved');
+    await vista.waitFor({ state: 'detached' });
+    ({ vista, grade, indice } = await relacaoDaConta(page, classif));
+    verificar((await texto(grade, indice, 'GrupoEmpCodigoConta')) === outra, `Sim saved the edit: ${await texto(grade, indice, 'GrupoEmpCodigoConta')}`);
+    await digitar(grade, indice, 'GrupoEmpCodigoConta', original);
+    await salvar(page, grade);
+    await fecharAba(page);
+  });
+
+  teste('elimination values: the owner company is looked up among the group members of the month', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Informações Demonstrações Consolidadas'], 'actTVornDMValorEliminadoEmpDetentora');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMValorEliminadoEmpDetentora"]').first();
+    await tela.waitFor();
+    // The demo's elimination, under captions.
+    await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]').first().waitFor();
+    const cabecalhos = (await tela.locator(':scope > .corpo-tela > .grade-tela .ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Competência') && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c)), `captions: ${cabecalhos}`);
+
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="CODIGORELACAOEMP"] input')?.disabled);
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`).first();
+    for (const [nome, valor] of [
+      ['CODIGORELACAOEMP', String(GRUPO)],
+      ['COMPETENCIA', '01/02/2025'],
+    ]) {
+      await campo(nome).fill(valor);
+      await campo(nome).press('Tab');
+    }
+    await tela.locator('[data-campo="EMPRESADETENTORA"] .botao-consulta').first().click();
+    const dialogo = page.getByRole('dialog');
+    const linhas = dialogo.locator('table.tabela-consulta tbody tr');
+    await linhas.first().waitFor();
+    const empresas = (await linhas.allTextContents()).map((l) => l.trim());
+    verificar(empresas.length === 2, `the group's two members: ${empresas}`);
+    await page.screenshot({ path: path.join(fotos, 'eliminacao-detentora.png') });
+    await linhas.first().dblclick();
+    await dialogo.waitFor({ state: 'detached' });
+    verificar(/\d/.test(await campo('EMPRESADETENTORA').inputValue()), 'a member taken');
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  });
+
+  teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const executar = async () => {
+      await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'actTVornDPCfgDemonstracoesPlanoGrupoEmp');
+      const vista = page.locator('section.vista-processo[data-classe="TVornDPCfgDemonstracoesPlanoGrupoEmp"]').last();
+      await vista.waitFor();
+      await vista.locator('[data-param="pPlanoGrupoEmp"]').fill(String(PLANO_GRUPO));
+      await vista.locator('[data-param="pPlanoGrupoEmp"]').press('Tab');
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      const grade = vista.locator('.resultado-editavel');
+      await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+      return grade;
+    };
+    let grade = await executar();
+    const cabecalhos = (await grade.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Conta Demonstração') && !cabecalhos.some((c) => /^[A-Z_]+$|^GrupoEmp|^Demonstracao/.test(c)), `captions: ${cabecalhos}`);
+    // The cash account the demo left without a DRE line goes on line 20, is read again, then cleared (its row
+    // deleted, as the demo had it).
+    const linha = grade.locator('.ag-row[row-index]', { hasText: '1.1.1.01.001 Caixa Geral' }).first();
+    await linha.waitFor();
+    const indice = await linha.getAttribute('row-index');
+    verificar((await texto(grade, indice, 'DemonstracaoConta')) === '', 'no line before');
+    const conta = await texto(grade, indice, 'GrupoEmpConta');
+    await digitar(grade, indice, 'DemonstracaoConta', '20');
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    await salvar(page, grade);
+    await fecharAba(page);
+    grade = await executar();
+    const relida = grade.locator('.ag-row[row-index]', { hasText: '1.1.1.01.001 Caixa Geral' }).first();
+    await relida.waitFor();
+    const i = await relida.getAttribute('row-index');
+    verificar((await texto(grade, i, 'GrupoEmpConta')) === conta, `the same account: ${conta}`);
+    verificar((await texto(grade, i, 'DemonstracaoConta')) === '20', `read again: ${await texto(grade, i, 'DemonstracaoConta')}`);
+    await page.screenshot({ path: path.join(fotos, 'demonstracoes-plano-grupo.png') });
+    await digitar(grade, i, 'DemonstracaoConta', '');
+    await salvar(page, grade);
+    verificar((await texto(grade, i, 'DemonstracaoConta')) === '', 'cleared');
+    await fecharAba(page);
+  });
+}
