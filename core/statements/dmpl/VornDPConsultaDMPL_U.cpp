@@ -28,7 +28,6 @@ constexpr const char* kClasseDPConsultaDMPL = "TVornDPConsultaDMPL";
 constexpr const char* kMotorDPConsultaDMPL = "TVornDPGerarSaldoCtbIndividual";
 constexpr const char* kFormatoDPConsultaDMPL = "##,###,##0.00;(##,###,##0.00)";
 constexpr std::size_t kTamanhoHistoricoDPConsultaDMPL = 200;
-constexpr const char* kHabilitaAnteriorDPConsultaDMPL = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
 
 const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
     .caption = "Consulta de Conjunto dos Lançamentos Contábeis",
@@ -43,10 +42,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
               fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
               fw::ItemDataConsulta("pDataFinal", "Data Final"),
               fw::ItemSimNaoConsulta("pIncluirPeriodoAnterior", "Incluir Período Anterior"),
-              fw::ItemDataCondicionalConsulta("pDataInicialAnt", "Data Inicial Período Anterior",
-                                              kHabilitaAnteriorDPConsultaDMPL),
-              fw::ItemDataCondicionalConsulta("pDataFinalAnt", "Data Final Período Anterior",
-                                              kHabilitaAnteriorDPConsultaDMPL),
+              fw::ItemDataCondicionalConsulta("pDataInicialAnt", "Data Inicial Período Anterior"),
+              fw::ItemDataCondicionalConsulta("pDataFinalAnt", "Data Final Período Anterior"),
               {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOMOEDA"},
               {.alias = "pEhRelatorio",
                .caption = "EhRelatorio",
@@ -96,6 +93,15 @@ TVornDPConsultaDMPL::TVornDPConsultaDMPL(fw::Sessao& s)
       FDicTotal(std::make_shared<TDicTotalDMPL>()) {
     SetObjeto("dataset", FDados);
     SetObjeto("dictotal", FDicTotal);
+    // The previous period's dates are asked for exactly while it is included.
+    npqPowerParam().SetOnParamChange([this](fw::TnpqParamItem& item) {
+        if (!fw::MesmoTexto(item.Alias(), "pIncluirPeriodoAnterior")) return;
+        const bool incluir = fw::Trim(item.GetAsString()) == "1";
+        for (const char* alias : {"pDataInicialAnt", "pDataFinalAnt"}) {
+            Param(alias).SetHabilitado(incluir);
+            Param(alias).SetRequerido(incluir);
+        }
+    });
 }
 
 std::string TVornDPConsultaDMPL::GetFormClass() const {

@@ -19,6 +19,9 @@ using fw::TipoCampo;
 
 constexpr const char* kMotorIndicesCalc = "TVornDPGerarSaldoCtbIndividual";
 constexpr const char* kFormatoIndicesCalc = "##,##0.00";
+constexpr const char* kTextoValorIndicesCalc = "###,##0.00";
+constexpr const char* kTextoPercentualIndicesCalc = "###,##0.00%";
+constexpr int kTamanhoTextoIndicesCalc = 50;
 
 int MesesDoPeriodoIndicesCalc(TAgruparPeriodoIndice agrupar) {
     switch (agrupar) {
@@ -45,6 +48,7 @@ TVornDemonstrativoIndicesCalc::TVornDemonstrativoIndicesCalc(fw::Sessao& sessao)
 void TVornDemonstrativoIndicesCalc::Executar(const TIndiceParams& params) {
     FParams = params;
     FLstPeriodos.clear();
+    FResultados.clear();
     auto& con = FSessao.GetConexao();
     const auto filtro = [&](const char* coluna) {
         return FParams.CodigoIndice.empty()
@@ -177,11 +181,17 @@ void TVornDemonstrativoIndicesCalc::MontarPeriodos() {
     ds.AddField("TipoResult", TipoCampo::Integer);
     for (const auto periodo : FLstPeriodos) {
         const auto rotulo = RotuloPeriodo(periodo);
-        for (const char* sufixo : {"Dividendo", "Divisor", "Resultado"}) {
+        for (const char* sufixo : {"Dividendo", "Divisor"}) {
             auto& f = ds.AddField(PrefixoPeriodoIndicesCalc(periodo) + sufixo, TipoCampo::Float);
             f.SetDisplayLabel(rotulo);
             f.SetDisplayFormat(kFormatoIndicesCalc);
         }
+        // The browser shows the result as the text the ratio's kind asks for.
+        const auto nome = PrefixoPeriodoIndicesCalc(periodo) + "Resultado";
+        auto& resultado = FSessao.EhCloud() ? ds.AddField(nome, TipoCampo::String, kTamanhoTextoIndicesCalc)
+                                            : ds.AddField(nome, TipoCampo::Float);
+        resultado.SetDisplayLabel(rotulo);
+        if (!FSessao.EhCloud()) resultado.SetDisplayFormat(kFormatoIndicesCalc);
     }
     ds.CreateDataSet();
     ds.SetIndexFieldNames("CodigoIndice");
@@ -253,9 +263,21 @@ void TVornDemonstrativoIndicesCalc::GravarResultados(const std::vector<fw::Varia
         ds.FieldByName("TipoResult").SetValue(fw::Variant(tipoResultado));
         ds.FieldByName(prefixo + "Dividendo").SetValue(saldo.Dividendo);
         ds.FieldByName(prefixo + "Divisor").SetValue(saldo.Divisor);
-        ds.FieldByName(prefixo + "Resultado").SetValue(resultado);
+        if (FSessao.EhCloud())
+            ds.FieldByName(prefixo + "Resultado")
+                .SetValue(fw::FormatFloat(
+                    tipoResultado == 2 ? kTextoPercentualIndicesCalc : kTextoValorIndicesCalc, resultado));
+        else
+            ds.FieldByName(prefixo + "Resultado").SetValue(resultado);
         ds.Post();
+        FResultados[{indice[0].AsInt(), periodo}] = resultado;
     }
+}
+
+std::optional<Decimal> TVornDemonstrativoIndicesCalc::Resultado(int indice, Data periodo) const {
+    const auto it = FResultados.find({indice, periodo});
+    if (it == FResultados.end()) return std::nullopt;
+    return it->second;
 }
 
 } // namespace vorn
