@@ -179,10 +179,13 @@ void TVornDPConsultaDMPL::CarregarConfiguracao() {
                         "and P.CONTACTB = D.CONTACTB where D.CODIGOEMPRESA = :pEmpresa order "
                         "by D.CODIGOTIPOCONTA, D.CODIGOITEMCONTA, D.CONTACTB",
                         {FCodigoEmpresa});
-    for (auto& coluna : FColunas)
+    FColunasDaConta.clear();
+    for (std::size_t i = 0; i < FColunas.size(); ++i)
         for (const auto& l : contas->Linhas())
-            if (l[0].AsInt() == coluna.tipo && l[1].AsInt() == coluna.item)
-                coluna.contas.push_back(l[2].AsInt64());
+            if (l[0].AsInt() == FColunas[i].tipo && l[1].AsInt() == FColunas[i].item) {
+                FColunas[i].contas.push_back(l[2].AsInt64());
+                FColunasDaConta[l[2].AsInt64()].push_back(i);
+            }
 }
 
 void TVornDPConsultaDMPL::MontarEstrutura() {
@@ -303,10 +306,9 @@ void TVornDPConsultaDMPL::GerarPeriodo(fw::Data inicial, fw::Data final, bool so
         if (FCodigoMoeda != 0 && !FGerarSaldoMoedaFuncional)
             valor = cotacoes.ConverterValorEmMoeda(valor, fw::kMoedaNacional, FCodigoMoeda, final);
         if (l[0].AsString() == "D") valor = -valor;
-        const auto conta = l[3].AsInt64();
-        for (const auto& coluna : FColunas)
-            for (const auto c : coluna.contas)
-                if (c == conta) Somar(coluna, valor, somarTotal);
+        if (const auto colunas = FColunasDaConta.find(l[3].AsInt64()); colunas != FColunasDaConta.end())
+            for (const auto i : colunas->second)
+                Somar(FColunas[i], valor, somarTotal);
     }
     if (ds.EmEdicao()) ds.Post();
 }

@@ -63,6 +63,7 @@ public:
 private:
     struct SaldoConta {
         fw::Data data;
+        int periodo = -1; // in FLstPeriodos; -1 outside it
         fw::Decimal anterior, atual, debito, credito, movimento;
     };
     struct Componente {
@@ -78,8 +79,9 @@ private:
     void MontarPeriodos();
     fw::Data ChavePeriodo(fw::Data data) const;
     fw::Decimal ValorComponente(const Componente& c, const SaldoConta& s);
-    void GravarResultados(const std::vector<fw::Variant>& indice,
-                          const std::map<fw::Data, TSaldoIndice>& saldos);
+    void PosicionarSaldosNosPeriodos();
+    // `saldos` by period, in FLstPeriodos order.
+    void GravarResultados(const std::vector<fw::Variant>& indice, const std::vector<TSaldoIndice>& saldos);
 
     fw::Sessao& FSessao;
     TIndiceParams FParams;
