@@ -26,9 +26,9 @@ namespace bench {
 inline constexpr std::size_t kLinhasPadrao = 1'000'000;
 
 // VORN_BENCH_ROWS, or the default when it is unset or empty.
-inline std::size_t LinhasPedidas() {
+inline std::size_t LinhasPedidas(std::size_t padrao = kLinhasPadrao) {
     const char* texto = std::getenv("VORN_BENCH_ROWS");
-    if (!texto || !*texto) return kLinhasPadrao;
+    if (!texto || !*texto) return padrao;
     std::size_t n = 0;
     std::string_view s(texto);
     auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), n);

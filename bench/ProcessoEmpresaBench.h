@@ -15,6 +15,8 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
@@ -66,10 +68,10 @@ struct ProcessoContraBare {
 
 // ---- The company ----
 
-// A date `dias` days (an SQL expression) after 01/01/2024.
+// A date `dias` days (an SQL expression, negative before) after 01/01/2024.
 inline std::string DiaDe2024Sql(bool pg, std::string_view dias) {
     return pg ? fmt::format("DATE '2024-01-01' + ({})", dias)
-              : fmt::format("date('2024-01-01', '+' || ({}) || ' days')", dias);
+              : fmt::format("date('2024-01-01', ({}) || ' days')", dias);
 }
 
 // Company 1 with establishments 1..estabs, fiscal year 2024, using cost centres.
@@ -92,6 +94,40 @@ inline void CriarContaBench(fw::Comando& insert, int codigo, const std::string& 
 inline std::unique_ptr<fw::Comando> PrepararContaBench(fw::Conexao& con) {
     return con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
                         "DESCRCONTA, TIPOCONTROLECONTABIL) VALUES (1, :c, :k, :t, :d, 'LN')");
+}
+
+// A chart of two groups (1 of debit, 2 of credit nature): titles 1 and 2, under them analytic accounts 1001..
+// ("1.001"..) and 2001.. ("2.001"..).
+inline void CriarPlanoDoisGruposBench(fw::Conexao& con, int contasGrupo1, int contasGrupo2) {
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, MASCGRUPO1, "
+                      "MASCGRUPO2) VALUES (1, 1, -1, '9.999', '9.999')");
+    auto conta = PrepararContaBench(con);
+    for (const auto& [grupo, contas] : {std::pair{1, contasGrupo1}, std::pair{2, contasGrupo2}}) {
+        CriarContaBench(*conta, grupo, std::to_string(grupo), 1);
+        for (int c = 1; c <= contas; ++c)
+            CriarContaBench(*conta, grupo * 1000 + c, fmt::format("{}.{:03}", grupo, c), 2);
+    }
+}
+
+// Histories 1..quantas, described "<descricao> <code>".
+inline void CriarHistoricosBench(fw::Conexao& con, int quantas, const std::string& descricao) {
+    auto historico =
+        con.Preparar("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (:pCodigo, :pDescricao)");
+    for (int h = 1; h <= quantas; ++h) {
+        historico->BindTodos({h, fmt::format("{} {}", descricao, h)});
+        historico->Executar();
+    }
+}
+
+// The balance engine, created by name as the consultations create it, run on `parametros` (its saved values
+// cleared first); its rows are its component "nClientDataSet".
+inline fw::PtrDM RodarMotorSaldoBench(const std::vector<std::pair<std::string, std::string>>& parametros) {
+    auto dm = fw::CriarDMNovo("TVornDPGerarSaldoCtbIndividual");
+    auto& motor = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    motor.LimparParamsINI();
+    motor.AplicarTextos(parametros);
+    motor.Executar();
+    return dm;
 }
 
 // Cost-centre groups 1 (debit nature) and 2 (credit nature), each with `porGrupo` centres "g.001".. of code
@@ -120,10 +156,13 @@ struct LancamentosBench {
     std::string debito;
     std::string credito;
     std::string valor = "1 + (I % 99991) / 100.0";
+    std::string tipo = "'LN'";
+    std::string historico = "NULL";
+    std::string complemento = "NULL";
 };
 
-// The entries of company 1 ('LN', origin '01') with keys from the company's sequence, the sequence moved
-// past them, and the stored balances written in one bulk pass. Returns the first key.
+// The entries of company 1 (of `tipo`, 'LN' by default; origin '01') with keys from the company's sequence,
+// the sequence moved past them, and the stored balances written in one bulk pass. Returns the first key.
 inline std::int64_t GerarLancamentosBench(fw::Conexao& con, bool pg, const LancamentosBench& l) {
     const auto primeira = vorn::ProximaChaveLctoCtb(con, 1);
     con.AtualizarSequence(vorn::NomeSequenciaLctoCtb(1), primeira + l.quantos - 1);
@@ -132,9 +171,10 @@ inline std::int64_t GerarLancamentosBench(fw::Conexao& con, bool pg, const Lanca
         con,
         fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {}) "
                     "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                    "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) SELECT "
-                    "1, {} + I, {}, {}, {}, {}, {}, 'LN', '01' FROM SEQ",
-                    l.quantos, primeira, l.estab, DiaDe2024Sql(pg, l.dias), l.debito, l.credito, l.valor));
+                    "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST, "
+                    "CODIGOORIGLCTOCTB) SELECT 1, {} + I, {}, {}, {}, {}, {}, {}, {}, {}, '01' FROM SEQ",
+                    l.quantos, primeira, l.estab, DiaDe2024Sql(pg, l.dias), l.debito, l.credito, l.valor,
+                    l.tipo, l.historico, l.complemento));
     lote.Concluir();
     return primeira;
 }

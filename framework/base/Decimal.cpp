@@ -285,6 +285,11 @@ Decimal Decimal::operator-() const {
 }
 
 Decimal& Decimal::operator+=(const Decimal& o) {
+    // Sums of amounts mostly share their scale: no rescaling then.
+    if (scale_ == o.scale_) {
+        m_ = AddChecked(m_, o.m_);
+        return *this;
+    }
     int s = std::max<int>(scale_, o.scale_);
     Decimal a = Rescale(s), b = o.Rescale(s);
     *this = FromRaw(AddChecked(a.m_, b.m_), s);

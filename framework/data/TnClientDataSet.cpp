@@ -237,8 +237,12 @@ TnField& TnClientDataSet::NovoCampo(std::string nome, TipoCampo tipo, int tamanh
     if (FindField(nome)) throw ENError(fmt::format("Campo {} já existe em {}", nome, nome_));
     campos_.push_back(
         std::unique_ptr<TnField>(new TnField(*this, std::move(nome), tipo, tamanho, escala, calculado)));
-    IndexarNomes();
-    return *campos_.back();
+    // The new field goes last: only its name (and calculated column) joins the index, so that a dataset of
+    // many fields is not indexed again per field.
+    auto& campo = *campos_.back();
+    porNome_.emplace(campo.Nome(), campos_.size() - 1);
+    if (campo.Calculado()) campo.coluna_ = qtdCalculados_++;
+    return campo;
 }
 
 TnField& TnClientDataSet::CopiarCampo(const TnField& f) {

@@ -27,13 +27,12 @@ ItemParam ItemDataConsulta(std::string alias, std::string caption) {
             .requerido = true};
 }
 
-ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption, const std::string& regra) {
+ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption) {
     return {.alias = std::move(alias),
             .caption = std::move(caption),
             .tipo = TipoItemParam::Data,
             .dicionario = "DICDATA",
-            .habilitado = false,
-            .regras = {.habilitado = regra, .requerido = regra}};
+            .habilitado = false};
 }
 
 ItemParam ItemSimNaoConsulta(std::string alias, std::string caption) {

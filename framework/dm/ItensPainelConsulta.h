@@ -21,9 +21,8 @@ ItemParam ItemFilialConsulta();
 // A required date.
 ItemParam ItemDataConsulta(std::string alias, std::string caption);
 
-// A date enabled and required only while `regra` holds ("IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )"); it
-// starts disabled.
-ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption, const std::string& regra);
+// An optional date that starts disabled: the process enables and requires it when another item asks for it.
+ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption);
 
 // A required yes/no item starting at "0".
 ItemParam ItemSimNaoConsulta(std::string alias, std::string caption);

@@ -28,7 +28,6 @@ constexpr const char* kClasseDPConsultaDMPL = "TVornDPConsultaDMPL";
 constexpr const char* kMotorDPConsultaDMPL = "TVornDPGerarSaldoCtbIndividual";
 constexpr const char* kFormatoDPConsultaDMPL = "##,###,##0.00;(##,###,##0.00)";
 constexpr std::size_t kTamanhoHistoricoDPConsultaDMPL = 200;
-constexpr const char* kHabilitaAnteriorDPConsultaDMPL = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
 
 const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
     .caption = "Consulta de Conjunto dos Lançamentos Contábeis",
@@ -43,10 +42,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
               fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
               fw::ItemDataConsulta("pDataFinal", "Data Final"),
               fw::ItemSimNaoConsulta("pIncluirPeriodoAnterior", "Incluir Período Anterior"),
-              fw::ItemDataCondicionalConsulta("pDataInicialAnt", "Data Inicial Período Anterior",
-                                              kHabilitaAnteriorDPConsultaDMPL),
-              fw::ItemDataCondicionalConsulta("pDataFinalAnt", "Data Final Período Anterior",
-                                              kHabilitaAnteriorDPConsultaDMPL),
+              fw::ItemDataCondicionalConsulta("pDataInicialAnt", "Data Inicial Período Anterior"),
+              fw::ItemDataCondicionalConsulta("pDataFinalAnt", "Data Final Período Anterior"),
               {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOMOEDA"},
               {.alias = "pEhRelatorio",
                .caption = "EhRelatorio",
@@ -96,6 +93,15 @@ TVornDPConsultaDMPL::TVornDPConsultaDMPL(fw::Sessao& s)
       FDicTotal(std::make_shared<TDicTotalDMPL>()) {
     SetObjeto("dataset", FDados);
     SetObjeto("dictotal", FDicTotal);
+    // The previous period's dates are asked for exactly while it is included.
+    npqPowerParam().SetOnParamChange([this](fw::TnpqParamItem& item) {
+        if (!fw::MesmoTexto(item.Alias(), "pIncluirPeriodoAnterior")) return;
+        const bool incluir = fw::Trim(item.GetAsString()) == "1";
+        for (const char* alias : {"pDataInicialAnt", "pDataFinalAnt"}) {
+            Param(alias).SetHabilitado(incluir);
+            Param(alias).SetRequerido(incluir);
+        }
+    });
 }
 
 std::string TVornDPConsultaDMPL::GetFormClass() const {
@@ -173,10 +179,13 @@ void TVornDPConsultaDMPL::CarregarConfiguracao() {
                         "and P.CONTACTB = D.CONTACTB where D.CODIGOEMPRESA = :pEmpresa order "
                         "by D.CODIGOTIPOCONTA, D.CODIGOITEMCONTA, D.CONTACTB",
                         {FCodigoEmpresa});
-    for (auto& coluna : FColunas)
+    FColunasDaConta.clear();
+    for (std::size_t i = 0; i < FColunas.size(); ++i)
         for (const auto& l : contas->Linhas())
-            if (l[0].AsInt() == coluna.tipo && l[1].AsInt() == coluna.item)
-                coluna.contas.push_back(l[2].AsInt64());
+            if (l[0].AsInt() == FColunas[i].tipo && l[1].AsInt() == FColunas[i].item) {
+                FColunas[i].contas.push_back(l[2].AsInt64());
+                FColunasDaConta[l[2].AsInt64()].push_back(i);
+            }
 }
 
 void TVornDPConsultaDMPL::MontarEstrutura() {
@@ -297,10 +306,9 @@ void TVornDPConsultaDMPL::GerarPeriodo(fw::Data inicial, fw::Data final, bool so
         if (FCodigoMoeda != 0 && !FGerarSaldoMoedaFuncional)
             valor = cotacoes.ConverterValorEmMoeda(valor, fw::kMoedaNacional, FCodigoMoeda, final);
         if (l[0].AsString() == "D") valor = -valor;
-        const auto conta = l[3].AsInt64();
-        for (const auto& coluna : FColunas)
-            for (const auto c : coluna.contas)
-                if (c == conta) Somar(coluna, valor, somarTotal);
+        if (const auto colunas = FColunasDaConta.find(l[3].AsInt64()); colunas != FColunasDaConta.end())
+            for (const auto i : colunas->second)
+                Somar(FColunas[i], valor, somarTotal);
     }
     if (ds.EmEdicao()) ds.Post();
 }

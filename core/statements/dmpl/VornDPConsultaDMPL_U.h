@@ -76,6 +76,7 @@ private:
     int FCodigoMoeda = 0;
     bool FGerarSaldoMoedaFuncional = false;
     std::vector<Coluna> FColunas;
+    std::map<std::int64_t, std::vector<std::size_t>> FColunasDaConta; // in column order
     std::shared_ptr<fw::TnClientDataSet> FDados;
     std::shared_ptr<TDicTotalDMPL> FDicTotal;
 };

@@ -176,12 +176,6 @@ void TVornDPRelacionarLctoFiscalSocietario::Carregar() {
     try {
         ds.LimparCDS();
         TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(GetSessao().GetConexao(), filtro, ds);
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            ds.Edit();
-            fw::GravarAutomatico(ds.FieldByName("ChaveLctoCtbSocietarioClone"),
-                                 Variant(ChaveRelacionarLcto(ds.FieldByName("ChaveLctoCtbSocietario"))));
-            ds.Post();
-        }
         ds.MergeChangeLog();
         ds.First();
     } catch (...) {

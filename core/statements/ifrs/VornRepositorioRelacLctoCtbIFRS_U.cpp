@@ -127,17 +127,28 @@ void TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(fw::Conexao& con, cons
     intervalo(f.pCodigoLctoPadrao, "L.CODIGOLCTOPROG");
     sql += " order by L.CHAVELCTOCTB";
     const auto rs = fw::ExecutarSQL(con, sql, valores);
-    const char* campos[] = {"CodigoEmpresa", "ChaveLctoCtb", "CodigoEstab",
-                            "DataLctoCtb",   "ContaDebito",  "ContaCredito",
-                            "Transacao",     "Valor",        "ChaveLctoCtbSocietario"};
+    const char* nomes[] = {"CodigoEmpresa", "ChaveLctoCtb", "CodigoEstab",
+                           "DataLctoCtb",   "ContaDebito",  "ContaCredito",
+                           "Transacao",     "Valor",        "ChaveLctoCtbSocietario"};
+    std::vector<fw::TnField*> campos;
+    for (const char* nome : nomes)
+        campos.push_back(&ds.FieldByName(nome));
+    auto& historico = ds.FieldByName("Historico");
+    auto& operacao = ds.FieldByName("Operacao");
+    // The key as loaded, when the grid keeps it to tell what the user changed (0 for none).
+    auto* carregada = ds.FindField("ChaveLctoCtbSocietarioClone");
+    const Variant nenhuma(static_cast<int>(TTipoOperacao::toNenhuma));
     for (const auto& l : rs->Linhas()) {
         ds.Append();
-        for (std::size_t i = 0; i < std::size(campos); ++i)
-            fw::GravarAutomatico(ds.FieldByName(campos[i]), l[i]);
-        fw::GravarAutomatico(ds.FieldByName("Historico"),
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            fw::GravarAutomatico(*campos[i], l[i]);
+        fw::GravarAutomatico(historico,
                              Variant(fw::MontarHist(l[9].IsNull() ? std::string() : l[9].AsString(),
                                                     l[10].IsNull() ? std::string() : l[10].AsString())));
-        fw::GravarAutomatico(ds.FieldByName("Operacao"), Variant(static_cast<int>(TTipoOperacao::toNenhuma)));
+        fw::GravarAutomatico(operacao, nenhuma);
+        if (carregada)
+            fw::GravarAutomatico(*carregada,
+                                 l[8].IsNull() ? Variant(std::int64_t{0}) : Variant(l[8].AsInt64()));
         ds.Post();
     }
 }

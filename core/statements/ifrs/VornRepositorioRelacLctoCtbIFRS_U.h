@@ -40,7 +40,8 @@ enum class TTipoOperacao : int { toNenhuma = 0, toInserir = 1, toAtualizar = 2, 
 
 class TVornRepositorioRelacLctoCtbIFRS {
 public:
-    // Appends a row per fiscal ("LF") entry of the company matching the filter. Raises ENError on a value
+    // Appends a row per fiscal ("LF") entry of the company matching the filter, its corporate key also in
+    // "ChaveLctoCtbSocietarioClone" (0 for none) when the dataset has that field. Raises ENError on a value
     // the filter cannot read.
     static void PopularLancamentos(fw::Conexao& con, const TFiltroLancamentos& filtro,
                                    fw::TnClientDataSet& ds);

@@ -108,6 +108,8 @@ const fw::DeclaracaoTela kDeclDMCFGDMPLCONTA{
                                               .listaValores = "Sim=1;Não=0"}}},
     .verificaSelecao = "CodigoEmpresa",
     .ordem = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA;CONTACTB",
+    // The DMPL reads the columns of an entry's account.
+    .indicesBanco = {{.nome = "IX_CFGDMPLCONTA_CONTA", .colunas = {"CODIGOEMPRESA", "CONTACTB"}}},
     .menus = {{.categoria = "01 Cadastros\\09 Demonstrações Contábeis\\02 Demonstrações",
                .caption = "Configuração das Contas Específicas do DMPL - Conta",
                .ordem = 0,

@@ -2,6 +2,7 @@
 
 #include "core/statements/consultations/DocumentosConsultas.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
@@ -36,6 +37,12 @@ const fw::DeclaracaoProcesso kDeclDPDemonstrativoIndices{
                .caption = "Filtro Origem Lançamentos",
                .tipo = TipoItemParam::Inclusao,
                .dicionario = "CODIGOORIGLCTOCTB"}},
+    // Filled in cloud mode only, from the ratios' results.
+    .resultados = {{.nome = "nClientDataSet",
+                    .campos = {{.nome = "DescrIndice",
+                                .tipo = fw::TipoCampo::String,
+                                .tamanho = 50,
+                                .caption = "Índices"}}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "30 Consultas", .caption = "Demonstração dos Índices", .ordem = 150}},
 };
@@ -109,11 +116,24 @@ void TVornDPDemonstrativoIndices::ValidarDado() {
 void TVornDPDemonstrativoIndices::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     FDemonstrativoIndicesCalc->Executar(FParams);
+    if (GetSessao().EhCloud()) MostrarResultadosNaNuvem();
     SetObjeto("cdsIndices", FDemonstrativoIndicesCalc->Indices());
     SetObjeto("LstPeriodos", std::make_shared<std::vector<Data>>(FDemonstrativoIndicesCalc->Periodos()));
     MontarDocumento();
     // Put on the panel by the result form, when one is open.
     if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
+}
+
+// The browser's grid: the ratios with their results' texts, one column per period.
+void TVornDPDemonstrativoIndices::MostrarResultadosNaNuvem() {
+    auto& indices = *FDemonstrativoIndicesCalc->Indices();
+    auto& grade = Resultado("nClientDataSet");
+    fw::CopyDataCDS(indices, grade);
+    for (auto& campo : grade.Fields())
+        campo.SetVisible(campo.Nome() == "DescrIndice" ||
+                         campo.Nome().find("Resultado") != std::string::npos);
+    grade.First();
+    indices.First();
 }
 
 // One line per ratio; per period its numerator, denominator and result.
@@ -132,12 +152,15 @@ void TVornDPDemonstrativoIndices::MontarDocumento() {
     for (ds.First(); !ds.Eof(); ds.Next()) {
         fw::reports::LinhaDocumento linha{.codigo = ds.FieldByName("CodigoIndice").AsString(),
                                           .descricao = ds.FieldByName("DescrIndice").AsString()};
-        for (const auto periodo : calc.Periodos())
-            for (const char* parte : {"Dividendo", "Divisor", "Resultado"}) {
+        const int codigo = ds.FieldByName("CodigoIndice").AsInteger();
+        for (const auto periodo : calc.Periodos()) {
+            for (const char* parte : {"Dividendo", "Divisor"}) {
                 const auto& f = ds.FieldByName(
                     fmt::format("{:02}{:02}{:04}{}", periodo.Dia(), periodo.Mes(), periodo.Ano(), parte));
                 linha.valores.push_back(f.IsNull() ? std::nullopt : std::optional(f.AsDecimal()));
             }
+            linha.valores.push_back(calc.Resultado(codigo, periodo));
+        }
         doc.linhas.push_back(std::move(linha));
     }
     ds.First();

@@ -1,6 +1,7 @@
 #pragma once
 // "Demonstração dos Índices": the company's financial ratios by period (TVornDemonstrativoIndicesCalc),
-// handed to the result form as "cdsIndices" and "LstPeriodos" and as a statement document with one band of
+// handed to the result form as "cdsIndices" and "LstPeriodos" (in cloud mode also as the grid
+// "nClientDataSet" of the ratios and their results' texts) and as a statement document with one band of
 // numerator, denominator and result per period.
 
 #include "core/statements/ratios/VornDemonstrativoIndicesCalc_U.h"
@@ -23,6 +24,7 @@ protected:
     void ExecutarProcesso() override;
 
 private:
+    void MostrarResultadosNaNuvem();
     void MontarDocumento();
 
     std::unique_ptr<TVornDemonstrativoIndicesCalc> FDemonstrativoIndicesCalc;

@@ -19,6 +19,9 @@ using fw::TipoCampo;
 
 constexpr const char* kMotorIndicesCalc = "TVornDPGerarSaldoCtbIndividual";
 constexpr const char* kFormatoIndicesCalc = "##,##0.00";
+constexpr const char* kTextoValorIndicesCalc = "###,##0.00";
+constexpr const char* kTextoPercentualIndicesCalc = "###,##0.00%";
+constexpr int kTamanhoTextoIndicesCalc = 50;
 
 int MesesDoPeriodoIndicesCalc(TAgruparPeriodoIndice agrupar) {
     switch (agrupar) {
@@ -45,6 +48,7 @@ TVornDemonstrativoIndicesCalc::TVornDemonstrativoIndicesCalc(fw::Sessao& sessao)
 void TVornDemonstrativoIndicesCalc::Executar(const TIndiceParams& params) {
     FParams = params;
     FLstPeriodos.clear();
+    FResultados.clear();
     auto& con = FSessao.GetConexao();
     const auto filtro = [&](const char* coluna) {
         return FParams.CodigoIndice.empty()
@@ -74,17 +78,19 @@ void TVornDemonstrativoIndicesCalc::Executar(const TIndiceParams& params) {
                                              .operacao = l[5].IsNull() ? 1 : l[5].AsInt()});
     CarregarSaldos();
     MontarPeriodos();
+    PosicionarSaldosNosPeriodos();
     for (const auto& indice : indices->Linhas()) {
         const auto it = componentes.find(indice[0].AsInt());
         if (it == componentes.end()) continue;
-        std::map<Data, TSaldoIndice> saldos;
+        std::vector<TSaldoIndice> saldos(FLstPeriodos.size());
         for (const auto& c : it->second) {
             const auto contas = FSaldos.find(c.conta);
             if (contas == FSaldos.end()) continue;
             for (const auto& s : contas->second) {
+                if (s.periodo < 0) continue;
                 auto valor = ValorComponente(c, s);
                 if (c.operacao == 2) valor = -valor;
-                auto& saldo = saldos[ChavePeriodo(s.data)];
+                auto& saldo = saldos[static_cast<std::size_t>(s.periodo)];
                 (c.tipoIndice == 2 ? saldo.Dividendo : saldo.Divisor) += valor;
             }
         }
@@ -143,6 +149,19 @@ void TVornDemonstrativoIndicesCalc::RodarMotor(Data inicial, Data final, int agr
     }
 }
 
+// Each balance row's period in the list, once: a row of a period outside the list (dated past the range)
+// has no columns and counts nowhere.
+void TVornDemonstrativoIndicesCalc::PosicionarSaldosNosPeriodos() {
+    std::map<Data, int> posicoes;
+    for (std::size_t i = 0; i < FLstPeriodos.size(); ++i)
+        posicoes.emplace(FLstPeriodos[i], static_cast<int>(i));
+    for (auto& [conta, linhas] : FSaldos)
+        for (auto& s : linhas) {
+            const auto p = posicoes.find(ChavePeriodo(s.data));
+            s.periodo = p == posicoes.end() ? -1 : p->second;
+        }
+}
+
 Data TVornDemonstrativoIndicesCalc::ChavePeriodo(Data data) const {
     switch (static_cast<TAgruparPeriodoIndice>(FParams.AgruparPeriodo)) {
     case TAgruparPeriodoIndice::Diario:
@@ -177,11 +196,17 @@ void TVornDemonstrativoIndicesCalc::MontarPeriodos() {
     ds.AddField("TipoResult", TipoCampo::Integer);
     for (const auto periodo : FLstPeriodos) {
         const auto rotulo = RotuloPeriodo(periodo);
-        for (const char* sufixo : {"Dividendo", "Divisor", "Resultado"}) {
+        for (const char* sufixo : {"Dividendo", "Divisor"}) {
             auto& f = ds.AddField(PrefixoPeriodoIndicesCalc(periodo) + sufixo, TipoCampo::Float);
             f.SetDisplayLabel(rotulo);
             f.SetDisplayFormat(kFormatoIndicesCalc);
         }
+        // The browser shows the result as the text the ratio's kind asks for.
+        const auto nome = PrefixoPeriodoIndicesCalc(periodo) + "Resultado";
+        auto& resultado = FSessao.EhCloud() ? ds.AddField(nome, TipoCampo::String, kTamanhoTextoIndicesCalc)
+                                            : ds.AddField(nome, TipoCampo::Float);
+        resultado.SetDisplayLabel(rotulo);
+        if (!FSessao.EhCloud()) resultado.SetDisplayFormat(kFormatoIndicesCalc);
     }
     ds.CreateDataSet();
     ds.SetIndexFieldNames("CodigoIndice");
@@ -231,31 +256,48 @@ Decimal TVornDemonstrativoIndicesCalc::ValorComponente(const Componente& c, cons
 }
 
 void TVornDemonstrativoIndicesCalc::GravarResultados(const std::vector<fw::Variant>& indice,
-                                                     const std::map<Data, TSaldoIndice>& saldos) {
+                                                     const std::vector<TSaldoIndice>& saldos) {
     auto& ds = *FcdsIndices;
     const int tipoResultado = indice[2].IsNull() ? 1 : indice[2].AsInt();
     const int casas = indice[3].IsNull() ? 2 : indice[3].AsInt();
-    for (const auto& [periodo, saldo] : saldos) {
+    // The ratio's row is written once, with all its periods.
+    bool editando = false;
+    for (std::size_t i = 0; i < saldos.size(); ++i) {
+        const auto periodo = FLstPeriodos[i];
+        const auto& saldo = saldos[i];
         Decimal resultado = fw::Dividir(saldo.Dividendo, saldo.Divisor, 18);
         if (tipoResultado == 2) resultado = resultado * Decimal(100);
         resultado = fw::RoundValor(resultado, casas);
         if (resultado.IsZero()) continue;
         const auto prefixo = PrefixoPeriodoIndicesCalc(periodo);
-        // A period outside the list (a balance dated past the range) has no columns.
-        if (!ds.FindField(prefixo + "Resultado")) continue;
-        if (ds.Locate("CodigoIndice", {indice[0]}))
-            ds.Edit();
-        else
-            ds.Append();
-        ds.FieldByName("CodigoIndice").SetValue(indice[0]);
-        ds.FieldByName("DescrIndice").SetValue(indice[1]);
-        ds.FieldByName("Observacao").SetValue(indice[4]);
-        ds.FieldByName("TipoResult").SetValue(fw::Variant(tipoResultado));
+        if (!editando) {
+            if (ds.Locate("CodigoIndice", {indice[0]}))
+                ds.Edit();
+            else
+                ds.Append();
+            ds.FieldByName("CodigoIndice").SetValue(indice[0]);
+            ds.FieldByName("DescrIndice").SetValue(indice[1]);
+            ds.FieldByName("Observacao").SetValue(indice[4]);
+            ds.FieldByName("TipoResult").SetValue(fw::Variant(tipoResultado));
+            editando = true;
+        }
         ds.FieldByName(prefixo + "Dividendo").SetValue(saldo.Dividendo);
         ds.FieldByName(prefixo + "Divisor").SetValue(saldo.Divisor);
-        ds.FieldByName(prefixo + "Resultado").SetValue(resultado);
-        ds.Post();
+        if (FSessao.EhCloud())
+            ds.FieldByName(prefixo + "Resultado")
+                .SetValue(fw::FormatFloat(
+                    tipoResultado == 2 ? kTextoPercentualIndicesCalc : kTextoValorIndicesCalc, resultado));
+        else
+            ds.FieldByName(prefixo + "Resultado").SetValue(resultado);
+        FResultados[{indice[0].AsInt(), periodo}] = resultado;
     }
+    if (editando) ds.Post();
+}
+
+std::optional<Decimal> TVornDemonstrativoIndicesCalc::Resultado(int indice, Data periodo) const {
+    const auto it = FResultados.find({indice, periodo});
+    if (it == FResultados.end()) return std::nullopt;
+    return it->second;
 }
 
 } // namespace vorn

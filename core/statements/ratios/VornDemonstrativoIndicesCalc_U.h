@@ -12,7 +12,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -49,8 +51,10 @@ public:
     void Executar(const TIndiceParams& params);
 
     // Fields CodigoIndice, DescrIndice, Observacao, TipoResult, then per period "DDMMYYYY" + Dividendo,
-    // Divisor and Resultado.
+    // Divisor and Resultado; in cloud mode Resultado is the formatted text ("33,33%" for a percentage).
     const std::shared_ptr<fw::TnClientDataSet>& Indices() const { return FcdsIndices; }
+    // A ratio's result in a period as a number, whatever the mode; none when the period was left empty.
+    std::optional<fw::Decimal> Resultado(int indice, fw::Data periodo) const;
     const std::vector<fw::Data>& Periodos() const { return FLstPeriodos; }
     // The caption of a period's columns: the day, "Janeiro 2024", "1º Trimestre 2024", "1º Semestre 2024",
     // the year, or "Junho/2024" for a year cut short by the final date.
@@ -59,6 +63,7 @@ public:
 private:
     struct SaldoConta {
         fw::Data data;
+        int periodo = -1; // in FLstPeriodos; -1 outside it
         fw::Decimal anterior, atual, debito, credito, movimento;
     };
     struct Componente {
@@ -74,13 +79,15 @@ private:
     void MontarPeriodos();
     fw::Data ChavePeriodo(fw::Data data) const;
     fw::Decimal ValorComponente(const Componente& c, const SaldoConta& s);
-    void GravarResultados(const std::vector<fw::Variant>& indice,
-                          const std::map<fw::Data, TSaldoIndice>& saldos);
+    void PosicionarSaldosNosPeriodos();
+    // `saldos` by period, in FLstPeriodos order.
+    void GravarResultados(const std::vector<fw::Variant>& indice, const std::vector<TSaldoIndice>& saldos);
 
     fw::Sessao& FSessao;
     TIndiceParams FParams;
     std::map<std::int64_t, std::vector<SaldoConta>> FSaldos;
     std::vector<fw::Data> FLstPeriodos;
+    std::map<std::pair<int, fw::Data>, fw::Decimal> FResultados;
     std::shared_ptr<fw::TnClientDataSet> FcdsIndices;
     fw::PtrDM FDMSaldoCtb;
 };

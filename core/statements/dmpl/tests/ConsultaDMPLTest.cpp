@@ -159,6 +159,32 @@ TEST_F(ConsultaDMPLTest, PeriodoAnteriorPrimeiroSemFechamentoProprio) {
     EXPECT_EQ(linhas.back(), "Saldo em 31/12/2024|1070|50|150|1270") << "só o período atual fecha";
 }
 
+// Without a form (no panel rules at work): the previous period's dates follow the yes/no item, and a run
+// that includes the period without its dates is refused on the first one, before anything is computed.
+TEST_F(ConsultaDMPLTest, DatasDoPeriodoAnteriorSeguemOIncluir) {
+    auto& p = fw::CriarDMComo<TVornDPConsultaDMPL>("TVornDPConsultaDMPL");
+    for (const auto& [valor, pedidas] :
+         std::vector<std::pair<const char*, bool>>{{"1", true}, {"0", false}, {"1", true}, {"0", false}}) {
+        p.AplicarTextos({{"pIncluirPeriodoAnterior", valor}});
+        for (const char* alias : {"pDataInicialAnt", "pDataFinalAnt"}) {
+            EXPECT_EQ(p.Param(alias).Habilitado(), pedidas) << valor << " " << alias;
+            EXPECT_EQ(p.Param(alias).Requerido(), pedidas) << valor << " " << alias;
+        }
+    }
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pDataInicial", "01/01/2024"},
+                     {"pDataFinal", "31/12/2024"},
+                     {"pIncluirPeriodoAnterior", "1"}});
+    try {
+        p.Executar();
+        FAIL() << "a run without the previous period's dates ran";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pDataInicialAnt");
+        EXPECT_EQ(std::string(e.what()), "Informe Data Inicial Período Anterior");
+    }
+    EXPECT_TRUE(p.DicTotal().empty());
+}
+
 TEST_F(ConsultaDMPLTest, EmpresaSemColunasTemSoHistoricoETotal) {
     Lancamento(10, {2024, 5, 1}, 11, 231, "10", 1, "", nullptr, 2);
     auto& p = Consultar({{"pCodigoEmpresa", "2"}});

@@ -8,6 +8,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -15,6 +16,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace vorn {
 namespace {
@@ -173,6 +176,29 @@ TEST_F(RelacionarLctoFiscalSocietarioTest, ChaveSocietariaConferidaNoBanco) {
         EXPECT_EQ(Chaves(p), fmt::format("1>5,2>6,3>{},4,7", chave)) << "as edições ficam";
         EXPECT_TRUE(p.pTeveAlteracao());
     }
+}
+
+// The demo relates an IFRS company's fiscal entries to its corporate ones in date order, as far as both
+// last, and gives the other company a declaration; a second run keeps what the first wrote.
+TEST_F(RelacionarLctoFiscalSocietarioTest, DemonstracaoRelacionaEDeclara) {
+    Sql("DELETE FROM RELACLCTOCTBIFRS");
+    Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2)");
+    Sql("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO, QTDMESSICLOOPER, CTRLAATIVIDADE, "
+        "CTRLAATIVBIOLOGICO) "
+        "VALUES (1, '2025-01-01', 12, '0', '0')");
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto& demo : fw::DemosRegistradas())
+            if (demo.nome == "Relação fiscal/societária e declarações")
+                demo.preencher(con, fw::OpcoesDemo{}, std::cout);
+    EXPECT_EQ(Relacoes(), "1>5,2>6");
+    auto& p = Processo();
+    EXPECT_EQ(p.Dataset().RecordCount(), 5);
+    const auto declaracoes = fw::ExecutarSQL(
+        con,
+        "SELECT CODIGOEMPRESA, SEQDECLARACAO, DESCRDECLARACAO, DETALHEDECLARACAO FROM DECLARACAONBCTG1002");
+    ASSERT_EQ(declaracoes->RecordCount(), 1U);
+    EXPECT_EQ(declaracoes->Valor(0, 0).AsInt(), 2);
+    EXPECT_NE(declaracoes->Valor(0, 3).AsString().find("@var(ctbEMP;3)"), std::string::npos);
 }
 
 } // namespace

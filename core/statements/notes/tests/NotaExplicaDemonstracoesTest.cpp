@@ -6,6 +6,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -14,6 +15,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace vorn {
 namespace {
@@ -255,6 +258,30 @@ TEST_F(NotaExplicaDemonstracoesTest, PerguntaAoFecharComAlteracoes) {
             EXPECT_TRUE(p.pTeveAlteracao()) << "continua com as edições";
         }
     }
+}
+
+// The demo numbers the references after the first notes: second-level balance groups, then one equity
+// note for the DMPL columns and the DLPA accounts, then the DRE's top lines; references already typed stay,
+// and a second run changes nothing.
+TEST_F(NotaExplicaDemonstracoesTest, DemonstracaoPreencheSoAsReferenciasVazias) {
+    Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto& demo : fw::DemosRegistradas())
+            if (demo.nome == "Referências às notas explicativas")
+                demo.preencher(con, fw::OpcoesDemo{}, std::cout);
+    EXPECT_EQ(Texto("SELECT CONTACTB || '=' || NOTAEXPLICAREF FROM NOTAEXPLICAREFBALPAT WHERE CODIGOEMPRESA "
+                    "= 1 ORDER BY CONTACTB"),
+              "1=Nota 1,3=Velha,11=Nota 3");
+    EXPECT_EQ(Texto("SELECT CODIGOITEMCONTA || '=' || NOTAEXPLICAREF FROM NOTAEXPLICAREFDMPL WHERE "
+                    "CODIGOEMPRESA = 1 ORDER BY CODIGOITEMCONTA"),
+              "10=Nota 4,18=Nota 4");
+    EXPECT_EQ(Texto("SELECT CONTACTB || '=' || NOTAEXPLICAREF FROM NOTAEXPLICAREFDLPA WHERE CODIGOEMPRESA = "
+                    "1 ORDER BY CONTACTB"),
+              "24=Nota 4,25=Nota 4");
+    EXPECT_EQ(Texto("SELECT CONTADRE || '=' || NOTAEXPLICAREF FROM NOTAEXPLICAREFDRE WHERE CODIGOEMPRESA = 1 "
+                    "ORDER BY CONTADRE"),
+              "10=Nota 3,20=Nota 5");
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAREFBALPAT WHERE CODIGOEMPRESA = 2"), "1");
 }
 
 } // namespace
