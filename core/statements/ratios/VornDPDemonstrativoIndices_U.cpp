@@ -7,6 +7,7 @@
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/reports/DocumentoDemonstracao.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
