@@ -134,7 +134,8 @@ export function registrarTestesMoedaFuncional({ teste, verificar, url, senha, fo
       const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgVariacaoCambialPadrao"]');
       await tela.waitFor();
       const linhas = tela.locator('.grade-tela .ag-row[row-index]');
-      await linhas.first().waitFor();
+      // The grid renders its rows in turns: wait for the second one before counting.
+      await linhas.nth(1).waitFor();
       verificar((await linhas.count()) >= 2, `rows: ${await linhas.count()}`);
       const cabecalhos = await tela.locator('.grade-tela .ag-header-cell-text').allTextContents();
       verificar(cabecalhos.some((c) => c.trim() === 'Conta Débito'), `columns: ${cabecalhos}`);
