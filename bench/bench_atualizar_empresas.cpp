@@ -11,7 +11,7 @@
 // one transaction per company, in the same run.
 
 #include "bench/ApoioBench.h"
-#include "bench/EsquemaBench.h"
+#include "bench/BasesBench.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -117,18 +117,7 @@ void PreencherPadrao(fw::Conexao& con) {
 
 void Preparar() {
     auto& ctx = Ctx();
-    auto sqlite = std::make_unique<Base>();
-    sqlite->nome = "sqlite";
-    sqlite->sessao = std::make_unique<fw::Sessao>(
-        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "atualizar.db").string()));
-    ctx.bases.push_back(std::move(sqlite));
-    if (const auto url = UrlPostgres(); !url.empty()) {
-        auto pg = std::make_unique<Base>();
-        pg->nome = "postgres";
-        pg->esquema.emplace(url, "atualizar");
-        pg->sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir(pg->esquema->Url()));
-        ctx.bases.push_back(std::move(pg));
-    }
+    ctx.bases = AbrirBasesBench<Base>(ctx.pasta.Caminho(), "atualizar");
     for (auto& b : ctx.bases) {
         fw::GarantirEsquema(b->sessao->GetConexao(), fw::RegistroEsquema::Instancia().Tabelas());
         PreencherPadrao(b->sessao->GetConexao());

@@ -9,7 +9,7 @@
 //   as the grid's edits are).
 
 #include "bench/ApoioBench.h"
-#include "bench/EsquemaBench.h"
+#include "bench/BasesBench.h"
 #include "core/standard_chart/VornDPConfigurarIdiomaBase_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
@@ -79,18 +79,7 @@ void Preencher(fw::Conexao& con) {
 
 void Preparar() {
     auto& ctx = Ctx();
-    auto sqlite = std::make_unique<Base>();
-    sqlite->nome = "sqlite";
-    sqlite->sessao = std::make_unique<fw::Sessao>(
-        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "idioma.db").string()));
-    ctx.bases.push_back(std::move(sqlite));
-    if (const auto url = UrlPostgres(); !url.empty()) {
-        auto pg = std::make_unique<Base>();
-        pg->nome = "postgres";
-        pg->esquema.emplace(url, "idioma");
-        pg->sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir(pg->esquema->Url()));
-        ctx.bases.push_back(std::move(pg));
-    }
+    ctx.bases = AbrirBasesBench<Base>(ctx.pasta.Caminho(), "idioma");
     for (auto& b : ctx.bases)
         Preencher(b->sessao->GetConexao());
 }

@@ -11,7 +11,7 @@
 // sides; after each pass the stored relations are compared with what that pass should have written.
 
 #include "bench/ApoioBench.h"
-#include "bench/EsquemaBench.h"
+#include "bench/BasesBench.h"
 #include "core/closing_groups/holding/VornDPGrupoEmpresaRelacionarPlanoBase_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
@@ -92,18 +92,7 @@ void Preencher(fw::Conexao& con) {
 
 void Preparar() {
     auto& ctx = Ctx();
-    auto sqlite = std::make_unique<Base>();
-    sqlite->nome = "sqlite";
-    sqlite->sessao = std::make_unique<fw::Sessao>(
-        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "grupo.db").string()));
-    ctx.bases.push_back(std::move(sqlite));
-    if (const auto url = UrlPostgres(); !url.empty()) {
-        auto pg = std::make_unique<Base>();
-        pg->nome = "postgres";
-        pg->esquema.emplace(url, "grupo");
-        pg->sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir(pg->esquema->Url()));
-        ctx.bases.push_back(std::move(pg));
-    }
+    ctx.bases = AbrirBasesBench<Base>(ctx.pasta.Caminho(), "grupo");
     for (auto& b : ctx.bases) {
         Preencher(b->sessao->GetConexao());
         // The planner's statistics, as a server that has run for a while has them.
