@@ -7,10 +7,9 @@ namespace {
 
 constexpr const char* kClasseAreaHolding = "TVornDPAreaTrabalhoMoedaFuncional";
 
-const fw::DeclaracaoProcesso kDeclAreaHolding{
-    .caption = "Grupo de Empresas - Holding",
-    .menus = {{.categoria = "00 Áreas de Trabalho", .caption = "Grupo de Empresas - Holding", .ordem = 2}},
-};
+// No menu entry of its own: the members' entries ("00 Áreas de Trabalho\02 Grupo de Empresas - Holding\...")
+// already make the area's node in the main menu.
+const fw::DeclaracaoProcesso kDeclAreaHolding{.caption = "Grupo de Empresas - Holding"};
 
 } // namespace
 
