@@ -4,6 +4,19 @@
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
+
+// A grid's cell by row index and column, its shown text, and a value typed into it through the inline editor.
+export const celulaGrade = (grade, linha, campo) =>
+  grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`).first();
+export const textoCelula = async (grade, linha, campo) =>
+  ((await celulaGrade(grade, linha, campo).textContent()) ?? '').trim();
+export async function digitarNaCelula(grade, linha, campo, valor) {
+  await celulaGrade(grade, linha, campo).dblclick();
+  const editor = grade.locator('.ag-cell-inline-editing input');
+  await editor.fill(valor);
+  await editor.press('Enter');
+}
+
 export function registrarTestesGrades({ teste, verificar, url, senha, fotos }) {
   // The main window loaded afresh at 1280 wide, logged in, no screen open.
   async function inicio(page) {

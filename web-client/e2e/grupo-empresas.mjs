@@ -6,6 +6,7 @@
 // test puts back what it changed.
 
 import path from 'node:path';
+import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 const PLANO_PADRAO = 1;
@@ -15,14 +16,9 @@ const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
 const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
 
 export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos }) {
-  const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`).first();
-  const texto = async (grade, linha, campo) => ((await celula(grade, linha, campo).textContent()) ?? '').trim();
-  const digitar = async (grade, linha, campo, valor) => {
-    await celula(grade, linha, campo).dblclick();
-    const editor = grade.locator('.ag-cell-inline-editing input');
-    await editor.fill(valor);
-    await editor.press('Enter');
-  };
+  const celula = celulaGrade;
+  const texto = textoCelula;
+  const digitar = digitarNaCelula;
   const salvar = async (page, grade) => {
     const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/[^/]+\/save$/.test(r.url()));
     await grade.locator('button[data-acao="actGravar"]').click();

@@ -7,6 +7,7 @@
 
 import http from 'node:http';
 import path from 'node:path';
+import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu as abrirPeloMenu } from './seguranca.mjs';
 
 const EMPRESA_IDIOMAS = 1;
@@ -89,14 +90,9 @@ export function registrarTestesIdiomasAvisos({ teste, verificar, url, senha, fot
     return grade;
   }
 
-  const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`).first();
-  const texto = async (grade, linha, campo) => ((await celula(grade, linha, campo).textContent()) ?? '').trim();
-  const digitar = async (grade, linha, campo, valor) => {
-    await celula(grade, linha, campo).dblclick();
-    const editor = grade.locator('.ag-cell-inline-editing input');
-    await editor.fill(valor);
-    await editor.press('Enter');
-  };
+  const celula = celulaGrade;
+  const texto = textoCelula;
+  const digitar = digitarNaCelula;
   // The status of the call the grid's button sends.
   const acionar = async (page, grade, acao) => {
     const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()));
