@@ -40,8 +40,9 @@ std::string ColunasIdiomasSelect(const IConfigIdiomas& config) {
 
 // The query's row seen as the grid's columns, so that the grid is filled straight from it: each value is
 // read from the database once, the ORIGINAL twin of a language column repeats its text, ALTERADO is 0 and
-// DESCRCONTA, "classification - description", is put together here (the classification trimmed). The
-// query is bound and opened before it is wrapped.
+// DESCRCONTA, "classification - description", is put together here (the classification trimmed). A text
+// read again in the same row comes from the copy kept of it. The query is bound and opened before it is
+// wrapped.
 class ConsultaGradeIdiomas final : public fw::Comando {
 public:
     ConsultaGradeIdiomas(std::unique_ptr<fw::Comando> consulta, const IConfigIdiomas& config)
@@ -58,12 +59,22 @@ public:
             Acrescentar(CampoIdiomaPlano(codigo), Origem::Consulta, kPrimeiroIdiomaConsulta + i);
             Acrescentar(CampoIdiomaPlanoOriginal(codigo), Origem::Consulta, kPrimeiroIdiomaConsulta + i);
         }
+        lidos_.resize(consulta_->QtdColunas());
     }
 
     std::int64_t Executar() override { return consulta_->Executar(); }
-    void Abrir() override { consulta_->Abrir(); }
-    bool Proximo() override { return consulta_->Proximo(); }
-    void Fechar() override { consulta_->Fechar(); }
+    void Abrir() override {
+        ++linha_;
+        consulta_->Abrir();
+    }
+    bool Proximo() override {
+        ++linha_;
+        return consulta_->Proximo();
+    }
+    void Fechar() override {
+        ++linha_;
+        consulta_->Fechar();
+    }
 
     std::size_t QtdColunas() const override { return colunas_.size(); }
     const fw::ColunaInfo& Coluna(std::size_t i) const override { return colunas_.at(i).info; }
@@ -102,7 +113,7 @@ public:
         case Origem::Consulta:
             break;
         }
-        return consulta_->GetTexto(c.indice);
+        return TextoConsulta(c.indice);
     }
 
 protected:
@@ -117,6 +128,10 @@ private:
         Origem origem;
         std::size_t indice;
     };
+    struct TextoLido {
+        std::string texto; // its buffer serves row after row
+        std::uint64_t linha = 0;
+    };
 
     void Acrescentar(std::string nome, Origem origem, std::size_t indice = 0) {
         fw::ColunaInfo info = origem == Origem::Consulta ? consulta_->Coluna(indice) : fw::ColunaInfo{};
@@ -126,9 +141,27 @@ private:
         colunas_.push_back({std::move(info), origem, indice});
     }
 
+    // A text of the query's row, kept for a second read of its column in the same row.
+    std::string TextoConsulta(std::size_t c) const {
+        auto& lido = lidos_[c];
+        if (lido.linha == linha_) return lido.texto;
+        auto texto = consulta_->GetTexto(c);
+        Guardar(lido, texto);
+        return texto;
+    }
+    const std::string& TextoGuardado(std::size_t c) const {
+        auto& lido = lidos_[c];
+        if (lido.linha != linha_) Guardar(lido, consulta_->GetTexto(c));
+        return lido.texto;
+    }
+    void Guardar(TextoLido& lido, std::string_view texto) const {
+        lido.texto.assign(texto);
+        lido.linha = linha_;
+    }
+
     std::string ContaDescrita() const {
-        const auto descricao = consulta_->GetTexto(kDescricaoConsultaIdiomas);
-        auto texto = fw::Trim(consulta_->GetTexto(kClassifConsultaIdiomas));
+        const auto& descricao = TextoGuardado(kDescricaoConsultaIdiomas);
+        auto texto = fw::Trim(TextoGuardado(kClassifConsultaIdiomas));
         texto.reserve(texto.size() + 3 + descricao.size());
         texto += " - ";
         texto += descricao;
@@ -137,6 +170,8 @@ private:
 
     std::unique_ptr<fw::Comando> consulta_;
     std::vector<ColunaGrade> colunas_;
+    std::uint64_t linha_ = 1;
+    mutable std::vector<TextoLido> lidos_; // per column of the query
 };
 
 std::string JuncoesIdiomas(const IConfigIdiomas& config, fw::Valores& valores) {
