@@ -75,6 +75,9 @@ void Preencher(fw::Conexao& con) {
         }
     }
     con.Commit();
+    // Statistics, as a database in use has them: without them PostgreSQL's plan for the joins depends on
+    // when its autovacuum happens to run.
+    con.ExecuteDirect("ANALYZE");
 }
 
 void Preparar() {

@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/Filtros.h"
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace vorn {
 namespace {
@@ -22,21 +24,155 @@ constexpr int kTamanhoDescricaoPlanoIdiomas = 100;
 // Wider than the table, so that a long text reaches the save, which names the account, instead of being cut.
 constexpr int kTamanhoCampoIdiomaGrade = 200;
 
-// Each language's text twice: the column the user edits and the ORIGINAL one it is compared with.
+// The query's columns: the chart's key, account, type, classification and description, then one text per
+// language.
+constexpr std::size_t kClassifConsultaIdiomas = 3;
+constexpr std::size_t kDescricaoConsultaIdiomas = 4;
+constexpr std::size_t kPrimeiroIdiomaConsulta = 5;
+
 std::string ColunasIdiomasSelect(const IConfigIdiomas& config) {
-    std::string colunas;
-    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i) {
-        const auto codigo = config.GetIdiomas()[i].codigo;
-        colunas += fmt::format(", I{0}.DESCRCONTA as {1}, I{0}.DESCRCONTA as {2}", i,
-                               CampoIdiomaPlano(codigo), CampoIdiomaPlanoOriginal(codigo));
-    }
+    std::string colunas = fmt::format("P.{}, P.{}, P.TIPOCONTA, P.CLASSIFCONTA, P.DESCRCONTA",
+                                      config.CampoChave(), config.CampoConta());
+    for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i)
+        colunas += fmt::format(", I{}.DESCRCONTA", i);
     return colunas;
 }
 
-// "classification - description", the classification trimmed of the blanks fw::Trim removes.
-constexpr const char* kDescricaoContaIdiomasSQL =
-    "coalesce({iif(PG, btrim(P.CLASSIFCONTA, chr(32) || chr(9) || chr(13) || chr(10)), SQLITE, "
-    "trim(P.CLASSIFCONTA, char(32, 9, 13, 10)))}, '') || ' - ' || coalesce(P.DESCRCONTA, '')";
+// The query's row seen as the grid's columns, so that the grid is filled straight from it: each value is
+// read from the database once, the ORIGINAL twin of a language column repeats its text, ALTERADO is 0 and
+// DESCRCONTA, "classification - description", is put together here (the classification trimmed). A text
+// read again in the same row comes from the copy kept of it. The query is bound and opened before it is
+// wrapped.
+class ConsultaGradeIdiomas final : public fw::Comando {
+public:
+    ConsultaGradeIdiomas(std::unique_ptr<fw::Comando> consulta, const IConfigIdiomas& config)
+        : fw::Comando(consulta->Sql(), {}), consulta_(std::move(consulta)) {
+        Acrescentar("ALTERADO", Origem::Zero);
+        Acrescentar(config.CampoChave(), Origem::Consulta, 0);
+        Acrescentar(config.CampoConta(), Origem::Consulta, 1);
+        Acrescentar("TIPOCONTA", Origem::Consulta, 2);
+        Acrescentar("CLASSIFCONTA", Origem::Consulta, kClassifConsultaIdiomas);
+        Acrescentar("DESCRCONTA", Origem::ContaDescrita);
+        Acrescentar("DESCRCONTASEP", Origem::Consulta, kDescricaoConsultaIdiomas);
+        for (std::size_t i = 0; i < config.GetIdiomas().size(); ++i) {
+            const auto codigo = config.GetIdiomas()[i].codigo;
+            Acrescentar(CampoIdiomaPlano(codigo), Origem::Consulta, kPrimeiroIdiomaConsulta + i);
+            Acrescentar(CampoIdiomaPlanoOriginal(codigo), Origem::Consulta, kPrimeiroIdiomaConsulta + i);
+        }
+        lidos_.resize(consulta_->QtdColunas());
+    }
+
+    std::int64_t Executar() override { return consulta_->Executar(); }
+    void Abrir() override {
+        ++linha_;
+        consulta_->Abrir();
+    }
+    bool Proximo() override {
+        ++linha_;
+        return consulta_->Proximo();
+    }
+    void Fechar() override {
+        ++linha_;
+        consulta_->Fechar();
+    }
+
+    std::size_t QtdColunas() const override { return colunas_.size(); }
+    const fw::ColunaInfo& Coluna(std::size_t i) const override { return colunas_.at(i).info; }
+
+    bool IsNull(std::size_t i) const override {
+        const auto& c = colunas_[i];
+        return c.origem == Origem::Consulta && consulta_->IsNull(c.indice);
+    }
+    fw::Variant Valor(std::size_t i) const override {
+        const auto& c = colunas_[i];
+        switch (c.origem) {
+        case Origem::Zero:
+            return fw::Variant(0);
+        case Origem::ContaDescrita:
+            return fw::Variant(ContaDescrita());
+        case Origem::Consulta:
+            break;
+        }
+        return consulta_->Valor(c.indice);
+    }
+    std::int64_t GetInt64(std::size_t i) const override {
+        const auto& c = colunas_[i];
+        return c.origem == Origem::Consulta ? consulta_->GetInt64(c.indice) : Valor(i).AsInt64();
+    }
+    fw::Decimal GetDecimal(std::size_t i) const override {
+        const auto& c = colunas_[i];
+        return c.origem == Origem::Consulta ? consulta_->GetDecimal(c.indice) : Valor(i).AsDecimal();
+    }
+    std::string GetTexto(std::size_t i) const override {
+        const auto& c = colunas_[i];
+        switch (c.origem) {
+        case Origem::Zero:
+            return "0";
+        case Origem::ContaDescrita:
+            return ContaDescrita();
+        case Origem::Consulta:
+            break;
+        }
+        return TextoConsulta(c.indice);
+    }
+
+protected:
+    void BindNativo(std::size_t /*indice*/, const fw::Variant& /*v*/) override {
+        throw std::logic_error("ConsultaGradeIdiomas: the query is bound before it is wrapped");
+    }
+
+private:
+    enum class Origem { Consulta, Zero, ContaDescrita };
+    struct ColunaGrade {
+        fw::ColunaInfo info;
+        Origem origem;
+        std::size_t indice;
+    };
+    struct TextoLido {
+        std::string texto; // its buffer serves row after row
+        std::uint64_t linha = 0;
+    };
+
+    void Acrescentar(std::string nome, Origem origem, std::size_t indice = 0) {
+        fw::ColunaInfo info = origem == Origem::Consulta ? consulta_->Coluna(indice) : fw::ColunaInfo{};
+        info.nome = std::move(nome);
+        if (origem == Origem::Zero) info.tipo = fw::TipoCampo::Integer;
+        if (origem == Origem::ContaDescrita) info.tipo = fw::TipoCampo::String;
+        colunas_.push_back({std::move(info), origem, indice});
+    }
+
+    // A text of the query's row, kept for a second read of its column in the same row.
+    std::string TextoConsulta(std::size_t c) const {
+        auto& lido = lidos_[c];
+        if (lido.linha == linha_) return lido.texto;
+        auto texto = consulta_->GetTexto(c);
+        Guardar(lido, texto);
+        return texto;
+    }
+    const std::string& TextoGuardado(std::size_t c) const {
+        auto& lido = lidos_[c];
+        if (lido.linha != linha_) Guardar(lido, consulta_->GetTexto(c));
+        return lido.texto;
+    }
+    void Guardar(TextoLido& lido, std::string_view texto) const {
+        lido.texto.assign(texto);
+        lido.linha = linha_;
+    }
+
+    std::string ContaDescrita() const {
+        const auto& descricao = TextoGuardado(kDescricaoConsultaIdiomas);
+        auto texto = fw::Trim(TextoGuardado(kClassifConsultaIdiomas));
+        texto.reserve(texto.size() + 3 + descricao.size());
+        texto += " - ";
+        texto += descricao;
+        return texto;
+    }
+
+    std::unique_ptr<fw::Comando> consulta_;
+    std::vector<ColunaGrade> colunas_;
+    std::uint64_t linha_ = 1;
+    mutable std::vector<TextoLido> lidos_; // per column of the query
+};
 
 std::string JuncoesIdiomas(const IConfigIdiomas& config, fw::Valores& valores) {
     const auto k = config.CampoChave();
@@ -233,27 +369,21 @@ void CriarDataSetTraducao(const IConfigIdiomas& config, fw::TnClientDataSet& gra
 }
 
 void CarregarDataSetTraducao(IConfigIdiomas& config, std::string_view filtroChave) {
-    const auto k = config.CampoChave();
-    const auto c = config.CampoConta();
     fw::Valores valores;
-    const auto colunas = ColunasIdiomasSelect(config);
-    auto filtro = fw::FiltroInclusion("P." + k, fw::Trim(filtroChave));
+    auto filtro = fw::FiltroInclusion("P." + config.CampoChave(), fw::Trim(filtroChave));
     if (filtro.empty()) filtro = "1=0";
     const auto juncoes = JuncoesIdiomas(config, valores);
-    // Every column is named after its grid field, so that the grid is filled straight from the query. The
-    // condition is built from the codes parsed out of the text, never from the text itself.
-    const auto sql =
-        fmt::format("select 0 as ALTERADO, P.{0} as {0}, P.{1} as {1}, P.TIPOCONTA as TIPOCONTA, "
-                    "P.CLASSIFCONTA as CLASSIFCONTA, {2} as DESCRCONTA, P.DESCRCONTA as "
-                    "DESCRCONTASEP{3} from {4} P{5} where {6}",
-                    k, c, kDescricaoContaIdiomasSQL, colunas, config.TabelaPlano(), juncoes, filtro);
+    // The condition is built from the codes parsed out of the text, never from the text itself.
+    const auto sql = fmt::format("select {} from {} P{} where {}", ColunasIdiomasSelect(config),
+                                 config.TabelaPlano(), juncoes, filtro);
     auto cmd = config.GetConexaoIdiomas().Preparar(sql);
     cmd->BindTodos(valores);
     cmd->Abrir();
+    ConsultaGradeIdiomas consulta(std::move(cmd), config);
     auto& grade = config.GetCdsTraducao();
     grade.DisableControls();
     try {
-        grade.Carregar(*cmd);
+        grade.Carregar(consulta);
     } catch (...) {
         grade.EnableControls();
         throw;
