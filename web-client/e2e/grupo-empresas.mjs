@@ -166,8 +166,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
       await assistente.locator('.passos-assistente li[aria-current="step"]', { hasText: esperados[i] }).waitFor();
       const passo = assistente.locator('.passo-assistente > section');
       await passo.waitFor();
-      const titulo = (await passo.locator('h2.titulo-vista').first().textContent()).trim();
-      verificar(titulo !== '' && !/^T[A-Z][A-Za-z]+$/.test(titulo), `step ${i + 1} shows a caption: ${titulo}`);
+      verificar((await passo.getAttribute('aria-label')) === esperados[i], `step ${i + 1} is named by its caption`);
       if (await passo.evaluate((el) => el.classList.contains('vista-tela'))) {
         await passo.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
         const cabecalhos = (await passo.locator('.grade-tela .ag-header-cell-text').allTextContents()).map((c) => c.trim());
