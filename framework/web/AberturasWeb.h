@@ -42,4 +42,11 @@ RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& ope
 // opened yet or not a process.
 TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id);
 
+// Keeps a process another module owns (a wizard's step) as an opened process, so that the calls on
+// /api/openings/{id} reach it; answers the id. Forgetting it never frees it: the owner forgets it
+// (EsquecerAberturaWeb) before freeing it.
+std::string GuardarProcessoEmprestadoWeb(Sessao& sessao, TnDMPowerParam& processo, std::string caption);
+// False when the session does not keep the id.
+bool EsquecerAberturaWeb(Sessao& sessao, std::string_view id);
+
 } // namespace fw::web

@@ -44,8 +44,14 @@ public:
         std::uint64_t numero = 0;
         PedidoAbertura pedido;
         PtrDM processo;
+        // A process another module owns (a wizard's step): never freed here.
+        TnDMPowerParam* emprestado = nullptr;
         // A screen opened whose last step waits for the client.
         std::string tag;
+
+        TnDMPowerParam* Processo() const {
+            return processo ? static_cast<TnDMPowerParam*>(processo.get()) : emprestado;
+        }
     };
 
     explicit AberturasWeb(Sessao& sessao) : sessao_(sessao) {
@@ -68,8 +74,18 @@ public:
         const auto id = std::to_string(numero);
         nlohmann::json resumo{
             {"id", id}, {"tipo", NomeTipoAbertura(pedido.tipo)}, {"caption", pedido.caption}};
-        abertas_.emplace(id, Abertura{numero, std::move(pedido), nullptr, {}});
+        abertas_.emplace(id, Abertura{numero, std::move(pedido), nullptr, nullptr, {}});
         return resumo;
+    }
+
+    std::string GuardarEmprestado(TnDMPowerParam& processo, std::string caption) {
+        const auto id = std::to_string(++ultimo_);
+        PedidoAbertura pedido;
+        pedido.tipo = PedidoAbertura::Tipo::Processo;
+        pedido.classe = processo.NomeClasse();
+        pedido.caption = std::move(caption);
+        abertas_.emplace(id, Abertura{ultimo_, std::move(pedido), nullptr, &processo, {}});
+        return id;
     }
 
     Abertura& Achar(std::string_view id) {
@@ -88,11 +104,11 @@ public:
 private:
     void DescartarPendentesAntigas() {
         while (std::count_if(abertas_.begin(), abertas_.end(), [](const auto& a) {
-                   return !a.second.processo;
+                   return !a.second.Processo();
                }) >= static_cast<std::ptrdiff_t>(kMaximoPendentesAberturas)) {
             auto antiga = abertas_.end();
             for (auto it = abertas_.begin(); it != abertas_.end(); ++it)
-                if (!it->second.processo &&
+                if (!it->second.Processo() &&
                     (antiga == abertas_.end() || it->second.numero < antiga->second.numero))
                     antiga = it;
             abertas_.erase(antiga);
@@ -105,7 +121,7 @@ private:
 };
 
 nlohmann::json DescreverProcessoAberto(const std::string& id, AberturasWeb::Abertura& abertura) {
-    auto& processo = static_cast<TnDMPowerParam&>(*abertura.processo);
+    auto& processo = *abertura.Processo();
     auto json = PainelJson(processo);
     for (auto& resultado : json["resultados"])
         resultado["pagina"] = PaginaResultado(processo.Resultado(resultado["nome"].get<std::string>()), 0,
@@ -122,7 +138,7 @@ RespostaWeb AbrirAbertura(ContextoWeb& ctx) {
     auto& aberturas = sessao.Servico<AberturasWeb>();
     const auto& id = ctx.pedido.partes.at(0);
     auto& abertura = aberturas.Achar(id);
-    if (abertura.processo) return RespostaWeb::Json(DescreverProcessoAberto(id, abertura));
+    if (abertura.Processo()) return RespostaWeb::Json(DescreverProcessoAberto(id, abertura));
     if (!abertura.tag.empty()) throw EWeb(409, "Esta tela já foi aberta");
     const auto pedido = abertura.pedido;
     if (pedido.tipo == PedidoAbertura::Tipo::Tela) {
@@ -185,8 +201,8 @@ RespostaWeb TelaMostrada(ContextoWeb& ctx) {
 RespostaWeb ExecutarAbertura(ContextoWeb& ctx) {
     const auto& id = ctx.pedido.partes.at(0);
     auto& abertura = ctx.GetSessao().Servico<AberturasWeb>().Achar(id);
-    if (!abertura.processo) throw EWeb(409, "Abra o processo antes de executá-lo");
-    static_cast<TnDMPowerParam&>(*abertura.processo).Executar();
+    if (!abertura.Processo()) throw EWeb(409, "Abra o processo antes de executá-lo");
+    abertura.Processo()->Executar();
     return RespostaWeb::Json(DescreverProcessoAberto(id, abertura));
 }
 
@@ -237,9 +253,9 @@ RespostaWeb AcaoAbertura(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     const auto& id = ctx.pedido.partes.at(0);
     auto& abertura = sessao.Servico<AberturasWeb>().Achar(id);
-    if (!abertura.processo) throw EWeb(409, "Abra o processo antes de executar suas ações");
-    auto resposta = ExecutarAcaoResultado(sessao, static_cast<TnDMPowerParam&>(*abertura.processo),
-                                          ctx.pedido.partes.at(1), ctx.pedido.Json());
+    if (!abertura.Processo()) throw EWeb(409, "Abra o processo antes de executar suas ações");
+    auto resposta =
+        ExecutarAcaoResultado(sessao, *abertura.Processo(), ctx.pedido.partes.at(1), ctx.pedido.Json());
     // Read again: the action may have run the process again.
     if (resposta.status == 200 && resposta.json.is_object())
         resposta.json["processo"] = DescreverProcessoAberto(id, sessao.Servico<AberturasWeb>().Achar(id));
@@ -274,8 +290,16 @@ RespostaWeb AnexarAberturas(Sessao& sessao, std::vector<PedidoAbertura> pedidos,
 
 TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id) {
     auto& abertura = sessao.Servico<AberturasWeb>().Achar(id);
-    if (!abertura.processo) throw EWeb(409, "Abra o processo antes de usar seu painel");
-    return static_cast<TnDMPowerParam&>(*abertura.processo);
+    if (!abertura.Processo()) throw EWeb(409, "Abra o processo antes de usar seu painel");
+    return *abertura.Processo();
+}
+
+std::string GuardarProcessoEmprestadoWeb(Sessao& sessao, TnDMPowerParam& processo, std::string caption) {
+    return sessao.Servico<AberturasWeb>().GuardarEmprestado(processo, std::move(caption));
+}
+
+bool EsquecerAberturaWeb(Sessao& sessao, std::string_view id) {
+    return sessao.Servico<AberturasWeb>().Esquecer(id);
 }
 
 RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao) {

@@ -78,6 +78,18 @@ public:
         return abertas_.back();
     }
 
+    // A screen another module owns (a wizard's step), kept under the tag without being freed on close.
+    // Its owner closes it here before freeing it.
+    Aberta& Emprestar(const std::string& classe, std::string_view tag, TnDMClientDataSet& tela) {
+        if (auto* aberta = Achar(classe, tag)) {
+            if (aberta->tela == &tela) return *aberta;
+            Fechar(classe, tag);
+        }
+        sessao_.Servico<FormulariosAbertos>().ShowForm(tela);
+        abertas_.push_back({classe, std::string(tag), nullptr, &tela});
+        return abertas_.back();
+    }
+
     // False when it was not open.
     bool Fechar(std::string_view classe, std::string_view tag) {
         const auto it = Posicao(classe, tag);
@@ -1127,6 +1139,10 @@ TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::s
     const auto nome = NomeRegistrado(classe);
     if (auto* aberta = telas.Achar(nome, tag)) return *aberta->tela;
     return *telas.Abrir(nome, tag).tela;
+}
+
+void EmprestarTelaWeb(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag) {
+    sessao.Servico<TelasWeb>().Emprestar(NomeRegistrado(tela.NomeClasse()), tag, tela);
 }
 
 TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag) {

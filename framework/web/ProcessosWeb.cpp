@@ -8,6 +8,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnDMPowerParamWizard.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -70,6 +71,9 @@ TnDMPowerParam& ProcessosWeb::Abrir(std::string_view classe) {
     auto dm = sessao_.Servico<Instancias>().CriarDMNovo(descritor->nome);
     auto* processo = dynamic_cast<TnDMPowerParam*>(dm.get());
     if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
+    // A wizard has no panel of its own: its steps are shown through /api/wizards.
+    if (dynamic_cast<TnDMPowerParamWizard*>(processo))
+        throw EWeb(422, fmt::format("\"{}\" é um assistente", processo->Declaracao().caption));
     processos_.emplace(chave, ProcessoAberto{std::move(dm), std::move(empresa)});
     // Any call may reach the replacement first (an action sent from a tab still open): it starts as the
     // panel read would have left it.

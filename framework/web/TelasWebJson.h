@@ -20,6 +20,10 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
 // The session's screen of the class under the tag, as the calls on /api/screens/{classe}?tag= find it;
 // opened now (the user's right to the class checked) when it is not open.
 TnDMClientDataSet& TelaWebAberta(Sessao& sessao, std::string_view classe, std::string_view tag);
+// Keeps a screen another module owns under its class and the tag, so that the calls of
+// /api/screens/{classe}?tag= work on it; closing it there forgets it without freeing it. The owner closes
+// it (FecharTelaWeb) before freeing it.
+void EmprestarTelaWeb(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag);
 // The session's screen of the class under the tag; nullptr when it is not open.
 TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag);
 // Drops the screen's pending edits and frees it; false when it was not open.

@@ -2,8 +2,8 @@
 // imported from standard chart 1): the relation of the standard chart to the group chart (a group account
 // picked with "Pesquisar" and with F2 in its cell, saved, read again), the question asked when the screen
 // closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), an elimination whose
-// owner company is looked up among the group's members, and the group chart's statement lines saved. Each
-// test puts back what it changed.
+// owner company is looked up among the group's members, the group chart's statement lines saved, and the
+// set-up wizard walked through its steps. Each test puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -146,6 +146,52 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await digitar(grade, indice, 'GrupoEmpCodigoConta', original);
     await salvar(page, grade);
     await fecharAba(page);
+  });
+
+  teste('set-up wizard: its six steps walked forward and back, each showing its own screen', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Wizard', [], 'actTVornDPWizardGrupoEmpHolding');
+    const assistente = page.locator('section.vista-assistente').last();
+    await assistente.waitFor();
+    const passos = assistente.locator('.passos-assistente li');
+    const captions = (await passos.allTextContents()).map((c) => c.trim());
+    const esperados = ['Plano de Contas', 'Grupo Empresarial', 'Relacionar Plano Padrão', 'Relacionar Plano Específico', 'Configurar Demonstrações', 'Definição de Contas'];
+    verificar(JSON.stringify(captions) === JSON.stringify(esperados), `the steps in order: ${captions}`);
+    verificar(await assistente.locator('h2.titulo-vista').first().isHidden(), 'no title text');
+    verificar((await page.locator('.abas .aba[aria-selected="true"]').textContent()).trim() === 'Grupo de Empresas Holding', 'the tab has the menu caption');
+    const botao = (nome) => assistente.locator('.botoes-assistente').getByRole('button', { name: nome, exact: true });
+    // Each step: the list marks it, its screen or process shows inside with captions, never class names.
+    const conferirPasso = async (i) => {
+      await assistente.locator('.passos-assistente li[aria-current="step"]', { hasText: esperados[i] }).waitFor();
+      const passo = assistente.locator('.passo-assistente > section');
+      await passo.waitFor();
+      verificar((await passo.getAttribute('aria-label')) === esperados[i], `step ${i + 1} is named by its caption`);
+      if (await passo.evaluate((el) => el.classList.contains('vista-tela'))) {
+        await passo.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
+        const cabecalhos = (await passo.locator('.grade-tela .ag-header-cell-text').allTextContents()).map((c) => c.trim());
+        verificar(cabecalhos.length > 0 && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c)), `step ${i + 1} captions: ${cabecalhos}`);
+      } else {
+        await passo.locator('.painel-parametros label').first().waitFor();
+      }
+      verificar((await botao('Voltar').isDisabled()) === (i === 0), `Voltar on step ${i + 1}`);
+      verificar((await botao('Concluir').isVisible()) === (i === esperados.length - 1), `Concluir on step ${i + 1}`);
+      verificar((await botao('Avançar').isVisible()) === (i < esperados.length - 1), `Avançar on step ${i + 1}`);
+      verificar(!/\bT(Vorn|Nurex)[A-Z]\w+/.test(await assistente.innerText()), `no class names on step ${i + 1}`);
+    };
+    for (let i = 0; i < esperados.length; i++) {
+      await conferirPasso(i);
+      if (i === 1) await page.screenshot({ path: path.join(fotos, 'assistente-holding.png') });
+      if (i < esperados.length - 1) await botao('Avançar').click();
+    }
+    // Back one step and on again; "Concluir" ends the wizard and its tab closes.
+    await botao('Voltar').click();
+    await conferirPasso(esperados.length - 2);
+    await botao('Avançar').click();
+    await conferirPasso(esperados.length - 1);
+    await botao('Concluir').click();
+    await assistente.waitFor({ state: 'detached' });
+    verificar((await page.locator('.abas .aba', { hasText: 'Grupo de Empresas Holding' }).count()) === 0, 'the wizard tab closed');
   });
 
   teste('elimination values: the owner company is looked up among the group members of the month', async (page) => {

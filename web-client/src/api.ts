@@ -612,3 +612,25 @@ export const apiAberturas = {
     chamar<RespostaAcaoResultado>('POST', `/api/jobs/${q(job)}/actions/${q(acao)}`, { resultado, linha, respostas }),
   fechar: (id: string) => chamar<unknown>('DELETE', `/api/openings/${q(id)}`),
 };
+
+// A wizard's active step: a screen under its own tag, or a process reached through its opening's id.
+export type PassoAssistente = (DefinicaoTela & { tipo: 'tela'; tag: string }) | (Painel & { tipo: 'processo'; id: string });
+export interface Assistente {
+  classe: string;
+  caption: string;
+  // Shown above the steps when not empty.
+  titulo: string;
+  passos: { caption: string; tipo: 'tela' | 'processo' }[];
+  ativo: number;
+  passo: PassoAssistente;
+  // The last step was left: nothing further to show.
+  concluido?: boolean;
+}
+
+export const apiAssistentes = {
+  abrirPorAcao: (acao: string) => chamar<Assistente>('GET', `/api/wizards${consulta({ acao })}`),
+  passoAtivo: (classe: string) => chamar<Assistente>('GET', `/api/wizards/${q(classe)}/step`),
+  avancar: (classe: string, respostas?: Respostas) => chamar<Assistente>('POST', `/api/wizards/${q(classe)}/next`, { respostas }),
+  voltar: (classe: string) => chamar<Assistente>('POST', `/api/wizards/${q(classe)}/back`, {}),
+  fechar: (classe: string) => chamar<unknown>('DELETE', `/api/wizards/${q(classe)}`),
+};

@@ -8,6 +8,7 @@ import { h } from '../dom';
 import { acoesDoMenu, atalhoConfere, montarMenus } from '../modeloMenu';
 import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbertura';
 import { abrirPedidos } from './abertura';
+import { abrirAssistente, EVENTO_FECHAR_VISTA } from './assistente';
 import { dialogoSelecao } from './selecao';
 import { abrirProcesso } from './processo';
 import { abrirTela } from './tela';
@@ -53,6 +54,11 @@ export class JanelaPrincipal {
     this.conteudo.addEventListener('registro-gravado', () => void this.recarregarMenu().catch(() => {}));
     // A process that ran or whose own action ran may have changed the working period or the entry filter.
     this.conteudo.addEventListener('estado-alterado', () => void this.recarregarMenu().catch(() => {}));
+    // A view that ended its work (a wizard concluded) closes its tab.
+    this.conteudo.addEventListener(EVENTO_FECHAR_VISTA, (ev) => {
+      const aba = this.abas.find((a) => a.vista.el === ev.target);
+      if (aba) void this.fecharAba(aba);
+    });
   }
 
   async iniciar(): Promise<void> {
@@ -164,7 +170,8 @@ export class JanelaPrincipal {
       if (this.sessao.selecao.empresa === null) return;
     }
     const processoPrimeiro = /^actT[A-Za-z]*DP/.test(nome);
-    const tentativas = processoPrimeiro ? [abrirProcesso, abrirTela] : [abrirTela, abrirProcesso];
+    // A wizard is a process without a panel of its own: the process call refuses it.
+    const tentativas = processoPrimeiro ? [abrirProcesso, abrirAssistente, abrirTela] : [abrirTela, abrirProcesso, abrirAssistente];
     let ultimoErro: unknown = null;
     for (const abrir of tentativas) {
       try {
