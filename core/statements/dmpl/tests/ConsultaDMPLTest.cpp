@@ -261,9 +261,13 @@ TEST_F(ConsultaDMPLTest, RegrasDeImpressao) {
         SCOPED_TRACE(c.imprimir);
         EXPECT_EQ(ColunaVisivelDMPL(c.imprimir, c.total ? &*c.total : nullptr), c.visivel);
     }
-    // In the document: a column the rule hides is left out, the total stays.
+    // In the result and the document: a column the rule hides is left out, the total stays.
     Sql("UPDATE CFGDMPL SET IMPRIMIR = 5 WHERE CODIGOEMPRESA = 1 AND ORDEM = 2");
     auto& p = Consultar();
+    std::vector<std::string> visiveis;
+    for (auto& f : p.DatasetDados().Fields())
+        if (f.Visible()) visiveis.push_back(f.Nome());
+    EXPECT_EQ(visiveis, (std::vector<std::string>{"Historico", "1", "3", "Total"}));
     const auto* documentos = fw::reports::DocumentosDoProcesso(p);
     ASSERT_NE(documentos, nullptr);
     const std::vector<std::string> colunas{"Capital - Capital Social",
