@@ -50,6 +50,14 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
                .dicionario = "DICSIMNAO",
                .padrao = "0",
                .visivel = false}},
+    // A copy of the rows for the browser and the exports; the columns come with each run. Opening,
+    // movement and closing rows do not add up, so the grid has no totals line.
+    .resultados = {{.nome = "nClientDataSet",
+                    .campos = {{.nome = "Historico",
+                                .tipo = TipoCampo::String,
+                                .tamanho = static_cast<int>(kTamanhoHistoricoDPConsultaDMPL),
+                                .caption = " "}},
+                    .totaisGrade = false}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "30 Consultas",
                .caption = "Demonstração das Mutações do Patrimônio Líquido (DMPL)",
@@ -148,6 +156,7 @@ void TVornDPConsultaDMPL::ExecutarProcesso() {
     GerarPeriodo(Param("pDataInicial").GetAsDate(), Param("pDataFinal").GetAsDate(), true);
     LinhaFechamento();
     MostrarColunasPelaRegra();
+    fw::CopyDataCDS(*FDados, Resultado("nClientDataSet"));
     SetObjeto("pEhRelatorio", std::make_shared<std::string>(Param("pEhRelatorio").GetAsString()));
     MontarDocumento();
     // Put on the panel by the result form, when one is open.
