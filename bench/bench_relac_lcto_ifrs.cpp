@@ -78,11 +78,15 @@ void ListarRelac(bench::BancoProcesso& b) {
     auto& ds = p.Dataset();
     std::size_t linhas = 0, relacionadas = 0, historicos = 0;
     Decimal soma;
+    // The fields found once, as the bare side reads its list's members.
+    const auto& societario = ds.FieldByName("ChaveLctoCtbSocietario");
+    const auto& valor = ds.FieldByName("Valor");
+    const auto& historico = ds.FieldByName("Historico");
     for (ds.First(); !ds.Eof(); ds.Next()) {
         ++linhas;
-        if (!ds.FieldByName("ChaveLctoCtbSocietario").IsNull()) ++relacionadas;
-        soma += ds.FieldByName("Valor").AsDecimal();
-        historicos += ds.FieldByName("Historico").AsString().size();
+        if (!societario.IsNull()) ++relacionadas;
+        soma += valor.AsDecimal();
+        historicos += historico.AsString().size();
     }
     ResultadoRelac() = TextoRelac(linhas, relacionadas, soma, historicos);
 }

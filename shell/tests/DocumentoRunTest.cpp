@@ -19,33 +19,39 @@ namespace {
 const std::filesystem::path kModulosDocumentoRun =
     std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
 
-TEST(DocumentoRunTest, BalancoEmPDFEXLSXDaLinhaDeComando) {
-    fw::teste::PastaTemporaria pasta;
-    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
+// A SQLite file made by `vorn db init` with company 1, a two-group chart and an entry of 1,234.56 in
+// February 2024 from supplier account 21 to cash account 10.
+std::vector<std::string> BancoComUmLancamento(const fw::teste::PastaTemporaria& pasta, std::string& banco) {
+    banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
     const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulosDocumentoRun.string()};
     auto init = base;
     init.insert(init.end(), {"db", "init"});
     const auto criado = vorn::teste::ExecutarPrograma(pasta, init);
-    ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
-    {
-        auto con = fw::Conexao::Abrir(banco);
-        con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa Linha')");
-        con->ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
-        con->ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, TIPOGRUPO1, "
-                           "TIPOGRUPO2) VALUES "
-                           "(1, 1, -1, 1, 2)");
-        con->ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
-                           "DESCRCONTA, TIPOCONTACALC, "
-                           "TIPOCONTROLECONTABIL, NATURSALDO) VALUES (1, 1, '1', 1, 'Ativo', 0, 'LN', 1), "
-                           "(1, 10, '1.1', 2, 'Caixa', 0, 'LN', 1), (1, 2, '2', 1, 'Passivo', 0, 'LN', -1), "
-                           "(1, 21, '2.1', 2, 'Fornecedores', 0, 'LN', -1)");
-        con->ExecuteDirect(
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-            "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (1, 1, 1, :pData, 10, 21, "
-            ":pValor, "
-            "'LN', 1)",
-            {fw::Data(2024, 2, 10), fw::Decimal::Parse("1234.56")});
-    }
+    EXPECT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
+    auto con = fw::Conexao::Abrir(banco);
+    con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa Linha')");
+    con->ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
+    con->ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, TIPOGRUPO1, "
+                       "TIPOGRUPO2) VALUES "
+                       "(1, 1, -1, 1, 2)");
+    con->ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
+                       "DESCRCONTA, TIPOCONTACALC, "
+                       "TIPOCONTROLECONTABIL, NATURSALDO) VALUES (1, 1, '1', 1, 'Ativo', 0, 'LN', 1), "
+                       "(1, 10, '1.1', 2, 'Caixa', 0, 'LN', 1), (1, 2, '2', 1, 'Passivo', 0, 'LN', -1), "
+                       "(1, 21, '2.1', 2, 'Fornecedores', 0, 'LN', -1)");
+    con->ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (1, 1, 1, :pData, 10, 21, "
+        ":pValor, "
+        "'LN', 1)",
+        {fw::Data(2024, 2, 10), fw::Decimal::Parse("1234.56")});
+    return base;
+}
+
+TEST(DocumentoRunTest, BalancoEmPDFEXLSXDaLinhaDeComando) {
+    fw::teste::PastaTemporaria pasta;
+    std::string banco;
+    const auto base = BancoComUmLancamento(pasta, banco);
     const auto executar = [&](const std::string& arquivo) {
         auto run = base;
         run.insert(run.end(),
@@ -72,6 +78,74 @@ TEST(DocumentoRunTest, BalancoEmPDFEXLSXDaLinhaDeComando) {
     EXPECT_NE(errado.codigo, 0);
     EXPECT_NE(errado.erros.find(".pdf ou .xlsx"), std::string::npos) << errado.erros;
     EXPECT_FALSE(std::filesystem::exists(pasta.Caminho() / "balanco.txt"));
+}
+
+// The DMPL by name: one column on the capital account, its opening, the paid-in capital and its closing in
+// the PDF and the workbook; a previous period asked for without its dates is refused and writes no file.
+TEST(DocumentoRunTest, DMPLEmPDFEXLSXDaLinhaDeComando) {
+    fw::teste::PastaTemporaria pasta;
+    std::string banco;
+    const auto base = BancoComUmLancamento(pasta, banco);
+    {
+        auto con = fw::Conexao::Abrir(banco);
+        con->ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
+                           "DESCRCONTA, TIPOCONTACALC, TIPOCONTROLECONTABIL, NATURSALDO) VALUES "
+                           "(1, 23, '2.3', 2, 'Capital Social', 0, 'LN', -1)");
+        con->ExecuteDirect(
+            "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (7, 'Integralização')");
+        con->ExecuteDirect("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, "
+                           "ORDEM) VALUES (1, 1, 10, 1, 1)");
+        con->ExecuteDirect("INSERT INTO CFGDMPLCONTA (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, "
+                           "CONTACTB, DETALHARHISTORICO) VALUES (1, 1, 10, 23, '0')");
+        con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                           "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES "
+                           "(1, 2, 1, :pAntes, 10, 23, :pAntigo, 'LN', 7), "
+                           "(1, 3, 1, :pData, 10, 23, :pValor, 'LN', 7)",
+                           {fw::Data(2023, 6, 1), fw::Decimal::Parse("1000"), fw::Data(2024, 3, 1),
+                            fw::Decimal::Parse("500")});
+    }
+    const auto executar = [&](const std::string& arquivo, std::vector<std::string> extras = {}) {
+        auto run = base;
+        run.insert(run.end(), {"run", "TVornDPConsultaDMPL", "-p", "pCodigoEmpresa=1", "-p",
+                               "pDataInicial=01/01/2024", "-p", "pDataFinal=31/12/2024"});
+        run.insert(run.end(), extras.begin(), extras.end());
+        run.insert(run.end(), {"--documento", (pasta.Caminho() / arquivo).string()});
+        return vorn::teste::ExecutarPrograma(pasta, run);
+    };
+    const auto pdf = executar("dmpl.pdf");
+    ASSERT_EQ(pdf.codigo, 0) << pdf.erros << pdf.saida;
+    const auto paginas = fw::teste::PaginasPDF(pasta.Caminho() / "dmpl.pdf");
+    ASSERT_EQ(paginas.size(), 1U);
+    for (const char* texto : {"Demonstração das Mutações do Patrimônio Líquido", "1 - Empresa Linha",
+                              "Capital - Capital Social", "Período: 01/01/2024 a 31/12/2024"})
+        EXPECT_NE(paginas[0].find(texto), std::string::npos) << texto << "\n" << paginas[0];
+    const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+    const auto temLinha = [&](std::vector<std::string> esperado) {
+        for (const auto& l : linhas)
+            if (fw::teste::ContemEmOrdem(l, esperado)) return true;
+        return false;
+    };
+    EXPECT_TRUE(temLinha({"Saldo em 31/12/2023", "1.000,00", "1.000,00"})) << paginas[0];
+    EXPECT_TRUE(temLinha({"Integralização", "500,00", "500,00"})) << paginas[0];
+    EXPECT_TRUE(temLinha({"Saldo em 31/12/2024", "1.500,00", "1.500,00"})) << paginas[0];
+
+    const auto xlsx = executar("dmpl.xlsx");
+    ASSERT_EQ(xlsx.codigo, 0) << xlsx.erros << xlsx.saida;
+    const auto celulas = fw::teste::CelulasXLSX(pasta.Caminho() / "dmpl.xlsx");
+    std::vector<fw::Decimal> linhaIntegralizacao;
+    for (const auto& [ref, texto] : celulas)
+        if (texto == "Integralização")
+            for (char col = static_cast<char>(ref[0] + 1); col <= 'Z'; ++col)
+                if (const auto it = celulas.find(col + ref.substr(1)); it != celulas.end())
+                    linhaIntegralizacao.push_back(fw::Decimal::Parse(it->second));
+    EXPECT_EQ(linhaIntegralizacao,
+              (std::vector<fw::Decimal>{fw::Decimal::Parse("500"), fw::Decimal::Parse("500")}));
+
+    const auto semDatas = executar("anterior.pdf", {"-p", "pIncluirPeriodoAnterior=1"});
+    EXPECT_NE(semDatas.codigo, 0);
+    EXPECT_NE(semDatas.erros.find("Informe Data Inicial Período Anterior"), std::string::npos)
+        << semDatas.erros;
+    EXPECT_FALSE(std::filesystem::exists(pasta.Caminho() / "anterior.pdf"));
 }
 
 } // namespace

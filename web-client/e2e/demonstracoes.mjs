@@ -14,35 +14,52 @@ import { abrirJanelaPrincipal } from './seguranca.mjs';
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
 
-// Cadastros > Demonstrações Contábeis > Demonstrações > the action.
-async function abrirCadastroDemonstracoes(page, acao) {
+// Cadastros > Demonstrações Contábeis > Demonstrações (or the categories named) > the action.
+export async function abrirCadastroDemonstracoes(page, acao, categorias = ['Demonstrações Contábeis', 'Demonstrações']) {
   await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
   const item = page.locator(`.item-menu[data-acao="${acao}"]`);
-  for (const nome of ['Demonstrações Contábeis', 'Demonstrações']) {
-    const categorias = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
-    await categorias.first().waitFor();
-    for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
+  for (const nome of categorias) {
+    const lista = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
+    await lista.first().waitFor();
+    for (let i = 0; i < (await lista.count()) && !(await item.isVisible()); i += 1) await lista.nth(i).hover();
   }
   await item.click();
 }
 
-export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fotos, downloads }) {
-  async function entrar(page) {
+// A cell of an editable result grid typed and the grid saved through its "actGravar"; the save answers 200
+// and no row stays marked as changed.
+export async function gravarCelula(page, grade, celula, texto, resultado, verificar) {
+  await celula.dblclick();
+  const editor = grade.locator('.ag-cell-inline-editing input');
+  await editor.fill(texto);
+  await editor.press('Enter');
+  await grade.locator('.ag-row.linha-alterada').first().waitFor();
+  const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && new RegExp(`/results/${resultado}/save$`).test(r.url()));
+  await grade.locator('button[data-acao="actGravar"]').click();
+  verificar((await resposta).status() === 200, `saved ${texto}`);
+  await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
+}
+
+// What the statement tests share: the company selected, a consultation opened from "Consultas", its items
+// filled, its run waited for until the document's bands show, and a download saved.
+export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
+  async function entrar(page, empresa) {
     await page.getByRole('button', { name: 'Alterar seleção…' }).click();
     const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA_DEMONSTRACOES));
+    await dialogo.getByLabel('Empresa').selectOption(String(empresa));
     await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
     await dialogo.getByRole('button', { name: 'OK' }).click();
     await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA_DEMONSTRACOES} - ` });
+    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
     await resumo.waitFor();
     return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
   }
 
-  async function abrir(page, caption) {
+  // The consultation's view, found by its class or, without one, by its caption.
+  async function abrir(page, caption, classe) {
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Consultas', exact: true }).click();
     await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: caption }).first().click();
-    const vista = page.locator(`section.vista-processo[aria-label="${caption}"]`);
+    const vista = page.locator(classe ? `section.vista-processo[data-classe="${classe}"]` : `section.vista-processo[aria-label="${caption}"]`);
     await vista.waitFor();
     return vista;
   }
@@ -71,11 +88,21 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
   }
 
   // The body with the company selected, the session's selection put back after it.
-  async function naEmpresa(page, corpo) {
+  async function naEmpresa(page, corpo, empresa = EMPRESA_DEMONSTRACOES) {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await comSelecaoDevolvida(page, async () => corpo(await entrar(page)));
+    await comSelecaoDevolvida(page, async () => corpo(await entrar(page, empresa)));
   }
+
+  // The text of a downloaded PDF, and every part of a downloaded workbook as one text.
+  const textoPDF = async (arquivo) => (await executarDemonstracoes('pdftotext', ['-layout', arquivo, '-'])).stdout;
+  const textoXLSX = async (arquivo, parte) => (await executarDemonstracoes('unzip', ['-p', arquivo, ...(parte ? [parte] : [])])).stdout;
+
+  return { abrir, preencher, executar, baixar, naEmpresa, textoPDF, textoXLSX };
+}
+
+export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fotos, downloads }) {
+  const { abrir, preencher, executar, baixar, naEmpresa, textoPDF, textoXLSX } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
 
   teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
@@ -98,7 +125,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await page.screenshot({ path: path.join(fotos, 'dre-documento.png') });
 
     const pdf = await baixar(page, bloco, 'pdf');
-    const texto = (await executarDemonstracoes('pdftotext', ['-layout', pdf, '-'])).stdout;
+    const texto = await textoPDF(pdf);
     verificar(texto.includes('Demonstração do Resultado do Exercício'), 'the PDF has its title');
     verificar(texto.includes(`Período Comparativo: 01/01/${ano - 1} a 31/12/${ano - 1}`), 'the PDF has the comparative caption');
     // A figure of the grid's first line is in the document.
@@ -106,9 +133,9 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     verificar(primeira !== '' && texto.includes(primeira.replace(/^-(.*)$/, '($1)')), `the first line's figure ${primeira} in the PDF`);
 
     const xlsx = await baixar(page, bloco, 'xlsx');
-    const planilha = (await executarDemonstracoes('unzip', ['-p', xlsx, 'xl/worksheets/sheet1.xml'])).stdout;
+    const planilha = await textoXLSX(xlsx, 'xl/worksheets/sheet1.xml');
     verificar(planilha.includes('state="frozen"'), 'the XLSX freezes its headings');
-    const estilos = (await executarDemonstracoes('unzip', ['-p', xlsx, 'xl/styles.xml'])).stdout;
+    const estilos = await textoXLSX(xlsx, 'xl/styles.xml');
     verificar(estilos.includes('#,##0.00;(#,##0.00)'), 'the XLSX amounts use the statement format');
   }));
 
@@ -120,7 +147,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     verificar(bandas.includes(`Data Base: 31/12/${ano}`), `base date band: ${bandas}`);
     await page.screenshot({ path: path.join(fotos, 'balanco-documento.png') });
     const pdf = await baixar(page, bloco, 'pdf');
-    const texto = (await executarDemonstracoes('pdftotext', ['-layout', pdf, '-'])).stdout;
+    const texto = await textoPDF(pdf);
     verificar(/ATIVO\s+PASSIVO/.test(texto), 'asset and liability sides on the same line');
     verificar(texto.includes('Balanço Patrimonial'), 'the PDF has its title');
   }));
@@ -142,17 +169,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     verificar(['Conta', 'Classificação', 'Descrição', 'Valor'].every((c) => cabecalhos.includes(c)), `column captions: ${cabecalhos}`);
     verificar(!cabecalhos.some((c) => /^(Operacao|ValorOriginal|CodigoDRE|Data)$/.test(c)), `hidden columns stay hidden: ${cabecalhos}`);
     const valor = () => grade.locator('.ag-row', { has: page.locator('.ag-cell[col-id="ContaDRE"]', { hasText: /^30$/ }) }).first().locator('.ag-cell[col-id="Valor"]');
-    const digitarESalvar = async (texto) => {
-      await valor().dblclick();
-      const editor = grade.locator('.ag-cell-inline-editing input');
-      await editor.fill(texto);
-      await editor.press('Enter');
-      await grade.locator('.ag-row.linha-alterada').first().waitFor();
-      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/cdsPlano\/save$/.test(r.url()));
-      await grade.locator('button[data-acao="actGravar"]').click();
-      verificar((await resposta).status() === 200, `saved ${texto}`);
-      await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
-    };
+    const digitarESalvar = (texto) => gravarCelula(page, grade, valor(), texto, 'cdsPlano', verificar);
     await digitarESalvar('321,45');
     await page.screenshot({ path: path.join(fotos, 'valores-ifrs.png') });
     // A new run reads it from the database.

@@ -9,6 +9,7 @@ import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
+import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
@@ -456,6 +457,7 @@ registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fo
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });

@@ -50,6 +50,14 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
                .dicionario = "DICSIMNAO",
                .padrao = "0",
                .visivel = false}},
+    // A copy of the rows for the browser and the exports; the columns come with each run. Opening,
+    // movement and closing rows do not add up, so the grid has no totals line.
+    .resultados = {{.nome = "nClientDataSet",
+                    .campos = {{.nome = "Historico",
+                                .tipo = TipoCampo::String,
+                                .tamanho = static_cast<int>(kTamanhoHistoricoDPConsultaDMPL),
+                                .caption = " "}},
+                    .totaisGrade = false}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "30 Consultas",
                .caption = "Demonstração das Mutações do Patrimônio Líquido (DMPL)",
@@ -147,6 +155,8 @@ void TVornDPConsultaDMPL::ExecutarProcesso() {
         GerarPeriodo(Param("pDataInicialAnt").GetAsDate(), Param("pDataFinalAnt").GetAsDate(), false);
     GerarPeriodo(Param("pDataInicial").GetAsDate(), Param("pDataFinal").GetAsDate(), true);
     LinhaFechamento();
+    MostrarColunasPelaRegra();
+    fw::CopyDataCDS(*FDados, Resultado("nClientDataSet"));
     SetObjeto("pEhRelatorio", std::make_shared<std::string>(Param("pEhRelatorio").GetAsString()));
     MontarDocumento();
     // Put on the panel by the result form, when one is open.
@@ -326,6 +336,16 @@ void TVornDPConsultaDMPL::LinhaFechamento() {
     ds.Post();
 }
 
+// The print rule of each column decides, from its closing, whether its field shows: the browser's grid, the
+// exports and the document all read the field's visibility.
+void TVornDPConsultaDMPL::MostrarColunasPelaRegra() {
+    for (const auto& c : FColunas) {
+        const auto it = FDicTotal->find(c.ordem);
+        FDados->FieldByName(c.ordem).SetVisible(
+            ColunaVisivelDMPL(c.imprimir, it == FDicTotal->end() ? nullptr : &it->second));
+    }
+}
+
 // The columns the print rules show, captioned by type and column; one line per row.
 void TVornDPConsultaDMPL::MontarDocumento() {
     auto doc = CabecalhoDocumentoConsulta(FCodigoEmpresa, FCodigoEstab,
@@ -333,14 +353,13 @@ void TVornDPConsultaDMPL::MontarDocumento() {
     doc.periodo = fmt::format("Período: {} a {}", Param("pDataInicial").GetAsDate().ToString(),
                               Param("pDataFinal").GetAsDate().ToString());
     std::vector<const Coluna*> visiveis;
+    auto& ds = *FDados;
     for (const auto& c : FColunas) {
-        const auto it = FDicTotal->find(c.ordem);
-        if (!ColunaVisivelDMPL(c.imprimir, it == FDicTotal->end() ? nullptr : &it->second)) continue;
+        if (!ds.FieldByName(c.ordem).Visible()) continue;
         visiveis.push_back(&c);
         doc.colunas.push_back(c.descricaoTipo + " - " + c.descricaoItem);
     }
     doc.colunas.push_back("Total");
-    auto& ds = *FDados;
     const auto valor = [](fw::TnField& f) -> std::optional<Decimal> {
         if (f.IsNull()) return std::nullopt;
         return f.AsDecimal();

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<fw::RowSet> Movimentos(fw::Data inicial, fw::Data final);
     void Somar(const Coluna& coluna, const fw::Decimal& valor, bool somarTotal);
     void LinhaFechamento();
+    void MostrarColunasPelaRegra();
     void MontarDocumento();
 
     int FCodigoEmpresa = 0;

@@ -4,6 +4,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <vector>
 
 namespace vorn {
@@ -127,30 +129,44 @@ void TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(fw::Conexao& con, cons
     intervalo(f.pCodigoLctoPadrao, "L.CODIGOLCTOPROG");
     sql += " order by L.CHAVELCTOCTB";
     const auto rs = fw::ExecutarSQL(con, sql, valores);
+    // Each row goes in as a load (no row events: the rows are the database's), the columns written by their
+    // place among the dataset's stored fields.
+    std::vector<std::string> ordem;
+    for (const auto& campo : ds.Fields())
+        if (!campo.Calculado()) ordem.push_back(campo.Nome());
+    const auto posicao = [&](std::string_view nome) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < ordem.size(); ++i)
+            if (fw::MesmoTexto(ordem[i], nome)) return i;
+        return std::nullopt;
+    };
     const char* nomes[] = {"CodigoEmpresa", "ChaveLctoCtb", "CodigoEstab",
                            "DataLctoCtb",   "ContaDebito",  "ContaCredito",
                            "Transacao",     "Valor",        "ChaveLctoCtbSocietario"};
-    std::vector<fw::TnField*> campos;
+    std::vector<std::size_t> colunas;
     for (const char* nome : nomes)
-        campos.push_back(&ds.FieldByName(nome));
-    auto& historico = ds.FieldByName("Historico");
-    auto& operacao = ds.FieldByName("Operacao");
+        colunas.push_back(posicao(nome).value());
+    const auto historico = posicao("Historico").value();
+    const auto operacao = posicao("Operacao").value();
     // The key as loaded, when the grid keeps it to tell what the user changed (0 for none).
-    auto* carregada = ds.FindField("ChaveLctoCtbSocietarioClone");
+    const auto carregada = posicao("ChaveLctoCtbSocietarioClone");
     const Variant nenhuma(static_cast<int>(TTipoOperacao::toNenhuma));
-    for (const auto& l : rs->Linhas()) {
-        ds.Append();
-        for (std::size_t i = 0; i < campos.size(); ++i)
-            fw::GravarAutomatico(*campos[i], l[i]);
-        fw::GravarAutomatico(historico,
-                             Variant(fw::MontarHist(l[9].IsNull() ? std::string() : l[9].AsString(),
-                                                    l[10].IsNull() ? std::string() : l[10].AsString())));
-        fw::GravarAutomatico(operacao, nenhuma);
-        if (carregada)
-            fw::GravarAutomatico(*carregada,
-                                 l[8].IsNull() ? Variant(std::int64_t{0}) : Variant(l[8].AsInt64()));
-        ds.Post();
-    }
+    const auto& linhas = rs->Linhas();
+    // The rows are the database's: they enter no change log (a screen keeps its log for the user's edits).
+    struct SemRegistro {
+        fw::TnClientDataSet& ds;
+        bool antes;
+        ~SemRegistro() { ds.LogChanges(antes); }
+    } semRegistro{ds, ds.LogChanges()};
+    ds.LogChanges(false);
+    ds.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        const auto& l = linhas[i];
+        for (std::size_t c = 0; c < colunas.size(); ++c)
+            v[colunas[c]] = l[c];
+        v[historico] = Variant(fw::MontarHist(l[9].IsNull() ? std::string() : l[9].AsString(),
+                                              l[10].IsNull() ? std::string() : l[10].AsString()));
+        v[operacao] = nenhuma;
+        if (carregada) v[*carregada] = l[8].IsNull() ? Variant(std::int64_t{0}) : Variant(l[8].AsInt64());
+    });
 }
 
 void TVornRepositorioRelacLctoCtbIFRS::SalvarAlteracoes(fw::Conexao& con, fw::TnClientDataSet& ds,

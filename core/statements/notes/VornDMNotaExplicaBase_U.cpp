@@ -7,6 +7,7 @@
 #include "framework/dm/MoverRegistro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/NoNavegador.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 #include "framework/web/ArquivosWeb.h"
@@ -55,7 +56,7 @@ TVornDMNotaExplicaBase::TVornDMNotaExplicaBase(fw::Sessao& sessao, const fw::Dec
     : TnDMClientDataSet(sessao, declaracao), campoGrupo_(std::move(campoGrupo)), campos_(std::move(campos)) {}
 
 bool TVornDMNotaExplicaBase::NoNavegador() const {
-    return GetSessao().EhCloud() || GetSessao().Modo() == fw::ModoExecucao::Web;
+    return fw::NoNavegador(GetSessao());
 }
 
 void TVornDMNotaExplicaBase::DepoisConfigurar() {

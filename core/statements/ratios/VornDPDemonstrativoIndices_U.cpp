@@ -7,6 +7,7 @@
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/reports/DocumentoDemonstracao.h"
+#include "framework/session/NoNavegador.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -117,7 +118,7 @@ void TVornDPDemonstrativoIndices::ValidarDado() {
 void TVornDPDemonstrativoIndices::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     FDemonstrativoIndicesCalc->Executar(FParams);
-    if (GetSessao().EhCloud()) MostrarResultadosNaNuvem();
+    if (fw::NoNavegador(GetSessao())) MostrarResultadosNaNuvem();
     SetObjeto("cdsIndices", FDemonstrativoIndicesCalc->Indices());
     SetObjeto("LstPeriodos", std::make_shared<std::vector<Data>>(FDemonstrativoIndicesCalc->Periodos()));
     MontarDocumento();

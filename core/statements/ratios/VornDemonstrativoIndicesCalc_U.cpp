@@ -5,6 +5,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/NoNavegador.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/ControleCotacao.h"
 
@@ -203,10 +204,11 @@ void TVornDemonstrativoIndicesCalc::MontarPeriodos() {
         }
         // The browser shows the result as the text the ratio's kind asks for.
         const auto nome = PrefixoPeriodoIndicesCalc(periodo) + "Resultado";
-        auto& resultado = FSessao.EhCloud() ? ds.AddField(nome, TipoCampo::String, kTamanhoTextoIndicesCalc)
-                                            : ds.AddField(nome, TipoCampo::Float);
+        auto& resultado = fw::NoNavegador(FSessao)
+                              ? ds.AddField(nome, TipoCampo::String, kTamanhoTextoIndicesCalc)
+                              : ds.AddField(nome, TipoCampo::Float);
         resultado.SetDisplayLabel(rotulo);
-        if (!FSessao.EhCloud()) resultado.SetDisplayFormat(kFormatoIndicesCalc);
+        if (!fw::NoNavegador(FSessao)) resultado.SetDisplayFormat(kFormatoIndicesCalc);
     }
     ds.CreateDataSet();
     ds.SetIndexFieldNames("CodigoIndice");
@@ -283,7 +285,7 @@ void TVornDemonstrativoIndicesCalc::GravarResultados(const std::vector<fw::Varia
         }
         ds.FieldByName(prefixo + "Dividendo").SetValue(saldo.Dividendo);
         ds.FieldByName(prefixo + "Divisor").SetValue(saldo.Divisor);
-        if (FSessao.EhCloud())
+        if (fw::NoNavegador(FSessao))
             ds.FieldByName(prefixo + "Resultado")
                 .SetValue(fw::FormatFloat(
                     tipoResultado == 2 ? kTextoPercentualIndicesCalc : kTextoValorIndicesCalc, resultado));

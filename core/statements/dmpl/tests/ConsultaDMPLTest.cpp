@@ -261,9 +261,18 @@ TEST_F(ConsultaDMPLTest, RegrasDeImpressao) {
         SCOPED_TRACE(c.imprimir);
         EXPECT_EQ(ColunaVisivelDMPL(c.imprimir, c.total ? &*c.total : nullptr), c.visivel);
     }
-    // In the document: a column the rule hides is left out, the total stays.
+    // In the result and the document: a column the rule hides is left out, the total stays.
     Sql("UPDATE CFGDMPL SET IMPRIMIR = 5 WHERE CODIGOEMPRESA = 1 AND ORDEM = 2");
     auto& p = Consultar();
+    // The browser's copy shows the same rows and columns.
+    auto& copia = p.Resultado("nClientDataSet");
+    EXPECT_EQ(copia.RecordCount(), p.DatasetDados().RecordCount());
+    for (auto* ds : {&p.DatasetDados(), &copia}) {
+        std::vector<std::string> visiveis;
+        for (auto& f : ds->Fields())
+            if (f.Visible()) visiveis.push_back(f.Nome());
+        EXPECT_EQ(visiveis, (std::vector<std::string>{"Historico", "1", "3", "Total"})) << ds->Nome();
+    }
     const auto* documentos = fw::reports::DocumentosDoProcesso(p);
     ASSERT_NE(documentos, nullptr);
     const std::vector<std::string> colunas{"Capital - Capital Social",

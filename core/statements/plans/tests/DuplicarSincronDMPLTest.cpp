@@ -112,6 +112,7 @@ TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComSuasContas) {
     auto& contas = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMCFGDMPLCONTA");
     contas.Abrir();
     auto& dc = contas.CDS();
+    EXPECT_TRUE(dc.FieldByName("DETALHARHISTORICO").Visible()) << "the account's fifth field shows";
     dc.Insert();
     dc.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
     dc.FieldByName("CODIGOTIPOCONTA").SetValue(Variant(1));

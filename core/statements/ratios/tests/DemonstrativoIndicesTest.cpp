@@ -102,6 +102,38 @@ protected:
         return p;
     }
 
+    // What the browser gets of a run over the fixture's three ratios.
+    static void ResultadosEmTexto(TVornDPDemonstrativoIndices& p) {
+        auto& ds = *p.Calculo().Indices();
+        const auto texto = [&](int indice, const char* periodo) -> std::string {
+            if (!ds.Locate("CodigoIndice", {fw::Variant(indice)})) return "sem linha";
+            const auto& f = ds.FieldByName(std::string(periodo) + "Resultado");
+            return f.IsNull() ? "vazio" : f.AsString();
+        };
+        EXPECT_EQ(texto(1, "01012023"), "50,00");
+        EXPECT_EQ(texto(1, "01012024"), "150,62");
+        EXPECT_EQ(texto(2, "01012024"), "33,33%") << "percentual";
+        EXPECT_EQ(texto(5, "01012024"), "-2,00");
+
+        auto& grade = p.Resultado("nClientDataSet");
+        EXPECT_EQ(grade.RecordCount(), 3);
+        std::vector<std::string> visiveis;
+        for (const auto& f : grade.Fields())
+            if (f.Visible()) visiveis.push_back(f.Nome());
+        const std::vector<std::string> esperados{"DescrIndice", "01012023Resultado", "01012024Resultado"};
+        EXPECT_EQ(visiveis, esperados);
+        ASSERT_TRUE(grade.Locate("CodigoIndice", {fw::Variant(2)}));
+        EXPECT_EQ(grade.FieldByName("01012024Resultado").AsString(), "33,33%");
+
+        const auto* documentos = fw::reports::DocumentosDoProcesso(p);
+        ASSERT_NE(documentos, nullptr);
+        const auto& linhas = documentos->front().linhas;
+        ASSERT_EQ(linhas.size(), 3U);
+        ASSERT_TRUE(linhas[1].valores[5].has_value());
+        EXPECT_EQ(linhas[0].valores[5]->ToStringBR(2), "150,62");
+        EXPECT_EQ(linhas[1].valores[5]->ToStringBR(2), "33,33");
+    }
+
     fw::teste::BancoTeste banco;
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
@@ -181,39 +213,15 @@ TEST_F(DemonstrativoIndicesTest, ResultadosPorPeriodoAnual) {
     EXPECT_EQ(documentos->front().linhas.size(), 3U);
 }
 
-// In the browser the results are the texts of their kind, the grid shows only the ratio and its results,
-// and the document keeps the numbers.
+// In the browser (a cloud session or a web one) the results are the texts of their kind, the grid shows only
+// the ratio and its results, and the document keeps the numbers.
 TEST_F(DemonstrativoIndicesTest, ResultadosEmTextoNaNuvem) {
-    sessao.SetCloud(true);
-    auto& p = Consultar();
-    auto& ds = *p.Calculo().Indices();
-    const auto texto = [&](int indice, const char* periodo) -> std::string {
-        if (!ds.Locate("CodigoIndice", {fw::Variant(indice)})) return "sem linha";
-        const auto& f = ds.FieldByName(std::string(periodo) + "Resultado");
-        return f.IsNull() ? "vazio" : f.AsString();
-    };
-    EXPECT_EQ(texto(1, "01012023"), "50,00");
-    EXPECT_EQ(texto(1, "01012024"), "150,62");
-    EXPECT_EQ(texto(2, "01012024"), "33,33%") << "percentual";
-    EXPECT_EQ(texto(5, "01012024"), "-2,00");
-
-    auto& grade = p.Resultado("nClientDataSet");
-    EXPECT_EQ(grade.RecordCount(), 3);
-    std::vector<std::string> visiveis;
-    for (const auto& f : grade.Fields())
-        if (f.Visible()) visiveis.push_back(f.Nome());
-    const std::vector<std::string> esperados{"DescrIndice", "01012023Resultado", "01012024Resultado"};
-    EXPECT_EQ(visiveis, esperados);
-    ASSERT_TRUE(grade.Locate("CodigoIndice", {fw::Variant(2)}));
-    EXPECT_EQ(grade.FieldByName("01012024Resultado").AsString(), "33,33%");
-
-    const auto* documentos = fw::reports::DocumentosDoProcesso(p);
-    ASSERT_NE(documentos, nullptr);
-    const auto& linhas = documentos->front().linhas;
-    ASSERT_EQ(linhas.size(), 3U);
-    ASSERT_TRUE(linhas[1].valores[5].has_value());
-    EXPECT_EQ(linhas[0].valores[5]->ToStringBR(2), "150,62");
-    EXPECT_EQ(linhas[1].valores[5]->ToStringBR(2), "33,33");
+    for (const bool nuvem : {true, false}) {
+        SCOPED_TRACE(nuvem ? "cloud" : "web");
+        sessao.SetCloud(nuvem);
+        sessao.SetModo(nuvem ? fw::ModoExecucao::Desktop : fw::ModoExecucao::Web);
+        ResultadosEmTexto(Consultar());
+    }
 }
 
 // Only the chosen ratios; a selection that is not an interval is refused before any query.
