@@ -41,13 +41,26 @@ struct LinhaProcessarSaldoDRE {
     std::string classifPai;
     Decimal atual;
     Decimal anterior;
-    // Cost-centre rows only.
-    std::optional<std::int64_t> centroCusto;
-    std::string descrCentroCusto;
 
     // A line is the same in both periods when plan, line and account agree; the description may be the
     // agglutination's.
     auto Chave() const { return std::tie(codigoDre, tipoClassif, classifDre, classifConta, conta); }
+};
+
+// A cost-centre row under an analytic line: small, as there may be one per account and centre.
+struct CentroProcessarSaldoDRE {
+    const std::string* classifDre = nullptr;
+    std::int64_t conta = 0;
+    std::int64_t centro = 0;
+    const std::string* descricao = nullptr;
+    Decimal atual;
+    Decimal anterior;
+};
+
+// The cost-centre rows and the descriptions they point to.
+struct CentrosProcessarSaldoDRE {
+    std::map<std::int64_t, std::string> descricoes;
+    std::vector<CentroProcessarSaldoDRE> linhas;
 };
 
 std::string TextoCampoProcessarSaldoDRE(const fw::TnClientDataSet& ds, const char* nome) {
@@ -119,10 +132,8 @@ public:
         return contas;
     }
 
-    std::string Descricao(std::int64_t centro) const {
-        const auto it = descricoes_.find(centro);
-        return it == descricoes_.end() ? std::string() : it->second;
-    }
+    // The descriptions by cost centre, handed over once the sums are read.
+    std::map<std::int64_t, std::string> TirarDescricoes() { return std::move(descricoes_); }
 
 private:
     // A standard chart when the company's configuration names one that holds accounts, else the
@@ -243,18 +254,20 @@ void MesclarAnteriorProcessarSaldoDRE(std::vector<LinhaProcessarSaldoDRE>& linha
 }
 
 // One row per cost centre that moved in either period under each analytic line.
-std::vector<LinhaProcessarSaldoDRE>
+CentrosProcessarSaldoDRE
 CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>& linhas,
                                        const TnParametroConf& param, fw::Conexao& con) {
-    std::vector<LinhaProcessarSaldoDRE> centros;
+    CentrosProcessarSaldoDRE centros;
     if (std::none_of(linhas.begin(), linhas.end(),
                      [](const auto& l) { return l.tipoClassif == kLinhaAnaliticaProcessarSaldoDRE; }))
         return centros;
-    const CentrosCustoProcessarSaldoDRE cc(con, param);
+    CentrosCustoProcessarSaldoDRE cc(con, param);
     const auto atual = cc.SomasPeriodo(param.DataInicial, param.DataFinal);
     std::map<std::int64_t, CentrosCustoProcessarSaldoDRE::Somas> anterior;
     if (param.IncluirPeriodoAnterior)
         anterior = cc.SomasPeriodo(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+    centros.descricoes = cc.TirarDescricoes();
+    static const std::string semDescricao;
     for (const auto& l : linhas) {
         if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
         std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
@@ -267,47 +280,46 @@ CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>
                     porCentro[centro].second += valor;
         }
         for (const auto& [centro, valores] : porCentro) {
-            LinhaProcessarSaldoDRE c;
-            c.classifDre = l.classifDre;
-            c.conta = l.conta;
-            c.centroCusto = centro;
-            c.descrCentroCusto = cc.Descricao(centro);
-            c.atual = valores.first;
-            c.anterior = valores.second;
-            centros.push_back(std::move(c));
+            const auto d = centros.descricoes.find(centro);
+            centros.linhas.push_back({.classifDre = &l.classifDre,
+                                      .conta = l.conta,
+                                      .centro = centro,
+                                      .descricao = d == centros.descricoes.end() ? &semDescricao : &d->second,
+                                      .atual = valores.first,
+                                      .anterior = valores.second});
         }
     }
     return centros;
 }
 
 void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<LinhaProcessarSaldoDRE>& linhas,
-                                   const std::vector<LinhaProcessarSaldoDRE>& centros) {
+                                   const std::vector<CentroProcessarSaldoDRE>& centros) {
     using fw::Variant;
     const auto total = linhas.size() + centros.size();
+    const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
     ds.AcrescentarLinhas(total, [&](std::size_t i, std::vector<Variant>& v) {
-        const bool ehCentro = i >= linhas.size();
-        const auto& l = ehCentro ? centros[i - linhas.size()] : linhas[i];
-        const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
-        if (ehCentro) {
+        if (i >= linhas.size()) {
+            const auto& c = centros[i - linhas.size()];
             v = {Variant(),
                  Variant(),
                  Variant(),
                  Variant(),
-                 Variant(l.classifDre),
+                 Variant(*c.classifDre),
                  Variant(),
-                 Variant(std::to_string(l.conta)),
+                 Variant(std::to_string(c.conta)),
                  Variant(),
                  Variant(),
-                 Variant(l.atual),
-                 Variant(l.anterior),
-                 Variant(static_cast<long long>(*l.centroCusto)),
-                 texto(l.descrCentroCusto),
+                 Variant(c.atual),
+                 Variant(c.anterior),
+                 Variant(static_cast<long long>(c.centro)),
+                 texto(*c.descricao),
                  Variant(),
                  Variant(),
                  Variant(),
                  Variant()};
             return;
         }
+        const auto& l = linhas[i];
         v = {Variant(l.empresa),
              Variant(l.codigoDre),
              Variant(l.tipoClassif),
@@ -346,10 +358,10 @@ std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> TVornConsultaDREProc
             linhas, LerPeriodoProcessarSaldoDRE(fonte->Executar(), FParam, util, FAtualizaProgresso,
                                                 "Processando Saldo Anterior DRE..."));
     }
-    std::vector<LinhaProcessarSaldoDRE> centros;
+    CentrosProcessarSaldoDRE centros;
     if (FParam.GerarCentroCusto && !FParam.GerarSomenteContasSinteticas)
         centros = CentrosCustoDasLinhasProcessarSaldoDRE(linhas, FParam, con);
-    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros);
+    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros.linhas);
     ds->SetIndexFieldNames(kIndiceResultadoConsultaDRE);
     ds->First();
     resultado.emplace("", std::move(ds));

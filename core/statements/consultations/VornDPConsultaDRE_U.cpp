@@ -201,6 +201,8 @@ void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
         atual.SetIndexFieldNames(ds->IndexFieldNames());
         consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
     }
+    // The result is shown, never saved: the levels' edits need no change log.
+    if (atual.Active()) atual.LogChanges(false);
     atual.First();
     GerarNiveis(atual);
     VerificarZeramento(empresa);
@@ -242,24 +244,31 @@ void TVornDPConsultaDRE::GerarNiveis(fw::TnClientDataSet& ds) {
                 TextoCampoDPConsultaDRE(estrutura, "CLASSIFCONTAPAI")};
         int nivel = 0;
         std::string classifPai;
+        // Fields found once: with cost centres there is a row per account and centre.
+        auto& tipoClassif = ds.FieldByName("TIPOCLASSIFDRE");
+        auto& classifConta = ds.FieldByName("CLASSIFCONTA");
+        auto& classifDre = ds.FieldByName("CLASSIFCONTADRE");
+        auto& contaDre = ds.FieldByName("CONTADRE");
+        auto& fNivel = ds.FieldByName("NIVEL");
+        auto& fSuperior = ds.FieldByName("NIVELCONTASUPERIOR");
+        auto& fPai = ds.FieldByName("CLASSIFCONTAPAI");
+        const auto texto = [](const fw::TnField& f) { return f.IsNull() ? std::string() : f.AsString(); };
         for (ds.First(); !ds.Eof(); ds.Next()) {
             // An account whose code equals a line's is still an account: only statement lines, whose
             // classification is their own, take the structure's level.
-            const bool linha =
-                !ds.FieldByName("TIPOCLASSIFDRE").IsNull() &&
-                TextoCampoDPConsultaDRE(ds, "CLASSIFCONTA") == TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
-            const auto it = linha ? porLinha.find(TextoCampoDPConsultaDRE(ds, "CONTADRE")) : porLinha.end();
+            const bool linha = !tipoClassif.IsNull() && texto(classifConta) == texto(classifDre);
+            const auto it = linha ? porLinha.find(texto(contaDre)) : porLinha.end();
             ds.Edit();
             if (it == porLinha.end()) {
-                ds.FieldByName("NIVEL").SetValue(std::to_string(nivel + 1));
-                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(std::to_string(nivel));
-                ds.FieldByName("CLASSIFCONTAPAI").SetValue(classifPai);
+                fNivel.SetValue(std::to_string(nivel + 1));
+                fSuperior.SetValue(std::to_string(nivel));
+                fPai.SetValue(classifPai);
             } else {
                 const auto& [n, superior, pai] = it->second;
-                ds.FieldByName("NIVEL").SetValue(std::to_string(n));
-                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(superior);
-                ds.FieldByName("CLASSIFCONTAPAI").SetValue(pai);
-                classifPai = TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
+                fNivel.SetValue(std::to_string(n));
+                fSuperior.SetValue(superior);
+                fPai.SetValue(pai);
+                classifPai = texto(classifDre);
                 nivel = n;
             }
             ds.Post();
