@@ -8,6 +8,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -22,6 +23,7 @@ using fw::TipoItemParam;
 
 constexpr const char* kClasseDPConsultaDRE = "TVornDPConsultaDRE";
 constexpr const char* kResultadoDPConsultaDRE = "nClientDataSet";
+constexpr const char* kAcaoRazaoDPConsultaDRE = "nActConsultarRazao";
 constexpr const char* kComparativoDPConsultaDRE = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
 
 fw::ItemParam SimNaoDPConsultaDRE(std::string alias, std::string caption) {
@@ -155,8 +157,42 @@ std::string TVornDPConsultaDRE::GetFormClass() const {
     return "TVornFMConsultaDRE";
 }
 
+namespace {
+
+// The ledger of an account row, for the statement's company and period.
+void AbrirRazaoDPConsultaDRE(fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso& lidos) {
+    auto* razao = dynamic_cast<fw::TnDMPowerParam*>(&dm);
+    if (!razao) return;
+    razao->AplicarTextos(lidos);
+    razao->Executar();
+}
+
+} // namespace
+
+void TVornDPConsultaDRE::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    auto razao = std::make_unique<fw::TnActAbrirProcesso>(
+        kAcaoRazaoDPConsultaDRE, "Consultar Razão", "TVornDPConsultaContaCtb", &AbrirRazaoDPConsultaDRE);
+    razao->SetLigacaoMestre(Resultado(kResultadoDPConsultaDRE), "CODIGOEMPRESA;CONTADRE",
+                            "pCodigoEmpresa;pContaCtb");
+    // Statement lines and cost-centre rows name no account of the chart.
+    razao->SetCondicaoVisivel("condIGUAL(TIPOCLASSIFDREAS;A)");
+    AddAction(std::move(razao));
+    PublicarAcaoResultado(kAcaoRazaoDPConsultaDRE);
+}
+
+// The ledger opens on the period and establishments the statement was run for.
+void TVornDPConsultaDRE::PeriodoDoRazao() {
+    auto* razao = dynamic_cast<fw::TnActAbrirProcesso*>(FindAction(kAcaoRazaoDPConsultaDRE));
+    if (!razao) return;
+    razao->SetParametro("pCodigoEstab", Param("pCodigoEstab").GetAsString());
+    razao->SetParametro("pDataInicial", Param("pDataInicial").GetAsDate().ToString());
+    razao->SetParametro("pDataFinal", Param("pDataFinal").GetAsDate().ToString());
+}
+
 void TVornDPConsultaDRE::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
+    PeriodoDoRazao();
     FResultados.Executar(*this, Resultado(kResultadoDPConsultaDRE), Param("pCodigoEmpresa").GetAsString(),
                          [this](int empresa) { ExecutarEmpresa(empresa); },
                          {.indice = consulta_dre::kIndiceResultadoConsultaDRE});
