@@ -96,26 +96,42 @@ public:
         LerDescricoes();
     }
 
-    using Somas = std::map<std::int64_t, Decimal>; // cost centre -> sum
+    // cost centre -> (consulted period, comparative period)
+    using Somas = std::map<std::int64_t, std::pair<Decimal, Decimal>>;
 
-    // One grouped query for every account of the period. Credits count positive, as revenue does on the
-    // statement; closing entries stay out as they do from the lines.
-    std::map<std::int64_t, Somas> SomasPeriodo(fw::Data inicio, fw::Data fim) const {
+    // One grouped query for every account of both periods (the comparative one may be absent). Credits
+    // count positive, as revenue does on the statement; closing entries stay out as they do from the lines.
+    std::map<std::int64_t, Somas>
+    SomasPeriodos(fw::Data inicio, fw::Data fim,
+                  std::optional<std::pair<fw::Data, fw::Data>> comparativo) const {
         const auto estab = fw::FilterInterval("LC.CODIGOESTAB", fw::Trim(param_.CodigoEstab),
                                               fw::TipoFiltro::Numerico, true);
+        // Without a comparative period its range repeats the consulted one and its sums are not read.
+        const auto [inicioComp, fimComp] = comparativo.value_or(std::pair{inicio, fim});
+        const std::string valor =
+            "CASE WHEN LG.NATURLCTOCTB = -1 THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END";
         const auto rs = fw::ExecutarSQL(
             con_,
-            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.NATURLCTOCTB = -1 THEN "
-            "LG.VALORLCTOGER "
-            "ELSE -LG.VALORLCTOGER END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = "
-            "LC.CODIGOEMPRESA "
-            "AND LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND LG.DATALCTOCTB "
-            "BETWEEN :pDataInicial AND :pDataFinal AND COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
+            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicial "
+            "AND "
+            ":pDataFinal THEN " +
+                valor +
+                " ELSE 0 END), SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicialComp AND :pDataFinalComp "
+                "THEN " +
+                valor +
+                " ELSE 0 END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = LC.CODIGOEMPRESA AND "
+                "LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND (LG.DATALCTOCTB "
+                "BETWEEN :pDe AND :pAte OR LG.DATALCTOCTB BETWEEN :pDeComp AND :pAteComp) AND "
+                "COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
                 estab + " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
-            {empresa_, inicio, fim});
+            {inicio, fim, inicioComp, fimComp, empresa_, inicio, fim, inicioComp, fimComp});
+        const auto decimal = [](const fw::Variant& v) { return v.IsNull() ? Decimal() : v.AsDecimal(); };
         std::map<std::int64_t, Somas> somas;
-        for (const auto& r : rs->Linhas())
-            somas[r[0].AsInt64()][r[1].AsInt64()] += r[2].IsNull() ? Decimal() : r[2].AsDecimal();
+        for (const auto& r : rs->Linhas()) {
+            auto& s = somas[r[0].AsInt64()][r[1].AsInt64()];
+            s.first += decimal(r[2]);
+            if (comparativo) s.second += decimal(r[3]);
+        }
         return somas;
     }
 
@@ -262,23 +278,22 @@ CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>
                      [](const auto& l) { return l.tipoClassif == kLinhaAnaliticaProcessarSaldoDRE; }))
         return centros;
     CentrosCustoProcessarSaldoDRE cc(con, param);
-    const auto atual = cc.SomasPeriodo(param.DataInicial, param.DataFinal);
-    std::map<std::int64_t, CentrosCustoProcessarSaldoDRE::Somas> anterior;
+    std::optional<std::pair<fw::Data, fw::Data>> comparativo;
     if (param.IncluirPeriodoAnterior)
-        anterior = cc.SomasPeriodo(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+        comparativo.emplace(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+    const auto somas = cc.SomasPeriodos(param.DataInicial, param.DataFinal, comparativo);
     centros.descricoes = cc.TirarDescricoes();
     static const std::string semDescricao;
     for (const auto& l : linhas) {
         if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
         std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
-        for (const auto conta : cc.ContasSob(l.conta)) {
-            if (const auto it = atual.find(conta); it != atual.end())
-                for (const auto& [centro, valor] : it->second)
-                    porCentro[centro].first += valor;
-            if (const auto it = anterior.find(conta); it != anterior.end())
-                for (const auto& [centro, valor] : it->second)
-                    porCentro[centro].second += valor;
-        }
+        for (const auto conta : cc.ContasSob(l.conta))
+            if (const auto it = somas.find(conta); it != somas.end())
+                for (const auto& [centro, valores] : it->second) {
+                    auto& soma = porCentro[centro];
+                    soma.first += valores.first;
+                    soma.second += valores.second;
+                }
         for (const auto& [centro, valores] : porCentro) {
             const auto d = centros.descricoes.find(centro);
             centros.linhas.push_back({.classifDre = &l.classifDre,
