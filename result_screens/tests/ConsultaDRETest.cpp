@@ -240,6 +240,41 @@ TEST_F(ConsultaDRETest, PeriodoComparativoUmaLinhaPorContaECentrosDeCusto) {
     ASSERT_NE(grid, nullptr);
 }
 
+// An account row opens the ledger of its account on the statement's company and period; statement lines and
+// cost-centre rows offer no ledger.
+TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {
+    auto& p = Consultar({{"pGerarCentroCusto", "1"}});
+    auto& ds = p.Resultado("nClientDataSet");
+    auto* razao = p.FindAction("nActConsultarRazao");
+    ASSERT_NE(razao, nullptr);
+    bool achou = false;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const bool conta = ds.FieldByName("TIPOCLASSIFDREAS").AsString() == "A";
+        EXPECT_EQ(razao->Visible(), conta) << ds.FieldByName("CONTADRE").AsString();
+        if (conta && ds.FieldByName("CONTADRE").AsString() == "41") {
+            achou = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(achou);
+    ASSERT_TRUE(razao->Execute());
+    auto& ledger = dynamic_cast<fw::TnDMPowerParam&>(
+        fw::CriarDM("TVornDPConsultaContaCtb", nullptr, "nActConsultarRazao"));
+    EXPECT_EQ(ledger.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(ledger.Param("pContaCtb").GetAsString(), "41");
+    EXPECT_EQ(ledger.Param("pDataInicial").GetAsDate(), Data(2024, 1, 1));
+    EXPECT_EQ(ledger.Param("pDataFinal").GetAsDate(), Data(2024, 3, 31));
+    // Account 41's entries of the period: the cost of 15/02 and the closing entry of 31/03.
+    auto& linhas = ledger.Componente<fw::TnClientDataSet>("nClientDataSet");
+    Textos chaves;
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        if (!linhas.FieldByName("CHAVELCTOCTB").IsNull()) {
+            EXPECT_EQ(linhas.FieldByName("CONTACTB").AsString(), "41");
+            chaves.push_back(linhas.FieldByName("CHAVELCTOCTB").AsString());
+        }
+    EXPECT_EQ(chaves, (Textos{"2", "5"}));
+}
+
 TEST_F(ConsultaDRETest, SomenteSinteticasSemContasNemCentrosDeCusto) {
     auto& p = Consultar(Comparativo({{"pGerarSomenteContasSinteticas", "1"}, {"pGerarCentroCusto", "1"}}));
     auto& ds = Cds(p, 1);

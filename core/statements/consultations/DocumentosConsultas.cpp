@@ -58,29 +58,47 @@ fw::reports::DocumentoDemonstracao CabecalhoDocumentoConsulta(int empresa, std::
 }
 
 void LinhasDocumentoDRE(fw::reports::DocumentoDemonstracao& doc, fw::TnClientDataSet& ds, bool comparativo) {
+    // Fields found once: a statement with cost centres has a row per account and centre.
+    const auto campo = [&ds](const char* nome) { return ds.FindField(nome); };
+    const auto* fCentro = campo("CODIGOCENTROCUSTO");
+    const auto* fDescrCentro = campo("DESCRCENTROCUSTO");
+    const auto* fConta = campo("CONTADRE");
+    const auto* fClassif = campo("CLASSIFCONTADRE");
+    const auto* fDescr = campo("DESCRCONTADRE");
+    const auto* fTipo = campo("TIPOCONTADRE");
+    const auto* fTipoClassif = campo("TIPOCLASSIFDRE");
+    const auto* fAnterior = campo("SALDOANTERIOR");
+    const auto* fAtual = campo("SALDOATUAL");
+    const auto texto = [](const fw::TnField* f) {
+        return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+    };
+    const auto valor = [](const fw::TnField* f) {
+        return f == nullptr || f->IsNull() ? fw::Decimal() : f->AsDecimal();
+    };
+    doc.linhas.reserve(doc.linhas.size() + static_cast<std::size_t>(ds.RecordCount()));
     int nivelLinha = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         fw::reports::LinhaDocumento l;
-        const auto centro = TextoDocumentosConsultas(ds, "CODIGOCENTROCUSTO");
+        auto centro = texto(fCentro);
         if (!centro.empty()) {
-            l.codigo = centro;
-            l.descricao = TextoDocumentosConsultas(ds, "DESCRCENTROCUSTO");
+            l.codigo = std::move(centro);
+            l.descricao = texto(fDescrCentro);
             l.nivel = nivelLinha + 1;
         } else {
-            l.codigo = TextoDocumentosConsultas(ds, "CONTADRE");
-            l.classificacao = TextoDocumentosConsultas(ds, "CLASSIFCONTADRE");
-            l.descricao = TextoDocumentosConsultas(ds, "DESCRCONTADRE");
+            l.codigo = texto(fConta);
+            l.classificacao = texto(fClassif);
+            l.descricao = texto(fDescr);
             // By classification: the generator's own level column is not filled unless levels are asked for.
             l.nivel = NivelClassificacaoDocumentosConsultas(l.classificacao);
             nivelLinha = l.nivel;
-            const auto tipo = fw::InteiroOuZero(TextoDocumentosConsultas(ds, "TIPOCONTADRE"));
-            l.negrito = fw::InteiroOuZero(TextoDocumentosConsultas(ds, "TIPOCLASSIFDRE")) ==
-                            kLinhaSinteticaDocumentosConsultas ||
+            const auto tipo = fw::InteiroOuZero(texto(fTipo));
+            l.negrito = fw::InteiroOuZero(texto(fTipoClassif)) == kLinhaSinteticaDocumentosConsultas ||
                         std::ranges::find(kTiposTotalDocumentosConsultas, tipo) !=
                             std::end(kTiposTotalDocumentosConsultas);
         }
-        if (comparativo) l.valores.push_back(ValorDocumentosConsultas(ds, "SALDOANTERIOR"));
-        l.valores.push_back(ValorDocumentosConsultas(ds, "SALDOATUAL"));
+        l.valores.reserve(comparativo ? 2 : 1);
+        if (comparativo) l.valores.emplace_back(valor(fAnterior));
+        l.valores.emplace_back(valor(fAtual));
         doc.linhas.push_back(std::move(l));
     }
     ds.First();
@@ -113,6 +131,7 @@ std::vector<fw::reports::LinhaDocumento> LinhasDocumentoPlano(fw::TnClientDataSe
 std::vector<fw::reports::LinhaDocumento> LinhasDocumentoBalanco(fw::TnClientDataSet& ds,
                                                                 const std::string& prefixo, bool anterior) {
     std::vector<fw::reports::LinhaDocumento> linhas;
+    linhas.reserve(static_cast<std::size_t>(ds.RecordCount()));
     for (ds.First(); !ds.Eof(); ds.Next()) {
         fw::reports::LinhaDocumento l;
         l.codigo = TextoDocumentosConsultas(ds, prefixo + "CodigoConta");

@@ -41,13 +41,26 @@ struct LinhaProcessarSaldoDRE {
     std::string classifPai;
     Decimal atual;
     Decimal anterior;
-    // Cost-centre rows only.
-    std::optional<std::int64_t> centroCusto;
-    std::string descrCentroCusto;
 
     // A line is the same in both periods when plan, line and account agree; the description may be the
     // agglutination's.
     auto Chave() const { return std::tie(codigoDre, tipoClassif, classifDre, classifConta, conta); }
+};
+
+// A cost-centre row under an analytic line: small, as there may be one per account and centre.
+struct CentroProcessarSaldoDRE {
+    const std::string* classifDre = nullptr;
+    std::int64_t conta = 0;
+    std::int64_t centro = 0;
+    const std::string* descricao = nullptr;
+    Decimal atual;
+    Decimal anterior;
+};
+
+// The cost-centre rows and the descriptions they point to.
+struct CentrosProcessarSaldoDRE {
+    std::map<std::int64_t, std::string> descricoes;
+    std::vector<CentroProcessarSaldoDRE> linhas;
 };
 
 std::string TextoCampoProcessarSaldoDRE(const fw::TnClientDataSet& ds, const char* nome) {
@@ -83,26 +96,42 @@ public:
         LerDescricoes();
     }
 
-    using Somas = std::map<std::int64_t, Decimal>; // cost centre -> sum
+    // cost centre -> (consulted period, comparative period)
+    using Somas = std::map<std::int64_t, std::pair<Decimal, Decimal>>;
 
-    // One grouped query for every account of the period. Credits count positive, as revenue does on the
-    // statement; closing entries stay out as they do from the lines.
-    std::map<std::int64_t, Somas> SomasPeriodo(fw::Data inicio, fw::Data fim) const {
+    // One grouped query for every account of both periods (the comparative one may be absent). Credits
+    // count positive, as revenue does on the statement; closing entries stay out as they do from the lines.
+    std::map<std::int64_t, Somas>
+    SomasPeriodos(fw::Data inicio, fw::Data fim,
+                  std::optional<std::pair<fw::Data, fw::Data>> comparativo) const {
         const auto estab = fw::FilterInterval("LC.CODIGOESTAB", fw::Trim(param_.CodigoEstab),
                                               fw::TipoFiltro::Numerico, true);
+        // Without a comparative period its range repeats the consulted one and its sums are not read.
+        const auto [inicioComp, fimComp] = comparativo.value_or(std::pair{inicio, fim});
+        const std::string valor =
+            "CASE WHEN LG.NATURLCTOCTB = -1 THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END";
         const auto rs = fw::ExecutarSQL(
             con_,
-            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.NATURLCTOCTB = -1 THEN "
-            "LG.VALORLCTOGER "
-            "ELSE -LG.VALORLCTOGER END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = "
-            "LC.CODIGOEMPRESA "
-            "AND LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND LG.DATALCTOCTB "
-            "BETWEEN :pDataInicial AND :pDataFinal AND COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
+            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicial "
+            "AND "
+            ":pDataFinal THEN " +
+                valor +
+                " ELSE 0 END), SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicialComp AND :pDataFinalComp "
+                "THEN " +
+                valor +
+                " ELSE 0 END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = LC.CODIGOEMPRESA AND "
+                "LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND (LG.DATALCTOCTB "
+                "BETWEEN :pDe AND :pAte OR LG.DATALCTOCTB BETWEEN :pDeComp AND :pAteComp) AND "
+                "COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
                 estab + " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
-            {empresa_, inicio, fim});
+            {inicio, fim, inicioComp, fimComp, empresa_, inicio, fim, inicioComp, fimComp});
+        const auto decimal = [](const fw::Variant& v) { return v.IsNull() ? Decimal() : v.AsDecimal(); };
         std::map<std::int64_t, Somas> somas;
-        for (const auto& r : rs->Linhas())
-            somas[r[0].AsInt64()][r[1].AsInt64()] += r[2].IsNull() ? Decimal() : r[2].AsDecimal();
+        for (const auto& r : rs->Linhas()) {
+            auto& s = somas[r[0].AsInt64()][r[1].AsInt64()];
+            s.first += decimal(r[2]);
+            if (comparativo) s.second += decimal(r[3]);
+        }
         return somas;
     }
 
@@ -119,10 +148,8 @@ public:
         return contas;
     }
 
-    std::string Descricao(std::int64_t centro) const {
-        const auto it = descricoes_.find(centro);
-        return it == descricoes_.end() ? std::string() : it->second;
-    }
+    // The descriptions by cost centre, handed over once the sums are read.
+    std::map<std::int64_t, std::string> TirarDescricoes() { return std::move(descricoes_); }
 
 private:
     // A standard chart when the company's configuration names one that holds accounts, else the
@@ -243,71 +270,71 @@ void MesclarAnteriorProcessarSaldoDRE(std::vector<LinhaProcessarSaldoDRE>& linha
 }
 
 // One row per cost centre that moved in either period under each analytic line.
-std::vector<LinhaProcessarSaldoDRE>
+CentrosProcessarSaldoDRE
 CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>& linhas,
                                        const TnParametroConf& param, fw::Conexao& con) {
-    std::vector<LinhaProcessarSaldoDRE> centros;
+    CentrosProcessarSaldoDRE centros;
     if (std::none_of(linhas.begin(), linhas.end(),
                      [](const auto& l) { return l.tipoClassif == kLinhaAnaliticaProcessarSaldoDRE; }))
         return centros;
-    const CentrosCustoProcessarSaldoDRE cc(con, param);
-    const auto atual = cc.SomasPeriodo(param.DataInicial, param.DataFinal);
-    std::map<std::int64_t, CentrosCustoProcessarSaldoDRE::Somas> anterior;
+    CentrosCustoProcessarSaldoDRE cc(con, param);
+    std::optional<std::pair<fw::Data, fw::Data>> comparativo;
     if (param.IncluirPeriodoAnterior)
-        anterior = cc.SomasPeriodo(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+        comparativo.emplace(param.DataInicialPeriodoAnterior, param.DataFinalPeriodoAnterior);
+    const auto somas = cc.SomasPeriodos(param.DataInicial, param.DataFinal, comparativo);
+    centros.descricoes = cc.TirarDescricoes();
+    static const std::string semDescricao;
     for (const auto& l : linhas) {
         if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
         std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
-        for (const auto conta : cc.ContasSob(l.conta)) {
-            if (const auto it = atual.find(conta); it != atual.end())
-                for (const auto& [centro, valor] : it->second)
-                    porCentro[centro].first += valor;
-            if (const auto it = anterior.find(conta); it != anterior.end())
-                for (const auto& [centro, valor] : it->second)
-                    porCentro[centro].second += valor;
-        }
+        for (const auto conta : cc.ContasSob(l.conta))
+            if (const auto it = somas.find(conta); it != somas.end())
+                for (const auto& [centro, valores] : it->second) {
+                    auto& soma = porCentro[centro];
+                    soma.first += valores.first;
+                    soma.second += valores.second;
+                }
         for (const auto& [centro, valores] : porCentro) {
-            LinhaProcessarSaldoDRE c;
-            c.classifDre = l.classifDre;
-            c.conta = l.conta;
-            c.centroCusto = centro;
-            c.descrCentroCusto = cc.Descricao(centro);
-            c.atual = valores.first;
-            c.anterior = valores.second;
-            centros.push_back(std::move(c));
+            const auto d = centros.descricoes.find(centro);
+            centros.linhas.push_back({.classifDre = &l.classifDre,
+                                      .conta = l.conta,
+                                      .centro = centro,
+                                      .descricao = d == centros.descricoes.end() ? &semDescricao : &d->second,
+                                      .atual = valores.first,
+                                      .anterior = valores.second});
         }
     }
     return centros;
 }
 
 void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<LinhaProcessarSaldoDRE>& linhas,
-                                   const std::vector<LinhaProcessarSaldoDRE>& centros) {
+                                   const std::vector<CentroProcessarSaldoDRE>& centros) {
     using fw::Variant;
     const auto total = linhas.size() + centros.size();
+    const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
     ds.AcrescentarLinhas(total, [&](std::size_t i, std::vector<Variant>& v) {
-        const bool ehCentro = i >= linhas.size();
-        const auto& l = ehCentro ? centros[i - linhas.size()] : linhas[i];
-        const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
-        if (ehCentro) {
+        if (i >= linhas.size()) {
+            const auto& c = centros[i - linhas.size()];
             v = {Variant(),
                  Variant(),
                  Variant(),
                  Variant(),
-                 Variant(l.classifDre),
+                 Variant(*c.classifDre),
                  Variant(),
-                 Variant(std::to_string(l.conta)),
+                 Variant(std::to_string(c.conta)),
                  Variant(),
                  Variant(),
-                 Variant(l.atual),
-                 Variant(l.anterior),
-                 Variant(static_cast<long long>(*l.centroCusto)),
-                 texto(l.descrCentroCusto),
+                 Variant(c.atual),
+                 Variant(c.anterior),
+                 Variant(static_cast<long long>(c.centro)),
+                 texto(*c.descricao),
                  Variant(),
                  Variant(),
                  Variant(),
                  Variant()};
             return;
         }
+        const auto& l = linhas[i];
         v = {Variant(l.empresa),
              Variant(l.codigoDre),
              Variant(l.tipoClassif),
@@ -346,10 +373,10 @@ std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> TVornConsultaDREProc
             linhas, LerPeriodoProcessarSaldoDRE(fonte->Executar(), FParam, util, FAtualizaProgresso,
                                                 "Processando Saldo Anterior DRE..."));
     }
-    std::vector<LinhaProcessarSaldoDRE> centros;
+    CentrosProcessarSaldoDRE centros;
     if (FParam.GerarCentroCusto && !FParam.GerarSomenteContasSinteticas)
         centros = CentrosCustoDasLinhasProcessarSaldoDRE(linhas, FParam, con);
-    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros);
+    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros.linhas);
     ds->SetIndexFieldNames(kIndiceResultadoConsultaDRE);
     ds->First();
     resultado.emplace("", std::move(ds));

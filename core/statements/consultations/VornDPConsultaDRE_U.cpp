@@ -8,6 +8,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -22,6 +23,7 @@ using fw::TipoItemParam;
 
 constexpr const char* kClasseDPConsultaDRE = "TVornDPConsultaDRE";
 constexpr const char* kResultadoDPConsultaDRE = "nClientDataSet";
+constexpr const char* kAcaoRazaoDPConsultaDRE = "nActConsultarRazao";
 constexpr const char* kComparativoDPConsultaDRE = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
 
 fw::ItemParam SimNaoDPConsultaDRE(std::string alias, std::string caption) {
@@ -155,8 +157,42 @@ std::string TVornDPConsultaDRE::GetFormClass() const {
     return "TVornFMConsultaDRE";
 }
 
+namespace {
+
+// The ledger of an account row, for the statement's company and period.
+void AbrirRazaoDPConsultaDRE(fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso& lidos) {
+    auto* razao = dynamic_cast<fw::TnDMPowerParam*>(&dm);
+    if (!razao) return;
+    razao->AplicarTextos(lidos);
+    razao->Executar();
+}
+
+} // namespace
+
+void TVornDPConsultaDRE::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    auto razao = std::make_unique<fw::TnActAbrirProcesso>(
+        kAcaoRazaoDPConsultaDRE, "Consultar Razão", "TVornDPConsultaContaCtb", &AbrirRazaoDPConsultaDRE);
+    razao->SetLigacaoMestre(Resultado(kResultadoDPConsultaDRE), "CODIGOEMPRESA;CONTADRE",
+                            "pCodigoEmpresa;pContaCtb");
+    // Statement lines and cost-centre rows name no account of the chart.
+    razao->SetCondicaoVisivel("condIGUAL(TIPOCLASSIFDREAS;A)");
+    AddAction(std::move(razao));
+    PublicarAcaoResultado(kAcaoRazaoDPConsultaDRE);
+}
+
+// The ledger opens on the period and establishments the statement was run for.
+void TVornDPConsultaDRE::PeriodoDoRazao() {
+    auto* razao = dynamic_cast<fw::TnActAbrirProcesso*>(FindAction(kAcaoRazaoDPConsultaDRE));
+    if (!razao) return;
+    razao->SetParametro("pCodigoEstab", Param("pCodigoEstab").GetAsString());
+    razao->SetParametro("pDataInicial", Param("pDataInicial").GetAsDate().ToString());
+    razao->SetParametro("pDataFinal", Param("pDataFinal").GetAsDate().ToString());
+}
+
 void TVornDPConsultaDRE::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
+    PeriodoDoRazao();
     FResultados.Executar(*this, Resultado(kResultadoDPConsultaDRE), Param("pCodigoEmpresa").GetAsString(),
                          [this](int empresa) { ExecutarEmpresa(empresa); },
                          {.indice = consulta_dre::kIndiceResultadoConsultaDRE});
@@ -201,6 +237,8 @@ void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
         atual.SetIndexFieldNames(ds->IndexFieldNames());
         consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
     }
+    // The result is shown, never saved: the levels' edits need no change log.
+    if (atual.Active()) atual.LogChanges(false);
     atual.First();
     GerarNiveis(atual);
     VerificarZeramento(empresa);
@@ -242,24 +280,31 @@ void TVornDPConsultaDRE::GerarNiveis(fw::TnClientDataSet& ds) {
                 TextoCampoDPConsultaDRE(estrutura, "CLASSIFCONTAPAI")};
         int nivel = 0;
         std::string classifPai;
+        // Fields found once: with cost centres there is a row per account and centre.
+        auto& tipoClassif = ds.FieldByName("TIPOCLASSIFDRE");
+        auto& classifConta = ds.FieldByName("CLASSIFCONTA");
+        auto& classifDre = ds.FieldByName("CLASSIFCONTADRE");
+        auto& contaDre = ds.FieldByName("CONTADRE");
+        auto& fNivel = ds.FieldByName("NIVEL");
+        auto& fSuperior = ds.FieldByName("NIVELCONTASUPERIOR");
+        auto& fPai = ds.FieldByName("CLASSIFCONTAPAI");
+        const auto texto = [](const fw::TnField& f) { return f.IsNull() ? std::string() : f.AsString(); };
         for (ds.First(); !ds.Eof(); ds.Next()) {
             // An account whose code equals a line's is still an account: only statement lines, whose
             // classification is their own, take the structure's level.
-            const bool linha =
-                !ds.FieldByName("TIPOCLASSIFDRE").IsNull() &&
-                TextoCampoDPConsultaDRE(ds, "CLASSIFCONTA") == TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
-            const auto it = linha ? porLinha.find(TextoCampoDPConsultaDRE(ds, "CONTADRE")) : porLinha.end();
+            const bool linha = !tipoClassif.IsNull() && texto(classifConta) == texto(classifDre);
+            const auto it = linha ? porLinha.find(texto(contaDre)) : porLinha.end();
             ds.Edit();
             if (it == porLinha.end()) {
-                ds.FieldByName("NIVEL").SetValue(std::to_string(nivel + 1));
-                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(std::to_string(nivel));
-                ds.FieldByName("CLASSIFCONTAPAI").SetValue(classifPai);
+                fNivel.SetValue(std::to_string(nivel + 1));
+                fSuperior.SetValue(std::to_string(nivel));
+                fPai.SetValue(classifPai);
             } else {
                 const auto& [n, superior, pai] = it->second;
-                ds.FieldByName("NIVEL").SetValue(std::to_string(n));
-                ds.FieldByName("NIVELCONTASUPERIOR").SetValue(superior);
-                ds.FieldByName("CLASSIFCONTAPAI").SetValue(pai);
-                classifPai = TextoCampoDPConsultaDRE(ds, "CLASSIFCONTADRE");
+                fNivel.SetValue(std::to_string(n));
+                fSuperior.SetValue(superior);
+                fPai.SetValue(pai);
+                classifPai = texto(classifDre);
                 nivel = n;
             }
             ds.Post();

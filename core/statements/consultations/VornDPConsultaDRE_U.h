@@ -26,6 +26,7 @@ public:
     const fw::TnGerentecxGrid* Grid(int empresa) const { return FResultados.Grid(empresa); }
 
 protected:
+    void DepoisConfigurar() override;
     void ExecutarProcesso() override;
 
 private:
@@ -35,6 +36,7 @@ private:
     void VerificarZeramento(int empresa);
     void MontarDocumento(int empresa, fw::TnClientDataSet& ds);
     void MontarBandas(int empresa, fw::TnClientDataSet& ds);
+    void PeriodoDoRazao();
     std::string NomeEmpresa(int empresa);
 
     consulta_dre::TnParametroConf FParams;

@@ -1,0 +1,260 @@
+// The income statement (TVornDPConsultaDRE, created by name as the menu does) of one company for 2024 with
+// the comparative period 2023 and cost-centre rows: a plan of 300 lines (10 totals of 29 lines each), 2,000
+// analytic result accounts related to its lines, 200 cost centres and VORN_BENCH_ROWS cost-centre lines
+// (1,000,000 by default: two per entry, entries spread over 2023 and 2024); in a SQLite file and, with
+// VORN_BENCH_DB, in a PostgreSQL schema of its own:
+//
+// - dre: the consultation as a user runs it (the statement generator for both periods, the lines picked,
+//   signed and merged, one grouped query per period for the cost-centre rows, levels, bands, document);
+// - dre [bare]: the statement generator run for each period with the consultation's parameters, every line
+//   signed by its nature, plus one grouped query of the cost-centre sums of both periods per account.
+// Nothing is written, so every pass reads the same data. Target: within 1.5x. The program prints whether both
+// sides gave the same lines and cost-centre figures.
+
+#include "bench/ProcessoEmpresaBench.h"
+#include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/session/Sessao.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using fw::Decimal;
+
+constexpr int kDreTotais = 10;
+constexpr int kDreLinhasPorTotal = 29; // 10 + 10 x 29 = 300 lines
+constexpr int kDreContasPorGrupo = 1'000;
+constexpr int kDreCentrosPorGrupo = 100;
+constexpr std::size_t kDreLinhasCentro = 1'000'000;
+
+// What a side gave: every statement line's two figures and the cost-centre rows' count and sums (of sizes,
+// and weighted by line or centre, so that a figure on the wrong row shows).
+struct ResultadoDre {
+    // (S/A, classification, line or account) -> (current, previous)
+    std::map<std::tuple<std::string, std::string, std::string>, std::pair<Decimal, Decimal>> linhas;
+    std::size_t centros = 0;
+    Decimal centrosAtual, centrosAnterior, centrosPonderado;
+
+    void Centro(std::int64_t centro, const Decimal& atual, const Decimal& anterior) {
+        ++centros;
+        centrosAtual += atual.Abs();
+        centrosAnterior += anterior.Abs();
+        centrosPonderado += Decimal(centro) * (atual + anterior);
+    }
+
+    std::string Texto() const {
+        Decimal atual, anterior, ponderado;
+        int i = 0;
+        for (const auto& [chave, v] : linhas) {
+            atual += v.first.Abs();
+            anterior += v.second.Abs();
+            ponderado += Decimal(++i) * (v.first - v.second);
+        }
+        return fmt::format("{} lines {} / {} (weighted {}); {} cost-centre rows {} / {} (weighted {})",
+                           linhas.size(), atual.ToStringBR(2, false), anterior.ToStringBR(2, false),
+                           ponderado.ToStringBR(2, false), centros, centrosAtual.ToStringBR(2, false),
+                           centrosAnterior.ToStringBR(2, false), centrosPonderado.ToStringBR(2, false));
+    }
+};
+
+std::string& TextoResultadoDre() {
+    static std::string texto;
+    return texto;
+}
+
+std::string TextoCampoDre(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto* f = ds.FindField(nome);
+    return f == nullptr || f->IsNull() ? std::string() : f->AsString();
+}
+
+Decimal ValorCampoDre(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto* f = ds.FindField(nome);
+    return f == nullptr || f->IsNull() ? Decimal() : f->AsDecimal();
+}
+
+// Line "tt" (totals, nature -1 for the first half, 1 after) and "tt.ll" under it; line codes 1..300.
+void CriarPlanoDre(fw::Conexao& con) {
+    con.ExecuteDirect("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES "
+                      "(1, 'DRE', '99.99', 1)");
+    auto linha = con.Preparar(
+        "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, TIPOCONTADRE, "
+        "FORMULACONTADRE, NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, CALCULARCONTADRE, "
+        "IMPCONTADREREGIME, CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (1, :pConta, 1, :pClassif, :pDescr, 1, "
+        "'', :pNatureza, 2, 1, 1, 1, '0', '0')");
+    int codigo = 0;
+    for (int t = 1; t <= kDreTotais; ++t) {
+        const int natureza = t <= kDreTotais / 2 ? -1 : 1;
+        const auto total = fmt::format("{:02}", t);
+        linha->BindTodos({++codigo, total, "Total " + total, natureza});
+        linha->Executar();
+        for (int l = 1; l <= kDreLinhasPorTotal; ++l) {
+            const auto classif = fmt::format("{}.{:02}", total, l);
+            linha->BindTodos({++codigo, classif, "Linha " + classif, natureza});
+            linha->Executar();
+        }
+    }
+}
+
+// The line code of the n-th (0-based) line under a total.
+int LinhaAnaliticaDre(int n) {
+    const int t = n / kDreLinhasPorTotal;
+    return t * (kDreLinhasPorTotal + 1) + 2 + n % kDreLinhasPorTotal;
+}
+
+// Groups 3 (revenue, credit) and 4 (expense, debit): titles 3 and 4, analytic accounts 30001.. ("3.0001")
+// and 40001.. ("4.0001"), account j of the 2,000 related to line j % 290.
+void CriarPlanoContasDre(fw::Conexao& con) {
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                      "NATURGRUPO4, MASCGRUPO3, MASCGRUPO4, CODIGODRE) VALUES (1, 1, -1, -1, 1, '9.9999', "
+                      "'9.9999', 1)");
+    auto conta = con.Preparar(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+        "TIPOCONTACALC, "
+        "TIPOCONTROLECONTABIL, NATURSALDO, CODIGODRE, CONTADRE) VALUES (1, :c, :k, :t, :d, 0, 'LN', :n, "
+        ":pDre, :pLinha)");
+    int j = 0;
+    for (int grupo : {3, 4}) {
+        const int natureza = grupo == 3 ? -1 : 1;
+        conta->BindTodos({grupo, std::to_string(grupo), 1, fmt::format("Grupo {}", grupo), natureza,
+                          fw::Variant(), fw::Variant()});
+        conta->Executar();
+        for (int c = 1; c <= kDreContasPorGrupo; ++c, ++j) {
+            const auto classif = fmt::format("{}.{:04}", grupo, c);
+            conta->BindTodos({grupo * 10000 + c, classif, 2, "Conta " + classif, natureza, 1,
+                              LinhaAnaliticaDre(j % (kDreTotais * kDreLinhasPorTotal))});
+            conta->Executar();
+        }
+    }
+}
+
+void PreencherDre(bench::BancoProcesso& b) {
+    auto& con = b.Con();
+    bench::CriarEmpresaBench(con, 1);
+    CriarPlanoDre(con);
+    CriarPlanoContasDre(con);
+    bench::CriarCentrosBench(con, kDreCentrosPorGrupo);
+    const auto entradas = static_cast<std::int64_t>(bench::LinhasPedidas(kDreLinhasCentro) / 2);
+    bench::GerarLancamentosBench(con, b.Pg(),
+                                 {.quantos = entradas,
+                                  .estab = "1",
+                                  .dias = "(I % 731) - 365",
+                                  .debito = fmt::format("40001 + I % {}", kDreContasPorGrupo),
+                                  .credito = fmt::format("30001 + (I * 7) % {}", kDreContasPorGrupo),
+                                  .historico = "1"});
+    // The debit side's centre among 101..200, the credit side's among 201..300, each account in many.
+    con.ExecuteDirect(fmt::format(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, VALORLCTOGER) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 101 + (CHAVELCTOCTB / 1000) % "
+        "{0}, "
+        "CONTACTBDEB, DATALCTOCTB, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 UNION ALL SELECT "
+        "CODIGOEMPRESA, CHAVELCTOCTB, -1, 201 + (CHAVELCTOCTB / 1000 * 3) % {0}, CONTACTBCRED, DATALCTOCTB, "
+        "VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1",
+        kDreCentrosPorGrupo));
+}
+
+const std::vector<std::pair<std::string, std::string>> kParametrosDre{
+    {"pCodigoEmpresa", "1"},
+    {"pDataInicial", "01/01/2024"},
+    {"pDataFinal", "31/12/2024"},
+    {"pIncluirPeriodoAnterior", "1"},
+    {"pDataInicialPeriodoAnterior", "01/01/2023"},
+    {"pDataFinalPeriodoAnterior", "31/12/2023"},
+    {"pTipoSaldo", "0"},
+    {"pGerarCentroCusto", "1"}};
+
+void ConsultarDre(bench::BancoProcesso& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    auto dm = fw::CriarDMNovo("TVornDPConsultaDRE");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.LimparParamsINI();
+    p.AplicarTextos(kParametrosDre);
+    p.Executar();
+    // A company that fails leaves its error on the message tree and an empty result.
+    if (p.GetMsgTreeLista().Quantidade(fw::TipoMensagem::Erro) > 0)
+        throw std::runtime_error(p.GetMsgTreeLista().ParaTexto());
+    using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
+    ResultadoDre r;
+    for (const auto& [empresa, ds] : p.GetObjeto<ListaCds>("LstCds"))
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const auto atual = ValorCampoDre(*ds, "SALDOATUAL");
+            const auto anterior = ValorCampoDre(*ds, "SALDOANTERIOR");
+            if (ds->FieldByName("CODIGOCENTROCUSTO").IsNull())
+                r.linhas[{TextoCampoDre(*ds, "TIPOCLASSIFDREAS"), TextoCampoDre(*ds, "CLASSIFCONTADRE"),
+                          TextoCampoDre(*ds, "CONTADRE")}] = {atual, anterior};
+            else
+                r.Centro(ds->FieldByName("CODIGOCENTROCUSTO").AsInt64(), atual, anterior);
+        }
+    TextoResultadoDre() = r.Texto();
+}
+
+// One period of the statement generator, as the consultation calls it, its lines signed by their nature
+// into `atual` or `anterior`.
+void GerarPeriodoBareDre(ResultadoDre& r, const std::string& inicio, const std::string& fim, bool atual) {
+    auto dm = fw::CriarDMNovo("TVornDPGerarSaldoDRECtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.LimparParamsINI();
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pCodigoEstabInclusion", ""},
+                     {"pTipoProcesso", "1"},
+                     {"pDataInicial", inicio},
+                     {"pDataFinal", fim},
+                     {"pFiltroOrigemLcto", "ZZ"},
+                     {"pCodigoIdioma", ""},
+                     {"pCodigoMoeda", ""},
+                     {"pTipoSaldoCtb", "0"}});
+    p.Executar();
+    auto& ds = p.Componente<fw::TnClientDataSet>("cdsDRE");
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        auto saldo = ValorCampoDre(ds, "SALDOATUAL");
+        const auto natureza = TextoCampoDre(ds, "NATUREZACONTADRE");
+        saldo = natureza == "1" ? -saldo : natureza == "-1" ? saldo : saldo.Abs();
+        auto& v = r.linhas[{TextoCampoDre(ds, "TIPOCLASSIFDRE") == "1" ? "S" : "A",
+                            TextoCampoDre(ds, "CLASSIFCONTADRE"), TextoCampoDre(ds, "CONTADRE")}];
+        (atual ? v.first : v.second) = saldo;
+    }
+}
+
+void ConsultarBareDre(bench::BancoProcesso& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    ResultadoDre r;
+    GerarPeriodoBareDre(r, "01/01/2024", "31/12/2024", true);
+    GerarPeriodoBareDre(r, "01/01/2023", "31/12/2023", false);
+    const auto rs = fw::ExecutarSQL(
+        b.Con(),
+        "SELECT LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.DATALCTOCTB < :pIni THEN 0 WHEN LG.NATURLCTOCTB = -1 "
+        "THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END), SUM(CASE WHEN LG.DATALCTOCTB >= :pIni2 THEN 0 WHEN "
+        "LG.NATURLCTOCTB = -1 THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END) FROM LCTOGER LG JOIN LCTOCTB "
+        "LC "
+        "ON LC.CODIGOEMPRESA = LG.CODIGOEMPRESA AND LC.CHAVELCTOCTB = LG.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA "
+        "= 1 AND LG.DATALCTOCTB BETWEEN :pDe AND :pAte AND COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ' "
+        "GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
+        {fw::Data(2024, 1, 1), fw::Data(2024, 1, 1), fw::Data(2023, 1, 1), fw::Data(2024, 12, 31)});
+    for (const auto& l : rs->Linhas())
+        r.Centro(l[0].AsInt64(), l[1].IsNull() ? Decimal() : l[1].AsDecimal(),
+                 l[2].IsNull() ? Decimal() : l[2].AsDecimal());
+    TextoResultadoDre() = r.Texto();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::RodarProcessoContraBare({.programa = "bench_consulta_dre",
+                                           .operacao = "dre",
+                                           .titulo = "income statement with cost centres and comparative",
+                                           .igual = "same lines and cost-centre figures",
+                                           .alvo = 1.5,
+                                           .preencher = PreencherDre,
+                                           .motor = ConsultarDre,
+                                           .bare = ConsultarBareDre,
+                                           .estado = [](fw::Conexao&) { return TextoResultadoDre(); }},
+                                          argc, argv);
+}
