@@ -628,14 +628,18 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
     // The automatic split applies from the company's first cost-centre day on.
     const auto inicio = config.GetDataInicialCentroCusto();
     if (!inicio.IsNull() && nova.data < inicio) return;
-    // The entry's lines are read once for both sides: the split works on the side's lines only.
+    // The entry's lines are read once for both sides: the split works on the side's lines only. An import
+    // shows them nowhere, so they are read only for a side the split changes.
     bool lidas = false;
     for (const auto& [natureza, conta] : {std::pair{1, nova.contaDeb}, std::pair{-1, nova.contaCred}}) {
         if (conta == 0) continue;
         entrada(natureza, conta);
-        if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
-        if (antiga && antiga->valor != nova.valor) ger.ExcluirLctoGerAuto();
-        ger.InserirLctoGerAuto();
+        const bool excluir = antiga && antiga->valor != nova.valor;
+        if (excluir || !EhImportacao() || ger.TemRateioAuto()) {
+            if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
+            if (excluir) ger.ExcluirLctoGerAuto();
+            ger.InserirLctoGerAuto();
+        }
         MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
                                               natureza, conta);
     }

@@ -2,6 +2,7 @@
 
 #include "entries/journal/MensagensSatelitesLancamento.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnField.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -80,6 +81,28 @@ std::string TVornDMRelacLctoCtbIFRS::FiltroTipoLancamento(std::string_view campo
                        : fw::MesmoTexto(campo, kCampoSocietarioRelacIFRS) ? "LS"
                                                                           : nullptr;
     return tipo ? "TIPOLANCAMENTO = " + fw::ValorParaSQL(fw::Variant(tipo)) : std::string();
+}
+
+void TVornDMRelacLctoCtbIFRS::FixarLctoFiscal(int empresa, std::int64_t chave) {
+    empresaFiscal_ = empresa;
+    chaveFiscal_ = chave;
+    SetVerificaSelecaoManual("CodigoEmpresa");
+    SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(empresa)},
+                     {kCampoFiscalRelacIFRS, fw::Variant(static_cast<long long>(chave))}});
+}
+
+void TVornDMRelacLctoCtbIFRS::PosicionarLctoFiscal() {
+    auto& ds = CDS();
+    if (!ds.Active()) Abrir();
+    if (!ds.IsEmpty()) {
+        ds.First();
+        return;
+    }
+    ds.Append();
+    ds.FieldByName("CODIGOEMPRESA").SetValue(fw::Variant(empresaFiscal_));
+    // The fiscal entry is given; its field is not shown.
+    fw::GravarAutomatico(ds.FieldByName(kCampoFiscalRelacIFRS),
+                         fw::Variant(static_cast<long long>(chaveFiscal_)));
 }
 
 // The web lookup of a key is not narrowed: the type is checked here for every mode.

@@ -5,6 +5,7 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,17 @@ public:
     // another field.
     static std::string FiltroTipoLancamento(std::string_view campo);
 
+    // Opened by an entry screen on one fiscal entry: every read keeps that entry's relation only.
+    void FixarLctoFiscal(int empresa, std::int64_t chave);
+    // Its relation, or a new one for it when it has none; run once the rows are read.
+    void PosicionarLctoFiscal();
+
 protected:
     void ValidarDado() override;
+
+private:
+    int empresaFiscal_ = 0;
+    std::int64_t chaveFiscal_ = 0;
 };
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "entries/journal/VornDMLctoCtbExtemp_U.h"
 #include "entries/journal/VornDMLctoCtbParticipante_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
+#include "entries/journal/VornDMRelacLctoCtbIFRS_U.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/base/Texto.h"
@@ -235,6 +236,33 @@ void TnLctoCtb::nActVincularParticipantesExecute() {
     preparar(participante);
     participante.FiltrarChaveLctoCtb();
     dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(participante);
+}
+
+void TnLctoCtb::nActLancamentoFiscalSocietarioExecute() {
+    auto& dm = FVornDMLctoCtb();
+    auto& ds = FnClientDataSet();
+    if (fw::EhCloud() || !ds.Active() || ds.IsEmpty() || ds.FieldByName("TIPOLANCAMENTO").AsString() != "LF")
+        return;
+    const auto empresa = static_cast<int>(NumeroCampoLctoCtb(ds.FieldByName("CODIGOEMPRESA")));
+    const auto chave = NumeroCampoLctoCtb(ds.FieldByName("CHAVELCTOCTB"));
+    if (chave == 0) return;
+    const auto fixar = [=](fw::TnDM& modulo) {
+        dynamic_cast<TVornDMRelacLctoCtbIFRS&>(modulo).FixarLctoFiscal(empresa, chave);
+    };
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMRelacLctoCtbIFRS",
+             .caption = fmt::format("Lançamento Fiscal/Societário do lançamento {}", chave),
+             .preparar = fixar,
+             .aoMostrar = [](fw::TnDM& modulo) {
+                 dynamic_cast<TVornDMRelacLctoCtbIFRS&>(modulo).PosicionarLctoFiscal();
+             }}))
+        return;
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo("TVornDMRelacLctoCtbIFRS", &dm);
+    fixar(*modulo);
+    dynamic_cast<TVornDMRelacLctoCtbIFRS&>(*modulo).PosicionarLctoFiscal();
+    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(*modulo);
 }
 
 void TnLctoCtb::MostrarCadastroDataExtemp() {

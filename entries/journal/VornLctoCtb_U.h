@@ -43,7 +43,9 @@ public:
     // The participants of the current entry and the date of a late entry (origin "XX"): a client that draws
     // its own screens (the browser) is asked to open them on the entry; a desktop window shows them.
     void nActVincularParticipantesExecute() override;
-    void nActLancamentoFiscalSocietarioExecute() override {}
+    // The relation of the current fiscal entry ("LF") to its corporate entry, outside cloud mode; opened as
+    // the participants are.
+    void nActLancamentoFiscalSocietarioExecute() override;
     void ConfigurarCampo(fw::TnField&) override {}
     void nClientDataSetBeforeDelete(fw::TnClientDataSet&) override {}
     void nClientDataSetTRANSCTBSetText(fw::TnField&, const std::string&) override {}

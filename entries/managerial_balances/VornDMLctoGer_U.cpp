@@ -868,6 +868,11 @@ void DescartarLinhas(fw::TnClientDataSet& ds, const std::vector<fw::Bookmark>& l
 
 } // namespace
 
+bool TVornDMLctoGer::TemRateioAuto() {
+    PegarConfigEmpresa();
+    return !ParcelasVisiveis(cdsGerecialAuto_, conta_).empty();
+}
+
 void TVornDMLctoGer::InserirLctoGerAuto() {
     AtualizarFiltroChaveLctoCtb();
     PegarConfigEmpresa();

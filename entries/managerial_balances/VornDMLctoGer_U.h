@@ -107,6 +107,8 @@ public:
     // Writes the automatic lines of the current side by its account's distribution and applies; lines
     // already there for a cost centre stay as they are.
     void InserirLctoGerAuto();
+    // Whether the current side's account has a distribution the automatic split writes.
+    bool TemRateioAuto();
     // Deletes the automatic lines of the current side and applies.
     void ExcluirLctoGerAuto();
     // The two actions: redo the automatic lines (asking first where a person can answer), and show the

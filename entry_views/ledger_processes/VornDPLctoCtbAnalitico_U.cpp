@@ -36,8 +36,6 @@ constexpr const char* kDiferencaAnalitico =
     "A transação possui diferenças de débito e crédito, é preciso zerar a diferença antes de salvar.";
 constexpr const char* kUltimosIndisponivelAnalitico =
     "A consulta dos últimos lançamentos ainda não está disponível.";
-constexpr const char* kFiscalSocietarioIndisponivelAnalitico =
-    "A relação entre lançamentos fiscais e societários ainda não está disponível.";
 constexpr const char* kHistoricoAnalitico = "Histórico Completo";
 constexpr const char* kLctoAutoAnalitico = "Lançamentos Automáticos";
 constexpr const char* kPerguntaExcluirAnalitico =
@@ -241,8 +239,8 @@ void TVornDPLctoCtbAnalitico::DepoisConfigurar() {
              "nActLctoAtivDebito", false);
     doModulo("ActLctoAtivCredito", "Atividades - crédito", "Atividades - crédito", "Ctrl+F12",
              "nActLctoAtivCredito", false);
-    indisponivel("ActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
-                 "Relacionar Lançamento Fiscal/Societário", "Ctrl+R", kFiscalSocietarioIndisponivelAnalitico);
+    doModulo("ActLancamentoFiscalSocietario", "Lançamento Fiscal/Societário",
+             "Relacionar Lançamento Fiscal/Societário", "Ctrl+R", "nActLancamentoFiscalSocietario", false);
     doModulo("ActNotasExplicativasPeriodo", "Notas Explicativas no Período",
              "Cadastrar as Notas Explicativas relacionadas ao período", "Ctrl+N",
              "nActNotasExplicativasPeriodo", false);

@@ -2,7 +2,8 @@
 // debit, credit and difference following each save, a value changed, a refused account shown on its row and
 // field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; the
 // current entry's participants opened from the entry screen in a tab of their own; and on the analytic
-// transaction screen, a transaction found through its search and a row's managerial lines and activities.
+// transaction screen, a transaction found through its search, a row's managerial lines and activities, and a
+// fiscal entry's relation to its corporate entry.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -398,5 +399,28 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
     verificar(await atividades.isEnabled(), 'activities are offered to a company that keeps them');
     await atividades.click();
     await page.locator('section.vista-tela[data-classe="TVornDMLctoAtivDiferenc"]').waitFor();
+  }));
+
+  // Company 3 has adopted IFRS: a fiscal entry's relation to its corporate entry opens on that entry.
+  teste('the analytic screen opens a fiscal entry\'s relation to its corporate entry', (page) => naEmpresa(page, 3, async () => {
+    const fiscal = await page.evaluate(async () => {
+      const r = await fetch('/api/screens/TVornDMLctoCtb/rows?TIPOLANCAMENTO=LF&limit=1', { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
+      const [l] = j.linhas ?? [];
+      if (!l) return null;
+      const linha = Array.isArray(l) ? Object.fromEntries(nomes.map((n, i) => [n, l[i]])) : l;
+      return { chave: String(linha.CHAVELCTOCTB), transacao: String(linha.TRANSCTB) };
+    });
+    verificar(fiscal !== null, `a fiscal entry of the company: ${JSON.stringify(fiscal)}`);
+    const vista = await abrirTela(page);
+    verificar((await pesquisar(page, vista, fiscal.transacao)) === fiscal.transacao, `transaction ${fiscal.transacao} chosen by its number`);
+    verificar(await linhaCom(page, vista, 'CHAVELCTOCTB', fiscal.chave), `the row of entry ${fiscal.chave}`);
+    const relacao = vista.locator('.botoes-painel button[data-acao="ActLancamentoFiscalSocietario"]');
+    verificar(await relacao.isEnabled(), 'the relation is offered to a company that adopted IFRS');
+    await relacao.click();
+    await page.locator('section.vista-tela[data-classe="TVornDMRelacLctoCtbIFRS"]').waitFor();
+    const aba = page.locator('.abas [role="tab"]', { hasText: `Lançamento Fiscal/Societário do lançamento ${fiscal.chave}` });
+    await aba.waitFor();
   }));
 }

@@ -5,6 +5,7 @@
 
 #include "entries/journal/ITransactionView_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
+#include "entries/journal/VornDMRelacLctoCtbIFRS_U.h"
 #include "entry_views/ledger_processes/VornDPLctoCtbAnalitico_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -14,6 +15,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnFrmCadastro.h"
 #include "framework/dm/TnFrmPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
@@ -422,6 +424,81 @@ TEST_F(LctoCtbAnaliticoTest, TheSideButtonsRunTheEntryModulesCommandsOnTheCurren
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].classe, "TVornDMLctoCtbParticipante");
     EXPECT_EQ(pedidos[0].caption, "Participantes do lançamento 1");
+}
+
+// Company 2 adopts IFRS here: transaction 7 holds the fiscal entries 1 and 2 (entry 2 already related to the
+// corporate entry 6), transaction 8 the corporate entries 5 and 6. The button opens the current fiscal
+// entry's relation alone, a new one when it has none; a corporate entry opens nothing.
+TEST_F(LctoCtbAnaliticoTest, AFiscalEntryOpensItsRelationToACorporateEntry) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (2, '2024-01-01')");
+    Gravar(7, 1);
+    Gravar(8, 5);
+    con.ExecuteDirect("UPDATE LCTOCTB SET TIPOLANCAMENTO = CASE WHEN TRANSCTB = 7 THEN 'LF' ELSE 'LS' END "
+                      "WHERE CODIGOEMPRESA = 2");
+    con.ExecuteDirect("INSERT INTO RELACLCTOCTBIFRS (CODIGOEMPRESA, CHAVELCTOCTBFIS, CHAVELCTOCTBSOC) "
+                      "VALUES (2, 2, 6)");
+    auto& tela = Abrir();
+    tela.Param("pTransCtb").SetValue("7");
+    tela.CarregarTransacao();
+    auto& acao = *tela.FindAction("ActLancamentoFiscalSocietario");
+    EXPECT_TRUE(acao.Enabled());
+    auto& ds = tela.DMLctoCtb().CDS();
+    ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(1)}));
+    // What the relation screen holds: its stored rows, and the current one's fiscal and corporate entries.
+    using Relacao = std::tuple<int, std::int64_t, std::int64_t>;
+    const auto relacao = [](fw::TnDM& modulo) {
+        auto& r = dynamic_cast<TVornDMRelacLctoCtbIFRS&>(modulo).CDS();
+        const auto chave = [&](const char* campo) {
+            return r.FieldByName(campo).IsNull() ? 0 : r.FieldByName(campo).AsInt64();
+        };
+        return Relacao{r.RecordCount(), chave("CHAVELCTOCTBFIS"), chave("CHAVELCTOCTBSOC")};
+    };
+
+    // A browser is asked to open it: a new relation of entry 1, saved with the corporate entry 5.
+    std::vector<fw::PedidoAbertura> pedidos;
+    {
+        fw::ColetorAberturas coletor;
+        acao.Execute();
+        pedidos = coletor.Retirar();
+    }
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].classe, "TVornDMRelacLctoCtbIFRS");
+    EXPECT_EQ(pedidos[0].caption, "Lançamento Fiscal/Societário do lançamento 1");
+    {
+        auto modulo = fw::CriarDMNovo(pedidos[0].classe);
+        pedidos[0].preparar(*modulo);
+        pedidos[0].aoMostrar(*modulo);
+        auto& r = dynamic_cast<TVornDMRelacLctoCtbIFRS&>(*modulo);
+        // No stored relation: a new row for the entry.
+        EXPECT_EQ(relacao(r), (Relacao{0, 1, 0}));
+        EXPECT_EQ(r.CDS().State(), fw::EstadoDataSet::Insert);
+        EXPECT_EQ(r.CDS().FieldByName("CODIGOEMPRESA").AsInt64(), 2);
+        r.CDS().FieldByName("CHAVELCTOCTBSOC").SetValue(Variant(5));
+        r.Salvar();
+    }
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM RELACLCTOCTBIFRS WHERE CODIGOEMPRESA = 2 AND "
+                               "CHAVELCTOCTBFIS = 1 AND CHAVELCTOCTBSOC = 5")
+                  ->Valor(0, 0)
+                  .AsInt64(),
+              1);
+
+    // On the desktop it is shown modally, on the saved relation.
+    std::vector<Relacao> mostradas;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual& form) {
+        mostradas.push_back(relacao(dynamic_cast<fw::TnFrmCadastro&>(form).DM()));
+    });
+    acao.Execute();
+    EXPECT_EQ(mostradas, (std::vector<Relacao>{{1, 1, 5}}));
+
+    // A corporate entry has no such relation.
+    tela.Param("pTransCtb").SetValue("8");
+    tela.CarregarTransacao();
+    mostradas.clear();
+    fw::ColetorAberturas coletor;
+    tela.DMLctoCtb().CDS().First();
+    acao.Execute();
+    EXPECT_TRUE(coletor.Retirar().empty());
+    EXPECT_TRUE(mostradas.empty());
 }
 
 } // namespace
