@@ -1,9 +1,10 @@
 // End-to-end tests of the business-group screens on the demo's group (companies 1 and 2, group chart 1
 // imported from standard chart 1): the relation of the standard chart to the group chart (a group account
 // picked with "Pesquisar" and with F2 in its cell, saved, read again), the question asked when the screen
-// closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), an elimination whose
-// owner company is looked up among the group's members, the group chart's statement lines saved, and the
-// set-up wizard walked through its steps. Each test puts back what it changed.
+// closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), a company chart's
+// account audited, given the suggested group account and saved, an elimination whose owner company is
+// looked up among the group's members, the group chart's statement lines saved, and the set-up wizard walked
+// through its steps. Each test puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -12,6 +13,11 @@ import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 const PLANO_PADRAO = 1;
 const PLANO_GRUPO = 1;
 const GRUPO = 1;
+// A customer account of company 2's own chart: the standard chart does not have it.
+const EMPRESA_PLANO_PROPRIO = 2;
+const CONTA_PROPRIA = 100001;
+// The group account of its classification (1.1.2.01.001 "Clientes Diversos"), imported from the standard chart.
+const CONTA_GRUPO_SUGERIDA = 25;
 const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
 const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
 
@@ -192,6 +198,67 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await botao('Concluir').click();
     await assistente.waitFor({ state: 'detached' });
     verificar((await page.locator('.abas .aba', { hasText: 'Grupo de Empresas Holding' }).count()) === 0, 'the wizard tab closed');
+  });
+
+  // Company 2's own chart (its customer accounts are not in the standard chart) related to the group chart,
+  // listed for one customer account: the audit marks it, the suggestion takes the group account of the same
+  // classification, the save keeps it; then the demo's relation goes back.
+  teste('company chart relation: an account without relation audited, suggested and saved', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const abrir = async () => {
+      await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'actTVornDPGrupoEmpresaRelacionarPlanoEspecifico');
+      const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaRelacionarPlanoEspecifico"]').last();
+      await vista.waitFor();
+      for (const [param, valor] of [
+        ['pCodigoEmpresa', String(EMPRESA_PLANO_PROPRIO)],
+        ['pCodigoPlanoGrupoEmp', String(PLANO_GRUPO)],
+        ['pContaCtb', String(CONTA_PROPRIA)],
+      ]) {
+        await vista.locator(`[data-param="${param}"]`).fill(valor);
+        await vista.locator(`[data-param="${param}"]`).press('Tab');
+      }
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      const grade = vista.locator('.resultado-editavel');
+      await grade.locator('.ag-row[row-index="0"]').waitFor({ timeout: 60000 });
+      verificar((await grade.locator('.ag-row[row-index]').count()) === 1, 'one account listed');
+      verificar((await texto(grade, 0, 'ContaCtb')) === String(CONTA_PROPRIA), `the account asked for: ${await texto(grade, 0, 'ContaCtb')}`);
+      return grade;
+    };
+    // A whole-grid action, run on the server over the rows as they are.
+    const acao = async (grade, nome) => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/[^/]+\/save$/.test(r.url()));
+      await grade.locator(`button[data-acao="${nome}"]`).click();
+      verificar((await resposta).status() === 200, `${nome} ran`);
+      await grade.locator('.texto-progresso', { hasText: 'Ação executada.' }).waitFor();
+    };
+
+    let grade = await abrir();
+    const original = await texto(grade, 0, 'GrupoEmpCodigoConta');
+    if (original !== '') {
+      await digitar(grade, 0, 'GrupoEmpCodigoConta', '');
+      await salvar(page, grade);
+    }
+    // The audit's red mark and its message do not reach the browser (a result grid sends its visible columns,
+    // not the message tree); it runs and relates nothing.
+    await acao(grade, 'nActAuditarRelacionamento');
+    verificar((await texto(grade, 0, 'GrupoEmpCodigoConta')) === '', 'the audit relates nothing');
+
+    await acao(grade, 'nActSugerirRelacionamento');
+    const sugerida = await texto(grade, 0, 'GrupoEmpCodigoConta');
+    verificar(sugerida === String(CONTA_GRUPO_SUGERIDA), `the group account of the same classification: ${sugerida}`);
+    await grade.locator('.ag-row.linha-alterada').first().waitFor();
+    await page.screenshot({ path: path.join(fotos, 'relacao-plano-especifico-grupo.png') });
+    await salvar(page, grade);
+
+    // A new run reads the saved relation; then the demo's relation goes back.
+    await fecharAba(page);
+    grade = await abrir();
+    verificar((await texto(grade, 0, 'GrupoEmpCodigoConta')) === sugerida, 'read again after the save');
+    await digitar(grade, 0, 'GrupoEmpCodigoConta', original);
+    await salvar(page, grade);
+    verificar((await texto(grade, 0, 'GrupoEmpCodigoConta')) === original, 'the demo relation is back');
+    await fecharAba(page);
   });
 
   teste('elimination values: the owner company is looked up among the group members of the month', async (page) => {

@@ -29,8 +29,11 @@ fw::DeclaracaoTela MontarDeclaracaoDMPlanoGrupoEmpresaContas() {
         .caption = "Contas do Plano de Contas por Grupo de Empresas",
         .chave = "CODIGOPLANOGRUPOEMP;CODIGOCONTAGRUPOEMP",
         .ordem = "CODIGOPLANOGRUPOEMP;CLASSIFCONTA",
+        // The kind beside the key: a relation save checks its group accounts' kinds from this index alone.
         .indicesBanco = {{.nome = "IX_PLANOGRUPOEMPRESACONTAS_CLASSIF",
-                          .colunas = {"CODIGOPLANOGRUPOEMP", "CLASSIFCONTA"}}},
+                          .colunas = {"CODIGOPLANOGRUPOEMP", "CLASSIFCONTA"}},
+                         {.nome = "IX_PLANOGRUPOEMPRESACONTAS_TIPO",
+                          .colunas = {"CODIGOPLANOGRUPOEMP", "CODIGOCONTAGRUPOEMP", "TIPOCONTA"}}},
         .menus = {{.categoria = "01 Cadastros\\03 Grupo de Empresas - Holding",
                    .caption = "Contas do Plano",
                    .criarMenu = false,

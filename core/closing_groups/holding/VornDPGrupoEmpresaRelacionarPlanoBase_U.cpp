@@ -12,8 +12,10 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <charconv>
-#include <unordered_map>
+#include <optional>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -23,6 +25,36 @@ int InteiroRelacionarPlano(const std::string& texto, int padrao) {
     int valor = 0;
     const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
     return erro == std::errc{} && fim == t.data() + t.size() ? valor : padrao;
+}
+
+// The group chart's accounts among these, with their kind (1 synthetic, 2 analytic; null read as
+// analytic), sorted by account. Up to a chunk of accounts goes as a bound IN list; more read the chart's
+// accounts at once, which its index on account and kind serves without visiting the rows.
+std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int plano,
+                                                           std::vector<std::int64_t> contas) {
+    std::sort(contas.begin(), contas.end());
+    contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
+    constexpr std::size_t kLote = 500;
+    std::string sql = "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS WHERE "
+                      "CODIGOPLANOGRUPOEMP = :pPlano";
+    std::vector<fw::Variant> valores{fw::Variant(plano)};
+    if (contas.size() <= kLote) {
+        sql += " AND CODIGOCONTAGRUPOEMP IN (";
+        for (std::size_t i = 0; i < contas.size(); ++i) {
+            sql += (i == 0 ? ":c" : ", :c") + std::to_string(i);
+            valores.emplace_back(contas[i]);
+        }
+        sql += ")";
+    }
+    auto cmd = con.Preparar(sql);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    std::vector<std::pair<std::int64_t, int>> tipos;
+    tipos.reserve(contas.size());
+    while (cmd->Proximo())
+        tipos.emplace_back(cmd->GetInt64(0), cmd->IsNull(1) ? 2 : static_cast<int>(cmd->GetInt64(1)));
+    std::sort(tipos.begin(), tipos.end());
+    return tipos;
 }
 
 std::vector<fw::CampoResultado> CamposRelacionarPlano() {
@@ -185,53 +217,63 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::nActReplicarParaContasIrmasExecute(
 }
 
 // Read from the database at save time: a related group account must be in the group chart, and an
-// analytic account takes an analytic one.
-void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
+// analytic account takes an analytic one. Only the group accounts of changed rows are read. True when a row
+// has a pending change.
+bool TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
     auto& ds = CdsPlano();
     if (ds.EmEdicao()) ds.Post();
-    std::unordered_map<std::int64_t, int> FDicTipoConta;
-    {
-        auto contas = GetSessao().GetConexao().Preparar(
-            "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = "
-            ":pPlano");
-        contas->BindTodos({fw::Variant(FRecParams.CodigoPlanoGrupoEmp)});
-        contas->Abrir();
-        while (contas->Proximo())
-            FDicTipoConta[contas->GetInt64(0)] =
-                contas->IsNull(1) ? 2 : static_cast<int>(contas->GetInt64(1));
-    }
     auto clone = fw::TnClientDataSet::CloneCDS(ds);
     const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
     const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
     const auto& tipoConta = clone->FieldByName("TipoConta");
-    const auto valor = [](const fw::TnField& f) { return f.IsNull() ? std::int64_t{0} : f.AsInt64(); };
+    const auto valor = [](const fw::TnField& f) {
+        const auto v = f.Value();
+        return v.IsNull() ? std::int64_t{0} : v.AsInt64();
+    };
+    // Each changed row's group account (0 for none) and whether the row's account is analytic.
+    std::vector<std::pair<std::int64_t, bool>> alteradas;
+    alteradas.reserve(static_cast<std::size_t>(clone->RecordCount()));
     for (clone->First(); !clone->Eof(); clone->Next()) {
         const auto conta = valor(contaGrupo);
-        if (conta == 0 || TipoAlteracaoRelacao(conta, valor(original)) == TTipoAlteracaoRelacao::Nenhuma)
+        if (TipoAlteracaoRelacao(conta, valor(original)) != TTipoAlteracaoRelacao::Nenhuma)
+            alteradas.emplace_back(conta, tipoConta.AsInteger() == 2);
+    }
+    std::vector<std::int64_t> contas;
+    contas.reserve(alteradas.size());
+    for (const auto& [conta, analitica] : alteradas)
+        if (conta != 0) contas.push_back(conta);
+    if (contas.empty()) return !alteradas.empty();
+    const auto tipos = TiposContasGrupo(GetSessao().GetConexao(), FRecParams.CodigoPlanoGrupoEmp, contas);
+    const auto tipoDe = [&](std::int64_t conta) -> std::optional<int> {
+        const auto it = std::lower_bound(tipos.begin(), tipos.end(), std::pair<std::int64_t, int>{conta, 0});
+        if (it == tipos.end() || it->first != conta) return std::nullopt;
+        return it->second;
+    };
+    const auto recusada = [&](std::int64_t conta, bool analitica) {
+        const auto tipo = tipoDe(conta);
+        return conta != 0 && (!tipo || (analitica && *tipo == 1));
+    };
+    if (std::none_of(alteradas.begin(), alteradas.end(),
+                     [&](const auto& a) { return recusada(a.first, a.second); }))
+        return true;
+    // The first refused row in the grid's order is named and becomes the current one.
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto conta = valor(contaGrupo);
+        if (TipoAlteracaoRelacao(conta, valor(original)) == TTipoAlteracaoRelacao::Nenhuma ||
+            !recusada(conta, tipoConta.AsInteger() == 2))
             continue;
-        const auto it = FDicTipoConta.find(conta);
-        if (it != FDicTipoConta.end() && !(tipoConta.AsInteger() == 2 && it->second == 1)) continue;
         const auto contaCtb = clone->FieldByName("ContaCtb").AsString();
         ds.GotoBookmark(clone->GetBookmark());
-        if (it == FDicTipoConta.end())
+        if (!tipoDe(conta))
             throw fw::EnField("GrupoEmpCodigoConta",
                               "Conta não cadastrada no plano do grupo de empresas! Conta " + contaCtb);
         throw fw::EnField("GrupoEmpCodigoConta", "Informe uma conta do tipo analítica! Conta " + contaCtb);
     }
-}
-
-void TVornDPGrupoEmpresaRelacionarPlanoBase::AtualizarTeveAlteracao() {
-    auto clone = fw::TnClientDataSet::CloneCDS(CdsPlano());
-    for (clone->First(); !clone->Eof(); clone->Next())
-        if (TipoAlteracaoDaLinha(*clone) != TTipoAlteracaoRelacao::Nenhuma) {
-            SetTemAlteracao(true);
-            return;
-        }
+    return true;
 }
 
 bool TVornDPGrupoEmpresaRelacionarPlanoBase::SalvarRelacionamento() {
-    ValidarGrupEmpTipoConta();
-    AtualizarTeveAlteracao();
+    if (ValidarGrupEmpTipoConta()) SetTemAlteracao(true);
     if (!pTeveAlteracao()) return true;
     TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
     auto gravar = EscolherPlano(fabrica).GravarRelacionamento(FRecParams.CodigoPlanoGrupoEmp);

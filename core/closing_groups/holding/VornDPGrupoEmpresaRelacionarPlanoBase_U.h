@@ -46,8 +46,7 @@ protected:
 
 private:
     void Carregar();
-    void ValidarGrupEmpTipoConta();
-    void AtualizarTeveAlteracao();
+    bool ValidarGrupEmpTipoConta();
     void ChecarLinhaEditada(fw::TnClientDataSet& ds);
 
     TRecParams FRecParams;

@@ -13,51 +13,69 @@
 namespace vorn {
 namespace {
 
-// Saved: what the rows show is now what is stored. The rows are laid out again in one bulk append, in the
-// same order and with the cursor on the same account; posting them one by one moved each row out of and back
-// into the grid's view.
+std::int64_t ContaRelacao(const fw::Variant& v) {
+    return v.IsNull() ? std::int64_t{0} : v.AsInt64();
+}
+
+// A row to write: its kind and the values its statement binds. Kept small: a save of many rows builds one
+// per changed row.
+struct LinhaAlterada {
+    TTipoAlteracaoRelacao tipo;
+    std::int64_t conta, contaGrupo;
+    fw::Variant plano;
+};
+
+std::vector<LinhaAlterada> LinhasAlteradas(fw::TnClientDataSet& dataSet) {
+    auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
+    const auto& conta = clone->FieldByName("ContaCtb");
+    const auto& plano = clone->FieldByName("GrupoEmpCodigoPlano");
+    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
+    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+    std::vector<LinhaAlterada> linhas;
+    linhas.reserve(static_cast<std::size_t>(clone->RecordCount()));
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto atual = ContaRelacao(contaGrupo.Value());
+        const auto tipo = TipoAlteracaoRelacao(atual, ContaRelacao(original.Value()));
+        if (tipo != TTipoAlteracaoRelacao::Nenhuma)
+            linhas.push_back({tipo, conta.AsInt64(), atual, plano.Value()});
+    }
+    return linhas;
+}
+
+// Saved: what the rows show is now what is stored. The changed rows are marked in place, outside the change
+// log, which the save has emptied; no field of the grid's order changes, so no row moves.
 void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
-    const auto posicoes = PosicoesRelacao(dataSet);
-    const auto pos = [&](const char* nome) { return posicoes.at(nome); };
-    const auto contaGrupo = pos("GrupoEmpCodigoConta"), original = pos("GrupoEmpCodigoContaOriginal"),
-               tipoAlteracao = pos("TipoAlteracao"), estilo = pos("ControlaStyle"),
-               tipoConta = pos("TipoConta"), podeAlterar = pos("PodeAlterar");
-    const auto conta = [](const fw::Variant& v) { return v.IsNull() ? std::int64_t{0} : v.AsInt64(); };
-    const auto atual = dataSet.IsEmpty() ? fw::Variant() : dataSet.FieldByName("ContaCtb").Value();
-    std::vector<std::vector<fw::Variant>> linhas;
-    {
+    dataSet.MergeChangeLog();
+    dataSet.DisableControls();
+    const bool registrar = dataSet.LogChanges();
+    dataSet.LogChanges(false);
+    try {
         auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
-        std::vector<fw::TnField*> campos;
-        for (auto& campo : clone->Fields())
-            if (!campo.Calculado()) campos.push_back(&campo);
-        linhas.reserve(static_cast<std::size_t>(clone->RecordCount()));
+        auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
+        auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+        auto& tipoAlteracao = clone->FieldByName("TipoAlteracao");
+        auto& estilo = clone->FieldByName("ControlaStyle");
+        const auto& tipoConta = clone->FieldByName("TipoConta");
+        const auto& podeAlterar = clone->FieldByName("PodeAlterar");
         for (clone->First(); !clone->Eof(); clone->Next()) {
-            auto& linha = linhas.emplace_back();
-            linha.reserve(campos.size());
-            for (const auto* campo : campos)
-                linha.push_back(campo->Value());
-            if (TipoAlteracaoRelacao(conta(linha[contaGrupo]), conta(linha[original])) ==
+            const auto atual = contaGrupo.Value();
+            if (TipoAlteracaoRelacao(ContaRelacao(atual), ContaRelacao(original.Value())) ==
                 TTipoAlteracaoRelacao::Nenhuma)
                 continue;
-            linha[original] = linha[contaGrupo];
-            linha[tipoAlteracao] = fw::Variant(0);
-            linha[estilo] =
-                fw::Variant(EstiloRelacao(linha[tipoConta].IsNull() ? 2 : linha[tipoConta].AsInt(),
-                                          linha[podeAlterar].IsNull() ? 1 : linha[podeAlterar].AsInt()));
+            clone->Edit();
+            fw::GravarAutomatico(original, atual);
+            fw::GravarAutomatico(tipoAlteracao, fw::Variant(0));
+            const auto pode = podeAlterar.Value();
+            fw::GravarAutomatico(
+                estilo, fw::Variant(EstiloRelacao(tipoConta.AsInteger(), pode.IsNull() ? 1 : pode.AsInt())));
+            clone->Post();
         }
-    }
-    dataSet.DisableControls();
-    try {
-        dataSet.LimparCDS();
-        dataSet.AcrescentarLinhas(
-            linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) { v = std::move(linhas[i]); });
-        dataSet.MergeChangeLog();
-        dataSet.First();
-        if (!atual.IsNull()) dataSet.Locate("ContaCtb", {atual});
     } catch (...) {
+        dataSet.LogChanges(registrar);
         dataSet.EnableControls();
         throw;
     }
+    dataSet.LogChanges(registrar);
     dataSet.EnableControls();
 }
 
@@ -67,33 +85,16 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnC
     mensagens_.Limpar();
     gravou_ = false;
     if (dataSet.EmEdicao()) dataSet.Post();
-    std::vector<ComandoRelacao> comandos;
-    {
-        auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
-        for (clone->First(); !clone->Eof(); clone->Next()) {
-            switch (TipoAlteracaoDaLinha(*clone)) {
-            case TTipoAlteracaoRelacao::Nenhuma:
-                continue;
-            case TTipoAlteracaoRelacao::Inserir:
-                comandos.push_back(FRelacionarPlano->GetSqlInsert(*clone));
-                break;
-            case TTipoAlteracaoRelacao::Atualizar:
-                comandos.push_back(FRelacionarPlano->GetSqlUpdate(*clone));
-                break;
-            case TTipoAlteracaoRelacao::Excluir:
-                comandos.push_back(FRelacionarPlano->GetSqlDelete(*clone));
-                break;
-            }
-        }
-    }
+    const auto linhas = LinhasAlteradas(dataSet);
     try {
         fw::Transacao transacao(con_);
         // One prepared statement per kind, bound row by row.
-        std::map<std::string, std::unique_ptr<fw::Comando>> preparados;
-        for (const auto& c : comandos) {
-            auto& preparado = preparados[c.sql];
-            if (!preparado) preparado = con_.Preparar(c.sql);
-            preparado->BindTodos(c.valores);
+        std::map<TTipoAlteracaoRelacao, std::unique_ptr<fw::Comando>> preparados;
+        for (const auto& linha : linhas) {
+            auto& preparado = preparados[linha.tipo];
+            if (!preparado) preparado = con_.Preparar(FRelacionarPlano->GetSqlGravar(linha.tipo));
+            preparado->BindTodos(FRelacionarPlano->ValoresGravar(linha.tipo, fw::Variant(linha.conta),
+                                                                 linha.plano, fw::Variant(linha.contaGrupo)));
             preparado->Executar();
         }
         transacao.Confirmar();

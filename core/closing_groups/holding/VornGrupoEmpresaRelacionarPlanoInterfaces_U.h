@@ -64,10 +64,14 @@ public:
     // The chart's accounts with their relation to :pCodigoPlanoGrupoEmp, in classification order; the
     // chart key and the account filter come from the parameters (the filter as a checked literal list).
     virtual ComandoRelacao GetSQLPlano() const = 0;
-    // The statement of one kind for the current row of the relation dataset.
-    virtual ComandoRelacao GetSqlDelete(const fw::TnClientDataSet& cdsPlano) const = 0;
-    virtual ComandoRelacao GetSqlInsert(const fw::TnClientDataSet& cdsPlano) const = 0;
-    virtual ComandoRelacao GetSqlUpdate(const fw::TnClientDataSet& cdsPlano) const = 0;
+    // The save's statement of one kind (insert, update or delete), built once and prepared once; it binds
+    // the values ValoresGravar gives for each row.
+    virtual std::string GetSqlGravar(TTipoAlteracaoRelacao tipo) const = 0;
+    // One row's values for the statement of its kind: the chart account, the group chart and the group
+    // account of the row.
+    virtual std::vector<fw::Variant> ValoresGravar(TTipoAlteracaoRelacao tipo, const fw::Variant& conta,
+                                                   const fw::Variant& plano,
+                                                   const fw::Variant& contaGrupo) const = 0;
 };
 
 class IRelacionarPlanoOperacoes {

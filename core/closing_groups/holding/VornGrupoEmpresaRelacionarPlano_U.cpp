@@ -4,6 +4,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
 
+#include <stdexcept>
+
 namespace vorn {
 namespace {
 
@@ -38,29 +40,33 @@ ComandoRelacao TnGrupoEmpresaRelacionarPlanoBase::GetSQLPlano() const {
             .valores = {fw::Variant(FRecParams.CodigoPlanoGrupoEmp), fw::Variant(ValorChave())}};
 }
 
-ComandoRelacao TnGrupoEmpresaRelacionarPlanoBase::GetSqlDelete(const fw::TnClientDataSet& cdsPlano) const {
-    return {.sql = "DELETE FROM " + TabelaRelacao() + " WHERE " + CampoChaveRelacao() + " = :pChave AND " +
-                   CampoContaRelacao() + " = :pConta AND CODIGOPLANOGRUPOEMP = :pPlano",
-            .valores = {fw::Variant(ValorChave()), cdsPlano.FieldByName("ContaCtb").Value(),
-                        cdsPlano.FieldByName("GrupoEmpCodigoPlano").Value()}};
+std::string TnGrupoEmpresaRelacionarPlanoBase::GetSqlGravar(TTipoAlteracaoRelacao tipo) const {
+    const auto chaveEConta = CampoChaveRelacao() + " = :pChave AND " + CampoContaRelacao() + " = :pConta";
+    switch (tipo) {
+    case TTipoAlteracaoRelacao::Inserir:
+        return "INSERT INTO " + TabelaRelacao() + " (" + CampoChaveRelacao() + ", " + CampoContaRelacao() +
+               ", CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP) VALUES (:pChave, :pConta, :pPlano, :pContaGrupo)";
+    case TTipoAlteracaoRelacao::Atualizar:
+        return "UPDATE " + TabelaRelacao() + " SET CODIGOCONTAGRUPOEMP = :pContaGrupo WHERE " + chaveEConta +
+               " AND CODIGOPLANOGRUPOEMP = :pPlano";
+    case TTipoAlteracaoRelacao::Excluir:
+        return "DELETE FROM " + TabelaRelacao() + " WHERE " + chaveEConta +
+               " AND CODIGOPLANOGRUPOEMP = :pPlano";
+    case TTipoAlteracaoRelacao::Nenhuma:
+        break;
+    }
+    throw std::logic_error("no statement for a row without change");
 }
 
-ComandoRelacao TnGrupoEmpresaRelacionarPlanoBase::GetSqlInsert(const fw::TnClientDataSet& cdsPlano) const {
-    return {
-        .sql = "INSERT INTO " + TabelaRelacao() + " (" + CampoChaveRelacao() + ", " + CampoContaRelacao() +
-               ", CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP) VALUES (:pChave, :pConta, :pPlano, :pContaGrupo)",
-        .valores = {fw::Variant(ValorChave()), cdsPlano.FieldByName("ContaCtb").Value(),
-                    cdsPlano.FieldByName("GrupoEmpCodigoPlano").Value(),
-                    cdsPlano.FieldByName("GrupoEmpCodigoConta").Value()}};
-}
-
-ComandoRelacao TnGrupoEmpresaRelacionarPlanoBase::GetSqlUpdate(const fw::TnClientDataSet& cdsPlano) const {
-    return {.sql = "UPDATE " + TabelaRelacao() + " SET CODIGOCONTAGRUPOEMP = :pContaGrupo WHERE " +
-                   CampoChaveRelacao() + " = :pChave AND " + CampoContaRelacao() +
-                   " = :pConta AND CODIGOPLANOGRUPOEMP = :pPlano",
-            .valores = {cdsPlano.FieldByName("GrupoEmpCodigoConta").Value(), fw::Variant(ValorChave()),
-                        cdsPlano.FieldByName("ContaCtb").Value(),
-                        cdsPlano.FieldByName("GrupoEmpCodigoPlano").Value()}};
+// In the order each statement names them.
+std::vector<fw::Variant>
+TnGrupoEmpresaRelacionarPlanoBase::ValoresGravar(TTipoAlteracaoRelacao tipo, const fw::Variant& conta,
+                                                 const fw::Variant& plano,
+                                                 const fw::Variant& contaGrupo) const {
+    const fw::Variant chave(ValorChave());
+    if (tipo == TTipoAlteracaoRelacao::Atualizar) return {contaGrupo, chave, conta, plano};
+    if (tipo == TTipoAlteracaoRelacao::Inserir) return {chave, conta, plano, contaGrupo};
+    return {chave, conta, plano};
 }
 
 std::string TnGrupoEmpresaRelacionarPlanoPadrao::SelectPlano() const {

@@ -14,9 +14,10 @@ public:
     explicit TnGrupoEmpresaRelacionarPlanoBase(TRecParams params) : FRecParams(std::move(params)) {}
 
     ComandoRelacao GetSQLPlano() const override;
-    ComandoRelacao GetSqlDelete(const fw::TnClientDataSet& cdsPlano) const override;
-    ComandoRelacao GetSqlInsert(const fw::TnClientDataSet& cdsPlano) const override;
-    ComandoRelacao GetSqlUpdate(const fw::TnClientDataSet& cdsPlano) const override;
+    std::string GetSqlGravar(TTipoAlteracaoRelacao tipo) const override;
+    std::vector<fw::Variant> ValoresGravar(TTipoAlteracaoRelacao tipo, const fw::Variant& conta,
+                                           const fw::Variant& plano,
+                                           const fw::Variant& contaGrupo) const override;
 
 protected:
     // The chart's select up to its key condition "PP.<key> = :pChave".

@@ -260,6 +260,43 @@ TEST_F(RelacionarPlanoGrupoTest, SalvamentoQueFalhaNaoGravaNada) {
     EXPECT_EQ(RelacoesPadrao(), (std::set<std::string>{"103:14"}));
 }
 
+// More changed rows than one bound list holds: the check reads the group chart's accounts at once and still
+// names the first refused row in the grid's order.
+TEST_F(RelacionarPlanoGrupoTest, SalvamentoDeMuitasLinhasConfereOPlanoInteiro) {
+    constexpr int kPrimeira = 1000, kQtd = 600;
+    auto padrao = con.Preparar("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, CLASSIFCONTA, DESCRCONTA, "
+                               "TIPOCONTA) VALUES (1, :c, :k, 'Conta', 2)");
+    auto grupo =
+        con.Preparar("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
+                     "CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, 'Conta', 2)");
+    for (int c = kPrimeira; c < kPrimeira + kQtd; ++c) {
+        const fw::Valores valores{Variant(c), Variant("2." + std::to_string(c))};
+        padrao->BindTodos(valores);
+        padrao->Executar();
+        grupo->BindTodos(valores);
+        grupo->Executar();
+    }
+    auto& p = Processo("Padrao");
+    auto& ds = p.CdsPlano();
+    for (int c = kPrimeira; c < kPrimeira + kQtd; ++c)
+        Relacionar(ds, c, Variant(c));
+    Relacionar(ds, 1300, Variant(99)); // not in the group chart
+    Relacionar(ds, 1200, Variant(11)); // synthetic
+    EXPECT_EQ(Erro([&] { p.Gravar(); }),
+              "GrupoEmpCodigoConta: Informe uma conta do tipo analítica! Conta 1200");
+    EXPECT_EQ(ds.FieldByName("ContaCtb").AsInteger(), 1200);
+    Relacionar(ds, 1200, Variant(1200));
+    EXPECT_EQ(Erro([&] { p.Gravar(); }),
+              "GrupoEmpCodigoConta: Conta não cadastrada no plano do grupo de empresas! Conta 1300");
+    EXPECT_TRUE(RelacoesPadrao().empty());
+    Relacionar(ds, 1300, Variant(1300));
+    p.Gravar();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRELACPADRAO WHERE CODIGOPADRAO = 1 AND "
+                    "CODIGOPLANOGRUPOEMP = 1 AND CODIGOCONTAGRUPOEMP = CONTACTBPADRAO"),
+              std::to_string(kQtd));
+    EXPECT_FALSE(p.pTeveAlteracao());
+}
+
 TEST_F(RelacionarPlanoGrupoTest, SugestaoPorClassificacaoEDescricao) {
     Sql("INSERT INTO PLANOGRUPOEMPRELACPADRAO (CODIGOPADRAO, CONTACTBPADRAO, CODIGOPLANOGRUPOEMP, "
         "CODIGOCONTAGRUPOEMP) VALUES (1, 106, 1, 12)");
