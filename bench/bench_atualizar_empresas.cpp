@@ -124,15 +124,16 @@ void Preparar() {
     }
 }
 
-// Every company row the update writes goes; untimed.
+// Every company row the update writes goes, the rows that name an account before the accounts (PostgreSQL
+// checks the foreign keys); untimed.
 void Limpar(Base& b) {
     auto& con = b.sessao->GetConexao();
-    con.StartTransaction();
-    for (const char* t : {"PLANOESPEC", "PLANOESPECIDIOMA", "PLANOESPECPLANOREFER", "PLANOGRUPOEMPRELACESPEC",
-                          "PLANOESPECDESCR", "PLANOESPECSUBCONTA", "DEFPLANOESPEC", "CFGPLANOESPEC",
-                          "PLANOESPECPLANOANTERIOR"})
-        con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
-    con.Commit();
+    fw::Transacao t(con);
+    for (const char* tabela :
+         {"PLANOESPECSUBCONTA", "PLANOESPECIDIOMA", "PLANOESPECPLANOREFER", "PLANOGRUPOEMPRELACESPEC",
+          "PLANOESPECDESCR", "DEFPLANOESPEC", "PLANOESPECPLANOANTERIOR", "PLANOESPEC", "CFGPLANOESPEC"})
+        con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
+    t.Confirmar();
 }
 
 // A tenth of the accounts get a new description and nickname; untimed.

@@ -4,6 +4,7 @@
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -168,8 +169,8 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
         fw::Transacao transacao(con);
         con.ExecuteDirect(kTmpAlterarClassifBase);
         con.ExecuteDirect("DELETE FROM TMPALTERARCLASSIF");
-        auto inserir =
-            con.Preparar("INSERT INTO TMPALTERARCLASSIF (CHAVE, CLASSIF) VALUES (:pChave, :pClassif)");
+        std::vector<Variant> classifs;
+        classifs.reserve(rs->RecordCount());
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto velha = rs->Valor(i, 1).AsString();
             const auto grupo = static_cast<std::size_t>(velha[0] - '1');
@@ -184,11 +185,15 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
             if (!valida || !MesmosNiveisAlterarClassifBase(velha, nova))
                 throw fw::ENError(
                     fmt::format(fmt::runtime(Mensagem("ErroFormato")), v.nomePlano, velha, nova));
-            inserir->BindTodos({rs->Valor(i, 0), Variant(nova)});
-            inserir->Executar();
+            classifs.emplace_back(std::move(nova));
             ++linhas_;
             Progresso().Avancar(1, {});
         }
+        fw::InserirEmBlocos(con, "TMPALTERARCLASSIF", {"CHAVE", "CLASSIF"}, classifs.size(),
+                            [&](std::size_t i, std::vector<Variant>& bloco) {
+                                bloco.push_back(rs->Valor(i, 0));
+                                bloco.push_back(std::move(classifs[i]));
+                            });
         try {
             con.ExecuteDirect(
                 fmt::format("UPDATE {t} AS X SET {c} = T.CLASSIF FROM TMPALTERARCLASSIF T WHERE X.{d} = "

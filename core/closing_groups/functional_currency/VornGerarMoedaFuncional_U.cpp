@@ -4,6 +4,7 @@
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
@@ -32,52 +33,6 @@ fw::Data InicioJanelaMoedaFuncional(int meses, fw::Data data) {
 std::optional<fw::Decimal> DecimalOuNadaMoedaFuncional(const fw::Variant& v) {
     if (v.IsNull()) return std::nullopt;
     return v.AsDecimal();
-}
-
-// Rows bound per insert into the run's temporary tables: far fewer statements (and round trips to a server)
-// than one per row, well under either database's limit of bound values.
-constexpr std::size_t kLinhasPorInsertMoedaFuncional = 200;
-
-// "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows.
-std::string SqlInsertBlocoMoedaFuncional(std::string_view tabela,
-                                         const std::vector<std::string_view>& colunas, std::size_t linhas) {
-    std::string sql = fmt::format("insert into {} (", tabela);
-    for (std::size_t c = 0; c < colunas.size(); ++c)
-        sql += (c ? ", " : "") + std::string(colunas[c]);
-    sql += ") values ";
-    for (std::size_t l = 0; l < linhas; ++l) {
-        sql += l ? ", (" : "(";
-        for (std::size_t c = 0; c < colunas.size(); ++c)
-            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
-        sql += ")";
-    }
-    return sql;
-}
-
-// Inserts `quantas` rows, row i's values appended by `valores(i, destino)` in the order of `colunas`, a block
-// of rows per statement; the statements are prepared once.
-template <class Valores>
-void InserirEmBlocosMoedaFuncional(fw::Conexao& con, std::string_view tabela,
-                                   const std::vector<std::string_view>& colunas, std::size_t quantas,
-                                   Valores valores) {
-    std::unique_ptr<fw::Comando> cheio;
-    std::vector<fw::Variant> bloco;
-    bloco.reserve(kLinhasPorInsertMoedaFuncional * colunas.size());
-    for (std::size_t inicio = 0; inicio < quantas; inicio += kLinhasPorInsertMoedaFuncional) {
-        const auto n = std::min(kLinhasPorInsertMoedaFuncional, quantas - inicio);
-        bloco.clear();
-        for (std::size_t i = inicio; i < inicio + n; ++i)
-            valores(i, bloco);
-        if (n == kLinhasPorInsertMoedaFuncional) {
-            if (!cheio) cheio = con.Preparar(SqlInsertBlocoMoedaFuncional(tabela, colunas, n));
-            cheio->BindTodos(bloco);
-            cheio->Executar();
-        } else {
-            auto resto = con.Preparar(SqlInsertBlocoMoedaFuncional(tabela, colunas, n));
-            resto->BindTodos(bloco);
-            resto->Executar();
-        }
-    }
 }
 
 } // namespace
@@ -328,15 +283,15 @@ std::int64_t TVornGerarMoedaFuncional::GravarLctos(int empresa, const std::vecto
     auto& con = sessao_.GetConexao();
     con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoMoedaFuncional));
     if (lctos.empty()) return 0;
-    InserirEmBlocosMoedaFuncional(con, kTmpLctoMoedaFuncional,
-                                  {"CHAVELCTOCTB", "CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA"},
-                                  lctos.size(), [&lctos](std::size_t i, std::vector<fw::Variant>& v) {
-                                      const auto& l = lctos[i];
-                                      v.emplace_back(l.Chave);
-                                      v.emplace_back(l.Moeda);
-                                      v.emplace_back(l.Cotacao);
-                                      v.emplace_back(l.Valor);
-                                  });
+    fw::InserirEmBlocos(con, kTmpLctoMoedaFuncional,
+                        {"CHAVELCTOCTB", "CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA"}, lctos.size(),
+                        [&lctos](std::size_t i, std::vector<fw::Variant>& v) {
+                            const auto& l = lctos[i];
+                            v.emplace_back(l.Chave);
+                            v.emplace_back(l.Moeda);
+                            v.emplace_back(l.Cotacao);
+                            v.emplace_back(l.Valor);
+                        });
     return fw::ExecutarSQLDireto(
         con,
         fmt::format(
@@ -383,15 +338,15 @@ std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
     }
     progresso_.Iniciar(static_cast<std::int64_t>(linhas.size()), "Processando Lançamentos Gerenciais...");
     if (linhas.empty()) return 0;
-    InserirEmBlocosMoedaFuncional(con, kTmpLctoGerMoedaFuncional,
-                                  {"CHAVELCTOCTB", "CODIGOCENTROCUSTO", "NATURLCTOCTB", "VALORLCTOGERMOEDA"},
-                                  linhas.size(), [&linhas](std::size_t i, std::vector<fw::Variant>& v) {
-                                      const auto& l = linhas[i];
-                                      v.emplace_back(l.Chave);
-                                      v.emplace_back(l.Centro);
-                                      v.emplace_back(l.Natur);
-                                      v.emplace_back(l.Valor);
-                                  });
+    fw::InserirEmBlocos(con, kTmpLctoGerMoedaFuncional,
+                        {"CHAVELCTOCTB", "CODIGOCENTROCUSTO", "NATURLCTOCTB", "VALORLCTOGERMOEDA"},
+                        linhas.size(), [&linhas](std::size_t i, std::vector<fw::Variant>& v) {
+                            const auto& l = linhas[i];
+                            v.emplace_back(l.Chave);
+                            v.emplace_back(l.Centro);
+                            v.emplace_back(l.Natur);
+                            v.emplace_back(l.Valor);
+                        });
     progresso_.Avancar(static_cast<std::int64_t>(linhas.size()));
     return fw::ExecutarSQLDireto(
         con,

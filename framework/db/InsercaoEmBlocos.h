@@ -1,0 +1,61 @@
+#pragma once
+// Many rows into a (temporary) table: a block of rows per prepared insert, far fewer statements (and round
+// trips to a server) than one per row, well under either database's limit of bound values.
+
+#include "framework/db/Comando.h"
+#include "framework/db/Conexao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+inline constexpr std::size_t kLinhasPorInsertEmBlocos = 200;
+
+// "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows.
+inline std::string SqlInsertEmBlocos(std::string_view tabela, const std::vector<std::string_view>& colunas,
+                                     std::size_t linhas) {
+    std::string sql = fmt::format("insert into {} (", tabela);
+    for (std::size_t c = 0; c < colunas.size(); ++c)
+        sql += (c ? ", " : "") + std::string(colunas[c]);
+    sql += ") values ";
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < colunas.size(); ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
+// Inserts `quantas` rows, row i's values appended by `valores(i, destino)` in the order of `colunas`, a block
+// of rows per statement; the statements are prepared once. Table and column names are the caller's constants.
+template <class Valores>
+void InserirEmBlocos(Conexao& con, std::string_view tabela, const std::vector<std::string_view>& colunas,
+                     std::size_t quantas, Valores valores) {
+    std::unique_ptr<Comando> cheio;
+    std::vector<Variant> bloco;
+    bloco.reserve(kLinhasPorInsertEmBlocos * colunas.size());
+    for (std::size_t inicio = 0; inicio < quantas; inicio += kLinhasPorInsertEmBlocos) {
+        const auto n = std::min(kLinhasPorInsertEmBlocos, quantas - inicio);
+        bloco.clear();
+        for (std::size_t i = inicio; i < inicio + n; ++i)
+            valores(i, bloco);
+        if (n == kLinhasPorInsertEmBlocos) {
+            if (!cheio) cheio = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n));
+            cheio->BindTodos(bloco);
+            cheio->Executar();
+        } else {
+            auto resto = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n));
+            resto->BindTodos(bloco);
+            resto->Executar();
+        }
+    }
+}
+
+} // namespace fw
