@@ -6,6 +6,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -63,6 +64,11 @@ const fw::DeclaracaoProcesso kDeclDPConfigImplantacaoSaldos{
                .ordem = 200}},
 };
 
+// The tree columns the grids show; a search looks only at these.
+constexpr const char* kCamposOcultosImplantacaoSaldos[] = {"TIPOCONTA", "TIPOLANCAMENTO", "ID", "IDPARENT",
+                                                           "ALTERADO"};
+constexpr const char* kTextoNaoEncontradoImplantacaoSaldos = "Texto não encontrado!!";
+
 constexpr int kInserirImplantacaoSaldos = 1;
 constexpr int kAlterarImplantacaoSaldos = 2;
 constexpr int kExcluirImplantacaoSaldos = 3;
@@ -79,7 +85,9 @@ fw::Decimal DecimalImplantacaoSaldos(const fw::TnField& f) {
 } // namespace
 
 TVornDPConfigImplantacaoSaldos::TVornDPConfigImplantacaoSaldos(fw::Sessao& sessao)
-    : TnDMPowerParam(sessao, kDeclDPConfigImplantacaoSaldos) {}
+    : TnDMPowerParam(sessao, kDeclDPConfigImplantacaoSaldos) {
+    npqPowerParam().SetOnParamChange([this](fw::TnpqParamItem& item) { ParamAlterado(item); });
+}
 
 std::string TVornDPConfigImplantacaoSaldos::PegarVerificaSelecao() const {
     return "CodigoEmpresa;CodigoEstab";
@@ -95,8 +103,53 @@ fw::Data TVornDPConfigImplantacaoSaldos::DataSaldoPadrao(fw::Conexao& con, int e
 
 void TVornDPConfigImplantacaoSaldos::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
+    for (auto* arvore : {&Ativo(), &Passivo()})
+        for (const char* campo : kCamposOcultosImplantacaoSaldos)
+            arvore->FieldByName(campo).SetVisible(false);
     LigarRegras(Ativo(), true);
     LigarRegras(Passivo(), false);
+    CriarAcoes();
+    Param("pCodigoEstab").SetVisivel(true);
+}
+
+void TVornDPConfigImplantacaoSaldos::CriarAcoes() {
+    struct Botao {
+        const char* nome;
+        const char* caption;
+        const char* hint;
+        const char* atalho;
+        int imagem;
+        void (TVornDPConfigImplantacaoSaldos::*executar)();
+    };
+    for (const auto& b : {Botao{"actSalvarConfiguracoes", "Salvar configurações", "Salvar configurações",
+                                "F4", 8, &TVornDPConfigImplantacaoSaldos::Salvarconfiguraes1Click},
+                          Botao{"actPesquisar", "Pesquisar", "Pesquisar", "Ctrl+F3", 26,
+                                &TVornDPConfigImplantacaoSaldos::Pesquisar},
+                          Botao{"actPesquisarNext", "Pesquisar próxima", "Pesquisa próxima", "F3", 49,
+                                &TVornDPConfigImplantacaoSaldos::PesquisarProxima}}) {
+        auto& acao = AddAction(b.nome, b.caption, [this, f = b.executar](fw::TnAction&) { (this->*f)(); });
+        acao.SetHint(b.hint);
+        acao.SetAtalho(b.atalho);
+        acao.SetImageIndex(b.imagem);
+    }
+}
+
+void TVornDPConfigImplantacaoSaldos::ParamAlterado(fw::TnpqParamItem& item) {
+    auto& painel = npqPowerParam();
+    if (fw::MesmoTexto(item.Alias(), "pDataSaldo")) {
+        item.SetHabilitado(false);
+    } else if (fw::MesmoTexto(item.Alias(), "pCodigoEstab")) {
+        // Without an active establishment the value given stays: 0 names none.
+        const auto ativo = GetSessao().GetGlobais().LerInteiro("gCodigoEstabAtiva");
+        if (ativo != 0) item.SetValue(std::to_string(ativo));
+        item.SetHabilitado(false);
+    } else if (fw::MesmoTexto(item.Alias(), "pCodigoEmpresa")) {
+        const int empresa = fw::InteiroOuZero(item.GetAsString());
+        auto* data = painel.EdFindFieldControl("pDataSaldo");
+        // Another company's settings are not read for a user who may not see it.
+        if (empresa != 0 && data && GetSessao().EmpresaPermitida(empresa))
+            data->SetValue(DataSaldoPadrao(GetSessao().GetConexao(), empresa).ToString());
+    }
 }
 
 void TVornDPConfigImplantacaoSaldos::LigarRegras(fw::TnClientDataSet& arvore, bool ativo) {
@@ -292,6 +345,44 @@ void TVornDPConfigImplantacaoSaldos::VerificarAlteracaoPendente() {
     if (fw::nMessageDlg("Salvar alterações no registro atual antes de fechar?", fw::TipoDialogo::Confirmacao,
                         {"Sim", "Não"}, "SalvarImplantacaoSaldos") == 0)
         Salvarconfiguraes1Click();
+}
+
+void TVornDPConfigImplantacaoSaldos::Pesquisar() {
+    if (gradeFoco_.empty()) return;
+    auto& arvore = fw::MesmoTexto(gradeFoco_, "MTEhPassivo") ? Passivo() : Ativo();
+    arvorePesquisa_ = &arvore;
+    fw::EscopoSessao escopo(GetSessao());
+    const auto texto =
+        GetSessao().Dialogos().PerguntarTexto({.id = "TVornDPConfigImplantacaoSaldos.Pesquisar",
+                                               .titulo = "Pesquisar...",
+                                               .texto = "Informe um texto para pesquisa:",
+                                               .valor = ultPesquisa_});
+    if (!texto) return;
+    if (!texto->empty()) ultPesquisa_ = *texto;
+    arvore.First();
+    if (texto->empty()) {
+        GetSessao().Dialogos().Mostrar(kTextoNaoEncontradoImplantacaoSaldos, fw::TipoDialogo::Informacao);
+        return;
+    }
+    ProcurarTexto(arvore);
+}
+
+void TVornDPConfigImplantacaoSaldos::PesquisarProxima() {
+    if (ultPesquisa_.empty() || !arvorePesquisa_) return Pesquisar();
+    fw::EscopoSessao escopo(GetSessao());
+    arvorePesquisa_->Next();
+    ProcurarTexto(*arvorePesquisa_);
+}
+
+void TVornDPConfigImplantacaoSaldos::ProcurarTexto(fw::TnClientDataSet& arvore) {
+    const auto procurado = fw::MinusculaBR(ultPesquisa_);
+    for (; !arvore.Eof(); arvore.Next())
+        for (const auto& campo : arvore.Fields())
+            if (campo.Visible() && !campo.IsNull() &&
+                fw::MinusculaBR(campo.AsString()).find(procurado) != std::string::npos)
+                return;
+    arvore.First();
+    GetSessao().Dialogos().Mostrar(kTextoNaoEncontradoImplantacaoSaldos, fw::TipoDialogo::Informacao);
 }
 
 static const fw::RegistrarClasse<TVornDPConfigImplantacaoSaldos> registroDPConfigImplantacaoSaldos{

@@ -10,6 +10,10 @@
 // row or inserts one. Then the trees are loaded again.
 //
 // With "LS" or "LF" the trees show the normal rows plus those of the type chosen.
+//
+// The panel: the establishment follows the active one and the balance date follows the company (the day
+// before its fiscal year); neither is typed. Tool actions: "Salvar configurações" (F4), "Pesquisar" (Ctrl+F3)
+// and "Pesquisar próxima" (F3), which search the visible fields of the tree whose grid has the focus.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -33,6 +37,12 @@ public:
     void VerificarAlteracaoPendente();
     // The day before the company's fiscal year; today when it has none.
     static fw::Data DataSaldoPadrao(fw::Conexao& con, int empresa);
+    // The grid that has the focus, named by its tree ("MTEhAtivo", "MTEhPassivo"): the one a search runs on.
+    void SetGradeFoco(std::string arvore) { gradeFoco_ = std::move(arvore); }
+    // Asks for a text and moves the focused tree to the first row whose visible fields hold it.
+    void Pesquisar();
+    // Goes on with the last text after the current row; without one, as Pesquisar.
+    void PesquisarProxima();
 
 protected:
     void DepoisConfigurar() override;
@@ -43,6 +53,10 @@ private:
     void TotalizarContasTitulos(fw::TnClientDataSet& arvore, const std::string& prefixo);
     void LigarRegras(fw::TnClientDataSet& arvore, bool ativo);
     void Gravar(fw::TnClientDataSet& arvore);
+    void ParamAlterado(fw::TnpqParamItem& item);
+    void CriarAcoes();
+    // From the current row on; on a miss the tree goes to its first row and the user is told.
+    void ProcurarTexto(fw::TnClientDataSet& arvore);
 
     int empresa_ = 0;
     int estab_ = 0;
@@ -54,6 +68,10 @@ private:
     int oldNaturezaAtivo_ = 0;
     fw::Decimal oldSaldoPassivo_;
     int oldNaturezaPassivo_ = 0;
+    std::string gradeFoco_;
+    std::string ultPesquisa_;
+    // The tree of the running search (one of the two results).
+    fw::TnClientDataSet* arvorePesquisa_ = nullptr;
 };
 
 } // namespace vorn

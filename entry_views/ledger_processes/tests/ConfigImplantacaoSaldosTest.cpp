@@ -17,7 +17,10 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -226,6 +229,112 @@ TEST_F(ConfigImplantacaoSaldosTest, SalvarAsDuasArvoresNumaTransacao) {
     ls.VerificarAlteracaoPendente();
     EXPECT_TRUE(ls.pTeveAlteracao());
     EXPECT_EQ(Gravados().size(), 4U);
+}
+
+TEST_F(ConfigImplantacaoSaldosTest, PainelSegueEmpresaEFilialAtivas) {
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+                      "(2, '2025-04-01', "
+                      "'2026-03-31')");
+    struct Caso {
+        const char* nome;
+        const char* estabAtivo; // gCodigoEstabAtiva; nullptr: none
+        bool soEmpresa1;        // the user may see only company 1
+        const char* alias;
+        const char* valor;
+        const char* esperadoItem;
+        const char* esperadoData;
+    };
+    const Caso casos[] = {
+        {"empresa: a data do exercício", nullptr, false, "pCodigoEmpresa", "2", "2", "31/03/2025"},
+        {"empresa zero: a data fica", nullptr, false, "pCodigoEmpresa", "0", "0", ""},
+        {"empresa que o usuário não vê: a data fica", nullptr, true, "pCodigoEmpresa", "2", "2", ""},
+        {"filial: a ativa", "3", false, "pCodigoEstab", "5", "3", ""},
+        {"filial sem ativa: a informada", nullptr, false, "pCodigoEstab", "5", "5", ""},
+        {"data", nullptr, false, "pDataSaldo", "01/01/2020", "01/01/2020", "01/01/2020"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sessao.GetGlobais().Gravar("gCodigoEstabAtiva", c.estabAtivo ? c.estabAtivo : "");
+        if (c.soEmpresa1)
+            sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+        else
+            sessao.GetUsuario().empresas.reset();
+        auto& p = fw::CriarDMComo<TVornDPConfigImplantacaoSaldos>("TVornDPConfigImplantacaoSaldos", nullptr,
+                                                                  c.nome);
+        EXPECT_TRUE(p.Param("pCodigoEstab").Visivel());
+        auto& item = p.Param(c.alias);
+        item.SetHabilitado(true);
+        item.SetValue(c.valor);
+        EXPECT_EQ(item.GetAsString(), c.esperadoItem);
+        EXPECT_EQ(p.Param("pDataSaldo").GetAsString(), c.esperadoData);
+        // The company stays editable; the establishment and the date do not.
+        EXPECT_EQ(item.Habilitado(), std::string_view(c.alias) == "pCodigoEmpresa");
+    }
+}
+
+TEST_F(ConfigImplantacaoSaldosTest, PesquisarNaArvoreDaGradeComFoco) {
+    auto& p = Abrir("LN");
+    const auto conta = [](fw::TnClientDataSet& ds) { return ds.FieldByName("CONTACTB").AsInteger(); };
+    auto& mostradas = dialogos->Mostradas();
+    // No grid has had the focus yet: there is nothing to search and nothing is asked.
+    p.Pesquisar();
+    EXPECT_TRUE(mostradas.empty());
+
+    // Ctrl+F3 then F3 on the asset grid: each row holding the text, then back to the first row.
+    p.SetGradeFoco("MTEhAtivo");
+    p.Ativo().Last();
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", "1.01");
+    ASSERT_TRUE(p.ExecutarAction("actPesquisar"));
+    EXPECT_EQ(conta(p.Ativo()), 100);
+    for (const int esperada : {101, 102}) {
+        ASSERT_TRUE(p.ExecutarAction("actPesquisarNext"));
+        EXPECT_EQ(conta(p.Ativo()), esperada);
+    }
+    EXPECT_TRUE(mostradas.empty());
+    p.PesquisarProxima();
+    EXPECT_EQ(conta(p.Ativo()), 100);
+    ASSERT_EQ(mostradas.size(), 1U);
+    EXPECT_EQ(mostradas.back(), "Texto não encontrado!!");
+
+    // Letter case and accents ignored; the hidden fields (ID, ALTERADO...) are not searched.
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", "IMÓVEIS");
+    p.Pesquisar();
+    EXPECT_EQ(conta(p.Ativo()), 111);
+    // In the corporate view only account 101's hidden ALTERADO holds a 4.
+    auto& ls = Abrir("LS");
+    ls.SetGradeFoco("MTEhAtivo");
+    ls.Ativo().Last();
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", "4");
+    ls.Pesquisar();
+    EXPECT_EQ(conta(ls.Ativo()), 100);
+    EXPECT_EQ(mostradas.size(), 2U);
+
+    // The liability grid searches its own tree; an empty text finds nothing.
+    p.SetGradeFoco("MTEhPassivo");
+    p.Ativo().Last();
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", "fornec");
+    p.Pesquisar();
+    EXPECT_EQ(conta(p.Passivo()), 201);
+    EXPECT_EQ(conta(p.Ativo()), 111);
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", "");
+    p.Pesquisar();
+    EXPECT_EQ(conta(p.Passivo()), 200);
+    EXPECT_EQ(mostradas.size(), 3U);
+    // Giving up moves nothing.
+    p.Passivo().Last();
+    dialogos->ResponderTexto("TVornDPConfigImplantacaoSaldos.Pesquisar", std::nullopt);
+    p.Pesquisar();
+    EXPECT_EQ(conta(p.Passivo()), 201);
+    EXPECT_EQ(mostradas.size(), 3U);
+}
+
+TEST_F(ConfigImplantacaoSaldosTest, F4Salva) {
+    auto& p = Abrir("LN");
+    EXPECT_EQ(p.FindAction("actSalvarConfiguracoes")->Atalho(), "F4");
+    Digitar(p.Passivo(), 201, "650.00", -1);
+    ASSERT_TRUE(p.ExecutarAction("actSalvarConfiguracoes"));
+    EXPECT_FALSE(p.pTeveAlteracao());
+    EXPECT_EQ(Gravados()[2], "LN;201;31/12/2023;-1;650.00;2;7");
 }
 
 } // namespace
