@@ -6,6 +6,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/FormulariosAbertos.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -91,6 +92,22 @@ TVornDPConfigImplantacaoSaldos::TVornDPConfigImplantacaoSaldos(fw::Sessao& sessa
 
 std::string TVornDPConfigImplantacaoSaldos::PegarVerificaSelecao() const {
     return "CodigoEmpresa;CodigoEstab";
+}
+
+void TVornDPConfigImplantacaoSaldos::Refresh() {
+    TnDMPowerParam::Refresh();
+    const auto& globais = GetSessao().GetGlobais();
+    // An active value of 0 names none: the panel keeps its own, as its change event does.
+    const auto empresaAtiva = globais.LerInteiro("gCodigoEmpresaAtiva");
+    const auto estabAtivo = globais.LerInteiro("gCodigoEstabAtiva");
+    const auto difere = [this](const char* alias, std::int64_t ativo) {
+        return ativo != 0 && fw::InteiroOuZero(Param(alias).GetAsString()) != ativo;
+    };
+    if (!difere("pCodigoEstab", estabAtivo) && !difere("pCodigoEmpresa", empresaAtiva)) return;
+    VerificarAlteracaoPendente();
+    if (empresaAtiva != 0) Param("pCodigoEmpresa").SetAsInteger(empresaAtiva);
+    if (estabAtivo != 0) Param("pCodigoEstab").SetAsInteger(estabAtivo);
+    if (GetSessao().Servico<fw::FormulariosAbertos>().FormDe(*this)) DisplayParamsSave();
 }
 
 fw::Data TVornDPConfigImplantacaoSaldos::DataSaldoPadrao(fw::Conexao& con, int empresa) {

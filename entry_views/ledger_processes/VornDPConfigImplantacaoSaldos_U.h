@@ -29,6 +29,10 @@ public:
     explicit TVornDPConfigImplantacaoSaldos(fw::Sessao& sessao);
 
     std::string PegarVerificaSelecao() const override;
+    // When the active company or establishment is not the panel's, asks about the changes not saved, then
+    // puts the active ones on the panel (and stores the panel's values when its form is open). The trees are
+    // not read again: they keep what was loaded until the next run.
+    void Refresh() override;
     fw::TnClientDataSet& Ativo() const { return Resultado("MTEhAtivo"); }
     fw::TnClientDataSet& Passivo() const { return Resultado("MTEhPassivo"); }
     // The save ("Salvar configurações").

@@ -1,22 +1,27 @@
 // Opening balances typed on the asset and liability trees: the trees with their synthetic totals, the change
-// marks a post leaves (none when nothing changed), and the save of both trees in one transaction.
+// marks a post leaves (none when nothing changed), the save of both trees in one transaction, and the refresh
+// that puts the active company and establishment on the panel.
 
 #include "entry_views/ledger_processes/VornDPConfigImplantacaoSaldos_U.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/session/tests/ApoioSessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -270,6 +275,71 @@ TEST_F(ConfigImplantacaoSaldosTest, PainelSegueEmpresaEFilialAtivas) {
         // The company stays editable; the establishment and the date do not.
         EXPECT_EQ(item.Habilitado(), std::string_view(c.alias) == "pCodigoEmpresa");
     }
+}
+
+TEST_F(ConfigImplantacaoSaldosTest, RefreshAlinhaPainelComEmpresaEFilialAtivas) {
+    struct Caso {
+        const char* nome;
+        const char* empresaAtiva; // gCodigoEmpresaAtiva, gCodigoEstabAtiva; "": none
+        const char* estabAtivo;
+        bool pendente;               // 101 typed as 900.00 and not saved
+        std::optional<int> resposta; // 0 "Sim", 1 "Não"; none: no question expected
+        const char* esperadoEmpresa;
+        const char* esperadoEstab;
+        const char* esperado101; // account 101's stored normal value
+    };
+    const Caso casos[] = {
+        {"as mesmas: nada muda", "1", "1", true, std::nullopt, "1", "1", "1000.00"},
+        {"outra filial, sem alterações: sem pergunta", "1", "3", false, std::nullopt, "1", "3", "1000.00"},
+        {"outra filial, Sim: salva na filial carregada", "1", "3", true, 0, "1", "3", "900.00"},
+        {"outra empresa, Não: nada salvo", "2", "1", true, 1, "2", "1", "1000.00"},
+        {"sem ativas: o painel fica", "", "", true, std::nullopt, "1", "1", "1000.00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fw::ExecutarSQLDireto(con,
+                              "UPDATE IMPLSALDOCTB SET VALORSALDO = 1000 WHERE CONTACTB = 101 AND "
+                              "TIPOLANCAMENTO = 'LN'",
+                              {});
+        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "");
+        sessao.GetGlobais().Gravar("gCodigoEstabAtiva", "");
+        auto& p = Abrir("LN");
+        if (c.pendente) Digitar(p.Ativo(), 101, "900.00", 1);
+        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", c.empresaAtiva);
+        sessao.GetGlobais().Gravar("gCodigoEstabAtiva", c.estabAtivo);
+        const auto perguntasAntes = dialogos->Feitas().size();
+        if (c.resposta) dialogos->Responder("SalvarImplantacaoSaldos", *c.resposta);
+        p.Refresh();
+        EXPECT_EQ(dialogos->Feitas().size() - perguntasAntes, c.resposta ? 1U : 0U);
+        EXPECT_EQ(p.Param("pCodigoEmpresa").GetAsString(), c.esperadoEmpresa);
+        EXPECT_EQ(p.Param("pCodigoEstab").GetAsString(), c.esperadoEstab);
+        EXPECT_EQ(p.pTeveAlteracao(), c.pendente && c.resposta != 0);
+        auto rs = fw::ExecutarSQL(con,
+                                  "SELECT VALORSALDO FROM IMPLSALDOCTB WHERE CODIGOESTAB = 1 AND CONTACTB = "
+                                  "101 AND TIPOLANCAMENTO = 'LN'",
+                                  {});
+        ASSERT_EQ(rs->RecordCount(), 1U);
+        EXPECT_EQ(fw::RoundValor(rs->Valor(0, 0).AsDecimal(), 2).ToString(), c.esperado101);
+    }
+}
+
+TEST_F(ConfigImplantacaoSaldosTest, RefreshGuardaValoresComFormAberto) {
+    fw::teste::PastaTemporaria pasta;
+    fw::teste::PastaDadosTeste dados(pasta.Caminho());
+    const auto arquivo = pasta.Caminho() / "usuarios" / "7" / "Vorn.ini";
+    auto& p = Abrir("LN");
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    sessao.GetGlobais().Gravar("gCodigoEstabAtiva", "3");
+    // Without its form the panel's values are not stored.
+    p.Refresh();
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    fw::ShowForm(p);
+    sessao.GetGlobais().Gravar("gCodigoEstabAtiva", "4");
+    p.Refresh();
+    const auto texto = fw::teste::PastaTemporaria::Ler(arquivo);
+    EXPECT_NE(texto.find("[TVornDPConfigImplantacaoSaldos]\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("pCodigoEstab=4\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("pCodigoEmpresa=1\n"), std::string::npos) << texto;
 }
 
 TEST_F(ConfigImplantacaoSaldosTest, PesquisarNaArvoreDaGradeComFoco) {
