@@ -85,9 +85,10 @@ std::string CondicaoContasRepositorioRelacIFRS(fw::Conexao& con, const TFiltroLa
 
 void TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(fw::Conexao& con, const TFiltroLancamentos& f,
                                                           fw::TnClientDataSet& ds) {
+    // The company comes from the filter, not as a column: with one column more SQLite's sort leaves its
+    // integer key comparison for the general record one, and the sort costs about twice as much.
     std::string sql =
-        "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.CONTACTBDEB, "
-        "L.CONTACTBCRED, "
+        "select L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, "
         "L.TRANSCTB, L.VALORLCTOCTB, R.CHAVELCTOCTBSOC, H.DESCRHISTCTB, L.COMPLHIST from LCTOCTB L left join "
         "HISTORICOCTB H on H.CODIGOHISTCTB = L.CODIGOHISTCTB left join RELACLCTOCTBIFRS R on R.CODIGOEMPRESA "
         "= "
@@ -139,17 +140,18 @@ void TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(fw::Conexao& con, cons
             if (fw::MesmoTexto(ordem[i], nome)) return i;
         return std::nullopt;
     };
-    const char* nomes[] = {"CodigoEmpresa", "ChaveLctoCtb", "CodigoEstab",
-                           "DataLctoCtb",   "ContaDebito",  "ContaCredito",
-                           "Transacao",     "Valor",        "ChaveLctoCtbSocietario"};
+    const char* nomes[] = {"ChaveLctoCtb", "CodigoEstab", "DataLctoCtb", "ContaDebito",
+                           "ContaCredito", "Transacao",   "Valor",       "ChaveLctoCtbSocietario"};
     std::vector<std::size_t> colunas;
     for (const char* nome : nomes)
         colunas.push_back(posicao(nome).value());
+    const auto empresa = posicao("CodigoEmpresa").value();
     const auto historico = posicao("Historico").value();
     const auto operacao = posicao("Operacao").value();
     // The key as loaded, when the grid keeps it to tell what the user changed (0 for none).
     const auto carregada = posicao("ChaveLctoCtbSocietarioClone");
     const Variant nenhuma(static_cast<int>(TTipoOperacao::toNenhuma));
+    const Variant codigoEmpresa(f.pCodigoEmpresa);
     const auto& linhas = rs->Linhas();
     // The rows are the database's: they enter no change log (a screen keeps its log for the user's edits).
     struct SemRegistro {
@@ -162,10 +164,11 @@ void TVornRepositorioRelacLctoCtbIFRS::PopularLancamentos(fw::Conexao& con, cons
         const auto& l = linhas[i];
         for (std::size_t c = 0; c < colunas.size(); ++c)
             v[colunas[c]] = l[c];
-        v[historico] = Variant(fw::MontarHist(l[9].IsNull() ? std::string() : l[9].AsString(),
-                                              l[10].IsNull() ? std::string() : l[10].AsString()));
+        v[empresa] = codigoEmpresa;
+        v[historico] = Variant(fw::MontarHist(l[8].IsNull() ? std::string() : l[8].AsString(),
+                                              l[9].IsNull() ? std::string() : l[9].AsString()));
         v[operacao] = nenhuma;
-        if (carregada) v[*carregada] = l[8].IsNull() ? Variant(std::int64_t{0}) : Variant(l[8].AsInt64());
+        if (carregada) v[*carregada] = l[7].IsNull() ? Variant(std::int64_t{0}) : Variant(l[7].AsInt64());
     });
 }
 

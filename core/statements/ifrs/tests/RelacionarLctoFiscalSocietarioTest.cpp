@@ -128,6 +128,7 @@ TEST_F(RelacionarLctoFiscalSocietarioTest, FiltrosDosLancamentosFiscais) {
     EXPECT_EQ(p.Dataset().FieldByName("Historico").AsString(), "") << "sem histórico padrão";
     auto& q = Processo({{"pChaveFinal", "1"}});
     EXPECT_EQ(q.Dataset().FieldByName("Historico").AsString(), "Venda nota 1");
+    EXPECT_EQ(q.Dataset().FieldByName("CodigoEmpresa").AsInteger(), 1) << "empresa do filtro";
     EXPECT_EQ(q.Dataset().FieldByName("Valor").AsDecimal(), fw::Decimal::Parse("100.00"));
 }
 
