@@ -243,31 +243,55 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
     }
 }
 
-void ChecarUsosExclusaoTela(TnDMClientDataSet& tela) {
+namespace {
+
+void ChecarUsoExclusaoRefTela(TnDMClientDataSet& tela, std::string_view tipo,
+                              const std::vector<std::string>& campos) {
     auto& ds = tela.CDS();
-    if (!ds.Active() || ds.IsEmpty()) return;
-    for (const auto& [tipo, campos] : TiposDoCadastroRefTela(tela)) {
-        std::vector<Variant> chave;
-        for (const auto& nome : campos)
-            if (const TnField* f = ds.FindField(nome)) chave.push_back(f->Value());
-        if (chave.size() != campos.size()) continue;
-        if (const auto uso = AcharUso(tela.GetSessao().GetConexao(), tipo, chave))
-            throw EnField(ds.FieldByName(campos.back()).Nome(), MensagemUso(*uso));
+    std::vector<Variant> chave;
+    for (const auto& nome : campos)
+        if (const TnField* f = ds.FindField(nome)) chave.push_back(f->Value());
+    if (chave.size() != campos.size()) return;
+    if (const auto uso = AcharUso(tela.GetSessao().GetConexao(), tipo, chave))
+        throw EnField(ds.FieldByName(campos.back()).Nome(), MensagemUso(*uso));
+}
+
+void LiberarUsoExclusaoRefTela(TnDMClientDataSet& tela, const Alteracao& alteracao, std::string_view tipo,
+                               const std::vector<std::string>& campos) {
+    auto& provider = tela.Provider();
+    std::vector<Variant> chave;
+    for (const auto& nome : campos)
+        chave.push_back(provider.PegarValorDelta(alteracao, nome, true));
+    try {
+        LiberarReferencia(provider.GetConexao(), tipo, chave);
+    } catch (const EReferenciaEmUso& e) {
+        throw EnField(tela.CDS().FieldByName(campos.back()).Nome(), e.what());
     }
 }
 
+} // namespace
+
+void ChecarUsosExclusaoTela(TnDMClientDataSet& tela) {
+    auto& ds = tela.CDS();
+    if (!ds.Active() || ds.IsEmpty()) return;
+    for (const auto& [tipo, campos] : TiposDoCadastroRefTela(tela))
+        ChecarUsoExclusaoRefTela(tela, tipo, campos);
+}
+
 void LiberarUsosExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao) {
-    auto& provider = tela.Provider();
-    for (const auto& [tipo, campos] : TiposDoCadastroRefTela(tela)) {
-        std::vector<Variant> chave;
-        for (const auto& nome : campos)
-            chave.push_back(provider.PegarValorDelta(alteracao, nome, true));
-        try {
-            LiberarReferencia(provider.GetConexao(), tipo, chave);
-        } catch (const EReferenciaEmUso& e) {
-            throw EnField(tela.CDS().FieldByName(campos.back()).Nome(), e.what());
-        }
-    }
+    for (const auto& [tipo, campos] : TiposDoCadastroRefTela(tela))
+        LiberarUsoExclusaoRefTela(tela, alteracao, tipo, campos);
+}
+
+void ChecarUsoExclusaoTela(TnDMClientDataSet& tela, std::string_view tipo, std::string_view campos) {
+    auto& ds = tela.CDS();
+    if (!ds.Active() || ds.IsEmpty()) return;
+    ChecarUsoExclusaoRefTela(tela, tipo, SepararCampos(campos));
+}
+
+void LiberarUsoExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, std::string_view tipo,
+                            std::string_view campos) {
+    LiberarUsoExclusaoRefTela(tela, alteracao, tipo, SepararCampos(campos));
 }
 
 } // namespace fw

@@ -33,4 +33,11 @@ void ChecarUsosExclusaoTela(TnDMClientDataSet& tela);
 // it.
 void LiberarUsosExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao);
 
+// The same two for a use type the register's lookup does not list (a register whose lookup is another
+// library's, or whose key is no dictionary type): `campos` are the row's fields in the order of the type's
+// key ("CODIGODRE;CONTADRE").
+void ChecarUsoExclusaoTela(TnDMClientDataSet& tela, std::string_view tipo, std::string_view campos);
+void LiberarUsoExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, std::string_view tipo,
+                            std::string_view campos);
+
 } // namespace fw

@@ -1,5 +1,6 @@
 // The explanatory-note reference of each line of a company's DRE, balance sheet, DMPL and DLPA.
 
+#include "core/statements/plans/VornDMCFGDMPL_U.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -48,5 +49,32 @@ static const RegistrarUso usoNotaExplicaRefDlpa{{.tipo = "CONTACTB",
                                                  .colunas = "CODIGOEMPRESA;CONTACTB",
                                                  .acao = AcaoUso::Excluir,
                                                  .checarCampos = false}};
+
+// A DRE line or a DMPL column that a company's note names stays until the reference is cleared on the
+// references screen: its text is the user's, and the lines are shared by every company of the plan.
+constexpr const char* kReferenciasDre = "referências às notas explicativas da DRE";
+constexpr const char* kReferenciasDmpl = "referências às notas explicativas do DMPL";
+static const RegistrarUso usoNotaExplicaRefDreLinha{{.tipo = "CONTADRE",
+                                                     .tabela = "NOTAEXPLICAREFDRE",
+                                                     .colunas = "CODIGODRE;CONTADRE",
+                                                     .descricao = kReferenciasDre,
+                                                     .checarCampos = false}};
+static const RegistrarUso usoNotaExplicaRefDmplColuna{
+    {.tipo = vorn::kUsoColunaDMPL,
+     .tabela = "NOTAEXPLICAREFDMPL",
+     .colunas = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA",
+     .descricao = kReferenciasDmpl,
+     .checarCampos = false}};
+// The shared column list: a type takes its columns along, so both ask.
+static const RegistrarUso usoNotaExplicaRefDmplItem{{.tipo = "CODIGOITEMCONTADMPL",
+                                                     .tabela = "NOTAEXPLICAREFDMPL",
+                                                     .colunas = "CODIGOTIPOCONTA;CODIGOITEMCONTA",
+                                                     .descricao = kReferenciasDmpl,
+                                                     .checarCampos = false}};
+static const RegistrarUso usoNotaExplicaRefDmplTipo{{.tipo = "CODIGOTIPOCONTADMPL",
+                                                     .tabela = "NOTAEXPLICAREFDMPL",
+                                                     .colunas = "CODIGOTIPOCONTA",
+                                                     .descricao = kReferenciasDmpl,
+                                                     .checarCampos = false}};
 
 } // namespace fw

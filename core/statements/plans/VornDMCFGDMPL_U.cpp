@@ -5,6 +5,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/MoverRegistro.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
@@ -139,6 +140,9 @@ void TVornDMCFGDMPL::DepoisConfigurar() {
     auto& abaixo = Acoes().AddAction("actMoverParaBaixo", "Mover para Baixo",
                                      [this](fw::TnAction&) { MoverColuna("abaixo"); });
     abaixo.SetHint("Move o item selecionado para baixo");
+    // The register's key is the column's use key (no dictionary type of its own to list in its lookup).
+    fw::DepoisDoEvento(CDS(), fw::Evento::BeforeDelete,
+                       [this] { fw::ChecarUsoExclusaoTela(*this, kUsoColunaDMPL, Declaracao().chave); });
 }
 
 bool TVornDMCFGDMPL::MoverColuna(std::string_view direcao) {
@@ -164,9 +168,11 @@ void TVornDMCFGDMPL::ValidarDado() {
                                                outra->Valor(0, 1).AsString()));
 }
 
-// In the saving transaction, after the column's own DELETE.
+// In the saving transaction, after the column's own DELETE: asked again, since a use saved since the row was
+// chosen keeps the column.
 void TVornDMCFGDMPL::SincroDeletar(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroDeletar(alteracao);
+    fw::LiberarUsoExclusaoTela(*this, alteracao, kUsoColunaDMPL, Declaracao().chave);
     auto& provider = Provider();
     std::vector<Variant> chave;
     for (const char* campo : {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA"})

@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
@@ -34,6 +35,8 @@ constexpr const char* kFormulaDMDRE = "FORMULACONTADRE";
 constexpr const char* kSaldoDMDRE = "TIPOSALDOCONTACTB";
 constexpr const char* kImprimirDMDRE = "IMPRIMIRCONTADRE";
 constexpr const char* kAgrupadorDMDRE = "CODIGOAGRUPADOR";
+// The line's dictionary type, looked up in the company-chart library's lookup: its uses are asked by name.
+constexpr const char* kUsoDMDRE = "CONTADRE";
 
 constexpr const char* kMsgRelacionadaDMDRE =
     "Esta conta DRE/DOAR já está relacionada com contas contábeis do "
@@ -467,14 +470,20 @@ void TVornDMDRE::ChecarExclusao() {
     try {
         classificacao_.CheckDelete(ds.FieldByName(kClassifDMDRE).AsString(),
                                    {ds.FieldByName(kPlanoDMDRE).Value()});
+        fw::ChecarUsoExclusaoTela(*this, kUsoDMDRE, Declaracao().chave);
     } catch (const fw::EClassificacaoInvalida& e) {
         FExclusao = false;
         throw ErroClassificacaoDMDRE(e);
+    } catch (...) {
+        FExclusao = false;
+        throw;
     }
 }
 
 void TVornDMDRE::SincroDeletar(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroDeletar(alteracao);
+    // Again inside the saving transaction: a use saved since the row was chosen keeps the line.
+    fw::LiberarUsoExclusaoTela(*this, alteracao, kUsoDMDRE, Declaracao().chave);
     auto& provider = Provider();
     GetSessao().GetConexao().DepoisConfirmar(
         donoDepoisConfirmar_,

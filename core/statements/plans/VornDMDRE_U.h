@@ -1,7 +1,8 @@
 #pragma once
 // Maintenance screen of the lines of a statement plan (DRE): a tree by classification written with the
 // plan's mask, each line with its type (where its value comes from), nature, balance kind and printing
-// conditions. Calculation items and descriptions per language are its detail pages.
+// conditions. Calculation items and descriptions per language are its detail pages. A line that another
+// table names (type CONTADRE, through the "where is it used" service) is not deleted.
 
 #include "framework/accounting/TnCustomClassification.h"
 #include "framework/db/Conexao.h"

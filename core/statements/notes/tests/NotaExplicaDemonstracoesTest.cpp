@@ -1,5 +1,6 @@
 // The explanatory-note references of the DRE, balance sheet, DMPL and DLPA lines: the four lists, the save
-// in desktop and web mode, a failed save, the cancel and the close question.
+// in desktop and web mode, a failed save, the cancel, the close question, and the DRE lines and DMPL columns
+// a reference names kept by their registers.
 
 #include "core/statements/notes/VornDPNotaExplicaDemonstracoesContabeis_U.h"
 #include "framework/data/TnClientDataSet.h"
@@ -8,6 +9,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -16,6 +18,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 namespace vorn {
@@ -98,6 +101,24 @@ protected:
         ds.FieldByName("NOTAEXPLICAREF").SetValue(Variant(texto));
         ds.Post();
     }
+    // Deletes a register's row and saves, `entre` running in between (another session's save); the refusal
+    // as "FIELD: message", or empty.
+    std::string Excluir(const std::string& classe, const char* campos, const std::vector<Variant>& chave,
+                        const std::function<void()>& entre = {}) {
+        auto& tela = fw::CriarDMComo<fw::TnDMClientDataSet>(classe, nullptr, std::to_string(++telas));
+        tela.Abrir();
+        auto& ds = tela.CDS();
+        if (!ds.Locate(campos, chave)) return "linha não encontrada";
+        dialogos->Responder(classe + ".ConfirmarExclusao", 0);
+        try {
+            ds.Delete();
+            if (entre) entre();
+            tela.Salvar();
+        } catch (const fw::EnField& e) {
+            return e.Campo() + ": " + e.what();
+        }
+        return {};
+    }
     static std::string Visiveis(TVornDPNotaExplicaDemonstracoesContabeis& p) {
         std::string r;
         for (const auto& f : p.Dataset().Fields())
@@ -110,6 +131,7 @@ protected:
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
     fw::DialogosRoteirizados* dialogos = nullptr;
+    int telas = 0;
 };
 
 TEST_F(NotaExplicaDemonstracoesTest, ListasDasQuatroDemonstracoes) {
@@ -258,6 +280,99 @@ TEST_F(NotaExplicaDemonstracoesTest, PerguntaAoFecharComAlteracoes) {
             EXPECT_TRUE(p.pTeveAlteracao()) << "continua com as edições";
         }
     }
+}
+
+constexpr const char* kUsadaNaDRE = "Não é possível excluir: o registro é usado em referências às notas "
+                                    "explicativas da DRE (NOTAEXPLICAREFDRE).";
+constexpr const char* kUsadaNoDMPL = "Não é possível excluir: o registro é usado em referências às notas "
+                                     "explicativas do DMPL (NOTAEXPLICAREFDMPL).";
+
+// Line 10 is named by company 2 only, line 20 by a reference saved while its delete waits; once cleared,
+// the line goes.
+TEST_F(NotaExplicaDemonstracoesTest, LinhaDaDREReferenciadaNaoEExcluida) {
+    const auto recusa = std::string("CONTADRE: ") + kUsadaNaDRE;
+    const auto linhas = [&] {
+        return Texto("SELECT CONTADRE FROM DRE WHERE CODIGODRE = 1 ORDER BY CONTADRE");
+    };
+    Sql("DELETE FROM NOTAEXPLICAREFDRE WHERE CODIGOEMPRESA = 1");
+    EXPECT_EQ(Excluir("TVornDMDRE", "CODIGODRE;CONTADRE", {Variant(1), Variant(10)}), recusa)
+        << "a referência de outra empresa também conta";
+    EXPECT_EQ(Excluir("TVornDMDRE", "CODIGODRE;CONTADRE", {Variant(1), Variant(20)},
+                      [&] {
+                          Sql("INSERT INTO NOTAEXPLICAREFDRE (CODIGOEMPRESA, CODIGODRE, CONTADRE, "
+                              "NOTAEXPLICAREF) VALUES (1, 1, 20, 'Nota 4')");
+                      }),
+              recusa)
+        << "conferida de novo ao gravar";
+    EXPECT_EQ(linhas(), "10,20");
+    EXPECT_EQ(Texto("SELECT CODIGOEMPRESA || ':' || CONTADRE FROM NOTAEXPLICAREFDRE ORDER BY CONTADRE"),
+              "2:10,1:20");
+    Sql("DELETE FROM NOTAEXPLICAREFDRE WHERE CONTADRE = 20");
+    EXPECT_EQ(Excluir("TVornDMDRE", "CODIGODRE;CONTADRE", {Variant(1), Variant(20)}), "");
+    EXPECT_EQ(linhas(), "10");
+}
+
+// Column 18 of company 1 is named; column 10 is named by a reference saved while its delete waits, and
+// only in company 2 once that is cleared, which does not hold company 1's column. A kept column keeps its
+// accounts; a deleted one takes them along.
+TEST_F(NotaExplicaDemonstracoesTest, ColunaDoDMPLReferenciadaNaoEExcluida) {
+    const auto recusa = std::string("CODIGOITEMCONTA: ") + kUsadaNoDMPL;
+    const char* campos = "CODIGOEMPRESA;CODIGOTIPOCONTA;CODIGOITEMCONTA";
+    const auto colunas = [&] {
+        return Texto("SELECT C.CODIGOITEMCONTA || ':' || COUNT(A.CONTACTB) FROM CFGDMPL C LEFT JOIN "
+                     "CFGDMPLCONTA A ON A.CODIGOEMPRESA = C.CODIGOEMPRESA AND A.CODIGOTIPOCONTA = "
+                     "C.CODIGOTIPOCONTA AND A.CODIGOITEMCONTA = C.CODIGOITEMCONTA WHERE C.CODIGOEMPRESA = 1 "
+                     "GROUP BY C.CODIGOITEMCONTA ORDER BY C.CODIGOITEMCONTA");
+    };
+    Sql("INSERT INTO CFGDMPLCONTA (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, CONTACTB, "
+        "DETALHARHISTORICO) VALUES (1, 4, 18, 24, '0'), (1, 1, 10, 25, '0')");
+    Sql("INSERT INTO NOTAEXPLICAREFDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, NOTAEXPLICAREF) "
+        "VALUES (1, 4, 18, 'Nota 5'), (2, 1, 10, 'Outra empresa')");
+    EXPECT_EQ(Excluir("TVornDMCFGDMPL", campos, {Variant(1), Variant(4), Variant(18)}), recusa);
+    EXPECT_EQ(Excluir("TVornDMCFGDMPL", campos, {Variant(1), Variant(1), Variant(10)},
+                      [&] {
+                          Sql("INSERT INTO NOTAEXPLICAREFDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, "
+                              "CODIGOITEMCONTA, NOTAEXPLICAREF) VALUES (1, 1, 10, 'Nota 6')");
+                      }),
+              recusa)
+        << "conferida de novo ao gravar";
+    EXPECT_EQ(colunas(), "10:1,18:1");
+    Sql("DELETE FROM NOTAEXPLICAREFDMPL WHERE CODIGOEMPRESA = 1 AND CODIGOITEMCONTA = 10");
+    EXPECT_EQ(Excluir("TVornDMCFGDMPL", campos, {Variant(1), Variant(1), Variant(10)}), "");
+    EXPECT_EQ(colunas(), "18:1");
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM CFGDMPLCONTA WHERE CODIGOITEMCONTA = 10"), "0");
+    EXPECT_EQ(Texto("SELECT COUNT(*) FROM NOTAEXPLICAREFDMPL"), "2") << "as referências ficam como estavam";
+}
+
+// The shared list: a column no company configures but a reference names stays, and so does its type,
+// which would take its columns along.
+TEST_F(NotaExplicaDemonstracoesTest, ColunaETipoDaListaReferenciadosNaoSaoExcluidos) {
+    struct Caso {
+        const char* classe;
+        const char* campos;
+        std::vector<Variant> chave;
+        const char* campo;
+    };
+    const Caso casos[] = {
+        {"TVornDMTipoContaDMPLItem",
+         "CODIGOTIPOCONTA;CODIGOITEMCONTA",
+         {Variant(8), Variant(43)},
+         "CODIGOITEMCONTA"},
+        {"TVornDMTipoContaDMPL", "CODIGOTIPOCONTA", {Variant(8)}, "CODIGOTIPOCONTA"},
+    };
+    const auto colunasDoTipo = [&] {
+        return Texto("SELECT CODIGOITEMCONTA FROM TIPOCONTADMPLITEM WHERE CODIGOTIPOCONTA = 8 ORDER BY 1");
+    };
+    Sql("INSERT INTO NOTAEXPLICAREFDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, NOTAEXPLICAREF) "
+        "VALUES (2, 8, 43, 'Nota 7')");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.classe);
+        EXPECT_EQ(Excluir(c.classe, c.campos, c.chave), std::string(c.campo) + ": " + kUsadaNoDMPL);
+        EXPECT_EQ(colunasDoTipo(), "43,44");
+    }
+    Sql("DELETE FROM NOTAEXPLICAREFDMPL");
+    EXPECT_EQ(Excluir("TVornDMTipoContaDMPL", "CODIGOTIPOCONTA", {Variant(8)}), "");
+    EXPECT_EQ(colunasDoTipo(), "");
 }
 
 // The demo numbers the references after the first notes: second-level balance groups, then one equity
