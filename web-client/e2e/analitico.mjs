@@ -287,7 +287,7 @@ export async function comSelecaoDevolvida(page, corpo) {
 // The analytic transaction screen of a company with cost centres and of one with activities: a transaction
 // found through "Consulta Transação" (the first one listed, then one by its number), and a row's managerial
 // lines and activities opened in tabs of their own on that entry.
-export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha }) {
+export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha, fotos }) {
   // The body on the company's analytic screen, the session's selection put back after it.
   async function naEmpresa(page, empresa, corpo) {
     await page.setViewportSize({ width: 1920, height: 1000 });
