@@ -7,6 +7,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -38,6 +39,18 @@ std::vector<fw::CampoResultado> CamposArvoreImplantacaoSaldos() {
             {.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer, .caption = "Alterado"}};
 }
 
+constexpr const char* kPerguntaPendenteImplantacaoSaldos =
+    "Salvar alterações no registro atual antes de fechar?";
+
+// A browser edits the trees' visible fields that are not read-only (the nature and the value) and saves
+// them with the screen's save.
+fw::ResultadoProcesso ArvoreImplantacaoSaldos(std::string nome) {
+    return {.nome = std::move(nome),
+            .campos = CamposArvoreImplantacaoSaldos(),
+            .edicao = fw::EdicaoResultado{.acaoSalvar = "actSalvarConfiguracoes",
+                                          .perguntaFechar = kPerguntaPendenteImplantacaoSaldos}};
+}
+
 const fw::DeclaracaoProcesso kDeclDPConfigImplantacaoSaldos{
     .caption = "Implantação Saldos Contábeis Tipo Balanço",
     .itens =
@@ -57,8 +70,7 @@ const fw::DeclaracaoProcesso kDeclDPConfigImplantacaoSaldos{
           .padrao = "LN",
           .requerido = true,
           .listaValores = "Normal=LN;Societário=LS;Fiscal=LF;"}},
-    .resultados = {{.nome = "MTEhAtivo", .campos = CamposArvoreImplantacaoSaldos()},
-                   {.nome = "MTEhPassivo", .campos = CamposArvoreImplantacaoSaldos()}},
+    .resultados = {ArvoreImplantacaoSaldos("MTEhAtivo"), ArvoreImplantacaoSaldos("MTEhPassivo")},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .menus = {{.categoria = "20 Movimentos",
                .caption = "Implantação Saldos Contábeis Tipo Balanço",
@@ -69,6 +81,9 @@ const fw::DeclaracaoProcesso kDeclDPConfigImplantacaoSaldos{
 constexpr const char* kCamposOcultosImplantacaoSaldos[] = {"TIPOCONTA", "TIPOLANCAMENTO", "ID", "IDPARENT",
                                                            "ALTERADO"};
 constexpr const char* kTextoNaoEncontradoImplantacaoSaldos = "Texto não encontrado!!";
+// Written only by the load.
+constexpr const char* kCamposFixosImplantacaoSaldos[] = {"CONTACTB", "TIPOCONTA", "ClassificacaoConta",
+                                                         "TIPO", "TIPOLANCAMENTO"};
 
 constexpr int kInserirImplantacaoSaldos = 1;
 constexpr int kAlterarImplantacaoSaldos = 2;
@@ -82,6 +97,31 @@ int InteiroImplantacaoSaldos(const fw::TnField& f) {
 fw::Decimal DecimalImplantacaoSaldos(const fw::TnField& f) {
     return f.IsNull() ? fw::Decimal() : f.AsDecimal();
 }
+
+// The load's fields, writable while it builds the trees and read-only again afterwards, also on failure.
+class EscritaCamposFixosImplantacaoSaldos {
+public:
+    EscritaCamposFixosImplantacaoSaldos(fw::TnClientDataSet& ativo, fw::TnClientDataSet& passivo)
+        : arvores_{&ativo, &passivo} {
+        Marcar(false);
+    }
+    ~EscritaCamposFixosImplantacaoSaldos() { Marcar(true); }
+    EscritaCamposFixosImplantacaoSaldos(const EscritaCamposFixosImplantacaoSaldos&) = delete;
+    EscritaCamposFixosImplantacaoSaldos& operator=(const EscritaCamposFixosImplantacaoSaldos&) = delete;
+
+    static void Marcar(fw::TnClientDataSet& arvore, bool somenteLeitura) {
+        for (const char* campo : kCamposFixosImplantacaoSaldos)
+            arvore.FieldByName(campo).SetReadOnly(somenteLeitura);
+    }
+
+private:
+    void Marcar(bool somenteLeitura) {
+        for (auto* arvore : arvores_)
+            Marcar(*arvore, somenteLeitura);
+    }
+
+    fw::TnClientDataSet* arvores_[2];
+};
 
 } // namespace
 
@@ -120,9 +160,11 @@ fw::Data TVornDPConfigImplantacaoSaldos::DataSaldoPadrao(fw::Conexao& con, int e
 
 void TVornDPConfigImplantacaoSaldos::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
-    for (auto* arvore : {&Ativo(), &Passivo()})
+    for (auto* arvore : {&Ativo(), &Passivo()}) {
         for (const char* campo : kCamposOcultosImplantacaoSaldos)
             arvore->FieldByName(campo).SetVisible(false);
+        EscritaCamposFixosImplantacaoSaldos::Marcar(*arvore, true);
+    }
     LigarRegras(Ativo(), true);
     LigarRegras(Passivo(), false);
     CriarAcoes();
@@ -149,6 +191,9 @@ void TVornDPConfigImplantacaoSaldos::CriarAcoes() {
         acao.SetAtalho(b.atalho);
         acao.SetImageIndex(b.imagem);
     }
+    // In a browser each tree's grid offers the search; it runs on the tree it is asked from.
+    PublicarAcaoResultado("actPesquisar");
+    PublicarAcaoResultado("actPesquisarNext");
 }
 
 void TVornDPConfigImplantacaoSaldos::ParamAlterado(fw::TnpqParamItem& item) {
@@ -173,6 +218,8 @@ void TVornDPConfigImplantacaoSaldos::LigarRegras(fw::TnClientDataSet& arvore, bo
     auto& oldSaldo = ativo ? oldSaldoAtivo_ : oldSaldoPassivo_;
     auto& oldNatureza = ativo ? oldNaturezaAtivo_ : oldNaturezaPassivo_;
     arvore.SetEvento(fw::Evento::BeforeEdit, [&oldSaldo, &oldNatureza](fw::TnClientDataSet& ds) {
+        // Rows put back as they were (a browser's refused save) are not the user's edit.
+        if (ds.ControlsDisabled()) return;
         if (InteiroImplantacaoSaldos(ds.FieldByName("TIPOCONTA")) == 1) throw fw::EAbort();
         oldSaldo = DecimalImplantacaoSaldos(ds.FieldByName("VALORSALDO"));
         oldNatureza = InteiroImplantacaoSaldos(ds.FieldByName("NATUREZASALDO"));
@@ -185,6 +232,9 @@ void TVornDPConfigImplantacaoSaldos::LigarRegras(fw::TnClientDataSet& arvore, bo
         if (estado != 0 && estado != kDoNormalImplantacaoSaldos) return;
         const auto valor = DecimalImplantacaoSaldos(ds.FieldByName("VALORSALDO"));
         const int natureza = InteiroImplantacaoSaldos(ds.FieldByName("NATUREZASALDO"));
+        // Any other nature would be saved as a debit.
+        if (natureza != oldNatureza && natureza != 1 && natureza != -1)
+            throw fw::EnField("NATUREZASALDO", "Informe a natureza 1 (Débito) ou -1 (Crédito)");
         int novo = 0;
         if (valor.Sign() == 0 && oldSaldo.Sign() != 0)
             novo = kExcluirImplantacaoSaldos;
@@ -225,6 +275,7 @@ void TVornDPConfigImplantacaoSaldos::Carregar() {
         arvore->EmptyDataSet();
     }
     try {
+        EscritaCamposFixosImplantacaoSaldos escrita(Ativo(), Passivo());
         TotalizarContasTitulos(Passivo(), "2.");
         TotalizarContasTitulos(Ativo(), "1.");
     } catch (...) {
@@ -365,6 +416,7 @@ void TVornDPConfigImplantacaoSaldos::VerificarAlteracaoPendente() {
 }
 
 void TVornDPConfigImplantacaoSaldos::Pesquisar() {
+    if (const auto naWeb = fw::ResultadoSelecionado(*this); !naWeb.empty()) gradeFoco_ = naWeb;
     if (gradeFoco_.empty()) return;
     auto& arvore = fw::MesmoTexto(gradeFoco_, "MTEhPassivo") ? Passivo() : Ativo();
     arvorePesquisa_ = &arvore;
@@ -385,6 +437,9 @@ void TVornDPConfigImplantacaoSaldos::Pesquisar() {
 }
 
 void TVornDPConfigImplantacaoSaldos::PesquisarProxima() {
+    // A browser names the grid it asks from and the row it is on: the search goes on there.
+    if (const auto naWeb = fw::ResultadoSelecionado(*this); !naWeb.empty() && arvorePesquisa_)
+        arvorePesquisa_ = &Resultado(naWeb);
     if (ultPesquisa_.empty() || !arvorePesquisa_) return Pesquisar();
     fw::EscopoSessao escopo(GetSessao());
     arvorePesquisa_->Next();

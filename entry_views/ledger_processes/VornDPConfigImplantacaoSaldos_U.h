@@ -14,6 +14,9 @@
 // The panel: the establishment follows the active one and the balance date follows the company (the day
 // before its fiscal year); neither is typed. Tool actions: "Salvar configurações" (F4), "Pesquisar" (Ctrl+F3)
 // and "Pesquisar próxima" (F3), which search the visible fields of the tree whose grid has the focus.
+//
+// In a browser each tree is an editable grid: only the nature and the value take typing (the load's fields
+// are read-only), its save is "Salvar configurações", and its search runs on the tree it is asked from.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"

@@ -10,6 +10,7 @@ namespace fw {
 namespace {
 
 constexpr const char* kDevolveSessaoMarcasProcesso = "MarcaDevolveSessao";
+constexpr const char* kResultadoSelecionadoMarcasProcesso = "MarcaResultadoSelecionado";
 
 std::string ChaveAcaoMarcasProcesso(std::string_view acao) {
     return "MarcaResultadoDaAcao." + MaiusculaASCII(acao);
@@ -26,6 +27,16 @@ void PublicarAcaoDoResultado(TnDMPowerParam& processo, std::string_view acao, st
 std::string ResultadoDaAcao(const TnDMPowerParam& processo, std::string_view acao) {
     const auto chave = ChaveAcaoMarcasProcesso(acao);
     return processo.TemObjeto(chave) ? processo.GetObjeto<std::string>(chave) : std::string();
+}
+
+void SetResultadoSelecionado(TnDMPowerParam& processo, std::string_view resultado) {
+    processo.SetObjeto(kResultadoSelecionadoMarcasProcesso, std::make_shared<std::string>(resultado));
+}
+
+std::string ResultadoSelecionado(const TnDMPowerParam& processo) {
+    return processo.TemObjeto(kResultadoSelecionadoMarcasProcesso)
+               ? processo.GetObjeto<std::string>(kResultadoSelecionadoMarcasProcesso)
+               : std::string();
 }
 
 void SetDevolveSessao(TnDMPowerParam& processo, bool valor) {

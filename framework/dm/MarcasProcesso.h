@@ -16,6 +16,11 @@ void PublicarAcaoDoResultado(TnDMPowerParam& processo, std::string_view acao, st
 // The result the action was published for; empty: every result.
 std::string ResultadoDaAcao(const TnDMPowerParam& processo, std::string_view acao);
 
+// The result whose grid a client ran a save or row action from (the grid the user was on, where a process
+// shows several); empty when the call came from none.
+void SetResultadoSelecionado(TnDMPowerParam& processo, std::string_view resultado);
+std::string ResultadoSelecionado(const TnDMPowerParam& processo);
+
 // A run that sets the session's working state (its selection and globals, as the working period does): where
 // a run happens on a copy of the session (a web job), a successful one hands that state back.
 void SetDevolveSessao(TnDMPowerParam& processo, bool valor);

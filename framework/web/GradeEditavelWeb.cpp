@@ -10,6 +10,7 @@
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnAction.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -65,6 +66,12 @@ bool CampoEditavelGradeEditavel(const TnField& campo) {
     return campo.Visible() && !campo.ReadOnly();
 }
 
+bool CampoDecimalGradeEditavel(const TnField& campo) {
+    return (campo.Tipo() == TipoCampo::FMTBcd || campo.Tipo() == TipoCampo::BCD ||
+            campo.Tipo() == TipoCampo::Currency) &&
+           campo.Escala() >= 0;
+}
+
 // The dictionary type of a declared field, when that type looks its values up.
 std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultado& campo) {
     if (campo.dicionario.empty()) return std::nullopt;
@@ -107,8 +114,13 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
                                    TnClientDataSet& ds, std::size_t offset, std::size_t limite,
                                    bool podeExcluir) {
     auto editaveis = nlohmann::json::array();
-    for (auto& campo : ds.Fields())
-        if (CampoEditavelGradeEditavel(campo)) editaveis.push_back(campo.Nome());
+    // The places each editable amount keeps: the browser reads what is typed to no more than these.
+    auto escalas = nlohmann::json::object();
+    for (auto& campo : ds.Fields()) {
+        if (!CampoEditavelGradeEditavel(campo)) continue;
+        editaveis.push_back(campo.Nome());
+        if (CampoDecimalGradeEditavel(campo)) escalas[campo.Nome()] = campo.Escala();
+    }
     auto acoes = nlohmann::json::array();
     for (const auto& [nome, tipo] :
          {std::pair{edicao.acaoSalvar, "salvar"}, std::pair{edicao.acaoExcluir, "excluir"},
@@ -126,11 +138,9 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
     if (estilo && ds.Active() && limite > 0)
         ds.ForEach([&](TnClientDataSet&) { estilos.push_back(VariantParaJson(estilo->Value())); }, offset,
                    limite);
-    nlohmann::json json{{"editaveis", std::move(editaveis)},
-                        {"inserir", edicao.inserir},
-                        {"excluir", podeExcluir},
-                        {"acoes", std::move(acoes)},
-                        {"estilos", std::move(estilos)}};
+    nlohmann::json json{{"editaveis", std::move(editaveis)}, {"escalas", std::move(escalas)},
+                        {"inserir", edicao.inserir},         {"excluir", podeExcluir},
+                        {"acoes", std::move(acoes)},         {"estilos", std::move(estilos)}};
     if (!edicao.perguntaFechar.empty()) json["perguntaFechar"] = edicao.perguntaFechar;
     return json;
 }
@@ -190,19 +200,42 @@ LerLinhasGradeEditavel(const nlohmann::json& corpo, const EdicaoResultado& edica
     return linhas;
 }
 
+// An amount is taken as typed: a text that is no number, or one with more places than the field keeps, is
+// refused, never rounded. "1.234" reads as one point two three four, so it is refused too.
+void GravarValorGradeEditavel(TnField& campo, const nlohmann::json& valor) {
+    if (!CampoDecimalGradeEditavel(campo) || !(valor.is_string() || valor.is_number()))
+        return GravarValor(campo, valor);
+    const auto texto = valor.is_string() ? Trim(valor.get<std::string>()) : valor.dump();
+    if (texto.empty()) return GravarValor(campo, nullptr);
+    const auto numero = Decimal::TryParseAny(texto);
+    if (!numero)
+        throw EnField(campo.Nome(), fmt::format("\"{}\" não é um valor válido para {}", CortarUTF8(texto, 60),
+                                                campo.DisplayLabel()));
+    if (numero->Normalized().Scale() > campo.Escala())
+        throw EnField(campo.Nome(), fmt::format("{} aceita no máximo {} casas decimais: \"{}\"",
+                                                campo.DisplayLabel(), campo.Escala(), CortarUTF8(texto, 60)));
+    GravarValor(campo, numero->ToString());
+}
+
 // Writes one row as sent; a refusal leaves the row as it was.
 void GravarLinhaGradeEditavel(TnClientDataSet& ds, const LinhaGradeEditavel& linha,
                               const EdicaoResultado& edicao) {
     if (linha.linha) {
         ds.First();
         ds.MoveBy(*linha.linha);
-        ds.Edit();
+        try {
+            ds.Edit();
+        } catch (const EAbort&) {
+            // The module keeps the row as it is (a total line): the user is told which row.
+            throw EnField(linha.valores.empty() ? std::string() : linha.valores.front().first->Nome(),
+                          "Esta linha não pode ser alterada");
+        }
     } else {
         ds.Append();
     }
     try {
         for (const auto& [campo, valor] : linha.valores)
-            GravarValor(*campo, *valor);
+            GravarValorGradeEditavel(*campo, *valor);
         auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
         if (linha.excluir)
             for (const auto& [nome, valor] : MarcaExclusaoGradeEditavel(edicao.marcaExclusao))
@@ -234,8 +267,30 @@ public:
         }
     }
 
+    // With the controls off: a module's rules that watch them do not take the put-back for a user's edit
+    // (nor refuse it as one).
     void Restaurar() {
         if (ds_.EmEdicao()) ds_.Cancel();
+        ds_.DisableControls();
+        try {
+            RestaurarLinhas();
+        } catch (...) {
+            ds_.EnableControls();
+            throw;
+        }
+        ds_.EnableControls();
+        ds_.First();
+    }
+
+    // Every row and change as before the call, the ones an earlier call left unsaved included, even after
+    // rows were deleted (which moves the positions the copy holds).
+    void VoltarAoPonto() {
+        ds_.VoltarAoPonto(ponto_);
+        ds_.First();
+    }
+
+private:
+    void RestaurarLinhas() {
         while (ds_.RecordCount() > total_) {
             ds_.Last();
             ds_.Delete();
@@ -249,17 +304,8 @@ public:
                 GravarAutomatico(campo, valores[i++]);
             ds_.Post();
         }
-        ds_.First();
     }
 
-    // Every row and change as before the call, the ones an earlier call left unsaved included, even after
-    // rows were deleted (which moves the positions the copy holds).
-    void VoltarAoPonto() {
-        ds_.VoltarAoPonto(ponto_);
-        ds_.First();
-    }
-
-private:
     TnClientDataSet& ds_;
     int total_;
     std::map<int, std::vector<Variant>> linhas_;
@@ -322,16 +368,21 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
+    SetResultadoSelecionado(processo, nome);
     try {
         acao.Execute();
     } catch (const EnField& e) {
         // The save stops on the row it could not write.
         return RecusaLinhaGradeEditavel(e, ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt);
     }
+    // A row action may move the cursor (a search): the browser goes to that row.
+    const auto linhaAtual = ds.RecNo() > 0 ? nlohmann::json(ds.RecNo() - 1) : nlohmann::json();
     auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade);
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
-    return RespostaWeb::Json(
-        {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
+    nlohmann::json resposta{
+        {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};
+    if (acaoDeLinha) resposta["linhaAtual"] = linhaAtual;
+    return RespostaWeb::Json(std::move(resposta));
 }
 
 // ---- The panel's own grid ----

@@ -10,8 +10,11 @@
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
 //        1000 rows, as the GET), "painel", "mensagens", "abrir"}; with "acao" (one of the process's row
 //        actions) that action runs instead, on the row "linhaAtual" with the column "campoAtual" as the
-//        process's selected one (TnDMPowerParam::CampoSelecionado), both optional
-// A field outside the editable ones, a deletion or a new row the result does not allow, or a value the
+//        process's selected one (TnDMPowerParam::CampoSelecionado), both optional; its answer then carries
+//        "linhaAtual", the row the action left the cursor on (null for none). Either way the process learns
+//        which of its results the call came from (MarcasProcesso.h, ResultadoSelecionado)
+// A field outside the editable ones, a deletion or a new row the result does not allow, a row the module
+// will not edit, an amount with more places than its decimal field keeps (never rounded), or a value the
 // field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the
 // save runs. Every row's company is checked against the user's. A failed save answers its error (with
 // "linha" when it names a field) and puts the result back as the browser read it: the browser keeps what

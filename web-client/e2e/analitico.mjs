@@ -3,10 +3,12 @@
 // field, and the whole transaction marked deleted and saved, which leaves the demo's data as it was; the
 // current entry's participants opened from the entry screen in a tab of their own; and on the analytic
 // transaction screen, a transaction found through its search, a row's managerial lines and activities, and a
-// fiscal entry's relation to its corporate entry.
+// fiscal entry's relation to its corporate entry; and an opening balance typed on the asset tree of the
+// opening-balance screen, a bad amount refused, found by the search, saved, read again and put back.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { digitarNaCelula, textoCelula } from './grades.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }) {
   teste('the analytic grid: a transaction typed, changed, refused on its field and deleted', async (page) => {
@@ -285,7 +287,7 @@ export async function comSelecaoDevolvida(page, corpo) {
 // The analytic transaction screen of a company with cost centres and of one with activities: a transaction
 // found through "Consulta Transação" (the first one listed, then one by its number), and a row's managerial
 // lines and activities opened in tabs of their own on that entry.
-export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha }) {
+export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha, fotos }) {
   // The body on the company's analytic screen, the session's selection put back after it.
   async function naEmpresa(page, empresa, corpo) {
     await page.setViewportSize({ width: 1920, height: 1000 });
@@ -423,4 +425,72 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha 
     const aba = page.locator('.abas [role="tab"]', { hasText: `Lançamento Fiscal/Societário do lançamento ${fiscal.chave}` });
     await aba.waitFor();
   }));
+
+  // The demo's opening balance of Caixa Geral (1.1.1.01.001) for the selected company, typed over on the
+  // asset tree and put back at the end.
+  teste('opening balances: an amount typed on the asset tree, refused with three places, saved and read again', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const classif = '1.1.1.01.001';
+    const abrir = async () => {
+      await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDPConfigImplantacaoSaldos');
+      const vista = page.locator('section.vista-processo[data-classe="TVornDPConfigImplantacaoSaldos"]').last();
+      await vista.waitFor();
+      const empresa = vista.locator('[data-param="pCodigoEmpresa"]');
+      if (!(await empresa.inputValue())) {
+        await empresa.fill('1');
+        await empresa.press('Tab');
+      }
+      await vista.locator('[data-param="pCodigoMoeda"]').fill('0');
+      await vista.locator('[data-param="pCodigoMoeda"]').press('Tab');
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      const ativo = vista.locator('[data-resultado="MTEhAtivo"] .resultado-editavel');
+      const linha = ativo.locator('.ag-row[row-index]', { hasText: `${classif}  ` }).first();
+      await linha.waitFor({ timeout: 60000 });
+      return { vista, ativo, indice: await linha.getAttribute('row-index') };
+    };
+    const salvar = async (ativo, status) => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/MTEhAtivo\/save$/.test(r.url()));
+      await ativo.locator('button[data-acao="actSalvarConfiguracoes"]').click();
+      verificar((await resposta).status() === status, `save answered ${status}`);
+    };
+    const fecharAba = () => page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+
+    let { vista, ativo, indice } = await abrir();
+    const cabecalhos = (await ativo.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Valor Saldo') && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c)), `captions: ${cabecalhos}`);
+    const original = await textoCelula(ativo, indice, 'VALORSALDO');
+    verificar(/^[\d.]+,\d{2}$/.test(original) && original !== '0,00', `the demo's balance shows: ${original}`);
+
+    // The search finds the row on this tree.
+    await ativo.locator('button[data-acao="actPesquisar"]').click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByLabel('Informe um texto para pesquisa:').fill('Caixa Geral');
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await ativo.locator(`.ag-row-selected[row-index="${indice}"]`).waitFor();
+
+    // Three places are refused at once and by the save, on the row and field; nothing is rounded.
+    await digitarNaCelula(ativo, indice, 'VALORSALDO', '15.432,105');
+    await ativo.locator('.erro-grade', { hasText: 'no máximo 2 casa(s) decimal(is)' }).waitFor();
+    verificar((await textoCelula(ativo, indice, 'VALORSALDO')) === '15.432,105', 'the cell keeps what was typed');
+    await salvar(ativo, 422);
+    await ativo.locator('.erro-grade', { hasText: 'Valor Saldo aceita no máximo 2 casas decimais' }).waitFor();
+    await page.screenshot({ path: path.join(fotos, 'implantacao-saldos-recusa.png') });
+
+    await digitarNaCelula(ativo, indice, 'VALORSALDO', '15.432,10');
+    await salvar(ativo, 200);
+    await ativo.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
+    verificar((await textoCelula(ativo, indice, 'VALORSALDO')) === '15.432,10', 'the saved amount shows');
+
+    // A new run reads it from the database; then the demo's balance goes back.
+    await fecharAba();
+    await vista.waitFor({ state: 'detached' });
+    ({ vista, ativo, indice } = await abrir());
+    verificar((await textoCelula(ativo, indice, 'VALORSALDO')) === '15.432,10', 'read again after the save');
+    await digitarNaCelula(ativo, indice, 'VALORSALDO', original);
+    await salvar(ativo, 200);
+    await ativo.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
+    verificar((await textoCelula(ativo, indice, 'VALORSALDO')) === original, 'the demo balance is back');
+    await fecharAba();
+  });
 }

@@ -462,7 +462,7 @@ registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
-registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha });
+registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });

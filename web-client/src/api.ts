@@ -277,6 +277,8 @@ export interface EdicaoResultado {
   perguntaFechar?: string;
   // The editable fields whose values are picked in a lookup.
   consultas?: string[];
+  // The decimal places each editable amount keeps: more are refused, never rounded.
+  escalas?: Record<string, number>;
 }
 // A sum over the result's rows shown above its grid.
 export interface CartaoResultado {
@@ -311,6 +313,8 @@ export interface RespostaSalvarResultado {
   abrir?: PedidoAbertura[];
   // What the save told the user (a transaction left with a difference).
   mensagens?: string[];
+  // After a whole-grid action: the row it left the cursor on (a search's find).
+  linhaAtual?: number | null;
 }
 
 export class ApiError extends Error {

@@ -100,6 +100,20 @@ export function perguntar(texto: string, botoes: string[], padrao = 0, tipo = 'c
   });
 }
 
+// A text to type gets an input; OK answers its text, anything else gives up.
+export async function perguntarTexto(p: { titulo?: string; texto: string; valor?: string }): Promise<string | null> {
+  const entrada = h('input', { type: 'text', id: 'resposta-texto-tela', value: p.valor ?? '' });
+  const botao = await abrirDialogo({
+    titulo: p.titulo || 'Informe',
+    conteudo: h('div', { class: 'grade-form' }, h('label', { for: 'resposta-texto-tela' }, p.texto), entrada),
+    botoes: [
+      { texto: 'OK', valor: 0, principal: true },
+      { texto: 'Cancelar', valor: 1 },
+    ],
+  });
+  return botao === 0 ? entrada.value : null;
+}
+
 export async function confirmar(texto: string): Promise<boolean> {
   return (await perguntar(texto, ['Sim', 'Não'], 1)) === 0;
 }

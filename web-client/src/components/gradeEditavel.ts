@@ -27,12 +27,13 @@ interface LinhaGrade {
   erroCampo?: string;
 }
 
-// What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05".
-function lerDigitado(texto: string, campo: CampoResultado): Valor {
+// What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05". An
+// amount is read to the places its field keeps (`escala`).
+function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Valor {
   const t = texto.trim();
   if (t === '') return null;
   // A number the client cannot read goes as typed: the server refuses it on its field.
-  if (campo.tipo === 'numero') return lerNumero(t, 6).numero ?? t;
+  if (campo.tipo === 'numero') return lerNumero(t, escala ?? 6).numero ?? t;
   if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
   if (campo.tipo === 'data') return brParaIso(t);
   return t;
@@ -163,12 +164,19 @@ export class GradeEditavel {
   }
 
   private alterar(linha: LinhaGrade, campo: CampoResultado, texto: string): boolean {
-    const valor = lerDigitado(texto, campo);
+    const escala = this.edicao.escalas?.[campo.nome];
+    const valor = lerDigitado(texto, campo, escala);
     if (valor === linha.valores[campo.nome]) return false;
     linha.valores[campo.nome] = valor;
     linha.alterados.add(campo.nome);
     if (linha.estilo === 0) linha.estilo = 1;
     if (linha.erroCampo?.toUpperCase() === campo.nome.toUpperCase()) linha.erroCampo = undefined;
+    // An amount that cannot be read stays as typed, told at once; the save refuses it too.
+    const recusa = campo.tipo === 'numero' && texto.trim() !== '' ? lerNumero(texto, escala ?? 6).erro : undefined;
+    if (recusa) {
+      linha.erroCampo = campo.nome;
+      this.erroEl.textContent = `Linha ${this.linhas.indexOf(linha) + 1} (${campo.caption || campo.nome}): ${recusa}`;
+    }
     // The row's state and colour follow at once.
     setTimeout(() => this.grade.redrawRows(), 0);
     return true;
@@ -265,12 +273,17 @@ export class GradeEditavel {
     this.linhas.forEach((l) => (l.erroCampo = undefined));
     this.estadoEl.textContent = acao ? 'Executando…' : 'Salvando…';
     try {
-      const resposta = await this.salvar(this.linhasAlteradas(), acao, selecao);
+      const enviadas = this.linhasAlteradas();
+      const resposta = await this.salvar(enviadas, acao, selecao);
       if (!resposta) {
         this.estadoEl.textContent = '';
         return false;
       }
       this.carregar(resposta.pagina);
+      if (acao) {
+        this.remarcar(enviadas);
+        this.irPara(resposta.linhaAtual);
+      }
       this.estadoEl.textContent = acao ? 'Ação executada.' : 'Alterações salvas.';
       return true;
     } catch (e) {
@@ -278,6 +291,30 @@ export class GradeEditavel {
       this.mostrarRecusa(e);
       return false;
     }
+  }
+
+  // An action is not a save: the rows it carried still wait for one and keep their marks.
+  private remarcar(enviadas: LinhaEditada[]): void {
+    for (const e of enviadas) {
+      if (!('linha' in e)) continue;
+      const linha = this.linhas.find((l) => l.linha === e.linha);
+      if (!linha) continue;
+      for (const nome of Object.keys(e.valores ?? {})) linha.alterados.add(nome);
+      linha.excluir = linha.excluir || !!e.excluir;
+      linha.estilo = linha.excluir ? 3 : Math.max(linha.estilo, 1);
+    }
+    this.grade.redrawRows();
+  }
+
+  // The row an action left the server's cursor on, selected and in view.
+  private irPara(posicao: number | null | undefined): void {
+    if (typeof posicao !== 'number') return;
+    const indice = this.linhas.findIndex((l) => l.linha === posicao);
+    if (indice < 0) return;
+    this.grade.ensureIndexVisible(indice);
+    this.grade.getDisplayedRowAtIndex(indice)?.setSelected(true, true);
+    const coluna = this.grade.getFocusedCell()?.column.getColId() ?? this.campos.find((c) => c.visivel !== false)?.nome;
+    if (coluna) this.grade.setFocusedCell(indice, coluna);
   }
 
   // The refusal on its row and field when the server named them; the rows stay as typed.

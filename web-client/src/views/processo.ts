@@ -4,7 +4,7 @@
 import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, rotasDaClasse, type ItemPainel, type RotasPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { dialogoConsulta } from '../components/dialogoConsulta';
-import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
+import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
@@ -146,7 +146,8 @@ async function escolherNaLista(titulo: string | undefined, texto: string | undef
 }
 
 // A question asked while an edited result is saved: buttons, or a pick from a list.
-const perguntarNaGrade = (p: PerguntaTela) => (p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : perguntar(p.texto, p.botoes, p.padrao, p.tipo));
+const perguntarNaGrade = (p: PerguntaTela) =>
+  p.tipo === 'lista' ? escolherNaLista(p.titulo, p.texto, p.opcoes, p.padrao) : p.tipo === 'texto' ? perguntarTexto(p) : perguntar(p.texto, p.botoes, p.padrao, p.tipo);
 
 const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
 
@@ -555,6 +556,8 @@ export class VistaProcesso implements Vista {
       if (resposta) {
         pedirAberturas(resposta.abrir);
         this.aplicarPainel(resposta.painel, true);
+        // What the action told the user ("Texto não encontrado!!").
+        if (resposta.mensagens?.length) await mostrarMensagem(resposta.mensagens.join('\n'));
       }
       return resposta;
     }, (campo, linha, texto) => api.consultaCelula(job, nome, campo, linha, texto));

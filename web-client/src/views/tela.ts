@@ -5,7 +5,7 @@ import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
 import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PaginaLinhas, type PerguntaTela, type Respostas, type Valor } from '../api';
 import type { PedidoAbertura } from '../api';
 import { pedirAberturas } from '../components/pedidosAbertura';
-import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar } from '../components/dialogo';
+import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -33,20 +33,6 @@ const OPERACOES_DATASET: Record<string, string> = {
 function textoComRegistro(texto: string, registro?: string): string {
   if (!registro) return texto;
   return texto.endsWith('?') ? `${texto.slice(0, -1)} ${registro}?` : `${texto} (${registro})`;
-}
-
-// A text to type gets an input; OK answers its text, anything else gives up.
-async function perguntarTexto(p: PerguntaTela): Promise<string | null> {
-  const entrada = h('input', { type: 'text', id: 'resposta-texto-tela', value: p.valor ?? '' });
-  const botao = await abrirDialogo({
-    titulo: p.titulo || 'Informe',
-    conteudo: h('div', { class: 'grade-form' }, h('label', { for: 'resposta-texto-tela' }, p.texto), entrada),
-    botoes: [
-      { texto: 'OK', valor: 0, principal: true },
-      { texto: 'Cancelar', valor: 1 },
-    ],
-  });
-  return botao === 0 ? entrada.value : null;
 }
 
 const perguntarTela = (p: PerguntaTela) =>
