@@ -322,6 +322,8 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
+    // A row action reports in the process's message tree (what it found, what it marked).
+    const auto arvoreAntes = acaoDeLinha ? processo.GetMsgTreeLista().ParaJson() : nlohmann::json();
     try {
         acao.Execute();
     } catch (const EnField& e) {
@@ -330,8 +332,13 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     }
     auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade);
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
-    return RespostaWeb::Json(
-        {{"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}});
+    nlohmann::json resposta{
+        {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};
+    if (acaoDeLinha) {
+        auto arvore = processo.GetMsgTreeLista().ParaJson();
+        if (arvore != arvoreAntes && !arvore["nos"].empty()) resposta["arvoreMensagens"] = std::move(arvore);
+    }
+    return RespostaWeb::Json(std::move(resposta));
 }
 
 // ---- The panel's own grid ----

@@ -10,7 +10,9 @@
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
 //        1000 rows, as the GET), "painel", "mensagens", "abrir"}; with "acao" (one of the process's row
 //        actions) that action runs instead, on the row "linhaAtual" with the column "campoAtual" as the
-//        process's selected one (TnDMPowerParam::CampoSelecionado), both optional
+//        process's selected one (TnDMPowerParam::CampoSelecionado), both optional; when the action changed
+//        the process's message tree, the answer carries it as "arvoreMensagens" ({"temErro", "nos"}, as a
+//        run's summary); "edicao"'s "estilos": 0 unchanged, 1 changed, 2 new, 3 deleted, 4 marked by a check
 // A field outside the editable ones, a deletion or a new row the result does not allow, or a value the
 // field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the
 // save runs. Every row's company is checked against the user's. A failed save answers its error (with

@@ -311,6 +311,8 @@ export interface RespostaSalvarResultado {
   abrir?: PedidoAbertura[];
   // What the save told the user (a transaction left with a difference).
   mensagens?: string[];
+  // The process's message tree as a row action left it (the audit's finding), when the action changed it.
+  arvoreMensagens?: { temErro: boolean; nos: NoMensagem[] };
 }
 
 export class ApiError extends Error {

@@ -76,7 +76,9 @@ std::vector<fw::CampoResultado> CamposRelacionarPlano() {
             {.nome = "CampoChave", .tipo = TipoCampo::Smallint, .caption = "Chave"},
             {.nome = "ControlaStyle", .tipo = TipoCampo::Smallint, .caption = "Estilo"},
             {.nome = "GrupoEmpCodigoContaOriginal", .tipo = TipoCampo::Largeint, .caption = "Conta Gravada"},
-            {.nome = "TipoAlteracao", .tipo = TipoCampo::Smallint, .caption = "Alteração"}};
+            {.nome = "TipoAlteracao", .tipo = TipoCampo::Smallint, .caption = "Alteração"},
+            // What the browser paints: TipoAlteracao's delete kind would read as a row to delete there.
+            {.nome = "SituacaoLinha", .tipo = TipoCampo::Smallint, .caption = "Situação"}};
 }
 
 } // namespace
@@ -104,7 +106,7 @@ fw::DeclaracaoProcesso DeclaracaoGrupoEmpresaRelacionarPlano(std::string caption
                         .campos = CamposRelacionarPlano(),
                         .totaisGrade = false,
                         .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
-                                                      .campoEstilo = "TipoAlteracao",
+                                                      .campoEstilo = "SituacaoLinha",
                                                       .perguntaFechar = fw::kPerguntaAlteracoesPendentes}}},
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = std::move(caption),
@@ -197,6 +199,8 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::ChecarLinhaEditada(fw::TnClientData
         throw fw::EnField("GrupoEmpCodigoConta", kMsgRelacionarContaNaoEditavel);
     }
     fw::GravarAutomatico(ds.FieldByName("TipoAlteracao"), fw::Variant(static_cast<int>(tipo)));
+    fw::GravarAutomatico(ds.FieldByName("SituacaoLinha"),
+                         fw::Variant(SituacaoRelacao(tipo, ds.FieldByName("ControlaStyle").AsInteger())));
     if (tipo != TTipoAlteracaoRelacao::Nenhuma) SetTemAlteracao(true);
 }
 

@@ -17,7 +17,8 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::T
                classifDescr = pos("ClassifDescr"), classif = pos("Classif"), descricao = pos("Descricao"),
                plano = pos("GrupoEmpCodigoPlano"), conta = pos("GrupoEmpCodigoConta"),
                original = pos("GrupoEmpCodigoContaOriginal"), podeAlterar = pos("PodeAlterar"),
-               tipoAlteracao = pos("TipoAlteracao"), estilo = pos("ControlaStyle");
+               tipoAlteracao = pos("TipoAlteracao"), estilo = pos("ControlaStyle"),
+               situacao = pos("SituacaoLinha");
     const auto& linhas = contas->Linhas();
     dataSet.DisableControls();
     try {
@@ -35,6 +36,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::T
             v[original] = l[5];
             v[podeAlterar] = l[9];
             v[tipoAlteracao] = fw::Variant(0);
+            v[situacao] = fw::Variant(0);
             v[estilo] = fw::Variant(
                 EstiloRelacao(l[2].IsNull() ? 2 : l[2].AsInt(), l[9].IsNull() ? 1 : l[9].AsInt()));
         });

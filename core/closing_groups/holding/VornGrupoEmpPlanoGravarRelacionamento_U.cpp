@@ -55,6 +55,7 @@ void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
         auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
         auto& tipoAlteracao = clone->FieldByName("TipoAlteracao");
         auto& estilo = clone->FieldByName("ControlaStyle");
+        auto& situacao = clone->FieldByName("SituacaoLinha");
         const auto& tipoConta = clone->FieldByName("TipoConta");
         const auto& podeAlterar = clone->FieldByName("PodeAlterar");
         for (clone->First(); !clone->Eof(); clone->Next()) {
@@ -68,6 +69,7 @@ void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
             const auto pode = podeAlterar.Value();
             fw::GravarAutomatico(
                 estilo, fw::Variant(EstiloRelacao(tipoConta.AsInteger(), pode.IsNull() ? 1 : pode.AsInt())));
+            fw::GravarAutomatico(situacao, fw::Variant(0));
             clone->Post();
         }
     } catch (...) {
