@@ -23,6 +23,9 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::T
     // The query's rows are read once: their values move into the grid's rows.
     auto& linhas = contas->Linhas();
     dataSet.DisableControls();
+    // The loaded rows are the stored state: they never enter the change log.
+    const bool registrar = dataSet.LogChanges();
+    dataSet.LogChanges(false);
     try {
         // Columns of the chart query: key, account, type, classification, description, group account.
         dataSet.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
@@ -42,11 +45,12 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::T
             v[tipoAlteracao] = fw::Variant(0);
             v[situacao] = fw::Variant(0);
         });
-        dataSet.MergeChangeLog();
+        dataSet.LogChanges(registrar);
         // The first row that may be edited.
         dataSet.First();
         if (!dataSet.Locate("PodeAlterar", {fw::Variant(1)})) dataSet.First();
     } catch (...) {
+        dataSet.LogChanges(registrar);
         dataSet.EnableControls();
         throw;
     }
