@@ -369,6 +369,8 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
     SetResultadoSelecionado(processo, nome);
+    // A row action reports in the process's message tree (what it found, what it marked).
+    const auto arvoreAntes = acaoDeLinha ? processo.GetMsgTreeLista().ParaJson() : nlohmann::json();
     try {
         acao.Execute();
     } catch (const EnField& e) {
@@ -381,7 +383,11 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
     nlohmann::json resposta{
         {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};
-    if (acaoDeLinha) resposta["linhaAtual"] = linhaAtual;
+    if (acaoDeLinha) {
+        resposta["linhaAtual"] = linhaAtual;
+        auto arvore = processo.GetMsgTreeLista().ParaJson();
+        if (arvore != arvoreAntes && !arvore["nos"].empty()) resposta["arvoreMensagens"] = std::move(arvore);
+    }
     return RespostaWeb::Json(std::move(resposta));
 }
 

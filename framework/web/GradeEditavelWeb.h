@@ -11,8 +11,10 @@
 //        1000 rows, as the GET), "painel", "mensagens", "abrir"}; with "acao" (one of the process's row
 //        actions) that action runs instead, on the row "linhaAtual" with the column "campoAtual" as the
 //        process's selected one (TnDMPowerParam::CampoSelecionado), both optional; its answer then carries
-//        "linhaAtual", the row the action left the cursor on (null for none). Either way the process learns
-//        which of its results the call came from (MarcasProcesso.h, ResultadoSelecionado)
+//        "linhaAtual", the row the action left the cursor on (null for none), and, when the action changed
+//        the process's message tree, "arvoreMensagens" ({"temErro", "nos"}, as a run's summary). Either way
+//        the process learns which of its results the call came from (MarcasProcesso.h, ResultadoSelecionado);
+//        "edicao"'s "estilos": 0 unchanged, 1 changed, 2 new, 3 deleted, 4 marked by a check
 // A field outside the editable ones, a deletion or a new row the result does not allow, a row the module
 // will not edit, an amount with more places than its decimal field keeps (never rounded), or a value the
 // field refuses answer 422 with "field" and "linha" (the row's position; none for a new row), before the

@@ -201,8 +201,8 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   // Company 2's own chart (its customer accounts are not in the standard chart) related to the group chart,
-  // listed for one customer account: the audit marks it, the suggestion takes the group account of the same
-  // classification, the save keeps it; then the demo's relation goes back.
+  // listed for one customer account: the audit marks it red with its message, the suggestion takes the group
+  // account of the same classification, the save keeps it; then the demo's relation goes back.
   teste('company chart relation: an account without relation audited, suggested and saved', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
@@ -239,10 +239,17 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
       await digitar(grade, 0, 'GrupoEmpCodigoConta', '');
       await salvar(page, grade);
     }
-    // The audit's red mark and its message do not reach the browser (a result grid sends its visible columns,
-    // not the message tree); it runs and relates nothing.
+    // The audit paints the account red, says why above the grid, and relates nothing.
     await acao(grade, 'nActAuditarRelacionamento');
     verificar((await texto(grade, 0, 'GrupoEmpCodigoConta')) === '', 'the audit relates nothing');
+    const marcada = grade.locator('.ag-row[row-index="0"]').first();
+    verificar(/\blinha-destacada\b/.test((await marcada.getAttribute('class')) ?? ''), 'the audited row is marked');
+    verificar((await texto(grade, 0, '__estado')) === 'Destacada', `its state: ${await texto(grade, 0, '__estado')}`);
+    const mensagem = grade.locator('.mensagens-grade [role="treeitem"]', { hasText: 'Efetue o relacionamento das contas destacadas em vermelho!' });
+    await mensagem.waitFor();
+    const cor = await marcada.evaluate((e) => getComputedStyle(e).color);
+    verificar(cor === 'rgb(179, 38, 30)', `painted red: ${cor}`);
+    await page.screenshot({ path: path.join(fotos, 'relacao-plano-auditoria.png') });
 
     await acao(grade, 'nActSugerirRelacionamento');
     const sugerida = await texto(grade, 0, 'GrupoEmpCodigoConta');

@@ -315,6 +315,8 @@ export interface RespostaSalvarResultado {
   mensagens?: string[];
   // After a whole-grid action: the row it left the cursor on (a search's find).
   linhaAtual?: number | null;
+  // The process's message tree as a row action left it (the audit's finding), when the action changed it.
+  arvoreMensagens?: { temErro: boolean; nos: NoMensagem[] };
 }
 
 export class ApiError extends Error {

@@ -29,7 +29,8 @@ int InteiroRelacionarPlano(const std::string& texto, int padrao) {
 
 // The group chart's accounts among these, with their kind (1 synthetic, 2 analytic; null read as
 // analytic), sorted by account. Up to a chunk of accounts goes as a bound IN list; more read the chart's
-// accounts at once, which its index on account and kind serves without visiting the rows.
+// accounts between the least and the greatest of them, which its index on account and kind serves without
+// visiting the rows.
 std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int plano,
                                                            std::vector<std::int64_t> contas) {
     std::sort(contas.begin(), contas.end());
@@ -45,6 +46,10 @@ std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int
             valores.emplace_back(contas[i]);
         }
         sql += ")";
+    } else {
+        sql += " AND CODIGOCONTAGRUPOEMP BETWEEN :pDe AND :pAte";
+        valores.emplace_back(contas.front());
+        valores.emplace_back(contas.back());
     }
     auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
@@ -76,7 +81,9 @@ std::vector<fw::CampoResultado> CamposRelacionarPlano() {
             {.nome = "CampoChave", .tipo = TipoCampo::Smallint, .caption = "Chave"},
             {.nome = "ControlaStyle", .tipo = TipoCampo::Smallint, .caption = "Estilo"},
             {.nome = "GrupoEmpCodigoContaOriginal", .tipo = TipoCampo::Largeint, .caption = "Conta Gravada"},
-            {.nome = "TipoAlteracao", .tipo = TipoCampo::Smallint, .caption = "Alteração"}};
+            {.nome = "TipoAlteracao", .tipo = TipoCampo::Smallint, .caption = "Alteração"},
+            // What the browser paints: TipoAlteracao's delete kind would read as a row to delete there.
+            {.nome = "SituacaoLinha", .tipo = TipoCampo::Smallint, .caption = "Situação"}};
 }
 
 } // namespace
@@ -104,7 +111,7 @@ fw::DeclaracaoProcesso DeclaracaoGrupoEmpresaRelacionarPlano(std::string caption
                         .campos = CamposRelacionarPlano(),
                         .totaisGrade = false,
                         .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
-                                                      .campoEstilo = "TipoAlteracao",
+                                                      .campoEstilo = "SituacaoLinha",
                                                       .perguntaFechar = fw::kPerguntaAlteracoesPendentes}}},
         .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\01 Cadastros",
                    .caption = std::move(caption),
@@ -197,6 +204,8 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::ChecarLinhaEditada(fw::TnClientData
         throw fw::EnField("GrupoEmpCodigoConta", kMsgRelacionarContaNaoEditavel);
     }
     fw::GravarAutomatico(ds.FieldByName("TipoAlteracao"), fw::Variant(static_cast<int>(tipo)));
+    fw::GravarAutomatico(ds.FieldByName("SituacaoLinha"),
+                         fw::Variant(SituacaoRelacao(tipo, ds.FieldByName("ControlaStyle").AsInteger())));
     if (tipo != TTipoAlteracaoRelacao::Nenhuma) SetTemAlteracao(true);
 }
 
@@ -217,32 +226,14 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::nActReplicarParaContasIrmasExecute(
 }
 
 // Read from the database at save time: a related group account must be in the group chart, and an
-// analytic account takes an analytic one. Only the group accounts of changed rows are read. True when a row
-// has a pending change.
-bool TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
-    auto& ds = CdsPlano();
-    if (ds.EmEdicao()) ds.Post();
-    auto clone = fw::TnClientDataSet::CloneCDS(ds);
-    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
-    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
-    const auto& tipoConta = clone->FieldByName("TipoConta");
-    const auto valor = [](const fw::TnField& f) {
-        const auto v = f.Value();
-        return v.IsNull() ? std::int64_t{0} : v.AsInt64();
-    };
-    // Each changed row's group account (0 for none) and whether the row's account is analytic.
-    std::vector<std::pair<std::int64_t, bool>> alteradas;
-    alteradas.reserve(static_cast<std::size_t>(clone->RecordCount()));
-    for (clone->First(); !clone->Eof(); clone->Next()) {
-        const auto conta = valor(contaGrupo);
-        if (TipoAlteracaoRelacao(conta, valor(original)) != TTipoAlteracaoRelacao::Nenhuma)
-            alteradas.emplace_back(conta, tipoConta.AsInteger() == 2);
-    }
+// analytic account takes an analytic one. Only the group accounts of the changed rows are read.
+void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta(
+    const std::vector<LinhaRelacaoAlterada>& alteradas) {
     std::vector<std::int64_t> contas;
     contas.reserve(alteradas.size());
-    for (const auto& [conta, analitica] : alteradas)
-        if (conta != 0) contas.push_back(conta);
-    if (contas.empty()) return !alteradas.empty();
+    for (const auto& linha : alteradas)
+        if (linha.contaGrupo != 0) contas.push_back(linha.contaGrupo);
+    if (contas.empty()) return;
     const auto tipos = TiposContasGrupo(GetSessao().GetConexao(), FRecParams.CodigoPlanoGrupoEmp, contas);
     const auto tipoDe = [&](std::int64_t conta) -> std::optional<int> {
         const auto it = std::lower_bound(tipos.begin(), tipos.end(), std::pair<std::int64_t, int>{conta, 0});
@@ -254,9 +245,18 @@ bool TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
         return conta != 0 && (!tipo || (analitica && *tipo == 1));
     };
     if (std::none_of(alteradas.begin(), alteradas.end(),
-                     [&](const auto& a) { return recusada(a.first, a.second); }))
-        return true;
+                     [&](const auto& a) { return recusada(a.contaGrupo, a.analitica); }))
+        return;
     // The first refused row in the grid's order is named and becomes the current one.
+    auto& ds = CdsPlano();
+    auto clone = fw::TnClientDataSet::CloneCDS(ds);
+    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
+    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+    const auto& tipoConta = clone->FieldByName("TipoConta");
+    const auto valor = [](const fw::TnField& f) {
+        const auto v = f.Value();
+        return v.IsNull() ? std::int64_t{0} : v.AsInt64();
+    };
     for (clone->First(); !clone->Eof(); clone->Next()) {
         const auto conta = valor(contaGrupo);
         if (TipoAlteracaoRelacao(conta, valor(original)) == TTipoAlteracaoRelacao::Nenhuma ||
@@ -269,17 +269,19 @@ bool TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta() {
                               "Conta não cadastrada no plano do grupo de empresas! Conta " + contaCtb);
         throw fw::EnField("GrupoEmpCodigoConta", "Informe uma conta do tipo analítica! Conta " + contaCtb);
     }
-    return true;
 }
 
 bool TVornDPGrupoEmpresaRelacionarPlanoBase::SalvarRelacionamento() {
-    if (ValidarGrupEmpTipoConta()) SetTemAlteracao(true);
+    // One pass over the grid gives the rows the check reads and the save writes.
+    const auto linhas = LinhasRelacaoAlteradas(CdsPlano());
+    ValidarGrupEmpTipoConta(linhas);
+    if (!linhas.empty()) SetTemAlteracao(true);
     if (!pTeveAlteracao()) return true;
     TnGrupoEmpresaRelacionarPlanoFactory fabrica(GetSessao().GetConexao(), GetMsgTreeLista());
-    auto gravar = EscolherPlano(fabrica).GravarRelacionamento(FRecParams.CodigoPlanoGrupoEmp);
-    gravar->Executar(CdsPlano());
-    const bool gravou = static_cast<TnGrupoEmpPlanoGravarRelacionamento&>(*gravar).Gravou();
-    if (!gravou) return false;
+    auto operacao = EscolherPlano(fabrica).GravarRelacionamento(FRecParams.CodigoPlanoGrupoEmp);
+    auto& gravar = static_cast<TnGrupoEmpPlanoGravarRelacionamento&>(*operacao);
+    gravar.Executar(CdsPlano(), linhas);
+    if (!gravar.Gravou()) return false;
     SetTemAlteracao(false);
     // A browser shows what the database now holds.
     if (GetSessao().Modo() != fw::ModoExecucao::Desktop) Carregar();

@@ -8,10 +8,12 @@
 #include "framework/dm/TnDMPowerParamTab.h"
 
 #include <string>
+#include <vector>
 
 namespace vorn {
 
 class TnGrupoEmpresaRelacionarPlanoFactory;
+struct LinhaRelacaoAlterada;
 
 // A variant's declaration: its first panel item, the account item's dictionary and lookup, its menu entry
 // and the name of its relation dataset.
@@ -46,7 +48,8 @@ protected:
 
 private:
     void Carregar();
-    bool ValidarGrupEmpTipoConta();
+    // Raises EnField on the first changed row whose group account the group chart refuses.
+    void ValidarGrupEmpTipoConta(const std::vector<LinhaRelacaoAlterada>& alteradas);
     void ChecarLinhaEditada(fw::TnClientDataSet& ds);
 
     TRecParams FRecParams;

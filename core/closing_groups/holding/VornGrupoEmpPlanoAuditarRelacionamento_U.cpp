@@ -31,7 +31,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoAuditarRelacionamento::Executar(fw::Tn
         if (fw::RetirarUltimoNivelClassificacao(dataSet.FieldByName("Classif").AsString()) !=
                 FUltimaClassifSintetica &&
             ContaGrupoDaLinha(dataSet) == 0) {
-            estilo = 4;
+            estilo = kEstiloAuditoria;
             if (!primeira) primeira = dataSet.GetBookmark();
             FTemContasParaAuditar = true;
         }

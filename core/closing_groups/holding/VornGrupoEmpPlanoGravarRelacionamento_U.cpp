@@ -17,31 +17,6 @@ std::int64_t ContaRelacao(const fw::Variant& v) {
     return v.IsNull() ? std::int64_t{0} : v.AsInt64();
 }
 
-// A row to write: its kind and the values its statement binds. Kept small: a save of many rows builds one
-// per changed row.
-struct LinhaAlterada {
-    TTipoAlteracaoRelacao tipo;
-    std::int64_t conta, contaGrupo;
-    fw::Variant plano;
-};
-
-std::vector<LinhaAlterada> LinhasAlteradas(fw::TnClientDataSet& dataSet) {
-    auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
-    const auto& conta = clone->FieldByName("ContaCtb");
-    const auto& plano = clone->FieldByName("GrupoEmpCodigoPlano");
-    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
-    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
-    std::vector<LinhaAlterada> linhas;
-    linhas.reserve(static_cast<std::size_t>(clone->RecordCount()));
-    for (clone->First(); !clone->Eof(); clone->Next()) {
-        const auto atual = ContaRelacao(contaGrupo.Value());
-        const auto tipo = TipoAlteracaoRelacao(atual, ContaRelacao(original.Value()));
-        if (tipo != TTipoAlteracaoRelacao::Nenhuma)
-            linhas.push_back({tipo, conta.AsInt64(), atual, plano.Value()});
-    }
-    return linhas;
-}
-
 // Saved: what the rows show is now what is stored. The changed rows are marked in place, outside the change
 // log, which the save has emptied; no field of the grid's order changes, so no row moves.
 void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
@@ -55,6 +30,7 @@ void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
         auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
         auto& tipoAlteracao = clone->FieldByName("TipoAlteracao");
         auto& estilo = clone->FieldByName("ControlaStyle");
+        auto& situacao = clone->FieldByName("SituacaoLinha");
         const auto& tipoConta = clone->FieldByName("TipoConta");
         const auto& podeAlterar = clone->FieldByName("PodeAlterar");
         for (clone->First(); !clone->Eof(); clone->Next()) {
@@ -68,6 +44,7 @@ void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
             const auto pode = podeAlterar.Value();
             fw::GravarAutomatico(
                 estilo, fw::Variant(EstiloRelacao(tipoConta.AsInteger(), pode.IsNull() ? 1 : pode.AsInt())));
+            fw::GravarAutomatico(situacao, fw::Variant(0));
             clone->Post();
         }
     } catch (...) {
@@ -81,11 +58,35 @@ void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
 
 } // namespace
 
+std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& dataSet) {
+    if (dataSet.EmEdicao()) dataSet.Post();
+    auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
+    const auto& conta = clone->FieldByName("ContaCtb");
+    const auto& tipoConta = clone->FieldByName("TipoConta");
+    const auto& plano = clone->FieldByName("GrupoEmpCodigoPlano");
+    const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
+    const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+    std::vector<LinhaRelacaoAlterada> linhas;
+    linhas.reserve(static_cast<std::size_t>(clone->RecordCount()));
+    for (clone->First(); !clone->Eof(); clone->Next()) {
+        const auto atual = ContaRelacao(contaGrupo.Value());
+        const auto tipo = TipoAlteracaoRelacao(atual, ContaRelacao(original.Value()));
+        if (tipo != TTipoAlteracaoRelacao::Nenhuma)
+            linhas.push_back({tipo, tipoConta.AsInteger() == 2, conta.AsInt64(), atual, plano.Value()});
+    }
+    return linhas;
+}
+
 IRelacionarPlanoOperacoes& TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnClientDataSet& dataSet) {
+    return Executar(dataSet, LinhasRelacaoAlteradas(dataSet));
+}
+
+IRelacionarPlanoOperacoes&
+TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnClientDataSet& dataSet,
+                                              const std::vector<LinhaRelacaoAlterada>& linhas) {
     mensagens_.Limpar();
     gravou_ = false;
     if (dataSet.EmEdicao()) dataSet.Post();
-    const auto linhas = LinhasAlteradas(dataSet);
     try {
         fw::Transacao transacao(con_);
         // One prepared statement per kind, bound row by row.

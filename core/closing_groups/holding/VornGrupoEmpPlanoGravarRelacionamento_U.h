@@ -6,12 +6,25 @@
 #include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoInterfaces_U.h"
 
 #include <memory>
+#include <vector>
 
 namespace fw {
 class TnControleMensagem;
 }
 
 namespace vorn {
+
+// A row to write: its kind and the values its statement binds, and whether its account is analytic (which
+// the save's check reads). Kept small: a save of many rows builds one per changed row.
+struct LinhaRelacaoAlterada {
+    TTipoAlteracaoRelacao tipo;
+    bool analitica;
+    std::int64_t conta, contaGrupo;
+    fw::Variant plano;
+};
+
+// The rows whose group account changed since the load, in the grid's order.
+std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& dataSet);
 
 class TnGrupoEmpPlanoGravarRelacionamento : public IRelacionarPlanoOperacoes {
 public:
@@ -22,6 +35,9 @@ public:
           FPlanoGrupoEmp(planoGrupoEmp) {}
 
     IRelacionarPlanoOperacoes& Executar(fw::TnClientDataSet& dataSet) override;
+    // The same with the changed rows a caller already read from the grid (LinhasRelacaoAlteradas).
+    IRelacionarPlanoOperacoes& Executar(fw::TnClientDataSet& dataSet,
+                                        const std::vector<LinhaRelacaoAlterada>& linhas);
     // Whether the last run saved (or had nothing to save).
     bool Gravou() const { return gravou_; }
 

@@ -40,6 +40,11 @@ int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds) {
     return EstiloRelacao(ds.FieldByName("TipoConta").AsInteger(), pode.IsNull() ? 1 : pode.AsInteger());
 }
 
+int SituacaoRelacao(TTipoAlteracaoRelacao tipo, int estilo) {
+    if (tipo != TTipoAlteracaoRelacao::Nenhuma) return 1;
+    return estilo == kEstiloAuditoria ? kEstiloAuditoria : 0;
+}
+
 std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds) {
     std::map<std::string, std::size_t> posicoes;
     std::size_t i = 0;

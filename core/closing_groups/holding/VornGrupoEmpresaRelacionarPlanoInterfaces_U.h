@@ -49,6 +49,11 @@ TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t orig
 // The row's own style: 1 synthetic not editable, 2 synthetic editable, 3 analytic not editable, 0 analytic.
 int EstiloRelacao(int tipoConta, int podeAlterar);
 int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds);
+// The audit's mark in ControlaStyle: an analytic account to relate, painted red.
+inline constexpr int kEstiloAuditoria = 4;
+// How the browser paints a row (the grid's style field SituacaoLinha): 1 a pending change of any kind, else
+// the audit's mark, else 0.
+int SituacaoRelacao(TTipoAlteracaoRelacao tipo, int estilo);
 // Position of each data field (calculated ones left out) in the rows a bulk append fills.
 std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds);
 

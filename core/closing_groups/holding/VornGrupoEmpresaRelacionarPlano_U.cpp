@@ -9,20 +9,19 @@
 namespace vorn {
 namespace {
 
-// The group accounts related to the chart's accounts, for one group chart.
+// The relation of each chart account (PP) for one group chart (RG) and its group account (PG), joined
+// flat, as the planner reads it best: a relation whose group account is not in the group chart shows none.
 std::string RelacaoGrupoRelacionarPlano(const char* tabela, const char* chave, const char* conta) {
-    return std::string("(SELECT RG.") + chave + ", RG." + conta +
-           ", PG.CODIGOCONTAGRUPOEMP, PG.TIPOCONTA AS TIPOCONTAGRUPOEMP, PG.CLASSIFCONTA AS "
-           "CLASSIFCONTAGRUPOEMP, PG.DESCRCONTA AS DESCRCONTAGRUPOEMP FROM " +
-           tabela +
-           " RG JOIN PLANOGRUPOEMPRESACONTAS PG ON PG.CODIGOPLANOGRUPOEMP = RG.CODIGOPLANOGRUPOEMP AND "
-           "PG.CODIGOCONTAGRUPOEMP = RG.CODIGOCONTAGRUPOEMP WHERE PG.CODIGOPLANOGRUPOEMP = "
-           ":pCodigoPlanoGrupoEmp) PG";
+    return std::string(tabela) + " RG ON RG." + chave + " = PP." + chave + " AND RG." + conta +
+           " = PP.CONTACTB AND RG.CODIGOPLANOGRUPOEMP = :pCodigoPlanoGrupoEmp LEFT JOIN "
+           "PLANOGRUPOEMPRESACONTAS PG ON PG.CODIGOPLANOGRUPOEMP = RG.CODIGOPLANOGRUPOEMP AND "
+           "PG.CODIGOCONTAGRUPOEMP = RG.CODIGOCONTAGRUPOEMP";
 }
 
 constexpr const char* kColunasRelacionarPlano =
     "PP.CONTACTB, PP.TIPOCONTA, PP.CLASSIFCONTA, PP.DESCRCONTA, PG.CODIGOCONTAGRUPOEMP, "
-    "PG.TIPOCONTAGRUPOEMP, PG.CLASSIFCONTAGRUPOEMP, PG.DESCRCONTAGRUPOEMP";
+    "PG.TIPOCONTA AS TIPOCONTAGRUPOEMP, PG.CLASSIFCONTA AS CLASSIFCONTAGRUPOEMP, PG.DESCRCONTA AS "
+    "DESCRCONTAGRUPOEMP";
 
 } // namespace
 
@@ -73,9 +72,7 @@ std::string TnGrupoEmpresaRelacionarPlanoPadrao::SelectPlano() const {
     return std::string("SELECT PP.CODIGOPADRAO AS CampoChave, ") + kColunasRelacionarPlano +
            ", CAST(1 AS INTEGER) AS PodeAlterar FROM PLANOPADRAO PP LEFT JOIN " +
            RelacaoGrupoRelacionarPlano("PLANOGRUPOEMPRELACPADRAO", "CODIGOPADRAO", "CONTACTBPADRAO") +
-           " ON PG.CODIGOPADRAO = PP.CODIGOPADRAO AND PG.CONTACTBPADRAO = PP.CONTACTB WHERE PP.CODIGOPADRAO "
-           "= "
-           ":pChave";
+           " WHERE PP.CODIGOPADRAO = :pChave";
 }
 
 std::string TnGrupoEmpresaRelacionarPlanoEspecifico::SelectPlano() const {
@@ -84,7 +81,7 @@ std::string TnGrupoEmpresaRelacionarPlanoEspecifico::SelectPlano() const {
            "PLANOESPEC "
            "PP LEFT JOIN " +
            RelacaoGrupoRelacionarPlano("PLANOGRUPOEMPRELACESPEC", "CODIGOEMPRESA", "CONTACTB") +
-           " ON PG.CODIGOEMPRESA = PP.CODIGOEMPRESA AND PG.CONTACTB = PP.CONTACTB JOIN CFGEMPRESACTB CF ON "
+           " JOIN CFGEMPRESACTB CF ON "
            "CF.CODIGOEMPRESA = PP.CODIGOEMPRESA LEFT JOIN PLANOPADRAO PA ON PA.CODIGOPADRAO = "
            "CF.CODIGOPADRAO "
            "AND PA.CONTACTB = PP.CONTACTB WHERE PP.CODIGOEMPRESA = :pChave";

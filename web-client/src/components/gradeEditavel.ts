@@ -5,6 +5,7 @@
 
 import { ApiError, valorDe, type PaginaConsulta, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
 import { h } from '../dom';
+import { arvoreMensagens } from './arvoreMensagens';
 import { mensagemDeErro } from './dialogo';
 import { dialogoConsulta } from './dialogoConsulta';
 import { brParaIso, isoParaBr, lerNumero } from './editorCampo';
@@ -15,7 +16,8 @@ import { formatarDecimalTexto } from './totais';
 
 const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
 const CORES_CARTAO: Record<string, string> = { blue: '#1f4fa3', red: '#b3261e', black: '#1b1b1b' };
-const NOMES_ESTILO: Record<number, string> = { 1: 'Alterada', 2: 'Nova', 3: 'A excluir' };
+// 4: a row a check marked for the user to act on (red, as the desktop grid paints it).
+const NOMES_ESTILO: Record<number, string> = { 1: 'Alterada', 2: 'Nova', 3: 'A excluir', 4: 'Destacada' };
 
 interface LinhaGrade {
   valores: Record<string, Valor>;
@@ -56,6 +58,8 @@ export class GradeEditavel {
   private readonly cartoesEl = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
   private readonly erroEl = h('p', { class: 'erro-campo erro-grade', role: 'alert' });
   private readonly estadoEl = h('span', { class: 'texto-progresso', role: 'status' });
+  // What the last row action reported.
+  private readonly mensagensEl = h('div', { class: 'mensagens-grade', 'aria-label': 'Mensagens da ação' });
 
   constructor(
     private readonly campos: CampoResultado[],
@@ -81,7 +85,7 @@ export class GradeEditavel {
       botoes.push(h('button', { type: 'button', 'data-acao': 'consultarCelula', title: 'Pesquisar o valor da célula (F2)', onclick: () => void this.consultarCelula() }, 'Pesquisar'));
     if (this.edicao.inserir) botoes.push(h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha'));
     botoes.push(h('button', { type: 'button', 'data-acao': 'descartar', onclick: () => this.carregar(this.ultimaPagina) }, 'Desfazer alterações'));
-    this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.gradeEl);
+    this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.mensagensEl, this.gradeEl);
     this.criar();
     this.carregar(pagina);
   }
@@ -119,6 +123,7 @@ export class GradeEditavel {
         'linha-alterada': (p) => p.data?.estilo === 1,
         'linha-nova': (p) => p.data?.estilo === 2,
         'linha-excluida': (p) => p.data?.estilo === 3,
+        'linha-destacada': (p) => p.data?.estilo === 4,
       },
       // Editors take what is typed; the value as the server reads it is made on leaving the cell.
       stopEditingWhenCellsLoseFocus: true,
@@ -272,6 +277,7 @@ export class GradeEditavel {
     this.erroEl.textContent = '';
     this.linhas.forEach((l) => (l.erroCampo = undefined));
     this.estadoEl.textContent = acao ? 'Executando…' : 'Salvando…';
+    this.mensagensEl.replaceChildren();
     try {
       const enviadas = this.linhasAlteradas();
       const resposta = await this.salvar(enviadas, acao, selecao);
@@ -285,6 +291,8 @@ export class GradeEditavel {
         this.irPara(resposta.linhaAtual);
       }
       this.estadoEl.textContent = acao ? 'Ação executada.' : 'Alterações salvas.';
+      const nos = resposta.arvoreMensagens?.nos ?? [];
+      if (nos.length) this.mensagensEl.replaceChildren(arvoreMensagens(nos));
       return true;
     } catch (e) {
       this.estadoEl.textContent = '';

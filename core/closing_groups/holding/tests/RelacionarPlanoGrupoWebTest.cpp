@@ -1,6 +1,6 @@
 // The standard-chart relation over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: the group-account cell
 // looks its value up in the group chart of its row, the account item of the panel in the standard chart
-// chosen, and the grid carries the close question.
+// chosen; the grid carries the close question, and the audit marks its rows and says why.
 
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -92,6 +94,70 @@ TEST_F(RelacionarPlanoGrupoWebTest, CelulaDaContaDoGrupoConsultaOPlanoDaLinha) {
     };
     for (const auto& c : recusas)
         EXPECT_EQ(cliente_.Get(c.caminho).status, c.status) << c.caminho;
+}
+
+// The audit's red rows reach the browser as style 4 and its message as the action's message tree; a pending
+// change paints as changed whatever its kind, so a cleared account is saved, not taken for a row to delete.
+TEST_F(RelacionarPlanoGrupoWebTest, AuditoriaMarcaAsLinhasEDizPorQue) {
+    const auto job = cliente_.RodarAteConcluir(
+        "TVornDPGrupoEmpresaRelacionarPlanoPadrao",
+        {{"pCodigoPadrao", "91"}, {"pCodigoPlanoGrupoEmp", "91"}, {"pListar", "3"}});
+    const std::string salvar = "/api/jobs/" + job + "/results/CdsPlanoPadrao/save";
+    // The row of each account and its style, as the answer's page shows them.
+    struct Pagina {
+        std::map<long long, int> linha, estilo;
+        std::vector<std::string> mensagens;
+    };
+    const auto enviar = [&](nlohmann::json corpo) {
+        const auto r = cliente_.Post(salvar, corpo);
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        Pagina p;
+        const auto& pagina = r.json["pagina"];
+        std::size_t coluna = 0;
+        for (std::size_t i = 0; i < pagina["campos"].size(); ++i)
+            if (pagina["campos"][i]["nome"] == "ContaCtb") coluna = i;
+        for (std::size_t i = 0; i < pagina["linhas"].size(); ++i) {
+            const auto conta = pagina["linhas"][i][coluna].get<long long>();
+            p.linha[conta] = static_cast<int>(i);
+            p.estilo[conta] = pagina["edicao"]["estilos"][i].get<int>();
+        }
+        if (r.json.contains("arvoreMensagens"))
+            for (const auto& no : r.json["arvoreMensagens"]["nos"])
+                p.mensagens.push_back(no["texto"].get<std::string>());
+        return p;
+    };
+    const auto relacionada = [&] {
+        return fw::ExecutarSQL(*servidor_.Banco().Conectar(),
+                               "SELECT COUNT(*) FROM PLANOGRUPOEMPRELACPADRAO WHERE CODIGOPADRAO = 91 AND "
+                               "CONTACTBPADRAO = 102 AND CODIGOCONTAGRUPOEMP = 12")
+            ->Valor(0, 0)
+            .AsInt64();
+    };
+    const nlohmann::json auditar{{"acao", "nActAuditarRelacionamento"}};
+
+    auto p = enviar(auditar);
+    EXPECT_EQ(p.estilo, (std::map<long long, int>{{100, 0}, {102, 4}}));
+    EXPECT_EQ(p.mensagens,
+              std::vector<std::string>{"Efetue o relacionamento das contas destacadas em vermelho!"});
+
+    auto corpo = auditar;
+    corpo["linhas"] = {{{"linha", p.linha[102]}, {"valores", {{"GrupoEmpCodigoConta", 12}}}}};
+    p = enviar(corpo);
+    EXPECT_EQ(p.estilo, (std::map<long long, int>{{100, 0}, {102, 1}}));
+    EXPECT_EQ(p.mensagens, std::vector<std::string>{"Todas as contas já possuem relacionamento!"});
+
+    p = enviar(nlohmann::json::object());
+    EXPECT_EQ(p.estilo, (std::map<long long, int>{{100, 0}, {102, 0}}));
+    EXPECT_TRUE(p.mensagens.empty()) << "the save is not a row action";
+    EXPECT_EQ(relacionada(), 1);
+
+    // Cleared: a pending delete of the relation, painted as a change; the save deletes it.
+    corpo["linhas"] = {{{"linha", p.linha[102]}, {"valores", {{"GrupoEmpCodigoConta", nullptr}}}}};
+    p = enviar(corpo);
+    EXPECT_EQ(p.estilo, (std::map<long long, int>{{100, 0}, {102, 1}}));
+    p = enviar(nlohmann::json::object());
+    EXPECT_EQ(relacionada(), 0);
+    EXPECT_EQ(enviar(auditar).estilo, (std::map<long long, int>{{100, 0}, {102, 4}}));
 }
 
 TEST_F(RelacionarPlanoGrupoWebTest, ContaDoPainelConsultaOPlanoPadraoEscolhido) {
