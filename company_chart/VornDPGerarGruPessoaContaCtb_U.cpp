@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
@@ -316,9 +317,7 @@ TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta,
                                                  const std::optional<Numeros>& numeros) {
     auto& con = GetSessao().GetConexao();
     con.ExecuteDirect(kSqlCriarTmpGerarGruPessoa);
-    // A temporary table is never vacuumed; truncating it keeps repeated runs from scanning dead rows.
-    con.ExecuteDirect(con.GetDialeto() == fw::Dialeto::PostgreSQL ? "TRUNCATE TABLE TMPGERGRUPESSOA"
-                                                                  : "DELETE FROM TMPGERGRUPESSOA");
+    fw::EsvaziarTemporaria(con, "TMPGERGRUPESSOA");
     std::string contas = "NULL, NULL";
     std::vector<Variant> valores{Variant(grupo)};
     if (numeros) {
@@ -332,10 +331,11 @@ TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta,
     selecao.novas = con.ExecuteDirect(
         fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
                     "NOMEPESSOA, CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 0, P.TIPOINSCR, {}, "
-                    "UPPER(P.NOMEPESSOA), {}, 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
+                    "{}, {}, 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
                     "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
                     "P.CODIGOPESSOA){}",
-                    kRaizGerarGruPessoa, contas,
+                    // Only the numbering by description reads the name.
+                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL", contas,
                     fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true)),
         valores);
     if (!mesmaConta || selecao.novas == 0) return selecao;
