@@ -19,7 +19,11 @@ namespace {
 
 using namespace bench;
 
-constexpr int kPessoasReservas = 200'000;
+// VORN_BENCH_ROWS sets the person count (a smaller one for callgrind).
+int PessoasReservas() {
+    static const int n = static_cast<int>(LinhasPedidas(200'000));
+    return n;
+}
 
 struct BaseReservas {
     std::string nome;
@@ -59,7 +63,7 @@ void PreencherReservas(fw::Conexao& con) {
     auto pessoa =
         con.Preparar("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL) VALUES "
                      "(:c, :n, :t, :i)");
-    for (int c = 1; c <= kPessoasReservas; ++c) {
+    for (int c = 1; c <= PessoasReservas(); ++c) {
         const bool cnpj = c % 2 == 0;
         // A CPF is not checked for its digits; a CNPJ is, before its root is shared.
         const auto inscr =
@@ -129,8 +133,8 @@ void ConferirReservas(BaseReservas& b, const char* operacao) {
         b.sessao->GetConexao().ExecuteQuery("SELECT COUNT(*), SUM(CONTACTBCLI - CODIGOPESSOA), "
                                             "SUM(CONTACTBFOR - CODIGOPESSOA) FROM GRUPESSOACONTACTB");
     const std::int64_t esperado = std::string(operacao) == "2" ? 1000000 : 999999;
-    if (rs->Valor(0, 0).AsInt64() != kPessoasReservas ||
-        rs->Valor(0, 1).AsInt64() != esperado * kPessoasReservas)
+    if (rs->Valor(0, 0).AsInt64() != PessoasReservas() ||
+        rs->Valor(0, 1).AsInt64() != esperado * PessoasReservas())
         throw std::runtime_error("the reservations differ");
 }
 
@@ -139,7 +143,7 @@ void ImprimirReservas(const Coletor& coletor) {
     for (const auto& b : CtxReservas().bases)
         for (const char* operacao : {"by person code", "next free codes"})
             nomes.push_back(fmt::format("{} {}", b->nome, operacao));
-    ImprimirContraBare(coletor, "reservations (200,000 persons)", nomes, 1.5);
+    ImprimirContraBare(coletor, fmt::format("reservations ({} persons)", PessoasReservas()), nomes, 1.5);
 }
 
 int RodarReservas(int argc, char** argv) {

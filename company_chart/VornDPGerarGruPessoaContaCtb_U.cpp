@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
@@ -88,8 +89,6 @@ constexpr const char* kSqlCriarTmpGerarGruPessoa =
     "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGERGRUPESSOA (CODIGOPESSOA INTEGER NOT NULL PRIMARY KEY, "
     "EXISTENTE SMALLINT NOT NULL, TIPOINSCR SMALLINT, RAIZ VARCHAR(18), NOMEPESSOA VARCHAR(100), CONTACLI "
     "BIGINT, CONTAFOR BIGINT, ORIGEM SMALLINT NOT NULL)";
-constexpr const char* kSqlIndiceTmpGerarGruPessoa =
-    "CREATE INDEX IF NOT EXISTS IX_TMPGERGRUPESSOA ON TMPGERGRUPESSOA (RAIZ, EXISTENTE, CODIGOPESSOA)";
 // CPF: the whole number; CNPJ: its first 10 characters, shared by head office and branches.
 constexpr const char* kRaizGerarGruPessoa =
     "CASE WHEN P.TIPOINSCR = 1 THEN NULLIF(TRIM(P.INSCRFEDERAL), '') WHEN P.TIPOINSCR = 2 THEN "
@@ -125,24 +124,31 @@ std::string ContasDoLadoGerarGruPessoa(const char* classif, bool validar, const 
     return sql;
 }
 
+// The rows of TMPGERGRUPESSOA matching a condition, each with its place (K) among the rows of its root in
+// code order: K = 1 is the first of its root. A window instead of a correlated subquery per row.
+std::string PorRaizGerarGruPessoa(const char* condicao) {
+    return fmt::format("SELECT CODIGOPESSOA, RAIZ, CONTACLI, CONTAFOR, ROW_NUMBER() OVER (PARTITION BY RAIZ "
+                       "ORDER BY CODIGOPESSOA) K FROM TMPGERGRUPESSOA WHERE {}",
+                       condicao);
+}
+
 // A later person of a root takes the pair of the first one that got both numbers.
-constexpr const char* kSqlHerdarDaExecucaoGerarGruPessoa =
-    "UPDATE TMPGERGRUPESSOA SET CONTACLI = R.CONTACLI, CONTAFOR = R.CONTAFOR, ORIGEM = 2 FROM (SELECT "
-    "F.RAIZ, "
-    "F.CODIGOPESSOA, F.CONTACLI, F.CONTAFOR FROM TMPGERGRUPESSOA F WHERE F.EXISTENTE = 0 AND F.ORIGEM = 0 "
-    "AND "
-    "F.CONTACLI IS NOT NULL AND F.CONTAFOR IS NOT NULL AND F.CODIGOPESSOA = (SELECT MIN(M.CODIGOPESSOA) FROM "
-    "TMPGERGRUPESSOA M WHERE M.RAIZ = F.RAIZ AND M.EXISTENTE = 0 AND M.ORIGEM = 0 AND M.CONTACLI IS NOT NULL "
-    "AND M.CONTAFOR IS NOT NULL)) R WHERE TMPGERGRUPESSOA.RAIZ = R.RAIZ AND TMPGERGRUPESSOA.EXISTENTE = 0 "
-    "AND "
+const std::string kSqlHerdarDaExecucaoGerarGruPessoa =
+    "UPDATE TMPGERGRUPESSOA SET CONTACLI = R.CONTACLI, CONTAFOR = R.CONTAFOR, ORIGEM = 2 FROM (" +
+    PorRaizGerarGruPessoa(
+        "EXISTENTE = 0 AND ORIGEM = 0 AND CONTACLI IS NOT NULL AND CONTAFOR IS NOT NULL AND "
+        "RAIZ IS NOT NULL") +
+    ") R WHERE R.K = 1 AND TMPGERGRUPESSOA.RAIZ = R.RAIZ AND TMPGERGRUPESSOA.EXISTENTE = 0 AND "
     "TMPGERGRUPESSOA.ORIGEM = 0 AND TMPGERGRUPESSOA.CODIGOPESSOA > R.CODIGOPESSOA";
 
-constexpr const char* kSqlHerdarReservaGerarGruPessoa =
-    "UPDATE TMPGERGRUPESSOA SET CONTACLI = R.CONTACLI, CONTAFOR = R.CONTAFOR, ORIGEM = 1 FROM (SELECT "
-    "E.RAIZ, "
-    "E.CONTACLI, E.CONTAFOR FROM TMPGERGRUPESSOA E WHERE E.EXISTENTE = 1 AND E.CODIGOPESSOA = (SELECT "
-    "MIN(M.CODIGOPESSOA) FROM TMPGERGRUPESSOA M WHERE M.RAIZ = E.RAIZ AND M.EXISTENTE = 1)) R WHERE "
-    "TMPGERGRUPESSOA.RAIZ = R.RAIZ AND TMPGERGRUPESSOA.EXISTENTE = 0";
+// A new person of a reserved root takes the reservation of that root's first person.
+const std::string kSqlHerdarReservaGerarGruPessoa =
+    "UPDATE TMPGERGRUPESSOA SET CONTACLI = R.CONTACLI, CONTAFOR = R.CONTAFOR, ORIGEM = 1 FROM (" +
+    PorRaizGerarGruPessoa("EXISTENTE = 1 AND RAIZ IS NOT NULL") +
+    ") R WHERE R.K = 1 AND TMPGERGRUPESSOA.RAIZ = R.RAIZ AND TMPGERGRUPESSOA.EXISTENTE = 0";
+
+constexpr const char* kSqlRaizCompartilhadaGerarGruPessoa =
+    "SELECT RAIZ FROM TMPGERGRUPESSOA WHERE RAIZ IS NOT NULL GROUP BY RAIZ HAVING COUNT(*) > 1";
 
 std::int64_t Int64GerarGruPessoa(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
@@ -252,8 +258,9 @@ void TVornDPGerarGruPessoaContaCtb::GerarGrupo(int grupo) {
     }
     auto& con = sessao.GetConexao();
     fw::Transacao transacao(con);
-    SelecionarPessoas(grupo, mesmaConta);
-    if (sessao.SQL().PegarQtdRegistro("TMPGERGRUPESSOA", "EXISTENTE = 0") == 0) {
+    const auto numeros = NumerosNaSelecao(grupo, intervalos);
+    const auto selecao = SelecionarPessoas(grupo, mesmaConta, numeros);
+    if (selecao.novas == 0) {
         transacao.Desfazer();
         Msg(fw::TipoMensagem::Aviso,
             fmt::format(
@@ -261,7 +268,7 @@ void TVornDPGerarGruPessoaContaCtb::GerarGrupo(int grupo) {
                 grupo));
         return;
     }
-    NumerarPessoas(grupo, intervalos, mesmaConta);
+    NumerarPessoas(grupo, intervalos, mesmaConta, selecao, numeros.has_value());
     ChecarIntervalos(grupo, intervalos);
     Progresso().Avancar(1);
     if (Cancelado()) {
@@ -283,69 +290,112 @@ void TVornDPGerarGruPessoaContaCtb::GerarGrupo(int grupo) {
     Msg(fw::TipoMensagem::Informacao, TempoDecorridoGerarGruPessoa(inicio));
 }
 
-// The persons without a reservation (and the reserved ones whose root new persons may share), with their
-// roots. A CNPJ that is not valid has no root: such a person never shares a pair.
-void TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta) {
-    auto& con = GetSessao().GetConexao();
-    con.ExecuteDirect(kSqlCriarTmpGerarGruPessoa);
-    con.ExecuteDirect(kSqlIndiceTmpGerarGruPessoa);
-    con.ExecuteDirect("DELETE FROM TMPGERGRUPESSOA");
-    con.ExecuteDirect(
-        fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
-                    "NOMEPESSOA, ORIGEM) SELECT P.CODIGOPESSOA, 0, P.TIPOINSCR, {}, "
-                    "UPPER(P.NOMEPESSOA), 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
-                    "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
-                    "P.CODIGOPESSOA){}",
-                    kRaizGerarGruPessoa,
-                    fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true)),
-        {Variant(grupo)});
-    if (mesmaConta)
-        con.ExecuteDirect(
-            fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
-                        "CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 1, P.TIPOINSCR, {}, "
-                        "G.CONTACTBCLI, G.CONTACTBFOR, 0 FROM GRUPESSOACONTACTB G JOIN PESSOA P ON "
-                        "P.CODIGOPESSOA = G.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :pGrupo AND "
-                        "P.TIPOINSCR IN (1, 2)",
-                        kRaizGerarGruPessoa),
-            {Variant(grupo)});
-    const auto cnpjs = con.ExecuteQuery(
-        "SELECT T.CODIGOPESSOA, P.INSCRFEDERAL FROM TMPGERGRUPESSOA T JOIN PESSOA P ON P.CODIGOPESSOA = "
-        "T.CODIGOPESSOA WHERE T.TIPOINSCR = 2 AND T.RAIZ IS NOT NULL");
-    for (std::size_t i = 0; i < cnpjs->RecordCount(); ++i)
-        if (!fw::ValidarCNPJ(cnpjs->Valor(i, 1).AsString()))
-            con.ExecuteDirect("UPDATE TMPGERGRUPESSOA SET RAIZ = NULL WHERE CODIGOPESSOA = :pPessoa",
-                              {cnpjs->Valor(i, 0)});
+// Operations 1 and 2 number the persons as they are selected, as if no root were shared: by code from the
+// intervals' starts, or in code order from the next free codes. Shared roots are numbered again afterwards.
+// Exhausted codes give no numbers here; the numbering reports them.
+std::optional<TVornDPGerarGruPessoaContaCtb::Numeros>
+TVornDPGerarGruPessoaContaCtb::NumerosNaSelecao(int grupo, const Intervalos& in) const {
+    if (tipoOperacao_ == 2) return Numeros{in.cliIni, in.forIni};
+    if (tipoOperacao_ != 1) return std::nullopt;
+    const auto& sql = GetSessao().SQL();
+    const Variant g(grupo);
+    try {
+        return Numeros{sql.PegarProximoCodigo("GRUPESSOACONTACTB", "CONTACTBCLI", "CODIGOGRUPESSOA = :pGrupo",
+                                              in.cliFim, in.cliIni, {g}),
+                       sql.PegarProximoCodigo("GRUPESSOACONTACTB", "CONTACTBFOR", "CODIGOGRUPESSOA = :pGrupo",
+                                              in.forFim, in.forIni, {g})};
+    } catch (const fw::EnCodigoEsgotado&) {
+        return std::nullopt;
+    }
 }
 
-void TVornDPGerarGruPessoaContaCtb::NumerarPessoas(int grupo, const Intervalos& in, bool mesmaConta) {
+// The persons without a reservation (and the reserved ones whose root new persons may share), with their
+// roots. A CNPJ that is not valid has no root: such a person never shares a pair. Only roots held by more
+// than one person are checked: a root of one person shares nothing either way.
+TVornDPGerarGruPessoaContaCtb::Selecao
+TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta,
+                                                 const std::optional<Numeros>& numeros) {
+    auto& con = GetSessao().GetConexao();
+    con.ExecuteDirect(kSqlCriarTmpGerarGruPessoa);
+    fw::EsvaziarTemporaria(con, "TMPGERGRUPESSOA");
+    std::string contas = "NULL, NULL";
+    std::vector<Variant> valores{Variant(grupo)};
+    if (numeros) {
+        contas = tipoOperacao_ == 2
+                     ? "CAST(:pCli AS BIGINT) + P.CODIGOPESSOA, CAST(:pFor AS BIGINT) + P.CODIGOPESSOA"
+                     : "CAST(:pCli AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA), "
+                       "CAST(:pFor AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA)";
+        valores.insert(valores.begin(), {Variant(numeros->cli), Variant(numeros->forn)});
+    }
+    Selecao selecao;
+    selecao.novas = con.ExecuteDirect(
+        fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
+                    "NOMEPESSOA, CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 0, P.TIPOINSCR, {}, "
+                    "{}, {}, 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
+                    "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
+                    "P.CODIGOPESSOA){}",
+                    // Only the numbering by description reads the name.
+                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL", contas,
+                    fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true)),
+        valores);
+    if (!mesmaConta || selecao.novas == 0) return selecao;
+    con.ExecuteDirect(fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
+                                  "CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 1, P.TIPOINSCR, {}, "
+                                  "G.CONTACTBCLI, G.CONTACTBFOR, 0 FROM GRUPESSOACONTACTB G JOIN PESSOA P ON "
+                                  "P.CODIGOPESSOA = G.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :pGrupo AND "
+                                  "P.TIPOINSCR IN (1, 2)",
+                                  kRaizGerarGruPessoa),
+                      {Variant(grupo)});
+    if (!RaizCompartilhada()) return selecao;
+    const auto cnpjs = con.ExecuteQuery(
+        std::string("SELECT T.CODIGOPESSOA, P.INSCRFEDERAL FROM TMPGERGRUPESSOA T JOIN PESSOA P ON "
+                    "P.CODIGOPESSOA = T.CODIGOPESSOA WHERE T.TIPOINSCR = 2 AND T.RAIZ IN (") +
+        kSqlRaizCompartilhadaGerarGruPessoa + ")");
+    bool anuladas = false;
+    for (std::size_t i = 0; i < cnpjs->RecordCount(); ++i)
+        if (!fw::ValidarCNPJ(cnpjs->Valor(i, 1).AsString())) {
+            con.ExecuteDirect("UPDATE TMPGERGRUPESSOA SET RAIZ = NULL WHERE CODIGOPESSOA = :pPessoa",
+                              {cnpjs->Valor(i, 0)});
+            anuladas = true;
+        }
+    selecao.raizCompartilhada = !anuladas || RaizCompartilhada();
+    return selecao;
+}
+
+bool TVornDPGerarGruPessoaContaCtb::RaizCompartilhada() {
+    return GetSessao()
+               .GetConexao()
+               .ExecuteQuery(std::string(kSqlRaizCompartilhadaGerarGruPessoa) + " LIMIT 1")
+               ->RecordCount() != 0;
+}
+
+// Persons numbered as they were selected keep their numbers unless their root is shared.
+void TVornDPGerarGruPessoaContaCtb::NumerarPessoas(int grupo, const Intervalos& in, bool mesmaConta,
+                                                   const Selecao& selecao, bool numeradas) {
     auto& con = GetSessao().GetConexao();
     const Variant g(grupo);
-    if (mesmaConta) con.ExecuteDirect(kSqlHerdarReservaGerarGruPessoa);
+    const bool compartilhada = mesmaConta && selecao.raizCompartilhada;
+    if (compartilhada) con.ExecuteDirect(kSqlHerdarReservaGerarGruPessoa);
     switch (tipoOperacao_) {
     case 1: {
+        if (numeradas && !compartilhada) break;
         const auto& sql = GetSessao().SQL();
         const auto cli = sql.PegarProximoCodigo("GRUPESSOACONTACTB", "CONTACTBCLI",
                                                 "CODIGOGRUPESSOA = :pGrupo", in.cliFim, in.cliIni, {g});
         const auto forn = sql.PegarProximoCodigo("GRUPESSOACONTACTB", "CONTACTBFOR",
                                                  "CODIGOGRUPESSOA = :pGrupo", in.forFim, in.forIni, {g});
         // Later persons of a root take the first one's pair, so they use no codes of their own.
-        const std::string primeiros =
-            mesmaConta ? " AND (T.RAIZ IS NULL OR NOT EXISTS (SELECT 1 FROM TMPGERGRUPESSOA E WHERE E.RAIZ = "
-                         "T.RAIZ AND E.EXISTENTE = 0 AND E.ORIGEM = 0 AND E.CODIGOPESSOA < T.CODIGOPESSOA))"
-                       : "";
         con.ExecuteDirect(
             "UPDATE TMPGERGRUPESSOA SET CONTACLI = CAST(:pCli AS BIGINT) - 1 + R.N, CONTAFOR = "
             "CAST(:pFor AS BIGINT) - 1 + R.N FROM (SELECT T.CODIGOPESSOA, ROW_NUMBER() OVER (ORDER "
-            "BY T.CODIGOPESSOA) N FROM TMPGERGRUPESSOA T WHERE T.EXISTENTE = 0 AND T.ORIGEM = 0" +
-                primeiros + ") R WHERE R.CODIGOPESSOA = TMPGERGRUPESSOA.CODIGOPESSOA",
+            "BY T.CODIGOPESSOA) N FROM (" +
+                PorRaizGerarGruPessoa("EXISTENTE = 0 AND ORIGEM = 0") + ") T" +
+                (compartilhada ? " WHERE T.RAIZ IS NULL OR T.K = 1" : "") +
+                ") R WHERE R.CODIGOPESSOA = TMPGERGRUPESSOA.CODIGOPESSOA",
             {Variant(cli), Variant(forn)});
         break;
     }
-    case 2:
-        con.ExecuteDirect(
-            "UPDATE TMPGERGRUPESSOA SET CONTACLI = CAST(:pCli AS BIGINT) + CODIGOPESSOA, CONTAFOR = "
-            "CAST(:pFor AS BIGINT) + CODIGOPESSOA WHERE EXISTENTE = 0 AND ORIGEM = 0",
-            {Variant(in.cliIni), Variant(in.forIni)});
+    case 2: // numbered by code as they were selected
         break;
     case 3:
         for (const auto& [coluna, classif, ini, fim] :
@@ -361,7 +411,7 @@ void TVornDPGerarGruPessoaContaCtb::NumerarPessoas(int grupo, const Intervalos& 
     default:
         break;
     }
-    if (mesmaConta) con.ExecuteDirect(kSqlHerdarDaExecucaoGerarGruPessoa);
+    if (compartilhada) con.ExecuteDirect(kSqlHerdarDaExecucaoGerarGruPessoa);
     if (tipoOperacao_ == 3 && validarDescricao_) AvisarDescricoesEmUso(grupo, in);
 }
 

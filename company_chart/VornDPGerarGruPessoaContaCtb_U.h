@@ -9,6 +9,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -39,8 +40,20 @@ private:
     void GerarGrupo(int grupo);
     void ArrumarGrupo(int grupo);
     bool LerIntervalos(int grupo, Intervalos& intervalos);
-    void SelecionarPessoas(int grupo, bool mesmaConta);
-    void NumerarPessoas(int grupo, const Intervalos& intervalos, bool mesmaConta);
+    // The persons of a run: how many have no reservation, and whether any root is shared.
+    struct Selecao {
+        std::int64_t novas = 0;
+        bool raizCompartilhada = false;
+    };
+    // A pair of first numbers, for persons numbered as they are selected.
+    struct Numeros {
+        std::int64_t cli = 0, forn = 0;
+    };
+    std::optional<Numeros> NumerosNaSelecao(int grupo, const Intervalos& intervalos) const;
+    Selecao SelecionarPessoas(int grupo, bool mesmaConta, const std::optional<Numeros>& numeros);
+    bool RaizCompartilhada();
+    void NumerarPessoas(int grupo, const Intervalos& intervalos, bool mesmaConta, const Selecao& selecao,
+                        bool numeradas);
     void AvisarDescricoesEmUso(int grupo, const Intervalos& intervalos);
     void ChecarIntervalos(int grupo, const Intervalos& intervalos);
     void CorrigirPessoa(int grupo, std::int64_t pessoa, std::int64_t cli, std::int64_t forn,

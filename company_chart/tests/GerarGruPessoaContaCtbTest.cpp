@@ -178,6 +178,29 @@ TEST_F(GerarGruPessoaContaCtbTest, EachWayOfNumberingWithAndWithoutSharedRoots) 
     }
 }
 
+// With the rule on but no root left shared (person 4's CNPJ is not valid, person 5's root has no new person),
+// each new person gets a pair of its own, numbered as it is selected.
+TEST_F(GerarGruPessoaContaCtbTest, RuleOnWithoutSharedRootsGivesOwnPairs) {
+    for (const auto& [operacao, esperado] :
+         {std::pair{"1", Textos{"1 1501 5501", "2 1502 5502", "4 1503 5503", "5 1500 5500"}},
+          std::pair{"2", Textos{"1 1001 5001", "2 1002 5002", "4 1004 5004", "5 1500 5500"}}}) {
+        SCOPED_TRACE(operacao);
+        Sql("DELETE FROM GRUPESSOACONTACTB");
+        Sql("DELETE FROM PESSOA");
+        Opcoes("0", "1");
+        const auto a1 = CnpjGerarGruPessoaTest("11222333", 1);
+        Pessoa(1, 2, a1);
+        Pessoa(2, 1, "123.456.789-09");
+        Pessoa(4, 2, a1.substr(0, 10) + "/0003-00");
+        Pessoa(5, 2, CnpjGerarGruPessoaTest("44555666", 1));
+        Reserva(5, 1500, 5500);
+        EXPECT_EQ(Executar(operacao), "ok");
+        EXPECT_EQ(Reservas(), esperado);
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas[0], "Operação Concluída! Incluídas 3 novas reservas de contas para o grupo 1");
+    }
+}
+
 TEST_F(GerarGruPessoaContaCtbTest, OnlyTheSelectedPersonsAndEveryGroup) {
     Sql("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
         "INTCONTAFORINI, "

@@ -168,7 +168,7 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
     try {
         fw::Transacao transacao(con);
         con.ExecuteDirect(kTmpAlterarClassifBase);
-        con.ExecuteDirect("DELETE FROM TMPALTERARCLASSIF");
+        fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
         std::vector<Variant> classifs;
         classifs.reserve(rs->RecordCount());
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
@@ -211,7 +211,7 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
                     con.ExecuteDirect(fmt::format("UPDATE {} SET MASCGRUPO{} = :pMasc WHERE {} = :pDono",
                                                   v.tabelaCfg, g + 1, v.colunaDono),
                                       {Variant(novas[g]), Variant(dono)});
-        con.ExecuteDirect("DELETE FROM TMPALTERARCLASSIF");
+        fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
         transacao.Confirmar();
     } catch (const std::exception& e) {
         linhas_ = 0;

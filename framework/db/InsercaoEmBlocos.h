@@ -17,6 +17,13 @@ namespace fw {
 
 inline constexpr std::size_t kLinhasPorInsertEmBlocos = 200;
 
+// Empties a temporary table before it is filled again. PostgreSQL never vacuums temporary tables, so a DELETE
+// would leave every earlier fill's rows dead in it for the session's later scans to read; TRUNCATE does not.
+inline void EsvaziarTemporaria(Conexao& con, std::string_view tabela) {
+    con.ExecuteDirect(fmt::format(
+        "{} {}", con.GetDialeto() == Dialeto::PostgreSQL ? "TRUNCATE TABLE" : "DELETE FROM", tabela));
+}
+
 // "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows.
 inline std::string SqlInsertEmBlocos(std::string_view tabela, const std::vector<std::string_view>& colunas,
                                      std::size_t linhas) {
