@@ -66,6 +66,7 @@ const fw::DeclaracaoProcesso kDeclDPRedistribuicaoLctoGer{
 
 constexpr const char* kLadosRedistLctoGer = "VORN_TMP_REDISTLADO";
 constexpr const char* kPartesRedistLctoGer = "VORN_TMP_REDISTPARTE";
+constexpr const char* kOutrasRedistLctoGer = "VORN_TMP_REDISTOUTRA";
 
 // The key of a line of `alias` equal to that of the share P.
 std::string DaParteRedistLctoGer(const char* alias) {
@@ -154,7 +155,12 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
         "DATALCTOCTB DATE, VALOR NUMERIC(18,2), PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
         "CODIGOCENTROCUSTO))",
         kPartesRedistLctoGer));
-    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer})
+    con.ExecuteDirect(fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
+                                  "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, "
+                                  "CODIGOCENTROCUSTO BIGINT NOT NULL, EXCLUIR INTEGER NOT NULL, PRIMARY KEY "
+                                  "(CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO))",
+                                  kOutrasRedistLctoGer));
+    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer, kOutrasRedistLctoGer})
         con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
 
     // The sides to work: each entry's debit and credit side that has an account (the filter account's only).
@@ -196,21 +202,28 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
         kPartesRedistLctoGer, kLadosRedistLctoGer,
         ValorParteRedistLctoGer(CorrigeCentavosRedistLctoGer(texto("pOrigemDados"))), rateio));
     Progresso().Avancar();
-    // Chosen-origin lines whose cost centre the account's distribution lacks.
+    // The side's lines outside its distribution, read once: those of the chosen origins go, the others take
+    // the entry's date and the side's account.
+    con.ExecuteDirect(fmt::format(
+        "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, EXCLUIR) select "
+        "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, case when 1 = 1{1} then 1 "
+        "else 0 end from {2} S cross join LCTOGER G where {3}{4} and not exists (select 1 from {5} P where "
+        "{6})",
+        kOutrasRedistLctoGer,
+        fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
+        kLadosRedistLctoGer, DoLadoRedistLctoGer("G"), centroLinha("G"), kPartesRedistLctoGer,
+        DaParteRedistLctoGer("G")));
     con.ExecuteDirect(fmt::format(
         "delete from LCTOGER where (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO) in (select "
-        "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO from {0} S cross join LCTOGER "
-        "G where {1}{2}{3} and not exists (select 1 from {4} P where {5}))",
-        kLadosRedistLctoGer, DoLadoRedistLctoGer("G"),
-        fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
-        centroLinha("G"), kPartesRedistLctoGer, DaParteRedistLctoGer("G")));
-    Progresso().Avancar();
-    // The side's other lines take the entry's date and the side's account.
-    con.ExecuteDirect(fmt::format("update LCTOGER set DATALCTOCTB = S.DATALCTOCTB, CONTACTB = S.CONTACTB "
-                                  "from {0} S where {1}{2} and not exists (select 1 from {3} P where {4})",
-                                  kLadosRedistLctoGer, DoLadoRedistLctoGer("LCTOGER"), centroLinha("LCTOGER"),
-                                  kPartesRedistLctoGer, DaParteRedistLctoGer("LCTOGER")));
-    Progresso().Avancar();
+        "O.CODIGOEMPRESA, O.CHAVELCTOCTB, O.NATURLCTOCTB, O.CODIGOCENTROCUSTO from {} O where O.EXCLUIR = 1)",
+        kOutrasRedistLctoGer));
+    con.ExecuteDirect(fmt::format(
+        "update LCTOGER set DATALCTOCTB = S.DATALCTOCTB, CONTACTB = S.CONTACTB from {0} O join {1} S on {2} "
+        "where O.EXCLUIR = 0 and O.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and O.CHAVELCTOCTB = "
+        "LCTOGER.CHAVELCTOCTB and O.NATURLCTOCTB = LCTOGER.NATURLCTOCTB and O.CODIGOCENTROCUSTO = "
+        "LCTOGER.CODIGOCENTROCUSTO",
+        kOutrasRedistLctoGer, kLadosRedistLctoGer, DoLadoRedistLctoGer("O")));
+    Progresso().Avancar(2);
     // The lines of the distribution: those there take their share, the missing ones are written.
     con.ExecuteDirect(fmt::format("update LCTOGER set DATALCTOCTB = P.DATALCTOCTB, CONTACTB = P.CONTACTB, "
                                   "VALORLCTOGER = P.VALOR, ORIGEMDADO = 1 from {} P where {}",
@@ -222,8 +235,9 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
         "from LCTOGER G where {})",
         kPartesRedistLctoGer, DaParteRedistLctoGer("G")));
     Progresso().Avancar(2);
-    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer})
-        con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
+    // Dropped, not emptied: deleting their rows one by one cost more.
+    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer, kOutrasRedistLctoGer})
+        con.ExecuteDirect(fmt::format("DROP TABLE {}", tabela));
     transacao.Confirmar();
     Msg(fw::TipoMensagem::Sucesso, "Redistribuição dos lançamentos gerenciais concluída com sucesso!");
     Msg(fw::TipoMensagem::Aviso,

@@ -171,6 +171,14 @@ TEST_F(RedistribuicaoLctoGerTest, KeptLinesFollowTheirEntry) {
     }
 }
 
+// The run's work tables go with it: a second run in the same session starts afresh and changes nothing more.
+TEST_F(RedistribuicaoLctoGerTest, TwoRunsInOneSession) {
+    ASSERT_EQ(Rodar({}), std::vector<std::string>{});
+    const auto primeira = Linhas();
+    EXPECT_EQ(Rodar({}), std::vector<std::string>{});
+    EXPECT_EQ(Linhas(), primeira);
+}
+
 TEST_F(RedistribuicaoLctoGerTest, AFailureLeavesEverySplitAsItWas) {
     const auto antes = Linhas();
     con.ExecuteDirect("ALTER TABLE RATCENTROCUSTO RENAME TO RATCENTROCUSTOX");
