@@ -14,6 +14,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vorn {
 namespace {
 
@@ -62,14 +65,41 @@ const fw::DeclaracaoProcesso kDeclDPRedistribuicaoLctoGer{
 };
 
 constexpr const char* kLadosRedistLctoGer = "VORN_TMP_REDISTLADO";
-constexpr const char* kDiferencasRedistLctoGer = "VORN_TMP_REDISTDIF";
-constexpr const char* kAjustesRedistLctoGer = "VORN_TMP_REDISTAJUSTE";
+constexpr const char* kPartesRedistLctoGer = "VORN_TMP_REDISTPARTE";
+constexpr const char* kOutrasRedistLctoGer = "VORN_TMP_REDISTOUTRA";
+
+// The key of a line of `alias` equal to that of the share P.
+std::string DaParteRedistLctoGer(const char* alias) {
+    return fmt::format("P.CODIGOEMPRESA = {0}.CODIGOEMPRESA and P.CHAVELCTOCTB = {0}.CHAVELCTOCTB and "
+                       "P.NATURLCTOCTB = {0}.NATURLCTOCTB and P.CODIGOCENTROCUSTO = {0}.CODIGOCENTROCUSTO",
+                       alias);
+}
 
 // A line of `alias` that belongs to a side S being worked.
 std::string DoLadoRedistLctoGer(const char* alias) {
     return fmt::format("S.CODIGOEMPRESA = {0}.CODIGOEMPRESA and S.CHAVELCTOCTB = {0}.CHAVELCTOCTB and "
                        "S.NATURLCTOCTB = {0}.NATURLCTOCTB",
                        alias);
+}
+
+// Whether automatic lines are among the chosen origins (none chosen is all). Every redistributed line becomes
+// automatic and the correcting cents go to chosen-origin lines, so without this origin no side gets them.
+bool CorrigeCentavosRedistLctoGer(const std::string& origens) {
+    const auto itens = fw::ParseIntervalo(origens);
+    return itens.empty() || std::any_of(itens.begin(), itens.end(), [](const auto& item) {
+               return std::strtod(item.first.c_str(), nullptr) <= 1 &&
+                      1 <= std::strtod(item.second.c_str(), nullptr);
+           });
+}
+
+// Each share's final value: rounded to cents, and where the account's percentages add up to 100 the
+// difference to the side's value spread a cent a line from the first line in cost-centre order, round after
+// round.
+std::string ValorParteRedistLctoGer(bool corrige) {
+    if (!corrige) return "X.PARTE";
+    return "case when round(X.PERCTOTAL, 2) = 100 and round(X.VALOR - X.TOTAL, 2) <> 0 then {ROUND(X.PARTE + "
+           "X.SINAL * (X.CENTAVOS / X.QTDE + case when X.ORDEM <= X.CENTAVOS % X.QTDE then 1 else 0 end) / "
+           "100.0, 2)} else X.PARTE end";
 }
 
 } // namespace
@@ -105,8 +135,6 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
     const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
     const auto conta = NumeroPainelLimpeza(texto("pContaCtb"));
     const auto centros = texto("pCodigoCentroCusto");
-    const auto origens =
-        fw::FilterInterval("ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true);
     const auto centroLinha = [&](const char* alias) {
         return fw::FilterInterval(std::string(alias) + ".CODIGOCENTROCUSTO", centros,
                                   fw::TipoFiltro::Numerico, true);
@@ -115,27 +143,24 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
     const auto rateio = "R.CODIGOEMPRESA = S.CODIGOEMPRESA and R.CONTACTB = S.CONTACTB" + centroLinha("R");
 
     fw::Transacao transacao(con);
-    for (const auto* ddl : {"CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
-                            "CHAVELCTOCTB BIGINT NOT NULL, "
-                            "NATURLCTOCTB INTEGER NOT NULL, CONTACTB BIGINT, DATALCTOCTB DATE, VALOR "
-                            "NUMERIC(18,2), PRIMARY KEY "
-                            "(CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB))"})
-        con.ExecuteDirect(fmt::format(fmt::runtime(ddl), kLadosRedistLctoGer));
-    // The new lines are written by distribution row: without this index each one scans every side.
-    con.ExecuteDirect(fmt::format("CREATE INDEX IF NOT EXISTS {0}_CONTA ON {0} (CODIGOEMPRESA, CONTACTB)",
-                                  kLadosRedistLctoGer));
     con.ExecuteDirect(
         fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
-                    "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, CENTAVOS INTEGER, "
-                    "SINAL INTEGER, PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB))",
-                    kDiferencasRedistLctoGer));
-    con.ExecuteDirect(
-        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
-                    "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, CODIGOCENTROCUSTO "
-                    "BIGINT NOT NULL, AJUSTE NUMERIC(18,2), PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB, "
-                    "NATURLCTOCTB, CODIGOCENTROCUSTO))",
-                    kAjustesRedistLctoGer));
-    for (const auto* tabela : {kLadosRedistLctoGer, kDiferencasRedistLctoGer, kAjustesRedistLctoGer})
+                    "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, CONTACTB "
+                    "BIGINT, DATALCTOCTB DATE, VALOR NUMERIC(18,2), PRIMARY KEY (CODIGOEMPRESA, "
+                    "CHAVELCTOCTB, NATURLCTOCTB))",
+                    kLadosRedistLctoGer));
+    con.ExecuteDirect(fmt::format(
+        "CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, CHAVELCTOCTB BIGINT NOT "
+        "NULL, NATURLCTOCTB INTEGER NOT NULL, CODIGOCENTROCUSTO BIGINT NOT NULL, CONTACTB BIGINT, "
+        "DATALCTOCTB DATE, VALOR NUMERIC(18,2), PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
+        "CODIGOCENTROCUSTO))",
+        kPartesRedistLctoGer));
+    con.ExecuteDirect(fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CODIGOEMPRESA INTEGER NOT NULL, "
+                                  "CHAVELCTOCTB BIGINT NOT NULL, NATURLCTOCTB INTEGER NOT NULL, "
+                                  "CODIGOCENTROCUSTO BIGINT NOT NULL, EXCLUIR INTEGER NOT NULL, PRIMARY KEY "
+                                  "(CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO))",
+                                  kOutrasRedistLctoGer));
+    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer, kOutrasRedistLctoGer})
         con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
 
     // The sides to work: each entry's debit and credit side that has an account (the filter account's only).
@@ -161,79 +186,58 @@ void TVornDPRedistribuicaoLctoGer::ExecutarProcesso() {
                     kLadosRedistLctoGer, lados),
         valores);
     Progresso().Avancar();
-    // Chosen-origin lines whose cost centre the account's distribution lacks.
+    // Every share of every side, with its correcting cents, computed once in side and cost-centre order (a
+    // cross join keeps that order on SQLite); the lines are then written from it, each once.
     con.ExecuteDirect(fmt::format(
-        "delete from LCTOGER where 1 = 1{}{} and exists (select 1 from {} S where {} and not "
-        "exists (select 1 from RATCENTROCUSTO R where {} and R.CODIGOCENTROCUSTO = "
-        "LCTOGER.CODIGOCENTROCUSTO))",
-        origens, centroLinha("LCTOGER"), kLadosRedistLctoGer, DoLadoRedistLctoGer("LCTOGER"), rateio));
+        "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, VALOR) select X.CODIGOEMPRESA, X.CHAVELCTOCTB, X.NATURLCTOCTB, X.CODIGOCENTROCUSTO, "
+        "X.CONTACTB, X.DATALCTOCTB, {2} from (select Z.*, CAST({{ROUND(ABS(Z.VALOR - Z.TOTAL) * 100, 0)}} "
+        "AS INTEGER) CENTAVOS, case when Z.VALOR > Z.TOTAL then 1 else -1 end SINAL from (select Y.*, "
+        "SUM(Y.PARTE) over W TOTAL, SUM(Y.PERC) over W PERCTOTAL, row_number() over (W order by "
+        "Y.CODIGOCENTROCUSTO) ORDEM, "
+        "count(*) over W QTDE from (select S.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB, "
+        "R.CODIGOCENTROCUSTO, S.CONTACTB, S.DATALCTOCTB, S.VALOR, {{ROUND(S.VALOR * R.PERCRATEIO / 100, 2)}} "
+        "PARTE, round(R.PERCRATEIO, 2) PERC from {1} S cross join RATCENTROCUSTO R where {3}) Y window W as "
+        "(partition by Y.CODIGOEMPRESA, Y.CHAVELCTOCTB, Y.NATURLCTOCTB)) Z) X",
+        kPartesRedistLctoGer, kLadosRedistLctoGer,
+        ValorParteRedistLctoGer(CorrigeCentavosRedistLctoGer(texto("pOrigemDados"))), rateio));
     Progresso().Avancar();
-    // Every line of the side takes the entry's date and the side's account.
-    con.ExecuteDirect(
-        fmt::format("update LCTOGER set DATALCTOCTB = (select S.DATALCTOCTB from {0} S where {1}), "
-                    "CONTACTB = (select S.CONTACTB from {0} S where {1}) where exists (select 1 from {0} "
-                    "S where {1}){2}",
-                    kLadosRedistLctoGer, DoLadoRedistLctoGer("LCTOGER"), centroLinha("LCTOGER")));
-    Progresso().Avancar();
-    // The shares: lines already there take theirs, the missing ones are written.
-    const auto share = fmt::format("from {} S join RATCENTROCUSTO R on {}", kLadosRedistLctoGer, rateio);
-    con.ExecuteDirect(
-        fmt::format("update LCTOGER set VALORLCTOGER = (select {{ROUND(S.VALOR * R.PERCRATEIO / 100, 2)}} "
-                    "{0} where {1} and R.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO), ORIGEMDADO = 1 "
-                    "where exists (select 1 {0} where {1} and R.CODIGOCENTROCUSTO = "
-                    "LCTOGER.CODIGOCENTROCUSTO)",
-                    share, DoLadoRedistLctoGer("LCTOGER")));
-    con.ExecuteDirect(
-        fmt::format("insert into LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
-                    "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) select S.CODIGOEMPRESA, "
-                    "S.CHAVELCTOCTB, S.NATURLCTOCTB, R.CODIGOCENTROCUSTO, S.CONTACTB, S.DATALCTOCTB, "
-                    "{{ROUND(S.VALOR * R.PERCRATEIO / 100, 2)}}, 1 {} where not exists (select 1 from "
-                    "LCTOGER G where {} and G.CODIGOCENTROCUSTO = R.CODIGOCENTROCUSTO)",
-                    share, DoLadoRedistLctoGer("G")));
-    Progresso().Avancar();
-    // Where the account's percentages add up to 100, the difference to the entry value in cents. The lines
-    // are reached from the run's sides (a cross join keeps that order on SQLite), never by reading every
-    // line.
+    // The side's lines outside its distribution, read once: those of the chosen origins go, the others take
+    // the entry's date and the side's account.
     con.ExecuteDirect(fmt::format(
-        "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CENTAVOS, SINAL) select "
-        "S.CODIGOEMPRESA, "
-        "S.CHAVELCTOCTB, S.NATURLCTOCTB, CAST({{ROUND(ABS(S.VALOR - T.TOTAL) * 100, 0)}} AS INTEGER), case "
-        "when S.VALOR > T.TOTAL then 1 else -1 end from {1} S join (select S.CODIGOEMPRESA, S.CHAVELCTOCTB, "
-        "S.NATURLCTOCTB, SUM(round(G.VALORLCTOGER, 2)) TOTAL from {1} S cross join LCTOGER G where {5}{2}{3} "
-        "group by S.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB) T on T.CODIGOEMPRESA = S.CODIGOEMPRESA "
-        "and "
-        "T.CHAVELCTOCTB = S.CHAVELCTOCTB and T.NATURLCTOCTB = S.NATURLCTOCTB where (select "
-        "round(SUM(round(R.PERCRATEIO, 2)), 2) from RATCENTROCUSTO R where {4}) = 100 and round(S.VALOR - "
-        "T.TOTAL, 2) <> 0",
-        kDiferencasRedistLctoGer, kLadosRedistLctoGer,
+        "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, EXCLUIR) select "
+        "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, case when 1 = 1{1} then 1 "
+        "else 0 end from {2} S cross join LCTOGER G where {3}{4} and not exists (select 1 from {5} P where "
+        "{6})",
+        kOutrasRedistLctoGer,
         fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
-        centroLinha("G"), rateio, DoLadoRedistLctoGer("G")));
-    // The cents go a cent a line from the first chosen-origin line in cost-centre order, round after round.
+        kLadosRedistLctoGer, DoLadoRedistLctoGer("G"), centroLinha("G"), kPartesRedistLctoGer,
+        DaParteRedistLctoGer("G")));
     con.ExecuteDirect(fmt::format(
-        "insert into {0} (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, AJUSTE) select "
-        "X.CODIGOEMPRESA, X.CHAVELCTOCTB, X.NATURLCTOCTB, X.CODIGOCENTROCUSTO, X.SINAL * (X.CENTAVOS / "
-        "X.QTDE + case "
-        "when X.ORDEM <= X.CENTAVOS % X.QTDE then 1 else 0 end) / 100.0 from (select G.CODIGOEMPRESA, "
-        "G.CHAVELCTOCTB, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, D.CENTAVOS, D.SINAL, row_number() over "
-        "(partition by "
-        "G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB order by G.CODIGOCENTROCUSTO) ORDEM, count(*) over "
-        "(partition by G.CODIGOEMPRESA, G.CHAVELCTOCTB, G.NATURLCTOCTB) QTDE from {1} D cross join LCTOGER G "
-        "where D.CODIGOEMPRESA = G.CODIGOEMPRESA and D.CHAVELCTOCTB = G.CHAVELCTOCTB and D.NATURLCTOCTB = "
-        "G.NATURLCTOCTB{2}{3}) X",
-        kAjustesRedistLctoGer, kDiferencasRedistLctoGer,
-        fw::FilterInterval("G.ORIGEMDADO", texto("pOrigemDados"), fw::TipoFiltro::Numerico, true),
-        centroLinha("G")));
-    con.ExecuteDirect(
-        fmt::format("update LCTOGER set VALORLCTOGER = {{ROUND(VALORLCTOGER + (select A.AJUSTE from {0} A "
-                    "where A.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and A.CHAVELCTOCTB = "
-                    "LCTOGER.CHAVELCTOCTB and A.NATURLCTOCTB = LCTOGER.NATURLCTOCTB and "
-                    "A.CODIGOCENTROCUSTO = LCTOGER.CODIGOCENTROCUSTO), 2)}} where (CODIGOEMPRESA, "
-                    "CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO) in (select A.CODIGOEMPRESA, "
-                    "A.CHAVELCTOCTB, A.NATURLCTOCTB, A.CODIGOCENTROCUSTO from {0} A where A.AJUSTE <> 0)",
-                    kAjustesRedistLctoGer));
+        "delete from LCTOGER where (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO) in (select "
+        "O.CODIGOEMPRESA, O.CHAVELCTOCTB, O.NATURLCTOCTB, O.CODIGOCENTROCUSTO from {} O where O.EXCLUIR = 1)",
+        kOutrasRedistLctoGer));
+    con.ExecuteDirect(fmt::format(
+        "update LCTOGER set DATALCTOCTB = S.DATALCTOCTB, CONTACTB = S.CONTACTB from {0} O join {1} S on {2} "
+        "where O.EXCLUIR = 0 and O.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and O.CHAVELCTOCTB = "
+        "LCTOGER.CHAVELCTOCTB and O.NATURLCTOCTB = LCTOGER.NATURLCTOCTB and O.CODIGOCENTROCUSTO = "
+        "LCTOGER.CODIGOCENTROCUSTO",
+        kOutrasRedistLctoGer, kLadosRedistLctoGer, DoLadoRedistLctoGer("O")));
     Progresso().Avancar(2);
-    for (const auto* tabela : {kLadosRedistLctoGer, kDiferencasRedistLctoGer, kAjustesRedistLctoGer})
-        con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
+    // The lines of the distribution: those there take their share, the missing ones are written.
+    con.ExecuteDirect(fmt::format("update LCTOGER set DATALCTOCTB = P.DATALCTOCTB, CONTACTB = P.CONTACTB, "
+                                  "VALORLCTOGER = P.VALOR, ORIGEMDADO = 1 from {} P where {}",
+                                  kPartesRedistLctoGer, DaParteRedistLctoGer("LCTOGER")));
+    con.ExecuteDirect(fmt::format(
+        "insert into LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+        "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) select P.CODIGOEMPRESA, P.CHAVELCTOCTB, P.NATURLCTOCTB, "
+        "P.CODIGOCENTROCUSTO, P.CONTACTB, P.DATALCTOCTB, P.VALOR, 1 from {} P where not exists (select 1 "
+        "from LCTOGER G where {})",
+        kPartesRedistLctoGer, DaParteRedistLctoGer("G")));
+    Progresso().Avancar(2);
+    // Dropped, not emptied: deleting their rows one by one cost more.
+    for (const auto* tabela : {kLadosRedistLctoGer, kPartesRedistLctoGer, kOutrasRedistLctoGer})
+        con.ExecuteDirect(fmt::format("DROP TABLE {}", tabela));
     transacao.Confirmar();
     Msg(fw::TipoMensagem::Sucesso, "Redistribuição dos lançamentos gerenciais concluída com sucesso!");
     Msg(fw::TipoMensagem::Aviso,

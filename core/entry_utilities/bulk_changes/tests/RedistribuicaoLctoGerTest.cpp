@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -128,6 +129,14 @@ TEST_F(RedistribuicaoLctoGerTest, SharesAndTheCorrectingCents) {
          {{"pOrigemDados", "2"}},
          {"1 1 101 10 5 3,33 1", "1 1 102 10 5 3,33 1", "1 1 103 10 5 3,33 1", "1 -1 401 40 5 10,00 1",
           "2 1 201 20 6 5,00 1", "2 1 202 20 6 5,00 1", "2 -1 301 30 6 5,00 1", "2 -1 302 30 6 5,00 1"}},
+        {"a range of origins without the automatic one: no correcting cent",
+         {{"pOrigemDados", "2..3"}},
+         {"1 1 101 10 5 3,33 1", "1 1 102 10 5 3,33 1", "1 1 103 10 5 3,33 1", "1 -1 401 40 5 10,00 1",
+          "2 1 201 20 6 5,00 1", "2 1 202 20 6 5,00 1", "2 -1 301 30 6 5,00 1", "2 -1 302 30 6 5,00 1"}},
+        {"a range of origins with the automatic one",
+         {{"pOrigemDados", "1..2"}},
+         {"1 1 101 10 5 3,34 1", "1 1 102 10 5 3,33 1", "1 1 103 10 5 3,33 1", "2 1 201 20 6 5,00 1",
+          "2 1 202 20 6 5,00 1", "2 -1 301 30 6 5,00 1", "2 -1 302 30 6 5,00 1"}},
         {"a filter account: only its side",
          {{"pContaCtb", "20"}},
          {"1 1 101 10 5 10,00 1", "1 1 102 99 1 2,00 2", "1 1 109 10 5 1,00 2", "1 -1 401 40 5 10,00 1",
@@ -143,6 +152,31 @@ TEST_F(RedistribuicaoLctoGerTest, SharesAndTheCorrectingCents) {
         EXPECT_EQ(Linhas(), caso.linhas);
         con.RollBack();
     }
+}
+
+// A line outside the distribution whose origin was not chosen stays with its value and origin, but moves to
+// its entry's date and side account, unless the cost-centre filter leaves it out.
+TEST_F(RedistribuicaoLctoGerTest, KeptLinesFollowTheirEntry) {
+    Linha(1, 1, 108, 77, "2024-02-02", "4.00", 3);
+    for (const auto& [centros, linha] :
+         std::vector<std::pair<std::string, std::string>>{{"", "1 1 108 10 5 4,00 3"},
+                                                          {"101;108", "1 1 108 10 5 4,00 3"},
+                                                          {"101", "1 1 108 77 2 4,00 3"}}) {
+        SCOPED_TRACE(centros);
+        con.StartTransaction();
+        EXPECT_EQ(Rodar({{"pCodigoCentroCusto", centros}}), std::vector<std::string>{});
+        const auto linhas = Linhas();
+        EXPECT_NE(std::find(linhas.begin(), linhas.end(), linha), linhas.end());
+        con.RollBack();
+    }
+}
+
+// The run's work tables go with it: a second run in the same session starts afresh and changes nothing more.
+TEST_F(RedistribuicaoLctoGerTest, TwoRunsInOneSession) {
+    ASSERT_EQ(Rodar({}), std::vector<std::string>{});
+    const auto primeira = Linhas();
+    EXPECT_EQ(Rodar({}), std::vector<std::string>{});
+    EXPECT_EQ(Linhas(), primeira);
 }
 
 TEST_F(RedistribuicaoLctoGerTest, AFailureLeavesEverySplitAsItWas) {
