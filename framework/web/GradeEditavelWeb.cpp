@@ -22,6 +22,7 @@
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
+#include "framework/web/RotasWeb.h"
 #include "framework/web/TelasWebJson.h"
 
 #include <fmt/format.h>
@@ -71,6 +72,16 @@ std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultad
     auto def = AcharDefinicao(campo.dicionario);
     if (!def || def->classeConsulta.empty()) return std::nullopt;
     return def;
+}
+
+// The value list of a declared field's dictionary type as [{"caption", "valor"}]; empty when it has none.
+nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
+    auto opcoes = nlohmann::json::array();
+    if (campo.dicionario.empty()) return opcoes;
+    if (const auto def = AcharDefinicao(campo.dicionario))
+        for (const auto& [caption, valor] : def->Valores())
+            opcoes.push_back({{"caption", caption}, {"valor", valor}});
+    return opcoes;
 }
 
 // "EXCLUIDO=1;STYLE=3" as pairs.
@@ -473,6 +484,12 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
                                 nlohmann::json& pagina) {
     const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
     if (!declaracao) return;
+    // A coded field shows its captions.
+    for (auto& json : pagina["campos"])
+        for (const auto& c : declaracao->campos)
+            if (MesmoTexto(c.nome, json.value("nome", std::string())))
+                if (auto opcoes = OpcoesDoCampoGradeEditavel(c); !opcoes.empty())
+                    json["opcoes"] = std::move(opcoes);
     if (declaracao->edicao)
         pagina["edicao"] =
             EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),
@@ -537,6 +554,21 @@ nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo,
     }
     return PaginaConsultaWeb(*consulta, filtro.texto, filtro.valores, offset, limite, descritor->nome,
                              def->camposChave);
+}
+
+RespostaWeb ConsultaCelulaDaRota(ContextoWeb& ctx, TnDMPowerParam& processo) {
+    constexpr std::int64_t kLimitePadraoConsultaCelula = 50;
+    constexpr std::int64_t kLimiteMaximoConsultaCelula = 1000;
+    const auto linha = ctx.pedido.ConsultaInteiro("linha");
+    if (!linha) throw EWeb(400, "Informe a \"linha\"");
+    const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
+    if (offset < 0) throw EWeb(400, "O parâmetro \"offset\" não pode ser negativo");
+    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(kLimitePadraoConsultaCelula);
+    if (limite < 1 || limite > kLimiteMaximoConsultaCelula)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoConsultaCelula));
+    return RespostaWeb::Json(
+        ConsultaCelulaResultado(ctx.GetSessao(), processo, ctx.pedido.partes.at(1), ctx.pedido.partes.at(2),
+                                *linha, ctx.pedido.Consulta("texto").value_or(""), offset, limite));
 }
 
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
