@@ -226,8 +226,6 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
                               [&](const std::string& p) { return p == acao->Nome(); }))
         throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
     if (const auto proprio = ResultadoDaAcao(processo, nome);
@@ -247,6 +245,10 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
         return ComPerguntas(sessaoProcesso, corpo, [&] {
             ds->First();
             ds->MoveBy(static_cast<int>(linha));
+            // A row action's condition is the row's.
+            if (!acao->Visible())
+                throw EWeb(403, fmt::format("\"{}\" não está disponível nesta linha", acao->Caption()));
+            if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
             return RespostaWeb::Json({{"executada", acao->Execute()}});
         });
     });

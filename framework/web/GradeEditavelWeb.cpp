@@ -333,6 +333,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
+    // A save the process enables once its rows change is asked after the rows sent are written.
+    if (!acao.Enabled())
+        return RespostaWeb::Json({{"message", fmt::format("A ação {} está desabilitada", acao.Nome())}}, 409);
     try {
         acao.Execute();
     } catch (const EnField& e) {
@@ -581,7 +584,6 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     auto* acao = processo.FindAction(nomeAcao);
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     auto& ds = processo.Resultado(nome);
     if (!ds.Active()) throw EWeb(409, "Execute o processo antes de salvar");
     if (ds.EmEdicao()) ds.Cancel();

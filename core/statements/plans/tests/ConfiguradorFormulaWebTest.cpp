@@ -2,6 +2,8 @@
 // its value up among the functions of its row's plan and line, and the coded columns carry their captions.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,66 @@ TEST_F(ConfiguradorFormulaWebTest, CelulaDaFuncaoConsultaAsFuncoesDaLinhaEOperad
     };
     for (const auto& [caminho, status] : recusas)
         EXPECT_EQ(cliente_.Get(caminho).status, status) << caminho;
+}
+
+// The rules open from the plan's line list, in a tab of their own: the list offers the action on every row
+// and runs it only on a formula line; the opened rules look their functions up and save as a job's result
+// does.
+TEST_F(ConfiguradorFormulaWebTest, RegrasAbertasDaListaDeLinhasEditadasNaAba) {
+    servidor_.Banco().Conectar()->ExecuteDirect(
+        "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, TIPOCONTADRE, "
+        "NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, CALCULARCONTADRE, IMPCONTADREREGIME, "
+        "CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (91, 5, 1, '5', 'Título', 1, -1, 2, 1, 1, 1, '0', '0')");
+    const auto formula = [this] {
+        auto con = servidor_.Banco().Conectar();
+        const auto rs =
+            fw::ExecutarSQL(*con, "SELECT FORMULACONTADRE FROM DRE WHERE CODIGODRE = 91 AND CONTADRE = 6");
+        return rs->Valor(0, 0).AsString();
+    };
+    const auto lista = cliente_.RodarAteConcluir("TVornDPDemonstrativoContaDFC",
+                                                 {{"pCodigoDRE", "91"}, {"pTipoDemonstracao", "4"}});
+    auto painel = cliente_.Get("/api/processes/TVornDPDemonstrativoContaDFC");
+    ASSERT_EQ(painel.status, 200) << painel.corpo;
+    bool oferecida = false;
+    for (const auto& a : painel.json["acoesResultado"])
+        oferecida = oferecida || (a["nome"] == "actConfiguradorFormula" && a["habilitado"] == true);
+    EXPECT_TRUE(oferecida) << painel.json["acoesResultado"];
+    // Lines in classification order: the title 5, then the formula lines 6 and 7.
+    const auto acao = "/api/jobs/" + lista + "/actions/actConfiguradorFormula";
+    auto titulo = cliente_.Post(acao, {{"resultado", "curContaDemonstracao"}, {"linha", 0}});
+    EXPECT_EQ(titulo.status, 403) << titulo.corpo;
+    EXPECT_EQ(titulo.json.value("message", ""), "\"Configurador Fórmula\" não está disponível nesta linha");
+    auto aberta = cliente_.Post(acao, {{"resultado", "curContaDemonstracao"}, {"linha", 1}});
+    ASSERT_EQ(aberta.status, 200) << aberta.corpo;
+    ASSERT_EQ(aberta.json["abrir"].size(), 1u) << aberta.corpo;
+    const auto base = "/api/openings/" + aberta.json["abrir"][0]["id"].get<std::string>();
+    auto regras = cliente_.Get(base);
+    ASSERT_EQ(regras.status, 200) << regras.corpo;
+    auto& pagina = regras.json["resultados"][0]["pagina"];
+    ASSERT_TRUE(pagina.contains("edicao")) << regras.corpo.substr(0, 2000);
+    ASSERT_EQ(pagina["linhas"].size(), 2u);
+    EXPECT_NE(std::find(pagina["edicao"]["consultas"].begin(), pagina["edicao"]["consultas"].end(),
+                        "FORMULACONTADRE"),
+              pagina["edicao"]["consultas"].end());
+    const auto resultado = base + "/results/nClientDataSet";
+    EXPECT_EQ(Valores(resultado + "/lookup/FORMULACONTADRE?linha=1&texto=MOVIMENTOHIST", "CONTADRE"),
+              (std::set<std::string>{"6"}));
+
+    // A plain function with the row's history is refused and nothing is written; a history one is saved.
+    const auto trocar = [&](const char* funcao) {
+        return cliente_.Post(resultado + "/save",
+                             {{"linhas", {{{"linha", 1}, {"valores", {{"FORMULACONTADRE", funcao}}}}}}});
+    };
+    const auto recusada = trocar("MOVIMENTO");
+    EXPECT_NE(recusada.status, 200);
+    EXPECT_NE(recusada.corpo.find("sem uma fórmula do tipo Histórico"), std::string::npos) << recusada.corpo;
+    EXPECT_EQ(formula(), "SALDOATUAL(10)-DEBITOHIST(11;3)");
+    const auto salva = trocar("MOVIMENTOHIST");
+    ASSERT_EQ(salva.status, 200) << salva.corpo;
+    EXPECT_EQ(formula(), "SALDOATUAL(10)-MOVIMENTOHIST(11;3)");
+    EXPECT_EQ(
+        cliente_.Get("/api/openings/nao-existe/results/nClientDataSet/lookup/FORMULACONTADRE?linha=0").status,
+        404);
 }
 
 } // namespace
