@@ -128,9 +128,15 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         if (acao && acao->Permitida())
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", tipo}});
     }
-    // The process's row actions run over the whole grid as the user typed it, as the save does.
+    // The process's row actions run over the whole grid as the user typed it, as the save does; one
+    // published as the save or a deletion is offered once, as such.
+    const auto listada = [&](const std::string& nome) {
+        return std::any_of(acoes.begin(), acoes.end(), [&](const nlohmann::json& a) {
+            return MesmoTexto(a["nome"].get<std::string>(), nome);
+        });
+    };
     for (const auto& nome : processo.AcoesResultado())
-        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida())
+        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida() && !listada(acao->Nome()))
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}});
     auto estilos = nlohmann::json::array();
     const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);

@@ -58,6 +58,12 @@ TEST_F(ConfiguradorFormulaWebTest, CelulaDaFuncaoConsultaAsFuncoesDaLinhaEOperad
     const auto pagina = cliente_.Get(resultado);
     ASSERT_EQ(pagina.status, 200) << pagina.corpo;
     ASSERT_EQ(pagina.json["linhas"].size(), 2u);
+    // The save and the removal, also published as row actions, are offered once each.
+    std::vector<std::string> acoes;
+    for (const auto& a : pagina.json["edicao"]["acoes"])
+        acoes.push_back(a["nome"].get<std::string>() + "=" + a["tipo"].get<std::string>());
+    EXPECT_EQ(acoes, (std::vector<std::string>{"nActSalvarFormulas=salvar", "nActExcluir=excluir",
+                                               "nActCancelar=grade", "nActNovaFuncao=grade"}));
     const auto& consultas = pagina.json["edicao"]["consultas"];
     EXPECT_NE(std::find(consultas.begin(), consultas.end(), "FORMULACONTADRE"), consultas.end()) << consultas;
 
