@@ -74,11 +74,12 @@ std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultad
     return def;
 }
 
-// The value list of a declared field's dictionary type as [{"caption", "valor"}]; empty when it has none.
+// The value list of a declared field's dictionary type as [{"caption", "valor"}]; empty when it has none or
+// is a tick (a check box keeps its values as typed).
 nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
     auto opcoes = nlohmann::json::array();
     if (campo.dicionario.empty()) return opcoes;
-    if (const auto def = AcharDefinicao(campo.dicionario))
+    if (const auto def = AcharDefinicao(campo.dicionario); def && def->controle != TipoControle::CheckBox)
         for (const auto& [caption, valor] : def->Valores())
             opcoes.push_back({{"caption", caption}, {"valor", valor}});
     return opcoes;
