@@ -246,6 +246,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
           .camposLigacao = "CODIGODRE;CONTADRE"}},
+        // The function a rule of a formula line names, offered for the rule's plan and line.
+        {"FUNCAOREGRADRE",
+         {.caption = "Formula Conta",
+          .tipo = TipoCampo::String,
+          .tamanho = 70,
+          .camposLigacao = "CODIGODRE;CONTADRE;FORMULACONTADRE"}},
         {"TIPODEMONSTRACAO",
          {.caption = "Identificação da Demonstração",
           .tipo = TipoCampo::Smallint,
@@ -305,6 +311,17 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
 // Value lists of codes kept in the tables.
 std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
     return {
+        // A rule of a statement line's formula: the balance it reads and how it joins the rules before it.
+        {"TIPOSALDOREGRADRE",
+         {.caption = "Tipo Saldo",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores = "Societário=0;Credor=1;Devedor=2"}},
+        {"OPERADORREGRADRE",
+         {.caption = "Operador de Cálculo",
+          .tipo = TipoCampo::String,
+          .tamanho = 20,
+          .listaValores = "Somar=+;Diminuir=-;Multiplicar=*;Dividir=/"}},
         {"ORIGEMDADO",
          {.caption = "Origem",
           .tipo = TipoCampo::Smallint,

@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
 
@@ -55,6 +56,13 @@ TnDM& TnActAbrirProcesso::AbrirProcesso() {
 }
 
 void TnActAbrirProcesso::Executar() {
+    // A client that draws its own screens opens the process itself, set up with the values read now.
+    auto preparar = [parametros = Parametros(), passar = passar_](TnDM& processo) {
+        if (passar) passar(processo, parametros);
+    };
+    if (PedirAberturaNoCliente(
+            {.tipo = PedidoAbertura::Tipo::Processo, .classe = classe_, .preparar = std::move(preparar)}))
+        return;
     AbrirProcesso();
 }
 

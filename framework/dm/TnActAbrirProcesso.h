@@ -3,7 +3,9 @@
 // with a master, the current row's fields ("CODIGOEMPRESA;DATASALDO" to "pCodigoEmpresa;pDataSaldo").
 // The caller's callback sets them on the process and runs it, so this unit needs no process header.
 //
-// The process is kept in the session's instances under (Classe(), the action's name).
+// The process is kept in the session's instances under (Classe(), the action's name). While a client that
+// draws its own screens calls (framework/dm/AberturasCliente.h), running the action asks it to open the
+// process instead, with the parameters read at that moment.
 
 #include "framework/dm/TnActLinha.h"
 

@@ -9,7 +9,8 @@
 //       unless "avisarMostrada": then POST /api/openings/{id}/shown, once the client read its rows, runs
 //       its last step (a new row) and answers the screen's state.
 //       a process: {"id", "tipo": "processo", "caption", the panel of PainelJson, "resultados": [{"nome",
-//       "campos", "pagina"}]}; kept until DELETE, read again by further GETs.
+//       "campos", "pagina"}]} (an editable result's page with its "edicao", see GradeEditavelWeb.h); kept
+//       until DELETE, read again by further GETs.
 //   POST   /api/openings/{id}/actions/{acao}   {"resultado", "linha", "respostas"}: a process's result action
 //       on that row (0 the first) -> {"executada", "abrir", "mensagens", "processo": the description}
 //   POST   /api/openings/{id}/run              a process: runs it again -> its description
@@ -17,6 +18,8 @@
 //   PUT /api/openings/{id}/params, POST .../panel/actions/{acao}, GET .../lookup/{alias}, GET .../grid,
 //   POST .../grid/save: an opened process's own panel, as /api/processes/{classe}/... serve the session's
 //       process of the class (see ApiProcessos.cpp)
+//   POST .../results/{componente}/save, GET .../results/{componente}/lookup/{campo}: an opened process's
+//       editable result saved and its cells looked up, as /api/jobs/{id}/results/... do a job's
 //   POST   /api/jobs/{id}/actions/{acao}       the same result action on an ended job's process
 // The user's right to the class is checked when it opens, as for a menu open; the rows read are limited to
 // the session's companies as any screen's are.

@@ -13,6 +13,7 @@
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
+#include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
@@ -123,9 +124,12 @@ private:
 nlohmann::json DescreverProcessoAberto(const std::string& id, AberturasWeb::Abertura& abertura) {
     auto& processo = *abertura.Processo();
     auto json = PainelJson(processo);
-    for (auto& resultado : json["resultados"])
-        resultado["pagina"] = PaginaResultado(processo.Resultado(resultado["nome"].get<std::string>()), 0,
-                                              kLinhasResultadoAberturas);
+    for (auto& resultado : json["resultados"]) {
+        const auto nome = resultado["nome"].get<std::string>();
+        auto& ds = processo.Resultado(nome);
+        resultado["pagina"] = PaginaResultado(ds, 0, kLinhasResultadoAberturas);
+        AcrescentarEdicaoResultado(processo, nome, ds, resultado["pagina"]);
+    }
     json["id"] = id;
     json["tipo"] = "processo";
     if (!abertura.pedido.caption.empty()) json["caption"] = abertura.pedido.caption;
@@ -222,8 +226,6 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
                               [&](const std::string& p) { return p == acao->Nome(); }))
         throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
     if (const auto proprio = ResultadoDaAcao(processo, nome);
@@ -243,6 +245,10 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
         return ComPerguntas(sessaoProcesso, corpo, [&] {
             ds->First();
             ds->MoveBy(static_cast<int>(linha));
+            // A row action's condition is the row's.
+            if (!acao->Visible())
+                throw EWeb(403, fmt::format("\"{}\" não está disponível nesta linha", acao->Caption()));
+            if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
             return RespostaWeb::Json({{"executada", acao->Execute()}});
         });
     });
@@ -262,6 +268,19 @@ RespostaWeb AcaoAbertura(ContextoWeb& ctx) {
     return resposta;
 }
 
+// POST /api/openings/{id}/results/{componente}/save: an editable result of the opened process saved (see
+// GradeEditavelWeb.h).
+RespostaWeb SalvarResultadoAbertura(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    return SalvarGradeResultado(sessao, ProcessoAbertoWeb(sessao, ctx.pedido.partes.at(0)),
+                                ctx.pedido.partes.at(1), ctx.pedido.Json());
+}
+
+// GET /api/openings/{id}/results/{componente}/lookup/{campo}?linha=&texto=: an editable cell's lookup.
+RespostaWeb ConsultarCelulaAbertura(ContextoWeb& ctx) {
+    return ConsultaCelulaDaRota(ctx, ProcessoAbertoWeb(ctx.GetSessao(), ctx.pedido.partes.at(0)));
+}
+
 // POST /api/jobs/{id}/actions/{acao}
 RespostaWeb AcaoJob(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
@@ -275,6 +294,10 @@ const RegistrarRota rotaExecutarAbertura{{"POST", "/api/openings/{id}/run", &Exe
 const RegistrarRota rotaEsquecerAbertura{{"DELETE", "/api/openings/{id}", &EsquecerAbertura}};
 const RegistrarRota rotaAcaoAbertura{{"POST", "/api/openings/{id}/actions/{acao}", &AcaoAbertura}};
 const RegistrarRota rotaAcaoJob{{"POST", "/api/jobs/{id}/actions/{acao}", &AcaoJob}};
+const RegistrarRota rotaSalvarResultadoAbertura{
+    {"POST", "/api/openings/{id}/results/{componente}/save", &SalvarResultadoAbertura}};
+const RegistrarRota rotaConsultarCelulaAbertura{
+    {"GET", "/api/openings/{id}/results/{componente}/lookup/{campo}", &ConsultarCelulaAbertura}};
 
 // The requests kept in the session, named in "abrir" of the answer.
 RespostaWeb AnexarAberturas(Sessao& sessao, std::vector<PedidoAbertura> pedidos, RespostaWeb resposta) {

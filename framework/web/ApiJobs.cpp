@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::int64_t kLimitePadraoApiJobs = 100;
 constexpr std::int64_t kLimiteMaximoApiJobs = 1000;
-constexpr std::int64_t kLimiteConsultaApiJobs = 50;
 
 JobWeb& JobDaRota(ContextoWeb& ctx) {
     return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
@@ -153,17 +152,8 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
 }
 
 RespostaWeb ConsultarCelula(ContextoWeb& ctx) {
-    auto& sessao = ctx.GetSessao();
-    auto& processo = sessao.Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
-    const auto linha = ctx.pedido.ConsultaInteiro("linha");
-    if (!linha) throw EWeb(400, "Informe a \"linha\"");
-    const auto offset = static_cast<std::int64_t>(LerNaoNegativo(ctx, "offset", 0));
-    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(kLimiteConsultaApiJobs);
-    if (limite < 1 || limite > kLimiteMaximoApiJobs)
-        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoApiJobs));
-    return RespostaWeb::Json(
-        ConsultaCelulaResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.partes.at(2), *linha,
-                                ctx.pedido.Consulta("texto").value_or(""), offset, limite));
+    return ConsultaCelulaDaRota(
+        ctx, ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado());
 }
 
 RespostaWeb SalvarResultado(ContextoWeb& ctx) {

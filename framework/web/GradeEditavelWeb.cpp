@@ -23,6 +23,7 @@
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
+#include "framework/web/RotasWeb.h"
 #include "framework/web/TelasWebJson.h"
 
 #include <fmt/format.h>
@@ -80,6 +81,17 @@ std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultad
     return def;
 }
 
+// The value list of a declared field's dictionary type as [{"caption", "valor"}]; empty when it has none or
+// is a tick (a check box keeps its values as typed).
+nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
+    auto opcoes = nlohmann::json::array();
+    if (campo.dicionario.empty()) return opcoes;
+    if (const auto def = AcharDefinicao(campo.dicionario); def && def->controle != TipoControle::CheckBox)
+        for (const auto& [caption, valor] : def->Valores())
+            opcoes.push_back({{"caption", caption}, {"valor", valor}});
+    return opcoes;
+}
+
 // "EXCLUIDO=1;STYLE=3" as pairs.
 std::vector<std::pair<std::string, std::string>> MarcaExclusaoGradeEditavel(const std::string& texto) {
     std::vector<std::pair<std::string, std::string>> marcas;
@@ -129,9 +141,15 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         if (acao && acao->Permitida())
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", tipo}});
     }
-    // The process's row actions run over the whole grid as the user typed it, as the save does.
+    // The process's row actions run over the whole grid as the user typed it, as the save does; one
+    // published as the save or a deletion is offered once, as such.
+    const auto listada = [&](const std::string& nome) {
+        return std::any_of(acoes.begin(), acoes.end(), [&](const nlohmann::json& a) {
+            return MesmoTexto(a["nome"].get<std::string>(), nome);
+        });
+    };
     for (const auto& nome : processo.AcoesResultado())
-        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida())
+        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida() && !listada(acao->Nome()))
             acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}});
     auto estilos = nlohmann::json::array();
     const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
@@ -368,6 +386,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
+    // A save the process enables once its rows change is asked after the rows sent are written.
+    if (!acao.Enabled())
+        return RespostaWeb::Json({{"message", fmt::format("A ação {} está desabilitada", acao.Nome())}}, 409);
     SetResultadoSelecionado(processo, nome);
     // A row action reports in the process's message tree (what it found, what it marked).
     const auto arvoreAntes = acaoDeLinha ? processo.GetMsgTreeLista().ParaJson() : nlohmann::json();
@@ -530,6 +551,12 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
                                 nlohmann::json& pagina) {
     const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
     if (!declaracao) return;
+    // A coded field shows its captions.
+    for (auto& json : pagina["campos"])
+        for (const auto& c : declaracao->campos)
+            if (MesmoTexto(c.nome, json.value("nome", std::string())))
+                if (auto opcoes = OpcoesDoCampoGradeEditavel(c); !opcoes.empty())
+                    json["opcoes"] = std::move(opcoes);
     if (declaracao->edicao)
         pagina["edicao"] =
             EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),
@@ -596,6 +623,21 @@ nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo,
                              def->camposChave);
 }
 
+RespostaWeb ConsultaCelulaDaRota(ContextoWeb& ctx, TnDMPowerParam& processo) {
+    constexpr std::int64_t kLimitePadraoConsultaCelula = 50;
+    constexpr std::int64_t kLimiteMaximoConsultaCelula = 1000;
+    const auto linha = ctx.pedido.ConsultaInteiro("linha");
+    if (!linha) throw EWeb(400, "Informe a \"linha\"");
+    const auto offset = ctx.pedido.ConsultaInteiro("offset").value_or(0);
+    if (offset < 0) throw EWeb(400, "O parâmetro \"offset\" não pode ser negativo");
+    const auto limite = ctx.pedido.ConsultaInteiro("limit").value_or(kLimitePadraoConsultaCelula);
+    if (limite < 1 || limite > kLimiteMaximoConsultaCelula)
+        throw EWeb(400, fmt::format("\"limit\" deve estar entre 1 e {}", kLimiteMaximoConsultaCelula));
+    return RespostaWeb::Json(
+        ConsultaCelulaResultado(ctx.GetSessao(), processo, ctx.pedido.partes.at(1), ctx.pedido.partes.at(2),
+                                *linha, ctx.pedido.Consulta("texto").value_or(""), offset, limite));
+}
+
 RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                  const nlohmann::json& corpo) {
     const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
@@ -606,7 +648,6 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     auto* acao = processo.FindAction(nomeAcao);
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
     auto& ds = processo.Resultado(nome);
     if (!ds.Active()) throw EWeb(409, "Execute o processo antes de salvar");
     if (ds.EmEdicao()) ds.Cancel();

@@ -4,7 +4,8 @@
 //   GET  /api/jobs/{id}/results/{componente}        the page carries, when declared,
 //        "edicao": {"editaveis": [campo], "inserir", "excluir", "acoes": [{"nome", "caption", "tipo":
 //        "salvar" | "excluir" | "excluirTodas"}], "estilos": [the style field's value per row of the page]}
-//        and "cartoes": [{"nome", "titulo", "valor" (exact text), "formato", "cor"}]
+//        and "cartoes": [{"nome", "titulo", "valor" (exact text), "formato", "cor"}]; a field whose declared
+//        dictionary type has a value list carries "opcoes": [{"caption", "valor"}]
 //   POST /api/jobs/{id}/results/{componente}/save   {"linhas": [{"linha": n, "valores": {"CAMPO": valor}},
 //        {"linha": n, "excluir": true}, {"nova": true, "valores": {...}}], "respostas"}: writes the rows
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
@@ -37,7 +38,10 @@ class TnDMPowerParam;
 
 namespace fw::web {
 
-// Adds "edicao" and "cartoes" of the declared result to its page (nothing when it declares neither).
+struct ContextoWeb;
+
+// Adds "edicao", "cartoes" and the fields' "opcoes" of the declared result to its page (nothing when it
+// declares none).
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
                                 nlohmann::json& pagina);
 
@@ -52,6 +56,10 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
 nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                        std::string_view campo, std::int64_t linha, const std::string& texto,
                                        std::int64_t offset, std::int64_t limite);
+
+// The same lookup for the route ".../{id}/results/{componente}/lookup/{campo}" of a job or an opened process:
+// "linha" is required, "limit" 1 to 1000 (50 when absent), "offset" not negative.
+RespostaWeb ConsultaCelulaDaRota(ContextoWeb& ctx, TnDMPowerParam& processo);
 
 // The panel's own grid (TnDMPowerParam::PublicarGradePainel), as a result page with "edicao" and "cartoes";
 // null when the process has none. A row left being edited is cancelled first: the client edits rows only

@@ -6,6 +6,7 @@
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnActLinha.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnDMPowerParamWizard.h"
@@ -100,16 +101,22 @@ void PreencherDaSelecao(TnDMPowerParam& processo, Sessao& sessao) {
 
 namespace {
 
-nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector<std::string>& nomes) {
+// `porLinha`: actions of a result's rows, offered whatever row is current here; the row they run on is
+// checked for their condition then.
+nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector<std::string>& nomes,
+                                     bool porLinha) {
     auto acoes = nlohmann::json::array();
     for (const auto& nome : nomes) {
         const auto* acao = processo.FindAction(nome);
-        if (!acao || !acao->Visible() || !acao->Permitida()) continue;
+        if (!acao) continue;
+        const bool daLinha = porLinha && dynamic_cast<const TnActLinha*>(acao) != nullptr;
+        const bool visivel = daLinha ? acao->TnAction::Visible() : acao->Visible();
+        if (!visivel || !acao->Permitida()) continue;
         nlohmann::json item{{"nome", acao->Nome()},
                             {"caption", acao->Caption()},
                             {"hint", acao->Hint()},
                             {"atalho", acao->Atalho()},
-                            {"habilitado", acao->Enabled()}};
+                            {"habilitado", daLinha ? acao->TnAction::Enabled() : acao->Enabled()}};
         if (const auto resultado = ResultadoDaAcao(processo, nome); !resultado.empty())
             item["resultado"] = resultado;
         if (const auto alias = processo.ItemConsultaDaAcao(nome); !alias.empty()) item["consulta"] = alias;
@@ -121,11 +128,11 @@ nlohmann::json AcoesJsonProcessosWeb(TnDMPowerParam& processo, const std::vector
 } // namespace
 
 nlohmann::json AcoesResultadoJson(TnDMPowerParam& processo) {
-    return AcoesJsonProcessosWeb(processo, processo.AcoesResultado());
+    return AcoesJsonProcessosWeb(processo, processo.AcoesResultado(), true);
 }
 
 nlohmann::json AcoesPainelJson(TnDMPowerParam& processo) {
-    return AcoesJsonProcessosWeb(processo, processo.AcoesPainel());
+    return AcoesJsonProcessosWeb(processo, processo.AcoesPainel(), false);
 }
 
 nlohmann::json PainelJson(TnDMPowerParam& processo) {

@@ -32,6 +32,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -214,6 +215,43 @@ TEST_F(ConsultaBalancoPatrimonialTest, DescricaoFiltrosEBandas) {
     EXPECT_EQ(grid->Colunas().Achar("SaldoAnterior")->banda, "Usuario");
     // The declared result holds the same rows for the screens that show one result.
     EXPECT_EQ(p.Resultado("nClientDataSet").RecordCount(), ds.RecordCount());
+}
+
+// An analytic account's row opens its ledger from the first of the base date's year to the base date, on the
+// row's company and account; synthetic rows offer none.
+TEST_F(ConsultaBalancoPatrimonialTest, ContaAnaliticaAbreORazaoAteADataBase) {
+    auto& p = Consultar();
+    auto& ds = p.Resultado("nClientDataSet");
+    auto* razao = p.FindAction("nActConsultarRazao");
+    ASSERT_NE(razao, nullptr);
+    EXPECT_NE(std::find(p.AcoesResultado().begin(), p.AcoesResultado().end(), "nActConsultarRazao"),
+              p.AcoesResultado().end());
+    bool achou = false;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const bool analitica = ds.FieldByName("TipoConta").AsString() == "A";
+        EXPECT_EQ(razao->Visible(), analitica) << ds.FieldByName("CodigoConta").AsString();
+        if (ds.FieldByName("CodigoConta").AsString() == "111") {
+            achou = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(achou);
+    ASSERT_TRUE(razao->Execute());
+    auto& ledger = dynamic_cast<fw::TnDMPowerParam&>(
+        fw::CriarDM("TVornDPConsultaContaCtb", nullptr, "nActConsultarRazao"));
+    EXPECT_EQ(ledger.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(ledger.Param("pContaCtb").GetAsString(), "111");
+    EXPECT_EQ(ledger.Param("pDataInicial").GetAsDate(), Data(2024, 1, 1));
+    EXPECT_EQ(ledger.Param("pDataFinal").GetAsDate(), Data(2024, 3, 31));
+    // Cash's entries of the year up to the base date: the receipt of 20/01 (that of 20/12/2023 is before it).
+    auto& linhas = ledger.Componente<fw::TnClientDataSet>("nClientDataSet");
+    Textos chaves;
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        if (!linhas.FieldByName("CHAVELCTOCTB").IsNull()) {
+            EXPECT_EQ(linhas.FieldByName("CONTACTB").AsString(), "111");
+            chaves.push_back(linhas.FieldByName("CHAVELCTOCTB").AsString());
+        }
+    EXPECT_EQ(chaves, (Textos{"2"}));
 }
 
 TEST_F(ConsultaBalancoPatrimonialTest, DuasColunasAtivoAoLadoDoPassivo) {

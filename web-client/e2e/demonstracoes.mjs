@@ -1,8 +1,9 @@
 // End-to-end tests of the statements as documents: the income statement of a demo company with a comparative
 // period (its heading bands, a figure, last year's figures, the agglutination description, the PDF and the
-// laid-out XLSX), the two-column balance sheet, and IFRS values typed, saved, read again and cleared. They
-// start from a known state: the page loaded afresh, the company selected; the session's selection is put back
-// after each (the other tests read it), and the IFRS value typed is cleared again.
+// laid-out XLSX), the two-column balance sheet, the ledger opened from an account row of both, and IFRS values
+// typed, saved, read again and cleared. They start from a known state: the page loaded afresh, the company
+// selected; the session's selection is put back after each (the other tests read it), and the IFRS value typed
+// is cleared again.
 
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
@@ -150,6 +151,38 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     const texto = await textoPDF(pdf);
     verificar(/ATIVO\s+PASSIVO/.test(texto), 'asset and liability sides on the same line');
     verificar(texto.includes('Balanço Patrimonial'), 'the PDF has its title');
+  }));
+
+  // An account row of a statement opens the ledger of its account in a tab of its own, on the statement's
+  // company; the tab is closed again.
+  async function abrirRazaoDaLinha(page, bloco, colunaTipo, colunaConta) {
+    const linha = bloco.locator('.ag-row', { has: page.locator(`.ag-cell[col-id="${colunaTipo}"]`, { hasText: /^A$/ }) }).first();
+    await linha.waitFor({ timeout: 60000 });
+    const conta = (await linha.locator(`.ag-cell[col-id="${colunaConta}"]`).textContent()).trim();
+    await linha.locator(`.ag-cell[col-id="${colunaConta}"]`).click();
+    await bloco.locator('button[data-acao="nActConsultarRazao"]').click();
+    const razao = page.locator('section.vista-processo[data-classe="TVornDPConsultaContaCtb"]').last();
+    await razao.waitFor({ timeout: 60000 });
+    const painel = async (param) => ((await razao.locator(`dd[data-param="${param}"]`).textContent()) ?? '').trim();
+    verificar((await painel('pContaCtb')) === conta, `the ledger of account ${conta}: ${await painel('pContaCtb')}`);
+    verificar((await painel('pCodigoEmpresa')) === String(EMPRESA_DEMONSTRACOES), `on the statement's company: ${await painel('pCodigoEmpresa')}`);
+    await razao.locator('.bloco-resultado .ag-row').first().waitFor({ timeout: 60000 });
+    await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+    await razao.waitFor({ state: 'detached' });
+    return painel;
+  }
+
+  teste('"Consultar Razão" on an account row of the income statement and of the standard balance sheet', (page) => naEmpresa(page, async (ano) => {
+    const dre = await abrir(page, 'Demonstração do Resultado do Exercício');
+    await preencher(dre, 'pDataInicial', `01/01/${ano}`);
+    await preencher(dre, 'pDataFinal', `31/12/${ano}`);
+    await abrirRazaoDaLinha(page, await executar(page, dre), 'TIPOCLASSIFDREAS', 'CONTADRE');
+
+    const balanco = await abrir(page, 'Balanço Patrimonial');
+    await balanco.locator('[data-param="pModelo"]').selectOption({ label: 'Padrão' });
+    await preencher(balanco, 'pDataBase', `31/12/${ano}`);
+    await abrirRazaoDaLinha(page, await executar(page, balanco), 'TipoConta', 'CodigoConta');
+    await page.screenshot({ path: path.join(fotos, 'balanco-razao.png') });
   }));
 
   teste('IFRS values: a value typed on a line is saved, read again and cleared', (page) => naEmpresa(page, async (ano) => {

@@ -1,5 +1,6 @@
 // End-to-end test of the statement plans in the browser: a new plan whose lines are classified under its default
-// mask; a result line saved without items, told so while the lines read on; the company chart's relation grid,
+// mask; a result line saved without items, told so while the lines read on; a formula line's rules edited and
+// saved from the cash-flow plan's line list; the company chart's relation grid,
 // where a line typed against an account is saved and read again while the other columns stay closed; and the
 // statement-structure import, which asks before importing a structure again.
 
@@ -191,6 +192,82 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     verificar((await calculo).status() === 200, 'the balances computed');
     await fluxo.locator('.ag-row[row-index="0"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-dfc.png') });
+  });
+
+  // The function of a formula line's rule picked in its cell's lookup, among the functions of the row's plan and
+  // line; gives the cells of the row chosen.
+  async function escolherFuncao(page, pesquisa, funcao) {
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByLabel('Texto a pesquisar').fill(pesquisa);
+    await dialogo.getByLabel('Texto a pesquisar').press('Enter');
+    const linhas = dialogo.locator('table.tabela-consulta tbody tr');
+    await linhas.first().waitFor();
+    const textos = (await linhas.allTextContents()).map((t) => t.trim());
+    const indice = textos.findIndex((t) => t.startsWith(funcao) && !t.startsWith(`${funcao}HIST`));
+    verificar(indice >= 0, `function ${funcao} offered: ${textos}`);
+    const cabecalhos = await dialogo.locator('table.tabela-consulta thead th').allTextContents();
+    verificar(semNomeInterno(cabecalhos), `lookup captions: ${cabecalhos}`);
+    await linhas.nth(indice).dblclick();
+    await dialogo.waitFor({ state: 'detached' });
+  }
+
+  teste('a formula line\'s rules: operators shown by caption, a function picked with F2, saved, read again and put back', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    await tela.locator('.grade-tela .ag-row', { hasText: 'Fluxos de Caixa' }).first().click();
+    await tela.getByRole('button', { name: 'Gerenciar Fórmulas DFC', exact: true }).click();
+    const lista = page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFC"]').last();
+    // The demo line "CREDITO(x)-DEBITO(x)": its rules open from the list's row action in a tab of their own.
+    const abrirRegras = async () => {
+      const linha = lista.locator('.ag-row', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
+      await linha.waitFor({ timeout: 60000 });
+      await linha.click();
+      await lista.locator('button[data-acao="actConfiguradorFormula"]').first().click();
+      const regras = page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFCCfgFormula"]').last();
+      const grade = regras.locator('.resultado-editavel');
+      await grade.locator('.ag-row[row-index="1"]').waitFor({ timeout: 60000 });
+      return grade;
+    };
+    const fecharRegras = async () => {
+      await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+      await page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFCCfgFormula"]').waitFor({ state: 'detached' });
+    };
+    let grade = await abrirRegras();
+    const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+    const texto = async (linha, campo) => ((await celula(linha, campo).textContent()) ?? '').trim();
+    const cabecalhos = await grade.locator('.ag-header-cell-text').allTextContents();
+    verificar(semNomeInterno(cabecalhos), `column captions: ${cabecalhos}`);
+    verificar((await texto(0, 'FORMULACONTADRE')) === 'CREDITO' && (await texto(1, 'FORMULACONTADRE')) === 'DEBITO', 'the two rules of the stored text');
+    // The operators show by caption, not by their sign.
+    verificar((await texto(0, 'OPERADORCALCULO')) === 'Somar', `first operator: ${await texto(0, 'OPERADORCALCULO')}`);
+    verificar((await texto(1, 'OPERADORCALCULO')) === 'Diminuir', `second operator: ${await texto(1, 'OPERADORCALCULO')}`);
+
+    const trocarESalvar = async (pesquisa, funcao) => {
+      await celula(1, 'FORMULACONTADRE').click();
+      await page.keyboard.press('F2');
+      await escolherFuncao(page, pesquisa, funcao);
+      verificar((await texto(1, 'FORMULACONTADRE')) === funcao, `${funcao} picked`);
+      await grade.locator('.ag-row.linha-alterada').first().waitFor();
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()));
+      await grade.locator('button[data-acao="nActSalvarFormulas"]').click();
+      verificar((await resposta).status() === 200, `the rules saved with ${funcao}`);
+      await grade.locator('.ag-row.linha-alterada').waitFor({ state: 'detached' });
+    };
+    await trocarESalvar('pela natureza', 'MOVIMENTO');
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-regras.png') });
+
+    // Opened again, the rules are read from the stored text; then the demo's text is put back.
+    await fecharRegras();
+    grade = await abrirRegras();
+    verificar((await texto(1, 'FORMULACONTADRE')) === 'MOVIMENTO', `read again: ${await texto(1, 'FORMULACONTADRE')}`);
+    verificar((await texto(1, 'OPERADORCALCULO')) === 'Diminuir', 'the operator kept');
+    await trocarESalvar('DEBITO', 'DEBITO');
+    await fecharRegras();
+    grade = await abrirRegras();
+    verificar((await texto(1, 'FORMULACONTADRE')) === 'DEBITO', 'the demo formula is back');
+    await fecharRegras();
   });
 
   teste('the company chart\'s relation grid: a line typed against an account is saved and read again', async (page) => {

@@ -214,6 +214,8 @@ export interface CampoResultado {
   formato?: string;
   campoNatureza?: string;
   visivel?: boolean;
+  // A coded field's values and their captions, shown instead of the codes.
+  opcoes?: { caption: string; valor: string }[];
 }
 export interface Painel {
   caption: string;
@@ -614,6 +616,10 @@ export const apiAberturas = {
   executar: (id: string) => chamar<ProcessoAberto>('POST', `/api/openings/${q(id)}/run`, {}),
   acao: (id: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
     chamar<RespostaAcaoResultado>('POST', `/api/openings/${q(id)}/actions/${q(acao)}`, { resultado, linha, respostas }),
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/openings/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
+  consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
+    chamar<PaginaConsulta>('GET', `/api/openings/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   acaoJob: (job: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
     chamar<RespostaAcaoResultado>('POST', `/api/jobs/${q(job)}/actions/${q(acao)}`, { resultado, linha, respostas }),
   fechar: (id: string) => chamar<unknown>('DELETE', `/api/openings/${q(id)}`),

@@ -1,6 +1,7 @@
 #include "core/statements/consultations/VornDPConsultaBalancoPatrimonial_U.h"
 
 #include "core/statements/consultations/DocumentosConsultas.h"
+#include "core/statements/consultations/RazaoDaLinha.h"
 #include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Texto.h"
@@ -127,8 +128,19 @@ std::string TVornDPConsultaBalancoPatrimonial::GetFormClass() const {
     return "TVornFMConsultaBalancoPatrimonial";
 }
 
+void TVornDPConsultaBalancoPatrimonial::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    // The row's filters name its company, establishment, account and the base date; synthetic accounts
+    // have no entries of their own.
+    AdicionarAcaoConsultarRazao(*this, Resultado(kResultadoDPConsultaBalancoPatrimonial), "Filtros",
+                                "Filtros", "condIGUAL(TipoConta;A)");
+}
+
 void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
+    // The ledger shows the base date's year up to that date.
+    const auto base = Param("pDataBase").GetAsDate();
+    ParametrosConsultarRazao(*this, {{"pDataInicial", fw::Data(base.Ano(), 1, 1).ToString()}});
     FResultados.Executar(
         *this, Resultado(kResultadoDPConsultaBalancoPatrimonial), Param("pCodigoEmpresa").GetAsString(),
         [this](int empresa) { ExecutarEmpresa(empresa); },

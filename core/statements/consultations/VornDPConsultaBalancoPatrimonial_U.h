@@ -26,6 +26,7 @@ public:
     const fw::TnGerentecxGrid* Grid(int empresa) const { return FResultados.Grid(empresa); }
 
 protected:
+    void DepoisConfigurar() override;
     void ExecutarProcesso() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/statements/consultations/VornDPConsultaDRE_U.h"
 
 #include "core/statements/consultations/DocumentosConsultas.h"
+#include "core/statements/consultations/RazaoDaLinha.h"
 #include "entries/managerial_balances/ConsultaPorEmpresa.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -8,7 +9,6 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
-#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -23,7 +23,6 @@ using fw::TipoItemParam;
 
 constexpr const char* kClasseDPConsultaDRE = "TVornDPConsultaDRE";
 constexpr const char* kResultadoDPConsultaDRE = "nClientDataSet";
-constexpr const char* kAcaoRazaoDPConsultaDRE = "nActConsultarRazao";
 constexpr const char* kComparativoDPConsultaDRE = "IGUAL ( PINCLUIRPERIODOANTERIOR , 1 )";
 
 fw::ItemParam SimNaoDPConsultaDRE(std::string alias, std::string caption) {
@@ -157,37 +156,18 @@ std::string TVornDPConsultaDRE::GetFormClass() const {
     return "TVornFMConsultaDRE";
 }
 
-namespace {
-
-// The ledger of an account row, for the statement's company and period.
-void AbrirRazaoDPConsultaDRE(fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso& lidos) {
-    auto* razao = dynamic_cast<fw::TnDMPowerParam*>(&dm);
-    if (!razao) return;
-    razao->AplicarTextos(lidos);
-    razao->Executar();
-}
-
-} // namespace
-
 void TVornDPConsultaDRE::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
-    auto razao = std::make_unique<fw::TnActAbrirProcesso>(
-        kAcaoRazaoDPConsultaDRE, "Consultar Razão", "TVornDPConsultaContaCtb", &AbrirRazaoDPConsultaDRE);
-    razao->SetLigacaoMestre(Resultado(kResultadoDPConsultaDRE), "CODIGOEMPRESA;CONTADRE",
-                            "pCodigoEmpresa;pContaCtb");
     // Statement lines and cost-centre rows name no account of the chart.
-    razao->SetCondicaoVisivel("condIGUAL(TIPOCLASSIFDREAS;A)");
-    AddAction(std::move(razao));
-    PublicarAcaoResultado(kAcaoRazaoDPConsultaDRE);
+    AdicionarAcaoConsultarRazao(*this, Resultado(kResultadoDPConsultaDRE), "CODIGOEMPRESA;CONTADRE",
+                                "pCodigoEmpresa;pContaCtb", "condIGUAL(TIPOCLASSIFDREAS;A)");
 }
 
 // The ledger opens on the period and establishments the statement was run for.
 void TVornDPConsultaDRE::PeriodoDoRazao() {
-    auto* razao = dynamic_cast<fw::TnActAbrirProcesso*>(FindAction(kAcaoRazaoDPConsultaDRE));
-    if (!razao) return;
-    razao->SetParametro("pCodigoEstab", Param("pCodigoEstab").GetAsString());
-    razao->SetParametro("pDataInicial", Param("pDataInicial").GetAsDate().ToString());
-    razao->SetParametro("pDataFinal", Param("pDataFinal").GetAsDate().ToString());
+    ParametrosConsultarRazao(*this, {{"pCodigoEstab", Param("pCodigoEstab").GetAsString()},
+                                     {"pDataInicial", Param("pDataInicial").GetAsDate().ToString()},
+                                     {"pDataFinal", Param("pDataFinal").GetAsDate().ToString()}});
 }
 
 void TVornDPConsultaDRE::ExecutarProcesso() {

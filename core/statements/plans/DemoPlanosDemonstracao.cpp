@@ -1,7 +1,7 @@
-// Demonstration data: a DRE, a DOAR, a direct cash-flow plan (with a formula line) and a DVA, each with its
-// lines and calculation items, set as the plans of the standard chart and of every company chart, with the
-// analytic accounts of the demonstration chart related to their lines; the DRE's two revenue lines under one
-// agglutination description, and IFRS values of two DRE lines for companies 1 and 4 in January.
+// Demonstration data: a DRE, a DOAR, a direct cash-flow plan (with two formula lines) and a DVA, each with
+// its lines and calculation items, set as the plans of the standard chart and of every company chart, with
+// the analytic accounts of the demonstration chart related to their lines; the DRE's two revenue lines under
+// one agglutination description, and IFRS values of two DRE lines for companies 1 and 4 in January.
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
@@ -82,7 +82,9 @@ const std::vector<PlanoDemo>& PlanosDemo() {
           {20, "2", "PAGAMENTOS A FORNECEDORES E EMPREGADOS", 1, 1, "PAYMENTS TO SUPPLIERS AND EMPLOYEES"},
           {30, "3", "CAIXA LÍQUIDO DAS ATIVIDADES OPERACIONAIS", 2, -1, "NET CASH FROM OPERATING ACTIVITIES"},
           {40, "4", "VENDA DE MERCADORIAS - MÉDIA MENSAL", 3, -1, "SALES OF GOODS - MONTHLY AVERAGE",
-           "SALDOATUAL({}) / 12"}},
+           "SALDOATUAL({}) / 12"},
+          {50, "5", "VENDA DE MERCADORIAS - MOVIMENTO DO PERÍODO", 3, -1,
+           "SALES OF GOODS - MOVEMENT OF THE PERIOD", "CREDITO({0})-DEBITO({0})"}},
          {{30, 10, 1}, {30, 20, 2}},
          {{"3", 10}, {"4", 20}, {"5", 20}}},
         {4,

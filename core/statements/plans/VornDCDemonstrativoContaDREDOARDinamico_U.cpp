@@ -2,6 +2,7 @@
 // the filter gives; nothing without a filter.
 
 #include "core/statements/plans/ConsultaFuncoesRegra.h"
+#include "framework/data/Dicionario.h"
 #include "framework/dm/RegistrarCadastro.h"
 
 namespace vorn {
@@ -55,5 +56,12 @@ public:
 
 static const fw::RegistrarCadastro<TVornDCDemonstrativoContaDREDOARDinamico> regDCDemonstrativoContaDinamico{
     "TVornDCDemonstrativoContaDREDOARDinamico", DeclaracaoDemonstrativoContaDinamico()};
+
+// A rule's function is picked among those of its own plan and line; the name is what the rule keeps.
+static const fw::RegistroLigacao ligacaoDCDemonstrativoContaDinamico{
+    "FUNCAOREGRADRE",
+    {.classeConsulta = "VornDCDemonstrativoContaDREDOARDinamico",
+     .camposChave = "CODIGODRE;CONTADRE;FORMULACONTADRE",
+     .campoResultado = "DESCRICAO"}};
 
 } // namespace vorn

@@ -3,7 +3,6 @@
 #include "core/statements/plans/PlanosDemonstracao.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/db/RotinasSQL.h"
-#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
@@ -118,12 +117,6 @@ protected:
         if (plano && plano->Active() && !plano->IsEmpty() &&
             !ServeTipo(plano->FieldByName(kTipoDMCfgDRE).AsInteger()))
             throw fw::ENError(fmt::format("\"{}\" não se aplica a esta demonstração.", Caption()));
-        const auto parametros = Parametros();
-        if (fw::PedirAberturaNoCliente(
-                {.tipo = fw::PedidoAbertura::Tipo::Processo,
-                 .classe = Classe(),
-                 .preparar = [parametros](fw::TnDM& dm) { PassarPlanoDMCfgDRE(dm, parametros); }}))
-            return;
         TnActAbrirProcesso::Executar();
     }
 

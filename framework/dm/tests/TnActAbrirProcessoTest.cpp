@@ -4,6 +4,7 @@
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDM.h"
@@ -83,6 +84,34 @@ TEST_F(TnActAbrirProcessoTest, SemMestreNaoPrecisaDeLinha) {
     EXPECT_THROW(acao.SetLigacaoMestre(mestre, "CODIGOEMPRESA;DATASALDO", "pCodigoEmpresa"), ENError);
     TnActAbrirProcesso semClasse("nActX", "X", "TDPNaoExiste");
     EXPECT_THROW(semClasse.Execute(), EClasseNaoRegistrada);
+}
+
+// A browser call opens the process itself: the request carries the row's parameters, read when the action
+// ran, and no process is made here.
+TEST_F(TnActAbrirProcessoTest, ClienteQueDesenhaAsTelasAbreOProcesso) {
+    TnActAbrirProcesso acao("nActRazao", "Consultar Razão", "TDPTesteAcaoProcesso", passar);
+    acao.SetLigacaoMestre(mestre, "CODIGOEMPRESA", "pCodigoEmpresa");
+    mestre.Append();
+    mestre.FieldByName("CODIGOEMPRESA").SetValue(3);
+    mestre.Post();
+    std::vector<PedidoAbertura> pedidos;
+    {
+        ColetorAberturas coletor;
+        ASSERT_TRUE(acao.Execute());
+        pedidos = coletor.Retirar();
+    }
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].tipo, PedidoAbertura::Tipo::Processo);
+    EXPECT_EQ(pedidos[0].classe, "TDPTesteAcaoProcesso");
+    EXPECT_TRUE(recebidos.empty());
+    mestre.Edit();
+    mestre.FieldByName("CODIGOEMPRESA").SetValue(4);
+    mestre.Post();
+    TDPTesteAcaoProcesso aberto(sessao);
+    pedidos[0].preparar(aberto);
+    ASSERT_EQ(recebidos.size(), 1u);
+    EXPECT_EQ(recebidos[0].first, &aberto);
+    EXPECT_EQ(recebidos[0].second, (Pares{{"pCodigoEmpresa", "3"}}));
 }
 
 } // namespace

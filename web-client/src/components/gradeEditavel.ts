@@ -43,6 +43,8 @@ function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Val
 
 function mostrarValor(valor: Valor, campo: CampoResultado): string {
   if (valor === null) return '';
+  const opcao = campo.opcoes?.find((o) => o.valor === String(valor));
+  if (opcao) return opcao.caption;
   if (campo.formato && campo.tipo === 'numero' && (typeof valor === 'string' || typeof valor === 'number') && !Number.isNaN(Number(valor)))
     return formatarComFormato(valor, campo.formato, false);
   if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
@@ -108,6 +110,8 @@ export class GradeEditavel {
           hide: c.visivel === false,
           ...(NUMERICOS_EDITAVEL.has(c.tipo) ? { width: 140, type: 'rightAligned' } : { flex: 1, minWidth: 140 }),
           editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir,
+          // A coded field is picked among its captions; the code is what is kept.
+          ...(c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: c.opcoes.map((o) => o.valor) } } : {}),
           valueGetter: (p) => p.data?.valores[c.nome] ?? null,
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),

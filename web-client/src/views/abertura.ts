@@ -9,6 +9,7 @@ import {
   rotasDaAbertura,
   type AcaoResultado,
   type CampoResultado,
+  type PaginaResultado,
   type PedidoAbertura,
   type PerguntaTela,
   type ProcessoAberto,
@@ -20,6 +21,7 @@ import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { isoParaBr } from '../components/editorCampo';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { criarGrade, type GridApi } from '../components/grade';
+import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -117,13 +119,13 @@ export async function executarAcaoResultado(
 class VistaProcessoAberto implements Vista {
   readonly el: HTMLElement;
   readonly titulo: string;
-  private grades: GridApi<Record<string, Valor>>[] = [];
+  private grades: { destroy(): void }[] = [];
   private readonly painelEl = h('dl', { class: 'painel-aberto' });
   private readonly resultadosEl = h('div', { class: 'resultado-processo' });
 
   constructor(private processo: ProcessoAberto) {
     this.titulo = processo.caption;
-    this.el = h('section', { class: 'vista-processo', 'aria-label': this.titulo }, h('h2', { class: 'titulo-vista' }, this.titulo), this.painelEl, this.resultadosEl);
+    this.el = h('section', { class: 'vista-processo', 'aria-label': this.titulo, 'data-classe': processo.classe }, h('h2', { class: 'titulo-vista' }, this.titulo), this.painelEl, this.resultadosEl);
     this.mostrar(processo);
   }
 
@@ -140,11 +142,32 @@ class VistaProcessoAberto implements Vista {
     this.grades = [];
     this.resultadosEl.replaceChildren();
     for (const r of processo.resultados) {
+      if (r.pagina.edicao) {
+        const editavel = this.gradeEditavel(r.nome, r.pagina);
+        this.grades.push(editavel);
+        this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, editavel.el));
+        continue;
+      }
       const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Linhas de ${this.titulo}` });
       const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoesDoResultado(processo.acoesResultado, r.nome), (acao, linha) => this.executar(acao, r.nome, linha));
       this.grades.push(grade);
       this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, barra, gradeEl));
     }
+  }
+
+  // The rows the user edits, saved by the opened process as when it is opened from the menu.
+  private gradeEditavel(nome: string, pagina: PaginaResultado): GradeEditavel {
+    const id = this.processo.id;
+    return new GradeEditavel(
+      pagina.campos,
+      pagina,
+      async (linhas, acao, selecao) => {
+        const resposta = await comPerguntas((r) => apiAberturas.salvarResultado(id, nome, linhas, r, acao, selecao), perguntarAbertura);
+        if (resposta) pedirAberturas(resposta.abrir);
+        return resposta;
+      },
+      (campo, linha, texto) => apiAberturas.consultaCelula(id, nome, campo, linha, texto),
+    );
   }
 
   private async executar(acao: string, resultado: string, linha: number): Promise<void> {
