@@ -311,6 +311,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
 // Value lists of codes kept in the tables.
 std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
     return {
+        // The nature of an opening balance typed on the balance-sheet trees.
+        {"NATUREZAIMPLSALDO",
+         {.caption = "Natureza",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 4,
+          .listaValores = "Débito=1;Crédito=-1"}},
         // A rule of a statement line's formula: the balance it reads and how it joins the rules before it.
         {"TIPOSALDOREGRADRE",
          {.caption = "Tipo Saldo",

@@ -225,12 +225,12 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
     if (!acao || std::none_of(publicadas.begin(), publicadas.end(),
                               [&](const std::string& p) { return p == acao->Nome(); }))
         throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
-    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
     if (const auto proprio = ResultadoDaAcao(processo, nome);
         !proprio.empty() && !MesmoTexto(proprio, resultado))
-        throw EWeb(400, fmt::format("A ação {} é das linhas de {}", acao->Nome(), proprio));
+        throw EWeb(400, fmt::format("A ação {} é das linhas de {}", TextoAcao(*acao), proprio));
     TnClientDataSet* ds = nullptr;
     try {
         ds = &processo.Resultado(resultado);
@@ -248,7 +248,8 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
             // A row action's condition is the row's.
             if (!acao->Visible())
                 throw EWeb(403, fmt::format("\"{}\" não está disponível nesta linha", acao->Caption()));
-            if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+            if (!acao->Enabled())
+                throw EWeb(409, fmt::format("A ação {} está desabilitada", TextoAcao(*acao)));
             return RespostaWeb::Json({{"executada", acao->Execute()}});
         });
     });

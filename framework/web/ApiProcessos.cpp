@@ -264,9 +264,9 @@ template <AcharProcessoRota Achar> RespostaWeb AcaoPainel(ContextoWeb& ctx) {
     if (!acao || std::none_of(publicadas.begin(), publicadas.end(),
                               [&](const std::string& p) { return p == acao->Nome(); }))
         throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
-    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
+    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", TextoAcao(*acao)));
+    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", TextoAcao(*acao)));
     const auto& corpo = ctx.pedido.Json();
     if (const auto* params = ObjetoJsonMembro(corpo, "params"))
         processo.AplicarTextos(LerValores(*params, processo, sessao.Servico<ArquivosWeb>()));

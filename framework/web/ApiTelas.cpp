@@ -1012,9 +1012,9 @@ RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
     }
     auto* acao = alvo.tela.Acoes().FindAction(alvo.resto.at(0));
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", alvo.resto.at(0)));
-    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
-    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", acao->Nome()));
-    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
+    if (!acao->Visible()) throw EWeb(403, fmt::format("A ação {} não está disponível", TextoAcao(*acao)));
+    if (!acao->Enabled()) throw EWeb(409, fmt::format("A ação {} está desabilitada", TextoAcao(*acao)));
     // The action may open another screen for the user: the client opens it from "abrir".
     return ComAberturas(ctx.GetSessao(), [&] {
         return ComPerguntas(ctx.GetSessao(), corpo, [&] {

@@ -2,6 +2,7 @@
 
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/TnAction.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/TiposWeb.h"
 
@@ -36,6 +37,10 @@ std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao) {
     // The entry screen opens the entry module the installation or the selected company chose.
     if (acao->classe == "TVornDMLctoCtb") return PegarNomeClasseLctoCtb();
     return acao->classe;
+}
+
+std::string TextoAcao(const TnAction& acao) {
+    return fmt::format("\"{}\"", acao.Caption().empty() ? acao.Nome() : acao.Caption());
 }
 
 } // namespace fw::web

@@ -7,7 +7,8 @@
 
 namespace fw {
 class Sessao;
-}
+class TnAction;
+} // namespace fw
 
 namespace fw::web {
 
@@ -17,5 +18,7 @@ void ChecarDireitoClasse(Sessao& sessao, std::string_view classe);
 // The class of the menu action of that name; raises EWeb 404 when there is none, 403 when the user may not
 // run it.
 std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao);
+// An action as a refusal names it to the user: its caption in quotes (its name only when it has none).
+std::string TextoAcao(const TnAction& acao);
 
 } // namespace fw::web

@@ -388,7 +388,8 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
     // A save the process enables once its rows change is asked after the rows sent are written.
     if (!acao.Enabled())
-        return RespostaWeb::Json({{"message", fmt::format("A ação {} está desabilitada", acao.Nome())}}, 409);
+        return RespostaWeb::Json({{"message", fmt::format("A ação {} está desabilitada", TextoAcao(acao))}},
+                                 409);
     SetResultadoSelecionado(processo, nome);
     // A row action reports in the process's message tree (what it found, what it marked).
     const auto arvoreAntes = acaoDeLinha ? processo.GetMsgTreeLista().ParaJson() : nlohmann::json();
@@ -509,7 +510,7 @@ RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nl
     if (!grade) throw EWeb(404, fmt::format("{} não tem grade a salvar", processo.NomeClasse()));
     auto* acao = processo.FindAction(grade->edicao.acaoSalvar);
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", grade->edicao.acaoSalvar));
-    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
     auto& ds = *grade->ds;
     if (!ds.Active()) throw EWeb(409, "Não há linhas abertas nesta tela");
     if (ds.EmEdicao()) ds.Cancel();
@@ -527,7 +528,7 @@ RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nl
             // The rows written make the save possible; a save still off answers as refused.
             if (!acao->Enabled()) {
                 DesfazerGradePainel(processo, copia);
-                throw EWeb(409, fmt::format("A ação {} está desabilitada", acao->Nome()));
+                throw EWeb(409, fmt::format("A ação {} está desabilitada", TextoAcao(*acao)));
             }
             ds.First();
             try {
@@ -647,7 +648,7 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     const auto nomeAcao = AcaoSalvarGradeEditavel(processo, ObjetoJson(corpo), edicao);
     auto* acao = processo.FindAction(nomeAcao);
     if (!acao) throw EWeb(404, fmt::format("Ação desconhecida: {}", nomeAcao));
-    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->Nome()));
+    if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
     auto& ds = processo.Resultado(nome);
     if (!ds.Active()) throw EWeb(409, "Execute o processo antes de salvar");
     if (ds.EmEdicao()) ds.Cancel();

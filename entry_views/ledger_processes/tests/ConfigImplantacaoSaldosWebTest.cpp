@@ -129,6 +129,10 @@ TEST_F(ConfigImplantacaoSaldosWebTest, OnlyNatureAndValueAreTypedAndEachTreeSave
         const auto& edicao = pagina["edicao"];
         EXPECT_EQ(edicao["editaveis"], nlohmann::json::array({"NATUREZASALDO", "VALORSALDO"}));
         EXPECT_EQ(edicao["escalas"], (nlohmann::json{{"VALORSALDO", 2}}));
+        // The nature is offered by its captions, the code kept.
+        EXPECT_EQ(pagina["campos"][Coluna(pagina, "NATUREZASALDO")]["opcoes"],
+                  (nlohmann::json{{{"caption", "Débito"}, {"valor", "1"}},
+                                  {{"caption", "Crédito"}, {"valor", "-1"}}}));
         EXPECT_EQ(edicao["perguntaFechar"], "Salvar alterações no registro atual antes de fechar?");
         std::vector<std::string> acoes;
         for (const auto& a : edicao["acoes"])

@@ -429,6 +429,7 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
         std::string caminho;
         nlohmann::json corpo;
         int status;
+        std::string mensagem = {};
     };
     const Caso casos[] = {
         {"/methods/EcoAjax", {{"x", 1}}, 200},
@@ -438,13 +439,18 @@ TEST_F(ApiTelasTest, MetodosAcoesEConteudo) {
         {"/methods/NaoExiste", nlohmann::json::object(), 404},
         {"/methods/Abrir", nlohmann::json::object(), 200},
         {"/actions/actNaoExiste", nlohmann::json::object(), 404},
-        {"/actions/actTesteOculta", nlohmann::json::object(), 403},
-        {"/actions/actTesteDesabilitada", nlohmann::json::object(), 409},
+        // A refused action is named by its caption, never by its component name.
+        {"/actions/actTesteOculta", nlohmann::json::object(), 403, "A ação \"Oculta\" não está disponível"},
+        {"/actions/actTesteDesabilitada", nlohmann::json::object(), 409,
+         "A ação \"Desabilitada\" está desabilitada"},
         {"/actions/actDataSetEdit", nlohmann::json::object(), 200},
     };
     for (const auto& c : casos) {
         const auto r = cliente_.Post(kTela + c.caminho, c.corpo);
         EXPECT_EQ(r.status, c.status) << c.caminho << " " << c.corpo << ": " << r.corpo;
+        if (!c.mensagem.empty()) {
+            EXPECT_EQ(r.json.value("message", ""), c.mensagem) << c.caminho;
+        }
     }
     EXPECT_EQ(cliente_.Post(kTela + "/methods/EcoAjax", {{"x", 1}}).json["resultado"]["x"], 1);
     EXPECT_EQ(cliente_.Get(kTela).json["estado"], "edit");
