@@ -77,9 +77,10 @@ void Preparar() {
         fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "balancete.db").string()));
     auto& con = ctx.sessao->GetConexao();
     std::vector<fw::TabelaDef> tabelas;
-    for (const char* nome : {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB",
-                             "CFGPLANOPADRAO", "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL",
-                             "SALDOCTB", "SALDOCTBMENSAL", "CENTROCUSTO", "CFGPLANOESPECPESSOA"}) {
+    for (const char* nome :
+         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO",
+          "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL",
+          "SALDOCTBMESDEFASADO", "CENTROCUSTO", "CFGPLANOESPECPESSOA"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // The engine only reads the stored balances.
         t.gatilhos.clear();

@@ -44,9 +44,10 @@ void PrepararConsultaSaldo() {
     ctx.escopo = std::make_unique<fw::EscopoSessao>(*ctx.sessao);
     auto& con = ctx.sessao->GetConexao();
     std::vector<fw::TabelaDef> tabelas;
-    for (const char* nome : {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB",
-                             "CFGPLANOPADRAO", "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL",
-                             "SALDOCTB", "SALDOCTBMENSAL", "LCTOCTB", "HISTORICOCTB", "USUARIO"}) {
+    for (const char* nome :
+         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO",
+          "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL",
+          "SALDOCTBMESDEFASADO", "LCTOCTB", "HISTORICOCTB", "USUARIO"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // The stored balances are written below from the entries at once.
         t.gatilhos.clear();

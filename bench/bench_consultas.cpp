@@ -47,7 +47,7 @@ void PrepararConsultas() {
     std::vector<fw::TabelaDef> tabelas;
     for (const char* nome : {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "OPCAOIFRS",
                              "OPCAOMOEDAFUNCIONAL", "MOEDA", "COTACAO", "ZERAMENTOCTBMOEDA", "SALDOCTB",
-                             "SALDOCTBMENSAL", "LCTOCTB", "USUARIO", "HISTORICOCTB"}) {
+                             "SALDOCTBMENSAL", "SALDOCTBMESDEFASADO", "LCTOCTB", "USUARIO", "HISTORICOCTB"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // Stored balances are not what is measured.
         t.gatilhos.clear();

@@ -55,8 +55,8 @@ void PrepararRazao() {
     for (const char* nome :
          {"EMPRESA", "ESTAB", "PLANOESPEC", "PLANOESPECIDIOMA", "CFGPLANOESPEC", "CFGEMPRESACTB",
           "CFGPLANOPADRAO", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL",
-          "SALDOCTBMENSALHIST", "LCTOCTB", "LCTOCTBPARTICIPANTE", "PARTICIPANTE", "USUARIO", "HISTORICOCTB",
-          "IMPLSALDOCTB"}) {
+          "SALDOCTBMESDEFASADO", "SALDOCTBMENSALHIST", "LCTOCTB", "LCTOCTBPARTICIPANTE", "PARTICIPANTE",
+          "USUARIO", "HISTORICOCTB", "IMPLSALDOCTB"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // The year starts the books: no stored balance is read before it.
         t.gatilhos.clear();

@@ -43,9 +43,10 @@ void PrepararRazaoAtiv() {
     ctx.escopo = std::make_unique<fw::EscopoSessao>(*ctx.sessao);
     auto& con = ctx.sessao->GetConexao();
     std::vector<fw::TabelaDef> tabelas;
-    for (const char* nome : {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB",
-                             "CFGPLANOPADRAO", "OPCAOIFRS", "SALDOCTB", "SALDOCTBMENSAL", "LCTOCTB",
-                             "LCTOATIVDIFERENC", "ATIVDIFERENC", "USUARIO", "HISTORICOCTB"}) {
+    for (const char* nome :
+         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO", "OPCAOIFRS",
+          "SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMESDEFASADO", "LCTOCTB", "LCTOATIVDIFERENC", "ATIVDIFERENC",
+          "USUARIO", "HISTORICOCTB"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // Stored balances are not what is measured.
         t.gatilhos.clear();

@@ -107,9 +107,9 @@ void Preparar(Banco& b) {
     auto& con = b.sessao->GetConexao();
     const bool pg = EhPostgres(b);
     std::vector<fw::TabelaDef> tabelas;
-    for (const char* nome :
-         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO",
-          "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL"}) {
+    for (const char* nome : {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB",
+                             "CFGPLANOPADRAO", "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL",
+                             "SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMESDEFASADO"}) {
         auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
         // The engine only reads the stored balances.
         t.gatilhos.clear();

@@ -5,7 +5,9 @@
 // - insert: the entries in statements of 200 rows with bound values (as the demo generator writes them) into
 //   a database without the triggers (the baseline), through the bulk path (appended past the per-row
 //   triggers, then one grouped upsert per stored table; target: 2x) and through the per-row triggers, as
-//   every typed entry goes;
+//   every typed entry goes (they keep the daily table and mark the months and the per-history balances they
+//   leave to the readers); "+ read" adds the first read's regrouping of what was marked, after which the
+//   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too);
 // - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
 //   only the database's own work in the baseline;
 // - the demo generator itself (bulk path), against the bulk insert;
@@ -23,6 +25,7 @@
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -73,8 +76,8 @@ std::size_t LinhasDoBench() {
 }
 
 const std::vector<std::string> kTabelas{
-    "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",     "SALDOCTBMENSAL",      "SALDOCTBMENSALHIST",
-    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE", "SALDOCTBHISTDEFASADO"};
+    "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",     "SALDOCTBMENSAL",       "SALDOCTBMENSALHIST",
+    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE", "SALDOCTBHISTDEFASADO", "SALDOCTBMESDEFASADO"};
 
 std::vector<fw::TabelaDef> Tabelas(bool gatilhos) {
     std::vector<fw::TabelaDef> tabelas;
@@ -175,6 +178,13 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     gravar();
     if (lote) lote->Concluir();
     t.Confirmar();
+}
+
+// The per-row path followed by the first read of the stored balances, which regroups what the triggers
+// marked.
+void InserirPorLinhaELer(Banco& b) {
+    InserirEmLotesDe200(b, false);
+    vorn::GarantirSaldosCtb(*b.con, kEmpresa);
 }
 
 // The entries the copies read, generated once per database into a file or a schema of their own.
@@ -320,6 +330,8 @@ void Imprimir(const Coletor& coletor) {
                    "base ms", "ratio", "target", "cpu ratio");
         linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
         linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
+        linha("insert, per-row + read vs none", "insert [per-row triggers + read]", "insert [no triggers]",
+              0);
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
         linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
         linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
@@ -351,6 +363,8 @@ void RegistrarBanco(Banco& b) {
         "insert [bulk]", [p] { NovoBanco(*p, true); }, [p] { InserirEmLotesDe200(*p, true); });
     registrar(
         "insert [per-row triggers]", [p] { NovoBanco(*p, true); }, [p] { InserirEmLotesDe200(*p, false); });
+    registrar(
+        "insert [per-row triggers + read]", [p] { NovoBanco(*p, true); }, [p] { InserirPorLinhaELer(*p); });
     registrar(
         "copy [no triggers]", [p] { PrepararCopia(*p, false); }, [p] { CopiarLancamentos(*p); });
     registrar(

@@ -1,5 +1,7 @@
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 
+#include "entries/managerial_balances/SaldoCtbMensal.h"
+
 #include "framework/base/Variant.h"
 #include "framework/db/RowSet.h"
 
@@ -13,10 +15,7 @@ std::string MesSaldoCtbMensalHist(const std::string& coluna, fw::Dialeto d) {
                                         : fmt::format("date({}, 'start of month')", coluna);
 }
 
-bool MarcadaSaldoCtbMensalHist(fw::Conexao& con, int empresa) {
-    return con.ExecuteQuery("SELECT 1 FROM SALDOCTBHISTDEFASADO WHERE CODIGOEMPRESA = :pEmpresa", {empresa})
-               ->RecordCount() > 0;
-}
+constexpr const char* kHistMarcado = "SELECT 1 FROM SALDOCTBHISTDEFASADO WHERE CODIGOEMPRESA = :pEmpresa";
 
 } // namespace
 
@@ -29,16 +28,8 @@ void MarcarSaldoCtbMensalHistDefasado(fw::Conexao& con, int codigoEmpresa) {
 }
 
 void GarantirSaldoCtbMensalHist(fw::Conexao& con, int codigoEmpresa) {
-    if (!MarcadaSaldoCtbMensalHist(con, codigoEmpresa)) return;
-    fw::Transacao t(con);
-    const auto comandos = ComandosRefazerSaldoCtbMensalHist(con.GetDialeto());
-    std::size_t i = 0;
-    // Under the lock, another reader may have rebuilt it already.
-    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect(comandos.at(i++));
-    if (MarcadaSaldoCtbMensalHist(con, codigoEmpresa))
-        for (; i < comandos.size(); ++i)
-            con.ExecuteDirect(comandos[i], {codigoEmpresa});
-    t.Confirmar();
+    RefazerSaldoCtbMarcado(con, codigoEmpresa, kHistMarcado,
+                           ComandosRefazerSaldoCtbMensalHist(con.GetDialeto()));
 }
 
 std::vector<std::string> ComandosRefazerSaldoCtbMensalHist(fw::Dialeto d) {

@@ -1,15 +1,14 @@
 #pragma once
-// The monthly balances per history (SALDOCTBMENSALHIST) are the one stored table the bulk writes leave
-// behind: only a history filter reads them, and keeping them cost a bulk write about as much as the daily
-// table. A bulk write marks the company instead (a SALDOCTBHISTDEFASADO row, in its transaction); the
-// per-row triggers keep the table exact while the company is not marked; every reader first calls
-// GarantirSaldoCtbMensalHist, which rebuilds the company's rows when it is marked.
+// The monthly balances per history (SALDOCTBMENSALHIST) are kept by no per-row write: only a history filter
+// reads them, and keeping them cost each write about as much as the daily table. A bulk write, and each
+// typed entry (its trigger), marks the company instead (a SALDOCTBHISTDEFASADO row, in its transaction);
+// every reader first calls GarantirSaldoCtbMensalHist, which rebuilds the company's rows when it is marked.
 //
 // Two sessions: on SQLite one writer holds the database at a time. On PostgreSQL the rebuild holds the table
-// in SHARE ROW EXCLUSIVE mode, so no other transaction has an uncommitted change of it meanwhile (the per-row
-// triggers write it in ROW EXCLUSIVE mode), and a bulk write takes ROW EXCLUSIVE before it marks: a mark
-// written during a rebuild waits for it and survives it. Both take the table before the marker row, so they
-// cannot deadlock over the two.
+// in SHARE ROW EXCLUSIVE mode, and a bulk write or a trigger takes ROW EXCLUSIVE before it marks: a mark
+// written during a rebuild waits for it and survives it, and the rebuild never reads entries whose
+// transaction could still mark. Both take the table before the marker row, so they cannot deadlock over the
+// two.
 
 #include "framework/db/Conexao.h"
 #include "framework/db/Dialeto.h"

@@ -3,7 +3,9 @@
 // engine reads them.
 //
 // Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current row by row, so
-// that typed entries and plain SQL leave them right; bulk writers append their entries past the triggers and
+// that typed entries and plain SQL leave them right: an entry's triggers keep the daily table exact and mark
+// its month of the monthly table and its company's per-history balances, which their readers regroup first
+// (SaldoCtbMensal.h, SaldoCtbMensalHist.h); bulk writers append their entries past the triggers and
 // add them with one grouped upsert per table but the per-history one, which they mark for a rebuild on its
 // next read (LoteSaldoCtb.h, SaldoCtbMensalHist.h); the rebuild utilities compute the same from
 // scratch. The currency tables have triggers of their own, which fire only for entries in a currency. The
@@ -187,13 +189,30 @@ std::vector<Parcela> ParcelasLcto(const std::string& tabela, bool mensal, bool h
     return {deb, cred};
 }
 
+// An entry's per-row path keeps only the daily national table exact; the monthly and per-history tables are
+// marked for their readers instead (MarcasLcto).
 std::vector<Parcela> ParcelasLctoNacional(Banco b) {
-    std::vector<Parcela> r;
-    for (auto parte : {ParcelasLcto("SALDOCTB", false, false, false, b),
-                       ParcelasLcto("SALDOCTBMENSAL", true, false, false, b),
-                       ParcelasLcto("SALDOCTBMENSALHIST", true, true, false, b)})
-        r.insert(r.end(), parte.begin(), parte.end());
-    return r;
+    return ParcelasLcto("SALDOCTB", false, false, false, b);
+}
+
+// What an entry's per-row path leaves to the readers: its month of the monthly table and its company's
+// per-history balances, marked for regrouping (SaldoCtbMensal.h, SaldoCtbMensalHist.h). On PostgreSQL the
+// per-history mark first takes that table as a bulk write does, so a rebuild running meanwhile waits for it.
+std::string MarcasLcto(const std::string& linha, Banco b) {
+    const std::string comConta = " AND (R.CONTACTBDEB IS NOT NULL OR R.CONTACTBCRED IS NOT NULL)";
+    const std::string historico = CondicaoLcto(true, false) + comConta;
+    const std::string mes = fmt::format(
+        "  INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) SELECT R.CODIGOEMPRESA, {} WHERE {} ON "
+        "CONFLICT (CODIGOEMPRESA, DATASALDO) DO NOTHING;\n",
+        PrimeiroDiaMes("R.DATALCTOCTB", b), CondicaoLcto(false, false) + comConta);
+    const std::string marcaHist =
+        "INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) SELECT R.CODIGOEMPRESA WHERE " + historico +
+        " ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n";
+    if (b == Banco::SQLite) return TrocarLinha(mes + "  " + marcaHist, linha);
+    return TrocarLinha(mes + fmt::format("  IF {} THEN\n    LOCK TABLE SALDOCTBMENSALHIST IN ROW EXCLUSIVE "
+                                         "MODE;\n    {}  END IF;\n",
+                                         historico, marcaHist),
+                       linha);
 }
 
 std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
@@ -304,11 +323,19 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
         std::vector<Parcela> lite, pg;
         // Extra conditions per event (SQLite WHEN, PostgreSQL WHEN); empty for none.
         std::string quandoIns, quandoUpd, quandoDel;
+        // Whether the row also marks what it leaves to the readers.
+        bool marca;
+    };
+    const auto corpo = [](const Grupo& g, const std::string& linha, int sinal, Banco b) {
+        return Corpo(b == Banco::SQLite ? g.lite : g.pg, linha, sinal, b) +
+               (g.marca ? MarcasLcto(linha, b) : "");
     };
     const Grupo grupos[] = {
-        {"SALDO", ParcelasLctoNacional(Banco::SQLite), ParcelasLctoNacional(Banco::Postgres), "", "", ""},
+        {"SALDO", ParcelasLctoNacional(Banco::SQLite), ParcelasLctoNacional(Banco::Postgres), "", "", "",
+         true},
         {"SALDOMOEDA", ParcelasLctoMoeda(Banco::SQLite), ParcelasLctoMoeda(Banco::Postgres),
-         "NEW.CODIGOMOEDA <> 0", "(OLD.CODIGOMOEDA <> 0 OR NEW.CODIGOMOEDA <> 0)", "OLD.CODIGOMOEDA <> 0"},
+         "NEW.CODIGOMOEDA <> 0", "(OLD.CODIGOMOEDA <> 0 OR NEW.CODIGOMOEDA <> 0)", "OLD.CODIGOMOEDA <> 0",
+         false},
     };
     const auto juntarQuando = [](const std::vector<std::string>& partes) {
         std::vector<std::string> cheias;
@@ -326,21 +353,21 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
                         "  IF TG_OP <> 'DELETE' THEN\n    IF NOT {} THEN\n{}    END IF;\n  END IF;\n"
                         "  RETURN NULL;\n"
                         "END\n$$\n-- ;;\n",
-                        funcao, Adiado("OLD"), Corpo(g.pg, "OLD", -1, Banco::Postgres), Adiado("NEW"),
-                        Corpo(g.pg, "NEW", 1, Banco::Postgres));
+                        funcao, Adiado("OLD"), corpo(g, "OLD", -1, Banco::Postgres), Adiado("NEW"),
+                        corpo(g, "NEW", 1, Banco::Postgres));
         struct Evento {
             std::string sufixo, evento, quandoLite, quandoPg, corpo;
         };
         const Evento eventos[] = {
             {"INS", "INSERT", juntarQuando({g.quandoIns, "NOT " + Adiado("NEW")}),
-             juntarQuando({g.quandoIns, ForaDoLoteAbertoPg("NEW")}), Corpo(g.lite, "NEW", 1, Banco::SQLite)},
+             juntarQuando({g.quandoIns, ForaDoLoteAbertoPg("NEW")}), corpo(g, "NEW", 1, Banco::SQLite)},
             {"UPD", "UPDATE OF " + colunasLidas,
              juntarQuando({g.quandoUpd, "NOT " + Adiado("OLD"), "NOT " + Adiado("NEW")}),
              juntarQuando(
                  {g.quandoUpd, "(" + ForaDoLoteAbertoPg("OLD") + " OR " + ForaDoLoteAbertoPg("NEW") + ")"}),
-             Corpo(g.lite, "OLD", -1, Banco::SQLite) + Corpo(g.lite, "NEW", 1, Banco::SQLite)},
+             corpo(g, "OLD", -1, Banco::SQLite) + corpo(g, "NEW", 1, Banco::SQLite)},
             {"DEL", "DELETE", juntarQuando({g.quandoDel, "NOT " + Adiado("OLD")}),
-             juntarQuando({g.quandoDel, ForaDoLoteAbertoPg("OLD")}), Corpo(g.lite, "OLD", -1, Banco::SQLite)},
+             juntarQuando({g.quandoDel, ForaDoLoteAbertoPg("OLD")}), corpo(g, "OLD", -1, Banco::SQLite)},
         };
         for (const auto& e : eventos) {
             const std::string nome = "TG_LCTOCTB_" + g.sufixo + "_" + e.sufixo;
@@ -437,6 +464,14 @@ TabelaDef SaldoCtbHistDefasado() {
             .chavePrimaria = {"CODIGOEMPRESA"}};
 }
 
+// The companies and months whose monthly national balances the per-row path left behind (SaldoCtbMensal.h).
+TabelaDef SaldoCtbMesDefasado() {
+    return {.nome = "SALDOCTBMESDEFASADO",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("DATASALDO", TipoColuna::Date)},
+            .chavePrimaria = {"CODIGOEMPRESA", "DATASALDO"}};
+}
+
 // What the entries of a key range add to one table, grouped, as one upsert. Each entry is read once and
 // paired with its debit (LADO 1) and its credit (LADO 2) side.
 std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco b) {
@@ -488,6 +523,7 @@ static const RegistrarTabela registroLctoCtbLida{LctoCtbLida()};
 static const RegistrarTabela registroImplSaldoCtbLida{ImplSaldoCtbLida()};
 static const RegistrarTabela registroSaldoCtbLote{SaldoCtbLote()};
 static const RegistrarTabela registroSaldoCtbHistDefasado{SaldoCtbHistDefasado()};
+static const RegistrarTabela registroSaldoCtbMesDefasado{SaldoCtbMesDefasado()};
 
 // Stored balances follow the entries, but one left behind would still name the account.
 static const RegistrarUso usoSaldoCtbTabelasSaldoCtb{

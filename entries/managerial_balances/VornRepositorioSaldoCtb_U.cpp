@@ -1,5 +1,6 @@
 #include "entries/managerial_balances/VornRepositorioSaldoCtb_U.h"
 
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 #include "framework/data/TnClientDataSet.h"
 
@@ -71,8 +72,15 @@ std::string TVornRepositorioSaldoCtb::GetSqlLctoCtbAnterior(const TnParansSaldoC
 
 std::unique_ptr<fw::TnClientDataSet>
 TVornRepositorioSaldoCtb::CriarMovSaldoCtbAnterior(const TnParansSaldoCtb& p) {
+    GarantirSaldoCtbMensal(con_, p.CodigoEmpresa);
     if (p.TemFiltroHistorico() && LeSaldoMensalHist()) GarantirSaldoCtbMensalHist(con_, p.CodigoEmpresa);
     return TVornRepositorioSaldoCtbBase::CriarMovSaldoCtbAnterior(p);
+}
+
+std::unique_ptr<fw::TnClientDataSet>
+TVornRepositorioSaldoCtb::CriarMovSaldoCtbAtual(const TnParansSaldoCtb& p) {
+    GarantirSaldoCtbMensal(con_, p.CodigoEmpresa);
+    return TVornRepositorioSaldoCtbBase::CriarMovSaldoCtbAtual(p);
 }
 
 std::string TVornRepositorioSaldoCtb::GetSqlSaldoCtbAnteriorOri(const TnParansSaldoCtb& p, bool) const {

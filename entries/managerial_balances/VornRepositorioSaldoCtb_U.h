@@ -20,8 +20,10 @@ public:
 
     using TVornRepositorioSaldoCtbBase::TVornRepositorioSaldoCtbBase;
 
-    // With a history filter, rebuilds the per-history balances first when a bulk write left them behind.
+    // Both regroup the company's monthly balances first where the per-row path left months behind; with a
+    // history filter, the previous balance rebuilds the per-history balances first when they are marked.
     std::unique_ptr<fw::TnClientDataSet> CriarMovSaldoCtbAnterior(const TnParansSaldoCtb& p) override;
+    std::unique_ptr<fw::TnClientDataSet> CriarMovSaldoCtbAtual(const TnParansSaldoCtb& p) override;
 
     // The entries from the first day of the month of DataInicial to the day before it, as the two legs
     // (debit, credit) joined by "union all", without an outer total.

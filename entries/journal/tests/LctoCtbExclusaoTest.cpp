@@ -7,6 +7,7 @@
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbTransacao_U.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -169,6 +170,7 @@ protected:
         return {diarios, mensais};
     }
     void EsperarSaldosIguaisAoRecalculo() {
+        GarantirSaldosCtbMarcados(con);
         const auto [diarios, mensais] = Reconstruidos();
         EXPECT_EQ(Guardados("SALDOCTB"), diarios);
         EXPECT_EQ(Guardados("SALDOCTBMENSAL"), mensais);
@@ -938,6 +940,7 @@ TEST_F(ConjuntoExclusaoTest, ASetEndsAsDeletingEachEntryDoes) {
             EXPECT_EQ(excluidosConjunto, umAUm);
         }
         EsperarSaldosIguaisAoRecalculo();
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.StartTransaction();
         for (const char* t :
@@ -987,6 +990,7 @@ TEST_F(ConjuntoExclusaoTest, OnlyTheFlagAskedForUndoesReconciliation) {
         EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 2"), 2);
     }
     EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{3, 4, 5, 6, 7, 8}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -1031,6 +1035,7 @@ TEST_F(ConjuntoExclusaoTest, AnotherCompanysEntryOrAFailureLeavesEverythingAsItW
     } catch (const fw::EBancoDados&) {
     }
     EXPECT_EQ(Estado(), antes);
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

@@ -62,6 +62,7 @@ protected:
                                  "SALDOCTBMENSAL",
                                  "SALDOCTBMENSALHIST",
                                  "SALDOCTBHISTDEFASADO",
+                                 "SALDOCTBMESDEFASADO",
                                  "SALDOCTBMOEDA",
                                  "SALDOCTBMOEDAMENSAL",
                                  "ZERAMENTOCTBMOEDA",

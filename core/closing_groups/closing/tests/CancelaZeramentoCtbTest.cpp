@@ -3,7 +3,7 @@
 // functional-currency pairs and numbering, and closing then cancelling giving back the ledger exactly.
 
 #include "core/closing_groups/closing/tests/ZeramentoCtbFixture.h"
-#include "entries/managerial_balances/SaldoCtbMensalHist.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/db/Filtros.h"
@@ -162,6 +162,7 @@ TEST_F(CancelaZeramentoCtbTest, PorDataEstabelecimentoETipo) {
             for (const auto& l : LinhasZZ(72))
                 EXPECT_NE(l.find("|LF"), std::string::npos) << l;
         }
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         Cancelar("71;72", "2");
         ASSERT_TRUE(LinhasZZ(71).empty());
@@ -310,9 +311,9 @@ TEST_F(CancelaZeramentoCtbTest, FecharECancelarDevolveOLivro) {
               empresa == 71 ? "LN" : tipos72[sorteio(3)]});
     }
     const auto retrato = [&] {
-        // As a reader sees them: a bulk write leaves the per-history balances to be rebuilt on reading.
+        // As a reader sees them: the monthly and per-history balances left behind are regrouped on reading.
         for (int empresa : {71, 72})
-            GarantirSaldoCtbMensalHist(con, empresa);
+            GarantirSaldosCtb(con, empresa);
         std::map<std::string, std::vector<std::string>> r;
         r["LCTOCTB"] = Linhas("SELECT * FROM LCTOCTB");
         r["SALDOCTB"] = Linhas("SELECT * FROM SALDOCTB");

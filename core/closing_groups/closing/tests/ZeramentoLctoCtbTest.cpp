@@ -3,6 +3,7 @@
 // that fails leaving nothing of itself.
 
 #include "core/closing_groups/closing/tests/ZeramentoCtbFixture.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 
 namespace vorn {
 namespace {
@@ -59,6 +60,7 @@ TEST_F(ZeramentoLctoCtbTest, LadosPorNaturezaSinalEPartida) {
         for (int conta : {31, 41})
             EXPECT_TRUE(Saldo(71, conta).IsZero()) << conta;
     }
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -98,6 +100,7 @@ TEST_F(ZeramentoLctoCtbTest, TransferenciaESegundaExecucao) {
     // Profit of 500 in establishment 1 and a loss of 100 in establishment 2.
     EXPECT_EQ(Saldo(71, 232), fw::Decimal::Parse("-500"));
     EXPECT_EQ(Saldo(71, 233), fw::Decimal::Parse("100"));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 
     const auto segunda = Textos(Zerar("71"));
@@ -209,6 +212,7 @@ TEST_F(ZeramentoLctoCtbTest, FalhaNoSegundoLoteNaoDeixaNada) {
         << texto;
     EXPECT_TRUE(LinhasZZ(71).empty()) << texto;
     EXPECT_EQ(LinhasZZ(72).size(), 1u) << texto;
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

@@ -6,6 +6,7 @@
 #include "core/closing_groups/new_year/VornDPNovoPeriodoExercSocial_U.h"
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -256,6 +257,7 @@ protected:
 
     // Rows of the stored balance tables, sorted, to compare with what a rebuild gives.
     std::vector<std::string> SaldosGravados(int e) {
+        GarantirSaldosCtb(con, e);
         std::vector<std::string> r;
         for (const char* t : {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL"}) {
             if (!fw::ColunaExisteNoBanco(con, t, "CODIGOEMPRESA")) continue;

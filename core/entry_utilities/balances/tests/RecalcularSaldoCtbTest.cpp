@@ -3,6 +3,7 @@
 
 #include "core/entry_utilities/balances/VornDPRecalcularSaldoCtbHistorico_U.h"
 #include "core/entry_utilities/balances/VornDPRecalcularSaldoCtb_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -80,6 +81,8 @@ protected:
 
     // Both national tables, row by row.
     Linhas Estado(const std::string& onde = "1 = 1") {
+        // As a reader sees them: months the per-row path left behind regrouped first.
+        GarantirSaldosCtbMarcados(con);
         Linhas r;
         for (const char* t : {"SALDOCTB", "SALDOCTBMENSAL"}) {
             auto rs =
@@ -263,6 +266,8 @@ TEST_F(RecalcularSaldoCtbTest, HistoricoRefazAEmpresaEATiraDaLista) {
                                     rs->Valor(i, 5).AsDecimal().Rescale(2).ToString()));
         return r;
     };
+    // As a reader reads them: the change above marked the company's per-history balances.
+    GarantirSaldosCtbMarcados(con);
     const auto mantido = historico(1);
     Exec("DELETE FROM SALDOCTBMENSALHIST");
 

@@ -3,6 +3,7 @@
 
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -15,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorn {
@@ -38,12 +42,21 @@ protected:
     void Exec(std::string_view sql, const std::vector<fw::Variant>& v = {}) { con->ExecuteDirect(sql, v); }
 
     // Every row of a stored table, as "company estab account date type [extra] D debit C credit". The
-    // per-history balances are read as their readers read them: rebuilt first where a bulk write left them.
+    // monthly and per-history balances are read as their readers read them: regrouped first where a write
+    // left them behind.
     Linhas Estado(const std::string& tabela) {
-        if (tabela == "SALDOCTBMENSALHIST")
-            for (int empresa : Marcadas())
-                GarantirSaldoCtbMensalHist(*con, empresa);
+        if (tabela == "SALDOCTBMENSAL" || tabela == "SALDOCTBMENSALHIST") GarantirSaldosCtbMarcados(*con);
         return EstadoGravado(tabela);
+    }
+
+    // The months of the monthly table marked for regrouping, as "company date".
+    Linhas MesesMarcados() {
+        auto rs = con->ExecuteQuery("SELECT CODIGOEMPRESA, DATASALDO FROM SALDOCTBMESDEFASADO ORDER BY "
+                                    "CODIGOEMPRESA, DATASALDO");
+        Linhas r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(fmt::format("{} {}", rs->Valor(i, 0).AsInt64(), rs->Valor(i, 1).AsData().ToISO()));
+        return r;
     }
 
     std::vector<int> Marcadas() {
@@ -232,14 +245,19 @@ TEST_F(SaldoCtbGatilhosTest, LoteDeixaOsMesmosTotaisQueOCaminhoPorLinha) {
     EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBLOTE")->Valor(0, 0).AsInt64(), 0);
 }
 
-// A bulk write leaves the per-history balances behind and marks the company; typed writes keep adding to
-// them; the first read rebuilds them and clears the mark, and from then on the triggers keep them exact
-// again.
+// Bulk and typed writes leave the per-history balances behind and mark the company; the first read rebuilds
+// them and clears the mark.
 TEST_F(SaldoCtbGatilhosTest, LoteMarcaOHistoricoQueALeituraRefaz) {
     const Data d1{2024, 3, 5}, d2{2024, 4, 9};
     Inserir({.chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "40"});
     Inserir({.empresa = 2, .chave = 1, .data = d1, .deb = 10, .cred = 20, .hist = 7, .valor = "3"});
-    const auto historicoAntes = EstadoGravado("SALDOCTBMENSALHIST");
+    // Without a history or an account the entry leaves the per-history balances as they are.
+    Inserir({.empresa = 3, .chave = 1, .data = d1, .deb = 10, .cred = 20, .valor = "3"});
+    Inserir({.empresa = 3, .chave = 2, .data = d1, .hist = 7, .valor = "3"});
+    EXPECT_EQ(Marcadas(), (std::vector<int>{1, 2})) << "typed entries mark their company";
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), Linhas{}) << "and leave the table alone";
+    const auto historicoAntes = Estado("SALDOCTBMENSALHIST");
+    EXPECT_EQ(historicoAntes.size(), 4U);
     {
         fw::Transacao t(*con);
         {
@@ -275,12 +293,91 @@ TEST_F(SaldoCtbGatilhosTest, LoteMarcaOHistoricoQueALeituraRefaz) {
     Recalcular(2);
     EXPECT_EQ(Todas(), lido);
 
-    // Not marked any more: the triggers alone keep the table equal to the rebuild.
+    // Typed writes after the read mark the company again, and the next read equals the rebuild.
     Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1");
     Inserir({.chave = 3, .data = d2, .deb = 30, .cred = 10, .hist = 7, .valor = "9"});
-    const auto mantido = EstadoGravado("SALDOCTBMENSALHIST");
+    EXPECT_EQ(Marcadas(), std::vector<int>{1});
+    const auto relido = Estado("SALDOCTBMENSALHIST");
     Recalcular(1);
-    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), mantido);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"), relido);
+}
+
+// A typed insert, update or delete keeps the daily table exact and marks the months it touched of the
+// monthly one; a read regroups only the reader's company's marked months from the daily rows (opening
+// balances, which write the monthly table themselves, included) and clears their marks.
+TEST_F(SaldoCtbGatilhosTest, PorLinhaMarcaOMesQueALeituraReagrupa) {
+    const Data marco{2024, 3, 5}, abril{2024, 4, 9}, maio{2024, 5, 2};
+    Inserir({.chave = 1, .data = marco, .deb = 10, .cred = 20, .valor = "40"});
+    Inserir({.chave = 2, .data = abril, .deb = 10, .cred = 20, .valor = "5"});
+    Inserir({.empresa = 2, .chave = 1, .data = marco, .deb = 10, .cred = 20, .valor = "3"});
+    // Counted nowhere, marks nothing: no date, no account.
+    Inserir({.chave = 3, .deb = 10, .valor = "9"});
+    Inserir({.chave = 4, .data = maio, .valor = "9"});
+    EXPECT_EQ(MesesMarcados(), (Linhas{"1 2024-03-01", "1 2024-04-01", "2 2024-03-01"}));
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), Linhas{});
+    EXPECT_EQ(EstadoGravado("SALDOCTB").size(), 6U);
+
+    GarantirSaldoCtbMensal(*con, 1);
+    EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-03-01"}) << "only the reader's company";
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"),
+              (Linhas{"1 1 10 2024-03-01 LN D 40.00 C 0.00", "1 1 10 2024-04-01 LN D 5.00 C 0.00",
+                      "1 1 20 2024-03-01 LN D 0.00 C 40.00", "1 1 20 2024-04-01 LN D 0.00 C 5.00"}));
+
+    // An unmarked month is not read again: a row changed behind the triggers' back stays as it is.
+    Exec("UPDATE SALDOCTBMENSAL SET VALORDEB = 6 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 10 AND DATASALDO = "
+         ":d",
+         {Data(2024, 4, 1)});
+    // The entry moves from March to May; an opening balance lands in March.
+    Exec("UPDATE LCTOCTB SET DATALCTOCTB = :d WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1", {maio});
+    Implantar(1, 1, 0, "LN", 30, marco, 1, "7.50");
+    EXPECT_EQ(MesesMarcados(), (Linhas{"1 2024-03-01", "1 2024-05-01", "2 2024-03-01"}));
+    GarantirSaldoCtbMensal(*con, 1);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"),
+              (Linhas{"1 1 10 2024-04-01 LN D 6.00 C 0.00", "1 1 10 2024-05-01 LN D 40.00 C 0.00",
+                      "1 1 20 2024-04-01 LN D 0.00 C 5.00", "1 1 20 2024-05-01 LN D 0.00 C 40.00",
+                      "1 1 30 2024-03-01 LN D 7.50 C 0.00"}));
+
+    Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 2");
+    const auto lido = Todas();
+    EXPECT_EQ(MesesMarcados(), Linhas{});
+    Recalcular(1);
+    Recalcular(2);
+    EXPECT_EQ(Todas(), lido);
+}
+
+// Two sessions: a read regrouping the months while another session's typed entry of a marked month is not
+// committed yet waits for it (PostgreSQL: the lock on the daily table; SQLite: the one writer), so the marks
+// it clears never leave that entry out.
+TEST_F(SaldoCtbGatilhosTest, LeituraEsperaOLancamentoDeOutraSessao) {
+    const Data marco{2024, 3, 5};
+    Inserir({.chave = 1, .data = marco, .deb = 10, .cred = 20, .hist = 7, .valor = "40"});
+    auto outra = banco.Conectar();
+    {
+        fw::Transacao t(*outra);
+        outra->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                             "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, VALORLCTOCTB) VALUES "
+                             "(1, 2, 1, :d, 10, 30, 'LN', 7, 2)",
+                             {marco});
+        auto leitura = std::async(std::launch::async, [&] { GarantirSaldosCtb(*con, 1); });
+        // Time for a read that did not wait to finish before the entry commits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.Confirmar();
+        leitura.get();
+    }
+    // Whatever is no longer marked must already hold the committed entry.
+    if (MesesMarcados().empty()) {
+        EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"),
+                  (Linhas{"1 1 10 2024-03-01 LN D 42.00 C 0.00", "1 1 20 2024-03-01 LN D 0.00 C 40.00",
+                          "1 1 30 2024-03-01 LN D 0.00 C 2.00"}));
+    }
+    if (Marcadas().empty()) {
+        EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"),
+                  (Linhas{"1 1 10 2024-03-01 LN 7 D 42.00 C 0.00", "1 1 20 2024-03-01 LN 7 D 0.00 C 40.00",
+                          "1 1 30 2024-03-01 LN 7 D 0.00 C 2.00"}));
+    }
+    const auto lido = Todas();
+    Recalcular(1);
+    EXPECT_EQ(Todas(), lido);
 }
 
 // Inside a bulk write's transaction, only its own company and keys leave the per-row path: another company's
@@ -579,7 +676,9 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
                          {valor(), data(), empresa, estab, moeda, tipo, contaImpl});
             }
         }
-        if (passo % 150 == 0) {
+        // A reader now and then, between the writes.
+        if (sorteio(0, 9) == 0) GarantirSaldosCtb(*con, sorteio(1, 2));
+        if (passo % 50 == 0) {
             verificar(passo);
             if (HasFatalFailure()) return;
         }

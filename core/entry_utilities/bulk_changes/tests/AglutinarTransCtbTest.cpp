@@ -4,6 +4,7 @@
 // rebuild after a save.
 
 #include "core/entry_utilities/bulk_changes/VornDPAglutinarTransCtb_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -129,6 +130,7 @@ TEST_F(AglutinarTransCtbTest, BalancedTransactionsMergeIntoANewDestination) {
     EXPECT_EQ(Transacoes(), (LinhasAglutinarTest{"1:9", "2:9", "3:9", "4:3", "5:4", "6:2", "7:7"}));
     EXPECT_EQ(Lista(p), (LinhasAglutinarTest{"3 50.00 50.00 0.00 0", "4 30.00 0.00 30.00 0"}));
     EXPECT_EQ(Destino(p), "100.00 100.00 0.00");
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

@@ -5,6 +5,7 @@
 // balances equal a rebuild after every run.
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -228,6 +229,7 @@ TEST_F(AlterarDadosLctoCtbTest, TheDateMovesEachPairsEntriesWithTheirLines) {
         con.StartTransaction();
         EXPECT_EQ(Rodar(caso.textos), caso.mensagens);
         EXPECT_EQ(Dias(), Movidas(caso.movidas));
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }
@@ -255,6 +257,7 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
               (LinhasAlterarDadosTest{"1;1 1: Lançamentos contábeis atualizados: 1",
                                       "1;1 1: Lançamentos gerenciais atualizados: 3"}));
     EXPECT_EQ(Dias(), Movidas({"1/1"}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     con.RollBack();
 
@@ -274,6 +277,7 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
     EXPECT_EQ(janela[1].rfind("1;2 2: ", 0), 0u) << janela[1];
     EXPECT_EQ(janela[2], "2;1 1: Lançamentos contábeis atualizados: 1");
     EXPECT_EQ(Dias(), Movidas({"2/1"}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -287,6 +291,7 @@ TEST_F(AlterarDadosLctoCtbTest, AFailingPairIsUndoneAlone) {
               0u)
         << mensagens[2];
     EXPECT_EQ(Dias(), Movidas({"1/1", "1/3", "2/1"}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -343,6 +348,7 @@ TEST_F(AlterarDadosLctoCtbTest, TheHistoryCodeChangesWhenThePlaceholdersAgree) {
         con.StartTransaction();
         EXPECT_EQ(Rodar(caso.textos), caso.mensagens);
         EXPECT_EQ(Coluna("CODIGOHISTCTB"), caso.historicos);
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }
@@ -358,6 +364,7 @@ TEST_F(AlterarDadosLctoCtbTest, HistoryZeroTakesTheFullTextWithOpenDates) {
     EXPECT_EQ(compl1[0], "1/1 Pago em 10/03/2024 a Nota 50% paga");
     EXPECT_EQ(compl1[3], "1/4 Transferência Nota_1");
     EXPECT_EQ(Coluna("CODIGOUSUARIO")[0], fmt::format("1/1 {}", sessao.GetUsuario().codigo));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     con.RollBack();
 
@@ -418,6 +425,7 @@ TEST_F(AlterarDadosLctoCtbTest, TheComplementTextIsReplacedLiterally) {
                                       {"pNovoComplHistorico", caso.novo}});
         EXPECT_EQ(mensagens.size(), 3u);
         EXPECT_EQ(Coluna("COMPLHIST"), caso.complementos);
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }
@@ -478,6 +486,7 @@ TEST_F(AlterarDadosLctoCtbTest, TheOlderProcessesMatchTheStrategies) {
         Rodar(caso.textos);
         EXPECT_EQ(Coluna(caso.coluna), antigo);
         EXPECT_EQ(Dias(), diasAntigo);
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }

@@ -3,6 +3,7 @@
 // and a failure in the last statement that moves nothing. The stored balances equal a rebuild after each.
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -149,6 +150,7 @@ TEST_F(AlterarDataLctoCtbTest, TheSelectedEntriesMoveWithTheirLines) {
             m = m.substr(0, 40);
         EXPECT_EQ(mensagens, Contagens(n, 2 * n));
         EXPECT_EQ(Datas(), Movidas(caso.movidas));
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }
@@ -160,6 +162,7 @@ TEST_F(AlterarDataLctoCtbTest, OtherModulesEntriesStayWithoutTheRight) {
     Rodar({});
     // Entry 4 has another module's origin but no key of it.
     EXPECT_EQ(Datas(), Movidas({1, 2, 4}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -180,6 +183,7 @@ TEST_F(AlterarDataLctoCtbTest, RefusalsAndAFailureMoveNothing) {
     ASSERT_EQ(falha.size(), 2u);
     EXPECT_EQ(falha[1].rfind("0: Operação cancelada! ", 0), 0u) << falha[1];
     EXPECT_EQ(Datas(), antes);
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

@@ -4,6 +4,7 @@
 // a rebuild after each save.
 
 #include "core/entry_utilities/bulk_changes/VornDPCorrigirTipoLcto_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Data.h"
 #include "framework/db/Esquema.h"
@@ -126,6 +127,7 @@ TEST_F(CorrigirTipoLctoTest, AlterarTodosKeepsHandEditsAndSaveWritesOnlyChangedR
     // The save reloads: the saved rows come back unchanged.
     EXPECT_EQ(Linhas(p), (std::vector<std::string>{"1 LF 0", "2 LS 0", "3 LS 0", "4 LS 0"}));
     EXPECT_FALSE(p.pTeveAlteracao());
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     // With nothing pending a save writes nothing.
     con.ExecuteDirect(
@@ -137,6 +139,7 @@ TEST_F(CorrigirTipoLctoTest, AlterarTodosKeepsHandEditsAndSaveWritesOnlyChangedR
     Editar(p, 3, "LN");
     p.Cancelar();
     EXPECT_EQ(Linhas(p), (std::vector<std::string>{"1 LF 0", "2 LN 0", "3 LS 0", "4 LS 0"}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

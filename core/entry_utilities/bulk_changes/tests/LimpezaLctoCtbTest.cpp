@@ -7,6 +7,7 @@
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -247,6 +248,7 @@ TEST_F(LimpezaLctoCtbTest, WhatEachFilterDeletes) {
                                                 "CHAVELCTOCTB not in (select CHAVELCTOCTB "
                                                 "from LCTOCTB where CODIGOEMPRESA = 1)"),
                   0);
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     }
 }
@@ -276,6 +278,7 @@ TEST_F(LimpezaLctoCtbTest, OtherModulesEntriesStayWithoutTheRight) {
     sessao.Direitos().Conceder(std::string(kDireitoAlterarLctoOutroModulo));
     EXPECT_EQ(Rodar(MarcoCom({{"pChaveInicial", "3"}, {"pChaveFinal", "3"}})), Sucesso(1));
     EXPECT_EQ(Chaves("LCTOCTBEXCLUIDO"), ChavesLimpezaLctoCtbTest{});
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -350,6 +353,7 @@ TEST_F(LimpezaLctoCtbTest, AFailureInTheLastStatementLeavesEverythingAsItWas) {
     EXPECT_NE(mensagens[0].find("falha forçada"), std::string::npos) << mensagens[0];
     EXPECT_EQ(mensagens[1], fmt::format("0: {}", msg::VornSLimpezaErro));
     EXPECT_EQ(Estado(), antes);
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 

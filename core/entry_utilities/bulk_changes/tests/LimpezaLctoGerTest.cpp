@@ -4,6 +4,7 @@
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -169,6 +170,7 @@ TEST_F(LimpezaLctoGerTest, WhatEachFilterDeletes) {
         con.StartTransaction();
         EXPECT_EQ(Rodar(caso.textos), Sucesso(static_cast<int>(caso.excluidas.size())));
         EXPECT_EQ(Linhas(), Sem(caso.excluidas));
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }

@@ -3,6 +3,7 @@
 // the other side holds the new account or it is reconciled, the establishment move, counts of entries and
 // lines apart, and refusals before anything is written. The stored balances equal a rebuild after each run.
 
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -143,6 +144,7 @@ TEST_F(TransferirLctoCtbContaCtbTest, BothSidesMoveWithTheirLines) {
                                         "G 1 -1 20", "G 1 1 40",  "G 2 -1 40", "G 2 1 20",  "G 3 -1 40",
                                         "G 3 1 10",  "G 4 -1 30", "G 4 1 10",  "G 5 -1 20", "G 5 1 10",
                                         "A 1 40",    "A 2 20",    "A 3 10",    "A 4 10",    "A 5 10"}));
+    vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
@@ -180,6 +182,7 @@ TEST_F(TransferirLctoCtbContaCtbTest, FiltersAndTheEstablishmentMove) {
         auto estado = Estado();
         estado.resize(5);
         EXPECT_EQ(estado, caso.entradas);
+        vorn::GarantirSaldosCtbMarcados(con);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
         con.RollBack();
     }
