@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/CartoesCalculados.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
@@ -571,7 +572,15 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
                 consultas.push_back(f->Nome());
         pagina["edicao"]["consultas"] = std::move(consultas);
     }
-    if (!declaracao->cartoes.empty()) pagina["cartoes"] = CartoesGradeEditavel(declaracao->cartoes, ds);
+    auto cartoes = CartoesGradeEditavel(declaracao->cartoes, ds);
+    if (const auto* proprios = dynamic_cast<const ComCartoesCalculados*>(&processo))
+        for (const auto& cartao : proprios->CartoesCalculados(nome))
+            cartoes.push_back({{"nome", cartao.nome},
+                               {"titulo", cartao.titulo},
+                               {"valor", cartao.valor},
+                               {"formato", cartao.valor.empty() ? "" : "#,##0.00"},
+                               {"cor", cartao.cor}});
+    if (!cartoes.empty()) pagina["cartoes"] = std::move(cartoes);
 }
 
 nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,

@@ -4,8 +4,9 @@
 //   GET  /api/jobs/{id}/results/{componente}        the page carries, when declared,
 //        "edicao": {"editaveis": [campo], "inserir", "excluir", "acoes": [{"nome", "caption", "tipo":
 //        "salvar" | "excluir" | "excluirTodas"}], "estilos": [the style field's value per row of the page]}
-//        and "cartoes": [{"nome", "titulo", "valor" (exact text), "formato", "cor"}]; a field whose declared
-//        dictionary type has a value list carries "opcoes": [{"caption", "valor"}]
+//        and "cartoes": [{"nome", "titulo", "valor" (exact text; empty for a card that is only its caption),
+//        "formato", "cor"}], the declared ones then the process's own (ComCartoesCalculados); a field whose
+//        declared dictionary type has a value list carries "opcoes": [{"caption", "valor"}]
 //   POST /api/jobs/{id}/results/{componente}/save   {"linhas": [{"linha": n, "valores": {"CAMPO": valor}},
 //        {"linha": n, "excluir": true}, {"nova": true, "valores": {...}}], "respostas"}: writes the rows
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first

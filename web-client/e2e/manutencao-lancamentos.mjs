@@ -118,6 +118,17 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     const grade = await executarGrade(page, vista);
     await verificarCabecalhos(grade, ['Transação', 'Débito', 'Crédito', 'Diferença']);
 
+    // Above the grid: the destination with its day, then its running totals, the difference in red.
+    const cartao = (nome) => grade.locator(`.cartao-resultado[data-cartao="${nome}"]`);
+    const totaisDestino = async () =>
+      Promise.all(['Debito', 'Credito', 'Diferenca'].map(async (n) => (await cartao(n).locator('.valor-cartao').textContent()).trim()));
+    const rotulo = (await cartao('TransDest').textContent()).trim();
+    verificar(new RegExp(`^Transação Destino: \\d+ - 10/02/${ano}$`).test(rotulo), `destination label: ${rotulo}`);
+    const iniciais = await totaisDestino();
+    verificar(iniciais.join(' ') === '0,00 0,00 0,00', `a new destination starts at zero: ${iniciais}`);
+    const corDiferenca = await cartao('Diferenca').locator('.valor-cartao').evaluate((e) => getComputedStyle(e).color);
+    verificar(corDiferenca === 'rgb(179, 38, 30)', `the difference in red: ${corDiferenca}`);
+
     // The transactions that do not balance alone: the demo's four.
     const total = await linhas(grade);
     const desbalanceadas = [];
@@ -130,8 +141,12 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     await grade.locator('.ag-row.linha-alterada').first().waitFor();
     const verdes = await linhas(grade, '.linha-alterada');
     verificar(verdes === total, `every marked row green: ${verdes} of ${total}`);
+    const todas = await totaisDestino();
+    verificar(todas.join(' ') !== iniciais.join(' '), `every mark counted in the destination: ${todas}`);
     verificar((await gravar(page, grade, 'actMarcarTodas')) === 200, '"Marcar Todas" ran again');
     await grade.locator('.ag-row.linha-alterada').first().waitFor({ state: 'detached' });
+    const desmarcadas = await totaisDestino();
+    verificar(desmarcadas.join(' ') === iniciais.join(' '), `unmarked, the totals come back: ${desmarcadas}`);
 
     // A mark other than 0 or 1 is refused on its row and field.
     await digitar(grade, desbalanceadas[0], 'Aglutinar', '7');
@@ -145,6 +160,10 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
     // The merged transactions now carry the destination's number, which is never listed.
     const restantes = await Promise.all(Array.from({ length: await linhas(grade) }, (_, i) => texto(grade, i, 'Transacao')));
     verificar(transacoes.every((t) => !restantes.includes(t)), `merged transactions gone from the list: ${restantes}`);
+    // The destination now holds the merged entries and balances.
+    const [debito, credito, diferenca] = await totaisDestino();
+    verificar(debito === credito && debito !== '0,00' && diferenca === '0,00', `the merged destination: ${debito} ${credito} ${diferenca}`);
+    verificar((await cartao('TransDest').textContent()).trim() === rotulo, 'the same destination after the save');
   });
 
   teste('the clean-up as a job: "Não" deletes nothing, "Sim" deletes and counts', async (page) => {

@@ -286,6 +286,7 @@ export interface EdicaoResultado {
 export interface CartaoResultado {
   nome: string;
   titulo: string;
+  // Empty for a card that is only its caption.
   valor: string;
   formato: string;
   cor: string;

@@ -33,7 +33,10 @@ fw::ItemParam TransacaoAglutinarTransCtb(const char* alias, const char* caption,
             .hint = hint,
             .tipo = fw::TipoItemParam::Inteiro,
             .requerido = true,
-            .consulta = {.classe = "TVornDCLctoCtbTrans", .camposChave = "TRANSCTB"}};
+            // The panel's day feeds the lookup's date, bound: only that day's transactions are offered.
+            .consulta = {.classe = "TVornDCLctoCtbTrans",
+                         .camposChave = "DATALCTOCTB;TRANSCTB",
+                         .camposLigacao = "pData"}};
 }
 
 const fw::DeclaracaoProcesso kDeclDPAglutinarTransCtb{
@@ -229,6 +232,18 @@ void TVornDPAglutinarTransCtb::AtualizarTotaisDestino() {
     destino.FieldByName("Credito").SetValue(fw::Variant(fw::RoundValor(credito)));
     destino.FieldByName("Diferenca").SetValue(fw::Variant(fw::RoundValor((debito - credito).Abs())));
     destino.Post();
+}
+
+std::vector<fw::CartaoCalculado> TVornDPAglutinarTransCtb::CartoesCalculados(std::string_view nome) const {
+    if (!fw::MesmoTexto(nome, Grade().Nome()) || transDest_->IsEmpty()) return {};
+    const auto valor = [this](const char* campo) {
+        return transDest_->FieldByName(campo).AsDecimal().Rescale(2).ToString();
+    };
+    return {{.nome = "TransDest",
+             .titulo = fmt::format("Transação Destino: {} - {}", FTransDestino, FDataTrans.ToString())},
+            {.nome = "Debito", .titulo = "Débito", .valor = valor("Debito")},
+            {.nome = "Credito", .titulo = "Crédito", .valor = valor("Credito")},
+            {.nome = "Diferenca", .titulo = "Diferença", .valor = valor("Diferenca"), .cor = "red"}};
 }
 
 void TVornDPAglutinarTransCtb::InverterMarca() {

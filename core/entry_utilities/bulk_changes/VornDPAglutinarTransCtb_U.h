@@ -7,14 +7,17 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/CartoesCalculados.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace vorn {
 
-class TVornDPAglutinarTransCtb : public fw::TnDMPowerParamTab {
+class TVornDPAglutinarTransCtb : public fw::TnDMPowerParamTab, public fw::ComCartoesCalculados {
 public:
     explicit TVornDPAglutinarTransCtb(fw::Sessao& s);
 
@@ -27,6 +30,8 @@ public:
     void actMarcarTodasExecute();
     void Gravar() { actGravarExecute(); }
     void Cancelar() { actCancelarExecute(); }
+    // Above the grid: "Transação Destino: " with the number and day, then the destination's running totals.
+    std::vector<fw::CartaoCalculado> CartoesCalculados(std::string_view nome) const override;
 
 protected:
     void ValidarDado() override;
