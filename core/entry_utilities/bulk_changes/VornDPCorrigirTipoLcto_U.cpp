@@ -16,8 +16,10 @@
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,12 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
                .ordem = 90}},
 };
 
+void ExigirTipoValidoCorrigirTipoLcto(const std::string& campo, const std::string& tipo) {
+    for (const auto& [caption, codigo] : kTiposCorrigirTipoLcto)
+        if (tipo == codigo) return;
+    throw fw::EnField(campo, "Informe um tipo válido: LN, LS ou LF.");
+}
+
 // Only the type is typed; the key, date, accounts, origin and value are the entry's.
 void PrepararGradeCorrigirTipoLcto(fw::TnClientDataSet& grade) {
     grade.FieldByName("Alterado").SetVisible(false);
@@ -115,10 +123,7 @@ void PrepararGradeCorrigirTipoLcto(fw::TnClientDataSet& grade) {
     for (const char* nome : {"ChaveLctoCTB", "Data", "ContaCredito", "ContaDebito", "Origem", "Valor"})
         grade.FieldByName(nome).SetReadOnly(true);
     grade.FieldByName("TipoLancamento").SetOnValidate([](fw::TnField& campo) {
-        const auto tipo = campo.AsString();
-        for (const auto& [caption, codigo] : kTiposCorrigirTipoLcto)
-            if (tipo == codigo) return;
-        throw fw::EnField(campo.Nome(), "Informe um tipo válido: LN, LS ou LF.");
+        ExigirTipoValidoCorrigirTipoLcto(campo.Nome(), campo.AsString());
     });
 }
 
@@ -216,20 +221,34 @@ void TVornDPCorrigirTipoLcto::Carregar() {
     const auto rs = fw::ExecutarSQL(sessao.GetConexao(), sql + " order by L.CHAVELCTOCTB", valores);
 
     auto& grade = Grade();
+    // The grid's data fields in the order a bulk append fills them.
+    std::vector<std::string> ordem;
+    for (auto& campo : grade.Fields())
+        if (!campo.Calculado()) ordem.push_back(campo.Nome());
+    const auto posicao = [&ordem](std::string_view nome) {
+        return static_cast<std::size_t>(std::find(ordem.begin(), ordem.end(), nome) - ordem.begin());
+    };
+    constexpr std::array<const char*, 7> kColunas{"ChaveLctoCTB", "Data",  "ContaCredito",  "ContaDebito",
+                                                  "Origem",       "Valor", "TipoLancamento"};
+    std::array<std::size_t, kColunas.size()> destino{};
+    for (std::size_t i = 0; i < kColunas.size(); ++i)
+        destino[i] = posicao(kColunas[i]);
+    const auto alterado = posicao("Alterado");
+    const auto original = posicao("TipoOriginal");
+    const auto& linhas = rs->Linhas();
     manutencao_ = true;
     grade.DisableControls();
     try {
         grade.EmptyDataSet();
-        for (const auto& linha : rs->Linhas()) {
-            grade.Append();
-            grade.FieldByName("Alterado").SetValue(fw::Variant(0));
-            const char* campos[] = {"ChaveLctoCTB", "Data",  "ContaCredito",  "ContaDebito",
-                                    "Origem",       "Valor", "TipoLancamento"};
-            for (std::size_t i = 0; i < std::size(campos); ++i)
-                fw::GravarAutomatico(grade.FieldByName(campos[i]), linha[i]);
-            grade.FieldByName("TipoOriginal").SetValue(linha[6]);
-            grade.Post();
-        }
+        // One bulk append instead of a post per row; the stored type still has to be one the grid takes.
+        grade.AcrescentarLinhas(linhas.size(), [&](std::size_t n, std::vector<fw::Variant>& linhaGrade) {
+            const auto& linha = linhas[n];
+            ExigirTipoValidoCorrigirTipoLcto("TipoLancamento", linha[6].AsString());
+            linhaGrade[alterado] = fw::Variant(0);
+            for (std::size_t i = 0; i < kColunas.size(); ++i)
+                linhaGrade[destino[i]] = linha[i];
+            linhaGrade[original] = linha[6];
+        });
         grade.First();
     } catch (...) {
         grade.EnableControls();
@@ -256,14 +275,14 @@ void TVornDPCorrigirTipoLcto::AlterarTodos() {
     manutencao_ = true;
     grade.DisableControls();
     try {
+        auto& alterado = grade.FieldByName("Alterado");
+        auto& tipoLinha = grade.FieldByName("TipoLancamento");
         for (grade.First(); !grade.Eof(); grade.Next()) {
             // A row changed by hand keeps the user's choice.
-            if (grade.FieldByName("Alterado").AsInteger() != 0 ||
-                grade.FieldByName("TipoLancamento").AsString() == tipo)
-                continue;
+            if (alterado.AsInteger() != 0 || tipoLinha.AsString() == tipo) continue;
             grade.Edit();
-            grade.FieldByName("TipoLancamento").SetValue(fw::Variant(tipo));
-            grade.FieldByName("Alterado").SetValue(fw::Variant(1));
+            tipoLinha.SetValue(fw::Variant(tipo));
+            alterado.SetValue(fw::Variant(1));
             grade.Post();
         }
         grade.First();

@@ -143,6 +143,19 @@ TEST_F(CorrigirTipoLctoTest, AlterarTodosKeepsHandEditsAndSaveWritesOnlyChangedR
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
+TEST_F(CorrigirTipoLctoTest, TheGridHoldsTheEntrysValuesAndRefusesAStoredTypeOutsideTheList) {
+    auto& g = Abrir({{"pChaveInicial", "3"}, {"pChaveFinal", "3"}}).Grade();
+    ASSERT_EQ(g.RecordCount(), 1);
+    EXPECT_EQ(g.FieldByName("Data").AsData(), fw::Data::Parse("2024-03-07"));
+    EXPECT_EQ(g.FieldByName("ContaDebito").AsInt64(), 10);
+    EXPECT_EQ(g.FieldByName("ContaCredito").AsInt64(), 20);
+    EXPECT_EQ(g.FieldByName("Valor").AsDecimal(), fw::Decimal(30));
+    EXPECT_EQ(g.FieldByName("TipoOriginal").AsString(), "LN");
+    con.ExecuteDirect(
+        "UPDATE LCTOCTB SET TIPOLANCAMENTO = 'XX' WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 2");
+    EXPECT_THROW(Abrir(), fw::EnField);
+}
+
 TEST_F(CorrigirTipoLctoTest, DatesInOrderAndNotPastTheIfrsOption) {
     con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-03-20')");
     fw::TnUtilOpcaoIFRS::NotificarAlteracao(1);
