@@ -25,6 +25,7 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
+#include "result_screens/tests/RazaoDaLinhaTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DocumentosLidos.h"
 #include "tests/support/PastaTemporaria.h"
@@ -237,21 +238,8 @@ TEST_F(ConsultaBalancoPatrimonialTest, ContaAnaliticaAbreORazaoAteADataBase) {
     }
     ASSERT_TRUE(achou);
     ASSERT_TRUE(razao->Execute());
-    auto& ledger = dynamic_cast<fw::TnDMPowerParam&>(
-        fw::CriarDM("TVornDPConsultaContaCtb", nullptr, "nActConsultarRazao"));
-    EXPECT_EQ(ledger.Param("pCodigoEmpresa").GetAsString(), "1");
-    EXPECT_EQ(ledger.Param("pContaCtb").GetAsString(), "111");
-    EXPECT_EQ(ledger.Param("pDataInicial").GetAsDate(), Data(2024, 1, 1));
-    EXPECT_EQ(ledger.Param("pDataFinal").GetAsDate(), Data(2024, 3, 31));
     // Cash's entries of the year up to the base date: the receipt of 20/01 (that of 20/12/2023 is before it).
-    auto& linhas = ledger.Componente<fw::TnClientDataSet>("nClientDataSet");
-    Textos chaves;
-    for (linhas.First(); !linhas.Eof(); linhas.Next())
-        if (!linhas.FieldByName("CHAVELCTOCTB").IsNull()) {
-            EXPECT_EQ(linhas.FieldByName("CONTACTB").AsString(), "111");
-            chaves.push_back(linhas.FieldByName("CHAVELCTOCTB").AsString());
-        }
-    EXPECT_EQ(chaves, (Textos{"2"}));
+    EXPECT_EQ(teste::ChavesDoRazaoAberto("1", "111", Data(2024, 1, 1), Data(2024, 3, 31)), (Textos{"2"}));
 }
 
 TEST_F(ConsultaBalancoPatrimonialTest, DuasColunasAtivoAoLadoDoPassivo) {

@@ -29,6 +29,7 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "result_screens/VornDPConsultaNiveisDRE_U.h"
+#include "result_screens/tests/RazaoDaLinhaTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DocumentosLidos.h"
 #include "tests/support/PastaTemporaria.h"
@@ -258,21 +259,8 @@ TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {
     }
     ASSERT_TRUE(achou);
     ASSERT_TRUE(razao->Execute());
-    auto& ledger = dynamic_cast<fw::TnDMPowerParam&>(
-        fw::CriarDM("TVornDPConsultaContaCtb", nullptr, "nActConsultarRazao"));
-    EXPECT_EQ(ledger.Param("pCodigoEmpresa").GetAsString(), "1");
-    EXPECT_EQ(ledger.Param("pContaCtb").GetAsString(), "41");
-    EXPECT_EQ(ledger.Param("pDataInicial").GetAsDate(), Data(2024, 1, 1));
-    EXPECT_EQ(ledger.Param("pDataFinal").GetAsDate(), Data(2024, 3, 31));
     // Account 41's entries of the period: the cost of 15/02 and the closing entry of 31/03.
-    auto& linhas = ledger.Componente<fw::TnClientDataSet>("nClientDataSet");
-    Textos chaves;
-    for (linhas.First(); !linhas.Eof(); linhas.Next())
-        if (!linhas.FieldByName("CHAVELCTOCTB").IsNull()) {
-            EXPECT_EQ(linhas.FieldByName("CONTACTB").AsString(), "41");
-            chaves.push_back(linhas.FieldByName("CHAVELCTOCTB").AsString());
-        }
-    EXPECT_EQ(chaves, (Textos{"2", "5"}));
+    EXPECT_EQ(teste::ChavesDoRazaoAberto("1", "41", Data(2024, 1, 1), Data(2024, 3, 31)), (Textos{"2", "5"}));
 }
 
 TEST_F(ConsultaDRETest, SomenteSinteticasSemContasNemCentrosDeCusto) {
