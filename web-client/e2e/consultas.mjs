@@ -98,16 +98,20 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     // read while it scrolls across, and the nature's cells at its right end.
     const rolagem = bloco.locator('.ag-body-horizontal-scroll-viewport');
     const cabecalhos = new Set();
-    for (let passo = 0; passo < 40; passo++) {
+    // Until the right end is in view and read: a busy browser may not have laid the columns out yet, so a
+    // scroll that did not move is tried again rather than taken for the end.
+    for (let passo = 0; passo < 80; passo++) {
       for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
-      const [antes, depois] = await rolagem.evaluate(async (e) => {
-        const antes = e.scrollLeft;
-        e.scrollLeft = antes + Math.max(200, e.clientWidth / 2);
-        e.dispatchEvent(new Event('scroll'));
+      const noFim = await rolagem.evaluate(async (e) => {
+        const fim = e.scrollLeft + e.clientWidth >= e.scrollWidth - 1;
+        if (!fim) {
+          e.scrollLeft = e.scrollLeft + Math.max(200, e.clientWidth / 2);
+          e.dispatchEvent(new Event('scroll'));
+        }
         await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        return [antes, e.scrollLeft];
+        return fim;
       });
-      if (depois === antes) break;
+      if (noFim) break;
     }
     const lista = [...cabecalhos];
     for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
