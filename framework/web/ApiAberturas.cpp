@@ -247,7 +247,7 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
             ds->MoveBy(static_cast<int>(linha));
             // A row action's condition is the row's.
             if (!acao->Visible())
-                throw EWeb(403, fmt::format("\"{}\" não está disponível nesta linha", acao->Caption()));
+                throw EWeb(403, fmt::format("{} não está disponível nesta linha", TextoAcao(*acao)));
             if (!acao->Enabled())
                 throw EWeb(409, fmt::format("A ação {} está desabilitada", TextoAcao(*acao)));
             return RespostaWeb::Json({{"executada", acao->Execute()}});

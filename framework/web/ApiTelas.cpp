@@ -268,9 +268,6 @@ nlohmann::json LayoutCampoJson(TnDMClientDataSet& tela, std::string_view nome);
 nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& declarado,
                                   const std::set<std::string>& chave) {
     const auto def = ResolverDefinicao(declarado);
-    auto opcoes = nlohmann::json::array();
-    for (const auto& [caption, valor] : def.Valores())
-        opcoes.push_back({{"caption", caption}, {"valor", valor}});
     const auto* campo = tela.CDS().FindField(declarado.nome);
     return {{"nome", campo ? campo->Nome() : declarado.nome},
             {"caption", def.caption.empty() && campo ? campo->DisplayLabel() : def.caption},
@@ -295,7 +292,7 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
             {"padrao", PadraoJson(def.padrao)},
             {"minimo", def.minimo ? VariantParaJson(*def.minimo) : nullptr},
             {"maximo", def.maximo ? VariantParaJson(*def.maximo) : nullptr},
-            {"opcoes", std::move(opcoes)},
+            {"opcoes", OpcoesCampoJson(def)},
             {"checkList", def.checkList},
             {"consulta", ConsultaJson(def)},
             {"estado", campo ? EstadoCampo(*campo) : nullptr},
@@ -1155,6 +1152,13 @@ bool FecharTelaWeb(Sessao& sessao, std::string_view classe, std::string_view tag
     const auto nome = NomeRegistrado(classe);
     if (auto* aberta = telas.Achar(nome, tag)) DescartarAlteracoes(*aberta->tela);
     return telas.Fechar(nome, tag);
+}
+
+nlohmann::json OpcoesCampoJson(const TnFieldDefinicao& def) {
+    auto opcoes = nlohmann::json::array();
+    for (const auto& [caption, valor] : def.Valores())
+        opcoes.push_back({{"caption", caption}, {"valor", valor}});
+    return opcoes;
 }
 
 nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::string_view tag) {

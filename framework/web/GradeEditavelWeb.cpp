@@ -69,9 +69,7 @@ bool CampoEditavelGradeEditavel(const TnField& campo) {
 }
 
 bool CampoDecimalGradeEditavel(const TnField& campo) {
-    return (campo.Tipo() == TipoCampo::FMTBcd || campo.Tipo() == TipoCampo::BCD ||
-            campo.Tipo() == TipoCampo::Currency) &&
-           campo.Escala() >= 0;
+    return EhTipoDecimal(campo.Tipo()) && campo.Escala() >= 0;
 }
 
 // The dictionary type of a declared field, when that type looks its values up.
@@ -85,12 +83,10 @@ std::optional<TnFieldDefinicao> ConsultaDoCampoGradeEditavel(const CampoResultad
 // The value list of a declared field's dictionary type as [{"caption", "valor"}]; empty when it has none or
 // is a tick (a check box keeps its values as typed).
 nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
-    auto opcoes = nlohmann::json::array();
-    if (campo.dicionario.empty()) return opcoes;
-    if (const auto def = AcharDefinicao(campo.dicionario); def && def->controle != TipoControle::CheckBox)
-        for (const auto& [caption, valor] : def->Valores())
-            opcoes.push_back({{"caption", caption}, {"valor", valor}});
-    return opcoes;
+    if (campo.dicionario.empty()) return nlohmann::json::array();
+    const auto def = AcharDefinicao(campo.dicionario);
+    if (!def || def->controle == TipoControle::CheckBox) return nlohmann::json::array();
+    return OpcoesCampoJson(*def);
 }
 
 // "EXCLUIDO=1;STYLE=3" as pairs.

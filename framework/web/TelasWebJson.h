@@ -8,6 +8,7 @@ namespace fw {
 class Sessao;
 class TnDMClientDataSet;
 class TnField;
+struct TnFieldDefinicao;
 } // namespace fw
 
 namespace fw::web {
@@ -28,6 +29,9 @@ void EmprestarTelaWeb(Sessao& sessao, TnDMClientDataSet& tela, std::string_view 
 TnDMClientDataSet* TelaWebAchar(Sessao& sessao, std::string_view classe, std::string_view tag);
 // Drops the screen's pending edits and frees it; false when it was not open.
 bool FecharTelaWeb(Sessao& sessao, std::string_view classe, std::string_view tag);
+
+// A field's value list as the browser reads it: [{"caption", "valor"}], empty without one.
+nlohmann::json OpcoesCampoJson(const TnFieldDefinicao& def);
 
 // Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
 // booleans as values, null clears. Any refusal is an EnField naming the field.

@@ -1,5 +1,6 @@
 #include "core/closing_groups/holding/VornGrupoEmpPlanoCarregarRelacionamento_U.h"
 
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
 
@@ -12,7 +13,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoCarregarRelacionamento::Executar(fw::T
     dataSet.LimparCDS();
     const auto comando = FRelacionarPlano->GetSQLPlano();
     const auto contas = fw::ExecutarSQL(con_, comando.sql, comando.valores);
-    const auto posicoes = PosicoesRelacao(dataSet);
+    const auto posicoes = fw::PosicoesDados(dataSet);
     const auto pos = [&](const char* nome) { return posicoes.at(nome); };
     const auto campoChave = pos("CampoChave"), contaCtb = pos("ContaCtb"), tipoConta = pos("TipoConta"),
                classifDescr = pos("ClassifDescr"), classif = pos("Classif"), descricao = pos("Descricao"),

@@ -45,12 +45,4 @@ int SituacaoRelacao(TTipoAlteracaoRelacao tipo, int estilo) {
     return estilo == kEstiloAuditoria ? kEstiloAuditoria : 0;
 }
 
-std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds) {
-    std::map<std::string, std::size_t> posicoes;
-    std::size_t i = 0;
-    for (auto& campo : ds.Fields())
-        if (!campo.Calculado()) posicoes[campo.Nome()] = i++;
-    return posicoes;
-}
-
 } // namespace vorn

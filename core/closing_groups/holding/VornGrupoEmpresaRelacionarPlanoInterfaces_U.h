@@ -54,8 +54,6 @@ inline constexpr int kEstiloAuditoria = 4;
 // How the browser paints a row (the grid's style field SituacaoLinha): 1 a pending change of any kind, else
 // the audit's mark, else 0.
 int SituacaoRelacao(TTipoAlteracaoRelacao tipo, int estilo);
-// Position of each data field (calculated ones left out) in the rows a bulk append fills.
-std::map<std::string, std::size_t> PosicoesRelacao(fw::TnClientDataSet& ds);
 
 // A statement with its values bound by name.
 struct ComandoRelacao {

@@ -6,6 +6,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
@@ -16,10 +17,8 @@
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -221,20 +220,14 @@ void TVornDPCorrigirTipoLcto::Carregar() {
     const auto rs = fw::ExecutarSQL(sessao.GetConexao(), sql + " order by L.CHAVELCTOCTB", valores);
 
     auto& grade = Grade();
-    // The grid's data fields in the order a bulk append fills them.
-    std::vector<std::string> ordem;
-    for (auto& campo : grade.Fields())
-        if (!campo.Calculado()) ordem.push_back(campo.Nome());
-    const auto posicao = [&ordem](std::string_view nome) {
-        return static_cast<std::size_t>(std::find(ordem.begin(), ordem.end(), nome) - ordem.begin());
-    };
+    const auto posicoes = fw::PosicoesDados(grade);
     constexpr std::array<const char*, 7> kColunas{"ChaveLctoCTB", "Data",  "ContaCredito",  "ContaDebito",
                                                   "Origem",       "Valor", "TipoLancamento"};
     std::array<std::size_t, kColunas.size()> destino{};
     for (std::size_t i = 0; i < kColunas.size(); ++i)
-        destino[i] = posicao(kColunas[i]);
-    const auto alterado = posicao("Alterado");
-    const auto original = posicao("TipoOriginal");
+        destino[i] = posicoes.at(kColunas[i]);
+    const auto alterado = posicoes.at("Alterado");
+    const auto original = posicoes.at("TipoOriginal");
     const auto& linhas = rs->Linhas();
     manutencao_ = true;
     grade.DisableControls();

@@ -3,6 +3,7 @@
 #include "core/entry_utilities/AbrirLctoCtb.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Formato.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
@@ -109,10 +110,7 @@ void TVornDPLoteCtbLctos::LerLctos() {
         "order by L.CHAVELCTOCTB",
         {Variant(FCodigoEmpresa), Variant(static_cast<long long>(FCodigoLoteCtb))});
     ds.DisableControls();
-    std::map<std::string, std::size_t> posicao;
-    std::size_t i = 0;
-    for (auto& campo : ds.Fields())
-        if (!campo.Calculado()) posicao[campo.Nome()] = i++;
+    const auto posicao = fw::PosicoesDados(ds);
     const std::vector<std::string> colunas{"CHAVELCTOCTB", "CODIGOESTAB", "DATALCTOCTB",  "CONTACTBDEB",
                                            "CONTACTBCRED", "COMPLHIST",   "DESCRHISTCTB", "VALORLCTOCTB"};
     const auto& rs = linhas->Linhas();
