@@ -1248,6 +1248,24 @@ void TnClientDataSet::EmptyDataSet() {
     dados_->Esvaziar();
 }
 
+void TnClientDataSet::GravarNaBase(const Bookmark& linha,
+                                   std::initializer_list<std::pair<TnField*, Variant>> valores) {
+    ExigirAtivo();
+    const LinhaId r = linha.linha;
+    if (r >= dados_->QtdLinhas() || dados_->Excluida(r))
+        throw ENError(fmt::format("Registro não encontrado em {}", nome_));
+    if (EmEdicao() && linhaEditada_ == r)
+        throw ENError(fmt::format("O registro em edição em {} não pode ser gravado diretamente", nome_));
+    std::vector<std::pair<std::size_t, Variant>> convertidos;
+    convertidos.reserve(valores.size());
+    for (const auto& [f, v] : valores) {
+        if (f->ds_ != this || f->Calculado())
+            throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f->Nome(), nome_));
+        convertidos.emplace_back(f->coluna_, ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
+    }
+    dados_->GravarComoBase(r, convertidos);
+}
+
 void TnClientDataSet::AcrescentarLinhas(
     std::size_t qtd, const std::function<void(std::size_t, std::vector<Variant>&)>& preencher) {
     ExigirAtivo();
