@@ -6,11 +6,9 @@
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <fmt/format.h>
-#include <span>
 
 namespace fw {
 
@@ -1260,18 +1258,14 @@ void TnClientDataSet::GravarNaBase(const Bookmark& linha,
         throw ENError(fmt::format("Registro não encontrado em {}", nome_));
     if (EmEdicao() && linhaEditada_ == r)
         throw ENError(fmt::format("O registro em edição em {} não pode ser gravado diretamente", nome_));
-    // Written row by row, mostly a few fields at a time: the converted values stay off the heap then.
-    std::array<std::pair<std::size_t, Variant>, 8> naPilha;
-    std::vector<std::pair<std::size_t, Variant>> noHeap(valores.size() > naPilha.size() ? valores.size() : 0);
-    const std::span<std::pair<std::size_t, Variant>> convertidos =
-        noHeap.empty() ? std::span(naPilha).first(valores.size()) : std::span(noHeap);
-    std::size_t i = 0;
+    std::vector<std::pair<std::size_t, Variant>> convertidos;
+    convertidos.reserve(valores.size());
     for (const auto& [f, v] : valores) {
         if (f->ds_ != this || f->Calculado())
             throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f->Nome(), nome_));
-        convertidos[i++] = {f->coluna_, ProntoParaCampoTnClientDataSet(v, f->Tipo())
-                                            ? v
-                                            : ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome())};
+        convertidos.emplace_back(f->coluna_, ProntoParaCampoTnClientDataSet(v, f->Tipo())
+                                                 ? v
+                                                 : ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
     }
     dados_->GravarComoBase(r, convertidos);
 }
