@@ -471,6 +471,23 @@ void ArmazenamentoDados::Alterar(LinhaId r, const std::vector<std::optional<Vari
     AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
 }
 
+void ArmazenamentoDados::GravarComoBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores) {
+    EntradaLog* entrada = nullptr;
+    if (auto it = logPorLinha_.find(r); it != logPorLinha_.end()) entrada = &log_.at(it->second);
+    if (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida) entrada = nullptr;
+    AvisarTodos(&ObservadorDados::AntesAlterarLinha, r);
+    try {
+        for (const auto& [c, v] : valores) {
+            colunas_[c].Gravar(r, v);
+            if (entrada) entrada->antigos[c] = v;
+        }
+    } catch (...) {
+        AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
+        throw;
+    }
+    AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
+}
+
 void ArmazenamentoDados::Excluir(LinhaId r) {
     auto it = logPorLinha_.find(r);
     EntradaLog* entrada = it == logPorLinha_.end() ? nullptr : &log_.at(it->second);

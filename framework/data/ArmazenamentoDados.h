@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -224,6 +225,9 @@ public:
     // Only the columns with a value change; `registrar` logs the row even when nothing changed.
     void Alterar(LinhaId r, const std::vector<std::optional<Variant>>& novos, bool registrar);
     void Excluir(LinhaId r);
+    // Values (already converted) written in place as the row's stored state: no log entry, and a logged
+    // row's old values take them too. Cursors are told as for any change.
+    void GravarComoBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
     // Every row and the log go; the columns stay.
     void Esvaziar();
 

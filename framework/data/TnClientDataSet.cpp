@@ -14,10 +14,12 @@ namespace fw {
 
 namespace {
 
-// Where r is in a view: the likely place (the cursor's row) is checked before a search.
+// Where r is in a view: the likely places (the cursor's row, then the row's own id, where a view of every row
+// in natural order keeps it) are checked before a search.
 std::optional<std::size_t> PosicaoNaVisaoCDS(const OrdemLinhas& ordem, const std::vector<LinhaId>& visao,
                                              std::size_t provavel, LinhaId r) {
     if (provavel < visao.size() && visao[provavel] == r) return provavel;
+    if (r < visao.size() && visao[r] == r) return r;
     return ordem.Posicao(visao, r);
 }
 
@@ -1246,6 +1248,26 @@ void TnClientDataSet::EmptyDataSet() {
     ExigirAtivo();
     Cancel();
     dados_->Esvaziar();
+}
+
+void TnClientDataSet::GravarNaBase(const Bookmark& linha,
+                                   std::initializer_list<std::pair<TnField*, Variant>> valores) {
+    ExigirAtivo();
+    const LinhaId r = linha.linha;
+    if (r >= dados_->QtdLinhas() || dados_->Excluida(r))
+        throw ENError(fmt::format("Registro não encontrado em {}", nome_));
+    if (EmEdicao() && linhaEditada_ == r)
+        throw ENError(fmt::format("O registro em edição em {} não pode ser gravado diretamente", nome_));
+    std::vector<std::pair<std::size_t, Variant>> convertidos;
+    convertidos.reserve(valores.size());
+    for (const auto& [f, v] : valores) {
+        if (f->ds_ != this || f->Calculado())
+            throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f->Nome(), nome_));
+        convertidos.emplace_back(f->coluna_, ProntoParaCampoTnClientDataSet(v, f->Tipo())
+                                                 ? v
+                                                 : ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
+    }
+    dados_->GravarComoBase(r, convertidos);
 }
 
 void TnClientDataSet::AcrescentarLinhas(

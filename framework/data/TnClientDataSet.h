@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,6 +180,12 @@ public:
     // on. When `preencher` raises, the rows filled before stay.
     void AcrescentarLinhas(std::size_t qtd,
                            const std::function<void(std::size_t, std::vector<Variant>&)>& preencher);
+    // Sets fields of one row straight in the storage, as the row's stored state: no edit, no events or
+    // field handlers, no read-only or required checks, no change-log entry (a logged row's old values take
+    // them too) and nothing VoltarAoPonto undoes. Every cursor on the rows keeps its order, filter and
+    // position. For marks that follow a save. Raises ENError for a calculated field or one of another
+    // dataset, and for a row that is gone or being edited here.
+    void GravarNaBase(const Bookmark& linha, std::initializer_list<std::pair<TnField*, Variant>> valores);
     // The row being edited had a field set.
     bool Modified() const { return modificado_; }
     void SetModified(bool v) { modificado_ = v; }

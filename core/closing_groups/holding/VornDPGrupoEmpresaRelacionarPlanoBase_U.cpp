@@ -33,7 +33,8 @@ int InteiroRelacionarPlano(const std::string& texto, int padrao) {
 // visiting the rows.
 std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int plano,
                                                            std::vector<std::int64_t> contas) {
-    std::sort(contas.begin(), contas.end());
+    // Rows in the grid's order and an index read mostly come sorted already: checked first, in one pass.
+    if (!std::is_sorted(contas.begin(), contas.end())) std::sort(contas.begin(), contas.end());
     contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
     constexpr std::size_t kLote = 500;
     std::string sql = "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS WHERE "
@@ -58,7 +59,7 @@ std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int
     tipos.reserve(contas.size());
     while (cmd->Proximo())
         tipos.emplace_back(cmd->GetInt64(0), cmd->IsNull(1) ? 2 : static_cast<int>(cmd->GetInt64(1)));
-    std::sort(tipos.begin(), tipos.end());
+    if (!std::is_sorted(tipos.begin(), tipos.end())) std::sort(tipos.begin(), tipos.end());
     return tipos;
 }
 

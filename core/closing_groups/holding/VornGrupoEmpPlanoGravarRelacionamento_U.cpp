@@ -17,42 +17,28 @@ std::int64_t ContaRelacao(const fw::Variant& v) {
     return v.IsNull() ? std::int64_t{0} : v.AsInt64();
 }
 
-// Saved: what the rows show is now what is stored. The changed rows are marked in place, outside the change
-// log, which the save has emptied; no field of the grid's order changes, so no row moves.
-void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet) {
+// Saved: what the rows show is now what is stored. The log of the user's edits empties, and each saved row
+// takes its marks as stored values, outside the edit cycle and the change log.
+void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet, const std::vector<LinhaRelacaoAlterada>& linhas) {
     dataSet.MergeChangeLog();
+    auto& original = dataSet.FieldByName("GrupoEmpCodigoContaOriginal");
+    auto& tipoAlteracao = dataSet.FieldByName("TipoAlteracao");
+    auto& estilo = dataSet.FieldByName("ControlaStyle");
+    auto& situacao = dataSet.FieldByName("SituacaoLinha");
+    const fw::Variant zero(0);
     dataSet.DisableControls();
-    const bool registrar = dataSet.LogChanges();
-    dataSet.LogChanges(false);
     try {
-        auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
-        auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
-        auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
-        auto& tipoAlteracao = clone->FieldByName("TipoAlteracao");
-        auto& estilo = clone->FieldByName("ControlaStyle");
-        auto& situacao = clone->FieldByName("SituacaoLinha");
-        const auto& tipoConta = clone->FieldByName("TipoConta");
-        const auto& podeAlterar = clone->FieldByName("PodeAlterar");
-        for (clone->First(); !clone->Eof(); clone->Next()) {
-            const auto atual = contaGrupo.Value();
-            if (TipoAlteracaoRelacao(ContaRelacao(atual), ContaRelacao(original.Value())) ==
-                TTipoAlteracaoRelacao::Nenhuma)
-                continue;
-            clone->Edit();
-            fw::GravarAutomatico(original, atual);
-            fw::GravarAutomatico(tipoAlteracao, fw::Variant(0));
-            const auto pode = podeAlterar.Value();
-            fw::GravarAutomatico(
-                estilo, fw::Variant(EstiloRelacao(tipoConta.AsInteger(), pode.IsNull() ? 1 : pode.AsInt())));
-            fw::GravarAutomatico(situacao, fw::Variant(0));
-            clone->Post();
-        }
+        for (const auto& linha : linhas)
+            dataSet.GravarNaBase(
+                linha.linha,
+                {{&original, linha.contaGrupo == 0 ? fw::Variant() : fw::Variant(linha.contaGrupo)},
+                 {&tipoAlteracao, zero},
+                 {&estilo, fw::Variant(linha.estiloGravada)},
+                 {&situacao, zero}});
     } catch (...) {
-        dataSet.LogChanges(registrar);
         dataSet.EnableControls();
         throw;
     }
-    dataSet.LogChanges(registrar);
     dataSet.EnableControls();
 }
 
@@ -66,13 +52,17 @@ std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& da
     const auto& plano = clone->FieldByName("GrupoEmpCodigoPlano");
     const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
     const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
+    const auto& podeAlterar = clone->FieldByName("PodeAlterar");
     std::vector<LinhaRelacaoAlterada> linhas;
     linhas.reserve(static_cast<std::size_t>(clone->RecordCount()));
     for (clone->First(); !clone->Eof(); clone->Next()) {
         const auto atual = ContaRelacao(contaGrupo.Value());
         const auto tipo = TipoAlteracaoRelacao(atual, ContaRelacao(original.Value()));
-        if (tipo != TTipoAlteracaoRelacao::Nenhuma)
-            linhas.push_back({tipo, tipoConta.AsInteger() == 2, conta.AsInt64(), atual, plano.Value()});
+        if (tipo == TTipoAlteracaoRelacao::Nenhuma) continue;
+        const int tipoDaConta = tipoConta.AsInteger();
+        const auto pode = podeAlterar.Value();
+        linhas.push_back({tipo, tipoDaConta == 2, conta.AsInt64(), atual, plano.Value(), clone->GetBookmark(),
+                          EstiloRelacao(tipoDaConta, pode.IsNull() ? 1 : pode.AsInt())});
     }
     return linhas;
 }
@@ -103,7 +93,7 @@ TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnClientDataSet& dataSet,
         mensagens_.AddErro(std::string(kMsgRelacionamentoNaoSalvo) + e.what());
         return *this;
     }
-    MarcarLinhasGravadas(dataSet);
+    MarcarLinhasGravadas(dataSet, linhas);
     gravou_ = true;
     mensagens_.AddConfirmacao(kMsgRelacionamentoSalvo);
     return *this;

@@ -4,6 +4,7 @@
 // commit. A failed save writes nothing, says why in the message list and leaves the rows pending.
 
 #include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoInterfaces_U.h"
+#include "framework/data/TnClientDataSet.h"
 
 #include <memory>
 #include <vector>
@@ -14,16 +15,20 @@ class TnControleMensagem;
 
 namespace vorn {
 
-// A row to write: its kind and the values its statement binds, and whether its account is analytic (which
-// the save's check reads). Kept small: a save of many rows builds one per changed row.
+// A row to write: its kind and the values its statement binds, whether its account is analytic (which the
+// save's check reads), and the grid row with the style it takes once saved. Kept small: a save of many rows
+// builds one per changed row.
 struct LinhaRelacaoAlterada {
     TTipoAlteracaoRelacao tipo;
     bool analitica;
     std::int64_t conta, contaGrupo;
     fw::Variant plano;
+    fw::Bookmark linha;
+    int estiloGravada;
 };
 
-// The rows whose group account changed since the load, in the grid's order.
+// The rows whose group account changed since the load, in the grid's order. The save marks them by their
+// bookmarks, so the rows it is given come from the dataset it saves.
 std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& dataSet);
 
 class TnGrupoEmpPlanoGravarRelacionamento : public IRelacionarPlanoOperacoes {
