@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
@@ -57,15 +58,15 @@ std::int64_t TConjuntoChavesLctoCtb::AcrescentarConsulta(std::string_view consul
 }
 
 std::int64_t TConjuntoChavesLctoCtb::Acrescentar(const std::vector<TChaveLctoCtb>& chaves) {
-    auto cmd = con_.Preparar(fmt::format("INSERT INTO {} (CODIGOEMPRESA, CHAVELCTOCTB) VALUES (:pEmpresa, "
-                                         ":pChave) ON CONFLICT (CODIGOEMPRESA, CHAVELCTOCTB) DO NOTHING",
-                                         tabela_));
-    std::int64_t novos = 0;
-    for (const auto& chave : chaves) {
-        cmd->BindTodos({fw::Variant(chave.empresa), fw::Variant(static_cast<long long>(chave.chave))});
-        novos += cmd->Executar();
-    }
-    return novos;
+    // A key already in the set, or twice in the list, is skipped by the conflict clause, so the rows written
+    // are the new keys.
+    return fw::InserirEmBlocos(
+        con_, tabela_, {"CODIGOEMPRESA", "CHAVELCTOCTB"}, chaves.size(),
+        [&](std::size_t i, std::vector<fw::Variant>& linha) {
+            linha.emplace_back(chaves[i].empresa);
+            linha.emplace_back(static_cast<long long>(chaves[i].chave));
+        },
+        "ON CONFLICT (CODIGOEMPRESA, CHAVELCTOCTB) DO NOTHING");
 }
 
 std::int64_t TConjuntoChavesLctoCtb::Retirar(std::string_view condicao, const fw::Valores& valores) {

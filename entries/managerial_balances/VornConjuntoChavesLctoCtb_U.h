@@ -39,7 +39,7 @@ public:
     // Adds the keys a query answers in its columns CODIGOEMPRESA and CHAVELCTOCTB, each key once; answers
     // how many were new. The query's values are bound.
     std::int64_t AcrescentarConsulta(std::string_view consulta, const fw::Valores& valores = {});
-    // Adds keys given one by one (one prepared insert); answers how many were new.
+    // Adds keys given in a list (a block of keys per insert); answers how many were new.
     std::int64_t Acrescentar(const std::vector<TChaveLctoCtb>& chaves);
     // Takes out the keys that meet a condition on the set's row, named K; answers how many.
     std::int64_t Retirar(std::string_view condicao, const fw::Valores& valores = {});

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,10 @@ inline void EsvaziarTemporaria(Conexao& con, std::string_view tabela) {
         "{} {}", con.GetDialeto() == Dialeto::PostgreSQL ? "TRUNCATE TABLE" : "DELETE FROM", tabela));
 }
 
-// "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows.
+// "insert into T (A, B) values (:p0_0, :p0_1), (:p1_0, :p1_1)" for `linhas` rows, then `sufixo` (a conflict
+// clause, say).
 inline std::string SqlInsertEmBlocos(std::string_view tabela, const std::vector<std::string_view>& colunas,
-                                     std::size_t linhas) {
+                                     std::size_t linhas, std::string_view sufixo = {}) {
     std::string sql = fmt::format("insert into {} (", tabela);
     for (std::size_t c = 0; c < colunas.size(); ++c)
         sql += (c ? ", " : "") + std::string(colunas[c]);
@@ -37,14 +39,18 @@ inline std::string SqlInsertEmBlocos(std::string_view tabela, const std::vector<
             sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
         sql += ")";
     }
+    if (!sufixo.empty()) sql += fmt::format(" {}", sufixo);
     return sql;
 }
 
 // Inserts `quantas` rows, row i's values appended by `valores(i, destino)` in the order of `colunas`, a block
-// of rows per statement; the statements are prepared once. Table and column names are the caller's constants.
+// of rows per statement; the statements are prepared once. Table and column names, and `sufixo` after each
+// statement's rows, are the caller's constants. Answers the rows the statements wrote.
 template <class Valores>
-void InserirEmBlocos(Conexao& con, std::string_view tabela, const std::vector<std::string_view>& colunas,
-                     std::size_t quantas, Valores valores) {
+std::int64_t InserirEmBlocos(Conexao& con, std::string_view tabela,
+                             const std::vector<std::string_view>& colunas, std::size_t quantas,
+                             Valores valores, std::string_view sufixo = {}) {
+    std::int64_t escritas = 0;
     std::unique_ptr<Comando> cheio;
     std::vector<Variant> bloco;
     bloco.reserve(kLinhasPorInsertEmBlocos * colunas.size());
@@ -54,15 +60,16 @@ void InserirEmBlocos(Conexao& con, std::string_view tabela, const std::vector<st
         for (std::size_t i = inicio; i < inicio + n; ++i)
             valores(i, bloco);
         if (n == kLinhasPorInsertEmBlocos) {
-            if (!cheio) cheio = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n));
+            if (!cheio) cheio = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n, sufixo));
             cheio->BindTodos(bloco);
-            cheio->Executar();
+            escritas += cheio->Executar();
         } else {
-            auto resto = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n));
+            auto resto = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n, sufixo));
             resto->BindTodos(bloco);
-            resto->Executar();
+            escritas += resto->Executar();
         }
     }
+    return escritas;
 }
 
 } // namespace fw

@@ -977,6 +977,24 @@ TEST_F(ConjuntoExclusaoTest, TheLogGivesEachEntryItsOwnIdFromTheSequence) {
     EXPECT_EQ(Chaves().size(), 8u);
 }
 
+// Keys go in blocks of many rows: over several blocks, a key given twice or already in the set counts once.
+TEST_F(ConjuntoExclusaoTest, AddingKeysCountsEachNewKeyOnceAcrossBlocks) {
+    TConjuntoChavesLctoCtb conjunto{con};
+    std::vector<TChaveLctoCtb> chaves;
+    for (std::int64_t chave = 1; chave <= 450; ++chave)
+        chaves.push_back({static_cast<int>(1 + chave % 2), chave});
+    chaves.push_back({2, 1});   // twice in one list
+    chaves.push_back({1, 449}); // a key of the other company: new
+    EXPECT_EQ(conjunto.Acrescentar(chaves), 451);
+    EXPECT_EQ(conjunto.Acrescentar({{1, 2}, {1, 452}, {1, 2}}), 1);
+    EXPECT_EQ(conjunto.Acrescentar({}), 0);
+    EXPECT_EQ(conjunto.Quantidade(), 452);
+    const auto lidas = conjunto.Chaves();
+    EXPECT_EQ(lidas.front(), (TChaveLctoCtb{1, 2}));
+    EXPECT_EQ(lidas.back(), (TChaveLctoCtb{2, 449}));
+    EXPECT_EQ(conjunto.Empresas(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(ConjuntoExclusaoTest, OnlyTheFlagAskedForUndoesReconciliation) {
     Preparar();
     TConjuntoChavesLctoCtb conjunto{con};
