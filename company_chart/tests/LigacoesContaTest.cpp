@@ -204,7 +204,7 @@ TEST_F(LigacoesContaTest, ContaDoGrupoRelacionadaNaoEExcluida) {
         });
     };
     EXPECT_EQ(excluir(), "CODIGOCONTAGRUPOEMP: Não é possível excluir: o registro é usado em relacionamentos "
-                         "com planos de empresas (PLANOGRUPOEMPRELACESPEC).");
+                         "com planos de empresas.");
     EXPECT_EQ(Contar("PLANOGRUPOEMPRESACONTAS"), "2");
     Sql("DELETE FROM PLANOGRUPOEMPRELACESPEC");
     EXPECT_EQ(excluir(), "");

@@ -132,7 +132,7 @@ TEST_F(OrigemLctoCtbTest, ExclusaoRecusaOrigemDoSistemaEOrigemUsada) {
     const Caso casos[] = {
         {"CB", std::string(msg::VornSNaoApagarOrigemMorvane)},
         {"ZZ", std::string(msg::VornSNaoApagarOrigemMorvane)},
-        {"05", "Não é possível excluir: o registro é usado em lançamentos contábeis (LCTOCTB)."},
+        {"05", "Não é possível excluir: o registro é usado em lançamentos contábeis."},
         {"07", {}},
     };
     for (const auto& c : casos) {
@@ -161,7 +161,7 @@ TEST_F(OrigemLctoCtbTest, LancamentoGravadoDepoisDaEscolhaImpedeAExclusao) {
     Sql("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOORIGLCTOCTB) VALUES (1, 2, '07')");
     const auto [campo, texto] = Erro([&] { tela.Salvar(); });
     EXPECT_EQ(campo, "CODIGOORIGLCTOCTB");
-    EXPECT_EQ(texto, "Não é possível excluir: o registro é usado em lançamentos contábeis (LCTOCTB).");
+    EXPECT_EQ(texto, "Não é possível excluir: o registro é usado em lançamentos contábeis.");
     EXPECT_TRUE(Existe("07"));
 }
 

@@ -183,19 +183,17 @@ TEST_F(PlanoReferencialTest, PlanoEContaLigadosNaoSaoExcluidos) {
         {"TVornDMPlanoReferContas",
          "CODIGOPLANOREFER;CODIGOCONTA",
          {Variant(1), Variant(std::int64_t{3})},
-         "CODIGOCONTA: Não é possível excluir: o registro é usado em relações do plano de contas específico "
-         "(PLANOESPECPLANOREFER)."},
+         "CODIGOCONTA: Não é possível excluir: o registro é usado em relações do plano de contas "
+         "específico."},
         {"TVornDMPlanoReferencial",
          "CODIGOPLANOREFER",
          {Variant(1)},
          "CODIGOPLANOREFER: Não é possível excluir: o registro é usado em relações do plano de contas "
-         "específico "
-         "(PLANOESPECPLANOREFER)."},
+         "específico."},
         {"TVornDMPlanoReferencial",
          "CODIGOPLANOREFER",
          {Variant(3)},
-         "CODIGOPLANOREFER: Não é possível excluir: o registro é usado em planos referenciais das empresas "
-         "(CFGEMPRESACTBPLREFER)."},
+         "CODIGOPLANOREFER: Não é possível excluir: o registro é usado em planos referenciais das empresas."},
         {"TVornDMPlanoReferencial", "CODIGOPLANOREFER", {Variant(2)}, {}},
     };
     for (const auto& c : casos) {

@@ -130,8 +130,10 @@ std::vector<std::string> TiposComCamposChecados() {
 
 std::string MensagemUso(const UsoReferencia& uso) {
     if (!uso.mensagem.empty()) return uso.mensagem;
-    return fmt::format("Não é possível excluir: o registro é usado em {} ({}).",
-                       uso.descricao.empty() ? uso.tabela : uso.descricao, uso.tabela);
+    // The user reads what the rows are, not where they are stored; a use declared without a description
+    // has only its table to name.
+    return fmt::format("Não é possível excluir: o registro é usado em {}.",
+                       uso.descricao.empty() ? uso.tabela : uso.descricao);
 }
 
 std::optional<UsoReferencia> AcharUso(Conexao& con, std::string_view tipo,

@@ -199,7 +199,7 @@ TEST_F(ReferenciasTelaTest, ExclusaoRecusadaPeloPrimeiroUsoELevaOQueLhePertence)
     };
     const Caso casos[] = {
         {"movimento a débito", "INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF) VALUES (1, 1)",
-         "Não é possível excluir: o registro é usado em movimentos a débito (TESTEMOVREF)."},
+         "Não é possível excluir: o registro é usado em movimentos a débito."},
         {"movimento a crédito", "INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPOCREDREF) VALUES (1, 1)",
          "Grupo com movimentos a crédito!"},
     };

@@ -22,10 +22,9 @@ namespace {
 using fw::Variant;
 
 constexpr const char* kUsadaEmLinhasAtivExclusao =
-    "Não é possível excluir: o registro é usado em lançamentos de atividades (LCTOATIVDIFERENC).";
+    "Não é possível excluir: o registro é usado em lançamentos de atividades.";
 constexpr const char* kUsadaEmRateioAtivExclusao =
-    "Não é possível excluir: o registro é usado em rateios de atividades das contas "
-    "(ATIVDIFERENCPLESPECRATEIO).";
+    "Não é possível excluir: o registro é usado em rateios de atividades das contas.";
 
 // Company 1: activities 1 (unused), 2 (apportioned to account 10), 3 (on an entry's activity line), 4 (both).
 // Company 2: activity 1 on an entry's activity line and apportioned.

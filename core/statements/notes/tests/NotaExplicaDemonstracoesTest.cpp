@@ -283,9 +283,9 @@ TEST_F(NotaExplicaDemonstracoesTest, PerguntaAoFecharComAlteracoes) {
 }
 
 constexpr const char* kUsadaNaDRE = "Não é possível excluir: o registro é usado em referências às notas "
-                                    "explicativas da DRE (NOTAEXPLICAREFDRE).";
+                                    "explicativas da DRE.";
 constexpr const char* kUsadaNoDMPL = "Não é possível excluir: o registro é usado em referências às notas "
-                                     "explicativas do DMPL (NOTAEXPLICAREFDMPL).";
+                                     "explicativas do DMPL.";
 
 // Line 10 is named by company 2 only, line 20 by a reference saved while its delete waits; once cleared,
 // the line goes.
