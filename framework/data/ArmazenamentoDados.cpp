@@ -76,6 +76,9 @@ FormaColuna FormaDoTipo(TipoCampo tipo) {
 }
 
 std::int64_t CodificarInteiro(const Variant& v) {
+    // Integers first: most values written are.
+    if (auto i = v.Get<std::int64_t>()) return *i;
+    if (auto i = v.Get<std::int32_t>()) return *i;
     if (auto d = v.Get<Data>()) return d->Serial();
     if (auto d = v.Get<DataHora>())
         return static_cast<std::int64_t>(d->GetData().Serial()) * kMsDia + d->MilissegundosDoDia();

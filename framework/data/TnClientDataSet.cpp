@@ -906,8 +906,10 @@ void TnClientDataSet::DepoisAlterarLinha(LinhaId r) {
     const bool naVisao = antes.pos < visao_.size() && visao_[antes.pos] == r;
     if (naVisao) {
         const auto p = antes.pos;
+        // In the natural order no value moves a row.
         const bool noLugar =
-            (p == 0 || ordem_(visao_[p - 1], r)) && (p + 1 == visao_.size() || ordem_(r, visao_[p + 1]));
+            ordem_.Campos().empty() ||
+            ((p == 0 || ordem_(visao_[p - 1], r)) && (p + 1 == visao_.size() || ordem_(r, visao_[p + 1])));
         if (noLugar && Visivel(r)) {
             if (!EmEdicao()) CalcularCampos();
             NotificarVisao();
@@ -1263,9 +1265,11 @@ void TnClientDataSet::GravarNaBase(const Bookmark& linha,
     for (const auto& [f, v] : valores) {
         if (f->ds_ != this || f->Calculado())
             throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f->Nome(), nome_));
-        convertidos.emplace_back(f->coluna_, ProntoParaCampoTnClientDataSet(v, f->Tipo())
-                                                 ? v
-                                                 : ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
+        // A value already in its field's form is copied once, without a temporary.
+        if (ProntoParaCampoTnClientDataSet(v, f->Tipo()))
+            convertidos.emplace_back(f->coluna_, v);
+        else
+            convertidos.emplace_back(f->coluna_, ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
     }
     dados_->GravarComoBase(r, convertidos);
 }

@@ -268,10 +268,11 @@ public:
     }
 
     std::int64_t GetInt64(std::size_t i) const override {
-        int c = Col(i);
-        switch (sqlite3_column_type(stmt_, c)) {
+        // One look-up of the column for its type and its value.
+        sqlite3_value* valor = sqlite3_column_value(stmt_, Col(i));
+        switch (sqlite3_value_type(valor)) {
         case SQLITE_INTEGER:
-            return sqlite3_column_int64(stmt_, c);
+            return sqlite3_value_int64(valor);
         case SQLITE_NULL:
             return 0;
         default:

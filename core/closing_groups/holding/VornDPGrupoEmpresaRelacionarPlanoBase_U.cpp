@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
+#include <cstdint>
 #include <utility>
 
 namespace vorn {
@@ -27,20 +27,43 @@ int InteiroRelacionarPlano(const std::string& texto, int padrao) {
     return erro == std::errc{} && fim == t.data() + t.size() ? valor : padrao;
 }
 
-// The group chart's accounts among these, with their kind (1 synthetic, 2 analytic; null read as
-// analytic), sorted by account. Up to a chunk of accounts goes as a bound IN list; more read the chart's
-// accounts between the least and the greatest of them, which its index on account and kind serves without
-// visiting the rows.
-std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int plano,
-                                                           std::vector<std::int64_t> contas) {
-    // Rows in the grid's order and an index read mostly come sorted already: checked first, in one pass.
-    if (!std::is_sorted(contas.begin(), contas.end())) std::sort(contas.begin(), contas.end());
-    contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
+// What a relation check needs of a group account: whether the group chart has it and whether it is synthetic.
+enum class TipoContaGrupoLida : std::uint8_t { Ausente, Sintetica, Outra };
+
+// The group chart's accounts among those a check names. Up to a chunk of accounts goes as a bound IN list;
+// more read the chart's accounts between the least and the greatest of them, which its index on account and
+// kind serves without visiting the rows. A range read is kept by position in the range when that takes no
+// more room than a few bytes per account named, else sorted for a search.
+class TiposContasGrupoLidos {
+public:
+    TiposContasGrupoLidos(fw::Conexao& con, int plano, std::vector<std::int64_t> contas);
+
+    TipoContaGrupoLida Tipo(std::int64_t conta) const {
+        if (!porPosicao_.empty()) {
+            const auto i = static_cast<std::uint64_t>(conta - de_);
+            return i < porPosicao_.size() ? porPosicao_[i] : TipoContaGrupoLida::Ausente;
+        }
+        const auto it = std::lower_bound(ordenados_.begin(), ordenados_.end(),
+                                         std::pair{conta, TipoContaGrupoLida::Ausente});
+        return it == ordenados_.end() || it->first != conta ? TipoContaGrupoLida::Ausente : it->second;
+    }
+
+private:
+    std::int64_t de_ = 0;
+    std::vector<TipoContaGrupoLida> porPosicao_;
+    std::vector<std::pair<std::int64_t, TipoContaGrupoLida>> ordenados_;
+};
+
+TiposContasGrupoLidos::TiposContasGrupoLidos(fw::Conexao& con, int plano, std::vector<std::int64_t> contas) {
     constexpr std::size_t kLote = 500;
-    std::string sql = "SELECT CODIGOCONTAGRUPOEMP, TIPOCONTA FROM PLANOGRUPOEMPRESACONTAS WHERE "
+    constexpr std::uint64_t kPosicoesPorConta = 8;
+    // A null kind reads as analytic.
+    std::string sql = "SELECT CODIGOCONTAGRUPOEMP, COALESCE(TIPOCONTA, 2) FROM PLANOGRUPOEMPRESACONTAS WHERE "
                       "CODIGOPLANOGRUPOEMP = :pPlano";
     std::vector<fw::Variant> valores{fw::Variant(plano)};
     if (contas.size() <= kLote) {
+        std::sort(contas.begin(), contas.end());
+        contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
         sql += " AND CODIGOCONTAGRUPOEMP IN (";
         for (std::size_t i = 0; i < contas.size(); ++i) {
             sql += (i == 0 ? ":c" : ", :c") + std::to_string(i);
@@ -48,19 +71,31 @@ std::vector<std::pair<std::int64_t, int>> TiposContasGrupo(fw::Conexao& con, int
         }
         sql += ")";
     } else {
+        const auto [menor, maior] = std::minmax_element(contas.begin(), contas.end());
         sql += " AND CODIGOCONTAGRUPOEMP BETWEEN :pDe AND :pAte";
-        valores.emplace_back(contas.front());
-        valores.emplace_back(contas.back());
+        valores.emplace_back(*menor);
+        valores.emplace_back(*maior);
+        const auto posicoes = static_cast<std::uint64_t>(*maior - *menor) + 1;
+        if (posicoes <= kPosicoesPorConta * contas.size()) {
+            de_ = *menor;
+            porPosicao_.assign(posicoes, TipoContaGrupoLida::Ausente);
+        }
     }
     auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
     cmd->Abrir();
-    std::vector<std::pair<std::int64_t, int>> tipos;
-    tipos.reserve(contas.size());
-    while (cmd->Proximo())
-        tipos.emplace_back(cmd->GetInt64(0), cmd->IsNull(1) ? 2 : static_cast<int>(cmd->GetInt64(1)));
-    if (!std::is_sorted(tipos.begin(), tipos.end())) std::sort(tipos.begin(), tipos.end());
-    return tipos;
+    if (porPosicao_.empty()) ordenados_.reserve(contas.size());
+    while (cmd->Proximo()) {
+        const auto conta = cmd->GetInt64(0);
+        const auto tipo = cmd->GetInt64(1) == 1 ? TipoContaGrupoLida::Sintetica : TipoContaGrupoLida::Outra;
+        if (porPosicao_.empty())
+            ordenados_.emplace_back(conta, tipo);
+        else
+            porPosicao_[static_cast<std::size_t>(conta - de_)] = tipo;
+    }
+    // An index read comes sorted: checked first, in one pass.
+    if (!std::is_sorted(ordenados_.begin(), ordenados_.end()))
+        std::sort(ordenados_.begin(), ordenados_.end());
 }
 
 std::vector<fw::CampoResultado> CamposRelacionarPlano() {
@@ -235,15 +270,12 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta(
     for (const auto& linha : alteradas)
         if (linha.contaGrupo != 0) contas.push_back(linha.contaGrupo);
     if (contas.empty()) return;
-    const auto tipos = TiposContasGrupo(GetSessao().GetConexao(), FRecParams.CodigoPlanoGrupoEmp, contas);
-    const auto tipoDe = [&](std::int64_t conta) -> std::optional<int> {
-        const auto it = std::lower_bound(tipos.begin(), tipos.end(), std::pair<std::int64_t, int>{conta, 0});
-        if (it == tipos.end() || it->first != conta) return std::nullopt;
-        return it->second;
-    };
+    const TiposContasGrupoLidos tipos(GetSessao().GetConexao(), FRecParams.CodigoPlanoGrupoEmp,
+                                      std::move(contas));
     const auto recusada = [&](std::int64_t conta, bool analitica) {
-        const auto tipo = tipoDe(conta);
-        return conta != 0 && (!tipo || (analitica && *tipo == 1));
+        if (conta == 0) return false;
+        const auto tipo = tipos.Tipo(conta);
+        return tipo == TipoContaGrupoLida::Ausente || (analitica && tipo == TipoContaGrupoLida::Sintetica);
     };
     if (std::none_of(alteradas.begin(), alteradas.end(),
                      [&](const auto& a) { return recusada(a.contaGrupo, a.analitica); }))
@@ -265,7 +297,7 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::ValidarGrupEmpTipoConta(
             continue;
         const auto contaCtb = clone->FieldByName("ContaCtb").AsString();
         ds.GotoBookmark(clone->GetBookmark());
-        if (!tipoDe(conta))
+        if (tipos.Tipo(conta) == TipoContaGrupoLida::Ausente)
             throw fw::EnField("GrupoEmpCodigoConta",
                               "Conta não cadastrada no plano do grupo de empresas! Conta " + contaCtb);
         throw fw::EnField("GrupoEmpCodigoConta", "Informe uma conta do tipo analítica! Conta " + contaCtb);

@@ -49,7 +49,6 @@ std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& da
     auto clone = fw::TnClientDataSet::CloneCDS(dataSet);
     const auto& conta = clone->FieldByName("ContaCtb");
     const auto& tipoConta = clone->FieldByName("TipoConta");
-    const auto& plano = clone->FieldByName("GrupoEmpCodigoPlano");
     const auto& contaGrupo = clone->FieldByName("GrupoEmpCodigoConta");
     const auto& original = clone->FieldByName("GrupoEmpCodigoContaOriginal");
     const auto& podeAlterar = clone->FieldByName("PodeAlterar");
@@ -61,7 +60,7 @@ std::vector<LinhaRelacaoAlterada> LinhasRelacaoAlteradas(fw::TnClientDataSet& da
         if (tipo == TTipoAlteracaoRelacao::Nenhuma) continue;
         const int tipoDaConta = tipoConta.AsInteger();
         const auto pode = podeAlterar.Value();
-        linhas.push_back({tipo, tipoDaConta == 2, conta.AsInt64(), atual, plano.Value(), clone->GetBookmark(),
+        linhas.push_back({tipo, tipoDaConta == 2, conta.AsInt64(), atual, clone->GetBookmark(),
                           EstiloRelacao(tipoDaConta, pode.IsNull() ? 1 : pode.AsInt())});
     }
     return linhas;
@@ -79,13 +78,21 @@ TnGrupoEmpPlanoGravarRelacionamento::Executar(fw::TnClientDataSet& dataSet,
     if (dataSet.EmEdicao()) dataSet.Post();
     try {
         fw::Transacao transacao(con_);
+        const fw::Variant plano(FPlanoGrupoEmp);
         // One prepared statement per kind, bound row by row.
         std::map<TTipoAlteracaoRelacao, std::unique_ptr<fw::Comando>> preparados;
+        // Rows of one kind mostly follow each other: the last kind's statement is kept at hand.
+        fw::Comando* preparado = nullptr;
+        auto ultimoTipo = TTipoAlteracaoRelacao::Nenhuma;
         for (const auto& linha : linhas) {
-            auto& preparado = preparados[linha.tipo];
-            if (!preparado) preparado = con_.Preparar(FRelacionarPlano->GetSqlGravar(linha.tipo));
-            preparado->BindTodos(FRelacionarPlano->ValoresGravar(linha.tipo, fw::Variant(linha.conta),
-                                                                 linha.plano, fw::Variant(linha.contaGrupo)));
+            if (!preparado || linha.tipo != ultimoTipo) {
+                auto& doTipo = preparados[linha.tipo];
+                if (!doTipo) doTipo = con_.Preparar(FRelacionarPlano->GetSqlGravar(linha.tipo));
+                preparado = doTipo.get();
+                ultimoTipo = linha.tipo;
+            }
+            preparado->BindTodos(FRelacionarPlano->ValoresGravar(linha.tipo, fw::Variant(linha.conta), plano,
+                                                                 fw::Variant(linha.contaGrupo)));
             preparado->Executar();
         }
         transacao.Confirmar();

@@ -15,14 +15,14 @@ class TnControleMensagem;
 
 namespace vorn {
 
-// A row to write: its kind and the values its statement binds, whether its account is analytic (which the
-// save's check reads), and the grid row with the style it takes once saved. Kept small: a save of many rows
-// builds one per changed row.
+// A row to write: its kind and the accounts its statement binds (the group chart is the one the save is
+// made for, which every row of the grid was loaded for), whether its account is analytic (which the save's
+// check reads), and the grid row with the style it takes once saved. Kept small: a save of many rows builds
+// one per changed row.
 struct LinhaRelacaoAlterada {
     TTipoAlteracaoRelacao tipo;
     bool analitica;
     std::int64_t conta, contaGrupo;
-    fw::Variant plano;
     fw::Bookmark linha;
     int estiloGravada;
 };

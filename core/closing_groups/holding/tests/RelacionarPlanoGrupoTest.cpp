@@ -261,7 +261,8 @@ TEST_F(RelacionarPlanoGrupoTest, SalvamentoQueFalhaNaoGravaNada) {
 }
 
 // More changed rows than one bound list holds: the check reads the group chart's accounts at once and still
-// names the first refused row in the grid's order.
+// names the first refused row in the grid's order. Run on group accounts close together (kept by position in
+// the range read) and spread far apart (kept sorted for a search).
 TEST_F(RelacionarPlanoGrupoTest, SalvamentoDeMuitasLinhasConfereOPlanoInteiro) {
     constexpr int kPrimeira = 1000, kQtd = 600;
     auto padrao = con.Preparar("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, CLASSIFCONTA, DESCRCONTA, "
@@ -275,26 +276,35 @@ TEST_F(RelacionarPlanoGrupoTest, SalvamentoDeMuitasLinhasConfereOPlanoInteiro) {
         padrao->Executar();
         grupo->BindTodos(valores);
         grupo->Executar();
+        grupo->BindTodos({Variant(c * 1000), Variant("3." + std::to_string(c))});
+        grupo->Executar();
     }
     auto& p = Processo("Padrao");
     auto& ds = p.CdsPlano();
-    for (int c = kPrimeira; c < kPrimeira + kQtd; ++c)
-        Relacionar(ds, c, Variant(c));
-    Relacionar(ds, 1300, Variant(99)); // not in the group chart
-    Relacionar(ds, 1200, Variant(11)); // synthetic
-    EXPECT_EQ(Erro([&] { p.Gravar(); }),
-              "GrupoEmpCodigoConta: Informe uma conta do tipo analítica! Conta 1200");
-    EXPECT_EQ(ds.FieldByName("ContaCtb").AsInteger(), 1200);
-    Relacionar(ds, 1200, Variant(1200));
-    EXPECT_EQ(Erro([&] { p.Gravar(); }),
-              "GrupoEmpCodigoConta: Conta não cadastrada no plano do grupo de empresas! Conta 1300");
-    EXPECT_TRUE(RelacoesPadrao().empty());
-    Relacionar(ds, 1300, Variant(1300));
-    p.Gravar();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRELACPADRAO WHERE CODIGOPADRAO = 1 AND "
-                    "CODIGOPLANOGRUPOEMP = 1 AND CODIGOCONTAGRUPOEMP = CONTACTBPADRAO"),
-              std::to_string(kQtd));
-    EXPECT_FALSE(p.pTeveAlteracao());
+    for (const int escala : {1, 1000}) {
+        SCOPED_TRACE(escala);
+        const auto relacionadasNaEscala = [&](int e) {
+            return Valor("SELECT COUNT(*) FROM PLANOGRUPOEMPRELACPADRAO WHERE CODIGOPADRAO = 1 AND "
+                         "CODIGOPLANOGRUPOEMP = 1 AND CODIGOCONTAGRUPOEMP = CONTACTBPADRAO * " +
+                         std::to_string(e));
+        };
+        const auto antes = relacionadasNaEscala(1);
+        for (int c = kPrimeira; c < kPrimeira + kQtd; ++c)
+            Relacionar(ds, c, Variant(c * escala));
+        Relacionar(ds, 1300, Variant(99)); // not in the group chart
+        Relacionar(ds, 1200, Variant(11)); // synthetic
+        EXPECT_EQ(Erro([&] { p.Gravar(); }),
+                  "GrupoEmpCodigoConta: Informe uma conta do tipo analítica! Conta 1200");
+        EXPECT_EQ(ds.FieldByName("ContaCtb").AsInteger(), 1200);
+        Relacionar(ds, 1200, Variant(1200 * escala));
+        EXPECT_EQ(Erro([&] { p.Gravar(); }),
+                  "GrupoEmpCodigoConta: Conta não cadastrada no plano do grupo de empresas! Conta 1300");
+        EXPECT_EQ(relacionadasNaEscala(1), antes);
+        Relacionar(ds, 1300, Variant(1300 * escala));
+        p.Gravar();
+        EXPECT_EQ(relacionadasNaEscala(escala), std::to_string(kQtd));
+        EXPECT_FALSE(p.pTeveAlteracao());
+    }
 }
 
 TEST_F(RelacionarPlanoGrupoTest, SugestaoPorClassificacaoEDescricao) {
