@@ -356,7 +356,7 @@ std::string ForaDoLoteAbertoPg(const std::string& linha) {
 // follows.
 GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& evento,
                                const std::string& transicao, int sinal) {
-    const std::string funcao = "FN_" + nome;
+    const std::string funcao = "FN_" + nome.substr(nome.find('_') + 1);
     const std::string linhas = transicao + " R";
     const std::string fora = "NOT " + Adiado("R");
     const std::string historico = CondicaoMarcaHist() + " AND " + fora;
