@@ -10,7 +10,8 @@
 //   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too);
 // - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
 //   only the database's own work in the baseline; and the copy followed by the bare grouped inserts of the
-//   same daily and monthly rows into empty tables without triggers: the least any path can add to the copy;
+//   same daily and monthly rows into empty tables without triggers: the least that leaves what the bulk path
+//   does;
 // - the demo generator itself (bulk path), against the bulk insert;
 // - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE of
 //   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
