@@ -9,7 +9,9 @@
 //   leave to the readers); "+ read" adds the first read's regrouping of what was marked, after which the
 //   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too);
 // - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
-//   only the database's own work in the baseline;
+//   only the database's own work in the baseline; and the copy followed by the bare grouped inserts of the
+//   same daily and monthly rows into empty tables without triggers: the least that leaves what the bulk path
+//   does;
 // - the demo generator itself (bulk path), against the bulk insert;
 // - rebuild: the rebuild statements of one company (daily, monthly, per currency) against a bare DELETE of
 //   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
@@ -279,10 +281,8 @@ void DeletarPelaChave(Banco& b) {
 const fw::RegistrarOrdenadaPelaChave ordenadaBareDia{"BARE_DIA"};
 const fw::RegistrarOrdenadaPelaChave ordenadaBareMes{"BARE_MES"};
 
-void PrepararRecalculo(Banco& b) {
-    NovoBanco(b, true);
-    InserirLancamentos(b);
-    // The same key and index as the stored tables, already holding the totals, as the rebuild finds them.
+// Tables with the same key and index as the stored ones, without triggers, for the bare grouped inserts.
+void CriarTabelasBare(Banco& b) {
     auto def = *fw::RegistroEsquema::Instancia().Achar("SALDOCTB");
     def.gatilhos.clear();
     auto mes = def;
@@ -292,6 +292,25 @@ void PrepararRecalculo(Banco& b) {
         for (auto& indice : t->indices)
             indice.nome += "_" + t->nome;
     fw::GarantirEsquema(*b.con, {def, mes});
+}
+
+void PrepararRecalculo(Banco& b) {
+    NovoBanco(b, true);
+    InserirLancamentos(b);
+    // Already holding the totals, as the rebuild finds its tables.
+    CriarTabelasBare(b);
+    InserirSelectBare(b);
+}
+
+// The least any path can do on top of the plain copy to leave the same daily and monthly rows: the bare
+// grouped inserts, into empty tables without triggers.
+void PrepararCopiaEAgrupado(Banco& b) {
+    PrepararCopia(b, false);
+    CriarTabelasBare(b);
+}
+
+void CopiarEAgrupar(Banco& b) {
+    CopiarLancamentos(b);
     InserirSelectBare(b);
 }
 
@@ -334,6 +353,7 @@ void Imprimir(const Coletor& coletor) {
               0);
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
         linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
+        linha("SQL copy + bare grouped inserts vs none", "copy [+ bare grouped]", "copy [no triggers]", 0);
         linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
         linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
         if (EhSQLite(b)) {
@@ -371,6 +391,8 @@ void RegistrarBanco(Banco& b) {
         "copy [bulk]", [p] { PrepararCopia(*p, true); }, [p] { CopiarEmLote(*p); });
     registrar(
         "copy [per-row triggers]", [p] { PrepararCopia(*p, true); }, [p] { CopiarLancamentos(*p); });
+    registrar(
+        "copy [+ bare grouped]", [p] { PrepararCopiaEAgrupado(*p); }, [p] { CopiarEAgrupar(*p); });
     registrar(
         "insert [generator, bulk]", [p] { NovoBanco(*p, true); }, [p] { InserirLancamentos(*p); });
     registrar(

@@ -2,20 +2,19 @@
 // entry type (not running balances), in the national currency, per currency and per history. The balance
 // engine reads them.
 //
-// Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current row by row, so
-// that typed entries and plain SQL leave them right: an entry's triggers keep the daily table exact and mark
-// its month of the monthly table and its company's per-history balances, which their readers regroup first
-// (SaldoCtbMensal.h, SaldoCtbMensalHist.h); bulk writers append their entries past the triggers and
-// add them with one grouped upsert per table but the per-history one, which they mark for a rebuild on its
-// next read (LoteSaldoCtb.h, SaldoCtbMensalHist.h); the rebuild utilities compute the same from
-// scratch. The currency tables have triggers of their own, which fire only for entries in a currency. The
-// rules every path follows:
+// Triggers on the entries (LCTOCTB) and the opening balances (IMPLSALDOCTB) keep them current row by row (on
+// PostgreSQL an entry insert or delete once per statement, over its rows), so that typed entries and plain
+// SQL leave them right: an entry's triggers keep the daily table exact and mark its month of the monthly
+// table and its company's per-history balances, which their readers regroup first (SaldoCtbMensal.h,
+// SaldoCtbMensalHist.h); bulk writers append their entries past the triggers and add them with one grouped
+// upsert per table but the per-history one, which they mark for a rebuild on its next read (LoteSaldoCtb.h,
+// SaldoCtbMensalHist.h); the rebuild utilities compute the same from scratch. The currency tables have
+// triggers of their own, which fire only for entries in a currency. The rules every path follows:
 // - an entry counts on each side that has an account, when its date, establishment, type and value are
 //   filled; its history balance needs a history code, its currency balance a currency other than 0 and a
 //   value in that currency;
 // - an opening balance counts on the day of its DATASALDO, as a credit when NATUREZASALDO is -1 and as a
-// debit
-//   otherwise; currency 0 goes to the national tables, any other to the currency tables;
+//   debit otherwise; currency 0 goes to the national tables, any other to the currency tables;
 // - a row whose debit and credit totals are both zero is not kept (a trigger on each table removes it), so
 //   the stored rows are exactly the non-zero totals.
 
@@ -195,16 +194,24 @@ std::vector<Parcela> ParcelasLctoNacional(Banco b) {
     return ParcelasLcto("SALDOCTB", false, false, false, b);
 }
 
+// What an entry needs to mark its month, and its company's per-history balances.
+std::string CondicaoMarcaMes() {
+    return CondicaoLcto(false, false) + " AND (R.CONTACTBDEB IS NOT NULL OR R.CONTACTBCRED IS NOT NULL)";
+}
+
+std::string CondicaoMarcaHist() {
+    return CondicaoLcto(true, false) + " AND (R.CONTACTBDEB IS NOT NULL OR R.CONTACTBCRED IS NOT NULL)";
+}
+
 // What an entry's per-row path leaves to the readers: its month of the monthly table and its company's
 // per-history balances, marked for regrouping (SaldoCtbMensal.h, SaldoCtbMensalHist.h). On PostgreSQL the
 // per-history mark first takes that table as a bulk write does, so a rebuild running meanwhile waits for it.
 std::string MarcasLcto(const std::string& linha, Banco b) {
-    const std::string comConta = " AND (R.CONTACTBDEB IS NOT NULL OR R.CONTACTBCRED IS NOT NULL)";
-    const std::string historico = CondicaoLcto(true, false) + comConta;
+    const std::string historico = CondicaoMarcaHist();
     const std::string mes = fmt::format(
         "  INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) SELECT R.CODIGOEMPRESA, {} WHERE {} ON "
         "CONFLICT (CODIGOEMPRESA, DATASALDO) DO NOTHING;\n",
-        PrimeiroDiaMes("R.DATALCTOCTB", b), CondicaoLcto(false, false) + comConta);
+        PrimeiroDiaMes("R.DATALCTOCTB", b), CondicaoMarcaMes());
     const std::string marcaHist =
         "INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) SELECT R.CODIGOEMPRESA WHERE " + historico +
         " ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n";
@@ -213,6 +220,36 @@ std::string MarcasLcto(const std::string& linha, Banco b) {
                                          "MODE;\n    {}  END IF;\n",
                                          historico, marcaHist),
                        linha);
+}
+
+// What a set of entries adds to one table (sinal -1 takes it away), grouped, as one upsert. Each entry is
+// read once and paired with its debit (LADO 1) and its credit (LADO 2) side; `origem` names the entries as R
+// and `filtro` narrows them.
+std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
+                          const std::string& origem, const std::string& filtro, int sinal) {
+    std::vector<std::string> chave = kChaveSaldo;
+    if (moeda) chave.push_back("CODIGOMOEDA");
+    const std::string valor = (sinal < 0 ? "-" : "") + ValorLcto(moeda);
+    const std::string lados = fmt::format(
+        "R.CODIGOEMPRESA, R.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN R.CONTACTBDEB ELSE "
+        "R.CONTACTBCRED END CONTACTB, {} DATASALDO, R.TIPOLANCAMENTO, {}CASE WHEN S.LADO = 1 THEN "
+        "{} ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE {} END CRED",
+        mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB", moeda ? "R.CODIGOMOEDA, " : "", valor,
+        valor);
+    const auto soma = [&](const std::string& c) {
+        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, tabela)
+                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, tabela);
+    };
+    const std::string colunas = Juntar(chave, ", ");
+    return fmt::format(
+        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
+        "WHERE "
+        "CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON "
+        "CONFLICT ({1}) DO UPDATE SET {3}, {4}",
+        tabela, colunas,
+        fmt::format("{} FROM {} CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE {} AND {}", lados,
+                    origem, filtro, CondicaoLcto(false, moeda)),
+        soma("VALORDEB"), soma("VALORCRED"));
 }
 
 std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
@@ -312,6 +349,41 @@ std::string ForaDoLoteAbertoPg(const std::string& linha) {
                        linha);
 }
 
+// PostgreSQL: an insert or a delete of entries keeps the daily table and marks the readers' share once per
+// statement, over the statement's rows (its transition table), with the same rules and in the same order as
+// the per-row path: one grouped upsert and two marks instead of a function call and four statements per
+// entry. An update keeps the per-row path: a trigger reading transition tables cannot name the columns it
+// follows.
+GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& evento,
+                               const std::string& transicao, int sinal) {
+    const std::string funcao = "FN_" + nome.substr(nome.find('_') + 1);
+    const std::string linhas = transicao + " R";
+    const std::string fora = "NOT " + Adiado("R");
+    const std::string historico = CondicaoMarcaHist() + " AND " + fora;
+    const std::string marcaMes = fmt::format(
+        "  INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) SELECT DISTINCT R.CODIGOEMPRESA, {} "
+        "FROM {} WHERE {} AND {} ON CONFLICT (CODIGOEMPRESA, DATASALDO) DO NOTHING;\n",
+        PrimeiroDiaMes("R.DATALCTOCTB", Banco::Postgres), linhas, CondicaoMarcaMes(), fora);
+    const std::string marcaHist = fmt::format("  IF EXISTS (SELECT 1 FROM {0} WHERE {1}) THEN\n"
+                                              "    LOCK TABLE SALDOCTBMENSALHIST IN ROW EXCLUSIVE MODE;\n"
+                                              "    INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) SELECT "
+                                              "DISTINCT R.CODIGOEMPRESA FROM {0} WHERE {1} "
+                                              "ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n"
+                                              "  END IF;\n",
+                                              linhas, historico);
+    const std::string corpo = "  " +
+                              SomarAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) +
+                              ";\n" + marcaMes + marcaHist;
+    return {.nome = nome,
+            .sqlite = "",
+            .postgres =
+                fmt::format("CREATE OR REPLACE FUNCTION {0}() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                            "BEGIN\n{1}  RETURN NULL;\nEND\n$$\n-- ;;\n"
+                            "CREATE TRIGGER {2} AFTER {3} ON LCTOCTB REFERENCING {4} TABLE AS {5} FOR "
+                            "EACH STATEMENT EXECUTE FUNCTION {0}()",
+                            funcao, corpo, nome, evento, sinal > 0 ? "NEW" : "OLD", transicao)};
+}
+
 constexpr const char* kMudouDeLote = "Lançamento de uma gravação em lote aberta não pode mudar de empresa ou "
                                      "de chave";
 
@@ -371,10 +443,19 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
         };
         for (const auto& e : eventos) {
             const std::string nome = "TG_LCTOCTB_" + g.sufixo + "_" + e.sufixo;
+            const std::string sqlite =
+                fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB WHEN {}\nBEGIN\n{}END", nome, e.evento,
+                            e.quandoLite, e.corpo);
+            if (g.marca && e.sufixo != "UPD") {
+                auto porComando = GatilhoPorComandoPg(nome, e.evento, e.sufixo == "INS" ? "NOVAS" : "ANTIGAS",
+                                                      e.sufixo == "INS" ? 1 : -1);
+                porComando.sqlite = sqlite;
+                r.push_back(std::move(porComando));
+                continue;
+            }
             r.push_back(
                 {.nome = nome,
-                 .sqlite = fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB WHEN {}\nBEGIN\n{}END", nome,
-                                       e.evento, e.quandoLite, e.corpo),
+                 .sqlite = sqlite,
                  .postgres =
                      criarFuncao +
                      fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB FOR EACH ROW {}EXECUTE FUNCTION {}()",
@@ -472,34 +553,10 @@ TabelaDef SaldoCtbMesDefasado() {
             .chavePrimaria = {"CODIGOEMPRESA", "DATASALDO"}};
 }
 
-// What the entries of a key range add to one table, grouped, as one upsert. Each entry is read once and
-// paired with its debit (LADO 1) and its credit (LADO 2) side.
+// What the entries of a bulk write's key range add to one table.
 std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco b) {
-    std::vector<std::string> chave = kChaveSaldo;
-    if (moeda) chave.push_back("CODIGOMOEDA");
-    const std::string valor = ValorLcto(moeda);
-    const std::string lados = fmt::format(
-        "R.CODIGOEMPRESA, R.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN R.CONTACTBDEB ELSE "
-        "R.CONTACTBCRED END CONTACTB, {} DATASALDO, R.TIPOLANCAMENTO, {}CASE WHEN S.LADO = 1 THEN "
-        "{} ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE {} END CRED",
-        mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB", moeda ? "R.CODIGOMOEDA, " : "", valor,
-        valor);
-    const auto soma = [&](const std::string& c) {
-        return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, tabela)
-                                  : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, tabela);
-    };
-    const std::string colunas = Juntar(chave, ", ");
-    return fmt::format(
-        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
-        "WHERE "
-        "CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON "
-        "CONFLICT ({1}) DO UPDATE SET {3}, {4}",
-        tabela, colunas,
-        fmt::format(
-            "{} FROM LCTOCTB R CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE R.CODIGOEMPRESA = "
-            ":pEmpresa AND R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim AND {}",
-            lados, CondicaoLcto(false, moeda)),
-        soma("VALORDEB"), soma("VALORCRED"));
+    return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R",
+                         "R.CODIGOEMPRESA = :pEmpresa AND R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim", 1);
 }
 
 } // namespace

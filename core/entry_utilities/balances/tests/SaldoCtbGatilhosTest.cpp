@@ -191,6 +191,28 @@ TEST_F(SaldoCtbGatilhosTest, SomasEmCentavosSaoExatas) {
     EXPECT_EQ(Estado("SALDOCTB"), Linhas{});
 }
 
+// Several entries in one statement add up as they would one by one: rows sharing a balance's key, an entry
+// with the same account on both sides, and entries that bring an existing row back to zero.
+TEST_F(SaldoCtbGatilhosTest, VariasLinhasNumComandoSomamComoUmaAUma) {
+    const Data d{2024, 7, 1};
+    Inserir({.chave = 1, .data = d, .deb = 10, .cred = 20, .valor = "5"});
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 2, 1, :a, 10, 20, 'LN', 100), (1, 3, 1, :b, "
+         "10, 20, 'LN', 50), (1, 4, 1, :c, 30, 30, 'LN', 7), (1, 5, 1, :d, 10, 20, 'LN', -155), (1, 6, 1, "
+         "NULL, 10, 20, 'LN', 9)",
+         {d, d, d, d});
+    EXPECT_EQ(Estado("SALDOCTB"), Linhas{"1 1 30 2024-07-01 LN D 7.00 C 7.00"});
+    EXPECT_EQ(MesesMarcados(), Linhas{"1 2024-07-01"});
+    EXPECT_EQ(Estado("SALDOCTBMENSAL"), Linhas{"1 1 30 2024-07-01 LN D 7.00 C 7.00"});
+
+    Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB IN (4, 5, 6)");
+    EXPECT_EQ(Estado("SALDOCTB"),
+              (Linhas{"1 1 10 2024-07-01 LN D 155.00 C 0.00", "1 1 20 2024-07-01 LN D 0.00 C 155.00"}));
+    const auto mantido = Todas();
+    Recalcular(1);
+    EXPECT_EQ(Todas(), mantido) << "the triggers agree with the rebuild";
+}
+
 // A bulk write leaves the rows the per-row path leaves for the same entries, adding to the rows already
 // there and removing those its entries bring back to zero.
 TEST_F(SaldoCtbGatilhosTest, LoteDeixaOsMesmosTotaisQueOCaminhoPorLinha) {
@@ -576,24 +598,40 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
             ASSERT_EQ(mantido.at(t), recalculado.at(t)) << t << " after step " << passo;
     };
 
-    const auto inserirAleatorio = [&](int empresa, int chave) {
-        const int moeda = sorteio(0, 3);
-        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-             "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) "
-             "VALUES "
-             "(:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k)",
-             {empresa, chave, sorteio(1, 3), data(), conta(), conta(), tipos[sorteio(0, 2)],
-              sorteio(0, 3) == 0 ? fw::Variant() : fw::Variant(sorteio(1, 3)), moeda, valor(),
-              moeda == 0 ? fw::Variant() : fw::Variant(valor())});
+    // Entries of one company in one statement: rows sharing a balance's key, and an entry with the same
+    // account on both sides, add up within it.
+    const auto inserirAleatorios = [&](int empresa, const std::vector<int>& chavesNovas) {
+        std::string sql =
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, "
+            "VALORLCTOMOEDA) VALUES ";
+        std::vector<fw::Variant> valores;
+        for (std::size_t i = 0; i < chavesNovas.size(); ++i) {
+            sql += i ? ", (" : "(";
+            for (int k = 0; k < 11; ++k)
+                sql += fmt::format("{}:p{}_{}", k ? ", " : "", i, k);
+            sql += ")";
+            const int moeda = sorteio(0, 3);
+            valores.insert(valores.end(),
+                           {empresa, chavesNovas[i], sorteio(1, 3), data(), conta(), conta(),
+                            tipos[sorteio(0, 2)],
+                            sorteio(0, 3) == 0 ? fw::Variant() : fw::Variant(sorteio(1, 3)), moeda, valor(),
+                            moeda == 0 ? fw::Variant() : fw::Variant(valor())});
+        }
+        Exec(sql, valores);
     };
+    const auto inserirAleatorio = [&](int empresa, int chave) { inserirAleatorios(empresa, {chave}); };
 
     for (int passo = 1; passo <= 600; ++passo) {
         const int op = sorteio(0, 99);
         if (op < 40 || chaves.empty()) {
             const int empresa = sorteio(1, 2);
-            const int chave = ++proxima;
-            inserirAleatorio(empresa, chave);
-            chaves.emplace_back(empresa, chave);
+            std::vector<int> novas(static_cast<std::size_t>(sorteio(0, 3) == 0 ? sorteio(2, 8) : 1));
+            for (auto& chave : novas) {
+                chave = ++proxima;
+                chaves.emplace_back(empresa, chave);
+            }
+            inserirAleatorios(empresa, novas);
         } else if (op < 70) {
             const auto [empresa, chave] =
                 chaves[static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1))];
@@ -617,9 +655,14 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
                      {m1.second, m2.second, empresa, chave});
         } else if (op < 85) {
             const auto i = static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1));
-            Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
-                 {chaves[i].first, chaves[i].second});
-            chaves.erase(chaves.begin() + static_cast<std::ptrdiff_t>(i));
+            // Now and then a key range of the company in one statement.
+            const int empresa = chaves[i].first, de = chaves[i].second;
+            const int ate = sorteio(0, 3) == 0 ? de + sorteio(1, 10) : de;
+            Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB BETWEEN :c AND :d",
+                 {empresa, de, ate});
+            std::erase_if(chaves, [&](const auto& c) {
+                return c.first == empresa && c.second >= de && c.second <= ate;
+            });
         } else if (op >= 95) {
             // A bulk write: entries appended past the triggers, with per-row changes of older entries, an
             // entry outside its range and changes of its own entries in the same transaction.
@@ -629,14 +672,18 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
             proxima += quantos;
             fw::Transacao t(*con);
             LoteSaldoCtb lote(*con, empresa, inicio, proxima);
-            for (int chave = inicio; chave <= proxima; ++chave) {
+            for (int chave = inicio; chave < proxima; ++chave) {
                 inserirAleatorio(empresa, chave);
                 chaves.emplace_back(empresa, chave);
             }
+            // The range's last entry, now and then in one statement with an entry outside the range.
+            std::vector<int> ultimas{proxima};
+            chaves.emplace_back(empresa, proxima);
             if (sorteio(0, 1)) {
-                inserirAleatorio(empresa, ++proxima);
+                ultimas.push_back(++proxima);
                 chaves.emplace_back(empresa, proxima);
             }
+            inserirAleatorios(empresa, ultimas);
             Exec("UPDATE LCTOCTB SET VALORLCTOCTB = :v WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
                  {valor(), empresa, sorteio(inicio, inicio + quantos - 1)});
             const auto& outra = chaves[static_cast<std::size_t>(sorteio(0, int(chaves.size()) - 1))];
