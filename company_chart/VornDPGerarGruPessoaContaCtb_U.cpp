@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -256,32 +257,114 @@ void TVornDPGerarGruPessoaContaCtb::GerarGrupo(int grupo) {
                         grupo));
         return;
     }
+    if (GerarDireto(grupo, intervalos, mesmaConta, inicio)) return;
     auto& con = sessao.GetConexao();
     fw::Transacao transacao(con);
     const auto numeros = NumerosNaSelecao(grupo, intervalos);
     const auto selecao = SelecionarPessoas(grupo, mesmaConta, numeros);
     if (selecao.novas == 0) {
         transacao.Desfazer();
-        Msg(fw::TipoMensagem::Aviso,
-            fmt::format(
-                "Não foram encontrados Clientes/Fornecedores sem reserva de contas contábeis no grupo {}",
-                grupo));
+        AvisarSemNovas(grupo);
         return;
     }
     NumerarPessoas(grupo, intervalos, mesmaConta, selecao, numeros.has_value());
     ChecarIntervalos(grupo, intervalos);
-    Progresso().Avancar(1);
-    if (Cancelado()) {
-        transacao.Desfazer();
-        Msg(fw::TipoMensagem::Aviso, "Operação Cancelada pelo usuário.");
-        return;
-    }
     const auto incluidas = con.ExecuteDirect(
         "INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) SELECT "
         "CAST(:pGrupo AS SMALLINT), CODIGOPESSOA, CONTACLI, CONTAFOR FROM TMPGERGRUPESSOA WHERE EXISTENTE = "
         "0 AND "
         "CONTACLI IS NOT NULL AND CONTAFOR IS NOT NULL",
         {Variant(grupo)});
+    Concluir(transacao, grupo, incluidas, inicio);
+}
+
+// Operations 1 and 2 when no new person shares its root (the common case): each new person gets its own pair,
+// written straight into the reservations by one statement. Answers false, having changed nothing, when the
+// run needs the temporary table: a shared root, exhausted codes, or numbers that may leave an interval (that
+// path reports them).
+bool TVornDPGerarGruPessoaContaCtb::GerarDireto(int grupo, const Intervalos& in, bool mesmaConta,
+                                                const fw::MarcaTempo& inicio) {
+    if (tipoOperacao_ != 1 && tipoOperacao_ != 2) return false;
+    auto& con = GetSessao().GetConexao();
+    fw::Transacao transacao(con);
+    const auto numeros = NumerosNaSelecao(grupo, in);
+    if (!numeros || (tipoOperacao_ == 2 && !CodigosCabem(in)) || (mesmaConta && RaizDeNovaRepetida(grupo))) {
+        transacao.Desfazer();
+        return false;
+    }
+    const auto incluidas = con.ExecuteDirect(
+        fmt::format("INSERT INTO GRUPESSOACONTACTB (CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR, CODIGOGRUPESSOA) "
+                    "SELECT P.CODIGOPESSOA, {}, CAST(:pGrupo AS SMALLINT) {}",
+                    ContasNumeradas(), PessoasSemReserva()),
+        {Variant(numeros->cli), Variant(numeros->forn), Variant(grupo)});
+    if (incluidas == 0) {
+        transacao.Desfazer();
+        AvisarSemNovas(grupo);
+        return true;
+    }
+    // From the next free codes the pairs run on in code order: the last one must still fit.
+    if (tipoOperacao_ == 1 &&
+        (numeros->cli + incluidas - 1 > in.cliFim || numeros->forn + incluidas - 1 > in.forFim)) {
+        transacao.Desfazer();
+        return false;
+    }
+    Concluir(transacao, grupo, incluidas, inicio);
+    return true;
+}
+
+// By code a person's numbers are the intervals' starts plus its code: they fit when the selected persons'
+// lowest and highest codes do (reserved persons included: a cheap bound, read from the key).
+bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
+    const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true);
+    const auto rs = GetSessao().GetConexao().ExecuteQuery(
+        fmt::format("SELECT (SELECT MIN(P.CODIGOPESSOA) FROM PESSOA P WHERE 1 = 1{0}), (SELECT "
+                    "MAX(P.CODIGOPESSOA) FROM PESSOA P WHERE 1 = 1{0})",
+                    filtro));
+    if (rs->Valor(0, 0).IsNull()) return true;
+    const auto menor = rs->Valor(0, 0).AsInt64();
+    const auto maior = rs->Valor(0, 1).AsInt64();
+    return menor >= 0 && maior <= in.cliFim - in.cliIni && maior <= in.forFim - in.forIni;
+}
+
+// Whether a new person of the run shares its root with another person of the run or with a reserved one:
+// one pass over the persons, the roots counted here (roots shared by reserved persons alone change nothing).
+bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
+    constexpr const char* reservada = "EXISTS (SELECT 1 FROM GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
+                                      ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA)";
+    auto sql =
+        fmt::format("SELECT {}, CASE WHEN {} THEN 0 ELSE 1 END FROM PESSOA P WHERE P.TIPOINSCR IN (1, 2)",
+                    kRaizGerarGruPessoa, reservada);
+    if (const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_); !filtro.empty())
+        sql += fmt::format(" AND ({} OR {})", reservada, filtro);
+    auto pessoas = GetSessao().GetConexao().Preparar(sql);
+    pessoas->BindTodos({Variant(grupo)});
+    pessoas->Abrir();
+    std::unordered_map<std::string, bool> raizComNova;
+    while (pessoas->Proximo()) {
+        if (pessoas->IsNull(0)) continue;
+        const bool nova = pessoas->GetInt64(1) == 1;
+        const auto [raiz, primeira] = raizComNova.try_emplace(pessoas->GetTexto(0), nova);
+        if (primeira) continue;
+        if (nova || raiz->second) return true;
+    }
+    return false;
+}
+
+void TVornDPGerarGruPessoaContaCtb::AvisarSemNovas(int grupo) {
+    Msg(fw::TipoMensagem::Aviso,
+        fmt::format("Não foram encontrados Clientes/Fornecedores sem reserva de contas contábeis no grupo {}",
+                    grupo));
+}
+
+// The new reservations are written: a cancel now rolls them back, else they are committed and reported.
+void TVornDPGerarGruPessoaContaCtb::Concluir(fw::Transacao& transacao, int grupo, std::int64_t incluidas,
+                                             const fw::MarcaTempo& inicio) {
+    Progresso().Avancar(1);
+    if (Cancelado()) {
+        transacao.Desfazer();
+        Msg(fw::TipoMensagem::Aviso, "Operação Cancelada pelo usuário.");
+        return;
+    }
     transacao.Confirmar();
     Progresso().Avancar(1);
     Msg(fw::TipoMensagem::Sucesso,
@@ -309,6 +392,21 @@ TVornDPGerarGruPessoaContaCtb::NumerosNaSelecao(int grupo, const Intervalos& in)
     }
 }
 
+// The pair of a person numbered as it is selected, from :pCli and :pFor: by code, or in code order.
+std::string TVornDPGerarGruPessoaContaCtb::ContasNumeradas() const {
+    return tipoOperacao_ == 2
+               ? "CAST(:pCli AS BIGINT) + P.CODIGOPESSOA, CAST(:pFor AS BIGINT) + P.CODIGOPESSOA"
+               : "CAST(:pCli AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA), "
+                 "CAST(:pFor AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA)";
+}
+
+// The selected persons without a reservation in group :pGrupo.
+std::string TVornDPGerarGruPessoaContaCtb::PessoasSemReserva() const {
+    return "FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
+           ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA)" +
+           fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true);
+}
+
 // The persons without a reservation (and the reserved ones whose root new persons may share), with their
 // roots. A CNPJ that is not valid has no root: such a person never shares a pair. Only roots held by more
 // than one person are checked: a root of one person shares nothing either way.
@@ -318,25 +416,16 @@ TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta,
     auto& con = GetSessao().GetConexao();
     con.ExecuteDirect(kSqlCriarTmpGerarGruPessoa);
     fw::EsvaziarTemporaria(con, "TMPGERGRUPESSOA");
-    std::string contas = "NULL, NULL";
     std::vector<Variant> valores{Variant(grupo)};
-    if (numeros) {
-        contas = tipoOperacao_ == 2
-                     ? "CAST(:pCli AS BIGINT) + P.CODIGOPESSOA, CAST(:pFor AS BIGINT) + P.CODIGOPESSOA"
-                     : "CAST(:pCli AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA), "
-                       "CAST(:pFor AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA)";
-        valores.insert(valores.begin(), {Variant(numeros->cli), Variant(numeros->forn)});
-    }
+    if (numeros) valores.insert(valores.begin(), {Variant(numeros->cli), Variant(numeros->forn)});
     Selecao selecao;
     selecao.novas = con.ExecuteDirect(
         fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
                     "NOMEPESSOA, CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 0, P.TIPOINSCR, {}, "
-                    "{}, {}, 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
-                    "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
-                    "P.CODIGOPESSOA){}",
+                    "{}, {}, 0 {}",
                     // Only the numbering by description reads the name.
-                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL", contas,
-                    fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true)),
+                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL",
+                    numeros ? ContasNumeradas() : "NULL, NULL", PessoasSemReserva()),
         valores);
     if (!mesmaConta || selecao.novas == 0) return selecao;
     con.ExecuteDirect(fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
