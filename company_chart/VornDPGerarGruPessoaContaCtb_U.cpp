@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -91,6 +92,7 @@ constexpr const char* kSqlCriarTmpGerarGruPessoa =
     "EXISTENTE SMALLINT NOT NULL, TIPOINSCR SMALLINT, RAIZ VARCHAR(18), NOMEPESSOA VARCHAR(100), CONTACLI "
     "BIGINT, CONTAFOR BIGINT, ORIGEM SMALLINT NOT NULL)";
 // CPF: the whole number; CNPJ: its first 10 characters, shared by head office and branches.
+// RaizGerarGruPessoa reads it the same way on the client.
 constexpr const char* kRaizGerarGruPessoa =
     "CASE WHEN P.TIPOINSCR = 1 THEN NULLIF(TRIM(P.INSCRFEDERAL), '') WHEN P.TIPOINSCR = 2 THEN "
     "NULLIF(TRIM(SUBSTR(P.INSCRFEDERAL, 1, 10)), '') END";
@@ -150,6 +152,22 @@ const std::string kSqlHerdarReservaGerarGruPessoa =
 
 constexpr const char* kSqlRaizCompartilhadaGerarGruPessoa =
     "SELECT RAIZ FROM TMPGERGRUPESSOA WHERE RAIZ IS NOT NULL GROUP BY RAIZ HAVING COUNT(*) > 1";
+
+// A person's root as kRaizGerarGruPessoa gives it in SQL: a CPF whole, a CNPJ's first 10 characters (not
+// bytes), spaces trimmed at both ends; empty when it has none.
+std::string_view RaizGerarGruPessoa(std::int64_t tipo, std::string_view inscricao) {
+    if (tipo == 2) {
+        std::size_t fim = 0;
+        for (int caracteres = 0; fim < inscricao.size() && caracteres < 10; ++caracteres)
+            do
+                ++fim;
+            while (fim < inscricao.size() && (static_cast<unsigned char>(inscricao[fim]) & 0xC0) == 0x80);
+        inscricao = inscricao.substr(0, fim);
+    }
+    const auto inicio = inscricao.find_first_not_of(' ');
+    if (inicio == std::string_view::npos) return {};
+    return inscricao.substr(inicio, inscricao.find_last_not_of(' ') - inicio + 1);
+}
 
 std::int64_t Int64GerarGruPessoa(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
@@ -327,25 +345,26 @@ bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
 }
 
 // Whether a new person of the run shares its root with another person of the run or with a reserved one:
-// one pass over the persons, the roots counted here (roots shared by reserved persons alone change nothing).
+// one pass over the persons, the roots taken and counted here (roots shared by reserved persons alone change
+// nothing).
 bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
-    constexpr const char* reservada = "EXISTS (SELECT 1 FROM GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
-                                      ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA)";
-    auto sql =
-        fmt::format("SELECT {}, CASE WHEN {} THEN 0 ELSE 1 END FROM PESSOA P WHERE P.TIPOINSCR IN (1, 2)",
-                    kRaizGerarGruPessoa, reservada);
+    auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
+                           "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
+                           "P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2) AND P.INSCRFEDERAL IS NOT NULL");
     if (const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_); !filtro.empty())
-        sql += fmt::format(" AND ({} OR {})", reservada, filtro);
+        sql += fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
     auto pessoas = GetSessao().GetConexao().Preparar(sql);
     pessoas->BindTodos({Variant(grupo)});
     pessoas->Abrir();
     std::unordered_map<std::string, bool> raizComNova;
     while (pessoas->Proximo()) {
-        if (pessoas->IsNull(0)) continue;
-        const bool nova = pessoas->GetInt64(1) == 1;
-        const auto [raiz, primeira] = raizComNova.try_emplace(pessoas->GetTexto(0), nova);
+        const auto inscricao = pessoas->GetTexto(1);
+        const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(0), inscricao);
+        if (raiz.empty()) continue;
+        const bool nova = pessoas->IsNull(2);
+        const auto [achada, primeira] = raizComNova.try_emplace(std::string(raiz), nova);
         if (primeira) continue;
-        if (nova || raiz->second) return true;
+        if (nova || achada->second) return true;
     }
     return false;
 }

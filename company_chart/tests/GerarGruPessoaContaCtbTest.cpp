@@ -234,6 +234,16 @@ TEST_F(GerarGruPessoaContaCtbTest, OnlyANewPersonMakesARootShared) {
     }
 }
 
+// Roots are compared as written, spaces trimmed: person 2's CPF text is person 1's CNPJ root, so it shares
+// person 1's pair; person 3's is not.
+TEST_F(GerarGruPessoaContaCtbTest, RootsComparedAsWrittenWithSpacesTrimmed) {
+    Pessoa(1, 2, CnpjGerarGruPessoaTest("11222333", 1));
+    Pessoa(2, 1, " 11.222.333  ");
+    Pessoa(3, 1, "11.222.333/0");
+    EXPECT_EQ(Executar("2"), "ok");
+    EXPECT_EQ(Reservas(), (Textos{"1 1001 5001", "2 1001 5001", "3 1003 5003"}));
+}
+
 TEST_F(GerarGruPessoaContaCtbTest, OnlyTheSelectedPersonsAndEveryGroup) {
     Sql("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
         "INTCONTAFORINI, "
