@@ -20,7 +20,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,7 @@ constexpr const char* kSqlCriarTmpGerarGruPessoa =
     "EXISTENTE SMALLINT NOT NULL, TIPOINSCR SMALLINT, RAIZ VARCHAR(18), NOMEPESSOA VARCHAR(100), CONTACLI "
     "BIGINT, CONTAFOR BIGINT, ORIGEM SMALLINT NOT NULL)";
 // CPF: the whole number; CNPJ: its first 10 characters, shared by head office and branches.
+// RaizGerarGruPessoa reads it the same way on the client.
 constexpr const char* kRaizGerarGruPessoa =
     "CASE WHEN P.TIPOINSCR = 1 THEN NULLIF(TRIM(P.INSCRFEDERAL), '') WHEN P.TIPOINSCR = 2 THEN "
     "NULLIF(TRIM(SUBSTR(P.INSCRFEDERAL, 1, 10)), '') END";
@@ -149,6 +152,22 @@ const std::string kSqlHerdarReservaGerarGruPessoa =
 
 constexpr const char* kSqlRaizCompartilhadaGerarGruPessoa =
     "SELECT RAIZ FROM TMPGERGRUPESSOA WHERE RAIZ IS NOT NULL GROUP BY RAIZ HAVING COUNT(*) > 1";
+
+// A person's root as kRaizGerarGruPessoa gives it in SQL: a CPF whole, a CNPJ's first 10 characters (not
+// bytes), spaces trimmed at both ends; empty when it has none.
+std::string_view RaizGerarGruPessoa(std::int64_t tipo, std::string_view inscricao) {
+    if (tipo == 2) {
+        std::size_t fim = 0;
+        for (int caracteres = 0; fim < inscricao.size() && caracteres < 10; ++caracteres)
+            do
+                ++fim;
+            while (fim < inscricao.size() && (static_cast<unsigned char>(inscricao[fim]) & 0xC0) == 0x80);
+        inscricao = inscricao.substr(0, fim);
+    }
+    const auto inicio = inscricao.find_first_not_of(' ');
+    if (inicio == std::string_view::npos) return {};
+    return inscricao.substr(inicio, inscricao.find_last_not_of(' ') - inicio + 1);
+}
 
 std::int64_t Int64GerarGruPessoa(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
@@ -256,32 +275,115 @@ void TVornDPGerarGruPessoaContaCtb::GerarGrupo(int grupo) {
                         grupo));
         return;
     }
+    if (GerarDireto(grupo, intervalos, mesmaConta, inicio)) return;
     auto& con = sessao.GetConexao();
     fw::Transacao transacao(con);
     const auto numeros = NumerosNaSelecao(grupo, intervalos);
     const auto selecao = SelecionarPessoas(grupo, mesmaConta, numeros);
     if (selecao.novas == 0) {
         transacao.Desfazer();
-        Msg(fw::TipoMensagem::Aviso,
-            fmt::format(
-                "Não foram encontrados Clientes/Fornecedores sem reserva de contas contábeis no grupo {}",
-                grupo));
+        AvisarSemNovas(grupo);
         return;
     }
     NumerarPessoas(grupo, intervalos, mesmaConta, selecao, numeros.has_value());
     ChecarIntervalos(grupo, intervalos);
-    Progresso().Avancar(1);
-    if (Cancelado()) {
-        transacao.Desfazer();
-        Msg(fw::TipoMensagem::Aviso, "Operação Cancelada pelo usuário.");
-        return;
-    }
     const auto incluidas = con.ExecuteDirect(
         "INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) SELECT "
         "CAST(:pGrupo AS SMALLINT), CODIGOPESSOA, CONTACLI, CONTAFOR FROM TMPGERGRUPESSOA WHERE EXISTENTE = "
         "0 AND "
         "CONTACLI IS NOT NULL AND CONTAFOR IS NOT NULL",
         {Variant(grupo)});
+    Concluir(transacao, grupo, incluidas, inicio);
+}
+
+// Operations 1 and 2 when no new person shares its root (the common case): each new person gets its own pair,
+// written straight into the reservations by one statement. Answers false, having changed nothing, when the
+// run needs the temporary table: a shared root, exhausted codes, or numbers that may leave an interval (that
+// path reports them).
+bool TVornDPGerarGruPessoaContaCtb::GerarDireto(int grupo, const Intervalos& in, bool mesmaConta,
+                                                const fw::MarcaTempo& inicio) {
+    if (tipoOperacao_ != 1 && tipoOperacao_ != 2) return false;
+    auto& con = GetSessao().GetConexao();
+    fw::Transacao transacao(con);
+    const auto numeros = NumerosNaSelecao(grupo, in);
+    if (!numeros || (tipoOperacao_ == 2 && !CodigosCabem(in)) || (mesmaConta && RaizDeNovaRepetida(grupo))) {
+        transacao.Desfazer();
+        return false;
+    }
+    const auto incluidas = con.ExecuteDirect(
+        fmt::format("INSERT INTO GRUPESSOACONTACTB (CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR, CODIGOGRUPESSOA) "
+                    "SELECT P.CODIGOPESSOA, {}, CAST(:pGrupo AS SMALLINT) {}",
+                    ContasNumeradas(), PessoasSemReserva()),
+        {Variant(numeros->cli), Variant(numeros->forn), Variant(grupo)});
+    if (incluidas == 0) {
+        transacao.Desfazer();
+        AvisarSemNovas(grupo);
+        return true;
+    }
+    // From the next free codes the pairs run on in code order: the last one must still fit.
+    if (tipoOperacao_ == 1 &&
+        (numeros->cli + incluidas - 1 > in.cliFim || numeros->forn + incluidas - 1 > in.forFim)) {
+        transacao.Desfazer();
+        return false;
+    }
+    Concluir(transacao, grupo, incluidas, inicio);
+    return true;
+}
+
+// By code a person's numbers are the intervals' starts plus its code: they fit when the selected persons'
+// lowest and highest codes do (reserved persons included: a cheap bound, read from the key).
+bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
+    const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true);
+    const auto rs = GetSessao().GetConexao().ExecuteQuery(
+        fmt::format("SELECT (SELECT MIN(P.CODIGOPESSOA) FROM PESSOA P WHERE 1 = 1{0}), (SELECT "
+                    "MAX(P.CODIGOPESSOA) FROM PESSOA P WHERE 1 = 1{0})",
+                    filtro));
+    if (rs->Valor(0, 0).IsNull()) return true;
+    const auto menor = rs->Valor(0, 0).AsInt64();
+    const auto maior = rs->Valor(0, 1).AsInt64();
+    return menor >= 0 && maior <= in.cliFim - in.cliIni && maior <= in.forFim - in.forIni;
+}
+
+// Whether a new person of the run shares its root with another person of the run or with a reserved one:
+// one pass over the persons, the roots taken and counted here (roots shared by reserved persons alone change
+// nothing).
+bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
+    auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
+                           "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
+                           "P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2) AND P.INSCRFEDERAL IS NOT NULL");
+    if (const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_); !filtro.empty())
+        sql += fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
+    auto pessoas = GetSessao().GetConexao().Preparar(sql);
+    pessoas->BindTodos({Variant(grupo)});
+    pessoas->Abrir();
+    std::unordered_map<std::string, bool> raizComNova;
+    while (pessoas->Proximo()) {
+        const auto inscricao = pessoas->GetTexto(1);
+        const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(0), inscricao);
+        if (raiz.empty()) continue;
+        const bool nova = pessoas->IsNull(2);
+        const auto [achada, primeira] = raizComNova.try_emplace(std::string(raiz), nova);
+        if (primeira) continue;
+        if (nova || achada->second) return true;
+    }
+    return false;
+}
+
+void TVornDPGerarGruPessoaContaCtb::AvisarSemNovas(int grupo) {
+    Msg(fw::TipoMensagem::Aviso,
+        fmt::format("Não foram encontrados Clientes/Fornecedores sem reserva de contas contábeis no grupo {}",
+                    grupo));
+}
+
+// The new reservations are written: a cancel now rolls them back, else they are committed and reported.
+void TVornDPGerarGruPessoaContaCtb::Concluir(fw::Transacao& transacao, int grupo, std::int64_t incluidas,
+                                             const fw::MarcaTempo& inicio) {
+    Progresso().Avancar(1);
+    if (Cancelado()) {
+        transacao.Desfazer();
+        Msg(fw::TipoMensagem::Aviso, "Operação Cancelada pelo usuário.");
+        return;
+    }
     transacao.Confirmar();
     Progresso().Avancar(1);
     Msg(fw::TipoMensagem::Sucesso,
@@ -309,6 +411,21 @@ TVornDPGerarGruPessoaContaCtb::NumerosNaSelecao(int grupo, const Intervalos& in)
     }
 }
 
+// The pair of a person numbered as it is selected, from :pCli and :pFor: by code, or in code order.
+std::string TVornDPGerarGruPessoaContaCtb::ContasNumeradas() const {
+    return tipoOperacao_ == 2
+               ? "CAST(:pCli AS BIGINT) + P.CODIGOPESSOA, CAST(:pFor AS BIGINT) + P.CODIGOPESSOA"
+               : "CAST(:pCli AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA), "
+                 "CAST(:pFor AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA)";
+}
+
+// The selected persons without a reservation in group :pGrupo.
+std::string TVornDPGerarGruPessoaContaCtb::PessoasSemReserva() const {
+    return "FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
+           ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA)" +
+           fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true);
+}
+
 // The persons without a reservation (and the reserved ones whose root new persons may share), with their
 // roots. A CNPJ that is not valid has no root: such a person never shares a pair. Only roots held by more
 // than one person are checked: a root of one person shares nothing either way.
@@ -318,25 +435,16 @@ TVornDPGerarGruPessoaContaCtb::SelecionarPessoas(int grupo, bool mesmaConta,
     auto& con = GetSessao().GetConexao();
     con.ExecuteDirect(kSqlCriarTmpGerarGruPessoa);
     fw::EsvaziarTemporaria(con, "TMPGERGRUPESSOA");
-    std::string contas = "NULL, NULL";
     std::vector<Variant> valores{Variant(grupo)};
-    if (numeros) {
-        contas = tipoOperacao_ == 2
-                     ? "CAST(:pCli AS BIGINT) + P.CODIGOPESSOA, CAST(:pFor AS BIGINT) + P.CODIGOPESSOA"
-                     : "CAST(:pCli AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA), "
-                       "CAST(:pFor AS BIGINT) - 1 + ROW_NUMBER() OVER (ORDER BY P.CODIGOPESSOA)";
-        valores.insert(valores.begin(), {Variant(numeros->cli), Variant(numeros->forn)});
-    }
+    if (numeros) valores.insert(valores.begin(), {Variant(numeros->cli), Variant(numeros->forn)});
     Selecao selecao;
     selecao.novas = con.ExecuteDirect(
         fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "
                     "NOMEPESSOA, CONTACLI, CONTAFOR, ORIGEM) SELECT P.CODIGOPESSOA, 0, P.TIPOINSCR, {}, "
-                    "{}, {}, 0 FROM PESSOA P WHERE NOT EXISTS (SELECT 1 FROM "
-                    "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
-                    "P.CODIGOPESSOA){}",
+                    "{}, {}, 0 {}",
                     // Only the numbering by description reads the name.
-                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL", contas,
-                    fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_, fw::TipoFiltro::Numerico, true)),
+                    kRaizGerarGruPessoa, tipoOperacao_ == 3 ? "UPPER(P.NOMEPESSOA)" : "NULL",
+                    numeros ? ContasNumeradas() : "NULL, NULL", PessoasSemReserva()),
         valores);
     if (!mesmaConta || selecao.novas == 0) return selecao;
     con.ExecuteDirect(fmt::format("INSERT INTO TMPGERGRUPESSOA (CODIGOPESSOA, EXISTENTE, TIPOINSCR, RAIZ, "

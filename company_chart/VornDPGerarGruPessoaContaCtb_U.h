@@ -6,11 +6,16 @@
 // of one CNPJ root (or one CPF) share one pair. Operation 4 repairs the reservations of a root person by
 // person, each in its own transaction.
 
+#include "framework/base/Log.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace fw {
+class Transacao;
+}
 
 namespace vorn {
 
@@ -50,6 +55,13 @@ private:
         std::int64_t cli = 0, forn = 0;
     };
     std::optional<Numeros> NumerosNaSelecao(int grupo, const Intervalos& intervalos) const;
+    std::string ContasNumeradas() const;
+    std::string PessoasSemReserva() const;
+    bool GerarDireto(int grupo, const Intervalos& intervalos, bool mesmaConta, const fw::MarcaTempo& inicio);
+    bool CodigosCabem(const Intervalos& intervalos);
+    bool RaizDeNovaRepetida(int grupo);
+    void AvisarSemNovas(int grupo);
+    void Concluir(fw::Transacao& transacao, int grupo, std::int64_t incluidas, const fw::MarcaTempo& inicio);
     Selecao SelecionarPessoas(int grupo, bool mesmaConta, const std::optional<Numeros>& numeros);
     bool RaizCompartilhada();
     void NumerarPessoas(int grupo, const Intervalos& intervalos, bool mesmaConta, const Selecao& selecao,

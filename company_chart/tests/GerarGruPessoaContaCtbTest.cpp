@@ -201,6 +201,49 @@ TEST_F(GerarGruPessoaContaCtbTest, RuleOnWithoutSharedRootsGivesOwnPairs) {
     }
 }
 
+// With the rule on and persons 1 to 3 selected, a root counts as shared only through a new person: persons 5
+// and 6 share root B but are both reserved, person 7 shares root A with person 1 but is not selected. Once
+// person 3 has root B too, it takes person 5's pair.
+TEST_F(GerarGruPessoaContaCtbTest, OnlyANewPersonMakesARootShared) {
+    struct Caso {
+        const char* operacao;
+        bool terceiraNaRaizB;
+        Textos esperado;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {"1", false, {"1 1601 5601", "2 1602 5602", "3 1603 5603", "5 1500 5500", "6 1600 5600"}},
+             {"2", false, {"1 1001 5001", "2 1002 5002", "3 1003 5003", "5 1500 5500", "6 1600 5600"}},
+             {"1", true, {"1 1601 5601", "2 1602 5602", "3 1500 5500", "5 1500 5500", "6 1600 5600"}},
+             {"2", true, {"1 1001 5001", "2 1002 5002", "3 1500 5500", "5 1500 5500", "6 1600 5600"}},
+         }) {
+        SCOPED_TRACE(std::string(c.operacao) + (c.terceiraNaRaizB ? " root B" : ""));
+        Sql("DELETE FROM GRUPESSOACONTACTB");
+        Sql("DELETE FROM PESSOA");
+        Pessoa(1, 2, CnpjGerarGruPessoaTest("11222333", 1));
+        Pessoa(2, 1, "123.456.789-09");
+        Pessoa(3, 2, CnpjGerarGruPessoaTest(c.terceiraNaRaizB ? "44555666" : "77888999", 3));
+        Pessoa(5, 2, CnpjGerarGruPessoaTest("44555666", 1));
+        Pessoa(6, 2, CnpjGerarGruPessoaTest("44555666", 2));
+        Pessoa(7, 2, CnpjGerarGruPessoaTest("11222333", 2));
+        Reserva(5, 1500, 5500);
+        Reserva(6, 1600, 5600);
+        EXPECT_EQ(Executar(c.operacao, "1..3"), "ok");
+        EXPECT_EQ(Reservas(), c.esperado);
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas[0], "Operação Concluída! Incluídas 3 novas reservas de contas para o grupo 1");
+    }
+}
+
+// Roots are compared as written, spaces trimmed: person 2's CPF text is person 1's CNPJ root, so it shares
+// person 1's pair; person 3's is not.
+TEST_F(GerarGruPessoaContaCtbTest, RootsComparedAsWrittenWithSpacesTrimmed) {
+    Pessoa(1, 2, CnpjGerarGruPessoaTest("11222333", 1));
+    Pessoa(2, 1, " 11.222.333  ");
+    Pessoa(3, 1, "11.222.333/0");
+    EXPECT_EQ(Executar("2"), "ok");
+    EXPECT_EQ(Reservas(), (Textos{"1 1001 5001", "2 1001 5001", "3 1003 5003"}));
+}
+
 TEST_F(GerarGruPessoaContaCtbTest, OnlyTheSelectedPersonsAndEveryGroup) {
     Sql("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
         "INTCONTAFORINI, "
