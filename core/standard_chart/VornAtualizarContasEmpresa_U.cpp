@@ -8,6 +8,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -36,9 +37,11 @@ constexpr const char* kSqlCriarAncestrais =
     "VARCHAR(30) NOT NULL, CONTAANCESTRAL BIGINT)";
 constexpr const char* kSqlIndiceAncestrais =
     "CREATE INDEX IF NOT EXISTS IX_TMPATUEMPANCESTRAL ON TMPATUEMPANCESTRAL (CONTACTB, CLASSIFANCESTRAL)";
-// The standard accounts the current company takes: SITUACAO 0 existing, 1 new, 2 new without ancestors.
+// The standard accounts the current company takes: SITUACAO 0 existing, 1 new, 2 new without ancestors
+// (removed once they are deactivated, so the table then holds exactly the accounts taken). SQLite keys it by
+// the rowid: one b-tree, which its IN (SELECT CONTACTB ...) reads as it stands.
 constexpr const char* kSqlCriarContas =
-    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPATUEMPCONTA (CONTACTB BIGINT NOT NULL PRIMARY KEY, SITUACAO "
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPATUEMPCONTA (CONTACTB {} NOT NULL PRIMARY KEY, SITUACAO "
     "SMALLINT NOT NULL)";
 
 constexpr const char* kSqlSelecionarContas =
@@ -53,15 +56,21 @@ constexpr const char* kSqlSelecionarContas =
     "PT.CODIGOEMPRESA = :pEmpresa AND PT.CONTACTB > :pContaFinal AND PT.TIPOCONTA = 1 AND PT.CLASSIFCONTA = "
     "PP.CLASSIFCONTA))";
 
-// A new account misses an ancestor when no holder of that ancestor is left for the company.
+// A new account misses an ancestor when no holder of that ancestor is left for the company. When every
+// ancestor of the standard has a holder, only a holder the company deactivated can miss: without such rows
+// the statement ends at its first, uncorrelated test.
 constexpr const char* kSqlMarcarOrfas =
-    "UPDATE TMPATUEMPCONTA SET SITUACAO = 2 WHERE SITUACAO = 1 AND EXISTS (SELECT 1 FROM TMPATUEMPANCESTRAL "
-    "A "
-    "WHERE A.CONTACTB = TMPATUEMPCONTA.CONTACTB AND NOT EXISTS (SELECT 1 FROM TMPATUEMPANCESTRAL H WHERE "
+    "UPDATE TMPATUEMPCONTA SET SITUACAO = 2 WHERE {}SITUACAO = 1 AND EXISTS (SELECT 1 FROM "
+    "TMPATUEMPANCESTRAL A WHERE A.CONTACTB = TMPATUEMPCONTA.CONTACTB AND NOT EXISTS (SELECT 1 FROM "
+    "TMPATUEMPANCESTRAL H WHERE "
     "H.CONTACTB = A.CONTACTB AND H.CLASSIFANCESTRAL = A.CLASSIFANCESTRAL AND H.CONTAANCESTRAL IS NOT NULL "
     "AND "
     "NOT EXISTS (SELECT 1 FROM CONTAEXCLUIDA X WHERE X.CODIGOEMPRESA = :pEmpresa AND X.CODIGOPADRAO = "
     ":pPadrao AND X.CONTACTB = H.CONTAANCESTRAL)))";
+
+constexpr const char* kSqlCompanhiaDesativou =
+    "EXISTS (SELECT 1 FROM CONTAEXCLUIDA G WHERE G.CODIGOEMPRESA = :pEmpresa AND G.CODIGOPADRAO = :pPadrao) "
+    "AND ";
 
 constexpr const char* kSqlListarOrfas =
     "SELECT PP.CONTACTB, PP.CLASSIFCONTA, PP.DESCRCONTA FROM TMPATUEMPCONTA T JOIN PLANOPADRAO PP ON "
@@ -69,6 +78,7 @@ constexpr const char* kSqlListarOrfas =
 constexpr const char* kSqlDesativarOrfas =
     "INSERT INTO CONTAEXCLUIDA (CODIGOEMPRESA, CODIGOPADRAO, CONTACTB) SELECT CAST(:pEmpresa AS INTEGER), "
     "CAST(:pPadrao AS INTEGER), T.CONTACTB FROM TMPATUEMPCONTA T WHERE T.SITUACAO = 2";
+constexpr const char* kSqlRetirarOrfas = "DELETE FROM TMPATUEMPCONTA WHERE SITUACAO = 2";
 
 // Existing accounts whose classification changes, as the company holds them now.
 constexpr const char* kSqlReclassificadas =
@@ -85,7 +95,7 @@ constexpr const char* kSqlAusentes =
     ":pContaFinal AND PP.CONTACTB IS NULL ORDER BY PE.CONTACTB";
 
 // The accounts the company takes (existing and new), as a subquery on T.
-constexpr const char* kContasTomadas = "SELECT T.CONTACTB FROM TMPATUEMPCONTA T WHERE T.SITUACAO IN (0, 1)";
+constexpr const char* kContasTomadas = "SELECT T.CONTACTB FROM TMPATUEMPCONTA T";
 
 std::string SqlDetalhe(std::string_view modelo) {
     return fmt::format(fmt::runtime(modelo), kContasTomadas);
@@ -134,7 +144,7 @@ constexpr const char* kSqlDescrInserir =
 // Synthetic accounts taken, with their standard rows (calculation kind and compositions).
 constexpr const char* kSinteticasTomadas =
     "SELECT T.CONTACTB FROM TMPATUEMPCONTA T JOIN PLANOPADRAO PP ON PP.CODIGOPADRAO = :pPadrao AND "
-    "PP.CONTACTB = T.CONTACTB WHERE T.SITUACAO IN (0, 1) AND PP.TIPOCONTA = 1";
+    "PP.CONTACTB = T.CONTACTB WHERE PP.TIPOCONTA = 1";
 
 // A company composition stays only while its standard account is calculated and has the same row.
 constexpr const char* kSqlCalcExcluir =
@@ -228,8 +238,9 @@ TVornAtualizarContasEmpresa::~TVornAtualizarContasEmpresa() = default;
 void TVornAtualizarContasEmpresa::PrepararAncestrais() {
     con_.ExecuteDirect(kSqlCriarAncestrais);
     con_.ExecuteDirect(kSqlIndiceAncestrais);
-    con_.ExecuteDirect(kSqlCriarContas);
-    con_.ExecuteDirect("DELETE FROM TMPATUEMPANCESTRAL");
+    con_.ExecuteDirect(
+        fmt::format(kSqlCriarContas, con_.GetDialeto() == fw::Dialeto::SQLite ? "INTEGER" : "BIGINT"));
+    fw::EsvaziarTemporaria(con_, "TMPATUEMPANCESTRAL");
     const auto contas = con_.ExecuteQuery(
         "SELECT CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao",
         {Variant(padrao_)});
@@ -237,25 +248,32 @@ void TVornAtualizarContasEmpresa::PrepararAncestrais() {
     for (std::size_t i = 0; i < contas->RecordCount(); ++i)
         if (!contas->Valor(i, 2).IsNull() && contas->Valor(i, 2).AsInt() == 1)
             sinteticas[contas->Valor(i, 1).AsString()].push_back(contas->Valor(i, 0).AsInt64());
-    auto inserir = con_.Preparar(
-        "INSERT INTO TMPATUEMPANCESTRAL (CONTACTB, CLASSIFANCESTRAL, CONTAANCESTRAL) VALUES (:pConta, "
-        ":pClassif, :pAncestral)");
+    struct Ancestral {
+        Variant conta;
+        std::string classif;
+        Variant dono;
+    };
+    std::vector<Ancestral> ancestrais;
     for (std::size_t i = 0; i < contas->RecordCount(); ++i) {
         const auto conta = contas->Valor(i, 0);
         auto classif = fw::RetirarUltimoNivelClassificacao(contas->Valor(i, 1).AsString());
         for (; !classif.empty(); classif = fw::RetirarUltimoNivelClassificacao(classif)) {
             const auto donos = sinteticas.find(classif);
             if (donos == sinteticas.end()) {
-                inserir->BindTodos({conta, Variant(classif), Variant()});
-                inserir->Executar();
+                ancestralSemDono_ = true;
+                ancestrais.push_back({conta, classif, Variant()});
                 continue;
             }
-            for (const auto dono : donos->second) {
-                inserir->BindTodos({conta, Variant(classif), Variant(dono)});
-                inserir->Executar();
-            }
+            for (const auto dono : donos->second)
+                ancestrais.push_back({conta, classif, Variant(dono)});
         }
     }
+    fw::InserirEmBlocos(con_, "TMPATUEMPANCESTRAL", {"CONTACTB", "CLASSIFANCESTRAL", "CONTAANCESTRAL"},
+                        ancestrais.size(), [&](std::size_t i, std::vector<Variant>& destino) {
+                            destino.push_back(ancestrais[i].conta);
+                            destino.push_back(Variant(ancestrais[i].classif));
+                            destino.push_back(ancestrais[i].dono);
+                        });
 }
 
 ResultadoCfgEmpresa TVornAtualizarContasEmpresa::AtualizarConfiguracao(int empresa) {
@@ -351,12 +369,14 @@ TVornAtualizarContasEmpresa::AtualizarContas(int empresa, const OpcoesContasEmpr
 }
 
 void TVornAtualizarContasEmpresa::SelecionarContas(int empresa) {
-    con_.ExecuteDirect("DELETE FROM TMPATUEMPCONTA");
+    fw::EsvaziarTemporaria(con_, "TMPATUEMPCONTA");
     con_.ExecuteDirect(kSqlSelecionarContas, {Variant(empresa), Variant(padrao_), Variant(contaFinal_)});
-    con_.ExecuteDirect(kSqlMarcarOrfas, {Variant(empresa), Variant(padrao_)});
+    orfas_ = con_.ExecuteDirect(fmt::format(kSqlMarcarOrfas, ancestralSemDono_ ? "" : kSqlCompanhiaDesativou),
+                                {Variant(empresa), Variant(padrao_)}) > 0;
 }
 
 void TVornAtualizarContasEmpresa::DesativarOrfas(int empresa, ResultadoContasEmpresa& r) {
+    if (!orfas_) return;
     const auto orfas = con_.ExecuteQuery(kSqlListarOrfas, {Variant(padrao_)});
     if (orfas->RecordCount() == 0) return;
     for (std::size_t i = 0; i < orfas->RecordCount(); ++i)
@@ -365,6 +385,7 @@ void TVornAtualizarContasEmpresa::DesativarOrfas(int empresa, ResultadoContasEmp
     PassoAtualizarContas(msg::VornSErroAtualizarPlanoEspec, [&] {
         con_.ExecuteDirect(kSqlDesativarOrfas, {Variant(empresa), Variant(padrao_)});
     });
+    con_.ExecuteDirect(kSqlRetirarOrfas);
 }
 
 void TVornAtualizarContasEmpresa::GuardarHistorico(int empresa,
