@@ -87,11 +87,12 @@ constexpr const char* kSqlReclassificadas =
     "SELECT PE.CONTACTB, PE.CLASSIFCONTA, PE.DESCRCONTA, PE.NATURSALDO FROM TMPATUEMPCONTA T JOIN PLANOESPEC "
     "PE ON PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB = T.CONTACTB WHERE T.RECLASSIFICADA = 1";
 
+// A set difference, not an anti join: PostgreSQL, with the statistics of a chart filled moments before,
+// may take the standard's accounts for a handful and rescan them for every company account.
 constexpr const char* kSqlAusentes =
-    "SELECT PE.CONTACTB FROM PLANOESPEC PE LEFT JOIN PLANOPADRAO PP ON PE.CONTACTB = PP.CONTACTB AND "
-    "PP.CODIGOPADRAO = :pPadrao WHERE PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB BETWEEN :pContaInicial "
-    "AND "
-    ":pContaFinal AND PP.CONTACTB IS NULL ORDER BY PE.CONTACTB";
+    "SELECT PE.CONTACTB FROM PLANOESPEC PE WHERE PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB BETWEEN "
+    ":pContaInicial AND :pContaFinal EXCEPT SELECT PP.CONTACTB FROM PLANOPADRAO PP WHERE PP.CODIGOPADRAO = "
+    ":pPadrao ORDER BY 1";
 
 // The accounts the company takes (existing and new), as a subquery on T.
 constexpr const char* kContasTomadas = "SELECT T.CONTACTB FROM TMPATUEMPCONTA T";
@@ -481,7 +482,7 @@ void TVornAtualizarContasEmpresa::GravarCalculadas(int empresa) {
 
 void TVornAtualizarContasEmpresa::ListarAusentes(int empresa, ResultadoContasEmpresa& r) {
     const auto rs = con_.ExecuteQuery(
-        kSqlAusentes, {Variant(padrao_), Variant(empresa), Variant(contaInicial_), Variant(contaFinal_)});
+        kSqlAusentes, {Variant(empresa), Variant(contaInicial_), Variant(contaFinal_), Variant(padrao_)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         r.ausentesNoPadrao.push_back(rs->Valor(i, 0).AsInt64());
 }
