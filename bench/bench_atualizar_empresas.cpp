@@ -8,7 +8,8 @@
 // - 10 % changed: a tenth of the standard accounts have a new description and nickname;
 //
 // each against bare INSERT ... SELECT, UPDATE ... FROM and DELETE statements that reach the same end state,
-// one transaction per company, in the same run.
+// one transaction per company, in the same run. VORN_BENCH_ROWS: the number of companies (200 by default),
+// for profiling at a smaller size.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace bench;
 
 constexpr int kPadrao = 1;
-constexpr int kEmpresas = 200;
 constexpr int kContasEsperadas = 3'000;
 
 struct Base {
@@ -35,6 +35,7 @@ struct Base {
 };
 
 struct Contexto {
+    int empresas = static_cast<int>(LinhasPedidas(200));
     PastaTemporaria pasta;
     std::vector<std::unique_ptr<Base>> bases;
 };
@@ -106,7 +107,7 @@ void PreencherPadrao(fw::Conexao& con) {
     if (contas != kContasEsperadas) throw std::runtime_error("the chart is not of the size measured");
     con.ExecuteDirect("INSERT INTO DEFPLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA) VALUES (1, 5, 1)");
     con.ExecuteDirect("INSERT INTO DEFPLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA) VALUES (1, 6, 2)");
-    for (int e = 1; e <= kEmpresas; ++e) {
+    for (int e = 1; e <= Ctx().empresas; ++e) {
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
                           {fw::Variant(e), fw::Variant(fmt::format("Empresa {}", e))});
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (:e, 1)",
@@ -145,7 +146,8 @@ void Alterar(Base& b) {
         {fw::Variant(fmt::format("Alterada {}", b.passada)), fw::Variant(fmt::format("P{}", b.passada))});
 }
 
-void Atualizar(Base& b) {
+// Not inlined, so a profiler can collect each side's calls alone.
+[[gnu::noinline]] void Atualizar(Base& b) {
     fw::EscopoSessao escopo(*b.sessao);
     auto dm = fw::CriarDMNovo("TVornDPAtualizarEmpresaPlano");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
@@ -157,7 +159,7 @@ void Atualizar(Base& b) {
 
 // The same end state in plain statements: the configuration, then per company the accounts changed and
 // added, the complete descriptions, languages and links replaced, missing sub-accounts, the definitions.
-void AtualizarBare(Base& b) {
+[[gnu::noinline]] void AtualizarBare(Base& b) {
     auto& con = b.sessao->GetConexao();
     std::string sets;
     std::string diferencas;
@@ -216,7 +218,7 @@ void AtualizarBare(Base& b) {
         "INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA) SELECT CAST(:e AS INTEGER), "
         "CONTACTB, "
         "TIPOCONTA FROM DEFPLANOPADRAO WHERE CODIGOPADRAO = 1"};
-    for (int e = 1; e <= kEmpresas; ++e) {
+    for (int e = 1; e <= Ctx().empresas; ++e) {
         fw::Transacao t(con);
         for (const auto& sql : comandos)
             con.ExecuteDirect(sql, {fw::Variant(e)});
@@ -227,7 +229,7 @@ void AtualizarBare(Base& b) {
 // Both sides must leave every company with the whole chart.
 void Conferir(Base& b) {
     const auto rs = b.sessao->GetConexao().ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC");
-    if (rs->Valor(0, 0).AsInt64() != static_cast<std::int64_t>(kEmpresas) * kContasEsperadas)
+    if (rs->Valor(0, 0).AsInt64() != static_cast<std::int64_t>(Ctx().empresas) * kContasEsperadas)
         throw std::runtime_error("the companies missed accounts");
 }
 
@@ -238,7 +240,7 @@ void Imprimir(const Coletor& coletor) {
     for (const auto& b : Ctx().bases)
         for (const char* operacao : kOperacoes)
             nomes.push_back(fmt::format("{} {}", b->nome, operacao));
-    ImprimirContraBare(coletor, "operation (3,000 accounts x 200)", nomes, 1.5);
+    ImprimirContraBare(coletor, fmt::format("operation (3,000 accounts x {})", Ctx().empresas), nomes, 1.5);
 }
 
 int Rodar(int argc, char** argv) {

@@ -382,6 +382,31 @@ TEST_F(AtualizarEmpresaPlanoTest, FirstPushIntoAnEmptyCompany) {
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 3"), (Linhas{"0"}));
 }
 
+// An ancestor classification no standard account holds leaves its accounts without a superior in every
+// company, also in companies that deactivated nothing; once deactivated they are not taken again.
+TEST_F(AtualizarEmpresaPlanoTest, AccountsUnderAnUnheldClassificationAreDeactivatedEverywhere) {
+    Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+        "TIPOCONTACALC) "
+        "VALUES (1, 1801, 2, '1.8.01', 'Padrão 1801', 1)");
+    Atualizar("1", "2..3");
+    for (const int e : {2, 3}) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(NoBanco("SELECT CONTACTB FROM CONTAEXCLUIDA WHERE CODIGOEMPRESA = :pE", {Variant(e)}),
+                  (Linhas{"1801"}));
+        EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :pE AND CONTACTB = 1801",
+                          {Variant(e)}),
+                  (Linhas{"0"}));
+        EXPECT_EQ(Mensagens(e)[1], "Contas: 12 incluídas, 0 alteradas, 1 desabilitada.");
+        EXPECT_EQ(
+            Filhos(e, std::string(" Não foi identificado classificação superior no Plano Padrão para "
+                                  "as contas listadas abaixo, as mesmas foram desabilitadas. Verifique!")),
+            (Linhas{"Conta Padrão 1801 - 1.8.01 Padrão 1801."}));
+    }
+    Atualizar("1", "2");
+    EXPECT_EQ(Mensagens(2)[1], "Contas: 0 incluídas, 0 alteradas, 0 desabilitadas.");
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM CONTAEXCLUIDA WHERE CODIGOEMPRESA = 2"), (Linhas{"1"}));
+}
+
 TEST_F(AtualizarEmpresaPlanoTest, FailingCompanyIsLeftExactlyAsItWas) {
     Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (3, "
         "1500, "

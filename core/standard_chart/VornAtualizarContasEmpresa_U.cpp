@@ -8,6 +8,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -36,15 +37,19 @@ constexpr const char* kSqlCriarAncestrais =
     "VARCHAR(30) NOT NULL, CONTAANCESTRAL BIGINT)";
 constexpr const char* kSqlIndiceAncestrais =
     "CREATE INDEX IF NOT EXISTS IX_TMPATUEMPANCESTRAL ON TMPATUEMPANCESTRAL (CONTACTB, CLASSIFANCESTRAL)";
-// The standard accounts the current company takes: SITUACAO 0 existing, 1 new, 2 new without ancestors.
+// The standard accounts the current company takes: SITUACAO 0 existing, 1 new, 2 new without ancestors
+// (removed once they are deactivated, so the table then holds exactly the accounts taken). SQLite keys it by
+// the rowid: one b-tree, which its IN (SELECT CONTACTB ...) reads as it stands.
 constexpr const char* kSqlCriarContas =
-    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPATUEMPCONTA (CONTACTB BIGINT NOT NULL PRIMARY KEY, SITUACAO "
-    "SMALLINT NOT NULL)";
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPATUEMPCONTA (CONTACTB {} NOT NULL PRIMARY KEY, SITUACAO "
+    "SMALLINT NOT NULL, RECLASSIFICADA SMALLINT NOT NULL)";
 
+// RECLASSIFICADA: an existing account whose classification changes, read for its history.
 constexpr const char* kSqlSelecionarContas =
-    "INSERT INTO TMPATUEMPCONTA (CONTACTB, SITUACAO) SELECT PP.CONTACTB, CASE WHEN PE.CONTACTB IS NULL THEN "
-    "1 "
-    "ELSE 0 END FROM PLANOPADRAO PP LEFT JOIN PLANOESPEC PE ON PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB "
+    "INSERT INTO TMPATUEMPCONTA (CONTACTB, SITUACAO, RECLASSIFICADA) SELECT PP.CONTACTB, CASE WHEN "
+    "PE.CONTACTB IS NULL THEN 1 ELSE 0 END, CASE WHEN PE.CONTACTB IS NOT NULL AND PE.CLASSIFCONTA IS "
+    "DISTINCT FROM PP.CLASSIFCONTA THEN 1 ELSE 0 END FROM PLANOPADRAO PP LEFT JOIN PLANOESPEC PE ON "
+    "PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB "
     "= "
     "PP.CONTACTB WHERE PP.CODIGOPADRAO = :pPadrao AND NOT EXISTS (SELECT 1 FROM CONTAEXCLUIDA CE WHERE "
     "CE.CODIGOEMPRESA = :pEmpresa AND CE.CODIGOPADRAO = PP.CODIGOPADRAO AND CE.CONTACTB = PP.CONTACTB) AND "
@@ -53,15 +58,21 @@ constexpr const char* kSqlSelecionarContas =
     "PT.CODIGOEMPRESA = :pEmpresa AND PT.CONTACTB > :pContaFinal AND PT.TIPOCONTA = 1 AND PT.CLASSIFCONTA = "
     "PP.CLASSIFCONTA))";
 
-// A new account misses an ancestor when no holder of that ancestor is left for the company.
+// A new account misses an ancestor when no holder of that ancestor is left for the company. When every
+// ancestor of the standard has a holder, only a holder the company deactivated can miss: without such rows
+// the statement ends at its first, uncorrelated test.
 constexpr const char* kSqlMarcarOrfas =
-    "UPDATE TMPATUEMPCONTA SET SITUACAO = 2 WHERE SITUACAO = 1 AND EXISTS (SELECT 1 FROM TMPATUEMPANCESTRAL "
-    "A "
-    "WHERE A.CONTACTB = TMPATUEMPCONTA.CONTACTB AND NOT EXISTS (SELECT 1 FROM TMPATUEMPANCESTRAL H WHERE "
+    "UPDATE TMPATUEMPCONTA SET SITUACAO = 2 WHERE {}SITUACAO = 1 AND EXISTS (SELECT 1 FROM "
+    "TMPATUEMPANCESTRAL A WHERE A.CONTACTB = TMPATUEMPCONTA.CONTACTB AND NOT EXISTS (SELECT 1 FROM "
+    "TMPATUEMPANCESTRAL H WHERE "
     "H.CONTACTB = A.CONTACTB AND H.CLASSIFANCESTRAL = A.CLASSIFANCESTRAL AND H.CONTAANCESTRAL IS NOT NULL "
     "AND "
     "NOT EXISTS (SELECT 1 FROM CONTAEXCLUIDA X WHERE X.CODIGOEMPRESA = :pEmpresa AND X.CODIGOPADRAO = "
     ":pPadrao AND X.CONTACTB = H.CONTAANCESTRAL)))";
+
+constexpr const char* kSqlCompanhiaDesativou =
+    "EXISTS (SELECT 1 FROM CONTAEXCLUIDA G WHERE G.CODIGOEMPRESA = :pEmpresa AND G.CODIGOPADRAO = :pPadrao) "
+    "AND ";
 
 constexpr const char* kSqlListarOrfas =
     "SELECT PP.CONTACTB, PP.CLASSIFCONTA, PP.DESCRCONTA FROM TMPATUEMPCONTA T JOIN PLANOPADRAO PP ON "
@@ -69,26 +80,29 @@ constexpr const char* kSqlListarOrfas =
 constexpr const char* kSqlDesativarOrfas =
     "INSERT INTO CONTAEXCLUIDA (CODIGOEMPRESA, CODIGOPADRAO, CONTACTB) SELECT CAST(:pEmpresa AS INTEGER), "
     "CAST(:pPadrao AS INTEGER), T.CONTACTB FROM TMPATUEMPCONTA T WHERE T.SITUACAO = 2";
+constexpr const char* kSqlRetirarOrfas = "DELETE FROM TMPATUEMPCONTA WHERE SITUACAO = 2";
 
 // Existing accounts whose classification changes, as the company holds them now.
 constexpr const char* kSqlReclassificadas =
     "SELECT PE.CONTACTB, PE.CLASSIFCONTA, PE.DESCRCONTA, PE.NATURSALDO FROM TMPATUEMPCONTA T JOIN PLANOESPEC "
-    "PE ON PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB = T.CONTACTB JOIN PLANOPADRAO PP ON PP.CODIGOPADRAO "
-    "= "
-    ":pPadrao AND PP.CONTACTB = T.CONTACTB WHERE T.SITUACAO = 0 AND PE.CLASSIFCONTA IS DISTINCT FROM "
-    "PP.CLASSIFCONTA";
+    "PE ON PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB = T.CONTACTB WHERE T.RECLASSIFICADA = 1";
 
+// A set difference, not an anti join: PostgreSQL, with the statistics of a chart filled moments before,
+// may take the standard's accounts for a handful and rescan them for every company account.
 constexpr const char* kSqlAusentes =
-    "SELECT PE.CONTACTB FROM PLANOESPEC PE LEFT JOIN PLANOPADRAO PP ON PE.CONTACTB = PP.CONTACTB AND "
-    "PP.CODIGOPADRAO = :pPadrao WHERE PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB BETWEEN :pContaInicial "
-    "AND "
-    ":pContaFinal AND PP.CONTACTB IS NULL ORDER BY PE.CONTACTB";
+    "SELECT PE.CONTACTB FROM PLANOESPEC PE WHERE PE.CODIGOEMPRESA = :pEmpresa AND PE.CONTACTB BETWEEN "
+    ":pContaInicial AND :pContaFinal EXCEPT SELECT PP.CONTACTB FROM PLANOPADRAO PP WHERE PP.CODIGOPADRAO = "
+    ":pPadrao ORDER BY 1";
 
 // The accounts the company takes (existing and new), as a subquery on T.
-constexpr const char* kContasTomadas = "SELECT T.CONTACTB FROM TMPATUEMPCONTA T WHERE T.SITUACAO IN (0, 1)";
+constexpr const char* kContasTomadas = "SELECT T.CONTACTB FROM TMPATUEMPCONTA T";
 
-std::string SqlDetalhe(std::string_view modelo) {
-    return fmt::format(fmt::runtime(modelo), kContasTomadas);
+// A statement restricted to the accounts taken: {tomadas} is the subquery, {mais} goes before the restricted
+// column. SQLite would drive the statement from the IN list, one index seek per account; with the unary plus
+// the list only filters the scan of the company's (or standard's) rows, probing the work table by rowid.
+std::string SqlTomadas(fw::Dialeto dialeto, std::string_view modelo, std::string_view subconsulta) {
+    return fmt::format(fmt::runtime(modelo), fmt::arg("mais", dialeto == fw::Dialeto::SQLite ? "+" : ""),
+                       fmt::arg("tomadas", subconsulta));
 }
 
 // The details copied whole: delete the company's rows of the accounts taken, then copy the standard's.
@@ -97,48 +111,50 @@ struct DetalheSubstituido {
     const char* inserir;
 };
 const DetalheSubstituido kDetalhesSubstituidos[] = {
-    {"DELETE FROM PLANOESPECIDIOMA WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN ({})",
+    {"DELETE FROM PLANOESPECIDIOMA WHERE CODIGOEMPRESA = :pEmpresa AND {mais}CONTACTB IN ({tomadas})",
      "INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CODIGOIDIOMA, CONTACTB, DESCRCONTA) SELECT "
      "CAST(:pEmpresa AS INTEGER), S.CODIGOIDIOMA, S.CONTACTB, S.DESCRCONTA FROM PLANOPADRAOIDIOMA S WHERE "
-     "S.CODIGOPADRAO = :pPadrao AND S.CONTACTB IN ({})"},
-    {"DELETE FROM PLANOESPECPLANOREFER WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN ({})",
+     "S.CODIGOPADRAO = :pPadrao AND {mais}S.CONTACTB IN ({tomadas})"},
+    {"DELETE FROM PLANOESPECPLANOREFER WHERE CODIGOEMPRESA = :pEmpresa AND {mais}CONTACTB IN ({tomadas})",
      "INSERT INTO PLANOESPECPLANOREFER (CODIGOEMPRESA, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) SELECT "
      "CAST(:pEmpresa AS INTEGER), S.CONTACTB, S.CODIGOPLANOREFER, S.CODIGOCONTA FROM PLANOPADRAOPLANOREFER S "
-     "WHERE S.CODIGOPADRAO = :pPadrao AND S.CONTACTB IN ({})"},
-    {"DELETE FROM PLANOGRUPOEMPRELACESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN ({})",
+     "WHERE S.CODIGOPADRAO = :pPadrao AND {mais}S.CONTACTB IN ({tomadas})"},
+    {"DELETE FROM PLANOGRUPOEMPRELACESPEC WHERE CODIGOEMPRESA = :pEmpresa AND {mais}CONTACTB IN ({tomadas})",
      "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
      "CODIGOCONTAGRUPOEMP) "
      "SELECT CAST(:pEmpresa AS INTEGER), S.CONTACTBPADRAO, S.CODIGOPLANOGRUPOEMP, S.CODIGOCONTAGRUPOEMP FROM "
-     "PLANOGRUPOEMPRELACPADRAO S WHERE S.CODIGOPADRAO = :pPadrao AND S.CONTACTBPADRAO IN ({})"},
+     "PLANOGRUPOEMPRELACPADRAO S WHERE S.CODIGOPADRAO = :pPadrao AND {mais}S.CONTACTBPADRAO IN ({tomadas})"},
 };
 
 // Sub-accounts the company lacks; its own rows stay.
 constexpr const char* kSqlSubContas =
     "INSERT INTO PLANOESPECSUBCONTA (CODIGOEMPRESA, CONTACTB, CODIDENTGRUPO, CONTACTBSUB, NATUREZA) SELECT "
     "CAST(:pEmpresa AS INTEGER), S.CONTACTB, S.CODIDENTGRUPO, S.CONTACTBSUB, S.NATUREZA FROM "
-    "PLANOPADRAOSUBCONTA S WHERE S.CODIGOPADRAO = :pPadrao AND S.CONTACTB IN ({}) AND NOT EXISTS (SELECT 1 "
+    "PLANOPADRAOSUBCONTA S WHERE S.CODIGOPADRAO = :pPadrao AND {mais}S.CONTACTB IN ({tomadas}) AND NOT "
+    "EXISTS (SELECT 1 "
     "FROM PLANOESPECSUBCONTA E WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CONTACTB = S.CONTACTB AND "
     "E.CODIDENTGRUPO = S.CODIDENTGRUPO AND E.CONTACTBSUB = S.CONTACTBSUB)";
 
 // Complete descriptions: a differing text is rewritten, a missing one added when the standard has text.
 constexpr const char* kSqlDescrAlterar =
     "UPDATE PLANOESPECDESCR AS D SET DESCRCOMPLCONTA = S.DESCRCOMPLCONTA FROM PLANOPADRAODESCR S WHERE "
-    "D.CODIGOEMPRESA = :pEmpresa AND S.CODIGOPADRAO = :pPadrao AND S.CONTACTB = D.CONTACTB AND D.CONTACTB IN "
-    "({}) AND COALESCE(D.DESCRCOMPLCONTA, '') <> COALESCE(S.DESCRCOMPLCONTA, '')";
+    "D.CODIGOEMPRESA = :pEmpresa AND S.CODIGOPADRAO = :pPadrao AND S.CONTACTB = D.CONTACTB AND "
+    "{mais}D.CONTACTB IN ({tomadas}) AND COALESCE(D.DESCRCOMPLCONTA, '') <> COALESCE(S.DESCRCOMPLCONTA, '')";
 constexpr const char* kSqlDescrInserir =
     "INSERT INTO PLANOESPECDESCR (CODIGOEMPRESA, CONTACTB, DESCRCOMPLCONTA) SELECT CAST(:pEmpresa AS "
     "INTEGER), S.CONTACTB, S.DESCRCOMPLCONTA FROM PLANOPADRAODESCR S WHERE S.CODIGOPADRAO = :pPadrao AND "
-    "S.CONTACTB IN ({}) AND COALESCE(S.DESCRCOMPLCONTA, '') <> '' AND NOT EXISTS (SELECT 1 FROM "
+    "{mais}S.CONTACTB IN ({tomadas}) AND COALESCE(S.DESCRCOMPLCONTA, '') <> '' AND NOT EXISTS (SELECT 1 FROM "
     "PLANOESPECDESCR D WHERE D.CODIGOEMPRESA = :pEmpresa AND D.CONTACTB = S.CONTACTB)";
 
 // Synthetic accounts taken, with their standard rows (calculation kind and compositions).
 constexpr const char* kSinteticasTomadas =
     "SELECT T.CONTACTB FROM TMPATUEMPCONTA T JOIN PLANOPADRAO PP ON PP.CODIGOPADRAO = :pPadrao AND "
-    "PP.CONTACTB = T.CONTACTB WHERE T.SITUACAO IN (0, 1) AND PP.TIPOCONTA = 1";
+    "PP.CONTACTB = T.CONTACTB WHERE PP.TIPOCONTA = 1";
 
 // A company composition stays only while its standard account is calculated and has the same row.
 constexpr const char* kSqlCalcExcluir =
-    "DELETE FROM CALCPLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB IN ({0}) AND (EXISTS (SELECT 1 "
+    "DELETE FROM CALCPLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND {mais}CONTACTB IN ({tomadas}) AND "
+    "(EXISTS (SELECT 1 "
     "FROM PLANOPADRAO PP WHERE PP.CODIGOPADRAO = :pPadrao AND PP.CONTACTB = CALCPLANOESPEC.CONTACTB AND "
     "PP.TIPOCONTACALC = 1) OR NOT EXISTS (SELECT 1 FROM CALCPLANOPADRAO S WHERE S.CODIGOPADRAO = :pPadrao "
     "AND "
@@ -148,18 +164,21 @@ constexpr const char* kSqlCalcExcluir =
     "S.CONTACTBCALC = CALCPLANOESPEC.CONTACTBCALC)))";
 constexpr const char* kSqlCalcAlterar =
     "UPDATE CALCPLANOESPEC AS C SET OPERACAO = S.OPERACAO FROM CALCPLANOPADRAO S, PLANOPADRAO PP WHERE "
-    "C.CODIGOEMPRESA = :pEmpresa AND C.CONTACTB IN ({0}) AND S.CODIGOPADRAO = :pPadrao AND S.CONTACTB = "
+    "C.CODIGOEMPRESA = :pEmpresa AND {mais}C.CONTACTB IN ({tomadas}) AND S.CODIGOPADRAO = :pPadrao AND "
+    "S.CONTACTB = "
     "C.CONTACTB AND S.CONTACTBCALC = C.CONTACTBCALC AND PP.CODIGOPADRAO = S.CODIGOPADRAO AND PP.CONTACTB = "
     "S.CONTACTB AND PP.TIPOCONTACALC = 2 AND C.OPERACAO IS DISTINCT FROM S.OPERACAO";
 constexpr const char* kSqlCalcInserir =
     "INSERT INTO CALCPLANOESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBCALC, OPERACAO) SELECT CAST(:pEmpresa AS "
     "INTEGER), S.CONTACTB, S.CONTACTBCALC, S.OPERACAO FROM CALCPLANOPADRAO S JOIN PLANOPADRAO PP ON "
     "PP.CODIGOPADRAO = S.CODIGOPADRAO AND PP.CONTACTB = S.CONTACTB WHERE S.CODIGOPADRAO = :pPadrao AND "
-    "S.CONTACTB IN ({0}) AND PP.TIPOCONTACALC = 2 AND NOT EXISTS (SELECT 1 FROM CALCPLANOESPEC C WHERE "
+    "{mais}S.CONTACTB IN ({tomadas}) AND PP.TIPOCONTACALC = 2 AND NOT EXISTS (SELECT 1 FROM CALCPLANOESPEC C "
+    "WHERE "
     "C.CODIGOEMPRESA = :pEmpresa AND C.CONTACTB = S.CONTACTB AND C.CONTACTBCALC = S.CONTACTBCALC)";
 // Compositions do not belong to a normal account: the standard loses them too.
 constexpr const char* kSqlCalcPadraoExcluir =
-    "DELETE FROM CALCPLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND CONTACTB IN ({0}) AND EXISTS (SELECT 1 "
+    "DELETE FROM CALCPLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND {mais}CONTACTB IN ({tomadas}) AND EXISTS "
+    "(SELECT 1 "
     "FROM "
     "PLANOPADRAO PP WHERE PP.CODIGOPADRAO = :pPadrao AND PP.CONTACTB = CALCPLANOPADRAO.CONTACTB AND "
     "PP.TIPOCONTACALC = 1)";
@@ -228,8 +247,9 @@ TVornAtualizarContasEmpresa::~TVornAtualizarContasEmpresa() = default;
 void TVornAtualizarContasEmpresa::PrepararAncestrais() {
     con_.ExecuteDirect(kSqlCriarAncestrais);
     con_.ExecuteDirect(kSqlIndiceAncestrais);
-    con_.ExecuteDirect(kSqlCriarContas);
-    con_.ExecuteDirect("DELETE FROM TMPATUEMPANCESTRAL");
+    con_.ExecuteDirect(
+        fmt::format(kSqlCriarContas, con_.GetDialeto() == fw::Dialeto::SQLite ? "INTEGER" : "BIGINT"));
+    fw::EsvaziarTemporaria(con_, "TMPATUEMPANCESTRAL");
     const auto contas = con_.ExecuteQuery(
         "SELECT CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao",
         {Variant(padrao_)});
@@ -237,25 +257,32 @@ void TVornAtualizarContasEmpresa::PrepararAncestrais() {
     for (std::size_t i = 0; i < contas->RecordCount(); ++i)
         if (!contas->Valor(i, 2).IsNull() && contas->Valor(i, 2).AsInt() == 1)
             sinteticas[contas->Valor(i, 1).AsString()].push_back(contas->Valor(i, 0).AsInt64());
-    auto inserir = con_.Preparar(
-        "INSERT INTO TMPATUEMPANCESTRAL (CONTACTB, CLASSIFANCESTRAL, CONTAANCESTRAL) VALUES (:pConta, "
-        ":pClassif, :pAncestral)");
+    struct Ancestral {
+        Variant conta;
+        std::string classif;
+        Variant dono;
+    };
+    std::vector<Ancestral> ancestrais;
     for (std::size_t i = 0; i < contas->RecordCount(); ++i) {
         const auto conta = contas->Valor(i, 0);
         auto classif = fw::RetirarUltimoNivelClassificacao(contas->Valor(i, 1).AsString());
         for (; !classif.empty(); classif = fw::RetirarUltimoNivelClassificacao(classif)) {
             const auto donos = sinteticas.find(classif);
             if (donos == sinteticas.end()) {
-                inserir->BindTodos({conta, Variant(classif), Variant()});
-                inserir->Executar();
+                ancestralSemDono_ = true;
+                ancestrais.push_back({conta, classif, Variant()});
                 continue;
             }
-            for (const auto dono : donos->second) {
-                inserir->BindTodos({conta, Variant(classif), Variant(dono)});
-                inserir->Executar();
-            }
+            for (const auto dono : donos->second)
+                ancestrais.push_back({conta, classif, Variant(dono)});
         }
     }
+    fw::InserirEmBlocos(con_, "TMPATUEMPANCESTRAL", {"CONTACTB", "CLASSIFANCESTRAL", "CONTAANCESTRAL"},
+                        ancestrais.size(), [&](std::size_t i, std::vector<Variant>& destino) {
+                            destino.push_back(ancestrais[i].conta);
+                            destino.push_back(Variant(ancestrais[i].classif));
+                            destino.push_back(ancestrais[i].dono);
+                        });
 }
 
 ResultadoCfgEmpresa TVornAtualizarContasEmpresa::AtualizarConfiguracao(int empresa) {
@@ -351,12 +378,14 @@ TVornAtualizarContasEmpresa::AtualizarContas(int empresa, const OpcoesContasEmpr
 }
 
 void TVornAtualizarContasEmpresa::SelecionarContas(int empresa) {
-    con_.ExecuteDirect("DELETE FROM TMPATUEMPCONTA");
+    fw::EsvaziarTemporaria(con_, "TMPATUEMPCONTA");
     con_.ExecuteDirect(kSqlSelecionarContas, {Variant(empresa), Variant(padrao_), Variant(contaFinal_)});
-    con_.ExecuteDirect(kSqlMarcarOrfas, {Variant(empresa), Variant(padrao_)});
+    orfas_ = con_.ExecuteDirect(fmt::format(kSqlMarcarOrfas, ancestralSemDono_ ? "" : kSqlCompanhiaDesativou),
+                                {Variant(empresa), Variant(padrao_)}) > 0;
 }
 
 void TVornAtualizarContasEmpresa::DesativarOrfas(int empresa, ResultadoContasEmpresa& r) {
+    if (!orfas_) return;
     const auto orfas = con_.ExecuteQuery(kSqlListarOrfas, {Variant(padrao_)});
     if (orfas->RecordCount() == 0) return;
     for (std::size_t i = 0; i < orfas->RecordCount(); ++i)
@@ -365,11 +394,12 @@ void TVornAtualizarContasEmpresa::DesativarOrfas(int empresa, ResultadoContasEmp
     PassoAtualizarContas(msg::VornSErroAtualizarPlanoEspec, [&] {
         con_.ExecuteDirect(kSqlDesativarOrfas, {Variant(empresa), Variant(padrao_)});
     });
+    con_.ExecuteDirect(kSqlRetirarOrfas);
 }
 
 void TVornAtualizarContasEmpresa::GuardarHistorico(int empresa,
                                                    fw::TVornGerarPlanoEspecPlanoAnterior& historico) {
-    const auto rs = con_.ExecuteQuery(kSqlReclassificadas, {Variant(empresa), Variant(padrao_)});
+    const auto rs = con_.ExecuteQuery(kSqlReclassificadas, {Variant(empresa)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         const auto conta = rs->Valor(i, 0).AsInt64();
         historico.LstDadosConta()[fmt::format("{};1;{}", empresa, conta)] = {
@@ -425,21 +455,21 @@ void TVornAtualizarContasEmpresa::GravarDetalhes(int empresa, const OpcoesContas
     const std::vector<Variant> chave{Variant(empresa), Variant(padrao_)};
     PassoAtualizarContas(msg::VornSErroAtualizarPlanoEspec, [&] {
         if (opcoes.descricaoCompleta) {
-            con_.ExecuteDirect(SqlDetalhe(kSqlDescrAlterar), chave);
-            con_.ExecuteDirect(SqlDetalhe(kSqlDescrInserir), chave);
+            con_.ExecuteDirect(SqlTomadas(con_.GetDialeto(), kSqlDescrAlterar, kContasTomadas), chave);
+            con_.ExecuteDirect(SqlTomadas(con_.GetDialeto(), kSqlDescrInserir, kContasTomadas), chave);
         }
         for (const auto& d : kDetalhesSubstituidos) {
-            con_.ExecuteDirect(SqlDetalhe(d.excluir), {Variant(empresa)});
-            con_.ExecuteDirect(SqlDetalhe(d.inserir), chave);
+            con_.ExecuteDirect(SqlTomadas(con_.GetDialeto(), d.excluir, kContasTomadas), {Variant(empresa)});
+            con_.ExecuteDirect(SqlTomadas(con_.GetDialeto(), d.inserir, kContasTomadas), chave);
         }
-        con_.ExecuteDirect(SqlDetalhe(kSqlSubContas), chave);
+        con_.ExecuteDirect(SqlTomadas(con_.GetDialeto(), kSqlSubContas, kContasTomadas), chave);
     });
 }
 
 void TVornAtualizarContasEmpresa::GravarCalculadas(int empresa) {
     const std::vector<Variant> chave{Variant(empresa), Variant(padrao_)};
-    const auto sql = [](std::string_view modelo) {
-        return fmt::format(fmt::runtime(modelo), kSinteticasTomadas);
+    const auto sql = [&](std::string_view modelo) {
+        return SqlTomadas(con_.GetDialeto(), modelo, kSinteticasTomadas);
     };
     PassoAtualizarContas(msg::VornSErroAtualizarCalcPlanoEspec, [&] {
         con_.ExecuteDirect(sql(kSqlCalcExcluir), chave);
@@ -452,7 +482,7 @@ void TVornAtualizarContasEmpresa::GravarCalculadas(int empresa) {
 
 void TVornAtualizarContasEmpresa::ListarAusentes(int empresa, ResultadoContasEmpresa& r) {
     const auto rs = con_.ExecuteQuery(
-        kSqlAusentes, {Variant(padrao_), Variant(empresa), Variant(contaInicial_), Variant(contaFinal_)});
+        kSqlAusentes, {Variant(empresa), Variant(contaInicial_), Variant(contaFinal_), Variant(padrao_)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         r.ausentesNoPadrao.push_back(rs->Valor(i, 0).AsInt64());
 }

@@ -95,6 +95,10 @@ private:
     std::int64_t contaInicial_ = 0;
     std::int64_t contaFinal_ = 0;
     std::set<std::string> proprios_;
+    // Some ancestor classification of the standard has no synthetic account holding it.
+    bool ancestralSemDono_ = false;
+    // The last SelecionarContas marked accounts without ancestors.
+    bool orfas_ = false;
 };
 
 } // namespace vorn
