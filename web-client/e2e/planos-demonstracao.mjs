@@ -128,6 +128,9 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    // The plan's result line has no items: each read of its lines (and of the copy's) tells so.
+    const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
+    await page.addLocatorHandler(aviso, () => aviso.getByRole('button', { name: 'Ok' }).click());
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
     // An empty plan under the same default mask takes the copy.
