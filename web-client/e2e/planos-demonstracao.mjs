@@ -49,13 +49,19 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await tela.locator(':scope > .linha-aviso .aviso-tela, .aviso-tela', { hasText: 'Registro gravado' }).first().waitFor();
   }
 
-  async function abrirAba(tela, classe) {
+  // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
+  async function abrirAba(tela, classe, aviso = null) {
     const detalhe = tela.locator(`section.vista-tela[data-classe="${classe}"]`);
     if (!(await detalhe.isVisible())) {
       const abas = tela.locator('.abas-detalhes [role="tab"]');
       for (let i = 0; i < (await abas.count()) && !(await detalhe.isVisible()); i += 1) await abas.nth(i).click();
     }
-    await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' }).waitFor();
+    const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
+    for (let i = 0; aviso && i < 240 && !(await contagem.isVisible()); i += 1) {
+      if (await aviso.isVisible()) await aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
+      else await new Promise((r) => setTimeout(r, 250));
+    }
+    await contagem.waitFor();
     const cabecalhos = await detalhe.locator('.ag-header-cell-text').allTextContents();
     verificar(semNomeInterno(cabecalhos), `column captions of ${classe}: ${cabecalhos}`);
     return detalhe;
@@ -129,8 +135,9 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await abrirJanelaPrincipal(page, url, senha);
     await abrirDoMenu(page, 'actTVornDMCfgDRE');
     // The plan's result line has no items: each read of its lines (and of the copy's) tells so.
+    // Answered before any action it blocks, and while the lines are awaited.
     const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
-    await page.addLocatorHandler(aviso, () => aviso.getByRole('button', { name: 'Ok' }).click());
+    await page.addLocatorHandler(aviso, () => aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined));
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
     // An empty plan under the same default mask takes the copy.
@@ -144,7 +151,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     const copia = (await linhaCopia.locator('.ag-cell[col-id="CODIGODRE"]').textContent()).trim();
     const linhaDoPlano = (codigo) => planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${codigo}$`) }) }).first();
     await linhaDoPlano(planoE2E).click();
-    const linhas = await abrirAba(planos, 'TVornDMDRE');
+    const linhas = await abrirAba(planos, 'TVornDMDRE', aviso);
     await linhas.getByRole('button', { name: 'Duplicar Plano', exact: true }).click();
 
     // The process's own panel, editable, with its run button, as from the menu.
@@ -166,7 +173,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await abrirDoMenu(page, 'actTVornDMCfgDRE');
     const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
     await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
-    const copiadas = await abrirAba(outra, 'TVornDMDRE');
+    const copiadas = await abrirAba(outra, 'TVornDMDRE', aviso);
     await copiadas.locator('.grade-tela .ag-row', { hasText: `Receita Líquida E2E ${planoE2E}` }).first().waitFor();
     const descricoes = await copiadas.locator('.grade-tela .ag-row [col-id="DESCRCONTADRE"]').allTextContents();
     verificar(['Receita Bruta', 'Deduções'].every((d) => descricoes.some((t) => t.trim() === d)), `the copied lines: ${descricoes}`);
