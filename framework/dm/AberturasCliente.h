@@ -26,6 +26,10 @@ struct PedidoAbertura {
     std::string classe;
     // The title the client shows; the module's caption when empty.
     std::string caption;
+    // A process the user fills and runs as one opened from the menu: its panel comes editable, with the
+    // values preparar set, and a run starts a new instance of the class on those values. So preparar sets
+    // only panel items. Otherwise the process is shown as preparar left it (its results computed).
+    bool executavel = false;
     // Sets the opened module up (its row, its values) before it is shown. Captures values, never modules:
     // it runs later, on the session that opens it.
     std::function<void(TnDM&)> preparar;

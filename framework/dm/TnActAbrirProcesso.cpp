@@ -60,8 +60,10 @@ void TnActAbrirProcesso::Executar() {
     auto preparar = [parametros = Parametros(), passar = passar_](TnDM& processo) {
         if (passar) passar(processo, parametros);
     };
-    if (PedirAberturaNoCliente(
-            {.tipo = PedidoAbertura::Tipo::Processo, .classe = classe_, .preparar = std::move(preparar)}))
+    if (PedirAberturaNoCliente({.tipo = PedidoAbertura::Tipo::Processo,
+                                .classe = classe_,
+                                .executavel = !executaAoAbrir_,
+                                .preparar = std::move(preparar)}))
         return;
     AbrirProcesso();
 }

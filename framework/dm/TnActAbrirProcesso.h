@@ -5,7 +5,8 @@
 //
 // The process is kept in the session's instances under (Classe(), the action's name). While a client that
 // draws its own screens calls (framework/dm/AberturasCliente.h), running the action asks it to open the
-// process instead, with the parameters read at that moment.
+// process instead, with the parameters read at that moment: as a panel the user runs, unless the callback
+// runs the process itself (SetExecutaAoAbrir), when its results are shown.
 
 #include "framework/dm/TnActLinha.h"
 
@@ -31,6 +32,9 @@ public:
     const std::string& Classe() const { return classe_; }
     void SetClasse(std::string classe) { classe_ = std::move(classe); }
     void SetPassarParametros(PassarParametros passar) { passar_ = std::move(passar); }
+    // The callback runs the process: the client shows its results, not a panel to run.
+    void SetExecutaAoAbrir(bool executa) { executaAoAbrir_ = executa; }
+    bool ExecutaAoAbrir() const { return executaAoAbrir_; }
 
     // A fixed pair; setting an alias again replaces its text (ASCII case ignored).
     void SetParametro(std::string alias, std::string texto);
@@ -51,6 +55,7 @@ private:
     std::string classe_;
     PassarParametros passar_;
     ParametrosProcesso fixos_;
+    bool executaAoAbrir_ = false;
     std::vector<std::pair<std::string, std::string>> ligacao_; // master field, alias
 };
 

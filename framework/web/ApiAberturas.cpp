@@ -12,6 +12,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/DireitosWeb.h"
+#include "framework/web/DocumentosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
@@ -129,9 +130,11 @@ nlohmann::json DescreverProcessoAberto(const std::string& id, AberturasWeb::Aber
         auto& ds = processo.Resultado(nome);
         resultado["pagina"] = PaginaResultado(ds, 0, kLinhasResultadoAberturas);
         AcrescentarEdicaoResultado(processo, nome, ds, resultado["pagina"]);
+        AcrescentarDocumentoPagina(processo, resultado["pagina"]);
     }
     json["id"] = id;
     json["tipo"] = "processo";
+    json["executavel"] = abertura.pedido.executavel;
     if (!abertura.pedido.caption.empty()) json["caption"] = abertura.pedido.caption;
     return json;
 }
@@ -282,6 +285,17 @@ RespostaWeb ConsultarCelulaAbertura(ContextoWeb& ctx) {
     return ConsultaCelulaDaRota(ctx, ProcessoAbertoWeb(ctx.GetSessao(), ctx.pedido.partes.at(0)));
 }
 
+// GET /api/openings/{id}/results/{componente}/export?formato=pdf|xlsx&titulo=T: the statement documents
+// the opened process published, as a job's export gives them; the file is named after the title.
+RespostaWeb ExportarDocumentoAbertura(ContextoWeb& ctx) {
+    auto& processo = ProcessoAbertoWeb(ctx.GetSessao(), ctx.pedido.partes.at(0));
+    const auto formato = reports::FormatoDoNome(ctx.pedido.Consulta("formato").value_or(""));
+    if (!formato) throw EWeb(400, "Formato desconhecido: use pdf ou xlsx");
+    auto documentos = DocumentosDoComponente(processo, ctx.pedido.partes.at(1));
+    return DocumentoExportado(documentos.value_or(reports::ListaDocumentos{}), *formato,
+                              NomeArquivoExportacao(ctx.pedido.Consulta("titulo").value_or("Documento")));
+}
+
 // POST /api/jobs/{id}/actions/{acao}
 RespostaWeb AcaoJob(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
@@ -297,6 +311,8 @@ const RegistrarRota rotaAcaoAbertura{{"POST", "/api/openings/{id}/actions/{acao}
 const RegistrarRota rotaAcaoJob{{"POST", "/api/jobs/{id}/actions/{acao}", &AcaoJob}};
 const RegistrarRota rotaSalvarResultadoAbertura{
     {"POST", "/api/openings/{id}/results/{componente}/save", &SalvarResultadoAbertura}};
+const RegistrarRota rotaExportarDocumentoAbertura{
+    {"GET", "/api/openings/{id}/results/{componente}/export", &ExportarDocumentoAbertura}};
 const RegistrarRota rotaConsultarCelulaAbertura{
     {"GET", "/api/openings/{id}/results/{componente}/lookup/{campo}", &ConsultarCelulaAbertura}};
 
@@ -316,6 +332,13 @@ TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id) {
     auto& abertura = sessao.Servico<AberturasWeb>().Achar(id);
     if (!abertura.Processo()) throw EWeb(409, "Abra o processo antes de usar seu painel");
     return *abertura.Processo();
+}
+
+TnDMPowerParam& ProcessoExecutavelAbertoWeb(Sessao& sessao, std::string_view id) {
+    auto& processo = ProcessoAbertoWeb(sessao, id);
+    if (!sessao.Servico<AberturasWeb>().Achar(id).pedido.executavel)
+        throw EWeb(409, "Este processo foi aberto com seus resultados e não é executado daqui");
+    return processo;
 }
 
 std::string GuardarProcessoEmprestadoWeb(Sessao& sessao, TnDMPowerParam& processo, std::string caption) {

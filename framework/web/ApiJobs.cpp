@@ -17,6 +17,7 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/ArquivosWeb.h"
+#include "framework/web/DocumentosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
@@ -33,6 +34,11 @@ constexpr std::int64_t kLimiteMaximoApiJobs = 1000;
 
 JobWeb& JobDaRota(ContextoWeb& ctx) {
     return ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0));
+}
+
+// The process of the route's job, once it ended.
+TnDMPowerParam& ProcessoDoJobDaRota(ContextoWeb& ctx) {
+    return JobDaRota(ctx).ProcessoTerminado();
 }
 
 TnClientDataSet& ResultadoDoJob(Sessao& sessao, std::string_view id, const std::string& nome) {
@@ -114,28 +120,10 @@ std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t
 // Whether the grid sums the result's rows (see ResultadoProcesso::totaisGrade); a dataset the process
 // made on its own is summed.
 bool TotaisNaGradeDoJob(ContextoWeb& ctx) {
-    const auto& processo =
-        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
+    const auto& processo = ProcessoDoJobDaRota(ctx);
     for (const auto& r : processo.Declaracao().resultados)
         if (MesmoTexto(r.nome, ctx.pedido.partes.at(1))) return r.totaisGrade;
     return true;
-}
-
-// A result beside statement documents carries the heading of the last company's (the one the declared result
-// holds) as "documento": {"bandas": [company, title, period, comparative, issue, user]}, blanks left out; the
-// client shows the bands and offers the PDF and XLSX downloads.
-void AcrescentarDocumentoResultado(ContextoWeb& ctx, nlohmann::json& pagina) {
-    const auto& processo =
-        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
-    const auto* documentos = reports::DocumentosDoProcesso(processo);
-    if (documentos == nullptr || documentos->empty()) return;
-    const auto& d = documentos->back();
-    auto bandas = nlohmann::json::array();
-    const auto empresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
-    for (const auto* texto : {&empresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
-        if (!texto->empty()) bandas.push_back(*texto);
-    if (!d.usuario.empty()) bandas.push_back("Usuário: " + d.usuario);
-    pagina["documento"] = {{"bandas", std::move(bandas)}};
 }
 
 RespostaWeb LerResultado(ContextoWeb& ctx) {
@@ -144,16 +132,13 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
     auto pagina = PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx));
-    AcrescentarEdicaoResultado(
-        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado(),
-        ctx.pedido.partes.at(1), ds, pagina);
-    AcrescentarDocumentoResultado(ctx, pagina);
+    AcrescentarEdicaoResultado(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1), ds, pagina);
+    AcrescentarDocumentoPagina(ProcessoDoJobDaRota(ctx), pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 
 RespostaWeb ConsultarCelula(ContextoWeb& ctx) {
-    return ConsultaCelulaDaRota(
-        ctx, ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado());
+    return ConsultaCelulaDaRota(ctx, ProcessoDoJobDaRota(ctx));
 }
 
 RespostaWeb SalvarResultado(ContextoWeb& ctx) {
@@ -162,29 +147,9 @@ RespostaWeb SalvarResultado(ContextoWeb& ctx) {
     return SalvarGradeResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.Json());
 }
 
-// The documents a finished job published for the component: the company's for "Cds" + code, all of them
-// otherwise; null when the process published none.
+// The documents a finished job published for the component (DocumentosDoComponente).
 std::optional<reports::ListaDocumentos> DocumentosDoJob(ContextoWeb& ctx) {
-    const auto& processo =
-        ctx.GetSessao().Servico<JobsWeb>().Achar(ctx.pedido.partes.at(0)).ProcessoTerminado();
-    const auto* documentos = reports::DocumentosDoProcesso(processo);
-    if (documentos == nullptr) return std::nullopt;
-    const auto& componente = ctx.pedido.partes.at(1);
-    if (componente.size() > 3 && componente.starts_with("Cds") &&
-        componente.find_first_not_of("0123456789", 3) == std::string::npos)
-        return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));
-    ResultadoDaRota(ctx); // any other component is one of the job's results
-    return *documentos;
-}
-
-RespostaWeb DocumentoExportado(reports::ListaDocumentos documentos, reports::FormatoDocumento formato,
-                               const std::string& nome) {
-    if (documentos.empty()) throw EWeb(404, "Não há documento para este resultado");
-    if (formato == reports::FormatoDocumento::Pdf)
-        return RespostaWeb::Arquivo(reports::DocumentosParaPDF(documentos), "application/pdf", nome + ".pdf");
-    return RespostaWeb::Arquivo(reports::DocumentosParaXLSX(documentos),
-                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                                nome + ".xlsx");
+    return DocumentosDoComponente(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1));
 }
 
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),

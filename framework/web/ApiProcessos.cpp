@@ -13,7 +13,8 @@
 //   POST /api/processes/{classe}/grid/save (SalvarGradePainel)
 // A process opened for the user from another screen (AberturasWeb.h) has the same panel calls on its own
 // module: PUT /api/openings/{id}/params, POST /api/openings/{id}/panel/actions/{acao}, GET
-// /api/openings/{id}/lookup/{alias}, GET /api/openings/{id}/grid, POST /api/openings/{id}/grid/save.
+// /api/openings/{id}/lookup/{alias}, GET /api/openings/{id}/grid, POST /api/openings/{id}/grid/save; one
+// opened to be run also POST /api/openings/{id}/job, the run above on its panel's values.
 // Items of the file kinds take the id of a file of the session's store, never a path. A validation or run
 // with required items empty answers 422 naming the first ("param", "message") and each ("params": [{"param",
 // "message"}]).
@@ -157,9 +158,19 @@ RespostaWeb Validar(ContextoWeb& ctx) {
     return RespostaWeb::Json({{"valido", true}});
 }
 
-RespostaWeb Executar(ContextoWeb& ctx) {
+// The module an opened process keeps, when it was opened for the user to run; the right to its class is
+// checked again, as a run from the menu checks it.
+TnDMPowerParam& ProcessoExecutavelDaAberturaDaRota(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
-    auto& processo = ProcessoDaRota(ctx);
+    auto& processo = ProcessoExecutavelAbertoWeb(sessao, ctx.pedido.partes.at(0));
+    ChecarDireitoClasse(sessao, processo.NomeClasse());
+    return processo;
+}
+
+// The job runs a new instance of the class on the panel's values (the company checks of every run).
+template <AcharProcessoRota Achar> RespostaWeb Executar(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    auto& processo = Achar(ctx);
     auto& arquivos = sessao.Servico<ArquivosWeb>();
     if (const auto* params = ObjetoJsonMembro(ctx.pedido.Json(), "params"))
         processo.AplicarTextos(LerValores(*params, processo, arquivos));
@@ -291,7 +302,7 @@ const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
 const RegistrarRota rotaParametros{
     {"PUT", "/api/processes/{classe}/params", &AlterarParametros<&ProcessoDaRota>}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};
-const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar}};
+const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar<&ProcessoDaRota>}};
 const RegistrarRota rotaAcaoPainel{
     {"POST", "/api/processes/{classe}/actions/{acao}", &AcaoPainel<&ProcessoDaRota>}};
 
@@ -303,6 +314,8 @@ const RegistrarRota rotaConsultaItemAberto{
     {"GET", "/api/openings/{id}/lookup/{alias}", &ConsultarItem<&ProcessoDaAberturaDaRota>}};
 const RegistrarRota rotaParametrosAberto{
     {"PUT", "/api/openings/{id}/params", &AlterarParametros<&ProcessoDaAberturaDaRota>}};
+const RegistrarRota rotaExecutarAberto{
+    {"POST", "/api/openings/{id}/job", &Executar<&ProcessoExecutavelDaAberturaDaRota>}};
 const RegistrarRota rotaAcaoPainelAberto{
     {"POST", "/api/openings/{id}/panel/actions/{acao}", &AcaoPainel<&ProcessoDaAberturaDaRota>}};
 

@@ -58,9 +58,12 @@ RespostaWebTeste ClienteWeb::Put(const std::string& caminho, const nlohmann::jso
 }
 
 std::string ClienteWeb::RodarAteConcluir(const std::string& classe, const nlohmann::json& params) {
-    const auto r = Post("/api/processes/" + classe + "/run", {{"params", params}});
-    EXPECT_EQ(r.status, 202) << r.corpo;
-    const auto id = r.json.value("job", std::string());
+    return AguardarJob(Post("/api/processes/" + classe + "/run", {{"params", params}}), classe);
+}
+
+std::string ClienteWeb::AguardarJob(const RespostaWebTeste& inicio, const std::string& nome) {
+    EXPECT_EQ(inicio.status, 202) << inicio.corpo;
+    const auto id = inicio.json.value("job", std::string());
     for (int i = 0; i < 1000; ++i) {
         const auto resumo = Get("/api/jobs/" + id);
         const auto estado = resumo.json.value("estado", std::string());
@@ -71,7 +74,7 @@ std::string ClienteWeb::RodarAteConcluir(const std::string& classe, const nlohma
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ADD_FAILURE() << classe << " did not end";
+    ADD_FAILURE() << nome << " did not end";
     return id;
 }
 

@@ -35,6 +35,8 @@ public:
     // Runs the process `classe` as a job with these panel values and waits for it to end: its id. A run not
     // accepted, failed, cancelled or never ending is a test failure.
     std::string RodarAteConcluir(const std::string& classe, const nlohmann::json& params);
+    // Waits for the job started by `inicio` (202 {"job"}) to end well: its id, as RodarAteConcluir.
+    std::string AguardarJob(const RespostaWebTeste& inicio, const std::string& nome);
 
     std::string cookie; // "vorn_sessao=..."; empty sends none
     std::string csrf;   // empty sends none

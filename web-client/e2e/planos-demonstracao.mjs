@@ -1,13 +1,16 @@
 // End-to-end test of the statement plans in the browser: a new plan whose lines are classified under its default
 // mask; a result line saved without items, told so while the lines read on; a formula line's rules edited and
 // saved from the cash-flow plan's line list; the company chart's relation grid,
-// where a line typed against an account is saved and read again while the other columns stay closed; and the
-// statement-structure import, which asks before importing a structure again.
+// where a line typed against an account is saved and read again while the other columns stay closed; the
+// statement-structure import, which asks before importing a structure again; a plan copied by "Duplicar
+// Plano", run from the tab it opens; and the cash-flow balances' document downloaded.
 
 import path from 'node:path';
+import { ferramentasDemonstracoes } from './demonstracoes.mjs';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
-export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos }) {
+export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos, downloads }) {
+  const { baixar, textoPDF, textoXLSX } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
   async function abrirDoMenu(page, acao, caminho = ['Demonstrações Contábeis', 'Demonstrações']) {
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
     const item = page.locator(`.item-menu[data-acao="${acao}"]`);
@@ -46,13 +49,19 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await tela.locator(':scope > .linha-aviso .aviso-tela, .aviso-tela', { hasText: 'Registro gravado' }).first().waitFor();
   }
 
-  async function abrirAba(tela, classe) {
+  // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
+  async function abrirAba(tela, classe, aviso = null) {
     const detalhe = tela.locator(`section.vista-tela[data-classe="${classe}"]`);
     if (!(await detalhe.isVisible())) {
       const abas = tela.locator('.abas-detalhes [role="tab"]');
       for (let i = 0; i < (await abas.count()) && !(await detalhe.isVisible()); i += 1) await abas.nth(i).click();
     }
-    await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' }).waitFor();
+    const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
+    for (let i = 0; aviso && i < 240 && !(await contagem.isVisible()); i += 1) {
+      if (await aviso.isVisible()) await aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
+      else await new Promise((r) => setTimeout(r, 250));
+    }
+    await contagem.waitFor();
     const cabecalhos = await detalhe.locator('.ag-header-cell-text').allTextContents();
     verificar(semNomeInterno(cabecalhos), `column captions of ${classe}: ${cabecalhos}`);
     return detalhe;
@@ -118,6 +127,56 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await linhas.locator('.grade-tela .ag-row', { hasText: descricao }).first().waitFor();
 
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-aviso.png') });
+  });
+
+  teste('"Duplicar Plano" opens its process in a tab, where it is filled and run: the copy has the lines', async (page) => {
+    verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    // The plan's result line has no items: each read of its lines (and of the copy's) tells so.
+    // Answered before any action it blocks, and while the lines are awaited.
+    const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
+    await page.addLocatorHandler(aviso, () => aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined));
+    const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
+    // An empty plan under the same default mask takes the copy.
+    const descricao = `DRE E2E Cópia ${planoE2E}`;
+    await planos.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await habilitado(page, 'TVornDMCfgDRE', 'DESCRDRE');
+    await preencher(planos, 'DESCRDRE', descricao);
+    await preencher(planos, 'TIPODEMONSTRACAO', '1');
+    await gravar(planos);
+    const linhaCopia = planos.locator('.grade-tela .ag-row', { hasText: descricao }).first();
+    const copia = (await linhaCopia.locator('.ag-cell[col-id="CODIGODRE"]').textContent()).trim();
+    const linhaDoPlano = (codigo) => planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${codigo}$`) }) }).first();
+    await linhaDoPlano(planoE2E).click();
+    const linhas = await abrirAba(planos, 'TVornDMDRE', aviso);
+    await linhas.getByRole('button', { name: 'Duplicar Plano', exact: true }).click();
+
+    // The process's own panel, editable, with its run button, as from the menu.
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPDuplicarPlanoDRE"]').last();
+    await vista.waitFor();
+    for (const [param, valor] of [['pPlanoOrigem', planoE2E], ['pPlanoDestino', copia]]) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      verificar(await campo.isEditable(), `${param} editable`);
+      await campo.fill(valor);
+      await campo.press('Tab');
+    }
+    const rotulos = await vista.locator('.painel-parametros label').allTextContents();
+    verificar(semNomeInterno(rotulos), `panel captions: ${rotulos}`);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await vista.getByText('Demonstração duplicada.').first().waitFor({ timeout: 60000 });
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-duplicar.png') });
+
+    // The copy's lines, read in the plan register.
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
+    await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
+    const copiadas = await abrirAba(outra, 'TVornDMDRE', aviso);
+    await copiadas.locator('.grade-tela .ag-row', { hasText: `Receita Líquida E2E ${planoE2E}` }).first().waitFor();
+    const descricoes = await copiadas.locator('.grade-tela .ag-row [col-id="DESCRCONTADRE"]').allTextContents();
+    verificar(['Receita Bruta', 'Deduções'].every((d) => descricoes.some((t) => t.trim() === d)), `the copied lines: ${descricoes}`);
   });
 
   teste('the statement-structure import asks before importing a structure again', async (page) => {
@@ -191,6 +250,12 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await fluxo.locator('button[data-acao="nActCalcularSaldo"]').first().click();
     verificar((await calculo).status() === 200, 'the balances computed');
     await fluxo.locator('.ag-row[row-index="0"]').first().waitFor();
+    // The balances' document: its heading over the list, and both downloads.
+    await fluxo.locator('.banda-documento', { hasText: 'Fluxos de Caixa' }).first().waitFor();
+    const pdf = await textoPDF(await baixar(page, fluxo, 'pdf'));
+    verificar(pdf.includes('Fluxos de Caixa') && pdf.includes('MÉDIA MENSAL'), `the PDF's title and a line: ${pdf.slice(0, 300)}`);
+    const xlsx = await textoXLSX(await baixar(page, fluxo, 'xlsx'));
+    verificar(xlsx.includes('MÉDIA MENSAL'), 'the workbook has the line');
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-dfc.png') });
   });
 

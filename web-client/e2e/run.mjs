@@ -465,7 +465,7 @@ registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, se
 registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
-registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.
 registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's

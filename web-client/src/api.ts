@@ -568,6 +568,8 @@ export interface ProcessoAberto extends Painel {
   tipo: 'processo';
   acoesResultado: AcaoResultado[];
   resultados: { nome: string; campos: CampoResultado[]; pagina: PaginaResultado }[];
+  // Opened for the user to fill and run, as from the menu; otherwise shown as computed.
+  executavel?: boolean;
 }
 export interface RespostaAcaoResultado {
   executada: boolean;
@@ -578,6 +580,7 @@ export interface RespostaAcaoResultado {
 // Where a process panel's own calls go: the session's process of the class (opened from the menu), or a
 // process opened for the user from another screen, kept under its opening's id until the tab closes.
 export interface RotasPainel {
+  executar(valores: Record<string, string>): Promise<{ job: string }>;
   parametros(valores: Record<string, string>): Promise<Painel>;
   acaoPainel(acao: string, params: Record<string, string>, respostas?: Respostas, linha?: number | null): Promise<RespostaAcaoPainel>;
   consultaItem(alias: string, texto: string): Promise<PaginaConsulta>;
@@ -587,6 +590,7 @@ export interface RotasPainel {
 
 export function rotasDaClasse(classe: string): RotasPainel {
   return {
+    executar: (valores) => api.executar(classe, valores),
     parametros: (valores) => api.parametros(classe, valores),
     acaoPainel: (acao, params, respostas, linha) => api.acaoPainel(classe, acao, params, respostas, linha),
     consultaItem: (alias, texto) => api.consultaItem(classe, alias, texto),
@@ -598,6 +602,7 @@ export function rotasDaClasse(classe: string): RotasPainel {
 export function rotasDaAbertura(id: string): RotasPainel {
   const base = `/api/openings/${q(id)}`;
   return {
+    executar: (params) => chamar<{ job: string }>('POST', `${base}/job`, { params }),
     parametros: (valores) => chamar<Painel>('PUT', `${base}/params`, valores),
     acaoPainel: (acao, params, respostas, linha) =>
       chamar<RespostaAcaoPainel>('POST', `${base}/panel/actions/${q(acao)}`, {
@@ -615,6 +620,9 @@ export const apiAberturas = {
   abrir: (id: string) => chamar<TelaAberta | ProcessoAberto>('GET', `/api/openings/${q(id)}`),
   mostrada: (id: string, respostas?: Respostas) => chamar<DefinicaoTela>('POST', `/api/openings/${q(id)}/shown`, { respostas }),
   executar: (id: string) => chamar<ProcessoAberto>('POST', `/api/openings/${q(id)}/run`, {}),
+  // The statement documents the opened process published for the result.
+  documentoUrl: (id: string, componente: string, formato: 'xlsx' | 'pdf', titulo: string) =>
+    `/api/openings/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   acao: (id: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
     chamar<RespostaAcaoResultado>('POST', `/api/openings/${q(id)}/actions/${q(acao)}`, { resultado, linha, respostas }),
   salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>

@@ -47,6 +47,7 @@ fw::TnActAbrirProcesso& AdicionarAcaoConsultarRazao(fw::TnDMPowerParam& processo
                                                           "TVornDPConsultaContaCtb", &AbrirRazaoDaLinha);
     razao->SetLigacaoMestre(linhas, campos, aliases);
     razao->SetCondicaoVisivel(std::move(condicaoVisivel));
+    razao->SetExecutaAoAbrir(true);
     auto& acao = *razao;
     processo.AddAction(std::move(razao));
     processo.PublicarAcaoResultado(kAcaoConsultarRazao);

@@ -161,6 +161,7 @@ void TVornDMCfgDRE::AdicionarAcoes() {
         kAcaoEstruturaDMCfgDRE, "Consultar Estrutura DRE", "TVornDPConsultaNiveisDRE", &PassarPlanoDMCfgDRE);
     estrutura->SetLigacaoMestre(ds, kCodigoDMCfgDRE, "pCodigoDRE");
     estrutura->SetAtalho("Ctrl+Alt+M");
+    estrutura->SetExecutaAoAbrir(true);
     estrutura->SetTipos({fw::kDemonstDRE});
     Acoes().Add(std::move(estrutura));
 
@@ -175,6 +176,7 @@ void TVornDMCfgDRE::AdicionarAcoes() {
                                                     "TVornDPDemonstrativoContaDFC", &PassarPlanoDMCfgDRE);
     formulas->SetLigacaoMestre(ds, "CODIGODRE;TIPODEMONSTRACAO", "pCodigoDRE;pTipoDemonstracao");
     formulas->SetAtalho("Ctrl+R");
+    formulas->SetExecutaAoAbrir(true);
     formulas->SetTipos({fw::kDemonstDFCD, fw::kDemonstDFCI});
     Acoes().Add(std::move(formulas));
 }

@@ -169,6 +169,7 @@ void TVornDPDemonstrativoContaDFC::DepoisConfigurar() {
                               "pCodigoDRE;pContaDRE;pDescriContaDRE");
     // Only formula lines have a formula to configure.
     formula->SetCondicaoVisivel("condIGUAL(TIPOCONTADRE;3)");
+    formula->SetExecutaAoAbrir(true);
     AddAction(std::move(formula));
     PublicarAcaoResultado(kAcaoFormulaDemonstrativoContaDFC);
 }

@@ -103,6 +103,8 @@ TEST_F(TnActAbrirProcessoTest, ClienteQueDesenhaAsTelasAbreOProcesso) {
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].tipo, PedidoAbertura::Tipo::Processo);
     EXPECT_EQ(pedidos[0].classe, "TDPTesteAcaoProcesso");
+    // Opened for the user to run, unless the callback runs it.
+    EXPECT_TRUE(pedidos[0].executavel);
     EXPECT_TRUE(recebidos.empty());
     mestre.Edit();
     mestre.FieldByName("CODIGOEMPRESA").SetValue(4);
@@ -112,6 +114,13 @@ TEST_F(TnActAbrirProcessoTest, ClienteQueDesenhaAsTelasAbreOProcesso) {
     ASSERT_EQ(recebidos.size(), 1u);
     EXPECT_EQ(recebidos[0].first, &aberto);
     EXPECT_EQ(recebidos[0].second, (Pares{{"pCodigoEmpresa", "3"}}));
+
+    acao.SetExecutaAoAbrir(true);
+    ColetorAberturas coletor;
+    ASSERT_TRUE(acao.Execute());
+    const auto executado = coletor.Retirar();
+    ASSERT_EQ(executado.size(), 1u);
+    EXPECT_FALSE(executado[0].executavel);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
-import { VistaProcesso } from './processo';
+import { bandasDocumento, VistaProcesso } from './processo';
 import { VistaTela } from './tela';
 
 const perguntarAbertura = (p: PerguntaTela) => perguntar(p.texto, p.botoes, p.padrao, p.tipo);
@@ -151,8 +151,16 @@ class VistaProcessoAberto implements Vista {
       const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Linhas de ${this.titulo}` });
       const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoesDoResultado(processo.acoesResultado, r.nome), (acao, linha) => this.executar(acao, r.nome, linha));
       this.grades.push(grade);
-      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, barra, gradeEl));
+      const documento = r.pagina.documento;
+      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, barra, gradeEl));
     }
+  }
+
+  // The statement the process published beside the result, as PDF and as laid-out XLSX.
+  private baixarDocumento(nome: string): HTMLElement {
+    const link = (formato: 'pdf' | 'xlsx', texto: string) =>
+      h('a', { class: 'botao', href: apiAberturas.documentoUrl(this.processo.id, nome, formato, this.titulo), download: '', 'data-exportar': formato }, texto);
+    return h('div', { class: 'cabecalho-resultado' }, link('pdf', 'Documento PDF'), link('xlsx', 'Documento XLSX'));
   }
 
   // The rows the user edits, saved by the opened process as when it is opened from the menu.
@@ -204,8 +212,9 @@ export async function abrirPedidos(
     try {
       const aberta = await apiAberturas.abrir(pedido.id);
       let vista: Vista;
-      if (aberta.tipo === 'processo' && aberta.grade) {
-        // A process that edits its own rows shows as when opened from the menu, on the module opened here.
+      if (aberta.tipo === 'processo' && (aberta.grade || aberta.executavel)) {
+        // A process that edits its own rows, or waits for the user to run it, shows as when opened from the
+        // menu, on the module opened here.
         vista = new VistaProcesso(aberta, aberta.caption, rotasDaAbertura(aberta.id));
       } else if (aberta.tipo === 'processo') {
         vista = new VistaProcessoAberto(aberta);

@@ -3,7 +3,7 @@
 // that its pending edits are decided as when its tab closes; a move the step refuses shows why and the same
 // step again.
 
-import { ApiTela, apiAssistentes, comPerguntas, rotasDaAbertura, type Assistente } from '../api';
+import { ApiTela, apiAssistentes, comPerguntas, rotasDaAbertura, rotasDaClasse, type Assistente } from '../api';
 import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { h } from '../dom';
 import type { Vista } from './janelaPrincipal';
@@ -51,7 +51,11 @@ export class VistaAssistente implements Vista {
     );
     const caption = estado.passos[estado.ativo]?.caption ?? '';
     const p = estado.passo;
-    this.passo = p.tipo === 'tela' ? new VistaTela(ApiTela.deClasse(p.classe, p.tag), p, caption) : new VistaProcesso(p, caption, rotasDaAbertura(p.id));
+    // A step's panel is the wizard's; a run of it is the class's, as from the menu.
+    this.passo =
+      p.tipo === 'tela'
+        ? new VistaTela(ApiTela.deClasse(p.classe, p.tag), p, caption)
+        : new VistaProcesso(p, caption, { ...rotasDaAbertura(p.id), executar: rotasDaClasse(p.classe).executar });
     this.passoEl.replaceChildren(this.passo.el);
     const ultimo = estado.ativo >= estado.passos.length - 1;
     this.voltarBtn.disabled = estado.ativo === 0;

@@ -162,6 +162,11 @@ function formatarCelula(valor: Valor, tipo: string): string {
   return String(valor);
 }
 
+// The heading of a statement document, shown above its grid.
+export function bandasDocumento(documento: { bandas: string[] }): HTMLElement {
+  return h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b)));
+}
+
 export class VistaProcesso implements Vista {
   readonly el: HTMLElement;
   readonly titulo: string;
@@ -326,7 +331,7 @@ export class VistaProcesso implements Vista {
     this.grades.forEach((g) => g.destroy());
     this.grades = [];
     try {
-      const { job } = await api.executar(this.painel.classe, this.valores());
+      const { job } = await this.rotas.executar(this.valores());
       this.job = job;
       this.apos = 0;
       this.perguntaMostrada = -1;
@@ -502,8 +507,7 @@ export class VistaProcesso implements Vista {
       ),
       gradeEl,
     );
-    if (pagina.documento)
-      gradeEl.before(h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...pagina.documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b))));
+    if (pagina.documento) gradeEl.before(bandasDocumento(pagina.documento));
     if (pagina.edicao) {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;

@@ -2,11 +2,12 @@
 // items makes reading the lines ask the notice of the missing items as a question the browser answers, and
 // the read goes on with the answer; an item added to the line ends the notice. The plan header's structure
 // and formula actions run on the plan picked, for their kinds only, the formula manager opening in the
-// browser.
+// browser. "Duplicar Plano" of the line screen opens its process for the user to fill and run.
 
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,28 @@ protected:
             const auto r = cliente_.Put(tela + "/fields/" + campo, {{"valor", valor}});
             ASSERT_EQ(r.status, 200) << campo << ": " << r.corpo;
         }
+    }
+
+    long long LinhasDoPlano(int plano) {
+        auto con = servidor_.Banco().Conectar();
+        return fw::ExecutarSQL(*con, "SELECT COUNT(*) FROM DRE WHERE CODIGODRE = :pPlano",
+                               {fw::Variant(plano)})
+            ->Valor(0, 0)
+            .AsInt64();
+    }
+
+    // The opening "Duplicar Plano" asks for, as the client reads it.
+    std::string AbrirDuplicarPlano(ClienteWeb& cliente) {
+        const std::string tela = kTelaPlanosWeb;
+        EXPECT_EQ(cliente.Get(tela).status, 200);
+        const auto r = cliente.Post(tela + "/actions/actDuplicarPlanoDRE");
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        if (r.json["abrir"].size() != 1U) {
+            ADD_FAILURE() << r.corpo;
+            return {};
+        }
+        EXPECT_EQ(r.json["abrir"][0]["tipo"], "processo");
+        return "/api/openings/" + r.json["abrir"][0]["id"].get<std::string>();
     }
 
     long long Itens() {
@@ -126,6 +149,75 @@ TEST_F(PlanosDemonstracaoWebTest, AcoesDoCabecalhoAbremOProcessoNoPlanoEscolhido
         EXPECT_NE(r.json.value("message", "").find("não se aplica"), std::string::npos) << r.corpo;
         EXPECT_FALSE(r.json.contains("abrir"));
     }
+}
+
+// The process opens with an editable panel and runs as from the menu: required items first, then a job on
+// the panel's values; a process opened with its results is not run from its opening.
+TEST_F(PlanosDemonstracaoWebTest, DuplicarPlanoAbreOProcessoQueOUsuarioExecuta) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        con->ExecuteDirect(
+            "INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES "
+            "(903, 'DRE Cópia', '9', 1)");
+    }
+    const auto abertura = AbrirDuplicarPlano(cliente_);
+    ASSERT_FALSE(abertura.empty());
+    auto r = cliente_.Get(abertura);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["executavel"], true);
+    EXPECT_EQ(r.json["classe"], "TVornDPDuplicarPlanoDRE");
+    EXPECT_TRUE(r.json["resultados"].empty());
+
+    // A required item empty: refused naming it, nothing runs.
+    r = cliente_.Post(abertura + "/job", {{"params", {{"pPlanoOrigem", "901"}}}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["param"], "pPlanoDestino");
+    // The values typed in the panel are the run's.
+    ASSERT_EQ(cliente_.Put(abertura + "/params", {{"pPlanoDestino", "903"}}).status, 200);
+    cliente_.AguardarJob(cliente_.Post(abertura + "/job"), "Duplicar Plano");
+    EXPECT_EQ(LinhasDoPlano(903), 1);
+    // The opening stays for another run, as the menu's panel does: the copy is refused now.
+    r = cliente_.Post(abertura + "/job");
+    ASSERT_EQ(r.status, 202) << r.corpo;
+    EXPECT_EQ(LinhasDoPlano(903), 1);
+    // A company the accountant does not see is refused before anything is read.
+    fw::teste::ClienteWeb contador(servidor_.Porta());
+    ASSERT_EQ(contador.Login("contador", servidor_.SenhaContador()).status, 200);
+    const auto doContador = AbrirDuplicarPlano(contador);
+    ASSERT_EQ(contador.Get(doContador).status, 200);
+    EXPECT_EQ(contador.Post(doContador + "/job", {{"params", {{"pCodigoEmpresa", "3"}}}}).status, 403);
+
+    // The formula manager opens run, with its results: it is not run from its opening.
+    ASSERT_EQ(cliente_.Get("/api/screens/TVornDMCfgDRE").status, 200);
+    r = cliente_.Post("/api/screens/TVornDMCfgDRE/actions/actGerenciarFormulasDFC",
+                      {{"chave", {{"CODIGODRE", 902}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto formulas = "/api/openings/" + r.json["abrir"][0]["id"].get<std::string>();
+    r = cliente_.Get(formulas);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["executavel"], false);
+    EXPECT_EQ(cliente_.Post(formulas + "/job").status, 409);
+}
+
+// A user without the process's right opens the line screen, but not the process the action asks for.
+TEST_F(PlanosDemonstracaoWebTest, DuplicarPlanoSemDireitoAoProcessoNaoAbreNemExecuta) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        const auto usuario =
+            fw::CriarUsuario(*con, {.login = "semduplicar", .senha = "segredo-1", .empresas = {1}});
+        for (const char* direito : {"actTVornDMCfgDRE", "actTVornDMDRE"})
+            fw::ExecutarSQL(*con, "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, :pD)",
+                            {fw::Variant(usuario.codigo), fw::Variant(direito)});
+    }
+    ClienteWeb cliente(servidor_.Porta());
+    ASSERT_EQ(cliente.Login("semduplicar", "segredo-1").status, 200);
+    const auto abertura = AbrirDuplicarPlano(cliente);
+    ASSERT_FALSE(abertura.empty());
+    EXPECT_EQ(cliente.Get(abertura).status, 403);
+    EXPECT_EQ(
+        cliente.Post(abertura + "/job", {{"params", {{"pPlanoOrigem", "901"}, {"pPlanoDestino", "903"}}}})
+            .status,
+        409);
 }
 
 } // namespace

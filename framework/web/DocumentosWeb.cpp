@@ -1,0 +1,48 @@
+#include "framework/web/DocumentosWeb.h"
+
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+
+#include <fmt/format.h>
+
+namespace fw::web {
+
+void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina) {
+    const auto* documentos = reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr || documentos->empty()) return;
+    const auto& d = documentos->back();
+    auto bandas = nlohmann::json::array();
+    const auto empresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
+    for (const auto* texto : {&empresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
+        if (!texto->empty()) bandas.push_back(*texto);
+    if (!d.usuario.empty()) bandas.push_back("Usuário: " + d.usuario);
+    pagina["documento"] = {{"bandas", std::move(bandas)}};
+}
+
+std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& processo,
+                                                               const std::string& componente) {
+    const auto* documentos = reports::DocumentosDoProcesso(processo);
+    if (documentos == nullptr) return std::nullopt;
+    if (componente.size() > 3 && componente.starts_with("Cds") &&
+        componente.find_first_not_of("0123456789", 3) == std::string::npos)
+        return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));
+    try {
+        processo.Componente<TnClientDataSet>(componente);
+    } catch (const ENError&) {
+        throw EWeb(404, fmt::format("Resultado {} não encontrado", componente));
+    }
+    return *documentos;
+}
+
+RespostaWeb DocumentoExportado(reports::ListaDocumentos documentos, reports::FormatoDocumento formato,
+                               const std::string& nome) {
+    if (documentos.empty()) throw EWeb(404, "Não há documento para este resultado");
+    if (formato == reports::FormatoDocumento::Pdf)
+        return RespostaWeb::Arquivo(reports::DocumentosParaPDF(documentos), "application/pdf", nome + ".pdf");
+    return RespostaWeb::Arquivo(reports::DocumentosParaXLSX(documentos),
+                                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                nome + ".xlsx");
+}
+
+} // namespace fw::web

@@ -1,0 +1,34 @@
+#pragma once
+// The statement documents a process published (framework/reports/DocumentoDemonstracao.h) as the web API
+// hands them out, for a job's process and for an opened one alike: their heading on a result page, and the
+// documents as PDF or laid-out XLSX.
+
+#include "framework/reports/DocumentoDemonstracao.h"
+#include "framework/web/TiposWeb.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+class TnDMPowerParam;
+}
+
+namespace fw::web {
+
+// A result beside statement documents carries the heading of the last company's (the one the declared
+// result holds) as "documento": {"bandas": [company, title, period, comparative, issue, user]}, blanks left
+// out; the client shows the bands and offers the PDF and XLSX downloads. Nothing without documents.
+void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina);
+
+// The documents the process published for the component: the company's for "Cds" + code, all of them for
+// one of its results (EWeb 404 for any other name); nullopt when it published none.
+std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& processo,
+                                                               const std::string& componente);
+
+// The documents as one file named `nome` plus the format's extension; EWeb 404 when there are none.
+RespostaWeb DocumentoExportado(reports::ListaDocumentos documentos, reports::FormatoDocumento formato,
+                               const std::string& nome);
+
+} // namespace fw::web
