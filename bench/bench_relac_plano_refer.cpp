@@ -1,8 +1,10 @@
 // Saving the referential links of a whole 20,000-account standard chart (every row given a referential
 // account, so every row is written) against a bare prepared INSERT of the same 20,000 rows in one
-// transaction, in a SQLite file. The save includes the reload of the grid it ends with.
+// transaction, in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own. The save
+// includes the reload of the grid it ends with.
 
 #include "bench/ApoioBench.h"
+#include "bench/BasesBench.h"
 #include "core/standard_chart/VornDPRelacPlanoReferPlanoPadrao_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
@@ -16,9 +18,15 @@ using namespace bench;
 
 constexpr std::int64_t kContas = 20'000;
 
+struct Base {
+    std::string nome;
+    std::optional<EsquemaBench> esquema; // PostgreSQL only
+    std::unique_ptr<fw::Sessao> sessao;
+};
+
 struct Contexto {
     PastaTemporaria pasta;
-    std::unique_ptr<fw::Sessao> sessao;
+    std::vector<std::unique_ptr<Base>> bases;
 };
 
 Contexto& Ctx() {
@@ -26,11 +34,7 @@ Contexto& Ctx() {
     return ctx;
 }
 
-void Preparar() {
-    auto& ctx = Ctx();
-    ctx.sessao = std::make_unique<fw::Sessao>(
-        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "refer.db").string()));
-    auto& con = ctx.sessao->GetConexao();
+void Preencher(fw::Conexao& con) {
     fw::GarantirEsquema(con, fw::RegistroEsquema::Instancia().Tabelas());
     con.StartTransaction();
     con.ExecuteDirect("INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER) VALUES (1, 'RFB')");
@@ -46,6 +50,15 @@ void Preparar() {
             cmd->Executar();
         }
     con.Commit();
+    // Statistics, as a database in use has them.
+    con.ExecuteDirect("ANALYZE");
+}
+
+void Preparar() {
+    auto& ctx = Ctx();
+    ctx.bases = AbrirBasesBench<Base>(ctx.pasta.Caminho(), "refer");
+    for (auto& b : ctx.bases)
+        Preencher(b->sessao->GetConexao());
 }
 
 vorn::TVornDPRelacPlanoReferPlanoPadrao& Processo() {
@@ -53,10 +66,9 @@ vorn::TVornDPRelacPlanoReferPlanoPadrao& Processo() {
 }
 
 // Every row of the grid gets its referential account; untimed.
-void CarregarEEditar() {
-    auto& ctx = Ctx();
-    fw::EscopoSessao escopo(*ctx.sessao);
-    ctx.sessao->GetConexao().ExecuteDirect("DELETE FROM PLANOPADRAOPLANOREFER");
+void CarregarEEditar(Base& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    b.sessao->GetConexao().ExecuteDirect("DELETE FROM PLANOPADRAOPLANOREFER");
     auto& p = Processo();
     p.Param("pCodigoPlanoPadrao").SetValue("1");
     p.Param("pCodigoPlanoRefer").SetValue("1");
@@ -70,17 +82,17 @@ void CarregarEEditar() {
     }
 }
 
-void Gravar() {
-    fw::EscopoSessao escopo(*Ctx().sessao);
+void Gravar(Base& b) {
+    fw::EscopoSessao escopo(*b.sessao);
     Processo().Gravar();
 }
 
-void PrepararBare() {
-    Ctx().sessao->GetConexao().ExecuteDirect("DELETE FROM PLANOPADRAOPLANOREFER");
+void PrepararBare(Base& b) {
+    b.sessao->GetConexao().ExecuteDirect("DELETE FROM PLANOPADRAOPLANOREFER");
 }
 
-void GravarBare() {
-    auto& con = Ctx().sessao->GetConexao();
+void GravarBare(Base& b) {
+    auto& con = b.sessao->GetConexao();
     con.StartTransaction();
     auto cmd = con.Preparar(
         "INSERT INTO PLANOPADRAOPLANOREFER (CODIGOPADRAO, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) "
@@ -93,26 +105,32 @@ void GravarBare() {
 }
 
 void Imprimir(const Coletor& coletor) {
-    const auto a = coletor.Ms("referential save");
-    const auto b = coletor.Ms("referential save [bare]");
-    fmt::print("\n{:<40} {:>10} {:>10} {:>8}\n", "operation (20,000 accounts)", "ms", "bare ms", "ratio");
-    fmt::print("{:<40} {:>10} {:>10} {:>8}\n", "save every row (+ reload)",
-               a ? fmt::format("{:.1f}", *a) : "NOT RUN", b ? fmt::format("{:.1f}", *b) : "NOT RUN",
-               a && b ? fmt::format("{:.2f}x", *a / *b) : "");
-    const auto linhas = Ctx().sessao->SQL().PegarQtdRegistro("PLANOPADRAOPLANOREFER");
-    fmt::print("links after the last run: {}\n", linhas);
+    std::vector<std::string> nomes;
+    for (const auto& b : Ctx().bases)
+        nomes.push_back(b->nome + " save every row (+ reload)");
+    ImprimirContraBare(coletor, "operation (20,000 accounts)", nomes, 3.0);
+    for (const auto& b : Ctx().bases)
+        fmt::print("{} links after the last run: {}\n", b->nome,
+                   b->sessao->SQL().PegarQtdRegistro("PLANOPADRAOPLANOREFER"));
 }
 
 int Rodar(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     Preparar();
-    Registrar(
-        "referential save", [] { CarregarEEditar(); }, [] { Gravar(); });
-    Registrar(
-        "referential save [bare]", [] { PrepararBare(); }, [] { GravarBare(); });
+    for (auto& base : Ctx().bases) {
+        auto* b = base.get();
+        const auto nome = b->nome + " save every row (+ reload)";
+        Registrar(
+            nome, [b] { CarregarEEditar(*b); }, [b] { Gravar(*b); });
+        Registrar(
+            nome + " [bare]", [b] { PrepararBare(*b); }, [b] { GravarBare(*b); });
+    }
     RodarEImprimir(Imprimir);
-    Ctx().sessao.reset();
+    // Sessions close before their schemas are dropped.
+    for (auto& b : Ctx().bases)
+        b->sessao.reset();
+    Ctx().bases.clear();
     return 0;
 }
 

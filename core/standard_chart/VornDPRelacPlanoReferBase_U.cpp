@@ -256,22 +256,24 @@ void TVornDPRelacPlanoReferBase::actGravarExecute() {
         if (novo != antigo) trocas.push_back({conta, antigo, novo});
     }
     try {
-        // One prepared statement each, in a transaction of its own or a savepoint of the caller's.
+        // One prepared statement each, in a transaction of its own or a savepoint of the caller's. A new
+        // link the account already has (not the one shown) is kept as it is: no delete before the insert,
+        // which on PostgreSQL would also keep the plan it got while the table was empty, a full scan.
         fw::Transacao transacao(con);
         auto apagar =
             con.Preparar("DELETE FROM " + tabela + " WHERE " + CampoChavePlano() +
                          " = :pChave AND CONTACTB = :pConta AND CODIGOPLANOREFER = :pPlanoRefer AND "
                          "CODIGOCONTA = :pCodigoConta");
-        auto inserir =
-            con.Preparar(fmt::format("INSERT INTO {} ({}, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) VALUES "
-                                     "(:pChave, :pConta, :pPlanoRefer, :pCodigoConta)",
-                                     tabela, CampoChavePlano()));
+        auto inserir = con.Preparar(
+            fmt::format("INSERT INTO {0} ({1}, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) VALUES "
+                        "(:pChave, :pConta, :pPlanoRefer, :pCodigoConta) ON CONFLICT ({1}, CONTACTB, "
+                        "CODIGOPLANOREFER, CODIGOCONTA) DO NOTHING",
+                        tabela, CampoChavePlano()));
         for (const auto& t : trocas) {
-            for (const auto& codigo : {t.antigo, t.novo})
-                if (codigo) {
-                    apagar->BindTodos({chave, Variant(t.conta), planoRefer, Variant(*codigo)});
-                    apagar->Executar();
-                }
+            if (t.antigo) {
+                apagar->BindTodos({chave, Variant(t.conta), planoRefer, Variant(*t.antigo)});
+                apagar->Executar();
+            }
             if (t.novo) {
                 inserir->BindTodos({chave, Variant(t.conta), planoRefer, Variant(*t.novo)});
                 inserir->Executar();

@@ -24,9 +24,14 @@ namespace vorn {
 // Regroups the company's marked months in the open transaction (as a savepoint) or in one of its own.
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa);
 
+// How the regrouping reads the marked months' daily rows: through the date index, month by month, or in one
+// scan of the company's rows along the daily key (cheaper once many of its months are marked).
+enum class FormaReagrupar { PorData, VarrerEmpresa };
+
 // The statements of that regrouping, for :pEmpresa: the lock (PostgreSQL, without parameters), the marked
 // months' rows deleted, the daily rows of those months grouped, the marks cleared.
-std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto);
+std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto,
+                                                       FormaReagrupar forma = FormaReagrupar::PorData);
 
 // Both tables the per-row path leaves behind (the monthly and the per-history balances), for one company:
 // what a reader of the stored balances calls first.

@@ -109,6 +109,16 @@ TEST_F(RelacPlanoReferTest, GravarReescreveSoAsLinhasAlteradasEMantemOsOutrosLin
     EXPECT_TRUE(Linha(p, 6).FieldByName("CodigoConta").IsNull());
 }
 
+// The link chosen may be one the account already has besides the one shown: the shown one goes, the chosen
+// one stays once.
+TEST_F(RelacPlanoReferTest, GravarUmLinkQueAContaJaTemNaoODuplica) {
+    auto& p = Processo();
+    Referencial(p, 3, Variant(101));
+    p.Gravar();
+    EXPECT_EQ(Links(), (std::set<std::string>{"3:7.101", "3:8.200", "4:7.101", "6:7.103"}));
+    EXPECT_EQ(Linha(p, 3).FieldByName("CodigoConta").AsInt64(), 101);
+}
+
 // After a save a row shows what a new listing would: the account's last link, which may be another one than
 // the link just written.
 TEST_F(RelacPlanoReferTest, GravarMostraOUltimoLinkDeCadaConta) {

@@ -367,6 +367,62 @@ TEST_F(SaldoCtbGatilhosTest, PorLinhaMarcaOMesQueALeituraReagrupa) {
     EXPECT_EQ(Todas(), lido);
 }
 
+// Both ways of reading the marked months' daily rows (month by month through the date index, or one scan of
+// the company's rows along the daily key) regroup exactly the reader's company's marked months: an
+// unmarked month, another company's marked month and a marked month's opening balance are kept right.
+TEST_F(SaldoCtbGatilhosTest, ReagrupamentoPorDataOuVarrendoAEmpresaIgualam) {
+    for (int mes = 1; mes <= 12; ++mes) {
+        Inserir({.chave = mes, .data = Data(2024, mes, 1), .deb = 10, .cred = 20, .valor = "1.10"});
+        Inserir({.chave = 100 + mes,
+                 .estab = 2,
+                 .data = Data(2024, mes, 28),
+                 .deb = 20,
+                 .cred = 10,
+                 .tipo = "LF",
+                 .valor = "2.25"});
+        Inserir({.chave = 200 + mes, .data = Data(2024, mes, 15), .deb = 10, .cred = 30, .valor = "0.05"});
+        Inserir(
+            {.empresa = 2, .chave = mes, .data = Data(2024, mes, 5), .deb = 10, .cred = 20, .valor = "3"});
+    }
+    Implantar(1, 1, 0, "LN", 40, Data(2024, 6, 30), -1, "8.40");
+    GarantirSaldosCtbMarcados(*con);
+    const auto exato = EstadoGravado("SALDOCTBMENSAL");
+    // Changed behind the triggers' back: an unmarked month and another company's marked month stay so; the
+    // reader's marked months come back.
+    const auto mudar = [&](const char* coluna, int empresa, std::vector<Data> meses) {
+        for (const auto& mes : meses)
+            Exec(fmt::format("UPDATE SALDOCTBMENSAL SET {} = 77 WHERE CODIGOEMPRESA = :e AND DATASALDO = :d",
+                             coluna),
+                 {empresa, mes});
+    };
+    mudar("VALORDEB", 1, {Data(2024, 2, 1)});
+    mudar("VALORCRED", 2, {Data(2024, 6, 1)});
+    const auto esperado = EstadoGravado("SALDOCTBMENSAL");
+    mudar("VALORCRED", 1, {Data(2024, 6, 1), Data(2024, 12, 1)});
+    Exec("INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) VALUES (1, :a), (1, :b), (2, :a)",
+         {Data(2024, 6, 1), Data(2024, 12, 1)});
+    const auto antes = EstadoGravado("SALDOCTBMENSAL");
+    ASSERT_NE(esperado, exato);
+
+    for (const auto forma : {FormaReagrupar::PorData, FormaReagrupar::VarrerEmpresa}) {
+        SCOPED_TRACE(forma == FormaReagrupar::PorData ? "by date" : "company scan");
+        con->StartTransaction();
+        RefazerSaldoCtbMarcado(*con, 1, "SELECT 1 FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa",
+                               ComandosRefazerSaldoCtbMensal(con->GetDialeto(), forma));
+        EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
+        EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-06-01"});
+        con->RollBack();
+        EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), antes);
+    }
+    // The reader picks its way by the share of months marked; each gives the same rows.
+    GarantirSaldoCtbMensal(*con, 1);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
+    mudar("VALORCRED", 1, {Data(2024, 12, 1)});
+    Exec("INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) VALUES (1, :a)", {Data(2024, 12, 1)});
+    GarantirSaldoCtbMensal(*con, 1);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
+}
+
 // Two sessions: a read regrouping the months while another session's typed entry of a marked month is not
 // committed yet waits for it (PostgreSQL: the lock on the daily table; SQLite: the one writer), so the marks
 // it clears never leave that entry out.
