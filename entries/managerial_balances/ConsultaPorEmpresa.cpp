@@ -93,6 +93,15 @@ fw::TnClientDataSet& TnConsultaPorEmpresa::NovoCds(int empresa) {
     return ds;
 }
 
+fw::TnClientDataSet& TnConsultaPorEmpresa::SubstituirCdsAtual(std::unique_ptr<fw::TnClientDataSet> ds) {
+    if (FLstCds.empty()) throw fw::ENError("SubstituirCdsAtual: nenhuma empresa em consulta");
+    auto& [empresa, atual] = FLstCds.back();
+    ds->SetNome(fmt::format("Cds{}", empresa));
+    atual = std::move(ds);
+    FCdsAtual = atual.get();
+    return *atual;
+}
+
 fw::TnGerentecxGrid& TnConsultaPorEmpresa::NovoGrid(int empresa, fw::TnClientDataSet& ds) {
     return *(FGrids[empresa] = std::make_shared<fw::TnGerentecxGrid>(fmt::format("Grid{}", empresa), ds));
 }

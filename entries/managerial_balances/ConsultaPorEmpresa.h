@@ -69,6 +69,9 @@ public:
 
     // A new company's dataset, which becomes the current one.
     fw::TnClientDataSet& NovoCds(int empresa);
+    // The current company's dataset becomes `ds`, named as NovoCds names it: rows built whole elsewhere join
+    // the list without being copied. Raises ENError before the first NovoCds.
+    fw::TnClientDataSet& SubstituirCdsAtual(std::unique_ptr<fw::TnClientDataSet> ds);
     // The company's grid over its dataset, replacing an earlier one.
     fw::TnGerentecxGrid& NovoGrid(int empresa, fw::TnClientDataSet& ds);
     void AdicionarDocumento(fw::reports::DocumentoDemonstracao documento);

@@ -311,6 +311,8 @@ TEST_F(ConsultaDRETest, VariasEmpresasComAvisosEErros) {
     EXPECT_EQ(LstCds(p)[1].second->Nome(), "Cds2");
     EXPECT_EQ(LstCds(p)[2].second->Nome(), "Cds3");
     EXPECT_EQ(Cds(p, 2).RecordCount(), 4) << "the plan's lines at zero; line 50 is left out";
+    for (const auto& [empresa, ds] : LstCds(p))
+        EXPECT_EQ(ds->ChangeCount(), 0) << "a shown result holds no pending changes: company " << empresa;
     const auto mensagens = p.ControleMensagem().ParaTexto();
     EXPECT_EQ(mensagens.find("zeramento dos saldos no período informado para Empresa: 1 "), std::string::npos)
         << "company 1 has its closing entry";

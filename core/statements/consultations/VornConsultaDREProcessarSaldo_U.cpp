@@ -376,6 +376,8 @@ std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> TVornConsultaDREProc
     CentrosProcessarSaldoDRE centros;
     if (FParam.GerarCentroCusto && !FParam.GerarSomenteContasSinteticas)
         centros = CentrosCustoDasLinhasProcessarSaldoDRE(linhas, FParam, con);
+    // The result is read and shown, never saved: its rows need no change log.
+    ds->LogChanges(false);
     GravarLinhasProcessarSaldoDRE(*ds, linhas, centros.linhas);
     ds->SetIndexFieldNames(kIndiceResultadoConsultaDRE);
     ds->First();

@@ -205,25 +205,25 @@ void TVornDPConsultaDRE::CarregarParametros(int empresa) {
 void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
     auto& progresso = Progresso();
     progresso.Texto(fmt::format("Empresa {}: calculando a demonstração do resultado", empresa));
-    auto& atual = FResultados.NovoCds(empresa);
+    auto* atual = &FResultados.NovoCds(empresa);
     CarregarParametros(empresa);
 
     auto lista = consulta_dre::Factory()
                      ->ProcessarSaldoDRE(FParams)
                      ->AtualizarProgresso([&progresso](const std::string& t) { progresso.Avancar(0, t); })
                      .Executar();
+    // The generated rows, already in the result's order, become the company's dataset as they are.
     for (auto& [chave, ds] : lista) {
-        fw::CopyDataCDS(*ds, atual);
-        atual.SetIndexFieldNames(ds->IndexFieldNames());
-        consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
+        atual = &FResultados.SubstituirCdsAtual(std::move(ds));
+        consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(*atual);
     }
     // The result is shown, never saved: the levels' edits need no change log.
-    if (atual.Active()) atual.LogChanges(false);
-    atual.First();
-    GerarNiveis(atual);
+    if (atual->Active()) atual->LogChanges(false);
+    atual->First();
+    GerarNiveis(*atual);
     VerificarZeramento(empresa);
-    MontarBandas(empresa, atual);
-    MontarDocumento(empresa, atual);
+    MontarBandas(empresa, *atual);
+    MontarDocumento(empresa, *atual);
 }
 
 void TVornDPConsultaDRE::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {
@@ -274,20 +274,19 @@ void TVornDPConsultaDRE::GerarNiveis(fw::TnClientDataSet& ds) {
             // classification is their own, take the structure's level.
             const bool linha = !tipoClassif.IsNull() && texto(classifConta) == texto(classifDre);
             const auto it = linha ? porLinha.find(texto(contaDre)) : porLinha.end();
-            ds.Edit();
+            // Written straight into the rows: no edit buffer or events for a value nobody reacts to.
             if (it == porLinha.end()) {
-                fNivel.SetValue(std::to_string(nivel + 1));
-                fSuperior.SetValue(std::to_string(nivel));
-                fPai.SetValue(classifPai);
+                ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(nivel + 1))},
+                                                   {&fSuperior, fw::Variant(std::to_string(nivel))},
+                                                   {&fPai, fw::Variant(classifPai)}});
             } else {
                 const auto& [n, superior, pai] = it->second;
-                fNivel.SetValue(std::to_string(n));
-                fSuperior.SetValue(superior);
-                fPai.SetValue(pai);
+                ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(n))},
+                                                   {&fSuperior, fw::Variant(superior)},
+                                                   {&fPai, fw::Variant(pai)}});
                 classifPai = texto(classifDre);
                 nivel = n;
             }
-            ds.Post();
         }
         ds.First();
     } catch (const std::exception& e) {
