@@ -5,6 +5,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/Excecoes.h"
@@ -69,14 +70,37 @@ void TnConsultaPorEmpresa::Executar(fw::TnDMPowerParam& processo, fw::TnClientDa
     FGrids.clear();
     FLstCds.clear();
     FDocumentos.clear();
+    // Nothing of the previous run stays reachable from the process, even when this one fails.
+    fw::LimparResultadosPublicados(processo);
+    processo.RemoverObjeto(kObjLstCds);
     resultado.EmptyDataSet();
     ConsultarPorEmpresa(processo, selecao, executar);
+    PublicarResultadosEmpresas(processo);
     // A failed company's dataset may be closed: it is not shown.
     if (FCdsAtual == nullptr || !FCdsAtual->Active()) return;
     if (copia.preparar && !copia.preparar(*FCdsAtual)) return;
     CopiarParaResultadoConsulta(*FCdsAtual, resultado);
     if (!copia.indice.empty()) resultado.SetIndexFieldNames(copia.indice);
     resultado.First();
+}
+
+void TnConsultaPorEmpresa::PublicarResultadosEmpresas(fw::TnDMPowerParam& processo) const {
+    fw::ResultadosPublicados resultados;
+    auto& sql = processo.GetSessao().SQL();
+    for (const auto& [empresa, ds] : FLstCds) {
+        // A failed company's dataset may be closed: it is not shown.
+        if (!ds->Active()) continue;
+        const auto nome =
+            sql.PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :pEmpresa", {empresa});
+        const auto grid = FGrids.find(empresa);
+        resultados.push_back({.id = ds->Nome(),
+                              .caption = fmt::format("Empresa {} - {}", empresa,
+                                                     nome.IsNull() ? std::string() : nome.AsString()),
+                              .empresa = empresa,
+                              .dados = ds,
+                              .grade = grid == FGrids.end() ? nullptr : grid->second});
+    }
+    fw::PublicarResultados(processo, std::move(resultados));
 }
 
 void TnConsultaPorEmpresa::Publicar(fw::TnDMPowerParam& processo) {
@@ -87,7 +111,7 @@ void TnConsultaPorEmpresa::Publicar(fw::TnDMPowerParam& processo) {
 
 fw::TnClientDataSet& TnConsultaPorEmpresa::NovoCds(int empresa) {
     auto& ds =
-        *FLstCds.emplace_back(empresa, std::make_unique<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
+        *FLstCds.emplace_back(empresa, std::make_shared<fw::TnClientDataSet>(fmt::format("Cds{}", empresa)))
              .second;
     FCdsAtual = &ds;
     return ds;

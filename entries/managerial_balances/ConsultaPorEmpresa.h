@@ -39,7 +39,8 @@ void CopiarParaResultadoConsulta(fw::TnClientDataSet& origem, fw::TnClientDataSe
 using TnListaCdsEmpresas = std::vector<std::pair<int, fw::TnClientDataSet*>>;
 inline constexpr const char* kObjLstCds = "LstCds";
 
-using TnCdsEmpresas = std::vector<std::pair<int, std::unique_ptr<fw::TnClientDataSet>>>;
+// Shared: the results published on the process keep a company's dataset as long as whoever reads them.
+using TnCdsEmpresas = std::vector<std::pair<int, std::shared_ptr<fw::TnClientDataSet>>>;
 using TnGridsEmpresas = std::map<int, std::shared_ptr<fw::TnGerentecxGrid>>;
 
 // Publishes the companies' datasets and grids, and lets the result form, where there is one, build a tab per
@@ -60,8 +61,10 @@ struct TnCopiaResultadoConsulta {
 // computed, its grid and its statement document. The last dataset created is the current one.
 class TnConsultaPorEmpresa {
 public:
-    // Forgets the previous run, empties the declared result, runs `executar` for each company of the
-    // selection (as ConsultarPorEmpresa) and copies the current company's rows into the declared result.
+    // Forgets the previous run (and what it published), empties the declared result, runs `executar` for
+    // each company of the selection (as ConsultarPorEmpresa), publishes each company's dataset and grid as a
+    // result of the process ("Empresa 1 - Nome") and copies the current company's rows into the declared
+    // result.
     void Executar(fw::TnDMPowerParam& processo, fw::TnClientDataSet& resultado, std::string_view selecao,
                   const std::function<void(int)>& executar, const TnCopiaResultadoConsulta& copia = {});
     // Publishes the documents, the datasets and the grids on the process.
@@ -83,6 +86,8 @@ public:
     const fw::TnGerentecxGrid* Grid(int empresa) const;
 
 private:
+    void PublicarResultadosEmpresas(fw::TnDMPowerParam& processo) const;
+
     TnCdsEmpresas FLstCds;
     TnGridsEmpresas FGrids;
     fw::reports::ListaDocumentos FDocumentos;

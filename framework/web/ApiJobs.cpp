@@ -1,9 +1,12 @@
 // The job calls of the web API: a run's state and events, its question, its cancel, and its results.
-//   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing)
+//   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing); once the job ended,
+//          "resultadosPublicados": [{"id", "caption", "linhas"}], the results the process published beside
+//          its declared ones (ResultadosPublicados.h), those of companies the user may not see left out
 //   POST   /api/jobs/{id}/answer    {"pergunta": n, "resposta": index | "texto" | null} -> the summary
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
-//   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado)
+//   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado); the
+//          componente is a declared result or a published one (403 for a company the user may not see)
 //   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx|pdf&titulo=T the dataset as a file;
 //          a process that published statement documents gives them as xlsx and pdf ("Cds" + company: that
 //          company's)
@@ -13,9 +16,13 @@
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
 #include "framework/reports/DocumentoDemonstracao.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/DocumentosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
@@ -41,13 +48,43 @@ TnDMPowerParam& ProcessoDoJobDaRota(ContextoWeb& ctx) {
     return JobDaRota(ctx).ProcessoTerminado();
 }
 
+// A published result of a company the user may not see (now: access may have been taken away since the run)
+// is refused on every call that reads it.
+bool PublicadoPermitido(Sessao& sessao, const ResultadoPublicado& publicado) {
+    return !publicado.empresa || EmpresaPermitida(sessao, *publicado.empresa);
+}
+
 TnClientDataSet& ResultadoDoJob(Sessao& sessao, std::string_view id, const std::string& nome) {
     auto& processo = sessao.Servico<JobsWeb>().Achar(id).ProcessoTerminado();
+    if (const auto* publicado = AcharResultadoPublicado(processo, nome)) {
+        if (!PublicadoPermitido(sessao, *publicado)) throw ESemAcessoEmpresa(*publicado->empresa);
+        return *publicado->dados;
+    }
     try {
         return processo.Componente<TnClientDataSet>(nome);
     } catch (const ENError&) {
         throw EWeb(404, fmt::format("Resultado {} não encontrado", nome));
     }
+}
+
+nlohmann::json ResultadosPublicadosJson(Sessao& sessao, const TnDMPowerParam& processo) {
+    auto lista = nlohmann::json::array();
+    for (const auto& r : ResultadosPublicadosDo(processo))
+        if (PublicadoPermitido(sessao, r))
+            lista.push_back({{"id", r.id},
+                             {"caption", r.caption},
+                             {"linhas", r.dados->Active() ? r.dados->RecordCount() : 0}});
+    return lista;
+}
+
+// The header bands of a published result's grid, as the texts a user reads ("1 - Empresa", "Emissão: ..."),
+// for a result without a statement document of its own.
+void AcrescentarBandasPublicado(const ResultadoPublicado& publicado, nlohmann::json& pagina) {
+    if (!publicado.grade || pagina.contains("documento")) return;
+    auto bandas = nlohmann::json::array();
+    for (const auto& b : publicado.grade->Bandas())
+        if (b.visivel && !Trim(b.caption).empty()) bandas.push_back(b.caption);
+    if (!bandas.empty()) pagina["bandas"] = std::move(bandas);
 }
 
 // ParaJson of the summary, its files named by their ids in the session's store.
@@ -74,6 +111,8 @@ RespostaWeb LerJob(ContextoWeb& ctx) {
     // A run that set the working period reaches the session before the client reads its menu again.
     if (json.value("estado", std::string()) == NomeEstadoJob(EstadoJob::Concluido))
         jobWeb.DevolverSessao(ctx.GetSessao());
+    if (jobWeb.Terminou())
+        json["resultadosPublicados"] = ResultadosPublicadosJson(ctx.GetSessao(), jobWeb.ProcessoTerminado());
     auto eventos = nlohmann::json::array();
     for (const auto& evento : job.EventosApos(apos))
         eventos.push_back(ParaJson(evento));
@@ -132,8 +171,14 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
     auto pagina = PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx));
-    AcrescentarEdicaoResultado(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1), ds, pagina);
-    AcrescentarDocumentoPagina(ProcessoDoJobDaRota(ctx), pagina);
+    auto& processo = ProcessoDoJobDaRota(ctx);
+    if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
+        if (publicado->empresa) AcrescentarDocumentoPagina(processo, pagina, publicado->empresa);
+        AcrescentarBandasPublicado(*publicado, pagina);
+        return RespostaWeb::Json(std::move(pagina));
+    }
+    AcrescentarEdicaoResultado(processo, ctx.pedido.partes.at(1), ds, pagina);
+    AcrescentarDocumentoPagina(processo, pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 
@@ -147,8 +192,10 @@ RespostaWeb SalvarResultado(ContextoWeb& ctx) {
     return SalvarGradeResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.Json());
 }
 
-// The documents a finished job published for the component (DocumentosDoComponente).
+// The documents a finished job published for the component (DocumentosDoComponente); a published result's
+// only to a user who may see its company.
 std::optional<reports::ListaDocumentos> DocumentosDoJob(ContextoWeb& ctx) {
+    if (AcharResultadoPublicado(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1))) ResultadoDaRota(ctx);
     return DocumentosDoComponente(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1));
 }
 

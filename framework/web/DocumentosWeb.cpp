@@ -2,19 +2,29 @@
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace fw::web {
 
-void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina) {
+void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina,
+                                std::optional<std::int64_t> empresa) {
     const auto* documentos = reports::DocumentosDoProcesso(processo);
     if (documentos == nullptr || documentos->empty()) return;
-    const auto& d = documentos->back();
+    const reports::DocumentoDemonstracao* doc = &documentos->back();
+    if (empresa) {
+        const auto it = std::find_if(documentos->rbegin(), documentos->rend(),
+                                     [&](const auto& d) { return d.codigoEmpresa == *empresa; });
+        if (it == documentos->rend()) return;
+        doc = &*it;
+    }
+    const auto& d = *doc;
     auto bandas = nlohmann::json::array();
-    const auto empresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
-    for (const auto* texto : {&empresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
+    const auto nomeEmpresa = d.cnpj.empty() ? d.nomeEmpresa : d.nomeEmpresa + "   CNPJ: " + d.cnpj;
+    for (const auto* texto : {&nomeEmpresa, &d.titulo, &d.periodo, &d.legendaComparativo, &d.emissao})
         if (!texto->empty()) bandas.push_back(*texto);
     if (!d.usuario.empty()) bandas.push_back("Usuário: " + d.usuario);
     pagina["documento"] = {{"bandas", std::move(bandas)}};
@@ -24,6 +34,13 @@ std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& p
                                                                const std::string& componente) {
     const auto* documentos = reports::DocumentosDoProcesso(processo);
     if (documentos == nullptr) return std::nullopt;
+    // A published result without a document of its company exports its grid, as a result without any.
+    if (const auto* publicado = AcharResultadoPublicado(processo, componente)) {
+        if (!publicado->empresa) return std::nullopt;
+        auto daEmpresa = reports::DocumentosDaEmpresa(*documentos, static_cast<int>(*publicado->empresa));
+        if (daEmpresa.empty()) return std::nullopt;
+        return daEmpresa;
+    }
     if (componente.size() > 3 && componente.starts_with("Cds") &&
         componente.find_first_not_of("0123456789", 3) == std::string::npos)
         return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));

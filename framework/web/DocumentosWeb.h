@@ -6,6 +6,7 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/web/TiposWeb.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,11 +20,14 @@ namespace fw::web {
 
 // A result beside statement documents carries the heading of the last company's (the one the declared
 // result holds) as "documento": {"bandas": [company, title, period, comparative, issue, user]}, blanks left
-// out; the client shows the bands and offers the PDF and XLSX downloads. Nothing without documents.
-void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina);
+// out; the client shows the bands and offers the PDF and XLSX downloads. Nothing without documents. With a
+// company, the heading of that company's document (a result of its own rows), nothing when it has none.
+void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& pagina,
+                                std::optional<std::int64_t> empresa = std::nullopt);
 
-// The documents the process published for the component: the company's for "Cds" + code, all of them for
-// one of its results (EWeb 404 for any other name); nullopt when it published none.
+// The documents the process published for the component: the company's for "Cds" + code or for a result
+// published with a company (ResultadosPublicados.h), all of them for one of its declared results (EWeb 404
+// for any other name); nullopt when it published none.
 std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& processo,
                                                                const std::string& componente);
 

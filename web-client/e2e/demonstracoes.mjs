@@ -140,12 +140,39 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     verificar(estilos.includes('#,##0.00;(#,##0.00)'), 'the XLSX amounts use the statement format');
   }));
 
+  teste('the income statement of two companies shows a block per company with its caption, bands and figures', (page) => naEmpresa(page, async (ano) => {
+    const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
+    await preencher(vista, 'pCodigoEmpresa', `1;${EMPRESA_DEMONSTRACOES}`);
+    await preencher(vista, 'pDataInicial', `01/01/${ano}`);
+    await preencher(vista, 'pDataFinal', `31/12/${ano}`);
+    await executar(page, vista);
+    const blocos = vista.locator('.bloco-resultado[data-publicado]');
+    for (const [i, empresa] of [1, EMPRESA_DEMONSTRACOES].entries()) {
+      const bloco = blocos.nth(i);
+      await bloco.locator('.ag-row[row-index="0"]').waitFor({ timeout: 60000 });
+      const titulo = (await bloco.locator('h3').textContent()) ?? '';
+      verificar(titulo.startsWith(`Empresa ${empresa} - `), `block ${i} caption: ${titulo}`);
+      const bandas = await bloco.locator('.banda-documento').allTextContents();
+      verificar(bandas[0]?.startsWith(`${empresa} - `), `block ${i} company band: ${bandas}`);
+      const figuras = (await bloco.locator('.ag-cell[col-id="SALDOATUAL"]').allTextContents()).map((t) => t.trim());
+      verificar(figuras.some((t) => t !== '' && t !== '0,00'), `block ${i} has figures: ${figuras}`);
+      verificar((await bloco.locator('[data-exportar="pdf"]').count()) === 1, `block ${i} offers its PDF`);
+    }
+    verificar((await blocos.count()) === 2, `two company blocks: ${await blocos.count()}`);
+    await page.screenshot({ path: path.join(fotos, 'dre-duas-empresas.png') });
+  }));
+
   teste('the two-column balance sheet shows assets beside liabilities and downloads as PDF', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Balanço Patrimonial');
     await preencher(vista, 'pDataBase', `31/12/${ano}`);
     const bloco = await executar(page, vista);
     const bandas = await bloco.locator('.banda-documento').allTextContents();
     verificar(bandas.includes(`Data Base: 31/12/${ano}`), `base date band: ${bandas}`);
+    // Its rows show in the company's own block.
+    const empresa = vista.locator('.bloco-resultado[data-publicado]').first();
+    await empresa.locator('.ag-row[row-index="0"]').waitFor({ timeout: 60000 });
+    const celulas = (await empresa.locator('.ag-row .ag-cell').allTextContents()).map((t) => t.trim());
+    verificar(celulas.some((t) => /\d,\d\d$/.test(t)), `the two-column rows show figures: ${celulas.slice(0, 20)}`);
     await page.screenshot({ path: path.join(fotos, 'balanco-documento.png') });
     const pdf = await baixar(page, bloco, 'pdf');
     const texto = await textoPDF(pdf);

@@ -77,10 +77,12 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     }
     await preencher(vista);
     await vista.getByRole('button', { name: 'Executar' }).click();
-    const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
+    // A per-company consultation (the trial balance) shows its company's block instead ("Empresa 1 - ...").
+    const tituloBloco = /^(Resultado|Empresa \d+ - .+) \((\d+) linha\(s\)\)$/;
+    const titulo = vista.getByRole('heading', { name: tituloBloco }).first();
     await titulo.waitFor({ timeout: 60000 });
-    const total = Number(/\d+/.exec(await titulo.textContent())[0]);
-    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
+    const total = Number(tituloBloco.exec(await titulo.textContent())[2]);
+    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: tituloBloco }) }).first();
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
     return { vista, bloco, total };
   }

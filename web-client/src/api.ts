@@ -265,6 +265,14 @@ export interface ResumoJob {
   pergunta: { numero: number; pergunta: PerguntaJob } | null;
   arquivos: { id: string; nome: string; tipoConteudo: string }[];
   eventos?: EventoJob[];
+  // Once ended: the results the process made beside its declared ones (one per company of a consultation),
+  // read through the same result routes by their id.
+  resultadosPublicados?: ResultadoPublicado[];
+}
+export interface ResultadoPublicado {
+  id: string;
+  caption: string;
+  linhas: number;
 }
 // A result the user edits: the fields it opens, whether rows may be added or marked deleted, its actions and
 // each row's style (0 unchanged, 1 changed, 2 new, 3 deleted).
@@ -301,6 +309,8 @@ export interface PaginaResultado {
   cartoes?: CartaoResultado[];
   // A statement's heading bands when the run published a document (PDF and laid-out XLSX downloads).
   documento?: { bandas: string[] };
+  // The header bands of a published result's grid when it has no document.
+  bandas?: string[];
 }
 // A row sent to an editable result's save: a changed one by position, or a new one.
 export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; excluir?: boolean } | { nova: true; valores: Record<string, Valor> };

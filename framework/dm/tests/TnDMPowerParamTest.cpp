@@ -9,6 +9,7 @@
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnFrmPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/Dialogos.h"
@@ -505,6 +506,51 @@ TEST_F(TnDMPowerParamTest, ObjetosNomeados) {
     EXPECT_EQ(lista.use_count(), 1);
     p.RemoverObjeto("pCamposAvaliaMovimentoZero");
     EXPECT_FALSE(p.TemObjeto("pCamposAvaliaMovimentoZero"));
+}
+
+// Results published beside the declared ones: found by id in any case, kept alive by the publication after
+// the publisher lets go of them, replaced as a whole, and refused whole when one is wrong.
+TEST_F(TnDMPowerParamTest, ResultadosPublicados) {
+    auto& p = Criar();
+    EXPECT_TRUE(ResultadosPublicadosDo(p).empty());
+    auto ds = std::make_shared<TnClientDataSet>("Cds1");
+    auto grade = std::make_shared<TnGerentecxGrid>("Grid1", *ds);
+    std::weak_ptr<TnClientDataSet> vigia = ds;
+    PublicarResultados(
+        p, {{.id = "Cds1", .caption = "Empresa 1 - Alfa", .empresa = 1, .dados = ds, .grade = grade}});
+    ds.reset();
+    grade.reset();
+    const auto* achado = AcharResultadoPublicado(p, "CDS1");
+    ASSERT_NE(achado, nullptr);
+    EXPECT_EQ(achado->caption, "Empresa 1 - Alfa");
+    EXPECT_EQ(&achado->grade->DataSet(), achado->dados.get());
+    EXPECT_FALSE(vigia.expired());
+
+    auto outro = std::make_shared<TnClientDataSet>("Outro");
+    const auto gradeDeOutro = std::make_shared<TnGerentecxGrid>("GridOutro", *outro);
+    const struct {
+        const char* caso;
+        ResultadosPublicados resultados;
+    } recusados[] = {
+        {"sem id", {{.id = "", .dados = outro}}},
+        {"sem dados", {{.id = "Cds2"}}},
+        {"id repetido", {{.id = "Cds2", .dados = outro}, {.id = "cds2", .dados = outro}}},
+        {"nome de resultado declarado", {{.id = "CDSRESULTADO", .dados = outro}}},
+        {"grade de outro conjunto",
+         {{.id = "Cds2", .dados = std::make_shared<TnClientDataSet>("Cds2"), .grade = gradeDeOutro}}},
+    };
+    for (const auto& r : recusados) {
+        EXPECT_THROW(PublicarResultados(p, r.resultados), ENError) << r.caso;
+        // Nothing replaced.
+        EXPECT_NE(AcharResultadoPublicado(p, "Cds1"), nullptr) << r.caso;
+    }
+
+    PublicarResultados(p, {{.id = "Cds2", .caption = "Empresa 2", .empresa = 2, .dados = outro}});
+    EXPECT_EQ(AcharResultadoPublicado(p, "Cds1"), nullptr);
+    EXPECT_TRUE(vigia.expired());
+    ASSERT_EQ(ResultadosPublicadosDo(p).size(), 1u);
+    LimparResultadosPublicados(p);
+    EXPECT_TRUE(ResultadosPublicadosDo(p).empty());
 }
 
 TEST_F(TnDMPowerParamTest, ExecucaoParalelaEntregaOResultadoAoSlot) {

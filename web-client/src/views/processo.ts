@@ -307,13 +307,14 @@ export class VistaProcesso implements Vista {
   }
 
   // The screen and the years of its date items: "Saldos Contábeis 2026".
-  private tituloExportacao(): string {
+  // A company's block names its files after the company too ("... Empresa 1 - Nome 2026").
+  private tituloExportacao(caption?: string): string {
     const anos = new Set<string>();
     for (const valor of Object.values(this.valores())) {
       const ano = /^\d{2}\/\d{2}\/(\d{4})$/.exec(valor.trim())?.[1];
       if (ano) anos.add(ano);
     }
-    return [this.titulo, [...anos].sort().join('-')].filter((p) => p).join(' ');
+    return [this.titulo, caption, [...anos].sort().join('-')].filter((p) => p).join(' ');
   }
 
   // Only what the user can change: a hidden item keeps the server's value (the selected company of a tab opened
@@ -477,14 +478,28 @@ export class VistaProcesso implements Vista {
       );
     }
     this.resultado.replaceChildren(...partes);
-    if (resumo.estado !== 'cancelado') for (const r of this.painel.resultados) void this.mostrarResultado(resumo.id, r.nome);
+    if (resumo.estado !== 'cancelado') this.mostrarResultados(resumo);
     if (resumo.estado === 'concluido') this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
     this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
   }
 
-  private async mostrarResultado(job: string, nome: string): Promise<void> {
-    const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome });
+  // One block per result the run published (each company of a consultation), in their order; a declared
+  // result then shows only when actions work on its rows (they are bound to it, not to the published ones).
+  private mostrarResultados(resumo: ResumoJob): void {
+    const publicados = resumo.resultadosPublicados ?? [];
+    for (const p of publicados) this.mostrarResultado(resumo.id, p.id, p.caption);
+    for (const r of this.painel.resultados)
+      if (!publicados.length || acoesDoResultado(this.painel.acoesResultado ?? [], r.nome).length) this.mostrarResultado(resumo.id, r.nome);
+  }
+
+  // The block is placed now, so that blocks keep their order whichever page comes first.
+  private mostrarResultado(job: string, nome: string, caption?: string): void {
+    const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome, 'data-publicado': caption ? '' : undefined });
     this.resultado.append(bloco);
+    void this.preencherResultado(bloco, job, nome, caption);
+  }
+
+  private async preencherResultado(bloco: HTMLElement, job: string, nome: string, caption?: string): Promise<void> {
     let pagina;
     try {
       pagina = await api.resultado(job, nome, 0, 1000);
@@ -492,22 +507,23 @@ export class VistaProcesso implements Vista {
       bloco.append(h('p', { class: 'erro-campo' }, mensagemDeErro(e)));
       return;
     }
-    const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Resultado ${nome}` });
+    const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': caption ?? `Resultado ${nome}` });
     bloco.append(
       h(
         'div',
         { class: 'cabecalho-resultado' },
-        h('h3', {}, `Resultado (${pagina.total} linha(s))`),
+        h('h3', {}, `${caption ?? 'Resultado'} (${pagina.total} linha(s))`),
         pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
         // No download name here: the server names the file after the title.
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv', this.tituloExportacao()), download: '', 'data-exportar': 'csv' }, 'Exportar CSV'),
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv', this.tituloExportacao(caption)), download: '', 'data-exportar': 'csv' }, 'Exportar CSV'),
         // With a document the XLSX is the statement's laid-out workbook.
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao()), download: '', 'data-exportar': 'xlsx' }, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
-        pagina.documento ? h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', this.tituloExportacao()), download: '', 'data-exportar': 'pdf' }, 'Documento PDF') : null,
+        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao(caption)), download: '', 'data-exportar': 'xlsx' }, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
+        pagina.documento ? h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', this.tituloExportacao(caption)), download: '', 'data-exportar': 'pdf' }, 'Documento PDF') : null,
       ),
       gradeEl,
     );
     if (pagina.documento) gradeEl.before(bandasDocumento(pagina.documento));
+    else if (pagina.bandas?.length) gradeEl.before(bandasDocumento({ bandas: pagina.bandas }));
     if (pagina.edicao) {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
@@ -544,7 +560,7 @@ export class VistaProcesso implements Vista {
     );
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
-    const barra = ligarAcoesResultado(grade, linhas, acoesDoResultado(this.painel.acoesResultado ?? [], nome), (acao, linha) =>
+    const barra = ligarAcoesResultado(grade, linhas, caption ? [] : acoesDoResultado(this.painel.acoesResultado ?? [], nome), (acao, linha) =>
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
     );
     if (barra) gradeEl.before(barra);

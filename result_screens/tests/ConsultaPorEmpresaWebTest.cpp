@@ -1,0 +1,249 @@
+// The per-company consultations over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: each company's rows
+// listed with the job and read, exported and downloaded by their own id, only for companies the user may see.
+//
+// Companies 1 and 2 of the demonstration installation (the accountant sees both) get the same small chart
+// (1 assets, 2 liabilities, 3 revenue, 4 costs) and income-statement plan 901 (line 10 "Vendas" on account
+// 31, line 20 "Custos" on account 41), with entries in January of the current year:
+//   company 1: 10/31 1000, 41/10 150, 10/21 300;  company 2: 10/31 700, 41/10 90, 10/21 200.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "tests/support/ClienteWeb.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::teste::ClienteWeb;
+using fw::teste::ServidorWebTeste;
+
+class ConsultaPorEmpresaWebTest : public ::testing::Test {
+protected:
+    ConsultaPorEmpresaWebTest() {
+        auto con = servidor_.Banco().Conectar();
+        for (const int empresa : {1, 2})
+            PrepararEmpresa(*con, empresa);
+        con->ExecuteDirect(
+            "INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES "
+            "(901, 'DRE Web', '9', 1)");
+        for (const auto& [linha, classif, natureza, descr] :
+             std::vector<std::tuple<int, const char*, int, const char*>>{{10, "1", -1, "Vendas"},
+                                                                         {20, "2", 1, "Custos"}})
+            con->ExecuteDirect(
+                "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+                "TIPOCONTADRE, FORMULACONTADRE, NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, "
+                "CALCULARCONTADRE, IMPCONTADREREGIME, CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (901, "
+                ":pLinha, 1, "
+                ":pClassif, :pDescr, 1, '', :pNatureza, 2, 1, 1, 1, '0', '0')",
+                {linha, classif, descr, natureza});
+        EXPECT_EQ(contador_.Login("contador", servidor_.SenhaContador()).status, 200);
+    }
+
+    void PrepararEmpresa(fw::Conexao& con, int empresa) {
+        con.ExecuteDirect("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa", {empresa});
+        con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                          "NATURGRUPO4, TIPOGRUPO1, TIPOGRUPO2, TIPOGRUPO3, TIPOGRUPO4, CODIGODRE) VALUES "
+                          "(:pEmpresa, 1, -1, -1, 1, 1, 2, 3, 3, 901)",
+                          {empresa});
+        for (const auto& [conta, classif, tipo, natureza, linha] :
+             std::vector<std::tuple<int, const char*, int, int, int>>{{1, "1", 1, 1, 0},
+                                                                      {10, "1.1", 2, 1, 0},
+                                                                      {2, "2", 1, -1, 0},
+                                                                      {21, "2.1", 2, -1, 0},
+                                                                      {3, "3", 1, -1, 0},
+                                                                      {31, "3.1", 2, -1, 10},
+                                                                      {4, "4", 1, 1, 0},
+                                                                      {41, "4.1", 2, 1, 20}})
+            con.ExecuteDirect(
+                "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                "TIPOCONTACALC, TIPOCONTROLECONTABIL, NATURSALDO, CODIGODRE, CONTADRE) VALUES (:pEmpresa, "
+                ":pConta, :pClassif, :pTipo, :pDescr, 0, 'LN', :pNatureza, :pCodigoDRE, :pContaDRE)",
+                {empresa, conta, classif, tipo, fmt::format("Conta {}", conta), natureza,
+                 linha ? fw::Variant(901) : fw::Variant(), linha ? fw::Variant(linha) : fw::Variant()});
+        const std::vector<std::tuple<int, int, int, const char*>> lancamentos =
+            empresa == 1 ? std::vector<std::tuple<int, int, int, const char*>>{{1, 10, 31, "1000"},
+                                                                               {2, 41, 10, "150"},
+                                                                               {3, 10, 21, "300"}}
+                         : std::vector<std::tuple<int, int, int, const char*>>{
+                               {1, 10, 31, "700"}, {2, 41, 10, "90"}, {3, 10, 21, "200"}};
+        for (const auto& [chave, deb, cred, valor] : lancamentos)
+            con.ExecuteDirect(
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (:pEmpresa, :pChave, 1, "
+                ":pData, :pDeb, :pCred, :pValor, 'LN', 1)",
+                {empresa, chave, fw::Data(fw::Data::Hoje().Ano(), 1, 15), deb, cred,
+                 fw::Decimal::Parse(valor)});
+    }
+
+    std::string NomeEmpresa(int empresa) {
+        auto con = servidor_.Banco().Conectar();
+        return fw::TnDMSQLDataSet(*con)
+            .PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :pEmpresa", {empresa})
+            .AsString();
+    }
+
+    nlohmann::json Publicados(const std::string& job) {
+        const auto r = contador_.Get("/api/jobs/" + job);
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        return r.json.value("resultadosPublicados", nlohmann::json::array());
+    }
+
+    nlohmann::json Pagina(const std::string& job, const std::string& resultado, int offset, int limite) {
+        const auto r = contador_.Get(
+            fmt::format("/api/jobs/{}/results/{}?offset={}&limit={}", job, resultado, offset, limite));
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        return r.json;
+    }
+
+    // The income statement of the year for the companies named.
+    std::string RodarDRE(const std::string& empresas) {
+        return contador_.RodarAteConcluir("TVornDPConsultaDRE", {{"pCodigoEmpresa", empresas},
+                                                                 {"pDataInicial", "01/01/" + ano_},
+                                                                 {"pDataFinal", "31/12/" + ano_}});
+    }
+
+    ServidorWebTeste servidor_;
+    ClienteWeb contador_{servidor_.Porta()};
+    const std::string ano_ = std::to_string(fw::Data::Hoje().Ano());
+};
+
+// The value of the column named `campo` in the page's row whose `chave` column holds `valor`; "" when none.
+std::string ValorPorEmpresaWeb(const nlohmann::json& pagina, const std::string& chave,
+                               const std::string& valor, const std::string& campo) {
+    std::size_t iChave = 0, iCampo = 0;
+    for (std::size_t i = 0; i < pagina["campos"].size(); ++i) {
+        if (pagina["campos"][i]["nome"] == chave) iChave = i;
+        if (pagina["campos"][i]["nome"] == campo) iCampo = i;
+    }
+    for (const auto& linha : pagina["linhas"])
+        if (linha[iChave] == valor)
+            return linha[iCampo].is_string() ? linha[iCampo].get<std::string>() : linha[iCampo].dump();
+    return {};
+}
+
+// The captions of a page's columns.
+std::vector<std::string> CaptionsPorEmpresaWeb(const nlohmann::json& pagina) {
+    std::vector<std::string> captions;
+    for (const auto& c : pagina["campos"])
+        captions.push_back(c.value("caption", std::string()));
+    return captions;
+}
+
+// Both companies listed with their captions, each paged on its own with the figures a run of that company
+// alone gives; the documents and exports of each are its own; once the user loses a company, its result is
+// neither listed nor served.
+TEST_F(ConsultaPorEmpresaWebTest, CadaEmpresaListadaEPaginada) {
+    const auto job = RodarDRE("1..2");
+    const auto publicados = Publicados(job);
+    ASSERT_EQ(publicados.size(), 2u) << publicados.dump();
+    for (const int empresa : {1, 2}) {
+        SCOPED_TRACE(empresa);
+        const auto& p = publicados[empresa - 1];
+        const auto id = fmt::format("Cds{}", empresa);
+        EXPECT_EQ(p["id"], id);
+        EXPECT_EQ(p["caption"], fmt::format("Empresa {} - {}", empresa, NomeEmpresa(empresa)));
+        ASSERT_GT(p["linhas"].get<int>(), 2);
+
+        // The same rows as the declared result of a run of this company alone, page by page.
+        const auto sozinha = RodarDRE(std::to_string(empresa));
+        const auto total = p["linhas"].get<int>();
+        for (const int offset : {0, 2, total - 1}) {
+            const auto pagina = Pagina(job, id, offset, 2);
+            EXPECT_EQ(pagina["total"], total);
+            EXPECT_EQ(pagina["offset"], offset);
+            EXPECT_EQ(pagina["linhas"], Pagina(sozinha, "nClientDataSet", offset, 2)["linhas"]);
+        }
+        // Its own figures: sales and costs of this company, whatever their sign on the statement.
+        const auto pagina = Pagina(job, id, 0, 100);
+        for (const auto& [descricao, valor] :
+             empresa == 1 ? std::vector<std::pair<std::string, std::string>>{{"Vendas", "1000.00"},
+                                                                             {"Custos", "150.00"}}
+                          : std::vector<std::pair<std::string, std::string>>{{"Vendas", "700.00"},
+                                                                             {"Custos", "90.00"}}) {
+            auto texto = ValorPorEmpresaWeb(pagina, "DESCRCONTADRE", descricao, "SALDOATUAL");
+            if (texto.starts_with('-')) texto.erase(0, 1);
+            EXPECT_EQ(texto, valor) << descricao;
+        }
+        const auto captions = CaptionsPorEmpresaWeb(pagina);
+        for (const auto& caption : {std::string("Conta"), std::string("Descrição"),
+                                    fmt::format("Período de 01/01/{0} a 31/12/{0}", ano_)})
+            EXPECT_NE(std::find(captions.begin(), captions.end(), caption), captions.end()) << caption;
+        for (const auto& c : pagina["campos"])
+            EXPECT_NE(c["caption"], c["nome"]);
+        // The heading bands are this company's document's.
+        const auto& bandas = pagina["documento"]["bandas"];
+        ASSERT_TRUE(bandas.is_array()) << pagina.dump();
+        EXPECT_NE(bandas[0].get<std::string>().find(NomeEmpresa(empresa)), std::string::npos) << bandas;
+
+        const auto exportar = [&](const std::string& formato) {
+            return contador_.Get(fmt::format("/api/jobs/{}/results/{}/export?formato={}&titulo=DRE%20{}", job,
+                                             id, formato, id));
+        };
+        const auto csv = exportar("csv");
+        ASSERT_EQ(csv.status, 200) << csv.corpo;
+        EXPECT_NE(csv.corpo.find("Descrição"), std::string::npos);
+        EXPECT_EQ(csv.corpo.find("DESCRCONTADRE"), std::string::npos);
+        fw::teste::PastaTemporaria pasta;
+        const auto pdf = exportar("pdf");
+        ASSERT_EQ(pdf.status, 200) << pdf.corpo;
+        const auto paginas = fw::teste::PaginasPDF(pasta.Criar("dre.pdf", pdf.corpo));
+        ASSERT_FALSE(paginas.empty());
+        EXPECT_NE(paginas[0].find(NomeEmpresa(empresa)), std::string::npos) << paginas[0];
+        EXPECT_EQ(exportar("xlsx").status, 200);
+    }
+    EXPECT_EQ(contador_.Get("/api/jobs/" + job + "/results/Cds9").status, 404);
+
+    {
+        auto con = servidor_.Banco().Conectar();
+        con->ExecuteDirect("DELETE FROM USUARIOEMPRESA WHERE CODIGOEMPRESA = 2 AND CODIGOUSUARIO = "
+                           "(SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = 'contador')");
+    }
+    const auto restantes = Publicados(job);
+    ASSERT_EQ(restantes.size(), 1u) << restantes.dump();
+    EXPECT_EQ(restantes[0]["id"], "Cds1");
+    EXPECT_EQ(contador_.Get("/api/jobs/" + job + "/results/Cds1").status, 200);
+    for (const auto* rota : {"", "/export?formato=csv", "/export?formato=xlsx", "/export?formato=pdf"})
+        EXPECT_EQ(contador_.Get("/api/jobs/" + job + "/results/Cds2" + rota).status, 403) << rota;
+}
+
+// The two-column balance sheet's rows, which its declared one-column result cannot hold, and the trial
+// balance's (no document: its grid's bands), reach the browser as published results.
+TEST_F(ConsultaPorEmpresaWebTest, BalancoDuasColunasEBalanceteListados) {
+    const auto balanco = contador_.RodarAteConcluir(
+        "TVornDPConsultaBalancoPatrimonial",
+        {{"pCodigoEmpresa", "1"}, {"pModelo", "1"}, {"pDataBase", "31/12/" + ano_}});
+    EXPECT_EQ(Pagina(balanco, "nClientDataSet", 0, 10)["total"], 0);
+    auto publicados = Publicados(balanco);
+    ASSERT_EQ(publicados.size(), 1u) << publicados.dump();
+    ASSERT_GT(publicados[0]["linhas"].get<int>(), 0);
+    const auto pagina = Pagina(balanco, "Cds1", 0, 10);
+    EXPECT_FALSE(pagina["linhas"].empty());
+    EXPECT_TRUE(pagina["documento"]["bandas"].is_array()) << pagina.dump();
+
+    const auto balancete = contador_.RodarAteConcluir(
+        "TVornDPConsultaBalanceteMovimento",
+        {{"pCodigoEmpresa", "1;2"}, {"pDataInicial", "01/01/" + ano_}, {"pDataFinal", "31/12/" + ano_}});
+    publicados = Publicados(balancete);
+    ASSERT_EQ(publicados.size(), 2u) << publicados.dump();
+    for (const int empresa : {1, 2}) {
+        const auto p = Pagina(balancete, fmt::format("Cds{}", empresa), 0, 5);
+        EXPECT_FALSE(p.contains("documento"));
+        ASSERT_TRUE(p["bandas"].is_array()) << p.dump();
+        EXPECT_EQ(p["bandas"][0], fmt::format("{} - {}", empresa, NomeEmpresa(empresa)));
+    }
+}
+
+} // namespace
+} // namespace vorn
