@@ -291,7 +291,7 @@ RespostaWeb ExportarDocumentoAbertura(ContextoWeb& ctx) {
     auto& processo = ProcessoAbertoWeb(ctx.GetSessao(), ctx.pedido.partes.at(0));
     const auto formato = reports::FormatoDoNome(ctx.pedido.Consulta("formato").value_or(""));
     if (!formato) throw EWeb(400, "Formato desconhecido: use pdf ou xlsx");
-    auto documentos = DocumentosDoComponente(processo, ctx.pedido.partes.at(1));
+    auto documentos = DocumentosDoComponente(ctx.GetSessao(), processo, ctx.pedido.partes.at(1));
     return DocumentoExportado(documentos.value_or(reports::ListaDocumentos{}), *formato,
                               NomeArquivoExportacao(ctx.pedido.Consulta("titulo").value_or("Documento")));
 }

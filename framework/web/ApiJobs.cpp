@@ -192,11 +192,9 @@ RespostaWeb SalvarResultado(ContextoWeb& ctx) {
     return SalvarGradeResultado(sessao, processo, ctx.pedido.partes.at(1), ctx.pedido.Json());
 }
 
-// The documents a finished job published for the component (DocumentosDoComponente); a published result's
-// only to a user who may see its company.
+// The documents a finished job published for the component (DocumentosDoComponente).
 std::optional<reports::ListaDocumentos> DocumentosDoJob(ContextoWeb& ctx) {
-    if (AcharResultadoPublicado(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1))) ResultadoDaRota(ctx);
-    return DocumentosDoComponente(ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1));
+    return DocumentosDoComponente(ctx.GetSessao(), ProcessoDoJobDaRota(ctx), ctx.pedido.partes.at(1));
 }
 
 // The file is named after `titulo`, the screen and selection the user sees ("Saldos Contábeis 2026"),

@@ -4,6 +4,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/siblings/AcessoUsuario.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -30,26 +32,45 @@ void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& 
     pagina["documento"] = {{"bandas", std::move(bandas)}};
 }
 
-std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& processo,
+namespace {
+
+// Access may have been taken away since the run: every read checks it again.
+reports::ListaDocumentos DocumentosDaEmpresaPermitida(Sessao& sessao, const reports::ListaDocumentos& documentos,
+                                                      std::int64_t empresa) {
+    auto daEmpresa = reports::DocumentosDaEmpresa(documentos, static_cast<int>(empresa));
+    if (!daEmpresa.empty() && !EmpresaPermitida(sessao, empresa)) throw ESemAcessoEmpresa(empresa);
+    return daEmpresa;
+}
+
+reports::ListaDocumentos DocumentosPermitidos(Sessao& sessao, const reports::ListaDocumentos& documentos) {
+    reports::ListaDocumentos permitidos;
+    for (const auto& d : documentos)
+        if (d.codigoEmpresa == 0 || EmpresaPermitida(sessao, d.codigoEmpresa)) permitidos.push_back(d);
+    return permitidos;
+}
+
+} // namespace
+
+std::optional<reports::ListaDocumentos> DocumentosDoComponente(Sessao& sessao, TnDMPowerParam& processo,
                                                                const std::string& componente) {
     const auto* documentos = reports::DocumentosDoProcesso(processo);
     if (documentos == nullptr) return std::nullopt;
     // A published result without a document of its company exports its grid, as a result without any.
     if (const auto* publicado = AcharResultadoPublicado(processo, componente)) {
         if (!publicado->empresa) return std::nullopt;
-        auto daEmpresa = reports::DocumentosDaEmpresa(*documentos, static_cast<int>(*publicado->empresa));
+        auto daEmpresa = DocumentosDaEmpresaPermitida(sessao, *documentos, *publicado->empresa);
         if (daEmpresa.empty()) return std::nullopt;
         return daEmpresa;
     }
     if (componente.size() > 3 && componente.starts_with("Cds") &&
         componente.find_first_not_of("0123456789", 3) == std::string::npos)
-        return reports::DocumentosDaEmpresa(*documentos, InteiroOuZero(componente.substr(3)));
+        return DocumentosDaEmpresaPermitida(sessao, *documentos, InteiroOuZero(componente.substr(3)));
     try {
         processo.Componente<TnClientDataSet>(componente);
     } catch (const ENError&) {
         throw EWeb(404, fmt::format("Resultado {} não encontrado", componente));
     }
-    return *documentos;
+    return DocumentosPermitidos(sessao, *documentos);
 }
 
 RespostaWeb DocumentoExportado(reports::ListaDocumentos documentos, reports::FormatoDocumento formato,

@@ -13,8 +13,9 @@
 #include <string_view>
 
 namespace fw {
+class Sessao;
 class TnDMPowerParam;
-}
+} // namespace fw
 
 namespace fw::web {
 
@@ -27,8 +28,9 @@ void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& 
 
 // The documents the process published for the component: the company's for "Cds" + code or for a result
 // published with a company (ResultadosPublicados.h), all of them for one of its declared results (EWeb 404
-// for any other name); nullopt when it published none.
-std::optional<reports::ListaDocumentos> DocumentosDoComponente(TnDMPowerParam& processo,
+// for any other name); nullopt when it published none. Only the companies the session's user may see now:
+// a company named by the component raises ESemAcessoEmpresa, the others' documents are left out.
+std::optional<reports::ListaDocumentos> DocumentosDoComponente(Sessao& sessao, TnDMPowerParam& processo,
                                                                const std::string& componente);
 
 // The documents as one file named `nome` plus the format's extension; EWeb 404 when there are none.

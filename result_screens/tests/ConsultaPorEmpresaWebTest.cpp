@@ -216,6 +216,15 @@ TEST_F(ConsultaPorEmpresaWebTest, CadaEmpresaListadaEPaginada) {
     EXPECT_EQ(contador_.Get("/api/jobs/" + job + "/results/Cds1").status, 200);
     for (const auto* rota : {"", "/export?formato=csv", "/export?formato=xlsx", "/export?formato=pdf"})
         EXPECT_EQ(contador_.Get("/api/jobs/" + job + "/results/Cds2" + rota).status, 403) << rota;
+    // The declared result's document keeps only the company still allowed.
+    const auto pdf = contador_.Get("/api/jobs/" + job + "/results/nClientDataSet/export?formato=pdf");
+    ASSERT_EQ(pdf.status, 200) << pdf.corpo;
+    fw::teste::PastaTemporaria pasta;
+    std::string texto;
+    for (const auto& pagina : fw::teste::PaginasPDF(pasta.Criar("todas.pdf", pdf.corpo)))
+        texto += pagina;
+    EXPECT_NE(texto.find(NomeEmpresa(1)), std::string::npos);
+    EXPECT_EQ(texto.find(NomeEmpresa(2)), std::string::npos) << texto;
 }
 
 // The two-column balance sheet's rows, which its declared one-column result cannot hold, and the trial
