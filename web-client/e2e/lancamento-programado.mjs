@@ -5,7 +5,7 @@
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo company whose template 5001, the electricity bill, is split 60/40 over two cost centres.
 const EMPRESA_RATEIO = 2;
@@ -51,16 +51,6 @@ export function registrarTestesLancamentoProgramado({ teste, verificar, url, sen
     });
     verificar(valores.includes('89.90'), `the posted entry: ${JSON.stringify(valores)}`);
   });
-
-  async function selecionarEmpresa(page, empresa) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
-  }
 
   // The split's rows as its grid shows them, read again from the server.
   async function linhasRateio(page, rateio) {
