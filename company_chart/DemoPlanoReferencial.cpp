@@ -1,5 +1,6 @@
 // Demonstration rows of the referential chart: a small federal referential chart, used by the office, and
-// the links of its cash and bank accounts to it.
+// the links of its cash and bank accounts to it; the standard chart links the same accounts, so that the
+// companies that follow it receive the links with their update.
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
@@ -8,6 +9,7 @@
 #include "framework/dm/DemoModulos.h"
 
 #include <string_view>
+#include <tuple>
 
 namespace vorn::demo {
 namespace {
@@ -54,17 +56,19 @@ void PreencherDemoPlanoReferencial(fw::Conexao& con, const fw::OpcoesDemo&, std:
         if (c.contasEmpresa.empty()) continue;
         for (const auto& conta : fw::demo::ContasPlanoDemo()) {
             if (conta.tipo != 2 || !conta.classificacao.starts_with(c.contasEmpresa)) continue;
-            fw::Merge(con, "PLANOESPECPLANOREFER",
-                      {"CODIGOEMPRESA", "CONTACTB", "CODIGOPLANOREFER", "CODIGOCONTA"},
-                      {{"CODIGOEMPRESA", kEmpresaDemoPlanoReferencial},
-                       {"CONTACTB", conta.conta},
-                       {"CODIGOPLANOREFER", kPlanoDemoPlanoReferencial},
-                       {"CODIGOCONTA", c.codigo}});
+            for (const auto& [tabela, dono, valor] :
+                 {std::tuple{"PLANOESPECPLANOREFER", "CODIGOEMPRESA", kEmpresaDemoPlanoReferencial},
+                  std::tuple{"PLANOPADRAOPLANOREFER", "CODIGOPADRAO", fw::demo::kPlanoPadraoDemo}})
+                fw::Merge(con, tabela, {dono, "CONTACTB", "CODIGOPLANOREFER", "CODIGOCONTA"},
+                          {{dono, valor},
+                           {"CONTACTB", conta.conta},
+                           {"CODIGOPLANOREFER", kPlanoDemoPlanoReferencial},
+                           {"CODIGOCONTA", c.codigo}});
             ++ligacoes;
         }
     }
     saida << "Plano referencial com " << std::size(kContasDemoPlanoReferencial) << " contas e " << ligacoes
-          << " contas do escritório relacionadas\n";
+          << " contas do escritório e do plano padrão relacionadas\n";
 }
 
 } // namespace

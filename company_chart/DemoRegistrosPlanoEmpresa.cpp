@@ -25,11 +25,8 @@ std::optional<std::int64_t> ContaDemoRegistrosPlano(std::string_view prefixo, st
     return std::nullopt;
 }
 
+// The natures come with the standard chart's registers.
 void PreencherSubContas(fw::Conexao& con) {
-    fw::Merge(con, "PLANOSUBCONTANATUR", {"NATUREZA"},
-              {{"NATUREZA", "01"}, {"DESCRICAO", "Subconta de ajuste"}});
-    fw::Merge(con, "PLANOSUBCONTANATUR", {"NATUREZA"},
-              {{"NATUREZA", "02"}, {"DESCRICAO", "Subconta de depreciação"}});
     // The first two fixed assets with the first two depreciation accounts, one group each.
     for (std::size_t i = 0; i < 2; ++i) {
         const auto bem = ContaDemoRegistrosPlano("1.2.3.01.", i);

@@ -445,7 +445,8 @@ TEST_F(AtualizarEmpresaPlanoTest, CancelStopsBetweenCompanies) {
     EXPECT_EQ(NoBanco("SELECT CODIGOEMPRESA, COUNT(*) FROM PLANOESPEC GROUP BY CODIGOEMPRESA ORDER BY 1"),
               (Linhas{"1|8", "2|12", "3|12"}));
     EXPECT_NE(texto.find("Operação cancelada!"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Empresas atualizadas: 2; com falha: 0; não alcançadas: 2."), std::string::npos)
+    EXPECT_NE(texto.find("Empresas atualizadas: 2; com falha: 0; não alcançadas: 2 (0004, 0005)."),
+              std::string::npos)
         << texto;
 }
 

@@ -1,5 +1,6 @@
 // The demonstration standard chart's registers: the special-role accounts that closing and statements look
-// up, a few history-group relations on memorandum accounts and the complete descriptions of some accounts.
+// up, a few history-group relations on memorandum accounts, the complete descriptions of some accounts and
+// the depreciation sub-accounts correlated to the fixed assets.
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Erros.h"
@@ -73,12 +74,39 @@ void PreencherDescricoesCompletas(fw::Conexao& con) {
                    {"DESCRCOMPLCONTA", std::string(completa)}});
 }
 
+// The natures every chart's sub-accounts name, standard and company alike.
+void PreencherNaturezasSubConta(fw::Conexao& con) {
+    for (const auto& [natureza, descricao] :
+         {std::pair{"01", "Subconta de ajuste"}, std::pair{"02", "Subconta de depreciação"}})
+        fw::Merge(con, "PLANOSUBCONTANATUR", {"NATUREZA"},
+                  {{"NATUREZA", natureza}, {"DESCRICAO", descricao}});
+}
+
+// Each depreciable fixed asset with its accumulated depreciation, one group per asset.
+void PreencherSubContas(fw::Conexao& con) {
+    constexpr const char* kNaturezaDepreciacao = "02";
+    const std::pair<std::string_view, std::string_view> pares[] = {
+        {"Edificações", "(-) Depreciação de Edificações"},
+        {"Máquinas e Equipamentos", "(-) Depreciação de Máquinas e Equipamentos"},
+        {"Veículos", "(-) Depreciação de Veículos"}};
+    int grupo = 0;
+    for (const auto& [bem, depreciacao] : pares)
+        fw::Merge(con, "PLANOPADRAOSUBCONTA", {"CODIGOPADRAO", "CONTACTB", "CODIDENTGRUPO", "CONTACTBSUB"},
+                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
+                   {"CONTACTB", ContaDaDescricao(bem)},
+                   {"CODIDENTGRUPO", ++grupo},
+                   {"CONTACTBSUB", ContaDaDescricao(depreciacao)},
+                   {"NATUREZA", kNaturezaDepreciacao}});
+}
+
 void PreencherDemoRegistrosPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     PreencherDefinicoes(con);
     PreencherGruposHistorico(con);
     PreencherDescricoesCompletas(con);
+    PreencherNaturezasSubConta(con);
+    PreencherSubContas(con);
     saida << "Plano padrão " << fw::demo::kPlanoPadraoDemo
-          << ": definições de contas, grupos de históricos e descrições completas\n";
+          << ": definições de contas, grupos de históricos, descrições completas e subcontas correlatas\n";
 }
 
 } // namespace

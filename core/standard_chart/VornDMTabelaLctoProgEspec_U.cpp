@@ -27,7 +27,9 @@ const fw::DeclaracaoTela kDeclTabelaLctoProgEspec{
                                                .tipo = fw::TipoCampo::String,
                                                .tamanho = 300,
                                                .required = true})},
-    .detalhes = {{.classe = "TVornDMTabelaLctoProgEspecDet",
+    // The lines' cost-centre split is reached from the template too: a browser shows one level of details.
+    .detalhes = {{.classe = "TVornDMTabelaLctoProgEspecDet", .camposLigacao = "CODIGOEMPRESA;CODIGOLCTOPROG"},
+                 {.classe = "TVornDMTabelaLctoProgEspecCentroCusto",
                   .camposLigacao = "CODIGOEMPRESA;CODIGOLCTOPROG"}},
     .classeConsulta = "TVornDCTabelaLctoProgEspec",
     .verificaSelecao = "CODIGOEMPRESA",

@@ -97,6 +97,15 @@ std::string TituloEmpresaDPAtualizarEmpresaPlano(int codigo, const std::string& 
     return fmt::format("Empresa: {:04} - {}", codigo, nome);
 }
 
+// After a cancel the user learns which companies are still to update: "2 (0004, 0005)".
+template <typename Empresas>
+std::string NaoAlcancadasDPAtualizarEmpresaPlano(const Empresas& empresas, std::size_t alcancadas) {
+    auto texto = std::to_string(empresas.size() - alcancadas);
+    for (std::size_t i = alcancadas; i < empresas.size(); ++i)
+        texto += fmt::format("{}{:04}", i == alcancadas ? " (" : ", ", empresas[i].codigo);
+    return alcancadas < empresas.size() ? texto + ")" : texto;
+}
+
 std::string Plural(int n, std::string_view um, std::string_view varios) {
     return fmt::format("{} {}", n, n == 1 ? um : varios);
 }
@@ -218,7 +227,7 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
                                              s / 3600, s / 60 % 60, s % 60));
     Msg(fw::TipoMensagem::Aviso,
         fmt::format("Empresas atualizadas: {}; com falha: {}; não alcançadas: {}.", contagem.atualizadas,
-                    contagem.falhas, empresas.size() - alcancadas));
+                    contagem.falhas, NaoAlcancadasDPAtualizarEmpresaPlano(empresas, alcancadas)));
     AtualizarTelas(atualizadas);
 }
 

@@ -463,7 +463,7 @@ registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
-registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.

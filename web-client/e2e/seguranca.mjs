@@ -28,6 +28,18 @@ export async function abrirJanelaPrincipal(page, url, senha) {
   await menu.waitFor();
 }
 
+// The header's selection dialog, choosing a company and keeping the period; the main window reads its menu
+// again after it.
+export async function selecionarEmpresa(page, empresa) {
+  await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+  const dialogo = page.getByRole('dialog');
+  await dialogo.locator('#sel-empresa').selectOption(String(empresa));
+  await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+  await dialogo.getByRole('button', { name: 'OK' }).click();
+  await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+  await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
+}
+
 // Opens a menu entry through the top menu and the nested categories named, as a user does.
 export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
   await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();

@@ -1,5 +1,5 @@
-// The demonstration standard chart's definitions and history groups: on the right kind of account, and
-// safe to fill again.
+// The demonstration standard chart's definitions, history groups and correlated sub-accounts: on the right
+// kind of account, and safe to fill again.
 
 #include "core/standard_chart/VornDMDefPlano_U.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -45,6 +45,25 @@ TEST(DemoRegistrosPlanoPadrao, DefinicoesNasContasCertasEDeNovoSemDuplicar) {
     }
     auto grupos = con->ExecuteQuery("SELECT COUNT(*) FROM PLPADGRHISTCTB");
     EXPECT_EQ(grupos->Valor(0, 0).AsInt(), 3);
+
+    // Each depreciable asset with its own depreciation, both analytic, in a group of its own.
+    auto subcontas = con->ExecuteQuery(
+        "SELECT S.CODIDENTGRUPO, P.DESCRCONTA, P.TIPOCONTA, D.DESCRCONTA, D.TIPOCONTA, N.DESCRICAO FROM "
+        "PLANOPADRAOSUBCONTA S JOIN PLANOPADRAO P ON P.CODIGOPADRAO = S.CODIGOPADRAO AND P.CONTACTB = "
+        "S.CONTACTB JOIN PLANOPADRAO D ON D.CODIGOPADRAO = S.CODIGOPADRAO AND D.CONTACTB = S.CONTACTBSUB "
+        "JOIN PLANOSUBCONTANATUR N ON N.NATUREZA = S.NATUREZA WHERE S.CODIGOPADRAO = :p ORDER BY "
+        "S.CODIDENTGRUPO",
+        {fw::demo::kPlanoPadraoDemo});
+    ASSERT_EQ(subcontas->RecordCount(), 3u);
+    for (std::size_t i = 0; i < subcontas->RecordCount(); ++i) {
+        SCOPED_TRACE(subcontas->Valor(i, 1).AsString());
+        EXPECT_EQ(subcontas->Valor(i, 0).AsInt(), static_cast<int>(i) + 1);
+        EXPECT_EQ(subcontas->Valor(i, 2).AsInt(), 2);
+        EXPECT_EQ(subcontas->Valor(i, 3).AsString(),
+                  "(-) Depreciação de " + subcontas->Valor(i, 1).AsString());
+        EXPECT_EQ(subcontas->Valor(i, 4).AsInt(), 2);
+        EXPECT_EQ(subcontas->Valor(i, 5).AsString(), "Subconta de depreciação");
+    }
 }
 
 } // namespace
