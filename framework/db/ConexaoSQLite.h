@@ -13,6 +13,9 @@ namespace fw {
 
 class CacheComandosSQLite;
 
+// The page cache a connection may fill, in MiB (taken only as pages are used).
+inline constexpr int kCachePaginasSQLitePadraoMb = 64;
+
 class ConexaoSQLite final : public Conexao {
 public:
     // caminho: a file path, or ":memory:".
@@ -23,6 +26,11 @@ public:
     sqlite3* Handle() const { return db_; }
     void DefinirEsperaBloqueio(int milissegundos) override;
     std::optional<std::int64_t> LinhasEscritas() const override;
+
+    // The page cache every connection opened from now on may fill (the program's setting
+    // Banco/CacheSQLiteMB); at least 2 MiB, SQLite's own default.
+    static void DefinirCachePaginasPadraoMb(int mebibytes);
+    static int CachePaginasPadraoMb();
 
 protected:
     void ExecutarTexto(const std::string& sql) override;
