@@ -512,7 +512,7 @@ std::optional<std::int64_t> ConexaoSQLite::LinhasEscritas() const {
 }
 
 void ConexaoSQLite::DefinirCachePaginasPadraoMb(int mebibytes) {
-    cachePaginasPadraoMb = std::max(mebibytes, 2);
+    cachePaginasPadraoMb = std::clamp(mebibytes, 2, kCachePaginasSQLiteMaximoMb);
 }
 
 int ConexaoSQLite::CachePaginasPadraoMb() {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -458,9 +459,9 @@ TEST_F(ConexaoTest, CacheDePaginasDoSQLiteSegueAConfiguracao) {
         int pedidoMb;
         int esperadoMb;
     };
-    // Below SQLite's own 2 MiB the setting is raised to it.
-    for (const auto& caso :
-         {Caso{kCachePaginasSQLitePadraoMb, 64}, Caso{256, 256}, Caso{0, 2}, Caso{-5, 2}}) {
+    // Below SQLite's own 2 MiB the setting is raised to it; a size SQLite cannot take is cut to the largest.
+    for (const auto& caso : {Caso{kCachePaginasSQLitePadraoMb, 64}, Caso{256, 256}, Caso{0, 2}, Caso{-5, 2},
+                             Caso{std::numeric_limits<int>::max(), kCachePaginasSQLiteMaximoMb}}) {
         ConexaoSQLite::DefinirCachePaginasPadraoMb(caso.pedidoMb);
         auto nova = banco.Conectar();
         // A negative cache_size is in KiB.
