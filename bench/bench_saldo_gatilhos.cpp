@@ -30,14 +30,18 @@
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
+#include "framework/session/TnConfig.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -323,6 +327,32 @@ std::string Contar(Banco& b, const char* tabela) {
     }
 }
 
+// SQLite's page cache over one pass: pages found in it, pages read into it, pages written out (to the WAL)
+// and, of those, written early because the cache was full of changed pages.
+struct PaginasCache {
+    std::int64_t acertos = 0, faltas = 0, escritas = 0, despejos = 0;
+};
+
+std::map<std::string, PaginasCache>& PaginasPorPasso() {
+    static std::map<std::string, PaginasCache> paginas;
+    return paginas;
+}
+
+std::int64_t LerEZerar(sqlite3* db, int contador) {
+    int atual = 0, pico = 0;
+    sqlite3_db_status(db, contador, &atual, &pico, 1);
+    return atual;
+}
+
+// The counters are reset at the start of the pass; a connection opened by the preparation starts at zero.
+PaginasCache LerPaginas(Banco& b) {
+    auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(b.con.get());
+    if (!sqlite) return {};
+    auto* db = sqlite->Handle();
+    return {LerEZerar(db, SQLITE_DBSTATUS_CACHE_HIT), LerEZerar(db, SQLITE_DBSTATUS_CACHE_MISS),
+            LerEZerar(db, SQLITE_DBSTATUS_CACHE_WRITE), LerEZerar(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+}
+
 std::string Nome(const Banco& b, const char* operacao) {
     return b.nome + " " + operacao;
 }
@@ -369,11 +399,22 @@ void Imprimir(const Coletor& coletor) {
     for (const auto& [nome, m] : MemoriasMedidas())
         fmt::print("{:<50} {:>12.1f} {:>12.1f} {:>12.1f}\n", nome, m.picoRssMb, m.acimaDoInicioMb,
                    m.picoSQLiteMb);
+    fmt::print("\n{:<50} {:>12} {:>12} {:>12} {:>12}\n", "SQLite page cache per pass", "hits", "misses",
+               "writes", "spills");
+    for (const auto& [nome, p] : PaginasPorPasso())
+        fmt::print("{:<50} {:>12} {:>12} {:>12} {:>12}\n", nome, p.acertos, p.faltas, p.escritas, p.despejos);
 }
 
 void RegistrarBanco(Banco& b) {
     const auto registrar = [&b](const char* nome, std::function<void()> preparar, std::function<void()> medir,
                                 bool memoria = true) {
+        if (EhSQLite(b)) {
+            medir = [&b, nome = Nome(b, nome), medir = std::move(medir)] {
+                LerPaginas(b);
+                medir();
+                PaginasPorPasso()[nome] = LerPaginas(b);
+            };
+        }
         Registrar(Nome(b, nome), std::move(preparar), std::move(medir), memoria);
     };
     Banco* p = &b;
@@ -413,6 +454,10 @@ int Rodar(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    // The program's page-cache setting (VORN_BANCO_CACHESQLITEMB in the environment), to measure a larger
+    // cache.
+    fw::ConexaoSQLite::DefinirCachePaginasPadraoMb(
+        fw::TnConfig().LerInteiro("Banco", "CacheSQLiteMB", fw::kCachePaginasSQLitePadraoMb));
     auto& c = Ctx();
     c.linhas = LinhasDoBench();
     c.bancos.push_back(std::make_unique<Banco>());

@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/session/Sessao.h"
 #include "shell/ComandoDb.h"
@@ -91,6 +92,8 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
         const fw::TnConfig config;
         fw::Conexao::DefinirEsperaBloqueioPadrao(
             config.LerInteiro("Banco", "EsperaBloqueioMs", fw::kEsperaBloqueioPadraoMs));
+        fw::ConexaoSQLite::DefinirCachePaginasPadraoMb(
+            config.LerInteiro("Banco", "CacheSQLiteMB", fw::kCachePaginasSQLitePadraoMb));
         auto bibliotecas = fw::CarregarBibliotecas(PastaModulos(pastaModulos, config), projeto.modulo);
         const bool falhou = RelatarFalhas(bibliotecas, std::cerr);
         int rc = 0;

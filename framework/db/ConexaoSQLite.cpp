@@ -4,6 +4,7 @@
 #include "framework/db/ParametrosSQL.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -429,6 +430,20 @@ private:
     int primeiroPasso_ = 0;
 };
 
+std::atomic<int> cachePaginasPadraoMb{kCachePaginasSQLitePadraoMb};
+
+// A multi-row write inside a transaction keeps the pages it changes, as they were, in a statement journal, so
+// that a failing row undoes only its statement. Past 64 KiB SQLite writes that journal to a temporary file: a
+// 200-entry insert through the balance triggers changes some 800 pages all over the balance tables, and wrote
+// them all to disk. Up to this size it stays in memory, one statement at a time per connection.
+constexpr int kDiarioComandoEmMemoria = 16 * 1024 * 1024;
+
+// Once per process, before SQLite starts (it refuses the setting afterwards; it then keeps its own).
+void ConfigurarBibliotecaSQLite() {
+    static const int configurada = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kDiarioComandoEmMemoria);
+    (void)configurada;
+}
+
 } // namespace
 
 void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
@@ -443,6 +458,7 @@ void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
 
 ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho)
     : Conexao(std::move(url)), cache_(std::make_shared<CacheComandosSQLite>()) {
+    ConfigurarBibliotecaSQLite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -474,7 +490,7 @@ void ConexaoSQLite::Configurar() {
     // The stored-balance upserts reach pages all over their tables and indexes: a cache that holds them keeps
     // a long write from reading and writing the same pages again (the default is 2 MB). Pages are taken only
     // as they are used.
-    ExecutarTexto("PRAGMA cache_size = -65536");
+    ExecutarTexto(fmt::format("PRAGMA cache_size = -{}", CachePaginasPadraoMb() * 1024));
     // A sort larger than the cache (the grouped balance upserts and rebuilds of a big batch) spills to a
     // temporary file: in memory it grew with the batch.
     ExecutarTexto("PRAGMA temp_store = FILE");
@@ -493,6 +509,14 @@ void ConexaoSQLite::Configurar() {
 
 std::optional<std::int64_t> ConexaoSQLite::LinhasEscritas() const {
     return sqlite3_total_changes64(db_);
+}
+
+void ConexaoSQLite::DefinirCachePaginasPadraoMb(int mebibytes) {
+    cachePaginasPadraoMb = std::clamp(mebibytes, 2, kCachePaginasSQLiteMaximoMb);
+}
+
+int ConexaoSQLite::CachePaginasPadraoMb() {
+    return cachePaginasPadraoMb;
 }
 
 void ConexaoSQLite::DefinirEsperaBloqueio(int milissegundos) {

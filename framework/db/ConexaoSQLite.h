@@ -13,6 +13,11 @@ namespace fw {
 
 class CacheComandosSQLite;
 
+// The page cache a connection may fill, in MiB (taken only as pages are used).
+inline constexpr int kCachePaginasSQLitePadraoMb = 64;
+// 1 TiB: past it the size in KiB would not fit SQLite's setting.
+inline constexpr int kCachePaginasSQLiteMaximoMb = 1024 * 1024;
+
 class ConexaoSQLite final : public Conexao {
 public:
     // caminho: a file path, or ":memory:".
@@ -23,6 +28,11 @@ public:
     sqlite3* Handle() const { return db_; }
     void DefinirEsperaBloqueio(int milissegundos) override;
     std::optional<std::int64_t> LinhasEscritas() const override;
+
+    // The page cache every connection opened from now on may fill (the program's setting
+    // Banco/CacheSQLiteMB); at least 2 MiB, SQLite's own default, and at most kCachePaginasSQLiteMaximoMb.
+    static void DefinirCachePaginasPadraoMb(int mebibytes);
+    static int CachePaginasPadraoMb();
 
 protected:
     void ExecutarTexto(const std::string& sql) override;

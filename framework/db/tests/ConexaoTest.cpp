@@ -1,6 +1,7 @@
 // Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/NumeracaoSequencia.h"
 #include "framework/db/RotinasSQL.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -439,6 +441,35 @@ TEST_F(ConexaoTest, LeituraNaoEsperaPorQuemGravaEGravacaoBloqueadaAvisaLogo) {
     escritor->Commit(1);
     leitor->ExecuteDirect("UPDATE LCTO SET CONTA = 2 WHERE CHAVE = 1");
     EXPECT_EQ(ExecutarSQLRO(*con, "SELECT CONTA FROM LCTO WHERE CHAVE = 1")->Valor(0, 0).AsInt64(), 2);
+}
+
+// The process-wide SQLite page cache, put back at the end of the test.
+struct CachePaginasPadraoTeste {
+    CachePaginasPadraoTeste() = default;
+    ~CachePaginasPadraoTeste() { ConexaoSQLite::DefinirCachePaginasPadraoMb(anterior); }
+    CachePaginasPadraoTeste(const CachePaginasPadraoTeste&) = delete;
+    CachePaginasPadraoTeste& operator=(const CachePaginasPadraoTeste&) = delete;
+    const int anterior = ConexaoSQLite::CachePaginasPadraoMb();
+};
+
+TEST_F(ConexaoTest, CacheDePaginasDoSQLiteSegueAConfiguracao) {
+    if (banco.EhPostgres()) GTEST_SKIP() << "SQLite's page cache";
+    const CachePaginasPadraoTeste volta;
+    struct Caso {
+        int pedidoMb;
+        int esperadoMb;
+    };
+    // Below SQLite's own 2 MiB the setting is raised to it; a size SQLite cannot take is cut to the largest.
+    for (const auto& caso : {Caso{kCachePaginasSQLitePadraoMb, 64}, Caso{256, 256}, Caso{0, 2}, Caso{-5, 2},
+                             Caso{std::numeric_limits<int>::max(), kCachePaginasSQLiteMaximoMb}}) {
+        ConexaoSQLite::DefinirCachePaginasPadraoMb(caso.pedidoMb);
+        auto nova = banco.Conectar();
+        // A negative cache_size is in KiB.
+        EXPECT_EQ(nova->ExecuteQuery("PRAGMA cache_size")->Valor(0, 0).AsInt64(), -caso.esperadoMb * 1024)
+            << caso.pedidoMb;
+    }
+    // A connection opened before keeps its own.
+    EXPECT_EQ(con->ExecuteQuery("PRAGMA cache_size")->Valor(0, 0).AsInt64(), -volta.anterior * 1024);
 }
 
 TEST_F(ConexaoTest, DiscoCheioOuBancoSomenteLeituraNaoDeixamNadaGravadoPelaMetade) {
