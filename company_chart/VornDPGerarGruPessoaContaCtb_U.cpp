@@ -333,15 +333,14 @@ bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
         pessoas = fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
     return GetSessao()
                .GetConexao()
-               .ExecuteQuery(
-                   fmt::format(
-                       "SELECT 1 FROM (SELECT {} RAIZ, CASE WHEN G.CODIGOPESSOA IS NULL THEN 1 ELSE 0 "
-                       "END NOVA FROM PESSOA P LEFT JOIN GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = "
-                       ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2){}) R "
-                       "WHERE R.RAIZ IS NOT NULL GROUP BY R.RAIZ HAVING COUNT(*) > 1 AND MAX(R.NOVA) = "
-                       "1 LIMIT 1",
-                       kRaizGerarGruPessoa, pessoas),
-                   {Variant(grupo)})
+               .ExecuteQuery(fmt::format(
+                                 "SELECT 1 FROM (SELECT {} RAIZ, CASE WHEN G.CODIGOPESSOA IS NULL THEN 1 ELSE 0 "
+                                 "END NOVA FROM PESSOA P LEFT JOIN GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = "
+                                 ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2){}) R "
+                                 "WHERE R.RAIZ IS NOT NULL GROUP BY R.RAIZ HAVING COUNT(*) > 1 AND MAX(R.NOVA) = "
+                                 "1 LIMIT 1",
+                                 kRaizGerarGruPessoa, pessoas),
+                             {Variant(grupo)})
                ->RecordCount() != 0;
 }
 
