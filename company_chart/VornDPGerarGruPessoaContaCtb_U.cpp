@@ -20,7 +20,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,7 @@ constexpr const char* kSqlCriarTmpGerarGruPessoa =
     "EXISTENTE SMALLINT NOT NULL, TIPOINSCR SMALLINT, RAIZ VARCHAR(18), NOMEPESSOA VARCHAR(100), CONTACLI "
     "BIGINT, CONTAFOR BIGINT, ORIGEM SMALLINT NOT NULL)";
 // CPF: the whole number; CNPJ: its first 10 characters, shared by head office and branches.
+// RaizGerarGruPessoa reads it the same way on the client.
 constexpr const char* kRaizGerarGruPessoa =
     "CASE WHEN P.TIPOINSCR = 1 THEN NULLIF(TRIM(P.INSCRFEDERAL), '') WHEN P.TIPOINSCR = 2 THEN "
     "NULLIF(TRIM(SUBSTR(P.INSCRFEDERAL, 1, 10)), '') END";
@@ -149,6 +152,22 @@ const std::string kSqlHerdarReservaGerarGruPessoa =
 
 constexpr const char* kSqlRaizCompartilhadaGerarGruPessoa =
     "SELECT RAIZ FROM TMPGERGRUPESSOA WHERE RAIZ IS NOT NULL GROUP BY RAIZ HAVING COUNT(*) > 1";
+
+// A person's root as kRaizGerarGruPessoa gives it in SQL: a CPF whole, a CNPJ's first 10 characters (not
+// bytes), spaces trimmed at both ends; empty when it has none.
+std::string_view RaizGerarGruPessoa(std::int64_t tipo, std::string_view inscricao) {
+    if (tipo == 2) {
+        std::size_t fim = 0;
+        for (int caracteres = 0; fim < inscricao.size() && caracteres < 10; ++caracteres)
+            do
+                ++fim;
+            while (fim < inscricao.size() && (static_cast<unsigned char>(inscricao[fim]) & 0xC0) == 0x80);
+        inscricao = inscricao.substr(0, fim);
+    }
+    const auto inicio = inscricao.find_first_not_of(' ');
+    if (inicio == std::string_view::npos) return {};
+    return inscricao.substr(inicio, inscricao.find_last_not_of(' ') - inicio + 1);
+}
 
 std::int64_t Int64GerarGruPessoa(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
@@ -325,23 +344,29 @@ bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
     return menor >= 0 && maior <= in.cliFim - in.cliIni && maior <= in.forFim - in.forIni;
 }
 
-// Whether a new person of the run shares its root with another person of the run or with a reserved one
-// (roots shared by reserved persons alone change nothing). One query: the persons are not read here.
+// Whether a new person of the run shares its root with another person of the run or with a reserved one:
+// one pass over the persons, the roots taken and counted here (roots shared by reserved persons alone change
+// nothing).
 bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
-    std::string pessoas;
+    auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
+                           "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
+                           "P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2) AND P.INSCRFEDERAL IS NOT NULL");
     if (const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_); !filtro.empty())
-        pessoas = fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
-    return GetSessao()
-               .GetConexao()
-               .ExecuteQuery(fmt::format(
-                                 "SELECT 1 FROM (SELECT {} RAIZ, CASE WHEN G.CODIGOPESSOA IS NULL THEN 1 ELSE 0 "
-                                 "END NOVA FROM PESSOA P LEFT JOIN GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = "
-                                 ":pGrupo AND G.CODIGOPESSOA = P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2){}) R "
-                                 "WHERE R.RAIZ IS NOT NULL GROUP BY R.RAIZ HAVING COUNT(*) > 1 AND MAX(R.NOVA) = "
-                                 "1 LIMIT 1",
-                                 kRaizGerarGruPessoa, pessoas),
-                             {Variant(grupo)})
-               ->RecordCount() != 0;
+        sql += fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
+    auto pessoas = GetSessao().GetConexao().Preparar(sql);
+    pessoas->BindTodos({Variant(grupo)});
+    pessoas->Abrir();
+    std::unordered_map<std::string, bool> raizComNova;
+    while (pessoas->Proximo()) {
+        const auto inscricao = pessoas->GetTexto(1);
+        const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(0), inscricao);
+        if (raiz.empty()) continue;
+        const bool nova = pessoas->IsNull(2);
+        const auto [achada, primeira] = raizComNova.try_emplace(std::string(raiz), nova);
+        if (primeira) continue;
+        if (nova || achada->second) return true;
+    }
+    return false;
 }
 
 void TVornDPGerarGruPessoaContaCtb::AvisarSemNovas(int grupo) {
