@@ -128,6 +128,15 @@ void GerarReservasBare(BaseReservas& b, const char* operacao) {
     t.Confirmar();
 }
 
+// One untimed write and clean-up before the passes: the first pass (always the process's) would otherwise
+// pay alone for growing the database and WAL files and the connection's page cache.
+void AquecerReservas() {
+    for (auto& b : CtxReservas().bases) {
+        GerarReservasBare(*b, "2");
+        LimparReservas(*b);
+    }
+}
+
 void ConferirReservas(BaseReservas& b, const char* operacao) {
     const auto rs =
         b.sessao->GetConexao().ExecuteQuery("SELECT COUNT(*), SUM(CONTACTBCLI - CODIGOPESSOA), "
@@ -150,6 +159,7 @@ int RodarReservas(int argc, char** argv) {
     ManterMemoriaNoHeap();
     benchmark::Initialize(&argc, argv);
     PrepararReservas();
+    AquecerReservas();
     for (auto& base : CtxReservas().bases) {
         auto* b = base.get();
         for (const auto& [nome, operacao] :
