@@ -1290,7 +1290,12 @@ void TnClientDataSet::GravarNaBase(const Bookmark& linha,
     ExigirAtivo();
     const LinhaId r = linha.linha;
     ExigirLinhaGravavelNaBase(r);
-    std::vector<std::pair<std::size_t, Variant>> convertidos(valores.size());
+    // A few values convert on the stack; more take the heap.
+    constexpr std::size_t kNaPilha = 8;
+    std::array<std::pair<std::size_t, Variant>, kNaPilha> naPilha;
+    std::vector<std::pair<std::size_t, Variant>> noHeap(valores.size() > kNaPilha ? valores.size() : 0);
+    const std::span<std::pair<std::size_t, Variant>> convertidos =
+        noHeap.empty() ? std::span(naPilha).first(valores.size()) : std::span(noHeap);
     std::size_t i = 0;
     for (const auto& [f, v] : valores) {
         ExigirCampoGravavelNaBase(*f);
