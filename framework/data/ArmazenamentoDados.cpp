@@ -466,29 +466,65 @@ void ArmazenamentoDados::Alterar(LinhaId r, const std::vector<std::optional<Vari
                                  bool registrar) {
     bool muda = std::any_of(novos.begin(), novos.end(), [](const auto& v) { return v.has_value(); });
     if (!muda && !registrar) return;
-    if (logChanges_ && !EntradaDe(r)) NovaEntrada(r, TipoAlteracaoLinha::Alterada).antigos = LerLinha(r);
+    EntradaLog* entrada = nullptr;
+    if (auto it = logPorLinha_.find(r); it != logPorLinha_.end())
+        entrada = &log_.at(it->second);
+    else if (logChanges_)
+        entrada = &NovaEntrada(r, TipoAlteracaoLinha::Alterada);
+    if (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida) entrada = nullptr;
     if (!muda) return;
+    // A column written for the first time since the entry was made keeps its old value; the first old
+    // value of a column written twice stays.
+    if (entrada) {
+        for (std::size_t c = 0; c < colunas_.size(); ++c)
+            if (novos[c] && !entrada->AntigoGuardado(c)) entrada->antigos.emplace_back(c, colunas_[c].Ler(r));
+    }
     AvisarTodos(&ObservadorDados::AntesAlterarLinha, r);
     for (std::size_t c = 0; c < colunas_.size(); ++c)
         if (novos[c]) colunas_[c].Gravar(r, *novos[c]);
     AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
 }
 
-void ArmazenamentoDados::GravarComoBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores) {
+void ArmazenamentoDados::GravarValoresBase(LinhaId r,
+                                           std::span<const std::pair<std::size_t, Variant>> valores) {
     EntradaLog* entrada = nullptr;
     if (auto it = logPorLinha_.find(r); it != logPorLinha_.end()) entrada = &log_.at(it->second);
     if (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida) entrada = nullptr;
+    for (const auto& [c, v] : valores) {
+        colunas_[c].Gravar(r, v);
+        // A column the entry does not keep already reads the new stored value as its old one.
+        if (entrada)
+            for (auto& [coluna, antigo] : entrada->antigos)
+                if (coluna == c) antigo = v;
+    }
+}
+
+void ArmazenamentoDados::GravarComoBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores) {
     AvisarTodos(&ObservadorDados::AntesAlterarLinha, r);
     try {
-        for (const auto& [c, v] : valores) {
-            colunas_[c].Gravar(r, v);
-            if (entrada) entrada->antigos[c] = v;
-        }
+        GravarValoresBase(r, valores);
     } catch (...) {
         AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
         throw;
     }
     AvisarTodos(&ObservadorDados::DepoisAlterarLinha, r);
+}
+
+void ArmazenamentoDados::GravarComoBase(std::size_t qtd, const std::function<LinhaBase(std::size_t)>& linha) {
+    const auto avisar = [this] {
+        for (std::size_t i = 0; i < observadores_.size(); ++i)
+            observadores_[i]->ValoresGravados();
+    };
+    try {
+        for (std::size_t i = 0; i < qtd; ++i) {
+            const auto [r, valores] = linha(i);
+            GravarValoresBase(r, valores);
+        }
+    } catch (...) {
+        avisar();
+        throw;
+    }
+    avisar();
 }
 
 void ArmazenamentoDados::Excluir(LinhaId r) {
@@ -501,7 +537,8 @@ void ArmazenamentoDados::Excluir(LinhaId r) {
         // An edited row goes as deleted, with the values it had before the edit.
         entrada->tipo = TipoAlteracaoLinha::Excluida;
     } else {
-        NovaEntrada(r, TipoAlteracaoLinha::Excluida).antigos = LerLinha(r);
+        // The deleted row's values stay in the columns: they are its old values.
+        NovaEntrada(r, TipoAlteracaoLinha::Excluida);
     }
     excluidas_.Set(r, true);
     AvisarTodos(&ObservadorDados::LinhaExcluida, r);
@@ -534,6 +571,22 @@ const ArmazenamentoDados::EntradaLog* ArmazenamentoDados::EntradaDe(LinhaId r) c
     return it == logPorLinha_.end() ? nullptr : &log_.at(it->second);
 }
 
+const Variant* ArmazenamentoDados::EntradaLog::AntigoGuardado(std::size_t c) const {
+    for (const auto& [coluna, antigo] : antigos)
+        if (coluna == c) return &antigo;
+    return nullptr;
+}
+
+Variant ArmazenamentoDados::LerAntigo(const EntradaLog& e, std::size_t c) const {
+    if (const Variant* antigo = e.AntigoGuardado(c)) return *antigo;
+    return colunas_[c].Ler(e.linha);
+}
+
+void ArmazenamentoDados::RestaurarAntigos(const EntradaLog& e) {
+    for (const auto& [c, antigo] : e.antigos)
+        colunas_[c].Gravar(e.linha, antigo);
+}
+
 ArmazenamentoDados::EntradaLog& ArmazenamentoDados::NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo) {
     std::uint64_t seq = sequencia_++;
     logPorLinha_[r] = seq;
@@ -563,8 +616,7 @@ void ArmazenamentoDados::CancelUpdates() {
             excluidas_.Set(e.linha, true);
             continue;
         }
-        for (std::size_t c = 0; c < colunas_.size(); ++c)
-            colunas_[c].Gravar(e.linha, e.antigos[c]);
+        RestaurarAntigos(e);
         excluidas_.Set(e.linha, false);
     }
     log_.clear();
@@ -597,8 +649,7 @@ void ArmazenamentoDados::VoltarAoPonto(const PontoAlteracoes& ponto) {
         if (e.linha >= ponto.qtdLinhas || ponto.valores.contains(e.linha) ||
             e.tipo == TipoAlteracaoLinha::Inserida)
             continue;
-        for (std::size_t c = 0; c < colunas_.size(); ++c)
-            colunas_[c].Gravar(e.linha, e.antigos[c]);
+        RestaurarAntigos(e);
         excluidas_.Set(e.linha, false);
     }
     for (const auto& [seq, e] : ponto.log) {

@@ -9,6 +9,7 @@
 #include "framework/db/TipoCampo.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -178,6 +179,8 @@ public:
     virtual void LinhaExcluida(LinhaId r) = 0;
     // Many rows changed at once (emptied, updates cancelled): rebuild the view.
     virtual void DadosRecarregados() = 0;
+    // Values of many rows written in place at once; no row was added or removed.
+    virtual void ValoresGravados() = 0;
 };
 
 class ArmazenamentoDados {
@@ -187,11 +190,15 @@ public:
         int escala = -1;
     };
 
-    // Unapplied change of one row: its values as loaded or last merged (empty for an insert).
+    // Unapplied change of one row. Only the columns written since the entry was made keep their values as
+    // loaded or last merged, in the order they were first written; every other column still holds its own
+    // (none for an insert).
     struct EntradaLog {
         LinhaId linha = kSemLinha;
         TipoAlteracaoLinha tipo = TipoAlteracaoLinha::Inserida;
-        std::vector<Variant> antigos;
+        std::vector<std::pair<std::size_t, Variant>> antigos;
+
+        const Variant* AntigoGuardado(std::size_t c) const;
     };
 
     explicit ArmazenamentoDados(std::vector<DefColuna> colunas);
@@ -228,6 +235,13 @@ public:
     // Values (already converted) written in place as the row's stored state: no log entry, and a logged
     // row's old values take them too. Cursors are told as for any change.
     void GravarComoBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
+    // The same for `qtd` rows, `linha(i)` giving the i-th; every cursor is told once, after the last row
+    // (also when a write raises).
+    struct LinhaBase {
+        LinhaId linha = kSemLinha;
+        std::span<const std::pair<std::size_t, Variant>> valores;
+    };
+    void GravarComoBase(std::size_t qtd, const std::function<LinhaBase(std::size_t)>& linha);
     // Every row and the log go; the columns stay.
     void Esvaziar();
 
@@ -237,6 +251,8 @@ public:
     std::size_t ChangeCount() const { return log_.size(); }
     std::vector<const EntradaLog*> Log() const;
     const EntradaLog* EntradaDe(LinhaId r) const;
+    // A column's value as loaded or last merged, for a row changed or deleted (`e` is its entry).
+    Variant LerAntigo(const EntradaLog& e, std::size_t c) const;
     void MergeChangeLog();
     void CancelUpdates();
     void MarcarAplicado(std::size_t indice);
@@ -263,6 +279,9 @@ private:
     void AvisarRecarga();
     EntradaLog& NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo);
     void RemoverEntrada(LinhaId r);
+    void GravarValoresBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
+    // Restores the columns an entry keeps, as loaded or last merged.
+    void RestaurarAntigos(const EntradaLog& e);
     void Renumerar();
 
     std::vector<DefColuna> defs_;

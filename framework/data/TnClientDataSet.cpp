@@ -340,7 +340,7 @@ Variant TnClientDataSet::ValorAntigo(const TnField& f) const {
     if (r == kSemLinha) return {};
     if (const auto* e = dados_->EntradaDe(r)) {
         if (e->tipo == TipoAlteracaoLinha::Inserida) return {};
-        return e->antigos[f.coluna_];
+        return dados_->LerAntigo(*e, f.coluna_);
     }
     return dados_->GetColuna(f.coluna_).Ler(r);
 }
@@ -834,7 +834,7 @@ std::vector<Alteracao> TnClientDataSet::Delta() const {
         }
         if (e->tipo != TipoAlteracaoLinha::Inserida) {
             for (const auto& f : campos_)
-                a.antigos.push_back(f->Calculado() ? Variant() : e->antigos[f->coluna_]);
+                a.antigos.push_back(f->Calculado() ? Variant() : dados_->LerAntigo(*e, f->coluna_));
         }
         if (e->tipo != TipoAlteracaoLinha::Excluida) a.novos = ValoresDaLinha(e->linha, true);
         delta.push_back(std::move(a));
@@ -954,6 +954,17 @@ void TnClientDataSet::DadosRecarregados() {
     if (linhaEditada_ >= dados_->QtdLinhas()) linhaEditada_ = kSemLinha;
     if (inserirAntesDe_ >= dados_->QtdLinhas()) inserirAntesDe_ = kSemLinha;
     Reconstruir(true);
+}
+
+void TnClientDataSet::ValoresGravados() {
+    // In the natural order, without a range or a filter, no value moves or hides a row.
+    const bool filtrando = filtrado_ && (!filtro_.Vazia() || onFilterRecord_);
+    if (!ordem_.Campos().empty() || faixa_ || filtrando) {
+        Reconstruir(true);
+        return;
+    }
+    if (!EmEdicao()) CalcularCampos();
+    NotificarVisao();
 }
 
 // ---- View: order, range and filter ----
@@ -1252,26 +1263,62 @@ void TnClientDataSet::EmptyDataSet() {
     dados_->Esvaziar();
 }
 
-void TnClientDataSet::GravarNaBase(const Bookmark& linha,
-                                   std::initializer_list<std::pair<TnField*, Variant>> valores) {
-    ExigirAtivo();
-    const LinhaId r = linha.linha;
+void TnClientDataSet::ExigirLinhaGravavelNaBase(LinhaId r) const {
     if (r >= dados_->QtdLinhas() || dados_->Excluida(r))
         throw ENError(fmt::format("Registro não encontrado em {}", nome_));
     if (EmEdicao() && linhaEditada_ == r)
         throw ENError(fmt::format("O registro em edição em {} não pode ser gravado diretamente", nome_));
-    std::vector<std::pair<std::size_t, Variant>> convertidos;
-    convertidos.reserve(valores.size());
+}
+
+void TnClientDataSet::ExigirCampoGravavelNaBase(const TnField& f) const {
+    if (f.ds_ != this || f.Calculado())
+        throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f.Nome(), nome_));
+}
+
+void TnClientDataSet::ValorParaBase(const TnField& f, const Variant& v,
+                                    std::pair<std::size_t, Variant>& saida) {
+    saida.first = f.coluna_;
+    // A value already in its field's form is copied once, without a temporary.
+    if (ProntoParaCampoTnClientDataSet(v, f.Tipo()))
+        saida.second = v;
+    else
+        saida.second = ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+}
+
+void TnClientDataSet::GravarNaBase(const Bookmark& linha,
+                                   std::initializer_list<std::pair<TnField*, Variant>> valores) {
+    ExigirAtivo();
+    const LinhaId r = linha.linha;
+    ExigirLinhaGravavelNaBase(r);
+    // A few values convert on the stack; more take the heap.
+    constexpr std::size_t kNaPilha = 8;
+    std::array<std::pair<std::size_t, Variant>, kNaPilha> naPilha;
+    std::vector<std::pair<std::size_t, Variant>> noHeap(valores.size() > kNaPilha ? valores.size() : 0);
+    const std::span<std::pair<std::size_t, Variant>> convertidos =
+        noHeap.empty() ? std::span(naPilha).first(valores.size()) : std::span(noHeap);
+    std::size_t i = 0;
     for (const auto& [f, v] : valores) {
-        if (f->ds_ != this || f->Calculado())
-            throw ENError(fmt::format("O campo {} não pode ser gravado diretamente em {}", f->Nome(), nome_));
-        // A value already in its field's form is copied once, without a temporary.
-        if (ProntoParaCampoTnClientDataSet(v, f->Tipo()))
-            convertidos.emplace_back(f->coluna_, v);
-        else
-            convertidos.emplace_back(f->coluna_, ConverterParaCampo(v, f->Tipo(), f->Escala(), f->Nome()));
+        ExigirCampoGravavelNaBase(*f);
+        ValorParaBase(*f, v, convertidos[i++]);
     }
     dados_->GravarComoBase(r, convertidos);
+}
+
+void TnClientDataSet::GravarNaBase(std::size_t qtd, std::span<TnField* const> campos,
+                                   const std::function<Bookmark(std::size_t, std::span<Variant>)>& linha) {
+    ExigirAtivo();
+    for (const TnField* f : campos)
+        ExigirCampoGravavelNaBase(*f);
+    // One buffer for every row: the values as given, then in their fields' form.
+    std::vector<Variant> dados(campos.size());
+    std::vector<std::pair<std::size_t, Variant>> convertidos(campos.size());
+    dados_->GravarComoBase(qtd, [&](std::size_t i) {
+        const LinhaId r = linha(i, dados).linha;
+        ExigirLinhaGravavelNaBase(r);
+        for (std::size_t c = 0; c < campos.size(); ++c)
+            ValorParaBase(*campos[c], dados[c], convertidos[c]);
+        return ArmazenamentoDados::LinhaBase{r, convertidos};
+    });
 }
 
 void TnClientDataSet::AcrescentarLinhas(

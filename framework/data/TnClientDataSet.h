@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -186,6 +187,10 @@ public:
     // position. For marks that follow a save. Raises ENError for a calculated field or one of another
     // dataset, and for a row that is gone or being edited here.
     void GravarNaBase(const Bookmark& linha, std::initializer_list<std::pair<TnField*, Variant>> valores);
+    // The same for `qtd` rows at once: `linha(i, valores)` puts the value of each of `campos`, in their
+    // order, into `valores` and answers the i-th row. Each cursor on the rows is told once, after the last.
+    void GravarNaBase(std::size_t qtd, std::span<TnField* const> campos,
+                      const std::function<Bookmark(std::size_t, std::span<Variant>)>& linha);
     // The row being edited had a field set.
     bool Modified() const { return modificado_; }
     void SetModified(bool v) { modificado_ = v; }
@@ -314,6 +319,7 @@ private:
     void LinhaInserida(LinhaId r) override;
     void LinhaExcluida(LinhaId r) override;
     void DadosRecarregados() override;
+    void ValoresGravados() override;
 
     // Fields
     TnField& NovoCampo(std::string nome, TipoCampo tipo, int tamanho, int escala, bool calculado);
@@ -349,6 +355,10 @@ private:
     // View
     void AplicarOrdem();
     void Reconstruir(bool manterAtual);
+    // GravarNaBase's checks of a row and a field, and a value put in its field's form into `saida`.
+    void ExigirLinhaGravavelNaBase(LinhaId r) const;
+    void ExigirCampoGravavelNaBase(const TnField& f) const;
+    static void ValorParaBase(const TnField& f, const Variant& v, std::pair<std::size_t, Variant>& saida);
     bool Visivel(LinhaId r);
     bool NaFaixa(LinhaId r) const;
     void ValidarCamposFiltro() const;

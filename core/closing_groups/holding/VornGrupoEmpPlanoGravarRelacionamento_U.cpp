@@ -6,7 +6,9 @@
 #include "framework/db/Conexao.h"
 #include "framework/messages/ControleMensagem.h"
 
+#include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,29 +19,22 @@ std::int64_t ContaRelacao(const fw::Variant& v) {
     return v.IsNull() ? std::int64_t{0} : v.AsInt64();
 }
 
-// Saved: what the rows show is now what is stored. The log of the user's edits empties, and each saved row
-// takes its marks as stored values, outside the edit cycle and the change log.
+// Saved: what the rows show is now what is stored. The log of the user's edits empties, and the saved rows
+// take their marks as stored values in one direct write, outside the edit cycle and the change log.
 void MarcarLinhasGravadas(fw::TnClientDataSet& dataSet, const std::vector<LinhaRelacaoAlterada>& linhas) {
     dataSet.MergeChangeLog();
-    auto& original = dataSet.FieldByName("GrupoEmpCodigoContaOriginal");
-    auto& tipoAlteracao = dataSet.FieldByName("TipoAlteracao");
-    auto& estilo = dataSet.FieldByName("ControlaStyle");
-    auto& situacao = dataSet.FieldByName("SituacaoLinha");
+    const std::array<fw::TnField*, 4> campos = {
+        &dataSet.FieldByName("GrupoEmpCodigoContaOriginal"), &dataSet.FieldByName("TipoAlteracao"),
+        &dataSet.FieldByName("ControlaStyle"), &dataSet.FieldByName("SituacaoLinha")};
     const fw::Variant zero(0);
-    dataSet.DisableControls();
-    try {
-        for (const auto& linha : linhas)
-            dataSet.GravarNaBase(
-                linha.linha,
-                {{&original, linha.contaGrupo == 0 ? fw::Variant() : fw::Variant(linha.contaGrupo)},
-                 {&tipoAlteracao, zero},
-                 {&estilo, fw::Variant(linha.estiloGravada)},
-                 {&situacao, zero}});
-    } catch (...) {
-        dataSet.EnableControls();
-        throw;
-    }
-    dataSet.EnableControls();
+    dataSet.GravarNaBase(linhas.size(), campos, [&](std::size_t i, std::span<fw::Variant> valores) {
+        const auto& linha = linhas[i];
+        valores[0] = linha.contaGrupo == 0 ? fw::Variant() : fw::Variant(linha.contaGrupo);
+        valores[1] = zero;
+        valores[2] = fw::Variant(linha.estiloGravada);
+        valores[3] = zero;
+        return linha.linha;
+    });
 }
 
 } // namespace

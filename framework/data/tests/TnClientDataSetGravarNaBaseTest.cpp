@@ -4,7 +4,9 @@
 #include "framework/data/tests/DataSetTeste.h"
 #include "framework/messages/Excecoes.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,88 @@ TEST_F(TnClientDataSetGravarNaBaseTest, RecusaCampoCalculadoOuAlheioELinhaAusent
     EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 40);
     ds.Locate("CODIGO", {2});
     EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 99);
+}
+
+// Many rows in one call: the same stored state as row by row, every cursor's order, filter and current row
+// kept (a current row that leaves a filtered view gives way to the next one), no change-log entry, and a
+// logged row's old values take the written values.
+TEST_F(TnClientDataSetGravarNaBaseTest, VariasLinhasDeUmaVez) {
+    ds.SetIndexFieldNames("VALOR");
+    auto natural = TnClientDataSet::CloneCDS(ds);
+    auto filtrado = TnClientDataSet::CloneCDS(ds);
+    filtrado->SetFilter("CONTA = 20");
+    filtrado->SetFiltered(true);
+    ds.Locate("CODIGO", {2});
+    natural->Locate("CODIGO", {5});
+    filtrado->Locate("CODIGO", {2});
+    ds.Locate("CODIGO", {1});
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("Aluguel 2");
+    ds.Post();
+    ds.Locate("CODIGO", {2});
+
+    struct Gravada {
+        int codigo;
+        Variant valor, conta;
+    };
+    const auto gravar = [&](const std::vector<Gravada>& linhas) {
+        const std::array<TnField*, 2> campos = {&ds.FieldByName("VALOR"), &ds.FieldByName("CONTA")};
+        ds.GravarNaBase(linhas.size(), campos, [&](std::size_t i, std::span<Variant> valores) {
+            valores[0] = linhas[i].valor;
+            valores[1] = linhas[i].conta;
+            return Linha(linhas[i].codigo);
+        });
+    };
+    gravar(
+        {{4, Variant(10), Variant(10)}, {1, Variant("1500"), Variant(20)}, {3, Variant(2000), Variant(20)}});
+    EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 2);
+    EXPECT_EQ(natural->FieldByName("CODIGO").AsInteger(), 5);
+    EXPECT_EQ(filtrado->FieldByName("CODIGO").AsInteger(), 2);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{4, 2, 5, 1, 3}));
+    EXPECT_EQ(Codigos(*filtrado), (std::vector<int>{1, 2, 3}));
+    filtrado->Locate("CODIGO", {2});
+    EXPECT_EQ(Codigos(*natural), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    gravar({{2, Variant("320.10"), Variant(30)}});
+    EXPECT_EQ(filtrado->FieldByName("CODIGO").AsInteger(), 3) << "the row left the filtered view";
+    EXPECT_EQ(Codigos(*filtrado), (std::vector<int>{1, 3}));
+
+    const auto delta = ds.Delta();
+    ASSERT_EQ(delta.size(), 1U) << "only the user's edit is a change";
+    EXPECT_EQ(delta[0].antigos[2].AsInt(), 20);
+    EXPECT_EQ(delta[0].antigos[3].AsDecimal().ToString(), "1500.00");
+    EXPECT_EQ(delta[0].novos[2].AsInt(), 20);
+    ds.CancelUpdates();
+    ds.Locate("CODIGO", {1});
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Aluguel");
+    EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 20);
+    ds.Locate("CODIGO", {4});
+    EXPECT_EQ(ds.FieldByName("VALOR").AsDecimal().ToString(), "10.00");
+}
+
+// A field that cannot be written stops the call before any row; a row that is gone stops it there, the
+// rows before it written and every cursor told.
+TEST_F(TnClientDataSetGravarNaBaseTest, VariasLinhasRecusaCampoOuLinha) {
+    auto clone = TnClientDataSet::CloneCDS(ds);
+    clone->SetIndexFieldNames("CONTA");
+    const auto excluida = Linha(5);
+    ds.GotoBookmark(excluida);
+    ds.Delete();
+    const std::vector<Bookmark> linhas = {Linha(1), excluida, Linha(2)};
+    const auto gravar = [&](TnField& campo) {
+        const std::array<TnField*, 1> campos = {&campo};
+        ds.GravarNaBase(linhas.size(), campos, [&](std::size_t i, std::span<Variant> valores) {
+            valores[0] = Variant(1);
+            return linhas[i];
+        });
+    };
+    EXPECT_THROW(gravar(clone->FieldByName("CONTA")), ENError);
+    EXPECT_EQ(Codigos(*clone), (std::vector<int>{4, 2, 3, 1}));
+    EXPECT_THROW(gravar(ds.FieldByName("CONTA")), ENError);
+    EXPECT_EQ(Codigos(*clone), (std::vector<int>{1, 4, 2, 3})) << "the first row written, its place kept";
+    ds.Locate("CODIGO", {2});
+    EXPECT_EQ(ds.FieldByName("CONTA").AsInteger(), 20);
+    EXPECT_EQ(ds.ChangeCount(), 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -807,6 +808,130 @@ TEST_F(TnClientDataSetTest, CombinacoesDoLogDeAlteracoes) {
             }
         }
         EXPECT_EQ(d.HouveAlteracoes(), !c.tipos.empty()) << c.nome;
+    }
+}
+
+// The log keeps the old values of the columns written, yet every question about a changed row's old values
+// answers for the whole row: the delta, OldValue of each field, and cancelling every change.
+TEST_F(TnClientDataSetTest, LogGuardaOsValoresAntigosDasColunasAlteradas) {
+    using T = Alteracao::Tipo;
+    using Valores = std::map<int, Variant>; // by field position, over the first row as loaded
+    struct Caso {
+        const char* nome;
+        std::function<void(TnClientDataSet&)> passos;
+        T tipo;
+        Valores antigos; // where the old values differ from the row as loaded
+        Valores novos;   // where the current values differ from it (a delete has none)
+    };
+    auto editar = [](TnClientDataSet& d, const char* campo, const Variant& v) {
+        d.First();
+        d.Edit();
+        d.FieldByName(campo).SetValue(v);
+        d.Post();
+    };
+    const std::vector<Caso> casos = {
+        {"uma coluna alterada",
+         [&](auto& d) { editar(d, "NOME", Variant("a")); },
+         T::Alterado,
+         {},
+         {{1, Variant("a")}}},
+        {"duas edições guardam o primeiro antigo de cada coluna",
+         [&](auto& d) {
+             editar(d, "NOME", Variant("a"));
+             editar(d, "CONTA", Variant(99));
+             editar(d, "NOME", Variant("b"));
+         },
+         T::Alterado,
+         {},
+         {{1, Variant("b")}, {2, Variant(99)}}},
+        {"edição sem mudança marcada como modificada",
+         [](auto& d) {
+             d.First();
+             d.Edit();
+             d.SetModified(true);
+             d.Post();
+         },
+         T::Alterado,
+         {},
+         {}},
+        {"edição e exclusão",
+         [&](auto& d) {
+             editar(d, "VALOR", Variant("1"));
+             d.First();
+             d.Delete();
+         },
+         T::Excluido,
+         {},
+         {}},
+        {"exclusão sem edição",
+         [](auto& d) {
+             d.First();
+             d.Delete();
+         },
+         T::Excluido,
+         {},
+         {}},
+        {"gravado na base depois da edição, numa coluna alterada e noutra não",
+         [&](auto& d) {
+             editar(d, "NOME", Variant("a"));
+             d.First();
+             d.GravarNaBase(d.GetBookmark(),
+                            {{&d.FieldByName("NOME"), Variant("b")}, {&d.FieldByName("CONTA"), Variant(77)}});
+         },
+         T::Alterado,
+         {{1, Variant("b")}, {2, Variant(77)}},
+         {{1, Variant("b")}, {2, Variant(77)}}},
+        {"inclusão",
+         [](auto& d) {
+             teste::Acrescentar(d, {9, "novo", 1, "1", nullptr});
+         },
+         T::Inserido,
+         {},
+         {}},
+    };
+    auto linhas = [](TnClientDataSet& d) {
+        std::vector<std::vector<Variant>> todas;
+        for (d.First(); !d.Eof(); d.Next()) {
+            auto& linha = todas.emplace_back();
+            for (auto& f : d.Fields())
+                linha.push_back(f.Value());
+        }
+        return todas;
+    };
+    auto sobre = [](std::vector<Variant> linha, const Valores& mudados) {
+        for (const auto& [i, v] : mudados)
+            linha[static_cast<std::size_t>(i)] = v;
+        return linha;
+    };
+    for (const auto& c : casos) {
+        TnClientDataSet d;
+        CriarLancamentos(d);
+        Preencher(d, LancamentosPadrao());
+        const auto carregadas = linhas(d);
+        c.passos(d);
+        const auto delta = d.Delta();
+        ASSERT_EQ(delta.size(), 1u) << c.nome;
+        EXPECT_EQ(delta[0].tipo, c.tipo) << c.nome;
+        if (c.tipo == T::Inserido) {
+            EXPECT_TRUE(delta[0].antigos.empty()) << c.nome;
+            d.GotoBookmark(delta[0].bookmark);
+            for (auto& f : d.Fields())
+                EXPECT_TRUE(f.OldValue().IsNull()) << c.nome << " " << f.Nome();
+        } else {
+            const auto antigos = sobre(carregadas[0], c.antigos);
+            EXPECT_EQ(delta[0].antigos, antigos) << c.nome;
+            if (c.tipo == T::Alterado) {
+                EXPECT_EQ(delta[0].novos, sobre(carregadas[0], c.novos)) << c.nome;
+                d.GotoBookmark(delta[0].bookmark);
+                std::size_t i = 0;
+                for (auto& f : d.Fields())
+                    EXPECT_EQ(f.OldValue(), antigos[i++]) << c.nome << " " << f.Nome();
+            }
+        }
+        d.CancelUpdates();
+        auto esperadas = carregadas;
+        esperadas[0] = sobre(carregadas[0], c.antigos);
+        EXPECT_EQ(linhas(d), esperadas) << c.nome << ": cancelling brings back the old values";
     }
 }
 
