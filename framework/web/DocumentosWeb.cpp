@@ -35,7 +35,8 @@ void AcrescentarDocumentoPagina(const TnDMPowerParam& processo, nlohmann::json& 
 namespace {
 
 // Access may have been taken away since the run: every read checks it again.
-reports::ListaDocumentos DocumentosDaEmpresaPermitida(Sessao& sessao, const reports::ListaDocumentos& documentos,
+reports::ListaDocumentos DocumentosDaEmpresaPermitida(Sessao& sessao,
+                                                      const reports::ListaDocumentos& documentos,
                                                       std::int64_t empresa) {
     auto daEmpresa = reports::DocumentosDaEmpresa(documentos, static_cast<int>(empresa));
     if (!daEmpresa.empty() && !EmpresaPermitida(sessao, empresa)) throw ESemAcessoEmpresa(empresa);
