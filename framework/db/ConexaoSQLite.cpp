@@ -432,18 +432,6 @@ private:
 
 std::atomic<int> cachePaginasPadraoMb{kCachePaginasSQLitePadraoMb};
 
-// A multi-row write inside a transaction keeps the pages it changes, as they were, in a statement journal, so
-// that a failing row undoes only its statement. Past 64 KiB SQLite writes that journal to a temporary file: a
-// 200-entry insert through the balance triggers changes some 800 pages all over the balance tables, and wrote
-// them all to disk. Up to this size it stays in memory, one statement at a time per connection.
-constexpr int kDiarioComandoEmMemoria = 16 * 1024 * 1024;
-
-// Once per process, before SQLite starts (it refuses the setting afterwards; it then keeps its own).
-void ConfigurarBibliotecaSQLite() {
-    static const int configurada = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kDiarioComandoEmMemoria);
-    (void)configurada;
-}
-
 } // namespace
 
 void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
@@ -458,7 +446,6 @@ void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
 
 ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho)
     : Conexao(std::move(url)), cache_(std::make_shared<CacheComandosSQLite>()) {
-    ConfigurarBibliotecaSQLite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {

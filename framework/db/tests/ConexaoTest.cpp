@@ -472,6 +472,28 @@ TEST_F(ConexaoTest, CacheDePaginasDoSQLiteSegueAConfiguracao) {
     EXPECT_EQ(con->ExecuteQuery("PRAGMA cache_size")->Valor(0, 0).AsInt64(), -volta.anterior * 1024);
 }
 
+// A statement inside a savepoint keeps every page it changes in SQLite's statement journal. SQLite 3.40.1
+// fails such a statement with "database or disk is full" when the journal was configured to stay in memory
+// past 64 KiB and then has to spill to its file; the library's default spill must stay.
+TEST_F(ConexaoTest, ExclusaoGrandeDentroDeSavepointCompleta) {
+    if (banco.EhPostgres()) GTEST_SKIP() << "SQLite's statement journal";
+    con->ExecuteDirect("CREATE TABLE GRANDE (E INTEGER NOT NULL, A INTEGER NOT NULL, B VARCHAR(60), "
+                       "C VARCHAR(90), PRIMARY KEY (E, A))");
+    // Some 25 MB of rows, more than any in-memory journal setting tried.
+    con->ExecuteDirect("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 160000) "
+                       "INSERT INTO GRANDE SELECT I % 200, I, printf('%050d', I), printf('%080d', I) FROM N");
+    con->StartTransaction(1);
+    con->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (1)");
+    {
+        Transacao interna(*con);
+        con->ExecuteDirect("DELETE FROM GRANDE");
+        interna.Confirmar();
+    }
+    con->Commit(1);
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM GRANDE")->Valor(0, 0).AsInt64(), 0);
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM LCTO")->Valor(0, 0).AsInt64(), 1);
+}
+
 TEST_F(ConexaoTest, DiscoCheioOuBancoSomenteLeituraNaoDeixamNadaGravadoPelaMetade) {
     const bool pg = banco.EhPostgres();
     const std::string caminho = pg ? "" : banco.Url().substr(7);
