@@ -163,17 +163,16 @@ std::string TVornDPConsultaBalanceteMovimento::GetFormClass() const {
 
 void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    FResultados.Executar(
-        *this, Resultado("cdsBalancete"), Param("pCodigoEmpresa").GetAsString(),
-        [this](int empresa) { ExecutarEmpresa(empresa); }, {.preparar = [this](fw::TnClientDataSet& ds) {
-            if (fw::EhHttpExe()) {
-                const bool centro =
-                    NumeroDPConsultaBalanceteMovimento(Param("pGerarCentroCusto").GetAsString(), 0) != 0;
-                for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
-                    if (auto* f = ds.FindField(nome)) f->SetVisible(centro);
-            }
-            return true;
-        }});
+    FResultados.Executar(*this, Resultado("cdsBalancete"), Param("pCodigoEmpresa").GetAsString(),
+                         [this](int empresa) { ExecutarEmpresa(empresa); });
+}
+
+// The browser shows every company's rows: each hides the cost-centre columns unless they were asked for.
+void TVornDPConsultaBalanceteMovimento::MostrarCentroCustoNaWeb(fw::TnClientDataSet& ds) {
+    if (!fw::EhHttpExe()) return;
+    const bool centro = NumeroDPConsultaBalanceteMovimento(Param("pGerarCentroCusto").GetAsString(), 0) != 0;
+    for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
+        if (auto* f = ds.FindField(nome)) f->SetVisible(centro);
 }
 
 void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
@@ -227,6 +226,7 @@ void TVornDPConsultaBalanceteMovimento::ExecutarEmpresa(int empresa) {
         Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
     }
     atual.First();
+    MostrarCentroCustoNaWeb(atual);
     MontarBandas(empresa, atual);
     VerificarDiferencas(empresa);
 }

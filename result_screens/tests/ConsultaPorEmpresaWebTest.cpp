@@ -251,6 +251,11 @@ TEST_F(ConsultaPorEmpresaWebTest, BalancoDuasColunasEBalanceteListados) {
         EXPECT_FALSE(p.contains("documento"));
         ASSERT_TRUE(p["bandas"].is_array()) << p.dump();
         EXPECT_EQ(p["bandas"][0], fmt::format("{} - {}", empresa, NomeEmpresa(empresa)));
+        // Cost centres were not asked for: no company's block shows their columns.
+        for (const auto& campo : p["campos"])
+            if (campo["caption"] == "Centro de Custo") {
+                EXPECT_EQ(campo.value("visivel", true), false) << empresa;
+            }
     }
 }
 
