@@ -70,21 +70,23 @@ void TnConsultaPorEmpresa::Executar(fw::TnDMPowerParam& processo, fw::TnClientDa
     FGrids.clear();
     FLstCds.clear();
     FDocumentos.clear();
+    FNomeResultado = resultado.Nome();
     // Nothing of the previous run stays reachable from the process, even when this one fails.
     fw::LimparResultadosPublicados(processo);
     processo.RemoverObjeto(kObjLstCds);
     resultado.EmptyDataSet();
     ConsultarPorEmpresa(processo, selecao, executar);
-    PublicarResultadosEmpresas(processo);
+    PublicarResultadosEmpresas(processo, copia);
     // A failed company's dataset may be closed: it is not shown.
     if (FCdsAtual == nullptr || !FCdsAtual->Active()) return;
-    if (copia.preparar && !copia.preparar(*FCdsAtual)) return;
+    if (copia.cabe && !copia.cabe(*FCdsAtual)) return;
     CopiarParaResultadoConsulta(*FCdsAtual, resultado);
     if (!copia.indice.empty()) resultado.SetIndexFieldNames(copia.indice);
     resultado.First();
 }
 
-void TnConsultaPorEmpresa::PublicarResultadosEmpresas(fw::TnDMPowerParam& processo) const {
+void TnConsultaPorEmpresa::PublicarResultadosEmpresas(fw::TnDMPowerParam& processo,
+                                                      const TnCopiaResultadoConsulta& copia) const {
     fw::ResultadosPublicados resultados;
     auto& sql = processo.GetSessao().SQL();
     for (const auto& [empresa, ds] : FLstCds) {
@@ -98,6 +100,7 @@ void TnConsultaPorEmpresa::PublicarResultadosEmpresas(fw::TnDMPowerParam& proces
                                                      nome.IsNull() ? std::string() : nome.AsString()),
                               .empresa = empresa,
                               .dados = ds,
+                              .resultadoDasAcoes = !copia.cabe || copia.cabe(*ds) ? FNomeResultado : "",
                               .grade = grid == FGrids.end() ? nullptr : grid->second});
     }
     fw::PublicarResultados(processo, std::move(resultados));

@@ -52,9 +52,9 @@ void PublicarConsultaPorEmpresa(fw::TnDMPowerParam& processo, const TnCdsEmpresa
 struct TnCopiaResultadoConsulta {
     // The declared result's order; empty keeps the rows' own.
     std::string indice;
-    // Dresses the last company's rows before the copy, or refuses them (false) when the declared result
-    // cannot hold them.
-    std::function<bool(fw::TnClientDataSet&)> preparar;
+    // Whether the declared result can hold a company's rows (its copy, and the row actions of a company's
+    // published result, need it); none: always.
+    std::function<bool(const fw::TnClientDataSet&)> cabe;
 };
 
 // The results of one run of a per-company consultation: a dataset ("Cds" + code) per company in the order
@@ -63,8 +63,8 @@ class TnConsultaPorEmpresa {
 public:
     // Forgets the previous run (and what it published), empties the declared result, runs `executar` for
     // each company of the selection (as ConsultarPorEmpresa), publishes each company's dataset and grid as a
-    // result of the process ("Empresa 1 - Nome") and copies the current company's rows into the declared
-    // result.
+    // result of the process ("Empresa 1 - Nome"), whose rows take the declared result's row actions, and
+    // copies the current company's rows into the declared result.
     void Executar(fw::TnDMPowerParam& processo, fw::TnClientDataSet& resultado, std::string_view selecao,
                   const std::function<void(int)>& executar, const TnCopiaResultadoConsulta& copia = {});
     // Publishes the documents, the datasets and the grids on the process.
@@ -86,12 +86,14 @@ public:
     const fw::TnGerentecxGrid* Grid(int empresa) const;
 
 private:
-    void PublicarResultadosEmpresas(fw::TnDMPowerParam& processo) const;
+    void PublicarResultadosEmpresas(fw::TnDMPowerParam& processo,
+                                    const TnCopiaResultadoConsulta& copia) const;
 
     TnCdsEmpresas FLstCds;
     TnGridsEmpresas FGrids;
     fw::reports::ListaDocumentos FDocumentos;
     fw::TnClientDataSet* FCdsAtual = nullptr;
+    std::string FNomeResultado;
 };
 
 } // namespace vorn

@@ -27,6 +27,9 @@ void ConferirResultadosPublicados(const TnDMPowerParam& processo, const Resultad
         if (r.grade && &r.grade->DataSet() != r.dados.get())
             throw ENError(
                 fmt::format("A grade do resultado publicado {} mostra outro conjunto de dados", r.id));
+        if (!r.resultadoDasAcoes.empty() && !EhResultadoDeclarado(processo, r.resultadoDasAcoes))
+            throw ENError(fmt::format("As ações do resultado publicado {} são de {}, que não é um resultado",
+                                      r.id, r.resultadoDasAcoes));
         if (EhResultadoDeclarado(processo, r.id))
             throw ENError(fmt::format("Resultado publicado {} tem o nome de um resultado declarado", r.id));
         for (std::size_t j = 0; j < i; ++j)

@@ -27,6 +27,9 @@ struct ResultadoPublicado {
     // The company whose rows it holds: a user who may not see it is not given the result.
     std::optional<std::int64_t> empresa;
     std::shared_ptr<TnClientDataSet> dados;
+    // The declared result whose row actions work on these rows too: before an action runs on one of them,
+    // the declared result is given these rows. Empty: the rows have no actions.
+    std::string resultadoDasAcoes;
     // Over `dados`; declared after it, so it goes first.
     std::shared_ptr<const TnGerentecxGrid> grade;
 };
@@ -34,8 +37,8 @@ struct ResultadoPublicado {
 using ResultadosPublicados = std::vector<ResultadoPublicado>;
 
 // Replaces what the process published before with `resultados`, in this order. Raises ENError for an empty
-// or repeated id, an id of a declared result, a missing dataset or a grid over another dataset; nothing is
-// replaced then.
+// or repeated id, an id of a declared result, a missing dataset, a grid over another dataset or actions of a
+// result that is not declared; nothing is replaced then.
 void PublicarResultados(TnDMPowerParam& processo, ResultadosPublicados resultados);
 // Forgets what the process published (a new run starts).
 void LimparResultadosPublicados(TnDMPowerParam& processo);

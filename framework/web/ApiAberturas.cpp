@@ -6,10 +6,13 @@
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MarcasProcesso.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/DocumentosWeb.h"
@@ -221,6 +224,8 @@ RespostaWeb EsquecerAbertura(ContextoWeb& ctx) {
 
 // Runs a published result action of the process on the row {"resultado", "linha"} of the body, its
 // questions answered from "respostas" and on the process's own session (a job's is not the web session's).
+// "resultado" may name a result the process published beside its declared ones: its rows go into the
+// declared result whose actions they take, and the action runs on that row there.
 RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                   const nlohmann::json& corpo) {
     const auto& publicadas = processo.AcoesResultado();
@@ -231,21 +236,34 @@ RespostaWeb ExecutarAcaoResultado(Sessao& sessao, TnDMPowerParam& processo, std:
     if (!acao->Permitida()) throw EWeb(403, fmt::format("Sem direito à ação {}", TextoAcao(*acao)));
     const auto resultado = TextoJson(ObjetoJson(corpo), "resultado");
     const auto linha = InteiroJson(corpo, "linha");
+    // A published result's rows (a company's, say) take the actions of the declared result it names.
+    const auto* publicado = AcharResultadoPublicado(processo, resultado);
+    if (publicado && publicado->empresa && !EmpresaPermitida(sessao, *publicado->empresa))
+        throw ESemAcessoEmpresa(*publicado->empresa);
+    if (publicado && publicado->resultadoDasAcoes.empty())
+        throw EWeb(400, fmt::format("As linhas de {} não têm ações", publicado->caption));
+    const auto& destino = publicado ? publicado->resultadoDasAcoes : resultado;
     if (const auto proprio = ResultadoDaAcao(processo, nome);
-        !proprio.empty() && !MesmoTexto(proprio, resultado))
+        !proprio.empty() && !MesmoTexto(proprio, destino))
         throw EWeb(400, fmt::format("A ação {} é das linhas de {}", TextoAcao(*acao), proprio));
     TnClientDataSet* ds = nullptr;
     try {
-        ds = &processo.Resultado(resultado);
+        ds = &processo.Resultado(destino);
     } catch (const ENError&) {
         throw EWeb(404, fmt::format("Resultado {} não encontrado", resultado));
     }
-    if (!ds->Active() || linha < 0 || linha >= ds->RecordCount())
+    const auto& linhas = publicado ? *publicado->dados : *ds;
+    if (!linhas.Active() || linha < 0 || linha >= linhas.RecordCount())
         throw EWeb(400, fmt::format("\"linha\" deve ser uma linha de {}", resultado));
     auto& sessaoProcesso = processo.GetSessao();
     return ComAberturas(sessao, [&] {
         EscopoSessao escopo(sessaoProcesso);
         return ComPerguntas(sessaoProcesso, corpo, [&] {
+            if (publicado) {
+                // In the published rows' order, which is the order the row number counts in.
+                ds->SetIndexFieldNames("");
+                CopyDataCDS(*publicado->dados, *ds);
+            }
             ds->First();
             ds->MoveBy(static_cast<int>(linha));
             // A row action's condition is the row's.

@@ -1,7 +1,8 @@
 // The job calls of the web API: a run's state and events, its question, its cancel, and its results.
 //   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing); once the job ended,
-//          "resultadosPublicados": [{"id", "caption", "linhas"}], the results the process published beside
-//          its declared ones (ResultadosPublicados.h), those of companies the user may not see left out
+//          "resultadosPublicados": [{"id", "caption", "linhas", "acoesDe"}], the results the process
+//          published beside its declared ones (ResultadosPublicados.h), those of companies the user may not
+//          see left out; "acoesDe" names the declared result whose row actions their rows take ("" for none)
 //   POST   /api/jobs/{id}/answer    {"pergunta": n, "resposta": index | "texto" | null} -> the summary
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
@@ -73,7 +74,8 @@ nlohmann::json ResultadosPublicadosJson(Sessao& sessao, const TnDMPowerParam& pr
         if (PublicadoPermitido(sessao, r))
             lista.push_back({{"id", r.id},
                              {"caption", r.caption},
-                             {"linhas", r.dados->Active() ? r.dados->RecordCount() : 0}});
+                             {"linhas", r.dados->Active() ? r.dados->RecordCount() : 0},
+                             {"acoesDe", r.resultadoDasAcoes}});
     return lista;
 }
 

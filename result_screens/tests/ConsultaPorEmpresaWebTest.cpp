@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -257,6 +258,62 @@ TEST_F(ConsultaPorEmpresaWebTest, BalancoDuasColunasEBalanceteListados) {
                 EXPECT_EQ(campo.value("visivel", true), false) << empresa;
             }
     }
+}
+
+// The number of the page's row whose `campo` column reads `valor` (as text or number); -1 when none.
+int LinhaPorEmpresaWeb(const nlohmann::json& pagina, const std::string& campo, const std::string& valor) {
+    std::size_t coluna = 0;
+    for (std::size_t i = 0; i < pagina["campos"].size(); ++i)
+        if (pagina["campos"][i]["nome"] == campo) coluna = i;
+    for (std::size_t i = 0; i < pagina["linhas"].size(); ++i) {
+        const auto& celula = pagina["linhas"][i][coluna];
+        if ((celula.is_string() ? celula.get<std::string>() : celula.dump()) == valor)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Each company's block takes the statement's row actions: "Consultar Razão" on an account row of company 2's
+// block opens company 2's ledger, of company 1's block company 1's; a company the user lost is refused.
+TEST_F(ConsultaPorEmpresaWebTest, AcaoDeLinhaNoBlocoDeCadaEmpresa) {
+    const auto job = RodarDRE("1..2");
+    const auto publicados = Publicados(job);
+    ASSERT_EQ(publicados.size(), 2u) << publicados.dump();
+    for (const int empresa : {2, 1}) {
+        const auto id = fmt::format("Cds{}", empresa);
+        const auto& publicado = publicados[empresa - 1];
+        ASSERT_EQ(publicado["id"], id);
+        EXPECT_EQ(publicado["acoesDe"], "nClientDataSet");
+        const auto linha = LinhaPorEmpresaWeb(Pagina(job, id, 0, 100), "CONTADRE", "41");
+        ASSERT_GE(linha, 0) << empresa;
+        auto r = contador_.Post(fmt::format("/api/jobs/{}/actions/nActConsultarRazao", job),
+                                {{"resultado", id}, {"linha", linha}});
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        ASSERT_EQ(r.json["abrir"].size(), 1u) << r.corpo;
+        r = contador_.Get("/api/openings/" + r.json["abrir"][0]["id"].get<std::string>());
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        std::map<std::string, std::string> itens;
+        for (const auto& item : r.json["itens"])
+            itens[item["alias"].get<std::string>()] = item.value("valor", std::string());
+        EXPECT_EQ(itens["pCodigoEmpresa"], std::to_string(empresa));
+        EXPECT_EQ(itens["pContaCtb"], "41") << empresa;
+    }
+    // A row past the block's end is refused.
+    EXPECT_EQ(contador_
+                  .Post(fmt::format("/api/jobs/{}/actions/nActConsultarRazao", job),
+                        {{"resultado", "Cds1"}, {"linha", 99}})
+                  .status,
+              400);
+    {
+        auto con = servidor_.Banco().Conectar();
+        con->ExecuteDirect("DELETE FROM USUARIOEMPRESA WHERE CODIGOEMPRESA = 2 AND CODIGOUSUARIO = "
+                           "(SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = 'contador')");
+    }
+    EXPECT_EQ(contador_
+                  .Post(fmt::format("/api/jobs/{}/actions/nActConsultarRazao", job),
+                        {{"resultado", "Cds2"}, {"linha", 0}})
+                  .status,
+              403);
 }
 
 } // namespace

@@ -73,8 +73,8 @@ export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
 
   async function executar(page, vista) {
     await vista.getByRole('button', { name: 'Executar' }).click();
-    const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: /^Resultado \(/ }) });
-    // The two-column balance sheet has no rows in the one-column result: its document and bands are what show.
+    // The first company's block, with its document's bands, its downloads and the statement's row actions.
+    const bloco = vista.locator('.bloco-resultado[data-publicado]').first();
     await bloco.locator('.banda-documento').first().waitFor({ timeout: 60000 });
     return bloco;
   }
@@ -159,6 +159,16 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
       verificar((await bloco.locator('[data-exportar="pdf"]').count()) === 1, `block ${i} offers its PDF`);
     }
     verificar((await blocos.count()) === 2, `two company blocks: ${await blocos.count()}`);
+    // No company shows twice: the declared result offers only the documents of both.
+    const todas = vista.locator('.bloco-resultado[data-documentos]');
+    await todas.locator('[data-exportar="pdf"]').waitFor();
+    verificar((await todas.locator('.ag-root').count()) === 0, 'the documents of both companies without a grid');
+    verificar((await vista.locator('.bloco-resultado').count()) === 3, `three blocks: ${await vista.locator('.bloco-resultado').count()}`);
+    const texto = await textoPDF(await baixar(page, todas, 'pdf'));
+    for (const titulo of await blocos.locator('h3').allTextContents()) {
+      const nome = /^Empresa \d+ - (.+) \(\d+ linha\(s\)\)$/.exec(titulo)?.[1] ?? titulo;
+      verificar(texto.includes(nome), `the PDF of both has ${nome}`);
+    }
     await page.screenshot({ path: path.join(fotos, 'dre-duas-empresas.png') });
   }));
 
@@ -182,7 +192,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
 
   // An account row of a statement opens the ledger of its account in a tab of its own, on the statement's
   // company; the tab is closed again.
-  async function abrirRazaoDaLinha(page, bloco, colunaTipo, colunaConta) {
+  async function abrirRazaoDaLinha(page, bloco, colunaTipo, colunaConta, empresa = EMPRESA_DEMONSTRACOES) {
     const linha = bloco.locator('.ag-row', { has: page.locator(`.ag-cell[col-id="${colunaTipo}"]`, { hasText: /^A$/ }) }).first();
     await linha.waitFor({ timeout: 60000 });
     const conta = (await linha.locator(`.ag-cell[col-id="${colunaConta}"]`).textContent()).trim();
@@ -192,7 +202,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await razao.waitFor({ timeout: 60000 });
     const painel = async (param) => ((await razao.locator(`dd[data-param="${param}"]`).textContent()) ?? '').trim();
     verificar((await painel('pContaCtb')) === conta, `the ledger of account ${conta}: ${await painel('pContaCtb')}`);
-    verificar((await painel('pCodigoEmpresa')) === String(EMPRESA_DEMONSTRACOES), `on the statement's company: ${await painel('pCodigoEmpresa')}`);
+    verificar((await painel('pCodigoEmpresa')) === String(empresa), `on the block's company ${empresa}: ${await painel('pCodigoEmpresa')}`);
     await razao.locator('.bloco-resultado .ag-row').first().waitFor({ timeout: 60000 });
     await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
     await razao.waitFor({ state: 'detached' });
@@ -200,12 +210,15 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
   }
 
   teste('"Consultar Razão" on an account row of the income statement and of the standard balance sheet', (page) => naEmpresa(page, async (ano) => {
+    // Over two companies, the first company's block opens that company's ledger.
     const dre = await abrir(page, 'Demonstração do Resultado do Exercício');
+    await preencher(dre, 'pCodigoEmpresa', `1;${EMPRESA_DEMONSTRACOES}`);
     await preencher(dre, 'pDataInicial', `01/01/${ano}`);
     await preencher(dre, 'pDataFinal', `31/12/${ano}`);
-    await abrirRazaoDaLinha(page, await executar(page, dre), 'TIPOCLASSIFDREAS', 'CONTADRE');
+    await abrirRazaoDaLinha(page, await executar(page, dre), 'TIPOCLASSIFDREAS', 'CONTADRE', 1);
 
     const balanco = await abrir(page, 'Balanço Patrimonial');
+    await preencher(balanco, 'pCodigoEmpresa', String(EMPRESA_DEMONSTRACOES));
     await balanco.locator('[data-param="pModelo"]').selectOption({ label: 'Padrão' });
     await preencher(balanco, 'pDataBase', `31/12/${ano}`);
     await abrirRazaoDaLinha(page, await executar(page, balanco), 'TipoConta', 'CodigoConta');

@@ -273,6 +273,8 @@ export interface ResultadoPublicado {
   id: string;
   caption: string;
   linhas: number;
+  // The declared result whose row actions its rows take; empty for none.
+  acoesDe?: string;
 }
 // A result the user edits: the fields it opens, whether rows may be added or marked deleted, its actions and
 // each row's style (0 unchanged, 1 changed, 2 new, 3 deleted).

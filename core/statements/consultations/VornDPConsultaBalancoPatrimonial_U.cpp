@@ -146,7 +146,7 @@ void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {
         [this](int empresa) { ExecutarEmpresa(empresa); },
         // The declared result is one column of accounts: the standard model's rows only.
         {.indice = "ClassifConta;TipoConta;DescrConta;CONTACTB",
-         .preparar = [](fw::TnClientDataSet& ds) { return ds.FindField("ClassifConta") != nullptr; }});
+         .cabe = [](const fw::TnClientDataSet& ds) { return ds.FindField("ClassifConta") != nullptr; }});
     FResultados.Publicar(*this);
 }
 

@@ -483,23 +483,48 @@ export class VistaProcesso implements Vista {
     this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
   }
 
-  // One block per result the run published (each company of a consultation), in their order; a declared
-  // result then shows only when actions work on its rows (they are bound to it, not to the published ones).
+  // One block per result the run published (each company of a consultation), in their order, each with the
+  // row actions of the declared result it names. A declared result then holds one of those companies again:
+  // only the documents of all the companies it offers show, above the blocks.
   private mostrarResultados(resumo: ResumoJob): void {
     const publicados = resumo.resultadosPublicados ?? [];
-    for (const p of publicados) this.mostrarResultado(resumo.id, p.id, p.caption);
-    for (const r of this.painel.resultados)
-      if (!publicados.length || acoesDoResultado(this.painel.acoesResultado ?? [], r.nome).length) this.mostrarResultado(resumo.id, r.nome);
+    if (publicados.length > 1) for (const r of this.painel.resultados) this.mostrarDocumentosDeTodas(resumo.id, r.nome);
+    for (const p of publicados) this.mostrarResultado(resumo.id, p.id, p.caption, p.acoesDe ?? '');
+    if (!publicados.length) for (const r of this.painel.resultados) this.mostrarResultado(resumo.id, r.nome);
+  }
+
+  private mostrarDocumentosDeTodas(job: string, nome: string): void {
+    const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome, 'data-documentos': '' });
+    this.resultado.append(bloco);
+    void api.resultado(job, nome, 0, 1).then(
+      (pagina) => {
+        if (!pagina.documento) {
+          bloco.remove();
+          return;
+        }
+        const titulo = this.tituloExportacao();
+        bloco.append(
+          h(
+            'div',
+            { class: 'cabecalho-resultado' },
+            h('h3', {}, 'Todas as empresas'),
+            h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', titulo), download: '', 'data-exportar': 'pdf' }, 'Documento PDF'),
+            h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', titulo), download: '', 'data-exportar': 'xlsx' }, 'Documento XLSX'),
+          ),
+        );
+      },
+      (e) => bloco.append(h('p', { class: 'erro-campo' }, mensagemDeErro(e))),
+    );
   }
 
   // The block is placed now, so that blocks keep their order whichever page comes first.
-  private mostrarResultado(job: string, nome: string, caption?: string): void {
+  private mostrarResultado(job: string, nome: string, caption?: string, acoesDe?: string): void {
     const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome, 'data-publicado': caption ? '' : undefined });
     this.resultado.append(bloco);
-    void this.preencherResultado(bloco, job, nome, caption);
+    void this.preencherResultado(bloco, job, nome, caption, acoesDe);
   }
 
-  private async preencherResultado(bloco: HTMLElement, job: string, nome: string, caption?: string): Promise<void> {
+  private async preencherResultado(bloco: HTMLElement, job: string, nome: string, caption?: string, acoesDe?: string): Promise<void> {
     let pagina;
     try {
       pagina = await api.resultado(job, nome, 0, 1000);
@@ -560,7 +585,8 @@ export class VistaProcesso implements Vista {
     );
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
-    const barra = ligarAcoesResultado(grade, linhas, caption ? [] : acoesDoResultado(this.painel.acoesResultado ?? [], nome), (acao, linha) =>
+    const acoes = caption === undefined ? acoesDoResultado(this.painel.acoesResultado ?? [], nome) : acoesDe ? acoesDoResultado(this.painel.acoesResultado ?? [], acoesDe) : [];
+    const barra = ligarAcoesResultado(grade, linhas, acoes, (acao, linha) =>
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
     );
     if (barra) gradeEl.before(barra);
