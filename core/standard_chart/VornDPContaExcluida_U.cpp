@@ -171,7 +171,7 @@ void TVornDPContaExcluida::Processar(int empresa, int padrao, bool desabilitar,
                                      const std::vector<ContaExcluir>& lista, fw::TnFraProgresso* progresso) {
     TVornDesativarContaEmpresa servico(GetSessao());
     auto& con = GetSessao().GetConexao();
-    // Disabling starts the bar again once the company chart is read.
+    // Disabling starts the bar again before its first account.
     if (progresso && desabilitar) ConfigurarProgresso(*progresso, lista);
     for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
         try {
