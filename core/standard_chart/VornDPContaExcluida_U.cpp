@@ -9,6 +9,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnFraProgresso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -28,6 +29,7 @@ constexpr const char* kClasseDPContaExcluida = "TVornDPContaExcluida";
 constexpr const char* kTipoDPContaExcluida = "pTipoProcesso";
 constexpr const char* kEmpresaDPContaExcluida = "pCodigoEmpresa";
 constexpr const char* kContaDPContaExcluida = "pContaOrigem";
+constexpr const char* kProgressoDPContaExcluida = "Processando contas contábeis...";
 
 const fw::DeclaracaoProcesso kDeclDPContaExcluida{
     .caption = "Habilitar / Desabilitar Contas Desativadas",
@@ -116,11 +118,18 @@ void TVornDPContaExcluida::ExecutarProcesso() {
             return;
     }
     const auto inicio = fw::TempoInicio();
+    // Only on screen: a caller running it once per account shows its own progress.
+    std::optional<fw::TnFraProgresso> progresso;
+    if (controleVisual_) {
+        progresso.emplace(Progresso());
+        progresso->MostrarSimples();
+    }
     auto lista = MontarLista(padrao, raiz);
     const auto minimo = intervalo[0].AsInt64();
     const auto maximo = intervalo[1].AsInt64();
     std::erase_if(lista, [&](const ContaExcluir& c) { return c.conta < minimo || c.conta > maximo; });
-    Processar(empresa, padrao, desabilitar, lista);
+    if (progresso) ConfigurarProgresso(*progresso, lista);
+    Processar(empresa, padrao, desabilitar, lista, progresso ? &*progresso : nullptr);
 
     fw::AtualizarDM("TVornDMPlanoEspec", std::to_string(empresa));
     fw::AtualizarDM("TVornDMContaExcluida", std::to_string(empresa));
@@ -150,12 +159,20 @@ TVornDPContaExcluida::MontarLista(int padrao, const ContaExcluir& origem) {
     return lista;
 }
 
+// One step per account, so that the bar is full when the last one is done.
+void TVornDPContaExcluida::ConfigurarProgresso(fw::TnFraProgresso& progresso,
+                                               const std::vector<ContaExcluir>& lista) {
+    progresso.ConfigurarProgressoTotal(static_cast<std::int64_t>(lista.size()), kProgressoDPContaExcluida);
+}
+
 // Last to first, so that children go before their parents. Each account commits or rolls back on its own
 // (a savepoint inside the caller's transaction when ControlarTransacao is off).
 void TVornDPContaExcluida::Processar(int empresa, int padrao, bool desabilitar,
-                                     const std::vector<ContaExcluir>& lista) {
+                                     const std::vector<ContaExcluir>& lista, fw::TnFraProgresso* progresso) {
     TVornDesativarContaEmpresa servico(GetSessao());
     auto& con = GetSessao().GetConexao();
+    // Disabling starts the bar again before its first account.
+    if (progresso && desabilitar) ConfigurarProgresso(*progresso, lista);
     for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
         try {
             fw::Transacao transacao(con);
@@ -170,6 +187,7 @@ void TVornDPContaExcluida::Processar(int empresa, int padrao, bool desabilitar,
                 fmt::format("A conta {} - {} não foi {}. {}", it->classif, it->descricao,
                             desabilitar ? "desabilitada" : "habilitada", e.what()));
         }
+        if (progresso) progresso->IncProgressoTotal();
     }
 }
 

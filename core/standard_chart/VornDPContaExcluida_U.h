@@ -13,13 +13,17 @@
 #include <string>
 #include <vector>
 
+namespace fw {
+class TnFraProgresso;
+} // namespace fw
+
 namespace vorn {
 
 class TVornDPContaExcluida : public fw::TnDMPowerParam {
 public:
     explicit TVornDPContaExcluida(fw::Sessao& s);
 
-    // Confirmation question and closing messages.
+    // Confirmation question, progress and closing messages.
     bool ControleVisual() const { return controleVisual_; }
     void SetControleVisual(bool v) { controleVisual_ = v; }
     // Kept for callers that ask the cached reads to be renewed; every run reads the database.
@@ -44,7 +48,9 @@ private:
     };
 
     std::vector<ContaExcluir> MontarLista(int padrao, const ContaExcluir& origem);
-    void Processar(int empresa, int padrao, bool desabilitar, const std::vector<ContaExcluir>& lista);
+    static void ConfigurarProgresso(fw::TnFraProgresso& progresso, const std::vector<ContaExcluir>& lista);
+    void Processar(int empresa, int padrao, bool desabilitar, const std::vector<ContaExcluir>& lista,
+                   fw::TnFraProgresso* progresso);
 
     bool controleVisual_ = true;
     bool forcarRefresh_ = false;

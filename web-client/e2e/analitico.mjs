@@ -8,7 +8,7 @@
 
 import path from 'node:path';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }) {
   teste('the analytic grid: a transaction typed, changed, refused on its field and deleted', async (page) => {
@@ -296,16 +296,6 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha,
       await selecionarEmpresa(page, empresa);
       await corpo();
     });
-  }
-
-  async function selecionarEmpresa(page, empresa) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
   }
 
   async function abrirTela(page) {

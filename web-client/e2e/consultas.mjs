@@ -5,7 +5,7 @@
 // loaded afresh.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA = 1;
 
@@ -13,16 +13,8 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
   async function entrar(page, empresa = EMPRESA) {
     await page.setViewportSize({ width: 1600, height: 900 });
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
-    await resumo.waitFor();
-    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
-    verificar(ano > 2000, `the selected period: ${await resumo.textContent()}`);
+    const ano = await selecionarEmpresa(page, empresa);
+    verificar(ano > 2000, `the selected period: ${await page.locator('#resumo-selecao').textContent()}`);
     return ano;
   }
 

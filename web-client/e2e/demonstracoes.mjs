@@ -10,7 +10,7 @@ import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
@@ -44,18 +44,6 @@ export async function gravarCelula(page, grade, celula, texto, resultado, verifi
 // What the statement tests share: the company selected, a consultation opened from "Consultas", its items
 // filled, its run waited for until the document's bands show, and a download saved.
 export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
-  async function entrar(page, empresa) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
-    await resumo.waitFor();
-    return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
-  }
-
   // The consultation's view, found by its class or, without one, by its caption.
   async function abrir(page, caption, classe) {
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Consultas', exact: true }).click();
@@ -92,7 +80,7 @@ export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
   async function naEmpresa(page, corpo, empresa = EMPRESA_DEMONSTRACOES) {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await comSelecaoDevolvida(page, async () => corpo(await entrar(page, empresa)));
+    await comSelecaoDevolvida(page, async () => corpo(await selecionarEmpresa(page, empresa)));
   }
 
   // The text of a downloaded PDF, and every part of a downloaded workbook as one text.

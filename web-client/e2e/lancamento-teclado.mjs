@@ -5,7 +5,7 @@
 // state of its own.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // Company 2 of the demo: its chart has the accounts of the people it deals with.
 const EMPRESA = 2;
@@ -19,20 +19,10 @@ const VALOR = '987,65';
 const PAGINAS = ['Débitos Gerenciais', 'Créditos Gerenciais', 'Atividades - Débito', 'Atividades - Crédito'];
 
 export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
-  async function selecionarEmpresa(page) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    await page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` }).waitFor();
-  }
-
   teste('an entry typed with the keyboard alone, with the detail pages and the date kept', async (page) => {
     await page.setViewportSize({ width: 1366, height: 900 });
     await abrirJanelaPrincipal(page, url, senha);
-    await selecionarEmpresa(page);
+    await selecionarEmpresa(page, EMPRESA);
     const periodo = await page.locator('#resumo-selecao').textContent();
     const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);
     verificar(ano > 2000, `the selected period: ${periodo}`);

@@ -3,7 +3,7 @@
 // through the "Gerar Saldos Contábeis - Individual" process. Starts from a known state of its own.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // Company 4 of the demo keeps no batches, cost centres or IFRS option: an entry needs only its own fields.
 const EMPRESA = 4;
@@ -22,17 +22,6 @@ function centavosDeReais(texto) {
 }
 
 export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
-  // The header's selection dialog, choosing the company; the main window then reads its menu again.
-  async function selecionarEmpresa(page) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    await page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` }).waitFor();
-  }
-
   // Runs the balance process for the debit account and returns its row's cells (column -> text), once its
   // current balance differs from `saldoAnterior` (the earlier run's result is replaced).
   async function lerSaldo(page, saldoAnterior = null) {
@@ -59,7 +48,7 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
   teste('an entry dated outside the fiscal year is refused on its date; corrected, it is saved, listed and moves the stored balance', async (page) => {
     await page.setViewportSize({ width: 1280, height: 800 });
     await abrirJanelaPrincipal(page, url, senha);
-    await selecionarEmpresa(page);
+    await selecionarEmpresa(page, EMPRESA);
     const periodo = await page.locator('#resumo-selecao').textContent();
     const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);
     verificar(ano > 2000, `the selected period: ${periodo}`);

@@ -4,25 +4,13 @@
 // entry of a line and a new entry based on it. Tabs and titles show captions, never class names.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo's company that keeps its entries in monthly lots, and its IFRS company with activities.
 const EMPRESA_LOTES = 1;
 const EMPRESA_IFRS = 3;
 
 export function registrarTestesLotesAtividades({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
-  async function selecionarEmpresa(page, empresa) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
-    await resumo.waitFor();
-    return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
-  }
-
   async function entrar(page, empresa) {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);

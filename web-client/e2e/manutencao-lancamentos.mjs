@@ -4,7 +4,7 @@
 // "Não" (nothing deleted) and then "Sim", with the count it deleted. They run in this order on the same rows.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo's company that keeps its entries in monthly lots: it has the day to merge and opts for no IFRS.
 const EMPRESA_MANUTENCAO = 1;
@@ -15,15 +15,7 @@ export function registrarTestesManutencaoLancamentos({ teste, verificar, url, se
   async function entrar(page) {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA_MANUTENCAO));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA_MANUTENCAO} - ` });
-    await resumo.waitFor();
-    return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
+    return selecionarEmpresa(page, EMPRESA_MANUTENCAO);
   }
 
   async function abrirProcesso(page, categoria, classe) {

@@ -7,7 +7,7 @@
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA_CENTROS = 2;
 const EMPRESA_DOLAR = 6;
@@ -19,15 +19,7 @@ export function registrarTestesMoedaFuncional({ teste, verificar, url, senha, fo
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await comSelecaoDevolvida(page, async () => {
-      await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-      const dialogo = page.getByRole('dialog');
-      await dialogo.locator('#sel-empresa').selectOption(String(empresa));
-      await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-      await dialogo.getByRole('button', { name: 'OK' }).click();
-      await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-      const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
-      await resumo.waitFor();
-      await corpo(Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]));
+      await corpo(await selecionarEmpresa(page, empresa));
     });
   }
 

@@ -4,7 +4,7 @@
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA = 5;
 
@@ -13,13 +13,7 @@ export function registrarTestesNovoExercicio({ teste, verificar, url, senha, fot
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await comSelecaoDevolvida(page, async () => {
-      await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-      const dialogo = page.getByRole('dialog');
-      await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA));
-      await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-      await dialogo.getByRole('button', { name: 'OK' }).click();
-      await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-      await page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` }).waitFor();
+      await selecionarEmpresa(page, EMPRESA);
 
       await abrirPeloMenu(page, 'Utilitários', 'Exercício Social', 'actTVornDPNovoPeriodoExercSocial');
       const vista = page.locator('section.vista-processo[data-classe="TVornDPNovoPeriodoExercSocial"]');

@@ -5,23 +5,13 @@
 // captions, never class or column names.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo office keeps its own chart, with the referential chart 1 configured and linked.
 const EMPRESA_PLANO = 1;
 const CONTA_PLANO = '1.1.1.01.001';
 
 export function registrarTestesPlanoContas({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
-  async function selecionarEmpresa(page, empresa) {
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(empresa));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
-  }
-
   const semNomeInterno = (textos) => textos.every((t) => !/T[A-Z][a-z]+D[MPC][A-Z]/.test(t) && !/^[A-Z]{6,}$/.test(t.trim()));
 
   // A detail tab of the account: its section once opened, with its buttons and fields.

@@ -5,7 +5,7 @@
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 // Company 4 of the demo keeps no cost centres: every entry debits one account and credits another.
 const EMPRESA = 4;
@@ -48,16 +48,8 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
   async function entrar(page) {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Empresa').selectOption(String(EMPRESA));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` });
-    await resumo.waitFor();
-    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
-    verificar(ano > 2000, `the selected period: ${await resumo.textContent()}`);
+    const ano = await selecionarEmpresa(page, EMPRESA);
+    verificar(ano > 2000, `the selected period: ${await page.locator('#resumo-selecao').textContent()}`);
     return ano;
   }
 

@@ -25,7 +25,7 @@ import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.m
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
-import { prepararPagina, registrarTestesSeguranca, registrarTesteValores } from './seguranca.mjs';
+import { prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
@@ -276,15 +276,6 @@ async function comMenuRelido(page, passo) {
   await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
   await passo();
   await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-}
-
-// The header's selection dialog, choosing a company and keeping the period.
-async function selecionarEmpresa(page, codigo) {
-  await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-  const dialogo = page.getByRole('dialog');
-  await dialogo.locator('#sel-empresa').selectOption(String(codigo));
-  await comMenuRelido(page, () => dialogo.getByRole('button', { name: 'OK' }).click());
-  await page.locator('#resumo-selecao', { hasText: `Empresa: ${codigo} - ` }).waitFor();
 }
 
 const botaoToolbar = (page, caption) => page.getByRole('toolbar').locator('button', { hasText: caption });

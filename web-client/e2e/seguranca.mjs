@@ -29,7 +29,7 @@ export async function abrirJanelaPrincipal(page, url, senha) {
 }
 
 // The header's selection dialog, choosing a company and keeping the period; the main window reads its menu
-// again after it.
+// again after it. Gives the year of the selected period.
 export async function selecionarEmpresa(page, empresa) {
   await page.getByRole('button', { name: 'Alterar seleção…' }).click();
   const dialogo = page.getByRole('dialog');
@@ -37,7 +37,9 @@ export async function selecionarEmpresa(page, empresa) {
   await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
   await dialogo.getByRole('button', { name: 'OK' }).click();
   await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-  await page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` }).waitFor();
+  const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${empresa} - ` });
+  await resumo.waitFor();
+  return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
 }
 
 // Opens a menu entry through the top menu and the nested categories named, as a user does.

@@ -4,7 +4,7 @@
 // posting window of the company, which the cancellation leaves.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA = 4;
 
@@ -12,15 +12,7 @@ export function registrarTestesZeramento({ teste, verificar, url, senha, fotos, 
   async function entrar(page) {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA));
-    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA} - ` });
-    await resumo.waitFor();
-    return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
+    return selecionarEmpresa(page, EMPRESA);
   }
 
   async function preencher(vista, valores) {

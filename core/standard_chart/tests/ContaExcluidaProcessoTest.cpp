@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,27 @@ private:
 
 using fw::Variant;
 using Textos = std::vector<std::string>;
+
+// Each start and step of the run's bar, as "position/total", with the text when one is given.
+class ProgressoPassos : public fw::ProgressoMemoria {
+public:
+    explicit ProgressoPassos(std::vector<std::string>& passos) : passos_(passos) {}
+    void Iniciar(std::int64_t total, std::string texto) override {
+        ProgressoMemoria::Iniciar(total, texto);
+        Anotar(texto);
+    }
+    void Avancar(std::int64_t n, std::string texto) override {
+        ProgressoMemoria::Avancar(n, texto);
+        Anotar(texto);
+    }
+
+private:
+    void Anotar(const std::string& texto) {
+        passos_.push_back(std::to_string(Posicao()) + "/" + std::to_string(Total()) +
+                          (texto.empty() ? "" : " " + texto));
+    }
+    std::vector<std::string>& passos_;
+};
 
 // Standard chart 1 (accounts 1000..5000) with the title 1100 (1.1) over 1110 (1.1.01) over 1111 (1.1.01.001),
 // and 900 below the range. Companies 2 to 5 follow chart 1, 6 follows none, 7 follows chart 2. Company 2
@@ -243,6 +266,41 @@ TEST_F(ContaExcluidaProcessoTest, OnScreenTheUserConfirmsFirst) {
     processo.Executar();
     EXPECT_EQ(Desativadas(2), (Textos{"1110", "1111"}));
     EXPECT_EQ(Mensagens(processo).front().rfind("Operação concluída! Tempo decorrido: ", 0), 0u);
+}
+
+// On screen one bar runs over the work list, a step per account, and starts again before disabling;
+// unattended there is none.
+TEST_F(ContaExcluidaProcessoTest, OnScreenABarStepsThroughTheAccounts) {
+    Textos passos;
+    sessao.SetFabricaProgresso([&] { return std::make_unique<ProgressoPassos>(passos); });
+    const std::string inicio = " Processando contas contábeis...";
+    struct Caso {
+        const char* tipo;
+        const char* conta;
+        bool visual;
+        Textos passos;
+        Textos desativadas;
+    };
+    const Caso casos[] = {
+        {"1", "1100", true, {"0/3" + inicio, "0/3" + inicio, "1/3", "2/3", "3/3"}, {"1100", "1110", "1111"}},
+        {"0", "1100", true, {"0/3" + inicio, "1/3", "2/3", "3/3"}, {}},
+        {"1", "1111", true, {"0/1" + inicio, "0/1" + inicio, "1/1"}, {"1111"}},
+        // Below the standard range: an empty list, an empty bar.
+        {"1", "900", true, {"0/0" + inicio, "0/0" + inicio}, {"1111"}},
+        {"1", "1100", false, {}, {"1100", "1110", "1111"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.conta + (c.visual ? " on screen" : " unattended"));
+        passos.clear();
+        processo.SetControleVisual(c.visual);
+        processo.Param("pTipoProcesso").SetValue(c.tipo);
+        processo.Param("pCodigoEmpresa").SetValue("2");
+        processo.Param("pContaOrigem").SetValue(c.conta);
+        if (c.visual) dialogos->Responder("TVornDPContaExcluida.Confirmar", 0);
+        processo.Executar();
+        EXPECT_EQ(passos, c.passos);
+        EXPECT_EQ(Desativadas(2), c.desativadas);
+    }
 }
 
 TEST_F(ContaExcluidaProcessoTest, TransportAddsAndSynchronisingMakesEqual) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,17 +33,28 @@ protected:
     TnClientDataSet ds;
 };
 
+// Three cursors on the same rows: ds sorted by VALOR on code 2, a clone in natural order on 5, and a clone
+// filtered to CONTA = 20 on 2.
+class TnClientDataSetGravarNaBaseCursoresTest : public TnClientDataSetGravarNaBaseTest {
+protected:
+    void SetUp() override {
+        TnClientDataSetGravarNaBaseTest::SetUp();
+        ds.SetIndexFieldNames("VALOR");
+        natural = TnClientDataSet::CloneCDS(ds);
+        filtrado = TnClientDataSet::CloneCDS(ds);
+        filtrado->SetFilter("CONTA = 20");
+        filtrado->SetFiltered(true);
+        ds.Locate("CODIGO", {2});
+        natural->Locate("CODIGO", {5});
+        filtrado->Locate("CODIGO", {2});
+    }
+    std::unique_ptr<TnClientDataSet> natural;
+    std::unique_ptr<TnClientDataSet> filtrado;
+};
+
 // Every cursor keeps its order, filter and current row: the written row moves in a sorted view, joins or
 // leaves a filtered one, and a cursor on a row that leaves its view goes to the next visible row.
-TEST_F(TnClientDataSetGravarNaBaseTest, CursoresMantemOrdemFiltroEPosicao) {
-    ds.SetIndexFieldNames("VALOR");
-    auto natural = TnClientDataSet::CloneCDS(ds);
-    auto filtrado = TnClientDataSet::CloneCDS(ds);
-    filtrado->SetFilter("CONTA = 20");
-    filtrado->SetFiltered(true);
-    ds.Locate("CODIGO", {2});
-    natural->Locate("CODIGO", {5});
-    filtrado->Locate("CODIGO", {2});
+TEST_F(TnClientDataSetGravarNaBaseCursoresTest, CursoresMantemOrdemFiltroEPosicao) {
     struct Caso {
         int codigo;
         const char* campo;
@@ -151,15 +163,7 @@ TEST_F(TnClientDataSetGravarNaBaseTest, RecusaCampoCalculadoOuAlheioELinhaAusent
 // Many rows in one call: the same stored state as row by row, every cursor's order, filter and current row
 // kept (a current row that leaves a filtered view gives way to the next one), no change-log entry, and a
 // logged row's old values take the written values.
-TEST_F(TnClientDataSetGravarNaBaseTest, VariasLinhasDeUmaVez) {
-    ds.SetIndexFieldNames("VALOR");
-    auto natural = TnClientDataSet::CloneCDS(ds);
-    auto filtrado = TnClientDataSet::CloneCDS(ds);
-    filtrado->SetFilter("CONTA = 20");
-    filtrado->SetFiltered(true);
-    ds.Locate("CODIGO", {2});
-    natural->Locate("CODIGO", {5});
-    filtrado->Locate("CODIGO", {2});
+TEST_F(TnClientDataSetGravarNaBaseCursoresTest, VariasLinhasDeUmaVez) {
     ds.Locate("CODIGO", {1});
     ds.Edit();
     ds.FieldByName("NOME").SetValue("Aluguel 2");
