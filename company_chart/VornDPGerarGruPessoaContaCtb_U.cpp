@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -357,8 +357,8 @@ bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
 // Whether a new person of the run shares its root with another person of the run or with a reserved one:
 // one pass over the persons, the roots taken here (roots shared by reserved persons alone change nothing).
 // The roots are kept as 64-bit hashes in one sorted array, not as a map of strings: at 200,000 persons the
-// map's allocations and scattered nodes cost more than the insert they guard. Equal hashes send the run to the
-// temporary-table path, which compares the roots themselves, so two roots that collide only cost time.
+// map's allocations and scattered nodes cost more than the insert they guard. Equal hashes send the run to
+// the temporary-table path, which compares the roots themselves, so two roots that collide only cost time.
 bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
     auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
                            "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
