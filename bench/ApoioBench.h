@@ -179,6 +179,20 @@ inline std::map<std::string, Memoria>& MemoriasMedidas() {
     return memorias;
 }
 
+// With VORN_PERF_CTL (and VORN_PERF_ACK) naming the fifos given to `perf stat|record --control=fifo:...
+// --delay=-1`, perf counts only the timed work of the passes, not the setup around them.
+inline void ComandarPerf(const char* comando) {
+    static const char* ctl = std::getenv("VORN_PERF_CTL");
+    static const char* ack = std::getenv("VORN_PERF_ACK");
+    if (!ctl || !*ctl) return;
+    std::ofstream(ctl) << comando << '\n' << std::flush;
+    if (ack && *ack) {
+        std::ifstream resposta(ack);
+        std::string linha;
+        std::getline(resposta, linha);
+    }
+}
+
 // One pass each: untimed preparation, then the timed work, then `depois` untimed (what the pass left, for
 // the comparison). A failure skips the benchmark. With medirMemoria the pass's memory is kept in
 // MemoriasMedidas (taken outside the timing).
@@ -193,7 +207,9 @@ inline void Registrar(const std::string& nome, std::function<void()> preparar, s
                                              MedidorMemoria medidor;
                                              if (medirMemoria) medidor.Iniciar();
                                              estado.ResumeTiming();
+                                             ComandarPerf("enable");
                                              medir();
+                                             ComandarPerf("disable");
                                              if (medirMemoria) {
                                                  estado.PauseTiming();
                                                  MemoriasMedidas()[nome] = medidor.Terminar();

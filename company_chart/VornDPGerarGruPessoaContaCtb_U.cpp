@@ -16,13 +16,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,15 @@ std::string_view RaizGerarGruPessoa(std::int64_t tipo, std::string_view inscrica
     const auto inicio = inscricao.find_first_not_of(' ');
     if (inicio == std::string_view::npos) return {};
     return inscricao.substr(inicio, inscricao.find_last_not_of(' ') - inicio + 1);
+}
+
+// Whether a root (hash) appears more than once with a new person among its persons.
+bool RaizRepetidaComNovaGerarGruPessoa(std::vector<std::uint64_t> raizes) {
+    std::sort(raizes.begin(), raizes.end());
+    for (std::size_t i = 1; i < raizes.size(); ++i)
+        // Within a root the new persons sort last: an equal hash before a new person is enough.
+        if ((raizes[i] & 1) != 0 && (raizes[i] >> 1) == (raizes[i - 1] >> 1)) return true;
+    return false;
 }
 
 std::int64_t Int64GerarGruPessoa(const Variant& v) {
@@ -345,8 +355,10 @@ bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
 }
 
 // Whether a new person of the run shares its root with another person of the run or with a reserved one:
-// one pass over the persons, the roots taken and counted here (roots shared by reserved persons alone change
-// nothing).
+// one pass over the persons, the roots taken here (roots shared by reserved persons alone change nothing).
+// The roots are kept as 64-bit hashes in one sorted array, not as a map of strings: at 200,000 persons the
+// map's allocations and scattered nodes cost more than the insert they guard. Equal hashes send the run to
+// the temporary-table path, which compares the roots themselves, so two roots that collide only cost time.
 bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
     auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
                            "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
@@ -356,17 +368,15 @@ bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
     auto pessoas = GetSessao().GetConexao().Preparar(sql);
     pessoas->BindTodos({Variant(grupo)});
     pessoas->Abrir();
-    std::unordered_map<std::string, bool> raizComNova;
+    // The hash in the high 63 bits, a new person in the lowest: sorted, a root's persons lie side by side.
+    std::vector<std::uint64_t> raizes;
     while (pessoas->Proximo()) {
         const auto inscricao = pessoas->GetTexto(1);
         const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(0), inscricao);
         if (raiz.empty()) continue;
-        const bool nova = pessoas->IsNull(2);
-        const auto [achada, primeira] = raizComNova.try_emplace(std::string(raiz), nova);
-        if (primeira) continue;
-        if (nova || achada->second) return true;
+        raizes.push_back((std::hash<std::string_view>{}(raiz) << 1) | (pessoas->IsNull(2) ? 1u : 0u));
     }
-    return false;
+    return RaizRepetidaComNovaGerarGruPessoa(std::move(raizes));
 }
 
 void TVornDPGerarGruPessoaContaCtb::AvisarSemNovas(int grupo) {

@@ -179,7 +179,9 @@ TEST_F(GerarGruPessoaContaCtbTest, EachWayOfNumberingWithAndWithoutSharedRoots) 
 }
 
 // With the rule on but no root left shared (person 4's CNPJ is not valid, person 5's root has no new person),
-// each new person gets a pair of its own, numbered as it is selected.
+// each new person gets a pair of its own, numbered as it is selected. Persons 1 and 4 look alike to the first
+// check, as two roots whose hashes collide would: the run that compares the roots themselves finds none
+// shared.
 TEST_F(GerarGruPessoaContaCtbTest, RuleOnWithoutSharedRootsGivesOwnPairs) {
     for (const auto& [operacao, esperado] :
          {std::pair{"1", Textos{"1 1501 5501", "2 1502 5502", "4 1503 5503", "5 1500 5500"}},
