@@ -20,6 +20,7 @@
 
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/data/UsosReferencia.h"
+#include "framework/db/IndicesRetirados.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -37,6 +38,10 @@ using irmaos::Obrigatoria;
 
 const std::vector<std::string> kChaveSaldo{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO",
                                            "TIPOLANCAMENTO"};
+// The daily national table is written row by row in the order entries arrive, by date: a key led by the
+// date keeps the pages a long write touches few, and serves the period reads without an index of its own.
+const std::vector<std::string> kChaveSaldoDiaria{"CODIGOEMPRESA", "DATASALDO", "CODIGOESTAB", "CONTACTB",
+                                                 "TIPOLANCAMENTO"};
 
 std::vector<ColunaDef> ColunasSaldo(std::vector<ColunaDef> extras) {
     std::vector<ColunaDef> colunas{
@@ -90,6 +95,15 @@ TabelaDef TabelaSaldo(std::string nome, std::vector<ColunaDef> extras) {
             // Period totals read by company and date range first.
             .indices = {{.nome = indice, .colunas = {"CODIGOEMPRESA", "DATASALDO"}}},
             .gatilhos = {std::move(zerado)}};
+}
+
+// No index on the account: a check of one account's use reads the company's days, as it read the date
+// index before; an index kept for it cost the per-row path most of what the key saves (docs/decisions.md).
+TabelaDef TabelaSaldoDiaria() {
+    auto t = TabelaSaldo("SALDOCTB", {});
+    t.chavePrimaria = kChaveSaldoDiaria;
+    t.indices.clear();
+    return t;
 }
 
 // ---- What a row of LCTOCTB or IMPLSALDOCTB adds to one stored table ----
@@ -561,7 +575,9 @@ std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco 
 
 } // namespace
 
-static const RegistrarTabela registroSaldoCtb{TabelaSaldo("SALDOCTB", {})};
+static const RegistrarTabela registroSaldoCtb{TabelaSaldoDiaria()};
+// The date index of the daily table's former key, which the date-first key made redundant.
+static const RegistrarIndiceRetirado retiradoSaldoCtbData{"SALDOCTB", "IX_SALDOCTB_DATA"};
 static const RegistrarTabela registroSaldoCtbMensal{TabelaSaldo("SALDOCTBMENSAL", {})};
 static const RegistrarTabela registroSaldoCtbMensalHist{
     TabelaSaldo("SALDOCTBMENSALHIST", {Obrigatoria("CODIGOHISTCTB", TipoColuna::Integer)})};
