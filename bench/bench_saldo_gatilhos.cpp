@@ -17,9 +17,9 @@
 //   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
 //   the same key and index, already holding them, without triggers (target: within 1.3x);
 // - the delete of the company's daily rows as the rebuild does it (the range of the primary key) against the
-//   same delete through the date index (what the planner picks for a plain WHERE on the company) and against
-//   a delete of the whole table, which SQLite does without visiting the rows. Each is rolled back. SQLite
-//   only: PostgreSQL has no index hint, so both statements are the same there.
+//   same delete with a plain WHERE on the company (the daily key leads with the company and the date, so the
+//   planner takes the same range) and against a delete of the whole table, which SQLite does without
+//   visiting the rows. Each is rolled back. SQLite only.
 // The memory of each insert, copy and rebuild pass is printed after the timings.
 
 #include "bench/ApoioBench.h"
@@ -288,13 +288,14 @@ const fw::RegistrarOrdenadaPelaChave ordenadaBareMes{"BARE_MES"};
 // Tables with the same key and index as the stored ones, without triggers, for the bare grouped inserts.
 void CriarTabelasBare(Banco& b) {
     auto def = *fw::RegistroEsquema::Instancia().Achar("SALDOCTB");
-    def.gatilhos.clear();
-    auto mes = def;
+    auto mes = *fw::RegistroEsquema::Instancia().Achar("SALDOCTBMENSAL");
     def.nome = "BARE_DIA";
     mes.nome = "BARE_MES";
-    for (auto* t : {&def, &mes})
+    for (auto* t : {&def, &mes}) {
+        t->gatilhos.clear();
         for (auto& indice : t->indices)
             indice.nome += "_" + t->nome;
+    }
     fw::GarantirEsquema(*b.con, {def, mes});
 }
 
@@ -387,7 +388,7 @@ void Imprimir(const Coletor& coletor) {
         linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
         linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
         if (EhSQLite(b)) {
-            linha("company delete, key vs date index", "delete [key]", "delete [date index]", 0);
+            linha("company delete, key vs plain WHERE", "delete [key]", "delete [plain where]", 0);
             linha("company delete, key vs whole table", "delete [key]", "delete [whole table]", 0);
         }
         if (b.con)
@@ -442,7 +443,7 @@ void RegistrarBanco(Banco& b) {
         "rebuild", [] {}, [p] { Recalcular(*p); });
     if (!EhSQLite(b)) return;
     registrar(
-        "delete [date index]", [] {},
+        "delete [plain where]", [] {},
         [p] { DeletarDiario(*p, "DELETE FROM SALDOCTB WHERE CODIGOEMPRESA = 1"); }, false);
     registrar(
         "delete [key]", [] {}, [p] { DeletarPelaChave(*p); }, false);

@@ -295,10 +295,12 @@ private:
             [&](const RowSet& rs, std::size_t i) {
                 chavesEstrangeiras_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
-        Ler("SELECT lower(c.table_name), upper(k.column_name) FROM information_schema.table_constraints c "
-            "JOIN information_schema.key_column_usage k ON k.constraint_schema = c.constraint_schema AND "
-            "k.constraint_name = c.constraint_name AND k.table_name = c.table_name WHERE c.constraint_schema "
-            "= current_schema() AND c.constraint_type = 'PRIMARY KEY' ORDER BY 1, k.ordinal_position",
+        // From pg_catalog: information_schema's constraint views join many catalogues for the same answer.
+        Ler("SELECT lower(c.relname::text), upper(a.attname::text) FROM pg_index i JOIN pg_class c ON c.oid "
+            "= "
+            "i.indrelid JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) WHERE "
+            "i.indisprimary AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, "
+            "array_position(i.indkey::int2[], a.attnum)",
             [&](const RowSet& rs, std::size_t i) { LerColunaChave(rs, i); });
     }
 

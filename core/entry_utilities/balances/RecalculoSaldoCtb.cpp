@@ -25,8 +25,9 @@ Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo,
 }
 
 // Without a period SQLite walks the company's range of the primary key, the order the rebuild writes the
-// rows in, instead of the date index, whose order sends each delete to another page of the table. The
-// establishment's range (every smallint) is what makes the key the better match for the planner.
+// rows in, instead of the date index of the tables that have one, whose order sends each delete to another
+// page of the table. The establishment's range (every smallint) is what makes the key the better match for
+// the planner there; the daily table's key leads with the company and the date, and has no other index.
 std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f, fw::Dialeto d) {
     const auto c = CondicoesDe(f, "", "CONTACTB", "DATASALDO");
     const bool pelaChave = d == fw::Dialeto::SQLite && f.inicio.IsNull() && f.fim.IsNull();
