@@ -42,6 +42,7 @@
 #include <optional>
 #include <random>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -149,6 +150,14 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     const fw::Data inicio(2026, 1, 1);
     const auto agora = fw::DataHora::Agora();
     const auto n = static_cast<std::int64_t>(c.linhas);
+    // VORN_BENCH_DATAS=ordem: the entries' days rise with their keys, as typed entries and most imports
+    // arrive; by default each entry's day is drawn at random.
+    const char* datas = std::getenv("VORN_BENCH_DATAS");
+    const bool emOrdemDeData = datas && std::string_view(datas) == "ordem";
+    const auto dia = [&](std::int64_t chave) {
+        const int sorteado = sorteio(0, 364);
+        return inicio.AddDias(emOrdemDeData ? static_cast<int>((chave - 1) * 365 / n) : sorteado);
+    };
     fw::Transacao t(*b.con);
     std::optional<vorn::LoteSaldoCtb> lote;
     if (emLote) lote.emplace(*b.con, kEmpresa, 1, n);
@@ -172,7 +181,7 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
         const int tipo = sorteio(0, 19);
         valores.insert(
             valores.end(),
-            {kEmpresa, chave, sorteio(1, kEstabs), inicio.AddDias(sorteio(0, 364)),
+            {kEmpresa, chave, sorteio(1, kEstabs), dia(chave),
              tipo == 0   ? "LS"
              : tipo == 1 ? "LF"
                          : "LN",
