@@ -17,9 +17,9 @@
 //   the company's rows and one grouped INSERT-SELECT each of the same daily and monthly rows into tables with
 //   the same key and index, already holding them, without triggers (target: within 1.3x);
 // - the delete of the company's daily rows as the rebuild does it (the range of the primary key) against the
-//   same delete through the date index (what the planner picks for a plain WHERE on the company) and against
-//   a delete of the whole table, which SQLite does without visiting the rows. Each is rolled back. SQLite
-//   only: PostgreSQL has no index hint, so both statements are the same there.
+//   same delete with a plain WHERE on the company (the daily key leads with the company and the date, so the
+//   planner takes the same range) and against a delete of the whole table, which SQLite does without
+//   visiting the rows. Each is rolled back. SQLite only.
 // The memory of each insert, copy and rebuild pass is printed after the timings.
 
 #include "bench/ApoioBench.h"
@@ -42,6 +42,7 @@
 #include <optional>
 #include <random>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -149,6 +150,14 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     const fw::Data inicio(2026, 1, 1);
     const auto agora = fw::DataHora::Agora();
     const auto n = static_cast<std::int64_t>(c.linhas);
+    // VORN_BENCH_DATAS=ordem: the entries' days rise with their keys, as typed entries and most imports
+    // arrive; by default each entry's day is drawn at random.
+    const char* datas = std::getenv("VORN_BENCH_DATAS");
+    const bool emOrdemDeData = datas && std::string_view(datas) == "ordem";
+    const auto dia = [&](std::int64_t chave) {
+        const int sorteado = sorteio(0, 364);
+        return inicio.AddDias(emOrdemDeData ? static_cast<int>((chave - 1) * 365 / n) : sorteado);
+    };
     fw::Transacao t(*b.con);
     std::optional<vorn::LoteSaldoCtb> lote;
     if (emLote) lote.emplace(*b.con, kEmpresa, 1, n);
@@ -172,7 +181,7 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
         const int tipo = sorteio(0, 19);
         valores.insert(
             valores.end(),
-            {kEmpresa, chave, sorteio(1, kEstabs), inicio.AddDias(sorteio(0, 364)),
+            {kEmpresa, chave, sorteio(1, kEstabs), dia(chave),
              tipo == 0   ? "LS"
              : tipo == 1 ? "LF"
                          : "LN",
@@ -288,13 +297,14 @@ const fw::RegistrarOrdenadaPelaChave ordenadaBareMes{"BARE_MES"};
 // Tables with the same key and index as the stored ones, without triggers, for the bare grouped inserts.
 void CriarTabelasBare(Banco& b) {
     auto def = *fw::RegistroEsquema::Instancia().Achar("SALDOCTB");
-    def.gatilhos.clear();
-    auto mes = def;
+    auto mes = *fw::RegistroEsquema::Instancia().Achar("SALDOCTBMENSAL");
     def.nome = "BARE_DIA";
     mes.nome = "BARE_MES";
-    for (auto* t : {&def, &mes})
+    for (auto* t : {&def, &mes}) {
+        t->gatilhos.clear();
         for (auto& indice : t->indices)
             indice.nome += "_" + t->nome;
+    }
     fw::GarantirEsquema(*b.con, {def, mes});
 }
 
@@ -387,7 +397,7 @@ void Imprimir(const Coletor& coletor) {
         linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
         linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
         if (EhSQLite(b)) {
-            linha("company delete, key vs date index", "delete [key]", "delete [date index]", 0);
+            linha("company delete, key vs plain WHERE", "delete [key]", "delete [plain where]", 0);
             linha("company delete, key vs whole table", "delete [key]", "delete [whole table]", 0);
         }
         if (b.con)
@@ -442,7 +452,7 @@ void RegistrarBanco(Banco& b) {
         "rebuild", [] {}, [p] { Recalcular(*p); });
     if (!EhSQLite(b)) return;
     registrar(
-        "delete [date index]", [] {},
+        "delete [plain where]", [] {},
         [p] { DeletarDiario(*p, "DELETE FROM SALDOCTB WHERE CODIGOEMPRESA = 1"); }, false);
     registrar(
         "delete [key]", [] {}, [p] { DeletarPelaChave(*p); }, false);

@@ -24,14 +24,10 @@ namespace vorn {
 // Regroups the company's marked months in the open transaction (as a savepoint) or in one of its own.
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa);
 
-// How the regrouping reads the marked months' daily rows: through the date index, month by month, or in one
-// scan of the company's rows along the daily key (cheaper once many of its months are marked).
-enum class FormaReagrupar { PorData, VarrerEmpresa };
-
 // The statements of that regrouping, for :pEmpresa: the lock (PostgreSQL, without parameters), the marked
-// months' rows deleted, the daily rows of those months grouped, the marks cleared.
-std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto,
-                                                       FormaReagrupar forma = FormaReagrupar::PorData);
+// months' rows deleted, the daily rows of those months grouped (each month one range of the daily key, which
+// leads with the date), the marks cleared.
+std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto);
 
 // Both tables the per-row path leaves behind (the monthly and the per-history balances), for one company:
 // what a reader of the stored balances calls first.

@@ -20,6 +20,7 @@
 
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/data/UsosReferencia.h"
+#include "framework/db/IndicesRetirados.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
@@ -37,6 +38,20 @@ using irmaos::Obrigatoria;
 
 const std::vector<std::string> kChaveSaldo{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO",
                                            "TIPOLANCAMENTO"};
+// The daily national table is written row by row in the order entries arrive, by date: a key led by the
+// date keeps the pages a long write touches few, and serves the period reads without an index of its own.
+const std::vector<std::string> kChaveSaldoDiaria{"CODIGOEMPRESA", "DATASALDO", "CODIGOESTAB", "CONTACTB",
+                                                 "TIPOLANCAMENTO"};
+
+bool EhSaldoDiario(const std::string& tabela) {
+    return tabela == "SALDOCTB";
+}
+
+// The common key columns of a stored table, in its key's order; grouped writes group in it, so that their
+// rows reach the table in the order it keeps them.
+const std::vector<std::string>& ChaveBase(const std::string& tabela) {
+    return EhSaldoDiario(tabela) ? kChaveSaldoDiaria : kChaveSaldo;
+}
 
 std::vector<ColunaDef> ColunasSaldo(std::vector<ColunaDef> extras) {
     std::vector<ColunaDef> colunas{
@@ -79,16 +94,20 @@ GatilhoDef GatilhoZerado(const std::string& tabela, const std::vector<std::strin
 }
 
 TabelaDef TabelaSaldo(std::string nome, std::vector<ColunaDef> extras) {
-    std::vector<std::string> chave = kChaveSaldo;
+    std::vector<std::string> chave = ChaveBase(nome);
     for (const auto& c : extras)
         chave.push_back(c.nome);
-    const std::string indice = "IX_" + nome + "_DATA";
+    // Period totals read by company and date range first; the daily table's key already leads so. No index
+    // on the account: a check of one account's use reads the company's days, as it read the date index
+    // before; an index kept for it cost the per-row path most of what the key saves (docs/decisions.md).
+    std::vector<IndiceDef> indices;
+    if (!EhSaldoDiario(nome))
+        indices.push_back({.nome = "IX_" + nome + "_DATA", .colunas = {"CODIGOEMPRESA", "DATASALDO"}});
     auto zerado = GatilhoZerado(nome, chave);
     return {.nome = std::move(nome),
             .colunas = ColunasSaldo(std::move(extras)),
             .chavePrimaria = std::move(chave),
-            // Period totals read by company and date range first.
-            .indices = {{.nome = indice, .colunas = {"CODIGOEMPRESA", "DATASALDO"}}},
+            .indices = std::move(indices),
             .gatilhos = {std::move(zerado)}};
 }
 
@@ -227,7 +246,7 @@ std::string MarcasLcto(const std::string& linha, Banco b) {
 // and `filtro` narrows them.
 std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
                           const std::string& origem, const std::string& filtro, int sinal) {
-    std::vector<std::string> chave = kChaveSaldo;
+    std::vector<std::string> chave = ChaveBase(tabela);
     if (moeda) chave.push_back("CODIGOMOEDA");
     const std::string valor = (sinal < 0 ? "-" : "") + ValorLcto(moeda);
     const std::string lados = fmt::format(
@@ -562,6 +581,8 @@ std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco 
 } // namespace
 
 static const RegistrarTabela registroSaldoCtb{TabelaSaldo("SALDOCTB", {})};
+// The date index of the daily table's former key, which the date-first key made redundant.
+static const RegistrarIndiceRetirado retiradoSaldoCtbData{"SALDOCTB", "IX_SALDOCTB_DATA"};
 static const RegistrarTabela registroSaldoCtbMensal{TabelaSaldo("SALDOCTBMENSAL", {})};
 static const RegistrarTabela registroSaldoCtbMensalHist{
     TabelaSaldo("SALDOCTBMENSALHIST", {Obrigatoria("CODIGOHISTCTB", TipoColuna::Integer)})};

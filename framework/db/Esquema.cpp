@@ -2,6 +2,7 @@
 
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
+#include "framework/db/IndicesRetirados.h"
 #include "framework/db/LinhasPadrao.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -256,6 +258,11 @@ public:
         return chavesEstrangeiras_.count(Par(nome, tabela)) > 0;
     }
     std::vector<ColunaBanco> Colunas(const std::string& tabela) const { return LerColunas(con_, tabela); }
+    // The primary key's columns in their order, upper-case; empty when the table has none.
+    std::vector<std::string> Chave(const std::string& tabela) const {
+        const auto it = chaves_.find(MinusculasAscii(tabela));
+        return it == chaves_.end() ? std::vector<std::string>{} : it->second;
+    }
 
     void TabelaCriada(const std::string& nome) { tabelas_.insert(MinusculasAscii(nome)); }
     void IndiceCriado(const std::string& nome) { indices_.insert(MinusculasAscii(nome)); }
@@ -288,6 +295,17 @@ private:
             [&](const RowSet& rs, std::size_t i) {
                 chavesEstrangeiras_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
+        // From pg_catalog: information_schema's constraint views join many catalogues for the same answer.
+        Ler("SELECT lower(c.relname::text), upper(a.attname::text) FROM pg_index i JOIN pg_class c ON c.oid "
+            "= "
+            "i.indrelid JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) WHERE "
+            "i.indisprimary AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, "
+            "array_position(i.indkey::int2[], a.attnum)",
+            [&](const RowSet& rs, std::size_t i) { LerColunaChave(rs, i); });
+    }
+
+    void LerColunaChave(const RowSet& rs, std::size_t i) {
+        chaves_[rs.Valor(i, 0).AsString()].push_back(rs.Valor(i, 1).AsString());
     }
 
     void LerSQLite() {
@@ -301,6 +319,9 @@ private:
                 else if (tipo == "trigger")
                     gatilhos_.insert({nome, rs.Valor(i, 2).AsString()});
             });
+        Ler("SELECT lower(m.name), upper(p.name) FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+            "WHERE m.type = 'table' AND p.pk > 0 ORDER BY 1, p.pk",
+            [&](const RowSet& rs, std::size_t i) { LerColunaChave(rs, i); });
     }
 
     template <class F> void Ler(const std::string& sql, F porLinha) {
@@ -312,7 +333,28 @@ private:
     Conexao& con_;
     std::set<std::string> tabelas_, indices_;
     std::set<ParNomes> gatilhos_, chavesEstrangeiras_;
+    std::map<std::string, std::vector<std::string>> chaves_;
 };
+
+struct RegistroRetirados {
+    std::mutex mutex;
+    std::multimap<std::string, std::string> indices; // table -> index, upper-case
+};
+
+RegistroRetirados& Retirados() {
+    static RegistroRetirados registro;
+    return registro;
+}
+
+std::vector<std::string> IndicesRetirados(const std::string& tabela) {
+    auto& r = Retirados();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> nomes;
+    const auto [inicio, fim] = r.indices.equal_range(tabela);
+    for (auto it = inicio; it != fim; ++it)
+        nomes.push_back(it->second);
+    return nomes;
+}
 
 bool EhEspaco(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -363,7 +405,9 @@ public:
         for (const auto& t : tabelas)
             GarantirTabela(t);
         for (const auto& t : tabelas)
-            OrdenarPelaChave(t);
+            RetirarIndices(t);
+        for (const auto& t : tabelas)
+            AjustarChave(t);
         for (const auto& t : tabelas)
             for (const auto& i : t.indices)
                 GarantirIndice(t, i);
@@ -429,20 +473,76 @@ private:
                            OrdenadaPelaChaveNoSQLite(t) ? " WITHOUT ROWID" : "");
     }
 
-    // SQLite cannot change how a table is stored: the rows go to a temporary copy, the table is created again
-    // as declared and takes them back, then its own indexes and triggers are created again from their text.
-    // Only when every column in the database is declared, so that no value is lost.
-    void OrdenarPelaChave(const TabelaDef& t) {
-        if (!OrdenadaPelaChaveNoSQLite(t) || criadas_.count(t.nome) || GuardadaPelaChave(t.nome)) return;
+    // A retired index goes only from its own table, and only while no declaration of the table holds it.
+    void RetirarIndices(const TabelaDef& t) {
+        for (const auto& indice : IndicesRetirados(t.nome)) {
+            const bool declarado = std::any_of(t.indices.begin(), t.indices.end(),
+                                               [&](const IndiceDef& i) { return i.nome == indice; });
+            if (declarado || !catalogo_.TemIndice(indice) || !IndiceDaTabela(indice, t.nome)) continue;
+            con_.ExecuteDirect("DROP INDEX " + indice);
+            Registrar("Índice removido: " + indice);
+        }
+    }
+
+    bool IndiceDaTabela(const std::string& indice, const std::string& tabela) {
+        const std::string sql =
+            pg_ ? "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = "
+                  ":pIndice "
+                  "AND lower(tablename) = :pTabela"
+                : "SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = :pIndice AND "
+                  "lower(tbl_name) = :pTabela";
+        return con_.ExecuteQuery(sql, {MinusculasAscii(indice), MinusculasAscii(tabela)})->RecordCount() > 0;
+    }
+
+    // An existing table whose key differs from the declared one takes the declared key: PostgreSQL swaps the
+    // constraint, SQLite rebuilds the table (as it does to store a table by its key). A table without a key
+    // in the database is left as it is: its rows were never held to one.
+    void AjustarChave(const TabelaDef& t) {
+        if (criadas_.count(t.nome) || t.chavePrimaria.empty()) return;
+        const auto guardada = catalogo_.Chave(t.nome);
+        const bool mudou = !guardada.empty() && guardada != t.chavePrimaria;
+        if (pg_) {
+            if (mudou) TrocarChavePostgres(t);
+            return;
+        }
+        const bool ordenar = OrdenadaPelaChaveNoSQLite(t) && !GuardadaPelaChave(t.nome);
+        if (!ordenar && !mudou) return;
+        if (!Reconstruir(t, ordenar ? "ordenada pela chave" : "mudada de chave")) return;
+        if (ordenar) Registrar("Tabela ordenada pela chave: " + t.nome);
+        if (mudou) RegistrarChave(t);
+    }
+
+    void RegistrarChave(const TabelaDef& t) {
+        Registrar(fmt::format("Chave primária alterada: {} ({})", t.nome, Lista(t.chavePrimaria)));
+    }
+
+    void TrocarChavePostgres(const TabelaDef& t) {
+        auto rs =
+            con_.ExecuteQuery("SELECT conname::text FROM pg_constraint WHERE contype = 'p' AND conrelid = "
+                              "(SELECT oid FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                              "AND relname = :pTabela)",
+                              {MinusculasAscii(t.nome)});
+        const std::string antiga = rs->Valor(0, 0).AsString();
+        if (!EhNomeSimples(antiga)) throw EEsquemaInvalido("Nome inválido no banco: " + Aspas(antiga));
+        con_.ExecuteDirect(
+            fmt::format("ALTER TABLE {0} DROP CONSTRAINT {1}, ADD CONSTRAINT PK{0} PRIMARY KEY ({2})", t.nome,
+                        antiga, Lista(t.chavePrimaria)));
+        RegistrarChave(t);
+    }
+
+    // SQLite cannot change how a table is stored nor its key: the rows go to a temporary copy, the table is
+    // created again as declared and takes them back, then its own indexes and triggers are created again from
+    // their text. Only when every column in the database is declared, so that no value is lost.
+    bool Reconstruir(const TabelaDef& t, std::string_view motivo) {
         const auto existentes = catalogo_.Colunas(t.nome);
         std::vector<std::string> colunas;
         for (const auto& e : existentes) {
             const bool declarada = std::any_of(t.colunas.begin(), t.colunas.end(),
                                                [&](const ColunaDef& c) { return c.nome == e.nome; });
             if (!declarada) {
-                Registrar(fmt::format("Tabela {} não foi ordenada pela chave: a coluna {} não está declarada",
-                                      t.nome, e.nome));
-                return;
+                Registrar(fmt::format("Tabela {} não foi {}: a coluna {} não está declarada", t.nome, motivo,
+                                      e.nome));
+                return false;
             }
             colunas.push_back(e.nome);
         }
@@ -466,7 +566,7 @@ private:
         con_.ExecuteDirect("DROP TABLE temp." + copia);
         for (std::size_t i = 0; i < dependentes->RecordCount(); ++i)
             if (!declarado(i)) con_.ExecuteDirect(dependentes->Valor(i, 0).AsString());
-        Registrar("Tabela ordenada pela chave: " + t.nome);
+        return true;
     }
 
     bool GuardadaPelaChave(const std::string& tabela) {
@@ -546,6 +646,12 @@ RegistrarOrdenadaPelaChave::RegistrarOrdenadaPelaChave(std::string_view tabela) 
     auto& r = Ordenadas();
     std::lock_guard lock(r.mutex);
     r.nomes.insert(MaiusculasAscii(tabela));
+}
+
+RegistrarIndiceRetirado::RegistrarIndiceRetirado(std::string_view tabela, std::string_view indice) {
+    auto& r = Retirados();
+    std::lock_guard lock(r.mutex);
+    r.indices.emplace(MaiusculasAscii(tabela), MaiusculasAscii(indice));
 }
 
 bool OrdenadaPelaChave(std::string_view tabela) {

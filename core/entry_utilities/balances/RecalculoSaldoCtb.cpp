@@ -3,6 +3,7 @@
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 
 #include "framework/base/Variant.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/Filtros.h"
 
 #include <fmt/format.h>
@@ -25,8 +26,9 @@ Condicoes CondicoesDe(const FiltroRecalculoSaldo& f, const std::string& prefixo,
 }
 
 // Without a period SQLite walks the company's range of the primary key, the order the rebuild writes the
-// rows in, instead of the date index, whose order sends each delete to another page of the table. The
-// establishment's range (every smallint) is what makes the key the better match for the planner.
+// rows in, instead of the date index of the tables that have one, whose order sends each delete to another
+// page of the table. The establishment's range (every smallint) is what makes the key the better match for
+// the planner there; the daily table's key leads with the company and the date, and has no other index.
 std::string Deletar(const std::string& tabela, const FiltroRecalculoSaldo& f, fw::Dialeto d) {
     const auto c = CondicoesDe(f, "", "CONTACTB", "DATASALDO");
     const bool pelaChave = d == fw::Dialeto::SQLite && f.inicio.IsNull() && f.fim.IsNull();
@@ -66,15 +68,24 @@ std::string Implantacao(const FiltroRecalculoSaldo& f, bool moeda) {
 // A total whose debit and credit are both zero is not stored.
 constexpr const char* kNaoZerado = " having sum(DEB) <> 0 or sum(CRED) <> 0";
 
+// The daily table's key columns in its key's order (as declared), the last one the currency's when moeda.
+std::vector<std::string> ChaveDiaria(const std::string& tabela, bool moeda) {
+    if (const auto* t = fw::RegistroEsquema::Instancia().Achar(tabela)) return t->chavePrimaria;
+    std::vector<std::string> r{"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO", "TIPOLANCAMENTO"};
+    if (moeda) r.emplace_back("CODIGOMOEDA");
+    return r;
+}
+
+// Grouped in the table's key order, so that the rows reach it in the order it keeps them.
 std::string InserirDiario(const std::string& tabela, const FiltroRecalculoSaldo& f, bool moeda) {
-    const std::string colMoeda = moeda ? " CODIGOMOEDA," : "";
-    const std::string lados = Lancamentos(f, moeda);
-    return fmt::format(
-        "insert into {0} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO,{1} TIPOLANCAMENTO, "
-        "VALORDEB, VALORCRED) select CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} "
-        "TIPOLANCAMENTO, sum(coalesce(DEB, 0)) DEB, sum(coalesce(CRED, 0)) CRED from ({2} union all "
-        "{3}) T group by CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOCTB,{1} TIPOLANCAMENTO{4}",
-        tabela, colMoeda, lados, Implantacao(f, moeda), kNaoZerado);
+    std::string colunas, grupo;
+    for (const auto& c : ChaveDiaria(tabela, moeda)) {
+        colunas += c + ", ";
+        grupo += (grupo.empty() ? "" : ", ") + (c == "DATASALDO" ? std::string("DATALCTOCTB") : c);
+    }
+    return fmt::format("insert into {0} ({1}VALORDEB, VALORCRED) select {2}, sum(coalesce(DEB, 0)) DEB, "
+                       "sum(coalesce(CRED, 0)) CRED from ({3} union all {4}) T group by {2}{5}",
+                       tabela, colunas, grupo, Lancamentos(f, moeda), Implantacao(f, moeda), kNaoZerado);
 }
 
 std::string InserirMensal(const std::string& tabela, const std::string& diaria, const FiltroRecalculoSaldo& f,

@@ -1,10 +1,13 @@
 // The declarative schema on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Esquema.h"
+#include "framework/db/EscapesSQL.h"
+#include "framework/db/IndicesRetirados.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +22,9 @@ static const RegistrarTabela registroEstatico{{.nome = "esqteste_estatica",
 static const RegistrarOrdenadaPelaChave ordenadaTotais{"esqord_totais"};
 static const RegistrarOrdenadaPelaChave ordenadaSobra{"ESQORD_SOBRA"};
 static const RegistrarOrdenadaPelaChave ordenadaNova{"ESQORD_NOVA"};
+static const RegistrarIndiceRetirado retiradoDia{"esqchave_mov", "ix_esqchave_mov_dia"};
+// Retired from another table than the one holding it: it stays.
+static const RegistrarIndiceRetirado retiradoOutra{"ESQCHAVE_SEM", "IX_ESQCHAVE_MOV_TOTAL"};
 
 namespace {
 
@@ -470,6 +476,68 @@ TEST_F(EsquemaTest, TabelaOrdenadaPelaChaveCriadaOuReconstruidaComAsLinhas) {
     EXPECT_EQ(restantes->Valor(2, 0).AsInt64(), 102);
     EXPECT_EQ(Garantir({totais, sobra, nova}),
               Log{"Tabela ESQORD_SOBRA não foi ordenada pela chave: a coluna EXTRA não está declarada"});
+}
+
+// A declared key that differs from the database's: the table takes it with every row (PostgreSQL swaps the
+// constraint, SQLite rebuilds the table), a retired index goes from its table only, and an index nobody
+// declared stays. A table without a key in the database keeps its rows unkeyed.
+TEST_F(EsquemaTest, ChaveMudadaEIndiceRetiradoNaAtualizacao) {
+    const auto colunas =
+        std::vector<ColunaDef>{Coluna("CONTA", TipoColuna::Integer), Coluna("DIA", TipoColuna::Date),
+                               Coluna("TOTAL", TipoColuna::Decimal, 18, 2)};
+    // As an older version made them: keyed by account first, with an index on the day.
+    con->ExecuteDirect("CREATE TABLE ESQCHAVE_MOV (CONTA INTEGER NOT NULL, DIA DATE NOT NULL, TOTAL "
+                       "NUMERIC(18,2), CONSTRAINT PKESQCHAVE_MOV PRIMARY KEY (CONTA, DIA))");
+    con->ExecuteDirect("CREATE INDEX IX_ESQCHAVE_MOV_DIA ON ESQCHAVE_MOV (DIA)");
+    con->ExecuteDirect("CREATE INDEX IX_ESQCHAVE_MOV_TOTAL ON ESQCHAVE_MOV (TOTAL)");
+    // A table without a key, with an index nobody declared.
+    con->ExecuteDirect("CREATE TABLE ESQCHAVE_SEM (CONTA INTEGER, DIA DATE, TOTAL NUMERIC(18,2))");
+    con->ExecuteDirect("CREATE INDEX IX_ESQCHAVE_OUTRA_DIA ON ESQCHAVE_SEM (DIA)");
+    const char* linhas = "(2, '2026-01-05', 1.25), (1, '2026-01-05', 3.50), (1, '2026-01-02', NULL)";
+    for (const char* t : {"ESQCHAVE_MOV", "ESQCHAVE_SEM"})
+        con->ExecuteDirect(fmt::format("INSERT INTO {} VALUES {}", t, linhas));
+    const TabelaDef mov{.nome = "ESQCHAVE_MOV", .colunas = colunas, .chavePrimaria = {"DIA", "CONTA"}};
+    auto sem = mov;
+    sem.nome = "ESQCHAVE_SEM";
+    const auto indices = [&](const std::string& tabela) {
+        const auto rs = con->ExecuteQuery(
+            banco.EhPostgres()
+                ? "SELECT upper(indexname) FROM pg_indexes WHERE schemaname = current_schema() "
+                  "AND lower(tablename) = lower(:t) AND indexname NOT LIKE 'pk%' ORDER BY 1"
+                : "SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) "
+                  "= lower(:t) AND sql IS NOT NULL ORDER BY 1",
+            {tabela});
+        std::vector<std::string> r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(rs->Valor(i, 0).AsString());
+        return r;
+    };
+    const auto todas = [&](const std::string& tabela) {
+        const auto rs = con->ExecuteQuery("SELECT CONTA, DIA, TOTAL FROM " + tabela + " ORDER BY CONTA, DIA");
+        std::vector<std::string> r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(fmt::format("{} {} {}", rs->Valor(i, 0).AsInt64(), rs->Valor(i, 1).AsData().ToISO(),
+                                    rs->Valor(i, 2).IsNull() ? "-" : rs->Valor(i, 2).AsDecimal().ToString()));
+        return r;
+    };
+    const auto antes = todas("ESQCHAVE_MOV");
+
+    EXPECT_EQ(Garantir({mov, sem}), (Log{"Índice removido: IX_ESQCHAVE_MOV_DIA",
+                                         "Chave primária alterada: ESQCHAVE_MOV (DIA, CONTA)"}));
+    EXPECT_EQ(todas("ESQCHAVE_MOV"), antes);
+    EXPECT_EQ(todas("ESQCHAVE_SEM"), antes);
+    EXPECT_EQ(indices("ESQCHAVE_MOV"), std::vector<std::string>{"IX_ESQCHAVE_MOV_TOTAL"});
+    EXPECT_EQ(indices("ESQCHAVE_SEM"), std::vector<std::string>{"IX_ESQCHAVE_OUTRA_DIA"});
+    // The new key, and the old one no longer: an account may now hold two rows of a day only once.
+    EXPECT_EQ(ErroAo("INSERT INTO ESQCHAVE_MOV VALUES (2, '2026-01-05', 9)"), 1);
+    con->ExecuteDirect("INSERT INTO ESQCHAVE_MOV VALUES (2, '2026-01-06', 9)");
+    const auto plano = con->ExecuteQuery(
+        banco.EhPostgres() ? "SELECT a.attname::text FROM pg_index i JOIN pg_attribute a ON "
+                             "a.attrelid = i.indrelid AND a.attnum = i.indkey[0] WHERE "
+                             "i.indisprimary AND i.indrelid = 'esqchave_mov'::regclass"
+                           : "SELECT name FROM pragma_table_info('ESQCHAVE_MOV') WHERE pk = 1");
+    EXPECT_EQ(MaiusculasAscii(plano->Valor(0, 0).AsString()), "DIA");
+    EXPECT_EQ(Garantir({mov, sem}), Log{});
 }
 
 // A partial index holds only the rows its condition takes: a unique one refuses repeats among them alone.

@@ -7,6 +7,7 @@
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/data/UsosReferencia.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
@@ -404,17 +405,14 @@ TEST_F(SaldoCtbGatilhosTest, ReagrupamentoPorDataOuVarrendoAEmpresaIgualam) {
     const auto antes = EstadoGravado("SALDOCTBMENSAL");
     ASSERT_NE(esperado, exato);
 
-    for (const auto forma : {FormaReagrupar::PorData, FormaReagrupar::VarrerEmpresa}) {
-        SCOPED_TRACE(forma == FormaReagrupar::PorData ? "by date" : "company scan");
-        con->StartTransaction();
-        RefazerSaldoCtbMarcado(*con, 1, "SELECT 1 FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa",
-                               ComandosRefazerSaldoCtbMensal(con->GetDialeto(), forma));
-        EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
-        EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-06-01"});
-        con->RollBack();
-        EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), antes);
-    }
-    // The reader picks its way by the share of months marked; each gives the same rows.
+    con->StartTransaction();
+    RefazerSaldoCtbMarcado(*con, 1, "SELECT 1 FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa",
+                           ComandosRefazerSaldoCtbMensal(con->GetDialeto()));
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
+    EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-06-01"});
+    con->RollBack();
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), antes);
+    // The reader's own regrouping, with every marked month and with one.
     GarantirSaldoCtbMensal(*con, 1);
     EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
     mudar("VALORCRED", 1, {Data(2024, 12, 1)});
@@ -541,6 +539,74 @@ TEST_F(SaldoCtbGatilhosTest, AtualizacaoGuardaOsSaldosPelaChaveComAsLinhas) {
     const auto depois = Todas();
     EXPECT_EQ(depois.at("SALDOCTB").size(), 5u);
     Recalcular(1);
+    EXPECT_EQ(Todas(), depois);
+}
+
+// A database whose daily table has the former key (account before date) and its date index: the upgrade
+// gives it the date-first key with every row, drops the index, and the triggers, the rebuild and the check of
+// an account's use go on agreeing with it.
+TEST_F(SaldoCtbGatilhosTest, AtualizacaoPoeADataNaChaveDiariaComAsLinhas) {
+    Exec("DROP TABLE SALDOCTB");
+    Exec(fmt::format(
+        "CREATE TABLE SALDOCTB (CODIGOEMPRESA SMALLINT NOT NULL, CODIGOESTAB SMALLINT NOT NULL, "
+        "CONTACTB BIGINT NOT NULL, DATASALDO DATE NOT NULL, TIPOLANCAMENTO VARCHAR(2) NOT NULL, "
+        "VALORDEB NUMERIC(18,2) NOT NULL, VALORCRED NUMERIC(18,2) NOT NULL, CONSTRAINT PKSALDOCTB "
+        "PRIMARY KEY (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO)){}",
+        banco.EhPostgres() ? "" : " WITHOUT ROWID"));
+    Exec("CREATE INDEX IX_SALDOCTB_DATA ON SALDOCTB (CODIGOEMPRESA, DATASALDO)");
+    for (int chave = 1; chave <= 12; ++chave)
+        Inserir({.empresa = 1 + chave % 2,
+                 .chave = chave,
+                 .estab = 1 + chave % 3,
+                 .data = Data(2024, 1 + chave % 4, 1 + chave),
+                 .deb = 10 * (1 + chave % 5),
+                 .cred = 60,
+                 .hist = 4,
+                 .valor = chave % 2 ? "12.34" : "0.66"});
+    Implantar(1, 1, 0, "LN", 30, Data{2024, 1, 1}, -1, "100");
+    // A daily row no entry explains: only the daily table names account 99.
+    Exec("INSERT INTO SALDOCTB VALUES (1, 1, 99, '2024-03-03', 'LN', 1, 0)");
+    const auto antes = Todas();
+    ASSERT_GT(antes.at("SALDOCTB").size(), 12u);
+
+    fw::GarantirEsquema(*con);
+    EXPECT_EQ(Todas(), antes);
+    const auto rs = con->ExecuteQuery(
+        banco.EhPostgres()
+            ? "SELECT upper(k.column_name) FROM information_schema.table_constraints c JOIN "
+              "information_schema.key_column_usage k ON k.constraint_name = c.constraint_name AND "
+              "k.constraint_schema = c.constraint_schema WHERE c.constraint_schema = current_schema() AND "
+              "c.table_name = 'saldoctb' AND c.constraint_type = 'PRIMARY KEY' ORDER BY k.ordinal_position"
+            : "SELECT upper(name) FROM pragma_table_info('SALDOCTB') WHERE pk > 0 ORDER BY pk");
+    Linhas chave;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        chave.push_back(rs->Valor(i, 0).AsString());
+    EXPECT_EQ(chave, (Linhas{"CODIGOEMPRESA", "DATASALDO", "CODIGOESTAB", "CONTACTB", "TIPOLANCAMENTO"}));
+    EXPECT_EQ(
+        con->ExecuteQuery(banco.EhPostgres()
+                              ? "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                "tablename = 'saldoctb' AND indexname <> 'pksaldoctb'"
+                              : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                                "'SALDOCTB' AND sql IS NOT NULL")
+            ->Valor(0, 0)
+            .AsInt64(),
+        0);
+    const auto uso = fw::AcharUso(*con, "CONTACTB", {1, 99});
+    ASSERT_TRUE(uso);
+    EXPECT_EQ(uso->tabela, "SALDOCTB");
+    EXPECT_FALSE(fw::AcharUso(*con, "CONTACTB", {2, 99}));
+
+    // Changes after the upgrade: one entry to zero, one moved to another day, one deleted, one new.
+    Exec("DELETE FROM SALDOCTB WHERE CONTACTB = 99");
+    Exec("UPDATE LCTOCTB SET VALORLCTOCTB = 0 WHERE CODIGOEMPRESA = 2 AND CHAVELCTOCTB = 1");
+    Exec("UPDATE LCTOCTB SET DATALCTOCTB = :d WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 2",
+         {Data(2024, 5, 30)});
+    Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 4");
+    Inserir({.chave = 13, .data = Data(2024, 5, 30), .deb = 30, .cred = 20, .hist = 4, .valor = "0.66"});
+    const auto depois = Todas();
+    EXPECT_NE(depois, antes);
+    Recalcular(1);
+    Recalcular(2);
     EXPECT_EQ(Todas(), depois);
 }
 
