@@ -61,8 +61,9 @@ export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
 
   async function executar(page, vista) {
     await vista.getByRole('button', { name: 'Executar' }).click();
-    // The first company's block, with its document's bands, its downloads and the statement's row actions.
-    const bloco = vista.locator('.bloco-resultado[data-publicado]').first();
+    // The first company's block of a per-company statement (the documents of all companies aside), or the
+    // result of another one: with its document's bands, its downloads and the statement's row actions.
+    const bloco = vista.locator('.bloco-resultado:not([data-documentos])').first();
     await bloco.locator('.banda-documento').first().waitFor({ timeout: 60000 });
     return bloco;
   }
