@@ -167,6 +167,11 @@ export function bandasDocumento(documento: { bandas: string[] }): HTMLElement {
   return h('div', { class: 'bandas-documento', 'aria-label': 'Cabeçalho do documento' }, ...documento.bandas.map((b) => h('div', { class: 'banda-documento' }, b)));
 }
 
+// A result's download; no file name here: the server names the file after the title.
+function botaoExportar(job: string, nome: string, formato: 'csv' | 'xlsx' | 'pdf', titulo: string, texto: string): HTMLElement {
+  return h('a', { class: 'botao', href: api.exportarUrl(job, nome, formato, titulo), download: '', 'data-exportar': formato }, texto);
+}
+
 export class VistaProcesso implements Vista {
   readonly el: HTMLElement;
   readonly titulo: string;
@@ -508,8 +513,8 @@ export class VistaProcesso implements Vista {
             'div',
             { class: 'cabecalho-resultado' },
             h('h3', {}, 'Todas as empresas'),
-            h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', titulo), download: '', 'data-exportar': 'pdf' }, 'Documento PDF'),
-            h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', titulo), download: '', 'data-exportar': 'xlsx' }, 'Documento XLSX'),
+            botaoExportar(job, nome, 'pdf', titulo, 'Documento PDF'),
+            botaoExportar(job, nome, 'xlsx', titulo, 'Documento XLSX'),
           ),
         );
       },
@@ -533,17 +538,17 @@ export class VistaProcesso implements Vista {
       return;
     }
     const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': caption ?? `Resultado ${nome}` });
+    const titulo = this.tituloExportacao(caption);
     bloco.append(
       h(
         'div',
         { class: 'cabecalho-resultado' },
         h('h3', {}, `${caption ?? 'Resultado'} (${pagina.total} linha(s))`),
         pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
-        // No download name here: the server names the file after the title.
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'csv', this.tituloExportacao(caption)), download: '', 'data-exportar': 'csv' }, 'Exportar CSV'),
+        botaoExportar(job, nome, 'csv', titulo, 'Exportar CSV'),
         // With a document the XLSX is the statement's laid-out workbook.
-        h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'xlsx', this.tituloExportacao(caption)), download: '', 'data-exportar': 'xlsx' }, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
-        pagina.documento ? h('a', { class: 'botao', href: api.exportarUrl(job, nome, 'pdf', this.tituloExportacao(caption)), download: '', 'data-exportar': 'pdf' }, 'Documento PDF') : null,
+        botaoExportar(job, nome, 'xlsx', titulo, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
+        pagina.documento ? botaoExportar(job, nome, 'pdf', titulo, 'Documento PDF') : null,
       ),
       gradeEl,
     );
