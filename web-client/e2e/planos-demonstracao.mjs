@@ -49,6 +49,12 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await tela.locator(':scope > .linha-aviso .aviso-tela, .aviso-tela', { hasText: 'Registro gravado' }).first().waitFor();
   }
 
+  // Answers every open notice matched by `aviso`, the top one first: two reads of rows at once stack two.
+  async function fecharAvisos(aviso) {
+    for (let i = 0; i < 10 && (await aviso.count()); i += 1)
+      await aviso.last().getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
+  }
+
   // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
   async function abrirAba(tela, classe, aviso = null) {
     const detalhe = tela.locator(`section.vista-tela[data-classe="${classe}"]`);
@@ -58,7 +64,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     }
     const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
     for (let i = 0; aviso && i < 240 && !(await contagem.isVisible()); i += 1) {
-      if (await aviso.isVisible()) await aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
+      if (await aviso.count()) await fecharAvisos(aviso);
       else await new Promise((r) => setTimeout(r, 250));
     }
     await contagem.waitFor();
@@ -137,7 +143,9 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     // The plan's result line has no items: each read of its lines (and of the copy's) tells so.
     // Answered before any action it blocks, and while the lines are awaited.
     const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
-    await page.addLocatorHandler(aviso, () => aviso.getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined));
+    // Not waiting for the notice to go after answering: another read may ask again at once, and the action's
+    // next try answers that one too.
+    await page.addLocatorHandler(aviso, () => fecharAvisos(aviso), { noWaitAfter: true });
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
     // An empty plan under the same default mask takes the copy.
