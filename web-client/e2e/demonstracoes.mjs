@@ -15,6 +15,25 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
 
+// Captions, never a class or column name.
+export const semNomeInterno = (textos) => textos.every((t) => !/T[A-Z][a-z]+D[MPC][A-Z]/.test(t) && !/^[A-Z]{6,}$/.test(t.trim()));
+
+// The column headers of a result block: every one a caption, none blank; the columns of options not asked
+// for are not among them.
+async function cabecalhosComLegenda(bloco, verificar, naoPedidas) {
+  const cabecalhos = (await bloco.locator('.ag-header-cell').evaluateAll((celulas) => celulas.map((c) => ({
+    coluna: c.getAttribute('col-id'),
+    texto: c.querySelector('.ag-header-cell-text')?.textContent?.trim() ?? '',
+  }))));
+  const textos = cabecalhos.map((c) => c.texto);
+  verificar(textos.length > 0 && textos.every((t) => t !== ''), `no blank header: ${JSON.stringify(cabecalhos)}`);
+  verificar(semNomeInterno(textos), `column captions: ${textos}`);
+  verificar(!textos.some((t) => /Período de\s+a\s*$/.test(t)), `no period caption without dates: ${textos}`);
+  const mostradas = cabecalhos.map((c) => c.coluna);
+  verificar(!naoPedidas.some((c) => mostradas.includes(c)), `columns not asked for stay hidden: ${mostradas}`);
+  return textos;
+}
+
 // Cadastros > Demonstrações Contábeis > Demonstrações (or the categories named) > the action.
 export async function abrirCadastroDemonstracoes(page, acao, categorias = ['Demonstrações Contábeis', 'Demonstrações']) {
   await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
@@ -105,6 +124,8 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
     // Gross revenue and its deductions under the demo's agglutination description; last year has figures.
     await bloco.locator('.ag-cell[col-id="DESCRCONTADRE"]', { hasText: 'RECEITA BRUTA E DEDUÇÕES' }).first().waitFor();
+    const cabecalhos = await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL']);
+    verificar(cabecalhos.includes(`Período de 01/01/${ano - 1} a 31/12/${ano - 1}`), `the comparative column's caption: ${cabecalhos}`);
     const anteriores = (await bloco.locator('.ag-cell[col-id="SALDOANTERIOR"]').allTextContents()).map((t) => t.trim());
     verificar(anteriores.some((t) => t !== '' && t !== '0,00'), `last year's column has figures: ${anteriores}`);
     const bandas = await bloco.locator('.banda-documento').allTextContents();
@@ -145,6 +166,8 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
       verificar(bandas[0]?.startsWith(`${empresa} - `), `block ${i} company band: ${bandas}`);
       const figuras = (await bloco.locator('.ag-cell[col-id="SALDOATUAL"]').allTextContents()).map((t) => t.trim());
       verificar(figuras.some((t) => t !== '' && t !== '0,00'), `block ${i} has figures: ${figuras}`);
+      // Neither cost centres, levels nor a comparative period were asked for.
+      await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL', 'SALDOANTERIOR']);
       verificar((await bloco.locator('[data-exportar="pdf"]').count()) === 1, `block ${i} offers its PDF`);
     }
     verificar((await blocos.count()) === 2, `two company blocks: ${await blocos.count()}`);
