@@ -34,6 +34,11 @@ async function cabecalhosComLegenda(bloco, verificar, naoPedidas) {
   return textos;
 }
 
+// The income statement's options that add columns, other than the comparative period, left unasked.
+async function semOpcoesDeColunas(vista) {
+  for (const param of ['pGerarSomenteContasSinteticas', 'pGerarCentroCusto', 'pGerarNiveisContas']) await vista.locator(`[data-param="${param}"]`).uncheck();
+}
+
 // Cadastros > Demonstrações Contábeis > Demonstrações (or the categories named) > the action.
 export async function abrirCadastroDemonstracoes(page, acao, categorias = ['Demonstrações Contábeis', 'Demonstrações']) {
   await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
@@ -117,6 +122,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
+    await semOpcoesDeColunas(vista);
     await vista.locator('[data-param="pIncluirPeriodoAnterior"]').check();
     await preencher(vista, 'pDataInicialPeriodoAnterior', `01/01/${ano - 1}`);
     await preencher(vista, 'pDataFinalPeriodoAnterior', `31/12/${ano - 1}`);
@@ -155,6 +161,9 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await preencher(vista, 'pCodigoEmpresa', `1;${EMPRESA_DEMONSTRACOES}`);
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
+    // The panel keeps the last run's choices: the comparative period of the test before is taken back.
+    await semOpcoesDeColunas(vista);
+    await vista.locator('[data-param="pIncluirPeriodoAnterior"]').uncheck();
     await executar(page, vista);
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     for (const [i, empresa] of [1, EMPRESA_DEMONSTRACOES].entries()) {
