@@ -677,5 +677,30 @@ TEST_F(GerarSaldoGerIndividualTest, BalanceteMovimentoPorCentroDeCusto) {
                 "2.01 A 20 c102 Comercial: 90,00 5,00 15,00 10,00 100,00"}));
 }
 
+// In the browser, which shows the result's fields, the cost-centre columns of every company and of the
+// declared result are shown only when they were asked for, whether the panel says yes as "1" or as "S".
+TEST_F(GerarSaldoGerIndividualTest, BalanceteMovimentoMostraCentrosDeCustoNaWebSoQuandoPedidos) {
+    sessao.SetModo(fw::ModoExecucao::Web);
+    const struct {
+        const char* valor;
+        bool mostrados;
+    } casos[] = {{"0", false}, {"N", false}, {"1", true}, {"S", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        auto& p = fw::CriarDMComo<TVornDPConsultaBalanceteMovimento>("TVornDPConsultaBalanceteMovimento",
+                                                                     nullptr, "Teste");
+        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                         {"pDataInicial", "30/03/2024"},
+                         {"pDataFinal", "01/04/2024"},
+                         {"pGerarCentroCusto", caso.valor}});
+        p.Executar();
+        ASSERT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+        ASSERT_EQ(p.LstCds().size(), 1U);
+        for (auto* ds : {p.LstCds().front().second.get(), &p.Componente<fw::TnClientDataSet>("cdsBalancete")})
+            for (const char* campo : {"CodigoCentroCusto", "DescrCentroCusto"})
+                EXPECT_EQ(ds->FieldByName(campo).Visible(), caso.mostrados) << ds->Nome() << " " << campo;
+    }
+}
+
 } // namespace
 } // namespace vorn

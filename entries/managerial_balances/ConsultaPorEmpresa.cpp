@@ -9,6 +9,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -50,6 +51,13 @@ void CopiarParaResultadoConsulta(fw::TnClientDataSet& origem, fw::TnClientDataSe
             copia->SetDisplayFormat(f.DisplayFormat());
             copia->SetVisible(f.Visible());
         }
+}
+
+void MostrarColunasDaOpcaoNaWeb(fw::TnClientDataSet& ds, std::initializer_list<std::string_view> campos,
+                                bool pedida) {
+    if (!fw::EhHttpExe()) return;
+    for (const auto nome : campos)
+        if (auto* f = ds.FindField(nome)) f->SetVisible(pedida);
 }
 
 void PublicarConsultaPorEmpresa(fw::TnDMPowerParam& processo, const TnCdsEmpresas& cds,

@@ -7,6 +7,7 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,11 @@ void ConsultarPorEmpresa(fw::TnDMPowerParam& processo, std::string_view selecao,
 
 // The declared result takes the rows shown with their captions, formats and visibility.
 void CopiarParaResultadoConsulta(fw::TnClientDataSet& origem, fw::TnClientDataSet& resultado);
+
+// The browser shows a company's visible fields where the desktop shows its grid's bands: there, the columns
+// of an option are shown only when it was asked for (`pedida`). Outside the web mode nothing changes.
+void MostrarColunasDaOpcaoNaWeb(fw::TnClientDataSet& ds, std::initializer_list<std::string_view> campos,
+                                bool pedida);
 
 // What a consultation hands its result form as the named object "LstCds": each company's dataset, in the
 // order computed. The grid of a company, with its bands, is the named object "Grid" + code.

@@ -11,7 +11,6 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -167,14 +166,6 @@ void TVornDPConsultaBalanceteMovimento::ExecutarProcesso() {
                          [this](int empresa) { ExecutarEmpresa(empresa); });
 }
 
-// The browser shows every company's rows: each hides the cost-centre columns unless they were asked for.
-void TVornDPConsultaBalanceteMovimento::MostrarCentroCustoNaWeb(fw::TnClientDataSet& ds) {
-    if (!fw::EhHttpExe()) return;
-    const bool centro = NumeroDPConsultaBalanceteMovimento(Param("pGerarCentroCusto").GetAsString(), 0) != 0;
-    for (const char* nome : {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"})
-        if (auto* f = ds.FindField(nome)) f->SetVisible(centro);
-}
-
 void TVornDPConsultaBalanceteMovimento::CarregarParametros(int empresa) {
     const auto texto = [this](const char* alias) { return Param(alias).GetAsString(); };
     // Yes/no items come as "1" from code and "S" from the web panel.
@@ -226,7 +217,8 @@ void TVornDPConsultaBalanceteMovimento::ExecutarEmpresa(int empresa) {
         Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(atual);
     }
     atual.First();
-    MostrarCentroCustoNaWeb(atual);
+    // The browser shows every company's rows: each hides the cost-centre columns unless they were asked for.
+    MostrarColunasDaOpcaoNaWeb(atual, {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"}, FParams.GerarCentroCusto);
     MontarBandas(empresa, atual);
     VerificarDiferencas(empresa);
 }

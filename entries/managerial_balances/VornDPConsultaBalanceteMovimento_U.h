@@ -38,7 +38,6 @@ protected:
 
 private:
     void ExecutarEmpresa(int empresa);
-    void MostrarCentroCustoNaWeb(fw::TnClientDataSet& ds);
     void CarregarParametros(int empresa);
     void MontarBandas(int empresa, fw::TnClientDataSet& ds);
     void VerificarDiferencas(int empresa);

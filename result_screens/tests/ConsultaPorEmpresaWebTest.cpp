@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -108,11 +109,12 @@ protected:
         return r.json;
     }
 
-    // The income statement of the year for the companies named.
-    std::string RodarDRE(const std::string& empresas) {
-        return contador_.RodarAteConcluir("TVornDPConsultaDRE", {{"pCodigoEmpresa", empresas},
-                                                                 {"pDataInicial", "01/01/" + ano_},
-                                                                 {"pDataFinal", "31/12/" + ano_}});
+    // The income statement of the year for the companies named, with the options given.
+    std::string RodarDRE(const std::string& empresas, nlohmann::json opcoes = nlohmann::json::object()) {
+        opcoes.update({{"pCodigoEmpresa", empresas},
+                       {"pDataInicial", "01/01/" + ano_},
+                       {"pDataFinal", "31/12/" + ano_}});
+        return contador_.RodarAteConcluir("TVornDPConsultaDRE", opcoes);
     }
 
     ServidorWebTeste servidor_;
@@ -140,6 +142,13 @@ std::vector<std::string> CaptionsPorEmpresaWeb(const nlohmann::json& pagina) {
     for (const auto& c : pagina["campos"])
         captions.push_back(c.value("caption", std::string()));
     return captions;
+}
+
+// The caption of the page's visible column named `campo`; "" when it is not shown.
+std::string CaptionColunaPorEmpresaWeb(const nlohmann::json& pagina, const std::string& campo) {
+    for (const auto& c : pagina["campos"])
+        if (c["nome"] == campo && c.value("visivel", true)) return c.value("caption", std::string());
+    return {};
 }
 
 // Both companies listed with their captions, each paged on its own with the figures a run of that company
@@ -257,6 +266,70 @@ TEST_F(ConsultaPorEmpresaWebTest, BalancoDuasColunasEBalanceteListados) {
             if (campo["caption"] == "Centro de Custo") {
                 EXPECT_EQ(campo.value("visivel", true), false) << empresa;
             }
+    }
+}
+
+// The columns the browser shows of each company's income statement, and of the declared result, are those of
+// the options asked for, each under a caption: no blank one, no column name, no period without its dates.
+TEST_F(ConsultaPorEmpresaWebTest, DRESoComColunasPedidasELegendas) {
+    const auto anterior = std::to_string(std::stoi(ano_) - 1);
+    struct Caso {
+        const char* nome;
+        nlohmann::json opcoes;
+        std::set<std::string> mostradas;
+    };
+    const std::set<std::string> opcionais = {
+        "TIPOCLASSIFDREAS",   "CODIGOCENTROCUSTO", "DESCRCENTROCUSTO", "NIVEL",
+        "NIVELCONTASUPERIOR", "CLASSIFCONTAPAI",   "SALDOANTERIOR"};
+    const auto nao = [] {
+        return nlohmann::json{{"pGerarCentroCusto", "0"},
+                              {"pGerarNiveisContas", "0"},
+                              {"pGerarSomenteContasSinteticas", "0"},
+                              {"pIncluirPeriodoAnterior", "0"}};
+    };
+    const auto com = [&](nlohmann::json opcoes) {
+        auto todas = nao();
+        todas.update(opcoes);
+        return todas;
+    };
+    const Caso casos[] = {
+        {"sem opções", nao(), {"TIPOCLASSIFDREAS"}},
+        {"centros de custo",
+         com({{"pGerarCentroCusto", "1"}}),
+         {"TIPOCLASSIFDREAS", "CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"}},
+        {"níveis e período comparativo",
+         com({{"pGerarNiveisContas", "1"},
+              {"pIncluirPeriodoAnterior", "1"},
+              {"pDataInicialPeriodoAnterior", "01/01/" + anterior},
+              {"pDataFinalPeriodoAnterior", "31/12/" + anterior}}),
+         {"TIPOCLASSIFDREAS", "NIVEL", "NIVELCONTASUPERIOR", "CLASSIFCONTAPAI", "SALDOANTERIOR"}},
+        {"somente sintéticas", com({{"pGerarSomenteContasSinteticas", "1"}}), {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto job = RodarDRE("1..2", caso.opcoes);
+        for (const auto* resultado : {"nClientDataSet", "Cds1", "Cds2"}) {
+            SCOPED_TRACE(resultado);
+            const auto pagina = Pagina(job, resultado, 0, 1);
+            std::set<std::string> mostradas;
+            for (const auto& c : pagina["campos"]) {
+                if (!c.value("visivel", true)) continue;
+                const auto nome = c["nome"].get<std::string>();
+                const auto caption = c.value("caption", std::string());
+                EXPECT_NE(caption.find_first_not_of(' '), std::string::npos) << nome;
+                EXPECT_NE(caption, nome);
+                EXPECT_EQ(caption.find("Período de  a"), std::string::npos) << nome;
+                if (opcionais.contains(nome)) mostradas.insert(nome);
+            }
+            EXPECT_EQ(mostradas, caso.mostradas);
+            // What is shown always.
+            for (const auto* campo : {"CONTADRE", "CLASSIFCONTADRE", "DESCRCONTADRE", "SALDOATUAL"})
+                EXPECT_NE(CaptionColunaPorEmpresaWeb(pagina, campo), "") << campo;
+            if (caso.mostradas.contains("SALDOANTERIOR")) {
+                EXPECT_EQ(CaptionColunaPorEmpresaWeb(pagina, "SALDOANTERIOR"),
+                          fmt::format("Período de 01/01/{0} a 31/12/{0}", anterior));
+            }
+        }
     }
 }
 

@@ -15,6 +15,30 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
 
+// Captions, never a class or column name.
+export const semNomeInterno = (textos) => textos.every((t) => !/T[A-Z][a-z]+D[MPC][A-Z]/.test(t) && !/^[A-Z]{6,}$/.test(t.trim()));
+
+// The column headers of a result block: every one a caption, none blank; the columns of options not asked
+// for are not among them.
+async function cabecalhosComLegenda(bloco, verificar, naoPedidas) {
+  const cabecalhos = (await bloco.locator('.ag-header-cell').evaluateAll((celulas) => celulas.map((c) => ({
+    coluna: c.getAttribute('col-id'),
+    texto: c.querySelector('.ag-header-cell-text')?.textContent?.trim() ?? '',
+  }))));
+  const textos = cabecalhos.map((c) => c.texto);
+  verificar(textos.length > 0 && textos.every((t) => t !== ''), `no blank header: ${JSON.stringify(cabecalhos)}`);
+  verificar(semNomeInterno(textos), `column captions: ${textos}`);
+  verificar(!textos.some((t) => /Período de\s+a\s*$/.test(t)), `no period caption without dates: ${textos}`);
+  const mostradas = cabecalhos.map((c) => c.coluna);
+  verificar(!naoPedidas.some((c) => mostradas.includes(c)), `columns not asked for stay hidden: ${mostradas}`);
+  return textos;
+}
+
+// The income statement's options that add columns, other than the comparative period, left unasked.
+async function semOpcoesDeColunas(vista) {
+  for (const param of ['pGerarSomenteContasSinteticas', 'pGerarCentroCusto', 'pGerarNiveisContas']) await vista.locator(`[data-param="${param}"]`).uncheck();
+}
+
 // Cadastros > Demonstrações Contábeis > Demonstrações (or the categories named) > the action.
 export async function abrirCadastroDemonstracoes(page, acao, categorias = ['Demonstrações Contábeis', 'Demonstrações']) {
   await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
@@ -98,6 +122,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
+    await semOpcoesDeColunas(vista);
     await vista.locator('[data-param="pIncluirPeriodoAnterior"]').check();
     await preencher(vista, 'pDataInicialPeriodoAnterior', `01/01/${ano - 1}`);
     await preencher(vista, 'pDataFinalPeriodoAnterior', `31/12/${ano - 1}`);
@@ -105,6 +130,8 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
     // Gross revenue and its deductions under the demo's agglutination description; last year has figures.
     await bloco.locator('.ag-cell[col-id="DESCRCONTADRE"]', { hasText: 'RECEITA BRUTA E DEDUÇÕES' }).first().waitFor();
+    const cabecalhos = await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL']);
+    verificar(cabecalhos.includes(`Período de 01/01/${ano - 1} a 31/12/${ano - 1}`), `the comparative column's caption: ${cabecalhos}`);
     const anteriores = (await bloco.locator('.ag-cell[col-id="SALDOANTERIOR"]').allTextContents()).map((t) => t.trim());
     verificar(anteriores.some((t) => t !== '' && t !== '0,00'), `last year's column has figures: ${anteriores}`);
     const bandas = await bloco.locator('.banda-documento').allTextContents();
@@ -134,6 +161,9 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await preencher(vista, 'pCodigoEmpresa', `1;${EMPRESA_DEMONSTRACOES}`);
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
+    // The panel keeps the last run's choices: the comparative period of the test before is taken back.
+    await semOpcoesDeColunas(vista);
+    await vista.locator('[data-param="pIncluirPeriodoAnterior"]').uncheck();
     await executar(page, vista);
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     for (const [i, empresa] of [1, EMPRESA_DEMONSTRACOES].entries()) {
@@ -145,6 +175,8 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
       verificar(bandas[0]?.startsWith(`${empresa} - `), `block ${i} company band: ${bandas}`);
       const figuras = (await bloco.locator('.ag-cell[col-id="SALDOATUAL"]').allTextContents()).map((t) => t.trim());
       verificar(figuras.some((t) => t !== '' && t !== '0,00'), `block ${i} has figures: ${figuras}`);
+      // Neither cost centres, levels nor a comparative period were asked for.
+      await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL', 'SALDOANTERIOR']);
       verificar((await bloco.locator('[data-exportar="pdf"]').count()) === 1, `block ${i} offers its PDF`);
     }
     verificar((await blocos.count()) === 2, `two company blocks: ${await blocos.count()}`);

@@ -6,7 +6,7 @@
 // Plano", run from the tab it opens; and the cash-flow balances' document downloaded.
 
 import path from 'node:path';
-import { ferramentasDemonstracoes } from './demonstracoes.mjs';
+import { ferramentasDemonstracoes, semNomeInterno } from './demonstracoes.mjs';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos, downloads }) {
@@ -21,8 +21,6 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     }
     await item.click();
   }
-
-  const semNomeInterno = (textos) => textos.every((t) => !/T[A-Z][a-z]+D[MPC][A-Z]/.test(t) && !/^[A-Z]{6,}$/.test(t.trim()));
 
   async function preencher(tela, campo, valor) {
     const select = tela.locator(`[data-campo="${campo}"] select`);

@@ -220,10 +220,22 @@ void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
     // The result is shown, never saved: the levels' edits need no change log.
     if (atual->Active()) atual->LogChanges(false);
     atual->First();
+    MostrarColunasPedidasNaWeb(*atual);
     GerarNiveis(*atual);
     VerificarZeramento(empresa);
     MontarBandas(empresa, *atual);
     MontarDocumento(empresa, *atual);
+}
+
+// The browser shows every company's fields, not the grid's bands: the columns the bands hold only for an
+// option stay hidden there unless it was asked for (without a comparative period its column would have no
+// dates).
+void TVornDPConsultaDRE::MostrarColunasPedidasNaWeb(fw::TnClientDataSet& ds) const {
+    MostrarColunasDaOpcaoNaWeb(ds, {"TIPOCLASSIFDREAS"}, !FParams.GerarSomenteContasSinteticas);
+    MostrarColunasDaOpcaoNaWeb(ds, {"CODIGOCENTROCUSTO", "DESCRCENTROCUSTO"}, FParams.GerarCentroCusto);
+    MostrarColunasDaOpcaoNaWeb(ds, {"NIVEL", "NIVELCONTASUPERIOR", "CLASSIFCONTAPAI"},
+                               FParams.GerarNiveisContas);
+    MostrarColunasDaOpcaoNaWeb(ds, {"SALDOANTERIOR"}, FParams.IncluirPeriodoAnterior);
 }
 
 void TVornDPConsultaDRE::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {

@@ -32,6 +32,7 @@ protected:
 private:
     void ExecutarEmpresa(int empresa);
     void CarregarParametros(int empresa);
+    void MostrarColunasPedidasNaWeb(fw::TnClientDataSet& ds) const;
     void GerarNiveis(fw::TnClientDataSet& ds);
     void VerificarZeramento(int empresa);
     void MontarDocumento(int empresa, fw::TnClientDataSet& ds);
