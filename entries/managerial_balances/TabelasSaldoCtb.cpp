@@ -390,7 +390,12 @@ GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& event
                                               "ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n"
                                               "  END IF;\n",
                                               linhas, historico);
-    const std::string corpo = "  " +
+    // A statement of an open bulk write has every row in the range its setting names: the statements below
+    // would each probe SALDOCTBLOTE for every row and find nothing to do.
+    const std::string todasNoLote =
+        fmt::format("  IF NOT EXISTS (SELECT 1 FROM {} WHERE {}) THEN\n    RETURN NULL;\n  END IF;\n", linhas,
+                    ForaDoLoteAbertoPg("R"));
+    const std::string corpo = todasNoLote + "  " +
                               SomarAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) +
                               ";\n" + marcaMes + marcaHist;
     return {.nome = nome,

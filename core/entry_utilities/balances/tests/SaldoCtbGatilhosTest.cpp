@@ -495,6 +495,44 @@ TEST_F(SaldoCtbGatilhosTest, LoteSoTiraDoCaminhoPorLinhaAsSuasChaves) {
     EXPECT_EQ(Todas(), gravado);
 }
 
+// One statement whose rows lie in an open bulk write's range, outside it or both: the rows outside count at
+// once, the ones inside at the end of the bulk write, as they would one statement per row.
+TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez) {
+    const Data d{2024, 6, 3};
+    struct Caso {
+        const char* nome;
+        int empresa, primeira, segunda;
+    };
+    const Caso casos[] = {
+        {"both in the range", 1, 100, 101}, {"one in, one out", 2, 100, 5}, {"both out", 3, 5, 6}};
+    std::size_t linhasDiarias = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Inserir(
+            {.empresa = c.empresa, .chave = 7, .data = d, .deb = 30, .cred = 10, .hist = 2, .valor = "9"});
+        {
+            fw::Transacao t(*con);
+            LoteSaldoCtb lote(*con, c.empresa, 100, 199);
+            Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, VALORLCTOCTB) VALUES (:e, :a, 1, :d, 10, 20, "
+                 "'LN', 3, 4), (:e, :b, 1, :d, 20, 30, 'LN', 3, 16)",
+                 {c.empresa, c.primeira, d, c.segunda});
+            // The entry typed before the bulk write and the statement's first row, in one statement.
+            Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN (7, :a)",
+                 {c.empresa, c.primeira});
+            lote.Concluir();
+            t.Confirmar();
+        }
+        // What stays is the second row: its debit and its credit account.
+        linhasDiarias += 2;
+        EXPECT_EQ(EstadoGravado("SALDOCTB").size(), linhasDiarias);
+    }
+    const auto gravado = Todas();
+    for (const auto& c : casos)
+        Recalcular(c.empresa);
+    EXPECT_EQ(Todas(), gravado);
+}
+
 // A database whose stored tables were made before they were kept in their key's order: the upgrade rebuilds
 // them with every row, and the triggers go on agreeing with the rebuild.
 TEST_F(SaldoCtbGatilhosTest, AtualizacaoGuardaOsSaldosPelaChaveComAsLinhas) {
