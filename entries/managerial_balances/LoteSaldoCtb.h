@@ -14,6 +14,14 @@
 
 namespace vorn {
 
+// The grouped upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily
+// or monthly), the plain insert of the same rows, and the probe for rows of the company between :pDe and
+// :pAte (for the monthly table, from the first day of :pDe's month), which tells whether the insert will do.
+struct ComandoLoteSaldoCtb {
+    std::string somar, inserir, temLinhas;
+    bool mensal = false;
+};
+
 class LoteSaldoCtb {
 public:
     // The keys must be the writer's own (drawn from the company's key sequence); entries with other keys keep
@@ -40,9 +48,9 @@ private:
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
 
-// The grouped upserts over the entries of :pEmpresa with keys :pInicio..:pFim: the daily and monthly
-// national tables, and the currency tables, which run only when SqlLoteSaldoCtbTemMoeda finds a row.
-std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
+// The daily and the monthly national tables; the currency tables run only when SqlLoteSaldoCtbTemMoeda finds
+// a row.
+std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto);
 std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto);
 
