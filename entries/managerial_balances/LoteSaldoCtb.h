@@ -1,7 +1,7 @@
 #pragma once
 // The stored balances of a bulk write of journal entries (imports, closings, bulk processes, the demo).
 // While a LoteSaldoCtb is open, the entries the writer appends to the company with keys in its range skip the
-// per-row balance triggers; Concluir adds them all with one grouped upsert per stored table, in the same
+// per-row balance triggers; Concluir adds them all with one grouped statement per stored table, in the same
 // transaction, so the stored balances come out as the per-row path (and the rebuild) would leave them. The
 // per-history balances are not added: the company is marked for their rebuild (SaldoCtbMensalHist.h).
 
