@@ -2,12 +2,47 @@
 
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 
+#include "framework/base/Data.h"
 #include "framework/base/Variant.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <utility>
+
 namespace vorn {
+
+namespace {
+
+using DiasLoteSaldoCtb = std::optional<std::pair<fw::Data, fw::Data>>;
+
+bool TemLinhasNosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                                  const fw::Variant& empresa, const fw::Data& de, const fw::Data& ate) {
+    return con.ExecuteQuery(comando.temLinhas, {empresa, comando.mensal ? de.PrimeiroDiaMes() : de, ate})
+               ->RecordCount() > 0;
+}
+
+// Into a table with no row on the range's days (months) the grouped rows go in by a plain insert. Another
+// session may add such a row meanwhile: the insert then fails on the key, inside its savepoint, and the
+// upsert adds to what is there.
+void AgruparLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                         const std::vector<fw::Variant>& valores, const DiasLoteSaldoCtb& dias) {
+    if (dias && !TemLinhasNosDiasLoteSaldoCtb(con, comando, valores.front(), dias->first, dias->second)) {
+        try {
+            fw::Transacao insercao(con);
+            con.ExecuteDirect(comando.inserir, valores);
+            insercao.Confirmar();
+            return;
+        } catch (const fw::EBancoDados& e) {
+            if (e.Tipo() != fw::TipoErroBanco::ChaveDuplicada) throw;
+        }
+    }
+    con.ExecuteDirect(comando.somar, valores);
+}
+
+} // namespace
 
 LoteSaldoCtb::LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t primeiraChave,
                            std::int64_t ultimaChave)
@@ -39,8 +74,14 @@ void LoteSaldoCtb::Concluir() {
     const std::vector<fw::Variant> valores{empresa_, static_cast<long long>(inicio_),
                                            static_cast<long long>(fim_)};
     const auto dialeto = con_.GetDialeto();
-    for (const auto& sql : ComandosLoteSaldoCtb(dialeto))
-        con_.ExecuteDirect(sql, valores);
+    const auto datas =
+        con_.ExecuteQuery("SELECT min(DATALCTOCTB), max(DATALCTOCTB) FROM LCTOCTB WHERE "
+                          "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB BETWEEN :pInicio AND :pFim",
+                          valores);
+    DiasLoteSaldoCtb dias;
+    if (!datas->Valor(0, 0).IsNull()) dias.emplace(datas->Valor(0, 0).AsData(), datas->Valor(0, 1).AsData());
+    for (const auto& comando : ComandosLoteSaldoCtb(dialeto))
+        AgruparLoteSaldoCtb(con_, comando, valores, dias);
     if (con_.ExecuteQuery(SqlLoteSaldoCtbTemMoeda(dialeto), valores)->RecordCount() > 0)
         for (const auto& sql : ComandosLoteSaldoCtbMoeda(dialeto))
             con_.ExecuteDirect(sql, valores);

@@ -1,7 +1,7 @@
 #pragma once
 // The stored balances of a bulk write of journal entries (imports, closings, bulk processes, the demo).
 // While a LoteSaldoCtb is open, the entries the writer appends to the company with keys in its range skip the
-// per-row balance triggers; Concluir adds them all with one grouped upsert per stored table, in the same
+// per-row balance triggers; Concluir adds them all with one grouped statement per stored table, in the same
 // transaction, so the stored balances come out as the per-row path (and the rebuild) would leave them. The
 // per-history balances are not added: the company is marked for their rebuild (SaldoCtbMensalHist.h).
 
@@ -13,6 +13,14 @@
 #include <vector>
 
 namespace vorn {
+
+// The grouped upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily
+// or monthly), the plain insert of the same rows, and the probe for rows of the company between :pDe and
+// :pAte (for the monthly table, from the first day of :pDe's month), which tells whether the insert will do.
+struct ComandoLoteSaldoCtb {
+    std::string somar, inserir, temLinhas;
+    bool mensal = false;
+};
 
 class LoteSaldoCtb {
 public:
@@ -40,9 +48,9 @@ private:
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
 
-// The grouped upserts over the entries of :pEmpresa with keys :pInicio..:pFim: the daily and monthly
-// national tables, and the currency tables, which run only when SqlLoteSaldoCtbTemMoeda finds a row.
-std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
+// The daily and the monthly national tables; the currency tables run only when SqlLoteSaldoCtbTemMoeda finds
+// a row.
+std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto);
 std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto);
 

@@ -241,11 +241,11 @@ std::string MarcasLcto(const std::string& linha, Banco b) {
                        linha);
 }
 
-// What a set of entries adds to one table (sinal -1 takes it away), grouped, as one upsert. Each entry is
-// read once and paired with its debit (LADO 1) and its credit (LADO 2) side; `origem` names the entries as R
-// and `filtro` narrows them.
-std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
-                          const std::string& origem, const std::string& filtro, int sinal) {
+// What a set of entries adds to one table (sinal -1 takes it away), grouped, as one insert of the grouped
+// rows; SomarAgrupado makes it an upsert. Each entry is read once and paired with its debit (LADO 1) and its
+// credit (LADO 2) side; `origem` names the entries as R and `filtro` narrows them.
+std::string InserirAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
+                            const std::string& origem, const std::string& filtro, int sinal) {
     std::vector<std::string> chave = ChaveBase(tabela);
     if (moeda) chave.push_back("CODIGOMOEDA");
     const std::string valor = (sinal < 0 ? "-" : "") + ValorLcto(moeda);
@@ -255,20 +255,26 @@ std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Ba
         "{} ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE {} END CRED",
         mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB", moeda ? "R.CODIGOMOEDA, " : "", valor,
         valor);
+    const std::string colunas = Juntar(chave, ", ");
+    return fmt::format(
+        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
+        "WHERE CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0",
+        tabela, colunas,
+        fmt::format("{} FROM {} CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE {} AND {}", lados,
+                    origem, filtro, CondicaoLcto(false, moeda)));
+}
+
+std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
+                          const std::string& origem, const std::string& filtro, int sinal) {
+    std::vector<std::string> chave = ChaveBase(tabela);
+    if (moeda) chave.push_back("CODIGOMOEDA");
     const auto soma = [&](const std::string& c) {
         return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, tabela)
                                   : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, tabela);
     };
-    const std::string colunas = Juntar(chave, ", ");
-    return fmt::format(
-        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
-        "WHERE "
-        "CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0 ON "
-        "CONFLICT ({1}) DO UPDATE SET {3}, {4}",
-        tabela, colunas,
-        fmt::format("{} FROM {} CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE {} AND {}", lados,
-                    origem, filtro, CondicaoLcto(false, moeda)),
-        soma("VALORDEB"), soma("VALORCRED"));
+    return fmt::format("{} ON CONFLICT ({}) DO UPDATE SET {}, {}",
+                       InserirAgrupado(tabela, mensal, moeda, b, origem, filtro, sinal), Juntar(chave, ", "),
+                       soma("VALORDEB"), soma("VALORCRED"));
 }
 
 std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
@@ -390,7 +396,12 @@ GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& event
                                               "ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n"
                                               "  END IF;\n",
                                               linhas, historico);
-    const std::string corpo = "  " +
+    // A statement of an open bulk write has every row in the range its setting names: the statements below
+    // would each probe SALDOCTBLOTE for every row and find nothing to do.
+    const std::string todasNoLote =
+        fmt::format("  IF NOT EXISTS (SELECT 1 FROM {} WHERE {}) THEN\n    RETURN NULL;\n  END IF;\n", linhas,
+                    ForaDoLoteAbertoPg("R"));
+    const std::string corpo = todasNoLote + "  " +
                               SomarAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) +
                               ";\n" + marcaMes + marcaHist;
     return {.nome = nome,
@@ -572,10 +583,23 @@ TabelaDef SaldoCtbMesDefasado() {
             .chavePrimaria = {"CODIGOEMPRESA", "DATASALDO"}};
 }
 
+constexpr const char* kFaixaDoLote =
+    "R.CODIGOEMPRESA = :pEmpresa AND R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim";
+
 // What the entries of a bulk write's key range add to one table.
 std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco b) {
-    return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R",
-                         "R.CODIGOEMPRESA = :pEmpresa AND R.CHAVELCTOCTB BETWEEN :pInicio AND :pFim", 1);
+    return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R", kFaixaDoLote, 1);
+}
+
+// The same as the rows of a table that has none of the range's days (or months): a plain insert, which
+// skips the upsert's search for a row to add to.
+vorn::ComandoLoteSaldoCtb ComandoLote(const std::string& tabela, bool mensal, Banco b) {
+    return {.somar = SomarLote(tabela, mensal, false, b),
+            .inserir = InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
+            .temLinhas = fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN "
+                                     ":pDe AND :pAte LIMIT 1",
+                                     tabela),
+            .mensal = mensal};
 }
 
 } // namespace
@@ -632,9 +656,9 @@ fw::Banco BancoLoteSaldoCtb(fw::Dialeto dialeto) {
 }
 } // namespace
 
-std::vector<std::string> ComandosLoteSaldoCtb(fw::Dialeto dialeto) {
+std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto) {
     const auto b = BancoLoteSaldoCtb(dialeto);
-    return {fw::SomarLote("SALDOCTB", false, false, b), fw::SomarLote("SALDOCTBMENSAL", true, false, b)};
+    return {fw::ComandoLote("SALDOCTB", false, b), fw::ComandoLote("SALDOCTBMENSAL", true, b)};
 }
 
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto) {

@@ -495,6 +495,115 @@ TEST_F(SaldoCtbGatilhosTest, LoteSoTiraDoCaminhoPorLinhaAsSuasChaves) {
     EXPECT_EQ(Todas(), gravado);
 }
 
+// One statement whose rows lie in an open bulk write's range, outside it or both: the rows outside count at
+// once, the ones inside at the end of the bulk write, as they would one statement per row.
+TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez) {
+    const Data d{2024, 6, 3};
+    struct Caso {
+        const char* nome;
+        int empresa, primeira, segunda;
+    };
+    const Caso casos[] = {
+        {"both in the range", 1, 100, 101}, {"one in, one out", 2, 100, 5}, {"both out", 3, 5, 6}};
+    std::size_t linhasDiarias = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Inserir(
+            {.empresa = c.empresa, .chave = 7, .data = d, .deb = 30, .cred = 10, .hist = 2, .valor = "9"});
+        {
+            fw::Transacao t(*con);
+            LoteSaldoCtb lote(*con, c.empresa, 100, 199);
+            Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, TIPOLANCAMENTO, CODIGOHISTCTB, VALORLCTOCTB) VALUES (:e, :a, 1, :d, 10, 20, "
+                 "'LN', 3, 4), (:e, :b, 1, :d, 20, 30, 'LN', 3, 16)",
+                 {c.empresa, c.primeira, d, c.segunda});
+            // The entry typed before the bulk write and the statement's first row, in one statement.
+            Exec("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN (7, :a)",
+                 {c.empresa, c.primeira});
+            lote.Concluir();
+            t.Confirmar();
+        }
+        // What stays is the second row: its debit and its credit account.
+        linhasDiarias += 2;
+        EXPECT_EQ(EstadoGravado("SALDOCTB").size(), linhasDiarias);
+    }
+    const auto gravado = Todas();
+    for (const auto& c : casos)
+        Recalcular(c.empresa);
+    EXPECT_EQ(Todas(), gravado);
+}
+
+// A bulk write whose days (or months) hold no stored row yet writes its grouped rows without the upsert; the
+// totals are the same wherever the company already has balances.
+TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
+    const Data junho5{2024, 6, 5}, junho10{2024, 6, 10}, junho20{2024, 6, 20};
+    struct Caso {
+        const char* nome;
+        int empresa;
+        std::optional<Data> antes;
+    };
+    const Caso casos[] = {{"a company without balances", 1, std::nullopt},
+                          {"balances in other months only", 2, Data{2024, 1, 10}},
+                          {"balances on other days of the same month", 3, Data{2024, 6, 1}},
+                          {"balances on the bulk write's days", 4, junho10}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.antes)
+            Inserir(
+                {.empresa = c.empresa, .chave = 1, .data = *c.antes, .deb = 10, .cred = 20, .valor = "5"});
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, c.empresa, 100, 199);
+        Inserir({.empresa = c.empresa, .chave = 100, .data = junho5, .deb = 20, .cred = 30, .valor = "3"});
+        Inserir({.empresa = c.empresa, .chave = 101, .data = junho10, .deb = 10, .cred = 20, .valor = "7"});
+        Inserir({.empresa = c.empresa, .chave = 102, .data = junho20, .deb = 30, .cred = 10, .valor = "11"});
+        lote.Concluir();
+        t.Confirmar();
+    }
+    const auto gravado = Todas();
+    EXPECT_EQ(con->ExecuteQuery("SELECT VALORDEB FROM SALDOCTB WHERE CODIGOEMPRESA = 4 AND CONTACTB = 10 AND "
+                                "DATASALDO = :d",
+                                {junho10})
+                  ->Valor(0, 0)
+                  .AsDecimal()
+                  .Rescale(2)
+                  .ToString(),
+              "12.00");
+    for (const auto& c : casos)
+        Recalcular(c.empresa);
+    EXPECT_EQ(Todas(), gravado);
+}
+
+// Another session's entry on the bulk write's day, committed while the bulk write concludes: the bulk write
+// adds to the row that entry made instead of failing on its key.
+TEST_F(SaldoCtbGatilhosTest, LoteSomaAoDiaQueOutraSessaoGravou) {
+    const Data dia{2024, 6, 10};
+    auto outra = banco.Conectar();
+    {
+        fw::Transacao t(*outra);
+        outra->ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, "
+            "20, 'LN', 5)",
+            {dia});
+        auto lote = std::async(std::launch::async, [&] {
+            fw::Transacao emLote(*con);
+            LoteSaldoCtb l(*con, 1, 100, 199);
+            Inserir({.chave = 100, .data = dia, .deb = 10, .cred = 20, .valor = "7"});
+            l.Concluir();
+            emLote.Confirmar();
+        });
+        // Time for the bulk write to reach the other session's row before it commits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.Confirmar();
+        lote.get();
+    }
+    EXPECT_EQ(EstadoGravado("SALDOCTB"),
+              (Linhas{"1 1 10 2024-06-10 LN D 12.00 C 0.00", "1 1 20 2024-06-10 LN D 0.00 C 12.00"}));
+    const auto gravado = Todas();
+    Recalcular(1);
+    EXPECT_EQ(Todas(), gravado);
+}
+
 // A database whose stored tables were made before they were kept in their key's order: the upgrade rebuilds
 // them with every row, and the triggers go on agreeing with the rebuild.
 TEST_F(SaldoCtbGatilhosTest, AtualizacaoGuardaOsSaldosPelaChaveComAsLinhas) {
