@@ -1,9 +1,10 @@
 // Re-laying a standard chart to new group masks: 20,000 accounts in groups 1 and 2 on "9.9.99.9999" moved to
-// "9.99.999.99999" by TVornDPAlterarClassifPlanoPadrao (each classification formatted to the new mask, loaded
-// into a temporary table and applied by one UPDATE, the masks stored), against one bare UPDATE that pads each
-// level with a zero and stores the same masks, in one transaction, in the same run. SQLite and, with
-// VORN_BENCH_DB, a PostgreSQL schema of its own. The old classifications and masks are put back (untimed)
-// before each pass; after each pass the chart is read (untimed) and both sides' end states compared.
+// "9.99.999.99999" by TVornDPAlterarClassifPlanoPadrao (each classification formatted to the new mask and
+// applied by one UPDATE, from a temporary table on SQLite and from array parameters on PostgreSQL, the masks
+// stored), against one bare UPDATE that pads each level with a zero and stores the same masks, in one
+// transaction, in the same run. SQLite and, with VORN_BENCH_DB, a PostgreSQL schema of its own. The old
+// classifications and masks are put back (untimed) before each pass; after each pass the chart is read
+// (untimed) and both sides' end states compared.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"

@@ -359,22 +359,37 @@ bool TVornDPGerarGruPessoaContaCtb::CodigosCabem(const Intervalos& in) {
 // The roots are kept as 64-bit hashes in one sorted array, not as a map of strings: at 200,000 persons the
 // map's allocations and scattered nodes cost more than the insert they guard. Equal hashes send the run to
 // the temporary-table path, which compares the roots themselves, so two roots that collide only cost time.
+// The reserved persons' codes and the persons' roots are two plain reads, neither joined to the other: on
+// PostgreSQL, before the persons' statistics are gathered, any join of the two was planned as one index probe
+// per person, several times the cost of the read itself.
 bool TVornDPGerarGruPessoaContaCtb::RaizDeNovaRepetida(int grupo) {
-    auto sql = std::string("SELECT P.TIPOINSCR, P.INSCRFEDERAL, G.CODIGOPESSOA FROM PESSOA P LEFT JOIN "
-                           "GRUPESSOACONTACTB G ON G.CODIGOGRUPESSOA = :pGrupo AND G.CODIGOPESSOA = "
-                           "P.CODIGOPESSOA WHERE P.TIPOINSCR IN (1, 2) AND P.INSCRFEDERAL IS NOT NULL");
-    if (const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_); !filtro.empty())
-        sql += fmt::format(" AND (G.CODIGOPESSOA IS NOT NULL OR {})", filtro);
-    auto pessoas = GetSessao().GetConexao().Preparar(sql);
-    pessoas->BindTodos({Variant(grupo)});
+    auto& con = GetSessao().GetConexao();
+    std::vector<std::int64_t> reservadas;
+    {
+        auto codigos =
+            con.Preparar("SELECT CODIGOPESSOA FROM GRUPESSOACONTACTB WHERE CODIGOGRUPESSOA = :pGrupo");
+        codigos->BindTodos({Variant(grupo)});
+        codigos->Abrir();
+        while (codigos->Proximo())
+            reservadas.push_back(codigos->GetInt64(0));
+    }
+    std::sort(reservadas.begin(), reservadas.end());
+    // Whether each person is among the selected ones: every person is read, a reserved one counts whatever
+    // the selection.
+    const auto filtro = fw::FilterInterval("P.CODIGOPESSOA", codigoPessoa_);
+    auto pessoas = con.Preparar(
+        fmt::format("SELECT P.CODIGOPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, {} FROM PESSOA P "
+                    "WHERE P.TIPOINSCR IN (1, 2) AND P.INSCRFEDERAL IS NOT NULL",
+                    filtro.empty() ? "1" : fmt::format("CASE WHEN {} THEN 1 ELSE 0 END", filtro)));
     pessoas->Abrir();
     // The hash in the high 63 bits, a new person in the lowest: sorted, a root's persons lie side by side.
     std::vector<std::uint64_t> raizes;
     while (pessoas->Proximo()) {
-        const auto inscricao = pessoas->GetTexto(1);
-        const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(0), inscricao);
-        if (raiz.empty()) continue;
-        raizes.push_back((std::hash<std::string_view>{}(raiz) << 1) | (pessoas->IsNull(2) ? 1u : 0u));
+        const bool nova = !std::binary_search(reservadas.begin(), reservadas.end(), pessoas->GetInt64(0));
+        if (nova && pessoas->GetInt64(3) == 0) continue;
+        const auto inscricao = pessoas->GetTexto(2);
+        const auto raiz = RaizGerarGruPessoa(pessoas->GetInt64(1), inscricao);
+        if (!raiz.empty()) raizes.push_back((std::hash<std::string_view>{}(raiz) << 1) | (nova ? 1u : 0u));
     }
     return RaizRepetidaComNovaGerarGruPessoa(std::move(raizes));
 }

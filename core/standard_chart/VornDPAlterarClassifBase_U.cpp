@@ -3,6 +3,7 @@
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ArrayPostgres.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RowSet.h"
@@ -15,6 +16,8 @@
 #include <charconv>
 #include <exception>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -61,6 +64,33 @@ bool MesmosNiveisAlterarClassifBase(const std::string& velha, const std::string&
     for (std::size_t i = 0; i < a.size(); ++i)
         if (NivelAlterarClassifBase(a[i]) != NivelAlterarClassifBase(b[i])) return false;
     return true;
+}
+
+// Where the UPDATE reads the new classifications (in the order of `contas`, whose first column is the key),
+// as "T (CHAVE, CLASSIF)", with the values it binds. On PostgreSQL they travel as two array parameters
+// unnested by the statement: a temporary table filled a block of rows at a time cost a round trip per block
+// and the server's work on the table. SQLite, in process, fills the temporary table, emptied again after the
+// UPDATE.
+std::pair<std::string, fw::Valores> FonteAlterarClassifBase(fw::Conexao& con, const fw::RowSet& contas,
+                                                            const std::vector<std::string>& classifs) {
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        fw::ArrayPostgres chaves;
+        fw::ArrayPostgres novas;
+        for (std::size_t i = 0; i < classifs.size(); ++i) {
+            chaves.Adicionar(contas.Valor(i, 0).AsInt64());
+            novas.Adicionar(classifs[i]);
+        }
+        return {"UNNEST(CAST(:pChaves AS BIGINT[]), CAST(:pClassifs AS VARCHAR(30)[])) AS T(CHAVE, CLASSIF)",
+                {Variant(chaves.Texto()), Variant(novas.Texto())}};
+    }
+    con.ExecuteDirect(kTmpAlterarClassifBase);
+    fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
+    fw::InserirEmBlocos(con, "TMPALTERARCLASSIF", {"CHAVE", "CLASSIF"}, classifs.size(),
+                        [&](std::size_t i, std::vector<Variant>& bloco) {
+                            bloco.push_back(contas.Valor(i, 0));
+                            bloco.push_back(Variant(classifs[i]));
+                        });
+    return {"TMPALTERARCLASSIF T", {}};
 }
 
 } // namespace
@@ -167,9 +197,7 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
                         fmt::format(fmt::runtime(Mensagem("Executar")), v.nomePlano));
     try {
         fw::Transacao transacao(con);
-        con.ExecuteDirect(kTmpAlterarClassifBase);
-        fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
-        std::vector<Variant> classifs;
+        std::vector<std::string> classifs;
         classifs.reserve(rs->RecordCount());
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto velha = rs->Valor(i, 1).AsString();
@@ -185,33 +213,30 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
             if (!valida || !MesmosNiveisAlterarClassifBase(velha, nova))
                 throw fw::ENError(
                     fmt::format(fmt::runtime(Mensagem("ErroFormato")), v.nomePlano, velha, nova));
-            classifs.emplace_back(std::move(nova));
+            classifs.push_back(std::move(nova));
             ++linhas_;
             Progresso().Avancar(1, {});
         }
-        fw::InserirEmBlocos(con, "TMPALTERARCLASSIF", {"CHAVE", "CLASSIF"}, classifs.size(),
-                            [&](std::size_t i, std::vector<Variant>& bloco) {
-                                bloco.push_back(rs->Valor(i, 0));
-                                bloco.push_back(std::move(classifs[i]));
-                            });
+        auto [fonte, valoresFonte] = FonteAlterarClassifBase(con, *rs, classifs);
+        valoresFonte.emplace_back(Variant(dono));
         try {
             con.ExecuteDirect(
-                fmt::format("UPDATE {t} AS X SET {c} = T.CLASSIF FROM TMPALTERARCLASSIF T WHERE X.{d} = "
-                            ":pDono AND X.{k} = T.CHAVE",
-                            fmt::arg("t", v.tabela), fmt::arg("c", v.colunaClassif),
+                fmt::format("UPDATE {t} AS X SET {c} = T.CLASSIF FROM {f} WHERE X.{d} = :pDono AND X.{k} = "
+                            "T.CHAVE",
+                            fmt::arg("t", v.tabela), fmt::arg("c", v.colunaClassif), fmt::arg("f", fonte),
                             fmt::arg("d", v.colunaDono), fmt::arg("k", v.colunaChave)),
-                {Variant(dono)});
+                valoresFonte);
         } catch (const std::exception& e) {
             throw fw::ENError(fmt::format(
                 "{}\r\n{}", fmt::format(fmt::runtime(Mensagem("QuebraEstrutura")), v.nomePlano), e.what()));
         }
+        if (con.GetDialeto() != fw::Dialeto::PostgreSQL) fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
         if (!motor)
             for (std::size_t g = 0; g < 9; ++g)
                 if (!novas[g].empty())
                     con.ExecuteDirect(fmt::format("UPDATE {} SET MASCGRUPO{} = :pMasc WHERE {} = :pDono",
                                                   v.tabelaCfg, g + 1, v.colunaDono),
                                       {Variant(novas[g]), Variant(dono)});
-        fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
         transacao.Confirmar();
     } catch (const std::exception& e) {
         linhas_ = 0;

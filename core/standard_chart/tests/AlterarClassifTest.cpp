@@ -11,9 +11,11 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -107,6 +109,33 @@ TEST_F(AlterarClassifTest, StandardChartIsReLaidAndItsMaskStored) {
         << texto;
     // The companies' charts are not touched.
     EXPECT_EQ(Empresa(7), (Textos{"1.1.01", "1.1.02", "1.2", "1.2.07", "2.1"}));
+}
+
+// More accounts than one block of rows, re-laid twice in one session: every account gets its own new
+// classification, none is left behind or swapped, and the second run finds nothing of the first.
+TEST_F(AlterarClassifTest, ManyAccountsReLaidTwiceInOneSession) {
+    Sql("DELETE FROM PLANOPADRAO");
+    Sql("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 450) INSERT INTO "
+        "PLANOPADRAO "
+        "(CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) SELECT 1, I, 2, '1.' || CAST(1 + I / "
+        "100 "
+        "AS TEXT) || '.' || SUBSTR(CAST(100 + I % 100 AS TEXT), 2), 'x' FROM N");
+    const auto esperado = [](int zerosSub, int zerosConta) {
+        Textos r;
+        for (int i = 1; i <= 450; ++i)
+            r.push_back(fmt::format("1.{}{}.{}{:02}", std::string(zerosSub, '0'), 1 + i / 100,
+                                    std::string(zerosConta, '0'), i % 100));
+        return r;
+    };
+    ASSERT_EQ(Padrao(), esperado(0, 0));
+    for (const auto& [mascara, zerosSub, zerosConta] :
+         {std::tuple{"9.99.999", 1, 1}, std::tuple{"9.999.9999", 2, 2}}) {
+        SCOPED_TRACE(mascara);
+        const auto texto = Padrao({{1, mascara}});
+        EXPECT_NE(texto.find("Classificações alteradas: 450."), std::string::npos) << texto;
+        EXPECT_EQ(Padrao(), esperado(zerosSub, zerosConta));
+        EXPECT_EQ(NoBanco("SELECT MASCGRUPO1 FROM CFGPLANOPADRAO"), (Textos{mascara}));
+    }
 }
 
 TEST_F(AlterarClassifTest, MasksAreCheckedBeforeAnythingChanges) {

@@ -1,6 +1,7 @@
 // PostgreSQL driver behaviour against a real server; runs only when VORN_TEST_DB is a postgresql:// URL.
 
 #include "framework/db/ConexaoPostgres.h"
+#include "framework/db/ArrayPostgres.h"
 #include "framework/db/RowSet.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -315,6 +318,42 @@ TEST_F(ConexaoPostgresTest, CemMilLinhasLidasUmaAUma) {
     EXPECT_EQ(linhas, 100000);
     EXPECT_EQ(soma, 100000LL * 100001 / 2);
     EXPECT_FALSE(cmd->Proximo());
+}
+
+// Texts and numbers sent as array parameters come back from the server element by element, exactly: quotes,
+// backslashes, separators, braces, the word NULL and empty texts stay data.
+TEST_F(ConexaoPostgresTest, ArrayNoParametroVoltaElementoAElemento) {
+    const std::vector<std::string> textos{"",       "NULL", "a,b",  "{x}", "\"q\"",   "back\\slash",
+                                          "ação ☃", " ab ", "x\"}", "'",   "1.01.001"};
+    const std::vector<long long> numeros{0, -1, 42, std::numeric_limits<long long>::min(),
+                                         std::numeric_limits<long long>::max()};
+    for (const bool vazio : {false, true}) {
+        SCOPED_TRACE(vazio ? "vazio" : "cheio");
+        ArrayPostgres a;
+        ArrayPostgres b;
+        if (!vazio) {
+            for (const auto& t : textos)
+                a.Adicionar(t);
+            for (const auto n : numeros)
+                b.Adicionar(n);
+        }
+        auto rs = con_->ExecuteQuery("SELECT T.X FROM UNNEST(CAST(:pA AS TEXT[])) WITH ORDINALITY AS T(X, N) "
+                                     "ORDER BY T.N",
+                                     {Variant(a.Texto())});
+        std::vector<std::string> lidos;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            ASSERT_FALSE(rs->Valor(i, 0).IsNull());
+            lidos.push_back(rs->Valor(i, 0).AsString());
+        }
+        EXPECT_EQ(lidos, vazio ? std::vector<std::string>{} : textos);
+        rs = con_->ExecuteQuery("SELECT T.X FROM UNNEST(CAST(:pB AS BIGINT[])) WITH ORDINALITY AS T(X, N) "
+                                "ORDER BY T.N",
+                                {Variant(b.Texto())});
+        std::vector<long long> numerosLidos;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            numerosLidos.push_back(rs->Valor(i, 0).AsInt64());
+        EXPECT_EQ(numerosLidos, vazio ? std::vector<long long>{} : numeros);
+    }
 }
 
 TEST_F(ConexaoPostgresTest, ResultadoVazioInformaAsColunas) {
