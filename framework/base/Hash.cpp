@@ -1,6 +1,7 @@
 #include "framework/base/Hash.h"
 
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 
 #include <algorithm>
 #include <array>
@@ -93,10 +94,6 @@ int Valor64(char c) {
     return -1;
 }
 
-bool EhEspaco(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 [[noreturn]] void Base64Invalido() {
     throw ENError("Texto base64 inválido");
 }
@@ -159,7 +156,7 @@ std::vector<std::uint8_t> Base64Decode(std::string_view texto) {
     int noGrupo = 0, preenchimento = 0;
     bool terminou = false; // a padded group closes the text
     for (char c : texto) {
-        if (EhEspaco(c)) continue;
+        if (EhEspacoASCII(c)) continue;
         if (terminou) Base64Invalido();
         if (c == '=') {
             if (noGrupo < 2) Base64Invalido();

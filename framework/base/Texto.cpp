@@ -303,6 +303,10 @@ std::string LimparAcentuacao(std::string_view s) {
     return out;
 }
 
+bool EhEspacoASCII(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 std::string Trim(std::string_view s) {
     return TrimLeft(TrimRight(s));
 }

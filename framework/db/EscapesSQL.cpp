@@ -1,5 +1,7 @@
 #include "framework/db/EscapesSQL.h"
 
+#include "framework/base/Texto.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <optional>
@@ -42,10 +44,6 @@ std::string MaiusculasAscii(std::string_view s) {
 }
 
 namespace {
-
-bool EhEspaco(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 std::string_view NomeDialeto(Dialeto d) {
     switch (d) {
@@ -232,10 +230,10 @@ void ConferirArgumentos(const DefEscape& def, const Chamada& c) {
 
 // Trailing blanks before `fixo` belong to a comment or literal (the newline ending a -- comment) and stay.
 std::string Aparar(std::string s, std::size_t fixo) {
-    while (s.size() > fixo && EhEspaco(s.back()))
+    while (s.size() > fixo && EhEspacoASCII(s.back()))
         s.pop_back();
     std::size_t ini = 0;
-    while (ini < s.size() && EhEspaco(s[ini]))
+    while (ini < s.size() && EhEspacoASCII(s[ini]))
         ++ini;
     s.erase(0, ini);
     return s;
@@ -269,7 +267,7 @@ private:
     bool NoFim() const { return pos_ >= sql_.size(); }
 
     void PularEspacos() {
-        while (!NoFim() && EhEspaco(sql_[pos_]))
+        while (!NoFim() && EhEspacoASCII(sql_[pos_]))
             ++pos_;
     }
 

@@ -356,18 +356,14 @@ std::vector<std::string> IndicesRetirados(const std::string& tabela) {
     return nomes;
 }
 
-bool EhEspaco(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool EhVazio(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), EhEspaco);
+    return std::all_of(s.begin(), s.end(), EhEspacoASCII);
 }
 
 std::string_view SemEspacosNasPontas(std::string_view s) {
-    while (!s.empty() && EhEspaco(s.front()))
+    while (!s.empty() && EhEspacoASCII(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && EhEspaco(s.back()))
+    while (!s.empty() && EhEspacoASCII(s.back()))
         s.remove_suffix(1);
     return s;
 }

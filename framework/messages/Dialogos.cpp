@@ -11,6 +11,10 @@
 
 namespace fw {
 
+bool IndiceValido(const std::vector<std::string>& itens, int indice) {
+    return indice >= 0 && static_cast<std::size_t>(indice) < itens.size();
+}
+
 std::string_view NomeTipoDialogo(TipoDialogo tipo) {
     switch (tipo) {
     case TipoDialogo::Confirmacao:
@@ -29,10 +33,6 @@ namespace {
 
 std::string SemResposta(std::string_view id, std::string_view texto) {
     return fmt::format("Pergunta sem resposta: {}: {}", id, texto);
-}
-
-bool IndiceValido(const std::vector<std::string>& itens, int indice) {
-    return indice >= 0 && static_cast<std::size_t>(indice) < itens.size();
 }
 
 // The item named by caption (any case) or by its index; nullopt when neither.

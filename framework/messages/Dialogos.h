@@ -17,6 +17,9 @@ enum class TipoDialogo { Confirmacao, Aviso, Erro, Informacao };
 // "confirmacao", "aviso", "erro", "informacao": the kind as the web client names it.
 std::string_view NomeTipoDialogo(TipoDialogo tipo);
 
+// Whether `indice` names one of a question's buttons or options.
+bool IndiceValido(const std::vector<std::string>& itens, int indice);
+
 struct Pergunta {
     // Stable name of the question, used to answer it without a person ("ConfirmaExclusao").
     std::string id;

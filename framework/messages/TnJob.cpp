@@ -15,10 +15,6 @@ namespace {
 template <class... F> struct Visitante : F... { using F::operator()...; };
 template <class... F> Visitante(F...) -> Visitante<F...>;
 
-bool IndiceValido(const std::vector<std::string>& itens, int indice) {
-    return indice >= 0 && static_cast<std::size_t>(indice) < itens.size();
-}
-
 std::string TextoDaPergunta(const PerguntaJob& pergunta) {
     return std::visit([](const auto& p) { return MensagemSemResposta(p); }, pergunta);
 }
