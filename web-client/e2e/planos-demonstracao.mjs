@@ -53,6 +53,15 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
       await aviso.last().getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
   }
 
+  // Waits for `alvo` while answering the notices a read of rows may ask meanwhile.
+  async function visivelRespondendo(alvo, aviso) {
+    for (let i = 0; i < 240 && !(await alvo.isVisible()); i += 1) {
+      if (await aviso.count()) await fecharAvisos(aviso);
+      else await new Promise((r) => setTimeout(r, 250));
+    }
+    await alvo.waitFor({ timeout: 1000 });
+  }
+
   // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
   async function abrirAba(tela, classe, aviso = null) {
     const detalhe = tela.locator(`section.vista-tela[data-classe="${classe}"]`);
@@ -180,7 +189,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
     await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
     const copiadas = await abrirAba(outra, 'TVornDMDRE', aviso);
-    await copiadas.locator('.grade-tela .ag-row', { hasText: `Receita Líquida E2E ${planoE2E}` }).first().waitFor();
+    await visivelRespondendo(copiadas.locator('.grade-tela .ag-row', { hasText: `Receita Líquida E2E ${planoE2E}` }).first(), aviso);
     const descricoes = await copiadas.locator('.grade-tela .ag-row [col-id="DESCRCONTADRE"]').allTextContents();
     verificar(['Receita Bruta', 'Deduções'].every((d) => descricoes.some((t) => t.trim() === d)), `the copied lines: ${descricoes}`);
   });
