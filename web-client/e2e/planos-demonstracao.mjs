@@ -281,13 +281,14 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await dialogo.getByLabel('Texto a pesquisar').fill(pesquisa);
     await dialogo.getByLabel('Texto a pesquisar').press('Enter');
     const linhas = dialogo.locator('table.tabela-consulta tbody tr');
-    await linhas.first().waitFor();
+    // The row by its text, not its place: the list shown before the search's answer is replaced by it.
+    const escolhida = linhas.filter({ hasText: new RegExp(`^\\s*${funcao}(?!HIST)`) }).first();
+    await escolhida.waitFor({ timeout: 10000 }).catch(() => undefined);
     const textos = (await linhas.allTextContents()).map((t) => t.trim());
-    const indice = textos.findIndex((t) => t.startsWith(funcao) && !t.startsWith(`${funcao}HIST`));
-    verificar(indice >= 0, `function ${funcao} offered: ${textos}`);
+    verificar(await escolhida.count(), `function ${funcao} offered: ${textos}`);
     const cabecalhos = await dialogo.locator('table.tabela-consulta thead th').allTextContents();
     verificar(semNomeInterno(cabecalhos), `lookup captions: ${cabecalhos}`);
-    await linhas.nth(indice).dblclick();
+    await escolhida.dblclick();
     await dialogo.waitFor({ state: 'detached' });
   }
 
