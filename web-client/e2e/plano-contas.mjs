@@ -93,6 +93,8 @@ export function registrarTestesPlanoContas({ teste, verificar, url, senha, fotos
     const texto = dialogo.getByLabel('Texto a pesquisar');
     await texto.fill('fundo fixo');
     await texto.press('Enter');
+    // The search's answer replaces the first page: a row taken before it may be another account by then.
+    await aviso.filter({ hasText: 'mostrando os primeiros' }).waitFor({ state: 'detached' });
     await dialogo.locator('table.tabela-consulta tbody tr', { hasText: 'Fundo Fixo de Caixa' }).first().dblclick();
     await dialogo.waitFor({ state: 'detached' });
     await page.waitForFunction(() => /\d/.test(document.querySelector('[data-campo="CONTACTBSUB"] input')?.value ?? ''));
