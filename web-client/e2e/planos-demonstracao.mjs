@@ -59,7 +59,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
       if (await aviso.count()) await fecharAvisos(aviso);
       else await new Promise((r) => setTimeout(r, 250));
     }
-    await alvo.waitFor({ timeout: 1000 });
+    await alvo.waitFor();
   }
 
   // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
@@ -70,11 +70,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
       for (let i = 0; i < (await abas.count()) && !(await detalhe.isVisible()); i += 1) await abas.nth(i).click();
     }
     const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
-    for (let i = 0; aviso && i < 240 && !(await contagem.isVisible()); i += 1) {
-      if (await aviso.count()) await fecharAvisos(aviso);
-      else await new Promise((r) => setTimeout(r, 250));
-    }
-    await contagem.waitFor();
+    await (aviso ? visivelRespondendo(contagem, aviso) : contagem.waitFor());
     const cabecalhos = await detalhe.locator('.ag-header-cell-text').allTextContents();
     verificar(semNomeInterno(cabecalhos), `column captions of ${classe}: ${cabecalhos}`);
     return detalhe;
