@@ -8,7 +8,7 @@
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta } from './seguranca.mjs';
 
 const PLANO_PADRAO = 1;
 const PLANO_GRUPO = 1;
@@ -56,9 +56,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   // The group account chosen in the cell's lookup by a part of its description; gives the code taken.
   async function escolherNaConsulta(page, descricao) {
     const dialogo = page.getByRole('dialog');
-    const pesquisa = dialogo.getByLabel('Texto a pesquisar');
-    await pesquisa.fill(descricao);
-    await pesquisa.press('Enter');
+    await pesquisarNaConsulta(dialogo, descricao);
     const linha = dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first();
     await linha.waitFor();
     const cabecalhos = await dialogo.locator('table.tabela-consulta thead th').allTextContents();

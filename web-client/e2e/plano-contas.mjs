@@ -5,7 +5,7 @@
 // captions, never class or column names.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, pesquisarNaConsulta, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo office keeps its own chart, with the referential chart 1 configured and linked.
 const EMPRESA_PLANO = 1;
@@ -90,11 +90,7 @@ export function registrarTestesPlanoContas({ teste, verificar, url, senha, fotos
     verificar(total > mostradas && mostradas > 0, `a page of the lookup: ${mostradas} of ${total}`);
     const titulos = await dialogo.locator('table.tabela-consulta th').allTextContents();
     verificar(semNomeInterno(titulos), `lookup captions: ${titulos}`);
-    const texto = dialogo.getByLabel('Texto a pesquisar');
-    await texto.fill('fundo fixo');
-    await texto.press('Enter');
-    // The search's answer replaces the first page: a row taken before it may be another account by then.
-    await aviso.filter({ hasText: 'mostrando os primeiros' }).waitFor({ state: 'detached' });
+    await pesquisarNaConsulta(dialogo, 'fundo fixo');
     await dialogo.locator('table.tabela-consulta tbody tr', { hasText: 'Fundo Fixo de Caixa' }).first().dblclick();
     await dialogo.waitFor({ state: 'detached' });
     await page.waitForFunction(() => /\d/.test(document.querySelector('[data-campo="CONTACTBSUB"] input')?.value ?? ''));

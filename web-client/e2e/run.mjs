@@ -25,7 +25,7 @@ import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.m
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
-import { prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
+import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
@@ -375,9 +375,7 @@ async function contaPorDescricao(page, tela, descricao) {
   await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
   await tela.locator('[data-campo="CONTACTB"] .botao-consulta').click();
   const dialogo = page.getByRole('dialog');
-  const texto = dialogo.getByLabel('Texto a pesquisar');
-  await texto.fill(descricao);
-  await texto.press('Enter');
+  await pesquisarNaConsulta(dialogo, descricao);
   await dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first().dblclick();
   await dialogo.waitFor({ state: 'detached' });
   await page.waitForFunction(() => /\d/.test(document.querySelector('[data-campo="CONTACTB"] input')?.value ?? ''));

@@ -42,6 +42,15 @@ export async function selecionarEmpresa(page, empresa) {
   return Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await resumo.textContent())?.[1]);
 }
 
+// Searches a lookup dialog for a text and waits for that search's answer: the rows shown before it (the first
+// page, sent as the dialog opens) are replaced when it comes, so a row taken earlier may be another by then.
+export async function pesquisarNaConsulta(dialogo, texto) {
+  const campo = dialogo.getByLabel('Texto a pesquisar');
+  await campo.fill(texto);
+  await campo.press('Enter');
+  await dialogo.locator('.aviso-consulta').filter({ hasText: 'Pesquisando' }).waitFor({ state: 'detached' });
+}
+
 // Opens a menu entry through the top menu and the nested categories named, as a user does.
 export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
   await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
