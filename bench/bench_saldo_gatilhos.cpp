@@ -394,6 +394,8 @@ void Imprimir(const Coletor& coletor) {
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
         linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
         linha("SQL copy + bare grouped inserts vs none", "copy [+ bare grouped]", "copy [no triggers]", 0);
+        // The least any writer of the same stored rows does: how far the bulk path is from it.
+        linha("SQL copy, bulk path vs + bare grouped", "copy [bulk]", "copy [+ bare grouped]", 0);
         linha("demo generator (bulk) vs insert bulk", "insert [generator, bulk]", "insert [bulk]", 0);
         linha("rebuild vs bare INSERT-SELECT", "rebuild", "rebuild [bare insert-select]", 1.3);
         if (EhSQLite(b)) {
