@@ -13,14 +13,24 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vorn {
+
+// A row to re-lay: its key, its classification now and the new one.
+struct LinhaAlterarClassifBase {
+    std::int64_t chave;
+    std::string velha;
+    std::string nova;
+};
+
 namespace {
 
 using fw::Variant;
@@ -50,45 +60,50 @@ const std::map<std::string_view, std::string_view>& TextosAlterarClassifBase() {
     return textos;
 }
 
+// A level's number; -1 when it is not one.
 int NivelAlterarClassifBase(std::string_view nivel) {
     int v = 0;
     const auto [p, ec] = std::from_chars(nivel.data(), nivel.data() + nivel.size(), v);
     return ec != std::errc() || p != nivel.data() + nivel.size() ? -1 : v;
 }
 
-// Same levels, each the same number.
-bool MesmosNiveisAlterarClassifBase(const std::string& velha, const std::string& nova) {
-    const auto a = fw::StrToStrArray(velha, ".");
-    const auto b = fw::StrToStrArray(nova, ".");
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (NivelAlterarClassifBase(a[i]) != NivelAlterarClassifBase(b[i])) return false;
-    return true;
+// Same levels, each the same number; read in place, as every row of the chart passes here.
+bool MesmosNiveisAlterarClassifBase(std::string_view velha, std::string_view nova) {
+    for (;;) {
+        const auto pv = velha.find('.');
+        const auto pn = nova.find('.');
+        if (NivelAlterarClassifBase(velha.substr(0, pv)) != NivelAlterarClassifBase(nova.substr(0, pn)))
+            return false;
+        if (pv == std::string_view::npos || pn == std::string_view::npos)
+            return pv == std::string_view::npos && pn == std::string_view::npos;
+        velha.remove_prefix(pv + 1);
+        nova.remove_prefix(pn + 1);
+    }
 }
 
-// Where the UPDATE reads the new classifications (in the order of `contas`, whose first column is the key),
-// as "T (CHAVE, CLASSIF)", with the values it binds. On PostgreSQL they travel as two array parameters
-// unnested by the statement: a temporary table filled a block of rows at a time cost a round trip per block
-// and the server's work on the table. SQLite, in process, fills the temporary table, emptied again after the
-// UPDATE.
-std::pair<std::string, fw::Valores> FonteAlterarClassifBase(fw::Conexao& con, const fw::RowSet& contas,
-                                                            const std::vector<std::string>& classifs) {
+// Where the UPDATE reads the new classifications, as "T (CHAVE, CLASSIF)", with the values it binds. On
+// PostgreSQL they travel as two array parameters unnested by the statement: a temporary table filled a block
+// of rows at a time cost a round trip per block and the server's work on the table. SQLite, in process,
+// fills the temporary table, emptied again after the UPDATE. The rows come in key order, the order of the
+// chart's primary key, so the UPDATE meets the table's pages in order.
+std::pair<std::string, fw::Valores>
+FonteAlterarClassifBase(fw::Conexao& con, const std::vector<LinhaAlterarClassifBase>& linhas) {
     if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
         fw::ArrayPostgres chaves;
         fw::ArrayPostgres novas;
-        for (std::size_t i = 0; i < classifs.size(); ++i) {
-            chaves.Adicionar(contas.Valor(i, 0).AsInt64());
-            novas.Adicionar(classifs[i]);
+        for (const auto& l : linhas) {
+            chaves.Adicionar(l.chave);
+            novas.Adicionar(l.nova);
         }
         return {"UNNEST(CAST(:pChaves AS BIGINT[]), CAST(:pClassifs AS VARCHAR(30)[])) AS T(CHAVE, CLASSIF)",
                 {Variant(chaves.Texto()), Variant(novas.Texto())}};
     }
     con.ExecuteDirect(kTmpAlterarClassifBase);
     fw::EsvaziarTemporaria(con, "TMPALTERARCLASSIF");
-    fw::InserirEmBlocos(con, "TMPALTERARCLASSIF", {"CHAVE", "CLASSIF"}, classifs.size(),
+    fw::InserirEmBlocos(con, "TMPALTERARCLASSIF", {"CHAVE", "CLASSIF"}, linhas.size(),
                         [&](std::size_t i, std::vector<Variant>& bloco) {
-                            bloco.push_back(contas.Valor(i, 0));
-                            bloco.push_back(Variant(classifs[i]));
+                            bloco.push_back(Variant(linhas[i].chave));
+                            bloco.push_back(Variant(linhas[i].nova));
                         });
     return {"TMPALTERARCLASSIF T", {}};
 }
@@ -168,10 +183,8 @@ void TVornDPAlterarClassifBase::ExecutarProcesso() {
     Regravar(dono, velhas, novas);
 }
 
-void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const Mascaras& novas) {
+std::vector<LinhaAlterarClassifBase> TVornDPAlterarClassifBase::LerLinhas(int dono, const Mascaras& novas) {
     const auto& v = variante_;
-    auto& con = GetSessao().GetConexao();
-    const bool motor = ModoMotor();
     std::string grupos;
     fw::Valores valores{Variant(dono)};
     for (std::size_t g = 0; g < 9; ++g) {
@@ -180,44 +193,74 @@ void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const
         valores.emplace_back(std::to_string(g + 1) + "%");
     }
     valores.emplace_back(Variant(ChaveMinima()));
-    const auto rs = con.ExecuteQuery(fmt::format("SELECT {}, {} FROM {} WHERE {} = :pDono AND ({}) AND {} > "
-                                                 ":pMinima ORDER BY {}",
-                                                 v.colunaChave, v.colunaClassif, v.tabela, v.colunaDono,
-                                                 grupos, v.colunaChave, v.colunaChave),
-                                     valores);
+    // Sorted here rather than by the server: the keys are plain integers.
+    const auto rs = GetSessao().GetConexao().ExecuteQuery(
+        fmt::format("SELECT {}, {} FROM {} WHERE {} = :pDono AND ({}) AND {} > :pMinima", v.colunaChave,
+                    v.colunaClassif, v.tabela, v.colunaDono, grupos, v.colunaChave),
+        valores);
+    std::vector<LinhaAlterarClassifBase> linhas;
+    linhas.reserve(rs->RecordCount());
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        linhas.push_back({rs->Valor(i, 0).AsInt64(), rs->Valor(i, 1).AsString(), {}});
+    std::sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return a.chave < b.chave; });
+    return linhas;
+}
+
+// Each row's new classification, in key order, so that the account named when one cannot be re-laid is the
+// first. The rows that keep their text are left out: the UPDATE has nothing to write for them.
+void TVornDPAlterarClassifBase::Relayar(std::vector<LinhaAlterarClassifBase>& linhas, const Mascaras& velhas,
+                                        const Mascaras& novas) {
+    std::vector<std::optional<fw::MascaraClassificacao>> mascaras(9);
+    for (std::size_t g = 0; g < 9; ++g)
+        // A mask that adds or removes a level cannot keep the levels of the group's accounts.
+        if (!novas[g].empty() && fw::QtdNiveis(novas[g]) == fw::QtdNiveis(velhas[g]))
+            mascaras[g].emplace(novas[g]);
+    constexpr std::int64_t kPassoProgresso = 1000;
+    std::size_t mantidas = 0;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        auto& l = linhas[i];
+        const auto grupo = static_cast<std::size_t>(l.velha[0] - '1');
+        bool valida = mascaras[grupo].has_value();
+        if (valida) {
+            try {
+                l.nova = mascaras[grupo]->Formatar(l.velha);
+            } catch (const fw::EClassificacaoInvalida&) {
+                valida = false;
+            }
+        }
+        if (!valida || !MesmosNiveisAlterarClassifBase(l.velha, l.nova))
+            throw fw::ENError(fmt::format(fmt::runtime(Mensagem("ErroFormato")), variante_.nomePlano, l.velha,
+                                          valida ? l.nova : novas[grupo]));
+        ++linhas_;
+        if (l.nova == l.velha)
+            ++mantidas;
+        else if (mantidas > 0)
+            linhas[i - mantidas] = std::move(l);
+        if ((i + 1) % kPassoProgresso == 0) Progresso().Avancar(kPassoProgresso, {});
+    }
+    Progresso().Avancar(static_cast<std::int64_t>(linhas.size()) % kPassoProgresso, {});
+    linhas.resize(linhas.size() - mantidas);
+}
+
+void TVornDPAlterarClassifBase::Regravar(int dono, const Mascaras& velhas, const Mascaras& novas) {
+    const auto& v = variante_;
+    auto& con = GetSessao().GetConexao();
+    const bool motor = ModoMotor();
+    auto linhas = LerLinhas(dono, novas);
     // Nothing classified in those groups: nothing to write, not even the masks.
-    if (rs->RecordCount() == 0) return;
+    if (linhas.empty()) return;
     if (!motor &&
         fw::nMessageDlg(fmt::format(fmt::runtime(Mensagem("Atencao")), v.nomePlano) + "\r\n" +
                             Mensagem("Confirmacao"),
                         fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TVornDPAlterarClassif.Confirmar") != 0)
         return;
     const auto inicio = fw::TempoInicio();
-    Progresso().Iniciar(static_cast<std::int64_t>(rs->RecordCount()),
+    Progresso().Iniciar(static_cast<std::int64_t>(linhas.size()),
                         fmt::format(fmt::runtime(Mensagem("Executar")), v.nomePlano));
     try {
         fw::Transacao transacao(con);
-        std::vector<std::string> classifs;
-        classifs.reserve(rs->RecordCount());
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            const auto velha = rs->Valor(i, 1).AsString();
-            const auto grupo = static_cast<std::size_t>(velha[0] - '1');
-            // A mask that adds or removes a level cannot keep the levels of the group's accounts.
-            std::string nova = novas[grupo];
-            bool valida = fw::QtdNiveis(novas[grupo]) == fw::QtdNiveis(velhas[grupo]);
-            try {
-                nova = fw::FormatarClassificacao(novas[grupo], velha);
-            } catch (const fw::EClassificacaoInvalida&) {
-                valida = false;
-            }
-            if (!valida || !MesmosNiveisAlterarClassifBase(velha, nova))
-                throw fw::ENError(
-                    fmt::format(fmt::runtime(Mensagem("ErroFormato")), v.nomePlano, velha, nova));
-            classifs.push_back(std::move(nova));
-            ++linhas_;
-            Progresso().Avancar(1, {});
-        }
-        auto [fonte, valoresFonte] = FonteAlterarClassifBase(con, *rs, classifs);
+        Relayar(linhas, velhas, novas);
+        auto [fonte, valoresFonte] = FonteAlterarClassifBase(con, linhas);
         valoresFonte.emplace_back(Variant(dono));
         try {
             con.ExecuteDirect(

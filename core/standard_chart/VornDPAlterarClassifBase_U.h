@@ -18,6 +18,8 @@
 
 namespace vorn {
 
+struct LinhaAlterarClassifBase;
+
 struct VarianteAlterarClassif {
     const char* tabelaCfg;
     const char* tabela;
@@ -52,6 +54,9 @@ protected:
 private:
     using Mascaras = std::array<std::string, 9>;
     Mascaras LerMascaras(int dono);
+    // The rows of the changed groups, in key order.
+    std::vector<LinhaAlterarClassifBase> LerLinhas(int dono, const Mascaras& novas);
+    void Relayar(std::vector<LinhaAlterarClassifBase>& linhas, const Mascaras& velhas, const Mascaras& novas);
     void Regravar(int dono, const Mascaras& velhas, const Mascaras& novas);
 
     const VarianteAlterarClassif& variante_;

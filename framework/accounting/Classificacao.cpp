@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -69,9 +70,10 @@ std::vector<std::string_view> NiveisPontuados(std::string_view mascara, std::str
     return niveis;
 }
 
-// The level's number with zeros on the left up to the width; leading zeros beyond it do not count.
-std::string PreencherNivel(std::string_view mascara, std::string_view texto, std::string_view nivel,
-                           std::size_t indice, int largura) {
+// The level's number with zeros on the left up to the width, appended to the result; leading zeros beyond
+// it do not count.
+void AcrescentarNivel(std::string& resultado, std::string_view mascara, std::string_view texto,
+                      std::string_view nivel, std::size_t indice, int largura) {
     const auto primeiroSignificativo = std::min(nivel.find_first_not_of('0'), nivel.size() - 1);
     const auto numero = nivel.substr(primeiroSignificativo);
     const auto tamanho = static_cast<std::size_t>(largura);
@@ -79,7 +81,8 @@ std::string PreencherNivel(std::string_view mascara, std::string_view texto, std
         FalharClassificacao(mascara, texto,
                             fmt::format("o nível {} tem o número {}, mais largo que os {} dígitos da máscara",
                                         indice + 1, numero, largura));
-    return std::string(tamanho - numero.size(), '0') + std::string(numero);
+    resultado.append(tamanho - numero.size(), '0');
+    resultado += numero;
 }
 
 std::string ApagarUltimoCaractere(std::string_view texto) {
@@ -136,25 +139,34 @@ std::vector<int> LargurasNiveis(std::string_view mascara) {
     return larguras;
 }
 
-std::string FormatarClassificacao(std::string_view mascara, std::string_view texto) {
+MascaraClassificacao::MascaraClassificacao(std::string mascara)
+    : mascara_(std::move(mascara)), motivoInvalida_(MotivoMascaraInvalida(mascara_)) {
+    if (motivoInvalida_.empty()) larguras_ = LargurasNiveis(mascara_);
+}
+
+std::string MascaraClassificacao::Formatar(std::string_view texto) const {
     if (texto.empty()) return {};
-    if (const auto motivo = MotivoMascaraInvalida(mascara); !motivo.empty())
-        FalharClassificacao(mascara, texto, motivo);
+    if (!motivoInvalida_.empty()) FalharClassificacao(mascara_, texto, motivoInvalida_);
     const auto invalido = texto.find_first_not_of("0123456789.");
     if (invalido != std::string_view::npos)
         FalharClassificacao(
-            mascara, texto,
+            mascara_, texto,
             fmt::format("só são aceitos dígitos e \".\" (caractere inválido na posição {})", invalido + 1));
-    const auto larguras = LargurasNiveis(mascara);
     const auto niveis = texto.find('.') == std::string_view::npos
-                            ? CortarNasLarguras(mascara, texto, larguras)
-                            : NiveisPontuados(mascara, texto, larguras.size());
+                            ? CortarNasLarguras(mascara_, texto, larguras_)
+                            : NiveisPontuados(mascara_, texto, larguras_.size());
     std::string resultado;
+    resultado.reserve(mascara_.size());
     for (std::size_t i = 0; i < niveis.size(); ++i) {
         if (i > 0) resultado += '.';
-        resultado += PreencherNivel(mascara, texto, niveis[i], i, larguras[i]);
+        AcrescentarNivel(resultado, mascara_, texto, niveis[i], i, larguras_[i]);
     }
     return resultado;
+}
+
+std::string FormatarClassificacao(std::string_view mascara, std::string_view texto) {
+    if (texto.empty()) return {};
+    return MascaraClassificacao(std::string(mascara)).Formatar(texto);
 }
 
 std::string FormatarClassificacaoDigitada(std::string_view mascara, std::string_view texto) {

@@ -40,6 +40,23 @@ std::vector<int> LargurasNiveis(std::string_view mascara);
 // its level, more levels than the mask or digits left over. Empty text gives "".
 std::string FormatarClassificacao(std::string_view mascara, std::string_view texto);
 
+// A mask checked and cut into its level widths once, for laying out many classifications with it (a chart
+// re-laid to new masks formats every account of a group with the same one). Formatar behaves as
+// FormatarClassificacao with this mask, an invalid mask included.
+class MascaraClassificacao {
+public:
+    explicit MascaraClassificacao(std::string mascara);
+    const std::string& Texto() const { return mascara_; }
+    // The mask's levels; 0 when empty.
+    int QtdNiveis() const { return static_cast<int>(larguras_.size()); }
+    std::string Formatar(std::string_view texto) const;
+
+private:
+    std::string mascara_;
+    std::string motivoInvalida_; // empty when the mask is valid
+    std::vector<int> larguras_;
+};
+
 // What a classification field stores of typed text: laid out with the mask, or as typed when there is no
 // mask (a group not configured). Throws as FormatarClassificacao.
 std::string FormatarClassificacaoDigitada(std::string_view mascara, std::string_view texto);

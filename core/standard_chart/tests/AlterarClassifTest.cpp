@@ -174,6 +174,25 @@ TEST_F(AlterarClassifTest, MasksAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(NoBanco("SELECT COALESCE(MASCGRUPO5, '-') FROM CFGPLANOPADRAO"), (Textos{"-"}));
 }
 
+// Of several accounts that do not fit, the one named is the lowest code, though the higher one was written
+// first and the lower one, updated afterwards, lies after it in a PostgreSQL table.
+TEST_F(AlterarClassifTest, TheAccountNamedIsTheLowestCodeThatDoesNotFit) {
+    Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+        "800, "
+        "2, '1.1.15', 'x')");
+    Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+        "700, "
+        "2, '1.1.12', 'x')");
+    Sql("UPDATE PLANOPADRAO SET CLASSIFCONTA = '1.1.13' WHERE CONTACTB = 700");
+    const auto r = Padrao({{1, "9.9.9"}});
+    EXPECT_EQ(r.rfind("erro: Ocorreu um problema ao alterar a estrutura do plano de contas padrão!\r\nA "
+                      "classificação 1.1.13 não pode ser reestruturada",
+                      0),
+              0u)
+        << r;
+    EXPECT_EQ(Padrao(), (Textos{"1", "1.1", "1.1.01", "2.1.01", "1.1.13", "1.1.15"}));
+}
+
 TEST_F(AlterarClassifTest, CompanyChartOnScreenAndAsTheUpdatesEngine) {
     // On screen: the active company 8 (no standard chart), every account of the group.
     Alterar("TVornDPAlterarClassifPlanoEspecifico", {{2, "9.99.99"}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,11 @@ TEST(Classificacao, FormatarClassificacao) {
         {"9.99.99", "2.010.01", "2.10.01"},
         {"9.9.9.99", "", ""},
     };
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
         EXPECT_EQ(FormatarClassificacao(c.mascara, c.texto), c.esperado) << c.mascara << " " << c.texto;
+        EXPECT_EQ(MascaraClassificacao(c.mascara).Formatar(c.texto), c.esperado)
+            << c.mascara << " " << c.texto;
+    }
 }
 
 TEST(Classificacao, FormatarClassificacaoRecusaOQueNaoCabe) {
@@ -114,17 +118,23 @@ TEST(Classificacao, FormatarClassificacaoRecusaOQueNaoCabe) {
         {"9..99", "1.1", "nível vazio"},
         {"", "1.1", "vazia"},
     };
-    for (const auto& c : casos) {
-        try {
-            FormatarClassificacao(c.mascara, c.texto);
-            ADD_FAILURE() << "accepted " << c.texto << " with " << c.mascara;
-        } catch (const EClassificacaoInvalida& e) {
-            const std::string mensagem = e.what();
-            EXPECT_NE(mensagem.find(c.trechoDoErro), std::string::npos) << mensagem;
-            EXPECT_NE(mensagem.find("\"" + c.texto + "\""), std::string::npos) << mensagem;
-            EXPECT_NE(mensagem.find("\"" + c.mascara + "\""), std::string::npos) << mensagem;
+    // The same refusals from a mask prepared once, as the re-lay of a chart uses it.
+    const std::vector<std::function<std::string(const Caso&)>> formas{
+        [](const Caso& c) { return FormatarClassificacao(c.mascara, c.texto); },
+        [](const Caso& c) { return MascaraClassificacao(c.mascara).Formatar(c.texto); },
+    };
+    for (const auto& formatar : formas)
+        for (const auto& c : casos) {
+            try {
+                formatar(c);
+                ADD_FAILURE() << "accepted " << c.texto << " with " << c.mascara;
+            } catch (const EClassificacaoInvalida& e) {
+                const std::string mensagem = e.what();
+                EXPECT_NE(mensagem.find(c.trechoDoErro), std::string::npos) << mensagem;
+                EXPECT_NE(mensagem.find("\"" + c.texto + "\""), std::string::npos) << mensagem;
+                EXPECT_NE(mensagem.find("\"" + c.mascara + "\""), std::string::npos) << mensagem;
+            }
         }
-    }
     EXPECT_THROW(FormatarClassificacao("9.9", "123"), ENError);
 }
 
