@@ -84,8 +84,7 @@ bool MesmosNiveisAlterarClassifBase(std::string_view velha, std::string_view nov
 // Where the UPDATE reads the new classifications, as "T (CHAVE, CLASSIF)", with the values it binds. On
 // PostgreSQL they travel as two array parameters unnested by the statement: a temporary table filled a block
 // of rows at a time cost a round trip per block and the server's work on the table. SQLite, in process,
-// fills the temporary table, emptied again after the UPDATE. The rows come in key order, the order of the
-// chart's primary key, so the UPDATE meets the table's pages in order.
+// fills the temporary table, emptied again after the UPDATE.
 std::pair<std::string, fw::Valores>
 FonteAlterarClassifBase(fw::Conexao& con, const std::vector<LinhaAlterarClassifBase>& linhas) {
     if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
@@ -212,25 +211,23 @@ void TVornDPAlterarClassifBase::Relayar(std::vector<LinhaAlterarClassifBase>& li
                                         const Mascaras& novas) {
     std::vector<std::optional<fw::MascaraClassificacao>> mascaras(9);
     for (std::size_t g = 0; g < 9; ++g)
-        // A mask that adds or removes a level cannot keep the levels of the group's accounts.
-        if (!novas[g].empty() && fw::QtdNiveis(novas[g]) == fw::QtdNiveis(velhas[g]))
-            mascaras[g].emplace(novas[g]);
+        if (!novas[g].empty()) mascaras[g].emplace(novas[g]);
     constexpr std::int64_t kPassoProgresso = 1000;
     std::size_t mantidas = 0;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         auto& l = linhas[i];
         const auto grupo = static_cast<std::size_t>(l.velha[0] - '1');
-        bool valida = mascaras[grupo].has_value();
-        if (valida) {
-            try {
-                l.nova = mascaras[grupo]->Formatar(l.velha);
-            } catch (const fw::EClassificacaoInvalida&) {
-                valida = false;
-            }
+        // A mask that adds or removes a level cannot keep the levels of the group's accounts.
+        bool valida = fw::QtdNiveis(novas[grupo]) == fw::QtdNiveis(velhas[grupo]);
+        try {
+            l.nova = mascaras[grupo]->Formatar(l.velha);
+        } catch (const fw::EClassificacaoInvalida&) {
+            l.nova = novas[grupo];
+            valida = false;
         }
         if (!valida || !MesmosNiveisAlterarClassifBase(l.velha, l.nova))
-            throw fw::ENError(fmt::format(fmt::runtime(Mensagem("ErroFormato")), variante_.nomePlano, l.velha,
-                                          valida ? l.nova : novas[grupo]));
+            throw fw::ENError(
+                fmt::format(fmt::runtime(Mensagem("ErroFormato")), variante_.nomePlano, l.velha, l.nova));
         ++linhas_;
         if (l.nova == l.velha)
             ++mantidas;

@@ -165,7 +165,6 @@ std::string MascaraClassificacao::Formatar(std::string_view texto) const {
 }
 
 std::string FormatarClassificacao(std::string_view mascara, std::string_view texto) {
-    if (texto.empty()) return {};
     return MascaraClassificacao(std::string(mascara)).Formatar(texto);
 }
 

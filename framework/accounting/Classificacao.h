@@ -46,9 +46,6 @@ std::string FormatarClassificacao(std::string_view mascara, std::string_view tex
 class MascaraClassificacao {
 public:
     explicit MascaraClassificacao(std::string mascara);
-    const std::string& Texto() const { return mascara_; }
-    // The mask's levels; 0 when empty.
-    int QtdNiveis() const { return static_cast<int>(larguras_.size()); }
     std::string Formatar(std::string_view texto) const;
 
 private:

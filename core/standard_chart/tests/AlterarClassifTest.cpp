@@ -177,12 +177,11 @@ TEST_F(AlterarClassifTest, MasksAreCheckedBeforeAnythingChanges) {
 // Of several accounts that do not fit, the one named is the lowest code, though the higher one was written
 // first and the lower one, updated afterwards, lies after it in a PostgreSQL table.
 TEST_F(AlterarClassifTest, TheAccountNamedIsTheLowestCodeThatDoesNotFit) {
-    Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
-        "800, "
-        "2, '1.1.15', 'x')");
-    Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
-        "700, "
-        "2, '1.1.12', 'x')");
+    for (const auto& [conta, classif] : {std::pair{800, "1.1.15"}, {700, "1.1.12"}})
+        Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+            "(1, "
+            ":pC, 2, :pClassif, 'x')",
+            {Variant(conta), Variant(classif)});
     Sql("UPDATE PLANOPADRAO SET CLASSIFCONTA = '1.1.13' WHERE CONTACTB = 700");
     const auto r = Padrao({{1, "9.9.9"}});
     EXPECT_EQ(r.rfind("erro: Ocorreu um problema ao alterar a estrutura do plano de contas padrão!\r\nA "
