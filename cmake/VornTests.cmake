@@ -1,5 +1,13 @@
 # vorn_add_tests(NAME <target> DIR <folders...> LIBS <libs...>)
-# Builds every *.cpp of the DIR folders into one test binary and registers each test with CTest.
+# Builds every *.cpp of the DIR folders into one test binary and registers it with CTest as a few shards.
+#
+# A process per test paid the program's start (loading every module library) and the kernel's work for it
+# on each of thousands of tests, several times the tests' own cost. Each shard is one process that runs a
+# slice of the binary's tests (GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: every Nth test, so a
+# slice mixes suites), enough shards for ctest to keep every core busy. A failing shard's output names the
+# failing tests; `bin/<target> --gtest_filter=...` runs one alone.
+set(VORN_TESTES_POR_LOTE 24 CACHE STRING "Tests per CTest shard (one process each)")
+
 function(vorn_add_tests)
   cmake_parse_arguments(T "" "NAME" "DIR;LIBS" ${ARGN})
   if(NOT VORN_BUILD_TESTS)
@@ -18,5 +26,27 @@ function(vorn_add_tests)
   vorn_unity(${T_NAME} TESTE)
   # Module libraries are often reached only by class name: keep them loaded.
   target_link_options(${T_NAME} PRIVATE -Wl,--no-as-needed)
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  vorn_registrar_lotes(${T_NAME} "${_srcs}")
+endfunction()
+
+# The number of shards comes from the tests declared in the sources (a count read at configure time; the
+# sources are globbed with CONFIGURE_DEPENDS, so an added file reconfigures).
+function(vorn_registrar_lotes alvo fontes)
+  set(_n 0)
+  foreach(_f ${fontes})
+    file(STRINGS ${_f} _testes REGEX "^(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH _testes _k)
+    math(EXPR _n "${_n} + ${_k}")
+  endforeach()
+  math(EXPR _lotes "(${_n} + ${VORN_TESTES_POR_LOTE} - 1) / ${VORN_TESTES_POR_LOTE}")
+  if(_lotes LESS 1)
+    set(_lotes 1)
+  endif()
+  math(EXPR _ultimo "${_lotes} - 1")
+  foreach(_i RANGE ${_ultimo})
+    set(_nome ${alvo}/${_i})
+    add_test(NAME ${_nome} COMMAND ${alvo})
+    set_tests_properties(${_nome} PROPERTIES TIMEOUT 900 LABELS ${alvo}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_lotes};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()

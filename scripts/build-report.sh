@@ -16,4 +16,5 @@ awk -F'\t' '{ total += $1 } END { printf "Build cost: every step as last run %.1
 awk -F'\t' -v first="$first" '!/^#/ && NR > first { run += $2 - $1; n++ }
   END { printf "; this build %.1f core-minutes in %d steps\n", run / 60000, n }' "$log"
 echo "Slowest steps as last run:"
-sort -rn <<<"$ultimos" | head -n 10 | awk -F'\t' '{ printf "  %6.1f s  %s\n", $1 / 1000, $2 }'
+# awk reads to the end: a reader that stops early (head) would kill sort with SIGPIPE under pipefail.
+sort -rn <<<"$ultimos" | awk -F'\t' 'NR <= 10 { printf "  %6.1f s  %s\n", $1 / 1000, $2 }'

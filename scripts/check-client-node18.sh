@@ -23,11 +23,12 @@ debs=("$work"/debs/*.deb)
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$work/raiz"; done
 
 # The packages are installed with the node of this machine; only the build runs on Node 18.
-(cd "$root/web-client" && [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error)
+(cd "$root/web-client" && { [[ -d node_modules ]] || npm ci --no-audit --no-fund --loglevel=error; })
 
 saida=$work/dist
 nsopcoes=(-m)
 ((EUID == 0)) || nsopcoes=(-r -m)
+# shellcheck disable=SC2016 # the inner shell expands its own arguments
 unshare "${nsopcoes[@]}" bash -euo pipefail -c '
   raiz=$1 cliente=$2 saida=$3
   mount -t overlay overlay -o "lowerdir=$raiz/usr/share:/usr/share" /usr/share

@@ -18,9 +18,16 @@ if [[ ${1:-} == --fix ]]; then
   exit 0
 fi
 
-# shellcheck disable=SC2016 # $1 belongs to the inner shell
-mapfile -t bad < <(printf '%s\0' "${existing[@]}" |
-  xargs -0 -P"$(nproc)" -n1 sh -c 'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' _ | sort)
+# A batch of files per process: starting clang-format costs more than checking one file. Each file that
+# differs is named in its diagnostics.
+status=0
+saida=$(printf '%s\0' "${existing[@]}" | xargs -0 -P"$(nproc)" -n100 clang-format --dry-run --Werror 2>&1) || status=$?
+mapfile -t bad < <(sed -nE 's/^(.+):[0-9]+:[0-9]+: (error|warning): code should be clang-formatted.*/\1/p' <<<"$saida" | sort -u)
+if ((status != 0 && ${#bad[@]} == 0)); then
+  echo "clang-format failed:" >&2
+  printf '%s\n' "$saida" >&2
+  exit 1
+fi
 if ((${#bad[@]} > 0)); then
   echo "Not formatted (fix with scripts/check-format.sh --fix):" >&2
   printf '  %s\n' "${bad[@]}" >&2

@@ -26,7 +26,7 @@ start() {
   as_owner test -x "$dir" || { echo "$owner cannot reach $dir" >&2; exit 1; }
 
   local locale=(--no-locale)
-  if locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then locale=(--locale=C.UTF-8); fi
+  if grep -qiE '^c\.utf-?8$' < <(locale -a 2>/dev/null); then locale=(--locale=C.UTF-8); fi
   if ! as_owner "$bin/initdb" -D "$dir/data" --auth=trust -U vorn --encoding=UTF8 "${locale[@]}" \
     >"$dir/initdb.log" 2>&1; then
     cat "$dir/initdb.log" >&2

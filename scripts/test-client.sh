@@ -61,7 +61,7 @@ server_pid=$!
 
 url=
 for _ in $(seq 1 600); do
-  url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$work/server.log" | head -n1 || true)
+  url=$(grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' "$work/server.log" || true)
   [[ -n $url ]] && break
   kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.1
@@ -71,7 +71,7 @@ if [[ -z $url ]]; then
   cat "$work/server.log" >&2
   exit 1
 fi
-password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | head -n1)
+password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | sed -n 1p)
 [[ -n $password ]] || { echo "no admin password in the server output" >&2; cat "$work/server.log" >&2; exit 1; }
 
 mkdir -p "$build_dir/screenshots"

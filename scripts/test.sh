@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The full test run: installs what is missing, builds (the fast-compiling test profile, see scripts/build.sh)
-# and reports what the build cost, checks formatting, SQL safety and the include layers, runs every test on
+# and reports what the build cost, checks formatting, the scripts, SQL safety and the include layers, runs every test on
 # SQLite and on PostgreSQL 15, then the browser client's end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,9 +14,12 @@ log_lines=$(wc -l <"$build_dir/.ninja_log" 2>/dev/null || echo 0)
 scripts/build.sh
 build_time=$((SECONDS - start))
 scripts/build-report.sh "$build_dir" "$log_lines"
+start=$SECONDS
 scripts/check-format.sh
+scripts/check-scripts.sh
 scripts/check-sql-safety.sh
 scripts/check-layers.sh
+checks_time=$((SECONDS - start))
 
 echo "== Tests on SQLite =="
 start=$SECONDS
@@ -55,6 +58,6 @@ client_time=$((SECONDS - start))
 node18=passed
 scripts/check-client-node18.sh || node18=FAILED
 
-echo "Times: build ${build_time}s, SQLite ${sqlite_time}s, client ${client_time}s, PostgreSQL ${pg_time}s"
+echo "Times: build ${build_time}s, format and checks ${checks_time}s, SQLite ${sqlite_time}s, PostgreSQL ${pg_time}s, browser ${client_time}s"
 echo "SQLite: $sqlite; client: $client; client on Node.js 18: $node18; PostgreSQL: $pg"
 [[ $sqlite == passed && $client == passed && $node18 == passed && $pg != FAILED ]]

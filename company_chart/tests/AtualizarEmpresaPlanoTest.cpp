@@ -63,7 +63,6 @@ private:
 class AtualizarEmpresaPlanoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL, MASCGRUPO1, "
             "MASCGRUPO2, CODIGODRE, CODIGODVA) VALUES (1, 'Padrão', 1, 5000, '9.9.99.999', '9.9.99.999', 1, "
             "2)");
@@ -227,7 +226,7 @@ protected:
         return false;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

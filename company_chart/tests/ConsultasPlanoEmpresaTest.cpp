@@ -74,7 +74,6 @@ TEST(SepararCondicoesConsultasPlano, CondicoesEValoresNaOrdem) {
 class ConsultasPlanoEmpresaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GarantirEsquema(con);
         for (int e : {1, 2})
             Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pE, 'Empresa')", {Variant(e)});
         sessao.Selecao().SetParam("CodigoEmpresa", 1);
@@ -147,7 +146,7 @@ protected:
         return linhas;
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

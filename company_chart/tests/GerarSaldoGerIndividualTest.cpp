@@ -58,7 +58,6 @@ constexpr const char* kClasseGerarSaldoGer = "TVornDPGerarSaldoGerIndividual";
 class GerarSaldoGerIndividualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         for (int estab : {1, 2})
             Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, :pEstab)", {estab});
@@ -223,7 +222,7 @@ protected:
         return {deb, cred};
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

@@ -32,7 +32,6 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
         sessao.Selecao().SetParam("CodigoEmpresa", 1);
         Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
@@ -75,7 +74,7 @@ protected:
         return ExecutarSQL(con, "SELECT COUNT(*) FROM " + tabela)->Valor(0, 0).AsString();
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

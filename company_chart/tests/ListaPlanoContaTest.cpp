@@ -20,7 +20,6 @@ using fw::Variant;
 class ListaPlanoContaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (const auto& [conta, tipo, classif, descr, apelido] :
              std::vector<std::tuple<int, int, const char*, const char*, const char*>>{
                  {1, 1, "1", "Ativo", "ATIVO"},
@@ -57,7 +56,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -30,7 +30,6 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
         sessao.Selecao().SetParam("CodigoEmpresa", 1);
         Sql("INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER, MASCCLASSIF, "
@@ -66,7 +65,7 @@ protected:
         return rs->RecordCount() == 0 ? "-" : rs->Valor(0, 0).AsString();
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

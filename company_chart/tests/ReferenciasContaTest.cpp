@@ -28,7 +28,6 @@ class ReferenciasContaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(fw::AcharClasse("TVornDMPlanoEspec"), nullptr) << typeid(TVornDMPlanoEspec).name();
-        fw::GarantirEsquema(con);
         Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
              "(2, 1, 1, '1', 'Ativo'), (2, 7, 2, '1.01', 'Caixa'), (3, 8, 2, '1.01', 'Caixa da outra')");
         Exec("INSERT INTO RELACCONTAESCRRESUMIDA (CODIGOEMPRESA, CODIGOESTAB, SEQ, DATAINICIAL, DATAFINAL, "
@@ -42,7 +41,7 @@ protected:
 
     void Exec(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -31,7 +31,7 @@ using fw::teste::ServidorHttpFalso;
 
 class ServicosExternosTest : public ::testing::Test {
 protected:
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
@@ -39,7 +39,6 @@ protected:
     fw::DialogosRoteirizados* dialogos = nullptr;
 
     void SetUp() override {
-        fw::GarantirEsquema(con);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));

@@ -34,7 +34,6 @@ using fw::teste::EsperarErroCampo;
 class CfgPlanoEspecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect(
             "INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
             "INTCONTAFORINI, INTCONTAFORFIM) VALUES (1, 'Padrão', 100000, 199999, 200000, 299999), "
@@ -115,7 +114,7 @@ protected:
             {Variant(empresa)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

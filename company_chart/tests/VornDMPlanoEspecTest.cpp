@@ -55,7 +55,6 @@ protected:
         // reclassification history reads.
         ASSERT_NE(fw::AcharClasse("TVornDPGerarSaldoCtbIndividual"), nullptr)
             << typeid(TVornDPGerarSaldoCtbIndividual).name();
-        fw::GarantirEsquema(con);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
@@ -192,7 +191,7 @@ protected:
         return ids;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

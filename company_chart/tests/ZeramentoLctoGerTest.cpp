@@ -45,7 +45,6 @@ constexpr const char* kCanceladoZeramentoGer = "Operação concluída!";
 class ZeramentoLctoGerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
@@ -165,7 +164,7 @@ protected:
             {estab, data, origem});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

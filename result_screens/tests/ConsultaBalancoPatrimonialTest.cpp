@@ -52,7 +52,6 @@ using ParametrosBalanco = std::vector<std::pair<std::string, std::string>>;
 class ConsultaBalancoPatrimonialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Comércio'), (2, 'Beta'), "
                  "(3, 'Gama')");
         Executar(
@@ -149,7 +148,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -52,7 +52,6 @@ using ParametrosConsultaDRE = std::vector<std::pair<std::string, std::string>>;
 class ConsultaDRETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Comércio'), "
                  "(2, 'Beta Serviços'), (3, 'Gama')");
         Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1), (1, 2), (2, 1), (3, 1)");
@@ -187,7 +186,7 @@ protected:
         throw std::runtime_error(fmt::format("sem resultado da empresa {}", empresa));
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -25,7 +25,6 @@ using Linhas = std::vector<std::string>;
 class ConsultaNiveisDRETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES "
                           "(7, 'DRE', '9.99', 1), (8, 'Circular', '9', 1)");
         con.ExecuteDirect(
@@ -54,7 +53,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

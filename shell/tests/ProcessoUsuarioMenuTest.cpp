@@ -33,8 +33,6 @@ const std::filesystem::path kPastaModulosProcessoUsuario =
 // A data folder of its own, the module libraries loaded and a fresh database in the test's session.
 class ProcessoUsuarioMenuTest : public ::testing::Test {
 protected:
-    ProcessoUsuarioMenuTest() { fw::GarantirEsquema(con); }
-
     // The sibling modules' demo rows and company 1's fiscal year 2024.
     void PrepararEmpresa1() {
         fw::PreencherDemoIrmaos(con);
@@ -54,7 +52,7 @@ protected:
     fw::teste::PastaTemporaria pasta;
     fw::teste::PastaDadosTeste dados{pasta.Caminho()};
     fw::BibliotecasModulo bibliotecas = fw::CarregarBibliotecas(kPastaModulosProcessoUsuario, "npmVorn");
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

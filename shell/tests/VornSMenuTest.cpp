@@ -13,6 +13,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/tests/ApoioSessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ClasseSubstituta.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,6 @@ class TelaTeste : public fw::TnDM {
 public:
     using TnDM::TnDM;
 };
-
-const fw::RegistrarClasse<TelaTeste> regPeriodo{"TVornDPPeriodoMovimento"};
-const fw::RegistrarClasse<TelaTeste> regFiltro{"TVornDPFiltroLctoCtb"};
 
 const std::vector<std::string> kCentroCusto = {
     "TVornDMCentroCusto",           "TVornDMCfgCentroCusto",
@@ -73,6 +71,9 @@ protected:
         return dynamic_cast<fw::DialogosRoteirizados&>(sessao_.Dialogos());
     }
 
+    // Stand-ins for the period and filter panels, whatever module another test of the process loaded.
+    fw::teste::ClasseSubstituta<TelaTeste> periodo_{"TVornDPPeriodoMovimento"};
+    fw::teste::ClasseSubstituta<TelaTeste> filtro_{"TVornDPFiltroLctoCtb"};
     fw::teste::BancoTeste banco_;
     fw::Sessao sessao_;
     fw::EscopoSessao escopo_;

@@ -26,7 +26,6 @@ using fw::teste::EsperarErroCampo;
 class CfgZeramentoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         // Groups 3 and 4 of company 1 are result groups.
         std::string colunas = "CODIGOEMPRESA", valores = "1";
         for (int n = 1; n <= 9; ++n) {
@@ -59,7 +58,7 @@ protected:
         return ds;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

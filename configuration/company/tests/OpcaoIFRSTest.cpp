@@ -43,7 +43,6 @@ protected:
     static constexpr int kEmpresaOpcaoIFRS = 3;
 
     void SetUp() override {
-        fw::GarantirEsquema(con);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
@@ -65,7 +64,7 @@ protected:
 
     int Contar(const std::string& sql) { return con.ExecuteQuery(sql)->Valor(0, 0).AsInt(); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

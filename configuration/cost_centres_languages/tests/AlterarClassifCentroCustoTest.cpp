@@ -34,7 +34,6 @@ const Classifs kCentrosAlterarClassifCentroCusto{"1", "1.1", "1.1.01", "1.2", "1
 class AlterarClassifCentroCustoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (int empresa : {7, 8}) {
             std::string colunas = "CODIGOEMPRESA", valores = ":pE";
             for (int n = 1; n <= 9; ++n) {
@@ -93,7 +92,7 @@ protected:
         return p.ControleMensagem().ParaTexto();
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

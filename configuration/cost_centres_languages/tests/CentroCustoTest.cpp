@@ -31,7 +31,6 @@ using fw::teste::EsperarErroCampo;
 class CentroCustoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect(
             "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1'), (2, '0'), "
             "(3, '1')");
@@ -57,7 +56,7 @@ protected:
                           {Variant(empresa), Variant(mascara)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

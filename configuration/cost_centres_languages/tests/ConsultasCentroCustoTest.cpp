@@ -35,7 +35,6 @@ using Codigos = std::vector<std::int64_t>;
 class ConsultasCentroCustoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1')");
         for (const auto& [conta, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
                  {10, 1, "1"}, {11, 1, "1.01"}, {13, 2, "1.01.001"}, {32, 2, "1.01.002"}})
@@ -77,7 +76,7 @@ protected:
         return codigos;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

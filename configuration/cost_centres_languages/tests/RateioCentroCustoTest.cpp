@@ -44,7 +44,6 @@ std::string Excedido(const char* livre) {
 class RateioCentroCustoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect(
             "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1'), (2, '0')");
         for (const auto& [conta, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
@@ -114,7 +113,7 @@ protected:
         return gravados;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

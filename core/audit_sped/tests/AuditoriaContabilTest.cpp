@@ -35,7 +35,6 @@ private:
 class AuditoriaContabilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(sessao.GetConexao());
         sessao.GetConexao().ExecuteDirect(
             "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
         sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
@@ -47,7 +46,7 @@ protected:
         return p;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::PtrDM dm_;

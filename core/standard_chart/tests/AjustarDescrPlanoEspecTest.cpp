@@ -22,7 +22,6 @@ using Textos = std::vector<std::string>;
 class AjustarDescrPlanoEspecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         struct Empresa {
             int codigo;
             const char* usaGrupo;
@@ -82,7 +81,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

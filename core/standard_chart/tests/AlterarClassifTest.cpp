@@ -29,7 +29,6 @@ using Textos = std::vector<std::string>;
 class AlterarClassifTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL, MASCGRUPO1, "
             "MASCGRUPO2) VALUES (1, 'Um', 1, 5000, '9.9.99', '9.9.99')");
         for (const auto& [conta, classif] : {std::pair{1, "1"}, {2, "1.1"}, {3, "1.1.01"}, {4, "2.1.01"}})
@@ -90,7 +89,7 @@ protected:
         return Alterar("TVornDPAlterarClassifPlanoPadrao", mascaras, {{"pPlanoPadrao", "1"}});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -58,14 +58,13 @@ RespostaFalsa RespostaTradutorEco(const RequisicaoRecebida& r) {
 
 class ConfigurarIdiomaPlanoTest : public ::testing::Test {
 protected:
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
     ServidorHttpFalso tradutor;
 
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (auto [codigo, descricao] : {std::pair{2, "Inglês"}, {3, "Espanhol"}})
             con.ExecuteDirect("insert into IDIOMA (CODIGOIDIOMA, DESCRIDIOMA) values (:c, :d)",
                               {Variant(codigo), Variant(descricao)});

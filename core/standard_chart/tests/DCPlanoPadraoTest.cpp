@@ -40,7 +40,6 @@ protected:
         auto d = std::make_unique<DialogosMemoDCPlanoPadrao>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
         const struct {
             int padrao;
             std::int64_t conta;
@@ -91,7 +90,7 @@ protected:
     }
 
     DialogosMemoDCPlanoPadrao* dialogos = nullptr;
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

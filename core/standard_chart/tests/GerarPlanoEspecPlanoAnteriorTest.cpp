@@ -30,7 +30,6 @@ using Textos = std::vector<std::string>;
 class GerarPlanoEspecPlanoAnteriorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (int empresa : {2, 10})
             Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, DATAINICIALEXERC) "
                      "VALUES (:pEmpresa, 1, :pInicio)",
@@ -102,7 +101,7 @@ protected:
     const Data inicioExercicio{fimPeriodo.Ano(), 1, 1};
     const Data inicioPeriodo = inicioExercicio.IncMonth(-1);
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

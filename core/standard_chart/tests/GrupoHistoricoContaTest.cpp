@@ -25,7 +25,6 @@ using Textos = std::vector<std::string>;
 class GrupoHistoricoContaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (const char* e : {"1, 3", "2, 3", "5, 4", "6, NULL"})
             Sql(std::string("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (") + e + ")");
         auto d = std::make_unique<fw::DialogosRoteirizados>();
@@ -64,7 +63,7 @@ protected:
         dm.Salvar();
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

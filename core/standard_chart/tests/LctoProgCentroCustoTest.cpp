@@ -30,7 +30,6 @@ using Textos = std::vector<std::string>;
 class LctoProgCentroCustoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Dois')");
         for (const auto& [conta, tipo, classif] : {std::tuple{1000, 1, "1"},
                                                    {1001, 2, "1.01"},
@@ -91,7 +90,7 @@ protected:
         return std::string(fw::msg::VornSRatCenCustoValConta) + livre;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -50,7 +50,6 @@ private:
 class LctoProgramadoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES (1, "
             "'Um', "
             "1000, 5000)");
@@ -127,7 +126,7 @@ protected:
     }
     Variant Conta(int conta) { return conta == 0 ? Variant() : Variant(std::int64_t{conta}); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

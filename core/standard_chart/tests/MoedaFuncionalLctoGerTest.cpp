@@ -22,7 +22,6 @@ namespace {
 class MoedaFuncionalLctoGerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, "
                           "DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, '1', '2024-01-01', '2024-01-01', "
                           "'2024-12-31')");
@@ -37,7 +36,7 @@ protected:
         sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

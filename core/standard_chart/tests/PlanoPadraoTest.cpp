@@ -39,7 +39,6 @@ void EsperarErroCampoIniciando(const std::function<void()>& fn, const std::strin
 class PlanoPadraoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         // Chart 1: group 2 has a longer mask; chart 2: codes 10..20; chart 3 has accounts but no
         // configuration.
         Configuracao(1, 1, 9999);
@@ -130,7 +129,7 @@ protected:
                                              {Variant(valor), Variant(conta)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

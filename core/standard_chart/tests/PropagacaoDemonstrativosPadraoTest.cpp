@@ -21,7 +21,6 @@ using fw::Variant;
 class PropagacaoDemonstrativosPadraoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
             "INTCONTAFORINI, "
             "INTCONTAFORFIM) VALUES (1, 'Padrão', 100000, 199999, 200000, 299999)");
@@ -73,7 +72,7 @@ protected:
         fw::InstanciasAtuais().DestruirDM("TVornDMCfgPlanoPadrao");
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

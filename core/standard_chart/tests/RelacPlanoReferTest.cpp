@@ -26,7 +26,6 @@ using fw::Variant;
 class RelacPlanoReferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER, MASCCLASSIF) VALUES (7, 'RFB', "
             "'9.9.9'), (8, 'COSIF', '9.9.9')");
         Sql("INSERT INTO PLANOREFERCONTAS (CODIGOPLANOREFER, CODIGOCONTA, CLASSIFCONTA, DESCRCONTA, "
@@ -86,7 +85,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

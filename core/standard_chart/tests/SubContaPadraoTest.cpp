@@ -19,7 +19,6 @@ using fw::Variant;
 class SubContaPadraoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (const auto& [conta, tipo, classif] :
              std::vector<std::tuple<int, int, const char*>>{{1, 1, "1"},
                                                             {2, 1, "1.1"},
@@ -51,7 +50,7 @@ protected:
         dm->Salvar();
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

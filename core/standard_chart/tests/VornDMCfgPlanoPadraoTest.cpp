@@ -30,7 +30,6 @@ using fw::teste::EsperarErroCampo;
 class CfgPlanoPadraoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         // 1 a sound group; 2 overlapping ranges; 3 no ranges; 4 an inverted supplier range.
         con.ExecuteDirect(
             "INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, INTCONTACLIFIM, "
@@ -72,7 +71,7 @@ protected:
         return dm;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

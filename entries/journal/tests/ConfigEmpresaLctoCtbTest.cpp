@@ -28,8 +28,6 @@ struct EsperadoConfigLcto {
 
 class ConfigEmpresaLctoCtbTest : public ::testing::Test {
 protected:
-    void SetUp() override { fw::GarantirEsquema(con); }
-
     // Company 0 (none) is the entry without a company.
     TVornConfigEmpresaLctoCtb Leitor() {
         return TVornConfigEmpresaLctoCtb(sessao, [this] { return empresa; });
@@ -62,7 +60,7 @@ protected:
         EXPECT_EQ(l.GetTipoExibeTituloSaldo(), e.tet);
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

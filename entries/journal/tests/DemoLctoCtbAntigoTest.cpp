@@ -23,7 +23,6 @@ namespace {
 class DemoLctoCtbAntigoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(*con);
         fw::PreencherDemoIrmaos(*con);
         const int ano = fw::Data::Hoje().Ano();
         // Company 3 has the cash (5) and bank (9) accounts; company 4 only the cash one.
@@ -62,7 +61,7 @@ protected:
         return fw::IniFile(pasta.Caminho() / "vorn.ini").LerString("Vorn", "EmpresasLctoCtbAntigo", "-");
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     std::unique_ptr<fw::Conexao> con = banco.Conectar();
     fw::teste::PastaTemporaria pasta;
 };

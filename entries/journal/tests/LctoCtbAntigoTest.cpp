@@ -49,7 +49,6 @@ using fw::Variant;
 class LctoCtbAntigoBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA IN (1, 2)");
         for (int empresa : {1, 2}) {
@@ -146,7 +145,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

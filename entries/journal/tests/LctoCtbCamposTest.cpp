@@ -119,7 +119,6 @@ TEST(LctoCtbMoedaTest, ConversaoArredondaADuasCasas) {
 class CacheSaldoLctoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (const auto& [conta, tipo, natureza, classif] :
              std::vector<std::tuple<int, int, int, const char*>>{
                  {10, 1, 1, "1"}, {11, 2, 1, "1.01"}, {21, 2, -1, "2.01"}})
@@ -213,7 +212,7 @@ protected:
         }
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

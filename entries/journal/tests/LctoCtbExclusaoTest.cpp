@@ -76,8 +76,6 @@ using SaldosLctoCtbExclusaoTest = std::map<std::string, std::pair<Decimal, Decim
 
 class LctoCtbExclusaoTest : public ::testing::Test {
 protected:
-    void SetUp() override { fw::GarantirEsquema(con); }
-
     void Inserir(const LctoExclusaoTest& l) {
         con.ExecuteDirect(
             "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
@@ -176,7 +174,7 @@ protected:
         EXPECT_EQ(Guardados("SALDOCTBMENSAL"), mensais);
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

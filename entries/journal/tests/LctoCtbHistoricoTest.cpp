@@ -27,7 +27,6 @@ using fw::Variant;
 class LctoCtbHistoricoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (const auto& [conta, classif, descr] :
              {std::tuple{11, "1.01", "Banco Ação"}, std::tuple{21, "2.01", "Fornecedores"}})
             fw::ExecutarSQLDireto(con,
@@ -60,7 +59,7 @@ protected:
         return dm;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -27,7 +27,6 @@ using fw::Variant;
 class LctoCtbSatelitesTelaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
         con.ExecuteDirect(
             "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, TIPOLANCAMENTO) VALUES "
@@ -40,7 +39,7 @@ protected:
         return dynamic_cast<T&>(*tela_);
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -33,7 +33,6 @@ using fw::Variant;
 class LctoCtbTelaDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
                           "EXIBEDESCTITDEBCRED) VALUES (1, '2024-01-01', '2024-12-31', '1')");
         con.ExecuteDirect(
@@ -77,7 +76,7 @@ protected:
         return c ? c->Caption() : "<sem controle>";
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

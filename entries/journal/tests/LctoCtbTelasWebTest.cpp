@@ -35,7 +35,6 @@ using fw::Variant;
 class LctoCtbTelasWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
                           "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, UTILLISTAULTIMOSLCTOCTB) VALUES (1, "
                           "'2024-01-01', '2024-12-31', '1', '2024-01-01', '1')");
@@ -75,7 +74,7 @@ protected:
                                Variant(static_cast<long long>(chave))});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar(), fw::ModoExecucao::Web};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

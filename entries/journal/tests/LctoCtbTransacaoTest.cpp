@@ -36,7 +36,6 @@ struct LinhaTransacaoTest {
 class LctoCtbTransacaoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA IN (1, 2)");
@@ -97,7 +96,7 @@ protected:
         return numeros;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -57,7 +57,6 @@ std::string Fmt(std::string_view texto, auto&&... args) {
 class LctoCtbValidacaoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
@@ -160,7 +159,7 @@ protected:
                         colunas, chave, data, valores));
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

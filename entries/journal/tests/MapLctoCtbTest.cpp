@@ -59,8 +59,6 @@ TnMapLctoCtb EntradaCompleta() {
 
 class MapLctoCtbTest : public ::testing::Test {
 protected:
-    void SetUp() override { fw::GarantirEsquema(con); }
-
     void Inserir(const TnMapLctoCtb& m) {
         const auto opc = [](const auto& v) { return v ? Variant(*v) : Variant(); };
         const auto opcInt = [](const std::optional<std::int64_t>& v) {
@@ -106,7 +104,7 @@ protected:
              txt(m.DESCRCONTACTBCRED)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -33,7 +33,6 @@ protected:
     static constexpr int kEmpresa = 1;
 
     void SetUp() override {
-        fw::GarantirEsquema(con);
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(kEmpresa));
         // Entries 1 fiscal, 2 corporate, 3 normal of company 1; entry 1 of company 2 is corporate.
         for (const char* sql :
@@ -63,7 +62,7 @@ protected:
 
     int Contar(const std::string& sql) { return con.ExecuteQuery(sql)->Valor(0, 0).AsInt(); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

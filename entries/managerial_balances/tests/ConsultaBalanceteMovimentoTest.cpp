@@ -40,7 +40,6 @@ using TextosBalancete = std::vector<std::string>;
 class ConsultaBalanceteMovimentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         Executar(
             "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4) "
@@ -120,7 +119,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

@@ -50,7 +50,6 @@ struct LinhaContabiliza {
 class ContabilizaContabilTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
@@ -162,7 +161,7 @@ protected:
         return grupos;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -25,7 +25,6 @@ using TextosFCPlanoEspec = std::vector<std::string>;
 class FCPlanoEspecFiltrosTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (int empresa : {1, 2}) {
             con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pE, 'Empresa')",
                               {empresa});
@@ -68,7 +67,7 @@ protected:
         return {classifs, total};
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

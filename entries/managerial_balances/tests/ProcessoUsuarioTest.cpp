@@ -51,7 +51,6 @@ Valor=pValor
 class ProcessoUsuarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
@@ -74,7 +73,7 @@ protected:
         return fw::CriarDMComo<TVornDPProcessoUsuario>("TVornDPProcessoUsuario", nullptr, tag);
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaTemporaria pasta;
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

@@ -23,7 +23,6 @@ using fw::Variant;
 class ConsultaLctoGerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect(
             "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
             "DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, 7, 1, 103, 11, '2024-03-10', 60, 1), "
@@ -31,7 +30,7 @@ protected:
             "(1, 9, 1, 101, 11, '2024-04-01', 10, 1), (2, 7, 1, 101, 11, '2024-03-10', 10, 1)");
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

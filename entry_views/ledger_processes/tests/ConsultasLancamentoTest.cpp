@@ -29,7 +29,6 @@ using Textos = std::vector<std::string>;
 class ConsultasLancamentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Selecionar(1);
         for (const char* sql :
              {"INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Pagamento [mês] ref. NF')",
@@ -74,7 +73,7 @@ protected:
         return t;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

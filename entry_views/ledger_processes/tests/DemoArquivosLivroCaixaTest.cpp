@@ -32,7 +32,6 @@ using fw::Variant;
 class DemoArquivosLivroCaixaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         const auto ano = fw::Data::Hoje().Ano();
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
@@ -79,7 +78,7 @@ protected:
 
     std::int64_t Contar(const std::string& sql) { return fw::ExecutarSQL(con, sql)->Valor(0, 0).AsInt64(); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

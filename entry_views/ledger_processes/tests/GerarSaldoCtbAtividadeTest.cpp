@@ -36,7 +36,6 @@ using ParametrosAtividade = std::vector<std::pair<std::string, std::string>>;
 class GerarSaldoCtbAtividadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         Executar("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO3) VALUES (1, 1, -1)");
         const struct {
@@ -104,7 +103,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

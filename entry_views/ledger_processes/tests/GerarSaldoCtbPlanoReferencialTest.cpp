@@ -40,7 +40,6 @@ using ParametrosRefer = std::vector<std::pair<std::string, std::string>>;
 class GerarSaldoCtbPlanoReferencialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1), (1, 2)");
         Executar(
@@ -142,7 +141,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

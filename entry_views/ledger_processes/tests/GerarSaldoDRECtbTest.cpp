@@ -44,7 +44,6 @@ using ParametrosDRE = std::vector<std::pair<std::string, std::string>>;
 class GerarSaldoDRECtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
         Executar(
@@ -160,7 +159,7 @@ protected:
         return "";
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

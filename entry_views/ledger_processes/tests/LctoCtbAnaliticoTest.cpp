@@ -50,7 +50,6 @@ using GravadaAnaliticoTest = std::tuple<std::int64_t, std::int64_t, std::int64_t
 class LctoCtbAnaliticoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 2");
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) "
@@ -117,7 +116,7 @@ protected:
                  Variant(Decimal::Parse("40.00")), Variant(static_cast<long long>(transacao))});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -32,7 +32,6 @@ class PlanoContasTeste : public ::testing::Test {
 protected:
     void SetUp() override {
         con = banco.Conectar();
-        GarantirEsquema(*con);
         for (const auto& [empresa, conta, tipo, classif, emitir, apelido] :
              std::vector<std::tuple<int, int, int, const char*, int, const char*>>{
                  {1, 1, 1, "1", 1, "ATIVO"},
@@ -69,7 +68,7 @@ protected:
         return r;
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     std::unique_ptr<Conexao> con;
 };
 

@@ -44,7 +44,6 @@ const Data kBaseZeramento(2024, 12, 31);
 class ZeramentoCtbFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
         con.ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB IN (7, 8, 9)");
@@ -189,7 +188,7 @@ protected:
 
     // The variant Zerar runs.
     bool moedaFuncional = false;
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -34,7 +34,6 @@ using Linhas = std::vector<std::string>;
 class CfgVariacaoCambialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         sessao.GetUsuario().administrador = true;
         Exec("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (5, 'Variação passiva'), (6, "
              "'Variação ativa')");
@@ -98,7 +97,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

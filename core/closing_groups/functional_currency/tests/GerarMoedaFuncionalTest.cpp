@@ -73,7 +73,6 @@ TEST(CotacoesMoedaFuncional, CotacaoPorMetodo) {
 class GerarMoedaFuncionalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         sessao.GetUsuario().administrador = true;
         Exec("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (47, 'Dólar', 1)");
         for (const auto& [data, compra, venda] : kCotacoesMoedaFuncionalTest)
@@ -170,7 +169,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

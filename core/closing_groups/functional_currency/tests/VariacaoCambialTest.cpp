@@ -72,7 +72,6 @@ TEST(VariacaoCambialConta, LadoContasEHistoricoPorNaturezaESinal) {
 class VariacaoCambialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         sessao.GetUsuario().administrador = true;
         Exec("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (5, 'Variação passiva'), (6, "
              "'Variação ativa')");
@@ -160,7 +159,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

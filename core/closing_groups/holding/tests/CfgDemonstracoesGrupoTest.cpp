@@ -33,7 +33,6 @@ using fw::Variant;
 class CfgDemonstracoesGrupoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGDRE (CODIGODRE, MASCCLASSIFDRE) VALUES (5, '9.9'), (6, '9.9')");
         Sql("INSERT INTO DRE (CODIGODRE, CONTADRE) VALUES (5, 500), (5, 501), (6, 600)");
         Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO, "
@@ -79,7 +78,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

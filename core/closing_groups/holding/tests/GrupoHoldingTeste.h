@@ -24,7 +24,6 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta'), (3, 'Gama'), "
             "(4, 'Delta')");
         Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO) "
@@ -54,7 +53,7 @@ protected:
         return {};
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

@@ -34,7 +34,6 @@ using fw::Variant;
 class RelacionarPlanoGrupoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         // The company relation table belongs to the company-chart module, not loaded here.
         Sql("CREATE TABLE PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA SMALLINT NOT NULL, CONTACTB BIGINT NOT "
             "NULL, "
@@ -130,7 +129,7 @@ protected:
         return texto;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -44,7 +44,6 @@ constexpr int kMoedaNovoPeriodoTest = 47;
 class NovoPeriodoExercSocialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
@@ -319,7 +318,7 @@ protected:
     }
 
     fw::DialogosRoteirizados* dialogos_ = nullptr;
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -50,7 +50,6 @@ protected:
     void SetUp() override {
         ASSERT_NE(fw::AcharClasse("TVornDPRecalcularSaldoCtb"), nullptr)
             << typeid(TVornDPRecalcularSaldoCtb).name() << typeid(TVornDPRecalcularSaldoCtbHistorico).name();
-        fw::GarantirEsquema(con);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
@@ -124,7 +123,7 @@ protected:
         return processo.ControleMensagem().ParaTexto();
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::teste::PastaDadosTeste dados{banco.Pasta()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

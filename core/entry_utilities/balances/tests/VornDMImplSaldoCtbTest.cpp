@@ -32,7 +32,6 @@ constexpr const char* kAceita = "aceita";
 class ImplSaldoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, UTILCENTROCUSTO) "
                  "VALUES (1, :pData, '1')",
                  {Variant(fw::Data(2026, 4, 1))});
@@ -105,7 +104,7 @@ protected:
 
     fw::TnClientDataSet& cds() { return dm.CDS(); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -30,7 +30,6 @@ const fw::Data kDataSaldo{2025, 12, 31};
 class DuplicarImpSaldoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (0, 'Real', 0), "
                  "(1, 'Dólar', 1), (2, 'Euro', 1)");
         for (std::int64_t conta : {10, 11, 12, 13})
@@ -105,7 +104,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -32,7 +32,6 @@ using TextosAlterarDataTest = std::vector<std::pair<std::string, std::string>>;
 class AlterarDataLctoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         // Company 1 on 10/03: 1 and 4 in establishment 1, 2 in establishment 2, 3 another module's; 5 on
         // 11/03.
         Inserir(1, 1, "2024-03-10", 1, "LC", nullptr);
@@ -121,7 +120,7 @@ protected:
                 std::string("1: Operação concluída! Tempo decorrido").substr(0, 40)};
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -32,7 +32,6 @@ using TextosAlterarHistoricoTest = std::vector<std::pair<std::string, std::strin
 class AlterarHistoricoLctoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         con.ExecuteDirect("DELETE FROM EMPRESA");
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
         con.ExecuteDirect("DELETE FROM HISTORICOCTB");
@@ -97,7 +96,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

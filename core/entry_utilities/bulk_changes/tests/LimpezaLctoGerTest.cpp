@@ -37,7 +37,6 @@ using TextosLimpezaLctoGerTest = std::vector<std::pair<std::string, std::string>
 class LimpezaLctoGerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
@@ -123,7 +122,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -34,7 +34,6 @@ protected:
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        fw::GarantirEsquema(con);
         for (int empresa : {1, 2}) {
             Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pE, 'Empresa')",
                 {Variant(empresa)});
@@ -98,7 +97,7 @@ protected:
         return {};
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -39,7 +39,6 @@ using SaldosLoteCtbTest = std::map<std::string, std::pair<Decimal, Decimal>>;
 class LoteCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         fw::PreencherDemoIrmaos(con);
         // Company 1 has no accounting configuration; 2 does not use lots; 3 uses them and records origins.
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
@@ -137,7 +136,7 @@ protected:
         return saldos;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -31,7 +31,6 @@ using Textos = std::vector<std::pair<std::string, std::string>>;
 class DefLctoUsuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, DATAINICIALLCTOUSU, "
             "DATAFINALLCTOUSU) VALUES (1, '2025-01-01', '2025-12-31', '2025-03-01', '2025-03-31')");
@@ -88,7 +87,7 @@ protected:
         return {JanelaFis(1), JanelaFis(2), JanelaDup(1), JanelaDup(2), JanelaCtr(1), JanelaCtr(2)};
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

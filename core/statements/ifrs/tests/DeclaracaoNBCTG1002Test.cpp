@@ -26,7 +26,6 @@ using fw::Variant;
 class DeclaracaoNBCTG1002Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa 1')");
         Sql("INSERT INTO DECLARACAONBCTG1002 (CODIGOEMPRESA, DATADECLARACAO, SEQDECLARACAO, DESCRDECLARACAO, "
             "DETALHEDECLARACAO) VALUES (1, '2026-03-01', 1, 'Primeira', 'a'), (1, '2026-03-01', 2, "
@@ -50,7 +49,7 @@ protected:
         return dm;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -22,7 +22,6 @@ using fw::Variant;
 class DuplicarCfgNotaExplicaRefTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'E1'), (2, 'E2'), (3, 'E3'), (4, "
             "'E4'), (5, 'E5')");
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2), (3), (4)");
@@ -74,7 +73,7 @@ protected:
         return p;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

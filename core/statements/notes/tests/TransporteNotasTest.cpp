@@ -22,7 +22,6 @@ using fw::Variant;
 class TransporteNotasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (int empresa : {1, 2, 3})
             Sql(fmt::format("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES ({0}, 'Empresa {0}')",
                             empresa));
@@ -47,7 +46,7 @@ protected:
         return texto;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -22,8 +22,6 @@ namespace {
 
 class AbreviacaoAglutinacaoTest : public ::testing::Test {
 protected:
-    void SetUp() override { fw::GarantirEsquema(sessao.GetConexao()); }
-
     fw::TnDMClientDataSet& Abrir(const char* classe) {
         dm = fw::CriarDMNovo(classe);
         auto& cadastro = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
@@ -48,7 +46,7 @@ protected:
         }
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::PtrDM dm;

@@ -26,7 +26,6 @@ using fw::teste::EsperarErroCampo;
 class ConfigurarDRETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES (1, 'DRE', "
             "'9', 1), "
             "(2, 'Outra DRE', '9', 1)");
@@ -82,7 +81,7 @@ protected:
         return contas;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

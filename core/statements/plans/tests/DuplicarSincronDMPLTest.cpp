@@ -24,7 +24,6 @@ using fw::Variant;
 class DuplicarSincronDMPLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2), (3)");
         Sql("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, ORDEM) VALUES "
             "(1, 1, 1, 1, 1), (1, 1, 2, 8, 2), (2, 9, 9, 1, 1)");
@@ -61,7 +60,7 @@ protected:
         return p;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

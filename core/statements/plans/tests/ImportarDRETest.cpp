@@ -60,7 +60,6 @@ std::string Resposta(const std::vector<Json>& estruturas) {
 class ImportarDRETest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
@@ -95,7 +94,7 @@ protected:
 
     fw::teste::ServidorHttpFalso servidor;
     fw::teste::VariavelAmbiente url{"VORN_ESTRUTURASDRE_URL", servidor.Url()};
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -57,7 +57,6 @@ TEST(OperacaoValorIFRSTest, OperacaoPelaRegraDeskTopEmTodoModo) {
 class ValoresIFRSTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         for (int e : {1, 2})
             con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
                               {fw::Variant(e), fw::Variant(fmt::format("Empresa {}", e))});
@@ -131,7 +130,7 @@ protected:
         ds.Post();
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
