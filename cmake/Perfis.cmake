@@ -21,11 +21,12 @@ endif()
 # Unity builds: a target's units are compiled in batches, so the templates they share (the standard
 # library, fmt, JSON, GoogleTest) are instantiated and emitted once per batch instead of once per unit;
 # that, not parsing, is most of a unit's cost. Any two units of a target may land in one batch: names local
-# to a unit must be unique in its target. Test batches are larger: tests are compiled only for CI and a test
-# edit rebuilds only its own binary.
+# to a unit must be unique in its target. A batch also parses the shared headers (the standard library, JSON,
+# fmt) once, several seconds each time: 32 units a batch cost half the core time of 8 (test binaries 16), while
+# an edit recompiles a batch of about 15 to 40 s.
 option(VORN_UNITY "Compile each target's units in batches" ON)
-set(VORN_LOTE_BIBLIOTECA 8 CACHE STRING "Units per batch in libraries and the program")
-set(VORN_LOTE_TESTE 16 CACHE STRING "Units per batch in test binaries")
+set(VORN_LOTE_BIBLIOTECA 32 CACHE STRING "Units per batch in libraries and the program")
+set(VORN_LOTE_TESTE 32 CACHE STRING "Units per batch in test binaries")
 
 # vorn_unity(<target> BIBLIOTECA|TESTE)
 # In a batch every unit is an included file, so GCC takes a class of the unit that holds a type of the

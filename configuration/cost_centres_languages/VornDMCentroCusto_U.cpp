@@ -23,7 +23,7 @@ constexpr const char* kEmpresaDMCentroCusto = "CODIGOEMPRESA";
 constexpr const char* kCodigo = "CODIGOCENTROCUSTO";
 constexpr const char* kClassif = "CLASSIFCENTROCUSTO";
 constexpr const char* kTipo = "TIPOCENTROCUSTO";
-constexpr int kAnalitico = 2;
+constexpr int kAnaliticoDMCentroCusto = 2;
 
 fw::CampoTela CampoCodigoDMCentroCusto() {
     auto codigo = DefinicaoCodigoCentroCusto();
@@ -214,7 +214,7 @@ void TVornDMCentroCusto::ValidarDado() {
 void TVornDMCentroCusto::ChecarClassificacaoAoPostar() {
     auto& ds = CDS();
     const auto classif = ds.FieldByName(kClassif).AsString();
-    const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnalitico;
+    const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnaliticoDMCentroCusto;
     const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresaDMCentroCusto).Value()};
     try {
         if (ds.State() == fw::EstadoDataSet::Insert)
@@ -232,7 +232,7 @@ void TVornDMCentroCusto::SincronizarAposPostar() {
     auto& ds = CDS();
     const fw::TnClassification::Chaves chaves{ds.FieldByName(kEmpresaDMCentroCusto).Value()};
     const auto nova = ds.FieldByName(kClassif).AsString();
-    const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnalitico;
+    const bool analitico = ds.FieldByName(kTipo).AsInteger() == kAnaliticoDMCentroCusto;
     try {
         if (classifAntesEdicao_)
             classificacao_.SincroAlterar(*classifAntesEdicao_, nova, analitico, chaves);

@@ -1,5 +1,6 @@
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoSaldoPlanoIndividual_U.h"
 
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/Registro.h"
@@ -7,7 +8,6 @@
 #include "framework/messages/Excecoes.h"
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
 #include <charconv>
 
@@ -48,7 +48,7 @@ TVornConsultaBalanceteMovimentoSaldoPlanoIndividual::~TVornConsultaBalanceteMovi
     try {
         fw::DestruirDM(kClasseGerarSaldoCtbBalancete, kTagGerarSaldoBalancete);
     } catch (const std::exception& e) {
-        spdlog::error("Liberando o gerador de saldos do balancete: {}", e.what());
+        fw::Log::Erro("Liberando o gerador de saldos do balancete: {}", e.what());
     }
 }
 

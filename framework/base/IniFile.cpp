@@ -96,7 +96,7 @@ void ValidarNomes(std::string_view secao, std::string_view chave) {
         throw ENError("Nome de chave inválido no arquivo de configuração: \"" + std::string(chave) + "\"");
 }
 
-std::optional<std::string> LerArquivo(const fs::path& arquivo) {
+std::optional<std::string> LerArquivoIni(const fs::path& arquivo) {
     std::error_code ec;
     auto tipo = fs::status(arquivo, ec).type();
     if (tipo == fs::file_type::not_found) return std::nullopt;
@@ -173,7 +173,7 @@ void GravarAtomico(const fs::path& destino, std::string_view texto) {
 } // namespace
 
 IniFile::IniFile(fs::path arquivo) : arquivo_(std::move(arquivo)) {
-    if (auto texto = LerArquivo(arquivo_)) Carregar(*texto);
+    if (auto texto = LerArquivoIni(arquivo_)) Carregar(*texto);
 }
 
 // Comments before the first section are the file's heading. Comments between keys stay where they are;

@@ -22,7 +22,7 @@ ECondicaoInvalida::ECondicaoInvalida(std::size_t posicao, std::string_view motiv
 
 namespace {
 
-bool EhBranco(char c) {
+bool EhBrancoCondicao(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -118,7 +118,7 @@ private:
     }
 
     void PularBrancos() {
-        while (!Fim() && EhBranco(Atual()))
+        while (!Fim() && EhBrancoCondicao(Atual()))
             ++pos_;
     }
 

@@ -11,11 +11,11 @@
 namespace fw {
 namespace {
 
-using Chave = std::pair<std::type_index, std::string>;
+using ChaveServico = std::pair<std::type_index, std::string>;
 
 struct FabricasServicos {
     std::mutex mutex;
-    std::map<Chave, std::shared_ptr<void>> porChave;
+    std::map<ChaveServico, std::shared_ptr<void>> porChave;
 
     static FabricasServicos& Instancia() {
         static FabricasServicos fabricas;
@@ -28,13 +28,14 @@ struct FabricasServicos {
 void TContainerDependencia::Guardar(std::type_index tipo, std::string id, std::shared_ptr<void> fabrica) {
     auto& f = FabricasServicos::Instancia();
     std::lock_guard lock(f.mutex);
-    f.porChave.insert_or_assign(Chave{tipo, DobrarNome(id)}, std::move(fabrica));
+    f.porChave.insert_or_assign(ChaveServico{tipo, DobrarNome(id)}, std::move(fabrica));
 }
 
 std::shared_ptr<void> TContainerDependencia::Achar(std::type_index tipo, std::string_view id) {
     auto& f = FabricasServicos::Instancia();
     std::lock_guard lock(f.mutex);
-    if (auto it = f.porChave.find(Chave{tipo, DobrarNome(id)}); it != f.porChave.end()) return it->second;
+    if (auto it = f.porChave.find(ChaveServico{tipo, DobrarNome(id)}); it != f.porChave.end())
+        return it->second;
     if (id.empty()) throw ENError(fmt::format("Interface não registrada: {}", NomeTipo(tipo)));
     throw ENError(fmt::format("Interface não registrada: {} ({})", NomeTipo(tipo), id));
 }

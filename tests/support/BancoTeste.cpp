@@ -75,7 +75,18 @@ std::string Assinatura(const std::string& texto) {
     return fmt::format("{:016x}_{}", h, texto.size());
 }
 
-// SQLite: one file per set of declared tables, built once in the process; each test copies it.
+// The key of a schema: the declared tables and the preparation's name.
+std::string ChaveModelo(const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
+    return Assinatura(TextoDasTabelas(tabelas) + (preparo ? "\nP " + preparo->nome : std::string()));
+}
+
+// What every new database of a key gets: the declared tables, then the preparation's rows.
+void Preparar(Conexao& con, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
+    GarantirEsquema(con, tabelas);
+    if (preparo) preparo->preencher(con);
+}
+
+// SQLite: one file per key, built once in the process; each test copies it.
 class ModelosSQLite {
 public:
     static ModelosSQLite& Instancia() {
@@ -83,15 +94,15 @@ public:
         return modelos;
     }
 
-    void CopiarPara(const std::filesystem::path& destino) {
+    void CopiarPara(const std::filesystem::path& destino, const PreparoBanco* preparo) {
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
-        const auto chave = Assinatura(TextoDasTabelas(tabelas));
+        const auto chave = ChaveModelo(tabelas, preparo);
         std::lock_guard trava(mutex_);
         auto [it, novo] = modelos_.try_emplace(chave, pasta_.Caminho() / (chave + ".db"));
         if (novo) {
             try {
                 auto con = Conexao::Abrir("sqlite:" + it->second.string());
-                GarantirEsquema(*con, tabelas);
+                Preparar(*con, tabelas, preparo);
             } catch (...) {
                 std::error_code ec;
                 std::filesystem::remove(it->second, ec);
@@ -128,14 +139,16 @@ SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
     FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
    WHERE c.relnamespace = CAST(:pSchema AS regnamespace) AND NOT t.tgisinternal
   UNION ALL
-  SELECT 'k ' || conname || ' ' || CAST(contype AS text) FROM pg_constraint WHERE connamespace = CAST(:pSchema AS regnamespace)
+  SELECT 'k ' || conname || ' ' || CAST(contype AS text) FROM pg_constraint
+   WHERE connamespace = CAST(:pSchema AS regnamespace)
   UNION ALL
   SELECT 'f ' || proname || ' ' || md5(prosrc) FROM pg_proc WHERE pronamespace = CAST(:pSchema AS regnamespace)
 ) s)";
 
-// PostgreSQL: per set of declared tables, schemas built once and handed to one test at a time. A schema
-// given back is emptied (the tables that hold rows, with triggers and foreign keys off; the standard rows
-// the schema upgrade writes are copied back) when its structure is as built, else dropped.
+// PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
+// back as built when its structure is unchanged: the tables that hold rows emptied with triggers and
+// foreign keys off, the rows it was built with copied back from a kept copy, its sequences set back
+// (those made during the test dropped). Otherwise it is dropped.
 class PoolPostgres {
 public:
     static PoolPostgres& Instancia(const std::string& urlBase) {
@@ -148,17 +161,17 @@ public:
             for (const auto& [chave, m] : modelos_) {
                 for (const auto& s : m.livres)
                     Sql("DROP SCHEMA IF EXISTS " + s + " CASCADE");
-                if (!m.padrao.empty()) Sql("DROP SCHEMA IF EXISTS " + m.padrao + " CASCADE");
+                if (!m.copia.empty()) Sql("DROP SCHEMA IF EXISTS " + m.copia + " CASCADE");
             }
         } catch (...) {
             // A leftover schema is harmless in a throwaway test cluster.
         }
     }
 
-    // A schema with every declared table, and the key to give it back with.
-    std::pair<std::string, std::string> Tomar() {
+    // A schema made for the key, and the key to give it back with.
+    std::pair<std::string, std::string> Tomar(const PreparoBanco* preparo) {
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
-        const auto chave = Assinatura(TextoDasTabelas(tabelas));
+        auto chave = ChaveModelo(tabelas, preparo);
         std::lock_guard trava(mutex_);
         auto& m = modelos_[chave];
         if (!m.livres.empty()) {
@@ -166,21 +179,14 @@ public:
             m.livres.pop_back();
             return {s, chave};
         }
-        auto s = Construir(m, tabelas);
-        return {s, chave};
+        return {Construir(m, tabelas, preparo), chave};
     }
 
     void Devolver(const std::string& schema, const std::string& chave) {
         std::lock_guard trava(mutex_);
         auto& m = modelos_.at(chave);
         try {
-            // Sequences are made on first use: drop them so that the next test starts them again.
-            auto seq = ExecutarSQL(*admin_,
-                                   "SELECT relname FROM pg_class WHERE relkind = 'S' AND "
-                                   "relnamespace = CAST(:pSchema AS regnamespace)",
-                                   {Variant(schema)});
-            for (const auto& linha : seq->Linhas())
-                Sql(fmt::format("DROP SEQUENCE {}.{}", schema, linha.at(0).AsString()));
+            RestaurarSequencias(schema, m);
             if (Impressao(schema) != m.impressao) {
                 Sql("DROP SCHEMA " + schema + " CASCADE");
                 return;
@@ -197,12 +203,18 @@ public:
     }
 
 private:
+    struct Sequencia {
+        std::string nome;
+        std::string valor;
+        bool chamada = false;
+    };
     struct Modelo {
         std::string impressao;
         std::vector<std::string> tabelas;
-        // A schema holding a copy of the tables the upgrade fills with standard rows, and their names.
-        std::string padrao;
-        std::vector<std::string> comLinhasPadrao;
+        // A schema holding a copy of the tables that had rows when the first schema was built.
+        std::string copia;
+        std::vector<std::string> comLinhas;
+        std::vector<Sequencia> sequencias;
         std::vector<std::string> livres;
     };
 
@@ -214,6 +226,42 @@ private:
 
     std::string Impressao(const std::string& schema) {
         return ExecutarSQL(*admin_, kImpressaoSchema, {Variant(schema)})->Valor(0, 0).AsString();
+    }
+
+    std::vector<std::string> NomesSequencias(const std::string& schema) {
+        const auto linhas = ExecutarSQL(*admin_,
+                                        "SELECT relname FROM pg_class WHERE relkind = 'S' AND "
+                                        "relnamespace = CAST(:pSchema AS regnamespace)",
+                                        {Variant(schema)});
+        std::vector<std::string> nomes;
+        for (const auto& linha : linhas->Linhas())
+            nomes.push_back(linha.at(0).AsString());
+        return nomes;
+    }
+
+    std::vector<Sequencia> LerSequencias(const std::string& schema) {
+        std::vector<Sequencia> lidas;
+        for (auto& nome : NomesSequencias(schema)) {
+            const auto v = Consulta(fmt::format("SELECT last_value, is_called FROM {}.{}", schema, nome));
+            lidas.push_back({std::move(nome), v->Valor(0, 0).AsString(), v->Valor(0, 1).AsBool()});
+        }
+        return lidas;
+    }
+
+    void PorSequencia(const std::string& schema, const Sequencia& s) {
+        Consulta(fmt::format("SELECT setval('{}.{}', {}, {})", schema, s.nome, std::stoll(s.valor),
+                             s.chamada ? "true" : "false"));
+    }
+
+    void RestaurarSequencias(const std::string& schema, const Modelo& m) {
+        for (const auto& nome : NomesSequencias(schema)) {
+            auto it = std::find_if(m.sequencias.begin(), m.sequencias.end(),
+                                   [&](const Sequencia& s) { return s.nome == nome; });
+            if (it == m.sequencias.end())
+                Sql(fmt::format("DROP SEQUENCE {}.{}", schema, nome));
+            else
+                PorSequencia(schema, *it);
+        }
     }
 
     // The tables of the schema that hold rows, in one statement.
@@ -231,39 +279,58 @@ private:
         return nomes;
     }
 
-    std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas) {
+    std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
         auto schema = NomeUnico("t_");
         Sql("CREATE SCHEMA " + schema);
-        {
+        try {
             auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema));
-            GarantirEsquema(*con, tabelas);
-        }
-        if (m.impressao.empty()) {
-            for (const auto& t : tabelas)
-                m.tabelas.push_back(t.nome);
-            m.impressao = Impressao(schema);
-            m.comLinhasPadrao = TabelasComLinhas(schema, m);
-            m.padrao = NomeUnico("p_");
-            Sql("CREATE SCHEMA " + m.padrao);
-            for (const auto& t : m.comLinhasPadrao)
-                Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.padrao, schema, t));
+            if (m.impressao.empty()) {
+                Preparar(*con, tabelas, preparo);
+                con.reset();
+                GuardarModelo(m, schema, tabelas);
+            } else {
+                // The first schema's rows and sequences, not a new run of the preparation: every schema
+                // of a key holds the same rows (the preparation's random passwords among them).
+                GarantirEsquema(*con, tabelas);
+                con.reset();
+                Esvaziar(schema, m);
+                for (const auto& s : m.sequencias) {
+                    Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
+                    PorSequencia(schema, s);
+                }
+            }
+        } catch (...) {
+            Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+            throw;
         }
         return schema;
     }
 
+    void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas) {
+        for (const auto& t : tabelas)
+            m.tabelas.push_back(t.nome);
+        m.sequencias = LerSequencias(schema);
+        m.impressao = Impressao(schema);
+        m.comLinhas = TabelasComLinhas(schema, m);
+        m.copia = NomeUnico("p_");
+        Sql("CREATE SCHEMA " + m.copia);
+        for (const auto& t : m.comLinhas)
+            Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.copia, schema, t));
+    }
+
     void Esvaziar(const std::string& schema, const Modelo& m) {
         auto sujas = TabelasComLinhas(schema, m);
-        for (const auto& t : m.comLinhasPadrao)
+        for (const auto& t : m.comLinhas)
             if (std::find(sujas.begin(), sujas.end(), t) == sujas.end()) sujas.push_back(t);
         if (sujas.empty()) return;
         admin_->StartTransaction();
         try {
-            // Neither the triggers (stored balances) nor the foreign keys run while the rows go.
+            // Neither the triggers (stored balances) nor the foreign keys run while the rows go and come.
             Sql("SET LOCAL session_replication_role = replica");
             for (const auto& t : sujas)
                 Sql(fmt::format("DELETE FROM {}.{}", schema, t));
-            for (const auto& t : m.comLinhasPadrao)
-                Sql(fmt::format("INSERT INTO {0}.{2} SELECT * FROM {1}.{2}", schema, m.padrao, t));
+            for (const auto& t : m.comLinhas)
+                Sql(fmt::format("INSERT INTO {0}.{2} SELECT * FROM {1}.{2}", schema, m.copia, t));
             admin_->Commit();
         } catch (...) {
             admin_->RollBack();
@@ -294,15 +361,20 @@ BancoTeste::BancoTeste() {
     UsarSchema(std::move(schema));
 }
 
-BancoTeste::BancoTeste(ComEsquemaDeclarado) {
+BancoTeste::BancoTeste(ComEsquemaDeclarado) : BancoTeste(ComEsquemaDeclarado{}, nullptr) {}
+
+BancoTeste::BancoTeste(ComEsquemaDeclarado, const PreparoBanco& preparo)
+    : BancoTeste(ComEsquemaDeclarado{}, &preparo) {}
+
+BancoTeste::BancoTeste(ComEsquemaDeclarado, const PreparoBanco* preparo) {
     urlBase_ = UrlServidor();
     if (urlBase_.empty()) {
         const auto arquivo = pasta_.Caminho() / "teste.db";
-        ModelosSQLite::Instancia().CopiarPara(arquivo);
+        ModelosSQLite::Instancia().CopiarPara(arquivo, preparo);
         url_ = "sqlite:" + arquivo.string();
         return;
     }
-    auto [schema, chave] = PoolPostgres::Instancia(urlBase_).Tomar();
+    auto [schema, chave] = PoolPostgres::Instancia(urlBase_).Tomar(preparo);
     assinatura_ = std::move(chave);
     UsarSchema(std::move(schema));
 }

@@ -3,15 +3,16 @@
 // PostgreSQL server, a private schema on it.
 //
 // Empty by default, for the tests of schema creation and of the tables a test declares itself. With
-// `comEsquema` it starts with every declared table (what GarantirEsquema makes of the registry), made
-// cheaply: the process builds the schema once per set of declared tables; a SQLite test gets a copy of
-// that file, a PostgreSQL test a schema of a pool that is emptied after each test (and dropped instead
-// when the test changed its structure).
+// `comEsquema` it starts with every declared table (what GarantirEsquema makes of the registry), and
+// optionally the rows of a preparation, made cheaply: the process builds them once per set of declared
+// tables and preparation; a SQLite test gets a copy of that file, a PostgreSQL test a schema of a pool
+// that is put back as built after each test (dropped instead when the test changed its structure).
 
 #include "framework/db/Conexao.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,18 @@ namespace fw::teste {
 struct ComEsquemaDeclarado {};
 inline constexpr ComEsquemaDeclarado comEsquema{};
 
+// Rows every test of a kind starts with, written once per process on top of the declared tables (each
+// test gets a copy, not a new run). The name tells preparations apart.
+struct PreparoBanco {
+    std::string nome;
+    std::function<void(Conexao&)> preencher;
+};
+
 class BancoTeste {
 public:
     BancoTeste();
     explicit BancoTeste(ComEsquemaDeclarado);
+    BancoTeste(ComEsquemaDeclarado, const PreparoBanco& preparo);
     ~BancoTeste();
     BancoTeste(const BancoTeste&) = delete;
     BancoTeste& operator=(const BancoTeste&) = delete;
@@ -35,6 +44,7 @@ public:
     const std::filesystem::path& Pasta() const { return pasta_.Caminho(); }
 
 private:
+    BancoTeste(ComEsquemaDeclarado, const PreparoBanco* preparo);
     void UsarSchema(std::string schema);
 
     std::string url_;

@@ -25,6 +25,29 @@ RespostaWebTeste Converter(const httplib::Result& r) {
     return resposta;
 }
 
+// The demonstration's random passwords, from the one run of its preparation in this process: every test
+// database of the preparation is a copy of that run.
+struct SenhasDemo {
+    std::string administrador;
+    std::string contador;
+};
+
+SenhasDemo& SenhasDaDemo() {
+    static SenhasDemo senhas;
+    return senhas;
+}
+
+const PreparoBanco& PreparoDemo() {
+    static const PreparoBanco preparo{"demo-irmaos", [](Conexao& con) {
+                                          const auto demo = PreencherDemoIrmaos(con);
+                                          auto& senhas = SenhasDaDemo();
+                                          senhas.administrador = demo.senhaGerada;
+                                          for (const auto& u : demo.usuariosCriados)
+                                              if (u.login == "contador") senhas.contador = u.senha;
+                                      }};
+    return preparo;
+}
+
 } // namespace
 
 ClienteWeb::ClienteWeb(int porta) : porta_(porta) {}
@@ -91,15 +114,9 @@ RespostaWebTeste ClienteWeb::Login(const std::string& login, const std::string& 
     return r;
 }
 
-ServidorWebTeste::ServidorWebTeste(web::OpcoesServidorWeb opcoes) {
-    {
-        auto con = banco_.Conectar();
-        GarantirEsquema(*con);
-        const auto demo = PreencherDemoIrmaos(*con);
-        senhaAdministrador_ = demo.senhaGerada;
-        for (const auto& u : demo.usuariosCriados)
-            if (u.login == "contador") senhaContador_ = u.senha;
-    }
+ServidorWebTeste::ServidorWebTeste(web::OpcoesServidorWeb opcoes)
+    : banco_(comEsquema, PreparoDemo()), senhaAdministrador_(SenhasDaDemo().administrador),
+      senhaContador_(SenhasDaDemo().contador) {
     opcoes.urlBanco = banco_.Url();
     opcoes.porta = 0;
     servidor_ = std::make_unique<web::ServidorWeb>(std::move(opcoes));

@@ -47,7 +47,7 @@ private:
 
 class ServidorWebTeste {
 public:
-    // Creates the schema, fills the demonstration installation and starts the server.
+    // A database with the declared tables and the demonstration installation, and the server on it.
     explicit ServidorWebTeste(web::OpcoesServidorWeb opcoes = {});
     ~ServidorWebTeste();
 

@@ -101,7 +101,7 @@ TEST_F(VariantesTest, GradePrincipalEOpcoes) {
 
 // ---- Wizard ----
 
-Textos& Eventos() {
+Textos& EventosVariantes() {
     static Textos eventos;
     return eventos;
 }
@@ -120,12 +120,12 @@ public:
 
     void SetControl(IWizardControl* c) override {
         controle = c;
-        Eventos().push_back(c ? "um:control" : "um:sem control");
+        EventosVariantes().push_back(c ? "um:control" : "um:sem control");
     }
-    void Show() override { Eventos().push_back("um:show"); }
-    void Hide() override { Eventos().push_back("um:hide"); }
+    void Show() override { EventosVariantes().push_back("um:show"); }
+    void Hide() override { EventosVariantes().push_back("um:hide"); }
     void DoNextItem() override {
-        Eventos().push_back("um:next");
+        EventosVariantes().push_back("um:next");
         ValidarDado();
         for (const auto& [alias, valor] : Painel().GetControlValues())
             controle->SetParametro(alias, valor);
@@ -149,15 +149,15 @@ public:
     void SetControl(IWizardControl* c) override { controle = c; }
     void Show() override {
         const auto ds = controle->GetDataSet("RELACAO");
-        Eventos().push_back("dois:show " + controle->GetParametro("PARQUIVO") + " " +
-                            std::to_string(ds ? ds->RecordCount() : -1));
+        EventosVariantes().push_back("dois:show " + controle->GetParametro("PARQUIVO") + " " +
+                                     std::to_string(ds ? ds->RecordCount() : -1));
     }
     void Hide() override {
-        Eventos().push_back("dois:hide");
+        EventosVariantes().push_back("dois:hide");
         if (recusarSaida) Abort();
     }
     void DoNextItem() override {
-        Eventos().push_back("dois:next");
+        EventosVariantes().push_back("dois:next");
         // A request made while the wizard is already moving changes nothing.
         if (pedirProximoNoNext) controle->ProximoPasso();
     }
@@ -186,7 +186,7 @@ TEST_F(VariantesTest, AssistenteNavegaPelosPassos) {
     GarantirEsquema(con, teste::TabelasTesteGrupo());
     con.ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 1, 'Papelaria', 1)");
     sessao.Selecao().SetParam("CodigoEmpresa", 1);
-    Eventos().clear();
+    EventosVariantes().clear();
 
     auto& w = CriarDMComo<TVornDPTesteWizard>("TVornDPTesteWizard");
     EXPECT_EQ(w.GetTituloWizard(), "Importar - Assistente");
@@ -196,7 +196,7 @@ TEST_F(VariantesTest, AssistenteNavegaPelosPassos) {
     EXPECT_FALSE(w.Passos()[1].exibirParametros);
     EXPECT_FALSE(w.Passos()[2].processo);
     EXPECT_EQ(w.Ativo().classe, "TVornDPTestePassoUm");
-    EXPECT_EQ(Eventos(), (Textos{"um:control", "um:show"}));
+    EXPECT_EQ(EventosVariantes(), (Textos{"um:control", "um:show"}));
     auto* um = dynamic_cast<TVornDPTestePassoUm*>(w.Ativo().modulo);
     ASSERT_NE(um, nullptr);
     EXPECT_EQ(um->controle, &w);
@@ -229,12 +229,12 @@ TEST_F(VariantesTest, AssistenteNavegaPelosPassos) {
     EXPECT_EQ(w.IndiceAtivo(), 2u);
 
     EXPECT_TRUE(w.Voltar());
-    EXPECT_EQ(Eventos(),
+    EXPECT_EQ(EventosVariantes(),
               (Textos{"um:control", "um:show", "um:next", "um:next", "um:hide", "dois:show plano.txt 1",
                       "dois:next", "dois:hide", "dois:next", "dois:hide", "dois:show plano.txt 1"}));
 
     DestruirDM("TVornDPTesteWizard");
-    EXPECT_EQ(Eventos().back(), "um:sem control");
+    EXPECT_EQ(EventosVariantes().back(), "um:sem control");
     EXPECT_EQ(FindGlobalDataModule("TVornDPTestePassoUm"), nullptr);
 }
 

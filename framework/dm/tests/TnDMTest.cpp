@@ -44,7 +44,7 @@ protected:
     TDMComponentesTeste& dm = CriarDMComo<TDMComponentesTeste>("TDMComponentesTeste");
 };
 
-std::string Erro(const std::function<void()>& acao) {
+std::string ErroTnDM(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const ENError& e) {
@@ -65,9 +65,9 @@ TEST_F(TnDMTest, ComponentePorNome) {
 }
 
 TEST_F(TnDMTest, ComponenteAusenteOuDeOutroTipo) {
-    EXPECT_EQ(Erro([&] { dm.Componente<Resultado>("cdsDRE"); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.Componente<Resultado>("cdsDRE"); }),
               "Componente não encontrado: cdsDRE em TDMComponentesTeste");
-    EXPECT_EQ(Erro([&] { dm.Componente<std::vector<int>>("nClientDataSet"); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.Componente<std::vector<int>>("nClientDataSet"); }),
               "Componente nClientDataSet em TDMComponentesTeste não é do tipo std::vector<int, "
               "std::allocator<int> >");
 }
@@ -96,19 +96,19 @@ TEST_F(TnDMTest, PropriedadesDaClasse) {
     EXPECT_EQ(dm.codigoEmpresa, 12);
     EXPECT_EQ(dm.GetRttiProperty("CodigoEmpresa").AsInt(), 12);
     EXPECT_EQ(dm.GetRttiProperty("Versao").AsString(), "2.1");
-    EXPECT_EQ(Erro([&] { dm.SetRttiProperty("Versao", "3"); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.SetRttiProperty("Versao", "3"); }),
               "Propriedade somente leitura: Versao em TDMComponentesTeste");
-    EXPECT_EQ(Erro([&] { dm.GetRttiProperty("PodeLancarGerencial"); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.GetRttiProperty("PodeLancarGerencial"); }),
               "Propriedade não encontrada: PodeLancarGerencial em TDMComponentesTeste");
-    EXPECT_EQ(Erro([&] { dm.SetRttiProperty("PodeLancarGerencial", true); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.SetRttiProperty("PodeLancarGerencial", true); }),
               "Propriedade não encontrada: PodeLancarGerencial em TDMComponentesTeste");
 }
 
 TEST_F(TnDMTest, MetodosPorNome) {
     EXPECT_EQ(dm.ChamarMetodo("somarajax", {{"a", 2}, {"b", 40}}), nlohmann::json(42));
-    EXPECT_EQ(Erro([&] { dm.ChamarMetodo("SomarCloud", {}); }),
+    EXPECT_EQ(ErroTnDM([&] { dm.ChamarMetodo("SomarCloud", {}); }),
               "Método não encontrado: SomarCloud em TDMComponentesTeste");
-    EXPECT_EQ(Erro([&] { dm.ChamarMetodo("FalharCloud", {}); }), "sem conexão com o serviço");
+    EXPECT_EQ(ErroTnDM([&] { dm.ChamarMetodo("FalharCloud", {}); }), "sem conexão com o serviço");
 }
 
 TEST_F(TnDMTest, ValoresPadraoDaBase) {
