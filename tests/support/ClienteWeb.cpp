@@ -1,7 +1,7 @@
 #include "tests/support/ClienteWeb.h"
 
 #include "framework/db/Esquema.h"
-#include "framework/siblings/DemoIrmaos.h"
+#include "tests/support/DemoTeste.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,29 +23,6 @@ RespostaWebTeste Converter(const httplib::Result& r) {
     if (r->get_header_value("Content-Type").starts_with("application/json"))
         resposta.json = nlohmann::json::parse(r->body, nullptr, false);
     return resposta;
-}
-
-// The demonstration's random passwords, from the one run of its preparation in this process: every test
-// database of the preparation is a copy of that run.
-struct SenhasDemo {
-    std::string administrador;
-    std::string contador;
-};
-
-SenhasDemo& SenhasDaDemo() {
-    static SenhasDemo senhas;
-    return senhas;
-}
-
-const PreparoBanco& PreparoDemo() {
-    static const PreparoBanco preparo{"demo-irmaos", [](Conexao& con) {
-                                          const auto demo = PreencherDemoIrmaos(con);
-                                          auto& senhas = SenhasDaDemo();
-                                          senhas.administrador = demo.senhaGerada;
-                                          for (const auto& u : demo.usuariosCriados)
-                                              if (u.login == "contador") senhas.contador = u.senha;
-                                      }};
-    return preparo;
 }
 
 } // namespace
@@ -115,8 +92,8 @@ RespostaWebTeste ClienteWeb::Login(const std::string& login, const std::string& 
 }
 
 ServidorWebTeste::ServidorWebTeste(web::OpcoesServidorWeb opcoes)
-    : banco_(comEsquema, PreparoDemo()), senhaAdministrador_(SenhasDaDemo().administrador),
-      senhaContador_(SenhasDaDemo().contador) {
+    : banco_(comEsquema, PreparoDemoIrmaos()), senhaAdministrador_(SenhasDemoIrmaos().administrador),
+      senhaContador_(SenhasDemoIrmaos().contador) {
     opcoes.urlBanco = banco_.Url();
     opcoes.porta = 0;
     servidor_ = std::make_unique<web::ServidorWeb>(std::move(opcoes));

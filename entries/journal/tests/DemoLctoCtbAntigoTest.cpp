@@ -10,6 +10,7 @@
 #include "framework/dm/DemoModulos.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@ namespace {
 class DemoLctoCtbAntigoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(*con);
         const int ano = fw::Data::Hoje().Ano();
         // Company 3 has the cash (5) and bank (9) accounts; company 4 only the cash one.
         fw::ExecutarSQLDireto(*con,
@@ -61,7 +61,7 @@ protected:
         return fw::IniFile(pasta.Caminho() / "vorn.ini").LerString("Vorn", "EmpresasLctoCtbAntigo", "-");
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     std::unique_ptr<fw::Conexao> con = banco.Conectar();
     fw::teste::PastaTemporaria pasta;
 };

@@ -22,6 +22,7 @@
 #include "framework/siblings/DemoIrmaos.h"
 #include "framework/web/DireitosWeb.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ using fw::Variant;
 class LctoCtbAntigoBase : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA IN (1, 2)");
         for (int empresa : {1, 2}) {
             fw::ExecutarSQLDireto(
@@ -145,7 +145,7 @@ protected:
         return r;
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -22,6 +22,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
 
 #include <fmt/format.h>
@@ -174,7 +175,7 @@ protected:
         EXPECT_EQ(Guardados("SALDOCTBMENSAL"), mensais);
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
@@ -523,7 +524,6 @@ class ModuloExclusaoTest : public LctoCtbExclusaoTest {
 protected:
     void SetUp() override {
         LctoCtbExclusaoTest::SetUp();
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
         // The company's configuration and the accounts the rows name, for the checks of a post.
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");

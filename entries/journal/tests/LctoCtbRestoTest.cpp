@@ -20,6 +20,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -59,7 +60,6 @@ public:
 class LctoCtbRestoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
                           "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, UTILLOTE, EXIBEDESCTITDEBCRED, "
@@ -149,7 +149,7 @@ protected:
                    "SUM(CRED) <> 0 ORDER BY 1, 2, 3, 4"));
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -12,6 +12,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ struct LinhaTransacaoTest {
 class LctoCtbTransacaoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA IN (1, 2)");
         for (int empresa : {1, 2}) {
@@ -96,7 +96,7 @@ protected:
         return numeros;
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

@@ -10,6 +10,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,6 @@ Valor=pValor
 class ProcessoUsuarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
             "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
@@ -73,7 +73,7 @@ protected:
         return fw::CriarDMComo<TVornDPProcessoUsuario>("TVornDPProcessoUsuario", nullptr, tag);
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::teste::PastaTemporaria pasta;
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

@@ -15,6 +15,7 @@
 #include "framework/session/tests/ApoioSessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ using fw::Variant;
 class ConfigImplantacaoSaldosTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
             "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
@@ -130,7 +130,7 @@ protected:
         return linhas;
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

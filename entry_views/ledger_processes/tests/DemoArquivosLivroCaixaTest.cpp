@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,6 @@ using fw::Variant;
 class DemoArquivosLivroCaixaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         const auto ano = fw::Data::Hoje().Ano();
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
@@ -78,7 +78,7 @@ protected:
 
     std::int64_t Contar(const std::string& sql) { return fw::ExecutarSQL(con, sql)->Valor(0, 0).AsInt64(); }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

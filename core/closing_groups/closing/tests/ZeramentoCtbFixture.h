@@ -21,6 +21,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,6 @@ const Data kBaseZeramento(2024, 12, 31);
 class ZeramentoCtbFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
         con.ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB IN (7, 8, 9)");
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES "
@@ -188,7 +188,7 @@ protected:
 
     // The variant Zerar runs.
     bool moedaFuncional = false;
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

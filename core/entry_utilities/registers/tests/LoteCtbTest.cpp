@@ -16,6 +16,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -39,7 +40,6 @@ using SaldosLoteCtbTest = std::map<std::string, std::pair<Decimal, Decimal>>;
 class LoteCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::PreencherDemoIrmaos(con);
         // Company 1 has no accounting configuration; 2 does not use lots; 3 uses them and records origins.
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         con.ExecuteDirect(
@@ -136,7 +136,7 @@ protected:
         return saldos;
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
