@@ -29,7 +29,6 @@ protected:
     void SetUp() override {
         // The entry tables come from the entries' library, loaded by this binary (see the history test).
         ASSERT_NE(fw::RegistroEsquema::Instancia().Achar("LCTOCTB"), nullptr);
-        fw::GarantirEsquema(con);
         Executar("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) "
                  "VALUES (1, 'Padrão', 1, 900)");
         Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (2, 1)");
@@ -110,7 +109,7 @@ protected:
 
     fw::TnClientDataSet& cds() { return dm.CDS(); }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();

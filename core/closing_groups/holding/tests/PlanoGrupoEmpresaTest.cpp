@@ -35,7 +35,6 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        GarantirEsquema(con);
         Sql("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO, "
             "NATUREZAGRUPO3, NATUREZAGRUPO4, NATUREZAGRUPO5, NATUREZAGRUPO6, NATUREZAGRUPO7, NATUREZAGRUPO8, "
             "NATUREZAGRUPO9) VALUES (1, 'Grupo', '9.9.99', 1, -1, 1, -1, 1, -1, 1), "
@@ -86,7 +85,7 @@ protected:
         return linhas;
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();
@@ -425,7 +424,6 @@ namespace {
 class GrupoEmpresarialTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GarantirEsquema(con);
         ExecutarSQLDireto(con,
                           "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta'), "
                           "(3, 'Gama')");
@@ -461,7 +459,7 @@ protected:
         membros.Salvar();
     }
 
-    BancoTeste banco;
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

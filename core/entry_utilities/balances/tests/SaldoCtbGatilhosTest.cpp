@@ -38,8 +38,6 @@ const char* const kTabelas[] = {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIS
 
 class SaldoCtbGatilhosTest : public ::testing::Test {
 protected:
-    void SetUp() override { fw::GarantirEsquema(*con); }
-
     void Exec(std::string_view sql, const std::vector<fw::Variant>& v = {}) { con->ExecuteDirect(sql, v); }
 
     // Every row of a stored table, as "company estab account date type [extra] D debit C credit". The
@@ -133,7 +131,7 @@ protected:
              {empresa, estab, moeda, tipo, conta, data, natureza, Decimal::Parse(valor)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     std::unique_ptr<fw::Conexao> con = banco.Conectar();
 };
 
