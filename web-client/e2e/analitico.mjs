@@ -325,21 +325,28 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha,
   }
 
   // The row whose cell of the field holds a value (or that value), selected; the grid may still be drawing
-  // the transaction just loaded, so it is looked for again for a while.
+  // the transaction just loaded, so the page is watched at every frame until such a row is there.
   async function linhaCom(page, vista, campo, valor) {
-    const linhas = vista.locator(`[data-grade-painel] .ag-row[row-index]:has(.ag-cell[col-id="${campo}"])`);
-    for (let tentativa = 0; tentativa < 40; tentativa++) {
-      for (let i = 0; i < (await linhas.count()); i++) {
-        const celula = linhas.nth(i).locator(`.ag-cell[col-id="${campo}"]`);
-        const texto = ((await celula.textContent()) ?? '').trim();
-        if (valor === undefined ? texto !== '' && texto !== '0' : texto === String(valor)) {
-          await celula.click();
-          return true;
-        }
-      }
-      await page.waitForTimeout(250);
-    }
-    return false;
+    const seletor = `[data-grade-painel] .ag-row[row-index]:has(.ag-cell[col-id="${campo}"])`;
+    const raiz = await vista.elementHandle();
+    const achada = await page
+      .waitForFunction(
+        ({ raiz, seletor, campo, valor }) => {
+          const linhas = [...raiz.querySelectorAll(seletor)];
+          const i = linhas.findIndex((linha) => {
+            const texto = (linha.querySelector(`.ag-cell[col-id="${campo}"]`)?.textContent ?? '').trim();
+            return valor === undefined ? texto !== '' && texto !== '0' : texto === String(valor);
+          });
+          return i >= 0 ? i + 1 : 0;
+        },
+        { raiz, seletor, campo, valor },
+        { polling: 'raf', timeout: 10000 },
+      )
+      .then((h) => h.jsonValue())
+      .catch(() => 0);
+    if (!achada) return false;
+    await vista.locator(seletor).nth(achada - 1).locator(`.ag-cell[col-id="${campo}"]`).click();
+    return true;
   }
 
   // An entry of the selected company on the first analytic account under one of the classifications (among the
