@@ -1,5 +1,6 @@
 #include "tests/support/BancoTeste.h"
 
+#include "framework/base/Hash.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -65,19 +66,9 @@ std::string TextoDasTabelas(const std::vector<TabelaDef>& tabelas) {
     return t;
 }
 
-// FNV-1a: a key for a map, not a security measure.
-std::string Assinatura(const std::string& texto) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : texto) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return fmt::format("{:016x}_{}", h, texto.size());
-}
-
 // The key of a schema: the declared tables and the preparation's name.
 std::string ChaveModelo(const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
-    return Assinatura(TextoDasTabelas(tabelas) + (preparo ? "\nP " + preparo->nome : std::string()));
+    return Sha1Texto(TextoDasTabelas(tabelas) + (preparo ? "\nP " + preparo->nome : std::string()));
 }
 
 // What every new database of a key gets: the declared tables, then the preparation's rows.
@@ -205,7 +196,7 @@ public:
 private:
     struct Sequencia {
         std::string nome;
-        std::string valor;
+        std::int64_t valor = 0;
         bool chamada = false;
     };
     struct Modelo {
@@ -243,13 +234,13 @@ private:
         std::vector<Sequencia> lidas;
         for (auto& nome : NomesSequencias(schema)) {
             const auto v = Consulta(fmt::format("SELECT last_value, is_called FROM {}.{}", schema, nome));
-            lidas.push_back({std::move(nome), v->Valor(0, 0).AsString(), v->Valor(0, 1).AsBool()});
+            lidas.push_back({std::move(nome), v->Valor(0, 0).AsInt64(), v->Valor(0, 1).AsBool()});
         }
         return lidas;
     }
 
     void PorSequencia(const std::string& schema, const Sequencia& s) {
-        Consulta(fmt::format("SELECT setval('{}.{}', {}, {})", schema, s.nome, std::stoll(s.valor),
+        Consulta(fmt::format("SELECT setval('{}.{}', {}, {})", schema, s.nome, s.valor,
                              s.chamada ? "true" : "false"));
     }
 

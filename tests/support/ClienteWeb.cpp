@@ -1,6 +1,5 @@
 #include "tests/support/ClienteWeb.h"
 
-#include "framework/db/Esquema.h"
 #include "tests/support/DemoTeste.h"
 
 #include <gtest/gtest.h>
