@@ -153,6 +153,8 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await painel('pDataLctoCtb').fill(data);
     await painel('pDataLctoCtb').press('Tab');
     verificar((await cabecalho).status() === 200, 'the header date accepted');
+    // The answer reloads the grid: rows are added once it is applied.
+    await vista.locator('form.painel-parametros:not([aria-busy])').waitFor();
     for (const [linha, campo, conta] of [
       [0, 'CONTACTBDEB', contas[0]],
       [1, 'CONTACTBCRED', contas[1]],

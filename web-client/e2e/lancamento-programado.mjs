@@ -58,6 +58,11 @@ export function registrarTestesLancamentoProgramado({ teste, verificar, url, sen
     await rateio.getByRole('button', { name: 'Atualizar', exact: true }).click();
     await leitura;
     await rateio.locator('.grade-tela:not([aria-busy])').waitFor();
+    // The grid fills its rows' cells after the read: wait until every row shows its key.
+    await page.waitForFunction(
+      (sel) => [...document.querySelectorAll(sel)].every((l) => l.querySelector('[col-id="CONTACTB"]')?.textContent.trim()),
+      'section[data-classe="TVornDMTabelaLctoProgEspecCentroCusto"] .grade-tela .ag-row[row-index]',
+    );
     return rateio.locator('.grade-tela .ag-row[row-index]').evaluateAll((linhas) =>
       linhas
         .map((l) => Object.fromEntries(['SEQUENCIA', 'CONTACTB', 'CODIGOCENTROCUSTO', 'PERCENTUAL'].map((c) => [c, l.querySelector(`[col-id="${c}"]`)?.textContent.trim()])))

@@ -181,6 +181,7 @@ export class VistaProcesso implements Vista {
   private perguntaMostrada = -1;
   private grades: { destroy(): void }[] = [];
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
+  private pedidosParametros = 0;
   private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
   private readonly cancelarBtn = h('button', { type: 'button', disabled: true }, 'Cancelar execução');
   private readonly progresso = h('progress', { max: 100, value: 0, 'aria-label': 'Progresso' });
@@ -283,15 +284,21 @@ export class VistaProcesso implements Vista {
     this.painelEl.addEventListener('change', () => void this.enviarParametros());
   }
 
-  // Each change goes to the server, whose rules may enable, show or require other items.
+  // Each change goes to the server, whose rules may enable, show or require other items. The panel is
+  // busy until the answer is applied: it may reload the panel's grid.
   private async enviarParametros(): Promise<void> {
     if (this.job && this.executarBtn.disabled) return;
     this.entradas.forEach((e) => (e.erro.textContent = ''));
+    this.pedidosParametros += 1;
+    this.painelEl.setAttribute('aria-busy', 'true');
     try {
       const painel = await this.rotas.parametros(this.valores());
       this.aplicarPainel(painel, !!this.gradePainel);
     } catch (e) {
       this.mostrarErroParametro(e, false);
+    } finally {
+      this.pedidosParametros -= 1;
+      if (!this.pedidosParametros) this.painelEl.removeAttribute('aria-busy');
     }
   }
 
