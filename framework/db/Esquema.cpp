@@ -219,11 +219,16 @@ struct ColunaBanco {
 std::vector<ColunaBanco> LerColunas(Conexao& con, const std::string& tabela) {
     std::vector<ColunaBanco> r;
     if (con.GetDialeto() == Dialeto::PostgreSQL) {
+        // From pg_catalog, in information_schema's spelling: the view costs milliseconds to plan on every
+        // call, and savers ask on every new connection.
         auto rs = con.ExecuteQuery(
-            "SELECT column_name::text, data_type::text, character_maximum_length::integer, "
-            "numeric_precision::integer, numeric_scale::integer FROM information_schema.columns "
-            "WHERE table_schema = current_schema() AND lower(table_name) = :pTabela ORDER BY "
-            "ordinal_position",
+            "SELECT a.attname::text, format_type(a.atttypid, NULL), CASE WHEN a.atttypid IN (1042, 1043) "
+            "AND a.atttypmod > 0 THEN a.atttypmod - 4 END, CASE WHEN a.atttypid = 1700 AND a.atttypmod > 0 "
+            "THEN ((a.atttypmod - 4) >> 16) & 65535 END, CASE WHEN a.atttypid = 1700 AND a.atttypmod > 0 "
+            "THEN (a.atttypmod - 4) & 65535 END FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+            "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = :pTabela AND "
+            "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY "
+            "a.attnum",
             {MinusculasAscii(tabela)});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             r.push_back({MaiusculasAscii(rs->Valor(i, 0).AsString()), TipoPostgres(*rs, i)});

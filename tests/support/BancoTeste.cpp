@@ -136,6 +136,23 @@ SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
   SELECT 'f ' || proname || ' ' || md5(prosrc) FROM pg_proc WHERE pronamespace = CAST(:pSchema AS regnamespace)
 ) s)";
 
+// The positions (from 1) of the comma-separated tables of a schema that hold rows. A table that never
+// held a row has no page on disk: only the others are looked into.
+constexpr const char* kFuncaoComLinhas = R"(
+CREATE FUNCTION pg_temp.vorn_com_linhas(esquema text, tabelas text) RETURNS SETOF integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  t record;
+  tem boolean;
+BEGIN
+  FOR t IN SELECT n.pos, c.relname FROM unnest(string_to_array(tabelas, ',')) WITH ORDINALITY AS n(nome, pos)
+             JOIN pg_class c ON c.relname = lower(n.nome) AND c.relnamespace = CAST(esquema AS regnamespace)
+            WHERE pg_relation_size(c.oid) > 0 ORDER BY n.pos LOOP
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', esquema, t.relname) INTO tem;
+    IF tem THEN RETURN NEXT t.pos; END IF;
+  END LOOP;
+END $$)";
+
 // PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
 // back as built when its structure is unchanged: the tables that hold rows emptied with triggers and
 // foreign keys off, the rows it was built with copied back from a kept copy, its sequences set back
@@ -255,18 +272,22 @@ private:
         }
     }
 
-    // The tables of the schema that hold rows, in one statement.
+    // The tables of the schema that hold rows, in one call. A function of the pool's own session looks at
+    // each table in turn: one statement naming every table costs far more to plan than to run.
     std::vector<std::string> TabelasComLinhas(const std::string& schema, const Modelo& m) {
-        std::string sql;
-        for (std::size_t i = 0; i < m.tabelas.size(); ++i) {
-            if (!sql.empty()) sql += " UNION ALL ";
-            sql += fmt::format("SELECT {} WHERE EXISTS (SELECT 1 FROM {}.{})", i, schema, m.tabelas[i]);
-        }
         std::vector<std::string> nomes;
-        if (sql.empty()) return nomes;
-        const auto linhas = Consulta(sql);
+        if (m.tabelas.empty()) return nomes;
+        if (!funcaoComLinhas_) {
+            Sql(kFuncaoComLinhas);
+            funcaoComLinhas_ = true;
+        }
+        std::string lista;
+        for (const auto& t : m.tabelas)
+            lista += (lista.empty() ? "" : ",") + t;
+        const auto linhas = ExecutarSQL(*admin_, "SELECT pg_temp.vorn_com_linhas(:pSchema, :pTabelas)",
+                                        {Variant(schema), Variant(lista)});
         for (const auto& linha : linhas->Linhas())
-            nomes.push_back(m.tabelas.at(static_cast<std::size_t>(linha.at(0).AsInt())));
+            nomes.push_back(m.tabelas.at(static_cast<std::size_t>(linha.at(0).AsInt()) - 1));
         return nomes;
     }
 
@@ -331,6 +352,8 @@ private:
 
     std::string urlBase_;
     std::unique_ptr<Conexao> admin_;
+    // Whether the session holds the function that finds the tables with rows.
+    bool funcaoComLinhas_ = false;
     std::mutex mutex_;
     std::map<std::string, Modelo> modelos_;
 };
