@@ -6,7 +6,6 @@
 #include "entries/journal/RegrasDataLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
-#include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/DescricaoTipoLancamento.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
