@@ -5,10 +5,7 @@
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/ControleTransacao.h"
-#include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/accounting/MensagensLctoCtb.h"
-#include "framework/accounting/TnUtilCtb.h"
-#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/accounting/TnUtilFCONT.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -97,20 +94,8 @@ bool TnChecagemLctoCtb::EhOptanteFCONT(int empresa, fw::Data data) {
 }
 
 TnLoteLctoCtb TnChecagemLctoCtb::PegarConfigLote() {
-    TnLoteLctoCtb lote;
-    const auto& codigo = ds_.FieldByName("CODIGOLOTECTB");
-    if (codigo.IsNull() || fw::Trim(codigo.AsString()).empty() || !config_.GetUsaLote()) return lote;
-    const auto rs = sessao_.GetConexao().ExecuteQuery(
-        "SELECT DATAINICIALLOTECTB, DATAFINALLOTECTB, SITUACAOLOTECTB, CODIGOORIGLCTOCTB FROM LOTECTB WHERE "
-        "CODIGOEMPRESA = :pEmpresa AND CODIGOLOTECTB = :pLote",
-        {fw::Variant(Empresa()), codigo.Value()});
-    if (rs->IsEmpty()) return lote;
-    lote.PertenceLote = true;
-    lote.DataInicialLote = rs->Valor(0, 0).IsNull() ? fw::Data() : rs->Valor(0, 0).AsData();
-    lote.DataFinalLote = rs->Valor(0, 1).IsNull() ? fw::Data() : rs->Valor(0, 1).AsData();
-    lote.AlteracaoLote = rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != "1";
-    lote.CodigoOrigLctoCtb = rs->Valor(0, 3).IsNull() ? std::string() : rs->Valor(0, 3).AsString();
-    return lote;
+    return TnRegrasDataLctoCtb(sessao_, config_)
+        .PegarLote(Empresa(), ds_.FieldByName("CODIGOLOTECTB").Value());
 }
 
 void TnChecagemLctoCtb::ValidarModeloIFRS() {
@@ -128,33 +113,16 @@ void TnChecagemLctoCtb::ValidarModeloIFRS() {
 }
 
 void TnChecagemLctoCtb::VerificarLimiteUsuario() {
-    auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
-    if (!limite.UsuarioLimitado()) return;
-    const auto cfg = sessao_.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(Empresa());
-    if (!cfg || !cfg->TemJanelaUsuario())
-        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
-    const fw::Data inicio = *cfg->DataInicialLctoUsu;
-    const fw::Data fim = *cfg->DataFinalLctoUsu;
-    const auto dentro = [&](fw::Data d) { return inicio <= d && d <= fim; };
-    const auto foraDaJanela = [&] {
-        return fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
-                                                      inicio.ToString(), fim.ToString()));
-    };
     const auto& campo = ds_.FieldByName("DATALCTOCTB");
-    const fw::Data atual = campo.IsNull() ? fw::Data() : campo.AsData();
-    const auto antes = ds_.State() == fw::EstadoDataSet::Insert ? fw::Variant() : campo.OldValue();
-    if (antes.IsNull()) {
-        if (!dentro(atual)) throw foraDaJanela();
-        return;
-    }
-    const fw::Data anterior = antes.AsData();
-    if (!dentro(anterior)) {
-        // An entry dated outside the window may not be moved, not even into it.
-        if (anterior == atual) throw foraDaJanela();
-        throw fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsuData),
-                                                     anterior.ToString(), inicio.ToString(), fim.ToString()));
-    }
-    if (!dentro(atual)) throw foraDaJanela();
+    TnRegrasDataLctoCtb(sessao_, config_)
+        .ValidarLimiteUsuario(Empresa(), campo.IsNull() ? fw::Data() : campo.AsData(), DataAnterior());
+}
+
+std::optional<fw::Data> TnChecagemLctoCtb::DataAnterior() const {
+    if (ds_.State() == fw::EstadoDataSet::Insert) return std::nullopt;
+    const auto antes = ds_.FieldByName("DATALCTOCTB").OldValue();
+    if (antes.IsNull()) return std::nullopt;
+    return antes.AsData();
 }
 
 bool TnChecagemLctoCtb::AlterarChaveOrigem() {

@@ -4,12 +4,14 @@
 // over another module's entry, the accounts' history group, the active history, double-entry accounts, the
 // cost-centre split of an account; and the day totals of an import.
 
+#include "entries/journal/RegrasDataLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,16 +25,6 @@ class TnClientDataSet;
 namespace vorn {
 
 class TVornConfigEmpresaLctoCtb;
-
-// The batch of the row (LOTECTB); a row without a batch, or a company without batches, belongs to none.
-struct TnLoteLctoCtb {
-    bool PertenceLote = false;
-    fw::Data DataInicialLote;
-    fw::Data DataFinalLote;
-    // False while the batch is closed (SITUACAOLOTECTB "1").
-    bool AlteracaoLote = true;
-    std::string CodigoOrigLctoCtb;
-};
 
 class TnChecagemLctoCtb {
 public:
@@ -54,6 +46,8 @@ public:
     // For a limited user, raises when the date (or, for a re-dated entry, its stored date) is outside the
     // company's user window.
     void VerificarLimiteUsuario();
+    // The stored date of the row being changed; none for a new row.
+    std::optional<fw::Data> DataAnterior() const;
     // Whether the entry of another module may become an entry of this one; raises without the right.
     bool AlterarChaveOrigem();
     // Whether the account must be posted in double entry; never in import mode.

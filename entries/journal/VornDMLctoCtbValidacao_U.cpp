@@ -3,9 +3,9 @@
 // refused row never uses one up.
 
 #include "entries/journal/EstadoExclusaoLctoCtb.h"
+#include "entries/journal/RegrasDataLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
-#include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/DescricaoTipoLancamento.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
@@ -157,31 +157,13 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
                     "LctoCtbConciliacaoBancaria");
     }
 
-    // 9. The fiscal year; a company without configuration has none.
+    // 9-11. The fiscal year, the user posting window and the period the user selected.
     auto& config = ConfigEmpresaLctoCtb();
+    TnRegrasDataLctoCtb regrasData(sessao, config);
     const auto data = DataValidacaoLctoCtb(campo("DATALCTOCTB"));
-    const auto inicioExerc = config.GetDataInicialExerc();
-    const auto fimExerc = config.GetDataFinalExerc();
-    if (inicioExerc == fw::Data())
-        throw fw::EnField("DATALCTOCTB",
-                          fmt::format(fmt::runtime(fw::msg::VornSEmpresaSemConfiguracaoCtb), empresa));
-    if (data < inicioExerc || (fimExerc != fw::Data() && data > fimExerc))
-        throw fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoExercicio),
-                                                     inicioExerc.ToString(), fimExerc.ToString()));
-
-    // 10. The user posting window.
+    regrasData.ValidarExercicio(empresa, data);
     checagem.VerificarLimiteUsuario();
-
-    // 11. The period the user selected.
-    const auto inicioSelecao = sessao.Selecao().GetParam("DataLctoCtb_MAIORIGUAL");
-    if (!inicioSelecao.IsNull()) {
-        const auto fimSelecao = sessao.Selecao().GetParam("DataLctoCtb_MENORIGUAL");
-        const auto inicio = inicioSelecao.AsData();
-        const auto fim = fimSelecao.IsNull() ? fw::Data() : fimSelecao.AsData();
-        if (data < inicio || (!fimSelecao.IsNull() && data > fim))
-            throw fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaSelecao),
-                                                         inicio.ToString(), fim.ToString()));
-    }
+    regrasData.ValidarSelecao(data);
 
     // 12-13. Each side names an analytic account of the chart.
     const auto tipoConta = [&](std::int64_t conta) {
@@ -213,18 +195,8 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
         throw fw::EnField("VALORLCTOCTB", std::string(fw::msg::VornSLctoDebCredZerado));
 
     // 17. The batch: its period, its origin and whether it still takes entries.
-    const auto lote = checagem.PegarConfigLote();
-    if (lote.PertenceLote) {
-        if (data < lote.DataInicialLote || data > lote.DataFinalLote)
-            throw fw::EnField("DATALCTOCTB",
-                              fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteLote),
-                                          lote.DataInicialLote.ToString(), lote.DataFinalLote.ToString()));
-        if (config.GetUsaOrigemLctoCtb() && !lote.CodigoOrigLctoCtb.empty() &&
-            campo("CODIGOORIGLCTOCTB").AsString() != lote.CodigoOrigLctoCtb)
-            throw fw::EnField("CODIGOLOTECTB", std::string(fw::msg::VornSOrigemNaoConfereComLote));
-        if (!lote.AlteracaoLote && !importacao)
-            throw fw::EnField("CODIGOLOTECTB", std::string(fw::msg::VornSLoteFechadoNaoPermiteAlteracao));
-    }
+    regrasData.ValidarLote(checagem.PegarConfigLote(), data, campo("CODIGOORIGLCTOCTB").AsString(),
+                           importacao);
 
     // 18. An entry another module made becomes this module's when changed here.
     const auto origem = campo("CODIGOORIGLCTOCTB").AsString();
@@ -279,23 +251,17 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     }
 
     // 22. An IFRS adopter: adoption date, period status, accounts' control type and the transaction's types.
-    if (!importacao && telaConfiguravel && optanteIFRS) {
-        auto& exercicio = sessao.Servico<fw::TControleExercicioSocialCtb>();
-        exercicio.SetCodigoEmpresa(empresa);
-        exercicio.SetData(data);
+    // The period status holds on every road; the other checks are the screen's.
+    const bool telaIFRS = !importacao && telaConfiguravel && optanteIFRS;
+    if (telaIFRS) {
         auto& ifrs = fw::ControleOpcaoIFRS(sessao);
         ifrs.SetCodigoEmpresa(empresa);
         if (ifrs.GetDATAOPCAO() != data && origem == "AI")
             throw fw::EnField("DATALCTOCTB", "Para origem do lançamento do tipo 'AI'(Adoção IFRS), a data do "
                                              "lançamento deve ser igual a data de opção do IFRS!");
-        const int situacao = exercicio.GetSituacaoExercicio();
-        if (situacao == static_cast<int>(fw::SituacaoExercicio::Fechado))
-            throw fw::EnField("DATALCTOCTB",
-                              "Não são permitidos lançamentos/alterações em período já fechados.");
-        if (situacao == static_cast<int>(fw::SituacaoExercicio::Reelaborado) && origem != "AA")
-            throw fw::EnField(
-                "CODIGOORIGLCTOCTB",
-                "Em períodos Reelaborados, só são permitidos lançamentos com Origem igual a 'AA'.");
+    }
+    if (optanteIFRS) regrasData.ValidarSituacaoExercicio(empresa, data, checagem.DataAnterior(), origem);
+    if (telaIFRS) {
         struct Controle {
             const char* tipo;
             const char* nome;

@@ -6,6 +6,7 @@
 #include "framework/db/RotinasSQL.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -29,6 +30,9 @@ public:
     virtual std::string MontarFiltro(const std::string& prefixo, fw::Valores& valores) const;
     // Changes the entries of the current pair; counts and errors go under the pair's node.
     virtual void Executar() = 0;
+    // Why an entry of the current pair may not be changed as asked, naming it; none when every entry may.
+    // The process asks every pair before it changes any.
+    virtual std::optional<std::string> RecusaAlteracao() { return std::nullopt; }
 
     // "company;establishment": the id of the pair's message node.
     std::string GetIdentificacaoPai() const;

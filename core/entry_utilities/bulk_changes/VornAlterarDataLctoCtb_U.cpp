@@ -1,5 +1,6 @@
 #include "core/entry_utilities/bulk_changes/VornAlterarDataLctoCtb_U.h"
 
+#include "core/entry_utilities/bulk_changes/ConferenciaDataLctoCtb.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "framework/db/Conexao.h"
 #include "framework/messages/ControleMensagem.h"
@@ -10,9 +11,8 @@
 
 namespace vorn {
 
-void TVornAlterarDataLctoCtb::Executar() {
-    auto& con = FSessao.GetConexao();
-    fw::Valores valores{fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)};
+std::string TVornAlterarDataLctoCtb::ConsultaChaves(fw::Valores& valores) const {
+    valores = {fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)};
     std::string consulta =
         "select LC.CODIGOEMPRESA, LC.CHAVELCTOCTB from LCTOCTB LC where LC.CODIGOEMPRESA = "
         ":pCodigoEmpresa and LC.CODIGOESTAB = :pCodigoEstab";
@@ -20,7 +20,24 @@ void TVornAlterarDataLctoCtb::Executar() {
         consulta += " and LC.DATALCTOCTB = :pDataAtual";
         valores.emplace_back(FDataAtual);
     }
-    consulta += MontarFiltro("LC.", valores);
+    return consulta + MontarFiltro("LC.", valores);
+}
+
+std::optional<std::string> TVornAlterarDataLctoCtb::RecusaAlteracao() {
+    auto& con = FSessao.GetConexao();
+    fw::Valores valores;
+    const auto consulta = ConsultaChaves(valores);
+    // The key set lives in a transaction of its own, which writes nothing.
+    fw::Transacao transacao(con);
+    TConjuntoChavesLctoCtb chaves{con};
+    chaves.AcrescentarConsulta(consulta, valores);
+    return RecusaNovaDataLctoCtb(FSessao, chaves, FNovaData);
+}
+
+void TVornAlterarDataLctoCtb::Executar() {
+    auto& con = FSessao.GetConexao();
+    fw::Valores valores;
+    const auto consulta = ConsultaChaves(valores);
     fw::Transacao transacao(con);
     TConjuntoChavesLctoCtb chaves{con};
     FProgresso.Iniciar(chaves.AcrescentarConsulta(consulta, valores), "Alterando datas dos lançamentos...");

@@ -10,6 +10,12 @@ class TVornAlterarDataLctoCtb : public TnAlterarDadosLctoCtb {
 public:
     using TnAlterarDadosLctoCtb::TnAlterarDadosLctoCtb;
     void Executar() override;
+    // The entries' own date rules, each selected entry taking the new date.
+    std::optional<std::string> RecusaAlteracao() override;
+
+private:
+    // The query of the pair's selected keys; its values go into `valores`.
+    std::string ConsultaChaves(fw::Valores& valores) const;
 };
 
 } // namespace vorn

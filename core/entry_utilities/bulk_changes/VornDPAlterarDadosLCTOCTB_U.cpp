@@ -177,11 +177,8 @@ std::unique_ptr<TnAlterarDadosLctoCtb> TVornDPAlterarDadosLCTOCTB::CriarAlteraca
 }
 
 std::string TVornDPAlterarDadosLCTOCTB::VerificarPeriodo(int empresa) const {
-    if (FAlterarCampo == 0) {
-        auto recusa = fw::VerificarPeriodoUsuario(empresa, FDataAtual, FDataAtual);
-        if (recusa.empty()) recusa = fw::VerificarPeriodoUsuario(empresa, FNovaData, FNovaData);
-        return recusa;
-    }
+    // The date change checks the posting window on each entry, with the entries' other date rules.
+    if (FAlterarCampo == 0) return {};
     return fw::VerificarPeriodoUsuario(empresa, FDataInicial, FDataFinal);
 }
 
@@ -215,6 +212,13 @@ void TVornDPAlterarDadosLCTOCTB::ExecutarProcesso() {
     auto alteracao = CriarAlteracao();
     auto& mensagens = ControleMensagem();
     fw::Transacao transacao(con);
+    // Every pair is asked before any is changed: one entry that may not be changed refuses the whole run.
+    for (const auto& par : pares) {
+        sessao.ExigirEmpresa(par.empresa);
+        alteracao->FCodigoEmpresa = par.empresa;
+        alteracao->FCodigoEstab = par.estab;
+        if (const auto recusa = alteracao->RecusaAlteracao()) throw fw::EnParam("pNovaData", *recusa);
+    }
     Progresso().Iniciar(static_cast<std::int64_t>(pares.size()), "Alterando lançamentos...");
     for (const auto& par : pares) {
         const auto id = fmt::format("{};{}", par.empresa, par.estab);

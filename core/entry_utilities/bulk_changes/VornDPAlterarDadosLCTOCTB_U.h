@@ -2,7 +2,8 @@
 // "Alterar Dados Lançamento Contábil": changes one field of many journal entries (the date, the history code
 // or a text in the complement) for every chosen company and establishment. One transaction for the run and a
 // savepoint per pair: a pair that fails rolls back alone and the next one runs. Each pair's work is done by
-// the strategy of the chosen field, with set-based statements.
+// the strategy of the chosen field, with set-based statements. An entry the strategy may not change as asked
+// (the date change: the entries' own date rules) refuses the whole run before any pair is changed.
 
 #include "core/entry_utilities/bulk_changes/VornAlterarDadosLctoCtb_U.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -22,7 +23,7 @@ protected:
 
 private:
     std::unique_ptr<TnAlterarDadosLctoCtb> CriarAlteracao();
-    // The posting-window refusal for the company, or empty.
+    // The posting-window refusal of the history and complement changes for the company, or empty.
     std::string VerificarPeriodo(int empresa) const;
 
     int FAlterarCampo = 0;

@@ -1,5 +1,6 @@
 #include "core/entry_utilities/bulk_changes/VornDPAlterarDataLctoCtb_U.h"
 
+#include "core/entry_utilities/bulk_changes/ConferenciaDataLctoCtb.h"
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
@@ -17,6 +18,8 @@ namespace vorn {
 namespace {
 
 constexpr const char* kClasseDPAlterarDataLctoCtb = "TVornDPAlterarDataLctoCtb";
+constexpr std::string_view VornSNenhumLctoAlterarData =
+    "Nenhum lançamento contábil encontrado para alterar a data.";
 
 const fw::DeclaracaoProcesso kDeclDPAlterarDataLctoCtb{
     .caption = "Alterar Data dos Lançamentos Contábeis",
@@ -108,8 +111,11 @@ void TVornDPAlterarDataLctoCtb::ExecutarProcesso() {
     try {
         fw::Transacao transacao(con);
         TConjuntoChavesLctoCtb chaves{con};
-        Progresso().Iniciar(chaves.AcrescentarConsulta(consulta, valores),
-                            "Alterando datas dos lançamentos...");
+        const auto selecionados = chaves.AcrescentarConsulta(consulta, valores);
+        // The whole run is refused, before anything is written, when one entry may not take the new date.
+        if (const auto recusa = RecusaNovaDataLctoCtb(sessao, chaves, *nova))
+            throw fw::EnParam("pNovaData", *recusa);
+        Progresso().Iniciar(selecionados, "Alterando datas dos lançamentos...");
         const fw::Valores novos{fw::Variant(*nova), fw::Variant(fw::DataHora::Agora())};
         contabeis = con.ExecuteDirect(
             "update LCTOCTB set DATALCTOCTB = :pNovaData, DATAHORALCTOCTB = :pAgora where " +
@@ -123,12 +129,19 @@ void TVornDPAlterarDataLctoCtb::ExecutarProcesso() {
                           {novos[0]});
         Progresso().Avancar(contabeis);
         transacao.Confirmar();
+    } catch (const fw::EnParam&) {
+        throw;
     } catch (const std::exception& e) {
         Msg(fw::TipoMensagem::Erro, std::string("Operação cancelada! ") + e.what());
         throw;
     }
     Msg(fw::TipoMensagem::Informacao2, fmt::format("Lançamentos contábeis atualizados: {}", contabeis));
     Msg(fw::TipoMensagem::Informacao2, fmt::format("Lançamentos gerenciais atualizados: {}", gerenciais));
+    // A run that moved nothing does not claim success.
+    if (contabeis == 0) {
+        Msg(fw::TipoMensagem::Aviso, std::string(VornSNenhumLctoAlterarData));
+        return;
+    }
     Msg(fw::TipoMensagem::Aviso, TextoOperacaoConcluida(fw::TempoFinal(inicio)));
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/closing_groups/closing/tests/ZeramentoCtbFixture.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "framework/accounting/ControleExercicioSocialCtb.h"
+#include "framework/dm/TnDMClientDataSet.h"
 
 namespace vorn {
 namespace {
@@ -366,6 +368,89 @@ TEST_F(ZeramentoLctoCtbTest, EmpresaForaDoPeriodoDoUsuarioDesfazTudo) {
         << p.GetMsgTreeLista().ParaTexto();
     EXPECT_TRUE(LinhasZZ(71).empty());
     EXPECT_TRUE(LinhasZZ(72).empty());
+}
+
+// What a closed year allows. The closing leaves the IFRS company's period of the base date in zeroing, which
+// still takes entries: an entry typed for 30/12 posts without a question, and the date change moves an entry
+// there. Once the period is set to closed by hand, both refuse, naming the field and the reason, and write
+// nothing.
+TEST_F(ZeramentoLctoCtbTest, AnoZeradoAceitaLancamentosAteOPeriodoSerFechado) {
+    Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, SITUACAO, CODIGOUSUARIO, "
+         "DATAHORALCTO) "
+         "VALUES (72, '2024-01-01', 1, 1, '2024-01-01 08:00:00')");
+    Lancar(72, 1, 11, 31, "10", "LS");
+    Lancar(72, 1, 11, 32, "20", "LS");
+    const auto texto = Textos(Zerar("72", 0));
+    ASSERT_EQ(LinhasZZ(72).size(), 2u) << texto;
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(72));
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 12, 31)));
+    const Data vespera(2024, 12, 30);
+    const auto digitar = [&] {
+        auto dm = fw::CriarDMNovo("TVornDMLctoCtb");
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+        tela.FetchRegistros("1 = 0");
+        auto& ds = tela.CDS();
+        ds.Append();
+        for (const auto& [campo, valor] :
+             std::vector<std::pair<const char*, Variant>>{{"CODIGOEMPRESA", Variant(72)},
+                                                          {"CODIGOESTAB", Variant(1)},
+                                                          {"DATALCTOCTB", Variant(vespera)},
+                                                          {"CONTACTBDEB", Variant(11)},
+                                                          {"CONTACTBCRED", Variant(31)},
+                                                          {"VALORLCTOCTB", Variant(fw::Decimal::Parse("5"))},
+                                                          {"CODIGOHISTCTB", Variant(7)},
+                                                          {"TIPOLANCAMENTO", Variant("LS")}})
+            ds.FieldByName(campo).SetValue(valor);
+        try {
+            ds.Post();
+            tela.Salvar();
+        } catch (const fw::EnField& e) {
+            return e.Campo() + ": " + e.what();
+        }
+        return std::string();
+    };
+    const auto moverParaVespera = [&] {
+        auto dm = fw::CriarDMNovo("TVornDPAlterarDataLctoCtb");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(
+            {{"pCodigoEmpresa", "72"}, {"pDataAtual", "10/06/2024"}, {"pNovaData", "30/12/2024"}});
+        try {
+            p.Executar();
+        } catch (const fw::EnParam& e) {
+            return e.Item() + ": " + e.what();
+        }
+        return std::string();
+    };
+    const auto naVespera = [&] {
+        return fw::TnDMSQLDataSet(con).PegarQtdRegistro("LCTOCTB", "CODIGOEMPRESA = 72 AND DATALCTOCTB = :d",
+                                                        {Variant(vespera)});
+    };
+    auto& dialogos = dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
+    const auto perguntas = dialogos.Feitas().size();
+    {
+        SCOPED_TRACE("zeroing");
+        fw::Transacao t(con);
+        EXPECT_EQ(digitar(), "");
+        EXPECT_EQ(moverParaVespera(), "");
+        EXPECT_EQ(naVespera(), 3);
+        EXPECT_EQ(dialogos.Feitas().size(), perguntas);
+        t.Desfazer();
+    }
+    // As "Status do Exercício Social" saves it.
+    Exec("UPDATE STATUSEXERCSOCIALCTB SET SITUACAO = 3 WHERE CODIGOEMPRESA = 72 AND DATAINICIAL = "
+         "'2024-01-01'");
+    fw::TControleExercicioSocialCtb::NotificarAlteracao(72);
+    {
+        SCOPED_TRACE("closed");
+        const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
+        EXPECT_EQ(digitar(), "DATALCTOCTB: " + fechado);
+        const auto primeiro = fw::TnDMSQLDataSet(con).PegarValorCampo(
+            "LCTOCTB", "MIN(CHAVELCTOCTB)", "CODIGOEMPRESA = 72 AND DATALCTOCTB = '2024-06-10'", {});
+        EXPECT_EQ(moverParaVespera(),
+                  fmt::format("pNovaData: Lançamento {} da empresa 72: {}", primeiro.AsInt64(), fechado));
+        EXPECT_EQ(naVespera(), 0);
+    }
 }
 
 } // namespace

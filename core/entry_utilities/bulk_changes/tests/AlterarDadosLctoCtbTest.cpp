@@ -6,7 +6,9 @@
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
+#include "framework/accounting/VersoesEmpresa.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -41,8 +43,12 @@ protected:
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
-        for (const char* t : {"EMPRESA", "ESTAB", "HISTORICOCTB", "LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC"})
+        for (const char* t :
+             {"EMPRESA", "ESTAB", "HISTORICOCTB", "LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "CFGEMPRESACTB"})
             con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31'), (2, '2024-01-01', '2024-12-31')");
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
         con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES "
                           "(1, 1, 'Matriz', 'MTZ'), (1, 2, 'Filial', 'FIL'), (2, 1, 'Beta', 'BTA')");
@@ -261,7 +267,7 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
     con.RollBack();
 
     // A user limited to the first half of March in company 1 and to March in company 2: moving entries to
-    // the 20th is refused for each pair of company 1; company 2 still runs.
+    // the 20th is refused for the first entry of company 1, and the whole run with it; company 2 alone runs.
     sessao.Direitos().Revogar(fw::kDireitoLctoCtb);
     sessao.Direitos().Conceder(std::string(kDireitoAlterarLctoOutroModulo));
     sessao.GetUsuario().codigo = 5;
@@ -270,11 +276,17 @@ TEST_F(AlterarDadosLctoCtbTest, NoAnOtherModulesEntriesAndTheWindowChangeNothing
         "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
         "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '2024-03-01', "
         "'2024-03-15'), (2, '2024-01-01', '2024-12-31', '2024-03-01', '2024-03-31')");
-    const auto janela = Rodar(DataAlterarDadosTest({}));
-    ASSERT_EQ(janela.size(), 4u);
-    EXPECT_EQ(janela[0].rfind("1;1 2: ", 0), 0u) << janela[0];
-    EXPECT_EQ(janela[1].rfind("1;2 2: ", 0), 0u) << janela[1];
-    EXPECT_EQ(janela[2], "2;1 1: Lançamentos contábeis atualizados: 1");
+    // As the configuration screen's save tells every session.
+    for (const int empresa : {1, 2})
+        fw::versoes_empresa::Alterada("CFGEMPRESACTB", empresa);
+    EXPECT_EQ(Rodar(DataAlterarDadosTest({})),
+              LinhasAlterarDadosTest{"pNovaData: Lançamento 1 da empresa 1: " +
+                                     fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
+                                                 "01/03/2024", "15/03/2024")});
+    EXPECT_EQ(Dias(), antes);
+    EXPECT_EQ(Rodar(DataAlterarDadosTest({{"pCodigoEmpresa", "2"}})),
+              (LinhasAlterarDadosTest{"2;1 1: Lançamentos contábeis atualizados: 1",
+                                      "2;1 1: Lançamentos gerenciais atualizados: 3"}));
     EXPECT_EQ(Dias(), Movidas({"2/1"}));
     vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);

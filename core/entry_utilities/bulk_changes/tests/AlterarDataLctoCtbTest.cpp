@@ -32,6 +32,11 @@ using TextosAlterarDataTest = std::vector<std::pair<std::string, std::string>>;
 class AlterarDataLctoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Both companies keep their books in 2024.
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31'), (2, '2024-01-01', '2024-12-31')");
         // Company 1 on 10/03: 1 and 4 in establishment 1, 2 in establishment 2, 3 another module's; 5 on
         // 11/03.
         Inserir(1, 1, "2024-03-10", 1, "LC", nullptr);
@@ -114,10 +119,13 @@ protected:
         }
         return r;
     }
+    // A run that moved nothing does not claim success.
     static std::vector<std::string> Contagens(int contabeis, int gerenciais) {
+        const std::string fim = contabeis == 0 ? "Nenhum lançamento contábil encontrado para alterar a data."
+                                               : "Operação concluída! Tempo decorrido";
         return {fmt::format("4: Lançamentos contábeis atualizados: {}", contabeis).substr(0, 40),
                 fmt::format("4: Lançamentos gerenciais atualizados: {}", gerenciais).substr(0, 40),
-                std::string("1: Operação concluída! Tempo decorrido").substr(0, 40)};
+                fmt::format("1: {}", fim.substr(0, 37)).substr(0, 40)};
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
