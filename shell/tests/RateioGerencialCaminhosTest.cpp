@@ -1,9 +1,9 @@
 // The automatic cost-centre split belongs to the entry's save, whatever road saves it. On the demonstration
 // installation company 2 distributes account 224 over three cost centres (25, 25 and 50 %): an entry saved
-// on it through the web API or the command line is stored with its three automatic lines, adding up to the
-// entry's value to the cent. A side whose line the road brings itself (typed on the browser's managerial page
-// and saved with a change of the entry) keeps it, with no automatic line beside it. Runs the program's
-// module libraries on SQLite and, with VORN_TEST_DB, PostgreSQL.
+// on it through the web API, the command line or the analytic grid the browser runs is stored with its three
+// automatic lines, adding up to the entry's value to the cent. A side whose line the road brings itself
+// (typed on the browser's managerial page and saved with a change of the entry) keeps it, with no automatic
+// line beside it. Runs the program's module libraries on SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -179,6 +179,42 @@ TEST_F(RateioGerencialCaminhosTest, CadaCaminhoGravaORateioAutomaticoDoLancament
                        "COMPLHIST=" + complemento, std::string("VALORLCTOCTB=") + kValorRateio, "--yes"});
              EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
              return ChavePeloComplemento(complemento);
+         },
+         automaticas},
+        // The analytic grid the browser runs as a job: a balanced pair of new rows in a transaction.
+        {"web: grade analítica da transação",
+         [&](const std::string&) -> std::int64_t {
+             auto con = banco_.Conectar();
+             fw::ExecutarSQLDireto(
+                 *con,
+                 "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                 "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, "
+                 "TRANSCTB) VALUES (2, 990001, 1, :d, 'LN', 5, NULL, 1, 1.00, 990001), (2, "
+                 "990002, 1, :d, 'LN', NULL, 5, 1, 1.00, 990001)",
+                 {fw::Variant(fw::Data(ano_, 6, 16))});
+             auto cliente = ClienteNaEmpresa();
+             const auto job = cliente.RodarAteConcluir("TVornDPLancamentoContabilAnalitico",
+                                                       {{"pMovimento", "1"}, {"pTransCtb", "990001"}});
+             const auto data = fmt::format("{}-06-16", ano_);
+             const auto r = cliente.Post("/api/jobs/" + job + "/results/nClientDataSet/save",
+                                         {{"linhas",
+                                           {{{"nova", true},
+                                             {"valores",
+                                              {{"DATALCTOCTB", data},
+                                               {"CONTACTBDEB", 224},
+                                               {"CODIGOHISTCTB", 1},
+                                               {"VALORLCTOCTB", "10.03"}}}},
+                                            {{"nova", true},
+                                             {"valores",
+                                              {{"DATALCTOCTB", data},
+                                               {"CONTACTBCRED", 5},
+                                               {"CODIGOHISTCTB", 1},
+                                               {"VALORLCTOCTB", "10.03"}}}}}}});
+             EXPECT_EQ(r.status, 200) << r.corpo;
+             const auto rs =
+                 fw::ExecutarSQL(*con, "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 2 AND "
+                                       "TRANSCTB = 990001 AND CONTACTBDEB = 224");
+             return rs->RecordCount() == 1 ? rs->Valor(0, 0).AsInt64() : -1;
          },
          automaticas},
         // The browser's managerial page: a line typed there is the side's own, saved with the entry's change
