@@ -597,8 +597,8 @@ void TVornDMLctoCtb::SincroCopiarDados(const fw::Alteracao& alteracao) {
 
 void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
                                            const std::optional<LinhaGravadaLctoCtb>& antiga) {
-    // The web screen splits through its own lines, except for entries of the bank reconciliation.
-    if (fw::EhHttpExe() && !FLctoGerConcBanc) return;
+    // Every road that saves an entry gets its split here: the screens, the browser, the command line, the
+    // analytic screens, imports and the posting processes.
     auto& config = *FConfigEmpresaLctoCtb;
     if (!config.GetUsaCentroCusto() || !FPodeLancarGerencial) return;
     auto& ger = GetDMLctoGer();
@@ -635,14 +635,30 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         if (conta == 0) continue;
         entrada(natureza, conta);
         const bool excluir = antiga && antiga->valor != nova.valor;
-        if (excluir || !EhImportacao() || ger.TemRateioAuto()) {
+        // A side saved with its own lines keeps them as they come: automatic lines beside them would split
+        // the value twice.
+        if ((excluir || !EhImportacao() || ger.TemRateioAuto()) && !LadoComLinhasProprias(nova, natureza)) {
             if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
             if (excluir) ger.ExcluirLctoGerAuto();
             ger.InserirLctoGerAuto();
         }
-        MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
-                                              natureza, conta);
+        // A browser asks after the save which side's page to open; only the bank reconciliation's entries
+        // open the screen from here there.
+        if (!fw::EhHttpExe() || FLctoGerConcBanc)
+            MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
+                                                  natureza, conta);
     }
+}
+
+bool TVornDMLctoCtb::LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza) {
+    // The managerial module holds what the split screen typed; the browser types on the entry's pages.
+    std::vector<TVornDMLctoGer*> modulos;
+    if (FDMLctoGer) modulos.push_back(FDMLctoGer);
+    for (auto* detalhe : Detalhes())
+        if (auto* ger = dynamic_cast<TVornDMLctoGer*>(detalhe)) modulos.push_back(ger);
+    return std::any_of(modulos.begin(), modulos.end(), [&](TVornDMLctoGer* ger) {
+        return ger->TemLinhasPropriasPendentes(nova.empresa, nova.chave, natureza);
+    });
 }
 
 void TVornDMLctoCtb::GravarAtividades(const LinhaGravadaLctoCtb& nova,

@@ -184,6 +184,8 @@ private:
     LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
     void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
                                const std::optional<LinhaGravadaLctoCtb>& antiga);
+    // The side's managerial lines wait on this module's screens to be saved with the entry.
+    bool LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza);
     void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
     // The defaults of a new row (`novaLinha`, which then counts as unchanged) or of a row being posted.
     void ConfigurarAutoValorLctoCtb(bool novaLinha);

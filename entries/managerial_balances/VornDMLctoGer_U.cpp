@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -871,6 +872,32 @@ void DescartarLinhas(fw::TnClientDataSet& ds, const std::vector<fw::Bookmark>& l
 bool TVornDMLctoGer::TemRateioAuto() {
     PegarConfigEmpresa();
     return !ParcelasVisiveis(cdsGerecialAuto_, conta_).empty();
+}
+
+bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza) {
+    auto& ds = CDS();
+    if (!ds.Active() || ds.ChangeCount() == 0) return false;
+    std::optional<std::size_t> iEmpresa, iChave, iNatureza, iOrigem;
+    std::size_t i = 0;
+    for (const auto& campo : ds.Fields()) {
+        const auto& nome = campo.Nome();
+        if (fw::MesmoTexto(nome, kEmpresaLctoGer)) iEmpresa = i;
+        if (fw::MesmoTexto(nome, kChaveLctoGer)) iChave = i;
+        if (fw::MesmoTexto(nome, kNaturLctoGer)) iNatureza = i;
+        if (fw::MesmoTexto(nome, kOrigemLctoGer)) iOrigem = i;
+        ++i;
+    }
+    if (!iEmpresa || !iChave || !iNatureza || !iOrigem) return false;
+    const auto inteiro = [](const Variant& v) { return v.IsNull() ? std::int64_t{0} : v.AsInt64(); };
+    for (const auto& alteracao : ds.Delta()) {
+        if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) continue;
+        const auto& v = alteracao.novos;
+        if (inteiro(v[*iEmpresa]) == empresa && inteiro(v[*iChave]) == chave &&
+            NaturezaValida(static_cast<int>(inteiro(v[*iNatureza]))) == NaturezaValida(natureza) &&
+            inteiro(v[*iOrigem]) != OrigemAutomatico)
+            return true;
+    }
+    return false;
 }
 
 void TVornDMLctoGer::InserirLctoGerAuto() {

@@ -109,6 +109,9 @@ public:
     void InserirLctoGerAuto();
     // Whether the current side's account has a distribution the automatic split writes.
     bool TemRateioAuto();
+    // Whether lines of an entry side wait here to be written that the automatic split did not make (typed on
+    // this screen or brought by a file): the side arrives with its own split.
+    bool TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza);
     // Deletes the automatic lines of the current side and applies.
     void ExcluirLctoGerAuto();
     // The two actions: redo the automatic lines (asking first where a person can answer), and show the

@@ -25,6 +25,7 @@ import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.m
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
+import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -441,6 +442,7 @@ registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos
 registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTestesLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesLancamentoTeclado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesRateioGerencial({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
