@@ -32,6 +32,8 @@ namespace vorn {
 namespace {
 
 constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
+// The asset control's entries name no document of their own.
+constexpr const char* kOrigemPatrimonioChecagemLctoCtb = "IM";
 
 // Account types of DEFPLANOESPEC whose accounts take entries only in double entry.
 constexpr const char* kTiposContaPartidaDobrada =
@@ -73,8 +75,7 @@ void TnChecagemLctoCtb::ValidarAlteracaoLctoCtb() {
     if (!fw::PermiteAlterarLctoContabil(sessao_, InteiroChecagemLctoCtb(ds_, "CHAVELCTOCTB"),
                                         ds_.FieldByName("CODIGOEMPRESA").AsString(),
                                         ds_.FieldByName("CODIGOESTAB").AsString(), fw::Data(), fw::Data()))
-        throw fw::ENError("Atenção: Esse lançamento já está conciliado! Para prosseguir realize a "
-                          "desconciliação acessando a rotina: Conciliar Lançamentos Contábeis!");
+        throw fw::ENError(std::string(VornSLctoConciliadoNaoAltera));
 }
 
 bool TnChecagemLctoCtb::EhOptanteIFRS(int empresa) {
@@ -108,7 +109,8 @@ TnLoteLctoCtb TnChecagemLctoCtb::PegarConfigLote() {
     lote.PertenceLote = true;
     lote.DataInicialLote = rs->Valor(0, 0).IsNull() ? fw::Data() : rs->Valor(0, 0).AsData();
     lote.DataFinalLote = rs->Valor(0, 1).IsNull() ? fw::Data() : rs->Valor(0, 1).AsData();
-    lote.AlteracaoLote = rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != "1";
+    lote.AlteracaoLote =
+        rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != kSituacaoLoteFechadoLctoCtb;
     lote.CodigoOrigLctoCtb = rs->Valor(0, 3).IsNull() ? std::string() : rs->Valor(0, 3).AsString();
     return lote;
 }
@@ -129,17 +131,11 @@ void TnChecagemLctoCtb::ValidarModeloIFRS() {
 
 void TnChecagemLctoCtb::VerificarLimiteUsuario() {
     auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
-    if (!limite.UsuarioLimitado()) return;
-    const auto cfg = sessao_.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(Empresa());
-    if (!cfg || !cfg->TemJanelaUsuario())
-        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
-    const fw::Data inicio = *cfg->DataInicialLctoUsu;
-    const fw::Data fim = *cfg->DataFinalLctoUsu;
+    if (!limite.CarregarJanelaUsuario(Empresa())) return;
+    const fw::Data inicio = *limite.GetDataInicial();
+    const fw::Data fim = *limite.GetDataFinal();
     const auto dentro = [&](fw::Data d) { return inicio <= d && d <= fim; };
-    const auto foraDaJanela = [&] {
-        return fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
-                                                      inicio.ToString(), fim.ToString()));
-    };
+    const auto foraDaJanela = [&] { return fw::EnField("DATALCTOCTB", limite.GetMsgDataForaDoLimite()); };
     const auto& campo = ds_.FieldByName("DATALCTOCTB");
     const fw::Data atual = campo.IsNull() ? fw::Data() : campo.AsData();
     const auto antes = ds_.State() == fw::EstadoDataSet::Insert ? fw::Variant() : campo.OldValue();
@@ -151,26 +147,45 @@ void TnChecagemLctoCtb::VerificarLimiteUsuario() {
     if (!dentro(anterior)) {
         // An entry dated outside the window may not be moved, not even into it.
         if (anterior == atual) throw foraDaJanela();
-        throw fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsuData),
-                                                     anterior.ToString(), inicio.ToString(), fim.ToString()));
+        throw fw::EnField("DATALCTOCTB", limite.GetMsgDataForaDoLimiteDataAnterior(anterior));
     }
     if (!dentro(atual)) throw foraDaJanela();
 }
 
+bool TnChecagemLctoCtb::EhLctoOutroModulo() const {
+    const auto& chave = ds_.FieldByName("CHAVEORIGEM");
+    return (!chave.IsNull() && !fw::Trim(chave.AsString()).empty()) ||
+           ds_.FieldByName("CODIGOORIGLCTOCTB").AsString() == kOrigemPatrimonioChecagemLctoCtb;
+}
+
+std::string TnChecagemLctoCtb::CondicaoLctoOutroModulo(std::string_view alias) {
+    return fmt::format("(coalesce(trim({0}.CHAVEORIGEM), '') <> '' or {0}.CODIGOORIGLCTOCTB = '{1}')", alias,
+                       kOrigemPatrimonioChecagemLctoCtb);
+}
+
 bool TnChecagemLctoCtb::AlterarChaveOrigem() {
-    if (sessao_.Direitos().PegarDireito(kDireitoAlterarLctoOutroModulo) !=
-        fw::TnDMDireitoUsuario::DireitoConcedido)
-        throw fw::ENError("Usuário não autorizado a alterar lançamentos oriundos de outros módulos!");
-    const auto origem = ds_.FieldByName("CODIGOORIGLCTOCTB").AsString();
+    if (!DireitoAlterarLctoOutroModulo(sessao_))
+        throw fw::ENError(std::string(VornSLctoOutroModuloSemDireito));
+    return PerguntarAlterarChaveOrigem(sessao_, ds_.FieldByName("CODIGOORIGLCTOCTB").AsString(),
+                                       telaConfiguravel_);
+}
+
+bool TnChecagemLctoCtb::DireitoAlterarLctoOutroModulo(fw::Sessao& sessao) {
+    return sessao.Direitos().PegarDireito(kDireitoAlterarLctoOutroModulo) ==
+           fw::TnDMDireitoUsuario::DireitoConcedido;
+}
+
+bool TnChecagemLctoCtb::PerguntarAlterarChaveOrigem(fw::Sessao& sessao, const std::string& origem,
+                                                    bool telaConfiguravel) {
     if (origem == "CE") return true;
-    if (!telaConfiguravel_) return false;
+    if (!telaConfiguravel) return false;
     const auto nome = NomeModuloOrigemChecagemLctoCtb(origem);
     const std::string modulo = (origem == "WJ" ? "" : "módulo ") + nome;
     const auto texto = "Este lançamento contábil pertence ao " + modulo + ". " +
                        "Alterações neste lançamento, o tornará pertencente ao módulo Contabilidade. " +
                        "Isso fará com que o " + modulo + " não reconheça este " +
                        "lançamento em caso de refazer a contabilização. Deseja continuar com as alterações?";
-    fw::EscopoSessao escopo(sessao_);
+    fw::EscopoSessao escopo(sessao);
     return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                            "LctoCtbAlterarChaveOrigem") == 0;
 }
