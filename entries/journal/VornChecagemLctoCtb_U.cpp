@@ -159,8 +159,8 @@ bool TnChecagemLctoCtb::EhLctoOutroModulo() const {
 }
 
 std::string TnChecagemLctoCtb::CondicaoLctoOutroModulo(std::string_view alias) {
-    return fmt::format("(coalesce(trim({0}.CHAVEORIGEM), '') <> '' or {0}.CODIGOORIGLCTOCTB = '{1}')", alias,
-                       kOrigemPatrimonioChecagemLctoCtb);
+    // 'IM' is kOrigemPatrimonioChecagemLctoCtb, written in the text: a constant of code, never a value.
+    return fmt::format("(coalesce(trim({0}.CHAVEORIGEM), '') <> '' or {0}.CODIGOORIGLCTOCTB = 'IM')", alias);
 }
 
 bool TnChecagemLctoCtb::AlterarChaveOrigem() {
