@@ -18,7 +18,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -51,10 +50,14 @@ constexpr ConciliacaoServicoExclusaoLctoCtb kConciliacoesServicoExclusaoLctoCtb[
 constexpr const char* kLinhasServicoExclusaoLctoCtb[] = {"LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE",
                                                          "LCTOCTBQ100"};
 
-// The set form of the check below: the flags are one character.
-constexpr const char* kConciliadoConjuntoServicoExclusaoLctoCtb =
-    "(L.LCTOCONCILDEB in ('1', '2', '3', '4', '5', '6', '7', '8', '9') or "
-    "L.LCTOCONCILCRED in ('1', '2', '3', '4', '5', '6', '7', '8', '9'))";
+// The flags that say reconciled in SQL, the set form of ConciliadoServicoExclusaoLctoCtb: a flag is one
+// character.
+constexpr const char* kDigitosConciliadoServicoExclusaoLctoCtb =
+    "('1', '2', '3', '4', '5', '6', '7', '8', '9')";
+std::string ConciliadoConjuntoServicoExclusaoLctoCtb() {
+    return fmt::format("(L.LCTOCONCILDEB in {0} or L.LCTOCONCILCRED in {0})",
+                       kDigitosConciliadoServicoExclusaoLctoCtb);
+}
 
 // The set that the checks of one entry, or of what goes with it, build: apart from the caller's sets.
 constexpr std::string_view kTabelaChecagemServicoExclusaoLctoCtb = "VORN_TMP_CHECAGEMLCTOCTB";
@@ -62,8 +65,9 @@ constexpr std::string_view kTabelaChecagemServicoExclusaoLctoCtb = "VORN_TMP_CHE
 constexpr const char* kLctosServicoExclusaoLctoCtb =
     "from {0} K join LCTOCTB L on L.CODIGOEMPRESA = K.CODIGOEMPRESA and L.CHAVELCTOCTB = K.CHAVELCTOCTB";
 
-TChaveLctoCtb ChaveServicoExclusaoLctoCtb(const std::vector<fw::Variant>& linha, std::size_t primeira = 0) {
-    return {static_cast<int>(linha[primeira].AsInt64()), linha[primeira + 1].AsInt64()};
+// The key in the first two columns of a row read.
+TChaveLctoCtb ChaveServicoExclusaoLctoCtb(const std::vector<fw::Variant>& linha) {
+    return {static_cast<int>(linha[0].AsInt64()), linha[1].AsInt64()};
 }
 
 // A side is reconciled when its flag reads as a number other than 0.
@@ -199,7 +203,7 @@ TnServicoExclusaoLctoCtb::RecusarConciliado(const TConjuntoChavesLctoCtb& chaves
         valores.emplace_back(flag);
     }
     const auto lado = [&](const char* coluna) {
-        return fmt::format("({0} in ('1', '2', '3', '4', '5', '6', '7', '8', '9'){1})", coluna,
+        return fmt::format("({0} in {1}{2})", coluna, kDigitosConciliadoServicoExclusaoLctoCtb,
                            fmt::format(fmt::runtime(outroFlag), coluna));
     };
     std::string ligado;
@@ -438,7 +442,7 @@ void TnServicoExclusaoLctoCtb::DesfazerConciliacaoConjunto(const TConjuntoChaves
                                                            const std::string& flag) {
     auto& con = sessao_.GetConexao();
     fw::Valores valores{fw::Variant(kLinhaAbertaServicoExclusaoLctoCtb)};
-    std::string conciliado = kConciliadoConjuntoServicoExclusaoLctoCtb;
+    std::string conciliado = ConciliadoConjuntoServicoExclusaoLctoCtb();
     if (!flag.empty()) {
         conciliado = "(L.LCTOCONCILDEB = :pFlag or L.LCTOCONCILCRED = :pFlag)";
         valores.emplace_back(flag);
