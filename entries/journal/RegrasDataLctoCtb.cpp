@@ -30,25 +30,16 @@ void TnRegrasDataLctoCtb::ValidarExercicio(int empresa, fw::Data data) {
 
 void TnRegrasDataLctoCtb::ValidarLimiteUsuario(int empresa, fw::Data data, std::optional<fw::Data> anterior) {
     auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
-    if (!limite.UsuarioLimitado()) return;
-    const auto cfg = sessao_.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(empresa);
-    if (!cfg || !cfg->TemJanelaUsuario())
-        throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
-    const fw::Data inicio = *cfg->DataInicialLctoUsu;
-    const fw::Data fim = *cfg->DataFinalLctoUsu;
-    const auto dentro = [&](fw::Data d) { return inicio <= d && d <= fim; };
-    const auto foraDaJanela = [&] {
-        return fw::EnField("DATALCTOCTB", fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
-                                                      inicio.ToString(), fim.ToString()));
+    if (!limite.CarregarJanelaUsuario(empresa)) return;
+    const auto dentro = [&](fw::Data d) {
+        return *limite.GetDataInicial() <= d && d <= *limite.GetDataFinal();
     };
     if (anterior && !dentro(*anterior)) {
         // An entry dated outside the window may not be moved, not even into it.
-        if (*anterior == data) throw foraDaJanela();
-        throw fw::EnField("DATALCTOCTB",
-                          fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsuData),
-                                      anterior->ToString(), inicio.ToString(), fim.ToString()));
+        if (*anterior == data) throw fw::EnField("DATALCTOCTB", limite.GetMsgDataForaDoLimite());
+        throw fw::EnField("DATALCTOCTB", limite.GetMsgDataForaDoLimiteDataAnterior(*anterior));
     }
-    if (!dentro(data)) throw foraDaJanela();
+    if (!dentro(data)) throw fw::EnField("DATALCTOCTB", limite.GetMsgDataForaDoLimite());
 }
 
 void TnRegrasDataLctoCtb::ValidarSelecao(fw::Data data) {

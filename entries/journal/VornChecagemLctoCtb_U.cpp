@@ -29,6 +29,8 @@ namespace vorn {
 namespace {
 
 constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
+// The asset control's entries name no document of their own.
+constexpr const char* kOrigemPatrimonioChecagemLctoCtb = "IM";
 
 // Account types of DEFPLANOESPEC whose accounts take entries only in double entry.
 constexpr const char* kTiposContaPartidaDobrada =
@@ -70,8 +72,7 @@ void TnChecagemLctoCtb::ValidarAlteracaoLctoCtb() {
     if (!fw::PermiteAlterarLctoContabil(sessao_, InteiroChecagemLctoCtb(ds_, "CHAVELCTOCTB"),
                                         ds_.FieldByName("CODIGOEMPRESA").AsString(),
                                         ds_.FieldByName("CODIGOESTAB").AsString(), fw::Data(), fw::Data()))
-        throw fw::ENError("Atenção: Esse lançamento já está conciliado! Para prosseguir realize a "
-                          "desconciliação acessando a rotina: Conciliar Lançamentos Contábeis!");
+        throw fw::ENError(std::string(VornSLctoConciliadoNaoAltera));
 }
 
 bool TnChecagemLctoCtb::EhOptanteIFRS(int empresa) {
@@ -125,20 +126,40 @@ std::optional<fw::Data> TnChecagemLctoCtb::DataAnterior() const {
     return antes.AsData();
 }
 
+bool TnChecagemLctoCtb::EhLctoOutroModulo() const {
+    const auto& chave = ds_.FieldByName("CHAVEORIGEM");
+    return (!chave.IsNull() && !fw::Trim(chave.AsString()).empty()) ||
+           ds_.FieldByName("CODIGOORIGLCTOCTB").AsString() == kOrigemPatrimonioChecagemLctoCtb;
+}
+
+std::string TnChecagemLctoCtb::CondicaoLctoOutroModulo(std::string_view alias) {
+    // 'IM' is kOrigemPatrimonioChecagemLctoCtb, written in the text: a constant of code, never a value.
+    return fmt::format("(coalesce(trim({0}.CHAVEORIGEM), '') <> '' or {0}.CODIGOORIGLCTOCTB = 'IM')", alias);
+}
+
 bool TnChecagemLctoCtb::AlterarChaveOrigem() {
-    if (sessao_.Direitos().PegarDireito(kDireitoAlterarLctoOutroModulo) !=
-        fw::TnDMDireitoUsuario::DireitoConcedido)
-        throw fw::ENError("Usuário não autorizado a alterar lançamentos oriundos de outros módulos!");
-    const auto origem = ds_.FieldByName("CODIGOORIGLCTOCTB").AsString();
+    if (!DireitoAlterarLctoOutroModulo(sessao_))
+        throw fw::ENError(std::string(VornSLctoOutroModuloSemDireito));
+    return PerguntarAlterarChaveOrigem(sessao_, ds_.FieldByName("CODIGOORIGLCTOCTB").AsString(),
+                                       telaConfiguravel_);
+}
+
+bool TnChecagemLctoCtb::DireitoAlterarLctoOutroModulo(fw::Sessao& sessao) {
+    return sessao.Direitos().PegarDireito(kDireitoAlterarLctoOutroModulo) ==
+           fw::TnDMDireitoUsuario::DireitoConcedido;
+}
+
+bool TnChecagemLctoCtb::PerguntarAlterarChaveOrigem(fw::Sessao& sessao, const std::string& origem,
+                                                    bool telaConfiguravel) {
     if (origem == "CE") return true;
-    if (!telaConfiguravel_) return false;
+    if (!telaConfiguravel) return false;
     const auto nome = NomeModuloOrigemChecagemLctoCtb(origem);
     const std::string modulo = (origem == "WJ" ? "" : "módulo ") + nome;
     const auto texto = "Este lançamento contábil pertence ao " + modulo + ". " +
                        "Alterações neste lançamento, o tornará pertencente ao módulo Contabilidade. " +
                        "Isso fará com que o " + modulo + " não reconheça este " +
                        "lançamento em caso de refazer a contabilização. Deseja continuar com as alterações?";
-    fw::EscopoSessao escopo(sessao_);
+    fw::EscopoSessao escopo(sessao);
     return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                            "LctoCtbAlterarChaveOrigem") == 0;
 }

@@ -26,6 +26,16 @@ namespace vorn {
 
 class TVornConfigEmpresaLctoCtb;
 
+// The refusal of a change or delete of an entry a reconciliation holds.
+inline constexpr std::string_view VornSLctoConciliadoNaoAltera =
+    "Atenção: Esse lançamento já está conciliado! Para prosseguir realize a desconciliação acessando a "
+    "rotina: Conciliar Lançamentos Contábeis!";
+// The refusal of a change or delete of another module's entry to a user without the right.
+inline constexpr std::string_view VornSLctoOutroModuloSemDireito =
+    "Usuário não autorizado a alterar lançamentos oriundos de outros módulos!";
+// LOTECTB.SITUACAOLOTECTB of a closed batch, whose entries may no longer change.
+inline constexpr std::string_view kSituacaoLoteFechadoLctoCtb = "1";
+
 class TnChecagemLctoCtb {
 public:
     // The row is the current record of `ds`; the configuration is the module's reader.
@@ -48,8 +58,19 @@ public:
     void VerificarLimiteUsuario();
     // The stored date of the row being changed; none for a new row.
     std::optional<fw::Data> DataAnterior() const;
+    // Whether the row was made by another module: it names that module's document (CHAVEORIGEM), or came
+    // from the asset control (origin "IM"), which names none.
+    bool EhLctoOutroModulo() const;
+    // The same condition on a stored row of `alias`.
+    static std::string CondicaoLctoOutroModulo(std::string_view alias);
     // Whether the entry of another module may become an entry of this one; raises without the right.
     bool AlterarChaveOrigem();
+    // Whether the user holds the right to change other modules' entries.
+    static bool DireitoAlterarLctoOutroModulo(fw::Sessao& sessao);
+    // For a user with that right: whether an entry of `origem` may become an entry of this module. "CE" needs
+    // no question; the others are asked when someone can answer, and are refused when nobody can.
+    static bool PerguntarAlterarChaveOrigem(fw::Sessao& sessao, const std::string& origem,
+                                            bool telaConfiguravel);
     // Whether the account must be posted in double entry; never in import mode.
     bool ContaDePartidaDobrada(std::int64_t conta);
     static std::string GetDescricaoTipoLancamentoConta(std::string_view tipoControle);

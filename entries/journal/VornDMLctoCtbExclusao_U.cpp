@@ -81,7 +81,9 @@ bool TVornDMLctoCtb::GetLancLCDPR() {
         {static_cast<int>(empresa.AsInt64()), chave.AsInt64()});
 }
 
-// The questions of a delete; what they decide is done when the delete is saved, all of it or nothing.
+// The checks and questions of a delete; what they decide is done when the delete is saved, all of it or
+// nothing. The checks run here, where the user can still be asked, over the entry and then over whatever
+// its group or transaction takes with it.
 void TVornDMLctoCtb::AntesDeExcluirLctoCtb() {
     GarantirGanchoGravacaoLctoCtb();
     auto& ds = CDS();
@@ -89,6 +91,9 @@ void TVornDMLctoCtb::AntesDeExcluirLctoCtb() {
     const TChaveLctoCtb lcto{static_cast<int>(ds.FieldByName("CODIGOEMPRESA").AsInt64()),
                              ds.FieldByName("CHAVELCTOCTB").AsInt64()};
     auto& estado = EstadoExclusao();
+    const TChecagemExclusaoLctoCtb checagem{.perguntar =
+                                                FControleEventosLctoCtb->PodeConfigurarVisualOrEhHttpExe()};
+    estado.servico.ChecarExclusao(lcto, checagem);
     TOpcoesExclusaoLctoCtb opcoes;
     opcoes.grupoLCDPR = estado.servico.PertenceGrupoLCDPR(lcto);
     if (opcoes.grupoLCDPR && fw::nMessageDlg(kPerguntaLCDPRExclusaoLctoCtb, fw::TipoDialogo::Confirmacao,
@@ -99,6 +104,7 @@ void TVornDMLctoCtb::AntesDeExcluirLctoCtb() {
     if (!opcoes.grupoLCDPR && GetSessao().Direitos().PegarDireito("DireitoControlaExclusaoLctosTransacao") ==
                                   fw::TnDMDireitoUsuario::DireitoConcedido)
         opcoes.transacao = VerificaDeletarLancamentosTransacao();
+    estado.servico.ChecarExclusaoAcompanhantes(lcto, opcoes, checagem);
     // Every delete answers afresh: a row deleted again after its delete was undone asks again.
     estado.exclusoes[lcto] = opcoes;
 }

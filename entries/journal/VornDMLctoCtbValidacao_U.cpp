@@ -200,7 +200,7 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
 
     // 18. An entry another module made becomes this module's when changed here.
     const auto origem = campo("CODIGOORIGLCTOCTB").AsString();
-    if ((!VazioValidacaoLctoCtb(campo("CHAVEORIGEM")) || origem == "IM") && !importacao) {
+    if (checagem.EhLctoOutroModulo() && !importacao) {
         if (!checagem.AlterarChaveOrigem()) throw fw::ENError("Alteração cancelada, registro automático!");
         campo("CHAVEORIGEM").Clear();
     }

@@ -1,11 +1,17 @@
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 
+#include "entries/journal/VornChecagemLctoCtb_U.h"
+#include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/MensagensLctoCtb.h"
+#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/LogDB.h"
 #include "framework/session/Sessao.h"
 
@@ -44,10 +50,25 @@ constexpr ConciliacaoServicoExclusaoLctoCtb kConciliacoesServicoExclusaoLctoCtb[
 constexpr const char* kLinhasServicoExclusaoLctoCtb[] = {"LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE",
                                                          "LCTOCTBQ100"};
 
-// The set form of the check below: the flags are one character.
-constexpr const char* kConciliadoConjuntoServicoExclusaoLctoCtb =
-    "(L.LCTOCONCILDEB in ('1', '2', '3', '4', '5', '6', '7', '8', '9') or "
-    "L.LCTOCONCILCRED in ('1', '2', '3', '4', '5', '6', '7', '8', '9'))";
+// The flags that say reconciled in SQL, the set form of ConciliadoServicoExclusaoLctoCtb: a flag is one
+// character.
+constexpr const char* kDigitosConciliadoServicoExclusaoLctoCtb =
+    "('1', '2', '3', '4', '5', '6', '7', '8', '9')";
+std::string ConciliadoConjuntoServicoExclusaoLctoCtb() {
+    return fmt::format("(L.LCTOCONCILDEB in {0} or L.LCTOCONCILCRED in {0})",
+                       kDigitosConciliadoServicoExclusaoLctoCtb);
+}
+
+// The set that the checks of one entry, or of what goes with it, build: apart from the caller's sets.
+constexpr std::string_view kTabelaChecagemServicoExclusaoLctoCtb = "VORN_TMP_CHECAGEMLCTOCTB";
+// The set's entries, each joined to its row L, in key order.
+constexpr const char* kLctosServicoExclusaoLctoCtb =
+    "from {0} K join LCTOCTB L on L.CODIGOEMPRESA = K.CODIGOEMPRESA and L.CHAVELCTOCTB = K.CHAVELCTOCTB";
+
+// The key in the first two columns of a row read.
+TChaveLctoCtb ChaveServicoExclusaoLctoCtb(const std::vector<fw::Variant>& linha) {
+    return {static_cast<int>(linha[0].AsInt64()), linha[1].AsInt64()};
+}
 
 // A side is reconciled when its flag reads as a number other than 0.
 bool ConciliadoServicoExclusaoLctoCtb(const fw::Variant& flag) {
@@ -129,6 +150,143 @@ std::vector<TChaveLctoCtb> TnServicoExclusaoLctoCtb::OutrosDaTransacao(TChaveLct
     return outros;
 }
 
+void TnServicoExclusaoLctoCtb::ChecarExclusao(TChaveLctoCtb lcto, const TChecagemExclusaoLctoCtb& checagem) {
+    TConjuntoChavesLctoCtb chaves{sessao_.GetConexao(), kTabelaChecagemServicoExclusaoLctoCtb};
+    chaves.Acrescentar({lcto});
+    const auto recusa = RecusarExclusao(chaves, checagem);
+    if (!recusa) return;
+    if (!recusa->campo.empty()) throw fw::EnField(recusa->campo, recusa->motivo);
+    throw fw::ENError(recusa->motivo);
+}
+
+void TnServicoExclusaoLctoCtb::ChecarExclusaoAcompanhantes(TChaveLctoCtb lcto,
+                                                           const TOpcoesExclusaoLctoCtb& opcoes,
+                                                           const TChecagemExclusaoLctoCtb& checagem) {
+    std::vector<TChaveLctoCtb> outros;
+    if (opcoes.grupoLCDPR && PertenceGrupoLCDPR(lcto))
+        outros = OutrosGrupoLCDPR(lcto);
+    else if (opcoes.transacao)
+        outros = OutrosDaTransacao(lcto);
+    if (outros.empty()) return;
+    TConjuntoChavesLctoCtb chaves{sessao_.GetConexao(), kTabelaChecagemServicoExclusaoLctoCtb};
+    chaves.Acrescentar(outros);
+    ChecarExclusaoConjunto(chaves, checagem);
+}
+
+void TnServicoExclusaoLctoCtb::ChecarExclusaoConjunto(const TConjuntoChavesLctoCtb& chaves,
+                                                      const TChecagemExclusaoLctoCtb& checagem) {
+    const auto recusa = RecusarExclusao(chaves, checagem);
+    if (recusa) throw fw::ENError(fmt::format("Lançamento {}: {}", recusa->lcto.chave, recusa->motivo));
+}
+
+// In the order of the entry module's before-delete; each check reads the whole set at once.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarExclusao(const TConjuntoChavesLctoCtb& chaves,
+                                          const TChecagemExclusaoLctoCtb& checagem) {
+    if (auto recusa = RecusarConciliado(chaves, checagem.flagConciliacao)) return recusa;
+    if (!checagem.outroModuloDoChamador)
+        if (auto recusa = RecusarOutroModulo(chaves, checagem.perguntar)) return recusa;
+    if (auto recusa = RecusarLimiteUsuario(chaves)) return recusa;
+    return RecusarLoteFechado(chaves);
+}
+
+// Held: a side flagged with a digit other than 0 (other than the flag the caller takes), or, for an entry
+// without the flag the caller takes, a relation row or a statement line that names it.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarConciliado(const TConjuntoChavesLctoCtb& chaves, const std::string& flag) {
+    fw::Valores valores;
+    std::string outroFlag, semFlag;
+    if (!flag.empty()) {
+        outroFlag = " and {0} <> :pFlag";
+        semFlag =
+            "not (coalesce(L.LCTOCONCILDEB, '') = :pFlag or coalesce(L.LCTOCONCILCRED, '') = :pFlag) and ";
+        valores.emplace_back(flag);
+    }
+    const auto lado = [&](const char* coluna) {
+        return fmt::format("({0} in {1}{2})", coluna, kDigitosConciliadoServicoExclusaoLctoCtb,
+                           fmt::format(fmt::runtime(outroFlag), coluna));
+    };
+    std::string ligado;
+    for (const auto& c : kConciliacoesServicoExclusaoLctoCtb)
+        for (const char* tabela : {c.linha, c.relacao})
+            ligado += fmt::format("{}exists (select 1 from {} C where C.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                                  "C.CHAVELCTOCTB = L.CHAVELCTOCTB)",
+                                  ligado.empty() ? "" : " or ", tabela);
+    const auto rs = sessao_.GetConexao().ExecuteQuery(
+        fmt::format("select L.CODIGOEMPRESA, L.CHAVELCTOCTB {} where {} or {} or ({}({})) order by "
+                    "L.CODIGOEMPRESA, L.CHAVELCTOCTB limit 1",
+                    fmt::format(kLctosServicoExclusaoLctoCtb, chaves.Tabela()), lado("L.LCTOCONCILDEB"),
+                    lado("L.LCTOCONCILCRED"), semFlag, ligado),
+        valores);
+    if (rs->IsEmpty()) return std::nullopt;
+    return Recusa{
+        ChaveServicoExclusaoLctoCtb(rs->Linhas().front()), {}, std::string(VornSLctoConciliadoNaoAltera)};
+}
+
+// Without the right the first such entry is refused; with it the user is asked once per origin ("CE" is
+// not asked), and a "no" refuses the first entry of that origin.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarOutroModulo(const TConjuntoChavesLctoCtb& chaves, bool perguntar) {
+    const auto rs = sessao_.GetConexao().ExecuteQuery(fmt::format(
+        "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.CODIGOORIGLCTOCTB {} where {} order by L.CODIGOEMPRESA, "
+        "L.CHAVELCTOCTB",
+        fmt::format(kLctosServicoExclusaoLctoCtb, chaves.Tabela()),
+        TnChecagemLctoCtb::CondicaoLctoOutroModulo("L")));
+    if (rs->IsEmpty()) return std::nullopt;
+    if (!TnChecagemLctoCtb::DireitoAlterarLctoOutroModulo(sessao_))
+        return Recusa{ChaveServicoExclusaoLctoCtb(rs->Linhas().front()),
+                      {},
+                      std::string(VornSLctoOutroModuloSemDireito)};
+    std::vector<std::string> perguntadas;
+    for (const auto& linha : rs->Linhas()) {
+        const auto origem = linha[2].IsNull() ? std::string() : linha[2].AsString();
+        if (std::find(perguntadas.begin(), perguntadas.end(), origem) != perguntadas.end()) continue;
+        perguntadas.push_back(origem);
+        if (!TnChecagemLctoCtb::PerguntarAlterarChaveOrigem(sessao_, origem, perguntar))
+            return Recusa{ChaveServicoExclusaoLctoCtb(linha), {}, "Exclusão cancelada!"};
+    }
+    return std::nullopt;
+}
+
+// A limited user's window is the company's: each company of the set is read once.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarLimiteUsuario(const TConjuntoChavesLctoCtb& chaves) {
+    auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
+    if (!limite.UsuarioLimitado()) return std::nullopt;
+    for (const int empresa : chaves.Empresas()) {
+        limite.CarregarJanelaUsuario(empresa);
+        const auto rs = sessao_.GetConexao().ExecuteQuery(
+            fmt::format("select L.CODIGOEMPRESA, L.CHAVELCTOCTB {} where K.CODIGOEMPRESA = :pEmpresa and "
+                        "(L.DATALCTOCTB < :pInicio or L.DATALCTOCTB > :pFim) order by L.CHAVELCTOCTB limit 1",
+                        fmt::format(kLctosServicoExclusaoLctoCtb, chaves.Tabela())),
+            {fw::Variant(empresa), fw::Variant(*limite.GetDataInicial()),
+             fw::Variant(*limite.GetDataFinal())});
+        if (!rs->IsEmpty())
+            return Recusa{ChaveServicoExclusaoLctoCtb(rs->Linhas().front()), "DATALCTOCTB",
+                          limite.GetMsgDataForaDoLimite()};
+    }
+    return std::nullopt;
+}
+
+// A batch counts where the company uses batches, as the entry's own rules read it.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarLoteFechado(const TConjuntoChavesLctoCtb& chaves) {
+    const auto rs = sessao_.GetConexao().ExecuteQuery(
+        fmt::format(
+            "select L.CODIGOEMPRESA, min(L.CHAVELCTOCTB) {} join LOTECTB B on B.CODIGOEMPRESA = "
+            "L.CODIGOEMPRESA and B.CODIGOLOTECTB = L.CODIGOLOTECTB where B.SITUACAOLOTECTB = :pFechado "
+            "group by L.CODIGOEMPRESA order by L.CODIGOEMPRESA",
+            fmt::format(kLctosServicoExclusaoLctoCtb, chaves.Tabela())),
+        {fw::Variant(std::string(kSituacaoLoteFechadoLctoCtb))});
+    for (const auto& linha : rs->Linhas()) {
+        const auto lcto = ChaveServicoExclusaoLctoCtb(linha);
+        TVornConfigEmpresaLctoCtb config{sessao_, [empresa = lcto.empresa] { return empresa; }};
+        if (config.GetUsaLote())
+            return Recusa{lcto, "CODIGOLOTECTB", std::string(fw::msg::VornSLoteFechadoNaoPermiteAlteracao)};
+    }
+    return std::nullopt;
+}
+
 void TnServicoExclusaoLctoCtb::PrepararExclusao(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes) {
     fw::Transacao transacao(sessao_.GetConexao());
     if (opcoes.grupoLCDPR && PertenceGrupoLCDPR(lcto))
@@ -140,6 +298,8 @@ void TnServicoExclusaoLctoCtb::PrepararExclusao(TChaveLctoCtb lcto, const TOpcoe
 }
 
 bool TnServicoExclusaoLctoCtb::Excluir(TChaveLctoCtb lcto, const TOpcoesExclusaoLctoCtb& opcoes) {
+    ChecarExclusao(lcto);
+    ChecarExclusaoAcompanhantes(lcto, opcoes);
     fw::Transacao transacao(sessao_.GetConexao());
     PrepararExclusao(lcto, opcoes);
     const auto excluidos = sessao_.GetConexao().ExecuteDirect(
@@ -249,6 +409,8 @@ std::int64_t TnServicoExclusaoLctoCtb::ExcluirConjunto(TConjuntoChavesLctoCtb& c
     if (opcoes.grupoLCDPR) AcrescentarGruposLCDPR(chaves);
     for (const int empresa : chaves.Empresas())
         sessao_.ExigirEmpresa(empresa);
+    ChecarExclusaoConjunto(chaves, {.flagConciliacao = opcoes.flagConciliacao,
+                                    .outroModuloDoChamador = opcoes.outroModuloDoChamador});
     DesfazerConciliacaoConjunto(chaves, opcoes.flagConciliacao);
     // The log copies the entries with their lines, so it goes before them.
     if (ArquivaExcluidos()) servicoExcluido_.InserirLctoCtbExclConjunto(chaves);
@@ -280,7 +442,7 @@ void TnServicoExclusaoLctoCtb::DesfazerConciliacaoConjunto(const TConjuntoChaves
                                                            const std::string& flag) {
     auto& con = sessao_.GetConexao();
     fw::Valores valores{fw::Variant(kLinhaAbertaServicoExclusaoLctoCtb)};
-    std::string conciliado = kConciliadoConjuntoServicoExclusaoLctoCtb;
+    std::string conciliado = ConciliadoConjuntoServicoExclusaoLctoCtb();
     if (!flag.empty()) {
         conciliado = "(L.LCTOCONCILDEB = :pFlag or L.LCTOCONCILCRED = :pFlag)";
         valores.emplace_back(flag);

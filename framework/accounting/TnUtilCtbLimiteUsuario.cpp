@@ -22,9 +22,24 @@ bool TnUtilCtbLimiteUsuario::CarregarJanela(int empresa) {
 }
 
 bool TnUtilCtbLimiteUsuario::VerificarLimiteUsuario(int empresa, int /*estab*/, Data data) {
-    if (!UsuarioLimitado()) return true;
-    if (!CarregarJanela(empresa)) throw ENError(std::string(msg::VornSPeriodoLancUsuNaoEspecificado));
+    if (!CarregarJanelaUsuario(empresa)) return true;
     return *inicio_ <= data && data <= *fim_;
+}
+
+bool TnUtilCtbLimiteUsuario::CarregarJanelaUsuario(int empresa) {
+    if (!UsuarioLimitado()) return false;
+    if (!CarregarJanela(empresa)) throw ENError(std::string(msg::VornSPeriodoLancUsuNaoEspecificado));
+    return true;
+}
+
+std::string TnUtilCtbLimiteUsuario::GetMsgDataForaDoLimite() const {
+    return fmt::format(fmt::runtime(msg::VornSDataLctoForaDoLimiteUsu), inicio_.value_or(Data()).ToString(),
+                       fim_.value_or(Data()).ToString());
+}
+
+std::string TnUtilCtbLimiteUsuario::GetMsgDataForaDoLimiteDataAnterior(Data anterior) const {
+    return fmt::format(fmt::runtime(msg::VornSDataLctoForaDoLimiteUsuData), anterior.ToString(),
+                       inicio_.value_or(Data()).ToString(), fim_.value_or(Data()).ToString());
 }
 
 std::string TnUtilCtbLimiteUsuario::VerificarPeriodoUsuario(int empresa, Data inicio, Data fim) {

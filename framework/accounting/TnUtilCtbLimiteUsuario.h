@@ -25,6 +25,13 @@ public:
     // user of a company without a window raises ENError (VornSPeriodoLancUsuNaoEspecificado). The window
     // belongs to the company: the establishment does not change it.
     bool VerificarLimiteUsuario(int empresa, int estab, Data data);
+    // Loads the company's window for a limited user and answers true; false for a user who is not limited.
+    // A limited user of a company without a window raises as VerificarLimiteUsuario does.
+    bool CarregarJanelaUsuario(int empresa);
+    // The refusal of a date outside the window last loaded, and of an entry whose stored date `anterior` is
+    // outside it (such an entry may not be moved, not even into the window).
+    std::string GetMsgDataForaDoLimite() const;
+    std::string GetMsgDataForaDoLimiteDataAnterior(Data anterior) const;
     // Empty when the user may work from `inicio` to `fim` in the company, else the refusal text.
     std::string VerificarPeriodoUsuario(int empresa, Data inicio, Data fim);
 

@@ -162,6 +162,9 @@ bool TVornDPCancelaZeramentoCtb::CancelarTipoSaldo(int empresa, bool optanteIFRS
         sp.Confirmar();
         Relatar(FQtdRegCancelados, optanteIFRS);
         return true;
+    } catch (const fw::EPerguntaSemResposta&) {
+        // A question about the closing's entries goes to whoever can answer it.
+        throw;
     } catch (const std::exception& e) {
         MsgEmpresa(fw::TipoMensagem::Erro, std::string(msg::kCancelaZeramentoErro) + e.what());
         return false;
@@ -197,7 +200,8 @@ std::string TVornDPCancelaZeramentoCtb::Condicoes(const std::string& alias, bool
     return condicao;
 }
 
-// The closing's entries go as a set, with their lines and links, in one statement per table.
+// The closing's entries go as a set, with their lines and links, in one statement per table, once the delete
+// service's checks pass over all of them (a refusal fails the company's cancellation alone).
 std::int64_t TVornDPCancelaZeramentoCtb::ExcluirLctos(int empresa, bool optanteIFRS) {
     auto& sessao = GetSessao();
     fw::Valores valores{fw::Variant(empresa), fw::Variant(FDataBase)};

@@ -208,7 +208,10 @@ std::int64_t TVornDPLimpezaLctoCtb::Limpar(const Execucao& execucao) {
     progresso.Avancar(1, fmt::format("Excluindo {} lançamentos", chaves.Quantidade()));
     TnServicoLctoCtbExcluido excluidos{sessao};
     TnServicoExclusaoLctoCtb servico{sessao, excluidos};
-    const auto quantidade = servico.ExcluirConjunto(chaves, {.flagConciliacao = "2"});
+    // Reconciled entries go only with the flag "2" (their reconciliation undone), and other modules' entries
+    // follow the run's own rule (left out without the right, with a warning): the service checks the rest.
+    const auto quantidade =
+        servico.ExcluirConjunto(chaves, {.flagConciliacao = "2", .outroModuloDoChamador = true});
     progresso.Avancar(1);
     transacao.Confirmar();
     return quantidade;

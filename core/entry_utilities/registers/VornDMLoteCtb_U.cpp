@@ -8,6 +8,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -218,9 +219,11 @@ void TVornDMLoteCtb::GarantirGanchoExclusao() {
     provider.BeforeUpdateRecord = TGanchoExclusaoLoteCtb{this, std::move(provider.BeforeUpdateRecord)};
 }
 
-// The lot's entries go as one set through the journal-entry delete service (log copy, reconciliation,
-// cost-centre and activity lines, their rural cash-book groups) in the savepoint of the lot's row: a refusal
-// or failure fails the lot's delete with nothing of it written.
+// The lot's entries go as one set through the journal-entry delete service (its checks over the whole set,
+// log copy, reconciliation, cost-centre and activity lines, their rural cash-book groups) in the savepoint of
+// the lot's row: a refusal or failure fails the lot's delete with nothing of it written. A refusal names the
+// first entry held; a question goes to the user as it came, and a database failure to the framework, which
+// shows it without the driver's text.
 void TVornDMLoteCtb::ExcluirLctosDoLote(int empresa, std::int64_t lote) {
     try {
         auto& sessao = GetSessao();
@@ -231,7 +234,11 @@ void TVornDMLoteCtb::ExcluirLctosDoLote(int empresa, std::int64_t lote) {
                                    ":pCodigoEmpresa and CODIGOLOTECTB = :pCodigoLoteCtb",
                                    {Variant(empresa), Variant(static_cast<long long>(lote))});
         servico.ExcluirConjunto(chaves, {.grupoLCDPR = true});
-    } catch (const std::exception& e) {
+    } catch (const fw::EPerguntaSemResposta&) {
+        throw;
+    } catch (const fw::EBancoDados&) {
+        throw;
+    } catch (const fw::ENError& e) {
         throw fw::ENError(std::string(msg::VornSExclusaoLoteFalhou) + "\n" + e.what());
     }
 }

@@ -2,6 +2,7 @@
 // same results as the current module on the shared rules (every case of the shared tables runs against both
 // classes), and differs where its screen behaviour does. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtbAntigo_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
@@ -311,7 +312,9 @@ TEST_P(LctoCtbRegrasComunsTest, TransacaoFechaQuandoDebitoIgualaCredito) {
     EXPECT_TRUE(dialogos_->Feitas().empty());
 }
 
-TEST_P(LctoCtbRegrasComunsTest, ExclusaoReabreCadaLinhaDeExtratoNaMesmaGravacao) {
+// A reconciled entry is not deleted: the delete is refused before anything, with the system's text; the
+// entry beside it goes.
+TEST_P(LctoCtbRegrasComunsTest, ExclusaoDeLancamentoConciliadoRecusadaSemGravarNada) {
     con.ExecuteDirect(
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
         "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, LCTOCONCILDEB, LCTOCONCILCRED) VALUES (1, 1, 1, "
@@ -333,14 +336,24 @@ TEST_P(LctoCtbRegrasComunsTest, ExclusaoReabreCadaLinhaDeExtratoNaMesmaGravacao)
     auto& dm = Abrir();
     ASSERT_TRUE(dm.CDS().Locate("CODIGOEMPRESA;CHAVELCTOCTB", {Variant(1), Variant(1)}));
     dialogos_->Responder(std::string(GetParam()) + ".ConfirmarExclusao", 0);
-    dm.CDS().Delete();
-    // Nothing is written before the save.
-    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM CONCBANCLCTOBANC"), (std::vector<std::string>{"2"}));
+    try {
+        dm.CDS().Delete();
+        ADD_FAILURE() << "deleted";
+    } catch (const fw::ENError& e) {
+        EXPECT_EQ(std::string(e.what()), VornSLctoConciliadoNaoAltera);
+    }
+    EXPECT_EQ(dm.CDS().RecordCount(), 2);
     dm.Salvar();
-    EXPECT_EQ(Linhas("SELECT CHAVELCTOCTB FROM LCTOCTB"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Linhas("SELECT CHAVELCTOCTB FROM LCTOCTB ORDER BY 1"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Linhas("SELECT SEQLCTOBANC, CONCILLCTOCTB, CHAVELCTOCTB FROM CONCBANCLCTO ORDER BY 1"),
-              (std::vector<std::string>{"1|0|-", "2|0|-"}));
-    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM CONCBANCLCTOBANC"), (std::vector<std::string>{"0"}));
+              (std::vector<std::string>{"1|1|1", "2|1|1"}));
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM CONCBANCLCTOBANC"), (std::vector<std::string>{"2"}));
+
+    ASSERT_TRUE(dm.CDS().Locate("CODIGOEMPRESA;CHAVELCTOCTB", {Variant(1), Variant(2)}));
+    dialogos_->Responder(std::string(GetParam()) + ".ConfirmarExclusao", 0);
+    dm.CDS().Delete();
+    dm.Salvar();
+    EXPECT_EQ(Linhas("SELECT CHAVELCTOCTB FROM LCTOCTB"), (std::vector<std::string>{"1"}));
 }
 
 TEST_P(LctoCtbRegrasComunsTest, SaldoGuardadoAcompanhaCadaDiaPosterior) {

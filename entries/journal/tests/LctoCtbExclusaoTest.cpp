@@ -4,11 +4,15 @@
 // transactions, all of a delete or nothing; transaction totals and re-dating. The stored balances stay
 // equal to a rebuild from the entries after each of them.
 
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbTransacao_U.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/accounting/MensagensLctoCtb.h"
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -56,6 +60,9 @@ struct LctoExclusaoTest {
     int empresa = 1;
     int estab = 1;
     const char* tipo = "LN";
+    const char* origem = nullptr;
+    const char* chaveOrigem = nullptr;
+    std::optional<int> lote = {};
 };
 
 Variant OpcionalLctoCtbExclusaoTest(const std::optional<std::int64_t>& v) {
@@ -80,12 +87,14 @@ protected:
     void Inserir(const LctoExclusaoTest& l) {
         con.ExecuteDirect(
             "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-            "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO) VALUES "
-            "(:pEmpresa, :pChave, :pEstab, :pData, :pDeb, :pCred, :pValor, :pTrans, :pConcDeb, :pConcCred, "
-            ":pTipo)",
+            "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, "
+            "CODIGOORIGLCTOCTB, CHAVEORIGEM, CODIGOLOTECTB) VALUES (:pEmpresa, :pChave, :pEstab, :pData, "
+            ":pDeb, "
+            ":pCred, :pValor, :pTrans, :pConcDeb, :pConcCred, :pTipo, :pOrigem, :pChaveOrigem, :pLote)",
             {l.empresa, static_cast<long long>(l.chave), l.estab, l.data, OpcionalLctoCtbExclusaoTest(l.deb),
              OpcionalLctoCtbExclusaoTest(l.cred), Decimal::Parse(l.valor), static_cast<long long>(l.trans),
-             l.concDeb, l.concCred, l.tipo});
+             l.concDeb, l.concCred, l.tipo, l.origem ? Variant(l.origem) : Variant(),
+             l.chaveOrigem ? Variant(l.chaveOrigem) : Variant(), l.lote ? Variant(*l.lote) : Variant()});
     }
     // A cost-centre line, an activity line, a participant row and a Q100 record of the entry.
     void Satelites(std::int64_t chave, int empresa = 1) {
@@ -112,6 +121,17 @@ protected:
     std::int64_t Contar(const std::string& tabela, const std::string& condicao = "1 = 1",
                         const fw::Valores& valores = {}) {
         return sessao.SQL().PegarQtdRegistro(tabela, condicao, valores);
+    }
+    // The refusal's text ("campo: " before it when it is on a field); empty when nothing is refused.
+    template <class F> static std::string ErroDe(F&& operacao) {
+        try {
+            operacao();
+        } catch (const fw::EnField& e) {
+            return e.Campo() + ": " + e.what();
+        } catch (const fw::ENError& e) {
+            return e.what();
+        }
+        return {};
     }
     // The entries of company 1 still there.
     ChavesLctoCtbExclusaoTest Chaves(int empresa = 1) {
@@ -230,7 +250,8 @@ protected:
     }
 };
 
-TEST_F(ConciliacaoExclusaoTest, DeletingAReconciledEntryReopensEveryLineItReconciled) {
+// The provider hook's part of a delete, for what the checks let through, reopens every line.
+TEST_F(ConciliacaoExclusaoTest, PreparingTheDeleteOfAReconciledEntryReopensEveryLineItReconciled) {
     struct Caso {
         const char* nome;
         const char* concDeb;
@@ -254,7 +275,12 @@ TEST_F(ConciliacaoExclusaoTest, DeletingAReconciledEntryReopensEveryLineItReconc
         Inserir({.chave = 2, .concDeb = "2"});
         Conciliar();
 
-        ASSERT_TRUE(servico.Excluir({1, 1}));
+        {
+            fw::Transacao transacao(con);
+            servico.PrepararExclusao({1, 1});
+            con.ExecuteDirect("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 1");
+            transacao.Confirmar();
+        }
 
         EXPECT_EQ(Chaves(), ChavesLctoCtbExclusaoTest{2});
         for (const auto& c : kConciliacoesLctoCtbExclusaoTest) {
@@ -270,6 +296,173 @@ TEST_F(ConciliacaoExclusaoTest, DeletingAReconciledEntryReopensEveryLineItReconc
             EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 2"), 2);
         }
         EsperarSaldosIguaisAoRecalculo();
+    }
+}
+
+// ---- The checks that hold a delete ----
+
+// Entry 5 is the case's, entry 3 nothing holds. Each case is deleted alone (the refusal on its field when one
+// applies) and as the set {3, 5} (the refusal naming entry 5); a refusal writes nothing, a pass deletes.
+TEST_F(ConciliacaoExclusaoTest, TheChecksHoldAnEntryAloneOrInASet) {
+    const Data dentro{2024, 3, 10}, fora{2024, 4, 5};
+    const auto janela = fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
+                                    Data(2024, 3, 1).ToString(), Data(2024, 3, 31).ToString());
+    const std::string conciliado(VornSLctoConciliadoNaoAltera);
+    const std::string semDireito(VornSLctoOutroModuloSemDireito);
+    enum class Ligacao { Nenhuma, Relacao, Linha };
+    struct Caso {
+        const char* nome;
+        LctoExclusaoTest lcto;
+        Ligacao ligacao = Ligacao::Nenhuma;
+        bool direitoOutroModulo = true;
+        bool limitado = false;
+        int resposta = -1; // to the other-module question, asked once alone and once in the set
+        TChecagemExclusaoLctoCtb checagem = {};
+        const char* campo = "";
+        std::string motivo = {}; // empty: nothing holds it
+        // The user window and UTILLOTE of company 1.
+        const char* configuracao = "'2024-03-01', '2024-03-31', '1'";
+    };
+    const std::vector<Caso> casos{
+        {.nome = "nothing holds it", .lcto = {}},
+        {.nome = "debit flagged", .lcto = {.concDeb = "1"}, .motivo = conciliado},
+        {.nome = "credit flagged with another digit", .lcto = {.concCred = "3"}, .motivo = conciliado},
+        {.nome = "a relation row, flags 0", .lcto = {}, .ligacao = Ligacao::Relacao, .motivo = conciliado},
+        {.nome = "a statement line naming it", .lcto = {}, .ligacao = Ligacao::Linha, .motivo = conciliado},
+        {.nome = "the caller takes flag 2",
+         .lcto = {.concDeb = "2"},
+         .ligacao = Ligacao::Relacao,
+         .checagem = {.flagConciliacao = "2"}},
+        {.nome = "the caller takes flag 2, the other side has 1",
+         .lcto = {.concDeb = "2", .concCred = "1"},
+         .checagem = {.flagConciliacao = "2"},
+         .motivo = conciliado},
+        {.nome = "another module's key without the right",
+         .lcto = {.origem = "FI", .chaveOrigem = "NF 9"},
+         .direitoOutroModulo = false,
+         .motivo = semDireito},
+        {.nome = "an asset entry without a key, without the right",
+         .lcto = {.origem = "IM"},
+         .direitoOutroModulo = false,
+         .motivo = semDireito},
+        {.nome = "another module's key, the user says no",
+         .lcto = {.origem = "FP", .chaveOrigem = "F1"},
+         .resposta = 1,
+         .motivo = "Exclusão cancelada!"},
+        {.nome = "another module's key, the user says yes",
+         .lcto = {.origem = "FP", .chaveOrigem = "F1"},
+         .resposta = 0},
+        {.nome = "CE needs no question", .lcto = {.origem = "CE", .chaveOrigem = "C1"}},
+        {.nome = "nobody to ask",
+         .lcto = {.origem = "FI", .chaveOrigem = "NF 9"},
+         .checagem = {.perguntar = false},
+         .motivo = "Exclusão cancelada!"},
+        {.nome = "the caller keeps its own rule for other modules",
+         .lcto = {.origem = "FI", .chaveOrigem = "NF 9"},
+         .direitoOutroModulo = false,
+         .checagem = {.outroModuloDoChamador = true}},
+        {.nome = "outside the limited user's window",
+         .lcto = {.data = fora},
+         .limitado = true,
+         .campo = "DATALCTOCTB",
+         .motivo = janela},
+        {.nome = "inside the limited user's window", .lcto = {.data = dentro}, .limitado = true},
+        {.nome = "outside the window of a user who is not limited", .lcto = {.data = fora}},
+        {.nome = "a limited user in a company without a window",
+         .lcto = {},
+         .limitado = true,
+         .motivo = std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado),
+         .configuracao = "null, null, '1'"},
+        {.nome = "a closed batch",
+         .lcto = {.lote = 9},
+         .campo = "CODIGOLOTECTB",
+         .motivo = std::string(fw::msg::VornSLoteFechadoNaoPermiteAlteracao)},
+        {.nome = "an open batch", .lcto = {.lote = 8}},
+        {.nome = "a closed batch of a company without batches",
+         .lcto = {.lote = 9},
+         .configuracao = "'2024-03-01', '2024-03-31', '0'"},
+        {.nome = "reconciled and in a closed batch: the reconciliation first",
+         .lcto = {.concDeb = "1", .lote = 9},
+         .motivo = conciliado},
+    };
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    auto& roteiro = *dialogos;
+    sessao.SetDialogos(std::move(dialogos));
+    sessao.GetUsuario().codigo = 7;
+    sessao.Direitos().SetControlaDireitos(true);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (const char* t : {"LCTOCTB", "LOTECTB", "CFGEMPRESACTB", "CONCBANCLCTO", "CONCBANCLCTOBANC"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        con.ExecuteDirect(
+            fmt::format("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                        "DATAINICIALLCTOUSU, DATAFINALLCTOUSU, UTILLOTE) VALUES (1, '2024-01-01', "
+                        "'2024-12-31', {})",
+                        caso.configuracao));
+        sessao.Servico<fw::TnUtilCtb>().LimparChaveOld();
+        con.ExecuteDirect(
+            "INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, SITUACAOLOTECTB) VALUES (1, 8, '0'), "
+            "(1, 9, '1')");
+        for (const char* d : {"DireitoAlterarLctoOutroModulo", "DireitoLctoCtb"})
+            sessao.Direitos().Conceder(d);
+        if (!caso.direitoOutroModulo) sessao.Direitos().Revogar("DireitoAlterarLctoOutroModulo");
+        if (caso.limitado) sessao.Direitos().Revogar("DireitoLctoCtb");
+        const auto preparar = [&] {
+            con.ExecuteDirect("DELETE FROM LCTOCTB");
+            con.ExecuteDirect("DELETE FROM CONCBANCLCTO");
+            con.ExecuteDirect("DELETE FROM CONCBANCLCTOBANC");
+            auto lcto = caso.lcto;
+            lcto.chave = 5;
+            Inserir(lcto);
+            Inserir({.chave = 3});
+            if (caso.ligacao == Ligacao::Relacao)
+                con.ExecuteDirect(
+                    "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                    "SEQLCTOBANC, CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, 5)");
+            if (caso.ligacao == Ligacao::Linha)
+                con.ExecuteDirect(
+                    "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                    "SEQLCTOBANC, CHAVELCTOCTB, CONCILLCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, "
+                    "5, '1')");
+        };
+        const auto perguntas = roteiro.Feitas().size();
+        const std::string esperado =
+            caso.motivo.empty() ? "" : (*caso.campo ? std::string(caso.campo) + ": " : "") + caso.motivo;
+
+        preparar();
+        if (caso.resposta >= 0) roteiro.Responder("LctoCtbAlterarChaveOrigem", caso.resposta);
+        EXPECT_EQ(ErroDe([&] {
+                      servico.ChecarExclusao({1, 5}, caso.checagem);
+                      fw::Transacao transacao(con);
+                      servico.PrepararExclusao({1, 5});
+                      con.ExecuteDirect("DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = 5");
+                      transacao.Confirmar();
+                  }),
+                  esperado);
+        EXPECT_EQ(Chaves(),
+                  (caso.motivo.empty() ? ChavesLctoCtbExclusaoTest{3} : ChavesLctoCtbExclusaoTest{3, 5}));
+
+        // A set always asks: where the entry alone had nobody to ask, the set is answered "Não".
+        const int respostaConjunto = caso.resposta >= 0 ? caso.resposta : (caso.checagem.perguntar ? -1 : 1);
+        preparar();
+        if (respostaConjunto >= 0) roteiro.Responder("LctoCtbAlterarChaveOrigem", respostaConjunto);
+        // A company without a window refuses the user, not an entry.
+        const bool semJanela = caso.motivo == fw::msg::VornSPeriodoLancUsuNaoEspecificado;
+        EXPECT_EQ(ErroDe([&] {
+                      fw::Transacao transacao(con);
+                      TConjuntoChavesLctoCtb conjunto{con};
+                      conjunto.Acrescentar({{1, 3}, {1, 5}});
+                      servico.ExcluirConjunto(conjunto,
+                                              {.flagConciliacao = caso.checagem.flagConciliacao,
+                                               .outroModuloDoChamador = caso.checagem.outroModuloDoChamador});
+                      transacao.Confirmar();
+                  }),
+                  caso.motivo.empty() || semJanela ? caso.motivo : "Lançamento 5: " + caso.motivo)
+            << "the set's refusal names the entry";
+        EXPECT_EQ(Chaves(),
+                  (caso.motivo.empty() ? ChavesLctoCtbExclusaoTest{} : ChavesLctoCtbExclusaoTest{3, 5}));
+        EXPECT_EQ(roteiro.Feitas().size() - perguntas,
+                  (caso.resposta >= 0 ? 1u : 0u) + (respostaConjunto >= 0 ? 1u : 0u));
     }
 }
 
@@ -389,6 +582,15 @@ TEST_F(LctoCtbExclusaoTest, DeletingWithTheTransactionTakesAndLogsItsOtherEntrie
 
     EXPECT_EQ(servico.OutrosDaTransacao({1, 1}), (std::vector<TChaveLctoCtb>{{1, 2}, {1, 3}}));
     EXPECT_TRUE(servico.OutrosDaTransacao({1, 5}).empty());
+    // Entry 2 of the transaction is reconciled: it holds the whole delete, named, with nothing written.
+    EXPECT_EQ(ErroDe([&] {
+                  servico.Excluir({1, 1}, {.grupoLCDPR = true, .transacao = true});
+              }),
+              "Lançamento 2: " + std::string(VornSLctoConciliadoNaoAltera));
+    EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 1);
+    con.ExecuteDirect("UPDATE LCTOCTB SET LCTOCONCILCRED = '0' WHERE CHAVELCTOCTB = 2");
+    con.ExecuteDirect("DELETE FROM CONCBANCLCTOBANC");
     ASSERT_TRUE(servico.Excluir({1, 1}, {.grupoLCDPR = true, .transacao = true}));
     ASSERT_TRUE(servico.Excluir({1, 5}, {.transacao = true}));
 
@@ -428,7 +630,13 @@ TEST_F(LctoCtbExclusaoTest, AFailureMidwayLeavesEverythingAsItWas) {
     // its reconciliation undo are done.
     con.ExecuteDirect("DROP TABLE LCTOCTBQ100");
 
-    EsperarFalhaNaTabela([&] { servico.Excluir({1, 1}, {.transacao = true}); }, "LCTOCTBQ100");
+    // The provider hook's part (the checks would hold these reconciled entries before it).
+    EsperarFalhaNaTabela(
+        [&] {
+            fw::Transacao transacao(con);
+            servico.PrepararExclusao({1, 1}, {.transacao = true});
+        },
+        "LCTOCTBQ100");
 
     EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 2, 3}));
     EXPECT_EQ(Contar("LCTOGER"), 3);
@@ -518,7 +726,7 @@ TEST_F(LctoCtbExclusaoTest, RedatingIsAllOrNothing) {
 // ---- Through the entry module, created by name ----
 
 // Company 1 keeps SPED books from 2024 and March 2024 is selected. Entries 1 to 3 form transaction 7 (a
-// debit of 30 against credits of 10 and 20), entry 4 is alone in transaction 8; entry 1 is reconciled with
+// debit of 30 against credits of 10 and 20), entry 4 is alone in transaction 8; entry 4 is reconciled with
 // a bank statement line through a relation row, and every entry has its lines.
 class ModuloExclusaoTest : public LctoCtbExclusaoTest {
 protected:
@@ -551,16 +759,16 @@ protected:
         for (const char* direito : {"DireitoControlaExclusaoLctosTransacao",
                                     "DireitoControlaLancamentoExcluido", "DireitoControleDataLctosTransacao"})
             sessao.Direitos().Revogar(direito);
-        Inserir({.chave = 1, .cred = std::nullopt, .valor = "30.00", .trans = 7, .concDeb = "2"});
+        Inserir({.chave = 1, .cred = std::nullopt, .valor = "30.00", .trans = 7});
         Inserir({.chave = 2, .deb = std::nullopt, .valor = "10.00", .trans = 7});
         Inserir({.chave = 3, .deb = std::nullopt, .valor = "20.00", .trans = 7});
-        Inserir({.chave = 4, .trans = 8});
+        Inserir({.chave = 4, .trans = 8, .concDeb = "2"});
         for (std::int64_t chave : {1, 2, 3, 4})
             Satelites(chave);
         con.ExecuteDirect("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
                           "SEQLCTOBANC, CONCILLCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, '1')");
         con.ExecuteDirect("INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                          "SEQLCTOBANC, CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, 1)");
+                          "SEQLCTOBANC, CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-10', 1, 4)");
     }
 
     // A new module on the selection, as the screens create it.
@@ -615,8 +823,9 @@ TEST_F(ModuloExclusaoTest, ADeleteAndWhatGoesWithItAreWrittenTogetherBySaving) {
 
         EXPECT_EQ(Chaves(), caso.restam);
         EXPECT_EQ(ChavesArquivadas(), caso.arquivadas);
-        EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 0);
-        EXPECT_EQ(Contar("CONCBANCLCTO", "CONCILLCTOCTB = '0'"), 1);
+        // Entry 4's reconciliation is not the delete's.
+        EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 1);
+        EXPECT_EQ(Contar("CONCBANCLCTO", "CONCILLCTOCTB = '1'"), 1);
         EXPECT_EQ(Contar("LCTOGER"), static_cast<std::int64_t>(caso.restam.size()));
         // The screen shows what is left.
         EXPECT_EQ(dm.CDS().RecordCount(), static_cast<int>(caso.restam.size()));
@@ -653,7 +862,7 @@ TEST_F(ModuloExclusaoTest, AnLcdprGroupGoesOnlyWhenTheUserConfirms) {
         Preparar();
         con.ExecuteDirect("DELETE FROM LCTOCTBRELACLCDPR");
         con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
-                          "CHAVELCTOCTBDET) VALUES (1, 4, 1, 2)");
+                          "CHAVELCTOCTBDET) VALUES (1, 3, 1, 2)");
         dialogos_->Responder("ExcluirLancamentosLCDPR", resposta);
         auto& dm = Abrir();
         Ir(dm, 2);
@@ -665,7 +874,7 @@ TEST_F(ModuloExclusaoTest, AnLcdprGroupGoesOnlyWhenTheUserConfirms) {
         }
         dm.CDS().Delete();
         dm.Salvar();
-        EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 3}));
+        EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 4}));
         EXPECT_EQ(Contar("LCTOCTBRELACLCDPR"), 0);
         EsperarSaldosIguaisAoRecalculo();
     }
@@ -816,22 +1025,23 @@ TEST_F(ModuloExclusaoTest, RedatingARowMovesItsTransactionWhenSavedAllOrNothing)
 
 class ConjuntoExclusaoTest : public ConciliacaoExclusaoTest {
 protected:
-    // Entries 1..8 of company 1 with their satellites, and entry 1 of company 2. Entry 1 (flag "2") and
-    // entry 2 (flag "1") are reconciled with statement lines (line 1 names entry 1, lines 2 and 3 are
-    // related to it, line 4 to entry 2). LCDPR groups: main 3 with details 4 and 5, main 6 with detail 7.
-    void Preparar() {
+    // Entries 1..8 of company 1 with their satellites, and entry 1 of company 2. When asked, entry 1 (flag
+    // "2") and entry 2 (flag "1") are reconciled with statement lines (line 1 names entry 1, lines 2 and 3
+    // are related to it, line 4 to entry 2). LCDPR groups: main 3 with details 4 and 5, main 6 with
+    // detail 7.
+    void Preparar(bool conciliados = true) {
         sessao.Direitos().SetControlaDireitos(true);
         sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
         for (std::int64_t chave = 1; chave <= 8; ++chave) {
             Inserir({.chave = chave,
                      .valor = chave == 8 ? "8.00" : "50.00",
-                     .concDeb = chave == 1 ? "2" : "0",
-                     .concCred = chave == 2 ? "1" : "0"});
+                     .concDeb = chave == 1 && conciliados ? "2" : "0",
+                     .concCred = chave == 2 && conciliados ? "1" : "0"});
             Satelites(chave);
         }
         Inserir({.chave = 1, .empresa = 2});
         Satelites(1, 2);
-        Conciliar();
+        if (conciliados) Conciliar();
         for (const auto& [principal, detalhe] : std::vector<std::pair<int, int>>{{3, 4}, {3, 5}, {6, 7}})
             con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
                               "CHAVELCTOCTBDET) VALUES (1, :p, 1, :d)",
@@ -872,6 +1082,7 @@ protected:
     }
 };
 
+// Without reconciled entries, which hold either delete (the set's checks are tested on their own).
 TEST_F(ConjuntoExclusaoTest, ASetEndsAsDeletingEachEntryDoes) {
     struct Caso {
         const char* nome;
@@ -889,7 +1100,7 @@ TEST_F(ConjuntoExclusaoTest, ASetEndsAsDeletingEachEntryDoes) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         con.StartTransaction();
-        Preparar();
+        Preparar(false);
         std::int64_t umAUm = 0;
         {
             fw::Transacao porLcto(con);
@@ -900,7 +1111,7 @@ TEST_F(ConjuntoExclusaoTest, ASetEndsAsDeletingEachEntryDoes) {
         con.RollBack();
 
         con.StartTransaction();
-        Preparar();
+        Preparar(false);
         std::int64_t excluidosConjunto = 0;
         {
             TConjuntoChavesLctoCtb conjunto{con};
@@ -997,7 +1208,13 @@ TEST_F(ConjuntoExclusaoTest, OnlyTheFlagAskedForUndoesReconciliation) {
     Preparar();
     TConjuntoChavesLctoCtb conjunto{con};
     conjunto.Acrescentar({{1, 1}, {1, 2}});
-    EXPECT_EQ(servico.ExcluirConjunto(conjunto, {.flagConciliacao = "2"}), 2);
+    // Entry 2 ("1") is held whatever flag the caller takes: the whole set stays.
+    const auto antes = Estado();
+    EXPECT_EQ(ErroDe([&] { servico.ExcluirConjunto(conjunto, {.flagConciliacao = "2"}); }),
+              "Lançamento 2: " + std::string(VornSLctoConciliadoNaoAltera));
+    EXPECT_EQ(Estado(), antes);
+    conjunto.Retirar("K.CHAVELCTOCTB = 2");
+    EXPECT_EQ(servico.ExcluirConjunto(conjunto, {.flagConciliacao = "2"}), 1);
     for (const auto& c : kConciliacoesLctoCtbExclusaoTest) {
         SCOPED_TRACE(c.linha);
         // Entry 1 ("2") reopens its lines; entry 2 ("1") leaves line 4 and its relation row as they were.
@@ -1005,7 +1222,7 @@ TEST_F(ConjuntoExclusaoTest, OnlyTheFlagAskedForUndoesReconciliation) {
         EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 1"), 0);
         EXPECT_EQ(Contar(c.relacao, "CHAVELCTOCTB = 2"), 2);
     }
-    EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{2, 3, 4, 5, 6, 7, 8}));
     vorn::GarantirSaldosCtbMarcados(con);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
@@ -1045,8 +1262,8 @@ TEST_F(ConjuntoExclusaoTest, AnotherCompanysEntryOrAFailureLeavesEverythingAsItW
     try {
         fw::Transacao transacao(con);
         TConjuntoChavesLctoCtb conjunto{con};
-        conjunto.Acrescentar({{1, 1}, {1, 2}, {1, 6}});
-        servico.ExcluirConjunto(conjunto, {.grupoLCDPR = true});
+        conjunto.Acrescentar({{1, 1}, {1, 6}});
+        servico.ExcluirConjunto(conjunto, {.grupoLCDPR = true, .flagConciliacao = "2"});
         ADD_FAILURE() << "no failure";
     } catch (const fw::EBancoDados&) {
     }

@@ -7,6 +7,7 @@
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -96,12 +97,14 @@ protected:
             con.ExecuteDirect("INSERT INTO LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
                               "CHAVELCTOCTBDET) VALUES (1, :p, 1, :d)",
                               {principal, detalhe});
-        // Line 1 reconciles entry 10 ("2"), line 2 entry 20 (whose flags say nothing).
-        for (const auto& [seq, chave] : std::vector<std::pair<int, int>>{{1, 10}, {2, 20}})
-            con.ExecuteDirect(
-                "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                "SEQLCTOBANC, CHAVELCTOCTB, CONCILLCTOCTB) VALUES (1, 1, 10, '2024-03-11', :s, :k, '1')",
-                {seq, chave});
+        // Line 1 reconciles entry 10 ("2").
+        Linha(1, 10);
+    }
+    void Linha(int seq, int chave) {
+        con.ExecuteDirect(
+            "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+            "SEQLCTOBANC, CHAVELCTOCTB, CONCILLCTOCTB) VALUES (1, 1, 10, '2024-03-11', :s, :k, '1')",
+            {seq, chave});
     }
     void Inserir(int empresa, const LctoLimpezaTest& l) {
         const fw::Valores chave{empresa, static_cast<long long>(l.chave)};
@@ -253,12 +256,18 @@ TEST_F(LimpezaLctoCtbTest, WhatEachFilterDeletes) {
 }
 
 TEST_F(LimpezaLctoCtbTest, OnlyLinesOfEntriesMarkedTwoAreReopened) {
+    // Line 2 names entry 20, whose flags say "0": the line holds it, and the run with it, naming it.
+    Linha(2, 20);
+    const auto antes = Estado();
+    EXPECT_EQ(Rodar(kMarcoLimpezaLctoCtbTest),
+              (std::vector<std::string>{"-: Lançamento 20: " + std::string(VornSLctoConciliadoNaoAltera),
+                                        fmt::format("0: {}", msg::VornSLimpezaErro)}));
+    EXPECT_EQ(Estado(), antes);
+    con.ExecuteDirect("DELETE FROM CONCBANCLCTO WHERE SEQLCTOBANC = 2");
     EXPECT_EQ(Rodar(kMarcoLimpezaLctoCtbTest), Sucesso(9));
     const auto estado = Estado();
-    // Line 1 (entry 10, "2") is open again; line 2 named entry 20, whose flags were "0", and is left as it
-    // was.
+    // Line 1 (entry 10, "2") is open again.
     EXPECT_NE(std::find(estado.begin(), estado.end(), "CONCBANCLCTO 1 0 -"), estado.end());
-    EXPECT_NE(std::find(estado.begin(), estado.end(), "CONCBANCLCTO 2 1 20"), estado.end());
 }
 
 TEST_F(LimpezaLctoCtbTest, OtherModulesEntriesStayWithoutTheRight) {

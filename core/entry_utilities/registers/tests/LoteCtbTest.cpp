@@ -5,8 +5,10 @@
 #include "core/entry_utilities/registers/MensagensLoteCtb.h"
 #include "core/entry_utilities/registers/VornDMLoteCtb_U.h"
 #include "core/entry_utilities/registers/VornDPLoteCtbLctos_U.h"
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -408,6 +410,8 @@ TEST_F(LoteCtbTest, DeletingALotDeletesItsEntriesAllOrNothing) {
         try {
             ds.Delete();
             dynamic_cast<TVornDMLoteCtb&>(*dm).Salvar();
+        } catch (const fw::EBancoDados&) {
+            return "database";
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -437,15 +441,44 @@ TEST_F(LoteCtbTest, DeletingALotDeletesItsEntriesAllOrNothing) {
         con.ExecuteDirect("CREATE TRIGGER T_FALHA_LOTECTBTEST BEFORE DELETE ON LCTOCTB WHEN "
                           "OLD.CHAVELCTOCTB = 2250 BEGIN SELECT RAISE(ABORT, 'falha forçada'); END");
     }
+    // It reaches the framework as the database's failure, which it shows without the driver's text.
     const auto erro = excluir(2);
-    EXPECT_EQ(erro.rfind(std::string(msg::VornSExclusaoLoteFalhou) + "\n", 0), 0u) << erro;
-    EXPECT_NE(erro.find("falha forçada"), std::string::npos) << erro;
+    EXPECT_EQ(erro, "database");
     EXPECT_EQ(Contar("LOTECTB", "CODIGOLOTECTB = 2"), 1);
     EXPECT_EQ(Contar("LCTOCTB", "CODIGOLOTECTB = 2"), kQuantidade);
     EXPECT_EQ(Contar("LCTOGER"), kQuantidade);
     EXPECT_EQ(Contar("LCTOATIVDIFERENC"), kQuantidade);
     EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), kQuantidade);
     EXPECT_EQ(Guardados(), Reconstruidos());
+}
+
+// One held entry keeps the lot and every entry of it; the refusal names the first held, by key.
+TEST_F(LoteCtbTest, AHeldEntryKeepsTheWholeLot) {
+    InserirLote(1, 1);
+    for (std::int64_t chave : {1001, 1002, 1003})
+        InserirLcto(1, chave, 1, "10.00");
+    for (std::int64_t chave : {1003, 1002})
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+            "SEQLCTOBANC, CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-10', :s, :k)",
+            {Variant(static_cast<long long>(chave)), Variant(static_cast<long long>(chave))});
+    auto dm = AbrirLotes(1);
+    auto& ds = Dados(dm);
+    ASSERT_TRUE(Localizar(ds, 1));
+    dialogos_->Responder("TVornDMLoteCtb.ConfirmarExclusao", 0);
+    std::string erro;
+    try {
+        ds.Delete();
+        dynamic_cast<TVornDMLoteCtb&>(*dm).Salvar();
+    } catch (const fw::ENError& e) {
+        erro = e.what();
+    }
+    EXPECT_EQ(erro, std::string(msg::VornSExclusaoLoteFalhou) +
+                        "\nLançamento 1002: " + std::string(VornSLctoConciliadoNaoAltera));
+    EXPECT_EQ(Contar("LOTECTB", "CODIGOLOTECTB = 1"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "CODIGOLOTECTB = 1"), 3);
+    EXPECT_EQ(Contar("CONCBANCLCTOBANC"), 2);
 }
 
 } // namespace
