@@ -231,12 +231,25 @@ void ConferirTipoInformado(const Variant& v, TipoCampo tipo, const std::string& 
                               booleano ? (*v.Get<bool>() ? "true" : "false") : v.AsString(), esperado));
 }
 
+// SQLite would store these bytes raw; PostgreSQL refuses the statement, and with it a whole import.
+void ConferirTextoInformado(const Variant& v, const std::string& campo, const std::string& rotulo) {
+    const auto* texto = v.Get<std::string>();
+    if (!texto) return;
+    if (texto->find('\0') != std::string::npos)
+        throw EnField(campo,
+                      fmt::format("{}: o texto contém o caractere nulo (NUL), que não é aceito", rotulo));
+    if (!EhTextoValidoUTF8(*texto))
+        throw EnField(
+            campo, fmt::format("{}: o texto contém bytes que não formam caracteres UTF-8 válidos", rotulo));
+}
+
 } // namespace
 
 void ConferirValorInformado(const Variant& v, TipoCampo tipo, int escala, const std::string& campo,
                             const std::string& rotulo) {
     if (v.IsNull()) return;
     ConferirTipoInformado(v, tipo, campo, rotulo);
+    if (EhTipoTexto(tipo)) return ConferirTextoInformado(v, campo, rotulo);
     if (EhDecimalCampo(tipo) && escala >= 0 && escala <= Decimal::kMaxScale)
         ConferirCasasInformadas(v, escala, campo, rotulo);
     else if (EhInteiroCampo(tipo))
@@ -245,16 +258,6 @@ void ConferirValorInformado(const Variant& v, TipoCampo tipo, int escala, const 
 
 void ConferirValorGravavel(const Variant& v, TipoCampo tipo, int precisao, int escala,
                            const std::string& campo, const std::string& rotulo) {
-    if (const auto* texto = v.Get<std::string>(); texto && EhTipoTexto(tipo)) {
-        if (texto->find('\0') != std::string::npos)
-            throw EnField(campo,
-                          fmt::format("{}: o texto contém o caractere nulo (NUL), que não é aceito", rotulo));
-        if (!EhTextoValidoUTF8(*texto))
-            throw EnField(
-                campo,
-                fmt::format("{}: o texto contém bytes que não formam caracteres UTF-8 válidos", rotulo));
-        return;
-    }
     if (!EhDecimalCampo(tipo) || precisao <= 0 || escala < 0 || escala >= precisao ||
         v.Tipo() != TipoValor::Decimal)
         return;

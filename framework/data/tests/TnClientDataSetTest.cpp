@@ -509,7 +509,8 @@ TEST(TnFieldConversao, ValorQueNaoServeEhRecusadoComOCampo) {
 }
 
 // A given value (typed text, a client's JSON value, a file's column) is refused rather than rounded or
-// converted; a computed one (SetValue) is still rounded. The message names the field by its caption.
+// converted, and a given text must be UTF-8 without NUL; a computed one (SetValue) is still rounded. The
+// message names the field by its caption.
 TEST(TnFieldValorInformado, RecusadoEmVezDeArredondadoOuConvertido) {
     struct Caso {
         TipoCampo tipo;
@@ -536,6 +537,10 @@ TEST(TnFieldValorInformado, RecusadoEmVezDeArredondadoOuConvertido) {
         {TipoCampo::Smallint, true, false, ""},
         {TipoCampo::Boolean, true, false, ""},
         {TipoCampo::String, 123, false, ""},
+        {TipoCampo::String, std::string("a\0b", 3), true, "o texto contém o caractere nulo"},
+        {TipoCampo::String, std::string("a\0b", 3), false, "o texto contém o caractere nulo"},
+        {TipoCampo::Memo, std::string("a\xff"), false, "bytes que não formam caracteres UTF-8 válidos"},
+        {TipoCampo::String, std::string("ação ✓"), true, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.entrada.AsString());
@@ -567,8 +572,7 @@ TEST(TnFieldValorInformado, RecusadoEmVezDeArredondadoOuConvertido) {
     EXPECT_EQ(valor.Value().AsDecimal().ToString(), "2.50");
 }
 
-// Whoever writes, a field takes only what its column can hold: UTF-8 text without NUL, a decimal within
-// the column's precision. The value is not set.
+// Whoever writes, a decimal field takes only what its column's precision holds. The value is not set.
 TEST(TnFieldValorGravavel, TextoEFaixaDaColuna) {
     struct Caso {
         TipoCampo tipo;
@@ -576,9 +580,6 @@ TEST(TnFieldValorGravavel, TextoEFaixaDaColuna) {
         const char* motivo; // empty: taken
     };
     const std::vector<Caso> casos = {
-        {TipoCampo::String, std::string("a\0b", 3), "o texto contém o caractere nulo"},
-        {TipoCampo::Memo, std::string("a\xff"), "bytes que não formam caracteres UTF-8 válidos"},
-        {TipoCampo::String, std::string("ação ✓"), ""},
         {TipoCampo::FMTBcd, Decimal::Parse("99999999999999.99"), ""},
         {TipoCampo::FMTBcd, Decimal::Parse("-99999999999999.99"), ""},
         {TipoCampo::FMTBcd, Decimal::Parse("100000000000000"), "está fora da faixa do campo"},
