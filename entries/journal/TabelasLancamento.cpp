@@ -62,7 +62,8 @@ TabelaDef PlEspecCenCusLancamento() {
 
 static const RegistrarTabela registroPlEspecCenCusLancamento{PlEspecCenCusLancamento()};
 
-// An account, a history or a cost centre that entries name stays while they do.
+// An account, a history, a cost centre or an establishment that entries name stays while they do; and an
+// entry names only an establishment its company has.
 static const RegistrarUso usoLctoCtbDebTabelasLancamento{
     {.tipo = "CONTACTB",
      .tabela = "LCTOCTB",
@@ -79,6 +80,10 @@ static const RegistrarUso usoLctoCtbHistTabelasLancamento{{.tipo = "CODIGOHISTCT
                                                            .tabela = "LCTOCTB",
                                                            .colunas = "CODIGOHISTCTB",
                                                            .descricao = "lançamentos contábeis"}};
+static const RegistrarUso usoLctoCtbEstabTabelasLancamento{{.tipo = "CODIGOESTAB",
+                                                            .tabela = "LCTOCTB",
+                                                            .colunas = "CODIGOEMPRESA;CODIGOESTAB",
+                                                            .descricao = "lançamentos contábeis"}};
 static const RegistrarUso usoLctoGerTabelasLancamento{{.tipo = "CODIGOCENTROCUSTO",
                                                        .tabela = "LCTOGER",
                                                        .colunas = "CODIGOEMPRESA;CODIGOCENTROCUSTO",

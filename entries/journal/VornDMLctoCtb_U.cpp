@@ -87,6 +87,9 @@ void AjustarDefinicaoDMLctoCtb(fw::TnFieldDefinicao& d, std::string_view nome) {
     if (nome == "CHAVELCTOCTB") {
         // The key comes from the company's sequence: nobody types it on a new entry.
         d.regras.habilitado = "DIFERENTE(FORMSTATE(\"VornDMLctoCtb\"),\"dsInsert\")";
+    } else if (nome == "CODIGOESTAB") {
+        // Establishments are numbered from 1: an entry's 0 or negative code names none.
+        d.minimo = fw::Variant(1);
     } else if (nome == "DATALCTOCTB") {
         d.displayFormat = "dd/mm/yyyy - dddd";
         d.largura = 22;

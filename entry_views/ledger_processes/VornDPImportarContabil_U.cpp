@@ -233,7 +233,7 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
                     auto& f = dsGer.Fields()[static_cast<std::size_t>(campo.GetFieldIndex())];
                     if (f.ReadOnly()) continue;
                     campoAtual = f.Nome();
-                    f.SetValue(valor);
+                    f.SetValorInformado(valor);
                 }
                 campoAtual.clear();
                 dsGer.Post();

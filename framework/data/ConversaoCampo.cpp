@@ -166,4 +166,107 @@ Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const s
     return v;
 }
 
+namespace {
+
+bool EhDecimalCampo(TipoCampo tipo) {
+    return tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd;
+}
+
+bool EhInteiroCampo(TipoCampo tipo) {
+    return tipo == TipoCampo::Smallint || tipo == TipoCampo::Integer || tipo == TipoCampo::Largeint;
+}
+
+// Digits of the integer part (0 for a value below one).
+int DigitosInteiros(const Decimal& d) {
+    Int128 m = d.Abs().Mantissa();
+    for (int i = 0; i < d.Scale(); ++i)
+        m /= 10;
+    int digitos = 0;
+    for (; m > 0; m /= 10)
+        ++digitos;
+    return digitos;
+}
+
+// The number a given value holds, as given (a double by its shortest text); nullopt for anything else.
+std::optional<Decimal> NumeroInformado(const Variant& v) {
+    switch (v.Tipo()) {
+    case TipoValor::Int:
+    case TipoValor::Int64:
+    case TipoValor::Decimal:
+        return v.AsDecimal();
+    case TipoValor::Double:
+        if (!std::isfinite(*v.Get<double>())) return std::nullopt;
+        return Decimal::FromDouble(*v.Get<double>());
+    case TipoValor::Text:
+        return Decimal::TryParseAny(Trim(*v.Get<std::string>()));
+    default:
+        return std::nullopt;
+    }
+}
+
+// The same texts the browser gives for a number with more places than its field holds.
+void ConferirCasasInformadas(const Variant& v, int escala, const std::string& campo,
+                             const std::string& rotulo) {
+    const auto numero = NumeroInformado(v);
+    if (!numero || numero->Scale() <= escala || RoundValor(*numero, escala) == *numero) return;
+    throw EnField(campo, escala > 0
+                             ? fmt::format("{}: Informe no máximo {} casa(s) decimal(is)", rotulo, escala)
+                             : fmt::format("{}: Informe um número inteiro, sem casas decimais", rotulo));
+}
+
+void ConferirTipoInformado(const Variant& v, TipoCampo tipo, const std::string& campo,
+                           const std::string& rotulo) {
+    const bool booleano = v.Tipo() == TipoValor::Bool;
+    const bool numero = v.IsNumero() && !booleano;
+    std::string_view esperado;
+    if (booleano && tipo != TipoCampo::Boolean && !EhInteiroCampo(tipo))
+        esperado = EhDecimalCampo(tipo) || tipo == TipoCampo::Float ? "um número"
+                   : EhTipoTexto(tipo)                              ? "um texto"
+                                                                    : "uma data";
+    else if (numero && (tipo == TipoCampo::Date || tipo == TipoCampo::DateTime || tipo == TipoCampo::Time))
+        esperado = "uma data";
+    if (esperado.empty()) return;
+    throw EnField(campo,
+                  fmt::format("{}: o valor informado ({}) não é {}", rotulo,
+                              booleano ? (*v.Get<bool>() ? "true" : "false") : v.AsString(), esperado));
+}
+
+// SQLite would store these bytes raw; PostgreSQL refuses the statement, and with it a whole import.
+void ConferirTextoInformado(const Variant& v, const std::string& campo, const std::string& rotulo) {
+    const auto* texto = v.Get<std::string>();
+    if (!texto) return;
+    if (texto->find('\0') != std::string::npos)
+        throw EnField(campo,
+                      fmt::format("{}: o texto contém o caractere nulo (NUL), que não é aceito", rotulo));
+    if (!EhTextoValidoUTF8(*texto))
+        throw EnField(
+            campo, fmt::format("{}: o texto contém bytes que não formam caracteres UTF-8 válidos", rotulo));
+}
+
+} // namespace
+
+void ConferirValorInformado(const Variant& v, TipoCampo tipo, int escala, const std::string& campo,
+                            const std::string& rotulo) {
+    if (v.IsNull()) return;
+    ConferirTipoInformado(v, tipo, campo, rotulo);
+    if (EhTipoTexto(tipo)) return ConferirTextoInformado(v, campo, rotulo);
+    if (EhDecimalCampo(tipo) && escala >= 0 && escala <= Decimal::kMaxScale)
+        ConferirCasasInformadas(v, escala, campo, rotulo);
+    else if (EhInteiroCampo(tipo))
+        ConferirCasasInformadas(v, 0, campo, rotulo);
+}
+
+void ConferirValorGravavel(const Variant& v, TipoCampo tipo, int precisao, int escala,
+                           const std::string& campo, const std::string& rotulo) {
+    if (!EhDecimalCampo(tipo) || precisao <= 0 || escala < 0 || escala >= precisao ||
+        v.Tipo() != TipoValor::Decimal)
+        return;
+    // Digits before the decimal point the column holds; the value is already at the field's scale.
+    const int inteiros = precisao - escala;
+    if (DigitosInteiros(*v.Get<Decimal>()) <= inteiros) return;
+    throw EnField(campo,
+                  fmt::format("{}: {} está fora da faixa do campo (no máximo {} dígito(s) antes da vírgula)",
+                              rotulo, v.Get<Decimal>()->ToStringBR(-1, false), inteiros));
+}
+
 } // namespace fw

@@ -14,4 +14,18 @@ namespace fw {
 // texts. Raises EnField naming the field when the value cannot be read as that type or does not fit it.
 Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const std::string& campo);
 
+// A value a person, a client or a file gave (not one the program computed), before it is converted: a
+// number that rounding to the field's scale would change is refused instead of rounded, with the browser's
+// text and the places allowed; a value of the wrong kind is refused instead of converted (a boolean is
+// taken only by a boolean field and by the integer flags a checkbox sends, a number is no date); a text must
+// be valid UTF-8 without NUL bytes. Raises EnField on `campo`; the message names it by `rotulo`.
+void ConferirValorInformado(const Variant& v, TipoCampo tipo, int escala, const std::string& campo,
+                            const std::string& rotulo);
+
+// A converted decimal against what its column can hold, whoever wrote it: it must fit the column's precision
+// (`precisao` digits, `escala` of them decimal; 0 when unknown). Raises EnField on `campo`; the message names
+// it by `rotulo`.
+void ConferirValorGravavel(const Variant& v, TipoCampo tipo, int precisao, int escala,
+                           const std::string& campo, const std::string& rotulo);
+
 } // namespace fw

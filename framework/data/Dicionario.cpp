@@ -146,6 +146,7 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasCadastros() {
           .hint = "Informe o código da matriz ou filial",
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
+          .mensagemErro = "Filial não cadastrada.",
           .camposLigacao = "CODIGOEMPRESA;CODIGOESTAB"}},
         {"CODIGOUSUARIO",
          {.caption = "Usuário",

@@ -354,6 +354,7 @@ void TnClientDataSet::EscreverCampo(TnField& f, const Variant& v) {
     if (!EmEdicao()) throw ENError(kNaoEmEdicao);
     if (f.ReadOnly()) throw EnField(f.Nome(), fmt::format("O campo {} é somente leitura", f.DisplayLabel()));
     Variant novo = ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+    ConferirValorGravavel(novo, f.Tipo(), f.Tamanho(), f.Escala(), f.Nome(), f.DisplayLabel());
     auto& slot = buffer_[f.coluna_];
     auto anterior = std::exchange(slot, std::move(novo));
     if (f.onValidate_) {

@@ -2,6 +2,7 @@
 
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
+#include "framework/data/ConversaoCampo.h"
 #include "framework/data/TnClientDataSet.h"
 
 namespace fw {
@@ -17,6 +18,11 @@ Variant TnField::Value() const {
 
 void TnField::SetValue(const Variant& v) {
     ds_->EscreverCampo(*this, v);
+}
+
+void TnField::SetValorInformado(const Variant& v) {
+    ConferirValorInformado(v, tipo_, escala_, nome_, DisplayLabel());
+    SetValue(v);
 }
 
 Variant TnField::OldValue() const {
@@ -76,6 +82,8 @@ std::string TnField::DisplayText() const {
 }
 
 void TnField::SetText(const std::string& texto) {
+    // Typed text is never rounded into a number: the same rule as the browser's number editor.
+    ConferirValorInformado(Variant(texto), tipo_, escala_, nome_, DisplayLabel());
     if (onSetText_)
         onSetText_(*this, texto);
     else

@@ -62,6 +62,10 @@ public:
     // may raise to refuse it), stores it and runs OnChange. Raises ENError outside Edit/Insert and EnField on
     // a ReadOnly field.
     void SetValue(const Variant& v);
+    // A value a client or a file gave, not one the program computed: refused (EnField) when it is of the
+    // wrong kind for the field or has more decimal places than the field holds (ConferirValorInformado),
+    // instead of being converted or rounded; then as SetValue.
+    void SetValorInformado(const Variant& v);
     void Clear() { SetValue(Variant()); }
     bool IsNull() const { return Value().IsNull(); }
 
@@ -80,7 +84,8 @@ public:
     Variant NewValue() const { return Value(); }
 
     // Editing text (decimal comma, dd/mm/yyyy, Sim/Não) and display text (DisplayFormat applied); both go
-    // through OnGetText when set. SetText goes through OnSetText when set, else stores the text.
+    // through OnGetText when set. SetText refuses a number with more places than
+    // the field holds (as SetValorInformado), then goes through OnSetText when set, else stores the text.
     std::string Text() const;
     std::string DisplayText() const;
     void SetText(const std::string& texto);

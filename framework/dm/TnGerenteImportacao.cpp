@@ -75,7 +75,7 @@ std::optional<Data> DataImportacao(std::string_view texto, std::string_view form
 
 void TnCursorLayoutField::ValorParaCampo(TnClientDataSet& ds) const {
     if (indice_ < 0) return;
-    ds.Fields()[static_cast<std::size_t>(indice_)].SetValue(valor_);
+    ds.Fields()[static_cast<std::size_t>(indice_)].SetValorInformado(valor_);
 }
 
 // ---- TnItemImportacao ----

@@ -50,7 +50,8 @@ public:
     // The converted value of the current record (Null for an empty text and for kind Lancamento).
     const Variant& Valor() const { return valor_; }
     std::string Texto() const { return valor_.IsNull() ? std::string() : valor_.AsString(); }
-    // Writes the converted value into the module's field; nothing when the module has no such field.
+    // Writes the converted value into the module's field as a given value (more places than the field holds
+    // are refused, not rounded); nothing when the module has no such field.
     void ValorParaCampo(TnClientDataSet& ds) const;
 
 private:

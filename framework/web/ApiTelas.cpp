@@ -1111,13 +1111,14 @@ std::vector<const CampoTela*> OrdemCamposWeb(TnDMClientDataSet& tela,
 } // namespace
 
 // Sets the field as the client sent it: a text as typed (through the field's text handling), numbers and
-// booleans as values, null clears. Any refusal names the field.
+// booleans as given values (a wrong kind or too many places refused, never converted), null clears. Any
+// refusal names the field.
 void GravarValor(TnField& campo, const nlohmann::json& valor) {
     try {
         if (valor.is_string())
             campo.SetText(valor.get<std::string>());
         else
-            campo.SetValue(ValorDoJson(valor, campo.Nome()));
+            campo.SetValorInformado(ValorDoJson(valor, campo.Nome()));
     } catch (const EnField&) {
         throw;
     } catch (const EPerguntaSemResposta&) {

@@ -216,7 +216,7 @@ LerLinhasGradeEditavel(const nlohmann::json& corpo, const EdicaoResultado& edica
 }
 
 // An amount is taken as typed: a text that is no number, or one with more places than the field keeps, is
-// refused, never rounded. "1.234" reads as one point two three four, so it is refused too.
+// refused, never rounded. "1.234" reads as one point two three four, so the field refuses it too.
 void GravarValorGradeEditavel(TnField& campo, const nlohmann::json& valor) {
     if (!CampoDecimalGradeEditavel(campo) || !(valor.is_string() || valor.is_number()))
         return GravarValor(campo, valor);
@@ -226,9 +226,7 @@ void GravarValorGradeEditavel(TnField& campo, const nlohmann::json& valor) {
     if (!numero)
         throw EnField(campo.Nome(), fmt::format("\"{}\" não é um valor válido para {}", CortarUTF8(texto, 60),
                                                 campo.DisplayLabel()));
-    if (numero->Normalized().Scale() > campo.Escala())
-        throw EnField(campo.Nome(), fmt::format("{} aceita no máximo {} casas decimais: \"{}\"",
-                                                campo.DisplayLabel(), campo.Escala(), CortarUTF8(texto, 60)));
+    // More places than the field keeps are the field's refusal, as on every road.
     GravarValor(campo, numero->ToString());
 }
 

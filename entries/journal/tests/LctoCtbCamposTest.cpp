@@ -384,6 +384,11 @@ class LctoCtbCamposTest : public CacheSaldoLctoCtbTest {
 protected:
     void SetUp() override {
         CacheSaldoLctoCtbTest::SetUp();
+        // An entry names an establishment its company has.
+        con.ExecuteDirect(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) SELECT 1, 'Empresa' WHERE NOT EXISTS "
+            "(SELECT 1 FROM EMPRESA WHERE CODIGOEMPRESA = 1)");
+        con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1), (1, 2)");
         con.ExecuteDirect("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (90, 'Teste', 0)");
         con.ExecuteDirect(
             "INSERT INTO COTACAO (CODIGOMOEDA, DATACOTACAO, VALORCOTACAO, VALORCOTACAOVENDA) VALUES "

@@ -180,9 +180,10 @@ TEST_F(ConfigImplantacaoSaldosWebTest, RefusedRowsWriteNothingAndLeaveNoMark) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"three places", 9702, "VALORSALDO", "10,005", "Valor Saldo aceita no máximo 2 casas decimais"},
-        {"thousands without a comma", 9702, "VALORSALDO", "1.234", "aceita no máximo 2 casas decimais"},
-        {"a number with three places", 9702, "VALORSALDO", 10.125, "aceita no máximo 2 casas decimais"},
+        {"three places", 9702, "VALORSALDO", "10,005",
+         "Valor Saldo: Informe no máximo 2 casa(s) decimal(is)"},
+        {"thousands without a comma", 9702, "VALORSALDO", "1.234", "Informe no máximo 2 casa(s) decimal(is)"},
+        {"a number with three places", 9702, "VALORSALDO", 10.125, "Informe no máximo 2 casa(s) decimal(is)"},
         {"not a number", 9702, "VALORSALDO", "dez", "\"dez\" não é um valor válido para Valor Saldo"},
         {"synthetic total", 97, "VALORSALDO", "10", "Esta linha não pode ser alterada"},
         {"nature", 9702, "NATUREZASALDO", 5, "Informe a natureza 1 (Débito) ou -1 (Crédito)"},

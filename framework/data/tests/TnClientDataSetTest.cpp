@@ -508,6 +508,101 @@ TEST(TnFieldConversao, ValorQueNaoServeEhRecusadoComOCampo) {
     }
 }
 
+// A given value (typed text, a client's JSON value, a file's column) is refused rather than rounded or
+// converted, and a given text must be UTF-8 without NUL; a computed one (SetValue) is still rounded. The
+// message names the field by its caption.
+TEST(TnFieldValorInformado, RecusadoEmVezDeArredondadoOuConvertido) {
+    struct Caso {
+        TipoCampo tipo;
+        Variant entrada;
+        bool texto;         // through SetText
+        const char* motivo; // empty: taken
+    };
+    const std::vector<Caso> casos = {
+        {TipoCampo::FMTBcd, "10,005", true, "Informe no máximo 2 casa(s) decimal(is)"},
+        {TipoCampo::FMTBcd, "10.005", true, "Informe no máximo 2 casa(s) decimal(is)"},
+        {TipoCampo::FMTBcd, Decimal::Parse("10.005"), false, "Informe no máximo 2 casa(s) decimal(is)"},
+        {TipoCampo::FMTBcd, 10.005, false, "Informe no máximo 2 casa(s) decimal(is)"},
+        {TipoCampo::FMTBcd, "10,500", true, ""},
+        {TipoCampo::FMTBcd, "1.234,56", true, ""},
+        {TipoCampo::FMTBcd, 10.5, false, ""},
+        {TipoCampo::Integer, "1,5", true, "Informe um número inteiro, sem casas decimais"},
+        {TipoCampo::Integer, 1.5, false, "Informe um número inteiro, sem casas decimais"},
+        {TipoCampo::Integer, "2,0", true, ""},
+        {TipoCampo::FMTBcd, true, false, "o valor informado (true) não é um número"},
+        {TipoCampo::Float, false, false, "o valor informado (false) não é um número"},
+        {TipoCampo::Date, true, false, "não é uma data"},
+        {TipoCampo::Date, 46000, false, "não é uma data"},
+        {TipoCampo::String, true, false, "não é um texto"},
+        {TipoCampo::Smallint, true, false, ""},
+        {TipoCampo::Boolean, true, false, ""},
+        {TipoCampo::String, 123, false, ""},
+        {TipoCampo::String, std::string("a\0b", 3), true, "o texto contém o caractere nulo"},
+        {TipoCampo::String, std::string("a\0b", 3), false, "o texto contém o caractere nulo"},
+        {TipoCampo::Memo, std::string("a\xff"), false, "bytes que não formam caracteres UTF-8 válidos"},
+        {TipoCampo::String, std::string("ação ✓"), true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada.AsString());
+        TnClientDataSet ds;
+        auto& campo = ds.AddField("CAMPO", c.tipo, 18, c.tipo == TipoCampo::FMTBcd ? 2 : -1);
+        campo.SetDisplayLabel("Quantia");
+        ds.CreateDataSet();
+        ds.Append();
+        try {
+            if (c.texto)
+                campo.SetText(c.entrada.AsString());
+            else
+                campo.SetValorInformado(c.entrada);
+            EXPECT_STREQ(c.motivo, "") << "taken";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Campo(), "CAMPO");
+            EXPECT_NE(std::string(c.motivo), "") << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Quantia: ", 0), 0U) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.motivo), std::string::npos) << e.what();
+            EXPECT_TRUE(campo.IsNull()) << "nothing set";
+        }
+    }
+    // A computed value keeps being rounded to the field's scale.
+    TnClientDataSet ds;
+    auto& valor = ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+    ds.CreateDataSet();
+    ds.Append();
+    valor.SetValue(Decimal::Parse("2.5025"));
+    EXPECT_EQ(valor.Value().AsDecimal().ToString(), "2.50");
+}
+
+// Whoever writes, a decimal field takes only what its column's precision holds. The value is not set.
+TEST(TnFieldValorGravavel, TextoEFaixaDaColuna) {
+    struct Caso {
+        TipoCampo tipo;
+        Variant entrada;
+        const char* motivo; // empty: taken
+    };
+    const std::vector<Caso> casos = {
+        {TipoCampo::FMTBcd, Decimal::Parse("99999999999999.99"), ""},
+        {TipoCampo::FMTBcd, Decimal::Parse("-99999999999999.99"), ""},
+        {TipoCampo::FMTBcd, Decimal::Parse("100000000000000"), "está fora da faixa do campo"},
+        {TipoCampo::FMTBcd, Decimal::Parse("-100000000000000.00"), "está fora da faixa do campo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada.AsString());
+        TnClientDataSet ds;
+        auto& campo = ds.AddField("CAMPO", c.tipo, 16, c.tipo == TipoCampo::FMTBcd ? 2 : -1);
+        ds.CreateDataSet();
+        ds.Append();
+        try {
+            campo.SetValue(c.entrada);
+            EXPECT_STREQ(c.motivo, "") << "taken";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Campo(), "CAMPO");
+            EXPECT_NE(std::string(c.motivo), "") << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.motivo), std::string::npos) << e.what();
+            EXPECT_TRUE(campo.IsNull()) << "nothing set";
+        }
+    }
+}
+
 TEST_F(TnClientDataSetTest, OnValidateVeONovoValorEPodeRecusar) {
     auto& nome = ds.FieldByName("NOME");
     std::vector<std::string> vistos;
