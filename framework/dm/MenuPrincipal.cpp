@@ -341,6 +341,12 @@ void JuntarCategorias(NoMenu& no) {
     Ordenar(no);
 }
 
+void AcrescentarAcoesMenu(NoMenu& raiz, const ListaAcoes& acoes) {
+    for (const auto& acao : acoes)
+        NoDaCategoria(raiz, acao.categoria).acoes.push_back(acao);
+    Ordenar(raiz);
+}
+
 std::string NomeSegmento(std::string_view segmento) {
     return SepararSegmento(segmento).nome;
 }

@@ -74,6 +74,9 @@ NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avi
 // share a name or a caption only the first by order stays, and what hung under the others hangs under it.
 void JuntarCategorias(NoMenu& no);
 
+// Places actions that no class declares (the main form's own) at their categories of the tree, in order.
+void AcrescentarAcoesMenu(NoMenu& raiz, const ListaAcoes& acoes);
+
 // The segment's name without its number: "10 Cadastros" -> "Cadastros".
 std::string NomeSegmento(std::string_view segmento);
 
