@@ -166,7 +166,9 @@ PastasProcessos LerPastasProcessos() {
     CopiarChaveAntiga(ini, "UsuLancamentoCTB", "UsuProcessos");
     GravarSeFaltar(ini, "Processos", padraoProcessos);
     GravarSeFaltar(ini, "UsuProcessos", padraoUsuario);
-    if (ini.Modificado()) ini.Salvar();
+    // A data folder not made yet keeps nothing: the defaults stand until it is.
+    std::error_code ec;
+    if (ini.Modificado() && std::filesystem::is_directory(pasta, ec)) ini.Salvar();
     return {ini.LerString(kSecaoCaminhos, "Processos", padraoProcessos),
             ini.LerString(kSecaoCaminhos, "UsuProcessos", padraoUsuario)};
 }

@@ -367,6 +367,22 @@ bool AcaoPermitida(const AcaoMenu& acao, Sessao& sessao) {
            sessao.Direitos().PegarDireito(acao.nome) == TnDMDireitoUsuario::DireitoConcedido;
 }
 
+bool ClassePermitida(Sessao& sessao, std::string_view classe) {
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor) throw EClasseNaoRegistrada(classe);
+    if (!descritor->gerarPrincAction) return true;
+    ListaAcoes acoes;
+    descritor->gerarPrincAction(acoes, sessao.GetPersonalizacao().Modulos());
+    bool controlada = false;
+    for (auto& acao : acoes) {
+        if (acao.nome.empty()) acao.nome = "act" + descritor->nome;
+        if (!acao.controlaDireito) continue;
+        controlada = true;
+        if (AcaoPermitida(acao, sessao)) return true;
+    }
+    return !controlada;
+}
+
 nlohmann::json MenuParaJson(const NoMenu& raiz) {
     std::set<std::uint32_t> caminho;
     nlohmann::json no{{"segmento", raiz.segmento},

@@ -86,6 +86,9 @@ std::string GetMenuAction(const NoMenu& raiz, std::string_view nomeAcao);
 
 // False only when the action is under rights control and the session's user lacks its right.
 bool AcaoPermitida(const AcaoMenu& acao, Sessao& sessao);
+// The session's user may open the class: none of the menu actions it declares is under rights control, or
+// the user holds the right of one of them. Raises EClasseNaoRegistrada for an unknown class.
+bool ClassePermitida(Sessao& sessao, std::string_view classe);
 
 // {"segmento", "nome", "ordem", "filhos": [...], "acoes": [{"nome", "caption", ..., "acoes": [...]}]}
 nlohmann::json MenuParaJson(const NoMenu& raiz);

@@ -5,6 +5,7 @@
 
 #include "framework/base/Variant.h"
 #include "framework/db/Conexao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
@@ -107,6 +108,22 @@ TEST_F(ProcessoUsuarioLinhaComandoTest, RunDoArquivoLancaComOsValores) {
     EXPECT_EQ(recusado.codigo, 1) << recusado.erros << recusado.saida;
     EXPECT_NE(recusado.saida.find("Nenhum lançamento foi feito."), std::string::npos) << recusado.saida;
     EXPECT_EQ(Valores(), "812.50 800.00");
+}
+
+// The file's user: without the right to the entry screen nothing is posted.
+TEST_F(ProcessoUsuarioLinhaComandoTest, RunDoArquivoSoComODireitoDeLancar) {
+    auto con = banco_.Conectar();
+    const auto usuario =
+        fw::CriarUsuario(*con, {.login = "semlancar", .senha = "segredo-1", .empresas = {1}});
+    // Rights are controlled once any is given: this user holds another one only.
+    con->ExecuteDirect(
+        "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, 'actOutraCoisa')",
+        {fw::Variant(usuario.codigo)});
+    const auto r = Vorn({"--user", "semlancar", "--empresa", "1", "--periodo", "01/01/2024:31/12/2024", "run",
+                         "aluguel.ndl"});
+    EXPECT_EQ(r.codigo, 1) << r.erros << r.saida;
+    EXPECT_NE(r.erros.find("Sem direito de acesso a TVornDMLctoCtb"), std::string::npos) << r.erros;
+    EXPECT_EQ(Valores(), "");
 }
 
 // A file outside the process folder (a path that climbs out, an absolute path elsewhere, a link in the

@@ -8,6 +8,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/session/tests/ApoioSessao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "shell/ComandoServe.h"
 #include "shell/VornSMenu_U.h"
 #include "tests/support/ClienteWeb.h"
@@ -20,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -142,6 +145,60 @@ TEST_F(ProcessoUsuarioWebTest, AcaoDoArquivoNoMenuAbreOPainelQueLanca) {
     // Only the form's own actions run here; a class's action opens through its own route.
     EXPECT_EQ(cliente_.Post("/api/menu/actions/actNaoExiste").status, 404);
     EXPECT_EQ(cliente_.Post("/api/menu/actions/actTVornDPLancamentoProgramado").status, 404);
+}
+
+// A file posts only what its user may type: without the right to the entry screen the run is refused; with
+// it, the user's posting window (none defined here) still refuses the entry. Nothing is posted.
+TEST_F(ProcessoUsuarioWebTest, ArquivoSoLancaComODireitoDeLancar) {
+    const auto cliente = [this](const std::string& login, const std::vector<std::string>& direitos) {
+        {
+            auto con = servidor_.Banco().Conectar();
+            const auto usuario =
+                fw::CriarUsuario(*con, {.login = login, .senha = "segredo-1", .empresas = {1}});
+            for (const auto& direito : direitos)
+                fw::ExecutarSQL(*con,
+                                "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, :pD)",
+                                {fw::Variant(usuario.codigo), fw::Variant(direito)});
+        }
+        auto novo = std::make_unique<ClienteWeb>(servidor_.Porta());
+        EXPECT_EQ(novo->Login(login, "segredo-1").status, 200);
+        EXPECT_EQ(novo->Put("/api/selection",
+                            {{"empresa", 1}, {"estab", 1}, {"inicio", "2024-01-01"}, {"fim", "2024-12-31"}})
+                      .status,
+                  200);
+        return novo;
+    };
+    for (const auto& [login, direitos, pode] :
+         {std::tuple{std::string("semlancar"), std::vector<std::string>{"actOutraCoisa"}, false},
+          std::tuple{std::string("lancador"), std::vector<std::string>{"actTVornDMLctoCtb"}, true}}) {
+        auto usuario = cliente(login, direitos);
+        ASSERT_EQ(usuario->Get("/api/menu").status, 200);
+        const auto r = usuario->Post("/api/menu/actions/actAluguel");
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        const auto id = r.json["abrir"][0]["id"].get<std::string>();
+        ASSERT_EQ(usuario->Get("/api/openings/" + id).status, 200);
+        const auto job = usuario->Post("/api/openings/" + id + "/job", {{"params", {{"pValor", "55,00"}}}});
+        if (pode) {
+            ASSERT_EQ(job.status, 202) << login << ": " << job.corpo;
+            nlohmann::json resumo;
+            for (int i = 0; i < 500; ++i) {
+                resumo = usuario->Get("/api/jobs/" + job.json["job"].get<std::string>()).json;
+                if (resumo.value("estado", std::string()) != "executando" &&
+                    resumo.value("estado", std::string()) != "aguardando")
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            // Past the right, the user's own posting window holds as when the entry is typed.
+            EXPECT_EQ(resumo["estado"], "falhou") << resumo.dump();
+            EXPECT_NE(resumo.dump().find("O período para lançamentos do usuário não foi definido"),
+                      std::string::npos)
+                << resumo.dump();
+        } else {
+            EXPECT_NE(job.status, 202) << login << ": " << job.corpo;
+            EXPECT_EQ(job.json["message"], "Sem direito de acesso a TVornDMLctoCtb") << job.corpo;
+        }
+    }
+    EXPECT_EQ(Valores(), "");
 }
 
 // A file added while the server runs is in the next menu read; the panel's value refused by the entry's
