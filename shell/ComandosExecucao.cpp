@@ -20,6 +20,7 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "shell/ComandoDb.h"
+#include "shell/VornSMenu_U.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -313,6 +314,17 @@ void EscreverCSV(fw::TnClientDataSet& ds, std::ostream& saida) {
 
 namespace {
 
+// A user process file named instead of a class: one of the process folders' own, else a usage error.
+fw::PtrDM ProcessoDoArquivo(fw::Sessao& sessao, const std::string& nome) {
+    std::filesystem::path arquivo;
+    try {
+        arquivo = ArquivoProcessoNasPastas(LerPastasProcessos(), nome);
+    } catch (const fw::ENError& e) {
+        throw EUsoComando(e.what());
+    }
+    return AbrirProcessoDoArquivo(sessao, arquivo.string());
+}
+
 void GravarDocumentoRun(const fw::TnDMPowerParam& processo, const std::string& arquivo,
                         fw::reports::FormatoDocumento formato) {
     const auto* documentos = fw::reports::DocumentosDoProcesso(processo);
@@ -330,7 +342,11 @@ int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida
         // A wrong file name is refused before anything runs.
         std::optional<fw::reports::FormatoDocumento> formatoDocumento;
         if (!opcoes.documento.empty()) formatoDocumento = fw::reports::FormatoDoArquivo(opcoes.documento);
-        auto& processo = sessao.Servico<fw::Instancias>().CriarDMComo<fw::TnDMPowerParam>(opcoes.classe);
+        fw::PtrDM doArquivo;
+        if (EhNomeArquivoProcesso(opcoes.classe)) doArquivo = ProcessoDoArquivo(sessao, opcoes.classe);
+        auto& processo =
+            doArquivo ? dynamic_cast<fw::TnDMPowerParam&>(*doArquivo)
+                      : sessao.Servico<fw::Instancias>().CriarDMComo<fw::TnDMPowerParam>(opcoes.classe);
         AplicarParametros(processo, opcoes.parametros);
         std::exception_ptr falha;
         try {
@@ -396,8 +412,13 @@ void AdicionarComandosExecucao(CLI::App& app, ComandosExecucao& comandos) {
     app.add_option("--periodo", comandos.sessao.periodo, "Período selecionado, DD/MM/AAAA:DD/MM/AAAA");
 
     auto& run = comandos.run;
-    comandos.cmdRun = app.add_subcommand("run", "Executa um processo pelo nome da classe");
-    comandos.cmdRun->add_option("classe", run.classe, "Classe do processo")->required();
+    comandos.cmdRun = app.add_subcommand(
+        "run", "Executa um processo pelo nome da classe, ou um arquivo de processo do usuário (.ndl, .nll)");
+    comandos.cmdRun
+        ->add_option(
+            "classe", run.classe,
+            "Classe do processo, ou o arquivo de processo (o nome, na pasta dos processos do usuário)")
+        ->required();
     comandos.cmdRun->add_option("-p,--param", run.parametros, "Parâmetro alias=valor (repetível)");
     AdicionarPerguntas(*comandos.cmdRun, run.perguntas);
     comandos.cmdRun->add_option("--result", run.resultado,

@@ -85,9 +85,12 @@ int ListarClasses(const fw::BibliotecasModulo& bibliotecas, std::ostream& saida)
     return 0;
 }
 
-int ListarMenu(const std::set<int>& modulos, std::ostream& saida, std::ostream& avisos) {
+int ListarMenu(const std::set<int>& modulos, const fw::ListaAcoes& proprias, std::ostream& saida,
+               std::ostream& avisos) {
     std::vector<std::string> textosAviso;
-    const auto menu = fw::MontarMenuUnido(modulos, &textosAviso);
+    auto menu = fw::MontarMenu(modulos, &textosAviso);
+    fw::AcrescentarAcoesMenu(menu, proprias);
+    fw::JuntarCategorias(menu);
     for (const auto& aviso : textosAviso)
         avisos << "Aviso: " << aviso << "\n";
     ImprimirNo(fw::MenuParaJson(menu), 0, saida);

@@ -2,6 +2,7 @@
 // The commands that show what the module libraries registered: `vorn classes` and `vorn menu`.
 
 #include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/Registro.h"
 
 #include <ostream>
 #include <set>
@@ -19,8 +20,9 @@ std::string PapelClasse(std::string_view nome);
 int ListarClasses(const fw::BibliotecasModulo& bibliotecas, std::ostream& saida);
 
 // The main menu for the installation's modules as an indented tree: segments by name, actions as
-// "caption [name]", actions placed under another one indented below it. Warnings of the menu's building go
-// to `avisos`.
-int ListarMenu(const std::set<int>& modulos, std::ostream& saida, std::ostream& avisos);
+// "caption [name]", actions placed under another one indented below it; `proprias`, the main form's own
+// actions (the user process files), at their categories. Warnings of the menu's building go to `avisos`.
+int ListarMenu(const std::set<int>& modulos, const fw::ListaAcoes& proprias, std::ostream& saida,
+               std::ostream& avisos);
 
 } // namespace vorn

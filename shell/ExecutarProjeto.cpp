@@ -4,6 +4,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/ConexaoSQLite.h"
 #include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/TnFrmMenu.h"
 #include "framework/session/Sessao.h"
 #include "shell/ComandoDb.h"
 #include "shell/ComandosExecucao.h"
@@ -38,6 +39,20 @@ bool RelatarFalhas(const fw::BibliotecasModulo& bibliotecas, std::ostream& erros
     for (const auto& falha : bibliotecas.Falhas())
         erros << "Erro: a biblioteca " << falha.arquivo.string() << " não abriu: " << falha.mensagem << "\n";
     return !bibliotecas.Falhas().empty();
+}
+
+// The menu with the main form's own actions (the user process files), and the form's warnings of the
+// files it skipped.
+int ListarMenuDoProjeto(const Projeto& projeto, fw::Sessao& sessao) {
+    fw::ListaAcoes proprias;
+    if (projeto.menu) {
+        const auto form = projeto.menu(sessao);
+        proprias = form->AcoesProprias();
+    }
+    const auto& mensagens = sessao.ControleMensagem();
+    for (const auto no : mensagens.Filhos())
+        std::cerr << "Aviso: " << mensagens.GetNo(no).texto << "\n";
+    return ListarMenu(sessao.GetPersonalizacao().Modulos(), proprias, std::cout, std::cerr);
 }
 
 } // namespace
@@ -110,7 +125,7 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
             fw::Sessao sessao(AbrirConexao(url), fw::ModoExecucao::Lote);
             fw::EscopoSessao escopo(sessao);
             rc = classes->parsed() ? ListarClasses(bibliotecas, std::cout)
-                                   : ListarMenu(sessao.GetPersonalizacao().Modulos(), std::cout, std::cerr);
+                                   : ListarMenuDoProjeto(projeto, sessao);
         }
         if (auto executado = RodarComandosExecucao(execucao, url, std::cout, std::cerr)) rc = *executado;
         return rc != 0 ? rc : (falhou ? 1 : 0);

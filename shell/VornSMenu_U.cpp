@@ -37,6 +37,7 @@ constexpr std::string_view kClasseCfgEmpresa = "TVornDMCfgEmpresaCtb";
 constexpr std::string_view kClasseProcessoUsuario = "TVornDPProcessoUsuario";
 constexpr std::string_view kNaoDefinido = "Não Definido";
 constexpr std::size_t kMaxNomeAcao = 100;
+const std::vector<std::string> kExtensoesProcesso = {"ndl", "nll"};
 
 // The framework's own actions of the main window.
 const std::vector<std::string_view> kAcoesFramework = {"actTnDMSelecao", "actSair",     "actTentarReconectar",
@@ -165,9 +166,54 @@ PastasProcessos LerPastasProcessos() {
     CopiarChaveAntiga(ini, "UsuLancamentoCTB", "UsuProcessos");
     GravarSeFaltar(ini, "Processos", padraoProcessos);
     GravarSeFaltar(ini, "UsuProcessos", padraoUsuario);
-    if (ini.Modificado()) ini.Salvar();
+    // A data folder not made yet keeps nothing: the defaults stand until it is.
+    std::error_code ec;
+    if (ini.Modificado() && std::filesystem::is_directory(pasta, ec)) ini.Salvar();
     return {ini.LerString(kSecaoCaminhos, "Processos", padraoProcessos),
             ini.LerString(kSecaoCaminhos, "UsuProcessos", padraoUsuario)};
+}
+
+std::filesystem::path ArquivoProcessoNasPastas(const PastasProcessos& pastas, std::string_view nome) {
+    const std::filesystem::path pedido{std::string(nome)};
+    const auto recusar = [&nome](std::string_view motivo) {
+        return fw::ENError(fmt::format("Arquivo de processo \"{}\": {}", nome, motivo));
+    };
+    if (pedido.filename().empty() || !TemExtensao(pedido, kExtensoesProcesso))
+        throw recusar("não é um arquivo de processo (.ndl ou .nll)");
+    const std::vector<std::filesystem::path> pastasProcesso = {pastas.processos, pastas.usuProcessos};
+    std::vector<std::filesystem::path> candidatos;
+    if (pedido.has_parent_path())
+        candidatos.push_back(pedido);
+    else
+        for (const auto& pasta : pastasProcesso)
+            if (!pasta.empty()) candidatos.push_back(pasta / pedido);
+    for (const auto& candidato : candidatos) {
+        // Links followed first: only where the file really is counts.
+        std::error_code ec;
+        const auto real = std::filesystem::canonical(candidato, ec);
+        if (ec || !std::filesystem::is_regular_file(real, ec)) continue;
+        for (const auto& pasta : pastasProcesso) {
+            std::error_code ecPasta;
+            const auto base = pasta.empty() ? pasta : std::filesystem::canonical(pasta, ecPasta);
+            if (!ecPasta && !base.empty() && real.parent_path() == base) return real;
+        }
+        throw recusar("fora da pasta dos processos do usuário");
+    }
+    throw recusar("não encontrado na pasta dos processos do usuário");
+}
+
+bool EhNomeArquivoProcesso(std::string_view nome) {
+    return TemExtensao(std::filesystem::path(std::string(nome)), kExtensoesProcesso);
+}
+
+fw::PtrDM AbrirProcessoDoArquivo(fw::Sessao& sessao, std::string_view nome) {
+    const auto arquivo = ArquivoProcessoNasPastas(LerPastasProcessos(), nome);
+    if (!fw::AcharClasse(kClasseProcessoUsuario))
+        throw fw::ENError(
+            fmt::format("A tela {} não está disponível nesta instalação.", kClasseProcessoUsuario));
+    auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(kClasseProcessoUsuario);
+    dm->SetRttiProperty("Arquivo", fw::Variant(arquivo.string()));
+    return dm;
 }
 
 std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionList& acoes,
@@ -319,6 +365,22 @@ bool TVornSMenu::ExecutarAcaoMenu(std::string_view nome) {
     return true;
 }
 
+fw::ListaAcoes TVornSMenu::AcoesProprias() {
+    EncontrarForms();
+    fw::ListaAcoes lista;
+    for (const auto& [nome, arquivo] : arquivosProcesso_) {
+        const auto* acao = acoes_.FindAction(nome);
+        if (!acao) continue;
+        lista.push_back({.categoria = acao->Categoria(),
+                         .caption = acao->Caption(),
+                         .nome = acao->Nome(),
+                         .verificaSelecao = "CodigoEmpresa",
+                         .ordem = acao->Ordem(),
+                         .controlaDireito = false});
+    }
+    return lista;
+}
+
 bool TVornSMenu::ShowFormModal(std::string_view classe) {
     if (!fw::AcharClasse(classe)) {
         fw::nShowMessage(fmt::format("A tela {} não está disponível nesta instalação.", classe));
@@ -335,10 +397,11 @@ void TVornSMenu::AbrirProcessoUsuario(fw::TnAction& acao, const std::filesystem:
         return;
     }
     // A browser opens its own instance of the process, on this action's file (a path of the server's
-    // process folders, never one the client sends).
+    // process folders, never one the client sends), and runs a new one set up the same way.
     if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Processo,
                                     .classe = std::string(kClasseProcessoUsuario),
                                     .caption = acao.Caption(),
+                                    .executavel = true,
                                     .preparar = [caminho = arquivo.string()](fw::TnDM& dm) {
                                         dm.SetRttiProperty("Arquivo", fw::Variant(caminho));
                                     }}))
@@ -400,9 +463,11 @@ void TVornSMenu::EncontrarForms() {
     const auto pastas = LerPastasProcessos();
     const auto juntas = pastas.processos.string() + "|" + pastas.usuProcessos.string();
     // Not cleared: a file listed before keeps its action, which a second listing finds already there.
-    for (auto& aviso :
-         GerarActionPower(juntas, acoes_, handler, kCategoriaProcessos, {"ndl", "nll"}, &arquivosProcesso_))
-        sessao_.ControleMensagem().Msg(fw::TipoMensagem::Aviso, std::move(aviso));
+    for (auto& aviso : GerarActionPower(juntas, acoes_, handler, kCategoriaProcessos, kExtensoesProcesso,
+                                        &arquivosProcesso_))
+        // A file skipped again at the next listing is not told again.
+        if (avisosArquivos_.insert(aviso).second)
+            sessao_.ControleMensagem().Msg(fw::TipoMensagem::Aviso, std::move(aviso));
 }
 
 void TVornSMenu::CriarToolButtonMain(std::string_view classe, std::string hint, bool grupo,

@@ -12,6 +12,7 @@
 // A file that cannot be read, lacks a valid name or caption, or repeats an action's name is skipped with a
 // warning in the session's message tree.
 
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnFrmMenu.h"
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,16 @@ PastasProcessos LerPastasProcessos();
 // running `onExecute`. Answers a warning per skipped file; a missing folder gives none. With `arquivos`, the
 // file of each action added goes there under the action's name (upper case), and a file it already holds
 // under an action of the list is kept as it is, without a warning.
+// The process file a command names (`vorn run aluguel.ndl`): a name alone is looked for in the folders
+// (Processos first); a path must lead, links followed, to a process file (EhNomeArquivoProcesso) directly
+// inside one of them. Raises ENError naming the file otherwise, before anything reads it.
+std::filesystem::path ArquivoProcessoNasPastas(const PastasProcessos& pastas, std::string_view nome);
+// True when the name ends with the extension of a user process file (.ndl or .nll, any case).
+bool EhNomeArquivoProcesso(std::string_view nome);
+// The process of a user process file, read from the folders of Morvane.ini (ArquivoProcessoNasPastas), on
+// the session: a new instance, its panel made by the file.
+fw::PtrDM AbrirProcessoDoArquivo(fw::Sessao& sessao, std::string_view nome);
+
 std::vector<std::string> GerarActionPower(std::string_view pastas, fw::TnActionList& acoes,
                                           const fw::TnAction::Evento& onExecute, std::string_view categoria,
                                           const std::vector<std::string>& extensoes,
@@ -93,6 +105,8 @@ public:
     // actions, which the form adds itself.
     std::vector<fw::ItemPopup> ProcurarMenuItem(std::string_view caption) override;
     bool ExecutarAcaoMenu(std::string_view nome) override;
+    // The process files' actions, the folders listed again: a file added since shows at once.
+    fw::ListaAcoes AcoesProprias() override;
 
     // A submenu of the main menu switched on or off, by caption under its parent's caption.
     void EdEnabledMenu(std::string_view caption, bool habilitado, std::string_view pai);
@@ -141,6 +155,8 @@ private:
     std::string versaoProduto_;
     // The process file of each action read from one, by upper-case action name.
     std::map<std::string, std::filesystem::path> arquivosProcesso_;
+    // The warnings of skipped files told so far.
+    std::set<std::string> avisosArquivos_;
 };
 
 // The default check (default: fw::ChecarConfiguracaoCtb): the company's configuration row holds its fiscal

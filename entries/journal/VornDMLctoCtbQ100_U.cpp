@@ -74,6 +74,20 @@ std::string TVornDMLctoCtbQ100::FiltroContaBancaria() {
                        fw::ValorParaSQL(fw::Variant(codigo), fw::TipoCampo::Largeint));
 }
 
+void TVornDMLctoCtbQ100::CarregarLctoCtb(std::int64_t empresa, std::int64_t chave) {
+    auto& ds = CDS();
+    if (!ds.Active()) Abrir();
+    const std::vector<fw::Variant> valores{fw::Variant(static_cast<long long>(empresa)),
+                                           fw::Variant(static_cast<long long>(chave))};
+    if (ds.Locate("CODIGOEMPRESA;CHAVELCTOCTB", valores)) {
+        ds.Edit();
+        return;
+    }
+    ds.Append();
+    ds.FieldByName("CODIGOEMPRESA").SetValue(valores[0]);
+    ds.FieldByName("CHAVELCTOCTB").SetValue(valores[1]);
+}
+
 void TVornDMLctoCtbQ100::ConfigurarCampo(fw::TnField& campo) {
     TnDMClientDataSet::ConfigurarCampo(campo);
     if (!fw::MesmoTexto(campo.Nome(), kCampoOrigemQ100)) return;

@@ -6,6 +6,7 @@
 
 #include "framework/dm/TnDMClientDataSet.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vorn {
@@ -18,6 +19,8 @@ public:
 
     // The condition the bank-account lookup adds: the selected company's accounts and those of no company.
     std::string FiltroContaBancaria();
+    // The record of that entry put in edit; an entry without one gets a new row with its company and key.
+    void CarregarLctoCtb(std::int64_t empresa, std::int64_t chave);
 
 protected:
     void ConfigurarCampo(fw::TnField& campo) override;

@@ -18,6 +18,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
@@ -198,7 +199,7 @@ void TVornDMLctoCtb::CriarAcoesLctoCtb() {
         {"nActVincularParticipantes", "Vincular Participantes", "Vincular Participantes", "",
          [&estrategia] { estrategia.nActVincularParticipantesExecute(); }},
         {"nActRegistroQ100", "Registro Q100", "Registro Q100", "Ctrl+Q",
-         [&estrategia] { estrategia.MostrarCadastroRegistroQ100(); }},
+         [this] { nActRegistroQ100Execute(); }},
         {"nActUltimosLancamentos", "Últimos Lançamentos", "Exibir os últimos lançamentos", "Ctrl+U",
          [&estrategia] { estrategia.nActUltimosLancamentosExecute(); }},
         {"nActCriarTransacao", "Criar Transação", "Criar Transação", "Ctrl+F9",
@@ -227,6 +228,20 @@ void TVornDMLctoCtb::CriarAcoesLctoCtb() {
         acao.SetHint(hint);
         acao.SetVisible(false);
     }
+}
+
+void TVornDMLctoCtb::nActRegistroQ100Execute() {
+    auto& ds = CDS();
+    // Told, rather than a command that seems to work and opens nothing.
+    if (!ds.Active() || ds.IsEmpty() || ds.EmEdicao() || ds.FieldByName("CHAVELCTOCTB").IsNull()) {
+        fw::nShowMessage("Grave o lançamento antes de abrir o seu Registro Q100.");
+        return;
+    }
+    if (!EhProdutorRural()) {
+        fw::nShowMessage("O Registro Q100 é só de lançamentos de estabelecimento de produtor rural.");
+        return;
+    }
+    FControleEventosLctoCtb->MostrarCadastroRegistroQ100();
 }
 
 void TVornDMLctoCtb::nActNotasExplicativasPeriodoExecute() {

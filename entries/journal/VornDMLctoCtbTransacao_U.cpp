@@ -119,6 +119,18 @@ bool TVornDMLctoCtb::GetEhOptanteIFRS() {
     return ifrs.GetEhOptanteIFRS();
 }
 
+bool TVornDMLctoCtb::EhProdutorRural() {
+    const auto filtro = FControleEventosLctoCtb->FiltroSQLEhProdutor();
+    if (FChaveConfigProdutorRural != filtro) {
+        const auto caepf = GetSessao().SQL().PegarValorCampo(
+            "ESTAB", "CAEPF", "CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab",
+            {fw::Variant(filtro.codigoEmpresa), fw::Variant(filtro.codigoEstab)});
+        FProdutorRural = caepf.IsNumero() && caepf.AsInt64() == 2;
+        FChaveConfigProdutorRural = filtro;
+    }
+    return FProdutorRural;
+}
+
 int TVornDMLctoCtb::EmpresaTransacaoLctoCtb() {
     const auto codigo = PegarCodigoEmpresa();
     const int empresa = codigo.IsNull() ? 0 : static_cast<int>(codigo.AsInt64());

@@ -85,6 +85,9 @@ public:
     // caches; a change of company drops the open transaction, which belonged to the other one.
     bool GetPossuiSPED();
     bool GetEhOptanteIFRS();
+    // The establishment the strategy names (FiltroSQLEhProdutor) is a rural producer's (ESTAB.CAEPF 2); read
+    // again when the establishment changes.
+    bool EhProdutorRural();
 
     // ---- State of the screen ----
     bool TeveInsercao() const { return FTeveInsercao; }
@@ -212,6 +215,8 @@ private:
     // The company of the last SPED and IFRS readings (empty: none yet).
     std::string FChaveConfigSPED;
     std::string FChaveConfigIFRS;
+    std::optional<FiltroProdutor> FChaveConfigProdutorRural;
+    bool FProdutorRural = false;
     bool FPodeLancarGerencial = true;
     bool FPodeLancarAtividade = false;
     // The selection as first read (0: not read yet).
@@ -404,6 +409,9 @@ public:
     void CriarAcoesLctoCtb();
     // The explanatory notes of the period, shown alone.
     void nActNotasExplicativasPeriodoExecute();
+    // "Registro Q100" of the current saved entry of a rural producer (the strategy opens it); otherwise the
+    // user is told why nothing opens.
+    void nActRegistroQ100Execute();
 
 protected:
     // Raises unless the company is the session's selected one, which the user may see, and the user still

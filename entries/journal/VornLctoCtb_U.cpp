@@ -3,6 +3,7 @@
 #include "entries/journal/VornCacheSaldoLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtbExtemp_U.h"
 #include "entries/journal/VornDMLctoCtbParticipante_U.h"
+#include "entries/journal/VornDMLctoCtbQ100_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornDMRelacLctoCtbIFRS_U.h"
 #include "framework/accounting/HistoricoTexto.h"
@@ -13,6 +14,8 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnFrmMenu.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
@@ -299,6 +302,50 @@ void TnLctoCtb::MostrarCadastroDataExtemp() {
     extemp.SetPodeConfigurarVisual(true);
     extemp.CarregarLctoCtb();
     dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(extemp);
+}
+
+void TnLctoCtb::MostrarCadastroRegistroQ100() {
+    auto& dm = FVornDMLctoCtb();
+    auto& ds = FnClientDataSet();
+    if (dm.EhImportacao() || !(PodeConfigurarVisualOrEhHttpExe() || dm.GetModoAnalitico())) return;
+    // The record belongs to a saved entry.
+    if (!ds.Active() || ds.IsEmpty() || ds.EmEdicao() || ds.FieldByName("CHAVELCTOCTB").IsNull()) return;
+    if (!dm.EhProdutorRural()) return;
+    const auto empresa = NumeroCampoLctoCtb(ds.FieldByName("CODIGOEMPRESA"));
+    const auto chave = NumeroCampoLctoCtb(ds.FieldByName("CHAVELCTOCTB"));
+    if (fw::PedirAberturaNoCliente(
+            {.tipo = fw::PedidoAbertura::Tipo::Tela,
+             .classe = "TVornDMLctoCtbQ100",
+             .caption = fmt::format("Registro Q100 do lançamento {}", chave),
+             .preparar =
+                 [=](fw::TnDM& modulo) {
+                     FixarNoLctoCtb(dynamic_cast<fw::TnDMClientDataSet&>(modulo), empresa, chave);
+                 },
+             // The entry's record, or a new one, once the client read the screen's rows.
+             .aoMostrar =
+                 [=](fw::TnDM& modulo) {
+                     dynamic_cast<TVornDMLctoCtbQ100&>(modulo).CarregarLctoCtb(empresa, chave);
+                 }}))
+        return;
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo("TVornDMLctoCtbQ100", &dm);
+    auto& q100 = dynamic_cast<TVornDMLctoCtbQ100&>(*modulo);
+    FixarNoLctoCtb(q100, empresa, chave);
+    q100.CarregarLctoCtb(empresa, chave);
+    dm.GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(q100);
+}
+
+void TnLctoCtb::nActLancamentosAutomaticosExecute() {
+    constexpr const char* kLctoAuto = "Lançamentos Automáticos";
+    auto& sessao = FVornDMLctoCtb().GetSessao();
+    const auto acoes = fw::AcoesSobItemMenu(sessao, kLctoAuto);
+    // Said, rather than a command that seems to work and does nothing.
+    if (acoes.empty()) {
+        fw::nShowMessage("Não há lançamentos automáticos no menu principal.");
+        return;
+    }
+    fw::ExecutarUmaAcaoMenu(sessao, acoes, kLctoAuto, "Escolha o lançamento automático",
+                            "LancamentoAutomaticoLctoCtb");
 }
 
 } // namespace vorn

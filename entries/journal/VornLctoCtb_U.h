@@ -37,7 +37,9 @@ public:
     void ConfigurarSPED() override {}
     void nClientDataSetCONTACTBChange(fw::TnField&) override {}
     void nClientDataSetCODIGOHISTCTBChange(fw::TnField&) override {}
-    void nActLancamentosAutomaticosExecute() override {}
+    // The main menu's automatic entries (the user process files): the only one runs at once; among several
+    // the user picks one (a desktop pops the menu up, a browser lists it). Nothing without a main menu.
+    void nActLancamentosAutomaticosExecute() override;
     void nActPesquisarExecute() override {}
     void nActUltimosLancamentosExecute() override {}
     // The participants of the current entry and the date of a late entry (origin "XX"): a client that draws
@@ -54,7 +56,8 @@ public:
     void ConfigurarControlTitulo(TnTipoExibeTituloSaldo) override {}
     void AtualizarGridLctosProgramados() override {}
     void MostrarCadastroDataExtemp() override;
-    void MostrarCadastroRegistroQ100() override {}
+    // The Q100 record of the current saved entry of a rural producer, opened as the participants are.
+    void MostrarCadastroRegistroQ100() override;
     void MostrarDiferenca() override {}
     void ExibeSaldos() override {}
     void VerificarClose() override {}

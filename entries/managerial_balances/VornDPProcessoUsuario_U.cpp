@@ -3,11 +3,14 @@
 #include "framework/base/Erros.h"
 #include "framework/base/IniFile.h"
 #include "framework/base/Texto.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
 #include <charconv>
+#include <fmt/format.h>
 #include <optional>
 #include <set>
 
@@ -117,6 +120,10 @@ void TVornDPProcessoUsuario::CarregarArquivo(const std::filesystem::path& arquiv
 void TVornDPProcessoUsuario::ValidarDado() {
     TnPowerPInsereLctoCtb::ValidarDado();
     if (arquivo_.empty()) throw fw::ENError("Nenhum arquivo de processo foi aberto.");
+    // A file posts only what its user may type: the entry screen's right is the file's too.
+    const auto classe = fw::PegarNomeClasseLctoCtb(true);
+    if (!fw::ClassePermitida(GetSessao(), classe))
+        throw fw::ENError(fmt::format("Sem direito de acesso a {}", classe));
 }
 
 void TVornDPProcessoUsuario::ExecutarInterno() {

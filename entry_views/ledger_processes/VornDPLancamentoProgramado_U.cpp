@@ -112,6 +112,12 @@ fw::Data DataItemLctoProgramado(const fw::TnpqParamItem& item) {
     return data ? *data : fw::Data();
 }
 
+// Nobody looks at an entry screen: the browser's runs and the command line's post the entries themselves.
+// Read from the process's own session, which is not the current one while the session frees its modules.
+bool SemTelaLctoProgramado(const fw::Sessao& sessao) {
+    return sessao.Modo() == fw::ModoExecucao::Web || sessao.Modo() == fw::ModoExecucao::Lote;
+}
+
 } // namespace
 
 TVornDPLancamentoProgramado::TVornDPLancamentoProgramado(fw::Sessao& sessao)
@@ -168,7 +174,7 @@ void TVornDPLancamentoProgramado::ControleLctoProgramado() {
     controle.SetDataIni(DataItemLctoProgramado(Param("pDataInicial")));
     controle.SetDataFim(DataItemLctoProgramado(Param("pDataFinal")));
     controle.SetDataLanc(DataItemLctoProgramado(Param("pDataLancamento")));
-    if (!fw::EhHttpExe()) return;
+    if (!SemTelaLctoProgramado(GetSessao())) return;
     if (fw::Trim(Param("pReplicarLcto").GetAsString()) != "1") {
         // No replication: the period is the posting day alone, whose month the posted entry stands for.
         const auto dia = DataItemLctoProgramado(Param("pDataLancamento"));
@@ -183,7 +189,7 @@ void TVornDPLancamentoProgramado::ControleLctoProgramado() {
 
 void TVornDPLancamentoProgramado::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
-    if (fw::EhHttpExe()) {
+    if (SemTelaLctoProgramado(GetSessao())) {
         Param("pLancamentoProgramado").SetVisivel(true);
         Param("pLancamentoProgramado").SetRequerido(true);
         for (const char* alias :
@@ -209,7 +215,7 @@ void TVornDPLancamentoProgramado::DataModuleDestroy() {
     TnDMPowerParam::DataModuleDestroy();
     FDMLctoCtbTe = nullptr;
     FDMLctoCtbTePtr.reset();
-    if (!fw::EhHttpExe()) fw::ControleLctoPadrao(GetSessao()).SetLancaProg(false);
+    if (!SemTelaLctoProgramado(GetSessao())) fw::ControleLctoPadrao(GetSessao()).SetLancaProg(false);
 }
 
 void TVornDPLancamentoProgramado::ValidarDado() {
@@ -238,7 +244,7 @@ void TVornDPLancamentoProgramado::ValidarDado() {
 
 void TVornDPLancamentoProgramado::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (fw::EhHttpExe()) {
+    if (SemTelaLctoProgramado(GetSessao())) {
         try {
             GerarLancamentos();
         } catch (const fw::EAbort&) {

@@ -545,18 +545,8 @@ void TVornDPLctoCtbAnalitico::ActionRefreshExecute() {
 // The main menu's automatic entries, copied when the screen is built: the button exists only when the
 // menu has that item.
 void TVornDPLctoCtbAnalitico::ConfigurarLctoAuto() {
-    auto* menu = fw::TnFrmMenu::DaSessao(GetSessao());
-    if (!menu) return;
-    const auto itens = menu->ProcurarMenuItem(kLctoAutoAnalitico);
-    if (itens.empty()) return;
-    FItensLctoAuto.clear();
-    const auto folhas = [this](const auto& self, const std::vector<fw::ItemPopup>& lista) -> void {
-        for (const auto& item : lista) {
-            if (!item.acao.empty()) FItensLctoAuto.push_back({item.caption, item.acao});
-            self(self, item.itens);
-        }
-    };
-    folhas(folhas, itens);
+    FItensLctoAuto = fw::AcoesSobItemMenu(GetSessao(), kLctoAutoAnalitico);
+    if (FItensLctoAuto.empty()) return;
     auto& acao = AddAction("ActLctoAuto", "Lancamentos Automáticos",
                            [this](fw::TnAction&) { ActionLctoAutoExecute(); });
     acao.SetHint("Lancamentos Automáticos");
@@ -565,21 +555,8 @@ void TVornDPLctoCtbAnalitico::ConfigurarLctoAuto() {
 
 // One item runs at once; among several the user picks one (a desktop pops the menu up, a browser lists it).
 void TVornDPLctoCtbAnalitico::ActionLctoAutoExecute() {
-    if (FItensLctoAuto.empty()) return;
-    int escolhido = 0;
-    if (FItensLctoAuto.size() > 1) {
-        std::vector<std::string> captions;
-        for (const auto& [caption, acao] : FItensLctoAuto)
-            captions.push_back(caption);
-        escolhido = -1;
-        if (!fw::nInputQueryListBox(kLctoAutoAnalitico, "Escolha o lançamento automático", captions,
-                                    escolhido, "LancamentoAutomaticoAnalitico") ||
-            escolhido < 0 || static_cast<std::size_t>(escolhido) >= FItensLctoAuto.size())
-            return;
-    }
-    auto* menu = fw::TnFrmMenu::DaSessao(GetSessao());
-    if (!menu) return;
-    menu->ExecutarAcaoMenu(FItensLctoAuto[static_cast<std::size_t>(escolhido)].second);
+    fw::ExecutarUmaAcaoMenu(GetSessao(), FItensLctoAuto, kLctoAutoAnalitico,
+                            "Escolha o lançamento automático", "LancamentoAutomaticoAnalitico");
 }
 
 void TVornDPLctoCtbAnalitico::ActionPesquisaExecute() {

@@ -10,6 +10,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnFrmMenu.h"
 
 #include <cstdint>
 #include <string>
@@ -97,7 +98,7 @@ private:
     fw::Decimal FDebito;
     fw::Decimal FCredito;
     // Caption and action of each item of the main menu's automatic entries.
-    std::vector<std::pair<std::string, std::string>> FItensLctoAuto;
+    std::vector<fw::AcaoSobMenu> FItensLctoAuto;
 };
 
 } // namespace vorn

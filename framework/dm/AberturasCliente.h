@@ -27,8 +27,9 @@ struct PedidoAbertura {
     // The title the client shows; the module's caption when empty.
     std::string caption;
     // A process the user fills and runs as one opened from the menu: its panel comes editable, with the
-    // values preparar set, and a run starts a new instance of the class on those values. So preparar sets
-    // only panel items. Otherwise the process is shown as preparar left it (its results computed).
+    // values preparar set, and a run starts a new instance of the class, set up by preparar again, on the
+    // panel's values. So preparar sets the panel and what the panel stands on (a file it was read from),
+    // never a result. Otherwise the process is shown as preparar left it (its results computed).
     bool executavel = false;
     // Sets the opened module up (its row, its values) before it is shown. Captures values, never modules:
     // it runs later, on the session that opens it.

@@ -341,6 +341,12 @@ void JuntarCategorias(NoMenu& no) {
     Ordenar(no);
 }
 
+void AcrescentarAcoesMenu(NoMenu& raiz, const ListaAcoes& acoes) {
+    for (const auto& acao : acoes)
+        NoDaCategoria(raiz, acao.categoria).acoes.push_back(acao);
+    Ordenar(raiz);
+}
+
 std::string NomeSegmento(std::string_view segmento) {
     return SepararSegmento(segmento).nome;
 }
@@ -359,6 +365,22 @@ std::string GetMenuAction(const NoMenu& raiz, std::string_view nomeAcao) {
 bool AcaoPermitida(const AcaoMenu& acao, Sessao& sessao) {
     return !acao.controlaDireito ||
            sessao.Direitos().PegarDireito(acao.nome) == TnDMDireitoUsuario::DireitoConcedido;
+}
+
+bool ClassePermitida(Sessao& sessao, std::string_view classe) {
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor) throw EClasseNaoRegistrada(classe);
+    if (!descritor->gerarPrincAction) return true;
+    ListaAcoes acoes;
+    descritor->gerarPrincAction(acoes, sessao.GetPersonalizacao().Modulos());
+    bool controlada = false;
+    for (auto& acao : acoes) {
+        if (acao.nome.empty()) acao.nome = "act" + descritor->nome;
+        if (!acao.controlaDireito) continue;
+        controlada = true;
+        if (AcaoPermitida(acao, sessao)) return true;
+    }
+    return !controlada;
 }
 
 nlohmann::json MenuParaJson(const NoMenu& raiz) {

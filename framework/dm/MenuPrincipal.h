@@ -74,6 +74,9 @@ NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avi
 // share a name or a caption only the first by order stays, and what hung under the others hangs under it.
 void JuntarCategorias(NoMenu& no);
 
+// Places actions that no class declares (the main form's own) at their categories of the tree, in order.
+void AcrescentarAcoesMenu(NoMenu& raiz, const ListaAcoes& acoes);
+
 // The segment's name without its number: "10 Cadastros" -> "Cadastros".
 std::string NomeSegmento(std::string_view segmento);
 
@@ -83,6 +86,9 @@ std::string GetMenuAction(const NoMenu& raiz, std::string_view nomeAcao);
 
 // False only when the action is under rights control and the session's user lacks its right.
 bool AcaoPermitida(const AcaoMenu& acao, Sessao& sessao);
+// The session's user may open the class: none of the menu actions it declares is under rights control, or
+// the user holds the right of one of them. Raises EClasseNaoRegistrada for an unknown class.
+bool ClassePermitida(Sessao& sessao, std::string_view classe);
 
 // {"segmento", "nome", "ordem", "filhos": [...], "acoes": [{"nome", "caption", ..., "acoes": [...]}]}
 nlohmann::json MenuParaJson(const NoMenu& raiz);

@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -74,6 +75,37 @@ TnToolButton& TnFrmMenu::CriarAtalho(std::string_view nomeAcao) {
     auto& botao = CriarToolButton("btn" + acao->nome, acao->caption, GetMenuAction(menu_, acao->nome));
     botao.SetNomeAcao(acao->nome);
     return botao;
+}
+
+std::vector<AcaoSobMenu> AcoesSobItemMenu(Sessao& sessao, std::string_view caption) {
+    std::vector<AcaoSobMenu> acoes;
+    auto* menu = TnFrmMenu::DaSessao(sessao);
+    if (!menu) return acoes;
+    const auto folhas = [&acoes](const auto& self, const std::vector<ItemPopup>& itens) -> void {
+        for (const auto& item : itens) {
+            if (!item.acao.empty()) acoes.push_back({item.caption, item.acao});
+            self(self, item.itens);
+        }
+    };
+    folhas(folhas, menu->ProcurarMenuItem(caption));
+    return acoes;
+}
+
+bool ExecutarUmaAcaoMenu(Sessao& sessao, const std::vector<AcaoSobMenu>& acoes, const std::string& titulo,
+                         const std::string& texto, const std::string& idPergunta) {
+    if (acoes.empty()) return false;
+    int escolhido = 0;
+    if (acoes.size() > 1) {
+        std::vector<std::string> captions;
+        for (const auto& acao : acoes)
+            captions.push_back(acao.caption);
+        escolhido = -1;
+        if (!nInputQueryListBox(titulo, texto, captions, escolhido, idPergunta) || escolhido < 0 ||
+            static_cast<std::size_t>(escolhido) >= acoes.size())
+            return false;
+    }
+    auto* menu = TnFrmMenu::DaSessao(sessao);
+    return menu && menu->ExecutarAcaoMenu(acoes[static_cast<std::size_t>(escolhido)].acao);
 }
 
 void TnFrmMenu::FormCreate() {

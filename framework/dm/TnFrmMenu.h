@@ -27,6 +27,9 @@ public:
     virtual std::vector<ItemPopup> ProcurarMenuItem(std::string_view caption);
     // Runs a menu action as choosing its item does; false when the form has no action of that name.
     virtual bool ExecutarAcaoMenu(std::string_view nome);
+    // The actions the form adds to the menu beyond the registered classes' (the user's process files),
+    // each with its category; only ExecutarAcaoMenu runs them. None here.
+    virtual ListaAcoes AcoesProprias() { return {}; }
 
     const NoMenu& Menu() const { return menu_; }
     // Filled on FormCreate.
@@ -42,5 +45,20 @@ private:
     Sessao& sessao_;
     NoMenu menu_;
 };
+
+// An item of the main menu that runs an action: its caption and the action's name.
+struct AcaoSobMenu {
+    std::string caption;
+    std::string acao;
+};
+
+// The actions under the session's main menu item of that caption (ProcurarMenuItem), the leaves at every
+// depth in menu order; none without a main form.
+std::vector<AcaoSobMenu> AcoesSobItemMenu(Sessao& sessao, std::string_view caption);
+// Runs one of `acoes` on the session's main form: the only one at once; among several the one the user picks
+// from a list asked with `titulo` and `texto` under the id `idPergunta`. False when nothing ran (none, no
+// main form, or the user gave up).
+bool ExecutarUmaAcaoMenu(Sessao& sessao, const std::vector<AcaoSobMenu>& acoes, const std::string& titulo,
+                         const std::string& texto, const std::string& idPergunta);
 
 } // namespace fw

@@ -15,7 +15,8 @@
 //       on that row (0 the first) -> {"executada", "abrir", "mensagens", "processo": the description}
 //   POST   /api/openings/{id}/run              a process: runs it again -> its description
 //   POST   /api/openings/{id}/job              {"params"}: a process opened to be run ("executavel" in its
-//       description) runs as a job, as POST /api/processes/{classe}/run does (see ApiProcessos.cpp)
+//       description) runs as a job, as POST /api/processes/{classe}/run does (see ApiProcessos.cpp), on a
+//       new instance the request sets up again
 //   DELETE /api/openings/{id}                  forgets it, freeing an opened process
 //   PUT /api/openings/{id}/params, POST .../panel/actions/{acao}, GET .../lookup/{alias}, GET .../grid,
 //   POST .../grid/save: an opened process's own panel, as /api/processes/{classe}/... serve the session's
@@ -36,6 +37,7 @@
 
 namespace fw {
 class Sessao;
+class TnDM;
 class TnDMPowerParam;
 } // namespace fw
 
@@ -50,6 +52,8 @@ RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& ope
 TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id);
 // The same, for a process opened for the user to run (PedidoAbertura::executavel); EWeb 409 otherwise.
 TnDMPowerParam& ProcessoExecutavelAbertoWeb(Sessao& sessao, std::string_view id);
+// How the request `id` set its process up (PedidoAbertura::preparar), for a run's new instance.
+std::function<void(TnDM&)> PreparoAberturaWeb(Sessao& sessao, std::string_view id);
 
 // Keeps a process another module owns (a wizard's step) as an opened process, so that the calls on
 // /api/openings/{id} reach it; answers the id. Forgetting it never frees it: the owner forgets it

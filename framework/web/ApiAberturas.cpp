@@ -359,6 +359,10 @@ TnDMPowerParam& ProcessoExecutavelAbertoWeb(Sessao& sessao, std::string_view id)
     return processo;
 }
 
+std::function<void(TnDM&)> PreparoAberturaWeb(Sessao& sessao, std::string_view id) {
+    return sessao.Servico<AberturasWeb>().Achar(id).pedido.preparar;
+}
+
 std::string GuardarProcessoEmprestadoWeb(Sessao& sessao, TnDMPowerParam& processo, std::string caption) {
     return sessao.Servico<AberturasWeb>().GuardarEmprestado(processo, std::move(caption));
 }

@@ -167,8 +167,21 @@ TnDMPowerParam& ProcessoExecutavelDaAberturaDaRota(ContextoWeb& ctx) {
     return processo;
 }
 
+// How a run's new instance is set up before it takes the panel's values.
+using PreparoProcessoRota = std::function<void(TnDM&)> (*)(ContextoWeb&);
+
+std::function<void(TnDM&)> SemPreparoProcesso(ContextoWeb&) {
+    return {};
+}
+
+// An opened process's new instance is set up as its request set the opened one (the file it reads).
+std::function<void(TnDM&)> PreparoDaAberturaDaRota(ContextoWeb& ctx) {
+    return PreparoAberturaWeb(ctx.GetSessao(), ctx.pedido.partes.at(0));
+}
+
 // The job runs a new instance of the class on the panel's values (the company checks of every run).
-template <AcharProcessoRota Achar> RespostaWeb Executar(ContextoWeb& ctx) {
+template <AcharProcessoRota Achar, PreparoProcessoRota Preparo = &SemPreparoProcesso>
+RespostaWeb Executar(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     auto& processo = Achar(ctx);
     auto& arquivos = sessao.Servico<ArquivosWeb>();
@@ -177,7 +190,7 @@ template <AcharProcessoRota Achar> RespostaWeb Executar(ContextoWeb& ctx) {
     if (auto recusa = RecusaRequeridos(processo)) return std::move(*recusa);
     processo.Validar();
     const auto id = sessao.Servico<JobsWeb>().Iniciar(processo.NomeClasse(), ValoresDoJob(processo, arquivos),
-                                                      ctx.servidor.prepararSessao);
+                                                      ctx.servidor.prepararSessao, Preparo(ctx));
     return RespostaWeb::Json({{"job", id}}, 202);
 }
 
@@ -315,7 +328,8 @@ const RegistrarRota rotaConsultaItemAberto{
 const RegistrarRota rotaParametrosAberto{
     {"PUT", "/api/openings/{id}/params", &AlterarParametros<&ProcessoDaAberturaDaRota>}};
 const RegistrarRota rotaExecutarAberto{
-    {"POST", "/api/openings/{id}/job", &Executar<&ProcessoExecutavelDaAberturaDaRota>}};
+    {"POST", "/api/openings/{id}/job",
+     &Executar<&ProcessoExecutavelDaAberturaDaRota, &PreparoDaAberturaDaRota>}};
 const RegistrarRota rotaAcaoPainelAberto{
     {"POST", "/api/openings/{id}/panel/actions/{acao}", &AcaoPainel<&ProcessoDaAberturaDaRota>}};
 

@@ -1,14 +1,19 @@
 // The session calls of the web API: login and logout, the session's state, its selection (company,
-// establishment, period), its global parameters and the main menu.
+// establishment, period), its global parameters and the main menu, with the actions the main form adds to
+// it itself (marked "doFormulario"), which POST /api/menu/actions/{acao} runs.
 
+#include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/TnFrmMenu.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/AberturasWeb.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/ServidorWeb.h"
 #include "framework/web/SessoesWeb.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <ranges>
 
@@ -212,16 +217,55 @@ void RetirarNaoPermitidas(NoMenu& no, Sessao& sessao) {
     std::erase_if(no.filhos, [](const NoMenu& f) { return f.acoes.empty() && f.filhos.empty(); });
 }
 
+// The session's main form's own actions (none without a main form).
+ListaAcoes AcoesDoFormulario(Sessao& sessao) {
+    auto* form = TnFrmMenu::DaSessao(sessao);
+    return form ? form->AcoesProprias() : ListaAcoes{};
+}
+
+void MarcarAcoesDoFormulario(nlohmann::json& no, const ListaAcoes& proprias) {
+    for (auto& acao : no["acoes"]) {
+        const auto nome = acao.value("nome", "");
+        acao["doFormulario"] = std::any_of(proprias.begin(), proprias.end(),
+                                           [&](const AcaoMenu& a) { return MesmoTexto(a.nome, nome); });
+        MarcarAcoesDoFormulario(acao, proprias);
+    }
+    for (auto& filho : no["filhos"])
+        MarcarAcoesDoFormulario(filho, proprias);
+}
+
 // The menu tree the user may use, and the main form's status bar, toolbar and top menus.
 RespostaWeb LerMenu(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
+    // The form first: it lists its own actions when it is made.
+    auto formulario = ctx.servidor.formularioMenu ? ctx.servidor.formularioMenu(sessao) : nlohmann::json();
+    const auto proprias = AcoesDoFormulario(sessao);
     auto menu = MontarMenuWeb(sessao.GetPersonalizacao().Modulos());
+    AcrescentarAcoesMenu(menu, proprias);
     RetirarNaoPermitidas(menu, sessao);
     // Joined after the rights: an entry kept for its caption is one the user may use.
     JuntarCategorias(menu);
     nlohmann::json json{{"menu", MenuParaJson(menu)}};
-    json["formulario"] = ctx.servidor.formularioMenu ? ctx.servidor.formularioMenu(sessao) : nullptr;
+    MarcarAcoesDoFormulario(json["menu"], proprias);
+    json["formulario"] = std::move(formulario);
     return RespostaWeb::Json(std::move(json));
+}
+
+// POST /api/menu/actions/{acao}: one of the main form's own actions (a user process file), run as choosing
+// its item runs it; what it opens comes back in "abrir".
+RespostaWeb ExecutarAcaoFormulario(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    if (!TnFrmMenu::DaSessao(sessao) && ctx.servidor.formularioMenu) ctx.servidor.formularioMenu(sessao);
+    const auto proprias = AcoesDoFormulario(sessao);
+    const auto& nome = ctx.pedido.partes.at(0);
+    const auto acao = std::find_if(proprias.begin(), proprias.end(),
+                                   [&](const AcaoMenu& a) { return MesmoTexto(a.nome, nome); });
+    if (acao == proprias.end()) throw EWeb(404, fmt::format("Ação desconhecida: {}", nome));
+    if (!AcaoPermitida(*acao, sessao)) throw EWeb(403, fmt::format("Sem direito à ação {}", acao->nome));
+    return ComAberturas(sessao, [&] {
+        TnFrmMenu::DaSessao(sessao)->ExecutarAcaoMenu(acao->nome);
+        return RespostaWeb::Json({{"executada", true}});
+    });
 }
 
 const RegistrarRota rotaLogin{{"POST", "/api/login", &Login, true}};
@@ -231,6 +275,7 @@ const RegistrarRota rotaSelecao{{"PUT", "/api/selection", &AlterarSelecao}};
 const RegistrarRota rotaGlobais{{"GET", "/api/globals", &LerGlobais}};
 const RegistrarRota rotaAlterarGlobais{{"PUT", "/api/globals", &AlterarGlobais}};
 const RegistrarRota rotaMenu{{"GET", "/api/menu", &LerMenu}};
+const RegistrarRota rotaAcaoMenu{{"POST", "/api/menu/actions/{acao}", &ExecutarAcaoFormulario}};
 
 } // namespace
 } // namespace fw::web

@@ -10,22 +10,6 @@
 
 namespace fw::web {
 
-bool ClassePermitida(Sessao& sessao, std::string_view classe) {
-    const auto descritor = CopiarClasse(classe);
-    if (!descritor) throw EClasseNaoRegistrada(classe);
-    if (!descritor->gerarPrincAction) return true;
-    ListaAcoes acoes;
-    descritor->gerarPrincAction(acoes, sessao.GetPersonalizacao().Modulos());
-    bool controlada = false;
-    for (auto& acao : acoes) {
-        if (acao.nome.empty()) acao.nome = "act" + descritor->nome;
-        if (!acao.controlaDireito) continue;
-        controlada = true;
-        if (AcaoPermitida(acao, sessao)) return true;
-    }
-    return !controlada;
-}
-
 void ChecarDireitoClasse(Sessao& sessao, std::string_view classe) {
     if (!ClassePermitida(sessao, classe)) throw EWeb(403, fmt::format("Sem direito de acesso a {}", classe));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Rights of the web API: a class may be opened by a user when none of the menu actions it declares is under
-// rights control, or when the user holds the right of at least one of them.
+// rights control, or when the user holds the right of at least one of them (fw::ClassePermitida).
+
+#include "framework/dm/MenuPrincipal.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@ class TnAction;
 
 namespace fw::web {
 
-bool ClassePermitida(Sessao& sessao, std::string_view classe);
 // Raises EWeb 403 naming the class when the user may not open it, EClasseNaoRegistrada when it is unknown.
 void ChecarDireitoClasse(Sessao& sessao, std::string_view classe);
 // The class of the menu action of that name; raises EWeb 404 when there is none, 403 when the user may not

@@ -84,7 +84,8 @@ JobsWeb::~JobsWeb() {
 }
 
 std::string JobsWeb::Iniciar(std::string_view classe, const ValoresParametros& valores,
-                             const std::function<void(Sessao&)>& prepararSessao) {
+                             const std::function<void(Sessao&)>& prepararSessao,
+                             const std::function<void(TnDM&)>& prepararProcesso) {
     const auto descritor = CopiarClasse(classe);
     if (!descritor) throw EClasseNaoRegistrada(classe);
     auto sessao = CopiarSessao(sessao_, prepararSessao);
@@ -96,6 +97,7 @@ std::string JobsWeb::Iniciar(std::string_view classe, const ValoresParametros& v
             dm = sessao->Servico<Instancias>().CriarDMNovo(descritor->nome);
             auto* processo = dynamic_cast<TnDMPowerParam*>(dm.get());
             if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
+            if (prepararProcesso) prepararProcesso(*processo);
             processo->AplicarTextos(valores);
             auto& atual = sessao->Servico<JobAtual>();
             atual.job = job.get();

@@ -60,12 +60,13 @@ public:
     JobsWeb& operator=(const JobsWeb&) = delete;
 
     // Starts the class on a session copied from the web session (prepararSessao, when given, runs on it
-    // after its user is loaded, as on every web session) with the values (alias -> text) set in order.
-    // Raises EnParam for an unknown alias or a value the item refuses, before anything runs. Answers the
-    // job's id.
+    // after its user is loaded, as on every web session) with the values (alias -> text) set in order,
+    // once prepararProcesso, when given, has set the new instance up. Raises EnParam for an unknown alias
+    // or a value the item refuses, before anything runs. Answers the job's id.
     std::string Iniciar(std::string_view classe,
                         const std::vector<std::pair<std::string, std::string>>& valores,
-                        const std::function<void(Sessao&)>& prepararSessao);
+                        const std::function<void(Sessao&)>& prepararSessao,
+                        const std::function<void(TnDM&)>& prepararProcesso = {});
     // Raises EWeb 404 for an id that is not one of this session's jobs.
     JobWeb& Achar(std::string_view id);
     // Forgets an ended job; EWeb 409 while it runs, 404 when unknown.

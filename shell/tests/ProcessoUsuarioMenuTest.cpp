@@ -7,6 +7,7 @@
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +168,58 @@ TEST_F(ProcessoUsuarioMenuTest, AnaliticoRodaOsLancamentosAutomaticosDoMenu) {
     for (const char* nome : {"actAluguel", "actSeguro"})
         sessao.Servico<fw::FormulariosAbertos>().FecharForm(
             fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPProcessoUsuario", nullptr, nome));
+}
+
+// F9 of the entry screen runs the main menu's automatic entry; with none it says so instead of seeming to
+// work. "Registro Q100" tells why nothing opens for an entry not saved or not of a rural producer.
+TEST_F(ProcessoUsuarioMenuTest, ComandosDaTelaDeLancamentosDizemOQueFazem) {
+    PrepararEmpresa1();
+    auto roteiro = std::make_unique<fw::DialogosRoteirizados>();
+    auto& dialogos = *roteiro;
+    sessao.SetDialogos(std::move(roteiro));
+    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", fw::Variant(fw::Data(2024, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(2024, 12, 31)));
+    const auto mostrou = [&dialogos](std::string_view texto) {
+        const auto& mostradas = dialogos.Mostradas();
+        return std::find(mostradas.begin(), mostradas.end(), texto) != mostradas.end();
+    };
+    {
+        TVornSMenu semArquivos(sessao, fw::NoMenu{});
+        semArquivos.Mostrar();
+        auto tela = fw::CriarDMNovo("TVornDMLctoCtb");
+        auto& lancamentos = dynamic_cast<fw::TnDMClientDataSet&>(*tela);
+        lancamentos.FetchRegistros("1 = 0");
+        lancamentos.Acoes().ExecutarAction("nActLancamentosAutomaticos");
+        EXPECT_TRUE(mostrou("Não há lançamentos automáticos no menu principal."));
+        lancamentos.Acoes().ExecutarAction("nActRegistroQ100");
+        EXPECT_TRUE(mostrou("Grave o lançamento antes de abrir o seu Registro Q100."));
+    }
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "CODIGOORIGLCTOCTB, VALORLCTOCTB) VALUES (1, 7, 1, '2024-03-05', 'LN', 'CB', 1.00)");
+    CriarArquivoProcesso("aluguel.ndl", "actAluguel", "Aluguel do mês");
+    TVornSMenu menu(sessao, fw::NoMenu{});
+    menu.Mostrar();
+    auto tela = fw::CriarDMNovo("TVornDMLctoCtb");
+    auto& lancamentos = dynamic_cast<fw::TnDMClientDataSet&>(*tela);
+    lancamentos.FetchRegistros("CHAVELCTOCTB = 7");
+    ASSERT_EQ(lancamentos.CDS().RecordCount(), 1u);
+    lancamentos.Acoes().ExecutarAction("nActRegistroQ100");
+    EXPECT_TRUE(mostrou("O Registro Q100 é só de lançamentos de estabelecimento de produtor rural."));
+    {
+        fw::ColetorAberturas coletor;
+        lancamentos.Acoes().ExecutarAction("nActLancamentosAutomaticos");
+        auto pedidos = coletor.Retirar();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].classe, "TVornDPProcessoUsuario");
+        EXPECT_TRUE(pedidos[0].executavel);
+    }
+    // Without a browser the file's process opens on the desktop.
+    lancamentos.Acoes().ExecutarAction("nActLancamentosAutomaticos");
+    auto& processo = fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPProcessoUsuario", nullptr, "actAluguel");
+    EXPECT_EQ(processo.Painel().Caption(), "Aluguel do mês");
+    sessao.Servico<fw::FormulariosAbertos>().FecharForm(processo);
 }
 
 // The process folders listed again (the menu built a second time) keep every file's action working, take

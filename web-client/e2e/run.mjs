@@ -25,6 +25,7 @@ import { registrarTestesManutencaoLancamentos } from './manutencao-lancamentos.m
 import { registrarTestesNotasExplicativas } from './notas-explicativas.mjs';
 import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
+import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
@@ -455,6 +456,7 @@ registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha }
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesProcessosUsuario({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.

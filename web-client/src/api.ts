@@ -32,6 +32,8 @@ export interface AcaoMenu {
   // The wizard whose step the entry opens; empty for none.
   classeWizard?: string;
   controlaDireito: boolean;
+  // Run by the main form itself (a user process file): POST /api/menu/actions/{nome}.
+  doFormulario?: boolean;
   acoes: AcaoMenu[];
 }
 export interface NoMenu {
@@ -425,6 +427,7 @@ export const api = {
   logout: () => chamar<unknown>('POST', '/api/logout', {}),
   selecao: (s: Partial<Selecao>) => chamar<EstadoSessao>('PUT', '/api/selection', s),
   menu: () => chamar<RespostaMenu>('GET', '/api/menu'),
+  acaoMenu: (nome: string) => chamar<{ executada: boolean; abrir?: PedidoAbertura[] }>('POST', `/api/menu/actions/${q(nome)}`, {}),
 
   telaPorAcao: (acao: string) => chamar<DefinicaoTela>('GET', `/api/screens${consulta({ acao })}`),
   processoPorAcao: (acao: string) => chamar<Painel>('GET', `/api/processes${consulta({ acao })}`),

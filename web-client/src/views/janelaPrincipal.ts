@@ -169,6 +169,16 @@ export class JanelaPrincipal {
       await this.trocarSelecao();
       if (this.sessao.selecao.empresa === null) return;
     }
+    // The main form's own action (a user process file) opens what it asks for, in this action's tab.
+    if (acao?.doFormulario) {
+      try {
+        const resposta = await api.acaoMenu(acao.nome);
+        await abrirPedidos(resposta.abrir ?? [], undefined, (_, vista) => this.adicionarAba(chave, vista));
+      } catch (e) {
+        await mostrarErro(mensagemDeErro(e));
+      }
+      return;
+    }
     const processoPrimeiro = /^actT[A-Za-z]*DP/.test(nome);
     // A wizard is a process without a panel of its own: the process call refuses it.
     const tentativas = processoPrimeiro ? [abrirProcesso, abrirAssistente, abrirTela] : [abrirTela, abrirProcesso, abrirAssistente];
