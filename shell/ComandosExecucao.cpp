@@ -63,6 +63,14 @@ void AplicarPeriodo(fw::TnSelecao& selecao, const std::string& periodo) {
     selecao.SetParam("DataLctoCtb_MENORIGUAL", *fim);
 }
 
+// What the command line asks for a missing selection: the period as its option is written.
+std::string MensagemSelecaoFaltando(const fw::ESelecaoFaltando& e) {
+    if (fw::MesmoTexto(e.Parametro(), "DataLctoCtb_MAIORIGUAL") ||
+        fw::MesmoTexto(e.Parametro(), "DataLctoCtb_MENORIGUAL"))
+        return "Informe o período de trabalho (--periodo DD/MM/AAAA:DD/MM/AAAA)";
+    return e.what();
+}
+
 // Runs the command and turns its errors into the exit codes of the header.
 int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
     try {
@@ -81,7 +89,7 @@ int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
         erros << "Erro: " << e.what() << "\n";
         return kSaidaParametro;
     } catch (const fw::ESelecaoFaltando& e) {
-        erros << "Erro: " << e.what() << "\n";
+        erros << "Erro: " << MensagemSelecaoFaltando(e) << "\n";
         return kSaidaParametro;
     } catch (const fw::EAbort&) {
         erros << "Operação cancelada\n";
@@ -165,6 +173,7 @@ void LocalizarLinha(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, const std::
     if (chave.empty()) throw EUsoComando("Informe os campos que localizam o registro (CAMPO=VALOR)");
     const auto filtro = MontarFiltro(sessao, tela, chave);
     tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+    if (tela.CDS().IsEmpty()) tela.ProcurarEmpresaOculta(filtro.texto, filtro.valores);
     const auto quantidade = tela.CDS().RecordCount();
     if (quantidade == 0) throw EUsoComando("Nenhum registro encontrado");
     if (quantidade > 1)

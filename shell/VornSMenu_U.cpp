@@ -6,6 +6,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/IniFile.h"
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/AberturasCliente.h"
@@ -153,6 +154,20 @@ bool JaListadoVornSMenu(const std::map<std::string, std::filesystem::path>& arqu
     return it != arquivos.end() && it->second == arquivo;
 }
 
+// The settings the menu completed go to the data folder, made (0700) when the server started without one.
+// A folder that cannot be written leaves them in memory for this menu: the menu never fails on them.
+void GuardarConfigMenu(const std::filesystem::path& pasta, fw::IniFile& ini) {
+    std::error_code ec;
+    if (!std::filesystem::exists(pasta, ec) && std::filesystem::create_directories(pasta, ec))
+        std::filesystem::permissions(pasta, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    try {
+        ini.Salvar();
+    } catch (const fw::ENError& e) {
+        fw::Log::Aviso("Configuração do menu não gravada: {}", e.what());
+    }
+}
+
 } // namespace
 
 // ---- Settings and process files ----
@@ -166,9 +181,7 @@ PastasProcessos LerPastasProcessos() {
     CopiarChaveAntiga(ini, "UsuLancamentoCTB", "UsuProcessos");
     GravarSeFaltar(ini, "Processos", padraoProcessos);
     GravarSeFaltar(ini, "UsuProcessos", padraoUsuario);
-    // A data folder not made yet keeps nothing: the defaults stand until it is.
-    std::error_code ec;
-    if (ini.Modificado() && std::filesystem::is_directory(pasta, ec)) ini.Salvar();
+    if (ini.Modificado()) GuardarConfigMenu(pasta, ini);
     return {ini.LerString(kSecaoCaminhos, "Processos", padraoProcessos),
             ini.LerString(kSecaoCaminhos, "UsuProcessos", padraoUsuario)};
 }

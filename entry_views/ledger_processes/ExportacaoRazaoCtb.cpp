@@ -1,6 +1,7 @@
 #include "entry_views/ledger_processes/ExportacaoRazaoCtb.h"
 
 #include "framework/base/Arquivos.h"
+#include "framework/base/CelulaCsv.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Formato.h"
 #include "framework/data/TnClientDataSet.h"
@@ -56,7 +57,7 @@ const std::vector<std::string>& ArquivoCsvRazaoCtb::Colunas(int tipoConsulta) {
 std::string ArquivoCsvRazaoCtb::LinhaCsv(const LinhaRazaoCtb& linha, int tipoConsulta) {
     std::string texto;
     for (const auto& coluna : Colunas(tipoConsulta)) {
-        auto celula = TextoColunaRazaoCtb(linha, coluna);
+        auto celula = fw::TextoSemFormulaCsv(TextoColunaRazaoCtb(linha, coluna));
         std::erase(celula, '"');
         AcrescentarCelulaRazaoCtb(texto, celula);
     }

@@ -1,6 +1,7 @@
 #include "framework/data/ArquivosCDS.h"
 
 #include "framework/base/Arquivos.h"
+#include "framework/base/CelulaCsv.h"
 #include "framework/base/Hash.h"
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
@@ -422,14 +423,7 @@ Pacote LerPacoteJson(const json& doc, const std::string& origem) {
 // ---- Text ----
 
 std::string ValorTXT(const std::string& valor, char separador) {
-    if (valor.find_first_of(std::string{separador, '"', '\r', '\n'}) == std::string::npos) return valor;
-    std::string cotado = "\"";
-    for (char c : valor) {
-        if (c == '"') cotado += '"';
-        cotado += c;
-    }
-    cotado += '"';
-    return cotado;
+    return CelulaCsv(valor, separador);
 }
 
 } // namespace

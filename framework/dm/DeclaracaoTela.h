@@ -75,6 +75,10 @@ struct CampoTela {
     bool daTabela = true;
     // Shown by the lookup twin.
     bool naConsulta = true;
+    // Holds a company code under a name of its own (a holder, a counterpart, a participated company): the
+    // company rule limits the rows read and written by it as by CODIGOEMPRESA, and a value the field's
+    // lookup does not offer from the row is refused.
+    bool empresa = false;
     // Summed in the grid's totals row; unset: when it is an amount (EhCampoDeValor).
     std::optional<bool> totalizar;
     // The lookup rows this field may take: those whose `campo` holds `valor` (an analytic account where the

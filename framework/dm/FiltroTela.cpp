@@ -6,6 +6,7 @@
 #include "framework/db/LiteraisSQL.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -62,6 +63,13 @@ void AdicionarCondicao(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& filt
         filtro.valores.emplace_back("%" + EscaparLike(valor.AsString()) + "%");
     } else {
         const auto convertido = ConverterParaCampo(valor, campo.Tipo(), campo.Escala(), campo.Nome());
+        // A read that names a company in a column that holds one names a company the user sees.
+        if (operador == OperadorFiltro::Igual && !convertido.IsNull() && convertido.IsNumero()) {
+            const auto empresas = tela.CamposEmpresa();
+            if (std::any_of(empresas.begin(), empresas.end(),
+                            [&](const std::string& e) { return MesmoTexto(e, campo.Nome()); }))
+                sessao.ExigirEmpresa(convertido.AsInt64());
+        }
         if (convertido.IsNull()) {
             if (operador != OperadorFiltro::Igual)
                 throw EnField(campo.Nome(),
@@ -88,6 +96,8 @@ void AdicionarTextoBuscado(Sessao& sessao, TnDMClientDataSet& tela, FiltroTela& 
             AdicionarCondicao(sessao, tela, uma, CampoDeclarado(tela, c.nome), c.operador, Variant(texto));
         } catch (const EnField&) {
             continue; // the text is not a value of that field
+        } catch (const ESemAcessoEmpresa&) {
+            continue; // a company the user does not see matches none of its rows
         }
         alternativas.texto += (alternativas.texto.empty() ? "" : " OR ") + uma.texto;
         alternativas.valores = std::move(uma.valores);

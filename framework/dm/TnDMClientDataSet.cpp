@@ -57,37 +57,43 @@ std::string CondicaoEmpresasTela(std::string_view coluna, const std::set<std::in
     return fmt::format("{} IN ({})", coluna, lista);
 }
 
-const CampoTela* CampoEmpresaDeclarado(const DeclaracaoTela& d) {
+const CampoTela* CampoDeclaradoTela(const DeclaracaoTela& d, std::string_view nome) {
     const auto it = std::find_if(d.campos.begin(), d.campos.end(),
-                                 [](const CampoTela& c) { return MesmoTexto(c.nome, kCampoEmpresaTela); });
+                                 [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
     return it == d.campos.end() ? nullptr : &*it;
 }
 
 // A screen that reads its rows by other means than FetchRegistros still shows no other company's row: the
 // rows it loaded go and the read is refused.
-void ConferirEmpresasLidas(const Sessao& sessao, TnClientDataSet& cds) {
+void ConferirEmpresasLidas(const Sessao& sessao, TnClientDataSet& cds,
+                           const std::vector<std::string>& colunas) {
     const auto* empresas = sessao.EmpresasLimitadas();
-    if (!empresas || !cds.FindField(kCampoEmpresaTela)) return;
+    if (!empresas || colunas.empty()) return;
     auto clone = TnClientDataSet::CloneCDS(cds);
     for (clone->First(); !clone->Eof(); clone->Next()) {
-        const auto& campo = clone->FieldByName(kCampoEmpresaTela);
-        if (campo.IsNull() || empresas->contains(campo.AsInt64())) continue;
-        const auto empresa = campo.AsInt64();
-        clone.reset();
-        cds.EmptyDataSet();
-        throw ESemAcessoEmpresa(empresa);
+        for (const auto& coluna : colunas) {
+            const auto& campo = clone->FieldByName(coluna);
+            if (campo.IsNull() || empresas->contains(campo.AsInt64())) continue;
+            const auto empresa = campo.AsInt64();
+            clone.reset();
+            cds.EmptyDataSet();
+            throw ESemAcessoEmpresa(empresa);
+        }
     }
 }
 
-// Neither the old nor the new company of a written row may be one the user does not see.
+// Neither the old nor the new company of a written row, in any column that holds one, may be one the user
+// does not see.
 void ConferirEmpresaGravada(const Sessao& sessao, const TnDataSetProvider& provider, TipoAtualizacao tipo,
-                            const Alteracao& alteracao) {
+                            const Alteracao& alteracao, const std::vector<std::string>& colunas) {
     if (!sessao.EmpresasLimitadas()) return;
     for (const bool antigo : {true, false}) {
         if ((antigo && tipo == TipoAtualizacao::Inserir) || (!antigo && tipo == TipoAtualizacao::Excluir))
             continue;
-        const auto valor = provider.PegarValorDelta(alteracao, kCampoEmpresaTela, antigo);
-        if (!valor.IsNull()) sessao.ExigirEmpresa(valor.AsInt64());
+        for (const auto& coluna : colunas) {
+            const auto valor = provider.PegarValorDelta(alteracao, coluna, antigo);
+            if (!valor.IsNull()) sessao.ExigirEmpresa(valor.AsInt64());
+        }
     }
 }
 
@@ -128,9 +134,9 @@ TnDataSetProvider& TnDMClientDataSet::Provider() {
 void TnDMClientDataSet::CriarProvider() {
     provider_ =
         std::make_unique<TnDataSetProvider>(GetSessao().GetConexao(), declaracao_.tabela, CamposChave());
-    if (cds_.FindField(kCampoEmpresaTela))
+    if (!CamposEmpresa().empty())
         provider_->ConferirAlteracao = [this](TipoAtualizacao tipo, const Alteracao& a) {
-            ConferirEmpresaGravada(GetSessao(), *provider_, tipo, a);
+            ConferirEmpresaGravada(GetSessao(), *provider_, tipo, a, CamposEmpresa());
         };
     provider_->AfterUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a) {
         if (tipo == TipoAtualizacao::Excluir)
@@ -274,8 +280,54 @@ const TnFieldDefinicao* TnDMClientDataSet::DefinicaoCampo(std::string_view nome)
     return it == campos_.end() ? nullptr : &it->definicao;
 }
 
+std::vector<std::string> TnDMClientDataSet::CamposEmpresa() {
+    Configurar();
+    std::vector<std::string> campos;
+    if (const auto* f = cds_.FindField(kCampoEmpresaTela)) campos.push_back(f->Nome());
+    for (const auto& c : declaracao_.campos)
+        if (c.empresa && !MesmoTexto(c.nome, kCampoEmpresaTela))
+            if (const auto* f = cds_.FindField(c.nome)) campos.push_back(f->Nome());
+    return campos;
+}
+
+void TnDMClientDataSet::ProcurarEmpresaOculta(const std::string& filtro,
+                                              const std::vector<Variant>& valores) {
+    if (!GetSessao().EmpresasLimitadas() || CamposEmpresa().empty()) return;
+    struct Restaurar {
+        bool& semLimite;
+        ~Restaurar() { semLimite = false; }
+    } restaurar{semLimiteEmpresas_};
+    semLimiteEmpresas_ = true;
+    FetchRegistros(filtro, {}, valores);
+}
+
+// Every company the row names, in any column that holds one, is one the user sees: checked before the
+// screen's own checks, whose messages would tell about another company's rows.
+void TnDMClientDataSet::ExigirEmpresasDoRegistro() {
+    for (const auto& nome : CamposEmpresa())
+        if (const auto& campo = cds_.FieldByName(nome); !campo.IsNull())
+            GetSessao().ExigirEmpresa(campo.AsInt64());
+}
+
+// A company column whose lookup offers only some companies from this row (the members of a business group)
+// holds one of those.
+void TnDMClientDataSet::ChecarEmpresasOferecidas() {
+    for (const auto& nome : CamposEmpresa()) {
+        const auto& campo = cds_.FieldByName(nome);
+        if (campo.IsNull()) continue;
+        const auto empresa = campo.AsInt64();
+        const auto oferecidas = ValoresConsultaCampo(nome);
+        if (oferecidas.empty() || std::any_of(oferecidas.begin(), oferecidas.end(), [&](const Variant& v) {
+                return v.IsNumero() && v.AsInt64() == empresa;
+            }))
+            continue;
+        throw EnField(campo.Nome(), fmt::format("A empresa {} não está entre as oferecidas para {}", empresa,
+                                                campo.DisplayLabel()));
+    }
+}
+
 void TnDMClientDataSet::LigarEventos() {
-    Encadear(cds_, Evento::AfterOpen, [this] { ConferirEmpresasLidas(GetSessao(), cds_); });
+    Encadear(cds_, Evento::AfterOpen, [this] { ConferirEmpresasLidas(GetSessao(), cds_, CamposEmpresa()); });
     Encadear(cds_, Evento::OnNewRecord, [this] { PreencherPadroes(); });
     Encadear(cds_, Evento::BeforePost, [this] { AntesDePostar(); });
     Encadear(cds_, Evento::BeforeDelete, [this] { ConfirmarExclusao(); });
@@ -326,10 +378,12 @@ void TnDMClientDataSet::AntesDePostar() {
     propostosNoPost_.clear();
     if (cds_.State() == EstadoDataSet::Insert) PreencherAutoValores();
     IniciarConferenciaLigacoesTela(*this);
+    ExigirEmpresasDoRegistro();
     ValidarDado();
     if (EhImportacao()) ValidarImportacao();
     // After the screen's own checks, whose messages say more where they look a link up themselves.
     ChecarLigacoesTela(*this);
+    ChecarEmpresasOferecidas();
 }
 
 void TnDMClientDataSet::ValidarDado() {}
@@ -518,22 +572,27 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
         condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ", filtro);
         todos.insert(todos.end(), valores.begin(), valores.end());
     }
-    // Only the user's companies, whatever the selection and the filter say.
-    const auto* empresas = GetSessao().EmpresasLimitadas();
-    const auto* campoEmpresa = CampoEmpresaDeclarado(declaracao_);
-    const bool limitarNaSelecao =
-        empresas && campoEmpresa && campoEmpresa->daTabela && declaracao_.sql.empty();
-    if (limitarNaSelecao)
-        condicao += fmt::format(
-            "{}({})", condicao.empty() ? "" : " AND ",
-            CondicaoEmpresasTela(fmt::format("{}.{}", AliasDaTela(declaracao_), kCampoEmpresaTela), *empresas,
-                                 todos));
+    // Only the user's companies, in every column that holds one, whatever the selection and the filter say:
+    // a table's own column in the selection, any other by wrapping the query (its columns and joins stay
+    // as they are). A probe for a row the user's read missed reads without them (ProcurarEmpresaOculta).
+    const auto* empresas = semLimiteEmpresas_ ? nullptr : GetSessao().EmpresasLimitadas();
+    std::vector<std::string> envolvidas;
+    for (const auto& coluna : empresas ? CamposEmpresa() : std::vector<std::string>{}) {
+        const auto* declarado = CampoDeclaradoTela(declaracao_, coluna);
+        if (declarado && declarado->daTabela && declaracao_.sql.empty())
+            condicao +=
+                fmt::format("{}({})", condicao.empty() ? "" : " AND ",
+                            CondicaoEmpresasTela(fmt::format("{}.{}", AliasDaTela(declaracao_), coluna),
+                                                 *empresas, todos));
+        else
+            envolvidas.push_back(coluna);
+    }
     auto sql = InserirSelecao(SqlDaTela(declaracao_), condicao);
-    // A declared query is wrapped: its own columns and joins stay as they are.
-    if (empresas && !limitarNaSelecao && cds_.FindField(kCampoEmpresaTela))
-        sql = fmt::format(
-            "SELECT * FROM ({}) VORNEMPRESAS WHERE {}", sql,
-            CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", kCampoEmpresaTela), *empresas, todos));
+    std::string fora;
+    for (const auto& coluna : envolvidas)
+        fora += fmt::format("{}{}", fora.empty() ? "" : " AND ",
+                            CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", coluna), *empresas, todos));
+    if (!fora.empty()) sql = fmt::format("SELECT * FROM ({}) VORNEMPRESAS WHERE {}", sql, fora);
     if (paginaPedida_) PaginarConsulta(sql, todos);
     const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
     cds_.Abrir(GetSessao().GetConexao(), sql, todos);

@@ -129,6 +129,12 @@ public:
     // The codes a field's lookup offers from this screen (values of the lookup's last key field): a screen
     // narrows a lookup by what its current record allows. Empty: every row.
     virtual std::vector<Variant> ValoresConsultaCampo(std::string_view campo);
+    // The dataset's columns that hold a company: CODIGOEMPRESA and the fields declared `empresa`.
+    std::vector<std::string> CamposEmpresa();
+    // After a read of `filtro` that found nothing (a row located by its key): reads it again without the
+    // company limit, so that a row of a company the user may not see is refused with ESemAcessoEmpresa
+    // (its rows emptied at once) instead of looking absent.
+    void ProcurarEmpresaOculta(const std::string& filtro, const std::vector<Variant>& valores);
     // Settings for the web client beyond the fields; empty here.
     virtual nlohmann::json PegarJsonConfigExtra() const;
     // The visible rows as objects field -> value.
@@ -244,6 +250,8 @@ private:
     void LigarEventos();
     void LigarRegras();
     void AntesDePostar();
+    void ExigirEmpresasDoRegistro();
+    void ChecarEmpresasOferecidas();
     void ConfirmarExclusao();
     void PreencherPadroes();
     void PreencherSelecao();
@@ -290,6 +298,7 @@ private:
     std::optional<PaginaPedida> paginaPedida_;
     std::optional<Contagem> contagem_;
     bool configurado_ = false;
+    bool semLimiteEmpresas_ = false;
 };
 
 // The lookup twin of a register: the same declaration, read-only. Inserting, editing or deleting raises

@@ -22,11 +22,17 @@ public:
     TNurexDMEmpresa(Sessao& sessao, const DeclaracaoTela& declaracao)
         : TnDMClientDataSet(sessao, declaracao) {}
 
-protected:
-    void ValidarDado() override {
-        TnDMClientDataSet::ValidarDado();
-        ExigirAdministradorEmpresas(GetSessao());
+    // Who may write companies at all is asked before the post's own checks (which company, then the rules).
+    void DepoisConfigurar() override {
+        TnDMClientDataSet::DepoisConfigurar();
+        auto anterior = CDS().SetEvento(Evento::BeforePost, nullptr);
+        CDS().SetEvento(Evento::BeforePost, [this, anterior = std::move(anterior)](TnClientDataSet& ds) {
+            ExigirAdministradorEmpresas(GetSessao());
+            if (anterior) anterior(ds);
+        });
     }
+
+protected:
     // Also inside the saving transaction: a row that reached the provider by any road is undone there.
     void SincroCopiarDados(const Alteracao& alteracao) override {
         TnDMClientDataSet::SincroCopiarDados(alteracao);

@@ -400,6 +400,7 @@ void LocalizarChave(Sessao& sessao, TnDMClientDataSet& tela, const nlohmann::jso
         juntos += (juntos.empty() ? "" : ";") + nome;
     if (cds.Active() && cds.Locate(juntos, filtro.valores)) return;
     tela.FetchRegistros(filtro.texto, {}, filtro.valores);
+    if (cds.IsEmpty()) tela.ProcurarEmpresaOculta(filtro.texto, filtro.valores);
     if (cds.IsEmpty()) throw EWeb(404, "Registro não encontrado");
     cds.First();
 }
@@ -836,13 +837,19 @@ void RestringirAosPermitidos(Sessao& sessao, TnDMClientDataSet& tela, TnDMClient
     const auto permitidos = tela.ValoresConsultaCampo(nome);
     if (permitidos.empty() || chaves.empty()) return;
     const auto& campo = CampoDeclarado(consulta, chaves.back());
+    const auto empresas = consulta.CamposEmpresa();
+    const bool daEmpresa = std::any_of(empresas.begin(), empresas.end(),
+                                       [&](const std::string& e) { return MesmoTexto(e, campo.Nome()); });
     std::string alternativas;
     for (const auto& valor : permitidos) {
+        // A company the user does not see is left out, as the lookup's own read leaves it out.
+        if (daEmpresa && valor.IsNumero() && !sessao.EmpresaPermitida(valor.AsInt64())) continue;
         FiltroTela uma{.texto = {}, .valores = filtro.valores};
         AdicionarCondicao(sessao, consulta, uma, campo, OperadorFiltro::Igual, valor);
         alternativas += (alternativas.empty() ? "" : " OR ") + uma.texto;
         filtro.valores = std::move(uma.valores);
     }
+    if (alternativas.empty()) alternativas = "1 = 0";
     filtro.texto += (filtro.texto.empty() ? "(" : " AND (") + alternativas + ")";
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/base/Aleatorio.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/CelulaCsv.h"
 #include "framework/base/Erros.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/CampoJson.h"
@@ -152,15 +153,9 @@ std::string NomePlanilhaValido(std::string_view nome) {
     return limpo.empty() ? "Resultado" : limpo;
 }
 
-// A CSV value, quoted when it holds the separator, a quote or a line break.
+// A CSV value: no formula, quoted when it holds the separator, a quote or a line break.
 std::string ValorCsvExportacao(const std::string& valor) {
-    if (valor.find_first_of(";\"\r\n") == std::string::npos) return valor;
-    std::string cotado = "\"";
-    for (const char c : valor) {
-        if (c == '"') cotado += '"';
-        cotado += c;
-    }
-    return cotado + '"';
+    return CelulaCsv(valor, ';');
 }
 
 // The plain letter of a Latin-1 accented letter written in UTF-8 (0xC3 followed by `segundo`), or 0.

@@ -200,6 +200,7 @@ void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Resp
     res.status = resposta.status;
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("X-Frame-Options", "DENY");
     if (ctx)
         for (const auto& [nome, valor] : ctx->cabecalhos)
             res.set_header(nome, valor);
@@ -479,6 +480,13 @@ void ChecarLimitesConexao(const OpcoesServidorWeb& o) {
     positivo(o.filaConexoes > 0, "fila de conexões");
 }
 
+// What the built client needs: its own scripts and calls, the blank icon of index.html, and inline styles
+// (the grid and the client set positions and widths through style attributes). No inline script.
+constexpr const char* kPoliticaConteudoCliente =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "connect-src 'self'; "
+    "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
 // A file of the client through a content provider of known length: the library compresses a plain body
 // per request, which the pre-compressed files are there to avoid.
 void ServirArquivoEstatico(const std::filesystem::path& pasta, const httplib::Request& req,
@@ -496,6 +504,9 @@ void ServirArquivoEstatico(const std::filesystem::path& pasta, const httplib::Re
                                                      std::istreambuf_iterator<char>());
     res.set_header("Cache-Control", arquivo->cacheControl);
     res.set_header("X-Content-Type-Options", "nosniff");
+    // The client's pages are never framed and run only the client's own files: no inline script.
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", kPoliticaConteudoCliente);
     if (!arquivo->codificacao.empty()) res.set_header("Content-Encoding", arquivo->codificacao);
     if (arquivo->temVariantes) res.set_header("Vary", "Accept-Encoding");
     res.set_content_provider(corpo->size(), arquivo->tipoConteudo,

@@ -4,6 +4,7 @@
 // demonstration installation with the program's module libraries, on SQLite and, with VORN_TEST_DB,
 // PostgreSQL.
 
+#include "framework/base/Data.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/session/tests/ApoioSessao.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -286,6 +288,16 @@ TEST_F(AcessoEmpresasLinhaComandoTest, OutraEmpresaRecusadaComErroENadaMuda) {
     EXPECT_EQ(Retrato(), antes);
 }
 
+// A screen of the working period opened without one asks for the option that gives it.
+TEST_F(AcessoEmpresasLinhaComandoTest, SemPeriodoPedeOPeriodoPelaOpcao) {
+    const auto r = Vorn({"--user", "restrita", "--empresa", "1", "screen", "TVornDMLctoCtb", "list"});
+    EXPECT_EQ(r.codigo, 2) << r.saida << r.erros;
+    EXPECT_EQ(r.erros, "Erro: Informe o período de trabalho (--periodo DD/MM/AAAA:DD/MM/AAAA)\n");
+    const auto comPeriodo = Vorn({"--user", "restrita", "--empresa", "1", "--periodo",
+                                  "01/01/2025:31/01/2025", "screen", "TVornDMLctoCtb", "list"});
+    EXPECT_EQ(comPeriodo.codigo, 0) << comPeriodo.erros;
+}
+
 TEST_F(AcessoEmpresasLinhaComandoTest, UsuarioTrabalhaNasSuasESemUsuarioNadaMuda) {
     auto r = Vorn({"--user", "restrita", "--empresa", "2", "screen", "TNurexDMEstab", "insert",
                    "CODIGOEMPRESA=2", "CODIGOESTAB=92", "NOMEESTAB=Filial"});
@@ -298,6 +310,332 @@ TEST_F(AcessoEmpresasLinhaComandoTest, UsuarioTrabalhaNasSuasESemUsuarioNadaMuda
     r = Vorn({"screen", "TNurexDCEmpresa", "list", "--csv"});
     ASSERT_EQ(r.codigo, 0) << r.erros;
     EXPECT_NE(r.saida.find("Sul Forte"), std::string::npos) << r.saida;
+}
+
+// Registers that keep companies under other column names: the holder and the counterpart of an elimination
+// value, the participated company of a corporate event. Group 2 (companies 3 and 4) has company 4's
+// elimination against company 3; company 1's corporate event names company 3 as a participant.
+class EmpresasOutrasColunasTest : public AcessoEmpresasLinhaComandoTest {
+protected:
+    void SetUp() override {
+        AcessoEmpresasLinhaComandoTest::SetUp();
+        auto con = banco_.Conectar();
+        const auto demo = fw::ExecutarSQLRO(
+            *con,
+            "SELECT D.CODIGOPLANOGRUPOEMP, D.CONTADETENTORA, C.CONTACONTRAPARTE FROM "
+            "VALORELIMINADOEMPDETENTORA D JOIN VALORELIMINADOEMPCONTRAPARTE C ON C.SEQUENCIA = D.SEQUENCIA "
+            "WHERE D.SEQUENCIA = 1");
+        ASSERT_EQ(demo->RecordCount(), 1u);
+        plano_ = demo->Valor(0, 0).AsInt64();
+        conta_ = demo->Valor(0, 1).AsInt64();
+        contaContraparte_ = demo->Valor(0, 2).AsInt64();
+        const fw::Variant plano(plano_), desde(fw::Data(2020, 1, 1)), mes(fw::Data(2025, 1, 1));
+        con->ExecuteDirect("INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, "
+                           "CODIGOPLANOGRUPOEMP) VALUES (2, 'Grupo Sul', :pPlano)",
+                           {plano});
+        for (const int empresa : {3, 4})
+            con->ExecuteDirect("INSERT INTO RELACAOEMPCONSOLIDADASDET (CODIGORELACAOEMP, CODIGOEMPRESA, "
+                               "DATAINICIAL, TIPOEMPRESA, PERCENTPARTICIPACAO, PERCENTCONSOLIDACAO) VALUES "
+                               "(2, :pEmpresa, :pDesde, 1, 100, 100)",
+                               {fw::Variant(empresa), desde});
+        con->ExecuteDirect(
+            "INSERT INTO VALORELIMINADOEMPDETENTORA (SEQUENCIA, COMPETENCIA, CODIGORELACAOEMP, "
+            "EMPRESADETENTORA, CODIGOPLANOGRUPOEMP, CONTADETENTORA) VALUES (2, :pMes, 2, 4, "
+            ":pPlano, :pConta)",
+            {mes, plano, fw::Variant(conta_)});
+        con->ExecuteDirect("INSERT INTO VALORELIMINADOEMPCONTRAPARTE (SEQUENCIA, CODIGOPLANOGRUPOEMP, "
+                           "EMPRESACONTRAPARTE, CONTACONTRAPARTE, VALORELIMINADO) VALUES (2, :pPlano, 3, "
+                           ":pConta, 700)",
+                           {plano, fw::Variant(contaContraparte_)});
+        con->ExecuteDirect(
+            "INSERT INTO EVENTOSSOCIETARIOSEMPPART (DATAEVENTO, CODIGORELACAOEMP, CODIGOEMPRESA, "
+            "CODIGOEMPRESAPART, CONDICAOEMPRESA, PERCENTEMPPARTENVOPE) VALUES (:pDesde, 1, 1, 3, "
+            "1, 10)",
+            {desde});
+    }
+
+    // Every row of the three tables, as a refused call must leave them.
+    std::string Linhas() {
+        auto con = banco_.Conectar();
+        std::string texto;
+        for (const auto* sql :
+             {"SELECT SEQUENCIA, COMPETENCIA, CODIGORELACAOEMP, EMPRESADETENTORA, CONTADETENTORA FROM "
+              "VALORELIMINADOEMPDETENTORA ORDER BY SEQUENCIA",
+              "SELECT SEQUENCIA, EMPRESACONTRAPARTE, CONTACONTRAPARTE, VALORELIMINADO FROM "
+              "VALORELIMINADOEMPCONTRAPARTE ORDER BY SEQUENCIA, EMPRESACONTRAPARTE",
+              "SELECT CODIGOEMPRESA, CODIGOEMPRESAPART, CONDICAOEMPRESA FROM EVENTOSSOCIETARIOSEMPPART "
+              "ORDER BY CODIGOEMPRESA, CODIGOEMPRESAPART"}) {
+            const auto rs = fw::ExecutarSQLRO(*con, sql);
+            for (const auto& linha : rs->Linhas()) {
+                for (const auto& valor : linha)
+                    texto += valor.AsString() + "|";
+                texto += "\n";
+            }
+        }
+        return texto;
+    }
+
+    nlohmann::json ChaveContraparte(int sequencia, int empresa) const {
+        return {{"SEQUENCIA", sequencia},
+                {"CODIGOPLANOGRUPOEMP", plano_},
+                {"EMPRESACONTRAPARTE", empresa},
+                {"CONTACONTRAPARTE", contaContraparte_}};
+    }
+    static nlohmann::json ChaveParticipante(int empresaPart) {
+        return {{"DATAEVENTO", "2020-01-01"},
+                {"CODIGORELACAOEMP", 1},
+                {"CODIGOEMPRESA", 1},
+                {"CODIGOEMPRESAPART", empresaPart}};
+    }
+
+    // A new row through the screen's fields, posted: the answer of the post (the row cancelled after it).
+    static fw::teste::RespostaWebTeste Incluir(ClienteWeb& cliente, const std::string& classe,
+                                               const nlohmann::json& campos) {
+        const auto tela = "/api/screens/" + classe;
+        EXPECT_EQ(cliente.Post(tela + "/insert").status, 200);
+        for (const auto& [campo, valor] : campos.items())
+            EXPECT_EQ(cliente.Put(tela + "/fields/" + campo, {{"valor", valor}}).status, 200) << campo;
+        auto r = cliente.Post(tela + "/post");
+        cliente.Post(tela + "/cancel");
+        return r;
+    }
+    // The stored row located by its key, one field changed and posted.
+    static fw::teste::RespostaWebTeste Alterar(ClienteWeb& cliente, const std::string& classe,
+                                               const nlohmann::json& chave, const std::string& campo,
+                                               const nlohmann::json& valor) {
+        const auto tela = "/api/screens/" + classe;
+        auto r = cliente.Post(tela + "/edit", {{"chave", chave}});
+        if (r.status != 200) return r;
+        EXPECT_EQ(cliente.Put(tela + "/fields/" + campo, {{"valor", valor}}).status, 200) << campo;
+        r = cliente.Post(tela + "/post");
+        cliente.Post(tela + "/cancel");
+        return r;
+    }
+
+    std::int64_t plano_ = 0;
+    std::int64_t conta_ = 0;
+    std::int64_t contaContraparte_ = 0;
+};
+
+constexpr const char* kDetentora = "TVornDMValorEliminadoEmpDetentora";
+constexpr const char* kContraparte = "TVornDMValorEliminadoEmpContraparte";
+constexpr const char* kParticipante = "TVornDMEventosSocietariosEmpPart";
+
+TEST_F(EmpresasOutrasColunasTest, WebRecusaCadaColunaDeEmpresaEmLeituraGravacaoEExclusao) {
+    IniciarServidor();
+    auto cliente = Entrar("restrita", kSenhaRestrita);
+    const auto antes = Linhas();
+    const auto detentora = [&](int empresa) {
+        return nlohmann::json{{"COMPETENCIA", "2025-01-01"},
+                              {"CODIGORELACAOEMP", empresa > 2 ? 2 : 1},
+                              {"EMPRESADETENTORA", empresa},
+                              {"CONTADETENTORA", conta_}};
+    };
+    const struct {
+        std::string caso;
+        std::function<fw::teste::RespostaWebTeste()> chamada;
+        int empresa;
+    } casos[] = {
+        // EMPRESADETENTORA
+        {"detentora: leitura",
+         [&] { return cliente.Get(std::string("/api/screens/") + kDetentora + "/rows?EMPRESADETENTORA=4"); },
+         4},
+        {"detentora: alterar a data",
+         [&] {
+             return Alterar(cliente, kDetentora, {{"SEQUENCIA", 2}}, "COMPETENCIA", "2025-02-01");
+         },
+         4},
+        {"detentora: incluir", [&] { return Incluir(cliente, kDetentora, detentora(3)); }, 3},
+        {"detentora: mudar a sua para outra",
+         [&] {
+             return Alterar(cliente, kDetentora, {{"SEQUENCIA", 1}}, "EMPRESADETENTORA", 3);
+         },
+         3},
+        {"detentora: excluir",
+         [&] {
+             return cliente.Enviar("DELETE", std::string("/api/screens/") + kDetentora + "/rows",
+                                   nlohmann::json{{"chave", {{"SEQUENCIA", 2}}}}.dump());
+         },
+         4},
+        // EMPRESACONTRAPARTE
+        {"contraparte: leitura",
+         [&] {
+             return cliente.Get(std::string("/api/screens/") + kContraparte + "/rows?EMPRESACONTRAPARTE=3");
+         },
+         3},
+        {"contraparte: alterar o valor",
+         [&] { return Alterar(cliente, kContraparte, ChaveContraparte(2, 3), "VALORELIMINADO", "1.00"); }, 3},
+        {"contraparte: incluir",
+         [&] {
+             return Incluir(cliente, kContraparte,
+                            {{"SEQUENCIA", 1},
+                             {"CODIGOPLANOGRUPOEMP", plano_},
+                             {"EMPRESACONTRAPARTE", 3},
+                             {"CONTACONTRAPARTE", contaContraparte_},
+                             {"VALORELIMINADO", "5.00"}});
+         },
+         3},
+        {"contraparte: excluir",
+         [&] {
+             return cliente.Enviar("DELETE", std::string("/api/screens/") + kContraparte + "/rows",
+                                   nlohmann::json{{"chave", ChaveContraparte(2, 3)}}.dump());
+         },
+         3},
+        // CODIGOEMPRESAPART
+        {"participante: leitura",
+         [&] {
+             return cliente.Get(std::string("/api/screens/") + kParticipante + "/rows?CODIGOEMPRESAPART=3");
+         },
+         3},
+        {"participante: alterar",
+         [&] {
+             return Alterar(cliente, kParticipante, ChaveParticipante(3), "PERCENTEMPPARTENVOPE", "20.0000");
+         },
+         3},
+        {"participante: incluir",
+         [&] {
+             return Incluir(cliente, kParticipante,
+                            {{"DATAEVENTO", "2020-01-01"},
+                             {"CODIGORELACAOEMP", 1},
+                             {"CODIGOEMPRESA", 1},
+                             {"CODIGOEMPRESAPART", 4},
+                             {"CONDICAOEMPRESA", 1},
+                             {"PERCENTEMPPARTENVOPE", "5.0000"}});
+         },
+         4},
+        {"participante: excluir",
+         [&] {
+             return cliente.Enviar("DELETE", std::string("/api/screens/") + kParticipante + "/rows",
+                                   nlohmann::json{{"chave", ChaveParticipante(3)}}.dump());
+         },
+         3},
+    };
+    for (const auto& c : casos) {
+        const auto r = c.chamada();
+        EXPECT_EQ(r.status, 403) << c.caso << ": " << r.corpo;
+        EXPECT_EQ(r.json.value("message", ""), "Sem acesso à empresa " + std::to_string(c.empresa))
+            << c.caso << ": " << r.corpo;
+    }
+    // The lists show only rows whose every company column is the user's.
+    for (const auto& [classe, colunas] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {kDetentora, {"EMPRESADETENTORA"}},
+             {kContraparte, {"EMPRESACONTRAPARTE"}},
+             {kParticipante, {"CODIGOEMPRESA", "CODIGOEMPRESAPART"}}}) {
+        const auto r = cliente.Get("/api/screens/" + classe + "/rows?limit=1000");
+        ASSERT_EQ(r.status, 200) << classe << ": " << r.corpo;
+        EXPECT_FALSE(r.json.at("linhas").empty()) << classe;
+        for (const auto& linha : r.json.at("linhas"))
+            for (const auto& coluna : colunas)
+                EXPECT_LE(linha.at(coluna).get<int>(), 2) << classe << ": " << linha.dump();
+    }
+    EXPECT_EQ(Linhas(), antes);
+}
+
+TEST_F(EmpresasOutrasColunasTest, LinhaComandoRecusaCadaColunaDeEmpresaENadaMuda) {
+    const auto antes = Linhas();
+    const std::string conta = std::to_string(conta_), contraparte = std::to_string(contaContraparte_),
+                      plano = std::to_string(plano_);
+    const struct {
+        std::vector<std::string> argumentos;
+        int empresa;
+    } casos[] = {
+        {{"screen", kDetentora, "list", "--where", "EMPRESADETENTORA=4"}, 4},
+        {{"screen", kDetentora, "update", "SEQUENCIA=2", "--set", "COMPETENCIA=01/02/2025"}, 4},
+        {{"screen", kDetentora, "insert", "COMPETENCIA=01/01/2025", "CODIGORELACAOEMP=2",
+          "EMPRESADETENTORA=3", "CONTADETENTORA=" + conta},
+         3},
+        {{"screen", kDetentora, "delete", "SEQUENCIA=2", "--yes"}, 4},
+        {{"screen", kContraparte, "list", "--where", "EMPRESACONTRAPARTE=3"}, 3},
+        {{"screen", kContraparte, "update", "SEQUENCIA=2", "CONTACONTRAPARTE=" + contraparte, "--set",
+          "VALORELIMINADO=1"},
+         3},
+        {{"screen", kContraparte, "insert", "SEQUENCIA=1", "CODIGOPLANOGRUPOEMP=" + plano,
+          "EMPRESACONTRAPARTE=3", "CONTACONTRAPARTE=" + contraparte, "VALORELIMINADO=5"},
+         3},
+        {{"screen", kContraparte, "delete", "SEQUENCIA=2", "CONTACONTRAPARTE=" + contraparte, "--yes"}, 3},
+        {{"screen", kParticipante, "list", "--where", "CODIGOEMPRESAPART=3"}, 3},
+        {{"screen", kParticipante, "update", "CODIGOEMPRESA=1", "CODIGOEMPRESAPART=3", "--set",
+          "PERCENTEMPPARTENVOPE=20"},
+         3},
+        {{"screen", kParticipante, "insert", "DATAEVENTO=01/01/2020", "CODIGORELACAOEMP=1", "CODIGOEMPRESA=1",
+          "CODIGOEMPRESAPART=4", "CONDICAOEMPRESA=1", "PERCENTEMPPARTENVOPE=5"},
+         4},
+        {{"screen", kParticipante, "delete", "CODIGOEMPRESA=1", "CODIGOEMPRESAPART=3", "--yes"}, 3},
+    };
+    for (const auto& caso : casos) {
+        auto argumentos = std::vector<std::string>{"--user", "restrita", "--empresa", "1"};
+        argumentos.insert(argumentos.end(), caso.argumentos.begin(), caso.argumentos.end());
+        const auto r = Vorn(argumentos);
+        const auto descricao = caso.argumentos[1] + " " + caso.argumentos[2] + " " + caso.argumentos[3];
+        EXPECT_NE(r.codigo, 0) << descricao << ": " << r.saida << r.erros;
+        EXPECT_NE(r.erros.find("Sem acesso à empresa " + std::to_string(caso.empresa)), std::string::npos)
+            << descricao << ": " << r.erros;
+    }
+    EXPECT_EQ(Linhas(), antes);
+}
+
+// A company column whose lookup offers the members of a business group holds one of them, for the
+// administrator too: the holder and the participated company of group 1 (companies 1 and 2).
+TEST_F(EmpresasOutrasColunasTest, EmpresaForaDoGrupoRecusadaMesmoAoAdministrador) {
+    IniciarServidor();
+    auto chefe = Entrar("chefe", kSenhaChefe);
+    const auto antes = Linhas();
+    const struct {
+        std::string caso;
+        std::function<fw::teste::RespostaWebTeste()> chamada;
+        std::string campo;
+    } casos[] = {
+        {"detentora 4 no grupo 1",
+         [&] {
+             return Incluir(chefe, kDetentora,
+                            {{"COMPETENCIA", "2025-01-01"},
+                             {"CODIGORELACAOEMP", 1},
+                             {"EMPRESADETENTORA", 4},
+                             {"CONTADETENTORA", conta_}});
+         },
+         "EMPRESADETENTORA"},
+        {"detentora do grupo 1 trocada pela 4",
+         [&] {
+             return Alterar(chefe, kDetentora, {{"SEQUENCIA", 1}}, "EMPRESADETENTORA", 4);
+         },
+         "EMPRESADETENTORA"},
+        {"contraparte 3 numa eliminação do grupo 1",
+         [&] {
+             return Incluir(chefe, kContraparte,
+                            {{"SEQUENCIA", 1},
+                             {"CODIGOPLANOGRUPOEMP", plano_},
+                             {"EMPRESACONTRAPARTE", 3},
+                             {"CONTACONTRAPARTE", contaContraparte_},
+                             {"VALORELIMINADO", "5.00"}});
+         },
+         "EMPRESACONTRAPARTE"},
+        {"participante 4 num evento do grupo 1",
+         [&] {
+             return Incluir(chefe, kParticipante,
+                            {{"DATAEVENTO", "2020-01-01"},
+                             {"CODIGORELACAOEMP", 1},
+                             {"CODIGOEMPRESA", 1},
+                             {"CODIGOEMPRESAPART", 4},
+                             {"CONDICAOEMPRESA", 1},
+                             {"PERCENTEMPPARTENVOPE", "5.0000"}});
+         },
+         "CODIGOEMPRESAPART"},
+    };
+    for (const auto& c : casos) {
+        const auto r = c.chamada();
+        EXPECT_EQ(r.status, 422) << c.caso << ": " << r.corpo;
+        EXPECT_EQ(r.json.value("field", ""), c.campo) << c.caso << ": " << r.corpo;
+        EXPECT_NE(r.json.value("message", "").find("não está entre as oferecidas"), std::string::npos)
+            << c.caso << ": " << r.corpo;
+    }
+    EXPECT_EQ(Linhas(), antes);
+    // A member of the group is taken: company 2 as a holder of group 1.
+    const auto r = Incluir(chefe, kDetentora,
+                           {{"COMPETENCIA", "2025-02-01"},
+                            {"CODIGORELACAOEMP", 1},
+                            {"EMPRESADETENTORA", 2},
+                            {"CONTADETENTORA", conta_}});
+    EXPECT_EQ(r.status, 200) << r.corpo;
 }
 
 } // namespace

@@ -122,6 +122,10 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
     verificar(['br', 'gzip'].includes(cabecalhos['content-encoding']), `asset encoding: ${cabecalhos['content-encoding']}`);
     const indice = respostas.find((r) => r.url() === url || r.url().endsWith('/index.html'));
     verificar(indice && (await indice.allHeaders())['cache-control'] === 'no-store', 'index.html is not kept');
+    // The page loaded under its policy (a refused inline script would have failed the test as a page error).
+    const politica = (await indice.allHeaders())['content-security-policy'] ?? '';
+    verificar(/script-src 'self';/.test(politica) && /frame-ancestors 'none'/.test(politica), `policy: ${politica}`);
+    verificar((await indice.allHeaders())['x-frame-options'] === 'DENY', 'index.html is never framed');
   });
 
   teste('sorting honours the direction and orders names as pt-BR readers do', async (page) => {

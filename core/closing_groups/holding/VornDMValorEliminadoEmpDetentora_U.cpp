@@ -14,15 +14,17 @@ namespace {
 constexpr const char* kCategoriaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding";
 constexpr const char* kConsultaValorEliminado = "01 Cadastros\\03 Grupo de Empresas - Holding\\000 Consulta";
 
-// A company field named apart from its entry links the lookup's choice to itself.
-fw::TnFieldDefinicao EmpresaValorEliminado(const std::string& campo, std::string caption, std::string hint) {
+// A company field named apart from its entry links the lookup's choice to itself; it holds a company.
+fw::CampoTela EmpresaValorEliminado(const std::string& campo, std::string caption, std::string hint) {
     auto def = fw::GetDefinicao("CODIGOEMPRESA");
     def.camposLigacao = campo;
     def.caption = std::move(caption);
     def.hint = std::move(hint);
     def.required = true;
     def.mensagemErro = "Código da empresa inválido!";
-    return def;
+    auto tela = fw::CampoDefinido(campo, std::move(def));
+    tela.empresa = true;
+    return tela;
 }
 
 fw::CampoTela ContaGrupoValorEliminado(std::string campo, std::string caption, std::string hint) {
@@ -53,10 +55,9 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpDetentora() {
         .campos = {fw::CampoDefinido("SEQUENCIA", std::move(sequencia)),
                    fw::CampoDefinido("COMPETENCIA", std::move(competencia)),
                    {.nome = "CODIGORELACAOEMP", .hint = "Informe o grupo empresarial", .required = true},
-                   fw::CampoDefinido("EMPRESADETENTORA",
-                                     EmpresaValorEliminado("EMPRESADETENTORA", "Empresa",
-                                                           "Empresa da qual será eliminado o valor da "
-                                                           "conta contábil informada.")),
+                   EmpresaValorEliminado(
+                       "EMPRESADETENTORA", "Empresa",
+                       "Empresa da qual será eliminado o valor da conta contábil informada."),
                    fw::CampoDefinido("CODIGOPLANOGRUPOEMP", std::move(plano)),
                    ContaGrupoValorEliminado(
                        "CONTADETENTORA", "Conta",
@@ -94,10 +95,9 @@ fw::DeclaracaoTela MontarDeclaracaoDMValorEliminadoEmpContraparte() {
                                                    .required = true,
                                                    .visible = false}),
                    {.nome = "CODIGOPLANOGRUPOEMP", .required = true, .visible = false},
-                   fw::CampoDefinido("EMPRESACONTRAPARTE",
-                                     EmpresaValorEliminado("EMPRESACONTRAPARTE", "Empresa Contraparte",
-                                                           "Empresa da qual será eliminado o valor da conta "
-                                                           "contábil informada.")),
+                   EmpresaValorEliminado(
+                       "EMPRESACONTRAPARTE", "Empresa Contraparte",
+                       "Empresa da qual será eliminado o valor da conta contábil informada."),
                    ContaGrupoValorEliminado("CONTACONTRAPARTE", "Conta Contraparte",
                                             "Informe a conta contábil da qual será eliminado o valor "
                                             "informado."),

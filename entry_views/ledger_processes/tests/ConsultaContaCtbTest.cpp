@@ -477,6 +477,23 @@ TEST_F(ConsultaContaCtbTest, CsvIgualAoResultado) {
     }
 }
 
+// A text a user typed (a history, an account's or participant's description) opens as text in a
+// spreadsheet, never as a formula; amounts stay numbers.
+TEST(ArquivoCsvRazaoCtbCelulas, FormulaViraTextoENumeroContinuaNumero) {
+    LinhaRazaoCtb linha;
+    linha.Historico = "=1+1";
+    linha.DescrContaContraPartida = "@SOMA(A1)";
+    linha.ValorLctoDeb = fw::Decimal::Parse("-1250.35");
+    linha.ValorLctoCred = fw::Decimal(300);
+    linha.DescrPart = "+55 11 9999";
+    linha.ValorSaldoCtb = "-950,35";
+    linha.ApelidoEstab = "-2+3";
+    linha.NomeUsuario = "\tcmd";
+    EXPECT_EQ(ArquivoCsvRazaoCtb::LinhaCsv(linha, 1),
+              "\"\";\"\";\"'=1+1\";\"\";\"'@SOMA(A1)\";\"-1250,35\";\"300\";\"'+55 11 9999\";\"-950,35\";"
+              "\"'-2+3\";\"'\tcmd\";\"\";");
+}
+
 TEST_F(ConsultaContaCtbTest, SaldoAnteriorTotalizadoNumaLinha) {
     auto& ds = Executar(Razao({{"pTotalizarSaldoAnterior", "1"}, {"pContasSemMov", "1"}}));
     int anteriores = 0;

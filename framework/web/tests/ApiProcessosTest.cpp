@@ -3,7 +3,9 @@
 // session's file store feeding a file parameter and serving a job's file.
 
 #include "framework/base/Arquivos.h"
+#include "framework/base/Decimal.h"
 #include "framework/base/Zip.h"
+#include "framework/data/ArquivosCDS.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
@@ -666,6 +668,67 @@ TEST(ExportacaoEmPartes, CsvEmPartesDoMesmoArquivo) {
     sumiu = true;
     parte.clear();
     EXPECT_THROW(outras(parte), ENError);
+}
+
+// Every CSV the system writes (a process result, a grid export, the command line's listing) writes a text
+// a spreadsheet would run as a formula with an apostrophe before it, and keeps numbers, negative ones too,
+// as numbers.
+TEST(ExportacaoCsvSemFormulas, TextoDeFormulaViraTextoENumeroContinuaNumero) {
+    TnClientDataSet ds;
+    ds.AddField("DESCRICAO", TipoCampo::String, 100);
+    ds.AddField("VALOR", TipoCampo::FMTBcd, 15, 2);
+    ds.CreateDataSet();
+    const struct {
+        std::string descricao;
+        std::string celula;
+        Decimal valor;
+        std::string celulaValor;
+    } casos[] = {
+        {"=1+1", "'=1+1", Decimal::Parse("-1250.35"), "-1250,35"},
+        {"+55 11 9999", "'+55 11 9999", Decimal(300), "300,00"},
+        {"-2+3", "'-2+3", Decimal::Parse("-0.5"), "-0,50"},
+        {"@SOMA(A1)", "'@SOMA(A1)", Decimal(0), "0,00"},
+        {"\tcmd", "'\tcmd", Decimal(1), "1,00"},
+        {"\rcmd", "\"'\rcmd\"", Decimal(1), "1,00"},
+        {"-15", "-15", Decimal(1), "1,00"},
+        {"Caixa = bancos", "Caixa = bancos", Decimal(1), "1,00"},
+    };
+    for (const auto& c : casos) {
+        ds.Append();
+        ds.FieldByName("DESCRICAO").SetValue(Variant(c.descricao));
+        ds.FieldByName("VALOR").SetValue(Variant(c.valor));
+        ds.Post();
+    }
+    const auto linhasDe = [](const std::string& arquivo, char separador) {
+        std::vector<std::vector<std::string>> linhas;
+        for (std::size_t inicio = 0, fim; (fim = arquivo.find("\r\n", inicio)) != std::string::npos;
+             inicio = fim + 2) {
+            auto& celulas = linhas.emplace_back();
+            const auto linha = arquivo.substr(inicio, fim - inicio);
+            // The quoted carriage return is the only cell with a line break in it.
+            const auto sep = linha.rfind(separador);
+            celulas.push_back(linha.substr(0, sep));
+            celulas.push_back(linha.substr(sep + 1));
+        }
+        return linhas;
+    };
+    ExportacaoGrade grade(ExportacaoGrade::Formato::Csv, {});
+    grade.Acrescentar(ds);
+    const std::pair<std::string, std::vector<std::vector<std::string>>> arquivos[] = {
+        {"resultado", linhasDe(ResultadoCSV(ds), ';')},
+        {"grade", linhasDe(grade.Concluir(), ';')},
+        {"texto", linhasDe(TextoTXT(ds, ';', true), ';')},
+    };
+    for (const auto& [nome, linhas] : arquivos) {
+        SCOPED_TRACE(nome);
+        ASSERT_EQ(linhas.size(), std::size(casos) + 1);
+        for (std::size_t i = 0; i < std::size(casos); ++i) {
+            auto celula = linhas[i + 1][0];
+            if (celula.starts_with("\xEF\xBB\xBF")) celula.erase(0, 3);
+            EXPECT_EQ(celula, casos[i].celula) << casos[i].descricao;
+            EXPECT_EQ(linhas[i + 1][1], casos[i].celulaValor) << casos[i].descricao;
+        }
+    }
 }
 
 TEST(NomeArquivoExportacao, TituloViraNomeSeguro) {

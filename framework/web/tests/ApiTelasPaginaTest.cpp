@@ -94,6 +94,18 @@ TEST_F(ApiTelasPaginaTest, PerguntaDeExclusaoNomeiaORegistro) {
     EXPECT_EQ(r.json["question"]["registro"], "9002 - Água Mineral Ltda");
 }
 
+// A name a user typed as a formula opens as text in the spreadsheet the grid's export goes to.
+TEST_F(ApiTelasPaginaTest, ExportacaoCsvEscreveFormulaComoTexto) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (60001, '=1+1')");
+    }
+    const auto csv = cliente_.Get(kPessoasPaginaTeste + "/export?formato=csv&CODIGOPESSOA=60001");
+    ASSERT_EQ(csv.status, 200) << csv.corpo;
+    EXPECT_NE(csv.corpo.find("'=1+1"), std::string::npos) << csv.corpo;
+    EXPECT_EQ(csv.corpo.find(";=1+1"), std::string::npos) << csv.corpo;
+}
+
 // An export reads the grid's whole query page by page in the database, past one page, with the grid's
 // filter and order; CSV and XLSX give the same rows.
 TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {

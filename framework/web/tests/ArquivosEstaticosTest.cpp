@@ -159,5 +159,24 @@ TEST_F(ArquivosEstaticosTest, OServidorMandaOArquivoComoGuardadoSemComprimirDeNo
     EXPECT_NE(api.cabecalhos["content-type"].find("application/json"), std::string::npos);
 }
 
+// The client's pages are never framed and run only the client's own scripts: a policy the built client
+// keeps (no inline script), sent with every file of it; the API's answers are never framed either.
+TEST_F(ArquivosEstaticosTest, PaginasDoClienteNaoSaoEmolduradasNemRodamScriptEmbutido) {
+    teste::ServidorWebTeste servidor(OpcoesServidorWeb{.pastaCliente = pasta_.Caminho()});
+    for (const std::string caminho : {"/", "/index.html", "/assets/app-1a2b.js", "/assets/estilo-9f.css"}) {
+        SCOPED_TRACE(caminho);
+        auto r = GetCru(servidor.Porta(), caminho, "");
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.cabecalhos["x-frame-options"], "DENY");
+        EXPECT_EQ(r.cabecalhos["x-content-type-options"], "nosniff");
+        const auto politica = r.cabecalhos["content-security-policy"];
+        EXPECT_NE(politica.find("frame-ancestors 'none'"), std::string::npos) << politica;
+        EXPECT_NE(politica.find("script-src 'self';"), std::string::npos) << politica;
+        EXPECT_NE(politica.find("default-src 'self'"), std::string::npos) << politica;
+        EXPECT_EQ(politica.find("unsafe-eval"), std::string::npos) << politica;
+    }
+    EXPECT_EQ(GetCru(servidor.Porta(), "/api/session", "").cabecalhos["x-frame-options"], "DENY");
+}
+
 } // namespace
 } // namespace fw::web
