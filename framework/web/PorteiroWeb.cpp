@@ -135,6 +135,8 @@ struct PorteiroWeb::Conexao {
     Instante desde;
     Instante prazo;
     bool continuarEnviado = false;
+    // Refused while still sending: what it sends is read and dropped until it closes or the deadline.
+    bool descartando = false;
     // Whole: its bytes are the first `tamanhoPedido` of `dados`.
     bool completa = false;
     std::size_t tamanhoPedido = 0;
@@ -406,6 +408,7 @@ bool PorteiroWeb::Ler(Conexao& c, Instante agora) {
     } while (n < 0 && errno == EINTR);
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
     if (n == 0) return false;
+    if (c.descartando) return true;
     c.dados.append(buffer.data(), static_cast<std::size_t>(n));
     if (c.ociosa) {
         c.ociosa = false;
@@ -428,8 +431,13 @@ void PorteiroWeb::Examinar(Conexao& c, Instante agora) {
     const auto exame = ExaminarPedidoWeb(c.dados, opcoes_.limiteCorpo);
     switch (exame.situacao) {
     case ExamePedidoWeb::Situacao::Recusado:
+        // Closing now would reset the connection under a client still sending, which then never reads the
+        // answer: the answer goes first, and the rest of the request is dropped until the client is done.
         EnviarSemEsperar(c.sock, RespostaRecusa(exame.status, exame.mensagem));
-        c.encerrar = true;
+        ::shutdown(c.sock, SHUT_WR);
+        c.descartando = true;
+        c.dados.clear();
+        c.prazo = agora + opcoes_.prazoCabecalho;
         return;
     case ExamePedidoWeb::Situacao::Completo:
         c.completa = true;

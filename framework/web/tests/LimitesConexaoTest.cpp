@@ -223,9 +223,9 @@ TEST(LimitesConexaoTest, ConexoesGotejandoNaoBarramOsOutrosDoEndereco) {
     }
     const auto nova = ConexaoServidaLimites("127.0.0.2", porta);
     EXPECT_TRUE(lentas[0]->AguardarFechamento());
-    // Now the idle one goes first.
+    // Now an idle one (the one just served, or this one once served) goes first: every trickling one left is
+    // still there.
     const auto outra = ConexaoServidaLimites("127.0.0.2", porta);
-    EXPECT_TRUE(nova->AguardarFechamento());
     for (std::size_t i = 1; i < lentas.size(); ++i) {
         EXPECT_TRUE(lentas[i]->Enviar("\r\n"));
         EXPECT_TRUE(lentas[i]->LerResposta().starts_with("HTTP/1.1 401")) << i;
