@@ -167,13 +167,21 @@ public:
         return static_cast<ssize_t>(n);
     }
 
+    // Sends it all: the library writes an answer's head in one call whose count it never checks, and the
+    // socket does not block.
     ssize_t write(const char* ptr, size_t size) override {
-        for (;;) {
-            const auto n = ::send(conexao_.sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n >= 0) return n;
+        std::size_t enviados = 0;
+        while (enviados < size) {
+            const auto n =
+                ::send(conexao_.sock, ptr + enviados, size - enviados, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) {
+                enviados += static_cast<std::size_t>(n);
+                continue;
+            }
             if (errno == EINTR) continue;
             if ((errno != EAGAIN && errno != EWOULDBLOCK) || !AguardarEscrita()) return -1;
         }
+        return static_cast<ssize_t>(size);
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
