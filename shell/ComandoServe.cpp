@@ -100,6 +100,8 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     o.ociosoConexao = segundos("OciosoConexao", o.ociosoConexao);
     o.pedidosPorConexao = config.LerInteiro("Web", "PedidosPorConexao", o.pedidosPorConexao);
     o.conexoesPorEndereco = config.LerInteiro("Web", "ConexoesPorEndereco", o.conexoesPorEndereco);
+    o.conexoesAbertas = config.LerInteiro("Web", "ConexoesAbertas", o.conexoesAbertas);
+    o.bytesPendentes = LerQuantidadeServe(config, "MegabytesPendentes", o.bytesPendentes >> 20) << 20;
     o.trabalhadores = config.LerInteiro("Web", "Trabalhadores", o.trabalhadores);
     o.filaConexoes = config.LerInteiro("Web", "FilaConexoes", o.filaConexoes);
     LerLimitesWeb(config, o.limites);

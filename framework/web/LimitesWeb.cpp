@@ -15,8 +15,11 @@ constexpr std::size_t kEntradasTentativasLogin = 10000;
 // Logins are at most 30 characters; a longer text counts by its start.
 constexpr std::size_t kTamanhoChaveTentativasLogin = 64;
 
-std::string ChaveConta(std::string_view login) {
-    return MinusculaASCII(login.substr(0, std::min(login.size(), kTamanhoChaveTentativasLogin)));
+std::string ChaveConta(std::string_view login, std::string_view endereco) {
+    auto chave = MinusculaASCII(login.substr(0, std::min(login.size(), kTamanhoChaveTentativasLogin)));
+    chave += '\0';
+    chave += endereco;
+    return chave;
 }
 
 } // namespace
@@ -47,17 +50,23 @@ void TentativasLogin::Esquecer(Contagem& c, Instante agora) const {
     if (c.falhas > 0 && agora - c.ultimaFalha > limites_.esquecerFalhasApos) c.falhas = 0;
 }
 
-// The wait the entry imposes now. Past the free failures only one attempt at a time is checked: the others
-// wait a second, since the one running may start a longer wait.
+// The wait the entry imposes now.
 std::chrono::steady_clock::duration TentativasLogin::Restante(Tabela& tabela, std::string_view chave,
-                                                              int livres, Instante agora) const {
+                                                              Instante agora) const {
     const auto it = tabela.find(chave);
     if (it == tabela.end()) return {};
     auto& c = it->second;
     Esquecer(c, agora);
-    if (c.liberaEm > agora) return c.liberaEm - agora;
-    if (c.emCurso > 0 && c.falhas + c.emCurso >= livres) return std::chrono::seconds(1);
-    return {};
+    return c.liberaEm > agora ? c.liberaEm - agora : std::chrono::steady_clock::duration{};
+}
+
+// Past the free failures, an attempt being checked may start a wait: the next one waits for its end.
+bool TentativasLogin::Ocupada(Tabela& tabela, std::string_view chave, int livres, Instante agora) const {
+    const auto it = tabela.find(chave);
+    if (it == tabela.end()) return false;
+    auto& c = it->second;
+    Esquecer(c, agora);
+    return c.emCurso > 0 && c.falhas + c.emCurso >= livres;
 }
 
 TentativasLogin::Contagem& TentativasLogin::Entrada(Tabela& tabela, const std::string& chave,
@@ -71,13 +80,17 @@ TentativasLogin::Contagem& TentativasLogin::Entrada(Tabela& tabela, const std::s
 }
 
 TentativasLogin::Tentativa TentativasLogin::Iniciar(std::string_view login, std::string_view endereco) {
-    auto conta = ChaveConta(login);
+    auto conta = ChaveConta(login, endereco);
     std::string chaveEndereco(endereco);
-    std::lock_guard trava(mutex_);
+    std::unique_lock trava(mutex_);
+    const bool suaVez = vez_.wait_for(trava, limites_.esperaVezLogin, [&] {
+        const auto agora = limites_.relogio();
+        return !Ocupada(contas_, conta, limites_.falhasLoginPorConta, agora) &&
+               !Ocupada(enderecos_, chaveEndereco, limites_.falhasLoginPorEndereco, agora);
+    });
     const auto agora = limites_.relogio();
-    const auto restante =
-        std::max(Restante(contas_, conta, limites_.falhasLoginPorConta, agora),
-                 Restante(enderecos_, chaveEndereco, limites_.falhasLoginPorEndereco, agora));
+    auto restante = std::max(Restante(contas_, conta, agora), Restante(enderecos_, chaveEndereco, agora));
+    if (!suaVez) restante = std::max<std::chrono::steady_clock::duration>(restante, std::chrono::seconds(1));
     const auto espera = std::chrono::ceil<std::chrono::seconds>(restante);
     if (espera.count() > 0) return {nullptr, std::move(conta), std::move(chaveEndereco), espera};
     ++Entrada(contas_, conta, agora).emCurso;
@@ -133,6 +146,7 @@ void TentativasLogin::Encerrar(const Tentativa& t, bool falhou, bool entrou) {
             std::min(limites_.esperaLoginMaxima, limites_.esperaLoginInicial * (std::int64_t{1} << dobras));
         c.liberaEm = std::max(c.liberaEm, agora + espera);
     }
+    vez_.notify_all();
 }
 
 std::string MensagemEsperaLogin(std::chrono::seconds espera) {

@@ -4,6 +4,7 @@
 // and start again when it restarts.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,24 +26,29 @@ struct LimitesWeb {
     std::size_t globaisPorSessao = 500;
     // Of a global's name and of its value.
     std::size_t bytesPorGlobal = 8 * 1024;
-    // Failures allowed before the first wait, per login and per client address (a whole office may share
-    // one).
+    // Failures allowed before the first wait, per login from one client address and per client address
+    // (a whole office may share one). A login's failures from one address never hold it at another, so an
+    // outsider cannot keep its owner out; the address's count brakes guessing over many logins.
     int falhasLoginPorConta = 5;
     int falhasLoginPorEndereco = 30;
     // The wait doubles at each further failure, up to the maximum; a quiet spell forgets the failures.
     std::chrono::seconds esperaLoginInicial{1};
     std::chrono::seconds esperaLoginMaxima = std::chrono::minutes(15);
     std::chrono::seconds esquecerFalhasApos = std::chrono::hours(1);
+    // Past the free failures, an attempt waits this long at most for the one being checked to end (real
+    // time): a login in flight is not a failure, but may become one.
+    std::chrono::milliseconds esperaVezLogin = std::chrono::seconds(10);
     // The server's clock; tests give their own.
     RelogioWeb relogio = [] { return std::chrono::steady_clock::now(); };
 };
 
-// The failed logins of one server, by login (known or not, alike) and by client address.
+// The failed logins of one server, by login (known or not, alike) with client address, and by client
+// address.
 class TentativasLogin {
 public:
-    // A login being checked. Until it ends (Falhou or Entrou) it counts as a failure still to come, so that
-    // guesses sent in parallel cannot pass the free failures together; one that ends otherwise (an error)
-    // counts nothing.
+    // A login being checked. Past the free failures the next attempt waits for it to end (Falhou or Entrou),
+    // so that guesses sent in parallel cannot pass the free failures together; one that ends otherwise (an
+    // error) counts nothing.
     class Tentativa {
     public:
         Tentativa(Tentativa&& outra) noexcept;
@@ -52,7 +58,8 @@ public:
         // How long to wait before trying again; zero when the attempt may go on.
         std::chrono::seconds Espera() const { return espera_; }
         void Falhou();
-        // Forgets the login's failures; the address keeps its own, so one good account does not clear it.
+        // Forgets the login's failures from this address; the address keeps its own, so one good account does
+        // not clear it.
         void Entrou();
 
     private:
@@ -81,14 +88,16 @@ private:
     using Instante = std::chrono::steady_clock::time_point;
 
     void Esquecer(Contagem& c, Instante agora) const;
-    std::chrono::steady_clock::duration Restante(Tabela& tabela, std::string_view chave, int livres,
+    std::chrono::steady_clock::duration Restante(Tabela& tabela, std::string_view chave,
                                                  Instante agora) const;
+    bool Ocupada(Tabela& tabela, std::string_view chave, int livres, Instante agora) const;
     Contagem& Entrada(Tabela& tabela, const std::string& chave, Instante agora);
     void Podar(Tabela& tabela, Instante agora);
     void Encerrar(const Tentativa& t, bool falhou, bool entrou);
 
     const LimitesWeb& limites_;
     std::mutex mutex_;
+    std::condition_variable vez_;
     Tabela contas_;
     Tabela enderecos_;
 };

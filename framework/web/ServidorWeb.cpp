@@ -8,26 +8,21 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ArquivosEstaticos.h"
+#include "framework/web/PorteiroWeb.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/SessoesWeb.h"
 
 #include <httplib.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fw::web {
 namespace {
@@ -236,237 +231,46 @@ void Escrever(const RespostaWeb& resposta, const ContextoWeb* ctx, httplib::Resp
 
 // ---- Connections ----
 
-using RelogioServidorWeb = std::chrono::steady_clock;
-
-// Waits are cut in slices this long, so that a stopping server is noticed by every worker.
-constexpr auto kFatiaEsperaServidorWeb = std::chrono::milliseconds(50);
-
-std::string EnderecoNumerico(const sockaddr_storage& endereco, socklen_t tamanho, int& porta) {
-    std::array<char, NI_MAXHOST> host{};
-    std::array<char, NI_MAXSERV> servico{};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&endereco), tamanho, host.data(), host.size(),
-                    servico.data(), servico.size(), NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return {};
-    porta = std::atoi(servico.data());
-    return host.data();
-}
-
-std::string EnderecoRemoto(int sock, int& porta) {
-    sockaddr_storage endereco{};
-    socklen_t tamanho = sizeof(endereco);
-    if (getpeername(sock, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0) return {};
-    return EnderecoNumerico(endereco, tamanho, porta);
-}
-
-// The library's socket stream, with a deadline for the whole request instead of one per read: a client
-// that sends a byte now and then keeps a per-read timeout from ever expiring.
-class FluxoConexaoWeb final : public httplib::Stream {
+// Accepting a connection only hands it to the porter: the library runs its tasks on its listening thread.
+class FilaImediata final : public httplib::TaskQueue {
 public:
-    FluxoConexaoWeb(int sock, const std::atomic<int>& escuta, std::chrono::milliseconds prazoEscrita)
-        : sock_(sock), escuta_(escuta), prazoEscrita_(prazoEscrita) {}
-
-    // Waits for the next request, at most `ocioso`; false when the client closed, went quiet or the server is
-    // stopping.
-    bool AguardarPedido(std::chrono::milliseconds ocioso) {
-        return inicio_ < fim_ || Aguardar(POLLIN, RelogioServidorWeb::now() + ocioso, false);
-    }
-
-    // Starts the clock of a request whose first byte is here.
-    void IniciarPedido(std::chrono::milliseconds cabecalho, std::chrono::milliseconds pedido) {
-        const auto agora = RelogioServidorWeb::now();
-        prazoTotal_ = agora + pedido;
-        prazo_ = std::min(prazoTotal_, agora + cabecalho);
-        noCabecalho_ = true;
-        colunaLinha_ = 0;
-        linhas_ = 0;
-    }
-
-    bool Estourou() const { return estourou_; }
-
-    bool is_readable() const override { return inicio_ < fim_ || Aguardar(POLLIN, prazo_, true); }
-    bool is_writable() const override {
-        return Aguardar(POLLOUT, RelogioServidorWeb::now() + prazoEscrita_, false);
-    }
-
-    ssize_t read(char* ptr, size_t size) override {
-        if (inicio_ == fim_) {
-            if (!Aguardar(POLLIN, prazo_, true)) return -1;
-            ssize_t n = 0;
-            do {
-                n = ::recv(sock_, buffer_.data(), buffer_.size(), 0);
-            } while (n < 0 && errno == EINTR);
-            if (n <= 0) return n;
-            inicio_ = 0;
-            fim_ = static_cast<std::size_t>(n);
-        }
-        const auto n = std::min(size, fim_ - inicio_);
-        std::copy_n(buffer_.data() + inicio_, n, ptr);
-        inicio_ += n;
-        if (noCabecalho_) Entregues(ptr, n);
-        return static_cast<ssize_t>(n);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n = 0;
-        do {
-            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = EnderecoRemoto(sock_, port);
-    }
-
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage endereco{};
-        socklen_t tamanho = sizeof(endereco);
-        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0)
-            ip = EnderecoNumerico(endereco, tamanho, port);
-    }
-
-    socket_t socket() const override { return sock_; }
-
-private:
-    // Polls in short slices until `ate`; a read of the request that reaches it marks the request as late.
-    bool Aguardar(short evento, RelogioServidorWeb::time_point ate, bool doPedido) const {
-        for (;;) {
-            if (escuta_ == INVALID_SOCKET) return false;
-            const auto agora = RelogioServidorWeb::now();
-            if (agora >= ate) {
-                if (doPedido) estourou_ = true;
-                return false;
-            }
-            const auto fatia = std::min<RelogioServidorWeb::duration>(ate - agora, kFatiaEsperaServidorWeb);
-            pollfd fd{.fd = sock_, .events = evento, .revents = 0};
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(fatia).count();
-            const int pronto = ::poll(&fd, 1, static_cast<int>(ms));
-            if (pronto > 0) return true;
-            if (pronto < 0 && errno != EINTR) return false;
-        }
-    }
-
-    // Watches the bytes of the line and headers for the empty line that ends them; the body then has until
-    // the request's deadline.
-    void Entregues(const char* dados, std::size_t n) {
-        for (std::size_t i = 0; i < n && noCabecalho_; ++i) {
-            if (dados[i] == '\r') continue;
-            if (dados[i] != '\n') {
-                ++colunaLinha_;
-                continue;
-            }
-            if (colunaLinha_ == 0 && linhas_ > 0) {
-                noCabecalho_ = false;
-                prazo_ = prazoTotal_;
-            }
-            if (colunaLinha_ > 0) ++linhas_;
-            colunaLinha_ = 0;
-        }
-    }
-
-    int sock_;
-    const std::atomic<int>& escuta_;
-    std::chrono::milliseconds prazoEscrita_;
-    std::array<char, 4096> buffer_{};
-    std::size_t inicio_ = 0;
-    std::size_t fim_ = 0;
-    RelogioServidorWeb::time_point prazo_{};
-    RelogioServidorWeb::time_point prazoTotal_{};
-    bool noCabecalho_ = false;
-    std::size_t colunaLinha_ = 0;
-    std::size_t linhas_ = 0;
-    mutable bool estourou_ = false;
+    void enqueue(std::function<void()> tarefa) override { tarefa(); }
+    void shutdown() override {}
 };
 
-// cpp-httplib's server, serving each connection under the limits of OpcoesServidorWeb.
+// cpp-httplib's server for routing and answering; its connections are kept by PorteiroWeb, which gives a
+// worker each request once it has arrived whole.
 class ServidorHttpLimitado final : public httplib::Server {
 public:
-    explicit ServidorHttpLimitado(const OpcoesServidorWeb& opcoes) : opcoes_(opcoes) {
+    explicit ServidorHttpLimitado(const OpcoesServidorWeb& opcoes)
+        : opcoes_(opcoes),
+          porteiro_(opcoes, std::chrono::seconds(CPPHTTPLIB_WRITE_TIMEOUT_SECOND),
+                    [this](httplib::Stream& fluxo, bool ultimo) { return Atender(fluxo, ultimo); }) {
         // The library owns and frees the queue it asks for.
-        new_task_queue = [n = static_cast<std::size_t>(opcoes.trabalhadores)] {
-            return new httplib::ThreadPool(n);
-        };
+        new_task_queue = [] { return new FilaImediata; };
     }
 
     // The library listens with a backlog of 5; listening again on the bound socket raises it.
     void AjustarFila() { ::listen(svr_sock_, opcoes_.filaConexoes); }
+    void IniciarPorteiro() { porteiro_.Iniciar(); }
+    void PararPorteiro() { porteiro_.Parar(); }
 
 private:
-    // A place among the connections of one address, given back when the connection ends.
-    class Vaga {
-    public:
-        Vaga(ServidorHttpLimitado& servidor, std::string endereco)
-            : servidor_(servidor), endereco_(std::move(endereco)) {}
-        ~Vaga() {
-            std::lock_guard trava(servidor_.mutex_);
-            if (--servidor_.porEndereco_[endereco_] == 0) servidor_.porEndereco_.erase(endereco_);
-        }
-        Vaga(const Vaga&) = delete;
-        Vaga& operator=(const Vaga&) = delete;
-
-    private:
-        ServidorHttpLimitado& servidor_;
-        std::string endereco_;
-    };
-
-    std::optional<Vaga> Reservar(const std::string& endereco) {
-        std::lock_guard trava(mutex_);
-        auto& ocupadas = porEndereco_[endereco];
-        if (ocupadas >= opcoes_.conexoesPorEndereco) {
-            if (ocupadas == 0) porEndereco_.erase(endereco);
-            return std::nullopt;
-        }
-        ++ocupadas;
-        return std::optional<Vaga>(std::in_place, *this, endereco);
-    }
-
     bool process_and_close_socket(socket_t sock) override {
-        int porta = 0;
-        bool ok = false;
-        if (auto vaga = Reservar(EnderecoRemoto(sock, porta)))
-            ok = Servir(sock);
-        else
-            Recusar(sock);
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return ok;
+        porteiro_.Receber(sock);
+        return true;
     }
 
-    // The keep-alive loop, each request read under its deadline; a late request ends the connection.
-    bool Servir(int sock) {
-        const auto prazoEscrita = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
-        FluxoConexaoWeb fluxo(sock, svr_sock_, prazoEscrita);
-        bool ok = true;
-        for (int restantes = opcoes_.pedidosPorConexao; restantes > 0 && ok; --restantes) {
-            if (!fluxo.AguardarPedido(opcoes_.ociosoConexao)) break;
-            fluxo.IniciarPedido(opcoes_.prazoCabecalho, opcoes_.prazoPedido);
-            bool fechada = false;
-            ok = process_request(fluxo, restantes == 1, fechada, nullptr);
-            if (fechada || fluxo.Estourou()) break;
-        }
-        return ok;
-    }
-
-    // One address already holds its share of the workers.
-    static void Recusar(int sock) {
-        static const std::string kRespostaRecusa = [] {
-            const std::string corpo = R"({"message":"Conexões demais deste endereço"})";
-            return fmt::format("HTTP/1.1 503 Service Unavailable\r\nContent-Type: {}\r\nConnection: close\r\n"
-                               "Retry-After: 1\r\nContent-Length: {}\r\n\r\n{}",
-                               kTipoJson, corpo.size(), corpo);
-        }();
-        [[maybe_unused]] const auto enviado =
-            ::send(sock, kRespostaRecusa.data(), kRespostaRecusa.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    bool Atender(httplib::Stream& fluxo, bool ultimo) {
+        bool fechada = false;
+        return process_request(fluxo, ultimo, fechada, nullptr) && !fechada;
     }
 
     const OpcoesServidorWeb& opcoes_;
-    std::mutex mutex_;
-    std::map<std::string, int> porEndereco_;
+    PorteiroWeb porteiro_;
 };
 
-// Every limit must let the server work: one address may not take every worker.
+// Every limit must let the server work.
 void ChecarLimitesConexao(const OpcoesServidorWeb& o) {
     const auto positivo = [](bool ok, std::string_view nome) {
         if (!ok) throw ENError(fmt::format("Limite de conexões inválido: {}", nome));
@@ -476,7 +280,9 @@ void ChecarLimitesConexao(const OpcoesServidorWeb& o) {
     positivo(o.pedidosPorConexao > 0, "pedidos por conexão");
     positivo(o.ociosoConexao.count() > 0, "tempo ocioso da conexão");
     positivo(o.conexoesPorEndereco > 0, "conexões por endereço");
-    positivo(o.trabalhadores > o.conexoesPorEndereco, "trabalhadores (mais que as conexões por endereço)");
+    positivo(o.conexoesAbertas >= o.conexoesPorEndereco, "conexões abertas (ao menos as de um endereço)");
+    positivo(o.bytesPendentes >= o.limiteCorpo, "bytes pendentes (ao menos um corpo)");
+    positivo(o.trabalhadores > 0, "trabalhadores");
     positivo(o.filaConexoes > 0, "fila de conexões");
 }
 
@@ -625,6 +431,7 @@ int ServidorWeb::Iniciar() {
     if (impl_->porta <= 0)
         throw ENError(fmt::format("Não foi possível usar o endereço {}:{} (porta em uso?)", o.host, o.porta));
     s.AjustarFila();
+    s.IniciarPorteiro();
     impl_->terminou = false;
     impl_->thread = std::thread([this, &s] {
         s.listen_after_bind();
@@ -643,6 +450,7 @@ void ServidorWeb::Aguardar() {
 void ServidorWeb::Parar() {
     impl_->servidor.stop();
     Aguardar();
+    impl_->servidor.PararPorteiro();
 }
 
 const OpcoesServidorWeb& ServidorWeb::Opcoes() const {

@@ -30,19 +30,26 @@ struct OpcoesServidorWeb {
     std::size_t limiteCorpo = 32 * 1024 * 1024;
     std::chrono::seconds limiteOcioso = std::chrono::hours(8);
 
-    // Connection limits, so that slow or idle clients cannot hold the workers everyone else needs. A
-    // request's line and headers must arrive within `prazoCabecalho` of its first byte, and the whole request
-    // with its body within `prazoPedido`; a late one ends its connection.
+    // Connection limits, so that slow or idle clients cannot hold the workers everyone else needs. One
+    // thread watches every connection between requests (PorteiroWeb.h); a worker takes a request only once it
+    // has arrived whole. A request's line and headers must arrive within `prazoCabecalho` of its first byte
+    // (of the connection, for its first request), and the whole request with its body within `prazoPedido`;
+    // a late one ends its connection.
     std::chrono::milliseconds prazoCabecalho = std::chrono::seconds(10);
     std::chrono::milliseconds prazoPedido = std::chrono::seconds(60);
     // A kept-alive connection ends after this many requests, or this long without the next one.
     int pedidosPorConexao = 100;
     std::chrono::milliseconds ociosoConexao = std::chrono::seconds(3);
-    // Connections served at once from one client address; more are answered 503 and closed.
-    int conexoesPorEndereco = 8;
-    // Each worker serves one connection at a time: more of them than one address may hold.
+    // Connections one client address, and all of them, may keep idle or sending a request; a request being
+    // served counts for neither. Past either, the longest idle of them ends, else the one sending its request
+    // for longest: a newcomer always gets in.
+    int conexoesPorEndereco = 64;
+    int conexoesAbertas = 512;
+    // Bytes of requests not yet whole kept for all of them; past it, the one sending for longest ends.
+    std::size_t bytesPendentes = 256 * 1024 * 1024;
+    // Requests served at once; more wait their turn.
     int trabalhadores = 64;
-    // Connections the system queues before a worker accepts them.
+    // Connections the system queues before they are accepted.
     int filaConexoes = 256;
     // What one user may hold (sessions, uploads, globals) and the back-off of failed logins.
     LimitesWeb limites;

@@ -1,12 +1,17 @@
 #include "framework/base/Erros.h"
+#include "framework/web/PorteiroWeb.h"
 #include "tests/support/ClienteWeb.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fmt/format.h>
+#include <memory>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
@@ -105,7 +110,7 @@ private:
 
 constexpr std::string_view kPedidoCompletoLimites = "GET /api/session HTTP/1.1\r\nHost: vorn\r\n\r\n";
 
-// Connects and has one request answered: from then on the connection holds a worker.
+// Connects and has one request answered: from then on the connection is kept alive, idle.
 std::unique_ptr<ConexaoTesteLimites> ConexaoServidaLimites(const char* origem, int porta) {
     auto conexao = std::make_unique<ConexaoTesteLimites>(origem, porta);
     EXPECT_TRUE(conexao->Conectada()) << origem;
@@ -164,31 +169,152 @@ TEST(LimitesConexaoTest, ConexoesLentasOuOciosasNaoImpedemOsOutrosESaoFechadasNo
     EXPECT_TRUE(nova->AguardarFechamento());
 }
 
-TEST(LimitesConexaoTest, UmEnderecoNaoTomaTodosOsTrabalhadores) {
-    // Deadlines far beyond the test: the held connections stay held until the server stops.
+// A connection sending its request slowly costs no worker: 200 of them trickling from 50 addresses, and
+// everyone else is still served; none of them is cut, each is answered once its request is whole.
+TEST(LimitesConexaoTest, ConexoesGotejandoNaoTomamTrabalhadores) {
+    ServidorWebTeste servidor({.prazoCabecalho = std::chrono::minutes(5),
+                               .prazoPedido = std::chrono::minutes(5),
+                               .trabalhadores = 16});
+    const auto porta = servidor.Porta();
+    std::vector<std::unique_ptr<ConexaoTesteLimites>> lentas;
+    for (int e = 0; e < 50; ++e) {
+        const auto origem = fmt::format("127.0.1.{}", e + 10);
+        for (int i = 0; i < 4; ++i) {
+            auto& c = *lentas.emplace_back(std::make_unique<ConexaoTesteLimites>(origem.c_str(), porta));
+            ASSERT_TRUE(c.Conectada()) << origem;
+            ASSERT_TRUE(c.Enviar("GET /api/session HTTP/1.1\r\nHost: vorn\r\nX-Lento: "));
+        }
+    }
+    {
+        std::jthread gotejador([&](std::stop_token parar) {
+            while (!parar.stop_requested()) {
+                for (auto& c : lentas)
+                    c->Enviar("x");
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        auto cliente = servidor.ClienteAdministrador();
+        ASSERT_FALSE(cliente.cookie.empty());
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(cliente.Get("/api/session").status, 200);
+    }
+    for (auto& c : lentas) {
+        EXPECT_TRUE(c->Enviar("\r\n\r\n"));
+        EXPECT_TRUE(c->LerResposta().starts_with("HTTP/1.1 401"));
+    }
+}
+
+// Trickling connections from an address do not shut out its other clients: past the address's limit the
+// longest idle one ends, else the one sending its request for longest, and the newcomer is served.
+TEST(LimitesConexaoTest, ConexoesGotejandoNaoBarramOsOutrosDoEndereco) {
     ServidorWebTeste servidor({.prazoCabecalho = std::chrono::minutes(5),
                                .prazoPedido = std::chrono::minutes(5),
                                .ociosoConexao = std::chrono::minutes(5),
-                               .conexoesPorEndereco = 2,
-                               .trabalhadores = 4});
+                               .conexoesPorEndereco = 8,
+                               .trabalhadores = 16});
     const auto porta = servidor.Porta();
-    const auto primeira = ConexaoServidaLimites("127.0.0.2", porta);
-    const auto segunda = ConexaoServidaLimites("127.0.0.2", porta);
+    std::vector<std::unique_ptr<ConexaoTesteLimites>> lentas;
+    for (int i = 0; i < 8; ++i) {
+        auto& c = *lentas.emplace_back(std::make_unique<ConexaoTesteLimites>("127.0.0.2", porta));
+        ASSERT_TRUE(c.Conectada());
+        ASSERT_TRUE(c.Enviar("GET /api/session HTTP/1.1\r\nHost: vorn\r\n"));
+        // The server takes each before the next, so that their order is known.
+        ConexaoServidaLimites("127.0.0.9", porta);
+    }
+    const auto nova = ConexaoServidaLimites("127.0.0.2", porta);
+    EXPECT_TRUE(lentas[0]->AguardarFechamento());
+    // Now an idle one (the one just served, or this one once served) goes first: every trickling one left is
+    // still there.
+    const auto outra = ConexaoServidaLimites("127.0.0.2", porta);
+    for (std::size_t i = 1; i < lentas.size(); ++i) {
+        EXPECT_TRUE(lentas[i]->Enviar("\r\n"));
+        EXPECT_TRUE(lentas[i]->LerResposta().starts_with("HTTP/1.1 401")) << i;
+    }
+}
 
-    ConexaoTesteLimites terceira("127.0.0.2", porta);
-    ASSERT_TRUE(terceira.Conectada());
-    const auto recusa = terceira.LerResposta();
-    EXPECT_TRUE(recusa.starts_with("HTTP/1.1 503")) << recusa;
-    EXPECT_NE(recusa.find("Conexões demais deste endereço"), std::string::npos) << recusa;
-    EXPECT_TRUE(terceira.AguardarFechamento());
+// Twenty users of one office behind one address work at once, on the default limits.
+TEST(LimitesConexaoTest, EscritorioAtrasDeUmEnderecoTrabalha) {
+    ServidorWebTeste servidor({.limites = {.sessoesPorUsuario = 32}});
+    constexpr int kUsuarios = 20;
+    std::atomic<int> recusas = 0;
+    {
+        std::vector<std::jthread> usuarios;
+        for (int u = 0; u < kUsuarios; ++u)
+            usuarios.emplace_back([&] {
+                auto cliente = servidor.ClienteAdministrador();
+                if (cliente.cookie.empty()) ++recusas;
+                for (int i = 0; i < 5; ++i)
+                    if (const auto r = cliente.Get("/api/session"); r.status != 200) {
+                        ++recusas;
+                        ADD_FAILURE() << r.status << " " << r.corpo;
+                    }
+            });
+    }
+    EXPECT_EQ(recusas, 0);
+}
 
-    // Other addresses still get workers.
-    const auto outra = ConexaoServidaLimites("127.0.0.3", porta);
-    auto cliente = servidor.ClienteAdministrador();
-    EXPECT_EQ(cliente.Get("/api/session").status, 200);
-    // The kept-alive connections are still served.
-    EXPECT_TRUE(primeira->Enviar(kPedidoCompletoLimites));
-    EXPECT_TRUE(primeira->LerResposta().starts_with("HTTP/1.1 401"));
+// Wrong passwords for a login sent from one address make that address wait, not the login's owner
+// elsewhere.
+TEST(LimitesConexaoTest, FalhasDeLoginDeOutroEnderecoNaoBarramODono) {
+    ServidorWebTeste servidor(
+        {.limites = {.falhasLoginPorConta = 2, .esperaLoginInicial = std::chrono::seconds(60)}});
+    const auto entrar = [&](const char* origem, const std::string& senha) {
+        ConexaoTesteLimites c(origem, servidor.Porta());
+        const auto corpo = nlohmann::json{{"login", "admin"}, {"senha", senha}}.dump();
+        EXPECT_TRUE(
+            c.Enviar(fmt::format("POST /api/login HTTP/1.1\r\nHost: vorn\r\nContent-Type: "
+                                 "application/json\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
+                                 corpo.size(), corpo)));
+        return c.LerResposta().substr(0, 12);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(entrar("127.0.0.2", "errada"), "HTTP/1.1 401") << i;
+    EXPECT_EQ(entrar("127.0.0.2", "errada"), "HTTP/1.1 429");
+    EXPECT_EQ(entrar("127.0.0.2", servidor.SenhaAdministrador()), "HTTP/1.1 429");
+    EXPECT_EQ(entrar("127.0.0.3", servidor.SenhaAdministrador()), "HTTP/1.1 200");
+    EXPECT_FALSE(servidor.ClienteAdministrador().cookie.empty());
+}
+
+// How far the bytes received hold a request, the watching thread's only reading of HTTP.
+TEST(LimitesConexaoTest, ExamePedidoAchaOFimOuRecusa) {
+    using S = ExamePedidoWeb::Situacao;
+    struct Caso {
+        const char* nome;
+        std::string dados;
+        S situacao;
+        std::size_t tamanho; // Completo: the request's bytes; Recusado: the status
+        bool cabecalhoCompleto;
+    };
+    const std::string semCorpo = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string comCorpo = "POST / HTTP/1.1\r\ncontent-LENGTH: 5\r\n\r\n";
+    const Caso casos[] = {
+        {"linha e cabeçalhos pela metade", "GET / HTTP/1.1\r\nHost: x\r\n", S::Incompleto, 0, false},
+        {"sem corpo", semCorpo, S::Completo, semCorpo.size(), true},
+        {"o próximo adiante", semCorpo + "GET /b HTTP/1.1\r\n", S::Completo, semCorpo.size(), true},
+        {"quebras só LF", "GET / HTTP/1.1\nHost: x\n\n", S::Completo, 24, true},
+        {"corpo pela metade", comCorpo + "abc", S::Incompleto, 0, true},
+        {"corpo inteiro", comCorpo + "abcdeGET", S::Completo, comCorpo.size() + 5, true},
+        {"corpo grande demais", "POST / HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", S::Recusado, 413, false},
+        {"tamanho inválido", "POST / HTTP/1.1\r\nContent-Length: 5x\r\n\r\n", S::Recusado, 400, false},
+        {"tamanho negativo", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", S::Recusado, 400, false},
+        {"corpo em partes", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", S::Recusado, 411, false},
+        {"cabeçalhos sem fim", "GET / HTTP/1.1\r\nX: " + std::string(70000, 'a'), S::Recusado, 431, false},
+    };
+    for (const auto& c : casos) {
+        const auto exame = ExaminarPedidoWeb(c.dados, 1000);
+        EXPECT_EQ(exame.situacao, c.situacao) << c.nome;
+        if (c.situacao == S::Completo) {
+            EXPECT_EQ(exame.tamanho, c.tamanho) << c.nome;
+        }
+        if (c.situacao == S::Recusado) {
+            EXPECT_EQ(exame.status, static_cast<int>(c.tamanho)) << c.nome;
+        } else {
+            EXPECT_EQ(exame.cabecalhoCompleto, c.cabecalhoCompleto) << c.nome;
+        }
+    }
+    EXPECT_TRUE(
+        ExaminarPedidoWeb("POST / HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n", 1000)
+            .aguardaContinuar);
 }
 
 TEST(LimitesConexaoTest, LimitesSemSentidoSaoRecusados) {
@@ -197,7 +323,9 @@ TEST(LimitesConexaoTest, LimitesSemSentidoSaoRecusados) {
         OpcoesServidorWeb opcoes;
     };
     const Caso casos[] = {
-        {"trabalhadores iguais às conexões por endereço", {.conexoesPorEndereco = 8, .trabalhadores = 8}},
+        {"nenhum trabalhador", {.trabalhadores = 0}},
+        {"menos conexões abertas que as de um endereço", {.conexoesPorEndereco = 8, .conexoesAbertas = 4}},
+        {"bytes pendentes menos que um corpo", {.limiteCorpo = 1024, .bytesPendentes = 1000}},
         {"nenhuma conexão por endereço", {.conexoesPorEndereco = 0}},
         {"prazo do cabeçalho zero", {.prazoCabecalho = std::chrono::seconds(0)}},
         {"prazo do pedido negativo", {.prazoPedido = std::chrono::seconds(-1)}},

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace fw::web {
 namespace {
@@ -268,7 +270,8 @@ std::int64_t EsperaLimitesWeb(TentativasLogin& tentativas, std::string_view logi
     return tentativas.Iniciar(login, endereco).Espera().count();
 }
 
-// The counts apart from the server: a login waits from every address, an address's wait holds no other.
+// The counts apart from the server: a login waits only at the address its failures came from, so nobody
+// elsewhere can keep its owner out; an address's own count holds every login tried from it.
 TEST(LimitesWebTest, TentativasSeparamContaEEndereco) {
     RelogioLimitesWeb relogio;
     LimitesWeb limites{.falhasLoginPorConta = 1,
@@ -277,53 +280,111 @@ TEST(LimitesWebTest, TentativasSeparamContaEEndereco) {
     limites.relogio = relogio.Funcao();
     TentativasLogin tentativas(limites);
     tentativas.Iniciar("Ana", "10.0.0.1").Falhou();
-    tentativas.Iniciar("ana", "10.0.0.2").Falhou(); // logins count without case
+    tentativas.Iniciar("ana", "10.0.0.1").Falhou(); // logins count without case
+    tentativas.Iniciar("ana", "10.0.0.2").Falhou();
     struct Caso {
         const char* login;
         const char* endereco;
         std::int64_t espera;
     };
     const Caso casos[] = {
-        {"ana", "10.0.0.9", 10},
-        {"ANA", "10.0.0.1", 10},
-        {"bia", "10.0.0.1", 0},
+        {"ANA", "10.0.0.1", 10}, // its own failures there
+        {"ana", "10.0.0.2", 0},  // one failure there, a free one
+        {"ana", "10.0.0.9", 0},  // the owner elsewhere
+        {"bia", "10.0.0.1", 0},  // the address's two failures are free
         {"bia", "10.0.0.2", 0},
     };
     for (const auto& c : casos)
         EXPECT_EQ(EsperaLimitesWeb(tentativas, c.login, c.endereco), c.espera)
             << c.login << " " << c.endereco;
     tentativas.Iniciar("bia", "10.0.0.1").Falhou();
-    tentativas.Iniciar("carla", "10.0.0.1").Falhou();
     EXPECT_EQ(EsperaLimitesWeb(tentativas, "dora", "10.0.0.1"), 10);
     EXPECT_EQ(EsperaLimitesWeb(tentativas, "dora", "10.0.0.3"), 0);
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.9"), 0);
+    // A good login from one address forgets that address's failures of the login, not the others'.
+    relogio.Avancar(10);
+    tentativas.Iniciar("ana", "10.0.0.4").Falhou();
+    tentativas.Iniciar("ana", "10.0.0.4").Entrou();
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.4"), 0);
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 0); // its 10 s are over
+    tentativas.Iniciar("ana", "10.0.0.1").Falhou();
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 20);
     // After a quiet spell the failures are forgotten.
     relogio.Avancar(2 * 3600);
-    tentativas.Iniciar("ana", "10.0.0.4").Falhou();
-    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.4"), 0);
+    tentativas.Iniciar("ana", "10.0.0.1").Falhou();
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 0);
 }
 
-// Guesses sent together: past the free failures a second one waits while the first is being checked, and an
-// attempt that ends without an answer (an error) counts nothing.
+// Guesses sent together: past the free failures a second one waits while the first is being checked (here
+// its turn never comes, and it is told to wait a second), and an attempt that ends without an answer (an
+// error) counts nothing.
 TEST(LimitesWebTest, TentativasEmParaleloNaoPassamDasLivres) {
     RelogioLimitesWeb relogio;
     LimitesWeb limites{.falhasLoginPorConta = 2,
                        .falhasLoginPorEndereco = 1000,
-                       .esperaLoginInicial = std::chrono::seconds(10)};
+                       .esperaLoginInicial = std::chrono::seconds(10),
+                       .esperaVezLogin = std::chrono::milliseconds(50)};
     limites.relogio = relogio.Funcao();
     TentativasLogin tentativas(limites);
     {
         auto primeira = tentativas.Iniciar("ana", "10.0.0.1");
-        auto segunda = tentativas.Iniciar("ana", "10.0.0.2");
+        auto segunda = tentativas.Iniciar("ana", "10.0.0.1");
         ASSERT_EQ(primeira.Espera().count() + segunda.Espera().count(), 0);
         // Two free failures, both in flight: a third waits.
-        EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.3"), 1);
+        EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 1);
         primeira.Falhou();
-        EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.3"), 1);
+        EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 1);
     } // the second ends without an answer
-    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.3"), 0);
+    EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 0);
     tentativas.Iniciar("ana", "10.0.0.1").Falhou();
     tentativas.Iniciar("ana", "10.0.0.1").Falhou();
     EXPECT_EQ(EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"), 10);
+}
+
+// A login in flight is not a failure: past the free ones, the next attempt waits for it and goes on when it
+// succeeds, or gets the wait its failure started.
+TEST(LimitesWebTest, TentativaEsperaAVezDaQueEstaEmCurso) {
+    RelogioLimitesWeb relogio;
+    LimitesWeb limites{.falhasLoginPorConta = 0,
+                       .falhasLoginPorEndereco = 1000,
+                       .esperaLoginInicial = std::chrono::seconds(10)};
+    limites.relogio = relogio.Funcao();
+    TentativasLogin tentativas(limites);
+    for (const bool entrou : {true, false}) {
+        auto primeira = tentativas.Iniciar("ana", "10.0.0.1");
+        ASSERT_EQ(primeira.Espera().count(), 0);
+        std::atomic<std::int64_t> espera = -1;
+        std::thread segunda([&] { espera = EsperaLimitesWeb(tentativas, "ana", "10.0.0.1"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(espera, -1) << "a segunda esperou a vez";
+        if (entrou)
+            primeira.Entrou();
+        else
+            primeira.Falhou();
+        segunda.join();
+        EXPECT_EQ(espera, entrou ? 0 : 10) << entrou;
+    }
+}
+
+// Several correct logins of one account at once all get in.
+TEST(LimitesWebTest, LoginsCorretosSimultaneosEntramTodos) {
+    ServidorWebTeste servidor({.limites = {.falhasLoginPorConta = 2}});
+    constexpr int kLogins = 8;
+    std::vector<int> status(kLogins, 0);
+    {
+        std::atomic<int> prontos = 0;
+        std::vector<std::jthread> logins;
+        for (int i = 0; i < kLogins; ++i)
+            logins.emplace_back([&, i] {
+                ++prontos;
+                while (prontos < kLogins)
+                    std::this_thread::yield();
+                ClienteWeb cliente(servidor.Porta());
+                status[static_cast<std::size_t>(i)] =
+                    cliente.Login("admin", servidor.SenhaAdministrador()).status;
+            });
+    }
+    EXPECT_EQ(status, std::vector<int>(kLogins, 200));
 }
 
 } // namespace
