@@ -473,7 +473,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha,
     await ativo.locator('.erro-grade', { hasText: 'no máximo 2 casa(s) decimal(is)' }).waitFor();
     verificar((await textoCelula(ativo, indice, 'VALORSALDO')) === '15.432,105', 'the cell keeps what was typed');
     await salvar(ativo, 422);
-    await ativo.locator('.erro-grade', { hasText: 'Valor Saldo aceita no máximo 2 casas decimais' }).waitFor();
+    await ativo.locator('.erro-grade', { hasText: 'Valor Saldo: Informe no máximo 2 casa(s) decimal(is)' }).waitFor();
     await page.screenshot({ path: path.join(fotos, 'implantacao-saldos-recusa.png') });
 
     await digitarNaCelula(ativo, indice, 'VALORSALDO', '15.432,10');
