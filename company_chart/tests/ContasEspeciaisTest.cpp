@@ -55,14 +55,14 @@ protected:
             valores += fmt::format(", '9.9.9.99', {}, 1", g == 1 ? 1 : -1);
         }
         con->ExecuteDirect(fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores));
-        // Group 3's next code (201) is group 4's; group 5 has no account.
+        // Group 3's next code (201) is group 4's; group 5 has no account; group 6's second level is full.
         con->ExecuteDirect(
             "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
             "NATURSALDO) "
             "VALUES (1, 1, 1, '1', 'Ativo', 1), (1, 2, 1, '1.1', 'Circulante', 1), (1, 3, 1, '1.1.1', "
             "'Clientes', 1), (1, 100, 1, '2', 'Passivo', -1), (1, 101, 1, '2.1', 'Circulante', -1), (1, 102, "
             "1, '2.1.1', 'Fornecedores', -1), (1, 200, 1, '3', 'Receitas', -1), (1, 201, 1, '4', 'Despesas', "
-            "-1)");
+            "-1), (1, 300, 1, '6', 'Custos', 1), (1, 301, 1, '6.9', 'Outros Custos', 1)");
         con->ExecuteDirect("DELETE FROM PESSOA WHERE CODIGOPESSOA IN (9001, 9002)");
         con->ExecuteDirect(
             "INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) VALUES (9001, 'Alfa Comércio Ltda', "
@@ -226,6 +226,10 @@ TEST_F(ContasEspeciaisTest, RecusaNoItemENadaGrava) {
          {{"pContasEspeciais", "1"}, {"pOpcoesGrupo", "3"}},
          "pOpcoesGrupo",
          "A conta 201 (próxima conta do grupo 3) está sendo usada em outro grupo!"},
+        {"grupo sem classificação livre",
+         {{"pContasEspeciais", "1"}, {"pOpcoesGrupo", "6"}},
+         "pOpcoesGrupo",
+         "Não há classificação livre no segundo nível do grupo 6!"},
         {"grupo vazio",
          {{"pContasEspeciais", "1"}, {"pOpcoesGrupo", "5"}},
          "pOpcoesGrupo",
