@@ -13,6 +13,8 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -105,6 +107,24 @@ const fw::DeclaracaoTela kDeclDMPlanoEspec{
                              .valorSintetico = "1"},
 };
 
+// The special-accounts process, with the choice of its button preset.
+void PassarEscolhaContaEspecial(fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso& parametros) {
+    auto* processo = dynamic_cast<fw::TnDMPowerParam*>(&dm);
+    if (!processo) return;
+    for (const auto& [alias, texto] : parametros)
+        processo->Param(alias).SetValue(texto);
+}
+
+std::unique_ptr<fw::TnActAbrirProcesso> AcaoContaEspecial(std::string nome, std::string caption,
+                                                          std::string_view escolha) {
+    auto acao = std::make_unique<fw::TnActAbrirProcesso>(
+        std::move(nome), std::move(caption), "TVornDPContasEspeciaisCloud", &PassarEscolhaContaEspecial);
+    acao->SetParametro("pContasEspeciais", std::string(escolha));
+    // The process's own entry controls no right either.
+    acao->SetControlaDireito(false);
+    return acao;
+}
+
 } // namespace
 
 // ---- Creation and configuration ----
@@ -149,6 +169,17 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTel
     RegistrarMetodo("PegarGrupoAjaxCloud", [this](const nlohmann::json& args) {
         return PegarGrupoAjaxCloud(fw::web::ArgumentoJson<int>(args, "ANumGrupo").value_or(0));
     });
+    // The special-accounts process's one service: "Tipo" 1 group (in "Grupo"), 2 supplier, 3 client (by
+    // "Documento").
+    RegistrarMetodo("InserirContaEspecial", [this](const nlohmann::json& args) {
+        const int tipo = fw::web::ArgumentoJson<int>(args, "Tipo").value_or(0);
+        const auto r =
+            tipo == 1 ? InserirContaNoGrupo(fw::web::ArgumentoJson<int>(args, "Grupo").value_or(0))
+                      : InserirContaPessoa(
+                            fw::web::ArgumentoJson<std::string>(args, "Documento").value_or(""), tipo == 3);
+        return nlohmann::json{
+            {"CONTACTB", r.conta}, {"CLASSIFCONTA", r.classificacao}, {"DESCRCONTA", r.descricao}};
+    });
     RegistrarMetodo("ProcurarPessoaAjaxCloud", [this](const nlohmann::json& args) {
         return ProcurarPessoaAjaxCloud(
             fw::web::ArgumentoJson<std::string>(args, "_AInscrFed", 0).value_or(""),
@@ -159,6 +190,10 @@ TVornDMPlanoEspec::TVornDMPlanoEspec(fw::Sessao& sessao, const fw::DeclaracaoTel
 void TVornDMPlanoEspec::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     LigarEventosCampos();
+    // The browser's buttons of the special accounts: the panel that inserts them, its choice preset.
+    Acoes().Add(AcaoContaEspecial("actNovaContaNoGrupo", "Nova Conta no Grupo", "1"));
+    Acoes().Add(AcaoContaEspecial("actNovaContaClienteFornecedor", "Nova Conta Cliente/Fornecedor", "3"));
+    Acoes().Add(AcaoContaEspecial("actContasEspeciais", "Contas Especiais", "1"));
     // Details of other registers appear as their classes are registered.
     for (const char* classe : kDetalhes)
         if (fw::AcharClasse(classe)) CriarDetalhe(classe, "CODIGOEMPRESA;CONTACTB");
@@ -972,6 +1007,113 @@ nlohmann::json TVornDMPlanoEspec::ProcurarPessoaAjaxCloud(std::string_view inscr
     resposta["DESCRCONTA"] = achada ? achada->nome : std::string();
     resposta["CLASSIFCONTA"] = cliente ? cfg.ClassifCli : cfg.ClassifFor;
     return resposta;
+}
+
+// ---- Special accounts inserted at once ----
+
+std::pair<std::string, std::string> TVornDMPlanoEspec::ClassificacaoNovaNoGrupo(int empresa,
+                                                                                int grupo) const {
+    const auto raiz = std::to_string(grupo);
+    auto rs =
+        fw::ExecutarSQL(GetSessao().GetConexao(),
+                        "SELECT CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
+                        "AND (CLASSIFCONTA = :pRaiz OR CLASSIFCONTA LIKE :pFilhas)",
+                        {Variant(empresa), Variant(raiz), Variant(raiz + ".%")});
+    std::string descricao;
+    int maior = 0;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        const auto classif = rs->Valor(i, 0).AsString();
+        if (classif == raiz) descricao = rs->Valor(i, 1).AsString();
+        if (fw::NivelClassificacao(classif) != 2) continue;
+        const auto nivel = classif.substr(raiz.size() + 1);
+        if (!nivel.empty() &&
+            std::all_of(nivel.begin(), nivel.end(), [](unsigned char c) { return std::isdigit(c); }))
+            maior = std::max(maior, std::stoi(nivel));
+    }
+    fw::DestruirSQL(rs);
+    const auto larguras = fw::LargurasNiveis(GetMask(grupo));
+    const int largura = larguras.size() > 1 ? larguras[1] : 0;
+    const int proxima = maior + 1;
+    if (largura == 0 || std::to_string(proxima).size() > static_cast<std::size_t>(largura))
+        throw fw::ENError(fmt::format("Não há classificação livre no segundo nível do grupo {}!", grupo));
+    return {fmt::format("{}.{:0{}}", raiz, proxima, largura), descricao};
+}
+
+TVornDMPlanoEspec::ContaEspecial TVornDMPlanoEspec::GravarContaEspecial() {
+    auto& ds = CDS();
+    try {
+        // Nobody completes the record: the settings a user would choose take their plain values.
+        const std::pair<const char*, Variant> padroes[] = {
+            {"EMITIRBALANCO", Variant(1)},         {"CTRLSALDO", Variant(1)},
+            {"TIPOCOTACAO", Variant(1)},           {"CONTAIMOB", Variant("0")},
+            {"AJUSTEVALORPRESENTE", Variant("0")}, {"AJUSTEPATRIMONIAL", Variant("0")},
+            {"IMPAIRMENT", Variant("0")}};
+        for (const auto& [nome, valor] : padroes)
+            if (auto* campo = ds.FindField(nome); campo && campo->IsNull()) campo->SetValue(valor);
+        ds.Post();
+        ContaEspecial r{ds.FieldByName(kContaCtb).AsInt64(), ds.FieldByName(kClassif).AsString(),
+                        ds.FieldByName("DESCRCONTA").AsString()};
+        Salvar();
+        return r;
+    } catch (...) {
+        // A refused account leaves nothing behind for the next call.
+        if (ds.EmEdicao()) ds.Cancel();
+        ds.CancelUpdates();
+        throw;
+    }
+}
+
+TVornDMPlanoEspec::ContaEspecial TVornDMPlanoEspec::InserirContaNoGrupo(int grupo) {
+    if (grupo < 1 || grupo > 9) throw fw::ENError(fmt::format("Grupo {} inválido: informe de 1 a 9!", grupo));
+    fw::EscopoSessao escopo(GetSessao());
+    const int empresa = ValidaCodigoEmpresa(0);
+    GetSessao().ExigirEmpresa(empresa);
+    FetchRegistros("1 = 0");
+    auto& ds = CDS();
+    try {
+        ds.Append();
+        ds.FieldByName(kCodigoEmpresa).SetValue(Variant(empresa));
+        const auto conta = ProximaContaDoGrupo(grupo, false);
+        const auto [classificacao, descricao] = ClassificacaoNovaNoGrupo(empresa, grupo);
+        autoContaDesligada_ = true;
+        ds.FieldByName(kContaCtb).SetValue(Variant(*conta));
+        ds.FieldByName("TIPOCONTA").SetValue(Variant(fw::kContaAnalitica));
+        ds.FieldByName(kClassif).SetValue(Variant(classificacao));
+        ds.FieldByName("DESCRCONTA").SetValue(Variant(descricao));
+    } catch (...) {
+        ds.Cancel();
+        throw;
+    }
+    return GravarContaEspecial();
+}
+
+TVornDMPlanoEspec::ContaEspecial TVornDMPlanoEspec::InserirContaPessoa(std::string_view inscricao,
+                                                                       bool cliente) {
+    fw::EscopoSessao escopo(GetSessao());
+    const int empresa = ValidaCodigoEmpresa(0);
+    GetSessao().ExigirEmpresa(empresa);
+    const auto documento = fw::LimparStrToInscricaoFederal(inscricao);
+    if (documento.empty()) throw fw::ENError(kMsgCpfCnpjInvalido);
+    const bool grupos = UsaGrupoForCliDaEmpresa(empresa);
+    if (grupos && CfgDaEmpresa(empresa).CodigoGruPessoa == 0)
+        throw fw::ENError(kMsgNumeroPessoaNaoEncontrado);
+    const auto achada = AcharContaPessoa(empresa, documento, grupos);
+    if (!achada)
+        throw fw::ENError(grupos ? fmt::format(fmt::runtime(fw::msg::VornSCPFCNPJNovo), documento)
+                                 : std::string(kMsgPessoaNaoEncontrada));
+    const auto& valor = cliente ? achada->contaCli : achada->contaFor;
+    if (valor.IsNull() || valor.AsInt64() == 0) throw fw::ENError(kMsgNumeroPessoaNaoEncontrado);
+    if (ContaUsada(empresa, valor.AsInt64())) throw fw::ENError("Plano de contas já cadastrado!");
+    FetchRegistros("1 = 0");
+    try {
+        CDS().Append();
+        CDS().FieldByName(kCodigoEmpresa).SetValue(Variant(empresa));
+        AbrirContaPessoa(valor.AsInt64(), cliente, achada->nome);
+    } catch (...) {
+        CDS().Cancel();
+        throw;
+    }
+    return GravarContaEspecial();
 }
 
 // ---- Registers opened from here ----

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -58,6 +59,17 @@ public:
     nlohmann::json ProcurarPessoaAjaxCloud(std::string_view inscricao, std::string_view campo);
     // 2 for a valid CNPJ starting with a digit, 1 for a valid CPF, -1 otherwise.
     static int ValidarInscricaoFederal(std::string_view inscricao, bool forcarTamanho);
+    // The special accounts, inserted and saved at once (the special-accounts process): the group's next
+    // code under the group's first account, or the person's client/supplier account. A refusal is the
+    // group or person command's own message and saves nothing; the company must be one the user may see.
+    struct ContaEspecial {
+        std::int64_t conta = 0;
+        std::string classificacao;
+        std::string descricao;
+    };
+    ContaEspecial InserirContaNoGrupo(int grupo);
+    ContaEspecial InserirContaPessoa(std::string_view inscricao, bool cliente);
+
     // Opens the standard chart register / the person register with this record's data, when registered.
     void AbrirCadastroPlanoPadrao();
     void AbrirCadastroPessoa();
@@ -118,6 +130,9 @@ private:
                                                 bool comGrupos) const;
     void NovaContaPessoa(bool cliente);
     void AbrirContaPessoa(std::int64_t conta, bool cliente, const std::string& nome);
+    // The next second-level classification of group 1..9 and the group's first account's description.
+    std::pair<std::string, std::string> ClassificacaoNovaNoGrupo(int empresa, int grupo) const;
+    ContaEspecial GravarContaEspecial();
 
     mutable std::optional<int> empresaCfg_;
     mutable fw::TCfgPlanoEspec cfg_;

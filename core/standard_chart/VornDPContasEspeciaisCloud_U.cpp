@@ -1,5 +1,13 @@
 #include "core/standard_chart/VornDPContasEspeciaisCloud_U.h"
 
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 namespace vorn {
 
 namespace {
@@ -34,10 +42,45 @@ const fw::DeclaracaoProcesso kDeclDPContasEspeciaisCloud{
                .criarMenu = false}},
 };
 
+constexpr int kContaGrupo = 1;
+constexpr int kContaCliente = 3;
+
+// The item the user filled for the chosen account: where a refusal is shown.
+const char* ItemDaEscolha(int escolha) {
+    if (escolha == kContaGrupo) return "pOpcoesGrupo";
+    return escolha == kContaCliente ? "pNumCPF" : "pNumCNPJ";
+}
+
 } // namespace
 
 TVornDPContasEspeciaisCloud::TVornDPContasEspeciaisCloud(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPContasEspeciaisCloud) {}
+
+void TVornDPContasEspeciaisCloud::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    const int escolha = Param("pContasEspeciais").GetAsInteger();
+    if (escolha < 1 || escolha > 3)
+        throw fw::EnParam("pContasEspeciais",
+                          "Selecione a conta: Conta Grupo, Conta Fornecedor ou Conta Cliente");
+    const char* item = ItemDaEscolha(escolha);
+    const nlohmann::json argumentos{{"Tipo", escolha},
+                                    {"Grupo", escolha == kContaGrupo ? Param(item).GetAsInteger() : 0},
+                                    {"Documento", escolha == kContaGrupo ? "" : Param(item).GetAsString()}};
+    auto plano = GetSessao().Servico<fw::Instancias>().CriarDMNovo("TVornDMPlanoEspec", this);
+    nlohmann::json inserida;
+    try {
+        inserida = plano->ChamarMetodo("InserirContaEspecial", argumentos);
+    } catch (const fw::ESemAcessoEmpresa&) {
+        throw;
+    } catch (const fw::EnParam&) {
+        throw;
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam(item, e.what());
+    }
+    Msg(fw::TipoMensagem::Sucesso,
+        fmt::format("Conta {} incluída: {} - {}", inserida["CONTACTB"].get<std::int64_t>(),
+                    inserida["CLASSIFCONTA"].get<std::string>(), inserida["DESCRCONTA"].get<std::string>()));
+}
 
 static const fw::RegistrarClasse<TVornDPContasEspeciaisCloud> regDPContasEspeciaisCloud{
     "TVornDPContasEspeciaisCloud", "TnDMPowerParam",
