@@ -13,6 +13,7 @@
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -334,6 +335,17 @@ fw::PtrDM ProcessoDoArquivo(fw::Sessao& sessao, const std::string& nome) {
     return AbrirProcessoDoArquivo(sessao, arquivo.string());
 }
 
+// A result by name as the browser finds it: one the process published while running ("Cds1", a company's
+// rows), else a declared one. A company the user may not see is refused.
+fw::TnClientDataSet& ResultadoRun(fw::Sessao& sessao, const fw::TnDMPowerParam& processo,
+                                  const std::string& nome) {
+    if (const auto* publicado = fw::AcharResultadoPublicado(processo, nome)) {
+        if (publicado->empresa) sessao.ExigirEmpresa(*publicado->empresa);
+        return *publicado->dados;
+    }
+    return processo.Componente<fw::TnClientDataSet>(nome);
+}
+
 void GravarDocumentoRun(const fw::TnDMPowerParam& processo, const std::string& arquivo,
                         fw::reports::FormatoDocumento formato) {
     const auto* documentos = fw::reports::DocumentosDoProcesso(processo);
@@ -368,7 +380,7 @@ int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida
         EscreverTexto(processo.ControleMensagem().ParaTexto(), saida);
         if (falha) std::rethrow_exception(falha);
         if (!opcoes.resultado.empty()) {
-            auto& ds = processo.Componente<fw::TnClientDataSet>(opcoes.resultado);
+            auto& ds = ResultadoRun(sessao, processo, opcoes.resultado);
             if (opcoes.csv.empty())
                 EscreverTabela(ds, saida);
             else
@@ -430,8 +442,10 @@ void AdicionarComandosExecucao(CLI::App& app, ComandosExecucao& comandos) {
         ->required();
     comandos.cmdRun->add_option("-p,--param", run.parametros, "Parâmetro alias=valor (repetível)");
     AdicionarPerguntas(*comandos.cmdRun, run.perguntas);
-    comandos.cmdRun->add_option("--result", run.resultado,
-                                "Dataset de resultado a mostrar (nome do componente)");
+    comandos.cmdRun->add_option(
+        "--result", run.resultado,
+        "Dataset de resultado a mostrar (nome do componente ou de um resultado publicado, "
+        "como Cds1)");
     comandos.cmdRun->add_option("--csv", run.csv, "Grava o dataset de --result neste arquivo CSV")
         ->needs(comandos.cmdRun->get_option("--result"));
     comandos.cmdRun->add_option("--documento", run.documento,

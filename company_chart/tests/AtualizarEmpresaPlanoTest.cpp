@@ -381,6 +381,38 @@ TEST_F(AtualizarEmpresaPlanoTest, FirstPushIntoAnEmptyCompany) {
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 3"), (Linhas{"0"}));
 }
 
+// Who and when last wrote an account (its stamp) is no change of the account: only the accounts whose data
+// a user sees differ from the standard are counted and written.
+TEST_F(AtualizarEmpresaPlanoTest, OnlyAccountsWhoseDataChangedCountAsChanged) {
+    Atualizar("1", "2");
+    struct Caso {
+        const char* passo;
+        std::vector<const char*> sql;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"every account stamped later by another user",
+         {"UPDATE PLANOESPEC SET DATAHORACADAST = CURRENT_TIMESTAMP, CODIGOUSUARIO = 7 WHERE CODIGOEMPRESA "
+          "= 2"},
+         "Contas: 0 incluídas, 0 alteradas, 0 desabilitadas."},
+        {"three standard accounts described anew, every one stamped",
+         {"UPDATE PLANOPADRAO SET DESCRCONTA = 'Nova ' || DESCRCONTA WHERE CONTACTB IN (1100, 1201, 2000)",
+          "UPDATE PLANOPADRAO SET DATAHORACADAST = CURRENT_TIMESTAMP, CODIGOUSUARIO = 3"},
+         "Contas: 0 incluídas, 3 alteradas, 0 desabilitadas."},
+        {"the same chart again", {}, "Contas: 0 incluídas, 0 alteradas, 0 desabilitadas."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.passo);
+        for (const char* sql : caso.sql)
+            Sql(sql);
+        Atualizar("1", "2");
+        EXPECT_EQ(Mensagens(2)[1], caso.esperado);
+    }
+    EXPECT_EQ(NoBanco("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND DESCRCONTA "
+                      "LIKE 'Nova %' ORDER BY CONTACTB"),
+              (Linhas{"1100|Nova Padrão 1100", "1201|Nova Padrão 1201", "2000|Nova Padrão 2000"}));
+}
+
 // An ancestor classification no standard account holds leaves its accounts without a superior in every
 // company, also in companies that deactivated nothing; once deactivated they are not taken again.
 TEST_F(AtualizarEmpresaPlanoTest, AccountsUnderAnUnheldClassificationAreDeactivatedEverywhere) {

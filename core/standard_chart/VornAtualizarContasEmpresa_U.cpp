@@ -2,6 +2,7 @@
 
 #include "core/standard_chart/MensagensAtualizarEmpresa.h"
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/ContaPlanoContas.h"
 #include "framework/accounting/VornGerarPlanoEspecPlanoAnterior_U.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
@@ -213,6 +214,19 @@ std::vector<std::string> NomesColunas(std::string_view tabela) {
     return nomes;
 }
 
+// The account's stamp (who and when last wrote it): fields declared hidden and read-only, which no user
+// sees or types. They follow a changed account but do not make one.
+std::set<std::string, std::less<>> CarimboConta() {
+    std::set<std::string, std::less<>> carimbo;
+    for (const auto& campo : fw::CamposConta(fw::TnTipoPlanoConta::ntpcEspecifico)) {
+        if (!campo.definicao) continue;
+        const bool visivel = campo.visible.value_or(campo.definicao->visible);
+        const bool somenteLeitura = campo.readOnly.value_or(campo.definicao->readOnly);
+        if (!visivel && somenteLeitura) carimbo.insert(fw::MaiusculaASCII(campo.nome));
+    }
+    return carimbo;
+}
+
 std::string JuntarAtualizarContas(const std::vector<std::string>& partes) {
     std::string r;
     for (const auto& p : partes)
@@ -420,6 +434,7 @@ void TVornAtualizarContasEmpresa::GravarContas(int empresa, const OpcoesContasEm
         opcoes.apelido ? "PP.APELIDOCONTA"
                        : "CASE WHEN COALESCE(TRIM(PE.APELIDOCONTA), '') = '' THEN PP.APELIDOCONTA ELSE "
                          "PE.APELIDOCONTA END";
+    const auto carimbo = CarimboConta();
     std::string sets;
     std::string diferencas;
     std::string destino;
@@ -427,11 +442,13 @@ void TVornAtualizarContasEmpresa::GravarContas(int empresa, const OpcoesContasEm
     for (const auto& c : colunas) {
         const auto novo = c == "APELIDOCONTA" ? apelido : "PP." + c;
         sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", c, novo);
-        diferencas += fmt::format("{}PE.{} IS DISTINCT FROM {}", diferencas.empty() ? "" : " OR ", c, novo);
+        if (!carimbo.contains(c))
+            diferencas +=
+                fmt::format("{}PE.{} IS DISTINCT FROM {}", diferencas.empty() ? "" : " OR ", c, novo);
         destino += ", " + c;
         origem += ", PP." + c;
     }
-    // The accounts that get a new value in some column.
+    // The accounts that get a new value in some column a user sees.
     const std::string alteradas = fmt::format(
         "WHERE PE.CODIGOEMPRESA = :pEmpresa AND PP.CODIGOPADRAO = :pPadrao AND PP.CONTACTB = PE.CONTACTB AND "
         "T.CONTACTB = PE.CONTACTB AND T.SITUACAO = 0 AND ({})",

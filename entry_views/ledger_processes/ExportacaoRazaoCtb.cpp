@@ -4,6 +4,7 @@
 #include "framework/base/CelulaCsv.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Formato.h"
+#include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 
 #include <fmt/format.h>
@@ -12,6 +13,9 @@
 
 namespace vorn {
 namespace {
+
+// The places of the result's debit and credit fields.
+constexpr int kEscalaValorRazaoCtb = 2;
 
 const std::vector<std::string> kColunasMovimentoRazaoCtb{
     "DATALCTOCTB",      "CHAVELCTOCTB", "HISTORICO",     "CONTRAPARTIDA", "DESCRCONTACONTRAPARTIDA",
@@ -22,11 +26,14 @@ const std::vector<std::string> kColunasDebCredRazaoCtb{
     "VALORLCTODEB", "VALORLCTOCRED",    "DESCRPART", "VALORSALDOCTB", "APELIDOESTAB",
     "NOMEUSUARIO",  "CODIGOORIGLCTOCTB"};
 
-// The field's plain text: dates dd/mm/yyyy, amounts in their shortest form with a decimal comma ("50",
-// "30,5"), the same on both databases whatever scale the value was read with.
+// The field's plain text: dates dd/mm/yyyy, amounts as every CSV writes the result's amount fields (two
+// places, decimal comma: "50,00", "30,50"), the same on both databases whatever scale the value was read
+// with.
 std::string TextoColunaRazaoCtb(const LinhaRazaoCtb& l, const std::string& coluna) {
     const auto inteiro = [](const auto& v) { return v ? std::to_string(*v) : std::string(); };
-    const auto decimal = [](const auto& v) { return v ? fw::FormatFloat("", *v) : std::string(); };
+    const auto decimal = [](const auto& v) {
+        return v ? fw::TextoDecimalCsv(*v, kEscalaValorRazaoCtb) : std::string();
+    };
     if (coluna == "DATALCTOCTB") return l.DataLctoCtb ? l.DataLctoCtb->ToString() : std::string();
     if (coluna == "CHAVELCTOCTB") return inteiro(l.ChaveLctoCtb);
     if (coluna == "HISTORICO") return l.Historico;

@@ -2,6 +2,7 @@
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/CelulaCsv.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Hash.h"
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
@@ -428,6 +429,20 @@ std::string ValorTXT(const std::string& valor, char separador) {
 
 } // namespace
 
+std::string TextoDecimalCsv(const Decimal& valor, int escala) {
+    if (escala >= 0 && escala <= Decimal::kMaxScale) return valor.ToStringBR(escala, false);
+    return FormatFloat("", valor);
+}
+
+std::string TextoCampoCsv(const TnField& campo) {
+    auto texto = campo.Text();
+    const auto tipo = campo.Tipo();
+    if (tipo != TipoCampo::Currency && tipo != TipoCampo::BCD && tipo != TipoCampo::FMTBcd) return texto;
+    const auto valor = campo.Value();
+    if (valor.IsNull() || texto != valor.AsDecimal().ToStringBR(-1, false)) return texto;
+    return TextoDecimalCsv(valor.AsDecimal(), campo.Escala());
+}
+
 void SalvarXML(TnClientDataSet& ds, const std::filesystem::path& arquivo) {
     const auto campos = CamposGravados(ds);
     for (const TnField* f : campos)
@@ -509,7 +524,7 @@ void EscreverTXT(TnClientDataSet& ds, const std::function<void(std::string_view)
         }
     };
     if (cabecalho) gravarLinha([](const TnField& f) { return f.Nome(); });
-    ds.ForEach([&](TnClientDataSet&) { gravarLinha([](const TnField& f) { return f.Text(); }); });
+    ds.ForEach([&](TnClientDataSet&) { gravarLinha([](const TnField& f) { return TextoCampoCsv(f); }); });
     if (!texto.empty()) parte(texto);
 }
 

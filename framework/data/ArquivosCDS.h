@@ -35,9 +35,17 @@ nlohmann::json ParaJson(TnClientDataSet& ds);
 // Loads a ParaJson snapshot as CarregarXML loads a file.
 void DeJson(TnClientDataSet& ds, const nlohmann::json& doc);
 
-// One line per visible row (and a first line with the field names), every field's Text() (decimal comma
-// without grouping, dd/mm/yyyy dates), separated by `separador`; a value holding the separator, a quote or
-// a line break goes in quotes with its quotes doubled. Lines end in CRLF.
+// An amount as a CSV cell writes it: decimal comma, no grouping, at the `escala` places its field declares
+// ("1350,00"), in its shortest form for a field of free scale ("1350", "30,5"); never at the scale the
+// database happened to read it with.
+std::string TextoDecimalCsv(const Decimal& valor, int escala);
+// A field's value as a CSV cell holds it: its Text(), an amount through TextoDecimalCsv. A text the field
+// gives of its own (OnGetText) stays.
+std::string TextoCampoCsv(const TnField& campo);
+
+// One line per visible row (and a first line with the field names), every field's TextoCampoCsv (decimal
+// comma without grouping, dd/mm/yyyy dates), separated by `separador`; a value holding the separator, a quote
+// or a line break goes in quotes with its quotes doubled. Lines end in CRLF.
 void GravarTXT(TnClientDataSet& ds, const std::filesystem::path& arquivo, char separador = ';',
                bool cabecalho = true, Codificacao cod = Codificacao::Utf8);
 // The same text, in UTF-8, for whoever writes it elsewhere (a console, a download).

@@ -178,7 +178,7 @@ constexpr std::size_t kLinhasPorVisitaExportacao = 256;
 void LinhaCsvExportacao(std::string& texto, const std::vector<TnField*>& campos, bool cabecalho) {
     for (std::size_t i = 0; i < campos.size(); ++i) {
         if (i > 0) texto += ';';
-        texto += ValorCsvExportacao(cabecalho ? campos[i]->DisplayLabel() : campos[i]->Text());
+        texto += ValorCsvExportacao(cabecalho ? campos[i]->DisplayLabel() : TextoCampoCsv(*campos[i]));
     }
     texto += "\r\n";
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,52 @@ TEST(DocumentoRunTest, DMPLEmPDFEXLSXDaLinhaDeComando) {
     EXPECT_NE(semDatas.erros.find("Informe Data Inicial Período Anterior"), std::string::npos)
         << semDatas.erros;
     EXPECT_FALSE(std::filesystem::exists(pasta.Caminho() / "anterior.pdf"));
+}
+
+// `--result NAME --csv FILE` writes the result's rows: the ratio statement's declared result, and a
+// two-column balance sheet's company result ("Cds1"), whose rows its declared one-column result cannot hold.
+TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
+    fw::teste::PastaTemporaria pasta;
+    std::string banco;
+    const auto base = BancoComUmLancamento(pasta, banco);
+    {
+        auto con = fw::Conexao::Abrir(banco);
+        con->ExecuteDirect(
+            "INSERT INTO PLESPINDICE (CODIGOEMPRESA, CODIGOINDICE, DESCRINDICE, TIPORESULTADO, "
+            "NUMERODECIMAL, ORIGEMDADO) VALUES (1, 1, 'Caixa sobre fornecedores', 1, 2, 2)");
+        con->ExecuteDirect(
+            "INSERT INTO PLESPINDICESEQ (CODIGOEMPRESA, CODIGOINDICE, SEQ, TIPOINDICE, CONTACTB, "
+            "TIPOSALDO, OPERACAO) VALUES (1, 1, 1, 2, 10, 5, 1), (1, 1, 2, 1, 21, 5, 1)");
+    }
+    struct Caso {
+        std::vector<std::string> processo;
+        std::string resultado;
+        std::vector<std::string> textos;
+    };
+    const Caso casos[] = {
+        {{"TVornDPDemonstrativoIndices", "-p", "pCodigoEmpresa=1", "-p", "pAgruparPeriodo=5", "-p",
+          "pDataInicial=01/01/2024", "-p", "pDataFinal=31/12/2024"},
+         "nClientDataSet",
+         {"Caixa sobre fornecedores"}},
+        {{"TVornDPConsultaBalancoPatrimonial", "-p", "pCodigoEmpresa=1", "-p", "pModelo=1", "-p",
+          "pDataBase=31/03/2024"},
+         "Cds1",
+         {"Caixa", "Fornecedores", "1234,56"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.processo.front());
+        const auto arquivo = pasta.Caminho() / "resultado.csv";
+        auto run = base;
+        run.push_back("run");
+        run.insert(run.end(), caso.processo.begin(), caso.processo.end());
+        run.insert(run.end(), {"--result", caso.resultado, "--csv", arquivo.string()});
+        const auto r = vorn::teste::ExecutarPrograma(pasta, run);
+        ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+        const auto csv = fw::teste::PastaTemporaria::Ler(arquivo);
+        EXPECT_GT(std::count(csv.begin(), csv.end(), '\n'), 1) << csv;
+        for (const auto& texto : caso.textos)
+            EXPECT_NE(csv.find(texto), std::string::npos) << texto << "\n" << csv;
+    }
 }
 
 } // namespace

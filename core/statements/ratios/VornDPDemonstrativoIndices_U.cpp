@@ -7,7 +7,6 @@
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/reports/DocumentoDemonstracao.h"
-#include "framework/session/NoNavegador.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -39,7 +38,7 @@ const fw::DeclaracaoProcesso kDeclDPDemonstrativoIndices{
                .caption = "Filtro Origem Lançamentos",
                .tipo = TipoItemParam::Inclusao,
                .dicionario = "CODIGOORIGLCTOCTB"}},
-    // Filled in cloud mode only, from the ratios' results.
+    // The ratios' results, copied after every run.
     .resultados = {{.nome = "nClientDataSet",
                     .campos = {{.nome = "DescrIndice",
                                 .tipo = fw::TipoCampo::String,
@@ -118,7 +117,7 @@ void TVornDPDemonstrativoIndices::ValidarDado() {
 void TVornDPDemonstrativoIndices::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     FDemonstrativoIndicesCalc->Executar(FParams);
-    if (fw::NoNavegador(GetSessao())) MostrarResultadosNaNuvem();
+    CopiarParaResultado();
     SetObjeto("cdsIndices", FDemonstrativoIndicesCalc->Indices());
     SetObjeto("LstPeriodos", std::make_shared<std::vector<Data>>(FDemonstrativoIndicesCalc->Periodos()));
     MontarDocumento();
@@ -126,8 +125,9 @@ void TVornDPDemonstrativoIndices::ExecutarProcesso() {
     if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
 }
 
-// The browser's grid: the ratios with their results' texts, one column per period.
-void TVornDPDemonstrativoIndices::MostrarResultadosNaNuvem() {
+// The declared result, in every mode (the browser's grid, `vorn run --result`): the ratios with their
+// results, one column per period.
+void TVornDPDemonstrativoIndices::CopiarParaResultado() {
     auto& indices = *FDemonstrativoIndicesCalc->Indices();
     auto& grade = Resultado("nClientDataSet");
     fw::CopyDataCDS(indices, grade);

@@ -24,7 +24,7 @@ protected:
     void ExecutarProcesso() override;
 
 private:
-    void MostrarResultadosNaNuvem();
+    void CopiarParaResultado();
     void MontarDocumento();
 
     std::unique_ptr<TVornDemonstrativoIndicesCalc> FDemonstrativoIndicesCalc;

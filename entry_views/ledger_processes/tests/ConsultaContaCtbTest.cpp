@@ -16,6 +16,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Zip.h"
+#include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
@@ -166,8 +167,8 @@ protected:
         return t;
     }
 
-    // The CSV the dataset's lines give, cell by cell from each field's text (amounts in their shortest
-    // form), for comparing with a streamed file.
+    // The CSV the dataset's lines give, cell by cell from each field's CSV text, for comparing with a
+    // streamed file.
     static std::string CsvDoDataSet(fw::TnClientDataSet& ds, int tipoConsulta) {
         std::string texto;
         for (const auto& c : ArquivoCsvRazaoCtb::Colunas(tipoConsulta))
@@ -176,9 +177,7 @@ protected:
         for (ds.First(); !ds.Eof(); ds.Next()) {
             for (const auto& c : ArquivoCsvRazaoCtb::Colunas(tipoConsulta)) {
                 auto& f = ds.FieldByName(c);
-                auto celula = f.Tipo() == fw::TipoCampo::FMTBcd && !f.IsNull()
-                                  ? fw::FormatFloat("", f.AsDecimal())
-                                  : f.Text();
+                auto celula = fw::TextoCampoCsv(f);
                 std::erase(celula, '"');
                 texto += "\"" + celula + "\";";
             }
@@ -457,6 +456,15 @@ TEST_F(ConsultaContaCtbTest, CsvDaContaByteAByte) {
         << dp.ControleMensagem().ParaTexto();
 }
 
+// The debit and credit columns hold two places on both databases, whatever scale the amount was read with.
+TEST_F(ConsultaContaCtbTest, CsvDebitoECreditoComDuasCasas) {
+    auto& dp = Razao({{"pContaCtb", "10"}, {"pOrdem", "2"}, {"pTipoConsulta", "1"}});
+    const auto csv = Ler(dp.ExportarDadosCSV());
+    for (const char* celula : {"\"Fornecedores\";\"50,00\";\"\";", "\"Fornecedores\";\"\";\"30,00\";",
+                               "\"Banco\";\"\";\"20,00\";", "\"Fornecedores\";\"5,00\";\"\";"})
+        EXPECT_NE(csv.find(celula), std::string::npos) << celula << "\n" << csv;
+}
+
 // The streamed file holds exactly what the result's fields give, in both query types and with the
 // previous balances totalised in one line.
 TEST_F(ConsultaContaCtbTest, CsvIgualAoResultado) {
@@ -490,7 +498,7 @@ TEST(ArquivoCsvRazaoCtbCelulas, FormulaViraTextoENumeroContinuaNumero) {
     linha.ApelidoEstab = "-2+3";
     linha.NomeUsuario = "\tcmd";
     EXPECT_EQ(ArquivoCsvRazaoCtb::LinhaCsv(linha, 1),
-              "\"\";\"\";\"'=1+1\";\"\";\"'@SOMA(A1)\";\"-1250,35\";\"300\";\"'+55 11 9999\";\"-950,35\";"
+              "\"\";\"\";\"'=1+1\";\"\";\"'@SOMA(A1)\";\"-1250,35\";\"300,00\";\"'+55 11 9999\";\"-950,35\";"
               "\"'-2+3\";\"'\tcmd\";\"\";");
 }
 

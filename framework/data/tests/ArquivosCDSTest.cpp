@@ -548,6 +548,30 @@ TEST(ArquivosCDS, TxtComAsLinhasVisiveisNaOrdemAtual) {
     }
 }
 
+// An amount's CSV text does not depend on the scale the database read it with: at the field's places when it
+// declares them, in its shortest form when it does not.
+TEST(ArquivosCDS, TxtDoValorIgualQualquerQueSejaAEscalaLida) {
+    struct Caso {
+        int escala;
+        const char* valor;
+        const char* esperado;
+    };
+    const Caso casos[] = {{2, "1350", "1350,00"},        {2, "1350.00", "1350,00"}, {2, "-30.5", "-30,50"},
+                          {-1, "1350", "1350"},          {-1, "1350.00", "1350"},   {-1, "30.50", "30,5"},
+                          {-1, "-1234.5600", "-1234,56"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.valor) + " " + std::to_string(caso.escala));
+        TnClientDataSet ds;
+        ds.AddField("VALOR", TipoCampo::FMTBcd, 18, caso.escala);
+        ds.CreateDataSet();
+        ds.Append();
+        ds.FieldByName("VALOR").SetValue(Variant(Decimal::Parse(caso.valor)));
+        ds.Post();
+        EXPECT_EQ(TextoCampoCsv(ds.FieldByName("VALOR")), caso.esperado);
+        EXPECT_EQ(TextoTXT(ds, ';', false), std::string(caso.esperado) + "\r\n");
+    }
+}
+
 // A dump larger than one part comes in whole lines, and a file written part by part holds the same text, in
 // either encoding.
 TEST(ArquivosCDS, TxtGrandeEmPartesDeLinhasInteiras) {
