@@ -96,11 +96,23 @@ struct CartaoResultado {
     std::string corNegativo = "black";
 };
 
+// A chart's title rows in a result: a row whose field `campo` holds `valor` already sums the rows below it,
+// so a totals row leaves it out (adding both would count each amount once per chart level).
+struct LinhasSinteticas {
+    std::string campo;
+    std::string valor;
+};
+
+// The charts' own convention: TIPOCONTA 1 is a title account, 2 a posting one.
+inline const LinhasSinteticas kContasSinteticas{.campo = "TIPOCONTA", .valor = "1"};
+
 struct ResultadoProcesso {
     std::string nome;
     std::vector<CampoResultado> campos;
     // False for a result that carries its own total line: a grid summing its rows would count it again.
     bool totaisGrade = true;
+    // The rows the grid's totals leave out; a result without the field sums every row.
+    std::optional<LinhasSinteticas> sinteticas = kContasSinteticas;
     std::optional<EdicaoResultado> edicao;
     std::vector<CartaoResultado> cartoes;
 };

@@ -158,13 +158,14 @@ std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t
     return static_cast<std::size_t>(valor);
 }
 
-// Whether the grid sums the result's rows (see ResultadoProcesso::totaisGrade); a dataset the process
-// made on its own is summed.
-bool TotaisNaGradeDoJob(ContextoWeb& ctx) {
+// How the grid sums the result's rows (see ResultadoProcesso::totaisGrade and sinteticas); a dataset the
+// process made on its own is summed as a declared one.
+ResultadoProcesso TotaisNaGradeDoJob(ContextoWeb& ctx) {
     const auto& processo = ProcessoDoJobDaRota(ctx);
     for (const auto& r : processo.Declaracao().resultados)
-        if (MesmoTexto(r.nome, ctx.pedido.partes.at(1))) return r.totaisGrade;
-    return true;
+        if (MesmoTexto(r.nome, ctx.pedido.partes.at(1)))
+            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas};
+    return {};
 }
 
 RespostaWeb LerResultado(ContextoWeb& ctx) {
@@ -172,7 +173,8 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto offset = LerNaoNegativo(ctx, "offset", 0);
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
-    auto pagina = PaginaResultado(ds, offset, limite, TotaisNaGradeDoJob(ctx));
+    const auto totais = TotaisNaGradeDoJob(ctx);
+    auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas);
     auto& processo = ProcessoDoJobDaRota(ctx);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
         if (publicado->empresa) AcrescentarDocumentoPagina(processo, pagina, publicado->empresa);

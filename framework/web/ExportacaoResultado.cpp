@@ -223,13 +223,16 @@ nlohmann::json CamposResultado(TnClientDataSet& ds) {
     return campos;
 }
 
-nlohmann::json TotaisResultado(TnClientDataSet& ds) {
+nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSinteticas>& sinteticas) {
     std::vector<TnField*> campos;
     for (auto* campo : CamposVisiveis(ds))
         if (EhCampoDeValor(*campo)) campos.push_back(campo);
     if (campos.empty()) return nullptr;
+    // A result without the field has no title rows to leave out.
+    const auto* tipo = sinteticas ? ds.FindField(sinteticas->campo) : nullptr;
     std::vector<Decimal> somas(campos.size());
     ds.ForEach([&](TnClientDataSet&) {
+        if (tipo && tipo->AsString() == sinteticas->valor) return;
         for (std::size_t i = 0; i < campos.size(); ++i)
             if (const auto v = campos[i]->Value(); !v.IsNull()) somas[i] += v.AsDecimal();
     });
@@ -240,7 +243,8 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds) {
     return {{"somas", std::move(json)}, {"natureza", nullptr}};
 }
 
-nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite, bool totais) {
+nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite, bool totais,
+                               const std::optional<LinhasSinteticas>& sinteticas) {
     const auto campos = CamposDaPagina(ds);
     auto linhas = nlohmann::json::array();
     if (limite > 0)
@@ -257,7 +261,7 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
             {"total", ds.RecordCount()},
             {"offset", offset},
             {"limit", limite},
-            {"totais", totais ? TotaisResultado(ds) : nullptr}};
+            {"totais", totais ? TotaisResultado(ds, sinteticas) : nullptr}};
 }
 
 std::string ResultadoCSV(TnClientDataSet& ds) {

@@ -3,6 +3,7 @@
 // a CSV or XLSX file. Each goes over the visible rows and fields, in the dataset's current order.
 
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoProcesso.h"
 
 #include <cstddef>
 #include <functional>
@@ -17,14 +18,16 @@ namespace fw::web {
 // {"campos": [{"nome", "caption", "tipo"}], "linhas": [[...], ...], "total", "offset", "limit"}: the rows
 // from the 0-based offset (at most `limite`), values as VariantParaJson gives them. "tipo" is "texto",
 // "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario". Without `totais` (a result
-// with a total line of its own) "totais" is null.
+// with a total line of its own) "totais" is null; else it is TotaisResultado with `sinteticas`.
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite,
-                               bool totais = true);
+                               bool totais = true,
+                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas);
 
 // The totals row of the whole dataset: {"somas": {"CAMPO": "1500.50"}, "natureza": null}, the visible
 // amounts (EhCampoDeValor) summed exactly; null when no column totals. PaginaResultado carries it as
-// "totais".
-nlohmann::json TotaisResultado(TnClientDataSet& ds);
+// "totais". The `sinteticas` rows are left out: a chart's title rows repeat the sums of its posting rows.
+nlohmann::json TotaisResultado(TnClientDataSet& ds,
+                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas);
 
 // The field list of PaginaResultado, for describing a dataset before it has rows.
 nlohmann::json CamposResultado(TnClientDataSet& ds);

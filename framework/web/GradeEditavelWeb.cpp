@@ -396,7 +396,7 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     }
     // A row action may move the cursor (a search): the browser goes to that row.
     const auto linhaAtual = ds.RecNo() > 0 ? nlohmann::json(ds.RecNo() - 1) : nlohmann::json();
-    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade);
+    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade, declaracao.sinteticas);
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
     nlohmann::json resposta{
         {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};

@@ -7,7 +7,7 @@ import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 const executar = promisify(execFile);
 
@@ -215,6 +215,38 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
     verificar(Math.abs(celula.x - soma.x) < 2 && Math.abs(celula.width - soma.width) < 2, `the sum sits under its column: ${JSON.stringify([celula, soma])}`);
     const data = (await total('DATA').textContent()).trim();
     verificar(data === '', `dates are not summed: ${data}`);
+  });
+
+  teste('the balance process totals its posting accounts only, not each amount once per chart level', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarEmpresa(page, 2);
+    await abrirPeloMenu(page, 'Processos', null, 'actTVornDPGerarSaldoCtbIndividual');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoCtbIndividual"]');
+    await vista.waitFor();
+    const pagina = page.waitForResponse((r) => /\/api\/jobs\/[^/]+\/results\/nClientDataSet\?/.test(r.url()), { timeout: 60000 });
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const endereco = (await pagina).url().split('?')[0];
+    // Every row of the result as the server holds it: debits of the posting rows, and of all rows.
+    const somas = await page.evaluate(async (endereco) => {
+      const linhas = [];
+      let campos = [];
+      for (let total = 1; linhas.length < total; ) {
+        const p = await (await fetch(`${endereco}?offset=${linhas.length}&limit=1000`)).json();
+        (total = p.total), (campos = p.campos.map((c) => c.nome));
+        linhas.push(...p.linhas);
+        if (!p.linhas.length) break;
+      }
+      const [tipo, debito] = ['TIPOCONTA', 'DEBITO'].map((n) => campos.indexOf(n));
+      return { analiticas: linhas.filter((l) => Number(l[tipo]) === 2).map((l) => String(l[debito] ?? '0')), todas: linhas.map((l) => String(l[debito] ?? '0')) };
+    }, endereco);
+    const soma = (valores) => valores.reduce((t, v) => t + centavos(v), 0n);
+    const [analiticas, todas] = [soma(somas.analiticas), soma(somas.todas)];
+    verificar(analiticas > 0n && todas > analiticas, `the result has title rows over its postings: ${todas} / ${analiticas}`);
+    const total = vista.locator('[data-resultado="nClientDataSet"] .rodape-totais [data-col-id="DEBITO"]');
+    await total.waitFor({ timeout: 30000 });
+    const lido = (await total.textContent()).trim();
+    verificar(lido === emReais(analiticas), `debits totals row: ${lido}, posting accounts ${emReais(analiticas)}, all rows ${emReais(todas)}`);
   });
 
   teste('a lookup for an analytic account does not offer a title, and says how many rows match', async (page) => {

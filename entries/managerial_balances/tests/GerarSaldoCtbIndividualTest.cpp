@@ -22,12 +22,19 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/tests/ApoioSessao.h"
+#include "framework/web/ExportacaoResultado.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +238,132 @@ TEST_F(GerarSaldoCtbIndividualTest, SaldoAnteriorDoMesEDoDiaComSinteticasECalcul
     EXPECT_EQ(
         Linhas(Gerar(Periodo("15/03/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pTipoSaldoCtb", "1"}}))),
         Textos{"10/0/31/03/2024: 1250,00 1036,00 10,00 1026,00 2276,00"});
+}
+
+// Debit and credit of a result's rows as its exports show them: the grid's totals row, and the posting
+// accounts' rows of the CSV and of the workbook read back.
+struct DebCredLido {
+    fw::Decimal debito;
+    fw::Decimal credito;
+    bool operator==(const DebCredLido&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const DebCredLido& v) {
+    return os << v.debito.ToString() << " D / " << v.credito.ToString() << " C";
+}
+
+// "1.500,00" or "1500.5" -> the decimal.
+fw::Decimal ValorLido(std::string texto, bool virgulaDecimal) {
+    if (virgulaDecimal) {
+        std::erase(texto, '.');
+        std::replace(texto.begin(), texto.end(), ',', '.');
+    }
+    return texto.empty() ? fw::Decimal() : fw::Decimal::Parse(texto);
+}
+
+DebCredLido TotaisDaGrade(fw::TnClientDataSet& cds) {
+    const auto totais = fw::web::TotaisResultado(cds);
+    return {fw::Decimal::Parse(totais.at("somas").at("DEBITO").get<std::string>()),
+            fw::Decimal::Parse(totais.at("somas").at("CREDITO").get<std::string>())};
+}
+
+// The CSV's rows of type 2 (posting accounts) summed, columns found by their captions.
+DebCredLido AnaliticasDoCSV(const std::string& csv) {
+    std::istringstream linhas(csv.substr(csv.starts_with("\xEF\xBB\xBF") ? 3 : 0));
+    std::vector<std::vector<std::string>> tabela;
+    for (std::string linha; std::getline(linhas, linha);) {
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (linha.empty()) continue;
+        std::vector<std::string> celulas;
+        std::istringstream campos(linha);
+        for (std::string celula; std::getline(campos, celula, ';');)
+            celulas.push_back(celula);
+        tabela.push_back(std::move(celulas));
+    }
+    const auto coluna = [&](const std::string& caption) {
+        return static_cast<std::size_t>(std::find(tabela[0].begin(), tabela[0].end(), caption) -
+                                        tabela[0].begin());
+    };
+    const auto tipo = coluna("Tipo"), debito = coluna("Débito"), credito = coluna("Crédito");
+    DebCredLido soma;
+    for (std::size_t i = 1; i < tabela.size(); ++i)
+        if (tabela[i].at(tipo) == "2") {
+            soma.debito += ValorLido(tabela[i].at(debito), true);
+            soma.credito += ValorLido(tabela[i].at(credito), true);
+        }
+    return soma;
+}
+
+// The workbook's rows of type 2 summed, as AnaliticasDoCSV.
+DebCredLido AnaliticasDoXLSX(const std::map<std::string, std::string>& celulas) {
+    std::map<std::string, std::string> colunaDe;
+    for (const auto& [ref, texto] : celulas)
+        if (ref.size() == 2 && ref[1] == '1') colunaDe[texto] = ref.substr(0, 1);
+    DebCredLido soma;
+    for (int linha = 2; celulas.contains(colunaDe.at("Tipo") + std::to_string(linha)); ++linha) {
+        const auto celula = [&](const char* caption) {
+            const auto it = celulas.find(colunaDe.at(caption) + std::to_string(linha));
+            return it == celulas.end() ? std::string() : it->second;
+        };
+        if (celula("Tipo") != "2") continue;
+        soma.debito += ValorLido(celula("Débito"), false);
+        soma.credito += ValorLido(celula("Crédito"), false);
+    }
+    return soma;
+}
+
+// A five-level chart (title accounts on levels 1 to 4, posting accounts on level 5): every amount is
+// repeated once per level above it, and a total sums the posting accounts only, as each export shows it.
+TEST_F(GerarSaldoCtbIndividualTest, TotaisSomamSoAsContasAnaliticasDeUmPlanoDeCincoNiveis) {
+    Executar("DELETE FROM CALCPLANOESPEC");
+    Executar("DELETE FROM PLANOESPEC");
+    Conta(1, "1", 1, "Ativo");
+    Conta(2, "1.1", 1, "Circulante");
+    Conta(3, "1.1.1", 1, "Disponivel");
+    Conta(4, "1.1.1.01", 1, "Caixa e bancos");
+    Conta(10, "1.1.1.01.001", 2, "Caixa");
+    Conta(11, "1.1.1.01.002", 2, "Banco");
+    Conta(20, "2", 1, "Passivo");
+    Conta(21, "2.1", 1, "Circulante");
+    Conta(22, "2.1.1", 1, "Fornecedores");
+    Conta(23, "2.1.1.01", 1, "Nacionais");
+    Conta(24, "2.1.1.01.001", 2, "Fornecedor A");
+    Mensal(1, 10, {2024, 1, 1}, "1000.10", "200");
+    Mensal(2, 10, {2024, 1, 1}, "500", "0");
+    Mensal(1, 11, {2024, 1, 1}, "250.25", "40");
+    Mensal(1, 24, {2024, 1, 1}, "60", "300.35");
+    Diario(1, 10, {2024, 2, 10}, "7", "3");
+    Diario(2, 24, {2024, 2, 12}, "0", "1000");
+    FecharMes({2024, 2, 1});
+
+    const struct {
+        const char* caso;
+        Parametros parametros;
+        DebCredLido esperado;
+    } casos[] = {
+        {"sintéticas totalizadas",
+         Periodo("01/01/2024", "31/01/2024"),
+         {fw::Decimal::Parse("1810.35"), fw::Decimal::Parse("540.35")}},
+        {"sintéticas sem totais",
+         Periodo("01/01/2024", "31/01/2024", {{"pTotalizarSintetica", "0"}}),
+         {fw::Decimal::Parse("1810.35"), fw::Decimal::Parse("540.35")}},
+        {"um mês com saldo anterior",
+         Periodo("01/02/2024", "29/02/2024"),
+         {fw::Decimal::Parse("7"), fw::Decimal::Parse("1003")}},
+        {"dois meses",
+         Periodo("01/01/2024", "29/02/2024"),
+         {fw::Decimal::Parse("1817.35"), fw::Decimal::Parse("1543.35")}},
+    };
+    fw::teste::PastaTemporaria pasta;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto& cds = Gerar(c.parametros).Componente<fw::TnClientDataSet>("nClientDataSet");
+        EXPECT_EQ(TotaisDaGrade(cds), c.esperado);
+        EXPECT_EQ(AnaliticasDoCSV(fw::web::ResultadoCSV(cds)), c.esperado);
+        const auto xlsx =
+            pasta.Criar(fmt::format("{}.xlsx", &c - casos), fw::web::ResultadoXLSX(cds, "Saldos"));
+        EXPECT_EQ(AnaliticasDoXLSX(fw::teste::CelulasXLSX(xlsx)), c.esperado);
+    }
 }
 
 TEST_F(GerarSaldoCtbIndividualTest, FiliaisComLinhaDaFilialZeroESinteticaDeFiliais) {
