@@ -2,6 +2,7 @@
 
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
 
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
@@ -10,7 +11,10 @@
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fmt/format.h>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <utility>
@@ -245,6 +249,158 @@ bool TnDataSetProvider::TrocarChave(TnClientDataSet& ds, Alteracao& a) {
     return true;
 }
 
+namespace {
+
+std::string Maiusculas(std::string_view s) {
+    std::string m(s);
+    for (auto& c : m)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return m;
+}
+
+// The value that most likely broke a range: the largest number, or a text longer than its field.
+std::optional<std::size_t> ForaDaFaixa(TnClientDataSet& ds, const std::vector<Variant>& novos,
+                                       const std::vector<std::size_t>& indices) {
+    std::optional<std::size_t> maior;
+    double maiorValor = -1;
+    for (const auto i : indices) {
+        const auto& v = novos[i];
+        if (v.IsNull()) continue;
+        if (v.IsNumero()) {
+            if (std::abs(v.AsDouble()) > maiorValor) {
+                maiorValor = std::abs(v.AsDouble());
+                maior = i;
+            }
+        } else if (const int tamanho = ds.Fields()[i].Tamanho();
+                   tamanho > 0 && ComprimentoUTF8(v.AsString()) > static_cast<std::size_t>(tamanho)) {
+            return i;
+        }
+    }
+    return maior;
+}
+
+} // namespace
+
+std::vector<std::size_t> TnDataSetProvider::ReferenciaNaoEncontrada(const Alteracao& a) const {
+    // SQLite does not say which reference failed; PostgreSQL does, and its failed transaction runs nothing.
+    if (con_.GetDialeto() != Dialeto::SQLite) return {};
+    try {
+        // The table's references as the database holds them: (id, seq, parent, column, parent column).
+        const auto fks = con_.ExecuteQuery("SELECT \"id\", \"table\", \"from\", \"to\" FROM "
+                                           "pragma_foreign_key_list(:pT) ORDER BY \"id\", \"seq\"",
+                                           {Variant(tabela_)});
+        for (std::size_t i = 0; i < fks->RecordCount();) {
+            const auto id = fks->Valor(i, 0).AsString();
+            const auto pai = fks->Valor(i, 1).AsString();
+            // A reference naming no parent column points at the parent's key.
+            const auto chavePai = con_.ExecuteQuery(
+                "SELECT name FROM pragma_table_info(:pT) WHERE pk > 0 ORDER BY pk", {Variant(pai)});
+            std::vector<std::size_t> indices;
+            std::vector<Variant> valores;
+            std::string onde;
+            bool completa = true;
+            for (std::size_t k = 0; i < fks->RecordCount() && fks->Valor(i, 0).AsString() == id; ++i, ++k) {
+                const auto nome = Maiusculas(fks->Valor(i, 2).AsString());
+                const auto c = std::ranges::find_if(
+                    colunas_, [&](const Coluna& col) { return Maiusculas(col.nome) == nome; });
+                // A reference with a null part is not checked by the database either.
+                const auto& colunaPai = fks->Valor(i, 3);
+                if (c == colunas_.end() || a.novos.at(c->indice).IsNull() ||
+                    (colunaPai.IsNull() && k >= chavePai->RecordCount())) {
+                    completa = false;
+                    continue;
+                }
+                indices.push_back(c->indice);
+                valores.push_back(a.novos.at(c->indice));
+                onde += fmt::format(
+                    "{}\"{}\" = :pVornR{}", k ? " AND " : "",
+                    colunaPai.IsNull() ? chavePai->Valor(k, 0).AsString() : colunaPai.AsString(), k);
+            }
+            if (!completa || indices.empty()) continue;
+            if (con_.ExecuteQuery(fmt::format("SELECT 1 FROM \"{}\" WHERE {}", pai, onde), valores)
+                    ->RecordCount() == 0)
+                return indices;
+        }
+    } catch (const EBancoDados&) {
+    }
+    return {};
+}
+
+std::vector<std::size_t> TnDataSetProvider::CamposDaRecusa(TnClientDataSet& ds, const EBancoDados& e,
+                                                           const Alteracao& a) const {
+    std::vector<std::size_t> indices;
+    for (const auto& coluna : e.Colunas()) {
+        const auto nome = Maiusculas(coluna);
+        for (const auto& c : colunas_)
+            if (Maiusculas(c.nome) == nome) indices.push_back(c.indice);
+    }
+    if (!indices.empty()) return indices;
+    if (e.Tipo() == TipoErroBanco::ChaveDuplicada) return indicesChave_;
+    if (e.Tipo() == TipoErroBanco::ChaveEstrangeira && a.tipo != Alteracao::Tipo::Excluido)
+        return ReferenciaNaoEncontrada(a);
+    // A check's name or expression holds the column it checks: the longest name found in it.
+    if (e.Tipo() == TipoErroBanco::NaoNuloOuCheck && !e.Restricao().empty()) {
+        const auto restricao = Maiusculas(e.Restricao());
+        const Coluna* achada = nullptr;
+        for (const auto& c : colunas_)
+            if (restricao.find(Maiusculas(c.nome)) != std::string::npos &&
+                (!achada || c.nome.size() > achada->nome.size()))
+                achada = &c;
+        if (achada) indices.push_back(achada->indice);
+        return indices;
+    }
+    if (e.Tipo() == TipoErroBanco::ForaDeFaixa) {
+        std::vector<std::size_t> todos;
+        for (const auto& c : colunas_)
+            todos.push_back(c.indice);
+        if (const auto i = ForaDaFaixa(ds, a.novos, todos)) indices.push_back(*i);
+    }
+    return indices;
+}
+
+void TnDataSetProvider::LevantarParaUsuario(TnClientDataSet& ds, const Alteracao& a,
+                                            const std::exception& e) const {
+    const auto* banco = dynamic_cast<const EBancoDados*>(&e);
+    if (!banco || !RecusaDeRestricao(banco->Tipo())) throw;
+    Log::Erro("Gravação recusada em {} ({}): {}", tabela_, DescreverChave(a), banco->TextoDriver());
+    const auto indices = CamposDaRecusa(ds, *banco, a);
+    // A reference refused on a delete names the rows of other tables that point here, not these fields.
+    if (indices.empty() || a.tipo == Alteracao::Tipo::Excluido)
+        throw banco->ComMensagem(TraduzirErroBD(*banco));
+    // Of a key or reference over several fields, the ones the screen shows with a caption.
+    std::vector<std::size_t> nomeados;
+    std::ranges::copy_if(indices, std::back_inserter(nomeados), [&](std::size_t i) {
+        return ds.Fields()[i].DisplayLabel() != ds.Fields()[i].Nome();
+    });
+    const auto& citados = nomeados.empty() ? indices : nomeados;
+    std::string rotulos;
+    for (const auto i : citados)
+        rotulos += (rotulos.empty() ? "" : ", ") + ds.Fields()[i].DisplayLabel();
+    const auto& primeiro = ds.Fields()[citados.front()];
+    std::string mensagem;
+    switch (banco->Tipo()) {
+    case TipoErroBanco::ChaveDuplicada:
+    case TipoErroBanco::IndiceUnico:
+        mensagem = fmt::format("Registro já existe: {} já cadastrado.", rotulos);
+        break;
+    case TipoErroBanco::ChaveEstrangeira:
+        mensagem = fmt::format("{}: registro referenciado não encontrado.", rotulos);
+        break;
+    case TipoErroBanco::NaoNuloOuCheck:
+        mensagem = a.novos[citados.front()].IsNull()
+                       ? fmt::format("{}: campo obrigatório sem valor.", rotulos)
+                       : fmt::format("{}: valor não permitido.", rotulos);
+        break;
+    default:
+        mensagem = fmt::format("{}: valor fora da faixa permitida.", rotulos);
+        break;
+    }
+    // Still the database's refusal (callers tell its kind apart), now naming the field the screen focuses.
+    auto recusa = banco->ComMensagem(mensagem);
+    recusa.DefinirColunas({primeiro.Nome()});
+    throw recusa;
+}
+
 ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase,
                                               TransacaoAplicacao propria) {
     if (ds.EmEdicao()) ds.Post();
@@ -304,9 +460,9 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
                     if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
                     continue;
                 }
-                if (acao == AcaoReconciliacao::Abortar) throw;
+                if (acao == AcaoReconciliacao::Abortar) LevantarParaUsuario(ds, a, e);
                 ++resultado.erros;
-                if (maxErros >= 0 && resultado.erros > maxErros) throw;
+                if (maxErros >= 0 && resultado.erros > maxErros) LevantarParaUsuario(ds, a, e);
                 break;
             }
         }

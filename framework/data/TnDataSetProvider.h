@@ -20,6 +20,8 @@
 
 namespace fw {
 
+class EBancoDados;
+
 enum class TipoAtualizacao { Modificar, Inserir, Excluir };
 
 // What to do with a row that failed.
@@ -113,6 +115,14 @@ private:
     [[noreturn]] void FalharSemLinha(const Alteracao& a, bool exclusao);
     std::string DescreverChave(const Alteracao& a) const;
     bool TrocarChave(TnClientDataSet& ds, Alteracao& a);
+    // A refused constraint raised again in the words of the fields it names; anything else as it came.
+    // Call only from the handler of `e`.
+    [[noreturn]] void LevantarParaUsuario(TnClientDataSet& ds, const Alteracao& a,
+                                          const std::exception& e) const;
+    // The fields of the first declared reference whose value the referenced table does not hold.
+    std::vector<std::size_t> ReferenciaNaoEncontrada(const Alteracao& a) const;
+    std::vector<std::size_t> CamposDaRecusa(TnClientDataSet& ds, const EBancoDados& e,
+                                            const Alteracao& a) const;
 
     Conexao& con_;
     std::string tabela_;

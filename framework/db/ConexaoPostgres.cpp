@@ -61,11 +61,33 @@ TipoErroBanco Classificar(std::string_view estado, std::string_view restricao, b
                    : TipoErroBanco::IndiceUnico;
     if (estado == "23503") return TipoErroBanco::ChaveEstrangeira;
     if (estado == "23502" || estado == "23514") return TipoErroBanco::NaoNuloOuCheck;
+    // numeric_value_out_of_range, string_data_right_truncation
+    if (estado == "22003" || estado == "22001") return TipoErroBanco::ForaDeFaixa;
     if (estado == "40001" || estado == "40P01" || estado == "55P03") return TipoErroBanco::Bloqueio;
     if (estado == "53100") return TipoErroBanco::DiscoCheio;
     // A read-only transaction or server (a standby, default_transaction_read_only).
     if (estado == "25006") return TipoErroBanco::SomenteLeitura;
     return TipoErroBanco::Outro;
+}
+
+// The columns of "Key (a, b)=(...)" in a key or reference refusal's detail.
+std::vector<std::string> ColunasDoDetalhe(std::string_view detalhe) {
+    std::vector<std::string> colunas;
+    const auto inicio = detalhe.find("Key (");
+    if (inicio == std::string_view::npos) return colunas;
+    const auto fim = detalhe.find(")=", inicio);
+    if (fim == std::string_view::npos) return colunas;
+    auto lista = detalhe.substr(inicio + 5, fim - inicio - 5);
+    while (!lista.empty()) {
+        const auto virgula = lista.find(',');
+        auto nome = lista.substr(0, virgula);
+        while (!nome.empty() && nome.front() == ' ')
+            nome.remove_prefix(1);
+        if (!nome.empty()) colunas.emplace_back(nome);
+        if (virgula == std::string_view::npos) break;
+        lista.remove_prefix(virgula + 1);
+    }
+    return colunas;
 }
 
 // Raises the classified error of a failed result (or of the connection when there is no result).
@@ -79,10 +101,17 @@ TipoErroBanco Classificar(std::string_view estado, std::string_view restricao, b
     std::string msg = campo(PG_DIAG_MESSAGE_PRIMARY);
     if (msg.empty() && r) msg = Aparar(PQresultErrorMessage(r));
     if (msg.empty()) msg = Aparar(PQerrorMessage(pg));
-    if (std::string detalhe = campo(PG_DIAG_MESSAGE_DETAIL); !detalhe.empty()) msg += ". " + detalhe;
+    const std::string detalhe = campo(PG_DIAG_MESSAGE_DETAIL);
+    if (!detalhe.empty()) msg += ". " + detalhe;
     if (!sql.empty()) msg += fmt::format(" [{}]", sql.substr(0, 300));
     bool conexaoRuim = PQstatus(pg) == CONNECTION_BAD;
-    throw ErroDoDriver(Classificar(estado, restricao, conexaoRuim), false, estado, msg, restricao);
+    std::vector<std::string> colunas;
+    if (std::string coluna = campo(PG_DIAG_COLUMN_NAME); !coluna.empty())
+        colunas.push_back(std::move(coluna));
+    else
+        colunas = ColunasDoDetalhe(detalhe);
+    throw ErroDoDriver(Classificar(estado, restricao, conexaoRuim), false, estado, msg, restricao,
+                       std::move(colunas));
 }
 
 void Verificar(PGconn* pg, const Resultado& r, std::string_view sql) {

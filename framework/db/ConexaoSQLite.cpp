@@ -434,14 +434,46 @@ std::atomic<int> cachePaginasPadraoMb{kCachePaginasSQLitePadraoMb};
 
 } // namespace
 
+namespace {
+
+// "NOT NULL constraint failed: T.A" or "UNIQUE constraint failed: T.A, T.B": the columns, without the table.
+std::vector<std::string> ColunasDaRestricao(int extendido, std::string_view msg) {
+    std::vector<std::string> colunas;
+    if (extendido != SQLITE_CONSTRAINT_NOTNULL && extendido != SQLITE_CONSTRAINT_UNIQUE &&
+        extendido != SQLITE_CONSTRAINT_PRIMARYKEY)
+        return colunas;
+    const auto inicio = msg.find(": ");
+    if (inicio == std::string_view::npos) return colunas;
+    auto lista = msg.substr(inicio + 2);
+    while (!lista.empty()) {
+        const auto virgula = lista.find(", ");
+        auto nome = lista.substr(0, virgula);
+        if (const auto ponto = nome.rfind('.'); ponto != std::string_view::npos)
+            nome.remove_prefix(ponto + 1);
+        if (!nome.empty()) colunas.emplace_back(nome);
+        if (virgula == std::string_view::npos) break;
+        lista.remove_prefix(virgula + 2);
+    }
+    return colunas;
+}
+
+} // namespace
+
 void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
     int extendido = db ? sqlite3_extended_errcode(db) : rc;
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    auto colunas = ColunasDaRestricao(extendido, msg);
+    // A CHECK names its constraint, or its expression when unnamed.
+    std::string restricao;
+    if (const auto doisPontos = msg.find(": ");
+        extendido == SQLITE_CONSTRAINT_CHECK && doisPontos != std::string::npos)
+        restricao = msg.substr(doisPontos + 2);
     if (!contexto.empty()) msg += fmt::format(" [{}]", contexto.substr(0, 300));
     // SQLite names the columns of a failed constraint in the message; keep the text, classify by code.
     // Busy and locked are about the whole database: another connection is writing.
     const bool ocupado = (extendido & 0xff) == SQLITE_BUSY || (extendido & 0xff) == SQLITE_LOCKED;
-    throw ErroDoDriver(ClassificarSQLite(extendido), ocupado, std::to_string(extendido), msg);
+    throw ErroDoDriver(ClassificarSQLite(extendido), ocupado, std::to_string(extendido), msg,
+                       std::move(restricao), std::move(colunas));
 }
 
 ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho)

@@ -6,6 +6,20 @@ EBancoDados::EBancoDados(TipoErroBanco tipo, std::string codigoNativo, const std
                          std::string restricao)
     : ENError(mensagem), tipo_(tipo), codigo_(std::move(codigoNativo)), restricao_(std::move(restricao)) {}
 
+bool RecusaDeRestricao(TipoErroBanco tipo) {
+    return tipo == TipoErroBanco::ChaveDuplicada || tipo == TipoErroBanco::ChaveEstrangeira ||
+           tipo == TipoErroBanco::NaoNuloOuCheck || tipo == TipoErroBanco::IndiceUnico ||
+           tipo == TipoErroBanco::ForaDeFaixa;
+}
+
+EBancoDados EBancoDados::ComMensagem(const std::string& mensagem) const {
+    EBancoDados e(tipo_, codigo_, mensagem, restricao_);
+    e.ocupado_ = ocupado_;
+    e.colunas_ = colunas_;
+    e.driver_ = driver_.empty() ? what() : driver_;
+    return e;
+}
+
 EBancoDados EBancoDados::Ocupado(std::string codigoNativo, const std::string& mensagem) {
     EBancoDados e(TipoErroBanco::Bloqueio, std::move(codigoNativo), mensagem);
     e.ocupado_ = true;
@@ -13,7 +27,8 @@ EBancoDados EBancoDados::Ocupado(std::string codigoNativo, const std::string& me
 }
 
 EBancoDados ErroDoDriver(TipoErroBanco tipo, bool bancoOcupado, std::string codigoNativo,
-                         const std::string& mensagem, std::string restricao) {
+                         const std::string& mensagem, std::string restricao,
+                         std::vector<std::string> colunas) {
     if (bancoOcupado) {
         const auto e = EBancoDados::Ocupado(codigoNativo, mensagem);
         return EBancoDados::Ocupado(std::move(codigoNativo), TraduzirErroBD(e) + " (" + mensagem + ")");
@@ -24,7 +39,10 @@ EBancoDados ErroDoDriver(TipoErroBanco tipo, bool bancoOcupado, std::string codi
         return {tipo, std::move(codigoNativo), TraduzirErroBD(e) + " (" + mensagem + ")",
                 std::move(restricao)};
     }
-    return {tipo, std::move(codigoNativo), mensagem, std::move(restricao)};
+    EBancoDados e(tipo, std::move(codigoNativo), mensagem, std::move(restricao));
+    e.DefinirColunas(std::move(colunas));
+    if (!RecusaDeRestricao(tipo)) return e;
+    return e.ComMensagem(TraduzirErroBD(e));
 }
 
 int ErroBanco(const std::exception& e) {
@@ -35,16 +53,18 @@ int ErroBanco(const std::exception& e) {
 std::string TraduzirErroBD(const std::exception& e) {
     auto db = dynamic_cast<const EBancoDados*>(&e);
     if (!db) return e.what();
-    std::string sufixo = db->Restricao().empty() ? "" : " (" + db->Restricao() + ")";
+    // Already told in the user's words (the driver's text kept apart).
+    if (RecusaDeRestricao(db->Tipo()) && !db->TextoDriver().empty()) return db->what();
+    // The constraint's name is the schema's word, not the user's: it is left out.
     switch (db->Tipo()) {
     case TipoErroBanco::ChaveDuplicada:
-        return "Registro já existe: violação de chave primária" + sufixo + ".";
+        return "Registro já existe: violação de chave primária.";
     case TipoErroBanco::ChaveEstrangeira:
-        return "Registro em uso ou referência inexistente: violação de chave estrangeira" + sufixo + ".";
+        return "Registro em uso ou referência inexistente: violação de chave estrangeira.";
     case TipoErroBanco::NaoNuloOuCheck:
-        return "Campo obrigatório sem valor ou valor não permitido" + sufixo + ".";
+        return "Campo obrigatório sem valor ou valor não permitido.";
     case TipoErroBanco::IndiceUnico:
-        return "Registro duplicado: violação de índice único" + sufixo + ".";
+        return "Registro duplicado: violação de índice único.";
     case TipoErroBanco::Bloqueio:
         if (db->BancoOcupado())
             return "O banco de dados está ocupado com outra gravação; tente de novo em instantes.";
@@ -56,6 +76,8 @@ std::string TraduzirErroBD(const std::exception& e) {
                "novo.";
     case TipoErroBanco::SomenteLeitura:
         return "O banco de dados está disponível só para leitura: nada foi gravado.";
+    case TipoErroBanco::ForaDeFaixa:
+        return "Valor fora da faixa permitida.";
     case TipoErroBanco::Outro:
         break;
     }

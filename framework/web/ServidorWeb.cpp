@@ -163,14 +163,19 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
         return Erro(409, e.what(), {{"selection", e.Parametro()}});
     } catch (const EBancoDados& e) {
         // The driver's text may carry the statement: it goes to the log, the user gets the kind of refusal.
-        Log::Erro("Erro do banco de dados em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
+        Log::Erro("Erro do banco de dados em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho,
+                  e.TextoDriver().empty() ? e.what() : e.TextoDriver());
         // The database cannot take the request now (busy, gone, full or read-only): not the user's data.
         const bool passageiro =
             e.Tipo() == TipoErroBanco::Bloqueio || e.Tipo() == TipoErroBanco::ConexaoPerdida ||
             e.Tipo() == TipoErroBanco::DiscoCheio || e.Tipo() == TipoErroBanco::SomenteLeitura;
-        return Erro(passageiro ? 503 : 422, e.Tipo() == TipoErroBanco::Outro
-                                                ? "O banco de dados recusou a operação"
-                                                : TraduzirErroBD(e));
+        // A refusal of the record's data names the field the save path found for it.
+        auto extra = nlohmann::json::object();
+        if (RecusaDeRestricao(e.Tipo()) && !e.Colunas().empty()) extra["field"] = e.Colunas().front();
+        return Erro(passageiro ? 503 : 422,
+                    e.Tipo() == TipoErroBanco::Outro ? "O banco de dados recusou a operação"
+                                                     : TraduzirErroBD(e),
+                    std::move(extra));
     } catch (const EnOperacaoCancelada& e) {
         return Erro(409, e.what(), {{"cancelled", true}});
     } catch (const EAbort&) {

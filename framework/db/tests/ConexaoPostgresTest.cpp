@@ -204,6 +204,8 @@ TEST_F(ConexaoPostgresTest, ErrosClassificadosPeloSqlstate) {
         {"DELETE FROM PAI", TipoErroBanco::ChaveEstrangeira, "23503", "fk_filho_pai"},
         {"INSERT INTO PAI VALUES (2, 2, NULL, 0, 2)", TipoErroBanco::NaoNuloOuCheck, "23502", ""},
         {"INSERT INTO PAI VALUES (2, 2, 'b', -1, 2)", TipoErroBanco::NaoNuloOuCheck, "23514", "ck_pai_valor"},
+        {"INSERT INTO PAI VALUES (2, 2, 'b', 99999999999, 2)", TipoErroBanco::ForaDeFaixa, "22003", ""},
+        {"INSERT INTO PAI VALUES (2, 2, 'bbbbbbbbbbbb', 0, 2)", TipoErroBanco::ForaDeFaixa, "22001", ""},
         {"SELEC 1", TipoErroBanco::Outro, "42601", ""},
     };
     con_->ExecuteDirect("INSERT INTO FILHO VALUES (1, 1)");
@@ -218,11 +220,14 @@ TEST_F(ConexaoPostgresTest, ErrosClassificadosPeloSqlstate) {
             EXPECT_EQ(e.Restricao(), c.restricao);
         }
     }
-    // The server's detail travels with the message.
+    // The server's detail travels with the driver's text, for the log; the user's text has none of it.
     try {
         con_->ExecuteDirect("INSERT INTO PAI VALUES (1, 2, 'b', 0, 2)");
+        ADD_FAILURE() << "sem erro";
     } catch (const EBancoDados& e) {
-        EXPECT_NE(std::string(e.what()).find("(id)=(1)"), std::string::npos) << e.what();
+        EXPECT_NE(e.TextoDriver().find("(id)=(1)"), std::string::npos) << e.TextoDriver();
+        EXPECT_EQ(std::string(e.what()).find("(id)=(1)"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Colunas(), std::vector<std::string>{"id"});
     }
 }
 

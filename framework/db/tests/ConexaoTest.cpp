@@ -1,7 +1,9 @@
 // Behaviour every driver must share; runs on SQLite and, with VORN_TEST_DB, on PostgreSQL.
 
 #include "framework/db/Conexao.h"
+#include "framework/base/Texto.h"
 #include "framework/db/ConexaoSQLite.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/NumeracaoSequencia.h"
 #include "framework/db/RotinasSQL.h"
@@ -609,14 +611,15 @@ TEST_F(ConexaoTest, ErrosSaoClassificadosPeloCodigoDoBanco) {
     struct Caso {
         const char* sql;
         TipoErroBanco tipo;
+        const char* coluna; // the column the driver names; nullptr where one of them does not
     };
     const Caso casos[] = {
-        {"INSERT INTO CONTA VALUES (1, 'Bancos')", TipoErroBanco::ChaveDuplicada},
-        {"INSERT INTO CONTA VALUES (2, 'Caixa')", TipoErroBanco::IndiceUnico},
-        {"INSERT INTO MOV VALUES (1, 99)", TipoErroBanco::ChaveEstrangeira},
-        {"INSERT INTO CONTA (COD) VALUES (3)", TipoErroBanco::NaoNuloOuCheck},
-        {"INSERT INTO CONTA VALUES (-1, 'Negativa')", TipoErroBanco::NaoNuloOuCheck},
-        {"SELECT * FROM TABELA_QUE_NAO_EXISTE", TipoErroBanco::Outro},
+        {"INSERT INTO CONTA VALUES (1, 'Bancos')", TipoErroBanco::ChaveDuplicada, "COD"},
+        {"INSERT INTO CONTA VALUES (2, 'Caixa')", TipoErroBanco::IndiceUnico, "NOME"},
+        {"INSERT INTO MOV VALUES (1, 99)", TipoErroBanco::ChaveEstrangeira, nullptr},
+        {"INSERT INTO CONTA (COD) VALUES (3)", TipoErroBanco::NaoNuloOuCheck, "NOME"},
+        {"INSERT INTO CONTA VALUES (-1, 'Negativa')", TipoErroBanco::NaoNuloOuCheck, nullptr},
+        {"SELECT * FROM TABELA_QUE_NAO_EXISTE", TipoErroBanco::Outro, nullptr},
     };
     for (const auto& c : casos) {
         try {
@@ -626,6 +629,15 @@ TEST_F(ConexaoTest, ErrosSaoClassificadosPeloCodigoDoBanco) {
             EXPECT_EQ(e.Tipo(), c.tipo) << c.sql << ": " << e.what();
             EXPECT_EQ(ErroBanco(e), static_cast<int>(c.tipo));
             EXPECT_FALSE(TraduzirErroBD(e).empty());
+            if (c.coluna) {
+                ASSERT_EQ(e.Colunas().size(), 1u) << c.sql;
+                EXPECT_TRUE(MesmoTexto(e.Colunas()[0], c.coluna)) << c.sql << ": " << e.Colunas()[0];
+            }
+            if (!RecusaDeRestricao(e.Tipo())) continue;
+            // The statement and the driver's words stay in the log's text.
+            EXPECT_NE(e.TextoDriver().find("INSERT"), std::string::npos) << e.TextoDriver();
+            for (const char* banido : {"constraint", "INSERT", "violates", "UNIQUE", "CONTA"})
+                EXPECT_EQ(std::string(e.what()).find(banido), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(ErroBanco(std::runtime_error("x")), 0);

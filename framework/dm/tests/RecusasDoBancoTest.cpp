@@ -1,0 +1,105 @@
+// A constraint the database refuses reaches the user as the field's message, never the driver's text: the
+// screen module saved as the command line and the web drive it; SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "framework/db/ErroBanco.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/tests/TelasTesteGrupo.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+struct CasoRecusa {
+    const char* nome;
+    const char* classe;
+    std::function<void(TnClientDataSet&)> preencher;
+    const char* campo;  // caption the message names
+    const char* motivo; // words of the reason
+};
+
+class RecusasDoBancoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GarantirEsquema(con, teste::TabelasTesteGrupo());
+        con.ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 2, 'Limpeza', 1)");
+        con.AtualizarSequence("SEQ_TESTEITEM", 100);
+        sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    }
+
+    std::string Contagem(const char* tabela) {
+        return banco.Conectar()
+            ->ExecuteQuery(std::string("SELECT COUNT(*) FROM ") + tabela)
+            ->Valor(0, 0)
+            .AsString();
+    }
+
+    teste::BancoTeste banco;
+    Sessao sessao{banco.Conectar()};
+    EscopoSessao escopo{sessao};
+    Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(RecusasDoBancoTest, CadaRecusaNomeiaOCampoSemTextoDoBanco) {
+    const std::vector<CasoRecusa> casos{
+        {"chave repetida", "TVornDMTesteGrupo",
+         [](TnClientDataSet& c) {
+             c.FieldByName("CODIGOEMPRESA").SetValue(1);
+             c.FieldByName("CODIGOGRUPO").SetValue(2);
+             c.FieldByName("DESCRICAO").SetValue("Outra limpeza");
+         },
+         "Grupo", "Registro já existe"},
+        {"referência inexistente", "TVornDMTesteItem",
+         [](TnClientDataSet& c) {
+             c.FieldByName("CODIGOEMPRESA").SetValue(1);
+             c.FieldByName("CODIGOGRUPO").SetValue(99);
+             c.FieldByName("DESCRICAO").SetValue("Sem grupo");
+         },
+         "Grupo", "registro referenciado não encontrado"},
+        {"valor fora da faixa", "TVornDMTesteItem",
+         [](TnClientDataSet& c) {
+             c.FieldByName("CODIGOEMPRESA").SetValue(1);
+             c.FieldByName("CODIGOGRUPO").SetValue(2);
+             c.FieldByName("DESCRICAO").SetValue("Caro");
+             c.FieldByName("VALOR").SetValue(Decimal::Parse("9000000000000000000"));
+         },
+         "Valor", "fora da faixa"},
+    };
+    for (const auto modo : {ModoExecucao::Lote, ModoExecucao::Desktop, ModoExecucao::Web})
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            SCOPED_TRACE(static_cast<int>(modo));
+            sessao.SetModo(modo);
+            const auto grupos = Contagem("TESTEGRUPO");
+            const auto itens = Contagem("TESTEITEM");
+            auto& dm = CriarDMComo<TnDMClientDataSet>(caso.classe);
+            dm.Abrir();
+            auto& cds = dm.CDS();
+            cds.Append();
+            std::string mensagem;
+            try {
+                // A value the field itself cannot hold is refused as it is typed, in the same words.
+                caso.preencher(cds);
+                dm.Salvar();
+                ADD_FAILURE() << "saved";
+            } catch (const ENError& e) {
+                mensagem = e.what();
+            }
+            EXPECT_NE(mensagem.find(caso.campo), std::string::npos) << mensagem;
+            EXPECT_NE(mensagem.find(caso.motivo), std::string::npos) << mensagem;
+            for (const char* banido : {"constraint", "INSERT", "violates", "UNIQUE", "FOREIGN", "TESTE", "["})
+                EXPECT_EQ(mensagem.find(banido), std::string::npos) << mensagem;
+            EXPECT_EQ(Contagem("TESTEGRUPO"), grupos);
+            EXPECT_EQ(Contagem("TESTEITEM"), itens);
+            cds.Cancel();
+        }
+}
+
+} // namespace
+} // namespace fw
