@@ -190,7 +190,11 @@ void TVornDPDuplicarLctoProgEspec::ExecutarProcesso() {
     alterarDestino_ = InteiroDPDuplicarLctoProgEspec(Param(kAlterarDPDuplicarLctoProgEspec).GetAsString());
 
     const auto itens = LerItens();
-    if (itens.empty()) throw fw::ENError(std::string(msg::VornSDuplicarLctoProgSemDestino));
+    // No destination to copy to is a wrong destination, not a source without templates.
+    if (itens.empty())
+        throw fw::EnParam(kDestinoDPDuplicarLctoProgEspec,
+                          fmt::format("Empresa Destino: nenhuma empresa cadastrada, com filial, em \"{}\"",
+                                      empresasDestino_));
     Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), kDeclDPDuplicarLctoProgEspec.caption);
     const auto inicio = fw::TempoInicio();
     const bool semProblemas = Duplicar(itens, LerLinhas());
