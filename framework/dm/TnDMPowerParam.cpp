@@ -77,9 +77,9 @@ std::optional<Variant> ValorDoTipoNoPainel(const TnpqPowerParam& painel, std::st
     return std::nullopt;
 }
 
-// A single code declared to name a register (a company, an establishment) names one of its rows; the other key fields
-// of the lookup come from the panel's items of those types (the company of an establishment). Zero names
-// none.
+// A single code declared to name a register (a company, an establishment) names one of its rows; the other
+// key fields of the lookup come from the panel's items of those types (the company of an establishment). Zero
+// names none.
 void ConferirConsultasDoPainel(Sessao& sessao, const TnpqPowerParam& painel) {
     for (std::size_t i = 0; i < painel.Count(); ++i) {
         const auto& item = painel[i];
