@@ -10,7 +10,9 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -58,7 +60,8 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .hint = "Informe apenas um código empresa",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGOEMPRESA",
-             .reset = ""},
+             .reset = "",
+             .conferirConsulta = true},
             {.alias = "pCodigoEstab",
              .hint = "Informe o filtro de inclusão das filiais",
              .tipo = TipoItemParam::Inclusao,
@@ -429,6 +432,13 @@ void Execucao::CarregarParametros() {
         throw fw::EnParam("pTipoMesclarPlano", "Tipo de mescla para planos deve ser 1 ou 2");
     if (agrupar_ < 0 || agrupar_ > 2)
         throw fw::EnParam("pTipoAgruparData", "Tipo de agrupamento de datas deve ser 0, 1 ou 2");
+    // A currency nobody registered would convert every value to zero.
+    if (moeda_ != 0 && !fw::ColunasNoBanco(con_, "MOEDA").empty() &&
+        fw::ExecutarSQL(con_, "SELECT 1 FROM MOEDA WHERE CODIGOMOEDA = :pCodigoMoeda LIMIT 1",
+                        {fw::Variant(static_cast<long long>(moeda_))})
+                ->RecordCount() == 0)
+        throw fw::EnParam("pCodigoMoeda",
+                          fmt::format("Moeda para Conversão: moeda {} não cadastrada", moeda_));
     layout_ = semRateio ? Layout::SemRateio : static_cast<Layout>(tipoMesclar_);
 }
 
@@ -1227,6 +1237,15 @@ void Execucao::Executar() {
     TransferirResultado();
     if (cotacaoInvalida_) processo_.Param("pUsouValorCotacaoInvalida").SetValue("1");
     if (Checkpoint()) return;
+    // An empty result is no success: say what was found nothing for.
+    if (resultado_.RecordCount() == 0) {
+        processo_.MsgTree(
+            fw::TipoMensagem::Aviso,
+            fmt::format("Nenhum saldo gerencial gerado: a empresa {} não tem centros de custo ou "
+                        "contas que atendam aos filtros no período {} a {}",
+                        empresa_, dataInicial_.ToString(), dataFinal_.ToString()));
+        return;
+    }
     processo_.MsgTree(fw::TipoMensagem::Sucesso,
                       fmt::format("Saldos gerenciais gerados: {} linhas", resultado_.RecordCount()));
 }

@@ -620,6 +620,11 @@ TEST_F(GerarSaldoGerIndividualTest, ParametrosInvalidosEAvisos) {
         {{{"pTipoAgruparData", "3"}}, "pTipoAgruparData"},
         {{{"pClassifCentroCusto", "..2"}}, "pClassifCentroCusto"},
         {{{"pFiltroOrigemLcto", "01..02..03"}}, "pFiltroOrigemLcto"},
+        // Codes naming nothing: converting by a currency nobody registered, or reading a company that does
+        // not exist, would give zeros or nothing under a success.
+        {{{"pCodigoEmpresa", "77"}}, "pCodigoEmpresa"},
+        {{{"pCodigoMoeda", "77"}}, "pCodigoMoeda"},
+        {{{"pTipoAgruparData", "-1"}}, "pTipoAgruparData"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.item);
@@ -640,6 +645,18 @@ TEST_F(GerarSaldoGerIndividualTest, ParametrosInvalidosEAvisos) {
         p.ControleMensagem().ParaTexto(),
         ::testing::HasSubstr("sem saldo de implantação contábil foi desconsiderado: estabelecimento 1, "
                              "conta 20, centro de custo 102"));
+}
+
+// Filters that match nothing give no rows and say so: never a success over an empty result.
+TEST_F(GerarSaldoGerIndividualTest, ResultadoVazioDizPorQue) {
+    auto& p = Gerar({{"pTipoMesclarPlano", "2"}, {"pCodigoCentroCusto", "999"}});
+    EXPECT_EQ(Resultado(p).RecordCount(), 0);
+    EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Sucesso), 0U);
+    EXPECT_THAT(p.ControleMensagem().ParaTexto(),
+                ::testing::HasSubstr("[AVISO] Nenhum saldo gerencial gerado: a empresa 1 não tem centros de "
+                                     "custo ou contas que atendam aos filtros no período 30/03/2024 a "
+                                     "01/04/2024"));
+    EXPECT_THAT(p.ControleMensagem().ParaTexto(), ::testing::Not(::testing::HasSubstr("[OK]")));
 }
 
 // The movement trial balance by cost centre takes its rows from this generator: each account with the

@@ -52,8 +52,10 @@ const fw::DeclaracaoProcesso kDeclDPDuplicarLctoProgEspec{
     .caption = "Duplicar Lançamentos Programados Específicos",
     .itens = {{.alias = kOrigemDPDuplicarLctoProgEspec,
                .caption = "Empresa Origem",
+               .tipo = fw::TipoItemParam::Inteiro,
                .dicionario = "CODIGOEMPRESA",
                .requerido = true,
+               .conferirConsulta = true,
                .posicao = 1},
               {.alias = kLctosDPDuplicarLctoProgEspec,
                .caption = "Lançamentos Programados",
@@ -190,7 +192,11 @@ void TVornDPDuplicarLctoProgEspec::ExecutarProcesso() {
     alterarDestino_ = InteiroDPDuplicarLctoProgEspec(Param(kAlterarDPDuplicarLctoProgEspec).GetAsString());
 
     const auto itens = LerItens();
-    if (itens.empty()) throw fw::ENError(std::string(msg::VornSDuplicarLctoProgSemDestino));
+    // No destination to copy to is a wrong destination, not a source without templates.
+    if (itens.empty())
+        throw fw::EnParam(kDestinoDPDuplicarLctoProgEspec,
+                          fmt::format("Empresa Destino: nenhuma empresa cadastrada, com filial, em \"{}\"",
+                                      empresasDestino_));
     Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), kDeclDPDuplicarLctoProgEspec.caption);
     const auto inicio = fw::TempoInicio();
     const bool semProblemas = Duplicar(itens, LerLinhas());

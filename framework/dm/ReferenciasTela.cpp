@@ -36,15 +36,15 @@ struct ConsultasRefTela {
 };
 
 // The lookup behind a class; its table is empty when the class is not a registered screen.
-const ConsultaRefTela& ConsultaDaLigacaoRefTela(TnDMClientDataSet& tela, const std::string& classe,
+const ConsultaRefTela& ConsultaDaLigacaoRefTela(Sessao& sessao, const std::string& classe,
                                                 const std::string& campoChave) {
-    auto& consultas = tela.GetSessao().Servico<ConsultasRefTela>().consultas;
+    auto& consultas = sessao.Servico<ConsultasRefTela>().consultas;
     const auto chave = MaiusculaASCII(classe + ";" + campoChave);
     if (const auto it = consultas.find(chave); it != consultas.end()) return it->second;
     ConsultaRefTela consulta;
     const std::string nome = AcharClasse(classe) ? classe : "T" + classe;
     if (AcharClasse(nome)) {
-        auto dm = tela.GetSessao().Servico<Instancias>().CriarDMNovo(nome);
+        auto dm = sessao.Servico<Instancias>().CriarDMNovo(nome);
         if (const auto* dc = dynamic_cast<TnDMClientDataSet*>(dm.get())) {
             consulta.tabela = dc->Declaracao().tabela;
             for (const auto& campo : dc->Declaracao().campos)
@@ -201,7 +201,7 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
         condicoes.emplace_back(&chaves.back(), f->Value());
         if (!mudou) continue;
         if (!item.consulta)
-            item.consulta = &ConsultaDaLigacaoRefTela(tela, item.classeConsulta, chaves.back());
+            item.consulta = &ConsultaDaLigacaoRefTela(tela.GetSessao(), item.classeConsulta, chaves.back());
         const auto& consulta = *item.consulta;
         const auto& tabela = consulta.tabela;
         if (tabela.empty()) continue;
@@ -292,6 +292,35 @@ void ChecarUsoExclusaoTela(TnDMClientDataSet& tela, std::string_view tipo, std::
 void LiberarUsoExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, std::string_view tipo,
                             std::string_view campos) {
     LiberarUsoExclusaoRefTela(tela, alteracao, tipo, SepararCampos(campos));
+}
+
+std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& classe,
+                                           const std::vector<std::pair<std::string, Variant>>& chaves) {
+    if (chaves.empty()) return std::nullopt;
+    const auto& consulta = ConsultaDaLigacaoRefTela(sessao, classe, chaves.back().first);
+    if (consulta.tabela.empty()) return std::nullopt;
+    auto& con = sessao.GetConexao();
+    std::vector<std::string> lidas;
+    const auto* colunas = con.ColunasGuardadas(consulta.tabela);
+    if (!colunas) {
+        lidas = ColunasNoBanco(con, consulta.tabela);
+        colunas = &lidas;
+    }
+    if (colunas->empty()) return std::nullopt;
+    std::string condicao;
+    std::vector<Variant> valores;
+    for (const auto& [coluna, valor] : chaves) {
+        // A key the lookup's table lacks cannot narrow it.
+        if (!EhIdentificadorSQL(coluna) || !TemColunaRefTela(*colunas, coluna)) continue;
+        condicao += fmt::format("{}{} = :pVornL{}", condicao.empty() ? "" : " AND ", MaiusculaASCII(coluna),
+                                valores.size());
+        valores.push_back(valor);
+    }
+    if (valores.empty()) return std::nullopt;
+    auto rs = ExecutarSQL(con, fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", consulta.tabela, condicao),
+                          valores);
+    if (rs->RecordCount() > 0) return std::nullopt;
+    return consulta.mensagem;
 }
 
 } // namespace fw

@@ -9,11 +9,22 @@
 
 #include "framework/data/TnClientDataSet.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
+class Sessao;
 class TnDMClientDataSet;
+
+// A value named outside a screen (a process's panel item): nullopt when the register behind the lookup class
+// has a row with these key values (column, value), or when there is no register or table to look in; else
+// the message that register gives for its last key field (possibly empty).
+std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& classe,
+                                           const std::vector<std::pair<std::string, Variant>>& chaves);
 
 // Raises EnField on the first link field of the row being posted whose value its lookup does not have.
 // A field the screen's own rules already found in its register during this post is not read again.

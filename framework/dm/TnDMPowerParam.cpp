@@ -2,6 +2,8 @@
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -39,6 +41,72 @@ void ConferirEmpresasDoPainel(const Sessao& sessao, TnpqPowerParam& painel) {
             throw EnParam(item.Alias(), e.what());
         }
     }
+}
+
+std::string NomeItemPainel(const TnpqParamItem& item) {
+    return item.Caption().empty() ? item.Alias() : item.Caption();
+}
+
+// A combo holds one of its list's values: a value typed outside it (a command line, a saved panel) would
+// otherwise be read as some other choice.
+void ConferirListasDoPainel(const TnpqPowerParam& painel) {
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        const auto& item = painel[i];
+        if (item.Tipo() != TipoItemParam::Combo || item.Vazio()) continue;
+        const auto opcoes = item.Opcoes();
+        if (opcoes.empty()) continue;
+        const auto valor = Trim(item.GetAsString());
+        if (std::any_of(opcoes.begin(), opcoes.end(),
+                        [&](const OpcaoParam& o) { return Trim(o.valor) == valor; }))
+            continue;
+        std::string lista;
+        for (const auto& o : opcoes)
+            lista += fmt::format("{}{} ({})", lista.empty() ? "" : ", ", o.valor, o.caption);
+        throw EnParam(item.Alias(),
+                      fmt::format("{}: \"{}\" não é uma das opções: {}", NomeItemPainel(item), valor, lista));
+    }
+}
+
+// The value of the panel's single-code item of a dictionary type, when there is one.
+std::optional<Variant> ValorDoTipoNoPainel(const TnpqPowerParam& painel, std::string_view tipo) {
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        const auto& item = painel[i];
+        if (item.Tipo() == TipoItemParam::Inteiro && !item.Vazio() && MesmoTexto(item.Dicionario(), tipo))
+            return Variant(static_cast<long long>(item.GetAsInt64()));
+    }
+    return std::nullopt;
+}
+
+// A single code declared to name a register (a company, an establishment) names one of its rows; the other
+// key fields of the lookup come from the panel's items of those types (the company of an establishment). Zero
+// names none.
+void ConferirConsultasDoPainel(Sessao& sessao, const TnpqPowerParam& painel) {
+    for (std::size_t i = 0; i < painel.Count(); ++i) {
+        const auto& item = painel[i];
+        const auto& consulta = item.Consulta();
+        if (!item.Declaracao().conferirConsulta || item.Tipo() != TipoItemParam::Inteiro || item.Vazio() ||
+            item.GetAsInt64() == 0 || consulta.classe.empty())
+            continue;
+        const auto campos = SepararCampos(consulta.camposChave);
+        if (campos.empty()) continue;
+        const auto ligacao = SepararCampos(consulta.camposLigacao);
+        std::vector<std::pair<std::string, Variant>> chaves;
+        for (std::size_t k = 0; k + 1 < campos.size() && k < ligacao.size(); ++k)
+            if (auto valor = ValorDoTipoNoPainel(painel, ligacao[k])) chaves.emplace_back(campos[k], *valor);
+        chaves.emplace_back(campos.back(), Variant(static_cast<long long>(item.GetAsInt64())));
+        const auto falta = FaltaNaConsulta(sessao, consulta.classe, chaves);
+        if (!falta) continue;
+        throw EnParam(item.Alias(), !falta->empty() ? fmt::format("{}: {}", NomeItemPainel(item), *falta)
+                                                    : fmt::format("{}: {} não cadastrado(a)",
+                                                                  NomeItemPainel(item), item.GetAsString()));
+    }
+}
+
+// What every run checks before the unit's own validation.
+void ConferirPainel(Sessao& sessao, TnpqPowerParam& painel) {
+    ConferirEmpresasDoPainel(sessao, painel);
+    ConferirListasDoPainel(painel);
+    ConferirConsultasDoPainel(sessao, painel);
 }
 
 } // namespace
@@ -164,7 +232,7 @@ void TnDMPowerParam::AplicarTextos(const std::vector<std::pair<std::string, std:
 void TnDMPowerParam::Validar() {
     Configurar();
     EscopoSessao escopo(GetSessao());
-    ConferirEmpresasDoPainel(GetSessao(), painel_);
+    ConferirPainel(GetSessao(), painel_);
     ValidarDado();
 }
 
@@ -175,7 +243,7 @@ void TnDMPowerParam::Executar() {
     mensagens_.Limpar();
     progresso_ = GetSessao().CriarProgresso();
     try {
-        ConferirEmpresasDoPainel(GetSessao(), painel_);
+        ConferirPainel(GetSessao(), painel_);
         ValidarDado();
         ExecutarProcesso();
     } catch (const EPerguntaSemResposta& e) {

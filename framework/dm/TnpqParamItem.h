@@ -88,6 +88,8 @@ struct ItemParam {
     bool salvar = true;
     RegrasCampo regras;
     ConsultaParam consulta;
+    // A single code (Inteiro) that must name a row of its lookup's register when the run starts.
+    bool conferirConsulta = false;
     // File items: "Texto (*.txt)|*.txt|Todos (*.*)|*.*".
     std::string filtroArquivo;
     // "Caption=valor;Caption2=valor2" (see the header comment for the grouped check list).

@@ -87,4 +87,84 @@ TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
     EXPECT_NE(Vorn(pasta, errado).codigo, 0);
 }
 
+// A value naming nothing, or outside its list, is refused on its parameter before anything runs: exit 2,
+// "alias: message", never "[OK]".
+TEST(GerarSaldoCtbRunTest, ParametrosQueNaoNomeiamNadaSaoRecusados) {
+    fw::teste::PastaTemporaria pasta;
+    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
+    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
+    auto init = base;
+    init.insert(init.end(), {"db", "init"});
+    ASSERT_EQ(Vorn(pasta, init).codigo, 0);
+    {
+        auto con = fw::Conexao::Abrir(banco);
+        con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
+        con->ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
+    }
+    struct Caso {
+        std::string processo;
+        std::vector<std::string> parametros;
+        std::string item;
+    };
+    const std::vector<std::string> periodo{"pCodigoEmpresa=1", "pDataInicial=01/02/2024",
+                                           "pDataFinal=29/02/2024"};
+    const auto com = [&](std::vector<std::string> extras) {
+        auto r = periodo;
+        r.insert(r.end(), extras.begin(), extras.end());
+        return r;
+    };
+    const std::vector<Caso> casos{
+        {"TVornDPConsultaBalancoPatrimonial",
+         {"pCodigoEmpresa=1", "pDataBase=29/02/2024", "pModelo=2"},
+         "pModelo"},
+        {"TVornDPConsultaBalanceteMovimento", com({"pTipoSaldoCtb=7"}), "pTipoSaldoCtb"},
+        {"TVornDPGerarSaldoGerIndividual", com({"pCodigoMoeda=77"}), "pCodigoMoeda"},
+        {"TVornDPGerarSaldoGerIndividual",
+         {"pCodigoEmpresa=77", "pDataInicial=01/02/2024", "pDataFinal=29/02/2024"},
+         "pCodigoEmpresa"},
+        {"TVornDPGerarSaldoGerIndividual", com({"pTipoAgruparData=5"}), "pTipoAgruparData"},
+        {"TVornDPDuplicarLctoProgEspec",
+         {"pCodigoEmpresa=1", "pCodigoEmpresaDestino=99"},
+         "pCodigoEmpresaDestino"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.processo + " " + c.item);
+        auto run = base;
+        run.insert(run.end(), {"run", c.processo});
+        for (const auto& p : c.parametros)
+            run.insert(run.end(), {"-p", p});
+        const auto r = Vorn(pasta, run);
+        EXPECT_EQ(r.codigo, 2) << r.erros << r.saida;
+        // Progress lines may come first.
+        EXPECT_NE(("\n" + r.erros).find("\n" + c.item + ": "), std::string::npos) << r.erros;
+        EXPECT_EQ(r.saida.find("[OK]"), std::string::npos) << r.saida;
+    }
+}
+
+// Answering "Não" to the new fiscal year ends as a cancelled run: its message and exit 1, nothing changed.
+TEST(GerarSaldoCtbRunTest, NaoAoNovoExercicioTerminaCancelado) {
+    fw::teste::PastaTemporaria pasta;
+    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
+    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
+    auto init = base;
+    init.insert(init.end(), {"db", "init"});
+    ASSERT_EQ(Vorn(pasta, init).codigo, 0);
+    {
+        // The process is an administrator's.
+        auto con = fw::Conexao::Abrir(banco);
+        con->ExecuteDirect("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR, ISENTO) "
+                           "VALUES (7, 'ana', :pAdm, :pIsento)",
+                           {fw::Variant(true), fw::Variant(false)});
+    }
+    auto run = base;
+    run.insert(run.end(), {"--user", "ana", "run", "TVornDPNovoPeriodoExercSocial", "-p",
+                           "pDATAINICIALEXERC_Pad=01/01/2025", "-p", "pDATAFINALEXERC_Pad=31/12/2025",
+                           "--answer", "NovoPeriodoExercSocialConfirmar=1"});
+    const auto r = Vorn(pasta, run);
+    ASSERT_EQ(r.codigo, 1) << r.erros << r.saida;
+    EXPECT_NE(r.saida.find("[AVISO] O processo foi cancelado e nada foi alterado."), std::string::npos)
+        << r.saida;
+    EXPECT_NE(r.erros.find("Operação cancelada"), std::string::npos) << r.erros;
+}
+
 } // namespace

@@ -404,12 +404,18 @@ std::int64_t TVornDPNovoPeriodoExercSocial::RenumerarChavesLcto(fw::Conexao& con
     return n;
 }
 
+void TVornDPNovoPeriodoExercSocial::Desistir() {
+    // Answered "Não": the run says so and ends as cancelled, never as a silent success.
+    MsgTree(fw::TipoMensagem::Aviso, std::string(msg::VornSNovoPeriodoCancelado));
+    throw fw::EAbort();
+}
+
 void TVornDPNovoPeriodoExercSocial::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     auto& sessao = GetSessao();
     if (fw::nMessageDlg(std::string(msg::VornSNovoExercDesejaContinuar), fw::TipoDialogo::Confirmacao,
                         {"Sim", "Não"}, "NovoPeriodoExercSocialConfirmar") != 0)
-        return;
+        Desistir();
     const auto empresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
     if (empresa == 0)
         throw fw::EnParam(kAliasInicioNovoPeriodo, std::string(msg::VornSNovoExercEmpresaNaoSelecionada));
@@ -426,7 +432,7 @@ void TVornDPNovoPeriodoExercSocial::ExecutarProcesso() {
             MsgTree(fw::TipoMensagem::Erro, std::string(msg::VornSNovoPeriodoCancelado) + "\r\n" + e.what());
             return;
         }
-        if (!ConfirmarGruposNaoZerados(empresa, saldos)) return;
+        if (!ConfirmarGruposNaoZerados(empresa, saldos)) Desistir();
     }
     if (modo != Modo::Estender) MsgTree(fw::TipoMensagem::Aviso, std::string(msg::VornSNovoExercAviso));
     try {

@@ -44,6 +44,8 @@ private:
     Modo ConferirPeriodo(int empresa);
     std::vector<SaldoImplantacao> CalcularSaldos(int empresa);
     bool ConfirmarGruposNaoZerados(int empresa, const std::vector<SaldoImplantacao>& saldos);
+    // Reports the cancel and raises EAbort.
+    [[noreturn]] void Desistir();
     void AbrirNovoExercicio(int empresa, const std::vector<SaldoImplantacao>& saldos);
 
     fw::Data FInicio;

@@ -447,11 +447,15 @@ TEST_F(DuplicarLctoProgEspecTest, CancelBetweenItemsUndoesTheRun) {
 TEST_F(DuplicarLctoProgEspecTest, BadParametersChangeNothing) {
     struct Caso {
         std::string origem, destinos;
+        std::string item; // the refused parameter
         std::string erro; // a text the refusal holds
     };
-    const Caso casos[] = {{"3", "2..x", "2..x"},
-                          {"0", "2", "Empresa de origem inválida!"},
-                          {"3", "99", std::string(msg::VornSDuplicarLctoProgSemDestino)}};
+    const Caso casos[] = {
+        {"3", "2..x", "pCodigoEmpresaDestino", "2..x"},
+        {"0", "2", "pCodigoEmpresa", "Empresa de origem inválida!"},
+        // A company nobody registered is refused on its own field.
+        {"77", "2", "pCodigoEmpresa", "Código da empresa inválido!"},
+        {"3", "99", "pCodigoEmpresaDestino", "nenhuma empresa cadastrada, com filial, em \"99\""}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.origem + " -> " + c.destinos);
         auto& p = Processo();
@@ -461,7 +465,8 @@ TEST_F(DuplicarLctoProgEspecTest, BadParametersChangeNothing) {
             p.Param("pCodigoEmpresaDestino").SetValue(c.destinos);
             p.Executar();
             ADD_FAILURE() << "sem erro";
-        } catch (const std::exception& e) {
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), c.item);
             EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
         }
     }

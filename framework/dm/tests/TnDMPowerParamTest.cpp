@@ -300,11 +300,15 @@ TEST_F(TnDMPowerParamTest, ItemRequeridoVazioImpedeAExecucao) {
     // Each case empties or breaks one item of an otherwise good panel.
     for (const auto& c : {Caso{"pCodigoEmpresa", "", "pCodigoEmpresa", "Informe Empresa"},
                           Caso{"pDataInicial", " ", "pDataInicial", "Informe Data Inicial"},
-                          Caso{"pQuantidade", "0", "pQuantidade", "A quantidade deve ser maior que zero"}}) {
+                          Caso{"pQuantidade", "0", "pQuantidade", "A quantidade deve ser maior que zero"},
+                          // A combo value outside its list is no choice at all.
+                          Caso{"pTipoSaldo", "2", "pTipoSaldo",
+                               "Tipo Saldo: \"2\" não é uma das opções: 0 (Societário), 1 (Fiscal)"}}) {
         SCOPED_TRACE(c.alias);
         p.Param("pCodigoEmpresa").SetValue("1");
         p.Param("pDataInicial").SetValue("01/01/2024");
         p.Param("pQuantidade").SetValue("2");
+        p.Param("pTipoSaldo").SetValue("0");
         p.Param(c.alias).SetValue(c.valor);
         for (const bool pelaAcao : {false, true}) {
             try {
@@ -324,6 +328,7 @@ TEST_F(TnDMPowerParamTest, ItemRequeridoVazioImpedeAExecucao) {
 
     // A rule makes the establishments required once they are related.
     p.Param("pQuantidade").SetValue("2");
+    p.Param("pTipoSaldo").SetValue("1");
     EXPECT_FALSE(p.Param("pCodigoEstab").Habilitado());
     p.Param("pRelacionarEstab").SetValue("1");
     EXPECT_TRUE(p.Param("pCodigoEstab").Habilitado());

@@ -281,7 +281,8 @@ protected:
         EXPECT_EQ(SaldosGravados(e), antes);
     }
 
-    // Runs the process on the active company; its refusal as "item: message", else its messages.
+    // Runs the process on the active company; its refusal as "item: message", else its messages, followed by
+    // "cancelado" when the run ended as cancelled.
     std::vector<std::string> Rodar(int e, const std::string& inicio, const std::string& fim,
                                    int resposta = 0) {
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", std::to_string(e));
@@ -289,9 +290,12 @@ protected:
         auto dm = fw::CriarDMNovo("TVornDPNovoPeriodoExercSocial");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         std::vector<std::string> r;
+        bool cancelado = false;
         try {
             p.AplicarTextos({{"pDATAINICIALEXERC_Pad", inicio}, {"pDATAFINALEXERC_Pad", fim}});
             p.Executar();
+        } catch (const fw::EAbort&) {
+            cancelado = true;
         } catch (const fw::EnParam& ex) {
             return {ex.Item() + ": " + ex.what()};
         } catch (const std::exception& ex) {
@@ -301,6 +305,7 @@ protected:
             const auto& n = p.ControleMensagem().GetNo(no);
             r.push_back(fmt::format("{}: {}", static_cast<int>(n.tipo), n.texto));
         }
+        if (cancelado) r.push_back("cancelado");
         return r;
     }
 
@@ -497,8 +502,9 @@ TEST_F(NovoPeriodoExercSocialTest, ModosERecusas) {
 TEST_F(NovoPeriodoExercSocialTest, RecusasAntesDeQualquerAlteracao) {
     SemearRazao(81);
     const auto chaves = Chaves(81);
-    // "Não" changes nothing and says nothing.
-    EXPECT_TRUE(Rodar(81, "01/01/2025", "31/12/2025", 1).empty());
+    // "Não" changes nothing, says so and ends as cancelled.
+    const std::vector<std::string> desistiu{"1: O processo foi cancelado e nada foi alterado.", "cancelado"};
+    EXPECT_EQ(Rodar(81, "01/01/2025", "31/12/2025", 1), desistiu);
     // Entries whose debits and credits differ before the new start.
     Exec("insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
          "VALORLCTOCTB, "
@@ -539,7 +545,7 @@ TEST_F(NovoPeriodoExercSocialTest, RecusasAntesDeQualquerAlteracao) {
     // A result group the closing left open is named and the user asked.
     Exec("insert into CFGZERAMENTOCTB (CODIGOEMPRESA, ZERAGRUPO3, ZERAGRUPO4) values (81, '1', '1')");
     dialogos_->Responder("NovoPeriodoGruposNaoZerados", 1);
-    EXPECT_EQ(Rodar(81, "01/01/2025", "31/12/2025"), std::vector<std::string>{});
+    EXPECT_EQ(Rodar(81, "01/01/2025", "31/12/2025"), desistiu);
     EXPECT_EQ(Chaves(81), chaves);
     ASSERT_FALSE(dialogos_->Feitas().empty());
     EXPECT_NE(dialogos_->Feitas().back().texto.find("Grupo 3\nGrupo 4"), std::string::npos);

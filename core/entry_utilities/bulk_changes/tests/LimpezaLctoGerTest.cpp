@@ -194,7 +194,9 @@ TEST_F(LimpezaLctoGerTest, RefusalsAndFailuresChangeNothing) {
         {"answered Não", MarcoGer({}), {}, 1},
         {"a nature outside 1, -1 and 2",
          MarcoGer({{"pNatureza", "1 or 1=1"}}),
-         {fmt::format("pNatureza: {}", msg::VornSNaturezaLimpezaGerInvalida)}},
+         // The panel refuses a value outside the combo's list before the process reads it.
+         {"pNatureza: Natureza do Lançamento: \"1 or 1=1\" não é uma das opções: 1 (Débito), -1 (Crédito), "
+          "2 (Ambas)"}},
         {"last key only",
          MarcoGer({{"pChaveFinal", "3"}}),
          {fmt::format("pChaveInicial: {}", msg::VornSChaveInicialNInformada)}},
