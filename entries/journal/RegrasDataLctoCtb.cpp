@@ -65,7 +65,8 @@ TnLoteLctoCtb TnRegrasDataLctoCtb::PegarLote(int empresa, const fw::Variant& cod
     lote.PertenceLote = true;
     lote.DataInicialLote = rs->Valor(0, 0).IsNull() ? fw::Data() : rs->Valor(0, 0).AsData();
     lote.DataFinalLote = rs->Valor(0, 1).IsNull() ? fw::Data() : rs->Valor(0, 1).AsData();
-    lote.AlteracaoLote = rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != "1";
+    lote.AlteracaoLote =
+        rs->Valor(0, 2).IsNull() || rs->Valor(0, 2).AsString() != kSituacaoLoteFechadoLctoCtb;
     lote.CodigoOrigLctoCtb = rs->Valor(0, 3).IsNull() ? std::string() : rs->Valor(0, 3).AsString();
     return lote;
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 class Sessao;
@@ -19,12 +20,15 @@ namespace vorn {
 
 class TVornConfigEmpresaLctoCtb;
 
+// LOTECTB.SITUACAOLOTECTB of a closed batch, whose entries may no longer change.
+inline constexpr std::string_view kSituacaoLoteFechadoLctoCtb = "1";
+
 // The batch of an entry (LOTECTB); an entry without a batch, or a company without batches, belongs to none.
 struct TnLoteLctoCtb {
     bool PertenceLote = false;
     fw::Data DataInicialLote;
     fw::Data DataFinalLote;
-    // False while the batch is closed (SITUACAOLOTECTB "1").
+    // False while the batch is closed (kSituacaoLoteFechadoLctoCtb).
     bool AlteracaoLote = true;
     std::string CodigoOrigLctoCtb;
 };

@@ -33,8 +33,6 @@ inline constexpr std::string_view VornSLctoConciliadoNaoAltera =
 // The refusal of a change or delete of another module's entry to a user without the right.
 inline constexpr std::string_view VornSLctoOutroModuloSemDireito =
     "Usuário não autorizado a alterar lançamentos oriundos de outros módulos!";
-// LOTECTB.SITUACAOLOTECTB of a closed batch, whose entries may no longer change.
-inline constexpr std::string_view kSituacaoLoteFechadoLctoCtb = "1";
 
 class TnChecagemLctoCtb {
 public:

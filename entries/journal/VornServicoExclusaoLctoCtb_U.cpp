@@ -1,5 +1,6 @@
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 
+#include "entries/journal/RegrasDataLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
