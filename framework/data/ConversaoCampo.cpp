@@ -12,17 +12,21 @@ namespace fw {
 
 namespace {
 
-// The field travels with the refusal, so that its caption, never its column, names it to the user.
-[[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
-    throw EnField(campo, fmt::format("\"{}\" não é {} válido", CortarUTF8(v.AsString(), 60), oQue));
-}
-
-// A date is told as users type it, not in its ISO form: "Data inválida: 32/13/2026".
-[[noreturn]] void RecusarData(const Variant& v, const std::string& campo) {
+// A date is quoted as users type it, not in its ISO form.
+std::string TextoRecusado(const Variant& v) {
     const auto* data = v.Get<Data>();
     const auto* dataHora = v.Get<DataHora>();
-    const std::string texto = data ? data->ToString() : dataHora ? dataHora->ToString() : v.AsString();
-    throw EnField(campo, MensagemDataInvalida(texto));
+    return data ? data->ToString() : dataHora ? dataHora->ToString() : CortarUTF8(v.AsString(), 60);
+}
+
+// The field travels with the refusal, so that its caption, never its column, names it to the user.
+[[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
+    throw EnField(campo, fmt::format("\"{}\" não é {} válido", TextoRecusado(v), oQue));
+}
+
+// "Data inválida: 32/13/2026".
+[[noreturn]] void RecusarData(const Variant& v, const std::string& campo) {
+    throw EnField(campo, MensagemDataInvalida(TextoRecusado(v)));
 }
 
 // The number a value holds; nullopt for a blank text.

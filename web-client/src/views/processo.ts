@@ -592,6 +592,9 @@ export class VistaProcesso implements Vista {
           // A number with a display format is formatted from its exact text, with the row's nature.
           valueFormatter: (p) => {
             const bruto = p.data?.[c.nome] ?? null;
+            // A coded column shows its values' captions ("Analítica" for 2).
+            const opcao = bruto === null ? undefined : c.opcoes?.find((o) => o.valor === String(bruto));
+            if (opcao) return opcao.caption;
             if (c.formato && NUMERICOS_RESULTADO.has(c.tipo) && (typeof bruto === 'string' || typeof bruto === 'number'))
               return formatarComFormato(bruto, c.formato, c.campoNatureza ? ehNaturezaCredito(p.data?.[c.campoNatureza]) : false);
             return formatarCelula(p.value ?? null, c.tipo);

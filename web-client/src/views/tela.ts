@@ -722,11 +722,11 @@ export class VistaTela implements Vista {
       .sort((a, b) => (a.el.compareDocumentPosition(b.el) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
   }
 
-  // The first field still to be typed: one the screen filled in already (the selected company) is passed over.
+  // The first field a user types: the company the selection already filled in is passed over.
   private focarPrimeiroCampo(): void {
     const campos = this.camposDigitaveis();
-    const vazio = campos.find((e) => !(e.entrada instanceof HTMLInputElement && e.entrada.type === 'checkbox') && e.entrada.value === '');
-    (vazio ?? campos[0])?.focar();
+    const preenchidaPelaSelecao = (e: EditorCampo) => /^codigoempresa$/i.test(e.nome) && e.entrada.value !== '';
+    (campos.find((e) => !preenchidaPelaSelecao(e)) ?? campos[0])?.focar();
   }
 
   private async incluir(): Promise<void> {
@@ -833,7 +833,10 @@ export class VistaTela implements Vista {
     const chave = this.selecionada && !this.editando() && !this.posicionarMestre ? this.chaveDe(this.selecionada) : undefined;
     const estado = await this.comPerguntas((r) => this.api.acao(nome, r, chave));
     this.aplicarEstado(estado);
-    this.atualizarGrade();
+    // A row the action started (a new balance for the account found) is typed on; the grid is read again
+    // after its save, since the server reads no rows while one is pending.
+    if (this.editando()) this.focarPrimeiroCampo();
+    else this.atualizarGrade();
     // A file the action made: offered as a download by its id.
     const arquivo = (estado as { arquivo?: { id: string; nome: string } } | null)?.arquivo;
     if (arquivo) h('a', { href: api.arquivoUrl(arquivo.id), download: arquivo.nome }).click();
