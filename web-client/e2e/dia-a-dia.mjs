@@ -45,6 +45,9 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
       verificar((await erro.textContent()) === recusa, `"${digitado}": the field says "${await erro.textContent()}"`);
       verificar((await data.inputValue()) === visto, `"${digitado}" shows "${await data.inputValue()}"`);
     }
+    // The grids beside the form write amounts as pt-BR readers do.
+    const valores = await tela.locator('.grade-conteudo td.numero').allTextContents();
+    verificar(valores.every((v) => v === '' || /^-?\d{1,3}(\.\d{3})*,\d\d$/.test(v)), `amounts beside the form: ${valores.slice(0, 6)}`);
     // What the user reads never names a column nor an ISO date.
     verificar(!/DATALCTOCTB|\d{4}-\d\d-\d\d/.test(await tela.locator('.form-tela').innerText()), 'no column name nor ISO date on the form');
     await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
@@ -164,6 +167,17 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await page.goto(url);
     await page.getByRole('menubar').waitFor();
     verificar(!(await page.locator('.abas .aba').count()), 'a new visit opens no screen');
+  });
+
+  teste('the balance panel offers no output flag as an input and no hint naming a column', async (page) => {
+    await inicio(page);
+    await abrirPeloMenu(page, 'Processos', null, 'actTVornDPGerarSaldoCtbIndividual');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoCtbIndividual"]');
+    await vista.waitFor();
+    for (const saida of ['pUsouValorCotacaoInvalida', 'pImplSaldoMoedaInvalida'])
+      verificar(!(await vista.locator(`[data-param="${saida}"]`).isVisible()), `${saida} is not offered`);
+    const textos = await vista.locator('.painel-parametros label, .painel-parametros .hint-campo').allTextContents();
+    verificar(!textos.some((t) => /CodigoEstab|Lookup/.test(t)), `captions and hints: ${textos.filter((t) => /[A-Z][a-z]+[A-Z]/.test(t))}`);
   });
 
   teste('the balance sheet\'s base date starts at the end of the working period', async (page) => {
