@@ -19,6 +19,7 @@ scripts/check-format.sh
 scripts/check-scripts.sh
 scripts/check-sql-safety.sh
 scripts/check-layers.sh
+scripts/check-captions.sh
 checks_time=$((SECONDS - start))
 
 echo "== Tests on SQLite =="

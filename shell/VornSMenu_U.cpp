@@ -505,7 +505,7 @@ void TVornSMenu::CriarBtnToolBar() {
     CriarToolButtonMain("TVornDMHistoricoCtb", "Históricos Contábeis", true, "Históricos");
     CriarToolButtonMain("TVornDMLoteCtb", "Lotes Contábeis", false, "Lotes");
     CriarToolButtonMain(fw::PegarNomeClasseLctoCtb(true), "Lançamentos Contábeis", true, "Lançamentos");
-    CriarToolButtonMain("TVornDPLctoCtbAnalitico", "Lançamentos Contábeis - Analítico", false, "Analitico");
+    CriarToolButtonMain("TVornDPLctoCtbAnalitico", "Lançamentos Contábeis - Analítico", false, "Analítico");
     CriarToolButtonMain("TDovrelDPAmbrixAgenda", "Agenda Tributária", true, "Agenda Tributária");
 }
 

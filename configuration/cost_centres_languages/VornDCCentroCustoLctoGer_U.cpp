@@ -35,7 +35,7 @@ fw::DeclaracaoTela MontarDeclaracaoDCCentroCustoLctoGer() {
         .tabelaPropria = false,
         .menus = {{.modulos = ModulosConsultaCentroCusto(),
                    .categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
-                   .caption = "Centro de Custos",
+                   .caption = "Centro de Custo",
                    .ordem = 1,
                    .controlaDireito = false}},
     };

@@ -66,15 +66,13 @@ const fw::DeclaracaoTela kDeclCentroCusto{
     .indices = {{.nome = "Classificação", .campos = "CODIGOEMPRESA;CLASSIFCENTROCUSTO"}},
     .verificaSelecao = "CodigoEmpresa",
     .indicesBanco = {{.nome = "IDX_CENTROCUSTO_CLASSIF", .colunas = {"CODIGOEMPRESA", "CLASSIFCENTROCUSTO"}}},
-    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos",
-               .caption = "Centro de Custos",
-               .ordem = 10}},
+    .menus = {{.categoria = "10 Cadastros\\100 Centro de Custos", .caption = "Centro de Custo", .ordem = 10}},
     .consulta =
         fw::ConsultaTela{
             .classe = "TVornDCCentroCusto",
             .menus = {{.modulos = ModulosConsultaCentroCusto(),
                        .categoria = "01 Cadastros\\07 Centro de Custos\\00 Consultas",
-                       .caption = "Centro de Custos",
+                       .caption = "Centro de Custo",
                        .ordem = 1,
                        .controlaDireito = false}},
             .indices = {{.nome = "Classificação / Descrição", .campos = "CODIGOEMPRESA;DESCRCENTROCUSTO"},

@@ -5,6 +5,7 @@
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/TipoCampo.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnDMDireitoUsuario.h"
 
@@ -22,7 +23,11 @@ nlohmann::json GradeDataSetCloud(fw::TnClientDataSet& ds, const char* caption) {
     auto colunas = nlohmann::json::array();
     for (const auto& f : ds.Fields()) {
         campos.push_back(f.Nome());
-        colunas.push_back({{"nome", f.Nome()}, {"caption", f.DisplayLabel()}, {"visivel", f.Visible()}});
+        nlohmann::json coluna{{"nome", f.Nome()}, {"caption", f.DisplayLabel()}, {"visivel", f.Visible()}};
+        // Amounts show as pt-BR readers write them, at their field's places.
+        if (fw::EhTipoDecimal(f.Tipo()) || f.Tipo() == fw::TipoCampo::Float) coluna["escala"] = f.Escala();
+        if (!f.DisplayFormat().empty()) coluna["formato"] = f.DisplayFormat();
+        colunas.push_back(std::move(coluna));
     }
     auto dados = nlohmann::json::array();
     for (const auto& valores : ds.GetFieldRecordValues()) {

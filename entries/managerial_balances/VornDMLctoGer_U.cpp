@@ -302,7 +302,7 @@ void TVornDMLctoGer::DepoisConfigurar() {
             return;
         AplicarValorMoeda();
     });
-    auto& consulta = Acoes().AddAction("actConsultaPercAutoExecute", "Consulta rateios rateios",
+    auto& consulta = Acoes().AddAction("actConsultaPercAutoExecute", "Consulta Rateios",
                                        [this](fw::TnAction&) { ConsultarPercAuto(); });
     consulta.SetHint("Consulta dos rateios automático para conta contábil");
     consulta.SetAtalho("Ctrl+F6");

@@ -97,7 +97,7 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .reset = ""},
             {.alias = "pRelacionarEstab",
              .caption = "Relacionar Filiais",
-             .hint = "Informe se os valores serão agrupados por CodigoEstab",
+             .hint = "Informe se os valores serão agrupados por estabelecimento",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
              .reset = "0",
@@ -145,15 +145,18 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
              .reset = "0"},
+            // What the run found, for its callers: never typed.
             {.alias = "pUsouValorCotacaoInvalida",
              .caption = "Usou Valor Cotação Inválida",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
+             .visivel = false,
              .salvar = false},
             {.alias = "pImplSaldoMoedaInvalida",
              .caption = "Implantação de Saldo em Moeda Inválida",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
+             .visivel = false,
              .salvar = false},
             {.alias = "pPercentualCotas", .tipo = TipoItemParam::Numero, .reset = "", .visivel = false},
             {.alias = "pCodigoIdioma",
@@ -167,7 +170,7 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .reset = "0",
              .visivel = false},
             {.alias = "pUtilizarLookupNaDescricao",
-             .caption = "Utilizar Lookup Na Descrição",
+             .caption = "Utilizar Consulta na Descrição",
              .hint = "Reduz a utilização de memória; não permite ordenar pela descrição",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0"},
@@ -209,7 +212,10 @@ const fw::DeclaracaoProcesso kDeclaracao{
                 .tipo = fw::TipoCampo::String,
                 .tamanho = 30,
                 .caption = "Classificação"},
-               {.nome = "TIPOCONTA", .tipo = fw::TipoCampo::Smallint, .caption = "Tipo"},
+               {.nome = "TIPOCONTA",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Tipo",
+                .dicionario = "DICTIPOCONTA"},
                {.nome = "DESCRCONTA", .tipo = fw::TipoCampo::String, .tamanho = 50, .caption = "Descrição"},
                {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint, .caption = "Estabelecimento"},
                {.nome = "DATASALDO", .tipo = fw::TipoCampo::Date, .caption = "Data do Saldo"},
@@ -1098,12 +1104,27 @@ void TVornDPGerarSaldoCtbIndividual::LimparParamsINI() {
         Param(alias).SetValue(std::move(valor));
 }
 
+namespace {
+
+// The grid shows balances with D/C instead of a sign, hides the columns the run works with, and shows the
+// establishment only when the amounts are split by it.
+void ArrumarExibicaoDPGerarSaldoCtbIndividual(fw::TnClientDataSet& resultado, bool porEstab) {
+    for (const char* nome : {"SALDOANTERIOR", "MOVIMENTO", "SALDOATUAL"})
+        if (auto* f = resultado.FindField(nome)) f->SetDisplayFormat("#,##0.00D;#,##0.00C");
+    for (const char* nome : {"SEMSALDOMOV", "SINTFILIAL", "TIPOCONTACALC"})
+        if (auto* f = resultado.FindField(nome)) f->SetVisible(false);
+    if (auto* f = resultado.FindField("CODIGOESTAB")) f->SetVisible(porEstab);
+}
+
+} // namespace
+
 void TVornDPGerarSaldoCtbIndividual::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     auto& resultado = Resultado("nClientDataSet");
     resultado.DisableControls();
     try {
         Execucao(*this, resultado).Executar();
+        ArrumarExibicaoDPGerarSaldoCtbIndividual(resultado, Param("pRelacionarEstab").GetAsBool());
     } catch (...) {
         resultado.SetIndexFieldNames("CONTACTB;CODIGOESTAB;DATASALDO");
         resultado.EnableControls();

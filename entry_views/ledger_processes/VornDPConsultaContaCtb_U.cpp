@@ -121,7 +121,7 @@ std::vector<fw::ItemParam> ItensConsultaContaCtb() {
 // The 30 fields of the result. Money is exact (decimal); codes are 64-bit integers.
 std::vector<fw::CampoResultado> CamposConsultaContaCtb() {
     return {
-        {.nome = "ORDENACAOGRID", .tipo = TipoCampo::Largeint, .caption = "ORDENA"},
+        {.nome = "ORDENACAOGRID", .tipo = TipoCampo::Largeint, .caption = "Ordenação"},
         {.nome = "CODIGOEMPRESA", .tipo = TipoCampo::Smallint},
         {.nome = "CODIGOHISTCTBCLOUD", .tipo = TipoCampo::Integer},
         {.nome = "CONTACTB", .tipo = TipoCampo::Largeint},

@@ -70,7 +70,7 @@ const fw::DeclaracaoProcesso kDeclaracaoSaldoPlanoRefer{
              .reset = ""},
             {.alias = "pRelacionarEstab",
              .caption = "Relacionar Filiais",
-             .hint = "Informe se os valores serão agrupados por CodigoEstab",
+             .hint = "Informe se os valores serão agrupados por estabelecimento",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
              .reset = "0",

@@ -1,5 +1,6 @@
 #include "framework/data/ConversaoCampo.h"
 
+#include "framework/base/DataInvalida.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/Excecoes.h"
 
@@ -11,14 +12,21 @@ namespace fw {
 
 namespace {
 
-[[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
-    // A date is quoted as users type it, not in its ISO form.
+// A date is quoted as users type it, not in its ISO form.
+std::string TextoRecusado(const Variant& v) {
     const auto* data = v.Get<Data>();
     const auto* dataHora = v.Get<DataHora>();
-    std::string texto = data       ? data->ToString()
-                        : dataHora ? dataHora->ToString()
-                                   : CortarUTF8(v.AsString(), 60);
-    throw EnField(campo, fmt::format("\"{}\" não é {} válido para o campo {}", texto, oQue, campo));
+    return data ? data->ToString() : dataHora ? dataHora->ToString() : CortarUTF8(v.AsString(), 60);
+}
+
+// The field travels with the refusal, so that its caption, never its column, names it to the user.
+[[noreturn]] void Recusar(const Variant& v, std::string_view oQue, const std::string& campo) {
+    throw EnField(campo, fmt::format("\"{}\" não é {} válido", TextoRecusado(v), oQue));
+}
+
+// "Data inválida: 32/13/2026".
+[[noreturn]] void RecusarData(const Variant& v, const std::string& campo) {
+    throw EnField(campo, MensagemDataInvalida(TextoRecusado(v)));
 }
 
 // The number a value holds; nullopt for a blank text.
@@ -86,10 +94,10 @@ Variant ParaData(const Variant& v, const std::string& campo) {
         std::string s = Trim(*t);
         if (s.empty()) return {};
         auto lida = Data::TryParse(s);
-        if (!lida) Recusar(v, "uma data", campo);
+        if (!lida) RecusarData(v, campo);
         d = *lida;
     } else if (v.Tipo() == TipoValor::Blob || v.Tipo() == TipoValor::Bool) {
-        Recusar(v, "uma data", campo);
+        RecusarData(v, campo);
     } else {
         d = v.AsData();
     }
@@ -103,10 +111,10 @@ Variant ParaDataHora(const Variant& v, const std::string& campo) {
         std::string s = Trim(*t);
         if (s.empty()) return {};
         auto lida = DataHora::TryParse(s);
-        if (!lida) Recusar(v, "uma data e hora", campo);
+        if (!lida) RecusarData(v, campo);
         d = *lida;
     } else if (v.Tipo() == TipoValor::Blob || v.Tipo() == TipoValor::Bool) {
-        Recusar(v, "uma data e hora", campo);
+        RecusarData(v, campo);
     } else {
         d = v.AsDataHora();
     }

@@ -312,6 +312,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
 // Value lists of codes kept in the tables.
 std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
     return {
+        // A chart account's kind, as result grids show it.
+        {"DICTIPOCONTA",
+         {.caption = "Tipo",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores = "Sintética=1;Analítica=2"}},
         // The nature of an opening balance typed on the balance-sheet trees.
         {"NATUREZAIMPLSALDO",
          {.caption = "Natureza",

@@ -2,6 +2,7 @@
 // establishment, period), its global parameters and the main menu, with the actions the main form adds to
 // it itself (marked "doFormulario"), which POST /api/menu/actions/{acao} runs.
 
+#include "framework/base/DataInvalida.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/MenuPrincipal.h"
@@ -132,8 +133,27 @@ RespostaWeb LerSessao(ContextoWeb& ctx) {
 Data LerData(const nlohmann::json& corpo, std::string_view nome) {
     const auto texto = TextoJson(corpo, nome);
     const auto data = Data::TryParse(texto);
-    if (!data || data->IsNull()) throw EWeb(400, fmt::format("Data inválida em \"{}\": {}", nome, texto));
+    if (!data || data->IsNull()) throw EWeb(400, MensagemDataInvalida(texto));
     return *data;
+}
+
+// The establishments of a company the user may see: the selection offers them by name.
+RespostaWeb LerEstabelecimentos(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    const auto empresa = ctx.pedido.ConsultaInteiro("empresa");
+    if (!empresa) throw EWeb(400, "Informe a empresa");
+    const auto permitidas = EmpresasPermitidas(sessao);
+    if (std::ranges::find(permitidas, *empresa) == permitidas.end())
+        throw EWeb(403, fmt::format("Sem acesso à empresa {}", *empresa));
+    auto rs = ExecutarSQLRO(sessao.GetConexao(),
+                            "SELECT CODIGOESTAB, NOMEESTAB FROM ESTAB WHERE CODIGOEMPRESA = :pEmpresa "
+                            "ORDER BY CODIGOESTAB",
+                            {*empresa});
+    auto lista = nlohmann::json::array();
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        lista.push_back({{"codigo", rs->Valor(i, 0).AsInt64()},
+                         {"nome", rs->Valor(i, 1).IsNull() ? "" : Trim(rs->Valor(i, 1).AsString())}});
+    return RespostaWeb::Json({{"estabelecimentos", std::move(lista)}});
 }
 
 // {"empresa", "estab", "inicio", "fim"}, each optional; the company is checked by the server before.
@@ -272,6 +292,7 @@ const RegistrarRota rotaLogin{{"POST", "/api/login", &Login, true}};
 const RegistrarRota rotaLogout{{"POST", "/api/logout", &Logout}};
 const RegistrarRota rotaSessao{{"GET", "/api/session", &LerSessao}};
 const RegistrarRota rotaSelecao{{"PUT", "/api/selection", &AlterarSelecao}};
+const RegistrarRota rotaEstabelecimentos{{"GET", "/api/selection/establishments", &LerEstabelecimentos}};
 const RegistrarRota rotaGlobais{{"GET", "/api/globals", &LerGlobais}};
 const RegistrarRota rotaAlterarGlobais{{"PUT", "/api/globals", &AlterarGlobais}};
 const RegistrarRota rotaMenu{{"GET", "/api/menu", &LerMenu}};

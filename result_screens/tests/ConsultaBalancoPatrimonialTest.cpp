@@ -190,6 +190,24 @@ TEST_F(ConsultaBalancoPatrimonialTest, ContasDoBalancoPorOpcao) {
     }
 }
 
+// The base date starts at the end of the working period (a date or the command line's text); a session
+// without one leaves it to the user.
+TEST_F(ConsultaBalancoPatrimonialTest, DataBaseDoPeriodoDeTrabalho) {
+    const std::pair<fw::Variant, std::string> casos[] = {
+        {fw::Variant(), ""},
+        {fw::Variant(fw::Data(2024, 3, 31)), "31/03/2024"},
+        {fw::Variant(std::string("30/06/2024")), "30/06/2024"},
+    };
+    for (const auto& [fim, base] : casos) {
+        if (fim.IsNull())
+            sessao.Selecao().DeletarParam("DataLctoCtb_MENORIGUAL");
+        else
+            sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fim);
+        dm = fw::CriarDMNovo("TVornDPConsultaBalancoPatrimonial");
+        EXPECT_EQ(dynamic_cast<fw::TnDMPowerParam&>(*dm).Param("pDataBase").GetAsString(), base) << base;
+    }
+}
+
 TEST_F(ConsultaBalancoPatrimonialTest, DescricaoFiltrosEBandas) {
     sessao.GetUsuario().nome = "Ana";
     auto& p = Consultar(

@@ -37,6 +37,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,16 @@ TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {
     ASSERT_TRUE(razao->Execute());
     // Account 41's entries of the period: the cost of 15/02 and the closing entry of 31/03.
     EXPECT_EQ(teste::ChavesDoRazaoAberto("1", "41", Data(2024, 1, 1), Data(2024, 3, 31)), (Textos{"2", "5"}));
+}
+
+// Each column the grid shows has a caption of its own; the row's style only lays the statement out.
+TEST_F(ConsultaDRETest, ColunasVisiveisComLegendasDistintas) {
+    auto& ds = Cds(Consultar(Comparativo({{"pGerarCentroCusto", "1"}})), 1);
+    std::set<std::string> legendas;
+    for (const auto& f : ds.Fields())
+        if (f.Visible())
+            EXPECT_TRUE(legendas.insert(f.DisplayLabel()).second) << f.Nome() << ": " << f.DisplayLabel();
+    EXPECT_FALSE(ds.FieldByName("STYLE").Visible());
 }
 
 TEST_F(ConsultaDRETest, SomenteSinteticasSemContasNemCentrosDeCusto) {

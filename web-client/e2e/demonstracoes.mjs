@@ -29,6 +29,10 @@ async function cabecalhosComLegenda(bloco, verificar, naoPedidas) {
   verificar(textos.length > 0 && textos.every((t) => t !== ''), `no blank header: ${JSON.stringify(cabecalhos)}`);
   verificar(semNomeInterno(textos), `column captions: ${textos}`);
   verificar(!textos.some((t) => /Período de\s+a\s*$/.test(t)), `no period caption without dates: ${textos}`);
+  // Each shown column has a caption of its own; a column that only lays the rows out is not shown.
+  const visiveis = (await bloco.locator('.ag-header-cell:not(.ag-hidden) .ag-header-cell-text').allTextContents()).map((t) => t.trim());
+  verificar(new Set(visiveis).size === visiveis.length, `no two columns with one caption: ${visiveis}`);
+  verificar(!visiveis.includes('Estilo'), `no layout column: ${visiveis}`);
   const mostradas = cabecalhos.map((c) => c.coluna);
   verificar(!naoPedidas.some((c) => mostradas.includes(c)), `columns not asked for stay hidden: ${mostradas}`);
   return textos;

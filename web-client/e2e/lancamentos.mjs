@@ -12,10 +12,11 @@ const CONTA_CREDITO = '9'; // 1.1.1.02.001 Banco do Brasil S.A.
 const VALOR = '1234,56';
 const VALOR_CENTAVOS = 123456n;
 
-// "82.212,40" -> 8221240n: amounts compared in cents, never as floats.
+// "82.212,40" -> 8221240n, a balance's "1.500,00C" -> -150000n: amounts compared in cents, never as floats.
 function centavosDeReais(texto) {
-  const limpo = texto.trim().replace(/\./g, '').replace(',', '.');
-  const negativo = limpo.startsWith('-');
+  const natureza = /[DC]$/.exec(texto.trim())?.[0];
+  const limpo = texto.trim().replace(/[DC]$/, '').replace(/\./g, '').replace(',', '.');
+  const negativo = limpo.startsWith('-') || natureza === 'C';
   const [inteiro, decimais = ''] = limpo.replace('-', '').split('.');
   const valor = BigInt(inteiro) * 100n + BigInt(`${decimais}00`.slice(0, 2));
   return negativo ? -valor : valor;
@@ -54,6 +55,10 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
     verificar(ano > 2000, `the selected period: ${periodo}`);
 
     const antes = await lerSaldo(page);
+    // The balance grid: the account's kind by its caption, balances with D/C, the working columns hidden.
+    verificar(antes.TIPOCONTA === 'Analítica', `the kind: ${antes.TIPOCONTA}`);
+    verificar(/^[\d.]+,\d\d[DC]$/.test(antes.SALDOATUAL), `the balance with its nature: ${antes.SALDOATUAL}`);
+    for (const oculta of ['SEMSALDOMOV', 'SINTFILIAL', 'TIPOCONTACALC', 'CODIGOESTAB']) verificar(!(oculta in antes), `${oculta} hidden: ${Object.keys(antes)}`);
     const saldoAntes = centavosDeReais(antes.SALDOATUAL);
     const debitoAntes = centavosDeReais(antes.DEBITO);
 

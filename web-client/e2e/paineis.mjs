@@ -170,6 +170,13 @@ export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) 
     await dialogo.getByRole('button', { name: 'OK' }).click();
     await dialogo.waitFor({ state: 'detached' });
     await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMImplSaldoCtb"]')?.classList.contains('em-edicao'));
+    // The grid keeps its rows drawn and nothing claims changes were left unsaved; the form waits for typing.
+    const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
+    verificar(!(await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row-loading').count()), 'no row drawn blank');
+    verificar((await linhas.count()) > 0, 'the rows stay drawn');
+    const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
+    verificar(!/altera/i.test(aviso), `the screen line: ${aviso}`);
+    verificar(!(await page.getByRole('dialog').count()), 'no dialog about unsaved changes');
     await page.screenshot({ path: path.join(fotos, 'pesquisa-pelo-nome.png') });
     await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
   });

@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
+import { registrarTestesDiaADia } from './dia-a-dia.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
 import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
@@ -440,6 +441,7 @@ registrarTesteValores({
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesDiaADia({ teste: testeIndependente, verificar, url, senha, abrirPeloMenu });
 registrarTestesTotais({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTestesLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesLancamentoTeclado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

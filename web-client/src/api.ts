@@ -137,7 +137,15 @@ export interface DefinicaoCampo {
   layout?: LayoutCampo | null;
 }
 export interface ConteudoTela {
-  grids?: { Caption: string; campos: string[]; colunas?: { nome: string; caption: string; visivel: boolean }[]; linhas: Linha[] }[];
+  // An amount column carries its places (`escala`) and may carry a display format.
+  grids?: { Caption: string; campos: string[]; colunas?: ColunaConteudo[]; linhas: Linha[] }[];
+}
+export interface ColunaConteudo {
+  nome: string;
+  caption: string;
+  visivel: boolean;
+  escala?: number;
+  formato?: string;
 }
 export interface LayoutCampo {
   grupoLinha?: string;
@@ -426,6 +434,8 @@ export const api = {
   sessao: () => chamar<EstadoSessao>('GET', '/api/session'),
   logout: () => chamar<unknown>('POST', '/api/logout', {}),
   selecao: (s: Partial<Selecao>) => chamar<EstadoSessao>('PUT', '/api/selection', s),
+  estabelecimentos: (empresa: number) =>
+    chamar<{ estabelecimentos: { codigo: number; nome: string }[] }>('GET', `/api/selection/establishments${consulta({ empresa: String(empresa) })}`),
   menu: () => chamar<RespostaMenu>('GET', '/api/menu'),
   acaoMenu: (nome: string) => chamar<{ executada: boolean; abrir?: PedidoAbertura[] }>('POST', `/api/menu/actions/${q(nome)}`, {}),
 

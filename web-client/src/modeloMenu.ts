@@ -13,18 +13,27 @@ function normalizarAtalho(atalho: string): string {
   return [...['ctrl', 'shift', 'alt'].filter((m) => partes.includes(m)), tecla].join('+');
 }
 
-// Print, reload, close, new tab or window, the address bar, full screen: these keys stay the browser's.
+// Print, reload, close, new tab or window, private window, reopening a closed tab, the address bar, full
+// screen: these keys stay the browser's.
 const ATALHOS_DO_NAVEGADOR = new Set(
-  ['Ctrl+P', 'Ctrl+R', 'Ctrl+Shift+R', 'F5', 'Ctrl+F5', 'F6', 'Ctrl+W', 'Ctrl+T', 'Ctrl+N', 'Ctrl+L', 'Ctrl+Shift+T', 'Ctrl+Shift+N', 'Ctrl+Tab', 'F11', 'F12'].map(normalizarAtalho),
+  ['Ctrl+P', 'Ctrl+R', 'Ctrl+Shift+R', 'F5', 'Ctrl+F5', 'F6', 'Ctrl+W', 'Ctrl+Shift+W', 'Ctrl+T', 'Ctrl+N', 'Ctrl+L', 'Ctrl+Shift+T', 'Ctrl+Shift+N', 'Ctrl+Shift+P', 'Ctrl+Shift+Q', 'Ctrl+Tab', 'F11', 'F12'].map(normalizarAtalho),
 );
 
 export const atalhoDoNavegador = (atalho: string) => ATALHOS_DO_NAVEGADOR.has(normalizarAtalho(atalho));
+
+// The key an action answers in the browser: its own, or for a key the browser keeps the same letter with
+// Alt+Shift instead ("Ctrl+Shift+T" -> "Alt+Shift+T"), which no browser takes. A reserved function key has none.
+export function atalhoNoNavegador(atalho: string): string {
+  if (!atalho || !atalhoDoNavegador(atalho)) return atalho;
+  const tecla = normalizarAtalho(atalho).split('+').pop() ?? '';
+  return /^[a-z0-9]$/.test(tecla) ? `Alt+Shift+${tecla.toUpperCase()}` : '';
+}
 
 function itemDaAcao(acao: AcaoMenu): ItemMenu {
   return {
     caption: acao.caption,
     acao: acao.nome,
-    atalho: acao.atalho && !atalhoDoNavegador(acao.atalho) ? acao.atalho : undefined,
+    atalho: atalhoNoNavegador(acao.atalho) || undefined,
     separadorAntes: acao.separador,
     filhos: acao.acoes.length ? acao.acoes.map(itemDaAcao) : undefined,
   };
@@ -80,9 +89,9 @@ export function acoesDoMenu(menu: NoMenu): Map<string, AcaoMenu> {
   return mapa;
 }
 
-// "Ctrl+Shift+F5" against a key event; never a key the browser keeps.
-export function atalhoConfere(atalho: string, ev: KeyboardEvent): boolean {
-  if (atalhoDoNavegador(atalho)) return false;
+// "Ctrl+Shift+F5" against a key event; a key the browser keeps is answered by its replacement.
+export function atalhoConfere(atalhoProprio: string, ev: KeyboardEvent): boolean {
+  const atalho = atalhoNoNavegador(atalhoProprio);
   const partes = atalho.split('+').map((p) => p.trim().toLowerCase());
   const tecla = partes.pop();
   if (!tecla) return false;

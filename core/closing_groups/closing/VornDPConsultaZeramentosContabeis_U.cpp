@@ -26,7 +26,7 @@ const fw::DeclaracaoProcesso kDeclDPConsultaZeramentosContabeis{
                .tipo = fw::TipoItemParam::Inclusao,
                .dicionario = "CODIGOESTAB"},
               {.alias = "pDataInicial",
-               .caption = "Data Incial",
+               .caption = "Data Inicial",
                .tipo = fw::TipoItemParam::Data,
                .dicionario = "DICDATA",
                .requerido = true},

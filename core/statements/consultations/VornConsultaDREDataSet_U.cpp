@@ -59,7 +59,7 @@ void TVornConsultaDREDataSet::CriarFields(fw::TnClientDataSet& ds) {
 
 void TVornConsultaDREDataSet::SetarDefinicaoFields(fw::TnClientDataSet& ds) {
     const std::array<std::pair<const char*, std::string>, 13> rotulos{{
-        {"TIPOCLASSIFDRE", "S/A"},
+        {"TIPOCLASSIFDRE", "Tipo Classificação"},
         {"TIPOCLASSIFDREAS", "S/A"},
         {"CLASSIFCONTADRE", "Classificação Conta"},
         {"CONTADRE", "Conta"},
@@ -68,7 +68,7 @@ void TVornConsultaDREDataSet::SetarDefinicaoFields(fw::TnClientDataSet& ds) {
         {"SALDOANTERIOR", CaptionPeriodoConsultaDREDataSet(FParam.DataInicialPeriodoAnterior,
                                                            FParam.DataFinalPeriodoAnterior)},
         {"CODIGOCENTROCUSTO", "Centro de Custo"},
-        {"DESCRCENTROCUSTO", "Descrição"},
+        {"DESCRCENTROCUSTO", "Descrição Centro de Custo"},
         {"STYLE", "Estilo"},
         {"NIVEL", "Nível Conta"},
         {"NIVELCONTASUPERIOR", "Nível Superior"},
@@ -78,7 +78,8 @@ void TVornConsultaDREDataSet::SetarDefinicaoFields(fw::TnClientDataSet& ds) {
         if (auto* f = ds.FindField(nome)) f->SetDisplayLabel(rotulo);
     for (const char* nome : {"CODIGOEMPRESA", "CODIGODRE", "CLASSIFCONTA", "TIPOCONTADRE"})
         if (auto* f = ds.FindField(nome)) f->SetVisible(false);
-    if (auto* f = ds.FindField("STYLE")) f->SetVisible(!fw::EhCloud());
+    // The row's style only lays the statement out.
+    if (auto* f = ds.FindField("STYLE")) f->SetVisible(false);
     for (const char* nome : {"SALDOATUAL", "SALDOANTERIOR"})
         if (auto* f = ds.FindField(nome)) f->SetDisplayFormat(kFormatoValorConsultaDREDataSet);
 }

@@ -134,6 +134,12 @@ void TVornDPConsultaBalancoPatrimonial::DepoisConfigurar() {
     // have no entries of their own.
     AdicionarAcaoConsultarRazao(*this, Resultado(kResultadoDPConsultaBalancoPatrimonial), "Filtros",
                                 "Filtros", "condIGUAL(TipoConta;A)");
+    // The base date starts at the end of the working period, as the income statement's dates start at it.
+    auto& base = Param("pDataBase");
+    const auto fim = GetSessao().Selecao().GetParam("DataLctoCtb_MENORIGUAL");
+    if (!base.Vazio() || fim.IsNull()) return;
+    const auto* data = fim.Get<fw::Data>();
+    base.SetValue(data ? data->ToString() : fim.AsString());
 }
 
 void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {

@@ -46,7 +46,7 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDMPL{
               fw::ItemDataCondicionalConsulta("pDataFinalAnt", "Data Final Período Anterior"),
               {.alias = "pCodigoMoeda", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOMOEDA"},
               {.alias = "pEhRelatorio",
-               .caption = "EhRelatorio",
+               .caption = "Relatório",
                .dicionario = "DICSIMNAO",
                .padrao = "0",
                .visivel = false}},

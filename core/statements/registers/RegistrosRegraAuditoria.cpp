@@ -13,8 +13,8 @@ using fw::TnFieldDefinicao;
 using fw::Variant;
 
 constexpr const char* kCategoriaRegras = "10 Cadastros\\80 Auditoria";
-constexpr const char* kCategoriaSeqRegras = "01 Cadastros\\05 -Auditoria";
-constexpr const char* kCategoriaDCRegras = "01 Cadastros\\05 -Auditoria\\00 Consultas";
+constexpr const char* kCategoriaSeqRegras = "01 Cadastros\\05 Auditoria";
+constexpr const char* kCategoriaDCRegras = "01 Cadastros\\05 Auditoria\\00 Consultas";
 
 TnFieldDefinicao CodigoRegra(bool automatico) {
     return {.caption = "Regra",

@@ -15,6 +15,7 @@
 #include "entries/managerial_balances/VornDPGerarSaldoCtbIndividual_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/data/Dicionario.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
@@ -382,6 +383,35 @@ TEST_F(GerarSaldoCtbIndividualTest, FiliaisComLinhaDaFilialZeroESinteticaDeFilia
                                    {{"pContaCtb", "10"}, {"pRelacionarEstab", "1"}, {"pCodigoEstab", "2"}}))),
               (Textos{"10/0/31/03/2024: 500,00 7,00 0,00 7,00 507,00",
                       "10/2/31/03/2024: 500,00 7,00 0,00 7,00 507,00"}));
+}
+
+// The grid shows balances with D/C instead of a sign, the account's kind by its caption, and not the run's
+// working columns; the establishment only when the balances are split by it.
+TEST_F(GerarSaldoCtbIndividualTest, GradeComNaturezaTipoPorLegendaESemColunasDeTrabalho) {
+    SaldosBasicos();
+    for (const bool porEstab : {false, true}) {
+        SCOPED_TRACE(porEstab);
+        auto& p = Gerar(Periodo("01/03/2024", "31/03/2024",
+                                {{"pContaCtb", "10"}, {"pRelacionarEstab", porEstab ? "1" : "0"}}));
+        auto& cds = p.Componente<fw::TnClientDataSet>("nClientDataSet");
+        for (const char* nome : {"SALDOANTERIOR", "MOVIMENTO", "SALDOATUAL"})
+            EXPECT_EQ(cds.FieldByName(nome).DisplayFormat(), "#,##0.00D;#,##0.00C") << nome;
+        for (const char* nome : {"SEMSALDOMOV", "SINTFILIAL", "TIPOCONTACALC"})
+            EXPECT_FALSE(cds.FieldByName(nome).Visible()) << nome;
+        EXPECT_EQ(cds.FieldByName("CODIGOESTAB").Visible(), porEstab);
+        cds.First();
+        EXPECT_EQ(cds.FieldByName("SALDOATUAL").DisplayText(), "1.277,00D");
+    }
+    const auto& campos = fw::CriarDMComo<fw::TnDMPowerParam>(kClasseGerarSaldoCtbIndividual, nullptr, "Tipo")
+                             .Declaracao()
+                             .resultados.front()
+                             .campos;
+    const auto tipo =
+        std::find_if(campos.begin(), campos.end(), [](const auto& c) { return c.nome == "TIPOCONTA"; });
+    ASSERT_NE(tipo, campos.end());
+    const auto lista = fw::GetDefinicao(tipo->dicionario).Valores();
+    EXPECT_EQ(lista,
+              (std::vector<std::pair<std::string, std::string>>{{"Sintética", "1"}, {"Analítica", "2"}}));
 }
 
 TEST_F(GerarSaldoCtbIndividualTest, AgrupamentoMensalEDiario) {

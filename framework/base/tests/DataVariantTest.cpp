@@ -1,4 +1,5 @@
 #include "framework/base/Data.h"
+#include "framework/base/DataInvalida.h"
 #include "framework/base/Variant.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,24 @@ TEST(Variant, NuloEhDiferenteDeTextoVazio) {
     EXPECT_FALSE(Variant("2") == Variant(2));
     EXPECT_EQ(LimparNull(Variant(), 0).AsInt64(), 0);
     EXPECT_EQ(LimparNull(Variant(5), 0).AsInt64(), 5);
+}
+
+TEST(DataInvalida, ContaADataComoOUsuarioAEscreve) {
+    struct Caso {
+        std::string texto;
+        std::string mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"2026-13-32", "Data inválida: 32/13/2026"},
+        {" 2026-02-31 ", "Data inválida: 31/02/2026"},
+        {"2026-02-31 10:30", "Data inválida: 31/02/2026 10:30"},
+        {"32/13/2026", "Data inválida: 32/13/2026"},
+        {"ontem", "Data inválida: ontem"},
+        {"2026-1-5", "Data inválida: 2026-1-5"},
+        {std::string(50, 'x'), "Data inválida: " + std::string(40, 'x')},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(MensagemDataInvalida(c.texto), c.mensagem) << c.texto;
 }
 
 } // namespace

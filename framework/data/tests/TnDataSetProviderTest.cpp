@@ -796,5 +796,27 @@ TEST(DatasNasMensagensTest, ValorRecusadoPeloCampo) {
     }
 }
 
+// A refused date names no column and no ISO date: the field travels with it, its caption names it.
+TEST(ConversaoCampo, DataRecusadaComoOUsuarioEscreve) {
+    const std::pair<Variant, const char*> casos[] = {
+        {Variant(std::string("2026-13-32")), "Data inválida: 32/13/2026"},
+        {Variant(std::string("31/02/2026")), "Data inválida: 31/02/2026"},
+        {Variant(std::string("ontem")), "Data inválida: ontem"},
+    };
+    for (const auto& [valor, mensagem] : casos) {
+        for (const auto tipo : {TipoCampo::Date, TipoCampo::DateTime}) {
+            try {
+                ConverterParaCampo(valor, tipo, -1, "DATALCTOCTB");
+                ADD_FAILURE() << valor.AsString() << " should be refused";
+            } catch (const EnField& e) {
+                EXPECT_EQ(e.Campo(), "DATALCTOCTB");
+                EXPECT_EQ(std::string(e.what()), mensagem);
+            }
+        }
+    }
+    EXPECT_EQ(ConverterParaCampo(Variant(std::string("31/12/26")), TipoCampo::Date, -1, "D").AsData(),
+              Data(2026, 12, 31));
+}
+
 } // namespace
 } // namespace fw

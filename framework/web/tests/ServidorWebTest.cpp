@@ -176,6 +176,10 @@ TEST_F(ServidorWebTest, SelecaoEGlobaisDaSessao) {
     EXPECT_EQ(r.json["selecao"]["inicio"], "2026-03-01");
     EXPECT_EQ(r.json["selecao"]["fim"], "2026-03-31");
     EXPECT_EQ(cliente.Put("/api/selection", {{"estab", 999}}).status, 422);
+    // A date that does not exist is told as the user writes dates, with no member name.
+    r = cliente.Put("/api/selection", {{"inicio", "2026-02-31"}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json["message"], "Data inválida: 31/02/2026");
 
     r = cliente.Put("/api/globals", {{"FiltroLcto", " "}});
     ASSERT_EQ(r.status, 200) << r.corpo;
@@ -184,6 +188,22 @@ TEST_F(ServidorWebTest, SelecaoEGlobaisDaSessao) {
     // Another user's session has its own.
     ClienteWeb outro = servidor_.ClienteAdministrador();
     EXPECT_FALSE(outro.Get("/api/globals").json.contains("FiltroLcto"));
+}
+
+// The selection offers a company's establishments by code and name; only of a company the user sees.
+TEST_F(ServidorWebTest, EstabelecimentosDaEmpresaParaASelecao) {
+    ClienteWeb cliente(servidor_.Porta());
+    ASSERT_EQ(cliente.Login("contador", servidor_.SenhaContador()).status, 200);
+    const auto r = cliente.Get("/api/selection/establishments?empresa=1");
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto& lista = r.json["estabelecimentos"];
+    ASSERT_FALSE(lista.empty()) << r.corpo;
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        EXPECT_FALSE(lista[i]["nome"].get<std::string>().empty()) << lista[i];
+        if (i > 0) EXPECT_LT(lista[i - 1]["codigo"].get<int>(), lista[i]["codigo"].get<int>());
+    }
+    EXPECT_EQ(cliente.Get("/api/selection/establishments?empresa=3").status, 403);
+    EXPECT_EQ(cliente.Get("/api/selection/establishments").status, 400);
 }
 
 TEST_F(ServidorWebTest, MenuSoComAcoesPermitidas) {

@@ -55,7 +55,8 @@ export class BarraMenu {
 
   // Alt+letter: the top menu whose accelerator is that letter.
   tratarAlt(ev: KeyboardEvent): boolean {
-    if (!ev.altKey || ev.ctrlKey || ev.metaKey || ev.key.length !== 1) return false;
+    // Alt+Shift+letter is an action's key (one moved off a key the browser keeps), not a menu's.
+    if (!ev.altKey || ev.ctrlKey || ev.metaKey || ev.shiftKey || ev.key.length !== 1) return false;
     const letra = ev.key.toLowerCase();
     const i = this.menus.findIndex((m) => lerAcelerador(m.caption).tecla === letra);
     if (i < 0) return false;

@@ -3,6 +3,7 @@
 
 import { api, type DefinicaoCampo, type EstadoCampo, type Valor } from '../api';
 import { h, novoId } from '../dom';
+import { lerData, lerDataHora } from './datas';
 
 const NUMERICOS = new Set(['Smallint', 'Integer', 'Largeint', 'Float', 'Currency', 'BCD', 'FMTBcd']);
 const INTEIROS = new Set(['Smallint', 'Integer', 'Largeint']);
@@ -176,7 +177,7 @@ export class EditorCampo {
       if (this.def.layout?.consulta && lerNumero(e.value, this.escala()).erro) return e.value.trim();
       return lerNumero(e.value, this.escala()).numero;
     }
-    if (e.classList.contains('data') || e.classList.contains('data-hora')) return e.value.trim() ? brParaIso(e.value.trim()) : null;
+    if (this.ehCampoData()) return this.lerDataDigitada().iso;
     if (this.def.maiusculas) return e.value.toUpperCase();
     return e.value === '' ? null : e.value;
   }
@@ -185,15 +186,26 @@ export class EditorCampo {
     return INTEIROS.has(this.def.tipo) ? 0 : this.def.escala > 0 ? this.def.escala : 18;
   }
 
+  private ehCampoData(): boolean {
+    return this.entrada.classList.contains('data') || this.entrada.classList.contains('data-hora');
+  }
+
+  private lerDataDigitada() {
+    return this.entrada.classList.contains('data') ? lerData(this.entrada.value) : lerDataHora(this.entrada.value);
+  }
+
   // Why what the user typed cannot be sent; '' when it can.
   recusa(): string {
+    if (this.ehCampoData()) return this.lerDataDigitada().erro ?? '';
     if (!this.entrada.classList.contains('numero') || this.def.layout?.consulta) return '';
     return lerNumero(this.entrada.value, this.escala()).erro ?? '';
   }
 
-  // A number shows as pt-BR readers write it ("1500.50" -> "1.500,50") once it is accepted.
+  // A number shows as pt-BR readers write it ("1500.50" -> "1.500,50"), a date as "31/12/2026", once accepted.
   normalizar(): void {
-    if (this.entrada.classList.contains('numero') && !this.recusa()) this.definir(this.valor());
+    if (this.recusa()) return;
+    if (this.ehCampoData()) this.entrada.value = this.lerDataDigitada().texto;
+    else if (this.entrada.classList.contains('numero')) this.definir(this.valor());
   }
 
   // `chaveFixa`: a key field of a row being edited, which never changes.

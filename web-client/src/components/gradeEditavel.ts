@@ -8,7 +8,8 @@ import { h } from '../dom';
 import { arvoreMensagens } from './arvoreMensagens';
 import { mensagemDeErro } from './dialogo';
 import { dialogoConsulta } from './dialogoConsulta';
-import { brParaIso, isoParaBr, lerNumero } from './editorCampo';
+import { lerData } from './datas';
+import { isoParaBr, lerNumero } from './editorCampo';
 import { formatarComFormato } from './formatoNumero';
 import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from './grade';
@@ -37,7 +38,7 @@ function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Val
   // A number the client cannot read goes as typed: the server refuses it on its field.
   if (campo.tipo === 'numero') return lerNumero(t, escala ?? 6).numero ?? t;
   if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
-  if (campo.tipo === 'data') return brParaIso(t);
+  if (campo.tipo === 'data') return lerData(t).iso ?? t;
   return t;
 }
 
@@ -181,7 +182,7 @@ export class GradeEditavel {
     if (linha.estilo === 0) linha.estilo = 1;
     if (linha.erroCampo?.toUpperCase() === campo.nome.toUpperCase()) linha.erroCampo = undefined;
     // An amount that cannot be read stays as typed, told at once; the save refuses it too.
-    const recusa = campo.tipo === 'numero' && texto.trim() !== '' ? lerNumero(texto, escala ?? 6).erro : undefined;
+    const recusa = texto.trim() === '' ? undefined : campo.tipo === 'numero' ? lerNumero(texto, escala ?? 6).erro : campo.tipo === 'data' ? lerData(texto).erro : undefined;
     if (recusa) {
       linha.erroCampo = campo.nome;
       this.erroEl.textContent = `Linha ${this.linhas.indexOf(linha) + 1} (${campo.caption || campo.nome}): ${recusa}`;

@@ -7,22 +7,32 @@ import { mensagemDeErro, mostrarErro } from '../components/dialogo';
 import { h } from '../dom';
 import { acoesDoMenu, atalhoConfere, montarMenus } from '../modeloMenu';
 import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbertura';
+import { abasGuardadas, escreverEndereco, guardarAbas, lerEndereco, type EnderecoVista, type FiltroGrade } from '../components/enderecoVista';
 import { abrirPedidos } from './abertura';
 import { abrirAssistente, EVENTO_FECHAR_VISTA } from './assistente';
 import { dialogoSelecao } from './selecao';
 import { abrirProcesso } from './processo';
-import { abrirTela } from './tela';
+import { abrirTela, EVENTO_FILTRO_TELA } from './tela';
 
 export interface Vista {
   el: HTMLElement;
   titulo: string;
   fechar(): Promise<boolean>;
+  // The filter the view's rows are under, as its own line tells it; absent or '' for none.
+  textoFiltro?(): string;
+  // The grid filter its address keeps, and setting it again.
+  filtroGrade?(): FiltroGrade;
+  aplicarFiltro?(filtro: FiltroGrade): void;
 }
+
+const SEM_FILTRO = 'Não há filtros ativos';
 
 interface Aba {
   chave: string;
   vista: Vista;
   botao: HTMLButtonElement;
+  // The menu action that opened it: what its address reopens. Views an action asked for have none.
+  acao?: string;
 }
 
 const formatarData = (iso: string | null) => (iso ? iso.split('-').reverse().join('/') : '');
@@ -39,6 +49,8 @@ export class JanelaPrincipal {
   private readonly status = h('footer', { class: 'barra-status', role: 'status' });
   private abas: Aba[] = [];
   private ativa: Aba | null = null;
+  // The status bar's texts as the server gave them: the filter panel adds the active view's filter.
+  private textosStatus: string[] = [];
 
   constructor(
     raiz: HTMLElement,
@@ -52,6 +64,11 @@ export class JanelaPrincipal {
     document.addEventListener('keydown', this.teclaGlobal);
     document.addEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     this.conteudo.addEventListener('registro-gravado', () => void this.recarregarMenu().catch(() => {}));
+    this.conteudo.addEventListener(EVENTO_FILTRO_TELA, () => {
+      this.desenharStatus();
+      this.atualizarEndereco();
+    });
+    window.addEventListener('hashchange', this.abrirEndereco);
     // A process that ran or whose own action ran may have changed the working period or the entry filter.
     this.conteudo.addEventListener('estado-alterado', () => void this.recarregarMenu().catch(() => {}));
     // A view that ended its work (a wizard concluded) closes its tab.
@@ -62,10 +79,57 @@ export class JanelaPrincipal {
   }
 
   async iniciar(): Promise<void> {
+    // Read before anything opens or closes, which rewrites both.
+    const pedido = lerEndereco(location.hash);
+    const recarga = (performance.getEntriesByType('navigation')[0] as PerformanceNavigationTiming | undefined)?.type === 'reload';
+    const guardadas = recarga ? abasGuardadas() : [];
     this.desenharCabecalho();
     await this.recarregarMenu();
     this.mostrarVazio();
     this.areaMenu.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
+    await this.restaurarAbas(pedido, guardadas);
+  }
+
+  // After a reload the screens open before come back; an address names a screen to show, with its company,
+  // period and filter. A new visit starts with no screen open.
+  private async restaurarAbas(pedido: EnderecoVista | null, guardadas: EnderecoVista[]): Promise<void> {
+    if (pedido) await this.selecionarDoEndereco(pedido);
+    for (const aba of guardadas) if (aba.acao.toLowerCase() !== pedido?.acao.toLowerCase()) await this.abrirAcao(aba.acao, aba.filtro);
+    if (pedido) await this.abrirAcao(pedido.acao, pedido.filtro);
+    this.atualizarEndereco();
+  }
+
+  private abrirEndereco = () => {
+    const pedido = lerEndereco(location.hash);
+    if (pedido) void this.selecionarDoEndereco(pedido).then(() => this.abrirAcao(pedido.acao, pedido.filtro));
+  };
+
+  private async selecionarDoEndereco(pedido: EnderecoVista): Promise<void> {
+    const s = this.sessao.selecao;
+    const mudanca: Record<string, unknown> = {};
+    if (pedido.empresa && pedido.empresa !== s.empresa) mudanca.empresa = pedido.empresa;
+    if (pedido.inicio && pedido.inicio !== s.inicio) mudanca.inicio = pedido.inicio;
+    if (pedido.fim && pedido.fim !== s.fim) mudanca.fim = pedido.fim;
+    if (!Object.keys(mudanca).length) return;
+    try {
+      this.sessao = await api.selecao(mudanca);
+    } catch (e) {
+      await mostrarErro(mensagemDeErro(e));
+      return;
+    }
+    this.desenharCabecalho();
+    await this.recarregarMenu();
+  }
+
+  // The address bar names the screen shown; the open screens are kept for a reload.
+  private atualizarEndereco(): void {
+    guardarAbas(this.abas.flatMap((a) => (a.acao ? [{ acao: a.acao, filtro: a.vista.filtroGrade?.() }] : [])));
+    const aba = this.ativa;
+    const s = this.sessao.selecao;
+    const endereco = aba?.acao
+      ? escreverEndereco({ acao: aba.acao, empresa: s.empresa ?? undefined, inicio: s.inicio ?? undefined, fim: s.fim ?? undefined, filtro: aba.vista.filtroGrade?.() })
+      : '';
+    if (endereco !== location.hash) history.replaceState(null, '', endereco || `${location.pathname}${location.search}`);
   }
 
   private teclaGlobal = (ev: KeyboardEvent) => {
@@ -109,7 +173,19 @@ export class JanelaPrincipal {
     this.barra = new BarraMenu(montarMenus(resposta.menu, form), (acao) => void this.abrirAcao(acao));
     this.areaMenu.replaceChildren(this.barra.el);
     this.desenharToolbar(form?.toolbar ?? []);
-    this.status.replaceChildren(...(form?.status ?? []).map((t, i) => h('span', { class: `painel-status p${i}` }, t)));
+    this.textosStatus = form?.status ?? [];
+    this.desenharStatus();
+  }
+
+  // The entry filter's panel (the server's "Filtro: ..." or "Não há filtros ativos") also tells the filter of
+  // the screen shown, in the words of the screen's own line: the two never disagree.
+  private desenharStatus(): void {
+    const daVista = this.ativa?.vista.textoFiltro?.() ?? '';
+    const textos = this.textosStatus.map((t) => {
+      if (!daVista || (t !== SEM_FILTRO && !t.startsWith('Filtro:'))) return t;
+      return t === SEM_FILTRO ? daVista : `${t} · ${daVista}`;
+    });
+    this.status.replaceChildren(...textos.map((t, i) => h('span', { class: `painel-status p${i}`, title: t }, t)));
   }
 
   private desenharToolbar(botoes: NonNullable<RespostaMenu['formulario']>['toolbar']): void {
@@ -142,6 +218,7 @@ export class JanelaPrincipal {
     this.sessao = nova;
     this.desenharCabecalho();
     await this.recarregarMenu();
+    this.atualizarEndereco();
   }
 
   private async sair(): Promise<void> {
@@ -153,15 +230,21 @@ export class JanelaPrincipal {
     }
     document.removeEventListener('keydown', this.teclaGlobal);
     document.removeEventListener(EVENTO_ABERTURA, this.abrirPedidos);
+    window.removeEventListener('hashchange', this.abrirEndereco);
+    this.atualizarEndereco();
     this.aoSair();
   }
 
   // Opens the screen or process of a menu action; a second choice of the same action shows its tab.
-  async abrirAcao(nome: string): Promise<void> {
+  async abrirAcao(nome: string, filtro?: FiltroGrade): Promise<void> {
     this.barra?.fechar();
     const chave = nome.toLowerCase();
     const existente = this.abas.find((a) => a.chave === chave);
-    if (existente) return this.ativar(existente);
+    if (existente) {
+      this.ativar(existente);
+      if (filtro) existente.vista.aplicarFiltro?.(filtro);
+      return;
+    }
     const acao = this.acoes.get(chave);
     const caption = acao?.caption ?? nome;
     // An action that needs a selected company asks for the selection first.
@@ -186,7 +269,8 @@ export class JanelaPrincipal {
     for (const abrir of tentativas) {
       try {
         const vista = await abrir(nome, caption);
-        this.adicionarAba(chave, vista);
+        if (filtro) vista.aplicarFiltro?.(filtro);
+        this.adicionarAba(chave, vista, acao?.nome ?? nome);
         return;
       } catch (e) {
         ultimoErro = e;
@@ -203,10 +287,10 @@ export class JanelaPrincipal {
     void abrirPedidos(abrir, aoFechar, (chave, vista) => this.adicionarAba(chave, vista));
   };
 
-  private adicionarAba(chave: string, vista: Vista): void {
+  private adicionarAba(chave: string, vista: Vista, acao?: string): void {
     const botao = h('button', { type: 'button', role: 'tab', class: 'aba', 'aria-selected': 'false' }, vista.titulo);
     const fechar = h('button', { type: 'button', class: 'fechar-aba', 'aria-label': `Fechar ${vista.titulo}`, title: 'Fechar' }, '×');
-    const aba: Aba = { chave, vista, botao };
+    const aba: Aba = { chave, vista, botao, acao };
     botao.addEventListener('click', () => this.ativar(aba));
     botao.addEventListener('keydown', (ev) => {
       if (ev.key !== 'ArrowLeft' && ev.key !== 'ArrowRight') return;
@@ -231,6 +315,8 @@ export class JanelaPrincipal {
     }
     this.conteudo.replaceChildren(aba.vista.el);
     aba.vista.el.querySelector<HTMLElement>('[data-foco-inicial]')?.focus();
+    this.desenharStatus();
+    this.atualizarEndereco();
   }
 
   private async fecharAba(aba: Aba): Promise<boolean> {
@@ -242,11 +328,14 @@ export class JanelaPrincipal {
       if (proxima) this.ativar(proxima);
       else this.mostrarVazio();
     }
+    this.atualizarEndereco();
     return true;
   }
 
   private mostrarVazio(): void {
     this.ativa = null;
+    this.desenharStatus();
+    this.atualizarEndereco();
     this.conteudo.replaceChildren(
       h('div', { class: 'vazio-trabalho' }, h('p', {}, 'Escolha uma opção no menu (Alt + letra sublinhada abre o menu).')),
     );

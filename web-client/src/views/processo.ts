@@ -8,6 +8,7 @@ import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, 
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
+import { lerData } from '../components/datas';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
@@ -90,8 +91,14 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
     }
     case 'data': {
       const e = h('input', { ...comum, type: 'text', value: item.valor, inputmode: 'numeric', placeholder: 'dd/mm/aaaa', maxlength: '10', class: 'data' });
+      // "31122026" and "31/12/26" show as 31/12/2026; a date that does not exist is told under the item.
+      e.addEventListener('change', () => {
+        const data = lerData(e.value);
+        if (!data.erro) e.value = data.texto;
+        erro.textContent = data.erro ?? '';
+      });
       foco = e;
-      ler = () => e.value;
+      ler = () => lerData(e.value).erro ? e.value : lerData(e.value).texto;
       controle = e;
       break;
     }
@@ -585,6 +592,9 @@ export class VistaProcesso implements Vista {
           // A number with a display format is formatted from its exact text, with the row's nature.
           valueFormatter: (p) => {
             const bruto = p.data?.[c.nome] ?? null;
+            // A coded column shows its values' captions ("Analítica" for 2).
+            const opcao = bruto === null ? undefined : c.opcoes?.find((o) => o.valor === String(bruto));
+            if (opcao) return opcao.caption;
             if (c.formato && NUMERICOS_RESULTADO.has(c.tipo) && (typeof bruto === 'string' || typeof bruto === 'number'))
               return formatarComFormato(bruto, c.formato, c.campoNatureza ? ehNaturezaCredito(p.data?.[c.campoNatureza]) : false);
             return formatarCelula(p.value ?? null, c.tipo);

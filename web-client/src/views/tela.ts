@@ -15,11 +15,14 @@ import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
 import { enterAvanca } from '../components/teclado';
 import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
+import type { FiltroGrade } from '../components/enderecoVista';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
 const TAMANHO_PAGINA = 100;
+// A screen's grid filter changed: the main window's status bar follows.
+export const EVENTO_FILTRO_TELA = 'filtro-tela';
 const OPERACOES_DATASET: Record<string, string> = {
   actdatasetinsert: 'incluir',
   actdatasetedit: 'alterar',
@@ -182,6 +185,21 @@ export class VistaTela implements Vista {
   private marcarLida!: () => void;
   readonly lida: Promise<void> = new Promise((r) => (this.marcarLida = r));
 
+  // "Filtro ativo: Descrição contém "caixa"": the grid's filter as the screen line and the status bar tell it.
+  textoFiltro(): string {
+    const filtro = descreverFiltro(this.grade.getFilterModel() ?? {}, this.def.camposDefinicao);
+    return filtro ? `Filtro ativo: ${filtro}` : '';
+  }
+
+  // The grid's filter, kept in the screen's address, and set again from it.
+  filtroGrade(): FiltroGrade {
+    return (this.grade.getFilterModel() ?? {}) as FiltroGrade;
+  }
+
+  aplicarFiltro(filtro: FiltroGrade): void {
+    this.grade.setFilterModel(filtro);
+  }
+
   temEdicao(): boolean {
     return this.editando() || this.detalhes.some((d) => d.vista?.temEdicao());
   }
@@ -213,9 +231,10 @@ export class VistaTela implements Vista {
       onFilterChanged: () => {
         this.linhasArvore = null;
         this.soltarLinha();
-        const filtro = descreverFiltro(this.grade.getFilterModel() ?? {}, this.def.camposDefinicao);
-        this.filtroAtivo.hidden = !filtro;
-        this.filtroAtivo.textContent = filtro ? `Filtro ativo: ${filtro}` : '';
+        this.filtroAtivo.textContent = this.textoFiltro();
+        this.filtroAtivo.hidden = !this.filtroAtivo.textContent;
+        // The status bar tells the same filter, from this same text.
+        this.el.dispatchEvent(new CustomEvent(EVENTO_FILTRO_TELA, { bubbles: true }));
       },
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
@@ -359,6 +378,15 @@ export class VistaTela implements Vista {
     const form = h('form', { class: 'form-tela', 'aria-label': `Formulário de ${this.titulo}`, novalidate: true });
     form.addEventListener('submit', (ev) => ev.preventDefault());
     if (this.def.camposDefinicao.some((d) => d.layout)) enterAvanca(form);
+    // Tab from the last field goes to Gravar, not out of the screen.
+    form.addEventListener('keydown', (ev) => {
+      if (ev.key !== 'Tab' || ev.shiftKey || ev.ctrlKey || ev.altKey || !this.editando()) return;
+      const ultimo = this.camposDigitaveis().at(-1);
+      if (!ultimo || ev.target !== ultimo.entrada || this.botoes.gravar.disabled) return;
+      ev.preventDefault();
+      // Leaving the field sends its change, as Tab would.
+      this.botoes.gravar.focus();
+    });
     const nomes = [...paginas.keys()];
     if (nomes.length === 1) {
       form.append(h('div', { class: 'pagina-form' }, dispor(paginas.get(nomes[0])!)));
@@ -686,12 +714,19 @@ export class VistaTela implements Vista {
     return estado;
   }
 
-  private focarPrimeiroCampo(): void {
-    // The first the user sees: a layout may place a field before one declared earlier.
-    const primeiro = [...this.editores.values()]
+  // The fields a user may type, in the order the form shows them: a layout may place a field before one
+  // declared earlier.
+  private camposDigitaveis(): EditorCampo[] {
+    return [...this.editores.values()]
       .filter((e) => !e.entrada.disabled && !e.el.hidden)
-      .sort((a, b) => (a.el.compareDocumentPosition(b.el) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1))[0];
-    primeiro?.focar();
+      .sort((a, b) => (a.el.compareDocumentPosition(b.el) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1));
+  }
+
+  // The first field a user types: the company the selection already filled in is passed over.
+  private focarPrimeiroCampo(): void {
+    const campos = this.camposDigitaveis();
+    const preenchidaPelaSelecao = (e: EditorCampo) => /^codigoempresa$/i.test(e.nome) && e.entrada.value !== '';
+    (campos.find((e) => !preenchidaPelaSelecao(e)) ?? campos[0])?.focar();
   }
 
   private async incluir(): Promise<void> {
@@ -798,7 +833,10 @@ export class VistaTela implements Vista {
     const chave = this.selecionada && !this.editando() && !this.posicionarMestre ? this.chaveDe(this.selecionada) : undefined;
     const estado = await this.comPerguntas((r) => this.api.acao(nome, r, chave));
     this.aplicarEstado(estado);
-    this.atualizarGrade();
+    // A row the action started (a new balance for the account found) is typed on; the grid is read again
+    // after its save, since the server reads no rows while one is pending.
+    if (this.editando()) this.focarPrimeiroCampo();
+    else this.atualizarGrade();
     // A file the action made: offered as a download by its id.
     const arquivo = (estado as { arquivo?: { id: string; nome: string } } | null)?.arquivo;
     if (arquivo) h('a', { href: api.arquivoUrl(arquivo.id), download: arquivo.nome }).click();
