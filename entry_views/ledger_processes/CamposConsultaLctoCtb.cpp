@@ -81,9 +81,9 @@ std::vector<CampoTela> CamposConsultaLctoCtb(TipoConsultaLctoCtb tipo) {
              .listaValores = periodo ? "Lançamento Normal=LN;Lançamento Societário=LS;Lançamento Fiscal=LF"
                                      : "Normal=LN;Societário=LS;Fiscal=LF"}});
     if (tipo == TipoConsultaLctoCtb::Kaf)
-        campos.push_back({.nome = "IDKAF",
-                          .definicao = TnFieldDefinicao{
-                              .caption = "Código KAF", .tipo = TipoCampo::Integer, .tamanho = 9}});
+        campos.push_back(
+            {.nome = "IDKAF",
+             .definicao = TnFieldDefinicao{.caption = "IdKaf", .tipo = TipoCampo::Integer, .tamanho = 9}});
     return campos;
 }
 

@@ -267,9 +267,10 @@ TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {
 TEST_F(ConsultaDRETest, ColunasVisiveisComLegendasDistintas) {
     auto& ds = Cds(Consultar(Comparativo({{"pGerarCentroCusto", "1"}})), 1);
     std::set<std::string> legendas;
-    for (const auto& f : ds.Fields())
-        if (f.Visible())
-            EXPECT_TRUE(legendas.insert(f.DisplayLabel()).second) << f.Nome() << ": " << f.DisplayLabel();
+    for (const auto& f : ds.Fields()) {
+        if (!f.Visible()) continue;
+        EXPECT_TRUE(legendas.insert(f.DisplayLabel()).second) << f.Nome() << ": " << f.DisplayLabel();
+    }
     EXPECT_FALSE(ds.FieldByName("STYLE").Visible());
 }
 

@@ -110,7 +110,7 @@ TEST_F(VornSMenuTest, FormularioComMenusBotoesEPaineis) {
         {"btnTVornDMHistoricoCtb", "Históricos", "Históricos Contábeis", true, false},
         {"btnTVornDMLoteCtb", "Lotes", "Lotes Contábeis", false, true},
         {"btnTVornDMLctoCtb", "Lançamentos", "Lançamentos Contábeis", true, false},
-        {"btnTVornDPLctoCtbAnalitico", "Analitico", "Lançamentos Contábeis - Analítico", false, false},
+        {"btnTVornDPLctoCtbAnalitico", "Analítico", "Lançamentos Contábeis - Analítico", false, false},
         {"btnTDovrelDPAmbrixAgenda", "Agenda Tributária", "Agenda Tributária", true, false}};
     ASSERT_EQ(form.ToolBar().QtdFilhos(), esperados.size());
     for (std::size_t i = 0; i < esperados.size(); ++i) {

@@ -198,10 +198,10 @@ TEST_F(ServidorWebTest, EstabelecimentosDaEmpresaParaASelecao) {
     ASSERT_EQ(r.status, 200) << r.corpo;
     const auto& lista = r.json["estabelecimentos"];
     ASSERT_FALSE(lista.empty()) << r.corpo;
-    for (std::size_t i = 0; i < lista.size(); ++i) {
+    for (std::size_t i = 0; i < lista.size(); ++i)
         EXPECT_FALSE(lista[i]["nome"].get<std::string>().empty()) << lista[i];
-        if (i > 0) EXPECT_LT(lista[i - 1]["codigo"].get<int>(), lista[i]["codigo"].get<int>());
-    }
+    for (std::size_t i = 1; i < lista.size(); ++i)
+        EXPECT_LT(lista[i - 1]["codigo"].get<int>(), lista[i]["codigo"].get<int>());
     EXPECT_EQ(cliente.Get("/api/selection/establishments?empresa=3").status, 403);
     EXPECT_EQ(cliente.Get("/api/selection/establishments").status, 400);
 }
