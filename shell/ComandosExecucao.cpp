@@ -343,7 +343,19 @@ fw::TnClientDataSet& ResultadoRun(fw::Sessao& sessao, const fw::TnDMPowerParam& 
         if (publicado->empresa) sessao.ExigirEmpresa(*publicado->empresa);
         return *publicado->dados;
     }
-    return processo.Componente<fw::TnClientDataSet>(nome);
+    auto& declarado = processo.Componente<fw::TnClientDataSet>(nome);
+    if (!declarado.IsEmpty()) return declarado;
+    // A declared result that could not hold this run's rows (a two-column balance sheet) is no empty answer:
+    // the rows are in the results published beside it.
+    std::string outros;
+    for (const auto& r : fw::ResultadosPublicadosDo(processo))
+        if (r.dados && !r.dados->IsEmpty())
+            outros += (outros.empty() ? "" : ", ") + r.id + " (" + r.caption + ")";
+    if (!outros.empty())
+        throw fw::ENError(fmt::format(
+            "O resultado {} não recebeu as linhas desta execução; use --result com um destes: {}.", nome,
+            outros));
+    return declarado;
 }
 
 void GravarDocumentoRun(const fw::TnDMPowerParam& processo, const std::string& arquivo,

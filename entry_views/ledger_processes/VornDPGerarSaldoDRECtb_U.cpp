@@ -213,8 +213,9 @@ private:
     void TotalizarContasSinteticas();
     void LinhasResultado();
     Decimal ValorResultado(std::int64_t linha, std::vector<std::int64_t>& caminho);
-    void ValoresIFRS();
-    void Propagar(const std::string& classif, const Decimal& valor);
+    void LerValoresIFRS();
+    void AplicarValoresIFRS();
+    const Decimal* ValorIFRS(std::int64_t conta) const;
     LinhaDRE* LinhaDemonstracao(std::int64_t conta);
 
     TVornDPGerarSaldoDRECtb& p_;
@@ -235,6 +236,8 @@ private:
     std::map<std::int64_t, std::size_t> indiceLinha_;
     std::map<std::int64_t, std::vector<DetalheDRE>> detalhes_;
     std::map<std::int64_t, Decimal> memoResultado_;
+    // Line -> the value stated under IFRS for the period, which stands for the line in every total.
+    std::map<std::int64_t, Decimal> valoresIFRS_;
 };
 
 void ExecucaoDRE::LerParametros() {
@@ -460,24 +463,34 @@ void ExecucaoDRE::Formulas(fw::TnClientDataSet& saldos) {
     ParametrizarGerador(gerador, false);
     regra.SetcdsPlano(&saldos);
     regra.SetDataModule(&gerador);
+    // A line stated under IFRS is its stated value for the formulas that refer to it.
     regra.SetFormulaDaLinha([this](std::int64_t conta) -> std::optional<std::string> {
         const auto* l = LinhaDemonstracao(conta);
         if (!l || l->tipo != kTipoFormula) return std::nullopt;
+        if (const auto* ifrs = ValorIFRS(conta)) return "(" + ifrs->ToString() + ")";
         return fw::Trim(l->formula).empty() ? std::string("0") : l->formula;
     });
     for (auto& l : linhas_) {
-        if (l.tipoClassif != kLinhaDemonstracao || l.tipo != kTipoFormula) continue;
+        if (l.tipoClassif != kLinhaDemonstracao || l.tipo != kTipoFormula || ValorIFRS(l.conta)) continue;
         Decimal valor;
         if (!fw::Trim(l.formula).empty()) {
             try {
                 valor = regra.ExecutarFormulaLinha(l.conta, l.formula);
-            } catch (const fw::ENError& e) {
-                throw fw::ENError(fmt::format("Problema de sintaxe na fórmula! Conta {}: ", demCtb_) +
-                                  std::to_string(l.conta) + " - " + l.classifDre + "   " + l.descricao +
-                                  "\r\nErro: " + e.what());
+            } catch (const fw::EFormulaInvalida& e) {
+                // Only a text that cannot be read is a syntax problem; a reference is named as it is.
+                const auto prefixo = e.Sintaxe() ? "Problema de sintaxe na fórmula!" : "Problema na fórmula!";
+                throw fw::ENError(fmt::format("{} Conta {}: {} - {}   {}\r\nErro: {}", prefixo, demCtb_,
+                                              l.conta, l.classifDre, l.descricao, e.what()));
             }
         }
         if (!valor.IsZero()) l.saldo = valor;
+    }
+    for (const auto linha : regra.LinhasComDivisaoPorZero()) {
+        const auto* l = LinhaDemonstracao(linha);
+        p_.Msg(fw::TipoMensagem::Aviso,
+               fmt::format(
+                   "A fórmula da conta {}: {} - {}   {} divide por zero; a divisão foi considerada zero.",
+                   demCtb_, linha, l ? l->classifDre : std::string(), l ? l->descricao : std::string()));
     }
     regra.UnregistrarDreDoar();
 }
@@ -492,33 +505,45 @@ void ExecucaoDRE::TotalizarContasSinteticas() {
         bool movimento = false;
     };
     std::map<std::string, Total> totais;
+    // Normal lines stated under IFRS: what lies below them stops there, and their value goes up instead.
+    std::set<std::string> declaradas;
     for (const auto& l : linhas_)
-        if (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoNormal)
+        if (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoNormal) {
             totais.try_emplace(l.classifDre, Total{l.natureza, {}});
-    for (const auto& l : linhas_) {
-        if (l.tipoClassif != kLinhaConta && l.tipo != kTipoFormula) continue;
-        if (!fw::TnUtilDemonstContabil::PossoCalcularEImpirmirPeloSaldo(l.imprimir, l.calcular, l.saldo) ||
-            !util.PossoImprimirPeloRegime(l.impRegime))
-            continue;
-        for (std::string c = l.classifDre; !fw::Trim(c).empty(); c = fw::RetirarUltimoNivelClassificacao(c)) {
+            if (ValorIFRS(l.conta)) declaradas.insert(l.classifDre);
+        }
+    const auto somarAcima = [&](const LinhaDRE& l, std::string c, bool contaSemLinha) {
+        for (; !fw::Trim(c).empty(); c = fw::RetirarUltimoNivelClassificacao(c)) {
             const auto it = totais.find(c);
             if (it == totais.end()) {
-                if (c == l.classifDre) continue;
+                if (!contaSemLinha || c == l.classifDre) continue;
                 throw fw::ENError(
                     fmt::format("Problema com a conta {}. A conta totalizadora com classificação "
                                 "({}) é do tipo FÓRMULA/RESULTADO e está relacionada a contas "
                                 "contábeis.",
                                 l.conta, c));
             }
+            if (declaradas.contains(c)) return;
             if (it->second.natureza == l.natureza)
                 it->second.saldo += l.saldo;
             else
                 it->second.saldo -= l.saldo;
             if (!l.saldo.IsZero()) it->second.movimento = true;
         }
+    };
+    for (const auto& l : linhas_) {
+        if (l.tipoClassif != kLinhaConta && l.tipo != kTipoFormula) continue;
+        if (!fw::TnUtilDemonstContabil::PossoCalcularEImpirmirPeloSaldo(l.imprimir, l.calcular, l.saldo) ||
+            !util.PossoImprimirPeloRegime(l.impRegime))
+            continue;
+        somarAcima(l, l.classifDre, true);
     }
+    for (const auto& l : linhas_)
+        if (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoNormal && declaradas.contains(l.classifDre))
+            somarAcima(l, fw::RetirarUltimoNivelClassificacao(l.classifDre), false);
     for (auto& l : linhas_)
-        if (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoNormal) {
+        if (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoNormal &&
+            !declaradas.contains(l.classifDre)) {
             const auto& t = totais.at(l.classifDre);
             l.saldo = t.saldo;
             l.movimento = t.movimento;
@@ -528,6 +553,7 @@ void ExecucaoDRE::TotalizarContasSinteticas() {
 // The signed sum of a result line's items, each result line computed once; a line met again on its own
 // path is a cycle.
 Decimal ExecucaoDRE::ValorResultado(std::int64_t linha, std::vector<std::int64_t>& caminho) {
+    if (const auto* ifrs = ValorIFRS(linha)) return *ifrs;
     if (const auto it = memoResultado_.find(linha); it != memoResultado_.end()) return it->second;
     if (std::find(caminho.begin(), caminho.end(), linha) != caminho.end()) {
         std::string texto;
@@ -567,25 +593,16 @@ Decimal ExecucaoDRE::ValorResultado(std::int64_t linha, std::vector<std::int64_t
 
 void ExecucaoDRE::LinhasResultado() {
     for (auto& l : linhas_) {
-        if (l.tipoClassif != kLinhaDemonstracao || !EhLinhaResultadoDRE(l.tipo)) continue;
+        if (l.tipoClassif != kLinhaDemonstracao || !EhLinhaResultadoDRE(l.tipo) || ValorIFRS(l.conta))
+            continue;
         std::vector<std::int64_t> caminho;
         const Decimal total = ValorResultado(l.conta, caminho);
         if (!total.IsZero()) l.saldo = total;
     }
 }
 
-void ExecucaoDRE::Propagar(const std::string& classif, const Decimal& valor) {
-    for (auto pai = fw::RetirarUltimoNivelClassificacao(classif); !pai.empty();
-         pai = fw::RetirarUltimoNivelClassificacao(pai)) {
-        const auto it = std::find_if(linhas_.begin(), linhas_.end(), [&](const LinhaDRE& l) {
-            return l.tipoClassif == kLinhaDemonstracao && l.classifDre == pai;
-        });
-        if (it != linhas_.end()) it->saldo += valor;
-    }
-}
-
-// A value stated under IFRS replaces its line's value and corrects every line above it.
-void ExecucaoDRE::ValoresIFRS() {
+// The values stated under IFRS for the period, by line; of two dates in the period the later one counts.
+void ExecucaoDRE::LerValoresIFRS() {
     const auto plano = fw::ExecutarSQL(
         con_,
         fmt::format("SELECT CODIGO{} FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa", demCtb_),
@@ -596,17 +613,25 @@ void ExecucaoDRE::ValoresIFRS() {
         "SELECT D.CONTADRE, D.VALOR FROM DREIFRSVALOR D WHERE D.CODIGOEMPRESA = :pCodigoEmpresa AND "
         "D.CODIGODRE = :pCodigoDRE AND D.DATA BETWEEN :pDataIni AND :pDataFin ORDER BY D.CONTADRE, D.DATA",
         {empresa_, plano->Valor(0, 0), inicio_, fim_});
-    for (const auto& r : valores->Linhas()) {
-        auto* l = LinhaDemonstracao(r[0].AsInt64());
-        if (!l) continue;
-        const Decimal valor = r[1].IsNull() ? Decimal{} : r[1].AsDecimal();
-        const std::string classif = l->classifDre;
-        const int natureza = l->natureza;
-        const Decimal anterior = l->saldo;
-        Propagar(classif, -anterior);
+    for (const auto& r : valores->Linhas())
+        if (LinhaDemonstracao(r[0].AsInt64()))
+            valoresIFRS_[r[0].AsInt64()] = r[1].IsNull() ? Decimal{} : r[1].AsDecimal();
+}
+
+// A stated value replaces its line before anything is computed from it, so totals, formulas and results
+// add up with what the statement shows.
+void ExecucaoDRE::AplicarValoresIFRS() {
+    for (const auto& [conta, valor] : valoresIFRS_) {
+        auto* l = LinhaDemonstracao(conta);
         l->saldo = valor;
-        Propagar(classif, valor * Decimal(natureza));
+        // A Normal line moves by its value; formula and result lines show no movement.
+        if (l->tipo == kTipoNormal) l->movimento = !valor.IsZero();
     }
+}
+
+const Decimal* ExecucaoDRE::ValorIFRS(std::int64_t conta) const {
+    const auto it = valoresIFRS_.find(conta);
+    return it == valoresIFRS_.end() ? nullptr : &it->second;
 }
 
 void ExecucaoDRE::Executar() {
@@ -625,11 +650,12 @@ void ExecucaoDRE::Executar() {
     ContasRelacionadas(saldos);
     // Without any balance the statement stays at zero, formulas included.
     if (saldos.IsEmpty()) return;
+    LerValoresIFRS();
+    AplicarValoresIFRS();
     Formulas(saldos);
     primeiro.reset();
     TotalizarContasSinteticas();
     LinhasResultado();
-    ValoresIFRS();
 }
 
 void ExecucaoDRE::Publicar() {

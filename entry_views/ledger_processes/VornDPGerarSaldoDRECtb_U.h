@@ -2,8 +2,9 @@
 // The values of one statement plan (the lines of DRE under the plan the company's chart configuration names
 // for the statement kind) for one company and period, in the result "cdsDRE": the statement lines, and one
 // row per chart account related to a line. Values come from the related accounts' balances (the individual
-// balance generator), formula lines, the Normal lines' subtrees, the result lines' calculation items, and the
-// IFRS values stated per line and date, in that order.
+// balance generator), formula lines, the Normal lines' subtrees and the result lines' calculation items, in
+// that order; a line with a value stated under IFRS for the period takes that value before any of them, so
+// everything computed from it uses it.
 //
 // Other modules use it as an engine, by class name:
 //

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 
 namespace fw {
 namespace {
@@ -56,6 +57,9 @@ constexpr int kCasasDivisaoRegra = 10;
 class TnDMRegraBaseCalculo::Avaliador {
 public:
     Avaliador(std::string_view texto, TnDMRegraBaseCalculo* modulo) : t_(texto), modulo_(modulo) {}
+    // Without a module: the LINHA codes met go to `referidas`.
+    Avaliador(std::string_view texto, std::vector<std::int64_t>* referidas)
+        : t_(texto), referidas_(referidas) {}
 
     Decimal Formula() {
         Espacos();
@@ -108,10 +112,16 @@ private:
             if (Aceitar('*'))
                 v = v * Unario();
             else if (Aceitar('/'))
-                v = Dividir(v, Unario(), kCasasDivisaoRegra);
+                v = Dividir(v, Divisor(), kCasasDivisaoRegra);
             else
                 return v;
         }
+    }
+
+    Decimal Divisor() {
+        Decimal d = Unario();
+        if (d.IsZero() && modulo_) modulo_->AnotarDivisaoPorZero();
+        return d;
     }
 
     Decimal Unario() {
@@ -190,6 +200,7 @@ private:
         if (args.size() != esperados)
             Erro(esperados == 2 ? fmt::format("{} espera a conta e o histórico (conta;histórico)", nome)
                                 : fmt::format("{} espera um único código", nome));
+        if (referidas_ && def->tipo == TipoFuncaoRegra::Linha) referidas_->push_back(args[0]);
         if (!modulo_) return {};
         switch (def->tipo) {
         case TipoFuncaoRegra::Saldo:
@@ -204,7 +215,8 @@ private:
 
     std::string_view t_;
     std::size_t p_ = 0;
-    TnDMRegraBaseCalculo* modulo_;
+    TnDMRegraBaseCalculo* modulo_ = nullptr;
+    std::vector<std::int64_t>* referidas_ = nullptr;
 };
 
 const std::vector<FuncaoRegra>& TnDMRegraBaseCalculo::Funcoes() {
@@ -229,6 +241,55 @@ void TnDMRegraBaseCalculo::UnregistrarDreDoar() {
     registrado_ = false;
     valoresLinhas_.clear();
     linhasEmAvaliacao_.clear();
+    divisoesPorZero_.clear();
+}
+
+void TnDMRegraBaseCalculo::AnotarDivisaoPorZero() {
+    divisoesPorZero_.insert(linhasEmAvaliacao_.empty() ? 0 : linhasEmAvaliacao_.back());
+}
+
+std::vector<std::int64_t> TnDMRegraBaseCalculo::LinhasReferidas(std::string_view formula) {
+    std::vector<std::int64_t> referidas;
+    try {
+        Avaliador(formula, &referidas).Formula();
+    } catch (const EFormulaInvalida&) {
+        return {};
+    }
+    return referidas;
+}
+
+std::optional<std::string> TnDMRegraBaseCalculo::ChecarReferenciasLinha(std::int64_t linha,
+                                                                        std::string_view formula,
+                                                                        const FormulaDaLinha& outras) {
+    for (const auto r : LinhasReferidas(formula))
+        if (r != linha && !(outras ? outras(r) : std::nullopt))
+            return fmt::format(
+                "A fórmula da linha {} refere-se à linha {}, que não é uma linha de fórmula do "
+                "plano.",
+                linha, r);
+    // Depth-first over the references; a line already explored leads nowhere new.
+    std::set<std::int64_t> vistas;
+    std::vector<std::int64_t> caminho{linha};
+    std::function<bool(std::string_view)> volta = [&](std::string_view texto) {
+        for (const auto r : LinhasReferidas(texto)) {
+            caminho.push_back(r);
+            if (r == linha) return true;
+            if (vistas.insert(r).second) {
+                const auto outra = outras ? outras(r) : std::nullopt;
+                if (outra && volta(*outra)) return true;
+            }
+            caminho.pop_back();
+        }
+        return false;
+    };
+    if (!volta(formula)) return std::nullopt;
+    std::string texto;
+    for (const auto l : caminho)
+        texto += (texto.empty() ? "" : " -> ") + std::to_string(l);
+    return caminho.size() == 2
+               ? fmt::format("A fórmula da linha {} refere-se a ela mesma.", linha)
+               : fmt::format("A fórmula da linha {} refere-se a ela mesma por outras linhas: {}.", linha,
+                             texto);
 }
 
 void TnDMRegraBaseCalculo::SetcdsPlano(TnClientDataSet* cds) {
@@ -256,7 +317,8 @@ void TnDMRegraBaseCalculo::ExigirRegistro() const {
 bool TnDMRegraBaseCalculo::ValidarFormulaDreDoar(std::string_view formula, std::string* erro) const {
     try {
         ExigirRegistro();
-        Avaliador(formula, nullptr).Formula();
+        std::vector<std::int64_t> referidas;
+        Avaliador(formula, &referidas).Formula();
         return true;
     } catch (const EFormulaInvalida& e) {
         if (erro) *erro = e.what();
@@ -293,11 +355,13 @@ Decimal TnDMRegraBaseCalculo::ValorLinha(std::int64_t linha) {
         for (auto it = inicio; it != linhasEmAvaliacao_.end(); ++it)
             caminho += std::to_string(*it) + " -> ";
         throw EFormulaInvalida(
-            fmt::format("Referência circular entre linhas de fórmula: {}{}.", caminho, linha));
+            fmt::format("Referência circular entre linhas de fórmula: {}{}.", caminho, linha),
+            EFormulaInvalida::Motivo::Referencia);
     }
     const auto formula = formulas_ ? formulas_(linha) : std::nullopt;
     if (!formula)
-        throw EFormulaInvalida(fmt::format("A linha {} não é uma linha de fórmula do plano.", linha));
+        throw EFormulaInvalida(fmt::format("A linha {} não é uma linha de fórmula do plano.", linha),
+                               EFormulaInvalida::Motivo::Referencia);
     try {
         return ExecutarFormulaLinha(linha, *formula);
     } catch (const EFormulaInvalida& e) {
@@ -305,7 +369,7 @@ Decimal TnDMRegraBaseCalculo::ValorLinha(std::int64_t linha) {
         if (std::string_view(e.what()).starts_with("Referência circular") ||
             std::string_view(e.what()).starts_with("Na linha"))
             throw;
-        throw EFormulaInvalida(fmt::format("Na linha {}: {}", linha, e.what()));
+        throw EFormulaInvalida(fmt::format("Na linha {}: {}", linha, e.what()), e.GetMotivo());
     }
 }
 

@@ -7,8 +7,9 @@
 //   SALDOATUAL(110) - SALDOATUAL(120)       balance figures of an account of the balance result
 //   (DEBITOHIST(31;5) + 10) * 0,5           the account's debits of the period under history 5
 //   LINHA(40) / 2                           the value of formula line 40 of the same plan
-// Names ignore ASCII case. A division by zero gives 0, as every division of the system does. The text is
-// only parsed and evaluated here: nothing of it reaches SQL or any other interpreter.
+// Names ignore ASCII case. A division by zero gives 0, as every division of the system does, and the line
+// it happened on is noted (LinhasComDivisaoPorZero) so the caller can say so. The text is only parsed and
+// evaluated here: nothing of it reaches SQL or any other interpreter.
 //
 //   TnDMRegraBaseCalculo regra;
 //   regra.RegistrarDreDoar();
@@ -24,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +39,15 @@ class TnDMPowerParam;
 // A formula that cannot be read, names an unknown function, a line in a cycle, or cannot be evaluated.
 class EFormulaInvalida : public ENError {
 public:
-    using ENError::ENError;
+    // A reference is a readable text naming a line that is missing or leads back to itself.
+    enum class Motivo { Sintaxe, Referencia };
+    explicit EFormulaInvalida(const std::string& mensagem, Motivo motivo = Motivo::Sintaxe)
+        : ENError(mensagem), motivo_(motivo) {}
+    bool Sintaxe() const { return motivo_ == Motivo::Sintaxe; }
+    Motivo GetMotivo() const { return motivo_; }
+
+private:
+    Motivo motivo_;
 };
 
 // One row of the function list: a function, or a separator heading (its name contains "SEP").
@@ -74,6 +84,16 @@ public:
     Decimal ExecutarFormulaLinha(std::int64_t linha, std::string_view formula);
     // Whether the text is a formula of the dictionary; the reason goes to *erro. Nothing is evaluated.
     bool ValidarFormulaDreDoar(std::string_view formula, std::string* erro = nullptr) const;
+    // The formula lines on which a division by zero was met since the module was registered.
+    const std::set<std::int64_t>& LinhasComDivisaoPorZero() const { return divisoesPorZero_; }
+
+    // The lines a readable formula names with LINHA(n), in order; none for a text that cannot be read.
+    static std::vector<std::int64_t> LinhasReferidas(std::string_view formula);
+    // Why formula line `linha` with text `formula` cannot stand in its plan, or nullopt: it names a line
+    // that is not a formula line of the plan (`outras` gives the other lines' texts), or reaches itself
+    // again, directly or through other lines. The reason names the lines.
+    static std::optional<std::string> ChecarReferenciasLinha(std::int64_t linha, std::string_view formula,
+                                                             const FormulaDaLinha& outras);
 
 private:
     struct Saldos {
@@ -86,6 +106,7 @@ private:
     const Saldos& SaldoHistorico(std::int64_t conta, std::int64_t historico);
     Decimal ValorLinha(std::int64_t linha);
     void ExigirRegistro() const;
+    void AnotarDivisaoPorZero();
 
     bool registrado_ = false;
     TnClientDataSet* cdsPlano_ = nullptr;
@@ -96,6 +117,7 @@ private:
     std::map<std::pair<std::int64_t, std::int64_t>, Saldos> saldosHistorico_;
     std::map<std::int64_t, Decimal> valoresLinhas_;
     std::vector<std::int64_t> linhasEmAvaliacao_;
+    std::set<std::int64_t> divisoesPorZero_;
 };
 
 } // namespace fw

@@ -1,7 +1,11 @@
-// The documents as PDF: A4 portrait, the heading block and the column captions on every page, one text row
-// per line. Cairo embeds the subsets of the fonts it uses.
+// The documents as PDF: A4, the heading block and the column captions on every page, one text row per line.
+// The amount columns decide the sheet: portrait while they fit beside a readable description, else landscape,
+// and when even that is too narrow the columns are split into bands printed one after the other (pages
+// across), each repeating the code and description. No text is drawn outside its box or the page. Cairo
+// embeds the subsets of the fonts it uses.
 
 #include "framework/base/Erros.h"
+#include "framework/base/TextoUTF8Valido.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 
 #include <cairo-pdf.h>
@@ -11,6 +15,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace fw::reports {
 namespace {
@@ -18,6 +24,11 @@ namespace {
 constexpr double kLarguraA4 = 595.28;
 constexpr double kAlturaA4 = 841.89;
 constexpr double kMargemPDF = 36.0;
+constexpr double kEntreLadosPDF = 12.0;
+constexpr double kLarguraCodigoPDF = 44.0;
+constexpr double kLarguraClassificacaoPDF = 62.0;
+// The narrowest description worth printing beside the amounts.
+constexpr double kLarguraMinDescricaoPDF = 60.0;
 constexpr double kAlturaLinhaPDF = 11.5;
 constexpr double kAlturaCabecalhoPDF = 84.0;
 constexpr double kRecuoNivelPDF = 8.0;
@@ -68,7 +79,9 @@ public:
         pango_layout_set_alignment(layout, alinhamento == AlinhamentoPDF::Direita  ? PANGO_ALIGN_RIGHT
                                            : alinhamento == AlinhamentoPDF::Centro ? PANGO_ALIGN_CENTER
                                                                                    : PANGO_ALIGN_LEFT);
-        pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+        // Pango draws nothing of a text that is not UTF-8; older data may hold such bytes.
+        const auto valido = TextoUTF8Valido(texto);
+        pango_layout_set_text(layout, valido.data(), static_cast<int>(valido.size()));
         cairo_move_to(cr_, x, y);
         pango_cairo_show_layout(cr_, layout);
     }
@@ -93,8 +106,11 @@ struct ColunasPDF {
     bool classificacao = true;
     std::size_t valores = 0;
 
-    double LarguraCodigo() const { return 44.0; }
-    double LarguraClassificacao() const { return classificacao ? 62.0 : 0.0; }
+    // The first of the document's amount columns this side shows (its band).
+    std::size_t primeiro = 0;
+
+    double LarguraCodigo() const { return kLarguraCodigoPDF; }
+    double LarguraClassificacao() const { return classificacao ? kLarguraClassificacaoPDF : 0.0; }
     double XDescricao() const { return x + LarguraCodigo() + LarguraClassificacao(); }
     double LarguraDescricao() const {
         return std::max(40.0, largura - LarguraCodigo() - LarguraClassificacao() -
@@ -105,16 +121,56 @@ struct ColunasPDF {
     }
 };
 
-std::size_t LinhasPorPaginaPDF() {
-    return static_cast<std::size_t>((kAlturaA4 - 2 * kMargemPDF - kAlturaCabecalhoPDF) / kAlturaLinhaPDF);
+struct FolhaPDF {
+    double largura = kLarguraA4;
+    double altura = kAlturaA4;
+};
+
+// The sheet and the bands of amount columns (first column, count) a document is printed with.
+struct LeiautePDF {
+    FolhaPDF folha;
+    std::vector<std::pair<std::size_t, std::size_t>> faixas;
+};
+
+double LarguraLadoPDF(const FolhaPDF& f, bool duasColunas) {
+    const double util = f.largura - 2 * kMargemPDF;
+    return duasColunas ? (util - kEntreLadosPDF) / 2 : util;
+}
+
+// The amount columns a side of the sheet holds beside its code, classification and a readable description.
+std::size_t ValoresQueCabemPDF(const FolhaPDF& f, bool duasColunas) {
+    const double livre = LarguraLadoPDF(f, duasColunas) - kLarguraCodigoPDF -
+                         (duasColunas ? 0.0 : kLarguraClassificacaoPDF) - kLarguraMinDescricaoPDF;
+    return livre <= 0 ? 0 : static_cast<std::size_t>(livre / kLarguraValorPDF);
+}
+
+LeiautePDF LeiautePDFDe(const DocumentoDemonstracao& d) {
+    const auto n = d.colunas.size();
+    for (const FolhaPDF folha : {FolhaPDF{kLarguraA4, kAlturaA4}, FolhaPDF{kAlturaA4, kLarguraA4}})
+        if (ValoresQueCabemPDF(folha, d.DuasColunas()) >= n) return {folha, {{0, n}}};
+    const FolhaPDF paisagem{kAlturaA4, kLarguraA4};
+    const auto cabem = std::max<std::size_t>(1, ValoresQueCabemPDF(paisagem, d.DuasColunas()));
+    // Bands of even width: 9 columns where 8 fit print as 5 and 4.
+    const auto faixas = (n + cabem - 1) / cabem;
+    LeiautePDF leiaute{paisagem, {}};
+    for (std::size_t f = 0, inicio = 0; f < faixas; ++f) {
+        const auto tamanho = (n - inicio) / (faixas - f);
+        leiaute.faixas.emplace_back(inicio, tamanho);
+        inicio += tamanho;
+    }
+    return leiaute;
+}
+
+std::size_t LinhasPorPaginaPDF(const FolhaPDF& f) {
+    return static_cast<std::size_t>((f.altura - 2 * kMargemPDF - kAlturaCabecalhoPDF) / kAlturaLinhaPDF);
 }
 
 std::size_t TotalLinhasPDF(const DocumentoDemonstracao& d) {
     return std::max(d.linhas.size(), d.linhasDireita.size());
 }
 
-std::size_t PaginasPDF(const DocumentoDemonstracao& d) {
-    return std::max<std::size_t>(1, (TotalLinhasPDF(d) + LinhasPorPaginaPDF() - 1) / LinhasPorPaginaPDF());
+std::size_t PaginasPDF(const DocumentoDemonstracao& d, const FolhaPDF& f) {
+    return std::max<std::size_t>(1, (TotalLinhasPDF(d) + LinhasPorPaginaPDF(f) - 1) / LinhasPorPaginaPDF(f));
 }
 
 void CabecalhoColunasPDF(PaginaPDF& pagina, const DocumentoDemonstracao& d, const ColunasPDF& c,
@@ -125,12 +181,13 @@ void CabecalhoColunasPDF(PaginaPDF& pagina, const DocumentoDemonstracao& d, cons
         pagina.Texto("Classificação", c.x + c.LarguraCodigo(), y, c.LarguraClassificacao(), 7, true);
     pagina.Texto("Descrição", c.XDescricao(), y, c.LarguraDescricao(), 7, true);
     for (std::size_t i = 0; i < c.valores; ++i)
-        pagina.Texto(d.colunas[i], c.XValor(i), y, kLarguraValorPDF - 2, 7, true, AlinhamentoPDF::Direita);
+        pagina.Texto(d.colunas[c.primeiro + i], c.XValor(i), y, kLarguraValorPDF - 2, 7, true,
+                     AlinhamentoPDF::Direita);
 }
 
-void CabecalhoPDF(PaginaPDF& pagina, const DocumentoDemonstracao& d, std::size_t numero, std::size_t total,
-                  const std::vector<ColunasPDF>& lados) {
-    const double largura = kLarguraA4 - 2 * kMargemPDF;
+void CabecalhoPDF(PaginaPDF& pagina, const DocumentoDemonstracao& d, const FolhaPDF& folha,
+                  std::size_t numero, std::size_t total, const std::vector<ColunasPDF>& lados) {
+    const double largura = folha.largura - 2 * kMargemPDF;
     double y = kMargemPDF;
     auto empresa = d.nomeEmpresa;
     if (!d.cnpj.empty()) empresa += "   CNPJ: " + d.cnpj;
@@ -163,36 +220,45 @@ void LinhaPDF(PaginaPDF& pagina, const LinhaDocumento& linha, const ColunasPDF& 
     const double recuo = std::min(kRecuoNivelPDF * std::max(0, linha.nivel), c.LarguraDescricao() / 2);
     pagina.Texto(linha.descricao, c.XDescricao() + recuo, y, c.LarguraDescricao() - recuo - 2, 7,
                  linha.negrito);
-    for (std::size_t i = 0; i < c.valores && i < linha.valores.size(); ++i)
-        if (linha.valores[i])
-            pagina.Texto(TextoValorDocumento(*linha.valores[i]), c.XValor(i), y, kLarguraValorPDF - 2, 7,
-                         linha.negrito, AlinhamentoPDF::Direita);
+    for (std::size_t i = 0; i < c.valores && c.primeiro + i < linha.valores.size(); ++i)
+        if (const auto& valor = linha.valores[c.primeiro + i])
+            pagina.Texto(TextoValorDocumento(*valor), c.XValor(i), y, kLarguraValorPDF - 2, 7, linha.negrito,
+                         AlinhamentoPDF::Direita);
 }
 
-std::vector<ColunasPDF> LadosPDF(const DocumentoDemonstracao& d) {
-    const double largura = kLarguraA4 - 2 * kMargemPDF;
-    if (!d.DuasColunas()) return {ColunasPDF{kMargemPDF, largura, true, d.colunas.size()}};
-    const double metade = (largura - 12) / 2;
-    return {ColunasPDF{kMargemPDF, metade, false, d.colunas.size()},
-            ColunasPDF{kMargemPDF + metade + 12, metade, false, d.colunas.size()}};
+std::vector<ColunasPDF> LadosPDF(const DocumentoDemonstracao& d, const FolhaPDF& folha,
+                                 std::pair<std::size_t, std::size_t> faixa) {
+    const auto [primeiro, valores] = faixa;
+    if (!d.DuasColunas())
+        return {ColunasPDF{kMargemPDF, LarguraLadoPDF(folha, false), true, valores, primeiro}};
+    const double metade = LarguraLadoPDF(folha, true);
+    return {ColunasPDF{kMargemPDF, metade, false, valores, primeiro},
+            ColunasPDF{kMargemPDF + metade + kEntreLadosPDF, metade, false, valores, primeiro}};
 }
 
 void DocumentoPDF(cairo_t* cr, const DocumentoDemonstracao& d) {
     PaginaPDF pagina(cr);
-    const auto lados = LadosPDF(d);
-    const auto total = PaginasPDF(d);
-    const auto porPagina = LinhasPorPaginaPDF();
-    for (std::size_t p = 0; p < total; ++p) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        CabecalhoPDF(pagina, d, p + 1, total, lados);
-        double y = kMargemPDF + kAlturaCabecalhoPDF;
-        for (std::size_t i = p * porPagina; i < std::min(TotalLinhasPDF(d), (p + 1) * porPagina); ++i) {
-            if (i < d.linhas.size()) LinhaPDF(pagina, d.linhas[i], lados[0], y);
-            if (lados.size() > 1 && i < d.linhasDireita.size())
-                LinhaPDF(pagina, d.linhasDireita[i], lados[1], y);
-            y += kAlturaLinhaPDF;
+    const auto leiaute = LeiautePDFDe(d);
+    const auto& folha = leiaute.folha;
+    const auto porFaixa = PaginasPDF(d, folha);
+    const auto total = porFaixa * leiaute.faixas.size();
+    const auto porPagina = LinhasPorPaginaPDF(folha);
+    std::size_t numero = 0;
+    for (const auto& faixa : leiaute.faixas) {
+        const auto lados = LadosPDF(d, folha, faixa);
+        for (std::size_t p = 0; p < porFaixa; ++p) {
+            cairo_pdf_surface_set_size(cairo_get_target(cr), folha.largura, folha.altura);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            CabecalhoPDF(pagina, d, folha, ++numero, total, lados);
+            double y = kMargemPDF + kAlturaCabecalhoPDF;
+            for (std::size_t i = p * porPagina; i < std::min(TotalLinhasPDF(d), (p + 1) * porPagina); ++i) {
+                if (i < d.linhas.size()) LinhaPDF(pagina, d.linhas[i], lados[0], y);
+                if (lados.size() > 1 && i < d.linhasDireita.size())
+                    LinhaPDF(pagina, d.linhasDireita[i], lados[1], y);
+                y += kAlturaLinhaPDF;
+            }
+            cairo_show_page(cr);
         }
-        cairo_show_page(cr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "framework/base/Aleatorio.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/TextoUTF8Valido.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 
 #include <xlsxwriter.h>
@@ -17,6 +18,12 @@
 
 namespace fw::reports {
 namespace {
+
+// Older data may hold bytes that are not UTF-8; the workbook must stay readable whatever the text holds.
+void EscreverTextoXLSX(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, std::string_view texto,
+                       lxw_format* formato) {
+    worksheet_write_string(planilha, linha, coluna, TextoUTF8Valido(texto).c_str(), formato);
+}
 
 class LivroDocumentoXLSX {
 public:
@@ -68,33 +75,32 @@ private:
     lxw_row_t Cabecalho(lxw_worksheet* planilha, const DocumentoDemonstracao& d) {
         auto empresa = d.nomeEmpresa;
         if (!d.cnpj.empty()) empresa += "   CNPJ: " + d.cnpj;
-        worksheet_write_string(planilha, 0, 0, empresa.c_str(), negrito_);
-        worksheet_write_string(planilha, 1, 0, d.titulo.c_str(), titulo_);
+        EscreverTextoXLSX(planilha, 0, 0, empresa.c_str(), negrito_);
+        EscreverTextoXLSX(planilha, 1, 0, d.titulo.c_str(), titulo_);
         lxw_row_t linha = 2;
         for (const auto* texto : {&d.periodo, &d.legendaComparativo, &d.emissao})
-            if (!texto->empty()) worksheet_write_string(planilha, linha++, 0, texto->c_str(), nullptr);
+            if (!texto->empty()) EscreverTextoXLSX(planilha, linha++, 0, texto->c_str(), nullptr);
         if (!d.usuario.empty())
-            worksheet_write_string(planilha, linha++, 0, ("Usuário: " + d.usuario).c_str(), nullptr);
+            EscreverTextoXLSX(planilha, linha++, 0, ("Usuário: " + d.usuario).c_str(), nullptr);
         return linha + 1;
     }
 
     void Colunas(lxw_worksheet* planilha, const DocumentoDemonstracao& d, lxw_row_t linha, lxw_col_t coluna,
                  const std::string& tituloLado) {
-        if (!tituloLado.empty())
-            worksheet_write_string(planilha, linha - 1, coluna, tituloLado.c_str(), negrito_);
-        worksheet_write_string(planilha, linha, coluna, "Código", cabecalho_);
+        if (!tituloLado.empty()) EscreverTextoXLSX(planilha, linha - 1, coluna, tituloLado.c_str(), negrito_);
+        EscreverTextoXLSX(planilha, linha, coluna, "Código", cabecalho_);
         worksheet_set_column(planilha, coluna, coluna, 10, nullptr);
         ++coluna;
         if (!d.DuasColunas()) {
-            worksheet_write_string(planilha, linha, coluna, "Classificação", cabecalho_);
+            EscreverTextoXLSX(planilha, linha, coluna, "Classificação", cabecalho_);
             worksheet_set_column(planilha, coluna, coluna, 16, nullptr);
             ++coluna;
         }
-        worksheet_write_string(planilha, linha, coluna, "Descrição", cabecalho_);
+        EscreverTextoXLSX(planilha, linha, coluna, "Descrição", cabecalho_);
         worksheet_set_column(planilha, coluna, coluna, d.DuasColunas() ? 36 : 50, nullptr);
         for (const auto& caption : d.colunas) {
             ++coluna;
-            worksheet_write_string(planilha, linha, coluna, caption.c_str(), cabecalho_);
+            EscreverTextoXLSX(planilha, linha, coluna, caption.c_str(), cabecalho_);
             worksheet_set_column(planilha, coluna, coluna, 16, nullptr);
         }
     }
@@ -102,10 +108,9 @@ private:
     void Linha(lxw_worksheet* planilha, const DocumentoDemonstracao& d, const LinhaDocumento& l,
                lxw_row_t linha, lxw_col_t coluna) {
         auto* texto = l.negrito ? negrito_ : nullptr;
-        worksheet_write_string(planilha, linha, coluna++, l.codigo.c_str(), texto);
-        if (!d.DuasColunas())
-            worksheet_write_string(planilha, linha, coluna++, l.classificacao.c_str(), texto);
-        worksheet_write_string(planilha, linha, coluna++, l.descricao.c_str(), Descricao(l));
+        EscreverTextoXLSX(planilha, linha, coluna++, l.codigo.c_str(), texto);
+        if (!d.DuasColunas()) EscreverTextoXLSX(planilha, linha, coluna++, l.classificacao.c_str(), texto);
+        EscreverTextoXLSX(planilha, linha, coluna++, l.descricao.c_str(), Descricao(l));
         for (std::size_t i = 0; i < d.colunas.size(); ++i, ++coluna)
             if (i < l.valores.size() && l.valores[i])
                 worksheet_write_number(planilha, linha, coluna, l.valores[i]->ToDouble(), Valor(l.negrito));

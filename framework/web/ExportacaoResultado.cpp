@@ -4,6 +4,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/CelulaCsv.h"
 #include "framework/base/Erros.h"
+#include "framework/base/TextoUTF8Valido.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/CampoJson.h"
 #include "framework/data/CampoValor.h"
@@ -133,7 +134,7 @@ void EscreverCelula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, 
     } else if (tipo == TipoCampo::Boolean) {
         worksheet_write_boolean(planilha, linha, coluna, valor.AsBool(), nullptr);
     } else {
-        worksheet_write_string(planilha, linha, coluna, campo.Text().c_str(), nullptr);
+        worksheet_write_string(planilha, linha, coluna, TextoUTF8Valido(campo.Text()).c_str(), nullptr);
     }
 }
 
@@ -142,7 +143,7 @@ std::string NomePlanilhaValido(std::string_view nome) {
     std::string limpo;
     int caracteres = 0;
     bool manter = false;
-    for (const char c : nome) {
+    for (const char c : TextoUTF8Valido(nome)) {
         // A continuation byte goes with the character it belongs to.
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
             manter = caracteres < 31 && std::string_view("[]:*?/\\").find(c) == std::string_view::npos;
@@ -426,7 +427,8 @@ void ExportacaoGrade::Cabecalho(const std::vector<TnField*>& campos) {
         e.formatos.numeros.push_back(formato);
     }
     for (lxw_col_t c = 0; c < campos.size(); ++c)
-        worksheet_write_string(e.planilha, 0, c, campos[c]->DisplayLabel().c_str(), e.formatos.cabecalho);
+        worksheet_write_string(e.planilha, 0, c, TextoUTF8Valido(campos[c]->DisplayLabel()).c_str(),
+                               e.formatos.cabecalho);
 }
 
 std::string ExportacaoGrade::Concluir() {

@@ -17,6 +17,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -287,6 +288,34 @@ TEST_F(ConsultaDRETest, SomenteSinteticasSemContasNemCentrosDeCusto) {
     EXPECT_EQ(Banda(*grid, "TIPOCLASSIFDREAS"), "") << "no S/A column under the statement band";
 }
 
+// The cost-centre rows count the entries the account row counts: a company without IFRS reads its normal and
+// corporate entries, never its fiscal ones.
+TEST_F(ConsultaDRETest, CentrosDeCustoComOsTiposDeLancamentoDaConta) {
+    const struct {
+        const char* tipo;
+        const char* conta;
+        const char* loja;
+    } casos[] = {
+        {"LS", "-190,00", "-140,00"},
+        {"LF", "-150,00", "-100,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Executar("DELETE FROM LCTOGER WHERE CHAVELCTOCTB = 9");
+        Executar("DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = 9");
+        Lancamento(9, {2024, 3, 20}, 41, 10, "40");
+        Executar("UPDATE LCTOCTB SET TIPOLANCAMENTO = :pTipo WHERE CHAVELCTOCTB = 9", {c.tipo});
+        CentroCusto(9, 1, 41, 100, "40", {2024, 3, 20});
+        auto& ds = Cds(Consultar({{"pGerarCentroCusto", "1"}}), 1);
+        Textos linhas;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (ds.FieldByName("CONTADRE").AsString() == "41")
+                linhas.push_back(fmt::format("{} {}", ds.FieldByName("CODIGOCENTROCUSTO").AsString(),
+                                             ds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false)));
+        EXPECT_EQ(linhas, (Textos{fmt::format(" {}", c.conta), fmt::format("100 {}", c.loja), "200 -50,00"}));
+    }
+}
+
 TEST_F(ConsultaDRETest, FiliaisSelecionadas) {
     const struct {
         const char* estab;
@@ -481,6 +510,32 @@ TEST_F(ConsultaDRETest, DocumentoComPeriodoComparativoEmPDFEXLSX) {
     EXPECT_NE(fw::teste::ArquivoDoXLSX(xlsx, "xl/styles.xml").find("#,##0.00;(#,##0.00)"), std::string::npos);
     EXPECT_NE(fw::teste::ArquivoDoXLSX(xlsx, "xl/worksheets/sheet1.xml").find("state=\"frozen\""),
               std::string::npos);
+}
+
+// Captions stored by older data with bytes that are not UTF-8 still give a readable PDF and a valid workbook:
+// each such byte is written as the replacement character and the rest of the text stays.
+TEST(DocumentoDemonstracaoTest, TextoQueNaoEUTF8SaiComSubstituto) {
+    fw::reports::DocumentoDemonstracao doc;
+    doc.codigoEmpresa = 3;
+    doc.nomeEmpresa = "3 - Gama \xC7omércio";
+    doc.titulo = "Demonstração do Resultado do Exercício";
+    doc.colunas = {"31/12/2024 \xFF"};
+    doc.linhas.push_back({.codigo = "10", .descricao = "Receita \xE9 bruta", .valores = {fw::Decimal(5)}});
+    fw::teste::PastaTemporaria pasta;
+    const auto pdf = pasta.Criar("invalido.pdf", fw::reports::DocumentosParaPDF({doc}));
+    const auto paginas = fw::teste::PaginasPDF(pdf);
+    ASSERT_EQ(paginas.size(), 1U);
+    EXPECT_NE(paginas[0].find("Receita \uFFFD bruta"), std::string::npos) << paginas[0];
+    EXPECT_NE(paginas[0].find("Gama \uFFFDomércio"), std::string::npos) << paginas[0];
+    const auto xlsx = pasta.Criar("invalido.xlsx", fw::reports::DocumentosParaXLSX({doc}));
+    for (const char* parte : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"})
+        EXPECT_TRUE(fw::EhTextoValidoUTF8(fw::teste::ArquivoDoXLSX(xlsx, parte))) << parte;
+    const auto celulas = fw::teste::CelulasXLSX(xlsx);
+    EXPECT_EQ(celulas.at("A1"), "3 - Gama \uFFFDomércio");
+    bool descricao = false;
+    for (const auto& [ref, texto] : celulas)
+        descricao = descricao || texto == "Receita \uFFFD bruta";
+    EXPECT_TRUE(descricao);
 }
 
 // A long statement continues on further pages, each with the heading and the column captions.

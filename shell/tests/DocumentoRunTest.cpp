@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,8 @@ TEST(DocumentoRunTest, DMPLEmPDFEXLSXDaLinhaDeComando) {
 }
 
 // `--result NAME --csv FILE` writes the result's rows: the ratio statement's declared result, and a
-// two-column balance sheet's company result ("Cds1"), whose rows its declared one-column result cannot hold.
+// two-column balance sheet's company result ("Cds1"), whose rows its declared one-column result cannot hold;
+// asking for that declared result is no empty success but a failure naming where the rows are.
 TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
     fw::teste::PastaTemporaria pasta;
     std::string banco;
@@ -168,6 +170,8 @@ TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
         std::vector<std::string> processo;
         std::string resultado;
         std::vector<std::string> textos;
+        int codigo = 0;
+        std::string erro;
     };
     const Caso casos[] = {
         {{"TVornDPDemonstrativoIndices", "-p", "pCodigoEmpresa=1", "-p", "pAgruparPeriodo=5", "-p",
@@ -178,6 +182,12 @@ TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
           "pDataBase=31/03/2024"},
          "Cds1",
          {"Caixa", "Fornecedores", "1234,56"}},
+        {{"TVornDPConsultaBalancoPatrimonial", "-p", "pCodigoEmpresa=1", "-p", "pDataBase=31/03/2024"},
+         "nClientDataSet",
+         {},
+         1,
+         "Erro: O resultado nClientDataSet não recebeu as linhas desta execução; use --result com um destes: "
+         "Cds1 (Empresa 1 - "},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.processo.front());
@@ -186,8 +196,14 @@ TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
         run.push_back("run");
         run.insert(run.end(), caso.processo.begin(), caso.processo.end());
         run.insert(run.end(), {"--result", caso.resultado, "--csv", arquivo.string()});
+        std::filesystem::remove(arquivo);
         const auto r = vorn::teste::ExecutarPrograma(pasta, run);
-        ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+        ASSERT_EQ(r.codigo, caso.codigo) << r.erros << r.saida;
+        if (caso.codigo != 0) {
+            EXPECT_NE(r.erros.find(caso.erro), std::string::npos) << r.erros;
+            EXPECT_FALSE(std::filesystem::exists(arquivo));
+            continue;
+        }
         const auto csv = fw::teste::PastaTemporaria::Ler(arquivo);
         EXPECT_GT(std::count(csv.begin(), csv.end(), '\n'), 1) << csv;
         for (const auto& texto : caso.textos)

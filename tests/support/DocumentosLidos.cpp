@@ -27,6 +27,41 @@ std::vector<std::string> PaginasPDF(const std::filesystem::path& pdf) {
     return paginas;
 }
 
+namespace {
+
+std::string SaidaDoComando(const std::string& comando) {
+    std::unique_ptr<FILE, int (*)(FILE*)> saida(::popen(comando.c_str(), "r"), &::pclose);
+    if (!saida) throw std::runtime_error("o comando não executou: " + comando);
+    std::string texto;
+    std::array<char, 4096> buffer{};
+    while (const auto lidos = std::fread(buffer.data(), 1, buffer.size(), saida.get()))
+        texto.append(buffer.data(), lidos);
+    return texto;
+}
+
+} // namespace
+
+std::vector<PalavraPDF> PalavrasPDF(const std::filesystem::path& pdf) {
+    pugi::xml_document html;
+    html.load_string(SaidaDoComando("pdftotext -bbox '" + pdf.string() + "' -").c_str());
+    std::vector<PalavraPDF> palavras;
+    std::size_t numero = 0;
+    for (const auto& no : html.select_nodes("//page")) {
+        const auto pagina = no.node();
+        ++numero;
+        for (const auto palavra : pagina.children("word"))
+            palavras.push_back({.pagina = numero,
+                                .larguraPagina = pagina.attribute("width").as_double(),
+                                .alturaPagina = pagina.attribute("height").as_double(),
+                                .xMin = palavra.attribute("xMin").as_double(),
+                                .yMin = palavra.attribute("yMin").as_double(),
+                                .xMax = palavra.attribute("xMax").as_double(),
+                                .yMax = palavra.attribute("yMax").as_double(),
+                                .texto = palavra.text().get()});
+    }
+    return palavras;
+}
+
 std::vector<std::string> LinhasDadosPDF(const std::vector<std::string>& paginas) {
     std::vector<std::string> linhas;
     for (const auto& pagina : paginas) {

@@ -1,9 +1,9 @@
 // End-to-end tests of the statements as documents: the income statement of a demo company with a comparative
-// period (its heading bands, a figure, last year's figures, the agglutination description, the PDF and the
-// laid-out XLSX), the two-column balance sheet, the ledger opened from an account row of both, and IFRS values
-// typed, saved, read again and cleared. They start from a known state: the page loaded afresh, the company
-// selected; the session's selection is put back after each (the other tests read it), and the IFRS value typed
-// is cleared again.
+// period (its heading bands, a figure, last year's figures, the agglutination description, the lines stated
+// under IFRS adding up, the PDF and the laid-out XLSX), the two-column balance sheet, the ledger opened from
+// an account row of both, and IFRS values typed, saved, read again and cleared. They start from a known
+// state: the page loaded afresh, the company selected; the session's selection is put back after each (the
+// other tests read it), and the IFRS value typed is cleared again.
 
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
@@ -11,6 +11,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { comSelecaoDevolvida } from './analitico.mjs';
 import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { centavos } from './totais.mjs';
 
 const executarDemonstracoes = promisify(execFile);
 const EMPRESA_DEMONSTRACOES = 4;
@@ -130,8 +131,31 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await vista.locator('[data-param="pIncluirPeriodoAnterior"]').check();
     await preencher(vista, 'pDataInicialPeriodoAnterior', `01/01/${ano - 1}`);
     await preencher(vista, 'pDataFinalPeriodoAnterior', `31/12/${ano - 1}`);
+    const linhasEmpresa = page.waitForResponse((r) => /\/api\/jobs\/[^/]+\/results\/Cds\d+\?/.test(r.url()), { timeout: 60000 });
     const bloco = await executar(page, vista);
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // The demo states lines 20 and 40 under IFRS in January: they show the stated values, and the results
+    // above them add up with what the statement shows (each line signed by its nature).
+    const linhas = await page.evaluate(async (endereco) => {
+      const todas = [];
+      let campos = [];
+      for (let total = 1; todas.length < total; ) {
+        const p = await (await fetch(`${endereco}?offset=${todas.length}&limit=1000`)).json();
+        (total = p.total), (campos = p.campos.map((c) => c.nome));
+        todas.push(...p.linhas);
+        if (!p.linhas.length) break;
+      }
+      const [tipo, conta, saldo] = ['TIPOCLASSIFDREAS', 'CONTADRE', 'SALDOATUAL'].map((n) => campos.indexOf(n));
+      return Object.fromEntries(todas.filter((l) => l[tipo] === 'S').map((l) => [String(l[conta]), String(l[saldo] ?? '0')]));
+    }, (await linhasEmpresa).url().split('?')[0]);
+    const completas = ['10', '20', '30', '40', '50'].every((c) => c in linhas);
+    verificar(completas, `the statement lines 10 to 50: ${JSON.stringify(linhas)}`);
+    if (completas) {
+      const linha = (conta) => centavos(linhas[conta]);
+      verificar(linha('20') === -125000n && linha('40') === -843055n, `the IFRS values on lines 20 and 40: ${JSON.stringify(linhas)}`);
+      verificar(linha('30') === linha('10') + linha('20'), `line 30 adds up with the stated line 20: ${JSON.stringify(linhas)}`);
+      verificar(linha('50') === linha('30') + linha('40'), `line 50 adds up with the stated line 40: ${JSON.stringify(linhas)}`);
+    }
     // Gross revenue and its deductions under the demo's agglutination description; last year has figures.
     await bloco.locator('.ag-cell[col-id="DESCRCONTADRE"]', { hasText: 'RECEITA BRUTA E DEDUÇÕES' }).first().waitFor();
     const cabecalhos = await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL']);

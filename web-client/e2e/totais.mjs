@@ -12,7 +12,7 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 const executar = promisify(execFile);
 
 // "1234.5" -> 123450n: amounts compared in cents, never as floats.
-function centavos(texto) {
+export function centavos(texto) {
   const [inteiro, decimais = ''] = String(texto).split('.');
   const valor = BigInt(inteiro.replace('-', '')) * 100n + BigInt(`${decimais}00`.slice(0, 2));
   return inteiro.startsWith('-') ? -valor : valor;

@@ -16,15 +16,14 @@ constexpr const char* kClasseGeradorConsultaDREGerarSaldo = "TVornDPGerarSaldoDR
 constexpr const char* kIndiceConsultaDREGerarSaldo =
     "CLASSIFCONTADRE;TIPOCLASSIFDRE;CLASSIFCONTA;DESCRCONTADRE;CONTADRE";
 
-// The balance kind asked for counts only for a company that adopts IFRS; anything else is corporate.
-std::string TipoSaldoConsultaDREGerarSaldo(const TnParametroConf& param) {
+} // namespace
+
+std::string TipoSaldoConsultaDRE(const TnParametroConf& param) {
     auto& ifrs = fw::ControleOpcaoIFRS(fw::SessaoAtual());
     ifrs.SetCodigoEmpresa(static_cast<int>(fw::InteiroOuZero(param.CodigoEmpresa)));
     if (!ifrs.GetEhOptanteIFRS()) return "0";
     return std::to_string(fw::InteiroOuZero(param.TipoSaldo));
 }
-
-} // namespace
 
 std::map<std::string, fw::TnClientDataSet*>
 GerarSaldoConsultaDRE(const TnParametroConf& param, fw::Data inicio, fw::Data fim, const std::string& indice,
@@ -41,7 +40,7 @@ GerarSaldoConsultaDRE(const TnParametroConf& param, fw::Data inicio, fw::Data fi
         {"pFiltroOrigemLcto", "ZZ"},
         {"pCodigoIdioma", param.CodigoIdioma},
         {"pCodigoMoeda", param.CodigoMoeda},
-        {"pTipoSaldoCtb", TipoSaldoConsultaDREGerarSaldo(param)}};
+        {"pTipoSaldoCtb", TipoSaldoConsultaDRE(param)}};
     if (limparReferReport) textos.emplace_back("pReferReport", "");
     p.AplicarTextos(textos);
     p.Executar();

@@ -6,6 +6,10 @@
 
 namespace vorn::consulta_dre {
 
+// The balance kind the statement reads: the one asked for only for a company that adopts IFRS, else
+// corporate ("0").
+std::string TipoSaldoConsultaDRE(const TnParametroConf& param);
+
 // Runs a new statement generator for the company's income statement over [inicio, fim], leaving out the
 // closing entries, and keeps it in `gerador`. Its "cdsDRE" comes back indexed on `indice`, under the
 // "mmyyyy" key of the consulted period's start.

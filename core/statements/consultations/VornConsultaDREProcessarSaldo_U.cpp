@@ -1,5 +1,8 @@
 #include "core/statements/consultations/VornConsultaDREProcessarSaldo_U.h"
 
+#include "core/statements/consultations/VornConsultaDREGerarSaldo_U.h"
+#include "entries/managerial_balances/VornRepositorioSaldoCtbBase_U.h"
+
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Decimal.h"
@@ -100,12 +103,17 @@ public:
     using Somas = std::map<std::int64_t, std::pair<Decimal, Decimal>>;
 
     // One grouped query for every account of both periods (the comparative one may be absent). Credits
-    // count positive, as revenue does on the statement; closing entries stay out as they do from the lines.
+    // count positive, as revenue does on the statement; closing entries stay out as they do from the lines,
+    // and the entry types and establishments are those the balances of the lines count.
     std::map<std::int64_t, Somas>
     SomasPeriodos(fw::Data inicio, fw::Data fim,
                   std::optional<std::pair<fw::Data, fw::Data>> comparativo) const {
-        const auto estab = fw::FilterInterval("LC.CODIGOESTAB", fw::Trim(param_.CodigoEstab),
-                                              fw::TipoFiltro::Numerico, true);
+        TnParansSaldoCtb filtro;
+        filtro.CodigoEstab = fw::Trim(param_.CodigoEstab);
+        filtro.TipoSaldoCtb =
+            TipoSaldoConsultaDRE(param_) == "1" ? TnTipoSaldoCtb::Fiscal : TnTipoSaldoCtb::Societario;
+        const auto estab = TVornRepositorioSaldoCtbBase::GetFiltroEstabInclusion(filtro, "LC.") +
+                           TVornRepositorioSaldoCtbBase::GetFiltroTipoLancamento(filtro, "LC.");
         // Without a comparative period its range repeats the consulted one and its sums are not read.
         const auto [inicioComp, fimComp] = comparativo.value_or(std::pair{inicio, fim});
         const std::string valor =

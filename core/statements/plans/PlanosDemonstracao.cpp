@@ -1,10 +1,13 @@
 #include "core/statements/plans/PlanosDemonstracao.h"
 
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/TnDMRegraBaseCalculo.h"
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/db/RotinasSQL.h"
 
 #include <fmt/format.h>
+
+#include <map>
 
 namespace vorn {
 
@@ -42,6 +45,30 @@ std::string FormatarClassificacaoDemonstracao(const std::string& mascara, const 
         throw fw::EClassificacaoInvalida(
             fmt::format("A classificação \"{}\" não cabe na máscara \"{}\".", texto, mascara));
     }
+}
+
+std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_t codigoDre,
+                                                   std::int64_t linha, const std::string& formula,
+                                                   const LinhasFormulaPendentes& pendentes) {
+    if (fw::TnDMRegraBaseCalculo::LinhasReferidas(formula).empty()) return std::nullopt;
+    const auto rs = fw::ExecutarSQL(
+        con,
+        "SELECT CONTADRE, FORMULACONTADRE FROM DRE WHERE CODIGODRE = :pCodigoDRE AND TIPOCONTADRE = :pTipo",
+        {fw::Variant(static_cast<long long>(codigoDre)), fw::Variant(kLinhaFormula)});
+    std::map<std::int64_t, std::string> formulas;
+    for (const auto& r : rs->Linhas())
+        formulas[r[0].AsInt64()] = r[1].IsNull() ? std::string() : r[1].AsString();
+    for (const auto& [outra, texto] : pendentes)
+        if (texto)
+            formulas[outra] = *texto;
+        else
+            formulas.erase(outra);
+    formulas[linha] = formula;
+    return fw::TnDMRegraBaseCalculo::ChecarReferenciasLinha(
+        linha, formula, [&formulas](std::int64_t outra) -> std::optional<std::string> {
+            const auto it = formulas.find(outra);
+            return it == formulas.end() ? std::nullopt : std::optional(it->second);
+        });
 }
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "framework/db/Conexao.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,16 @@ bool PlanoTemLinhas(fw::Conexao& con, std::int64_t codigoDre);
 // mask's first level may have any width ("999.999", "99.99"). An empty mask keeps the text. Throws
 // EClassificacaoInvalida when it does not fit.
 std::string FormatarClassificacaoDemonstracao(const std::string& mascara, const std::string& texto);
+// The lines of a plan as a screen holds them before saving: line -> its formula, nullopt when it is not a
+// formula line.
+using LinhasFormulaPendentes = std::map<std::int64_t, std::optional<std::string>>;
+
+// Why formula line `linha` of plan `codigoDre` cannot be saved with `formula` for the lines it names (a line
+// that is not one of the plan's formula lines, or a way back to itself), or nullopt. The other lines are read
+// as saved, except those `pendentes` holds.
+std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_t codigoDre,
+                                                   std::int64_t linha, const std::string& formula,
+                                                   const LinhasFormulaPendentes& pendentes = {});
 // The line types a plan of the kind offers: the result variants only in a DRE.
 std::string ListaTiposLinha(int tipoDemonstracao);
 

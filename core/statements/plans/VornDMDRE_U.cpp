@@ -348,6 +348,22 @@ void TVornDMDRE::ValidarFormula() {
     const bool valida = regra.ValidarFormulaDreDoar(formula);
     regra.UnregistrarDreDoar();
     if (!valida) throw fw::EnField(kFormulaDMDRE, "Problema de sintaxe na fórmula!");
+    auto& ds = CDS();
+    const auto plano = ds.FieldByName(kPlanoDMDRE).AsInt64();
+    // The lines typed on this screen and not yet saved count as they stand here.
+    LinhasFormulaPendentes pendentes;
+    {
+        auto copia = fw::TnClientDataSet::CloneCDS(ds);
+        for (copia->First(); !copia->Eof(); copia->Next()) {
+            if (copia->FieldByName(kPlanoDMDRE).AsInt64() != plano) continue;
+            const bool formulaLinha = copia->FieldByName(kTipoDMDRE).AsInteger() == kLinhaFormula;
+            pendentes[copia->FieldByName(kLinhaDMDRE).AsInt64()] =
+                formulaLinha ? std::optional(copia->FieldByName(kFormulaDMDRE).AsString()) : std::nullopt;
+        }
+    }
+    if (const auto motivo = ReferenciasFormulaLinha(
+            GetSessao().GetConexao(), plano, ds.FieldByName(kLinhaDMDRE).AsInt64(), formula, pendentes))
+        throw fw::EnField(kFormulaDMDRE, *motivo);
 }
 
 // A grouping code serves at most two lines of a plan.

@@ -1,5 +1,6 @@
 #include "core/statements/plans/VornDPDemonstrativoContaDFCCfgFormula_U.h"
 
+#include "core/statements/plans/PlanosDemonstracao.h"
 #include "core/statements/plans/VornRegraContaFormula_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Erros.h"
@@ -270,6 +271,8 @@ bool TVornDPDemonstrativoContaDFCCfgFormula::SalvarFormulas() {
     const auto formula = JuntarFormulaRegraConta(regras);
     for (const auto& r : regras)
         ChecarRegraCfgFormula(r);
+    if (const auto motivo = ReferenciasFormulaLinha(GetSessao().GetConexao(), FCodigoDRE, FContaDRE, formula))
+        throw fw::ENError("Falha ao salvar a fórmula: " + *motivo);
     if (!FFormulaInexata.empty() && formula != FFormulaInexata &&
         fw::nMessageDlg(fmt::format("A fórmula gravada \"{}\" será substituída por \"{}\". Deseja continuar?",
                                     FFormulaInexata, formula),

@@ -8,6 +8,8 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
 #include <set>
 
 namespace vorn {
@@ -80,6 +82,39 @@ std::vector<std::int64_t> TVornDPDuplicarSincronCfgContasEspecifDMPL::EmpresasDe
     return destinos;
 }
 
+// A synchronisation replaces the destination's columns by the origin's: a column that only the destination
+// has and that a note reference of the destination points to would leave the reference pointing at nothing,
+// so the run is refused naming the companies and columns (the references are the user's texts).
+void TVornDPDuplicarSincronCfgContasEspecifDMPL::ChecarReferenciasNotas(
+    const std::vector<std::int64_t>& destinos) {
+    auto& con = GetSessao().GetConexao();
+    std::string presas;
+    for (const auto destino : destinos) {
+        const auto rs = fw::ExecutarSQL(
+            con,
+            "SELECT R.CODIGOTIPOCONTA, R.CODIGOITEMCONTA FROM NOTAEXPLICAREFDMPL R WHERE R.CODIGOEMPRESA = "
+            ":pDestino AND EXISTS (SELECT 1 FROM CFGDMPL D WHERE D.CODIGOEMPRESA = R.CODIGOEMPRESA AND "
+            "D.CODIGOTIPOCONTA = R.CODIGOTIPOCONTA AND D.CODIGOITEMCONTA = R.CODIGOITEMCONTA) AND NOT EXISTS "
+            "(SELECT 1 FROM CFGDMPL O WHERE O.CODIGOEMPRESA = :pOrigem AND O.CODIGOTIPOCONTA = "
+            "R.CODIGOTIPOCONTA AND O.CODIGOITEMCONTA = R.CODIGOITEMCONTA) ORDER BY R.CODIGOTIPOCONTA, "
+            "R.CODIGOITEMCONTA",
+            {Variant(static_cast<long long>(destino)),
+             Variant(static_cast<long long>(FCodigoEmpresaOrigem))});
+        std::string colunas;
+        for (const auto& l : rs->Linhas())
+            colunas +=
+                fmt::format("{}tipo {} item {}", colunas.empty() ? "" : ", ", l[0].AsInt64(), l[1].AsInt64());
+        if (!colunas.empty())
+            presas += fmt::format("{}empresa {}: {}", presas.empty() ? "" : "; ", destino, colunas);
+    }
+    if (presas.empty()) return;
+    throw fw::ENError(fmt::format(
+        "A sincronização excluiria colunas do DMPL que as referências às notas explicativas do DMPL usam "
+        "({}). "
+        "Limpe essas referências ou inclua as colunas na empresa de origem; nenhuma empresa foi alterada.",
+        presas));
+}
+
 // Accounts go before their columns and come after them.
 void TVornDPDuplicarSincronCfgContasEspecifDMPL::CopiarPara(std::int64_t destino, bool substituir) {
     auto& con = GetSessao().GetConexao();
@@ -115,6 +150,7 @@ void TVornDPDuplicarSincronCfgContasEspecifDMPL::ExecutarProcesso() {
         fw::Transacao transacao(GetSessao().GetConexao());
         progresso.Texto("Preparando empresas a Duplicar/Sincronizar");
         const auto destinos = EmpresasDestino(criar, sincronizar);
+        if (sincronizar) ChecarReferenciasNotas(destinos);
         progresso.Texto("Executando Duplicação/Sincronismo dos registros");
         for (const auto destino : destinos)
             CopiarPara(destino, sincronizar);

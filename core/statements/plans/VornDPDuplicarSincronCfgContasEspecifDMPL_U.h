@@ -21,6 +21,7 @@ protected:
 private:
     std::vector<std::int64_t> EmpresasDestino(bool criar, bool sincronizar);
     void CopiarPara(std::int64_t destino, bool substituir);
+    void ChecarReferenciasNotas(const std::vector<std::int64_t>& destinos);
 
     std::int64_t FCodigoEmpresaOrigem = 0;
 };

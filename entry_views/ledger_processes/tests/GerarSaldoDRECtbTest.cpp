@@ -177,7 +177,7 @@ TEST_F(GerarSaldoDRECtbTest, ContasFormulasTotaisResultadosEIFRS) {
                              "1.01.01 2 32: 200,00 1",
                              "1.01.01 2 44: -30,00 1",
                              "1.02 1 11: 20,00 0",
-                             // Line 20 stated 500 under IFRS: its 300 leaves line 2, the 500 enters it.
+                             // Line 20 stated 500 under IFRS: line 2 adds the 500 instead of its 300.
                              "2 1 2: 700,00 1",
                              "2.01 1 20: 500,00 1",
                              "2.01.01 2 41: 300,00 1",
@@ -185,8 +185,9 @@ TEST_F(GerarSaldoDRECtbTest, ContasFormulasTotaisResultadosEIFRS) {
                              "2.02.01 2 42: 150,00 1",
                              // A credit account in a debit group on a debit line: two inversions.
                              "2.02.01 2 43: 50,00 1",
-                             "3 1 3: 690,00 0",
-                             "4 1 4: 650,00 0",
+                             // Results add up with the stated value: 1190 - 700.
+                             "3 1 3: 490,00 0",
+                             "4 1 4: 450,00 0",
                              "5 1 5: 40,00 0",
                              "6 1 6: 40,00 0",
                              "7 1 7: 150,00 0",
@@ -199,6 +200,68 @@ TEST_F(GerarSaldoDRECtbTest, ContasFormulasTotaisResultadosEIFRS) {
     EXPECT_EQ(cds.FieldByName("CLASSIFCONTA").AsString(), "3.1");
     EXPECT_EQ(cds.FieldByName("CLASSIFDESCRICAO").AsString(), "1.01-Vendas");
     EXPECT_EQ(cds.FieldByName("ORIGEMCONTA").AsInteger(), 2);
+}
+
+// A line stated under IFRS stands for its line everywhere: in the Normal lines above it, in the formulas
+// that name it and in the results that list it, so the statement adds up.
+TEST_F(GerarSaldoDRECtbTest, ValoresIFRSEntramNosTotaisFormulasEResultados) {
+    const struct {
+        const char* caso;
+        std::vector<std::pair<int, const char*>> ifrs;
+        Textos linhas;
+    } casos[] = {
+        {"linha Normal (só a do cenário)",
+         {},
+         {"1: 1190,00", "2: 700,00", "3: 490,00", "4: 450,00", "6: 40,00"}},
+        // 1 = 1170 + 50; 6 = LINHA(11) * 2; 3 = 1220 - 700; 4 = 520 - 100.
+        {"linha de fórmula",
+         {{11, "50"}},
+         {"1: 1220,00", "11: 50,00", "6: 100,00", "5: 100,00", "3: 520,00", "4: 420,00"}},
+        // Line 2 above the stated line 20: its own value stands, nothing below it is added.
+        {"linha Normal acima de outra declarada",
+         {{2, "1000"}},
+         {"2: 1000,00", "20: 500,00", "3: 190,00", "4: 150,00"}},
+        {"linha de resultado", {{3, "10"}}, {"3: 10,00", "4: -30,00"}},
+        {"valor declarado zero", {{21, "0"}}, {"21: 0,00", "2: 500,00", "3: 690,00"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Executar("DELETE FROM DREIFRSVALOR WHERE CONTADRE <> 20");
+        for (const auto& [linha, valor] : c.ifrs)
+            Executar(
+                "INSERT INTO DREIFRSVALOR (CODIGOEMPRESA, CODIGODRE, CONTADRE, DATA, VALOR) VALUES (1, 1, "
+                ":pLinha, :pData, :pValor)",
+                {linha, Data(2024, 3, 31), fw::Decimal::Parse(valor)});
+        auto& p = Gerar();
+        auto& cds = p.Componente<fw::TnClientDataSet>("cdsDRE");
+        Textos linhas;
+        for (const auto& esperada : c.linhas) {
+            const auto conta = std::stoi(esperada.substr(0, esperada.find(':')));
+            ASSERT_TRUE(cds.Locate("CONTADRE;TIPOCLASSIFDRE", {fw::Variant(conta), fw::Variant(1)})) << conta;
+            linhas.push_back(
+                fmt::format("{}: {}", conta, cds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false)));
+        }
+        EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
+// A division by zero leaves the division at zero and says on which line it happened.
+TEST_F(GerarSaldoDRECtbTest, DivisaoPorZeroAvisadaNaLinha) {
+    Executar("UPDATE DRE SET FORMULACONTADRE = 'DEBITOHIST(42;7) / 2' WHERE CONTADRE = 7");
+    Executar("UPDATE DRE SET FORMULACONTADRE = 'SALDOATUAL(32) / (SALDOATUAL(10) - SALDOATUAL(10))' WHERE "
+             "CONTADRE = 11");
+    auto& p = Gerar();
+    auto& cds = p.Componente<fw::TnClientDataSet>("cdsDRE");
+    ASSERT_TRUE(cds.Locate("CONTADRE;TIPOCLASSIFDRE", {fw::Variant(11), fw::Variant(1)}));
+    EXPECT_EQ(cds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false), "0,00");
+    ASSERT_TRUE(cds.Locate("CONTADRE;TIPOCLASSIFDRE", {fw::Variant(7), fw::Variant(1)}));
+    EXPECT_EQ(cds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false), "75,00");
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    EXPECT_NE(mensagens.find("A fórmula da conta DRE: 11 - 1.02   Ajuste divide por zero; a divisão foi "
+                             "considerada zero."),
+              std::string::npos)
+        << mensagens;
+    EXPECT_EQ(mensagens.find("conta DRE: 7 "), std::string::npos) << mensagens;
 }
 
 TEST_F(GerarSaldoDRECtbTest, RelatorioEmAndamentoAvancaUmPasso) {
@@ -257,8 +320,14 @@ TEST_F(GerarSaldoDRECtbTest, PlanosMalConfiguradosSaoRecusados) {
         {"ciclo entre fórmulas",
          {"UPDATE DRE SET FORMULACONTADRE = 'LINHA(6)' WHERE CONTADRE = 11"},
          {},
-         "Problema de sintaxe na fórmula! Conta DRE: 11 - 1.02   Ajuste\r\nErro: Referência circular entre "
-         "linhas de fórmula: 11 -> 6 -> 11."},
+         "Problema na fórmula! Conta DRE: 11 - 1.02   Ajuste\r\nErro: Referência circular entre linhas de "
+         "fórmula: 11 -> 6 -> 11."},
+        {"fórmula que cita uma linha que não é de fórmula",
+         {"UPDATE DRE SET FORMULACONTADRE = 'LINHA(20) + 1' WHERE CONTADRE = 11"},
+         {},
+         "Problema na fórmula! Conta DRE: 11 - 1.02   Ajuste\r\nErro: A linha 20 não é uma linha de fórmula "
+         "do "
+         "plano."},
         {"conta ligada a uma linha de resultado",
          {"UPDATE PLANOESPEC SET CONTADRE = 3 WHERE CONTACTB = 41"},
          {},

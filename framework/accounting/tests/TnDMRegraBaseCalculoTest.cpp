@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace fw {
@@ -158,6 +159,66 @@ TEST(TnDMRegraBaseCalculoTest, LinhasReferenciadasECiclos) {
             EXPECT_STREQ(e.what(), c.erro);
         }
     }
+}
+
+// What a formula line may name before it is saved: other formula lines of the plan, never itself again.
+TEST(TnDMRegraBaseCalculoTest, ReferenciasRecusadasAntesDeGravar) {
+    // The plan's formula lines as saved; line 5 is about to be saved with the text of each case.
+    const std::map<std::int64_t, std::string> outras{
+        {1, "SALDOATUAL(10)"}, {2, "LINHA(1) * 2"}, {3, "LINHA(5) + 1"},
+        {4, "LINHA(3)"},       {6, "LINHA(6)"},     {7, "LINHA(98)"},
+    };
+    const auto formulaDe = [&](std::int64_t linha) -> std::optional<std::string> {
+        const auto it = outras.find(linha);
+        return it == outras.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const struct {
+        const char* formula;
+        const char* erro;
+    } casos[] = {
+        {"LINHA(2) / 2 + LINHA(1)", nullptr},
+        {"SALDOATUAL(10) / 0", nullptr},
+        // Other lines' own faults are theirs: a cycle not through line 5, a missing line further down.
+        {"LINHA(6) + LINHA(7)", nullptr},
+        // A text that cannot be read is refused for its syntax elsewhere.
+        {"LINHA(5", nullptr},
+        {"LINHA(5)", "A fórmula da linha 5 refere-se a ela mesma."},
+        {"(1 + lInHa( 5 )) * 2", "A fórmula da linha 5 refere-se a ela mesma."},
+        {"LINHA(4) - LINHA(1)",
+         "A fórmula da linha 5 refere-se a ela mesma por outras linhas: 5 -> 4 -> 3 -> 5."},
+        {"LINHA(99)", "A fórmula da linha 5 refere-se à linha 99, que não é uma linha de fórmula do plano."},
+        {"LINHA(1) + LINHA(0)",
+         "A fórmula da linha 5 refere-se à linha 0, que não é uma linha de fórmula do plano."},
+    };
+    for (const auto& c : casos) {
+        const auto motivo = TnDMRegraBaseCalculo::ChecarReferenciasLinha(5, c.formula, formulaDe);
+        if (c.erro)
+            EXPECT_EQ(motivo.value_or("(aceita)"), c.erro) << c.formula;
+        else
+            EXPECT_FALSE(motivo) << c.formula << ": " << *motivo;
+    }
+}
+
+// A division by zero gives 0 and notes the line it happened on, also when reached through another line.
+TEST(TnDMRegraBaseCalculoTest, DivisaoPorZeroAnotadaNaLinha) {
+    auto saldos = SaldosRegraTeste();
+    const std::map<std::int64_t, std::string> formulas{{1, "SALDOATUAL(10) / SALDOATUAL(30)"},
+                                                       {2, "LINHA(1) + 5"},
+                                                       {3, "SALDOATUAL(10) / (2 - 2)"},
+                                                       {4, "SALDOATUAL(10) / 5"}};
+    TnDMRegraBaseCalculo regra;
+    regra.RegistrarDreDoar();
+    regra.SetcdsPlano(saldos.get());
+    regra.SetFormulaDaLinha([&](std::int64_t linha) -> std::optional<std::string> {
+        const auto it = formulas.find(linha);
+        return it == formulas.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    EXPECT_EQ(regra.ExecutarFormulaLinha(2, formulas.at(2)), Decimal::Parse("5"));
+    EXPECT_EQ(regra.ExecutarFormulaLinha(4, formulas.at(4)), Decimal::Parse("25"));
+    EXPECT_EQ(regra.ExecutarFormulaLinha(3, formulas.at(3)), Decimal());
+    EXPECT_EQ(regra.LinhasComDivisaoPorZero(), (std::set<std::int64_t>{1, 3}));
+    regra.UnregistrarDreDoar();
+    EXPECT_TRUE(regra.LinhasComDivisaoPorZero().empty());
 }
 
 TEST(TnDMRegraBaseCalculoTest, ListaDeFuncoesComSeparadores) {

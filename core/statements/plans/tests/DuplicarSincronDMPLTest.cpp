@@ -95,6 +95,46 @@ TEST_F(DuplicarSincronDMPLTest, SemDestinoEAvisoEOpcaoVaziaRecusada) {
     EXPECT_EQ(Config(2), "1/1");
 }
 
+// Synchronising would delete a destination's own columns: where a note reference points at one, nothing is
+// changed and the companies and columns are named; references to columns the origin has too do not hold it.
+TEST_F(DuplicarSincronDMPLTest, SincronizarNaoApagaColunaComReferenciaDeNota) {
+    const struct {
+        const char* caso;
+        const char* referencias;
+        const char* erro;
+    } casos[] = {
+        {"coluna só do destino", "(2, 9, 9, 'Nota 3')",
+         "A sincronização excluiria colunas do DMPL que as referências às notas explicativas do DMPL usam "
+         "(empresa 2: tipo 9 item 9). Limpe essas referências ou inclua as colunas na empresa de origem; "
+         "nenhuma empresa foi alterada."},
+        {"coluna que a origem também tem", "(2, 1, 1, 'Nota 1')", nullptr},
+        {"referência a uma coluna que o destino não tem", "(2, 5, 5, 'Nota 5')", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fw::Transacao transacao(con);
+        if (std::string(c.caso) == "coluna que a origem também tem")
+            Sql("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, ORDEM) "
+                "VALUES "
+                "(2, 1, 1, 1, 2)");
+        Sql(std::string("INSERT INTO NOTAEXPLICAREFDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, "
+                        "NOTAEXPLICAREF) VALUES ") +
+            c.referencias);
+        const auto antes = Config(2);
+        auto& p = Rodar("2..3", "0;1");
+        const auto mensagens = p.ControleMensagem().ParaTexto();
+        if (c.erro) {
+            EXPECT_NE(mensagens.find(c.erro), std::string::npos) << mensagens;
+            EXPECT_EQ(Config(2), antes);
+            EXPECT_EQ(Config(3), "0/0") << "nem as outras empresas";
+        } else {
+            EXPECT_FALSE(p.ControleMensagem().TemErro()) << mensagens;
+            EXPECT_EQ(Config(2), "2/2");
+        }
+        transacao.Desfazer();
+    }
+}
+
 // The configuration screen: a column takes its accounts along when deleted, and the copy is one action away.
 TEST_F(DuplicarSincronDMPLTest, TelaDaConfiguracaoExcluiColunaComSuasContas) {
     auto d = std::make_unique<fw::DialogosRoteirizados>();

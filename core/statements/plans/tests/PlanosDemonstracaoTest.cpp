@@ -229,6 +229,67 @@ TEST_F(PlanosDemonstracaoTest, FormulaEsvaziadaTipoSaldoForcadoESintaxe) {
     EXPECT_EQ(Valor("SELECT TIPOSALDOCONTACTB FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 10").AsInt(), 2);
 }
 
+// A formula line may name other formula lines of its plan, never a missing line nor, directly or through
+// others, itself: refused when saved, naming the lines.
+TEST_F(PlanosDemonstracaoTest, FormulasComReferenciasRecusadasAoGravar) {
+    auto& dm = Tela<TVornDMDRE>("TVornDMDRE");
+    NovaLinha(dm, 2, 10, "1", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("SALDOATUAL(10) * 2"));
+    dm.CDS().Post();
+    NovaLinha(dm, 2, 20, "2", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("LINHA(10) / 2"));
+    dm.CDS().Post();
+    NovaLinha(dm, 2, 40, "4", 1);
+    dm.CDS().Post();
+    dm.Salvar();
+    const struct {
+        long long linha;
+        const char* formula;
+        const char* erro;
+    } casos[] = {
+        {30, "LINHA(30) + 1", "A fórmula da linha 30 refere-se a ela mesma."},
+        {30, "LINHA(99)",
+         "A fórmula da linha 30 refere-se à linha 99, que não é uma linha de fórmula do plano."},
+        {30, "LINHA(40)",
+         "A fórmula da linha 30 refere-se à linha 40, que não é uma linha de fórmula do plano."},
+        {10, "LINHA(20) - 1",
+         "A fórmula da linha 10 refere-se a ela mesma por outras linhas: 10 -> 20 -> 10."},
+        {30, "LINHA(20) + LINHA(10)", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formula);
+        auto& ds = dm.CDS();
+        if (ds.Locate("CODIGODRE;CONTADRE", {Variant(2), Variant(c.linha)}))
+            ds.Edit();
+        else
+            NovaLinha(dm, 2, c.linha, std::to_string(c.linha / 10), 3);
+        ds.FieldByName("FORMULACONTADRE").SetValue(Variant(c.formula));
+        if (c.erro) {
+            EsperarErroCampo([&] { ds.Post(); }, "FORMULACONTADRE", c.erro);
+            ds.Cancel();
+        } else {
+            ds.Post();
+            dm.Salvar();
+        }
+    }
+    EXPECT_EQ(Valor("SELECT FORMULACONTADRE FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 10").AsString(),
+              "SALDOATUAL(10) * 2");
+    EXPECT_EQ(Valor("SELECT FORMULACONTADRE FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 30").AsString(),
+              "LINHA(20) + LINHA(10)");
+}
+
+// A caption typed with bytes that are not UTF-8 is refused on its field.
+TEST_F(PlanosDemonstracaoTest, DescricaoQueNaoEUTF8Recusada) {
+    auto& dm = Tela<TVornDMDRE>("TVornDMDRE");
+    auto& ds = NovaLinha(dm, 2, 10, "1", 1);
+    try {
+        ds.FieldByName("DESCRCONTADRE").SetText("Receita \xE9 bruta");
+        ADD_FAILURE() << "aceito";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "DESCRCONTADRE");
+        EXPECT_NE(std::string(e.what()).find("não formam caracteres UTF-8 válidos"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(PlanosDemonstracaoTest, TerceiraLinhaComOMesmoAgrupadorRecusadaNomeandoAsOutras) {
     con.ExecuteDirect(
         "INSERT INTO CFGDESCAGLUTINACAO (CODIGOAGRUPADOR, DESCRICAOAGRUPADOR) VALUES (7, 'Receitas')");

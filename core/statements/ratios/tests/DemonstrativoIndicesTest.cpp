@@ -15,10 +15,13 @@
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DocumentosLidos.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,53 @@ TEST_F(DemonstrativoIndicesTest, ResultadosEmTextoNaNuvem) {
         sessao.SetCloud(nuvem);
         sessao.SetModo(nuvem ? fw::ModoExecucao::Desktop : fw::ModoExecucao::Web);
         ResultadosEmTexto(Consultar());
+    }
+}
+
+// However many periods, the PDF keeps every column on the page and apart from the others: each caption is
+// printed, no word leaves the page and no two words overprint.
+TEST_F(DemonstrativoIndicesTest, PDFComTodasAsColunasNaPagina) {
+    const struct {
+        const char* agrupamento;
+        std::size_t colunas;
+    } casos[] = {{"5", 6}, {"4", 9}, {"2", 54}};
+    fw::teste::PastaTemporaria pasta;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.agrupamento);
+        auto& p = Consultar({{"pAgruparPeriodo", c.agrupamento}});
+        const auto* documentos = fw::reports::DocumentosDoProcesso(p);
+        ASSERT_NE(documentos, nullptr);
+        const auto& colunas = documentos->front().colunas;
+        ASSERT_EQ(colunas.size(), c.colunas);
+        const auto arquivo = pasta.Criar(fmt::format("indices{}.pdf", c.agrupamento),
+                                         fw::reports::DocumentosParaPDF(*documentos));
+        const auto palavras = fw::teste::PalavrasPDF(arquivo);
+        ASSERT_FALSE(palavras.empty());
+        std::map<std::string, std::size_t> vezes;
+        for (const auto& w : palavras) {
+            ++vezes[w.texto];
+            EXPECT_TRUE(w.xMin >= 0 && w.yMin >= 0 && w.xMax <= w.larguraPagina && w.yMax <= w.alturaPagina)
+                << "\"" << w.texto << "\" fora da página " << w.pagina << " (" << w.xMin << ", " << w.xMax
+                << ")";
+        }
+        for (std::size_t i = 0; i < palavras.size(); ++i)
+            for (std::size_t j = i + 1; j < palavras.size() && palavras[j].pagina == palavras[i].pagina;
+                 ++j) {
+                const auto& a = palavras[i];
+                const auto& b = palavras[j];
+                const bool sobrepostas = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) > 0.5 &&
+                                         std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin) > 0.5;
+                EXPECT_FALSE(sobrepostas)
+                    << "\"" << a.texto << "\" sobre \"" << b.texto << "\" na página " << a.pagina;
+            }
+        // The period of every caption, once per amount column at least (the headings repeat per page).
+        std::map<std::string, std::size_t> periodos;
+        for (const auto& coluna : colunas)
+            ++periodos[coluna.substr(0, coluna.find(' '))];
+        for (const auto& [periodo, n] : periodos)
+            EXPECT_GE(vezes[periodo], n) << periodo;
+        for (const char* descricao : {"Média", "Percentual", "Diferença"})
+            EXPECT_GE(vezes[descricao], 1U) << descricao;
     }
 }
 
