@@ -2,6 +2,8 @@
 // What every benchmark here needs besides its own data and measured operations: the row count asked for,
 // bare SQLite handles, a temporary folder, and the reporter and registration of one-pass benchmarks.
 
+#include "framework/db/ConexaoSQLite.h"
+
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdlib>
@@ -67,6 +69,17 @@ inline SQLite AbrirSQLite(const std::filesystem::path& arquivo) {
     SQLite handle(db);
     if (rc != SQLITE_OK) FalhaSQLite(db);
     ExecSQLite(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    return handle;
+}
+
+// A bare handle set up as the database layer sets up its own (fw::ConexaoSQLite): the same page cache
+// (`Banco/CacheSQLiteMB`), temporary storage and LIKE, so that a query plans and spills alike on both sides.
+inline SQLite AbrirSQLiteComoCamada(const std::filesystem::path& arquivo) {
+    auto handle = AbrirSQLite(arquivo);
+    ExecSQLite(handle.get(), fmt::format("PRAGMA cache_size = -{}; PRAGMA temp_store = FILE; PRAGMA "
+                                         "journal_size_limit = 67108864; PRAGMA case_sensitive_like = ON",
+                                         fw::ConexaoSQLite::CachePaginasPadraoMb() * 1024)
+                                 .c_str());
     return handle;
 }
 

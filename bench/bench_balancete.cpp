@@ -1,17 +1,19 @@
-// The 12-month movement trial balance (one debit, credit and movement column group per month, synthetic
-// accounts totalled, accounts without values left out) of a company with a 3,000-account chart (titles on
-// three levels) and 10 establishments, over a year of stored daily balances written set-based
-// (VORN_BENCH_ROWS rows, 1,000,000 by default, each standing for the entries of an account, establishment and
-// day) and their months, in a SQLite file. Against one bare grouped query over the stored monthly balances
-// giving the same rows: per account, the previous balance, the twelve months pivoted and the closing balance
-// (the program prints both sides' row counts). Target: within 1.5x of the bare query; run it at 100,000 and
-// 1,000,000 rows to see the growth.
+// The 12-month movement trial balance (TVornDPConsultaBalanceteMovimento, created by name as the menu does:
+// one debit, credit and movement column group per month, synthetic accounts totalled, accounts without values
+// left out, then the check of the company's days for debit/credit differences) of a company with a
+// 3,000-account chart (titles on three levels) and 10 establishments, over VORN_BENCH_ROWS entries (1,000,000
+// by default) spread over 2023 and 2024 and the stored balances the bulk path keeps from them; in a SQLite
+// file and, with VORN_BENCH_DB, a PostgreSQL schema of its own. Against one bare grouped query over the
+// stored monthly balances giving the same rows: per account, the previous balance, the twelve months pivoted
+// and the closing balance. The program prints both sides' row counts and closing totals. Target: within 1.5x
+// of the bare query; run it at 100,000 and 1,000,000 entries to see the growth.
 
-#include "bench/ApoioBench.h"
-#include "entries/managerial_balances/VornConsultaBalanceteMovimentoInterfaces_U.h"
+#include "bench/ProcessoEmpresaBench.h"
+#include "entries/managerial_balances/VornDPConsultaBalanceteMovimento_U.h"
+#include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
-#include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
 #include "framework/session/Sessao.h"
 
 #include <string>
@@ -20,123 +22,77 @@ namespace {
 
 using namespace bench;
 
-constexpr int kEmpresa = 1;
 constexpr int kGrupos = 4;
 constexpr int kSubgrupos = 5;
 constexpr int kTitulos = 10;
 constexpr int kContas = 3'000;
 constexpr int kEstabs = 10;
-
-struct Contexto {
-    PastaTemporaria pasta;
-    std::unique_ptr<fw::Sessao> sessao;
-    std::size_t linhasDiarias = 0;
-    std::size_t linhasBalancete = 0;
-    std::size_t linhasBare = 0;
-};
-
-Contexto& Ctx() {
-    static Contexto ctx;
-    return ctx;
-}
+constexpr std::size_t kLancamentosPadrao = 1'000'000;
 
 // Titles "g", "g.s", "g.s.tt", analytic accounts "g.s.tt.nnn" under the third-level titles; analytic codes
-// from 1001 on.
-void GravarPlano(fw::Conexao& con) {
-    auto cmd =
-        con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
-                     "TIPOCONTROLECONTABIL) VALUES (:pE, :pC, :pT, :pCl, :pD, 'LN')");
-    const auto gravar = [&](std::int64_t codigo, int tipo, const std::string& classif) {
-        cmd->Bind("pE", fw::Variant(kEmpresa));
-        cmd->Bind("pC", fw::Variant(codigo));
-        cmd->Bind("pT", fw::Variant(tipo));
-        cmd->Bind("pCl", fw::Variant(classif));
-        cmd->Bind("pD", fw::Variant("Conta " + classif));
-        cmd->Executar();
-    };
+// from 1001 on. Returns the number of analytic accounts.
+int GravarPlano(fw::Conexao& con) {
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                      "NATURGRUPO4) VALUES (1, 1, -1, -1, 1)");
+    auto cmd = PrepararContaBench(con);
     std::vector<std::string> titulos3;
-    std::int64_t titulo = 1;
+    int titulo = 1;
     for (int g = 1; g <= kGrupos; ++g) {
-        gravar(titulo++, 1, std::to_string(g));
+        CriarContaBench(*cmd, titulo++, std::to_string(g), 1);
         for (int s = 1; s <= kSubgrupos; ++s) {
-            gravar(titulo++, 1, fmt::format("{}.{}", g, s));
+            CriarContaBench(*cmd, titulo++, fmt::format("{}.{}", g, s), 1);
             for (int t = 1; t <= kTitulos; ++t) {
                 titulos3.push_back(fmt::format("{}.{}.{:02}", g, s, t));
-                gravar(titulo++, 1, titulos3.back());
+                CriarContaBench(*cmd, titulo++, titulos3.back(), 1);
             }
         }
     }
-    const int analiticas = kContas - static_cast<int>(titulo - 1);
+    const int analiticas = kContas - (titulo - 1);
     for (int a = 0; a < analiticas; ++a)
-        gravar(1001 + a, 2, fmt::format("{}.{:03}", titulos3[a % titulos3.size()], a / titulos3.size() + 1));
+        CriarContaBench(*cmd, 1001 + a,
+                        fmt::format("{}.{:03}", titulos3[a % titulos3.size()], a / titulos3.size() + 1), 2);
+    return analiticas;
 }
 
-void Preparar() {
-    auto& ctx = Ctx();
-    ctx.sessao = std::make_unique<fw::Sessao>(
-        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "balancete.db").string()));
-    auto& con = ctx.sessao->GetConexao();
-    std::vector<fw::TabelaDef> tabelas;
-    for (const char* nome :
-         {"EMPRESA", "ESTAB", "PLANOESPEC", "CFGPLANOESPEC", "CFGEMPRESACTB", "CFGPLANOPADRAO",
-          "CALCPLANOESPEC", "OPCAOIFRS", "OPCAOMOEDAFUNCIONAL", "SALDOCTB", "SALDOCTBMENSAL",
-          "SALDOCTBMESDEFASADO", "CENTROCUSTO", "CFGPLANOESPECPESSOA"}) {
-        auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
-        // The engine only reads the stored balances.
-        t.gatilhos.clear();
-        tabelas.push_back(std::move(t));
-    }
-    fw::GarantirEsquema(con, tabelas);
-    con.StartTransaction();
-    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
-    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
-                      "NATURGRUPO4) VALUES (1, 1, -1, -1, 1)");
-    for (int e = 1; e <= kEstabs; ++e)
-        con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, :pE)", {fw::Variant(e)});
-    GravarPlano(con);
-    const int analiticas = static_cast<int>(
-        con.ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC WHERE TIPOCONTA = 2")->Valor(0, 0).AsInt64());
-    // Row i: the pair (account, establishment) i % pairs, so that every account and establishment has rows
-    // at any size from one row per pair on; its n-th day (n = i / pairs) is (7n + pair) % 366 of 2024,
-    // which spreads each pair's days over the year and repeats no key while n < 366.
-    const std::size_t pares = std::size_t{kEstabs} * analiticas;
-    ctx.linhasDiarias = std::min<std::size_t>(LinhasPedidas(), 366 * pares);
-    con.ExecuteDirect(
-        fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
-                    "INSERT INTO SALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-                    "VALORDEB, VALORCRED) "
-                    "SELECT 1, 1 + (I % {1}) % {2}, 1001 + (I % {1}) / {2}, date('2024-01-01', '+' || "
-                    "(((I / {1}) * 7 + I % {1}) % 366) || ' days'), 'LN', (I % 9973) / 100.0, "
-                    "(I % 7919) / 100.0 FROM SEQ",
-                    ctx.linhasDiarias, pares, kEstabs));
-    // The months of 2024 from their days, and a December 2023 for the previous balance.
-    con.ExecuteDirect(
-        "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-        "VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, strftime('%Y-%m-01', DATASALDO), "
-        "TIPOLANCAMENTO, SUM(VALORDEB), SUM(VALORCRED) FROM SALDOCTB GROUP BY CODIGOEMPRESA, CODIGOESTAB, "
-        "CONTACTB, strftime('%Y-%m-01', DATASALDO), TIPOLANCAMENTO");
-    con.ExecuteDirect(
-        "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-        "VALORDEB, VALORCRED) SELECT DISTINCT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, '2023-12-01', 'LN', "
-        "1000, 250.5 FROM SALDOCTB");
-    con.Commit();
-    con.ExecuteDirect("ANALYZE");
+// Entry I: establishment 1 + I % 10, a day of 2023 or 2024, debit and credit on two different analytic
+// accounts (6I + 1 is odd, the number of accounts even).
+void Preencher(BancoProcesso& b) {
+    auto& con = b.Con();
+    CriarEmpresaBench(con, kEstabs);
+    const int analiticas = GravarPlano(con);
+    GerarLancamentosBench(con, b.Pg(),
+                          {.quantos = static_cast<std::int64_t>(LinhasPedidas(kLancamentosPadrao)),
+                           .estab = fmt::format("1 + I % {}", kEstabs),
+                           .dias = "(I % 731) - 365",
+                           .debito = fmt::format("1001 + I % {}", analiticas),
+                           .credito = fmt::format("1001 + (I * 7 + 1) % {}", analiticas)});
 }
 
-void Balancete() {
-    auto& ctx = Ctx();
-    fw::EscopoSessao escopo(*ctx.sessao);
-    vorn::TnParametroConf p;
-    p.CodigoEmpresa = "1";
-    p.ImpSaldoZero = "0";
-    p.QuebrarMovPeriodo = true;
-    p.TipoConsultaBalancete = vorn::TnTipoConsultaBalancete::tpConMovDebCred;
-    p.TipoSaldoCtb = "0";
-    p.DataInicial = fw::Data(2024, 1, 1);
-    p.DataFinal = fw::Data(2024, 12, 31);
-    p.CodigoMoeda = "0";
-    auto resultado = vorn::Factory()->GerarSaldoBalancete(p)->Executar();
-    ctx.linhasBalancete = static_cast<std::size_t>(resultado.at("")->RecordCount());
+std::string& Estado() {
+    static std::string estado;
+    return estado;
+}
+
+std::string TextoEstado(std::size_t linhas, const fw::Decimal& total) {
+    return fmt::format("{} rows, closing balances (absolute) {}", linhas, total.ToStringBR(2, false));
+}
+
+void Balancete(BancoProcesso& b) {
+    fw::EscopoSessao escopo(*b.sessao);
+    auto dm = fw::CriarDMNovo("TVornDPConsultaBalanceteMovimento");
+    auto& p = dynamic_cast<vorn::TVornDPConsultaBalanceteMovimento&>(*dm);
+    p.LimparParamsINI();
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pDataInicial", "01/01/2024"},
+                     {"pDataFinal", "31/12/2024"},
+                     {"pQuebrarMovPeriodo", "S"}});
+    p.Executar();
+    if (p.ControleMensagem().TemErro()) throw std::runtime_error(p.ControleMensagem().ParaTexto());
+    auto& ds = *p.LstCds().at(0).second;
+    fw::Decimal total;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        total += ds.FieldByName("SaldoAtual").AsDecimal().Abs();
+    Estado() = TextoEstado(static_cast<std::size_t>(ds.RecordCount()), total);
 }
 
 // The trial balance's rows in SQL: every account with a value, synthetic accounts totalled over the analytic
@@ -172,41 +128,25 @@ std::string SqlBare() {
            "CLASSIFCONTA, TIPOCONTA, CONTACTB";
 }
 
-void Bare() {
-    auto& ctx = Ctx();
-    ctx.linhasBare = ctx.sessao->GetConexao().ExecuteQuery(SqlBare())->RecordCount();
-}
-
-void Imprimir(const Coletor& coletor) {
-    auto& ctx = Ctx();
-    const auto a = coletor.Ms("trial balance, 12 months");
-    const auto b = coletor.Ms("trial balance, 12 months [bare]");
-    const auto ca = coletor.CpuMs("trial balance, 12 months");
-    const auto cb = coletor.CpuMs("trial balance, 12 months [bare]");
-    fmt::print("\nsqlite ({} daily rows, {} accounts)          ms    bare ms   ratio   cpu ratio\n",
-               ctx.linhasDiarias, kContas);
-    fmt::print("trial balance, 12 months              {:>10} {:>10} {:>7} {:>10}\n",
-               a ? fmt::format("{:.1f}", *a) : "NOT RUN", b ? fmt::format("{:.1f}", *b) : "NOT RUN",
-               a && b ? fmt::format("{:.2f}x", *a / *b) : "",
-               ca && cb ? fmt::format("{:.2f}x", *ca / *cb) : "");
-    fmt::print("rows: trial balance {}, bare {}\n", ctx.linhasBalancete, ctx.linhasBare);
-}
-
-int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    Preparar();
-    // Each runs once untimed first, so that both sides find warm caches.
-    Registrar("trial balance, 12 months", Balancete, Balancete);
-    Registrar("trial balance, 12 months [bare]", Bare, Bare);
-    RodarEImprimir(Imprimir);
-    Ctx().sessao.reset();
-    return 0;
+void Bare(BancoProcesso& b) {
+    const auto rs = b.Con().ExecuteQuery(SqlBare());
+    fw::Decimal total;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        if (const auto& v = rs->Valor(i, rs->QtdColunas() - 1); !v.IsNull()) total += v.AsDecimal().Abs();
+    Estado() = TextoEstado(rs->RecordCount(), total);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return ExecutarPrograma("bench_balancete", argc, argv, Rodar);
+    return bench::RodarProcessoContraBare({.programa = "bench_balancete",
+                                           .operacao = "trial balance, 12 months",
+                                           .titulo = "trial balance of 2024 by month, 3,000 accounts",
+                                           .igual = "same rows and closing balances",
+                                           .alvo = 1.5,
+                                           .preencher = Preencher,
+                                           .motor = Balancete,
+                                           .bare = Bare,
+                                           .estado = [](fw::Conexao&) { return Estado(); }},
+                                          argc, argv);
 }

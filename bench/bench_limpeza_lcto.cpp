@@ -4,11 +4,13 @@
 //
 // - clean-up: the process as a user runs it (selection into a key set, reconciliation undone, the deleted
 //   entries logged with their lines, satellites and entries deleted), answering "Sim";
-// - bare: the same entries' reconciliation links undone and their lines and entries deleted by plain
-//   statements, without the log.
+// - bare: the same entries' reconciliation links undone, the entries and their lines copied into the
+//   deleted-entry log as the process writes it (under the entry's key as the log id: no sequence drawn), and
+//   their lines and entries deleted, by plain statements.
 // Both run in one transaction on a fresh copy of the same file (the program prints what each left).
 
 #include "bench/ModeloLctoBench.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -61,7 +63,8 @@ void Contar(const std::string& lado) {
          {"SELECT COUNT(*) FROM LCTOCTB", "SELECT COUNT(*) FROM LCTOGER",
           "SELECT COUNT(*) FROM LCTOATIVDIFERENC",
           "SELECT COUNT(*) FROM CONCBANCLCTO WHERE CHAVELCTOCTB IS NOT NULL",
-          "SELECT COUNT(*) FROM LCTOCTBEXCLUIDO", "SELECT COUNT(*) FROM LCTOGEREXCLUIDO"})
+          "SELECT COUNT(*) FROM LCTOCTBEXCLUIDO", "SELECT COUNT(*) FROM LCTOGEREXCLUIDO",
+          "SELECT COUNT(*) FROM LCTOATIVDIFERENCEXCL"})
         texto += fmt::format("{}  ", con.ExecuteQuery(consulta)->Valor(0, 0).AsInt64());
     texto += SaldosIguaisAoRecalculoBench(con) ? "balances = rebuild" : "BALANCES DIFFER";
     Ctx().restos[lado] = texto;
@@ -76,6 +79,29 @@ void Limpeza() {
     p.Executar();
 }
 
+std::string ListaColunas(fw::Conexao& con, const char* tabela, const std::string& alias) {
+    std::string lista;
+    for (const auto& c : fw::ColunasNoBanco(con, tabela))
+        lista += (lista.empty() ? "" : ", ") + alias + c;
+    return lista;
+}
+
+// The log the process writes: each entry with the time and user of the deletion, its cost-centre and activity
+// lines under the same id.
+void RegistrarExcluidosNua(fw::Conexao& con, const std::string& periodo) {
+    con.ExecuteDirect(
+        fmt::format("INSERT INTO LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, {}, DATAEXCLUSAO, USUARIOEXCLUSAO) "
+                    "SELECT CHAVELCTOCTB, {}, CURRENT_TIMESTAMP, 1 FROM LCTOCTB WHERE {}",
+                    ListaColunas(con, "LCTOCTB", ""), ListaColunas(con, "LCTOCTB", ""), periodo));
+    for (const auto& [linhas, log] :
+         {std::pair{"LCTOGER", "LCTOGEREXCLUIDO"}, std::pair{"LCTOATIVDIFERENC", "LCTOATIVDIFERENCEXCL"}})
+        con.ExecuteDirect(fmt::format(
+            "INSERT INTO {} (IDLCTOCTBEXCL, {}) SELECT O.CHAVELCTOCTB, {} FROM {} O "
+            "WHERE O.CODIGOEMPRESA = 1 AND O.CHAVELCTOCTB IN (SELECT CHAVELCTOCTB "
+            "FROM LCTOCTB WHERE {})",
+            log, ListaColunas(con, linhas, ""), ListaColunas(con, linhas, "O."), linhas, periodo));
+}
+
 void Nua() {
     auto& con = Ctx().sessao->GetConexao();
     fw::Transacao transacao(con);
@@ -84,6 +110,7 @@ void Nua() {
         "UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0', CHAVELCTOCTB = NULL WHERE CHAVELCTOCTB IN "
         "(SELECT CHAVELCTOCTB FROM LCTOCTB WHERE " +
         periodo + " AND (LCTOCONCILDEB = '2' OR LCTOCONCILCRED = '2'))");
+    RegistrarExcluidosNua(con, periodo);
     for (const char* tabela : {"LCTOGER", "LCTOATIVDIFERENC"})
         con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB IN (SELECT "
                                       "CHAVELCTOCTB FROM LCTOCTB WHERE {})",
@@ -110,7 +137,7 @@ void Imprimir(const Coletor& coletor) {
     fmt::print("{:<48} {:>10} {:>10}\n", "entries/s", a ? fmt::format("{:.0f}", n / (*a / 1000)) : "",
                b ? fmt::format("{:.0f}", n / (*b / 1000)) : "");
     fmt::print("left: entries, cc lines, activity lines, reconciled links, logged entries, logged cc lines, "
-               "balances\n");
+               "logged activity lines, balances\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<10} {}\n", lado, texto);
 }

@@ -1,6 +1,7 @@
 // A screen's grid page read in the database (TnDMClientDataSet::LerPagina, what GET .../rows does) on a
 // table of VORN_BENCH_ROWS rows (default 1,000,000) in a SQLite file, against the bare SQL of that page
-// (the same ORDER BY ... LIMIT ... OFFSET through the driver alone, on a handle with the same collation):
+// (the same ORDER BY ... LIMIT ... OFFSET through the driver alone, on a handle set up as the layer's, with
+// the same collation):
 //
 // - scrolling: pages at offsets spread over the whole table, the count of the query already known;
 // - first page: a new query, so the count and the page, against the bare count and the bare page;
@@ -96,7 +97,7 @@ void PrepararPaginaTela() {
     con.Commit();
     ctx.sessao->Selecao().SetParam("CodigoEmpresa", kEmpresaPaginaTela);
     ctx.tela = std::make_unique<fw::TnDMClientDataSet>(*ctx.sessao, kDeclPaginaTela);
-    ctx.bare = bench::AbrirSQLite(arquivo);
+    ctx.bare = bench::AbrirSQLiteComoCamada(arquivo);
     fw::RegistrarFuncoesSQLite(ctx.bare.get());
     const auto ultima = static_cast<std::int64_t>(ctx.linhas) - kLimitePaginaTela;
     for (int i = 0; i < kPaginasPaginaTela; ++i)

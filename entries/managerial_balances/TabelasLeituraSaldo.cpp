@@ -24,6 +24,9 @@ TabelaDef LctoCtbLeitura() {
                         ColunaTabela("CODIGOHISTCTB", TipoColuna::Integer), Texto("TIPOLANCAMENTO", 2),
                         Texto("CODIGOORIGLCTOCTB", 2)},
             .chavePrimaria = {"CODIGOEMPRESA", "CHAVELCTOCTB"},
+            // The origin filter first asks whether its origins have entries in the dates: usually not.
+            .indices = {{.nome = "IX_LCTOCTB_ORIGEM",
+                         .colunas = {"CODIGOEMPRESA", "CODIGOORIGLCTOCTB", "DATALCTOCTB"}}},
             .dono = false};
 }
 

@@ -531,7 +531,12 @@ TabelaDef LctoCtbLida() {
             // The currency rebuild reads only the entries in a currency; national entries never enter it.
             .indices = {{.nome = "IX_LCTOCTB_MOEDA",
                          .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"},
-                         .onde = "CODIGOMOEDA <> 0"}},
+                         .onde = "CODIGOMOEDA <> 0"},
+                        // The day check reads the stored daily balances and, apart, the few entries they
+                        // leave out for lack of an establishment or a type.
+                        {.nome = "IX_LCTOCTB_SEMSALDO",
+                         .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"},
+                         .onde = "CODIGOESTAB IS NULL OR TIPOLANCAMENTO IS NULL"}},
             .gatilhos =
                 GatilhosLctoCtb("CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
                                 "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOMOEDA"),

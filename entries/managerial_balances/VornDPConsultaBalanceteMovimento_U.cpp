@@ -287,6 +287,8 @@ void TVornDPConsultaBalanceteMovimento::VerificarDiferencas(int empresa) {
     // Every entry up to the end: the module's query does not open a null start.
     dif.SetDataInicial(fw::Data(1900, 1, 1));
     dif.SetDataFinal(FParams.DataFinal);
+    // The company's whole history: from the stored daily totals, not from every entry.
+    dif.SetLerSaldosDiarios(true);
     dif.AbrirDiferencaGlobal();
     if (dif.CDS().IsEmpty()) return;
     const auto nome =

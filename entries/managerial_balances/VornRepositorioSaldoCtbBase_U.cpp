@@ -219,15 +219,24 @@ std::unique_ptr<fw::TnClientDataSet> TVornRepositorioSaldoCtbBase::Abrir(const s
 std::unique_ptr<fw::TnClientDataSet>
 TVornRepositorioSaldoCtbBase::CriarMovSaldoCtbAnterior(const TnParansSaldoCtb& p) {
     auto ds = Abrir(p.TemFiltroHistorico() ? GetSqlSaldoCtbAnteriorOri(p, false) : GetSqlSaldoCtbAnterior(p));
-    if (AplicarFiltroOrigem(p)) ReduzirLctoCtbAnteriorOri(*ds, p);
+    if (AplicarFiltroOrigem(p) && TemLctoDaOrigemFiltrada(p, true)) ReduzirLctoCtbAnteriorOri(*ds, p);
     return ds;
 }
 
 std::unique_ptr<fw::TnClientDataSet>
 TVornRepositorioSaldoCtbBase::CriarMovSaldoCtbAtual(const TnParansSaldoCtb& p) {
     auto ds = Abrir(p.TemFiltroHistorico() ? GetSqlLctoCtbAtualOri(p, false) : GetSqlSaldoCtbAtual(p));
-    if (AplicarFiltroOrigem(p)) ReduzirLctoCtbAtualOri(*ds, p);
+    if (AplicarFiltroOrigem(p) && TemLctoDaOrigemFiltrada(p, false)) ReduzirLctoCtbAtualOri(*ds, p);
     return ds;
+}
+
+bool TVornRepositorioSaldoCtbBase::TemLctoDaOrigemFiltrada(const TnParansSaldoCtb& p, bool anterior) const {
+    const auto datas = anterior
+                           ? " and L.DATALCTOCTB < " + Lit(p.DataInicial)
+                           : " and L.DATALCTOCTB between " + Lit(p.DataInicial) + " and " + Lit(p.DataFinal);
+    return con_.ExecuteQuery("select 1 from LCTOCTB L where L.CODIGOEMPRESA = " + LitEmpresa(p) + datas +
+                             GetFiltroOrigemLctoCtb(p, "L.") + " limit 1")
+               ->RecordCount() != 0;
 }
 
 void TVornRepositorioSaldoCtbBase::ReduzirLctoCtbAnteriorOri(fw::TnClientDataSet& ds,

@@ -77,6 +77,9 @@ protected:
     virtual std::string GetSqlLctoCtbAtualOri(const TnParansSaldoCtb& p, bool considerarOrigem) const = 0;
     virtual std::string GetSqlSaldoCtbAtual(const TnParansSaldoCtb& p) const = 0;
     virtual std::string GetSqlReduzirOrigemSaldoAnterior(const TnParansSaldoCtb& p) const = 0;
+    // Whether an entry of the filtered origins lies before the period (`anterior`) or in it: the reductions
+    // read the entries of those dates, and the usual filter names an origin that has none.
+    virtual bool TemLctoDaOrigemFiltrada(const TnParansSaldoCtb& p, bool anterior) const;
     virtual void ReduzirLctoCtbAnteriorOri(fw::TnClientDataSet& ds, const TnParansSaldoCtb& p);
     virtual void ReduzirLctoCtbAtualOri(fw::TnClientDataSet& ds, const TnParansSaldoCtb& p);
 

@@ -34,6 +34,8 @@ protected:
     std::string GetSqlLctoCtbAtualOri(const TnParansSaldoCtb& p, bool considerarOrigem) const override;
     std::string GetSqlSaldoCtbAtual(const TnParansSaldoCtb& p) const override;
     std::string GetSqlReduzirOrigemSaldoAnterior(const TnParansSaldoCtb& p) const override;
+    // The reductions here also subtract the closings (ZERAMENTOCTBMOEDA), which no entry stands for.
+    bool TemLctoDaOrigemFiltrada(const TnParansSaldoCtb&, bool) const override { return true; }
 
 private:
     std::string Total(const TnParansSaldoCtb& p, bool considerarOrigem, TTipoSaldo tipo) const;

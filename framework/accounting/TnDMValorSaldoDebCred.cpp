@@ -102,6 +102,41 @@ void TnDMValorSaldoDebCred::AntesDeAbrir() {
     if (usaExternalVars_) CarregarExternalVars(false);
 }
 
+// Adds the rows of a day query (date, establishment, [group,] debit, credit) to their days, each `sinal`
+// times; without an establishment the establishments of one day add up.
+void TnDMValorSaldoDebCred::Acumular(GruposDias& grupos, const RowSet& rs, const char* colunaGrupo,
+                                     int sinal) const {
+    const std::size_t valores = colunaGrupo ? 3 : 2;
+    const auto valor = [&](std::size_t i, std::size_t c) {
+        if (rs.Valor(i, c).IsNull()) return Decimal();
+        return sinal < 0 ? -rs.Valor(i, c).AsDecimal() : rs.Valor(i, c).AsDecimal();
+    };
+    for (std::size_t i = 0; i < rs.RecordCount(); ++i) {
+        const int estab = GetPorEstab() && !rs.Valor(i, 1).IsNull() ? rs.Valor(i, 1).AsInt() : 0;
+        const std::int64_t grupo = colunaGrupo && !rs.Valor(i, 2).IsNull() ? rs.Valor(i, 2).AsInt64() : 0;
+        const Data data = rs.Valor(i, 0).AsData();
+        auto& linha = grupos[{grupo, data, estab}];
+        linha.estab = estab;
+        linha.grupo = grupo;
+        linha.data = data;
+        linha.debito += valor(i, valores);
+        linha.credito += valor(i, valores + 1);
+    }
+}
+
+std::vector<TnDMValorSaldoDebCred::Linha> TnDMValorSaldoDebCred::Linhas(GruposDias grupos) {
+    std::vector<Linha> linhas;
+    linhas.reserve(grupos.size());
+    for (auto& [chave, linha] : grupos)
+        linhas.push_back(std::move(linha));
+    return linhas;
+}
+
+std::vector<Variant> TnDMValorSaldoDebCred::ParametrosDias() const {
+    return {empresa_, InicioAbertoTnDMValorSaldoDebCred(dataInicial_),
+            FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_};
+}
+
 std::vector<TnDMValorSaldoDebCred::Linha> TnDMValorSaldoDebCred::LerDias(const char* colunaGrupo) const {
     if (empresa_ == 0) return {};
     const std::string colunas = colunaGrupo ? fmt::format("L.DATALCTOCTB, L.CODIGOESTAB, L.{}", colunaGrupo)
@@ -109,26 +144,47 @@ std::vector<TnDMValorSaldoDebCred::Linha> TnDMValorSaldoDebCred::LerDias(const c
     const auto rs = ExecutarSQL(GetSessao().GetConexao(),
                                 fmt::format("SELECT {0}, {1}{2}GROUP BY {0}", colunas,
                                             kSomasTnDMValorSaldoDebCred, kFiltroTnDMValorSaldoDebCred),
-                                {empresa_, InicioAbertoTnDMValorSaldoDebCred(dataInicial_),
-                                 FimAbertoTnDMValorSaldoDebCred(dataFinal_), estab_});
-    // Without an establishment the establishments of one day add up.
-    std::map<std::tuple<std::int64_t, Data, int>, Linha> grupos;
-    const std::size_t valores = colunaGrupo ? 3 : 2;
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-        const int estab = GetPorEstab() && !rs->Valor(i, 1).IsNull() ? rs->Valor(i, 1).AsInt() : 0;
-        const std::int64_t grupo = colunaGrupo && !rs->Valor(i, 2).IsNull() ? rs->Valor(i, 2).AsInt64() : 0;
-        const Data data = rs->Valor(i, 0).AsData();
-        auto& linha = grupos[{grupo, data, estab}];
-        linha.estab = estab;
-        linha.grupo = grupo;
-        linha.data = data;
-        if (!rs->Valor(i, valores).IsNull()) linha.debito += rs->Valor(i, valores).AsDecimal();
-        if (!rs->Valor(i, valores + 1).IsNull()) linha.credito += rs->Valor(i, valores + 1).AsDecimal();
-    }
-    std::vector<Linha> linhas;
-    for (auto& [chave, linha] : grupos)
-        linhas.push_back(linha);
-    return linhas;
+                                ParametrosDias());
+    GruposDias grupos;
+    Acumular(grupos, *rs, colunaGrupo, 1);
+    return Linhas(std::move(grupos));
+}
+
+// The stored daily balances hold every entry with a date, an establishment and a type, on each side that has
+// an account, plus the opening balances of the national currency; the entries without an establishment or a
+// type (a partial index finds them) are read apart.
+std::vector<TnDMValorSaldoDebCred::Linha> TnDMValorSaldoDebCred::LerDiasDosSaldos() const {
+    if (empresa_ == 0) return {};
+    auto& con = GetSessao().GetConexao();
+    GruposDias grupos;
+    Acumular(
+        grupos,
+        *ExecutarSQL(con,
+                     "SELECT S.DATASALDO, S.CODIGOESTAB, SUM(S.VALORDEB) VALORDEB, SUM(S.VALORCRED) "
+                     "VALORCRED FROM SALDOCTB S WHERE S.CODIGOEMPRESA = :pEmpresa AND S.DATASALDO BETWEEN "
+                     ":pDataIni AND :pDataFim AND (:pEstab = 0 OR S.CODIGOESTAB = :pEstab) GROUP BY "
+                     "S.DATASALDO, S.CODIGOESTAB",
+                     ParametrosDias()),
+        nullptr, 1);
+    Acumular(grupos,
+             *ExecutarSQL(con,
+                          "SELECT I.DATASALDO, I.CODIGOESTAB, SUM(CASE WHEN I.NATUREZASALDO = -1 THEN 0 ELSE "
+                          "I.VALORSALDO END) VALORDEB, SUM(CASE WHEN I.NATUREZASALDO = -1 THEN I.VALORSALDO "
+                          "ELSE 0 END) VALORCRED FROM IMPLSALDOCTB I WHERE I.CODIGOEMPRESA = :pEmpresa AND "
+                          "I.DATASALDO BETWEEN :pDataIni AND :pDataFim AND (:pEstab = 0 OR I.CODIGOESTAB = "
+                          ":pEstab) AND I.CODIGOMOEDA = 0 AND I.VALORSALDO <> 0 GROUP BY I.DATASALDO, "
+                          "I.CODIGOESTAB",
+                          ParametrosDias()),
+             nullptr, -1);
+    Acumular(
+        grupos,
+        *ExecutarSQL(con,
+                     fmt::format("SELECT L.DATALCTOCTB, L.CODIGOESTAB, {}{}AND (L.CODIGOESTAB IS NULL OR "
+                                 "L.TIPOLANCAMENTO IS NULL) GROUP BY L.DATALCTOCTB, L.CODIGOESTAB",
+                                 kSomasTnDMValorSaldoDebCred, kFiltroTnDMValorSaldoDebCred),
+                     ParametrosDias()),
+        nullptr, 1);
+    return Linhas(std::move(grupos));
 }
 
 void TnDMValorSaldoDebCred::Preencher(TnClientDataSet& ds, const std::vector<Linha>& linhas,
@@ -168,7 +224,7 @@ void TnDMValorSaldoDebCred::Abrir(int tipo) {
     // Only the lists follow the company's closing; the movement of kind 0 keeps to the chosen establishment.
     fechamentoPorEstab_ = tipo != 0 && FechamentoPorEstab();
     const char* grupo = tipo == 2 ? "CODIGOUSUARIO" : tipo == 3 ? "CODIGOLOTECTB" : nullptr;
-    Preencher(cds_, LerDias(grupo), tipo != 0, grupo);
+    Preencher(cds_, tipo == 1 && lerSaldosDiarios_ ? LerDiasDosSaldos() : LerDias(grupo), tipo != 0, grupo);
     MostrarColunasGrupo();
 }
 

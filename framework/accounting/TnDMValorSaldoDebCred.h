@@ -13,11 +13,15 @@
 #include "framework/dm/TnDM.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fw {
+
+class RowSet;
 
 enum class TnTipoOperacao { Inclusao = 0, Alteracao = 1, Exclusao = 2 };
 
@@ -67,6 +71,11 @@ public:
     Data GetDataInicial() const { return dataInicial_; }
     void SetDataFinal(Data data) { dataFinal_ = data; }
     Data GetDataFinal() const { return dataFinal_; }
+    // On: the days with a difference (kind 1) come from the stored daily balances (SALDOCTB) less the
+    // opening balances in them, plus the entries those balances leave out, instead of from every entry: the
+    // same totals, read from about one row per account and day. The caller must not be inside an open bulk
+    // write of the company, whose entries the stored balances only take at its end.
+    void SetLerSaldosDiarios(bool valor) { lerSaldosDiarios_ = valor; }
 
     // The result of kinds 0 to 3 (component "nClientDataSet"): CODIGOEMPRESA, CODIGOESTAB, CODIGOUSUARIO,
     // CODIGOLOTECTB, DATASALDO, VALORDEB, VALORCRED, DIFERENCA; the columns a kind does not group by are
@@ -104,7 +113,12 @@ private:
     void AntesDeAbrir();
     bool FechamentoPorEstab() const;
     void MostrarColunasGrupo();
+    using GruposDias = std::map<std::tuple<std::int64_t, Data, int>, Linha>;
+    std::vector<Variant> ParametrosDias() const;
+    void Acumular(GruposDias& grupos, const RowSet& rs, const char* colunaGrupo, int sinal) const;
+    static std::vector<Linha> Linhas(GruposDias grupos);
     std::vector<Linha> LerDias(const char* colunaGrupo) const;
+    std::vector<Linha> LerDiasDosSaldos() const;
     void Preencher(TnClientDataSet& ds, const std::vector<Linha>& linhas, bool soDiferencas,
                    const char* colunaGrupo) const;
     void Absorver(TnClientDataSet& ds, Data data, int estab, const Decimal& debito,
@@ -112,6 +126,7 @@ private:
 
     int tipo_ = 0;
     bool usaExternalVars_ = false;
+    bool lerSaldosDiarios_ = false;
     int empresa_ = 0;
     int estab_ = 0;
     bool fechamentoPorEstab_ = false;

@@ -11,6 +11,7 @@
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoDataSetSaldo_U.h"
 #include "entries/managerial_balances/VornConsultaBalanceteMovimentoInterfaces_U.h"
 #include "entries/managerial_balances/VornDPConsultaBalanceteMovimento_U.h"
+#include "framework/accounting/TnDMValorSaldoDebCred.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -458,6 +459,93 @@ TEST_F(ConsultaBalanceteMovimentoTest, CentroDeCustoSemOGeradorGerencialInformaO
     } catch (const fw::ENError& e) {
         EXPECT_NE(std::string(e.what()).find("TVornDPGerarSaldoGerIndividual"), std::string::npos)
             << e.what();
+    }
+}
+
+// ---- The day check behind the trial balance ----
+
+struct CasoDiasComDiferenca {
+    const char* nome;
+    std::vector<std::string> comandos;
+    bool fechamentoPorEstab;
+    TextosBalancete esperadas; // "date estab debit credit difference"
+};
+
+// The days with a difference read from the stored daily balances are the ones the entries give: opening
+// balances, which the stored balances hold, do not count; entries the stored balances leave out do.
+TEST_F(ConsultaBalanceteMovimentoTest, DiasComDiferencaDosSaldosIguaisAosDosLancamentos) {
+    const auto lcto = [](const char* valores) {
+        return std::string("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                           "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB, "
+                           "CODIGOHISTCTB) VALUES ") +
+               valores;
+    };
+    const auto impl = [](const char* valores) {
+        return std::string(
+                   "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+                   "CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO) VALUES ") +
+               valores;
+    };
+    const std::vector<std::string> entreFiliais{lcto("(1, 9, 1, '2024-02-20', 10, NULL, 6, 'LN', 'CB', 1)"),
+                                                lcto("(1, 10, 2, '2024-02-20', NULL, 31, 6, 'LN', 'CB', 1)")};
+    const std::vector<CasoDiasComDiferenca> casos{
+        {"balanced", {}, false, {}},
+        {"one-sided debit",
+         {lcto("(1, 9, 1, '2024-02-15', 10, NULL, 5, 'LN', 'CB', 1)")},
+         false,
+         {"15/02/2024 0 5,00 0,00 5,00"}},
+        {"opening balances, one-sided and in a currency",
+         {impl("(1, 1, 0, 'LN', 10, '2023-12-20', 1, 700), (1, 1, 3, 'LN', 31, '2023-12-31', -1, 9)"),
+          impl("(1, 2, 0, 'LN', 21, '2024-01-20', -1, 40)")},
+         false,
+         {}},
+        {"opening balance on a day with a one-sided entry",
+         {impl("(1, 1, 0, 'LN', 10, '2024-02-05', -1, 80)"),
+          lcto("(1, 9, 1, '2024-02-05', NULL, 21, 7.5, 'LN', 'CB', 1)")},
+         false,
+         {"05/02/2024 0 300,00 307,50 -7,50"}},
+        {"entries without a type or an establishment",
+         {lcto("(1, 9, 1, '2024-02-15', 10, NULL, 5, NULL, 'CB', 1)"),
+          lcto("(1, 10, NULL, '2024-02-16', NULL, 31, 3, 'LN', 'CB', 1)"),
+          lcto("(1, 11, NULL, '2024-02-17', 10, 31, 4, NULL, 'CB', 1)")},
+         false,
+         {"15/02/2024 0 5,00 0,00 5,00", "16/02/2024 0 0,00 3,00 -3,00"}},
+        {"one day balanced across establishments", entreFiliais, false, {}},
+        {"the same day, closing per establishment",
+         entreFiliais,
+         true,
+         {"20/02/2024 1 6,00 0,00 6,00", "20/02/2024 2 0,00 6,00 -6,00"}},
+    };
+    const auto dias = [&](bool dosSaldos) {
+        auto dm = fw::CriarDMNovo("TnDMValorSaldoDebCred");
+        auto& dif = dynamic_cast<fw::TnDMValorSaldoDebCred&>(*dm);
+        dif.SetCodigoEmpresa(1);
+        dif.SetDataInicial(Data(1900, 1, 1));
+        dif.SetDataFinal(Data(2024, 12, 31));
+        dif.SetLerSaldosDiarios(dosSaldos);
+        dif.AbrirDiferencaGlobal();
+        TextosBalancete linhas;
+        auto& ds = dif.CDS();
+        const auto valor = [&](const char* campo) {
+            return ds.FieldByName(campo).AsDecimal().ToStringBR(2, false);
+        };
+        for (ds.First(); !ds.Eof(); ds.Next())
+            linhas.push_back(fmt::format(
+                "{} {} {} {} {}", ds.FieldByName("DATASALDO").AsData().ToString(),
+                ds.FieldByName("CODIGOESTAB").IsNull() ? 0 : ds.FieldByName("CODIGOESTAB").AsInteger(),
+                valor("VALORDEB"), valor("VALORCRED"), valor("DIFERENCA")));
+        return linhas;
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con.StartTransaction();
+        Executar(fmt::format("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CONTROLAFECHAM) VALUES (1, {})",
+                             caso.fechamentoPorEstab ? 2 : 1));
+        for (const auto& c : caso.comandos)
+            Executar(c);
+        EXPECT_EQ(dias(false), caso.esperadas);
+        EXPECT_EQ(dias(true), caso.esperadas);
+        con.RollBack();
     }
 }
 
