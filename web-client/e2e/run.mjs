@@ -7,6 +7,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
+import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
 import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
@@ -464,6 +465,7 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 // The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's
 // conversion and exchange variation (a company no other test reads).
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.
 registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });

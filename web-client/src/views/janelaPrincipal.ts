@@ -7,11 +7,8 @@ import { mensagemDeErro, mostrarErro } from '../components/dialogo';
 import { h } from '../dom';
 import { acoesDoMenu, atalhoConfere, montarMenus } from '../modeloMenu';
 import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbertura';
-import { abrirPedidos } from './abertura';
-import { abrirAssistente, EVENTO_FECHAR_VISTA } from './assistente';
 import { dialogoSelecao } from './selecao';
-import { abrirProcesso } from './processo';
-import { abrirTela } from './tela';
+import { abrirAssistente, abrirPedidos, abrirProcesso, abrirTela, EVENTO_FECHAR_VISTA } from './vistasSobDemanda';
 
 export interface Vista {
   el: HTMLElement;

@@ -7,6 +7,7 @@ import type { PedidoAbertura } from '../api';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
+import { linhaCartoes, proporcoesCartoes } from '../components/cartoes';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
@@ -413,7 +414,13 @@ export class VistaTela implements Vista {
       area.append(painel);
       this.detalhes.push({ classe: d.nome || d.classe, vista: null, painel, botao: b });
     });
-    return h('div', { class: 'detalhes' }, lista, area);
+    const cartoes = this.def.configExtra?.cartoes;
+    if (!cartoes) return h('div', { class: 'detalhes' }, lista, area);
+    // A card's page opens from its card, not from a tab.
+    const pagina = (nome: string) => this.detalhes.findIndex((x) => x.classe.toLowerCase() === nome.toLowerCase());
+    for (const c of cartoes.itens) if (pagina(c.nome) >= 0) botoes[pagina(c.nome)].hidden = true;
+    proporcoesCartoes(this.el, cartoes);
+    return h('div', { class: 'detalhes' }, linhaCartoes(cartoes, (nome) => botoes[pagina(nome)]?.click()), lista, area);
   }
 
   private async carregarDetalhe(i: number): Promise<void> {
