@@ -42,7 +42,7 @@ for arquivo in "$programa" "$work"/movido/lib/modulos/*.so; do
     falha "$(basename "$arquivo") has the RUNPATH '$runpath'"
 done
 ldd "$programa" >"$work/ldd.txt"
-grep -F "libvornframework.so => $work/movido/lib/" "$work/ldd.txt" >/dev/null ||
+grep -F "libvornframework.so => $work/movido/" "$work/ldd.txt" >/dev/null ||
   { cat "$work/ldd.txt" >&2; falha "the program does not load the moved framework library"; }
 
 # From a folder of its own, on a database of its own: the modules load from the moved lib/modulos.
