@@ -300,16 +300,16 @@ teste('the company configuration opens from the main menu, is saved, and the sta
   await selecionarEmpresa(page, 1);
   // The demo company 1 keeps no cost centres: the menu has them off.
   verificar(!(await centrosDeCustoHabilitados(page)), 'cost centres start disabled');
-  await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMCfgEmpresaCtb');
-  const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgEmpresaCtb"]');
+  // The menu's "Configuração da Empresa" is the smart configurator, which takes the classic screen's place.
+  await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMConfiguradorInteligente');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMConfiguradorInteligente"]');
   await tela.waitFor();
   await page.waitForFunction(() => document.querySelector('[data-campo="CODIGOEMPRESA"] input')?.value === '1');
   await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
-  await tela.getByRole('tab', { name: 'Controle Gerencial por Centro de Custo', exact: true }).click();
-  await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] select')?.disabled);
-  await tela.locator('[data-campo="UTILCENTROCUSTO"] select').selectOption('1');
-  // The start date, on the first page, is enabled and required by the choice.
-  await tela.getByRole('tab', { name: 'Geral', exact: true }).click();
+  await tela.getByRole('tab', { name: 'Centro de Custo', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] input')?.disabled);
+  await tela.locator('[data-campo="UTILCENTROCUSTO"] input').check();
+  // The start date, on the same page, is enabled and required by the choice.
   const inicio = tela.locator('[data-campo="INICIOUTILCENTROCUSTO"] input');
   await page.waitForFunction(() => !document.querySelector('[data-campo="INICIOUTILCENTROCUSTO"] input')?.disabled);
   const ano = new Date().getFullYear();
