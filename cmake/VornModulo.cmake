@@ -47,7 +47,7 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
   target_link_options(${M_NAME} PRIVATE -Wl,--no-as-needed)
   # Installed, the libraries it needs sit beside it and the framework one folder up.
   set_target_properties(${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${M_SAIDA}
-                                             INSTALL_RPATH "$ORIGIN:$ORIGIN/..")
+                                             INSTALL_RPATH "$ORIGIN:$ORIGIN/.." BUILD_WITH_INSTALL_RPATH ON)
   if(M_TESTES)
     set(_pastasTeste)
     foreach(_t ${M_TESTES})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The full test run: installs what is missing, builds (the fast-compiling test profile, see scripts/build.sh)
 # and reports what the build cost, checks formatting, the scripts, SQL safety and the include layers, runs every test on
-# SQLite and on PostgreSQL 15, then the browser client's end-to-end tests.
+# SQLite and on PostgreSQL 15, then the browser client's end-to-end tests and the relocated installation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -55,10 +55,13 @@ start=$SECONDS
 client=passed
 scripts/test-client.sh || client=FAILED
 client_time=$((SECONDS - start))
+# The installation moved elsewhere and started from another folder (needs the client the step above built).
+install=passed
+scripts/test-install.sh || install=FAILED
 # The build on Debian 12's own Node.js 18, which a fresh install gets.
 node18=passed
 scripts/check-client-node18.sh || node18=FAILED
 
 echo "Times: build ${build_time}s, format and checks ${checks_time}s, SQLite ${sqlite_time}s, PostgreSQL ${pg_time}s, browser ${client_time}s"
-echo "SQLite: $sqlite; client: $client; client on Node.js 18: $node18; PostgreSQL: $pg"
-[[ $sqlite == passed && $client == passed && $node18 == passed && $pg != FAILED ]]
+echo "SQLite: $sqlite; client: $client; install: $install; client on Node.js 18: $node18; PostgreSQL: $pg"
+[[ $sqlite == passed && $client == passed && $install == passed && $node18 == passed && $pg != FAILED ]]

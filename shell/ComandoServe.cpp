@@ -7,6 +7,7 @@
 #include "framework/siblings/SenhaUsuario.h"
 #include "shell/ComandoDb.h"
 #include "shell/ComandosExecucao.h"
+#include "shell/ExecutarProjeto.h"
 
 #include <algorithm>
 #include <csignal>
@@ -76,7 +77,8 @@ CLI::App* AdicionarComandoServe(CLI::App& app, OpcoesServe& opcoes) {
     serve->add_option("--host", opcoes.host,
                       "Endereço em que escuta (padrão: a configuração Web/Host ou 127.0.0.1)");
     serve->add_option("--cliente", opcoes.cliente,
-                      "Pasta do cliente web compilado (padrão: a configuração Web/PastaCliente)");
+                      "Pasta do cliente web compilado (padrão: a configuração Web/PastaCliente ou "
+                      "../share/vorn/cliente ao lado do programa)");
     return serve;
 }
 
@@ -86,9 +88,11 @@ fw::web::OpcoesServidorWeb OpcoesServidor(const OpcoesServe& opcoes, FabricaMenu
     o.urlBanco = opcoes.url;
     o.host = !opcoes.host.empty() ? opcoes.host : config.LerString("Web", "Host", "127.0.0.1");
     o.porta = opcoes.porta ? *opcoes.porta : config.LerInteiro("Web", "Porta", kPortaPadrao);
+    // Installed beside the program, as the build has it too.
+    const auto clientePadrao = (PastaDoPrograma() / ".." / "share" / "vorn" / "cliente").lexically_normal();
     o.pastaCliente = !opcoes.cliente.empty()
                          ? opcoes.cliente
-                         : config.LerString("Web", "PastaCliente", VORN_PASTA_CLIENTE_PADRAO);
+                         : config.LerString("Web", "PastaCliente", clientePadrao.string());
     // Connection limits; times in seconds. The server refuses values that make no sense.
     const auto segundos = [&config](std::string_view chave, std::chrono::milliseconds padrao) {
         const auto s = std::chrono::duration_cast<std::chrono::seconds>(padrao).count();

@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 
 namespace vorn {
-namespace {
 
 std::filesystem::path PastaDoPrograma() {
     std::error_code erro;
@@ -25,6 +24,8 @@ std::filesystem::path PastaDoPrograma() {
     if (erro) throw fw::ENError("Não foi possível achar a pasta do programa: " + erro.message());
     return programa.parent_path();
 }
+
+namespace {
 
 std::string RodapeSplash(const std::vector<std::string>& produtos) {
     std::string texto;

@@ -22,6 +22,9 @@ struct Projeto {
 // Answers the process's exit code: 0 when the command succeeded and every library opened.
 int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv);
 
+// The folder the running program's file is in (bin/ of the build or of an installation).
+std::filesystem::path PastaDoPrograma();
+
 // The folder given on the command line, otherwise the setting Vorn/PastaModulos, otherwise
 // <the program's folder>/../lib/modulos.
 std::filesystem::path PastaModulos(const std::string& opcao, const fw::TnConfig& config);

@@ -27,10 +27,17 @@ function precomprimir(): Plugin {
 }
 
 // The server serves dist/ at "/" and the API under /api/; `npm run dev` proxies the API to a running server.
-// Assets carry their content's hash in the name, so the server lets browsers keep them.
+// Assets carry their content's hash in the name, so the server lets browsers keep them. The login and the
+// main window load first; the views of screens and processes come on demand (src/views/vistasSobDemanda.ts),
+// the grid library in a chunk of its own, which stays cached when only our code changes.
 export default defineConfig({
   base: '/',
   plugins: [precomprimir()],
-  build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 2000 },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    chunkSizeWarningLimit: 2000,
+    rollupOptions: { output: { manualChunks: { grade: ['ag-grid-community', '@ag-grid-community/locale'] } } },
+  },
   server: { proxy: { '/api': process.env.VORN_URL ?? 'http://127.0.0.1:8080' } },
 });

@@ -22,12 +22,11 @@ constexpr const char* kClasseDMCfgEmpresaCtb = "TVornDMCfgEmpresaCtb";
 constexpr const char* kModuloNurex = "EXTERNO(\"VALIDARMODULOATUAL\" , [\"npmNurex\"])";
 constexpr const char* kSemLctoNurex = "NOT( EXTERNO(\"PEGARLCTOCTBNUREX\" , [CODIGOEMPRESA]) )";
 
-enum class Modo { Desktop, Web };
+} // namespace
 
 // The web client enables the company, chart and fiscal-year fields from HabilitarCamposAjax instead of
 // the rules, and proposes no dates.
-fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
-    const bool web = modo == Modo::Web;
+fw::DeclaracaoTela DeclaracaoCfgEmpresaCtb(bool web) {
     fw::DeclaracaoTela d{
         .tabela = "CFGEMPRESACTB",
         .chave = "CODIGOEMPRESA",
@@ -143,9 +142,11 @@ fw::DeclaracaoTela MontarDeclaracaoDMCfgEmpresaCtb(Modo modo) {
     return d;
 }
 
+namespace {
+
 // The web variant is built on its first use.
 const fw::DeclaracaoTela& DeclaracaoWebCfgEmpresaCtb() {
-    static const fw::DeclaracaoTela web = MontarDeclaracaoDMCfgEmpresaCtb(Modo::Web);
+    static const fw::DeclaracaoTela web = DeclaracaoCfgEmpresaCtb(true);
     return web;
 }
 
@@ -166,7 +167,11 @@ fw::Data PrimeiroDia(int ano) {
 } // namespace
 
 TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTela& d)
-    : TnDMClientDataSet(s, s.Modo() == fw::ModoExecucao::Web ? DeclaracaoWebCfgEmpresaCtb() : d) {
+    : TVornDMCfgEmpresaCtb(s, d, DeclaracaoWebCfgEmpresaCtb()) {}
+
+TVornDMCfgEmpresaCtb::TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTela& desktop,
+                                           const fw::DeclaracaoTela& web)
+    : TnDMClientDataSet(s, s.Modo() == fw::ModoExecucao::Web ? web : desktop) {
     RegistrarPropriedade("TemPlanoEspec", [this] { return fw::Variant(TemPlanoEspec()); });
     RegistrarPropriedade("TemLctoCtb", [this] { return fw::Variant(TemLctoCtb()); });
     RegistrarMetodo("HabilitarCamposAjax", [this](const nlohmann::json& args) {
@@ -229,7 +234,7 @@ void TVornDMCfgEmpresaCtb::DepoisConfigurar() {
     fw::DepoisDoEvento(ds, fw::Evento::AfterPost, [this] { AtualizarAcoes(); });
     fw::DepoisDoEvento(ds, fw::Evento::AfterInsert, [this] { ProporExercicio(); });
     // A configuration row is never deleted from here.
-    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [] { throw fw::EnOperacaoCancelada(); });
+    fw::DepoisDoEvento(ds, fw::Evento::BeforeDelete, [this] { RecusarExclusao(); });
     LigarErroAplicacao();
 }
 
@@ -239,10 +244,15 @@ void TVornDMCfgEmpresaCtb::AtualizarAcoes() {
     HabilitaDesabilitaActions({0}, CDS().IsEmpty());
 }
 
+void TVornDMCfgEmpresaCtb::RecusarExclusao() {
+    throw fw::EnOperacaoCancelada();
+}
+
 void TVornDMCfgEmpresaCtb::ProporExercicio() {
     auto& ds = CDS();
     const int ano = fw::Data::Hoje().Ano();
     fw::GravarAutomatico(ds.FieldByName("FORMAGERACAOPLANOCONTA"), fw::Variant(2));
+    if (!ProporDatasExercicio()) return;
     fw::GravarAutomatico(ds.FieldByName("DATAINICIALEXERC"), fw::Variant(PrimeiroDia(ano)));
     fw::GravarAutomatico(ds.FieldByName("DATAFINALEXERC"), fw::Variant(fw::Data(ano, 12, 31)));
 }
@@ -321,7 +331,7 @@ void TVornDMCfgEmpresaCtb::Refresh() {
     TnDMClientDataSet::Refresh();
 }
 
-static const fw::RegistrarCadastro<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{
-    kClasseDMCfgEmpresaCtb, MontarDeclaracaoDMCfgEmpresaCtb(Modo::Desktop)};
+static const fw::RegistrarCadastro<TVornDMCfgEmpresaCtb> regDMCfgEmpresaCtb{kClasseDMCfgEmpresaCtb,
+                                                                            DeclaracaoCfgEmpresaCtb(false)};
 
 } // namespace vorn

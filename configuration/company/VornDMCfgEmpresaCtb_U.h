@@ -13,6 +13,10 @@
 
 namespace vorn {
 
+// The screen's declaration; the web variant leaves the enabling of the company, chart and fiscal-year fields
+// to the web client's flags and proposes no dates.
+fw::DeclaracaoTela DeclaracaoCfgEmpresaCtb(bool web);
+
 class TVornDMCfgEmpresaCtb : public fw::TnDMClientDataSet {
 public:
     // The web session takes the web variant of the declaration.
@@ -30,6 +34,14 @@ public:
     nlohmann::json HabilitarCamposAjax(int codigoEmpresa) const;
 
 protected:
+    // A screen of its own over the same row: the declaration the session's mode takes.
+    TVornDMCfgEmpresaCtb(fw::Sessao& s, const fw::DeclaracaoTela& desktop, const fw::DeclaracaoTela& web);
+
+    // A delete is always refused: here with "Operação cancelada".
+    virtual void RecusarExclusao();
+    // Whether a new row gets the current calendar year as its fiscal year.
+    virtual bool ProporDatasExercicio() const { return true; }
+
     void DepoisConfigurar() override;
     void ValidarDado() override;
     void SincroCopiarDados(const fw::Alteracao& alteracao) override;

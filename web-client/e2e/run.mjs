@@ -7,6 +7,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
+import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDiaADia } from './dia-a-dia.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
@@ -300,16 +301,16 @@ teste('the company configuration opens from the main menu, is saved, and the sta
   await selecionarEmpresa(page, 1);
   // The demo company 1 keeps no cost centres: the menu has them off.
   verificar(!(await centrosDeCustoHabilitados(page)), 'cost centres start disabled');
-  await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMCfgEmpresaCtb');
-  const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgEmpresaCtb"]');
+  // The menu's "Configuração da Empresa" is the smart configurator, which takes the classic screen's place.
+  await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMConfiguradorInteligente');
+  const tela = page.locator('section.vista-tela[data-classe="TVornDMConfiguradorInteligente"]');
   await tela.waitFor();
   await page.waitForFunction(() => document.querySelector('[data-campo="CODIGOEMPRESA"] input')?.value === '1');
   await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
-  await tela.getByRole('tab', { name: 'Controle Gerencial por Centro de Custo', exact: true }).click();
-  await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] select')?.disabled);
-  await tela.locator('[data-campo="UTILCENTROCUSTO"] select').selectOption('1');
-  // The start date, on the first page, is enabled and required by the choice.
-  await tela.getByRole('tab', { name: 'Geral', exact: true }).click();
+  await tela.getByRole('tab', { name: 'Centro de Custo', exact: true }).click();
+  await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] input')?.disabled);
+  await tela.locator('[data-campo="UTILCENTROCUSTO"] input').check();
+  // The start date, on the same page, is enabled and required by the choice.
   const inicio = tela.locator('[data-campo="INICIOUTILCENTROCUSTO"] input');
   await page.waitForFunction(() => !document.querySelector('[data-campo="INICIOUTILCENTROCUSTO"] input')?.disabled);
   const ano = new Date().getFullYear();
@@ -466,6 +467,7 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 // The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's
 // conversion and exchange variation (a company no other test reads).
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.
 registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });

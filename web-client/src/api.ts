@@ -166,8 +166,16 @@ export interface DefinicaoTela extends EstadoTela {
   captionDetalhes?: Record<string, string>;
   // A chart: its rows may be shown as a tree of classifications.
   arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
-  // What the screen adds to its definition; `opcoesFiltro` are choices that change what its filter finds.
-  configExtra?: { opcoesFiltro?: OpcaoFiltro[] } | null;
+  // What the screen adds to its definition; `opcoesFiltro` are choices that change what its filter finds,
+  // `cartoes` a row of cards under the field list, each opening the detail page of its name.
+  configExtra?: { opcoesFiltro?: OpcaoFiltro[]; cartoes?: CartoesTela } | null;
+}
+// The cards and the shares of the height the field list and the card row take (the cards at least the least).
+export interface CartoesTela {
+  itens: { nome: string; titulo: string }[];
+  alturaCampos: number;
+  alturaCartoes: number;
+  alturaMinimaCartoes: number;
 }
 // A choice of the screen's filter line: the screen's method `metodo` takes {[nome]: valor}.
 export interface OpcaoFiltro {

@@ -144,6 +144,15 @@ export class EditorCampo {
     return entrada;
   }
 
+  // A check box over a value list ("Sim=1;Não=0") stands for its "Sim" value (else the first) when ticked and
+  // for the other one when not.
+  private opcaoCheck(marcado: boolean): { caption: string; valor: Valor } | undefined {
+    const opcoes = this.def.opcoes;
+    if (opcoes.length < 2) return undefined;
+    const sim = opcoes.find((o) => o.caption === 'Sim') ?? opcoes[0];
+    return marcado ? sim : opcoes.find((o) => o !== sim);
+  }
+
   get nome(): string {
     return this.def.nome;
   }
@@ -152,7 +161,8 @@ export class EditorCampo {
     this.valorAtual = valor;
     const e = this.entrada;
     if (e instanceof HTMLInputElement && e.type === 'checkbox') {
-      e.checked = valor === true || valor === 1 || valor === 'S' || valor === 'T';
+      const sim = this.opcaoCheck(true);
+      e.checked = sim ? valor !== null && String(valor) === String(sim.valor) : valor === true || valor === 1 || valor === 'S' || valor === 'T';
     } else if (e.classList.contains('data') || e.classList.contains('data-hora')) {
       e.value = typeof valor === 'string' ? isoParaBr(valor) : '';
     } else if (e.classList.contains('numero')) {
@@ -166,6 +176,8 @@ export class EditorCampo {
   valor(): Valor {
     const e = this.entrada;
     if (e instanceof HTMLInputElement && e.type === 'checkbox') {
+      const opcao = this.opcaoCheck(e.checked);
+      if (opcao) return opcao.valor;
       return typeof this.valorAtual === 'string' ? (e.checked ? 'S' : 'N') : e.checked;
     }
     if (e instanceof HTMLSelectElement) {

@@ -9,9 +9,7 @@ import { h } from '../dom';
 import type { Vista } from './janelaPrincipal';
 import { VistaProcesso } from './processo';
 import { VistaTela } from './tela';
-
-// Asked of the main window by a view that ended its work: its tab closes.
-export const EVENTO_FECHAR_VISTA = 'fechar-vista';
+import { EVENTO_FECHAR_VISTA } from './vistasSobDemanda';
 
 export class VistaAssistente implements Vista {
   readonly el: HTMLElement;

@@ -8,11 +8,15 @@ import { h } from '../dom';
 import { acoesDoMenu, atalhoConfere, montarMenus } from '../modeloMenu';
 import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbertura';
 import { abasGuardadas, escreverEndereco, guardarAbas, lerEndereco, type EnderecoVista, type FiltroGrade } from '../components/enderecoVista';
-import { abrirPedidos } from './abertura';
-import { abrirAssistente, EVENTO_FECHAR_VISTA } from './assistente';
 import { dialogoSelecao } from './selecao';
-import { abrirProcesso } from './processo';
-import { abrirTela, EVENTO_FILTRO_TELA } from './tela';
+import {
+  abrirAssistente,
+  abrirPedidos,
+  abrirProcesso,
+  abrirTela,
+  EVENTO_FECHAR_VISTA,
+  EVENTO_FILTRO_TELA,
+} from './vistasSobDemanda';
 
 export interface Vista {
   el: HTMLElement;

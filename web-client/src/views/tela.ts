@@ -7,6 +7,7 @@ import type { PedidoAbertura } from '../api';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { dialogoConsulta } from '../components/dialogoConsulta';
+import { linhaCartoes, proporcoesCartoes } from '../components/cartoes';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
@@ -19,10 +20,10 @@ import type { FiltroGrade } from '../components/enderecoVista';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
+// A screen's grid filter changed: the main window's status bar follows.
+import { EVENTO_FILTRO_TELA } from './vistasSobDemanda';
 
 const TAMANHO_PAGINA = 100;
-// A screen's grid filter changed: the main window's status bar follows.
-export const EVENTO_FILTRO_TELA = 'filtro-tela';
 const OPERACOES_DATASET: Record<string, string> = {
   actdatasetinsert: 'incluir',
   actdatasetedit: 'alterar',
@@ -441,7 +442,13 @@ export class VistaTela implements Vista {
       area.append(painel);
       this.detalhes.push({ classe: d.nome || d.classe, vista: null, painel, botao: b });
     });
-    return h('div', { class: 'detalhes' }, lista, area);
+    const cartoes = this.def.configExtra?.cartoes;
+    if (!cartoes) return h('div', { class: 'detalhes' }, lista, area);
+    // A card's page opens from its card, not from a tab.
+    const pagina = (nome: string) => this.detalhes.findIndex((x) => x.classe.toLowerCase() === nome.toLowerCase());
+    for (const c of cartoes.itens) if (pagina(c.nome) >= 0) botoes[pagina(c.nome)].hidden = true;
+    proporcoesCartoes(this.el, cartoes);
+    return h('div', { class: 'detalhes' }, linhaCartoes(cartoes, (nome) => botoes[pagina(nome)]?.click()), lista, area);
   }
 
   private async carregarDetalhe(i: number): Promise<void> {
