@@ -502,10 +502,18 @@ TEST_F(GrupoEmpresarialTest, PercentualAcimaDeCemRecusado) {
     auto& dm = membros.CDS();
     dm.Append();
     dm.FieldByName("CODIGORELACAOEMP").SetValue(Variant(4));
-    dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
-    dm.FieldByName("DATAINICIAL").SetValue(Variant(Data(2024, 1, 1)));
-    EXPECT_THROW(dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse("100.0001"))),
-                 EnField);
+    dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(2));
+    dm.FieldByName("DATAINICIAL").SetValue(Variant(Data(2024, 6, 1)));
+    // The member rule refuses it when the row is posted, naming the field.
+    dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse("100.0001")));
+    try {
+        dm.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Campo(), "PERCENTPARTICIPACAO");
+        EXPECT_STREQ(e.what(),
+                     "Atenção! Não é possível inserir um percentual de participação maior que 100%!");
+    }
     dm.Cancel();
 }
 
