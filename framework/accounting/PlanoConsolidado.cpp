@@ -1,5 +1,6 @@
 #include "framework/accounting/PlanoConsolidado.h"
 
+#include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/VersoesEmpresa.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -35,6 +36,14 @@ std::optional<int> TnPlanoConsolidado::NaturezaGrupo(int planoGrupoEmp, int grup
         it = planos_.insert_or_assign(planoGrupoEmp, std::move(lidas)).first;
     }
     return it->second.grupos[static_cast<std::size_t>(grupo - kPrimeiroGrupoPlanoConsolidado)];
+}
+
+int TnPlanoConsolidado::NaturezaClassificacao(int planoGrupoEmp, std::string_view classificacao) {
+    constexpr int kDevedora = 1;
+    constexpr int kCredora = -1;
+    const int grupo = NumeroGrupo(classificacao);
+    if (grupo == 2) return kCredora;
+    return NaturezaGrupo(planoGrupoEmp, grupo).value_or(kDevedora) == kCredora ? kCredora : kDevedora;
 }
 
 void TnPlanoConsolidado::LimparCfg() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -23,6 +24,10 @@ public:
 
     // NATUREZAGRUPOn of the group chart; none for groups 1 and 2, other numbers and a chart not found.
     std::optional<int> NaturezaGrupo(int planoGrupoEmp, int grupo);
+    // The balance nature (1 or -1) of the classification's first-level group in the group chart: group 1
+    // (assets) is debit and group 2 (liabilities) credit in every chart; groups 3 to 9 as the chart says,
+    // debit when it says nothing.
+    int NaturezaClassificacao(int planoGrupoEmp, std::string_view classificacao);
     // Forgets the natures read, here and in every other session.
     void LimparCfg();
 

@@ -1,8 +1,9 @@
-// The demonstration business group: companies 1 and 2 in one group whose chart is the demonstration
-// standard chart imported whole, each analytic standard account related to the group account of the same
-// code (company accounts outside the standard chart by classification), the equity group defined, one
-// elimination between the two companies, the acquisition of company 2 and one adjustment entry; once the
-// statement plans exist, the group chart's DRE and direct cash-flow lines.
+// The demonstration business group: companies 1, 2 and 3 (3 from March 2025 to June of the current year) in
+// one group whose chart is the demonstration standard chart imported whole, each analytic standard account
+// related to the group account of the same code (company accounts outside the standard chart by
+// classification), the equity group defined, eliminations between the members in January 2025 and in two
+// months of the current year, the acquisition of company 2 and adjustment entries; once the statement plans
+// exist, the group chart's DRE and direct cash-flow lines.
 
 #include "core/closing_groups/holding/VornImportarPlanoParaGrupoEmpresaFactory_U.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -14,6 +15,7 @@
 #include "framework/messages/ControleMensagem.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -64,6 +66,9 @@ void PreencherRelacoesPadraoDemo(fw::Conexao& con) {
         {fw::Variant(kPlanoGrupoDemo), fw::Variant(fw::demo::kPlanoPadraoDemo)});
 }
 
+// Company 1 controls the group; company 2 is controlled and company 3 was, from March 2025 until the end of
+// June of the current year. Only the controlling row names the responsible partner and accountant, as the
+// member register asks.
 void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
     fw::Merge(con, "RELACAOEMPCONSOLIDADAS", {"CODIGORELACAOEMP"},
               {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
@@ -73,16 +78,27 @@ void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
         int empresa;
         int tipo;
         int percentual;
+        fw::Data dataInicial;
+        fw::Variant dataFinal;
     };
-    for (const auto& m : {MembroDemo{1, 0, 100}, MembroDemo{2, 1, 80}})
+    const fw::Data inicio(2020, 1, 1);
+    const MembroDemo membros[] = {{1, 0, 100, inicio, fw::Variant()},
+                                  {2, 1, 80, inicio, fw::Variant()},
+                                  {3, 1, 60, fw::Data(2025, 3, 1),
+                                   fw::Variant(fw::Data(std::max(fw::Data::Hoje().Ano(), 2025), 6, 30))}};
+    for (const auto& m : membros) {
+        const bool controladora = m.tipo == 0;
         fw::Merge(con, "RELACAOEMPCONSOLIDADASDET", {"CODIGORELACAOEMP", "CODIGOEMPRESA", "DATAINICIAL"},
                   {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
                    {"CODIGOEMPRESA", m.empresa},
-                   {"DATAINICIAL", fw::Data(2020, 1, 1)},
+                   {"DATAINICIAL", m.dataInicial},
+                   {"DATAFINAL", m.dataFinal},
                    {"TIPOEMPRESA", m.tipo},
-                   {"CONTADORRESPONSAVEL", "Marina Duarte"},
+                   {"SOCIORESPONSAVEL", controladora ? fw::Variant("Ricardo Exatta") : fw::Variant()},
+                   {"CONTADORRESPONSAVEL", controladora ? fw::Variant("Marina Duarte") : fw::Variant()},
                    {"PERCENTPARTICIPACAO", fw::Variant(fw::Decimal(m.percentual))},
                    {"PERCENTCONSOLIDACAO", fw::Variant(fw::Decimal(m.percentual))}});
+    }
 }
 
 void PreencherDefinicoesGrupoDemo(fw::Conexao& con) {
@@ -97,7 +113,26 @@ void PreencherDefinicoesGrupoDemo(fw::Conexao& con) {
                {"NATUREZACONTA", 3}});
 }
 
-// Company 1 holds a receivable from company 2, which owes it: both sides are eliminated in January 2025.
+void MergeEliminacaoDemo(fw::Conexao& con, int sequencia, fw::Data competencia, const fw::Variant& detentora,
+                         int contraparte, const fw::Variant& contaContraparte, int valor) {
+    fw::Merge(con, "VALORELIMINADOEMPDETENTORA", {"SEQUENCIA"},
+              {{"SEQUENCIA", sequencia},
+               {"COMPETENCIA", competencia},
+               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+               {"EMPRESADETENTORA", 1},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"CONTADETENTORA", detentora}});
+    fw::Merge(con, "VALORELIMINADOEMPCONTRAPARTE",
+              {"SEQUENCIA", "CODIGOPLANOGRUPOEMP", "EMPRESACONTRAPARTE", "CONTACONTRAPARTE"},
+              {{"SEQUENCIA", sequencia},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"EMPRESACONTRAPARTE", contraparte},
+               {"CONTACONTRAPARTE", contaContraparte},
+               {"VALORELIMINADO", fw::Variant(fw::Decimal(valor))}});
+}
+
+// Company 1 holds a receivable from company 2, which owes it: both sides are eliminated in January 2025, and
+// in January and March of the current year (the March one against company 3, still a member then).
 void PreencherEliminacaoDemo(fw::Conexao& con) {
     const auto conta = [&](const char* grupo) {
         return fw::ExecutarSQL(
@@ -110,20 +145,10 @@ void PreencherEliminacaoDemo(fw::Conexao& con) {
     const auto ativo = conta("1.%");
     const auto passivo = conta("2.%");
     if (ativo.IsNull() || passivo.IsNull()) return;
-    fw::Merge(con, "VALORELIMINADOEMPDETENTORA", {"SEQUENCIA"},
-              {{"SEQUENCIA", 1},
-               {"COMPETENCIA", fw::Data(2025, 1, 1)},
-               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
-               {"EMPRESADETENTORA", 1},
-               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
-               {"CONTADETENTORA", ativo}});
-    fw::Merge(con, "VALORELIMINADOEMPCONTRAPARTE",
-              {"SEQUENCIA", "CODIGOPLANOGRUPOEMP", "EMPRESACONTRAPARTE", "CONTACONTRAPARTE"},
-              {{"SEQUENCIA", 1},
-               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
-               {"EMPRESACONTRAPARTE", 2},
-               {"CONTACONTRAPARTE", passivo},
-               {"VALORELIMINADO", fw::Variant(fw::Decimal(45000))}});
+    const int ano = fw::Data::Hoje().Ano();
+    MergeEliminacaoDemo(con, 1, fw::Data(2025, 1, 1), ativo, 2, passivo, 45000);
+    MergeEliminacaoDemo(con, 10, fw::Data(ano, 1, 1), ativo, 2, passivo, 18000);
+    MergeEliminacaoDemo(con, 11, fw::Data(ano, 3, 1), ativo, 3, passivo, 7500);
 }
 
 // The company accounts that the standard chart does not have, related to the analytic group account of the
@@ -135,10 +160,21 @@ void PreencherRelacoesEspecificasDemo(fw::Conexao& con) {
         "PLANOESPEC E JOIN CFGEMPRESACTB C ON C.CODIGOEMPRESA = E.CODIGOEMPRESA JOIN PLANOGRUPOEMPRESACONTAS "
         "G "
         "ON G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CLASSIFCONTA = E.CLASSIFCONTA AND G.TIPOCONTA = 2 WHERE "
-        "E.CODIGOEMPRESA IN (1, 2) AND E.TIPOCONTA = 2 AND NOT EXISTS (SELECT 1 FROM PLANOPADRAO P WHERE "
+        "E.CODIGOEMPRESA IN (1, 2, 3) AND E.TIPOCONTA = 2 AND NOT EXISTS (SELECT 1 FROM PLANOPADRAO P WHERE "
         "P.CODIGOPADRAO = C.CODIGOPADRAO AND P.CONTACTB = E.CONTACTB) AND NOT EXISTS (SELECT 1 FROM "
         "PLANOGRUPOEMPRELACESPEC R WHERE R.CODIGOEMPRESA = E.CODIGOEMPRESA AND R.CONTACTB = E.CONTACTB AND "
         "R.CODIGOPLANOGRUPOEMP = :pPlano) GROUP BY E.CODIGOEMPRESA, E.CONTACTB",
+        {fw::Variant(kPlanoGrupoDemo)});
+    // The standard chart's relations, as the company update copies them to the companies that follow it.
+    con.ExecuteDirect(
+        "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
+        "CODIGOCONTAGRUPOEMP) SELECT E.CODIGOEMPRESA, E.CONTACTB, S.CODIGOPLANOGRUPOEMP, "
+        "S.CODIGOCONTAGRUPOEMP "
+        "FROM PLANOESPEC E JOIN CFGEMPRESACTB C ON C.CODIGOEMPRESA = E.CODIGOEMPRESA JOIN "
+        "PLANOGRUPOEMPRELACPADRAO S ON S.CODIGOPADRAO = C.CODIGOPADRAO AND S.CONTACTBPADRAO = E.CONTACTB AND "
+        "S.CODIGOPLANOGRUPOEMP = :pPlano WHERE E.CODIGOEMPRESA IN (1, 2, 3) AND NOT EXISTS (SELECT 1 FROM "
+        "PLANOGRUPOEMPRELACESPEC R WHERE R.CODIGOEMPRESA = E.CODIGOEMPRESA AND R.CONTACTB = E.CONTACTB AND "
+        "R.CODIGOPLANOGRUPOEMP = :pPlano)",
         {fw::Variant(kPlanoGrupoDemo)});
 }
 
@@ -174,25 +210,33 @@ void PreencherEventoDemo(fw::Conexao& con) {
                    {"PERCENTEMPPARTENVOPE", fw::Variant(fw::Decimal(p.percentual))}});
 }
 
-// An intragroup provision the members booked apart, adjusted in January 2025.
+// An intragroup provision the members booked apart, adjusted in January 2025 and in February of the current
+// year.
 void PreencherAjusteDemo(fw::Conexao& con) {
     const auto despesa = ContaGrupoDemo(con, "5.%");
     const auto passivo = ContaGrupoDemo(con, "2.%");
     if (despesa.IsNull() || passivo.IsNull()) return;
-    const fw::Data competencia(2025, 1, 1);
-    fw::Merge(con, "LCTOAJUSTEHOLDING", {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP"},
-              {{"COMPETENCIA", competencia},
-               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
-               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo}});
-    fw::Merge(con, "LCTOAJUSTEHOLDINGDET", {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP", "SEQ"},
-              {{"COMPETENCIA", competencia},
-               {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
-               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
-               {"SEQ", 1},
-               {"CODIGOCONTAGRUPOEMPDEB", despesa},
-               {"CODIGOCONTAGRUPOEMPCRE", passivo},
-               {"DESCRICAO", "Provisão intragrupo de serviços administrativos"},
-               {"VALOR", fw::Variant(fw::Decimal(12500))}});
+    struct AjusteDemo {
+        fw::Data competencia;
+        int valor;
+    };
+    for (const auto& a : {AjusteDemo{fw::Data(2025, 1, 1), 12500},
+                          AjusteDemo{fw::Data(fw::Data::Hoje().Ano(), 2, 1), 9800}}) {
+        fw::Merge(con, "LCTOAJUSTEHOLDING", {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP"},
+                  {{"COMPETENCIA", a.competencia},
+                   {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+                   {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo}});
+        fw::Merge(con, "LCTOAJUSTEHOLDINGDET",
+                  {"COMPETENCIA", "CODIGORELACAOEMP", "CODIGOPLANOGRUPOEMP", "SEQ"},
+                  {{"COMPETENCIA", a.competencia},
+                   {"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+                   {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+                   {"SEQ", 1},
+                   {"CODIGOCONTAGRUPOEMPDEB", despesa},
+                   {"CODIGOCONTAGRUPOEMPCRE", passivo},
+                   {"DESCRICAO", "Provisão intragrupo de serviços administrativos"},
+                   {"VALOR", fw::Variant(fw::Decimal(a.valor))}});
+    }
 }
 
 void PreencherDemoGrupoEmpresaHolding(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
@@ -201,10 +245,9 @@ void PreencherDemoGrupoEmpresaHolding(fw::Conexao& con, const fw::OpcoesDemo&, s
     PreencherGrupoEmpresarialDemo(con);
     PreencherDefinicoesGrupoDemo(con);
     PreencherEliminacaoDemo(con);
-    PreencherRelacoesEspecificasDemo(con);
     PreencherEventoDemo(con);
     PreencherAjusteDemo(con);
-    saida << "Grupo empresarial " << kGrupoEmpresarialDemo << " com as empresas 1 e 2 e plano do grupo "
+    saida << "Grupo empresarial " << kGrupoEmpresarialDemo << " com as empresas 1, 2 e 3 e plano do grupo "
           << kPlanoGrupoDemo << " importado do plano padrão\n";
 }
 
@@ -243,8 +286,16 @@ void PreencherDemonstracoesGrupoDemo(fw::Conexao& con, const fw::OpcoesDemo&, st
     saida << "Linhas de DRE e DFC do plano do grupo " << kPlanoGrupoDemo << "\n";
 }
 
+// Once the companies' charts exist: their accounts related to the group chart.
+void PreencherRelacoesEmpresasGrupoDemo(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    PreencherRelacoesEspecificasDemo(con);
+    saida << "Contas das empresas do grupo " << kGrupoEmpresarialDemo << " relacionadas ao plano do grupo\n";
+}
+
 } // namespace
 
+static const fw::RegistrarDemo demoRelacoesEmpresasGrupo{"Relações das empresas com o plano do grupo", 140,
+                                                         &PreencherRelacoesEmpresasGrupoDemo};
 static const fw::RegistrarDemo demoGrupoEmpresaHolding{"Grupo de empresas (holding)", 110,
                                                        &PreencherDemoGrupoEmpresaHolding};
 static const fw::RegistrarDemo demoDemonstracoesGrupoEmpresaHolding{

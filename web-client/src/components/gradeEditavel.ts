@@ -166,7 +166,7 @@ export class GradeEditavel {
           'div',
           { class: 'cartao-resultado', 'data-cartao': c.nome },
           h('span', { class: 'titulo-cartao' }, c.titulo),
-          c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, formatarDecimalTexto(c.valor, 2)),
+          c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, c.formato ? formatarComFormato(c.valor, c.formato) : formatarDecimalTexto(c.valor, 2)),
         ),
       ),
     );

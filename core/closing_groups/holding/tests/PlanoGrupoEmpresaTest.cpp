@@ -193,6 +193,20 @@ TEST_F(PlanoGrupoEmpresaTest, SalvarCabecalhoLimpaNaturezasDoPlanoConsolidado) {
     EXPECT_EQ(PlanoConsolidado(outra).NaturezaGrupo(1, 4), -1);
 }
 
+// The nature of a classification's group: assets debit and liabilities credit in every chart, the others as
+// the chart's header says (chart 1 keeps group 4 credit) and debit for a chart that is not there.
+TEST_F(PlanoGrupoEmpresaTest, NaturezaDaClassificacaoNoPlanoConsolidado) {
+    struct Caso {
+        int plano;
+        const char* classif;
+        int natureza;
+    };
+    auto& plano = PlanoConsolidado(sessao);
+    for (const auto& c : {Caso{1, "1.01", 1}, Caso{1, "2.1", -1}, Caso{1, "4.01", -1}, Caso{1, "3", 1},
+                          Caso{9, "4.01", 1}, Caso{9, "2", -1}, Caso{1, "", 1}})
+        EXPECT_EQ(plano.NaturezaClassificacao(c.plano, c.classif), c.natureza) << c.plano << " " << c.classif;
+}
+
 TEST_F(PlanoGrupoEmpresaTest, ClassificacaoFormatadaPelaMascaraDoPlano) {
     struct Caso {
         int plano;
@@ -488,10 +502,18 @@ TEST_F(GrupoEmpresarialTest, PercentualAcimaDeCemRecusado) {
     auto& dm = membros.CDS();
     dm.Append();
     dm.FieldByName("CODIGORELACAOEMP").SetValue(Variant(4));
-    dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
-    dm.FieldByName("DATAINICIAL").SetValue(Variant(Data(2024, 1, 1)));
-    EXPECT_THROW(dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse("100.0001"))),
-                 EnField);
+    dm.FieldByName("CODIGOEMPRESA").SetValue(Variant(2));
+    dm.FieldByName("DATAINICIAL").SetValue(Variant(Data(2024, 6, 1)));
+    // The member rule refuses it when the row is posted, naming the field.
+    dm.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse("100.0001")));
+    try {
+        dm.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.Campo(), "PERCENTPARTICIPACAO");
+        EXPECT_STREQ(e.what(),
+                     "Atenção! Não é possível inserir um percentual de participação maior que 100%!");
+    }
     dm.Cancel();
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// "Gerar Saldos Contábeis Plano Consolidado": the consolidated balances of a business group's chart per date
+// slot, for the group and optionally per member, with eliminations and holding adjustments.
+//
+// Callers use it as an engine, each on an instance of its own:
+//
+//   auto dm = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
+//   auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+//   p.LimparParamsINI();
+//   p.AplicarTextos({{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal",
+//   "31/01/2025"}}); p.Executar(); auto& saldos =
+//   p.GetObjeto<TResultadoPlanoConsolidado>("LstPlanoConsolidado"); // 0: the group
+//
+// The published datasets live until the next run or the instance's end.
+
+#include "entry_views/consolidation/VornGerarSaldoPlanoConsolidadoInterfaces_U.h"
+#include "framework/dm/TnDMPowerParam.h"
+
+namespace vorn {
+
+inline constexpr const char* kObjLstPlanoConsolidado = "LstPlanoConsolidado";
+
+class TVornDPGerarSaldoPlanoConsolidado : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPGerarSaldoPlanoConsolidado(fw::Sessao& s);
+
+    // The configuration the panel asks for.
+    TPlanoConsolidadoConfig LerConfig();
+
+protected:
+    void ExecutarProcesso() override;
+
+private:
+    // Eliminations belong to the whole group: a selection that leaves a member of the period out turns them
+    // off.
+    bool SelecaoCobreGrupo(const TPlanoConsolidadoConfig& config) const;
+    void PreencherResultado(const TResultadoPlanoConsolidado& saldos);
+};
+
+} // namespace vorn

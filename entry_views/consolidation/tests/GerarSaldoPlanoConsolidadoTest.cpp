@@ -1,0 +1,263 @@
+// The consolidated balances of a business group on the hand-written three-company group of
+// GrupoConsolidadoTeste.h, through the process as its callers drive it. SQLite and, with VORN_TEST_DB,
+// PostgreSQL.
+
+#include "entry_views/consolidation/VornDPGerarSaldoPlanoConsolidado_U.h"
+#include "entry_views/consolidation/VornGerarSaldoPlanoConsolidadoSaldoPlano_U.h"
+#include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
+#include "framework/base/Erros.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorn::teste {
+namespace {
+
+using fw::Data;
+using Parametros = std::vector<std::pair<std::string, std::string>>;
+
+const Data kJan{2024, 1, 1};
+const Data kFev{2024, 2, 1};
+const Data kMar{2024, 3, 1};
+const Data kFim{2024, 3, 31};
+
+class GerarSaldoPlanoConsolidadoTest : public GrupoConsolidadoTeste {
+protected:
+    // A run on an instance of its own, as every caller makes one; the published datasets by company.
+    TResultadoPlanoConsolidado& Rodar(const Parametros& extras) {
+        dm_ = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm_);
+        p.LimparParamsINI();
+        p.AplicarTextos(
+            {{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/03/2024"}});
+        p.AplicarTextos(extras);
+        p.Executar();
+        return p.GetObjeto<TResultadoPlanoConsolidado>(kObjLstPlanoConsolidado);
+    }
+    fw::TnClientDataSet& Grupo(const Parametros& extras) { return *Rodar(extras).at(0); }
+
+    fw::PtrDM dm_;
+};
+
+TEST_F(GerarSaldoPlanoConsolidadoTest, PeriodoSemAgrupamentoComSinteticas) {
+    auto& ds = Grupo({});
+    // Two member accounts on one group account; company 2 in its two periods (the February sale left out of
+    // the movement, its closing balance the last period's); company 3 up to its departure, dated at the end.
+    EXPECT_EQ(Linha(ds, 101, kFim), "0/1800/430/1370/1770");
+    EXPECT_EQ(Linha(ds, 201, kFim), "0/0/200/200/200");
+    EXPECT_EQ(Linha(ds, 301, kFim), "0/0/1600/1600/2000");
+    // Inherited link after a linked synthetic; company 3's credit-nature expense enters inverted.
+    EXPECT_EQ(Linha(ds, 402, kFim), "0/280/0/280/280");
+    // Linked straight to a synthetic account, rolled up with its children; company 2's Energia (no link of
+    // its own, after an unlinked synthetic) reaches nothing.
+    EXPECT_EQ(Linha(ds, 401, kFim), "0/380/0/380/380");
+    EXPECT_EQ(Linha(ds, 400, kFim), "0/380/0/380/380");
+    EXPECT_EQ(Linha(ds, 100, kFim), "0/1800/430/1370/1770");
+    EXPECT_EQ(Linha(ds, 300, kFim), "0/0/1600/1600/2000");
+    // Received only zeros / received nothing.
+    EXPECT_EQ(Campo(ds, 102, kFim, "SemSaldo"), "1");
+    EXPECT_EQ(Campo(ds, 103, kFim, "SemSaldo"), "1");
+    EXPECT_EQ(Campo(ds, 103, kFim, "SaldoAjustado"), "0");
+    EXPECT_EQ(Campo(ds, 101, kFim, "SemSaldo"), "0");
+    EXPECT_EQ(Campo(ds, 101, kFim, "SaldoAjustado"), "1770");
+    EXPECT_EQ(Campo(ds, 101, kFim, "PercentParticipacao"), "0");
+    EXPECT_EQ(ds.RecordCount(), 11);
+    EXPECT_EQ(ds.IndexFieldNames(), "DataSaldo;ClassifConta;DescrConta");
+}
+
+TEST_F(GerarSaldoPlanoConsolidadoTest, SemTotalizarSinteticas) {
+    auto& ds = Grupo({{"pTotalizarSintetica", "0"}});
+    EXPECT_EQ(Linha(ds, 401, kFim), "0/100/0/100/100");
+    EXPECT_EQ(Linha(ds, 400, kFim), "0/0/0/0/0");
+    EXPECT_EQ(Linha(ds, 100, kFim), "0/0/0/0/0");
+    EXPECT_EQ(Campo(ds, 100, kFim, "SemSaldo"), "1");
+}
+
+TEST_F(GerarSaldoPlanoConsolidadoTest, FatiasMensaisEDiarias) {
+    auto& mensal = Grupo({{"pTipoAgruparData", "2"}});
+    EXPECT_EQ(mensal.RecordCount(), 33);
+    EXPECT_EQ(Linha(mensal, 101, kJan), "0/1080/80/1000/1000");
+    // February: company 2 is out, company 3 still in.
+    EXPECT_EQ(Linha(mensal, 101, kFev), "800/120/0/120/920");
+    EXPECT_EQ(Linha(mensal, 101, kMar), "1600/600/350/250/1850");
+    EXPECT_EQ(Linha(mensal, 301, kFev), "880/0/120/120/1000");
+
+    auto& diario =
+        Grupo({{"pTipoAgruparData", "1"}, {"pDataInicial", "09/01/2024"}, {"pDataFinal", "11/01/2024"}});
+    EXPECT_EQ(diario.RecordCount(), 33);
+    EXPECT_EQ(Linha(diario, 101, Data(2024, 1, 9)), "0/0/0/0/0");
+    EXPECT_EQ(Linha(diario, 101, Data(2024, 1, 10)), "0/880/0/880/880");
+    EXPECT_EQ(Linha(diario, 101, Data(2024, 1, 11)), "880/0/0/0/880");
+}
+
+TEST_F(GerarSaldoPlanoConsolidadoTest, DescricoesTraduzidasEDetalhePorEmpresa) {
+    auto& saldos = Rodar({{"pCodigoIdioma", "2"}, {"pDetalharPorEmpresa", "1"}});
+    ASSERT_EQ(saldos.size(), 4u);
+    auto& grupo = *saldos.at(0);
+    ASSERT_TRUE(Achar(grupo, 101, kFim));
+    EXPECT_EQ(grupo.FieldByName("DescrConta").AsString(), "Cash");
+    ASSERT_TRUE(Achar(grupo, 201, kFim));
+    EXPECT_EQ(grupo.FieldByName("DescrConta").AsString(), "Obrigações");
+    // Each member alone, with the percentage of its last period in the slot.
+    EXPECT_EQ(Linha(*saldos.at(2), 101, kFim), "0/800/150/650/1050");
+    EXPECT_EQ(Campo(*saldos.at(2), 101, kFim, "PercentParticipacao"), "60");
+    EXPECT_EQ(Linha(*saldos.at(3), 402, kFim), "0/80/0/80/80");
+    EXPECT_EQ(Campo(*saldos.at(3), 402, kFim, "PercentParticipacao"), "50");
+    EXPECT_EQ(Campo(*saldos.at(3), 402, kFim, "ValorEliminacaoCredito"), "0");
+    EXPECT_EQ(Linha(*saldos.at(1), 101, kFim), "0/1000/200/800/800");
+}
+
+// The eliminations and adjustments on the consolidated dataset, each in the slot of its month.
+TEST_F(GerarSaldoPlanoConsolidadoTest, EliminacoesEAjustesNaFatiaDoMes) {
+    struct Caso {
+        std::int64_t conta;
+        Data slot;
+        const char* debito;
+        const char* credito;
+        const char* ajustado;
+    };
+    {
+        auto& ds = Grupo({{"pTipoAgruparData", "2"}, {"pExibirValoresEliminacao", "1"}});
+        const Caso casos[] = {
+            // 300 on a holder balance of 1,000 whose controlling account is debit: credit side, 700 left.
+            {101, kJan, "0", "300", "700"},
+            // The counterpart's 200 (controlling account credit): debit side, ends at -100.
+            {201, kJan, "300", "0", "-100"},
+            // The March elimination leaves January alone; group 2's 999 never comes in.
+            {101, kMar, "0", "50", "1800"},
+            {301, kMar, "50", "0", "1950"},
+            {301, kJan, "0", "0", "880"},
+            {101, kFev, "0", "0", "920"},
+            // Synthetic rows: the adjusted balance moves, the columns stay empty.
+            {100, kJan, "0", "0", "700"},
+            {200, kJan, "0", "0", "-100"},
+        };
+        for (const auto& c : casos) {
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoDebito"), c.debito) << c.conta;
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoCredito"), c.credito) << c.conta;
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "SaldoAjustado"), c.ajustado) << c.conta;
+        }
+    }
+    {
+        // Adjustment of 50, debit 301 / credit 201, both of credit nature; synthetic columns shown.
+        auto& ds = Grupo({{"pTipoAgruparData", "2"},
+                          {"pExibirLctoAjuste", "1"},
+                          {"pExibirValoresEliminacaoContaSintetica", "1"}});
+        const Caso casos[] = {
+            {301, kJan, "50", "0", "830"}, {201, kJan, "0", "50", "250"}, {300, kJan, "50", "0", "830"},
+            {200, kJan, "0", "50", "250"}, {101, kJan, "0", "0", "1000"}, {301, kMar, "0", "0", "2000"},
+        };
+        for (const auto& c : casos) {
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoDebito"), c.debito) << c.conta;
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoCredito"), c.credito) << c.conta;
+            EXPECT_EQ(Campo(ds, c.conta, c.slot, "SaldoAjustado"), c.ajustado) << c.conta;
+        }
+    }
+}
+
+// Eliminations belong to the whole group: off only when the selection leaves a member out.
+TEST_F(GerarSaldoPlanoConsolidadoTest, SelecaoDeEmpresasEEliminacoes) {
+    struct Caso {
+        const char* selecao;
+        const char* credito101;
+        std::size_t datasets;
+    };
+    const Caso casos[] = {
+        {"", "300", 4}, {"1;2;3", "300", 4}, {"1..3", "300", 4}, {"3;5", "0", 2}, {"1;2", "0", 3}};
+    for (const auto& c : casos) {
+        auto& saldos = Rodar({{"pTipoAgruparData", "2"},
+                              {"pExibirValoresEliminacao", "1"},
+                              {"pCodigoEmpresa", c.selecao},
+                              {"pDetalharPorEmpresa", "1"}});
+        EXPECT_EQ(saldos.size(), c.datasets) << c.selecao;
+        EXPECT_EQ(Campo(*saldos.at(0), 101, kJan, "ValorEliminacaoCredito"), c.credito101) << c.selecao;
+    }
+    // Company 3 alone: the group's figures are its own.
+    auto& saldos = Rodar({{"pCodigoEmpresa", "3"}, {"pDetalharPorEmpresa", "1"}});
+    EXPECT_EQ(Linha(*saldos.at(0), 101, kFim), "0/0/80/-80/-80");
+    EXPECT_EQ(Linha(*saldos.at(3), 101, kFim), "0/0/80/-80/-80");
+}
+
+TEST_F(GerarSaldoPlanoConsolidadoTest, FalhasEmbrulhadas) {
+    auto& p = [&]() -> fw::TnDMPowerParam& {
+        dm_ = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
+        return dynamic_cast<fw::TnDMPowerParam&>(*dm_);
+    }();
+    p.AplicarTextos(
+        {{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2020"}, {"pDataFinal", "31/12/2020"}});
+    try {
+        p.Executar();
+        FAIL() << "no error";
+    } catch (const fw::ENError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("Não foi possivel gerar o saldo consolidado: O grupo "
+                                                      "de empresas selecionado não contêm nenhuma empresa "
+                                                      "que se enquadre no período informado. Verifique! \""))
+            << e.what();
+    }
+    EXPECT_TRUE(p.GetObjeto<TResultadoPlanoConsolidado>(kObjLstPlanoConsolidado).empty());
+    // A group that names no group: no chart, an empty result and no message.
+    fw::ExecutarSQLDireto(
+        con, "INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL) VALUES (7, 'X')");
+    fw::ExecutarSQLDireto(
+        con, "INSERT INTO RELACAOEMPCONSOLIDADASDET (CODIGORELACAOEMP, CODIGOEMPRESA, DATAINICIAL, "
+             "TIPOEMPRESA) VALUES (7, 1, '2024-01-01', 0)");
+    p.AplicarTextos(
+        {{"pGrupoEmpresarial", "7"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}});
+    p.Executar();
+    EXPECT_TRUE(p.GetObjeto<TResultadoPlanoConsolidado>(kObjLstPlanoConsolidado).empty());
+}
+
+// The debits and credits of the directly linked group accounts per month, against one grouped query over the
+// members' stored daily balances within their membership periods.
+TEST_F(GerarSaldoPlanoConsolidadoTest, ConfereComSQLAgrupado) {
+    auto& ds = Grupo({{"pTipoAgruparData", "2"}});
+    const auto rs = fw::ExecutarSQL(
+        con,
+        "SELECT R.CODIGOCONTAGRUPOEMP, S.DATASALDO, S.VALORDEB, S.VALORCRED FROM SALDOCTB S JOIN "
+        "RELACAOEMPCONSOLIDADASDET D ON D.CODIGOEMPRESA = S.CODIGOEMPRESA AND D.CODIGORELACAOEMP = 1 AND "
+        "S.DATASALDO >= D.DATAINICIAL AND (D.DATAFINAL IS NULL OR S.DATASALDO <= D.DATAFINAL) JOIN "
+        "PLANOGRUPOEMPRELACESPEC R ON R.CODIGOEMPRESA = S.CODIGOEMPRESA AND R.CONTACTB = S.CONTACTB AND "
+        "R.CODIGOPLANOGRUPOEMP = 1 WHERE R.CODIGOCONTAGRUPOEMP IN (101, 102, 201, 301) AND S.DATASALDO "
+        "BETWEEN "
+        "'2024-01-01' AND '2024-03-31'");
+    std::map<std::pair<std::int64_t, int>, std::pair<fw::Decimal, fw::Decimal>> esperado;
+    for (const auto& l : rs->Linhas()) {
+        auto& par = esperado[{l[0].AsInt64(), l[1].AsData().Mes()}];
+        par.first += l[2].AsDecimal();
+        par.second += l[3].AsDecimal();
+    }
+    for (std::int64_t conta : {101, 102, 201, 301})
+        for (int mes : {1, 2, 3}) {
+            const auto& par = esperado[{conta, mes}];
+            EXPECT_EQ(Campo(ds, conta, Data(2024, mes, 1), "Debito"), par.first.Normalized().ToString())
+                << conta << " " << mes;
+            EXPECT_EQ(Campo(ds, conta, Data(2024, mes, 1), "Credito"), par.second.Normalized().ToString())
+                << conta << " " << mes;
+        }
+}
+
+// Without balance: nothing received, or opening, debits and credits each zero, for every kind of row.
+TEST(LinhaSaldoPlanoTest, SemSaldo) {
+    struct Caso {
+        bool recebeu;
+        int anterior;
+        int debito;
+        int credito;
+        bool semSaldo;
+    };
+    for (const auto& c : {Caso{false, 0, 0, 0, true}, Caso{true, 0, 0, 0, true},
+                          Caso{true, -100, 100, 0, false}, Caso{true, 0, 0, 5, false}}) {
+        TLinhaSaldoPlano l;
+        l.RecebeuSaldo = c.recebeu;
+        l.SaldoAnterior = fw::Decimal(c.anterior);
+        l.Debito = fw::Decimal(c.debito);
+        l.Credito = fw::Decimal(c.credito);
+        EXPECT_EQ(l.SemSaldo(), c.semSaldo) << c.anterior << "/" << c.debito;
+    }
+}
+
+} // namespace
+} // namespace vorn::teste
