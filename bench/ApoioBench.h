@@ -2,6 +2,7 @@
 // What every benchmark here needs besides its own data and measured operations: the row count asked for,
 // bare SQLite handles, a temporary folder, and the reporter and registration of one-pass benchmarks.
 
+#include "framework/base/MemoriaProcesso.h"
 #include "framework/db/ConexaoSQLite.h"
 
 #include <benchmark/benchmark.h>
@@ -93,14 +94,6 @@ inline ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
 }
 
 // ---- Run and collect ----
-
-// Freed memory stays in the heap instead of going back to the system, so that the timed passes do not pay
-// the system's page faults for memory the warm-up pass already touched (on a virtual machine they cost more
-// than most of what is measured).
-inline void ManterMemoriaNoHeap() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, -1);
-}
 
 // A fresh folder for this run's database files, removed at the end.
 class PastaTemporaria {

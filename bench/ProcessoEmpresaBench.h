@@ -298,7 +298,7 @@ inline void ImprimirLados(const Rodada& r, const Coletor& coletor) {
 }
 
 inline int Rodar(const ProcessoContraBare& p, int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     Rodada r;

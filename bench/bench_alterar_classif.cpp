@@ -180,7 +180,7 @@ void ImprimirClassif(const Coletor& coletor) {
 }
 
 int RodarClassif(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     PrepararClassif();
     for (auto& base : CtxClassif().bases) {

@@ -244,7 +244,7 @@ void Imprimir(const Coletor& coletor) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     Preparar();
     for (auto& base : Ctx().bases) {

@@ -109,7 +109,7 @@ void Imprimir(const Coletor& coletor) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     Preparar();
     Registrar(

@@ -171,7 +171,7 @@ void ImprimirConsultaSaldo(const Coletor& coletor) {
 }
 
 int RodarConsultaSaldo(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     PrepararConsultaSaldo();

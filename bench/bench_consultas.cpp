@@ -192,7 +192,7 @@ void ImprimirConsultas(const Coletor& coletor) {
 }
 
 int RodarConsultas(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     PrepararConsultas();

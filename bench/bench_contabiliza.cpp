@@ -268,7 +268,7 @@ void RegistrarBancoContabiliza(BancoContabiliza& b) {
 }
 
 int RodarContabiliza(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     GerarEntradas();
     auto& c = CtxContabiliza();

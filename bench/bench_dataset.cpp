@@ -274,7 +274,7 @@ struct Execucao {
 };
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     const auto linhas = GerarLancamentos(LinhasPedidas());

@@ -1,9 +1,10 @@
 // A layout import of a text file of VORN_BENCH_ROWS entries (100,000 by default) through the import process
 // against reading the same file alone plus a bare prepared INSERT of the rows it gives, with the balance
-// triggers on, in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own.
+// triggers on, in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own. Each pass's peak
+// resident memory is printed after the times.
 //
 // - layout: TVornDPImportarContabil run on the file (every line converted, appended and posted through the
-//   journal-entry module in import mode, saved in one transaction);
+//   journal-entry module in import mode, written in chunks inside one transaction);
 // - bare: the layout engine reads and converts every line, and one transaction inserts them with a
 //   prepared INSERT.
 // Each side starts from a fresh database with the same chart.
@@ -30,7 +31,7 @@ namespace {
 using namespace bench;
 
 constexpr int kImportacaoContas = 200;
-constexpr double kImportacaoAlvo = 2.0;
+constexpr double kImportacaoAlvo = 1.5;
 
 constexpr const char* kLeiauteImportacaoBench = "[Leiaute]\nModulo=TVornDMLctoCtb\nSeparador=;\n[Campos]\n"
                                                 "CODIGOEMPRESA='1',Inteiro\nCODIGOESTAB=1,Inteiro\n"
@@ -199,6 +200,11 @@ void ImprimirImportacao(const Coletor& coletor) {
     for (const auto& b : CtxImportacao().bancos)
         for (const auto& [lado, n] : b->gravados)
             fmt::print("{} {} rows: LCTOCTB {}\n", b->nome, lado, n);
+    fmt::print("\n{:<40} {:>12} {:>12} {:>10}\n", "memory per pass", "peak RSS MB", "RSS rise MB",
+               "SQLite MB");
+    for (const auto& [nome, m] : MemoriasMedidas())
+        fmt::print("{:<40} {:>12.1f} {:>12.1f} {:>10.1f}\n", nome, m.picoRssMb, m.acimaDoInicioMb,
+                   m.picoSQLiteMb);
 }
 
 void RegistrarBancoImportacao(BancoImportacao& b) {
@@ -207,17 +213,19 @@ void RegistrarBancoImportacao(BancoImportacao& b) {
         [&b] {
             ImportarPeloLeiaute(b);
             b.aConferir = "layout";
-        });
+        },
+        true);
     Registrar(
         b.nome + " import [parse + bare]", [&b] { NovoBancoImportacao(b); },
         [&b] {
             LerEInserir(b);
             b.aConferir = "bare";
-        });
+        },
+        true);
 }
 
 int RodarImportacao(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     GerarArquivo();
     auto& c = CtxImportacao();

@@ -280,7 +280,7 @@ void RegistrarBanco(BancoLctoModulo& b) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     GerarLinhas();
     auto& c = Ctx();

@@ -297,7 +297,7 @@ void Imprimir(const Coletor& coletor) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     CriarModelo();
     // Each side counts what the one before it left, before its own fresh copy.

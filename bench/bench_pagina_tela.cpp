@@ -157,7 +157,7 @@ void ImprimirPaginaTela(const bench::Coletor& coletor) {
 }
 
 int RodarPaginaTela(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     PrepararPaginaTela();
     for (const auto& o : OrdensPaginaTela()) {

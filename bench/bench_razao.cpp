@@ -190,7 +190,7 @@ void ImprimirRazao(const Coletor& coletor) {
 }
 
 int RodarRazao(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     PrepararRazao();

@@ -176,7 +176,7 @@ void ImprimirRazaoAtiv(const Coletor& coletor) {
 }
 
 int RodarRazaoAtiv(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     PrepararRazaoAtiv();

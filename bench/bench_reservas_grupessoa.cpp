@@ -156,7 +156,7 @@ void ImprimirReservas(const Coletor& coletor) {
 }
 
 int RodarReservas(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     PrepararReservas();
     AquecerReservas();

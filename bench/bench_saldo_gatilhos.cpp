@@ -463,7 +463,7 @@ void RegistrarBanco(Banco& b) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     // The program's page-cache setting (VORN_BANCO_CACHESQLITEMB in the environment), to measure a larger

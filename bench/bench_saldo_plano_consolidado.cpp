@@ -208,7 +208,7 @@ void Imprimir(const Coletor& coletor) {
 }
 
 int Rodar(int argc, char** argv) {
-    ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     Preparar();

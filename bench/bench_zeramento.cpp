@@ -347,7 +347,7 @@ void RegistrarBancoZera(BancoZera& b) {
 }
 
 int RodarZera(int argc, char** argv) {
-    bench::ManterMemoriaNoHeap();
+    fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     GerarSaldosZera();
     auto& c = CtxZera();

@@ -1,6 +1,7 @@
 #include "entry_views/ledger_processes/VornDPImportarContabil_U.h"
 
 #include "entries/journal/VornDMLctoCtb_U.h"
+#include "entries/managerial_balances/LotesSaldoCtbGravacao.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/base/Texto.h"
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
@@ -15,6 +16,7 @@
 
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -24,6 +26,16 @@ namespace {
 void SalvarImportarContabil(fw::TnDMClientDataSet& dm) {
     fw::AplicarSemSavepointPorLinha(
         dm.GetSessao().GetConexao(), {&dm.Provider()}, [&dm] { dm.Salvar(); }, [&dm] { dm.Salvar(); });
+}
+
+// A chunk's managerial lines after its entries: an entry's key is known once it is written.
+fw::GravacaoEmLotes::Salvar SalvarLoteImportarContabil(TVornDMLctoGer* ger) {
+    if (!ger) return SalvarImportarContabil;
+    return [ger](fw::TnDMClientDataSet& lcto) {
+        SalvarImportarContabil(lcto);
+        SalvarImportarContabil(*ger);
+        ger->EsvaziarSalvos();
+    };
 }
 
 const fw::DeclaracaoProcesso kDeclDPImportarContabil{
@@ -107,6 +119,12 @@ void TVornDPImportarContabil::ExecutarProcesso() {
     if (!lcto) throw fw::ENError("O módulo do leiaute contabil não é compativel.");
     lcto->SetPodeLancarGerencial(Param("pGerarGerencial").GetAsString() == "1");
 
+    TVornDMLctoGer* ger = nullptr;
+    if (gerencial) {
+        ger = dynamic_cast<TVornDMLctoGer*>(&gerente.GetItems(1).CriarDM());
+        if (!ger) throw fw::ENError("O módulo do leiaute gerencial não é compatível.");
+    }
+
     if (!gerente.ShowParams()) {
         Msg(fw::TipoMensagem::Aviso, "Importação cancelada.");
         return;
@@ -116,10 +134,12 @@ void TVornDPImportarContabil::ExecutarProcesso() {
     {
         // Also with errors allowed the write is one transaction: the entries that passed and their lines.
         fw::Transacao transacao(con);
+        fw::GravacaoEmLotes lotes(*lcto, SalvarLoteImportarContabil(ger), linhasPorLote_);
+        lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
         if (gerencial) {
-            ImportarGerencial(gerente);
+            ImportarGerencial(gerente, lotes);
         } else {
-            itemLcto.ImportarArquivo(Param("pArquivo").GetAsString(), SalvarImportarContabil);
+            itemLcto.ImportarArquivo(Param("pArquivo").GetAsString(), lotes);
             ConferirErros(itemLcto);
         }
         transacao.Confirmar();
@@ -135,12 +155,12 @@ void TVornDPImportarContabil::ExecutarProcesso() {
         fmt::format("Importação concluída: {} registro(s) importado(s).", importados));
 }
 
-void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente) {
+void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente,
+                                                fw::GravacaoEmLotes& lotes) {
     auto& itemLcto = gerente.GetItems(0);
     auto& itemGer = gerente.GetItems(1);
     auto& lcto = *itemLcto.DM();
-    auto* ger = dynamic_cast<TVornDMLctoGer*>(&itemGer.CriarDM());
-    if (!ger) throw fw::ENError("O módulo do leiaute gerencial não é compatível.");
+    auto* ger = dynamic_cast<TVornDMLctoGer*>(itemGer.DM());
     const auto posicao = [&itemGer](std::string_view nome) {
         for (int i = 0; i < itemGer.GetFieldCount(); ++i)
             if (fw::MesmoTexto(itemGer.GetFields(i).GetFieldName(), nome)) return i;
@@ -170,9 +190,12 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
     try {
         // A line follows the entry read before it: after a refused entry its lines have no entry.
         bool lctoRecusado = false;
+        // A posted entry joins its chunk once its lines are read: they take its values.
+        bool lctoPendente = false;
         std::vector<fw::Variant> valores(static_cast<std::size_t>(itemGer.GetFieldCount()));
         while (auto* item = gerente.Next()) {
             if (item == &itemLcto) {
+                if (std::exchange(lctoPendente, false)) lotes.LinhaPostada();
                 try {
                     itemLcto.Next();
                     if (dsLcto.EmEdicao()) dsLcto.Cancel();
@@ -182,6 +205,7 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
                     dsLcto.Post();
                     itemLcto.ContarImportado();
                     lctoRecusado = false;
+                    lctoPendente = true;
                 } catch (const fw::EAbort&) {
                     throw;
                 } catch (const std::exception& erro) {
@@ -245,6 +269,8 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
                 gerente.RegistrarErro(itemGer, erro, campoAtual);
             }
         }
+        if (lctoPendente) lotes.LinhaPostada();
+        lotes.Concluir();
         itemLcto.DepoisImportar();
         itemGer.DepoisImportar();
     } catch (...) {
@@ -254,9 +280,6 @@ void TVornDPImportarContabil::ImportarGerencial(fw::TnGerenteImportacao& gerente
     itemLcto.FecharArquivo();
     ConferirErros(itemLcto);
     ConferirErros(itemGer);
-    // The lines after their entries: an entry's key is known once it is written.
-    SalvarImportarContabil(lcto);
-    SalvarImportarContabil(*ger);
 }
 
 static const fw::RegistrarClasse<TVornDPImportarContabil> registroDPImportarContabil{

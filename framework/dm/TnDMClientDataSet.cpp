@@ -415,15 +415,32 @@ Variant TnDMClientDataSet::ValorSequencia(const PadraoSequencia& sequencia, cons
     auto& con = GetSessao().GetConexao();
     // "PREFIXO(CAMPO)": one sequence per value of the field, e.g. per company.
     const auto abre = sequencia.nome.find('(');
-    if (abre == std::string::npos) return Variant(con.PegarProximaSequence(sequencia.nome));
+    const auto proximo = [this, &con](const std::string& nome) {
+        return reserva_ ? reserva_->Proximo(con, nome) : con.PegarProximaSequence(nome);
+    };
+    if (abre == std::string::npos) return Variant(proximo(sequencia.nome));
     const auto fecha = sequencia.nome.find(')', abre);
     const auto campo =
         Trim(sequencia.nome.substr(abre + 1, fecha == std::string::npos ? fecha : fecha - abre - 1));
     const TnField& origem = ds.FieldByName(campo);
     if (origem.IsNull())
         throw EnField(origem.Nome(), fmt::format("O campo {} deve ser preenchido", origem.DisplayLabel()));
-    return Variant(con.PegarProximaSequence(
-        NomeSequenciaDinamica(Trim(sequencia.nome.substr(0, abre)), origem.AsInt64())));
+    return Variant(proximo(NomeSequenciaDinamica(Trim(sequencia.nome.substr(0, abre)), origem.AsInt64())));
+}
+
+void TnDMClientDataSet::SetBlocoSequencia(std::int64_t bloco) {
+    if (bloco > 1)
+        reserva_.emplace(bloco);
+    else
+        reserva_.reset();
+}
+
+void TnDMClientDataSet::EsvaziarSalvos() {
+    for (auto* dm : ComDetalhes())
+        if (dm->cds_.Active() && !dm->cds_.HouveAlteracoes()) {
+            dm->cds_.EmptyDataSet();
+            dm->codigosPropostos_.clear();
+        }
 }
 
 std::int64_t TnDMClientDataSet::ProximoCodigo(TnField& campo) {

@@ -26,6 +26,7 @@
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/RegrasDataSet.h"
+#include "framework/dm/ReservaSequencia.h"
 #include "framework/dm/TnDM.h"
 
 #include <cstdint>
@@ -88,6 +89,13 @@ public:
     RegrasDataSet* Regras() { return regras_.get(); }
     // An import writes its rows itself: the fields the enabled rules closed stay open while it lasts.
     void SetImportacao(bool valor) override;
+    // A bulk writer draws the sequence keys of new rows `bloco` at a time (1, the default: one draw a row).
+    void SetBlocoSequencia(std::int64_t bloco);
+    // The block draws while the block is over 1; nullptr otherwise.
+    const ReservaSequencia* Reserva() const { return reserva_ ? &*reserva_ : nullptr; }
+    // Drops the rows already saved, here and in the details, keeping the module open: a bulk writer holds
+    // one chunk at a time. Rows with changes not saved stay.
+    void EsvaziarSalvos();
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
@@ -289,6 +297,7 @@ private:
     CodigosPropostos propostosNoPost_;
     std::map<LinhaId, CodigosPropostos> codigosPropostos_;
     std::vector<std::string> sequencias_;
+    std::optional<ReservaSequencia> reserva_;
     std::vector<Detalhe> detalhes_;
     std::vector<PaginaDetalhe> paginas_;
     std::vector<std::pair<std::string, LayoutCampo>> layouts_;

@@ -5,6 +5,7 @@
 #include "framework/base/IniFile.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/GravacaoEmLotes.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -294,9 +295,9 @@ TnCursorLayoutField* TnItemImportacao::AcharCampo(std::string_view nome) {
     return nullptr;
 }
 
-void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo,
-                                       const std::function<void(TnDMClientDataSet&)>& salvar) {
+void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo, GravacaoEmLotes& lotes) {
     auto& dm = CriarDM();
+    if (&lotes.Modulo() != &dm) throw ENError("A gravação em lotes não é a do módulo do leiaute " + classe_);
     auto& ds = dm.CDS();
     AntesImportar();
     AbrirArquivo(arquivo);
@@ -316,12 +317,12 @@ void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo,
             } catch (const std::exception& erro) {
                 if (ds.EmEdicao()) ds.Cancel();
                 gerente_.RegistrarErro(*this, erro);
+                continue;
             }
+            // Outside the row's handler: a chunk that fails ends the import.
+            lotes.LinhaPostada();
         }
-        if (salvar)
-            salvar(dm);
-        else
-            dm.Salvar();
+        lotes.Concluir();
     } catch (...) {
         FecharArquivo();
         throw;

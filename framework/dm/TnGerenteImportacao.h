@@ -8,8 +8,9 @@
 //   TnGerenteImportacao g(sessao);
 //   auto& item = g.AddNew();
 //   item.LoadLayoutFromFile("lancamentos.nli");
-//   item.CriarDM();
-//   if (g.ShowParams()) item.ImportarArquivo("dados.txt");
+//   fw::Transacao t(con);
+//   GravacaoEmLotes lotes(item.CriarDM());
+//   if (g.ShowParams()) item.ImportarArquivo("dados.txt", lotes);
 //   item.RegistrosComErro();
 //
 // Values are converted exactly (amounts as Decimal); a text that does not convert fails its record, naming
@@ -31,6 +32,7 @@
 
 namespace fw {
 
+class GravacaoEmLotes;
 class Sessao;
 class TnClientDataSet;
 class TnDMClientDataSet;
@@ -102,12 +104,11 @@ public:
     // The field of that name, or nullptr.
     TnCursorLayoutField* AcharCampo(std::string_view nome);
 
-    // Imports every line of the file through the module: each record appended, filled and posted (so every
-    // rule of the module applies), a refused one reported through the manager's error event and counted;
-    // then the module saves what passed, through `salvar` when given (its Salvar otherwise). Lines of other
-    // layouts are skipped.
-    void ImportarArquivo(const std::filesystem::path& arquivo,
-                         const std::function<void(TnDMClientDataSet&)>& salvar = {});
+    // Imports every line of the file through the module (`lotes` writes into CriarDM's module): each record
+    // appended, filled and posted (so every rule of the module applies), a refused one reported through the
+    // manager's error event and counted; what passed is written chunk by chunk. Lines of other layouts are
+    // skipped.
+    void ImportarArquivo(const std::filesystem::path& arquivo, GravacaoEmLotes& lotes);
     int RegistrosComErro() const { return comErro_; }
     int RegistrosImportados() const { return importados_; }
     void ContarErro() { ++comErro_; }

@@ -1,7 +1,10 @@
 // The entry import by layout, run as a process on files the test writes: entries alone and with their
 // cost-centre lines, with and without errors allowed, the refused lines listed with their line numbers, a
-// layout of another module, and a cancelled parameter question.
+// layout of another module, and a cancelled parameter question. Written in chunks: the stored balances
+// equal the rebuild's, and a chunk that fails or a process killed midway leaves nothing.
 
+#include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "entry_views/ledger_processes/VornDPImportarContabil_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
@@ -10,6 +13,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/messages/Progresso.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
@@ -19,10 +23,13 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace vorn {
@@ -110,14 +117,15 @@ protected:
         std::vector<std::string> mensagens;
     };
 
-    // `empresa`: the answer to the layout's question; nullopt gives up.
+    // `empresa`: the answer to the layout's question; nullopt gives up. `linhasPorLote` 0: the default.
     Execucao Importar(const std::string& dados, bool gerencial, bool permitirErros,
                       const std::string& leiauteLcto = "lcto.nli",
-                      std::optional<std::string> empresa = std::string("1")) {
+                      std::optional<std::string> empresa = std::string("1"), std::size_t linhasPorLote = 0) {
         Execucao r;
         if (leiauteLcto == "lcto.nli") dialogos->ResponderTexto("ParametroImportacaopEmpresa", empresa);
         auto dm = fw::CriarDMNovo("TVornDPImportarContabil");
-        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        auto& p = dynamic_cast<TVornDPImportarContabil&>(*dm);
+        if (linhasPorLote > 0) p.SetLinhasPorLote(linhasPorLote);
         p.AplicarTextos({{"pLeiauteLcto", (banco.Pasta() / leiauteLcto).string()},
                          {"pLeiauteGer", gerencial ? (banco.Pasta() / "ger.nli").string() : ""},
                          {"pArquivo", Escrever("dados.txt", dados)},
@@ -165,6 +173,36 @@ protected:
                 fw::RoundValor(rs->Valor(i, 4).AsDecimal(), 2).ToString(), rs->Valor(i, 5).AsString()));
         return linhas;
     }
+
+    // The daily and the monthly stored balances of company 1, as "estab account date type D debit C credit".
+    std::vector<std::string> Saldos() {
+        GarantirSaldosCtbMarcados(con);
+        std::vector<std::string> linhas;
+        for (const char* tabela : {"SALDOCTB", "SALDOCTBMENSAL"}) {
+            auto rs =
+                fw::ExecutarSQL(con, fmt::format("SELECT CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+                                                 "VALORDEB, VALORCRED FROM {} WHERE CODIGOEMPRESA = 1 ORDER "
+                                                 "BY CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO",
+                                                 tabela));
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+                linhas.push_back(fmt::format("{} {} {} {} {} D {} C {}", tabela, rs->Valor(i, 0).AsInt64(),
+                                             rs->Valor(i, 1).AsInt64(), rs->Valor(i, 2).AsData().ToISO(),
+                                             rs->Valor(i, 3).AsString(),
+                                             fw::RoundValor(rs->Valor(i, 4).AsDecimal(), 2).ToString(),
+                                             fw::RoundValor(rs->Valor(i, 5).AsDecimal(), 2).ToString()));
+        }
+        return linhas;
+    }
+
+    void RecalcularSaldos() {
+        dialogos->Responder("ConfirmaRecalculoSaldoCtb", 0);
+        auto dm = fw::CriarDMNovo("TVornDPRecalcularSaldoCtb");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pCodigoEmpresa", "1"}});
+        p.Executar();
+    }
+
+    std::int64_t Contar(const std::string& sql) { return fw::ExecutarSQL(con, sql)->Valor(0, 0).AsInt64(); }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
     fw::Sessao sessao{banco.Conectar()};
@@ -238,15 +276,21 @@ TEST_F(ImportarContabilTest, LancamentosComLinhasGerenciais) {
                               "L;1;11/03/2024;13;11;1.234,56;1;Outra\n"
                               "G;1;101;1234,56\n"
                               "G;1;101;1000,00\n";
-    const auto r = Importar(dados, true, false);
-    EXPECT_EQ(r.erro, "");
-    EXPECT_TRUE(r.mensagens.empty());
-    EXPECT_EQ(Lancamentos(),
-              (std::vector<std::string>{"10/03/2024;11;12;100.00", "11/03/2024;13;11;1234.56"}));
-    // Nature -1 takes the entry's credit account, 1 its debit account; imported lines have origin 3.
-    EXPECT_EQ(LinhasGerenciais(),
-              (std::vector<std::string>{"100.00;1;101;11;60.00;3", "100.00;1;102;11;40.00;3",
-                                        "100.00;-1;101;12;100.00;3", "1234.56;1;101;13;1000.00;3"}));
+    // One chunk, and a chunk for each entry: the lines read after an entry still belong to it.
+    for (const std::size_t linhasPorLote : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(linhasPorLote);
+        con.ExecuteDirect("DELETE FROM LCTOGER");
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        const auto r = Importar(dados, true, false, "lcto.nli", "1", linhasPorLote);
+        EXPECT_EQ(r.erro, "");
+        EXPECT_TRUE(r.mensagens.empty());
+        EXPECT_EQ(Lancamentos(),
+                  (std::vector<std::string>{"10/03/2024;11;12;100.00", "11/03/2024;13;11;1234.56"}));
+        // Nature -1 takes the entry's credit account, 1 its debit account; imported lines have origin 3.
+        EXPECT_EQ(LinhasGerenciais(),
+                  (std::vector<std::string>{"100.00;1;101;11;60.00;3", "100.00;1;102;11;40.00;3",
+                                            "100.00;-1;101;12;100.00;3", "1234.56;1;101;13;1000.00;3"}));
+    }
 }
 
 TEST_F(ImportarContabilTest, LinhasGerenciaisRecusadas) {
@@ -273,11 +317,12 @@ TEST_F(ImportarContabilTest, LinhasGerenciaisRecusadas) {
          {"10/03/2024;11;12;100.00", "12/03/2024;13;11;7.00"},
          {"100.00;1;101;11;100.00;3", "7.00;1;102;13;7.00;3"}},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
+    for (const auto& [c, linhasPorLote] :
+         {std::pair{casos[0], 0}, std::pair{casos[1], 0}, std::pair{casos[1], 1}}) {
+        SCOPED_TRACE(fmt::format("{}, {} por lote", c.nome, linhasPorLote));
         con.ExecuteDirect("DELETE FROM LCTOGER");
         con.ExecuteDirect("DELETE FROM LCTOCTB");
-        const auto r = Importar(dados, true, c.permitirErros);
+        const auto r = Importar(dados, true, c.permitirErros, "lcto.nli", "1", linhasPorLote);
         EXPECT_EQ(r.erro, c.erro);
         ASSERT_EQ(r.mensagens.size(), 3U);
         EXPECT_NE(r.mensagens[0].find("TVornDMLctoGer: linha 3:"), std::string::npos) << r.mensagens[0];
@@ -300,6 +345,137 @@ TEST_F(ImportarContabilTest, LeiauteDeOutroModuloOuPerguntaCancelada) {
     EXPECT_EQ(r.erro, "");
     EXPECT_TRUE(Lancamentos().empty());
     EXPECT_FALSE(con.InTransaction());
+}
+
+// Eleven entries over two months on repeated days and accounts, the sixth refused, in chunks of two: the
+// stored balances the chunks' grouped writes leave, added to those of an entry typed before on the same day,
+// are the ones the rebuild computes from the entries.
+TEST_F(ImportarContabilTest, LotesDeixamOsSaldosDoRecalculo) {
+    fw::ExecutarSQLDireto(con,
+                          "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                          "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOHISTCTB) VALUES "
+                          "(1, 900000, 1, :d, 'LN', 11, 13, :v, 1)",
+                          {fw::Data(2024, 3, 10), fw::Decimal::Parse("5.00")});
+    std::string dados;
+    for (int i = 1; i <= 11; ++i)
+        dados += fmt::format("L;1;{:02}/{:02}/2024;{};{};{},{:02};1;Linha {}\n", 10 + i % 3, 3 + i % 2,
+                             i == 6 ? 99 : 11 + i % 3, 11 + (i + 1) % 3, i * 10, i, i);
+    const auto r = Importar(dados, false, true, "lcto.nli", "1", 2);
+    EXPECT_EQ(r.erro, "");
+    ASSERT_EQ(r.mensagens.size(), 1U);
+    // Ten imported and the typed one.
+    EXPECT_EQ(Lancamentos().size(), 11U);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
+    // The chunks wrote the monthly table themselves: only the typed entry's month waits for a regrouping.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = 1"), 1);
+    const auto gravados = Saldos();
+    ASSERT_FALSE(gravados.empty());
+    RecalcularSaldos();
+    EXPECT_EQ(Saldos(), gravados);
+}
+
+// A chunk whose write fails after two chunks were written, with and without errors allowed: nothing of the
+// import stays, and the stored balances are as before.
+TEST_F(ImportarContabilTest, LoteQueFalhaNaoDeixaNada) {
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        con.ExecuteDirect("CREATE FUNCTION VORN_TESTE_FALHA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "RAISE EXCEPTION 'recusado'; END $$");
+        con.ExecuteDirect("CREATE TRIGGER VORN_TESTE_FALHA BEFORE INSERT ON LCTOCTB FOR EACH ROW WHEN "
+                          "(NEW.COMPLHIST = 'Falha') EXECUTE FUNCTION VORN_TESTE_FALHA()");
+    } else {
+        con.ExecuteDirect("CREATE TRIGGER VORN_TESTE_FALHA BEFORE INSERT ON LCTOCTB WHEN NEW.COMPLHIST = "
+                          "'Falha' BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    }
+    const std::string dados = "L;1;10/03/2024;11;12;1,00;1;A\nL;1;10/03/2024;11;12;2,00;1;B\n"
+                              "L;1;11/03/2024;13;12;3,00;1;C\nL;1;11/03/2024;11;13;4,00;1;D\n"
+                              "L;1;12/03/2024;11;12;5,00;1;E\nL;1;12/03/2024;12;11;6,00;1;Falha\n"
+                              "L;1;13/03/2024;11;12;7,00;1;G\n";
+    for (const bool permitirErros : {false, true}) {
+        SCOPED_TRACE(permitirErros);
+        bool falhou = false;
+        try {
+            falhou = !Importar(dados, false, permitirErros, "lcto.nli", "1", 2).erro.empty();
+        } catch (const std::exception&) {
+            falhou = true;
+        }
+        EXPECT_TRUE(falhou);
+        EXPECT_FALSE(con.InTransaction());
+        EXPECT_TRUE(Lancamentos().empty());
+        EXPECT_TRUE(Saldos().empty());
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
+    }
+}
+
+// Reports the first progress past the start of the file on a pipe, then waits to be killed.
+class ProgressoQueParaImportarTeste : public fw::ProgressoMemoria {
+public:
+    explicit ProgressoQueParaImportarTeste(int aviso) : aviso_(aviso) {}
+    void Parcial(std::int64_t posicao, std::int64_t total, std::string texto) override {
+        fw::ProgressoMemoria::Parcial(posicao, total, std::move(texto));
+        if (posicao <= 0 || posicao >= total) return;
+        [[maybe_unused]] const auto escritos = write(aviso_, "x", 1);
+        for (;;)
+            pause();
+    }
+
+private:
+    int aviso_;
+};
+
+// An import in a child process, killed (SIGKILL) once several chunks are written: nothing stays, and the
+// database takes the next import.
+TEST_F(ImportarContabilTest, ImportacaoMortaNaoDeixaNada) {
+    Escrever("empresa1.nli", "[Leiaute]\nModulo=TVornDMLctoCtb\nSeparador=;\n[Campos]\n"
+                             "CODIGOEMPRESA='1',Inteiro\nCODIGOESTAB=1,Inteiro\nDATALCTOCTB=2,Data\n"
+                             "CONTACTBDEB=3,Inteiro\nCONTACTBCRED=4,Inteiro\nVALORLCTOCTB=5,Decimal\n"
+                             "CODIGOHISTCTB=6,Inteiro\n");
+    std::string dados;
+    // The progress is told every 1,000 lines.
+    for (int i = 0; i < 1'100; ++i)
+        dados += fmt::format("1;{:02}/03/2024;11;12;{},00;1\n", 1 + i % 28, 1 + i % 50);
+    const auto arquivo = Escrever("muitos.txt", dados);
+    int aviso[2];
+    ASSERT_EQ(pipe(aviso), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        close(aviso[0]);
+        try {
+            fw::Sessao outra{banco.Conectar()};
+            fw::EscopoSessao escopoFilho{outra};
+            outra.Selecao().SetParam("CodigoEmpresa", Variant(1));
+            outra.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(fw::Data(2024, 1, 1)));
+            outra.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(fw::Data(2024, 12, 31)));
+            outra.SetFabricaProgresso(
+                [fd = aviso[1]] { return std::make_unique<ProgressoQueParaImportarTeste>(fd); });
+            auto dm = fw::CriarDMNovo("TVornDPImportarContabil");
+            auto& p = dynamic_cast<TVornDPImportarContabil&>(*dm);
+            p.SetLinhasPorLote(100);
+            p.AplicarTextos({{"pLeiauteLcto", (banco.Pasta() / "empresa1.nli").string()},
+                             {"pArquivo", arquivo},
+                             {"pGerarGerencial", "0"},
+                             {"pPermitirErros", "0"}});
+            p.Executar();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    close(aviso[1]);
+    char sinal = 0;
+    const auto lidos = read(aviso[0], &sinal, 1);
+    close(aviso[0]);
+    kill(filho, SIGKILL);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_EQ(lidos, 1) << "the child ended before its progress reached the middle of the file";
+    EXPECT_TRUE(WIFSIGNALED(estado));
+    EXPECT_TRUE(Lancamentos().empty());
+    EXPECT_TRUE(Saldos().empty());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
+
+    const auto r = Importar("L;1;10/03/2024;11;12;1,00;1;A\nL;1;11/03/2024;13;12;2,00;1;B\n", false, false);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_EQ(Lancamentos().size(), 2U);
 }
 
 } // namespace

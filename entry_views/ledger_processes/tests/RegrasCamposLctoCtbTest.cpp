@@ -4,6 +4,7 @@
 // refused value names the field and the reason, and nothing is written: no entry and no stored-balance row;
 // an import refuses that line only and imports the others. A road a rule cannot reach says why in the table.
 
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -143,7 +144,10 @@ protected:
     std::string Caminho(const std::string& nome) { return (servidor_.Banco().Pasta() / nome).string(); }
 
     // Company 1's entries and stored-balance rows (every balance table that has rows for the company).
+    // The monthly table as its readers see it: an import writes its months directly, and a later delete of
+    // its entries marks them for the next read to regroup.
     std::string Gravado() {
+        GarantirSaldosCtbMarcados(con_);
         std::string texto;
         for (const char* tabela : {"LCTOCTB", "SALDOCTB", "SALDOCTBMENSAL"}) {
             const auto rs = fw::ExecutarSQL(

@@ -1,0 +1,61 @@
+#include "framework/dm/GravacaoEmLotes.h"
+
+#include "framework/db/Conexao.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+
+namespace fw {
+
+GravacaoEmLotes::GravacaoEmLotes(TnDMClientDataSet& modulo, Salvar salvar, std::size_t linhasPorLote)
+    : modulo_(modulo), salvar_(std::move(salvar)), linhasPorLote_(std::max<std::size_t>(linhasPorLote, 1)) {
+    if (!modulo_.GetSessao().GetConexao().InTransaction())
+        throw ENError("A gravação em lotes precisa de uma transação aberta.");
+    modulo_.SetBlocoSequencia(static_cast<std::int64_t>(linhasPorLote_));
+}
+
+GravacaoEmLotes::~GravacaoEmLotes() {
+    modulo_.SetBlocoSequencia(1);
+}
+
+void GravacaoEmLotes::Participar(std::unique_ptr<ParticipanteLote> participante) {
+    participantes_.push_back(std::move(participante));
+}
+
+void GravacaoEmLotes::LinhaPostada() {
+    if (++postadas_ >= linhasPorLote_) GravarLote();
+}
+
+void GravacaoEmLotes::Concluir() {
+    if (postadas_ > 0) GravarLote();
+}
+
+void GravacaoEmLotes::GravarLote() {
+    std::size_t abertos = 0;
+    try {
+        for (auto& p : participantes_) {
+            p->AntesSalvar(modulo_);
+            ++abertos;
+        }
+        if (salvar_)
+            salvar_(modulo_);
+        else
+            modulo_.Salvar();
+        // The last opened closes first: each may hold a savepoint inside the one before.
+        for (std::size_t i = participantes_.size(); i-- > 0;) {
+            participantes_[i]->DepoisSalvar(modulo_);
+            --abertos;
+        }
+    } catch (...) {
+        while (abertos > 0)
+            participantes_[--abertos]->Desfazer();
+        throw;
+    }
+    modulo_.EsvaziarSalvos();
+    postadas_ = 0;
+    ++lotes_;
+}
+
+} // namespace fw

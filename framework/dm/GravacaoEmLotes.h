@@ -1,0 +1,69 @@
+#pragma once
+// A bulk writer's rows go to the database in chunks inside the run's one transaction: the rows of a chunk
+// are posted into the module (so every rule of the module applies), saved, and dropped from it, so that
+// memory holds one chunk whatever the size of the run. The module's sequence keys are drawn a chunk at a
+// time. A failed chunk raises, and the caller's transaction undoes the whole run.
+//
+//   fw::Transacao t(con);
+//   fw::GravacaoEmLotes lotes(dm, salvar);
+//   lotes.Participar(std::make_unique<ParticipanteDoLote>());
+//   for (...) { ds.Append(); ...; ds.Post(); lotes.LinhaPostada(); }
+//   lotes.Concluir();
+//   t.Confirmar();
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fw {
+
+class TnDMClientDataSet;
+
+// Work that goes with each chunk (the stored balances' grouped write, say).
+class ParticipanteLote {
+public:
+    virtual ~ParticipanteLote() = default;
+    // The chunk's rows are posted, nothing of them written yet.
+    virtual void AntesSalvar(TnDMClientDataSet& modulo) = 0;
+    // The chunk's rows are written, in the same transaction.
+    virtual void DepoisSalvar(TnDMClientDataSet& modulo) = 0;
+    // The chunk failed after AntesSalvar: drops what it opened.
+    virtual void Desfazer() noexcept = 0;
+};
+
+class GravacaoEmLotes {
+public:
+    using Salvar = std::function<void(TnDMClientDataSet&)>;
+    static constexpr std::size_t kLinhasPorLotePadrao = 2000;
+
+    // `salvar` writes the module's posted rows (its Salvar when empty). Raises ENError when the module's
+    // connection has no open transaction: each chunk would stay on its own.
+    GravacaoEmLotes(TnDMClientDataSet& modulo, Salvar salvar = {},
+                    std::size_t linhasPorLote = kLinhasPorLotePadrao);
+    ~GravacaoEmLotes();
+    GravacaoEmLotes(const GravacaoEmLotes&) = delete;
+    GravacaoEmLotes& operator=(const GravacaoEmLotes&) = delete;
+
+    void Participar(std::unique_ptr<ParticipanteLote> participante);
+    // One row more was posted into the module; a full chunk is written.
+    void LinhaPostada();
+    // Writes the rows of the last chunk.
+    void Concluir();
+
+    TnDMClientDataSet& Modulo() { return modulo_; }
+    std::size_t LinhasPorLote() const { return linhasPorLote_; }
+    std::size_t LotesGravados() const { return lotes_; }
+
+private:
+    void GravarLote();
+
+    TnDMClientDataSet& modulo_;
+    Salvar salvar_;
+    std::size_t linhasPorLote_;
+    std::size_t postadas_ = 0;
+    std::size_t lotes_ = 0;
+    std::vector<std::unique_ptr<ParticipanteLote>> participantes_;
+};
+
+} // namespace fw
