@@ -263,8 +263,8 @@ TEST_F(ReferenciasTelaTest, ServicoAchaOPrimeiroUsoELiberaSoSemUso) {
         << "a key of another size";
 }
 
-// A use that only guards the delete refuses it as any other, but leaves the type's fields unchecked until a
-// use that checks them is registered.
+// A use that only guards the delete refuses it as any other; the service lists it apart from the uses that
+// check fields (the post checks every link field either way).
 TEST_F(ReferenciasTelaTest, UsoQueSoGuardaAExclusaoNaoChecaOsCampos) {
     Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF, GRUPOCREDREF) VALUES (1, 2, 3)");
     const auto contem = [](const std::vector<std::string>& tipos) {
@@ -332,6 +332,111 @@ TEST_F(ReferenciasTelaTest, ValorQueARegraDaTelaJaAchouNaoEhLidoDeNovo) {
             ds.Cancel();
         }
     }
+}
+
+// A type no use is registered for is checked all the same: any field whose type names a lookup.
+TEST_F(ReferenciasTelaTest, TipoSemUsoRegistradoTambemEhChecado) {
+    static const bool tipo = [] {
+        RegistrarDefinicao("TESTECORREF",
+                           {.caption = "Cor", .tipo = TipoCampo::Integer, .camposLigacao = "CODIGOCORREF"});
+        return true;
+    }();
+    ASSERT_TRUE(tipo);
+    const RegistrarCadastro<> cores{
+        "TVornDMTesteCorRef",
+        {.tabela = "TESTECORREF",
+         .chave = "CODIGOCORREF",
+         .campos = {{.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"},
+                    {.nome = "NOMECORREF", .coluna = ColunaTexto(20), .caption = "Nome"}},
+         .consulta = ConsultaTela{.classe = "TVornDCTesteCorRef", .tipos = {"TESTECORREF"}}}};
+    const RegistrarCadastro<> pecas{
+        "TVornDMTestePecaRef",
+        {.tabela = "TESTEPECAREF",
+         .chave = "CODIGOPECAREF",
+         .campos = {{.nome = "CODIGOPECAREF",
+                     .definicao = TnFieldDefinicao{.caption = "Peça", .tipo = TipoCampo::Integer}},
+                    {.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"}}}};
+    GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTECORREF"),
+                          *RegistroEsquema::Instancia().Achar("TESTEPECAREF")});
+    Exec("INSERT INTO TESTECORREF (CODIGOCORREF, NOMECORREF) VALUES (1, 'Azul')");
+    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMTestePecaRef");
+    tela.Abrir();
+    auto& ds = tela.CDS();
+    for (const auto& [cor, aceito] : {std::pair{7, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(cor);
+        ds.Append();
+        ds.FieldByName("CODIGOPECAREF").SetValue(cor);
+        ds.FieldByName("CODIGOCORREF").SetValue(cor);
+        const auto erro = ErroCampo([&] { ds.Post(); });
+        EXPECT_EQ(erro.has_value(), !aceito);
+        if (erro) {
+            EXPECT_EQ(erro->first, "CODIGOCORREF");
+            EXPECT_EQ(erro->second, "Cor não cadastrado(a): 7");
+            ds.Cancel();
+        }
+    }
+    tela.Salvar();
+    EXPECT_EQ(Contar("TESTEPECAREF", "1 = 1"), 1);
+}
+
+// Two sessions: a value deleted between a row's post and its save is refused at the save; while one session's
+// save naming a value is open, another cannot delete it, and once it is committed the delete sees the use.
+TEST_F(ReferenciasTelaTest, DuasSessoesNaoDeixamLigacaoSemValor) {
+    const RegistrarUso usoItens{{.tipo = "TESTEGRUPOREF",
+                                 .tabela = "TESTEITEMREF",
+                                 .colunas = "CODIGOGRUPOREF",
+                                 .descricao = "itens"}};
+    Sessao outra{banco.Conectar()};
+    auto roteiro = std::make_unique<DialogosRoteirizados>();
+    auto& respostas = *roteiro;
+    outra.SetDialogos(std::move(roteiro));
+    outra.GetConexao().DefinirEsperaBloqueio(200);
+
+    auto& itens = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+    itens.Abrir();
+    auto& ds = itens.CDS();
+    ds.Append();
+    ds.FieldByName("CODIGOITEMREF").SetValue(1);
+    ds.FieldByName("CODIGOGRUPOREF").SetValue(3);
+    ds.Post();
+    ExecutarSQLDireto(outra.GetConexao(), "DELETE FROM TESTEGRUPOREF WHERE CODIGOGRUPOREF = 3");
+    const auto erro = ErroCampo([&] { itens.Salvar(); });
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+    EXPECT_EQ(Contar("TESTEITEMREF", "1 = 1"), 0);
+    ds.CancelUpdates();
+
+    // The other session deletes group 2 through its register while this one's save naming it is open.
+    const auto excluirNaOutra = [&] {
+        EscopoSessao escopoOutra{outra};
+        auto grupos = outra.Servico<Instancias>().CriarDMNovo("TVornDMTesteGrupoRef");
+        auto& tela = dynamic_cast<TnDMClientDataSet&>(*grupos);
+        tela.Abrir();
+        if (!tela.CDS().Locate("CODIGOGRUPOREF", {Variant(2)})) return std::string("sem o grupo");
+        respostas.Responder("TVornDMTesteGrupoRef.ConfirmarExclusao", 0);
+        try {
+            tela.CDS().Delete();
+            tela.Salvar();
+        } catch (const EnField& e) {
+            return std::string(e.what());
+        } catch (const std::exception&) {
+            return std::string("esperou e desistiu");
+        }
+        return std::string("excluído");
+    };
+    {
+        Transacao aberta(con);
+        ds.Append();
+        ds.FieldByName("CODIGOITEMREF").SetValue(2);
+        ds.FieldByName("CODIGOGRUPOREF").SetValue(2);
+        ds.Post();
+        itens.Salvar();
+        EXPECT_EQ(excluirNaOutra(), "esperou e desistiu");
+        aberta.Confirmar();
+    }
+    EXPECT_EQ(excluirNaOutra(), "Não é possível excluir: o registro é usado em itens.");
+    EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 2"), 1);
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOGRUPOREF = 2"), 1);
 }
 
 } // namespace
