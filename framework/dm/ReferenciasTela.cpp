@@ -58,6 +58,16 @@ const ConsultaRefTela& ConsultaDaLigacaoRefTela(Sessao& sessao, const std::strin
     return consultas.emplace(chave, std::move(consulta)).first->second;
 }
 
+// The lookups of the types others name through the "where is it used" service (accounts, cost centres,
+// histories): the links whose values must exist. A use that only guards deletes adds none.
+std::set<std::string> ConsultasComUsoRefTela() {
+    std::set<std::string> classes;
+    for (const auto& tipo : TiposComCamposChecados())
+        if (const auto def = AcharDefinicao(tipo); def && !def->classeConsulta.empty())
+            classes.insert(MaiusculaASCII(def->classeConsulta));
+    return classes;
+}
+
 bool TemColunaRefTela(const std::vector<std::string>& colunas, std::string_view nome) {
     return std::any_of(colunas.begin(), colunas.end(),
                        [&](const std::string& c) { return MesmoTexto(c, nome); });
@@ -106,12 +116,13 @@ LigacoesTela MontarLigacoesTela(const DeclaracaoTela& declaracao, const std::str
     LigacoesTela plano{.tabela = declaracao.tabela, .quantosCampos = declaracao.campos.size()};
     // The selection's fields (the company) are checked when it is chosen, against what the user may see.
     const auto selecao = SepararCampos(selecaoTexto);
+    const auto checadas = ConsultasComUsoRefTela();
     for (const auto& campo : declaracao.campos) {
         if (!campo.daTabela || std::any_of(selecao.begin(), selecao.end(),
                                            [&](const auto& s) { return MesmoTexto(s, campo.nome); }))
             continue;
         auto def = ResolverDefinicao(campo);
-        if (def.classeConsulta.empty()) continue;
+        if (!checadas.contains(MaiusculaASCII(def.classeConsulta))) continue;
         auto chaves = SepararCampos(def.camposChave);
         if (chaves.empty()) continue;
         plano.ligacoes.push_back({.campo = campo.nome,

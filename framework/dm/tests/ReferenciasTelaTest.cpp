@@ -263,8 +263,8 @@ TEST_F(ReferenciasTelaTest, ServicoAchaOPrimeiroUsoELiberaSoSemUso) {
         << "a key of another size";
 }
 
-// A use that only guards the delete refuses it as any other; the service lists it apart from the uses that
-// check fields (the post checks every link field either way).
+// A use that only guards the delete refuses it as any other, but leaves the type's fields unchecked until a
+// use that checks them is registered.
 TEST_F(ReferenciasTelaTest, UsoQueSoGuardaAExclusaoNaoChecaOsCampos) {
     Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF, GRUPOCREDREF) VALUES (1, 2, 3)");
     const auto contem = [](const std::vector<std::string>& tipos) {
@@ -332,51 +332,6 @@ TEST_F(ReferenciasTelaTest, ValorQueARegraDaTelaJaAchouNaoEhLidoDeNovo) {
             ds.Cancel();
         }
     }
-}
-
-// A type no use is registered for is checked all the same: any field whose type names a lookup.
-TEST_F(ReferenciasTelaTest, TipoSemUsoRegistradoTambemEhChecado) {
-    static const bool tipo = [] {
-        RegistrarDefinicao("TESTECORREF",
-                           {.caption = "Cor", .tipo = TipoCampo::Integer, .camposLigacao = "CODIGOCORREF"});
-        return true;
-    }();
-    ASSERT_TRUE(tipo);
-    const RegistrarCadastro<> cores{
-        "TVornDMTesteCorRef",
-        {.tabela = "TESTECORREF",
-         .chave = "CODIGOCORREF",
-         .campos = {{.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"},
-                    {.nome = "NOMECORREF", .coluna = ColunaTexto(20), .caption = "Nome"}},
-         .consulta = ConsultaTela{.classe = "TVornDCTesteCorRef", .tipos = {"TESTECORREF"}}}};
-    const RegistrarCadastro<> pecas{
-        "TVornDMTestePecaRef",
-        {.tabela = "TESTEPECAREF",
-         .chave = "CODIGOPECAREF",
-         .campos = {{.nome = "CODIGOPECAREF",
-                     .definicao = TnFieldDefinicao{.caption = "Peça", .tipo = TipoCampo::Integer}},
-                    {.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"}}}};
-    GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTECORREF"),
-                          *RegistroEsquema::Instancia().Achar("TESTEPECAREF")});
-    Exec("INSERT INTO TESTECORREF (CODIGOCORREF, NOMECORREF) VALUES (1, 'Azul')");
-    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMTestePecaRef");
-    tela.Abrir();
-    auto& ds = tela.CDS();
-    for (const auto& [cor, aceito] : {std::pair{7, false}, std::pair{1, true}}) {
-        SCOPED_TRACE(cor);
-        ds.Append();
-        ds.FieldByName("CODIGOPECAREF").SetValue(cor);
-        ds.FieldByName("CODIGOCORREF").SetValue(cor);
-        const auto erro = ErroCampo([&] { ds.Post(); });
-        EXPECT_EQ(erro.has_value(), !aceito);
-        if (erro) {
-            EXPECT_EQ(erro->first, "CODIGOCORREF");
-            EXPECT_EQ(erro->second, "Cor não cadastrado(a): 7");
-            ds.Cancel();
-        }
-    }
-    tela.Salvar();
-    EXPECT_EQ(Contar("TESTEPECAREF", "1 = 1"), 1);
 }
 
 // Two sessions: a value deleted between a row's post and its save is refused at the save; while one session's
