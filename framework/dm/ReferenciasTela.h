@@ -1,6 +1,7 @@
 #pragma once
 // What a maintenance screen does about the values its rows name and the values its rows are:
-//  - a link field (its dictionary type looks its values up in a register) holds only a value that register
+//  - a link field (its dictionary type looks its values up in a register) of a type that others name through
+//    the "where is it used" service (accounts, cost centres, histories) holds only a value that register
 //    has, checked when the row is posted and again when it is saved, in every mode, with the type's own
 //    message;
 //  - a row of a register whose lookup lists a type is a value others name: deleting it asks the
