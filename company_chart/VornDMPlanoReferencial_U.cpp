@@ -1,10 +1,15 @@
 #include "company_chart/VornDMPlanoReferencial_U.h"
 
+#include "framework/accounting/Classificacao.h"
 #include "framework/data/Dicionario.h"
 #include "framework/data/UsosReferencia.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+#include <string>
 
 namespace vorn {
 namespace {
@@ -117,14 +122,38 @@ void TVornDMPlanoReferencial::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
     const auto& mascara = ds.FieldByName(kMascaraDMPlanoReferencial);
-    if (ds.State() != fw::EstadoDataSet::Edit || mascara.Value() == mascara.OldValue()) return;
+    const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
+    if (!inserindo && mascara.Value() == mascara.OldValue()) return;
+    // An invalid mask would refuse every account typed under it.
+    if (std::string motivo; !fw::ValidarMascaraPlanoContas(mascara.AsString(), &motivo))
+        throw fw::EnField(kMascaraDMPlanoReferencial, fmt::format("Máscara inválida: {}.", motivo));
+    if (inserindo) return;
+    const auto plano = ds.FieldByName("CODIGOPLANOREFER").Value();
+    ChecarContasNaMascara(plano, mascara.AsString());
     // The saved accounts were classified under the old mask.
     if (GetSessao().SQL().PegarTemRegistro("PLANOREFERCONTAS", "CODIGOPLANOREFER",
-                                           "CODIGOPLANOREFER = :pPlano",
-                                           {ds.FieldByName("CODIGOPLANOREFER").Value()}))
+                                           "CODIGOPLANOREFER = :pPlano", {plano}))
         throw fw::EnField(kMascaraDMPlanoReferencial,
                           "Não é permitido alterar a classificação do plano de contas "
                           "que já possui contas cadastradas!");
+}
+
+// The first saved account the new mask cannot lay out is named, rather than the locked-mask refusal alone.
+void TVornDMPlanoReferencial::ChecarContasNaMascara(const fw::Variant& plano, const std::string& mascara) {
+    const fw::MascaraClassificacao nova{mascara};
+    auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
+                              "SELECT CODIGOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOREFERCONTAS "
+                              "WHERE CODIGOPLANOREFER = :pPlano ORDER BY CLASSIFCONTA, CODIGOCONTA",
+                              {plano});
+    for (rs->First(); !rs->Eof(); rs->Next()) {
+        try {
+            nova.Formatar(rs->FieldByName("CLASSIFCONTA").AsString());
+        } catch (const fw::EClassificacaoInvalida& e) {
+            throw fw::EnField(kMascaraDMPlanoReferencial,
+                              fmt::format("Conta {} - {}: {}", rs->FieldByName("CODIGOCONTA").AsString(),
+                                          rs->FieldByName("DESCRCONTA").AsString(), e.what()));
+        }
+    }
 }
 
 // A chart the companies use or the account links name stays; its own accounts go with it.

@@ -1,9 +1,12 @@
 #pragma once
 // The referential charts (PLANOREFERENCIAL): the fixed charts the company charts are mapped to (the tax
 // authority's, or the COSIF chart of financial institutions), with their accounts as a detail. The mask
-// of a chart that has accounts no longer changes; a chart a company or an account link names stays.
+// is a valid one, and that of a chart that has accounts no longer changes; a chart a company or an account
+// link names stays.
 
 #include "framework/dm/TnDMClientDataSet.h"
+
+#include <string>
 
 namespace vorn {
 
@@ -13,6 +16,9 @@ public:
 
 protected:
     void ValidarDado() override;
+
+private:
+    void ChecarContasNaMascara(const fw::Variant& plano, const std::string& mascara);
 };
 
 } // namespace vorn

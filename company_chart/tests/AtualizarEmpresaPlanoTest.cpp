@@ -4,6 +4,7 @@
 // PostgreSQL.
 
 #include "framework/db/Esquema.h"
+#include "framework/dm/ExecucaoExclusiva.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
@@ -12,6 +13,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -479,6 +481,44 @@ TEST_F(AtualizarEmpresaPlanoTest, CancelStopsBetweenCompanies) {
     EXPECT_NE(texto.find("Empresas atualizadas: 2; com falha: 0; não alcançadas: 2 (0004, 0005)."),
               std::string::npos)
         << texto;
+}
+
+// A run in another session holds companies 2 and 3: this run is refused on each of them, naming that run,
+// and updates the others; once that run ends, a new one updates them.
+TEST_F(AtualizarEmpresaPlanoTest, SecondRunIsRefusedOnTheCompaniesTheFirstHolds) {
+    auto outra = std::make_unique<fw::Sessao>(banco.Conectar());
+    outra->GetUsuario().nome = "ana";
+    auto emAndamento =
+        std::make_unique<fw::ExecucaoExclusiva>(*outra, "TVornDPAtualizarEmpresaPlano", "Atualizar Empresas");
+    emAndamento->Tomar(2);
+    emAndamento->Tomar(3);
+    const auto texto = Atualizar("1", "2..5");
+    for (int e : {2, 3}) {
+        SCOPED_TRACE(e);
+        EXPECT_TRUE(Falhou(e));
+        const auto m = Mensagens(e);
+        ASSERT_EQ(m.size(), 2u) << texto;
+        EXPECT_EQ(m[0].rfind(fmt::format("O processo \"Atualizar Empresas\" já está em execução para a "
+                                         "empresa {}, iniciada por ana em ",
+                                         e),
+                             0),
+                  0u)
+            << m[0];
+        EXPECT_EQ(m[1], "Atualização da empresa cancelada!");
+    }
+    EXPECT_NE(texto.find("Empresas atualizadas: 2; com falha: 2; não alcançadas: 0."), std::string::npos)
+        << texto;
+    EXPECT_EQ(NoBanco("SELECT CODIGOEMPRESA, COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA > 1 GROUP BY "
+                      "CODIGOEMPRESA ORDER BY 1"),
+              (Linhas{"4|12", "5|12"}));
+
+    emAndamento.reset();
+    const auto depois = Atualizar("1", "2..5");
+    for (int e : {2, 3, 4, 5})
+        EXPECT_FALSE(Falhou(e)) << depois;
+    EXPECT_EQ(NoBanco("SELECT CODIGOEMPRESA, COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA > 1 GROUP BY "
+                      "CODIGOEMPRESA ORDER BY 1"),
+              (Linhas{"2|12", "3|12", "4|12", "5|12"}));
 }
 
 TEST_F(AtualizarEmpresaPlanoTest, BadParametersChangeNothing) {

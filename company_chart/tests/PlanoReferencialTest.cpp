@@ -1,6 +1,6 @@
-// The referential charts and their accounts: the mask locked once the chart has accounts, classifications
-// typed under the chart's mask and kept a hierarchy, the COSIF lookup, and charts and accounts that links
-// name kept from deletion. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// The referential charts and their accounts: a valid mask, locked once the chart has accounts,
+// classifications typed under the chart's mask and kept a hierarchy, the COSIF lookup, and charts and
+// accounts that links name kept from deletion. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -81,7 +81,18 @@ TEST_F(PlanoReferencialTest, MascaraTravadaQuandoOPlanoTemContas) {
     const std::string travada =
         "MASCCLASSIF: Não é permitido alterar a classificação do plano de contas que já "
         "possui contas cadastradas!";
-    const Caso casos[] = {{1, "9.9.9", travada}, {2, "9.99", {}}, {1, "9.99.99", {}}};
+    const std::string invalida = "MASCCLASSIF: Máscara inválida: ";
+    const Caso casos[] = {
+        {1, "9.9.9", travada},
+        // One level fewer: the account it cannot hold is named.
+        {1, "9.99",
+         "MASCCLASSIF: Conta 3 - Caixa: A classificação \"1.01.01\" não cabe na máscara \"9.99\": tem 3 "
+         "níveis e a máscara só 2."},
+        {2, "abc", invalida + "a máscara só pode conter \"9\" e \".\" (caractere inválido na posição 1)."},
+        {2, "9..9", invalida + "a máscara não pode ter um nível vazio (\"..\")."},
+        {2, "99.9", invalida + "a máscara deve começar com \"9.\" (o primeiro nível tem um dígito)."},
+        {2, "9.99", {}},
+        {1, "9.99.99", {}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.plano);
         auto& tela = Tela("TVornDMPlanoReferencial");
@@ -99,6 +110,21 @@ TEST_F(PlanoReferencialTest, MascaraTravadaQuandoOPlanoTemContas) {
         EXPECT_EQ(Valor("SELECT MASCCLASSIF FROM PLANOREFERENCIAL WHERE CODIGOPLANOREFER = 1"), "9.99.99");
     }
     EXPECT_EQ(Valor("SELECT MASCCLASSIF FROM PLANOREFERENCIAL WHERE CODIGOPLANOREFER = 2"), "9.99");
+}
+
+TEST_F(PlanoReferencialTest, PlanoNovoComMascaraInvalidaRecusado) {
+    auto& tela = Tela("TVornDMPlanoReferencial");
+    auto& ds = tela.CDS();
+    ds.Append();
+    ds.FieldByName("DESCRPLANOREFER").SetValue(Variant("Novo"));
+    ds.FieldByName("MASCCLASSIF").SetValue(Variant("abc"));
+    EXPECT_EQ(Erro([&] { ds.Post(); }),
+              "MASCCLASSIF: Máscara inválida: a máscara só pode conter \"9\" e \".\" (caractere inválido na "
+              "posição 1).");
+    ds.FieldByName("MASCCLASSIF").SetValue(Variant("9.9.99"));
+    ds.Post();
+    tela.Salvar();
+    EXPECT_EQ(Valor("SELECT MASCCLASSIF FROM PLANOREFERENCIAL WHERE DESCRPLANOREFER = 'Novo'"), "9.9.99");
 }
 
 TEST_F(PlanoReferencialTest, ContasSeguemAMascaraEAHierarquia) {

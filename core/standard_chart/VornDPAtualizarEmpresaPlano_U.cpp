@@ -12,6 +12,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ExecucaoExclusiva.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnFraProgresso.h"
 #include "framework/messages/Excecoes.h"
@@ -191,6 +192,18 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
         ~SemProgresso() { p = nullptr; }
     } semProgresso{progressoEmpresa_};
 
+    // Another run of this update holds its companies until it ends: each of them is refused here, naming it,
+    // instead of failing on that run's rows.
+    fw::ExecucaoExclusiva execucao{GetSessao(), kClasseDPAtualizarEmpresaPlano,
+                                   kDeclDPAtualizarEmpresaPlano.caption};
+    for (const auto& empresa : empresas) {
+        try {
+            execucao.Tomar(empresa.codigo);
+        } catch (const fw::EExecucaoEmAndamento&) {
+            // Told on the company's own node, when the loop reaches it.
+        }
+    }
+
     std::unique_ptr<TVornAtualizarContasEmpresa> padrao;
     std::set<int> atualizadas;
     Contagem contagem;
@@ -202,6 +215,7 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
                                TituloEmpresaDPAtualizarEmpresaPlano(empresa.codigo, empresa.nome));
         progresso.IncProgressoParcial();
         try {
+            execucao.Tomar(empresa.codigo);
             // The standard chart's work tables live outside the companies' transactions.
             if (!padrao || padrao->CodigoPadrao() != empresa.padrao)
                 padrao = std::make_unique<TVornAtualizarContasEmpresa>(GetSessao(), empresa.padrao);

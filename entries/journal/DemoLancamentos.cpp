@@ -59,6 +59,12 @@ template <class T> const T& Sortear(std::mt19937_64& rng, const std::vector<T>& 
 std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g, std::int64_t* linhasGerenciais) {
     if (g.quantidade <= 0 || g.contas.size() < 2 || g.estabs.empty()) return 0;
     std::mt19937_64 rng(g.semente);
+    // IFRS adjustment entries (LS, LF) belong to a company that opted for IFRS, from its option date on.
+    const auto opcaoIFRS =
+        con.ExecuteQuery("SELECT DATAOPCAO FROM OPCAOIFRS WHERE CODIGOEMPRESA = :e", {g.codigoEmpresa});
+    const fw::Data inicioIFRS = opcaoIFRS->RecordCount() > 0 && !opcaoIFRS->Valor(0, 0).IsNull()
+                                    ? opcaoIFRS->Valor(0, 0).AsData()
+                                    : fw::Data();
     const fw::Data inicio(g.ano, 1, 1);
     const int dias = fw::Data(g.ano, 12, 31).Serial() - inicio.Serial() + 1;
     const auto agora = fw::DataHora::Agora();
@@ -107,9 +113,10 @@ std::int64_t GerarLancamentos(fw::Conexao& con, const GeracaoLancamentos& g, std
         auto cred = Sortear(rng, g.contas);
         while (cred == deb)
             cred = Sortear(rng, g.contas);
-        const int tipo = std::uniform_int_distribution<int>(0, 19)(rng);
+        auto tipo = std::uniform_int_distribution<int>(0, 19)(rng);
         const auto centavos = std::uniform_int_distribution<long long>(100, 5'000'000)(rng);
         const auto data = inicio.AddDias(std::uniform_int_distribution<int>(0, dias - 1)(rng));
+        if (inicioIFRS.IsNull() || data < inicioIFRS) tipo = 2;
         const auto valor = fw::Decimal(centavos).Divide(fw::Decimal(100LL), 2);
         valores.insert(valores.end(),
                        {g.codigoEmpresa, chave, Sortear(rng, g.estabs), data,

@@ -142,10 +142,29 @@ TnFieldDefinicao DefinicaoSimNao(std::string caption, std::string padrao, std::s
     return def;
 }
 
+namespace {
+
+// A definition copied from a dictionary entry while the libraries load holds the entry's link fields but not
+// its lookup when the library that links the lookup loads later: it takes the lookup the entry has now.
+void TomarLigacaoDoDicionario(const CampoTela& campo, TnFieldDefinicao& def) {
+    if (!def.classeConsulta.empty() || def.camposLigacao.empty()) return;
+    const auto entrada = AcharDefinicao(campo.dicionario.empty() ? campo.nome : campo.dicionario);
+    if (!entrada || entrada->classeConsulta.empty() || !MesmoTexto(entrada->camposLigacao, def.camposLigacao))
+        return;
+    def.classeConsulta = entrada->classeConsulta;
+    if (def.classeCadastro.empty()) def.classeCadastro = entrada->classeCadastro;
+    if (def.camposChave.empty()) def.camposChave = entrada->camposChave;
+    if (def.campoResultado.empty()) def.campoResultado = entrada->campoResultado;
+    if (def.mensagemErro.empty()) def.mensagemErro = entrada->mensagemErro;
+}
+
+} // namespace
+
 TnFieldDefinicao ResolverDefinicao(const CampoTela& campo) {
     TnFieldDefinicao def;
     if (campo.definicao) {
         def = *campo.definicao;
+        TomarLigacaoDoDicionario(campo, def);
     } else if (!campo.dicionario.empty()) {
         def = GetDefinicao(campo.dicionario);
     } else if (auto doNome = AcharDefinicao(campo.nome)) {

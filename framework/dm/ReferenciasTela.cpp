@@ -6,6 +6,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -138,12 +141,6 @@ struct ConferidasRefTela {
     std::vector<std::pair<std::string, Variant>> campos;
 };
 
-bool JaConferidaRefTela(const std::vector<std::pair<std::string, Variant>>& conferidas, const TnField& f) {
-    return std::any_of(conferidas.begin(), conferidas.end(), [&f](const auto& c) {
-        return MesmoTexto(c.first, f.Nome()) && c.second == f.Value();
-    });
-}
-
 LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
     const auto& declaracao = tela.Declaracao();
     auto& planos = tela.GetSessao().Servico<PlanosLigacoesTela>().planos;
@@ -173,32 +170,45 @@ void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo) {
     conferidas.campos.emplace_back(std::string(campo), tela.CDS().FieldByName(campo).Value());
 }
 
-void ChecarLigacoesTela(TnDMClientDataSet& tela) {
-    auto& ds = tela.CDS();
-    const bool inserindo = ds.State() == EstadoDataSet::Insert;
+namespace {
+
+// A link field's value in the row being saved and the one it had when read.
+struct ValorLigacaoRefTela {
+    Variant atual;
+    Variant antigo;
+};
+using LerLigacaoRefTela = std::function<std::optional<ValorLigacaoRefTela>(const std::string& campo)>;
+
+// Raises EnField on the first link of the row, read by `ler`, whose value its lookup's table lacks. In the
+// saving transaction (`travar`) the row found is locked until the end on PostgreSQL, so a delete of it by
+// another session waits and then sees this row's use; a writing SQLite transaction already holds the
+// database.
+void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLigacaoRefTela& ler,
+                           const std::vector<std::pair<std::string, Variant>>& conferidas, bool travar) {
     auto& con = tela.GetSessao().GetConexao();
-    auto& servico = tela.GetSessao().Servico<ConferidasRefTela>();
-    const auto conferidas = servico.tela == &tela ? std::exchange(servico.campos, {})
-                                                  : std::vector<std::pair<std::string, Variant>>{};
-    servico.tela = nullptr;
+    const bool trava = travar && con.GetDialeto() == Dialeto::PostgreSQL;
     std::vector<std::pair<const std::string*, Variant>> condicoes;
     for (auto& item : LigacoesDaTela(tela).ligacoes) {
-        const TnField* f = ds.FindField(item.campo);
+        const auto valor = ler(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
-        if (!f || f->Calculado() || f->IsNull() || (f->Value().IsNumero() && f->AsInt64() == 0)) continue;
-        if (JaConferidaRefTela(conferidas, *f)) continue;
+        if (!valor || valor->atual.IsNull() || (valor->atual.IsNumero() && valor->atual.AsInt64() == 0))
+            continue;
+        if (std::any_of(conferidas.begin(), conferidas.end(), [&](const auto& c) {
+                return MesmoTexto(c.first, item.campo) && c.second == valor->atual;
+            }))
+            continue;
         const auto& chaves = item.chaves;
         const auto& ligacao = item.ligacao;
         // The other key fields of the lookup come from this row (the company of a company account).
         condicoes.clear();
-        bool mudou = inserindo || !(f->Value() == f->OldValue());
+        bool mudou = inserindo || !(valor->atual == valor->antigo);
         for (std::size_t i = 0; i + 1 < chaves.size() && i < ligacao.size(); ++i) {
-            const TnField* outro = ds.FindField(ligacao[i]);
-            if (!outro || outro->IsNull()) continue;
-            condicoes.emplace_back(&chaves[i], outro->Value());
-            mudou = mudou || !(outro->Value() == outro->OldValue());
+            const auto outro = ler(ligacao[i]);
+            if (!outro || outro->atual.IsNull()) continue;
+            condicoes.emplace_back(&chaves[i], outro->atual);
+            mudou = mudou || !(outro->atual == outro->antigo);
         }
-        condicoes.emplace_back(&chaves.back(), f->Value());
+        condicoes.emplace_back(&chaves.back(), valor->atual);
         if (!mudou) continue;
         if (!item.consulta)
             item.consulta = &ConsultaDaLigacaoRefTela(tela.GetSessao(), item.classeConsulta, chaves.back());
@@ -209,7 +219,7 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
         if (MesmoTexto(tabela, tela.Declaracao().tabela)) {
             const auto chaveTela = SepararCampos(tela.ChavePrimaria());
             if (std::any_of(chaveTela.begin(), chaveTela.end(),
-                            [&](const auto& k) { return MesmoTexto(k, f->Nome()); }))
+                            [&](const auto& k) { return MesmoTexto(k, item.campo); }))
                 continue;
         }
         // A lookup whose table this database does not hold has nothing to check against.
@@ -222,25 +232,65 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
         if (colunas->empty()) continue;
         std::string condicao;
         std::vector<Variant> valores;
-        for (const auto& [coluna, valor] : condicoes) {
+        for (const auto& [coluna, v] : condicoes) {
             if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna))
                 throw ENError(
                     fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, *coluna, tabela));
             condicao += fmt::format("{}{} = :pVornL{}", condicao.empty() ? "" : " AND ",
                                     MaiusculaASCII(*coluna), valores.size());
-            valores.push_back(valor);
+            valores.push_back(v);
         }
         // One statement reads consistently by itself: no read transaction around it.
-        auto rs =
-            ExecutarSQL(con, fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", tabela, condicao), valores);
+        auto rs = ExecutarSQL(con,
+                              fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1{}", tabela, condicao,
+                                          trava ? " FOR KEY SHARE" : ""),
+                              valores);
         if (rs->RecordCount() > 0) continue;
+        const TnField* f = tela.CDS().FindField(item.campo);
+        const auto nome = f ? f->Nome() : item.campo;
         // The type's message, else the one its register gives for that key, else one naming the value.
-        throw EnField(f->Nome(),
-                      !item.mensagemErro.empty() ? item.mensagemErro
-                      : !consulta.mensagem.empty()
-                          ? consulta.mensagem
-                          : fmt::format("{} não cadastrado(a): {}", f->DisplayLabel(), f->AsString()));
+        throw EnField(nome, !item.mensagemErro.empty() ? item.mensagemErro
+                            : !consulta.mensagem.empty()
+                                ? consulta.mensagem
+                                : fmt::format("{} não cadastrado(a): {}", f ? f->DisplayLabel() : nome,
+                                              valor->atual.AsString()));
     }
+}
+
+} // namespace
+
+void ChecarLigacoesTela(TnDMClientDataSet& tela) {
+    auto& ds = tela.CDS();
+    auto& servico = tela.GetSessao().Servico<ConferidasRefTela>();
+    const auto conferidas = servico.tela == &tela ? std::exchange(servico.campos, {})
+                                                  : std::vector<std::pair<std::string, Variant>>{};
+    servico.tela = nullptr;
+    ChecarLigacoesRefTela(
+        tela, ds.State() == EstadoDataSet::Insert,
+        [&ds](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
+            const TnField* f = ds.FindField(campo);
+            if (!f || f->Calculado()) return std::nullopt;
+            return ValorLigacaoRefTela{f->Value(), f->OldValue()};
+        },
+        conferidas, false);
+}
+
+void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo) {
+    auto& provider = tela.Provider();
+    ChecarLigacoesRefTela(
+        tela, inserindo,
+        [&](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
+            if (const TnField* f = tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
+            // Only the fields the provider saves are in the row's change.
+            try {
+                return ValorLigacaoRefTela{provider.PegarValorDelta(alteracao, campo, false),
+                                           inserindo ? Variant()
+                                                     : provider.PegarValorDelta(alteracao, campo, true)};
+            } catch (const ENError&) {
+                return std::nullopt;
+            }
+        },
+        {}, true);
 }
 
 namespace {
@@ -260,8 +310,17 @@ void LiberarUsoExclusaoRefTela(TnDMClientDataSet& tela, const Alteracao& alterac
                                const std::vector<std::string>& campos) {
     auto& provider = tela.Provider();
     std::vector<Variant> chave;
-    for (const auto& nome : campos)
+    std::string condicao;
+    for (const auto& nome : campos) {
+        condicao += fmt::format("{}{} = :pVornU{}", condicao.empty() ? "" : " AND ", MaiusculaASCII(nome),
+                                chave.size());
         chave.push_back(provider.PegarValorDelta(alteracao, nome, true));
+    }
+    // The row first: a save naming it in another session either ends before the uses are read (and is
+    // seen) or waits for this delete and then finds the row gone.
+    if (provider.GetConexao().InTransaction() && EhIdentificadorSQL(tela.Declaracao().tabela) &&
+        std::all_of(campos.begin(), campos.end(), [](const auto& c) { return EhIdentificadorSQL(c); }))
+        TravarLinhas(provider.GetConexao(), tela.Declaracao().tabela, condicao, chave);
     try {
         LiberarReferencia(provider.GetConexao(), tipo, chave);
     } catch (const EReferenciaEmUso& e) {

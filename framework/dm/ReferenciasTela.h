@@ -2,7 +2,8 @@
 // What a maintenance screen does about the values its rows name and the values its rows are:
 //  - a link field (its dictionary type looks its values up in a register) of a type that others name through
 //    the "where is it used" service (accounts, cost centres, histories) holds only a value that register
-//    has, checked when the row is posted, in every mode, with the type's own message;
+//    has, checked when the row is posted and again when it is saved, in every mode, with the type's own
+//    message;
 //  - a row of a register whose lookup lists a type is a value others name: deleting it asks the
 //    "where is it used" service (UsosReferencia), which refuses naming the first use or takes the rows that
 //    belong to it along, inside the saving transaction.
@@ -29,6 +30,10 @@ std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& cl
 // Raises EnField on the first link field of the row being posted whose value its lookup does not have.
 // A field the screen's own rules already found in its register during this post is not read again.
 void ChecarLigacoesTela(TnDMClientDataSet& tela);
+
+// The same for a new or changed row in the saving transaction, from its saved values; on PostgreSQL the
+// rows found stay locked against deletes until the transaction ends.
+void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo);
 
 // Called by a screen's rules while the row is being posted, right after they read the link field's current
 // value in its register and found it: the post's link check leaves that value out.

@@ -144,9 +144,14 @@ void TnDMClientDataSet::CriarProvider() {
         else
             SincroCopiarDados(a);
     };
-    // What names the deleted row refuses the delete or goes with it, before the row's own DELETE.
+    // What names the deleted row refuses the delete or goes with it, before the row's own DELETE; a saved
+    // row's links are read again in the saving transaction, where another session's delete cannot slip in
+    // between the check and the write.
     provider_->BeforeUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a, bool&) {
-        if (tipo == TipoAtualizacao::Excluir) LiberarUsosExclusaoTela(*this, a);
+        if (tipo == TipoAtualizacao::Excluir)
+            LiberarUsosExclusaoTela(*this, a);
+        else
+            ChecarLigacoesGravacaoTela(*this, a, tipo == TipoAtualizacao::Inserir);
     };
     // A key that another writer already used: a sequence is drawn again, and an automatic code (max + 1,
     // proposed at post, outside the save) is taken again inside the save's transaction, where it sees the

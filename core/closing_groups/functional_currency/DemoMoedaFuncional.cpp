@@ -66,7 +66,8 @@ void PreencherDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::o
                               {e, "Atlântica Comércio Exterior Ltda"});
         fw::ExecutarSQLDireto(con, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1), (:e2, 2)",
                               {e, e});
-        for (const char* tabela : {"CFGPLANOESPEC", "PLANOESPEC"}) {
+        // The chart and its closing configuration come from the origin company, whose chart this one copies.
+        for (const char* tabela : {"CFGPLANOESPEC", "PLANOESPEC", "CFGZERAMENTOCTB"}) {
             std::string colunas;
             for (const auto& c : fw::ColunasNoBanco(con, tabela))
                 if (c != "CODIGOEMPRESA") colunas += ", " + c;

@@ -7,8 +7,7 @@
 namespace vorn {
 namespace {
 
-const TPlanoCfgVariacaoCambial kPlanoCfgVariacaoEspec{.colunaPlano = "CODIGOEMPRESA",
-                                                      .tabelaContas = "PLANOESPEC"};
+const TPlanoCfgVariacaoCambial& kPlanoCfgVariacaoEspec = kPlanoCfgVariacaoCambialEspec;
 
 fw::DeclaracaoTela DeclaracaoCfgVariacaoCambialEspec() {
     auto d = DeclaracaoCfgVariacaoCambial(

@@ -1,7 +1,6 @@
 #include "core/closing_groups/functional_currency/VornDMCfgVariacaoCambial_U.h"
 
 #include "framework/data/Dicionario.h"
-#include "framework/db/RotinasSQL.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -9,9 +8,6 @@
 
 namespace vorn {
 namespace {
-
-constexpr const char* kSoAnaliticaCfgVariacao = "É permitido informar apenas contas do tipo analítica!";
-constexpr const char* kHistoricoInexistenteCfgVariacao = "Histórico contábil não cadastrado!";
 
 fw::TnFieldDefinicao ContaCfgVariacao(const std::string& tipoConta, const std::string& colunaPlano,
                                       const char* coluna, const char* caption) {
@@ -64,22 +60,12 @@ TVornDMCfgVariacaoCambial::TVornDMCfgVariacaoCambial(fw::Sessao& s, const fw::De
 void TVornDMCfgVariacaoCambial::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
-    auto& sql = GetSessao().SQL();
-    const auto plano = ds.FieldByName(plano_.colunaPlano).Value();
-    for (const char* campo : {"CONTACTB", "CONTACTBDEB", "CONTACTBCRED"}) {
-        const auto conta = ds.FieldByName(campo).Value();
-        if (conta.IsNull() ||
-            !sql.PegarTemRegistro(plano_.tabelaContas, "CONTACTB",
-                                  plano_.colunaPlano + " = :pPlano and CONTACTB = :pConta and TIPOCONTA = 2",
-                                  {plano, conta}))
-            throw fw::EnField(campo, kSoAnaliticaCfgVariacao);
-    }
-    for (const char* campo : {"CODIGOHISTDEB", "CODIGOHISTCRED"}) {
-        const auto historico = ds.FieldByName(campo).Value();
-        if (historico.IsNull() ||
-            !sql.PegarTemRegistro("HISTORICOCTB", "CODIGOHISTCTB", "CODIGOHISTCTB = :pHist", {historico}))
-            throw fw::EnField(campo, kHistoricoInexistenteCfgVariacao);
-    }
+    const auto valor = [&ds](const char* campo) { return ds.FieldByName(campo).Value(); };
+    if (const auto recusa =
+            RecusarCfgVariacaoCambial(GetSessao().GetConexao(), plano_, valor(plano_.colunaPlano.c_str()),
+                                      {valor("CONTACTB"), valor("CONTACTBDEB"), valor("CODIGOHISTDEB"),
+                                       valor("CONTACTBCRED"), valor("CODIGOHISTCRED")}))
+        throw fw::EnField(recusa->campo, recusa->mensagem);
 }
 
 } // namespace vorn

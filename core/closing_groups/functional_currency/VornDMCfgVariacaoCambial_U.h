@@ -3,18 +3,13 @@
 // account, the account and history posted against when the variation is a loss and when it is a gain.
 // Every account named must be an analytic account of the row's chart and every history must exist.
 
+#include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <string>
 
 namespace vorn {
-
-// Where the accounts of a row are looked up: the chart's column in this table and the accounts' table.
-struct TPlanoCfgVariacaoCambial {
-    std::string colunaPlano;  // "CODIGOEMPRESA" or "CODIGOPADRAO"
-    std::string tabelaContas; // "PLANOESPEC" or "PLANOPADRAO"
-};
 
 // The register's declaration: table, chart column and its lookup dictionary types.
 fw::DeclaracaoTela DeclaracaoCfgVariacaoCambial(const std::string& tabela,

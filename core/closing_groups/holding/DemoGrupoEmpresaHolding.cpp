@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,17 +28,13 @@ constexpr int kPlanoGrupoDemo = 1;
 constexpr int kGrupoEmpresarialDemo = 1;
 
 void PreencherPlanoGrupoDemo(fw::Conexao& con) {
-    fw::Merge(con, "PLANOGRUPOEMPRESACFG", {"CODIGOPLANOGRUPOEMP"},
-              {{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
-               {"DESCRPLANOGRUPOEMP", "Plano Consolidado Grupo Exatta"},
-               {"MASCCLASSIFPLANO", fw::demo::kMascaraDemo},
-               {"NATUREZAGRUPO3", 1},
-               {"NATUREZAGRUPO4", -1},
-               {"NATUREZAGRUPO5", 1},
-               {"NATUREZAGRUPO6", -1},
-               {"NATUREZAGRUPO7", 1},
-               {"NATUREZAGRUPO8", -1},
-               {"NATUREZAGRUPO9", 1}});
+    fw::CamposValores campos{{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+                             {"DESCRPLANOGRUPOEMP", "Plano Consolidado Grupo Exatta"},
+                             {"MASCCLASSIFPLANO", fw::demo::kMascaraDemo}};
+    // The natures of the charts the group chart is imported from.
+    for (int g = 3; g <= 9; ++g)
+        campos.emplace_back("NATUREZAGRUPO" + std::to_string(g), fw::demo::NaturezaGrupoDemo(g));
+    fw::Merge(con, "PLANOGRUPOEMPRESACFG", {"CODIGOPLANOGRUPOEMP"}, campos);
     if (fw::ExecutarSQL(con,
                         "SELECT COUNT(*) FROM PLANOGRUPOEMPRESACONTAS WHERE CODIGOPLANOGRUPOEMP = :pPlano",
                         {fw::Variant(kPlanoGrupoDemo)})

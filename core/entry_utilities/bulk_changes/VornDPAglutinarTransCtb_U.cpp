@@ -131,7 +131,8 @@ TVornDPAglutinarTransCtb::TVornDPAglutinarTransCtb(fw::Sessao& s)
 void TVornDPAglutinarTransCtb::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
     auto& sessao = GetSessao();
-    FCodigoEmpresa = static_cast<int>(sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva"));
+    // The panel's company, which the user sees and may change, not the session's active one.
+    FCodigoEmpresa = static_cast<int>(NumeroPainelLimpeza(fw::Trim(Param("pCodigoEmpresa").GetAsString())));
     sessao.ExigirEmpresa(FCodigoEmpresa);
     FDataTrans = Param("pData").TentarData().value_or(fw::Data{});
     if (FDataTrans.IsNull()) throw fw::EnParam("pData", "Data inválida!");
@@ -160,6 +161,12 @@ void TVornDPAglutinarTransCtb::ValidarDado() {
 void TVornDPAglutinarTransCtb::ExecutarProcesso() {
     TnDMPowerParamTab::ExecutarProcesso();
     Carregar();
+    // An empty list says why rather than showing nothing.
+    if (Grade().IsEmpty())
+        Msg(fw::TipoMensagem::Aviso,
+            fmt::format("Nenhuma transação da empresa {} em {} entre as transações {} e {} para aglutinar "
+                        "(a transação destino {} não é listada).",
+                        FCodigoEmpresa, FDataTrans.ToString(), FTransInicial, FTransFinal, FTransDestino));
 }
 
 void TVornDPAglutinarTransCtb::Carregar() {

@@ -334,5 +334,65 @@ TEST_F(ReferenciasTelaTest, ValorQueARegraDaTelaJaAchouNaoEhLidoDeNovo) {
     }
 }
 
+// Two sessions: a value deleted between a row's post and its save is refused at the save; while one session's
+// save naming a value is open, another cannot delete it, and once it is committed the delete sees the use.
+TEST_F(ReferenciasTelaTest, DuasSessoesNaoDeixamLigacaoSemValor) {
+    const RegistrarUso usoItens{{.tipo = "TESTEGRUPOREF",
+                                 .tabela = "TESTEITEMREF",
+                                 .colunas = "CODIGOGRUPOREF",
+                                 .descricao = "itens"}};
+    Sessao outra{banco.Conectar()};
+    auto roteiro = std::make_unique<DialogosRoteirizados>();
+    auto& respostas = *roteiro;
+    outra.SetDialogos(std::move(roteiro));
+    outra.GetConexao().DefinirEsperaBloqueio(200);
+
+    auto& itens = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+    itens.Abrir();
+    auto& ds = itens.CDS();
+    ds.Append();
+    ds.FieldByName("CODIGOITEMREF").SetValue(1);
+    ds.FieldByName("CODIGOGRUPOREF").SetValue(3);
+    ds.Post();
+    ExecutarSQLDireto(outra.GetConexao(), "DELETE FROM TESTEGRUPOREF WHERE CODIGOGRUPOREF = 3");
+    const auto erro = ErroCampo([&] { itens.Salvar(); });
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+    EXPECT_EQ(Contar("TESTEITEMREF", "1 = 1"), 0);
+    ds.CancelUpdates();
+
+    // The other session deletes group 2 through its register while this one's save naming it is open.
+    const auto excluirNaOutra = [&] {
+        EscopoSessao escopoOutra{outra};
+        auto grupos = outra.Servico<Instancias>().CriarDMNovo("TVornDMTesteGrupoRef");
+        auto& tela = dynamic_cast<TnDMClientDataSet&>(*grupos);
+        tela.Abrir();
+        if (!tela.CDS().Locate("CODIGOGRUPOREF", {Variant(2)})) return std::string("sem o grupo");
+        respostas.Responder("TVornDMTesteGrupoRef.ConfirmarExclusao", 0);
+        try {
+            tela.CDS().Delete();
+            tela.Salvar();
+        } catch (const EnField& e) {
+            return std::string(e.what());
+        } catch (const std::exception&) {
+            return std::string("esperou e desistiu");
+        }
+        return std::string("excluído");
+    };
+    {
+        Transacao aberta(con);
+        ds.Append();
+        ds.FieldByName("CODIGOITEMREF").SetValue(2);
+        ds.FieldByName("CODIGOGRUPOREF").SetValue(2);
+        ds.Post();
+        itens.Salvar();
+        EXPECT_EQ(excluirNaOutra(), "esperou e desistiu");
+        aberta.Confirmar();
+    }
+    EXPECT_EQ(excluirNaOutra(), "Não é possível excluir: o registro é usado em itens.");
+    EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 2"), 1);
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOGRUPOREF = 2"), 1);
+}
+
 } // namespace
 } // namespace fw

@@ -143,6 +143,26 @@ TEST_F(CfgVariacaoCambialTest, DuplicarComESemAlterarExistentes) {
     }
 }
 
+// A copy writes only what the register itself would accept in the destination.
+TEST_F(CfgVariacaoCambialTest, CopiasAplicamARegraDoCadastro) {
+    // Account 20 is synthetic in company 2's chart: the register refuses it there.
+    Exec("UPDATE PLANOESPEC SET TIPOCONTA = 1 WHERE CODIGOEMPRESA = 2 AND CONTACTB = 20");
+    Cfg("CFGVARIACAOCAMBIALPADRAO", 7, 10, 21, 5, 20, 6);
+    Cfg("CFGVARIACAOCAMBIALPADRAO", 7, 11, 21, 5, 11, 6);
+    Cfg("CFGVARIACAOCAMBIALESPEC", 1, 10, 21, 5, 20, 6);
+    {
+        fw::Transacao t(con);
+        EXPECT_EQ(CopiarCfgVariacaoCambialPadrao(con, 2, 7), 1);
+        t.Confirmar();
+    }
+    EXPECT_EQ(Espec(), (Linhas{"1/10: 21/5 20/6", "2/11: 21/5 11/6"}));
+    EXPECT_EQ(
+        Duplicar("2", "1"),
+        (Linhas{"Empresa: 0002 - E2", "  Conta crédito 20 da empresa origem recusado(a) na empresa destino: "
+                                      "É permitido informar apenas contas do tipo analítica!"}));
+    EXPECT_EQ(Espec(), (Linhas{"1/10: 21/5 20/6", "2/11: 21/5 11/6"}));
+}
+
 TEST_F(CfgVariacaoCambialTest, CadastroAceitaSoContasAnaliticasEHistoricosExistentes) {
     sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
     auto dm = fw::CriarDMNovo("TVornDMCfgVariacaoCambialEspec");

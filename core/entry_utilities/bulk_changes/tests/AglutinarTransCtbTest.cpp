@@ -58,10 +58,11 @@ protected:
             {chave, fw::Data::Parse(data), deb ? Variant(deb) : Variant(), cred ? Variant(cred) : Variant(),
              fw::Decimal(valor), transacao});
     }
-    TVornDPAglutinarTransCtb& Abrir(const char* destino, const char* inicial = "1", const char* final = "5") {
+    TVornDPAglutinarTransCtb& Abrir(const char* destino, const char* inicial = "1", const char* final = "5",
+                                    const char* empresa = "1") {
         dm_ = fw::CriarDMNovo("TVornDPAglutinarTransCtb");
         auto& p = dynamic_cast<TVornDPAglutinarTransCtb&>(*dm_);
-        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+        p.AplicarTextos({{"pCodigoEmpresa", empresa},
                          {"pData", "10/03/2024"},
                          {"pTransInicial", inicial},
                          {"pTransFinal", final},
@@ -171,6 +172,33 @@ TEST_F(AglutinarTransCtbTest, TheSaveChecksTheDatabaseAndADestinationOfAnotherDa
     EXPECT_NE(nova.TransDestino(), 7);
     dialogos_->Responder("AglutinarTransCtbNova", 1);
     EXPECT_THROW(Abrir("7"), fw::EAbort);
+}
+
+TEST_F(AglutinarTransCtbTest, ThePanelsCompanyIsListedAndAnEmptyListSaysWhy) {
+    struct Caso {
+        const char* ativa; // the session's active company, "" for none
+        const char* empresa;
+        const char* inicial;
+        std::size_t linhas;
+        std::string aviso; // part of the warning, empty for none
+    };
+    const Caso casos[] = {
+        {"", "1", "1", 4, {}},
+        {"2", "1", "1", 4, {}},
+        {"1", "2", "1", 0, "Nenhuma transação da empresa 2 em 10/03/2024 entre as transações 1 e 5"},
+        {"1", "1", "5", 0, "entre as transações 5 e 5 para aglutinar (a transação destino 5 não é listada)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(fmt::format("{} {} {}", c.ativa, c.empresa, c.inicial));
+        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", c.ativa);
+        auto& p = Abrir(c.inicial[0] == '5' ? "5" : "9", c.inicial, "5", c.empresa);
+        EXPECT_EQ(Lista(p).size(), c.linhas);
+        const auto texto = p.ControleMensagem().ParaTexto();
+        if (c.aviso.empty())
+            EXPECT_EQ(p.ControleMensagem().QuantidadeAvisos(), 0u) << texto;
+        else
+            EXPECT_NE(texto.find(c.aviso), std::string::npos) << texto;
+    }
 }
 
 } // namespace
