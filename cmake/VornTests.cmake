@@ -3,8 +3,7 @@
 #
 # A process per test paid the program's start (loading every module library) and the kernel's work for it
 # on each of thousands of tests, several times the tests' own cost. Each shard is one process that runs a
-# slice of the binary's tests (GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: every Nth test, so a
-# slice mixes suites), enough shards for ctest to keep every core busy. A failing shard's output names the
+# slice of the binary's tests (whole suites, see below), enough shards for ctest to keep every core busy. A failing shard's output names the
 # failing tests; `bin/<target> --gtest_filter=...` runs one alone. A binary of slow tests (programs started,
 # servers, the demonstration installation) says LENTOS: smaller shards, started first, so that none of them
 # is left running alone at the end of the pass.
@@ -31,8 +30,12 @@ function(vorn_add_tests)
   vorn_registrar_lotes(${T_NAME} "${_srcs}" "${T_LENTOS}")
 endfunction()
 
-# The number of shards comes from the tests declared in the sources (a count read at configure time; the
-# sources are globbed with CONFIGURE_DEPENDS, so an added file reconfigures).
+# Shards are whole suites, in the order of the sources: a suite's tests share one process, so what a
+# fixture or the test support builds once per process (a prepared database, a server started in
+# SetUpTestSuite) is built once per suite, not once per shard. The suites are read from the sources at
+# configure time (globbed with CONFIGURE_DEPENDS, so an added file reconfigures); each shard but the last
+# names its suites, and the last runs every test the others do not name, so a test the reading misses still
+# runs.
 function(vorn_registrar_lotes alvo fontes lentos)
   set(_porLote ${VORN_TESTES_POR_LOTE})
   set(_custo 1)
@@ -40,21 +43,63 @@ function(vorn_registrar_lotes alvo fontes lentos)
     set(_porLote ${lentos})
     set(_custo 100)
   endif()
-  set(_n 0)
+  # Suites in first-seen order, with their number of tests and their filter patterns.
+  set(_suites)
   foreach(_f ${fontes})
     file(STRINGS ${_f} _testes REGEX "^(TEST|TEST_F|TEST_P)\\(")
-    list(LENGTH _testes _k)
-    math(EXPR _n "${_n} + ${_k}")
+    foreach(_t ${_testes})
+      if(NOT _t MATCHES "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+)")
+        continue()
+      endif()
+      set(_s ${CMAKE_MATCH_2})
+      if(NOT DEFINED _n_${_s})
+        list(APPEND _suites ${_s})
+        set(_n_${_s} 0)
+        set(_p_${_s} "${_s}.*")
+      endif()
+      math(EXPR _n_${_s} "${_n_${_s}} + 1")
+      # A parameterised suite's tests are named <instantiation>/<suite>.<test>/<n>.
+      if(CMAKE_MATCH_1 STREQUAL "TEST_P")
+        set(_p_${_s} "*/${_s}.*")
+      endif()
+    endforeach()
   endforeach()
-  math(EXPR _lotes "(${_n} + ${_porLote} - 1) / ${_porLote}")
-  if(_lotes LESS 1)
-    set(_lotes 1)
+  # Whole suites into shards of about _porLote tests; a larger suite is a shard of its own.
+  set(_lotes)
+  set(_atual)
+  set(_k 0)
+  foreach(_s ${_suites})
+    if(_atual AND _k GREATER_EQUAL _porLote)
+      list(JOIN _atual ":" _filtro)
+      list(APPEND _lotes "${_filtro}")
+      set(_atual)
+      set(_k 0)
+    endif()
+    list(APPEND _atual "${_p_${_s}}")
+    math(EXPR _k "${_k} + ${_n_${_s}}")
+  endforeach()
+  list(LENGTH _lotes _nLotes)
+  set(_nomeados)
+  set(_i 0)
+  foreach(_filtro ${_lotes})
+    vorn_registrar_lote(${alvo} ${_i} ${_custo} "--gtest_filter=${_filtro}")
+    list(APPEND _nomeados "${_filtro}")
+    math(EXPR _i "${_i} + 1")
+  endforeach()
+  if(_nomeados)
+    list(JOIN _nomeados ":" _outros)
+    vorn_registrar_lote(${alvo} ${_i} ${_custo} "--gtest_filter=-${_outros}")
+  else()
+    vorn_registrar_lote(${alvo} ${_i} ${_custo} "")
   endif()
-  math(EXPR _ultimo "${_lotes} - 1")
-  foreach(_i RANGE ${_ultimo})
-    set(_nome ${alvo}/${_i})
+endfunction()
+
+function(vorn_registrar_lote alvo indice custo filtro)
+  set(_nome ${alvo}/${indice})
+  if(filtro)
+    add_test(NAME ${_nome} COMMAND ${alvo} ${filtro})
+  else()
     add_test(NAME ${_nome} COMMAND ${alvo})
-    set_tests_properties(${_nome} PROPERTIES TIMEOUT 900 LABELS ${alvo} COST ${_custo}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_lotes};GTEST_SHARD_INDEX=${_i}")
-  endforeach()
+  endif()
+  set_tests_properties(${_nome} PROPERTIES TIMEOUT 900 LABELS ${alvo} COST ${custo})
 endfunction()

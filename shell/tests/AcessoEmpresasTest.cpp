@@ -10,10 +10,10 @@
 #include "framework/session/tests/ApoioSessao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ServidorWeb.h"
-#include "shell/ComandoDb.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/DemoCompletaTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,13 +38,15 @@ constexpr const char* kSenhaChefe = "senha-do-chefe-1";
 
 class AcessoEmpresasTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bibliotecas_ = fw::CarregarBibliotecas(kPastaModulosAcesso, "npmVorn");
-        std::ostringstream saida;
-        ASSERT_EQ(PreencherDemo(banco_.Url(), {.lancamentos = 20}, saida), 0) << saida.str();
-        auto con = banco_.Conectar();
-        fw::CriarUsuario(*con, {.login = "restrita", .senha = kSenhaRestrita, .empresas = {1, 2}});
-        fw::CriarUsuario(*con, {.login = "chefe", .senha = kSenhaChefe, .administrador = true});
+    // The demonstration with 20 entries, a user who sees companies 1 and 2 and a second administrator,
+    // made once per process.
+    static fw::teste::PreparoBanco PreparoAcesso() {
+        return fw::teste::PreparoDemoCompleta(
+            20,
+            {"acesso-empresas", [](fw::Conexao& con) {
+                 fw::CriarUsuario(con, {.login = "restrita", .senha = kSenhaRestrita, .empresas = {1, 2}});
+                 fw::CriarUsuario(con, {.login = "chefe", .senha = kSenhaChefe, .administrador = true});
+             }});
     }
 
     void IniciarServidor() {
@@ -93,8 +94,8 @@ protected:
     // Members end in reverse: the server (and its sessions' modules) before the libraries.
     fw::teste::PastaTemporaria pasta_;
     fw::teste::PastaDadosTeste dados_{pasta_.Caminho()};
-    fw::BibliotecasModulo bibliotecas_;
-    fw::teste::BancoTeste banco_;
+    fw::BibliotecasModulo bibliotecas_ = fw::CarregarBibliotecas(kPastaModulosAcesso, "npmVorn");
+    fw::teste::BancoDemoTeste banco_{PreparoAcesso()};
     std::unique_ptr<fw::web::ServidorWeb> servidor_;
     int porta_ = 0;
 };

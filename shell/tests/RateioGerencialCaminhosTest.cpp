@@ -12,10 +12,10 @@
 #include "framework/session/tests/ApoioSessao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ServidorWeb.h"
-#include "shell/ComandoDb.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/DemoCompletaTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,12 +46,15 @@ constexpr const char* kValorRateio = "10,03";
 
 class RateioGerencialCaminhosTest : public ::testing::Test {
 protected:
+    // The demonstration with 20 entries and a second administrator, made once per process.
+    static fw::teste::PreparoBanco PreparoRateio() {
+        return fw::teste::PreparoDemoCompleta(
+            20, {"rateio-gerencial", [](fw::Conexao& con) {
+                     fw::CriarUsuario(con, {.login = "chefe", .senha = kSenhaRateio, .administrador = true});
+                 }});
+    }
+
     void SetUp() override {
-        bibliotecas_ = fw::CarregarBibliotecas(kPastaModulosRateio, "npmVorn");
-        std::ostringstream saida;
-        ASSERT_EQ(PreencherDemo(banco_.Url(), {.lancamentos = 20}, saida), 0) << saida.str();
-        auto con = banco_.Conectar();
-        fw::CriarUsuario(*con, {.login = "chefe", .senha = kSenhaRateio, .administrador = true});
         servidor_ = std::make_unique<fw::web::ServidorWeb>(
             fw::web::OpcoesServidorWeb{.urlBanco = banco_.Url(), .porta = 0});
         porta_ = servidor_->Iniciar();
@@ -145,8 +147,8 @@ protected:
     // Members end in reverse: the server (and its sessions' modules) before the libraries.
     fw::teste::PastaTemporaria pasta_;
     fw::teste::PastaDadosTeste dados_{pasta_.Caminho()};
-    fw::BibliotecasModulo bibliotecas_;
-    fw::teste::BancoTeste banco_;
+    fw::BibliotecasModulo bibliotecas_ = fw::CarregarBibliotecas(kPastaModulosRateio, "npmVorn");
+    fw::teste::BancoDemoTeste banco_{PreparoRateio()};
     std::unique_ptr<fw::web::ServidorWeb> servidor_;
     int porta_ = 0;
     int ano_ = fw::Data::Hoje().Ano();

@@ -136,27 +136,45 @@ SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
   SELECT 'f ' || proname || ' ' || md5(prosrc) FROM pg_proc WHERE pronamespace = CAST(:pSchema AS regnamespace)
 ) s)";
 
-// The positions (from 1) of the comma-separated tables of a schema that hold rows. A table that never
-// held a row has no page on disk: only the others are looked into.
-constexpr const char* kFuncaoComLinhas = R"(
-CREATE FUNCTION pg_temp.vorn_com_linhas(esquema text, tabelas text) RETURNS SETOF integer
+// The positions (from 1) of the comma-separated tables of a schema that differ from what they should hold:
+// for each table, "rows/xid", its number of rows and the transaction that wrote them all (empty when
+// unknown). A table that never held a row has no page on disk and is not looked into; a table that should
+// be empty is dirty when it has a row; the others when their count differs or a row was written by
+// another transaction (a changed or added row carries the transaction that wrote it).
+constexpr const char* kFuncaoSujas = R"(
+CREATE FUNCTION pg_temp.vorn_sujas(esquema text, tabelas text, esperado text) RETURNS SETOF integer
 LANGUAGE plpgsql AS $$
 DECLARE
   t record;
   tem boolean;
+  linhas bigint;
 BEGIN
-  FOR t IN SELECT n.pos, c.relname FROM unnest(string_to_array(tabelas, ',')) WITH ORDINALITY AS n(nome, pos)
+  FOR t IN SELECT n.pos, c.relname, pg_relation_size(c.oid) AS tamanho,
+                  CAST(split_part(e.valor, '/', 1) AS bigint) AS esperadas, split_part(e.valor, '/', 2) AS xid
+             FROM unnest(string_to_array(tabelas, ',')) WITH ORDINALITY AS n(nome, pos)
+             JOIN unnest(string_to_array(esperado, ',')) WITH ORDINALITY AS e(valor, pos) ON e.pos = n.pos
              JOIN pg_class c ON c.relname = lower(n.nome) AND c.relnamespace = CAST(esquema AS regnamespace)
-            WHERE pg_relation_size(c.oid) > 0 ORDER BY n.pos LOOP
-    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', esquema, t.relname) INTO tem;
-    IF tem THEN RETURN NEXT t.pos; END IF;
+            ORDER BY n.pos LOOP
+    IF t.esperadas = 0 THEN
+      IF t.tamanho > 0 THEN
+        EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', esquema, t.relname) INTO tem;
+        IF tem THEN RETURN NEXT t.pos; END IF;
+      END IF;
+    ELSIF t.xid = '' OR t.tamanho = 0 THEN
+      RETURN NEXT t.pos;
+    ELSE
+      EXECUTE format('SELECT count(*), coalesce(bool_or(CAST(CAST(xmin AS text) AS bigint) <> %s), false) '
+                     'FROM %I.%I', t.xid, esquema, t.relname) INTO linhas, tem;
+      IF tem OR linhas <> t.esperadas THEN RETURN NEXT t.pos; END IF;
+    END IF;
   END LOOP;
 END $$)";
 
 // PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
-// back as built when its structure is unchanged: the tables that hold rows emptied with triggers and
-// foreign keys off, the rows it was built with copied back from a kept copy, its sequences set back
-// (those made during the test dropped). Otherwise it is dropped.
+// back as built when its structure is unchanged: the tables whose rows differ from the model's emptied with
+// triggers and foreign keys off, the rows it was built with copied back from a kept copy, its sequences set
+// back (those made during the test dropped). Otherwise it is dropped. A table is told unchanged by its
+// count of rows and the transaction that last copied them back, so a test pays for what it wrote only.
 class PoolPostgres {
 public:
     static PoolPostgres& Instancia(const std::string& urlBase) {
@@ -196,14 +214,14 @@ public:
         try {
             RestaurarSequencias(schema, m);
             if (Impressao(schema) != m.impressao) {
-                Sql("DROP SCHEMA " + schema + " CASCADE");
+                Descartar(schema);
                 return;
             }
-            Esvaziar(schema, m);
+            Restaurar(schema, m);
             m.livres.push_back(schema);
         } catch (...) {
             try {
-                Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+                Descartar(schema);
             } catch (...) {
                 // As above: harmless in the test cluster.
             }
@@ -219,9 +237,10 @@ private:
     struct Modelo {
         std::string impressao;
         std::vector<std::string> tabelas;
-        // A schema holding a copy of the tables that had rows when the first schema was built.
+        // The rows of each table when the first schema was built (0 for most).
+        std::vector<std::int64_t> linhas;
+        // A schema holding a copy of the tables that had rows then.
         std::string copia;
-        std::vector<std::string> comLinhas;
         std::vector<Sequencia> sequencias;
         std::vector<std::string> livres;
     };
@@ -231,6 +250,11 @@ private:
 
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
     std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
+
+    void Descartar(const std::string& schema) {
+        xids_.erase(schema);
+        Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    }
 
     std::string Impressao(const std::string& schema) {
         return ExecutarSQL(*admin_, kImpressaoSchema, {Variant(schema)})->Valor(0, 0).AsString();
@@ -256,39 +280,46 @@ private:
         return lidas;
     }
 
-    void PorSequencia(const std::string& schema, const Sequencia& s) {
-        Consulta(fmt::format("SELECT setval('{}.{}', {}, {})", schema, s.nome, s.valor,
-                             s.chamada ? "true" : "false"));
+    static std::string SetVal(const std::string& schema, const Sequencia& s) {
+        return fmt::format("setval('{}.{}', {}, {})", schema, s.nome, s.valor, s.chamada ? "true" : "false");
     }
 
+    // Every sequence set back in one statement; one the test made is dropped.
     void RestaurarSequencias(const std::string& schema, const Modelo& m) {
+        std::string valores;
         for (const auto& nome : NomesSequencias(schema)) {
             auto it = std::find_if(m.sequencias.begin(), m.sequencias.end(),
                                    [&](const Sequencia& s) { return s.nome == nome; });
             if (it == m.sequencias.end())
                 Sql(fmt::format("DROP SEQUENCE {}.{}", schema, nome));
             else
-                PorSequencia(schema, *it);
+                valores += (valores.empty() ? "" : ", ") + SetVal(schema, *it);
         }
+        if (!valores.empty()) Consulta("SELECT " + valores);
     }
 
-    // The tables of the schema that hold rows, in one call. A function of the pool's own session looks at
-    // each table in turn: one statement naming every table costs far more to plan than to run.
-    std::vector<std::string> TabelasComLinhas(const std::string& schema, const Modelo& m) {
-        std::vector<std::string> nomes;
-        if (m.tabelas.empty()) return nomes;
-        if (!funcaoComLinhas_) {
-            Sql(kFuncaoComLinhas);
-            funcaoComLinhas_ = true;
+    // The positions (from 0) of the tables whose rows differ from the model's, in one call. A function of
+    // the pool's own session looks at each table in turn: one statement naming every table costs far more
+    // to plan than to run. Without a model yet, every table is taken to be empty.
+    std::vector<std::size_t> Sujas(const std::string& schema, const Modelo& m) {
+        std::vector<std::size_t> sujas;
+        if (m.tabelas.empty()) return sujas;
+        if (!funcaoSujas_) {
+            Sql(kFuncaoSujas);
+            funcaoSujas_ = true;
         }
-        std::string lista;
-        for (const auto& t : m.tabelas)
-            lista += (lista.empty() ? "" : ",") + t;
-        const auto linhas = ExecutarSQL(*admin_, "SELECT pg_temp.vorn_com_linhas(:pSchema, :pTabelas)",
-                                        {Variant(schema), Variant(lista)});
+        const auto& xids = xids_[schema];
+        std::string tabelas, esperado;
+        for (std::size_t i = 0; i < m.tabelas.size(); ++i) {
+            const auto linhas = i < m.linhas.size() ? m.linhas[i] : 0;
+            tabelas += (i ? "," : "") + m.tabelas[i];
+            esperado += fmt::format("{}{}/{}", i ? "," : "", linhas, i < xids.size() ? xids[i] : "");
+        }
+        const auto linhas = ExecutarSQL(*admin_, "SELECT pg_temp.vorn_sujas(:pSchema, :pTabelas, :pEsperado)",
+                                        {Variant(schema), Variant(tabelas), Variant(esperado)});
         for (const auto& linha : linhas->Linhas())
-            nomes.push_back(m.tabelas.at(static_cast<std::size_t>(linha.at(0).AsInt()) - 1));
-        return nomes;
+            sujas.push_back(static_cast<std::size_t>(linha.at(0).AsInt()) - 1);
+        return sujas;
     }
 
     std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
@@ -305,14 +336,16 @@ private:
                 // of a key holds the same rows (the preparation's random passwords among them).
                 GarantirEsquema(*con, tabelas);
                 con.reset();
-                Esvaziar(schema, m);
+                Restaurar(schema, m);
+                std::string valores;
                 for (const auto& s : m.sequencias) {
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
-                    PorSequencia(schema, s);
+                    valores += (valores.empty() ? "" : ", ") + SetVal(schema, s);
                 }
+                if (!valores.empty()) Consulta("SELECT " + valores);
             }
         } catch (...) {
-            Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+            Descartar(schema);
             throw;
         }
         return schema;
@@ -323,39 +356,57 @@ private:
             m.tabelas.push_back(t.nome);
         m.sequencias = LerSequencias(schema);
         m.impressao = Impressao(schema);
-        m.comLinhas = TabelasComLinhas(schema, m);
+        m.linhas.assign(m.tabelas.size(), 0);
+        const auto comLinhas = Sujas(schema, m);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
-        for (const auto& t : m.comLinhas)
-            Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.copia, schema, t));
+        for (const auto i : comLinhas) {
+            Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.copia, schema, m.tabelas[i]));
+            m.linhas[i] = Consulta(fmt::format("SELECT count(*) FROM {}.{}", m.copia, m.tabelas[i]))
+                              ->Valor(0, 0)
+                              .AsInt64();
+        }
     }
 
-    void Esvaziar(const std::string& schema, const Modelo& m) {
-        auto sujas = TabelasComLinhas(schema, m);
-        for (const auto& t : m.comLinhas)
-            if (std::find(sujas.begin(), sujas.end(), t) == sujas.end()) sujas.push_back(t);
+    // Puts the tables whose rows differ back as the model's, in one transaction whose id the copied rows
+    // carry from then on.
+    void Restaurar(const std::string& schema, const Modelo& m) {
+        const auto sujas = Sujas(schema, m);
         if (sujas.empty()) return;
         admin_->StartTransaction();
+        std::string xid;
         try {
             // Neither the triggers (stored balances) nor the foreign keys run while the rows go and come.
             Sql("SET LOCAL session_replication_role = replica");
-            for (const auto& t : sujas)
-                Sql(fmt::format("DELETE FROM {}.{}", schema, t));
-            for (const auto& t : m.comLinhas)
-                Sql(fmt::format("INSERT INTO {0}.{2} SELECT * FROM {1}.{2}", schema, m.copia, t));
+            for (const auto i : sujas)
+                Sql(fmt::format("DELETE FROM {}.{}", schema, m.tabelas[i]));
+            for (const auto i : sujas)
+                if (m.linhas[i] > 0)
+                    Sql(fmt::format("INSERT INTO {0}.{2} SELECT * FROM {1}.{2}", schema, m.copia,
+                                    m.tabelas[i]));
+            // The 32-bit id that xmin shows.
+            xid = Consulta("SELECT CAST(CAST(pg_current_xact_id() AS text) AS bigint) % 4294967296")
+                      ->Valor(0, 0)
+                      .AsString();
             admin_->Commit();
         } catch (...) {
             admin_->RollBack();
             throw;
         }
+        auto& xids = xids_[schema];
+        xids.resize(m.tabelas.size());
+        for (const auto i : sujas)
+            xids[i] = xid;
     }
 
     std::string urlBase_;
     std::unique_ptr<Conexao> admin_;
-    // Whether the session holds the function that finds the tables with rows.
-    bool funcaoComLinhas_ = false;
+    // Whether the session holds the function that finds the tables to put back.
+    bool funcaoSujas_ = false;
     std::mutex mutex_;
     std::map<std::string, Modelo> modelos_;
+    // Per schema, the transaction that last copied each table's rows back (empty: unknown).
+    std::map<std::string, std::vector<std::string>> xids_;
 };
 
 } // namespace
