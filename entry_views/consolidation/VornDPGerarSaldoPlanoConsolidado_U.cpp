@@ -85,6 +85,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoPlanoConsolidado{
              .dicionario = "CODIGOIDIOMA",
              .reset = ""},
             {.alias = "pCodigoMoeda",
+             .caption = "Moeda para Conversão",
              .hint = "Informe o código da moeda para conversão",
              .tipo = TipoItemParam::Inteiro,
              .padrao = "0",
