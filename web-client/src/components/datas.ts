@@ -33,6 +33,7 @@ export function lerData(texto: string): { iso: string | null; texto: string; err
 
 // A date and time ("31/12/26 10:30"): the date read as above, the time kept as typed.
 export function lerDataHora(texto: string): { iso: string | null; texto: string; erro?: string } {
+  if (!texto.trim()) return { iso: null, texto: '' };
   const m = /^(\S+)(?:\s+(\d{1,2}:\d{2}(?::\d{2})?))?$/.exec(texto.trim());
   if (!m) return { iso: null, texto: texto.trim(), erro: `Data inválida: ${texto.trim()}` };
   const data = lerData(m[1]);
