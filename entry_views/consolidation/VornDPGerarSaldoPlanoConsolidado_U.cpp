@@ -170,7 +170,8 @@ TPlanoConsolidadoConfig TVornDPGerarSaldoPlanoConsolidado::LerConfig() {
     const auto numero = [&](const char* alias, int fallback) {
         return NumeroDPGerarSaldoPlanoConsolidado(Param(alias).GetAsString(), fallback);
     };
-    const auto sim = [&](const char* alias, int fallback) { return numero(alias, fallback) == 1; };
+    // Yes/no items arrive as "1"/"0" from the command line and as "S"/"N" from the browser's check boxes.
+    const auto sim = [&](const char* alias) { return Param(alias).GetAsBool(); };
     const auto data = [&](const char* alias) { return Param(alias).TentarData().value_or(fw::Data()); };
     TPlanoConsolidadoConfig c;
     c.GrupoEmpresarial = numero("pGrupoEmpresarial", 0);
@@ -181,7 +182,7 @@ TPlanoConsolidadoConfig TVornDPGerarSaldoPlanoConsolidado::LerConfig() {
     c.CodigoEmpresa = SemBrancosDPGerarSaldoPlanoConsolidado(Param("pCodigoEmpresa").GetAsString());
     c.DataInicial = data("pDataInicial");
     c.DataFinal = data("pDataFinal");
-    c.TotalizaSintetica = sim("pTotalizarSintetica", 1);
+    c.TotalizaSintetica = sim("pTotalizarSintetica");
     const int agrupamento = numero("pTipoAgruparData", 0);
     c.TipoAgrupamento = agrupamento == 1   ? TTipoAgrupamento::Diario
                         : agrupamento == 2 ? TTipoAgrupamento::Mensal
@@ -190,13 +191,13 @@ TPlanoConsolidadoConfig TVornDPGerarSaldoPlanoConsolidado::LerConfig() {
     c.FiltroOrigemLcto = SemBrancosDPGerarSaldoPlanoConsolidado(Param("pFiltroOrigemLcto").GetAsString());
     c.CodigoIdioma = numero("pCodigoIdioma", 0);
     c.CodigoMoeda = numero("pCodigoMoeda", 0);
-    c.DetalharPorEmpresa = sim("pDetalharPorEmpresa", 0);
-    c.AplicarPercentualParticipacao = sim("pAplicarPercentualParticipacao", 0);
-    c.TotalizarValoresAjuste = sim("pExibirLctoAjuste", 0);
-    c.ExibirValoresEliminacaoContaSintetica = sim("pExibirValoresEliminacaoContaSintetica", 0);
+    c.DetalharPorEmpresa = sim("pDetalharPorEmpresa");
+    c.AplicarPercentualParticipacao = sim("pAplicarPercentualParticipacao");
+    c.TotalizarValoresAjuste = sim("pExibirLctoAjuste");
+    c.ExibirValoresEliminacaoContaSintetica = sim("pExibirValoresEliminacaoContaSintetica");
     c.FiltroOrigemLctoValoresEliminacao =
         SemBrancosDPGerarSaldoPlanoConsolidado(Param("pFiltroOrigemLctoValoresEliminacao").GetAsString());
-    c.TotalizarValoresEliminacao = sim("pExibirValoresEliminacao", 0) && SelecaoCobreGrupo(c);
+    c.TotalizarValoresEliminacao = sim("pExibirValoresEliminacao") && SelecaoCobreGrupo(c);
     return c;
 }
 

@@ -300,6 +300,65 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
   });
 
+  teste('consolidated balances: the demo group in monthly slots, each group figure the sum of its members', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoPlanoConsolidado');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoPlanoConsolidado"]').last();
+    await vista.waitFor();
+    const ano = new Date().getFullYear();
+    for (const [param, valor] of [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      // The panel offers the selected company; cleared, every member of the group counts.
+      ['pCodigoEmpresa', ''],
+      ['pDataInicial', `01/01/${ano}`],
+      ['pDataFinal', `31/03/${ano}`],
+      ['pTipoAgruparData', '2'],
+      ['pDetalharPorEmpresa', '1'],
+    ]) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      const tipo = await campo.evaluate((e) => (e.tagName === 'SELECT' ? 'select' : e.type));
+      if (tipo === 'select') await campo.selectOption(valor);
+      else if (tipo === 'checkbox') await campo.setChecked(valor === '1');
+      else {
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+    }
+    const pagina = page.waitForResponse((r) => /\/api\/jobs\/[^/]+\/results\/nClientDataSet\?/.test(r.url()), { timeout: 120000 });
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const endereco = (await pagina).url().split('?')[0];
+    await vista.locator('.ag-row[row-index]').first().waitFor({ timeout: 60000 });
+    const linhas = await page.evaluate(async (endereco) => {
+      const todas = [];
+      let campos = [];
+      for (let total = 1; todas.length < total; ) {
+        const p = await (await fetch(`${endereco}?offset=${todas.length}&limit=5000`)).json();
+        (total = p.total), (campos = p.campos.map((c) => c.nome));
+        todas.push(...p.linhas);
+        if (!p.linhas.length) break;
+      }
+      const [empresa, conta, data, tipo, debito] = ['CodigoEmpresa', 'CodigoConta', 'DataSaldo', 'TipoConta', 'Debito'].map((n) => campos.indexOf(n));
+      return todas.map((l) => ({ empresa: Number(l[empresa]), conta: String(l[conta]), data: String(l[data]), tipo: Number(l[tipo]), debito: String(l[debito] ?? '0') }));
+    }, endereco);
+    const centavos = (texto) => {
+      const [inteiro, decimais = ''] = texto.split('.');
+      const valor = BigInt(inteiro.replace('-', '')) * 100n + BigInt(`${decimais}00`.slice(0, 2));
+      return inteiro.startsWith('-') ? -valor : valor;
+    };
+    const slots = new Set(linhas.filter((l) => l.empresa === 0).map((l) => l.data));
+    verificar(slots.size === 3, `three monthly slots: ${[...slots]}`);
+    const empresas = new Set(linhas.map((l) => l.empresa));
+    verificar(empresas.has(0) && empresas.has(1) && empresas.has(2), `the group and its members: ${[...empresas]}`);
+    // The analytic group account with the largest January debit: the group's figure is its members' sum.
+    const janeiro = [...slots].sort()[0];
+    const grupo = linhas.filter((l) => l.empresa === 0 && l.tipo === 2 && l.data === janeiro).sort((a, b) => (centavos(b.debito) > centavos(a.debito) ? 1 : -1))[0];
+    verificar(grupo && centavos(grupo.debito) > 0n, `a January debit in the group: ${JSON.stringify(grupo)}`);
+    const membros = linhas.filter((l) => l.empresa !== 0 && l.conta === grupo.conta && l.data === janeiro).reduce((t, l) => t + centavos(l.debito), 0n);
+    verificar(membros === centavos(grupo.debito), `account ${grupo.conta}: group ${grupo.debito}, members ${membros}`);
+    await page.screenshot({ path: path.join(fotos, 'saldo-plano-consolidado.png') });
+  });
+
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);

@@ -94,7 +94,8 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, FatiasMensaisEDiarias) {
 }
 
 TEST_F(GerarSaldoPlanoConsolidadoTest, DescricoesTraduzidasEDetalhePorEmpresa) {
-    auto& saldos = Rodar({{"pCodigoIdioma", "2"}, {"pDetalharPorEmpresa", "1"}});
+    // "S" as the browser's check box sends it; the other runs give "1" as the command line does.
+    auto& saldos = Rodar({{"pCodigoIdioma", "2"}, {"pDetalharPorEmpresa", "S"}});
     ASSERT_EQ(saldos.size(), 4u);
     auto& grupo = *saldos.at(0);
     ASSERT_TRUE(Achar(grupo, 101, kFim));
