@@ -346,6 +346,10 @@ Variant TnpqParamItem::GetAsVariant() const {
 
 void TnpqParamItem::SetValue(std::string texto) {
     Validar(texto);
+    // A yes/no item without its own value list keeps "1"/"0", the spelling of its default and of its readers,
+    // whichever of "S", "Sim", "N", "Não"... the road gave (the browser's check box sends "S"/"N").
+    if (Tipo() == TipoItemParam::SimNao && Opcoes().empty())
+        if (const auto sim = LerBool(texto)) texto = *sim ? "1" : "0";
     const bool mudou = texto != valor_;
     valor_ = std::move(texto);
     if (painel_) painel_->ValorAlterado(*this, mudou);

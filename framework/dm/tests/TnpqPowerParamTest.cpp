@@ -8,6 +8,7 @@
 #include "framework/rules/ExpressaoRegra.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct CasoLeitura {
     std::string decimal;
     std::string data; // ISO, "" for the zero date
     bool booleano;
+    // What the item keeps, when not the text given: a yes/no item keeps "1" or "0" whatever spelling it took.
+    std::optional<std::string> guardado = std::nullopt;
 };
 
 TEST(TnpqPowerParam, LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe) {
@@ -79,7 +82,8 @@ TEST(TnpqPowerParam, LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe) {
         {TipoItemParam::SimNao, "", "1", 1, "1", "", true},
         {TipoItemParam::SimNao, "1", "0", 0, "0", "", false},
         {TipoItemParam::SimNao, "1", "talvez", 1, "1", "", true},
-        {TipoItemParam::SimNao, "", "S", 0, "0", "", true},
+        {TipoItemParam::SimNao, "", "S", 1, "1", "", true, "1"},
+        {TipoItemParam::SimNao, "1", "Não", 0, "0", "", false, "0"},
         {TipoItemParam::Texto, "", "Não", 0, "0", "", false},
     };
     for (const auto& c : casos) {
@@ -88,7 +92,7 @@ TEST(TnpqPowerParam, LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe) {
         auto& item = painel.AddParam({.alias = "pX", .tipo = c.tipo, .padrao = c.padrao});
         try {
             item.SetValue(c.texto);
-            EXPECT_EQ(item.GetAsString(), c.texto);
+            EXPECT_EQ(item.GetAsString(), c.guardado.value_or(c.texto));
         } catch (const EnParam&) {
             // A text the kind cannot read is refused (see TextoQueOTipoNaoLeRecusadoComONome): the item keeps
             // its default, which the reads below give.
@@ -146,7 +150,12 @@ TEST(TnpqPowerParam, TextoQueOTipoNaoLeRecusadoComONome) {
             for (const auto& texto : c.aceitos) {
                 SCOPED_TRACE(std::string(NomeTipoItem(c.tipo)) + " \"" + texto + "\"");
                 EXPECT_NO_THROW(item.SetValue(texto));
-                EXPECT_EQ(item.GetAsString(), texto);
+                // A yes/no item keeps "1"/"0" (LeituraTipadaCaiNoPadraoQuandoOTextoNaoSeLe); the others the
+                // text.
+                if (c.tipo == TipoItemParam::SimNao)
+                    EXPECT_EQ(item.GetAsString(), item.GetAsBool() ? "1" : "0");
+                else
+                    EXPECT_EQ(item.GetAsString(), texto);
             }
             EXPECT_NO_THROW(item.SetValue(""));
             EXPECT_TRUE(item.Vazio());
