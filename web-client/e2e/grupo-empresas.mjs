@@ -3,8 +3,9 @@
 // picked with "Pesquisar" and with F2 in its cell, saved, read again), the question asked when the screen
 // closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), a company chart's
 // account audited, given the suggested group account and saved, an elimination whose owner company is
-// looked up among the group's members, the group chart's statement lines saved, the set-up wizard walked
-// through its steps, and the group's consolidated balances in monthly slots. Each test puts back what it changed.
+// looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
+// statement lines saved, the set-up wizard walked through its steps, and the group's consolidated balances
+// in monthly slots. Each test puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -298,6 +299,29 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await dialogo.waitFor({ state: 'detached' });
     verificar(/\d/.test(await campo('EMPRESADETENTORA').inputValue()), 'a member taken');
     await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  });
+
+  teste('elimination values: the counterpart\'s value to eliminate listed from the screen\'s action', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Informações Demonstrações Consolidadas'], 'actTVornDMValorEliminadoEmpDetentora');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMValorEliminadoEmpDetentora"]').first();
+    await tela.waitFor();
+    // The demo's January elimination of this year: company 2 is its counterpart.
+    const ano = new Date().getFullYear();
+    const linha = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]', { hasText: `01/${ano}` }).first();
+    await linha.waitFor();
+    await linha.click();
+    await tela.getByRole('button', { name: 'Listar Valor Eliminação', exact: true }).click();
+    const lista = page.locator('section.vista-processo[data-classe="TVornDPListarValorEliminacaoEmpContraparte"]').last();
+    await lista.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    const cabecalhos = (await lista.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Empresa Contraparte') && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c)), `captions: ${cabecalhos}`);
+    const empresa = (await lista.locator('.ag-row[row-index="0"] .ag-cell[col-id="EMPRESACONTRAPARTE"]').first().textContent()).trim();
+    verificar(empresa.startsWith('2'), `the counterpart company: ${empresa}`);
+    const cartao = (await lista.locator('[data-cartao="WidgetTotalizador"] .valor-cartao').first().textContent()).trim();
+    verificar(/^\d{1,3}(\.\d{3})*,\d{2} [CD]$/.test(cartao), `the value to eliminate on its side: ${cartao}`);
+    await page.screenshot({ path: path.join(fotos, 'eliminacao-contraparte.png') });
   });
 
   teste('consolidated balances: the demo group in monthly slots, each group figure the sum of its members', async (page) => {

@@ -4,7 +4,10 @@
 #include "framework/base/Data.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -132,7 +135,64 @@ std::vector<fw::Variant> MembrosValorEliminado(fw::Sessao& sessao, const fw::Var
     return empresas;
 }
 
+// The list runs at once on the owner row (month, group, chart, sequence) and the counterpart row current in
+// the detail (company and account): the value it shows is the one to type as the eliminated value.
+class AcaoListarValorEliminacao : public fw::TnActAbrirProcesso {
+public:
+    explicit AcaoListarValorEliminacao(TVornDMValorEliminadoEmpDetentora& detentora)
+        : TnActAbrirProcesso(kAcaoListarValorEliminacao, "Listar Valor Eliminação",
+                             kClasseListarValorEliminacao, &PassarParametrosListarValorEliminacao),
+          detentora_(detentora) {
+        SetHint("Lista o saldo da conta da empresa contraparte e o valor a eliminar");
+        SetControlaDireito(false);
+        SetExecutaAoAbrir(true);
+        SetLigacaoMestre(detentora.CDS(), "SEQUENCIA;COMPETENCIA;CODIGORELACAOEMP;CODIGOPLANOGRUPOEMP",
+                         "pSequencia;pCompetencia;pGrupoEmpresarial;pPlanoGrupoEmp");
+    }
+
+protected:
+    void Executar() override {
+        auto* contraparte = Contraparte();
+        if (!contraparte) throw fw::ENError(std::string(kMsgSemContraparteEliminacao));
+        SetParametro("pEmpresaContraparte", contraparte->FieldByName("EMPRESACONTRAPARTE").AsString());
+        SetParametro("pContaContraparte", contraparte->FieldByName("CONTACONTRAPARTE").AsString());
+        TnActAbrirProcesso::Executar();
+    }
+
+private:
+    static void PassarParametrosListarValorEliminacao(fw::TnDM& dm, const ParametrosProcesso& parametros) {
+        auto& processo = dynamic_cast<fw::TnDMPowerParam&>(dm);
+        for (const auto& [alias, texto] : parametros)
+            processo.Param(alias).SetValue(texto);
+        processo.Executar();
+    }
+
+    // The counterpart row current in the detail; nullptr when the owner row has none.
+    fw::TnClientDataSet* Contraparte() const {
+        for (auto* detalhe : detentora_.Detalhes()) {
+            if (detalhe->NomeClasse() != "TVornDMValorEliminadoEmpContraparte") continue;
+            auto& ds = detalhe->CDS();
+            return ds.Active() && !ds.IsEmpty() ? &ds : nullptr;
+        }
+        return nullptr;
+    }
+
+    TVornDMValorEliminadoEmpDetentora& detentora_;
+};
+
 } // namespace
+
+void TVornDMValorEliminadoEmpDetentora::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    Acoes().Add(std::make_unique<AcaoListarValorEliminacao>(*this));
+}
+
+// The list the action kept open goes with the screen that opened it.
+void TVornDMValorEliminadoEmpDetentora::DataModuleDestroy() {
+    GetSessao().Servico<fw::Instancias>().DestruirDM(kClasseListarValorEliminacao,
+                                                     kAcaoListarValorEliminacao);
+    TnDMClientDataSet::DataModuleDestroy();
+}
 
 std::string TVornDMValorEliminadoEmpDetentora::ListaEmpresaGrupoEmpresarial() {
     std::string lista;

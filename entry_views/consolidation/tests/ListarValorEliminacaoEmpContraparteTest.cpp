@@ -1,8 +1,10 @@
 // The value to eliminate of one counterpart company's group account in a month, on the three-company group of
 // GrupoConsolidadoTeste.h. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "core/closing_groups/holding/VornDMValorEliminadoEmpDetentora_U.h"
 #include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
 #include "framework/base/Erros.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/ControleMensagem.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,54 @@ TEST_F(ListarValorEliminacaoEmpContraparteTest, FalhaLimpaOValorEAvisa) {
         "Atenção: Informar um percentual de participação na rotina: Grupo Empresarial para a empresa 3");
     EXPECT_EQ(Grade().RecordCount(), 0);
     EXPECT_EQ(Valor(), "");
+}
+
+// The elimination screen's action lists its counterpart row's value, and the list goes when the screen
+// closes.
+TEST_F(ListarValorEliminacaoEmpContraparteTest, AcaoDaTelaDeEliminacao) {
+    // An owner row without counterparts.
+    fw::ExecutarSQLDireto(con, "INSERT INTO VALORELIMINADOEMPDETENTORA (SEQUENCIA, COMPETENCIA, "
+                               "CODIGORELACAOEMP, EMPRESADETENTORA, CODIGOPLANOGRUPOEMP, CONTADETENTORA) "
+                               "VALUES (4, '2024-02-01', 1, 1, 1, 101)");
+    struct Caso {
+        int sequencia;
+        const char* erro;
+        const char* valor;
+    };
+    // Sequence 2: company 2's revenue 301 in March, 1.000 credit (percentage not applied by default).
+    const Caso casos[] = {{2, "", "1000.00"}, {4, kMsgSemContraparteEliminacao.data(), "-"}};
+    for (const auto& c : casos) {
+        auto& tela = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMValorEliminadoEmpDetentora");
+        tela.Abrir();
+        ASSERT_TRUE(tela.CDS().Locate("SEQUENCIA", {fw::Variant(c.sequencia)})) << c.sequencia;
+        auto* acao = tela.Acoes().FindAction(kAcaoListarValorEliminacao);
+        ASSERT_NE(acao, nullptr);
+        EXPECT_FALSE(acao->ControlaDireito());
+        std::string erro;
+        try {
+            acao->Execute();
+        } catch (const fw::ENError& e) {
+            erro = e.what();
+        }
+        EXPECT_EQ(erro, c.erro) << c.sequencia;
+        auto* lista = fw::FindGlobalDataModule(kClasseListarValorEliminacao);
+        if (*c.erro == 0) {
+            ASSERT_NE(lista, nullptr);
+            auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*lista);
+            EXPECT_EQ(processo.Param("pValorEliminacao").GetAsString(), c.valor);
+            auto& ds = processo.Resultado("nClientDataSet");
+            ASSERT_EQ(ds.RecordCount(), 1);
+            ds.First();
+            EXPECT_EQ(ds.FieldByName("EMPRESACONTRAPARTE").AsInteger(), 2);
+            EXPECT_EQ(ds.FieldByName("CONTACONTRAPARTE").Value().AsInt64(), 301);
+            EXPECT_EQ(ds.FieldByName("COMPETENCIA").AsData(), fw::Data(2024, 3, 1));
+        } else {
+            EXPECT_EQ(lista, nullptr);
+        }
+        // The screen closed, the list it opened goes with it.
+        fw::DestruirDM("TVornDMValorEliminadoEmpDetentora");
+        EXPECT_EQ(fw::FindGlobalDataModule(kClasseListarValorEliminacao), nullptr) << c.sequencia;
+    }
 }
 
 } // namespace
