@@ -1,12 +1,14 @@
 #include "entry_views/consolidation/VornDPGerarSaldoPlanoConsolidado_U.h"
 
+#include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/session/Sessao.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 
@@ -19,14 +21,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoPlanoConsolidado{
     .caption = "Gerar Saldos Contábeis Plano Consolidado",
     .itens =
         {
-            {.alias = "pTipoSaldoCtb",
-             .caption = "Tipo Saldo Contábil",
-             .hint = "Selecione o tipo do saldo contábil a calcular",
-             .tipo = TipoItemParam::Combo,
-             .padrao = "0",
-             .reset = "0",
-             .requerido = true,
-             .listaValores = "Societário=0;Fiscal=1"},
+            fw::ItemTipoSaldoCtbSaldo(),
             {.alias = "pGrupoEmpresarial",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGORELACAOEMP",
@@ -37,59 +32,23 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoPlanoConsolidado{
              .tipo = TipoItemParam::Inclusao,
              .dicionario = "CODIGOEMPRESA",
              .reset = ""},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .hint = "Informe a data inicial do filtro",
-             .tipo = TipoItemParam::Data,
-             .reset = "",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .hint = "Informe a data final do filtro",
-             .tipo = TipoItemParam::Data,
-             .reset = "",
-             .requerido = true},
-            {.alias = "pTipoAgruparData",
-             .caption = "Tipo Agrupamento",
-             .hint = "Informe o tipo de agrupamento referente as datas",
-             .tipo = TipoItemParam::Combo,
-             .padrao = "0",
-             .reset = "0",
-             .requerido = true,
-             .listaValores = "Nenhuma=0;Diario=1;Mensal=2"},
-            {.alias = "pTotalizarSintetica",
-             .caption = "Totalizar Sintéticas",
-             .tipo = TipoItemParam::SimNao,
-             .padrao = "1",
-             .reset = "1",
-             .requerido = true},
+            fw::ItemDataInicialSaldo(true),
+            fw::ItemDataFinalSaldo(true),
+            fw::ItemTipoAgruparDataSaldo(),
+            fw::ItemTotalizarSinteticaSaldo(),
             {.alias = "pDetalharPorEmpresa",
              .caption = "Detalhar Saldo por Empresa",
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
              .reset = "0",
              .requerido = true},
-            {.alias = "pFiltroOrigemLcto",
-             .caption = "Filtro Origem Lançamentos",
-             .tipo = TipoItemParam::Inclusao,
-             .dicionario = "CODIGOORIGLCTOCTB",
-             .reset = ""},
-            {.alias = "pFiltroOrigemLctoValoresEliminacao",
-             .caption = "Filtro Origem Lançamentos Valores Eliminação",
-             .tipo = TipoItemParam::Inclusao,
-             .dicionario = "CODIGOORIGLCTOCTB",
-             .reset = ""},
-            {.alias = "pCodigoIdioma",
-             .hint = "Informe o código do idioma ou deixe em branco para não considerar",
-             .tipo = TipoItemParam::Inteiro,
-             .dicionario = "CODIGOIDIOMA",
-             .reset = ""},
-            {.alias = "pCodigoMoeda",
-             .caption = "Moeda para Conversão",
-             .hint = "Informe o código da moeda para conversão",
-             .tipo = TipoItemParam::Inteiro,
-             .padrao = "0",
-             .reset = ""},
+            fw::ItemFiltroOrigemLctoSaldo("pFiltroOrigemLcto", "Filtro Origem Lançamentos",
+                                          "CODIGOORIGLCTOCTB"),
+            fw::ItemFiltroOrigemLctoSaldo("pFiltroOrigemLctoValoresEliminacao",
+                                          "Filtro Origem Lançamentos Valores Eliminação",
+                                          "CODIGOORIGLCTOCTB"),
+            fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
+            fw::ItemMoedaSaldo(),
             {.alias = "pAplicarPercentualParticipacao",
              .caption = "Aplicar Percentual Participação",
              .tipo = TipoItemParam::SimNao,
@@ -145,58 +104,38 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoPlanoConsolidado{
                .controlaDireito = false}},
 };
 
-// The number the text holds, or the fallback.
-int NumeroDPGerarSaldoPlanoConsolidado(const std::string& texto, int fallback) {
-    const auto inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string::npos) return fallback;
-    int valor = 0;
-    const auto* fim = texto.data() + texto.size();
-    const auto [p, erro] = std::from_chars(texto.data() + inicio, fim, valor);
-    return erro == std::errc{} && (p == fim || *p == ' ') ? valor : fallback;
-}
-
-std::string SemBrancosDPGerarSaldoPlanoConsolidado(const std::string& texto) {
-    const auto inicio = texto.find_first_not_of(' ');
-    if (inicio == std::string::npos) return {};
-    return texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-}
-
 } // namespace
 
 TVornDPGerarSaldoPlanoConsolidado::TVornDPGerarSaldoPlanoConsolidado(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPGerarSaldoPlanoConsolidado) {}
 
 TPlanoConsolidadoConfig TVornDPGerarSaldoPlanoConsolidado::LerConfig() {
-    const auto numero = [&](const char* alias, int fallback) {
-        return NumeroDPGerarSaldoPlanoConsolidado(Param(alias).GetAsString(), fallback);
-    };
-    // Yes/no items arrive as "1"/"0" from the command line and as "S"/"N" from the browser's check boxes.
-    const auto sim = [&](const char* alias) { return Param(alias).GetAsBool(); };
+    const auto sim = [&](const char* alias) { return Param(alias).GetAsInteger() == 1; };
     const auto data = [&](const char* alias) { return Param(alias).TentarData().value_or(fw::Data()); };
     TPlanoConsolidadoConfig c;
-    c.GrupoEmpresarial = numero("pGrupoEmpresarial", 0);
+    c.GrupoEmpresarial = Param("pGrupoEmpresarial").GetAsInteger();
     c.PlanoConsolidado = fw::TnDMSQLDataSet(GetSessao().GetConexao())
                              .PegarValorCampo("RELACAOEMPCONSOLIDADAS", "CODIGOPLANOGRUPOEMP",
                                               "CODIGORELACAOEMP = :pGrupo", {fw::Variant(c.GrupoEmpresarial)})
                              .AsInt();
-    c.CodigoEmpresa = SemBrancosDPGerarSaldoPlanoConsolidado(Param("pCodigoEmpresa").GetAsString());
+    c.CodigoEmpresa = fw::Trim(Param("pCodigoEmpresa").GetAsString());
     c.DataInicial = data("pDataInicial");
     c.DataFinal = data("pDataFinal");
     c.TotalizaSintetica = sim("pTotalizarSintetica");
-    const int agrupamento = numero("pTipoAgruparData", 0);
+    const int agrupamento = Param("pTipoAgruparData").GetAsInteger();
     c.TipoAgrupamento = agrupamento == 1   ? TTipoAgrupamento::Diario
                         : agrupamento == 2 ? TTipoAgrupamento::Mensal
                                            : TTipoAgrupamento::Nenhum;
-    c.TipoSaldoCtb = numero("pTipoSaldoCtb", 0) == 1 ? TnTipoSaldoCtb::Fiscal : TnTipoSaldoCtb::Societario;
-    c.FiltroOrigemLcto = SemBrancosDPGerarSaldoPlanoConsolidado(Param("pFiltroOrigemLcto").GetAsString());
-    c.CodigoIdioma = numero("pCodigoIdioma", 0);
-    c.CodigoMoeda = numero("pCodigoMoeda", 0);
+    c.TipoSaldoCtb =
+        Param("pTipoSaldoCtb").GetAsInteger() == 1 ? TnTipoSaldoCtb::Fiscal : TnTipoSaldoCtb::Societario;
+    c.FiltroOrigemLcto = fw::Trim(Param("pFiltroOrigemLcto").GetAsString());
+    c.CodigoIdioma = Param("pCodigoIdioma").GetAsInteger();
+    c.CodigoMoeda = Param("pCodigoMoeda").GetAsInteger();
     c.DetalharPorEmpresa = sim("pDetalharPorEmpresa");
     c.AplicarPercentualParticipacao = sim("pAplicarPercentualParticipacao");
     c.TotalizarValoresAjuste = sim("pExibirLctoAjuste");
     c.ExibirValoresEliminacaoContaSintetica = sim("pExibirValoresEliminacaoContaSintetica");
-    c.FiltroOrigemLctoValoresEliminacao =
-        SemBrancosDPGerarSaldoPlanoConsolidado(Param("pFiltroOrigemLctoValoresEliminacao").GetAsString());
+    c.FiltroOrigemLctoValoresEliminacao = fw::Trim(Param("pFiltroOrigemLctoValoresEliminacao").GetAsString());
     c.TotalizarValoresEliminacao = sim("pExibirValoresEliminacao") && SelecaoCobreGrupo(c);
     return c;
 }
@@ -246,6 +185,20 @@ void TVornDPGerarSaldoPlanoConsolidado::PreencherResultado(const TResultadoPlano
         saldo->First();
     }
     ds.First();
+}
+
+fw::PtrDM GerarSaldoPlanoConsolidadoPrivado(const std::vector<std::pair<std::string, std::string>>& textos) {
+    auto dm = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
+    auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    processo.LimparParamsINI();
+    processo.AplicarTextos(textos);
+    processo.Executar();
+    return dm;
+}
+
+TResultadoPlanoConsolidado& SaldosPlanoConsolidado(const fw::TnDM& dm) {
+    return dynamic_cast<const fw::TnDMPowerParam&>(dm).GetObjeto<TResultadoPlanoConsolidado>(
+        kObjLstPlanoConsolidado);
 }
 
 static const fw::RegistrarClasse<TVornDPGerarSaldoPlanoConsolidado> regDPGerarSaldoPlanoConsolidado{

@@ -4,17 +4,19 @@
 //
 // Callers use it as an engine, each on an instance of its own:
 //
-//   auto dm = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
-//   auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-//   p.LimparParamsINI();
-//   p.AplicarTextos({{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal",
-//   "31/01/2025"}}); p.Executar(); auto& saldos =
-//   p.GetObjeto<TResultadoPlanoConsolidado>("LstPlanoConsolidado"); // 0: the group
+//   auto dm = GerarSaldoPlanoConsolidadoPrivado({{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2025"},
+//                                                {"pDataFinal", "31/01/2025"}});
+//   auto& saldos = SaldosPlanoConsolidado(*dm); // 0: the group
 //
 // The published datasets live until the next run or the instance's end.
 
 #include "entry_views/consolidation/VornGerarSaldoPlanoConsolidadoInterfaces_U.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 
@@ -36,5 +38,10 @@ private:
     bool SelecaoCobreGrupo(const TPlanoConsolidadoConfig& config) const;
     void PreencherResultado(const TResultadoPlanoConsolidado& saldos);
 };
+
+// A run on a new instance that the caller owns: saved values cleared, then `textos` (alias, text) applied.
+fw::PtrDM GerarSaldoPlanoConsolidadoPrivado(const std::vector<std::pair<std::string, std::string>>& textos);
+// What the instance published under kObjLstPlanoConsolidado.
+TResultadoPlanoConsolidado& SaldosPlanoConsolidado(const fw::TnDM& dm);
 
 } // namespace vorn

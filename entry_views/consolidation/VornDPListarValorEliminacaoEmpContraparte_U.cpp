@@ -96,14 +96,6 @@ const fw::DeclaracaoProcesso kDeclDPListarValorEliminacaoEmpContraparte{
                .controlaDireito = false}},
 };
 
-int InteiroDPListarValorEliminacaoEmpContraparte(const fw::TnpqParamItem& item) {
-    try {
-        return item.Vazio() ? 0 : item.GetAsInteger();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 TVornDPListarValorEliminacaoEmpContraparte::TVornDPListarValorEliminacaoEmpContraparte(fw::Sessao& s)
@@ -111,14 +103,12 @@ TVornDPListarValorEliminacaoEmpContraparte::TVornDPListarValorEliminacaoEmpContr
 
 void TVornDPListarValorEliminacaoEmpContraparte::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const auto inteiro = [&](const char* alias) {
-        return InteiroDPListarValorEliminacaoEmpContraparte(Param(alias));
-    };
+    const auto inteiro = [&](const char* alias) { return Param(alias).GetAsInteger(); };
     recParams_ = {.Sequencia = inteiro("pSequencia"),
                   .Competencia = Param("pCompetencia").TentarData().value_or(fw::Data()),
                   .GrupoEmpresarial = inteiro("pGrupoEmpresarial"),
                   .EmpresaContraparte = inteiro("pEmpresaContraparte"),
-                  .ContaContraparte = inteiro("pContaContraparte"),
+                  .ContaContraparte = Param("pContaContraparte").GetAsInt64(),
                   .AplicarPercentual = Param("pAplicarPercentual").GetAsString(),
                   .PlanoGrupoEmpresarial = inteiro("pPlanoGrupoEmp")};
 }
@@ -175,22 +165,17 @@ void TVornDPListarValorEliminacaoEmpContraparte::GerarSaldos() {
     const auto& r = recParams_;
     // Freed before the next one is made; its datasets are read until then.
     if (saldos_) fw::DestruirDMDefinitivo(saldos_);
-    saldos_ = fw::CriarDMNovo("TVornDPGerarSaldoPlanoConsolidado");
-    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*saldos_);
-    p.LimparParamsINI();
-    p.Param("pGrupoEmpresarial").SetAsInteger(r.GrupoEmpresarial);
-    p.Param("pDetalharPorEmpresa").SetValue("1");
-    p.Param("pDataInicial").SetAsDate(r.Competencia.PrimeiroDiaMes());
-    p.Param("pDataFinal").SetAsDate(r.Competencia.UltimoDiaMes());
-    p.Executar();
+    saldos_ = GerarSaldoPlanoConsolidadoPrivado({{"pGrupoEmpresarial", std::to_string(r.GrupoEmpresarial)},
+                                                 {"pDetalharPorEmpresa", "1"},
+                                                 {"pDataInicial", r.Competencia.PrimeiroDiaMes().ToString()},
+                                                 {"pDataFinal", r.Competencia.UltimoDiaMes().ToString()}});
 }
 
 fw::TnClientDataSet* TVornDPListarValorEliminacaoEmpContraparte::SaldoEmpresa(int empresa) const {
-    if (!saldos_) return nullptr;
-    auto& lista = dynamic_cast<fw::TnDMPowerParam&>(*saldos_).GetObjeto<TResultadoPlanoConsolidado>(
-        kObjLstPlanoConsolidado);
+    if (!saldos_ || empresa == 0) return nullptr;
+    auto& lista = SaldosPlanoConsolidado(*saldos_);
     const auto it = lista.find(empresa);
-    return it == lista.end() || empresa == 0 ? nullptr : it->second.get();
+    return it == lista.end() ? nullptr : it->second.get();
 }
 
 // The balance of the counterpart account, weighted when asked, on the side its group's nature gives it.

@@ -12,6 +12,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -47,21 +48,14 @@ const fw::DeclaracaoProcesso kDeclaracaoGerarSaldoDRECtb{
              .dicionario = "CODIGOEMPRESA",
              .reset = "",
              .requerido = true},
-            {.alias = "pTipoSaldoCtb",
-             .caption = "Tipo Saldo Contábil",
-             .hint = "Selecione o tipo do saldo contábil a calcular",
-             .tipo = TipoItemParam::Combo,
-             .padrao = "0",
-             .reset = "0",
-             .requerido = true,
-             .listaValores = "Societário=0;Fiscal=1"},
+            fw::ItemTipoSaldoCtbSaldo(),
             {.alias = "pCodigoEstabInclusion",
              .caption = "Estabelecimentos",
              .tipo = TipoItemParam::Inclusao,
              .dicionario = "CODIGOESTAB",
              .reset = ""},
-            {.alias = "pDataInicial", .caption = "Data Inicial", .tipo = TipoItemParam::Data, .reset = ""},
-            {.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data, .reset = ""},
+            fw::ItemDataInicialSaldo(),
+            fw::ItemDataFinalSaldo(),
             {.alias = "pTipoProcesso",
              .caption = "Processar",
              .hint = "Informe o tipo de processamento",
@@ -69,10 +63,7 @@ const fw::DeclaracaoProcesso kDeclaracaoGerarSaldoDRECtb{
              .padrao = "1",
              .reset = "1",
              .listaValores = "DRE=1;DRA=7;DOAR=2;DVA=3;DFCD=4;DFCI=5;DLPA=6"},
-            {.alias = "pFiltroOrigemLcto",
-             .caption = "Filtro Origem Lançamentos",
-             .tipo = TipoItemParam::Texto,
-             .reset = ""},
+            fw::ItemFiltroOrigemLctoSaldo(),
             // Callers may clear it; a running report is handed as the typed object kObjReferReport.
             {.alias = "pReferReport",
              .tipo = TipoItemParam::Texto,

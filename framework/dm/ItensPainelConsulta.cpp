@@ -43,4 +43,82 @@ ItemParam ItemSimNaoConsulta(std::string alias, std::string caption) {
             .requerido = true};
 }
 
+ItemParam ItemTipoSaldoCtbSaldo() {
+    return {.alias = "pTipoSaldoCtb",
+            .caption = "Tipo Saldo Contábil",
+            .hint = "Selecione o tipo do saldo contábil a calcular",
+            .tipo = TipoItemParam::Combo,
+            .padrao = "0",
+            .reset = "0",
+            .requerido = true,
+            .listaValores = "Societário=0;Fiscal=1"};
+}
+
+ItemParam ItemDataInicialSaldo(bool requerido) {
+    return {.alias = "pDataInicial",
+            .caption = "Data Inicial",
+            .hint = "Informe a data inicial do filtro",
+            .tipo = TipoItemParam::Data,
+            .reset = "",
+            .requerido = requerido};
+}
+
+ItemParam ItemDataFinalSaldo(bool requerido) {
+    return {.alias = "pDataFinal",
+            .caption = "Data Final",
+            .hint = "Informe a data final do filtro",
+            .tipo = TipoItemParam::Data,
+            .reset = "",
+            .requerido = requerido};
+}
+
+ItemParam ItemTipoAgruparDataSaldo(std::string lista, std::string caption, bool requerido) {
+    return {.alias = "pTipoAgruparData",
+            .caption = std::move(caption),
+            .hint = "Informe o tipo de agrupamento referente às datas",
+            .tipo = TipoItemParam::Combo,
+            .padrao = "0",
+            .reset = "0",
+            .requerido = requerido,
+            .listaValores = std::move(lista)};
+}
+
+ItemParam ItemTotalizarSinteticaSaldo() {
+    return {.alias = "pTotalizarSintetica",
+            .caption = "Totalizar Sintéticas",
+            .hint =
+                "Informe se deve totalizar as contas sintéticas. Quando NÃO as sintéticas são excluídas da "
+                "lista",
+            .tipo = TipoItemParam::SimNao,
+            .padrao = "1",
+            .reset = "1",
+            .requerido = true};
+}
+
+ItemParam ItemFiltroOrigemLctoSaldo(std::string alias, std::string caption, std::string dicionario) {
+    const auto tipo = dicionario.empty() ? TipoItemParam::Texto : TipoItemParam::Inclusao;
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .tipo = tipo,
+            .dicionario = std::move(dicionario),
+            .reset = ""};
+}
+
+ItemParam ItemIdiomaSaldo(std::string dicionario) {
+    return {.alias = "pCodigoIdioma",
+            .caption = "Idioma",
+            .hint = "Informe o código do idioma ou deixe em branco para não considerar",
+            .tipo = TipoItemParam::Inteiro,
+            .dicionario = std::move(dicionario)};
+}
+
+ItemParam ItemMoedaSaldo(std::string caption) {
+    return {.alias = "pCodigoMoeda",
+            .caption = std::move(caption),
+            .hint = "Informe o código da moeda para conversão",
+            .tipo = TipoItemParam::Inteiro,
+            .padrao = "0",
+            .reset = "0"};
+}
+
 } // namespace fw

@@ -27,4 +27,32 @@ ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption);
 // A required yes/no item starting at "0".
 ItemParam ItemSimNaoConsulta(std::string alias, std::string caption);
 
+// Items the balance processes (individual, managerial, referential, consolidated, statement balances) declare
+// alike. Where a process words or requires one differently, the argument says so.
+
+// "pTipoSaldoCtb": corporate (0) or tax (1) balance, required.
+ItemParam ItemTipoSaldoCtbSaldo();
+
+// "pDataInicial" and "pDataFinal", the filter's dates.
+ItemParam ItemDataInicialSaldo(bool requerido = false);
+ItemParam ItemDataFinalSaldo(bool requerido = false);
+
+// "pTipoAgruparData": no grouping (0), daily (1) or monthly (2) slots.
+ItemParam ItemTipoAgruparDataSaldo(std::string lista = "Nenhuma=0;Diario=1;Mensal=2",
+                                   std::string caption = "Tipo Agrupamento", bool requerido = true);
+
+// "pTotalizarSintetica", starting at "1".
+ItemParam ItemTotalizarSinteticaSaldo();
+
+// An entry-origin filter: free text, or with a dictionary entry a selection of origins.
+ItemParam ItemFiltroOrigemLctoSaldo(std::string alias = "pFiltroOrigemLcto",
+                                    std::string caption = "Filtro Origem Lançamentos",
+                                    std::string dicionario = {});
+
+// "pCodigoIdioma": the language of the descriptions, empty for none.
+ItemParam ItemIdiomaSaldo(std::string dicionario = {});
+
+// "pCodigoMoeda": the currency to convert to, "0" for none.
+ItemParam ItemMoedaSaldo(std::string caption = "Moeda para Conversão");
+
 } // namespace fw
