@@ -4,11 +4,12 @@
 // closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), a company chart's
 // account audited, given the suggested group account and saved, an elimination whose owner company is
 // looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
-// statement lines saved, the set-up wizard walked through its steps, and the group's consolidated balances
-// in monthly slots. Each test puts back what it changed.
+// statement lines saved, the set-up wizard walked through its steps, the group's consolidated balances in
+// monthly slots and its consolidated DRE. Each test puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
+import { ferramentasDemonstracoes } from './demonstracoes.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta } from './seguranca.mjs';
 
 const PLANO_PADRAO = 1;
@@ -22,7 +23,8 @@ const CONTA_GRUPO_SUGERIDA = 25;
 const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
 const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
 
-export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos }) {
+export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos, downloads }) {
+  const { baixar, textoPDF } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
   const celula = celulaGrade;
   const texto = textoCelula;
   const digitar = digitarNaCelula;
@@ -381,6 +383,39 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     const membros = linhas.filter((l) => l.empresa !== 0 && l.conta === grupo.conta && l.data === janeiro).reduce((t, l) => t + centavos(l.debito), 0n);
     verificar(membros === centavos(grupo.debito), `account ${grupo.conta}: group ${grupo.debito}, members ${membros}`);
     await page.screenshot({ path: path.join(fotos, 'saldo-plano-consolidado.png') });
+  });
+
+  teste('group DRE: the demo group\'s consolidated statement, a block per key, downloaded as PDF', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoDREPlanoConsolidado');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoDREPlanoConsolidado"]').last();
+    await vista.waitFor();
+    const ano = new Date().getFullYear();
+    for (const [param, valor] of [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      ['pCodigoEmpresa', ''],
+      ['pDataInicial', `01/01/${ano}`],
+      ['pDataFinal', `31/03/${ano}`],
+      ['pDetalharPorEmpresa', '1'],
+    ]) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
+      else {
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const blocos = vista.locator('.bloco-resultado[data-publicado]');
+    await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
+    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    verificar(titulos[0]?.startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `the group first, then its members: ${titulos}`);
+    const figuras = (await blocos.first().locator('.ag-cell[col-id="Saldo"]').allTextContents()).map((t) => t.trim());
+    verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's lines have figures: ${figuras.slice(0, 10)}`);
+    const texto = await textoPDF(await baixar(page, blocos.first(), 'pdf'));
+    verificar(texto.includes('Saldo Consolidado') && texto.includes('Consolidada'), `the group's PDF: ${texto.slice(0, 300)}`);
+    await page.screenshot({ path: path.join(fotos, 'dre-grupo.png') });
   });
 
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {

@@ -469,7 +469,7 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.
-registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

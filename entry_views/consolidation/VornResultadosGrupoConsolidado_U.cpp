@@ -1,0 +1,34 @@
+#include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
+
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/ResultadosPublicados.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+
+std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave) {
+    if (chave == 0) return "Saldo Consolidado";
+    auto nome = sessao.SQL().PegarValorCampo(
+        "ESTAB", "NOMEESTAB", "CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = 1", {fw::Variant(chave)});
+    if (nome.IsNull() || nome.AsString().empty())
+        nome = sessao.SQL().PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :pEmpresa",
+                                            {fw::Variant(chave)});
+    return nome.IsNull() || nome.AsString().empty() ? fmt::format("Empresa {}", chave)
+                                                    : fmt::format("Empresa {} - {}", chave, nome.AsString());
+}
+
+void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrupo& resultados) {
+    fw::ResultadosPublicados publicados;
+    for (const auto& [chave, ds] : resultados)
+        publicados.push_back({.id = fmt::format("Cds{}", chave),
+                              .caption = CaptionResultadoGrupo(processo.GetSessao(), chave),
+                              // The group's block holds every member's figures: no single company.
+                              .empresa = chave == 0 ? std::nullopt : std::optional<std::int64_t>(chave),
+                              .dados = ds});
+    fw::PublicarResultados(processo, std::move(publicados));
+}
+
+} // namespace vorn

@@ -1,0 +1,26 @@
+#pragma once
+// How a group consultation shows its results: the group's block first, "Saldo Consolidado", then one per
+// member company in ascending code, "Empresa n - name", each published with its own id ("Cds" + code).
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fw {
+class Sessao;
+class TnClientDataSet;
+class TnDMPowerParam;
+} // namespace fw
+
+namespace vorn {
+
+// Key 0 is the group.
+using TResultadosGrupo = std::map<int, std::shared_ptr<fw::TnClientDataSet>>;
+
+// "Saldo Consolidado" for key 0; "Empresa n - name" (its establishment 1's name, else the company's).
+std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave);
+
+// Replaces what the process published with the keys' datasets, in ascending key.
+void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrupo& resultados);
+
+} // namespace vorn
