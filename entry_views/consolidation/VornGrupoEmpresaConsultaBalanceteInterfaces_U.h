@@ -52,10 +52,4 @@ public:
 
 std::shared_ptr<IConsultaBalanceteFactory> NovaFactoryConsultaBalancete();
 
-// The classification prefixes of an include or omit item: ";"-separated, blanks and single quotes dropped.
-std::vector<std::string> PrefixosClassificacao(const std::string& texto);
-// Whether the classification is one of the prefixes or lies below one, level by level ("1.1" holds "1.1.02"
-// but not "1.10").
-bool NoGrupoClassificacao(const std::string& classificacao, const std::vector<std::string>& prefixos);
-
 } // namespace vorn::consulta_balancete_grupo

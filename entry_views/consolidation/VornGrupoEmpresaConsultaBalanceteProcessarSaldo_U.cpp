@@ -9,23 +9,6 @@
 
 namespace vorn::consulta_balancete_grupo {
 
-std::vector<std::string> PrefixosClassificacao(const std::string& texto) {
-    std::vector<std::string> prefixos;
-    for (const auto& parte : fw::StrToStrArray(texto, ";")) {
-        auto item = parte;
-        std::erase(item, '\'');
-        item = fw::Trim(item);
-        if (!item.empty()) prefixos.push_back(std::move(item));
-    }
-    return prefixos;
-}
-
-bool NoGrupoClassificacao(const std::string& classificacao, const std::vector<std::string>& prefixos) {
-    return std::ranges::any_of(prefixos, [&](const std::string& p) {
-        return classificacao == p || fw::EhSubordinada(classificacao, p);
-    });
-}
-
 IGerarSaldoBalancete& TnGrupoEmpresaConsultaBalanceteProcessarSaldo::AtualizaProgresso(TAtualizaProgresso p) {
     progresso_ = std::move(p);
     return *this;

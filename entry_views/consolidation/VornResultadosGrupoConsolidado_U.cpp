@@ -1,10 +1,13 @@
 #include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
 
+#include "framework/accounting/Classificacao.h"
+#include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace vorn {
@@ -29,6 +32,22 @@ void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrup
                               .empresa = chave == 0 ? std::nullopt : std::optional<std::int64_t>(chave),
                               .dados = ds});
     fw::PublicarResultados(processo, std::move(publicados));
+}
+
+std::vector<std::string> PrefixosClassificacao(const std::string& texto) {
+    std::vector<std::string> prefixos;
+    for (auto item : fw::StrToStrArray(texto, ";")) {
+        std::erase(item, '\'');
+        item = fw::Trim(item);
+        if (!item.empty()) prefixos.push_back(std::move(item));
+    }
+    return prefixos;
+}
+
+bool NoGrupoClassificacao(const std::string& classificacao, const std::vector<std::string>& prefixos) {
+    return std::ranges::any_of(prefixos, [&](const std::string& p) {
+        return classificacao == p || fw::EhSubordinada(classificacao, p);
+    });
 }
 
 } // namespace vorn

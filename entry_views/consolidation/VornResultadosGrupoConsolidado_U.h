@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 class Sessao;
@@ -22,5 +23,11 @@ std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave);
 
 // Replaces what the process published with the keys' datasets, in ascending key.
 void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrupo& resultados);
+
+// The classification prefixes of an include or omit item: ";"-separated, blanks and single quotes dropped.
+std::vector<std::string> PrefixosClassificacao(const std::string& texto);
+// Whether the classification is one of the prefixes or lies below one, level by level ("1.1" holds "1.1.02"
+// but not "1.10"; "3" holds every 3.x account).
+bool NoGrupoClassificacao(const std::string& classificacao, const std::vector<std::string>& prefixos);
 
 } // namespace vorn

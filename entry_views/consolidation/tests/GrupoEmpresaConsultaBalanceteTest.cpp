@@ -21,8 +21,6 @@ using consulta_balancete_grupo::TResultadoBalancete;
 using Parametros = std::vector<std::pair<std::string, std::string>>;
 
 TEST(PrefixosClassificacaoTest, NiveisEAspas) {
-    using consulta_balancete_grupo::NoGrupoClassificacao;
-    using consulta_balancete_grupo::PrefixosClassificacao;
     EXPECT_EQ(PrefixosClassificacao(" '3' ; '3.02';; "), (std::vector<std::string>{"3", "3.02"}));
     struct Caso {
         const char* classificacao;

@@ -1,0 +1,143 @@
+#include "entry_views/consolidation/VornDPGrupoEmpresaConsultaBalanco_U.h"
+
+#include "entry_views/consolidation/VornGrupoEmpresaConsultaBalancoInterfaces_U.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/dm/ItensPainelConsulta.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/ResultadosPublicados.h"
+#include "framework/messages/Excecoes.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+using consulta_balanco_grupo::TConsultaBalancoConfig;
+using consulta_balanco_grupo::TTipoPeriodo;
+using fw::TipoItemParam;
+
+fw::ItemParam SimNaoDPGrupoEmpresaConsultaBalanco(std::string alias, std::string caption,
+                                                  std::string hint = {}, bool requerido = true) {
+    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
+    item.hint = std::move(hint);
+    item.requerido = requerido;
+    return item;
+}
+
+fw::ItemParam GrupoContasDPGrupoEmpresaConsultaBalanco(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = "Informe as classificações do plano do grupo, separadas por ponto e vírgula",
+            .tipo = TipoItemParam::Texto,
+            .reset = ""};
+}
+
+const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
+    .caption = "Balanço",
+    .itens =
+        {
+            {.alias = "pDataBalanco",
+             .caption = "Data Base para Balanço",
+             .hint = "Informe a data para gerar o balanço",
+             .tipo = TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .reset = "",
+             .requerido = true},
+            {.alias = "pDataBalancoAnterior",
+             .caption = "Data Base para Balanço Anterior",
+             .hint = "Informe a data para gerar o balanço anterior",
+             .tipo = TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .reset = ""},
+            SimNaoDPGrupoEmpresaConsultaBalanco("pImprimirContaSemSaldo", "Imprimir Conta Sem Saldo",
+                                                "Informe se deseja imprimir contas sem saldo"),
+            SimNaoDPGrupoEmpresaConsultaBalanco("pImprimirSomenteSintetica", "Imprimir Somente Sintéticas",
+                                                "Informe se deseja imprimir apenas contas do tipo sintética"),
+            SimNaoDPGrupoEmpresaConsultaBalanco("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
+            {.alias = "pModeloBalanco",
+             .caption = "Modelo",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .reset = "0",
+             .requerido = true,
+             .listaValores = "Padrão=0;Duas Colunas=1"},
+            SimNaoDPGrupoEmpresaConsultaBalanco("pExibirValoresEliminacao", "Exibir Valores de Eliminação"),
+            SimNaoDPGrupoEmpresaConsultaBalanco("pAplicarPercentualParticipacao",
+                                                "Considerar Percentual de Participação", {}, false),
+            SimNaoDPGrupoEmpresaConsultaBalanco("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {},
+                                                false),
+            {.alias = "pGrupoEmpresarial",
+             .tipo = TipoItemParam::Inteiro,
+             .dicionario = "CODIGORELACAOEMP",
+             .reset = "",
+             .requerido = true},
+            {.alias = "pEmpresaBalanco",
+             .caption = "Empresa",
+             .tipo = TipoItemParam::Inclusao,
+             .dicionario = "CODIGOEMPRESA",
+             .reset = ""},
+            GrupoContasDPGrupoEmpresaConsultaBalanco("pIncluirGrupo", "Incluir Grupo"),
+            GrupoContasDPGrupoEmpresaConsultaBalanco("pOmitirGrupo", "Omitir Grupo"),
+            fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
+            fw::ItemMoedaSaldo(),
+        },
+    .menus = {{.categoria = "00 Áreas de Trabalho\\02 Grupo de Empresas - Holding\\30 Consultas",
+               .caption = "Balanço",
+               .ordem = 20,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
+};
+
+} // namespace
+
+TVornDPGrupoEmpresaConsultaBalanco::TVornDPGrupoEmpresaConsultaBalanco(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPGrupoEmpresaConsultaBalanco) {}
+
+void TVornDPGrupoEmpresaConsultaBalanco::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    if (!Param("pDataBalanco").TentarData()) throw fw::EnParam("pDataBalanco", "Informe uma data válida!");
+}
+
+void TVornDPGrupoEmpresaConsultaBalanco::ExecutarProcesso() {
+    auto publicado = std::make_shared<consulta_balanco_grupo::TResultadoBalanco>();
+    SetObjeto(kObjLstDataSetBalanco, publicado);
+    fw::LimparResultadosPublicados(*this);
+    const auto sim = [&](const char* alias) { return Param(alias).GetAsInteger() == 1; };
+    TConsultaBalancoConfig c{.GrupoEmpresarial = Param("pGrupoEmpresarial").GetAsInteger(),
+                             .CodigoEmpresa = fw::Trim(Param("pEmpresaBalanco").GetAsString()),
+                             .DetalharPorEmpresa = sim("pDetalharPorEmpresa"),
+                             .ImprimirContaSemSaldo = sim("pImprimirContaSemSaldo"),
+                             .ImprimirSomenteSinteticas = sim("pImprimirSomenteSintetica"),
+                             .ModeloBalanco = Param("pModeloBalanco").GetAsInteger(),
+                             .CodigoIdioma = Param("pCodigoIdioma").GetAsInteger(),
+                             .CodigoMoeda = Param("pCodigoMoeda").GetAsInteger(),
+                             .IncluirGrupo = PrefixosClassificacao(Param("pIncluirGrupo").GetAsString()),
+                             .OmitirGrupo = PrefixosClassificacao(Param("pOmitirGrupo").GetAsString()),
+                             .ExibirValoresEliminacao = sim("pExibirValoresEliminacao"),
+                             .ExibirLctoAjuste = sim("pExibirLctoAjuste"),
+                             .AplicarPercentualParticipacao = sim("pAplicarPercentualParticipacao"),
+                             .Progresso = &Progresso()};
+    // A previous date equal to the base date is the base date alone.
+    c.DataSaldoList.emplace(*Param("pDataBalanco").TentarData(), TTipoPeriodo::ttpPeriodoAtual);
+    if (const auto anterior = Param("pDataBalancoAnterior").TentarData())
+        c.DataSaldoList.emplace(*anterior, TTipoPeriodo::ttpPeriodoAnterior);
+    Progresso().Texto("Gerando Saldo Plano Consolidado...");
+    try {
+        *publicado =
+            consulta_balanco_grupo::NovaFactoryConsultaBalanco()->ProcessarSaldo()->ProcessarBalanco(c);
+        if (!publicado->contains(0)) throw fw::ENError("O saldo consolidado do grupo não foi gerado.");
+    } catch (const std::exception& e) {
+        // Told in the message tree and as the run's failure: a failed run never reads as done.
+        const auto texto = fmt::format("Encontrado Problema a Executar a Consulta: {}", e.what());
+        Msg(fw::TipoMensagem::Erro, texto);
+        publicado->clear();
+        throw fw::ENError(texto);
+    }
+    PublicarResultadosGrupo(*this, *publicado);
+}
+
+static const fw::RegistrarClasse<TVornDPGrupoEmpresaConsultaBalanco> regDPGrupoEmpresaConsultaBalanco{
+    "TVornDPGrupoEmpresaConsultaBalanco", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPGrupoEmpresaConsultaBalanco, "TVornDPGrupoEmpresaConsultaBalanco")};
+
+} // namespace vorn

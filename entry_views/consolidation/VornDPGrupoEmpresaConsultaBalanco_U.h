@@ -1,0 +1,22 @@
+#pragma once
+// "Balanço" of a business group: the balance sheet on the group chart at a base date and, optionally, a
+// previous one, for the group and, with detail per company, each member, in the standard or the two-column
+// model. Publishes the datasets under "LstDataSetBalanco" and as results "Saldo Consolidado", "Empresa n -
+// name", with a document per key.
+
+#include "framework/dm/TnDMPowerParam.h"
+
+namespace vorn {
+
+inline constexpr const char* kObjLstDataSetBalanco = "LstDataSetBalanco";
+
+class TVornDPGrupoEmpresaConsultaBalanco : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPGrupoEmpresaConsultaBalanco(fw::Sessao& s);
+
+protected:
+    void ValidarDado() override;
+    void ExecutarProcesso() override;
+};
+
+} // namespace vorn

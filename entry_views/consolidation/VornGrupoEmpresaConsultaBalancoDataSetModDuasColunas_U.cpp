@@ -1,0 +1,18 @@
+#include "entry_views/consolidation/VornGrupoEmpresaConsultaBalancoDataSetModDuasColunas_U.h"
+
+#include "framework/data/TnClientDataSet.h"
+
+#include <fmt/format.h>
+
+namespace vorn::consulta_balanco_grupo {
+
+std::shared_ptr<fw::TnClientDataSet>
+TnGrupoEmpresaConsultaBalancoDataSetModDuasColunas::CriarDataSet(int chave) {
+    auto ds = std::make_shared<fw::TnClientDataSet>(fmt::format("cdsBalanco{}", chave));
+    AdicionarCampos(*ds, chave, "Ativo");
+    AdicionarCampos(*ds, chave, "Passivo");
+    ds->CreateDataSet();
+    return ds;
+}
+
+} // namespace vorn::consulta_balanco_grupo

@@ -1,0 +1,177 @@
+// The group balance sheet on the hand-written three-company group of GrupoConsolidadoTeste.h. SQLite and,
+// with VORN_TEST_DB, PostgreSQL.
+
+#include "entry_views/consolidation/VornDPGerarSaldoPlanoConsolidado_U.h"
+#include "entry_views/consolidation/VornDPGrupoEmpresaConsultaBalanco_U.h"
+#include "entry_views/consolidation/VornGrupoEmpresaConsultaBalancoConfig_U.h"
+#include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
+#include "framework/base/Erros.h"
+#include "framework/dm/ResultadosPublicados.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn::teste {
+namespace {
+
+using consulta_balanco_grupo::TResultadoBalanco;
+using Parametros = std::vector<std::pair<std::string, std::string>>;
+
+class GrupoEmpresaConsultaBalancoTest : public GrupoConsolidadoTeste {
+protected:
+    fw::TnDMPowerParam& Processo() {
+        if (!dm_) dm_ = fw::CriarDMNovo("TVornDPGrupoEmpresaConsultaBalanco");
+        return dynamic_cast<fw::TnDMPowerParam&>(*dm_);
+    }
+    std::string Rodar(const Parametros& extras) {
+        auto& p = Processo();
+        p.LimparParamsINI();
+        p.AplicarTextos({{"pGrupoEmpresarial", "1"}, {"pDataBalanco", "29/02/2024"}});
+        p.AplicarTextos(extras);
+        try {
+            p.Executar();
+        } catch (const fw::ENError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    TResultadoBalanco& Saldos() { return Processo().GetObjeto<TResultadoBalanco>(kObjLstDataSetBalanco); }
+    static std::vector<std::string> Campos(fw::TnClientDataSet& ds) {
+        std::vector<std::string> nomes;
+        for (const auto& f : ds.Fields())
+            nomes.push_back(f.Nome());
+        return nomes;
+    }
+    // The classifications of the rows, in order, with one value column's figures: "1.1=770".
+    static std::vector<std::string> Linhas(fw::TnClientDataSet& ds, const char* classif, const char* valor) {
+        std::vector<std::string> linhas;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const auto& v = ds.FieldByName(valor);
+            linhas.push_back(ds.FieldByName(classif).AsString() + "=" +
+                             (v.IsNull() ? std::string("-") : v.AsDecimal().Normalized().ToString()));
+        }
+        return linhas;
+    }
+    // The consolidation's closing balance of an account at a date, for a key.
+    std::string Referencia(int chave, std::int64_t conta, const char* data) {
+        auto ref = GerarSaldoPlanoConsolidadoPrivado({{"pGrupoEmpresarial", "1"},
+                                                      {"pDataInicial", data},
+                                                      {"pDataFinal", data},
+                                                      {"pDetalharPorEmpresa", "1"}});
+        auto& ds = *SaldosPlanoConsolidado(*ref).at(chave);
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (ds.FieldByName("CodigoConta").AsInt64() == conta)
+                return ds.FieldByName("SaldoAtual").AsDecimal().Normalized().ToString();
+        return "-";
+    }
+
+    fw::PtrDM dm_;
+};
+
+TEST_F(GrupoEmpresaConsultaBalancoTest, UmaEDuasDatas) {
+    struct Caso {
+        const char* nome;
+        Parametros extras;
+        std::vector<std::string> colunas; // after the account columns
+    };
+    const Caso casos[] = {
+        {"uma data", {}, {"Saldo29022024"}},
+        {"anterior igual à base", {{"pDataBalancoAnterior", "29/02/2024"}}, {"Saldo29022024"}},
+        {"anterior antes: depois da base",
+         {{"pDataBalancoAnterior", "31/01/2024"}},
+         {"Saldo29022024", "Saldo31012024"}},
+        {"anterior depois: antes da base",
+         {{"pDataBalancoAnterior", "31/03/2024"}},
+         {"Saldo31032024", "Saldo29022024"}},
+        {"eliminações só na data base",
+         {{"pDataBalancoAnterior", "31/01/2024"}, {"pExibirValoresEliminacao", "1"}},
+         {"Saldo29022024", "ValoresEliminacaoD29022024", "ValoresEliminacaoC29022024",
+          "SaldoAjustado29022024", "Saldo31012024", "SaldoAjustado31012024"}},
+    };
+    for (const auto& c : casos) {
+        ASSERT_EQ(Rodar(c.extras), "") << c.nome;
+        auto campos = Campos(*Saldos().at(0));
+        ASSERT_GE(campos.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(campos.begin(), campos.begin() + 4),
+                  (std::vector<std::string>{"TipoConta", "ClassifConta", "CodigoConta", "DescrConta"}));
+        EXPECT_EQ(std::vector<std::string>(campos.begin() + 4, campos.end()), c.colunas) << c.nome;
+    }
+    // Only assets and liabilities, the figures the consolidation's at each date.
+    ASSERT_EQ(Rodar({{"pDataBalancoAnterior", "31/01/2024"}}), "");
+    auto& grupo = *Saldos().at(0);
+    for (grupo.First(); !grupo.Eof(); grupo.Next()) {
+        const auto classif = grupo.FieldByName("ClassifConta").AsString();
+        EXPECT_TRUE(classif[0] == '1' || classif[0] == '2') << classif;
+    }
+    for (grupo.First(); !grupo.Eof(); grupo.Next())
+        if (grupo.FieldByName("CodigoConta").AsInt64() == 101) break;
+    ASSERT_FALSE(grupo.Eof());
+    EXPECT_EQ(grupo.FieldByName("Saldo29022024").AsDecimal().Normalized().ToString(),
+              Referencia(0, 101, "29/02/2024"));
+    EXPECT_EQ(grupo.FieldByName("Saldo31012024").AsDecimal().Normalized().ToString(),
+              Referencia(0, 101, "31/01/2024"));
+    // "1.1": indented by three blanks, the classification's length.
+    const auto descricao = grupo.FieldByName("DescrConta").AsString();
+    EXPECT_TRUE(descricao.starts_with("   ") && descricao[3] != ' ') << descricao;
+}
+
+// Company 2 is a member on 31/01 only (it comes back in March): its dataset has no figures for 29/02.
+TEST_F(GrupoEmpresaConsultaBalancoTest, EmpresaEmUmaDataSo) {
+    ASSERT_EQ(Rodar({{"pDataBalancoAnterior", "31/01/2024"}, {"pDetalharPorEmpresa", "1"}}), "");
+    std::vector<int> chaves;
+    for (const auto& [k, ds] : Saldos())
+        chaves.push_back(k);
+    EXPECT_EQ(chaves, (std::vector<int>{0, 1, 2, 3}));
+    auto& empresa = *Saldos().at(2);
+    ASSERT_GT(empresa.RecordCount(), 0);
+    for (empresa.First(); !empresa.Eof(); empresa.Next()) {
+        EXPECT_TRUE(empresa.FieldByName("Saldo29022024").IsNull());
+        EXPECT_FALSE(empresa.FieldByName("Saldo31012024").IsNull());
+    }
+    // The members' datasets have no elimination columns.
+    ASSERT_EQ(Rodar({{"pDetalharPorEmpresa", "1"}, {"pExibirValoresEliminacao", "1"}}), "");
+    EXPECT_EQ(Saldos().at(1)->FindField("ValoresEliminacaoD29022024"), nullptr);
+    EXPECT_NE(Saldos().at(0)->FindField("ValoresEliminacaoD29022024"), nullptr);
+    const auto& publicados = fw::ResultadosPublicadosDo(Processo());
+    ASSERT_FALSE(publicados.empty());
+    EXPECT_EQ(publicados[0].caption, "Saldo Consolidado");
+}
+
+TEST_F(GrupoEmpresaConsultaBalancoTest, FiltrosEModeloDuasColunas) {
+    // Every asset and liability account, those without balance too: four assets, two liabilities.
+    ASSERT_EQ(Rodar({{"pImprimirContaSemSaldo", "1"}}), "");
+    EXPECT_EQ(Linhas(*Saldos().at(0), "ClassifConta", "Saldo29022024").size(), 6u);
+    ASSERT_EQ(Rodar({{"pImprimirContaSemSaldo", "1"}, {"pModeloBalanco", "1"}}), "");
+    auto& duas = *Saldos().at(0);
+    EXPECT_EQ(Linhas(duas, "AtivoClassifConta", "AtivoSaldo29022024").size(), 4u);
+    std::vector<std::string> passivo;
+    for (duas.First(); !duas.Eof(); duas.Next())
+        passivo.push_back(duas.FieldByName("PassivoClassifConta").AsString());
+    EXPECT_EQ(passivo, (std::vector<std::string>{"2", "2.1", "", ""}));
+    duas.First();
+    EXPECT_EQ(duas.FieldByName("AtivoClassifConta").AsString(), "1");
+    // Include 1 and omit 1.2, level by level; only synthetic accounts.
+    ASSERT_EQ(Rodar({{"pImprimirContaSemSaldo", "1"}, {"pIncluirGrupo", "'1'"}, {"pOmitirGrupo", "'1.2'"}}),
+              "");
+    EXPECT_EQ(Linhas(*Saldos().at(0), "ClassifConta", "Saldo29022024").size(), 3u);
+    ASSERT_EQ(Rodar({{"pImprimirContaSemSaldo", "1"}, {"pImprimirSomenteSintetica", "1"}}), "");
+    auto& sinteticas = *Saldos().at(0);
+    for (sinteticas.First(); !sinteticas.Eof(); sinteticas.Next())
+        EXPECT_EQ(sinteticas.FieldByName("TipoConta").AsString(), "S");
+    EXPECT_EQ(sinteticas.RecordCount(), 2);
+}
+
+TEST_F(GrupoEmpresaConsultaBalancoTest, FalhasEDataInvalida) {
+    EXPECT_EQ(Rodar({{"pDataBalanco", ""}}).empty(), false);
+    ASSERT_EQ(Rodar({}), "");
+    const auto erro = Rodar({{"pDataBalanco", "31/12/2020"}});
+    EXPECT_EQ(erro.rfind("Encontrado Problema a Executar a Consulta: ", 0), 0u) << erro;
+    EXPECT_TRUE(Processo().ControleMensagem().TemErro());
+    EXPECT_TRUE(Saldos().empty());
+    EXPECT_TRUE(fw::ResultadosPublicadosDo(Processo()).empty());
+}
+
+} // namespace
+} // namespace vorn::teste
