@@ -177,7 +177,8 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas);
     auto& processo = ProcessoDoJobDaRota(ctx);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
-        if (publicado->empresa) AcrescentarDocumentoPagina(processo, pagina, publicado->empresa);
+        // A result of no company (a business group's) carries the document of no company, when there is one.
+        AcrescentarDocumentoPagina(processo, pagina, publicado->empresa.value_or(0));
         AcrescentarBandasPublicado(*publicado, pagina);
         return RespostaWeb::Json(std::move(pagina));
     }

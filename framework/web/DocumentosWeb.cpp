@@ -58,8 +58,10 @@ std::optional<reports::ListaDocumentos> DocumentosDoComponente(Sessao& sessao, T
     if (documentos == nullptr) return std::nullopt;
     // A published result without a document of its company exports its grid, as a result without any.
     if (const auto* publicado = AcharResultadoPublicado(processo, componente)) {
-        if (!publicado->empresa) return std::nullopt;
-        auto daEmpresa = DocumentosDaEmpresaPermitida(sessao, *documentos, *publicado->empresa);
+        // A result of no company (a business group's) exports the document of no company, when there is one.
+        auto daEmpresa = publicado->empresa
+                             ? DocumentosDaEmpresaPermitida(sessao, *documentos, *publicado->empresa)
+                             : reports::DocumentosDaEmpresa(*documentos, 0);
         if (daEmpresa.empty()) return std::nullopt;
         return daEmpresa;
     }

@@ -17,6 +17,21 @@ import { formatarDecimalTexto } from './totais';
 
 const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
 const CORES_CARTAO: Record<string, string> = { blue: '#1f4fa3', red: '#b3261e', black: '#1b1b1b' };
+
+// The result's value cards, each with its title and its value in the card's own format; hidden without any.
+export function preencherCartoes(el: HTMLElement, cartoes: CartaoResultado[]): void {
+  el.replaceChildren(
+    ...cartoes.map((c) =>
+      h(
+        'div',
+        { class: 'cartao-resultado', 'data-cartao': c.nome },
+        h('span', { class: 'titulo-cartao' }, c.titulo),
+        c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, c.formato ? formatarComFormato(c.valor, c.formato) : formatarDecimalTexto(c.valor, 2)),
+      ),
+    ),
+  );
+  el.hidden = cartoes.length === 0;
+}
 // 4: a row a check marked for the user to act on (red, as the desktop grid paints it).
 const NOMES_ESTILO: Record<number, string> = { 1: 'Alterada', 2: 'Nova', 3: 'A excluir', 4: 'Destacada' };
 
@@ -160,18 +175,9 @@ export class GradeEditavel {
   }
 
   private mostrarCartoes(cartoes: CartaoResultado[]): void {
-    this.cartoesEl.replaceChildren(
-      ...cartoes.map((c) =>
-        h(
-          'div',
-          { class: 'cartao-resultado', 'data-cartao': c.nome },
-          h('span', { class: 'titulo-cartao' }, c.titulo),
-          c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, c.formato ? formatarComFormato(c.valor, c.formato) : formatarDecimalTexto(c.valor, 2)),
-        ),
-      ),
-    );
-    this.cartoesEl.hidden = cartoes.length === 0;
+    preencherCartoes(this.cartoesEl, cartoes);
   }
+
 
   private alterar(linha: LinhaGrade, campo: CampoResultado, texto: string): boolean {
     const escala = this.edicao.escalas?.[campo.nome];

@@ -6,7 +6,7 @@ import { arvoreMensagens } from '../components/arvoreMensagens';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
-import { GradeEditavel } from '../components/gradeEditavel';
+import { GradeEditavel, preencherCartoes } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { lerData } from '../components/datas';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
@@ -571,6 +571,12 @@ export class VistaProcesso implements Vista {
     if (pagina.edicao) {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
+    }
+    // A read-only result shows its value cards over its grid too.
+    if (pagina.cartoes?.length) {
+      const cartoes = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
+      preencherCartoes(cartoes, pagina.cartoes);
+      gradeEl.before(cartoes);
     }
     const campos = pagina.campos;
     const linhas = pagina.linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
