@@ -199,22 +199,12 @@ void TVornDPGerarSaldoDREPlanoConsolidado::PreencherResultado(const TResultadoSa
 void TVornDPGerarSaldoDREPlanoConsolidado::PublicarDocumentos(const TConfigSaldoDRE& config,
                                                               const TResultadoSaldoDRE& saldos) {
     auto& sessao = GetSessao();
-    const auto nomeGrupo =
-        sessao.SQL().PegarValorCampo("RELACAOEMPCONSOLIDADAS", "NOMEEMPRESARIAL",
-                                     "CODIGORELACAOEMP = :pGrupo", {fw::Variant(config.GrupoEmpresarial)});
-    const auto grupo = fmt::format("Grupo {} - {}", config.GrupoEmpresarial,
-                                   nomeGrupo.IsNull() ? std::string() : nomeGrupo.AsString());
     const auto titulo = TituloDPGerarSaldoDREPlanoConsolidado(sessao, config);
+    const auto periodo =
+        fmt::format("Período: {} a {}", config.DataInicial.ToString(), config.DataFinal.ToString());
     fw::reports::ListaDocumentos documentos;
     for (const auto& [chave, ds] : saldos) {
-        fw::reports::DocumentoDemonstracao doc;
-        doc.codigoEmpresa = chave;
-        // The group in the heading: a consolidated statement belongs to no single company.
-        doc.nomeEmpresa = grupo + " - " + CaptionResultadoGrupo(sessao, chave);
-        doc.titulo = titulo;
-        doc.periodo =
-            fmt::format("Período: {} a {}", config.DataInicial.ToString(), config.DataFinal.ToString());
-        doc.emissao = "Emissão: " + fw::Data::Hoje().ToString();
+        auto doc = DocumentoGrupo(sessao, config.GrupoEmpresarial, chave, titulo, periodo);
         doc.colunas = {"Saldo"};
         if (config.ExibirValoresEliminacao)
             doc.colunas.insert(doc.colunas.end(),

@@ -1,14 +1,19 @@
 #include "entry_views/consolidation/VornDPGrupoEmpresaConsultaBalanco_U.h"
 
 #include "entry_views/consolidation/VornGrupoEmpresaConsultaBalancoInterfaces_U.h"
+#include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
+#include "framework/accounting/Classificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/ResultadosPublicados.h"
 #include "framework/messages/Excecoes.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
 
 namespace vorn {
 namespace {
@@ -88,6 +93,44 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
                .classeAreaTrabalho = "TVornDPAreaTrabalhoMoedaFuncional"}},
 };
 
+// The value columns of one side ("", "Ativo" or "Passivo"), without the side's prefix, in the dataset's
+// order.
+std::vector<std::string> ColunasValorDPGrupoEmpresaConsultaBalanco(fw::TnClientDataSet& ds,
+                                                                   const std::string& lado) {
+    std::vector<std::string> colunas;
+    for (const auto& f : ds.Fields()) {
+        if (!f.Nome().starts_with(lado)) continue;
+        auto nome = f.Nome().substr(lado.size());
+        if (lado.empty() && (nome.starts_with("Ativo") || nome.starts_with("Passivo"))) continue;
+        if (nome != "TipoConta" && nome != "ClassifConta" && nome != "CodigoConta" && nome != "DescrConta")
+            colunas.push_back(std::move(nome));
+    }
+    return colunas;
+}
+
+std::vector<fw::reports::LinhaDocumento> LinhasDPGrupoEmpresaConsultaBalanco(fw::TnClientDataSet& ds,
+                                                                             const std::string& lado) {
+    const auto colunas = ColunasValorDPGrupoEmpresaConsultaBalanco(ds, lado);
+    std::vector<fw::reports::LinhaDocumento> linhas;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto classif = ds.FieldByName(lado + "ClassifConta").AsString();
+        // The shorter side of the two-column model has empty rows at its end.
+        if (classif.empty()) continue;
+        fw::reports::LinhaDocumento l{.codigo = ds.FieldByName(lado + "CodigoConta").AsString(),
+                                      .classificacao = classif,
+                                      .descricao = fw::Trim(ds.FieldByName(lado + "DescrConta").AsString()),
+                                      .nivel = std::max(0, fw::QtdNiveis(classif) - 1),
+                                      .negrito = ds.FieldByName(lado + "TipoConta").AsString() == "S"};
+        for (const auto& c : colunas) {
+            const auto& f = ds.FieldByName(lado + c);
+            l.valores.push_back(f.IsNull() ? std::nullopt : std::optional(f.AsDecimal()));
+        }
+        linhas.push_back(std::move(l));
+    }
+    ds.First();
+    return linhas;
+}
+
 } // namespace
 
 TVornDPGrupoEmpresaConsultaBalanco::TVornDPGrupoEmpresaConsultaBalanco(fw::Sessao& s)
@@ -102,6 +145,7 @@ void TVornDPGrupoEmpresaConsultaBalanco::ExecutarProcesso() {
     auto publicado = std::make_shared<consulta_balanco_grupo::TResultadoBalanco>();
     SetObjeto(kObjLstDataSetBalanco, publicado);
     fw::LimparResultadosPublicados(*this);
+    fw::reports::PublicarDocumentos(*this, {});
     const auto sim = [&](const char* alias) { return Param(alias).GetAsInteger() == 1; };
     TConsultaBalancoConfig c{.GrupoEmpresarial = Param("pGrupoEmpresarial").GetAsInteger(),
                              .CodigoEmpresa = fw::Trim(Param("pEmpresaBalanco").GetAsString()),
@@ -134,6 +178,34 @@ void TVornDPGrupoEmpresaConsultaBalanco::ExecutarProcesso() {
         throw fw::ENError(texto);
     }
     PublicarResultadosGrupo(*this, *publicado);
+    PublicarDocumentos(c, *publicado);
+}
+
+void TVornDPGrupoEmpresaConsultaBalanco::PublicarDocumentos(
+    const consulta_balanco_grupo::TConsultaBalancoConfig& c,
+    const consulta_balanco_grupo::TResultadoBalanco& saldos) {
+    std::string periodo;
+    std::string anterior;
+    for (const auto& [data, tipo] : c.DataSaldoList)
+        (tipo == TTipoPeriodo::ttpPeriodoAtual ? periodo : anterior) = data.ToString();
+    const bool duasColunas = c.ModeloBalanco == 1;
+    fw::reports::ListaDocumentos documentos;
+    for (const auto& [chave, ds] : saldos) {
+        auto doc = DocumentoGrupo(GetSessao(), c.GrupoEmpresarial, chave, "Balanço Patrimonial Consolidado",
+                                  "Data Base: " + periodo);
+        if (!anterior.empty()) doc.legendaComparativo = "Data Anterior: " + anterior;
+        const std::string lado = duasColunas ? "Ativo" : "";
+        for (const auto& coluna : ColunasValorDPGrupoEmpresaConsultaBalanco(*ds, lado))
+            doc.colunas.push_back(fw::Trim(ds->FieldByName(lado + coluna).DisplayLabel()));
+        doc.linhas = LinhasDPGrupoEmpresaConsultaBalanco(*ds, lado);
+        if (duasColunas) {
+            doc.tituloEsquerda = "ATIVO";
+            doc.tituloDireita = "PASSIVO";
+            doc.linhasDireita = LinhasDPGrupoEmpresaConsultaBalanco(*ds, "Passivo");
+        }
+        documentos.push_back(std::move(doc));
+    }
+    fw::reports::PublicarDocumentos(*this, std::move(documentos));
 }
 
 static const fw::RegistrarClasse<TVornDPGrupoEmpresaConsultaBalanco> regDPGrupoEmpresaConsultaBalanco{

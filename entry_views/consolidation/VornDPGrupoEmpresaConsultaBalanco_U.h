@@ -4,6 +4,7 @@
 // model. Publishes the datasets under "LstDataSetBalanco" and as results "Saldo Consolidado", "Empresa n -
 // name", with a document per key.
 
+#include "entry_views/consolidation/VornGrupoEmpresaConsultaBalancoConfig_U.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 namespace vorn {
@@ -17,6 +18,11 @@ public:
 protected:
     void ValidarDado() override;
     void ExecutarProcesso() override;
+
+private:
+    // One per key: the group in the heading, the base date, the value columns of the model.
+    void PublicarDocumentos(const consulta_balanco_grupo::TConsultaBalancoConfig& c,
+                            const consulta_balanco_grupo::TResultadoBalanco& saldos);
 };
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 #include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
 
 #include "framework/accounting/Classificacao.h"
+#include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ResultadosPublicados.h"
@@ -21,6 +22,21 @@ std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave) {
                                             {fw::Variant(chave)});
     return nome.IsNull() || nome.AsString().empty() ? fmt::format("Empresa {}", chave)
                                                     : fmt::format("Empresa {} - {}", chave, nome.AsString());
+}
+
+fw::reports::DocumentoDemonstracao DocumentoGrupo(fw::Sessao& sessao, int grupo, int chave,
+                                                  std::string titulo, std::string periodo) {
+    const auto nome = sessao.SQL().PegarValorCampo("RELACAOEMPCONSOLIDADAS", "NOMEEMPRESARIAL",
+                                                   "CODIGORELACAOEMP = :pGrupo", {fw::Variant(grupo)});
+    fw::reports::DocumentoDemonstracao doc;
+    doc.codigoEmpresa = chave;
+    doc.nomeEmpresa =
+        fmt::format("Grupo {} - {} - {}", grupo, nome.IsNull() ? std::string() : nome.AsString(),
+                    CaptionResultadoGrupo(sessao, chave));
+    doc.titulo = std::move(titulo);
+    doc.periodo = std::move(periodo);
+    doc.emissao = "Emissão: " + fw::Data::Hoje().ToString();
+    return doc;
 }
 
 void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrupo& resultados) {

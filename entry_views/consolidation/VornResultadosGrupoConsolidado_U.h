@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/reports/DocumentoDemonstracao.h"
+
 namespace fw {
 class Sessao;
 class TnClientDataSet;
@@ -20,6 +22,11 @@ using TResultadosGrupo = std::map<int, std::shared_ptr<fw::TnClientDataSet>>;
 
 // "Saldo Consolidado" for key 0; "Empresa n - name" (its establishment 1's name, else the company's).
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave);
+
+// A document of a key with its heading: the group ("Grupo n - name") and the key's caption where a company's
+// name and CNPJ would stand, the title, the period or base date and the issue date.
+fw::reports::DocumentoDemonstracao DocumentoGrupo(fw::Sessao& sessao, int grupo, int chave,
+                                                  std::string titulo, std::string periodo);
 
 // Replaces what the process published with the keys' datasets, in ascending key.
 void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrupo& resultados);

@@ -7,9 +7,14 @@
 #include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
 #include "framework/base/Erros.h"
 #include "framework/dm/ResultadosPublicados.h"
+#include "framework/reports/DocumentoDemonstracao.h"
+#include "tests/support/DocumentosLidos.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,48 @@ TEST_F(GrupoEmpresaConsultaBalancoTest, FiltrosEModeloDuasColunas) {
     for (sinteticas.First(); !sinteticas.Eof(); sinteticas.Next())
         EXPECT_EQ(sinteticas.FieldByName("TipoConta").AsString(), "S");
     EXPECT_EQ(sinteticas.RecordCount(), 2);
+}
+
+// The two-column document, read back from its PDF and its workbook: the group in the heading, both sides, the
+// engine's figures.
+TEST_F(GrupoEmpresaConsultaBalancoTest, DocumentoDuasColunasLidoDeVolta) {
+    ASSERT_EQ(Rodar({{"pImprimirContaSemSaldo", "1"},
+                     {"pModeloBalanco", "1"},
+                     {"pDataBalancoAnterior", "31/01/2024"}}),
+              "");
+    const auto* docs = fw::reports::DocumentosDoProcesso(Processo());
+    ASSERT_NE(docs, nullptr);
+    ASSERT_EQ(docs->size(), 1u);
+    const auto& doc = docs->front();
+    EXPECT_EQ(doc.colunas, (std::vector<std::string>{"Saldo em 29/02/2024", "Saldo em 31/01/2024"}));
+    ASSERT_EQ(doc.linhas.size(), 4u);
+    ASSERT_EQ(doc.linhasDireita.size(), 2u);
+    const auto saldo101 = fw::Decimal::Parse(Referencia(0, 101, "29/02/2024"));
+    ASSERT_FALSE(saldo101.IsZero());
+    const auto dir = std::filesystem::temp_directory_path() / ("balanco-grupo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto gravar = [&](const char* nome, const std::string& bytes) {
+        std::ofstream(dir / nome, std::ios::binary) << bytes;
+        return dir / nome;
+    };
+    const auto pdf = gravar("b.pdf", fw::reports::DocumentosParaPDF(*docs));
+    std::string texto;
+    for (const auto& pagina : fw::teste::PaginasPDF(pdf))
+        texto += pagina;
+    const std::vector<std::string> esperados{"Grupo 1 - Grupo Um - Saldo Consolidado",
+                                             "Balanço Patrimonial Consolidado",
+                                             "ATIVO",
+                                             "PASSIVO",
+                                             "Data Base: 29/02/2024",
+                                             fw::reports::TextoValorDocumento(saldo101)};
+    for (const auto& esperado : esperados)
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+    const auto xlsx = gravar("b.xlsx", fw::reports::DocumentosParaXLSX(*docs));
+    bool achou = false;
+    for (const auto& [celula, valor] : fw::teste::CelulasXLSX(xlsx))
+        if (const auto d = fw::Decimal::TryParseAny(valor); d && *d == saldo101) achou = true;
+    EXPECT_TRUE(achou) << "the workbook holds the figure of 1.1";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GrupoEmpresaConsultaBalancoTest, FalhasEDataInvalida) {

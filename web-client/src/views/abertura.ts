@@ -21,7 +21,7 @@ import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { isoParaBr } from '../components/editorCampo';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { criarGrade, type GridApi } from '../components/grade';
-import { GradeEditavel } from '../components/gradeEditavel';
+import { GradeEditavel, preencherCartoes } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -152,7 +152,10 @@ class VistaProcessoAberto implements Vista {
       const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoesDoResultado(processo.acoesResultado, r.nome), (acao, linha) => this.executar(acao, r.nome, linha));
       this.grades.push(grade);
       const documento = r.pagina.documento;
-      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, barra, gradeEl));
+      // A read-only result shows its value cards over its grid too.
+      const cartoes = r.pagina.cartoes?.length ? h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' }) : null;
+      if (cartoes) preencherCartoes(cartoes, r.pagina.cartoes ?? []);
+      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, cartoes, barra, gradeEl));
     }
   }
 
