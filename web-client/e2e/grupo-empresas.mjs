@@ -5,7 +5,7 @@
 // account audited, given the suggested group account and saved, an elimination whose owner company is
 // looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
 // statement lines saved, the set-up wizard walked through its steps, the group's consolidated balances in
-// monthly slots and its consolidated DRE. Each test puts back what it changed.
+// monthly slots, its trial balance, balance sheet and consolidated DRE. Each test puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -416,6 +416,68 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     const texto = await textoPDF(await baixar(page, blocos.first(), 'pdf'));
     verificar(texto.includes('Saldo Consolidado') && texto.includes('Consolidada'), `the group's PDF: ${texto.slice(0, 300)}`);
     await page.screenshot({ path: path.join(fotos, 'dre-grupo.png') });
+  });
+
+  teste('group trial balance: the demo group with detail per company, a block per key with figures', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpConsultaBalancete');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpConsultaBalancete"]').last();
+    await vista.waitFor();
+    const ano = new Date().getFullYear();
+    for (const [param, valor] of [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      ['pEmpresaBalancente', ''],
+      ['pDataInicial', `01/01/${ano}`],
+      ['pDataFinal', `31/03/${ano}`],
+      ['pDetalharPorEmpresa', '1'],
+      ['pExibirValoresEliminacao', '1'],
+    ]) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
+      else {
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const blocos = vista.locator('.bloco-resultado[data-publicado]');
+    await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
+    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
+    const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Eliminação/Ajustes Débito') && !cabecalhos.some((c) => /^[A-Z][a-z]+[A-Z]/.test(c)), `the group's captions: ${cabecalhos}`);
+    const figuras = (await blocos.first().locator('.ag-cell[col-id="SaldoAtual"]').allTextContents()).map((t) => t.trim());
+    verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's figures: ${figuras.slice(0, 10)}`);
+    await page.screenshot({ path: path.join(fotos, 'balancete-grupo.png') });
+  });
+
+  teste('group balance sheet: the demo group at two dates, the latest first', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpresaConsultaBalanco');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaConsultaBalanco"]').last();
+    await vista.waitFor();
+    const ano = new Date().getFullYear();
+    for (const [param, valor] of [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      ['pEmpresaBalanco', ''],
+      ['pDataBalanco', `31/03/${ano}`],
+      ['pDataBalancoAnterior', `31/01/${ano}`],
+    ]) {
+      await vista.locator(`[data-param="${param}"]`).fill(valor);
+      await vista.locator(`[data-param="${param}"]`).press('Tab');
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const bloco = vista.locator('.bloco-resultado[data-publicado]').first();
+    await bloco.locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
+    verificar(((await bloco.locator('h3').textContent()) ?? '').startsWith('Saldo Consolidado'), 'the group\'s block');
+    const cabecalhos = (await bloco.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    const datas = cabecalhos.filter((c) => c.startsWith('Saldo em '));
+    verificar(datas.length === 2 && datas[0] === `Saldo em 31/03/${ano}` && datas[1] === `Saldo em 31/01/${ano}`, `two dates, the latest first: ${cabecalhos}`);
+    const celulas = (await bloco.locator('.ag-row .ag-cell').allTextContents()).map((t) => t.trim());
+    verificar(celulas.some((t) => /\d,\d\d$/.test(t) && t !== '0,00'), `figures: ${celulas.slice(0, 16)}`);
+    await page.screenshot({ path: path.join(fotos, 'balanco-grupo.png') });
   });
 
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
