@@ -1,7 +1,6 @@
 // The value to eliminate of one counterpart company's group account in a month, on the three-company group of
 // GrupoConsolidadoTeste.h. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/closing_groups/holding/VornDMValorEliminadoEmpDetentora_U.h"
 #include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
 #include "framework/base/Erros.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -128,12 +127,13 @@ TEST_F(ListarValorEliminacaoEmpContraparteTest, AcaoDaTelaDeEliminacao) {
         const char* valor;
     };
     // Sequence 2: company 2's revenue 301 in March, 1.000 credit (percentage not applied by default).
-    const Caso casos[] = {{2, "", "1000.00"}, {4, kMsgSemContraparteEliminacao.data(), "-"}};
+    const Caso casos[] = {{2, "", "1000.00"},
+                          {4, "Selecione a empresa contraparte cujo valor de eliminação será listado.", "-"}};
     for (const auto& c : casos) {
         auto& tela = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMValorEliminadoEmpDetentora");
         tela.Abrir();
         ASSERT_TRUE(tela.CDS().Locate("SEQUENCIA", {fw::Variant(c.sequencia)})) << c.sequencia;
-        auto* acao = tela.Acoes().FindAction(kAcaoListarValorEliminacao);
+        auto* acao = tela.Acoes().FindAction("nActListarValorEliminacao");
         ASSERT_NE(acao, nullptr);
         EXPECT_FALSE(acao->ControlaDireito());
         std::string erro;
@@ -143,7 +143,7 @@ TEST_F(ListarValorEliminacaoEmpContraparteTest, AcaoDaTelaDeEliminacao) {
             erro = e.what();
         }
         EXPECT_EQ(erro, c.erro) << c.sequencia;
-        auto* lista = fw::FindGlobalDataModule(kClasseListarValorEliminacao);
+        auto* lista = fw::FindGlobalDataModule("TVornDPListarValorEliminacaoEmpContraparte");
         if (*c.erro == 0) {
             ASSERT_NE(lista, nullptr);
             auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*lista);
@@ -159,7 +159,8 @@ TEST_F(ListarValorEliminacaoEmpContraparteTest, AcaoDaTelaDeEliminacao) {
         }
         // The screen closed, the list it opened goes with it.
         fw::DestruirDM("TVornDMValorEliminadoEmpDetentora");
-        EXPECT_EQ(fw::FindGlobalDataModule(kClasseListarValorEliminacao), nullptr) << c.sequencia;
+        EXPECT_EQ(fw::FindGlobalDataModule("TVornDPListarValorEliminacaoEmpContraparte"), nullptr)
+            << c.sequencia;
     }
 }
 
