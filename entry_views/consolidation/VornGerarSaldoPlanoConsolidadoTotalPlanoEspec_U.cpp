@@ -7,6 +7,7 @@
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Progresso.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace vorn {
@@ -46,8 +47,13 @@ void TnGerarSaldoPlanoConsolidadoTotalPlanoEspec::ExecutarPeriodo(const TDadosEm
     motor->Param("pCodigoIdioma").SetValue("");
     motor->Param("pCodigoMoeda").SetAsInteger(config_.CodigoMoeda);
     motor->Param("pConsiderarFiltroLctoCtb").SetValue("1");
-    motor->Executar();
-    if (motor->ControleMensagem().TemErro()) throw fw::ENError(motor->ControleMensagem().ParaTexto());
+    // A member's failure names the member: the group's user reads which company to look at.
+    try {
+        motor->Executar();
+        if (motor->ControleMensagem().TemErro()) throw fw::ENError(motor->ControleMensagem().ParaTexto());
+    } catch (const std::exception& e) {
+        throw fw::ENError(fmt::format("Empresa {}: {}", empresa.CodigoEmpresa, e.what()));
+    }
     if (processar_) processar_(empresa, periodo, motor->Resultado("nClientDataSet"));
     fw::DestruirDMDefinitivo(dm);
 }

@@ -232,6 +232,17 @@ TEST_F(GerarSaldoDREPlanoConsolidadoTest, SelecaoTipoEFalhas) {
             EXPECT_TRUE(Processo().ControleMensagem().TemErro()) << c.nome;
         }
     }
+    // A member's engine that fails names the member; nothing is published.
+    fw::ExecutarSQLDireto(con, "INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (3, '2024-01-15')");
+    const auto falhaMembro = Rodar({{"pDetalharPorEmpresa", "1"}});
+    EXPECT_TRUE(
+        falhaMembro.starts_with("Não foi possivel processar o saldo da demonstração: Não foi possivel gerar "
+                                "o saldo consolidado: Empresa 3: Períodos Inválidos"))
+        << falhaMembro;
+    EXPECT_TRUE(Saldos().empty());
+    EXPECT_TRUE(fw::ResultadosPublicadosDo(Processo()).empty());
+    EXPECT_TRUE(Processo().ControleMensagem().TemErro());
+    fw::ExecutarSQLDireto(con, "DELETE FROM OPCAOIFRS WHERE CODIGOEMPRESA = 3");
     // The cash flow loads its own plan: one line, fed by the asset.
     ASSERT_EQ(Rodar({{"pTipoDemonstracao", "2"}}), "");
     EXPECT_EQ(Saldos().at(0)->RecordCount(), 2);
