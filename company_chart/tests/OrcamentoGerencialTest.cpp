@@ -2,6 +2,7 @@
 // account, totalled up the tree, the balance as realised − budget and the percentage of a negative budget;
 // and the managerial budget-versus-actual consultation's bands. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "framework/accounting/Classificacao.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -127,13 +128,16 @@ TEST_F(OrcamentoGerencialTest, OrcadoNaArvoreDoMotor) {
     ASSERT_TRUE(folhas.contains({101, 11}));
     EXPECT_EQ(folhas.at({101, 11}).realizado, Decimal(-100));
     EXPECT_EQ(folhas.at({101, 11}).percentual, Decimal(100));
-    // Every tree row carries the budgets of the rows below it.
+    // Every tree row with rows below it carries the sum of the budgets of the rows one level down.
     for (const auto& t : todas) {
-        if (t.tipoConta != 1) continue;
-        Decimal abaixo;
-        for (const auto& [chave, f] : folhas)
-            if (f.classif.starts_with(t.classif + ".")) abaixo += f.orcado;
-        EXPECT_EQ(t.orcado, abaixo) << t.classif;
+        Decimal filhos;
+        bool temFilhos = false;
+        for (const auto& f : todas)
+            if (fw::RetirarUltimoNivelClassificacao(f.classif) == t.classif && f.classif != t.classif) {
+                filhos += f.orcado;
+                temFilhos = true;
+            }
+        if (temFilhos) EXPECT_EQ(t.orcado, filhos) << t.classif;
     }
 }
 
@@ -158,8 +162,10 @@ TEST_F(OrcamentoGerencialTest, ConsultaGerencialPorMes) {
         EXPECT_EQ(r.FieldByName("OrcadoMarco").Value().AsDecimal(), Decimal(80));
         EXPECT_EQ(r.FieldByName("RealizadoMarco").Value().AsDecimal(), Decimal(80));
         EXPECT_EQ(r.FieldByName("SaldoMarco").Value().AsDecimal(), Decimal(0));
-        // Without movement in April the engine lists no row for it, so April stays empty even with a budget.
-        EXPECT_TRUE(r.FieldByName("OrcadoAbril").IsNull());
+        // April lies after the realised period: no realised value, the balance is minus the budget.
+        EXPECT_EQ(r.FieldByName("OrcadoAbril").Value().AsDecimal(), Decimal(500));
+        EXPECT_EQ(r.FieldByName("RealizadoAbril").Value().AsDecimal(), Decimal(0));
+        EXPECT_EQ(r.FieldByName("SaldoAbril").Value().AsDecimal(), Decimal(-500));
     }
     EXPECT_TRUE(achou);
 }

@@ -89,7 +89,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
           .dicionario = "CODIGOMOEDA",
           .padrao = "0"},
          SimNaoDPGerarSaldoOrcGer("pRelacionarEstab", "Relacionar Filiais", "0",
-                                  "Informe se os valores serão agrupados por CodigoEstab"),
+                                  "Informe se os valores serão agrupados por filial"),
          {.alias = "pTipoMesclarPlano",
           .caption = "Tipo de Mescla para Planos",
           .tipo = TipoItemParam::Combo,

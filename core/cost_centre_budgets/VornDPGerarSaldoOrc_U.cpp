@@ -80,7 +80,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrc{
                .padrao = "0"},
               {.alias = "pRelacionarEstab",
                .caption = "Relacionar Filiais",
-               .hint = "Informe se os valores serão agrupados por CodigoEstab",
+               .hint = "Informe se os valores serão agrupados por filial",
                .tipo = TipoItemParam::SimNao,
                .dicionario = "DICSIMNAO",
                .padrao = "0"},

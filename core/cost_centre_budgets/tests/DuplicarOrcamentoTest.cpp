@@ -156,13 +156,12 @@ TEST_F(DuplicarOrcamentoTest, ExcluiPelosFiltros) {
         std::vector<std::string> restam; // establishment 1, January
         const char* excluidas;
     };
-    for (const auto& c : {Caso{{{"pTipoOrcamento", "1"}, {"pCodigoMoeda", "1"}},
-                               {"1|0|3|0|100.00", "1|0|6|0|33.33"},
-                               "1 orçamento(s) excluído(s)."},
-                          Caso{{{"pContaCtb", "77"}},
-                               {"1|0|3|0|100.00", "1|0|6|0|33.33"},
-                               "0 orçamento(s) excluído(s)."},
-                          Caso{{}, {}, "2 orçamento(s) excluído(s)."}}) {
+    for (const auto& c :
+         {Caso{{{"pTipoOrcamento", "1"}, {"pCodigoMoeda", "1"}},
+               {"1|0|3|0|100.00", "1|0|6|0|33.33"},
+               "1 orçamento(s) excluído(s)."},
+          Caso{{{"pContaCtb", "77"}}, {"1|0|3|0|100.00", "1|0|6|0|33.33"}, "0 orçamento(s) excluído(s)."},
+          Caso{{}, {}, "2 orçamento(s) excluído(s)."}}) {
         auto textos = c.filtros;
         textos.insert(textos.end(), {{"pOpcao", "1"}, {"pCodigoEstab", "1"}, {"pDataOrigem", "01/2026"}});
         ASSERT_EQ(Rodar("TVornDPDuplicarOrcamentoCtb", textos), "");
