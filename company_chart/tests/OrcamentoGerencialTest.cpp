@@ -137,7 +137,9 @@ TEST_F(OrcamentoGerencialTest, OrcadoNaArvoreDoMotor) {
                 filhos += f.orcado;
                 temFilhos = true;
             }
-        if (temFilhos) EXPECT_EQ(t.orcado, filhos) << t.classif;
+        if (temFilhos) {
+            EXPECT_EQ(t.orcado, filhos) << t.classif;
+        }
     }
 }
 
