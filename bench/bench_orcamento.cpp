@@ -1,0 +1,231 @@
+// The budget month grid (GradeOrcamento, as the grid screen and the browser use it) on one company with a
+// 3,000-account chart (300 groups), 20 cost centres, one establishment and budget type, in a SQLite file:
+//
+// - load of a year holding 24,000 ORCAMENTOCTB rows (2,000 accounts x 12 months) and 180,000 ORCAMENTOGER
+//   rows (1,500 accounts x 10 cost centres x 12 months; VORN_BENCH_ROWS scales both), against one bare
+//   grouped query per table producing the same month cells; target within 1.5x;
+// - save of 10,000 changed cells (a third inserted, a third updated, a third deleted), against the same
+//   statements bare (sqlite3 prepared statements in one transaction); target within 1.5x.
+// A run at a tenth of the rows (VORN_BENCH_ROWS=20400) shows whether the load grows linearly.
+
+#include "bench/ApoioBench.h"
+#include "core/cost_centre_budgets/GradeOrcamento.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
+#include "framework/session/Sessao.h"
+
+#include <random>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kEmpresa = 1;
+constexpr int kAno = 2026;
+constexpr int kContas = 3'000;
+constexpr int kGrupos = 300;
+constexpr int kCentros = 20;
+
+struct Contexto {
+    PastaTemporaria pasta;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::filesystem::path arquivo;
+    int contasCtb = 2'000;
+    int contasGer = 1'500;
+    std::optional<vorn::GradeOrcamento> grade;
+    std::vector<vorn::ContaOrcamento> contas;
+    std::size_t celulasBare = 0;
+};
+
+Contexto& Ctx() {
+    static Contexto ctx;
+    return ctx;
+}
+
+void Preparar() {
+    auto& ctx = Ctx();
+    // 204,000 rows by default: 24,000 accounting and 180,000 managerial.
+    const double escala = static_cast<double>(LinhasPedidas(204'000)) / 204'000.0;
+    ctx.contasCtb = std::max(1, static_cast<int>(2'000 * escala));
+    ctx.contasGer = std::max(1, static_cast<int>(1'500 * escala));
+    ctx.arquivo = ctx.pasta.Caminho() / "orcamento.db";
+    ctx.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + ctx.arquivo.string()));
+    auto& con = ctx.sessao->GetConexao();
+    std::vector<fw::TabelaDef> tabelas;
+    for (const char* nome : {"PLANOESPEC", "CFGEMPRESACTB", "CENTROCUSTO", "ORCAMENTOCTB", "ORCAMENTOGER"})
+        tabelas.push_back(*fw::RegistroEsquema::Instancia().Achar(nome));
+    fw::GarantirEsquema(con, tabelas);
+    con.StartTransaction();
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1')");
+    auto conta =
+        con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                     "VALUES (1, :c, :t, :cl, :d)");
+    for (int g = 1; g <= kGrupos; ++g) {
+        conta->BindTodos({fw::Variant(100'000 + g), fw::Variant(1), fw::Variant(fmt::format("1.{:03}", g)),
+                          fw::Variant(fmt::format("Grupo {}", g))});
+        conta->Executar();
+    }
+    for (int c = 1; c <= kContas; ++c) {
+        conta->BindTodos({fw::Variant(c), fw::Variant(2),
+                          fw::Variant(fmt::format("1.{:03}.{:04}", (c - 1) % kGrupos + 1, c)),
+                          fw::Variant(fmt::format("Conta {}", c))});
+        conta->Executar();
+    }
+    for (int c = 1; c <= kCentros; ++c)
+        con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                          "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
+                          {fw::Variant(c), fw::Variant(fmt::format("1.{:02}", c))});
+    std::mt19937_64 rng(71);
+    std::uniform_int_distribution<int> centavos(1, 10'000'000);
+    auto ctb =
+        con.Preparar("INSERT INTO ORCAMENTOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, CODIGOMOEDA, "
+                     "CONTACTB, DATAORCAM, VALORORCAM) VALUES (1, 1, 1, 0, :c, :d, :v)");
+    for (int c = 1; c <= ctx.contasCtb; ++c)
+        for (int m = 1; m <= 12; ++m) {
+            ctb->BindTodos({fw::Variant(c), fw::Variant(fw::Data(kAno, m, 1)),
+                            fw::Variant(fw::Decimal::FromRaw(centavos(rng), 2))});
+            ctb->Executar();
+        }
+    auto ger =
+        con.Preparar("INSERT INTO ORCAMENTOGER (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, CODIGOMOEDA, "
+                     "CONTACTB, CODIGOCENTROCUSTO, DATAORCAMGER, VALORORCAMGER) VALUES (1, 1, 1, 0, :c, :cc, "
+                     ":d, :v)");
+    for (int c = 1; c <= ctx.contasGer; ++c)
+        for (int cc = 1; cc <= 10; ++cc)
+            for (int m = 1; m <= 12; ++m) {
+                ger->BindTodos({fw::Variant(c), fw::Variant(cc), fw::Variant(fw::Data(kAno, m, 1)),
+                                fw::Variant(fw::Decimal::FromRaw(centavos(rng), 2))});
+                ger->Executar();
+            }
+    con.Commit();
+}
+
+const vorn::ChaveOrcamento kChave{.empresa = kEmpresa, .estab = 1, .tipo = 1, .moeda = 0, .ano = kAno};
+
+void Carregar() {
+    auto& ctx = Ctx();
+    ctx.grade = vorn::GradeOrcamento::Carregar(ctx.sessao->GetConexao(), kChave, "");
+}
+
+// The same cells through the driver alone: the grouped sums of each table.
+void CarregarBare() {
+    auto& ctx = Ctx();
+    auto db = AbrirSQLiteComoCamada(ctx.arquivo);
+    ctx.celulasBare = 0;
+    for (const char* sql : {"SELECT CONTACTB, CAST(STRFTIME('%m', DATAORCAM) AS INTEGER), SUM(VALORORCAM) "
+                            "FROM ORCAMENTOCTB WHERE "
+                            "CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND CODIGOTIPOORCAM = 1 AND CODIGOMOEDA = "
+                            "0 AND DATAORCAM BETWEEN "
+                            "'2026-01-01' AND '2026-12-31' GROUP BY 1, 2",
+                            "SELECT CONTACTB, CODIGOCENTROCUSTO, CAST(STRFTIME('%m', DATAORCAMGER) AS "
+                            "INTEGER), SUM(VALORORCAMGER) FROM "
+                            "ORCAMENTOGER WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND CODIGOTIPOORCAM = "
+                            "1 AND CODIGOMOEDA = 0 AND "
+                            "DATAORCAMGER BETWEEN '2026-01-01' AND '2026-12-31' GROUP BY 1, 2, 3",
+                            "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE "
+                            "CODIGOEMPRESA = 1 ORDER BY 3, 1"}) {
+        auto cmd = PrepararSQLite(db.get(), sql);
+        while (sqlite3_step(cmd.get()) == SQLITE_ROW)
+            ++ctx.celulasBare;
+    }
+}
+
+// 10,000 changed cells: inserts into empty months, updates and deletes of stored ones.
+void PrepararAlteracoes() {
+    auto& ctx = Ctx();
+    Carregar();
+    ctx.contas.clear();
+    int alteradas = 0;
+    for (const auto& c : ctx.grade->Contas()) {
+        if (c.sintetica || alteradas >= 10'000) continue;
+        auto nova = c;
+        for (int m = 0; m < 12 && alteradas < 10'000; ++m, ++alteradas) {
+            const int tipo = alteradas % 3;
+            if (c.conta > ctx.contasCtb)
+                nova.valores[static_cast<std::size_t>(m)] = fw::Decimal::Parse("123.45"); // insert
+            else
+                nova.valores[static_cast<std::size_t>(m)] =
+                    tipo == 0 ? fw::Decimal() : fw::Decimal::Parse("99.99");
+        }
+        ctx.contas.push_back(std::move(nova));
+    }
+}
+
+void Gravar() {
+    auto& ctx = Ctx();
+    ctx.grade->Gravar(ctx.sessao->GetConexao(), ctx.contas, ctx.grade->Centros());
+}
+
+// The same statements through the driver alone, in one transaction.
+void GravarBare() {
+    auto& ctx = Ctx();
+    auto db = AbrirSQLiteComoCamada(ctx.arquivo);
+    ExecSQLite(db.get(), "BEGIN");
+    auto inserir = PrepararSQLite(
+        db.get(), "INSERT INTO ORCAMENTOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, "
+                  "CODIGOMOEDA, CONTACTB, DATAORCAM, VALORORCAM) VALUES (1, 1, 1, 0, ?, ?, ?)");
+    auto alterar = PrepararSQLite(
+        db.get(), "UPDATE ORCAMENTOCTB SET VALORORCAM = ? WHERE CODIGOEMPRESA = 1 AND "
+                  "CODIGOESTAB = 1 AND CODIGOTIPOORCAM = 1 AND CODIGOMOEDA = 0 AND CONTACTB = ? "
+                  "AND DATAORCAM BETWEEN ? AND ?");
+    auto excluir =
+        PrepararSQLite(db.get(), "DELETE FROM ORCAMENTOCTB WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND "
+                                 "CODIGOTIPOORCAM = 1 AND CODIGOMOEDA = 0 AND CONTACTB = ? AND DATAORCAM "
+                                 "BETWEEN ? AND ?");
+    for (const auto& c : ctx.contas)
+        for (int m = 1; m <= 12; ++m) {
+            const auto inicio = fw::Data(kAno, m, 1).ToISO();
+            const auto fim = fw::Data(kAno, m, 1).UltimoDiaMes().ToISO();
+            const auto& v = c.valores[static_cast<std::size_t>(m - 1)];
+            sqlite3_stmt* st = nullptr;
+            if (c.conta > Ctx().contasCtb) {
+                st = inserir.get();
+                sqlite3_bind_int64(st, 1, c.conta);
+                sqlite3_bind_text(st, 2, inicio.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(st, 3, v.ToDouble());
+            } else if (v.IsZero()) {
+                st = excluir.get();
+                sqlite3_bind_int64(st, 1, c.conta);
+                sqlite3_bind_text(st, 2, inicio.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 3, fim.c_str(), -1, SQLITE_TRANSIENT);
+            } else {
+                st = alterar.get();
+                sqlite3_bind_double(st, 1, v.ToDouble());
+                sqlite3_bind_int64(st, 2, c.conta);
+                sqlite3_bind_text(st, 3, inicio.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 4, fim.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    ExecSQLite(db.get(), "ROLLBACK");
+}
+
+void Imprimir(const Coletor& coletor) {
+    ImprimirContraBare(coletor, "budget grid", {"sqlite load year"}, 1.5);
+    ImprimirContraBare(coletor, "budget grid", {"sqlite save 10000 cells"}, 1.5);
+    fmt::print("cells read: bare {}; grid rows {} accounts, {} cost-centre rows\n", Ctx().celulasBare,
+               Ctx().grade ? Ctx().grade->Contas().size() : 0,
+               Ctx().grade ? Ctx().grade->Centros().size() : 0);
+}
+
+int Rodar(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Preparar();
+    Registrar(
+        "sqlite load year", [] {}, Carregar, true);
+    Registrar(
+        "sqlite load year [bare]", [] {}, CarregarBare);
+    // Both saves start from the same stored rows: the bare one rolls back, the grid's runs last.
+    Registrar("sqlite save 10000 cells [bare]", PrepararAlteracoes, GravarBare);
+    Registrar("sqlite save 10000 cells", PrepararAlteracoes, Gravar);
+    RodarEImprimir(Imprimir);
+    Ctx().sessao.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return ExecutarPrograma("bench_orcamento", argc, argv, Rodar);
+}

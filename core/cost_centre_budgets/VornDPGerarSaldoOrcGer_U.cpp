@@ -1,0 +1,431 @@
+#include "core/cost_centre_budgets/VornDPGerarSaldoOrcGer_U.h"
+
+#include "core/cost_centre_budgets/CotacaoOrcamento.h"
+#include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace vorn {
+namespace {
+
+using fw::Decimal;
+using fw::TipoCampo;
+using fw::TipoItemParam;
+using fw::Variant;
+
+constexpr const char* kClasseDPGerarSaldoOrcGer = "TVornDPGerarSaldoOrcGer";
+constexpr const char* kMotorDPGerarSaldoOrcGer = "TVornDPGerarSaldoGerIndividual";
+constexpr const char* kTagMotorDPGerarSaldoOrcGer = "ConsultaSaldoGer";
+
+fw::ItemParam MesDPGerarSaldoOrcGer(std::string alias, std::string caption, std::string hint = {}) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = std::move(hint),
+            .dicionario = "DICDATAMESANO"};
+}
+
+fw::ItemParam SimNaoDPGerarSaldoOrcGer(std::string alias, std::string caption, std::string padrao,
+                                       std::string hint = {}, bool salvar = true) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = std::move(hint),
+            .tipo = TipoItemParam::SimNao,
+            .dicionario = "DICSIMNAO",
+            .padrao = std::move(padrao),
+            .salvar = salvar};
+}
+
+const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
+    .caption = "Gerar Saldo Orçamento Gerencial",
+    .itens =
+        {{.alias = "pCodigoEmpresa",
+          .hint = "Informe apenas um código empresa",
+          .tipo = TipoItemParam::Inteiro,
+          .dicionario = "CODIGOEMPRESA"},
+         {.alias = "pCodigoEstab",
+          .hint = "Informe o filtro inclusion das filiais",
+          .tipo = TipoItemParam::Inclusao,
+          .dicionario = "CODIGOESTAB"},
+         {.alias = "pCodigoCentroCusto",
+          .hint =
+              "Informe o filtro de centro de custo inclusion, quando o centro = Sintético são inclusos seus "
+              "subordinados",
+          .tipo = TipoItemParam::Inclusao,
+          .dicionario = "CODIGOCENTROCUSTO"},
+         {.alias = "pClassifCentroCusto",
+          .caption = "Classificação Centro Custo",
+          .hint = "Informe o filtro pela classificação do centro custo inclusion",
+          .tipo = TipoItemParam::Texto},
+         {.alias = "pContaCtb",
+          .hint = "Informe o filtro de contas inclusion, quando a conta = Sintética são inclusas suas "
+                  "subordinadas",
+          .tipo = TipoItemParam::Inclusao,
+          .dicionario = "CONTACTB"},
+         {.alias = "pClassifContaCtb",
+          .caption = "Classificação Conta Contábil",
+          .hint = "Informe o filtro pela classificação conta contábil inclusion",
+          .tipo = TipoItemParam::Texto},
+         {.alias = "pCodigoTipoOrcam",
+          .caption = "Tipo de Orçamento",
+          .tipo = TipoItemParam::Inclusao,
+          .dicionario = "CODIGOTIPOORCAM"},
+         MesDPGerarSaldoOrcGer("pDataOrcamento", "Período Orçamento", "Informe o período orçado"),
+         MesDPGerarSaldoOrcGer("pDataRealizado", "Período Realizado", "Informe o período realizado"),
+         {.alias = "pCodigoMoeda",
+          .hint = "Informe o código da moeda para conversão",
+          .tipo = TipoItemParam::Inteiro,
+          .dicionario = "CODIGOMOEDA",
+          .padrao = "0"},
+         SimNaoDPGerarSaldoOrcGer("pRelacionarEstab", "Relacionar Filiais", "0",
+                                  "Informe se os valores serão agrupados por filial"),
+         {.alias = "pTipoMesclarPlano",
+          .caption = "Tipo de Mescla para Planos",
+          .tipo = TipoItemParam::Combo,
+          .padrao = "1",
+          .listaValores = "Centro Custo X Plano Contábil=1;Plano Contábil X Centro Custo=2"},
+         SimNaoDPGerarSaldoOrcGer("pConsiderarFiltroLctoCtb", "Considerar Filtro LctoCtb", "1",
+                                  "Informe se deve ser considerado o filtro dos lançamentos contábeis"),
+         SimNaoDPGerarSaldoOrcGer("pListarContasMovimentoZero", "Listar Contas Movimento Zero", "0",
+                                  "Informe se deve ser listado as contas com movimentação igual a zero"),
+         SimNaoDPGerarSaldoOrcGer("pUsouValorCotacaoInvalida", "Usou Valor Cotação Inválida", "0", {}, false),
+         SimNaoDPGerarSaldoOrcGer("pImplSaldoMoedaInvalida", "Implantação de Saldo em Moeda Inválida", "0",
+                                  {}, false),
+         {.alias = "pTipoConverter",
+          .caption = "Converter",
+          .tipo = TipoItemParam::Combo,
+          .padrao = "0",
+          .listaValores = "Real=0;Outra Moeda=1"},
+         {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOIDIOMA"},
+         MesDPGerarSaldoOrcGer("pDataFinalOrcamento", "Data Final Orçamento"),
+         MesDPGerarSaldoOrcGer("pDataFinalRealizado", "Data Final Realizado")},
+    .resultados =
+        {{.nome = "nClientDataSet",
+          .campos =
+              {{.nome = "CODIGOCENTROCUSTO", .tipo = TipoCampo::Largeint, .caption = "Centro de Custo"},
+               {.nome = "CONTACTB", .tipo = TipoCampo::Largeint, .caption = "Conta"},
+               {.nome = "ID", .tipo = TipoCampo::Integer, .caption = "Id"},
+               {.nome = "TIPOCONTA", .tipo = TipoCampo::Integer, .caption = "Tipo Conta"},
+               {.nome = "CLASSIFCONTA", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
+               {.nome = "DESCRCONTA", .tipo = TipoCampo::String, .tamanho = 50, .caption = "Descrição"},
+               {.nome = "CODIGOESTAB", .tipo = TipoCampo::Integer, .caption = "Filial"},
+               {.nome = "DATASALDO", .tipo = TipoCampo::Date, .caption = "Data do Saldo"},
+               fw::CampoValorResultado("ORCADO", "Orçado"),
+               fw::CampoValorResultado("REALIZADO", "Realizado"),
+               fw::CampoValorResultado("PERCENTUAL", "Percentual"),
+               fw::CampoValorResultado("SALDO", "Saldo"),
+               {.nome = "CODIGOTIPOORCAM", .tipo = TipoCampo::Integer, .caption = "Tipo Orçamento"},
+               {.nome = "APELIDOESTAB",
+                .tipo = TipoCampo::String,
+                .tamanho = 10,
+                .caption = "Apelido Filial"}},
+          .totaisGrade = false,
+          .sinteticas = fw::LinhasSinteticas{.campo = "TIPOCONTA", .valor = "1"}}},
+    .menus = {{.categoria = "Processos",
+               .caption = "Gerar Saldo Orçamento Gerencial",
+               .controlaDireito = false}},
+};
+
+std::string TextoDPGerarSaldoOrcGer(const fw::TnpqParamItem& item) {
+    return fw::Trim(item.GetAsString());
+}
+
+// A month item: empty when blank, a parameter error when it is no date.
+fw::Data MesDoItemDPGerarSaldoOrcGer(const fw::TnpqParamItem& item, const char* erro) {
+    if (TextoDPGerarSaldoOrcGer(item).empty()) return {};
+    const auto data = item.TentarData();
+    if (!data) throw fw::EnParam(item.Alias(), erro);
+    return *data;
+}
+
+struct LinhaDPGerarSaldoOrcGer {
+    std::int64_t centro = 0;
+    std::int64_t conta = 0;
+    Variant id;
+    int tipoConta = 0;
+    std::string classif;
+    Variant descr;
+    int estab = 0;
+    Variant data;
+    Decimal orcado;
+    Decimal realizado;
+    int tipo = 0;
+};
+
+// Realised − budget; the percentage of a negative budget is the budget over the realised value.
+void FecharDPGerarSaldoOrcGer(const LinhaDPGerarSaldoOrcGer& l, Decimal& saldo, Decimal& percentual) {
+    saldo = l.realizado - l.orcado;
+    if (!l.orcado.IsZero() && !l.realizado.IsZero())
+        percentual = l.orcado.Sign() > 0
+                         ? fw::RoundValor(fw::Dividir(l.realizado * Decimal(100), l.orcado, 10), 2)
+                         : fw::RoundValor(fw::Dividir(l.orcado * Decimal(100), l.realizado, 10), 2);
+    else
+        percentual = l.realizado.IsZero() ? Decimal() : Decimal(100);
+}
+
+} // namespace
+
+TVornDPGerarSaldoOrcGer::TVornDPGerarSaldoOrcGer(fw::Sessao& sessao)
+    : TnDMPowerParam(sessao, kDeclDPGerarSaldoOrcGer) {}
+
+void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    Param("pUsouValorCotacaoInvalida").SetValue("0");
+    Param("pImplSaldoMoedaInvalida").SetValue("0");
+    const int empresa = static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pCodigoEmpresa"))));
+    const bool agrupar = TextoDPGerarSaldoOrcGer(Param("pRelacionarEstab")) == "1";
+    const int mescla = TextoDPGerarSaldoOrcGer(Param("pTipoMesclarPlano")) == "2" ? 2 : 1;
+    const int conversao =
+        static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pTipoConverter"))));
+    const int moeda =
+        conversao == 1 ? static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pCodigoMoeda"))))
+                       : 0;
+    const auto orcIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataOrcamento"), "Data orçamento incorreta!");
+    const auto orcFim =
+        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalOrcamento"), "Data Final orçamento incorreta!");
+    const auto realIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataRealizado"), "Data realizado incorreta!");
+    const auto realFim =
+        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalRealizado"), "Data Final realizado incorreta!");
+
+    auto& resultado = Resultado("nClientDataSet");
+    resultado.EmptyDataSet();
+    resultado.LogChanges(false);
+    // Without a company or a period there is nothing to compare.
+    if (empresa == 0 || orcIni.IsNull() || realIni.IsNull()) return;
+    GetSessao().ExigirEmpresa(empresa);
+    auto& con = GetSessao().GetConexao();
+    CotacaoOrcamento cotacao(con, moeda);
+
+    std::vector<LinhaDPGerarSaldoOrcGer> motorLinhas;
+    {
+        auto& motor = fw::CriarDMComo<fw::TnDMPowerParam>(kMotorDPGerarSaldoOrcGer, nullptr,
+                                                          kTagMotorDPGerarSaldoOrcGer);
+        struct Destruir {
+            ~Destruir() { fw::DestruirDM(kMotorDPGerarSaldoOrcGer, kTagMotorDPGerarSaldoOrcGer); }
+        } destruir;
+        motor.LimparParamsINI();
+        std::vector<std::pair<std::string, std::string>> textos{{"pCodigoEmpresa", std::to_string(empresa)}};
+        for (const char* alias :
+             {"pCodigoEstab", "pCodigoCentroCusto", "pClassifCentroCusto", "pContaCtb", "pClassifContaCtb",
+              "pCodigoIdioma", "pRelacionarEstab", "pConsiderarFiltroLctoCtb", "pListarContasMovimentoZero"})
+            textos.emplace_back(alias, Param(alias).GetAsString());
+        textos.insert(textos.end(),
+                      {{"pDataInicial", realIni.PrimeiroDiaMes().ToISO()},
+                       {"pDataFinal", (realFim.IsNull() ? realIni : realFim).UltimoDiaMes().ToISO()},
+                       {"pCodigoMoeda", std::to_string(moeda)},
+                       {"pTipoAgruparData", "0"},
+                       {"pTipoMesclarPlano", std::to_string(mescla)},
+                       {"pListarSinteticasSemAnaliticas", "0"}});
+        motor.AplicarTextos(textos);
+        motor.Executar();
+        auto& r = motor.Resultado("nClientDataSet");
+        const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInt64()); };
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto centro = r.FieldByName("CODIGOCENTROCUSTO").Value();
+            const auto conta = r.FieldByName("CONTACTB").Value();
+            const auto mov = r.FieldByName("MOVIMENTO").Value();
+            const auto classif = r.FieldByName("CLASSIFCONTA").Value();
+            motorLinhas.push_back({.centro = centro.IsNull() ? 0 : centro.AsInt64(),
+                                   .conta = conta.IsNull() ? 0 : conta.AsInt64(),
+                                   .id = r.FieldByName("ID").Value(),
+                                   .tipoConta = inteiro(r.FieldByName("TIPOCONTA").Value()),
+                                   .classif = classif.IsNull() ? "" : classif.AsString(),
+                                   .descr = r.FieldByName("DESCRCONTA").Value(),
+                                   .estab = inteiro(r.FieldByName("CODIGOESTAB").Value()),
+                                   .data = r.FieldByName("DATASALDO").Value(),
+                                   .realizado = mov.IsNull() ? Decimal() : mov.AsDecimal()});
+        }
+    }
+
+    std::unordered_map<int, std::string> apelidos;
+    if (agrupar) {
+        const auto rs = fw::ExecutarSQL(
+            con, "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
+            {Variant(empresa)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
+    }
+    // The chart only gives the sign rule: an account against its group's nature is budgeted with the group's
+    // sign.
+    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
+    std::unordered_map<std::int64_t, bool> inverter;
+    {
+        const auto rs = fw::ExecutarSQL(
+            con, "select CONTACTB, CLASSIFCONTA, NATURSALDO from PLANOESPEC where CODIGOEMPRESA = :pEmpresa",
+            {Variant(empresa)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            const auto classif = rs->Valor(i, 1).IsNull() ? std::string() : rs->Valor(i, 1).AsString();
+            const char g = classif.empty() ? '1' : classif.front();
+            const int grupo = g >= '1' && g <= '9' ? g - '0' : 1;
+            const int natureza = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt();
+            inverter[rs->Valor(i, 0).AsInt64()] = natureza != cfg.NaturezaGrupo(grupo).value_or(0);
+        }
+    }
+    std::vector<Variant> valoresTipos{Variant(empresa)};
+    const auto filtroTipos = FiltroSelecaoOrcamento(
+        "CODIGOTIPOORCAM", Param("pCodigoTipoOrcam").GetAsString(), "pCodigoTipoOrcam", valoresTipos);
+    const auto tipos =
+        fw::ExecutarSQL(con,
+                        "select distinct CODIGOTIPOORCAM from TIPOORCAMENTO where CODIGOEMPRESA = :pEmpresa" +
+                            filtroTipos + " order by CODIGOTIPOORCAM",
+                        valoresTipos);
+
+    std::vector<LinhaDPGerarSaldoOrcGer> linhas;
+    for (std::size_t t = 0; t < tipos->RecordCount(); ++t)
+        for (auto l : motorLinhas) {
+            l.tipo = tipos->Valor(t, 0).AsInt();
+            linhas.push_back(std::move(l));
+        }
+    std::map<std::tuple<int, std::int64_t, std::int64_t, int>, std::size_t> porChave;
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        porChave.emplace(std::tuple{linhas[i].tipo, linhas[i].centro, linhas[i].conta, linhas[i].estab}, i);
+
+    std::vector<Variant> valoresOrc{Variant(empresa), Variant(moeda), Variant(orcIni.PrimeiroDiaMes()),
+                                    Variant((orcFim.IsNull() ? orcIni : orcFim).UltimoDiaMes())};
+    auto filtroOrc = FiltroSelecaoOrcamento("CODIGOCENTROCUSTO", Param("pCodigoCentroCusto").GetAsString(),
+                                            "pCodigoCentroCusto", valoresOrc);
+    filtroOrc +=
+        FiltroSelecaoOrcamento("CONTACTB", Param("pContaCtb").GetAsString(), "pContaCtb", valoresOrc);
+    filtroOrc += FiltroSelecaoOrcamento("CODIGOESTAB", Param("pCodigoEstab").GetAsString(), "pCodigoEstab",
+                                        valoresOrc);
+    const auto orcRs =
+        fw::ExecutarSQL(con,
+                        "select CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO, VALORORCAMGER "
+                        "from ORCAMENTOGER where CODIGOEMPRESA = :pEmpresa and CODIGOMOEDA = :pMoeda and "
+                        "DATAORCAMGER between :pInicio and :pFim" +
+                            filtroOrc + " order by CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO",
+                        valoresOrc);
+    const auto dataConversao = orcIni.UltimoDiaMes();
+
+    // Totals up the tree: (classification, code, type, establishment), in the order they were made.
+    struct Total {
+        std::string classif;
+        std::int64_t codigo;
+        int tipo;
+        int estab;
+        Decimal valor;
+    };
+    std::vector<Total> totais;
+    const auto codigoDe = [mescla](const LinhaDPGerarSaldoOrcGer& l) {
+        return mescla == 1 ? l.centro : l.conta;
+    };
+    const auto totalizar = [&](const LinhaDPGerarSaldoOrcGer& l, int estab, const Decimal& v) {
+        auto c = fw::RetirarUltimoNivelClassificacao(l.classif);
+        bool primeiro = true;
+        while (!c.empty()) {
+            auto it = std::ranges::find_if(totais, [&](const Total& t) {
+                return t.classif == c && t.tipo == l.tipo && t.estab == estab &&
+                       (!primeiro || t.codigo == codigoDe(l));
+            });
+            if (it == totais.end()) {
+                totais.push_back({c, primeiro ? codigoDe(l) : 0, l.tipo, estab, {}});
+                it = std::prev(totais.end());
+            }
+            it->valor += v;
+            primeiro = false;
+            auto acima = fw::RetirarUltimoNivelClassificacao(c);
+            if (acima.size() >= c.size()) break;
+            c = std::move(acima);
+        }
+    };
+    const auto converter = [&](const Decimal& v) {
+        if (!cotacao.Converte()) return v;
+        const auto convertido = cotacao.Converter(v, dataConversao);
+        if (cotacao.UsouCotacaoAnterior()) Param("pUsouValorCotacaoInvalida").SetValue("1");
+        return convertido;
+    };
+    const auto valorOrcado = [&](std::size_t i) {
+        const auto conta = orcRs->Valor(i, 2).AsInt64();
+        auto v = orcRs->Valor(i, 4).IsNull() ? Decimal() : orcRs->Valor(i, 4).AsDecimal();
+        if (const auto it = inverter.find(conta); it != inverter.end() && it->second) v = -v;
+        return v;
+    };
+    if (!agrupar) {
+        std::map<std::tuple<int, std::int64_t, std::int64_t>, Decimal> somas;
+        for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
+            auto& s = somas[{orcRs->Valor(i, 1).AsInt(), orcRs->Valor(i, 3).AsInt64(),
+                             orcRs->Valor(i, 2).AsInt64()}];
+            s = fw::RoundValor(s + valorOrcado(i), 2);
+        }
+        for (const auto& [chave, soma] : somas) {
+            const auto& [tipo, centro, conta] = chave;
+            const auto it = porChave.find({tipo, centro, conta, 0});
+            if (it == porChave.end()) continue;
+            auto& l = linhas[it->second];
+            l.orcado = converter(soma);
+            totalizar(l, l.estab, l.orcado);
+        }
+    } else {
+        for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
+            const int estab = orcRs->Valor(i, 0).AsInt();
+            const int tipo = orcRs->Valor(i, 1).AsInt();
+            const auto conta = orcRs->Valor(i, 2).AsInt64();
+            const auto centro = orcRs->Valor(i, 3).AsInt64();
+            const auto it = porChave.find({tipo, centro, conta, estab});
+            if (it == porChave.end()) continue;
+            const auto v = converter(valorOrcado(i));
+            linhas[it->second].orcado += v;
+            totalizar(linhas[it->second], estab, v);
+            if (const auto zero = porChave.find({tipo, centro, conta, 0}); zero != porChave.end()) {
+                linhas[zero->second].orcado += v;
+                totalizar(linhas[zero->second], 0, v);
+            }
+        }
+    }
+    for (const auto& t : totais) {
+        const auto it = std::ranges::find_if(linhas, [&](const LinhaDPGerarSaldoOrcGer& l) {
+            return l.classif == t.classif && l.tipo == t.tipo && l.estab == t.estab &&
+                   (t.codigo == 0 || codigoDe(l) == t.codigo);
+        });
+        if (it != linhas.end()) it->orcado = t.valor;
+    }
+
+    const auto ordem = [agrupar](const LinhaDPGerarSaldoOrcGer& l) {
+        const auto id = l.id.IsNull() ? 0 : l.id.AsInt64();
+        return agrupar ? std::tuple{l.tipo, l.estab, id, l.classif, l.tipoConta}
+                       : std::tuple{l.tipo, 0, id, l.classif, l.tipoConta};
+    };
+    std::ranges::stable_sort(linhas, {}, ordem);
+    resultado.DisableControls();
+    for (const auto& l : linhas) {
+        Decimal saldo, percentual;
+        FecharDPGerarSaldoOrcGer(l, saldo, percentual);
+        resultado.Append();
+        resultado.FieldByName("CODIGOCENTROCUSTO").SetValue(Variant(l.centro));
+        resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
+        resultado.FieldByName("ID").SetValue(l.id);
+        resultado.FieldByName("TIPOCONTA").SetValue(Variant(l.tipoConta));
+        resultado.FieldByName("CLASSIFCONTA").SetValue(Variant(l.classif));
+        resultado.FieldByName("DESCRCONTA").SetValue(l.descr);
+        resultado.FieldByName("CODIGOESTAB").SetValue(Variant(l.estab));
+        resultado.FieldByName("DATASALDO").SetValue(l.data);
+        resultado.FieldByName("ORCADO").SetValue(Variant(fw::RoundValor(l.orcado, 2)));
+        resultado.FieldByName("REALIZADO").SetValue(Variant(fw::RoundValor(l.realizado, 2)));
+        resultado.FieldByName("PERCENTUAL").SetValue(Variant(percentual));
+        resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(saldo, 2)));
+        resultado.FieldByName("CODIGOTIPOORCAM").SetValue(Variant(l.tipo));
+        if (agrupar && l.estab != 0)
+            if (const auto it = apelidos.find(l.estab); it != apelidos.end())
+                resultado.FieldByName("APELIDOESTAB").SetValue(Variant(it->second));
+        resultado.Post();
+    }
+    resultado.EnableControls();
+    resultado.First();
+}
+
+static const fw::RegistrarClasse<TVornDPGerarSaldoOrcGer> regDPGerarSaldoOrcGer{
+    kClasseDPGerarSaldoOrcGer, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPGerarSaldoOrcGer, kClasseDPGerarSaldoOrcGer)};
+
+} // namespace vorn

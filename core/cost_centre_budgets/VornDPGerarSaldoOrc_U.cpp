@@ -1,0 +1,388 @@
+#include "core/cost_centre_budgets/VornDPGerarSaldoOrc_U.h"
+
+#include "core/cost_centre_budgets/CotacaoOrcamento.h"
+#include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/Classificacao.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/Filtros.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace vorn {
+namespace {
+
+using fw::Decimal;
+using fw::TipoCampo;
+using fw::TipoItemParam;
+using fw::Variant;
+
+constexpr const char* kClasseDPGerarSaldoOrc = "TVornDPGerarSaldoOrc";
+constexpr const char* kMotorDPGerarSaldoOrc = "TVornDPGerarSaldoCtbIndividual";
+constexpr const char* kTagMotorDPGerarSaldoOrc = "OrcCtb";
+constexpr int kSinteticaDPGerarSaldoOrc = 1;
+
+fw::ItemParam DataDPGerarSaldoOrc(std::string alias, std::string caption, std::string hint) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = std::move(hint),
+            .tipo = TipoItemParam::Data,
+            .dicionario = "DICDATA"};
+}
+
+fw::ItemParam SaidaDPGerarSaldoOrc(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .tipo = TipoItemParam::SimNao,
+            .dicionario = "DICSIMNAO",
+            .padrao = "0",
+            .salvar = false};
+}
+
+const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrc{
+    .caption = "Gerar Saldo Orçamento Contábil",
+    .itens = {{.alias = "pCodigoEmpresa",
+               .hint = "Informe apenas um código empresa",
+               .tipo = TipoItemParam::Inteiro,
+               .dicionario = "CODIGOEMPRESA"},
+              {.alias = "pCodigoEstab",
+               .hint = "Informe o filtro inclusion das filiais",
+               .tipo = TipoItemParam::Inclusao,
+               .dicionario = "CODIGOESTAB"},
+              {.alias = "pClassifConta",
+               .caption = "Classificação",
+               .hint = "Informe o filtro pela classificação inclusion",
+               .tipo = TipoItemParam::Texto},
+              {.alias = "pTipoOrcamento",
+               .caption = "Tipo de Orçamento",
+               .hint = "Informe o filtro para tipo de orçamento inclusion",
+               .tipo = TipoItemParam::Inclusao,
+               .dicionario = "CODIGOTIPOORCAM"},
+              DataDPGerarSaldoOrc("pDataOrcamento", "Data Orçamento",
+                                  "Informe a data do orçamento do filtro"),
+              DataDPGerarSaldoOrc("pDataRealizadoInicial", "Data Realizado Inicial",
+                                  "Informe a data realizado do filtro"),
+              DataDPGerarSaldoOrc("pDataRealizadoFinal", "Data Realizado Final",
+                                  "Informe a data realizado do filtro"),
+              {.alias = "pCodigoMoeda",
+               .hint = "Informe o código da moeda para conversão",
+               .tipo = TipoItemParam::Inteiro,
+               .dicionario = "CODIGOMOEDA",
+               .padrao = "0"},
+              {.alias = "pRelacionarEstab",
+               .caption = "Relacionar Filiais",
+               .hint = "Informe se os valores serão agrupados por filial",
+               .tipo = TipoItemParam::SimNao,
+               .dicionario = "DICSIMNAO",
+               .padrao = "0"},
+              {.alias = "pTipoConverter",
+               .caption = "Tipo de Conversão",
+               .hint = "Informe o tipo de conversão, Zero para manter em Real",
+               .tipo = TipoItemParam::Combo,
+               .padrao = "0",
+               .listaValores = "Real=0;OutraMoeda=1"},
+              SaidaDPGerarSaldoOrc("pUsouValorCotacaoInvalida", "Usou Valor Cotação Inválida"),
+              SaidaDPGerarSaldoOrc("pImplSaldoMoedaInvalida", "Implantação de Saldo em Moeda Inválida"),
+              DataDPGerarSaldoOrc("pDataFinal", "Data Final", "Informe a data Final")},
+    .resultados =
+        {{.nome = "nClientDataSet",
+          .campos =
+              {{.nome = "CONTACTB", .tipo = TipoCampo::Largeint, .caption = "Conta"},
+               {.nome = "CLASSIFCONTA", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
+               {.nome = "TIPOCONTA", .tipo = TipoCampo::Smallint, .caption = "Tipo Conta"},
+               {.nome = "DESCRCONTA", .tipo = TipoCampo::String, .tamanho = 100, .caption = "Descrição"},
+               {.nome = "CODIGOESTAB", .tipo = TipoCampo::Smallint, .caption = "Filial"},
+               {.nome = "CODIGOTIPOORCAM", .tipo = TipoCampo::Smallint, .caption = "Tipo Orçamento"},
+               fw::CampoValorResultado("VALORORCADO", "Valor Orçado"),
+               fw::CampoValorResultado("VALORREALIZADO", "Valor Realizado"),
+               fw::CampoValorResultado("SALDO", "Saldo"),
+               fw::CampoValorResultado("PERCENTUAL", "Percentual"),
+               {.nome = "APELIDOESTAB",
+                .tipo = TipoCampo::String,
+                .tamanho = 10,
+                .caption = "Apelido Filial"},
+               {.nome = "SINTFILIAL", .tipo = TipoCampo::Integer, .caption = "Sintética por Filial"}},
+          .totaisGrade = false}},
+    .menus = {{.categoria = "Processos",
+               .caption = "Gerar Saldo Orçamento Contábil",
+               .controlaDireito = false}},
+};
+
+struct ContaDPGerarSaldoOrc {
+    int tipo = 0;
+    std::string classif;
+    std::string descr;
+    int natureza = 0;
+};
+
+std::string TextoDPGerarSaldoOrc(const fw::TnpqParamItem& item) {
+    return fw::Trim(item.GetAsString());
+}
+
+fw::Data DataItemDPGerarSaldoOrc(const fw::TnpqParamItem& item) {
+    return item.TentarData().value_or(fw::Data());
+}
+
+int InteiroDPGerarSaldoOrc(const std::string& texto) {
+    return static_cast<int>(fw::InteiroOuZero(texto));
+}
+
+// The chart rows the classification filter keeps (with everything below a synthetic row kept), by account.
+std::unordered_map<std::int64_t, ContaDPGerarSaldoOrc> PlanoDPGerarSaldoOrc(fw::Conexao& con, int empresa,
+                                                                            const std::string& filtro) {
+    const auto rs =
+        fw::ExecutarSQL(con,
+                        "select CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO from PLANOESPEC "
+                        "where CODIGOEMPRESA = :pEmpresa",
+                        {Variant(empresa)});
+    std::unordered_map<std::int64_t, ContaDPGerarSaldoOrc> plano;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        plano[rs->Valor(i, 0).AsInt64()] = {
+            .tipo = rs->Valor(i, 1).IsNull() ? 0 : rs->Valor(i, 1).AsInt(),
+            .classif = rs->Valor(i, 2).IsNull() ? "" : rs->Valor(i, 2).AsString(),
+            .descr = rs->Valor(i, 3).IsNull() ? "" : rs->Valor(i, 3).AsString(),
+            .natureza = rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt()};
+    if (filtro.empty()) return plano;
+    std::vector<std::pair<std::string, std::string>> itens;
+    try {
+        itens = fw::ParseIntervalo(filtro, fw::TipoFiltro::Texto);
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam("pClassifConta", e.what());
+    }
+    const auto noFiltro = [&](const std::string& c) {
+        return std::ranges::any_of(itens, [&](const auto& i) { return c >= i.first && c <= i.second; });
+    };
+    std::vector<std::string> grupos;
+    for (const auto& [conta, c] : plano)
+        if (noFiltro(c.classif) && c.tipo == kSinteticaDPGerarSaldoOrc) grupos.push_back(c.classif);
+    std::erase_if(plano, [&](const auto& par) {
+        const auto& c = par.second.classif;
+        return !noFiltro(c) &&
+               std::ranges::none_of(grupos, [&](const std::string& g) { return c.starts_with(g); });
+    });
+    return plano;
+}
+
+} // namespace
+
+TVornDPGerarSaldoOrc::TVornDPGerarSaldoOrc(fw::Sessao& sessao)
+    : TnDMPowerParam(sessao, kDeclDPGerarSaldoOrc) {}
+
+void TVornDPGerarSaldoOrc::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    Param("pUsouValorCotacaoInvalida").SetValue("0");
+    Param("pImplSaldoMoedaInvalida").SetValue("0");
+    const int empresa = InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pCodigoEmpresa")));
+    const auto dataOrcamento = DataItemDPGerarSaldoOrc(Param("pDataOrcamento"));
+    const auto realInicial = DataItemDPGerarSaldoOrc(Param("pDataRealizadoInicial"));
+    const auto realFinal = DataItemDPGerarSaldoOrc(Param("pDataRealizadoFinal"));
+    const auto dataFinal = DataItemDPGerarSaldoOrc(Param("pDataFinal"));
+    const bool agrupar = TextoDPGerarSaldoOrc(Param("pRelacionarEstab")) == "1";
+    const int conversao = InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pTipoConverter")));
+    const int moeda =
+        conversao != 0 ? InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pCodigoMoeda"))) : 0;
+
+    auto& resultado = Resultado("nClientDataSet");
+    resultado.EmptyDataSet();
+    resultado.LogChanges(false);
+    if (empresa == 0 || dataOrcamento.IsNull() || realInicial.IsNull()) return;
+    GetSessao().ExigirEmpresa(empresa);
+    auto& con = GetSessao().GetConexao();
+    std::unordered_map<int, std::string> apelidos;
+    if (agrupar) {
+        const auto rs = fw::ExecutarSQL(
+            con, "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
+            {Variant(empresa)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
+    }
+    CotacaoOrcamento cotacao(con, moeda);
+    const auto plano = PlanoDPGerarSaldoOrc(con, empresa, TextoDPGerarSaldoOrc(Param("pClassifConta")));
+    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
+
+    std::vector<Variant> valoresTipos{Variant(empresa)};
+    const auto filtroTipos = FiltroSelecaoOrcamento("CODIGOTIPOORCAM", Param("pTipoOrcamento").GetAsString(),
+                                                    "pTipoOrcamento", valoresTipos);
+    const auto tiposRs =
+        fw::ExecutarSQL(con,
+                        "select CODIGOTIPOORCAM from TIPOORCAMENTO where CODIGOEMPRESA = :pEmpresa" +
+                            filtroTipos + " order by CODIGOTIPOORCAM",
+                        valoresTipos);
+
+    // The realised rows, copied out of the engine before it is freed.
+    struct Realizado {
+        std::int64_t conta = 0;
+        int estab = 0;
+        Decimal movimento;
+        Variant sintFilial;
+    };
+    std::vector<Realizado> realizados;
+    {
+        auto& motor =
+            fw::CriarDMComo<fw::TnDMPowerParam>(kMotorDPGerarSaldoOrc, nullptr, kTagMotorDPGerarSaldoOrc);
+        struct Destruir {
+            ~Destruir() { fw::DestruirDM(kMotorDPGerarSaldoOrc, kTagMotorDPGerarSaldoOrc); }
+        } destruir;
+        motor.LimparParamsINI();
+        motor.AplicarTextos(
+            {{"pCodigoEmpresa", std::to_string(empresa)},
+             {"pCodigoEstab", Param("pCodigoEstab").GetAsString()},
+             {"pContaCtb", " "},
+             {"pClassifConta", Param("pClassifConta").GetAsString()},
+             {"pDataInicial", realInicial.PrimeiroDiaMes().ToISO()},
+             {"pDataFinal", (realFinal.IsNull() ? realInicial : realFinal).UltimoDiaMes().ToISO()},
+             {"pCodigoMoeda", conversao == 1 && moeda != 0 ? std::to_string(moeda) : "0"},
+             {"pRelacionarEstab", agrupar ? "1" : "0"},
+             {"pTipoAgruparData", "0"},
+             {"pTotalizarSintetica", "1"},
+             {"pConsiderarFiltroLctoCtb", "1"}});
+        motor.Executar();
+        auto& r = motor.Resultado("nClientDataSet");
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto mov = r.FieldByName("MOVIMENTO").Value();
+            const auto estab = r.FieldByName("CODIGOESTAB").Value();
+            realizados.push_back({.conta = r.FieldByName("CONTACTB").AsInt64(),
+                                  .estab = estab.IsNull() ? 0 : estab.AsInt(),
+                                  .movimento = mov.IsNull() ? Decimal() : mov.AsDecimal(),
+                                  .sintFilial = r.FieldByName("SINTFILIAL").Value()});
+        }
+        Param("pUsouValorCotacaoInvalida").SetValue(motor.Param("pUsouValorCotacaoInvalida").GetAsString());
+        Param("pImplSaldoMoedaInvalida").SetValue(motor.Param("pImplSaldoMoedaInvalida").GetAsString());
+    }
+
+    // Budget totals by (type, account, establishment or 0).
+    std::vector<Variant> valoresOrc{Variant(empresa), Variant(moeda), Variant(dataOrcamento)};
+    std::string condicaoData = " and DATAORCAM = :pDataOrcamento";
+    if (!dataFinal.IsNull()) {
+        condicaoData = " and DATAORCAM between :pDataOrcamento and :pDataFinal";
+        valoresOrc.emplace_back(dataFinal);
+    }
+    auto filtroOrc = FiltroSelecaoOrcamento("CODIGOESTAB", Param("pCodigoEstab").GetAsString(),
+                                            "pCodigoEstab", valoresOrc);
+    filtroOrc += FiltroSelecaoOrcamento("CODIGOTIPOORCAM", Param("pTipoOrcamento").GetAsString(),
+                                        "pTipoOrcamento", valoresOrc);
+    const auto orcRs =
+        fw::ExecutarSQL(con,
+                        "select CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, VALORORCAM from ORCAMENTOCTB where "
+                        "CODIGOEMPRESA = :pEmpresa and CODIGOMOEDA = :pMoeda" +
+                            condicaoData + filtroOrc,
+                        valoresOrc);
+    std::map<std::tuple<int, std::int64_t, int>, Decimal> orcamento;
+    for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
+        auto valor = orcRs->Valor(i, 3).IsNull() ? Decimal() : orcRs->Valor(i, 3).AsDecimal();
+        if (conversao == 1 && cotacao.Converte()) {
+            valor = cotacao.Converter(valor, dataOrcamento);
+            if (cotacao.UsouCotacaoAnterior()) Param("pUsouValorCotacaoInvalida").SetValue("1");
+        }
+        const auto conta = orcRs->Valor(i, 2).AsInt64();
+        // A balance against its group's nature is budgeted with the group's sign.
+        if (const auto it = plano.find(conta); it != plano.end()) {
+            const char g = it->second.classif.empty() ? '1' : it->second.classif.front();
+            const int grupo = g >= '1' && g <= '9' ? g - '0' : 1;
+            if (it->second.natureza != cfg.NaturezaGrupo(grupo).value_or(0)) valor = -valor;
+        }
+        orcamento[{orcRs->Valor(i, 1).AsInt(), conta, agrupar ? orcRs->Valor(i, 0).AsInt() : 0}] += valor;
+    }
+    if (orcamento.empty()) return;
+
+    // Result rows: every realised row once per budget type.
+    struct Linha {
+        std::int64_t conta;
+        int estab;
+        int tipo;
+        const ContaDPGerarSaldoOrc* conta_;
+        Decimal orcado;
+        Decimal realizado;
+        Variant sintFilial;
+    };
+    std::vector<Linha> linhas;
+    std::map<std::tuple<int, std::int64_t, int>, std::size_t> porChave;
+    for (std::size_t t = 0; t < tiposRs->RecordCount(); ++t) {
+        const int tipo = tiposRs->Valor(t, 0).AsInt();
+        for (const auto& r : realizados) {
+            const auto it = plano.find(r.conta);
+            porChave.emplace(std::tuple{tipo, r.conta, r.estab}, linhas.size());
+            linhas.push_back({r.conta,
+                              r.estab,
+                              tipo,
+                              it == plano.end() ? nullptr : &it->second,
+                              {},
+                              r.movimento,
+                              r.sintFilial});
+        }
+    }
+    std::set<std::string> sinteticas;
+    for (const auto& [conta, c] : plano)
+        if (c.tipo == kSinteticaDPGerarSaldoOrc) sinteticas.insert(c.classif);
+    std::map<std::tuple<std::string, int, int>, Decimal> totais;
+    const auto totalizar = [&](const Linha& l, int estab, const Decimal& v) {
+        auto c = l.conta_ ? l.conta_->classif : std::string();
+        while (!c.empty()) {
+            if (sinteticas.contains(c)) totais[{c, estab, l.tipo}] += v;
+            auto acima = fw::RetirarUltimoNivelClassificacao(c);
+            if (acima.size() >= c.size()) break;
+            c = std::move(acima);
+        }
+    };
+    for (const auto& [chave, soma] : orcamento) {
+        const auto& [tipo, conta, estab] = chave;
+        if (const auto it = porChave.find({tipo, conta, estab}); it != porChave.end()) {
+            linhas[it->second].orcado = soma;
+            totalizar(linhas[it->second], estab, soma);
+        }
+        if (agrupar)
+            if (const auto it = porChave.find({tipo, conta, 0}); it != porChave.end()) {
+                linhas[it->second].orcado += soma;
+                totalizar(linhas[it->second], 0, soma);
+            }
+    }
+
+    std::ranges::sort(linhas, {}, [](const Linha& l) { return std::tuple{l.tipo, l.conta, l.estab}; });
+    resultado.DisableControls();
+    for (auto& l : linhas) {
+        const bool sintetica = l.conta_ && l.conta_->tipo == kSinteticaDPGerarSaldoOrc;
+        if (sintetica) {
+            const auto it = totais.find({l.conta_->classif, l.estab, l.tipo});
+            l.orcado = it == totais.end() ? Decimal() : it->second;
+        }
+        Decimal percentual;
+        if (!l.orcado.IsZero() && !l.realizado.IsZero())
+            percentual = fw::RoundValor(fw::Dividir(l.realizado * Decimal(100), l.orcado, 10), 2);
+        else if (!l.realizado.IsZero())
+            percentual = Decimal(100);
+        resultado.Append();
+        resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
+        resultado.FieldByName("CLASSIFCONTA").SetValue(Variant(l.conta_ ? l.conta_->classif : ""));
+        resultado.FieldByName("TIPOCONTA").SetValue(Variant(l.conta_ ? l.conta_->tipo : 0));
+        resultado.FieldByName("DESCRCONTA").SetValue(Variant(l.conta_ ? l.conta_->descr : ""));
+        resultado.FieldByName("CODIGOESTAB").SetValue(Variant(l.estab));
+        resultado.FieldByName("CODIGOTIPOORCAM").SetValue(Variant(l.tipo));
+        resultado.FieldByName("VALORORCADO").SetValue(Variant(fw::RoundValor(l.orcado, 2)));
+        resultado.FieldByName("VALORREALIZADO").SetValue(Variant(fw::RoundValor(l.realizado, 2)));
+        resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(l.orcado - l.realizado, 2)));
+        resultado.FieldByName("PERCENTUAL").SetValue(Variant(percentual));
+        if (agrupar && l.estab != 0)
+            if (const auto it = apelidos.find(l.estab); it != apelidos.end())
+                resultado.FieldByName("APELIDOESTAB").SetValue(Variant(it->second));
+        resultado.FieldByName("SINTFILIAL").SetValue(l.sintFilial);
+        resultado.Post();
+    }
+    resultado.EnableControls();
+    resultado.SetIndexFieldNames("CODIGOTIPOORCAM;CONTACTB;CODIGOESTAB");
+    resultado.First();
+}
+
+static const fw::RegistrarClasse<TVornDPGerarSaldoOrc> regDPGerarSaldoOrc{
+    kClasseDPGerarSaldoOrc, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPGerarSaldoOrc, kClasseDPGerarSaldoOrc)};
+
+} // namespace vorn

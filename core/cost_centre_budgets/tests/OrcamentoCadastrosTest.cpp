@@ -1,0 +1,162 @@
+// The budget registers: the budget-type code range, the managerial row's cost-centre and account rules (and
+// the accounting register accepting the synthetic account), and each register's button opening its own
+// duplication. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "core/cost_centre_budgets/VornDMOrcamentoGer_U.h"
+#include "core/cost_centre_budgets/tests/BaseOrcamentoTeste.h"
+#include "framework/accounting/MensagensCentroCustoCtb.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kAceitoCadastro = "aceito";
+
+class OrcamentoCadastrosTest : public teste::BaseOrcamentoTeste {
+protected:
+    void Selecionar(int empresa, int estab = 1) {
+        sessao.Selecao().SetParam("CodigoEmpresa", empresa);
+        sessao.Selecao().SetParam("CodigoEstab", estab);
+    }
+    // Appends a row with the fields given and saves it; the refused field and its text, or "aceito".
+    std::pair<std::string, std::string>
+    Gravar(fw::TnDMClientDataSet& dm, const std::vector<std::pair<const char*, fw::Variant>>& campos) {
+        auto& cds = dm.CDS();
+        try {
+            cds.Append();
+            for (const auto& [nome, valor] : campos)
+                cds.FieldByName(nome).SetValue(valor);
+            cds.Post();
+            dm.Salvar();
+        } catch (const fw::EnField& e) {
+            if (cds.EmEdicao()) cds.Cancel();
+            cds.CancelUpdates();
+            return {e.Campo(), e.what()};
+        } catch (const fw::ENError& e) {
+            if (cds.EmEdicao()) cds.Cancel();
+            cds.CancelUpdates();
+            return {"", e.what()};
+        }
+        return {"", kAceitoCadastro};
+    }
+    fw::TnDMClientDataSet& Abrir(fw::PtrDM& dono, const char* classe) {
+        dono = fw::CriarDMNovo(classe);
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+        dm.Abrir();
+        return dm;
+    }
+};
+
+TEST_F(OrcamentoCadastrosTest, CodigoDoTipoDeOrcamentoEntre1E9999) {
+    Selecionar(1);
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMTipoOrcamento");
+    struct Caso {
+        int codigo;
+        const char* esperado;
+    };
+    for (const auto& c :
+         {Caso{0, "Código do tipo orçamento inválido!"}, Caso{10000, "Código do tipo orçamento inválido!"},
+          Caso{-1, "Código do tipo orçamento inválido!"}, Caso{1, "Registro já existe"},
+          Caso{9999, kAceitoCadastro}, Caso{3, kAceitoCadastro}}) {
+        const auto [campo, texto] = Gravar(dm, {{"CODIGOEMPRESA", fw::Variant(1)},
+                                                {"CODIGOTIPOORCAM", fw::Variant(c.codigo)},
+                                                {"DESCRTIPOORCAM", fw::Variant("Tipo")}});
+        EXPECT_TRUE(texto.starts_with(c.esperado)) << c.codigo << ": " << texto;
+        if (texto != kAceitoCadastro && c.codigo != 1) {
+            EXPECT_EQ(campo, "CODIGOTIPOORCAM") << c.codigo;
+        }
+    }
+    EXPECT_EQ(Consultar("SELECT COUNT(*) FROM TIPOORCAMENTO WHERE CODIGOEMPRESA = 1")->Valor(0, 0).AsInt(),
+              4);
+}
+
+// The managerial register refuses a company without cost centres (on the budget type) and a synthetic
+// account (on the account); the accounting register takes the synthetic account.
+TEST_F(OrcamentoCadastrosTest, RegrasDaLinhaGerencialEContabil) {
+    Exec("INSERT INTO TIPOORCAMENTO (CODIGOEMPRESA, CODIGOTIPOORCAM, DESCRTIPOORCAM) VALUES (2, 1, 'Anual')");
+    const auto linha = [](int empresa, int conta) {
+        return std::vector<std::pair<const char*, fw::Variant>>{
+            {"CODIGOEMPRESA", fw::Variant(empresa)},
+            {"CODIGOESTAB", fw::Variant(1)},
+            {"CODIGOTIPOORCAM", fw::Variant(1)},
+            {"CODIGOMOEDA", fw::Variant(0)},
+            {"CONTACTB", fw::Variant(conta)},
+            {"DATAORCAMGER", fw::Variant(fw::Data(2026, 3, 1))},
+            {"VALORORCAMGER", fw::Variant(fw::Decimal::Parse("10.00"))}};
+    };
+    struct Caso {
+        int empresa;
+        int conta;
+        int centro;
+        std::string campo;
+        std::string texto;
+    };
+    for (const auto& c :
+         {Caso{2, 3, 201, "CODIGOTIPOORCAM", std::string(fw::msg::VornSEmpresaNaoUsaCentroCusto)},
+          Caso{1, 2, 101, "CONTACTB", std::string(fw::msg::VornSTipoContaInvalida)},
+          Caso{1, 3, 101, "", kAceitoCadastro}}) {
+        Selecionar(c.empresa);
+        fw::PtrDM dono;
+        auto& dm = Abrir(dono, "TVornDMOrcamentoGer");
+        auto campos = linha(c.empresa, c.conta);
+        campos.emplace_back("CODIGOCENTROCUSTO", fw::Variant(c.centro));
+        const auto [campo, texto] = Gravar(dm, campos);
+        EXPECT_EQ(campo, c.campo) << c.empresa << "/" << c.conta;
+        EXPECT_EQ(texto, c.texto) << c.empresa << "/" << c.conta;
+    }
+
+    // Two companies typed one after the other: each reads its own switch.
+    Selecionar(1);
+    fw::PtrDM dono;
+    auto& ger = dynamic_cast<TVornDMOrcamentoGer&>(Abrir(dono, "TVornDMOrcamentoGer"));
+    ger.CDS().Append();
+    ger.CDS().FieldByName("CODIGOEMPRESA").SetValue(fw::Variant(1));
+    EXPECT_TRUE(ger.UsaCentroCusto());
+    ger.CDS().FieldByName("CODIGOEMPRESA").SetValue(fw::Variant(2));
+    EXPECT_FALSE(ger.UsaCentroCusto());
+    ger.CDS().Cancel();
+
+    Selecionar(1);
+    fw::PtrDM donoCtb;
+    auto& ctb = Abrir(donoCtb, "TVornDMOrcamentoCtb");
+    const auto [campo, texto] = Gravar(ctb, {{"CODIGOEMPRESA", fw::Variant(1)},
+                                             {"CODIGOESTAB", fw::Variant(1)},
+                                             {"CODIGOTIPOORCAM", fw::Variant(1)},
+                                             {"CODIGOMOEDA", fw::Variant(0)},
+                                             {"CONTACTB", fw::Variant(2)},
+                                             {"DATAORCAM", fw::Variant(fw::Data(2026, 3, 1))},
+                                             {"VALORORCAM", fw::Variant(fw::Decimal::Parse("-25.50"))}});
+    EXPECT_EQ(texto, kAceitoCadastro);
+    EXPECT_EQ(Tabelas(),
+              (std::vector<std::string>{"1|1|2|0|01/03/2026|-25.50", "1|1|3|101|01/03/2026|10.00"}));
+}
+
+// F6 on each budget register opens the duplication of its own kind.
+TEST_F(OrcamentoCadastrosTest, BotaoAbreADuplicacaoDoProprioTipo) {
+    Selecionar(1);
+    for (const auto& [cadastro, processo] :
+         {std::pair{"TVornDMOrcamentoCtb", "TVornDPDuplicarOrcamentoCtb"},
+          std::pair{"TVornDMOrcamentoGer", "TVornDPDuplicarOrcamentoGer"}}) {
+        fw::PtrDM dono;
+        auto& dm = Abrir(dono, cadastro);
+        auto* acao = dm.Acoes().FindAction("actDuplicarExcluirOrcamentos");
+        ASSERT_NE(acao, nullptr) << cadastro;
+        EXPECT_EQ(acao->Atalho(), "F6");
+        EXPECT_EQ(acao->Caption(), "Duplicar / Excluir Orçamentos");
+        acao->Execute();
+        auto& instancias = sessao.Servico<fw::Instancias>();
+        for (const char* classe : {"TVornDPDuplicarOrcamentoCtb", "TVornDPDuplicarOrcamentoGer"})
+            EXPECT_EQ(instancias.FindGlobalDataModule(classe) != nullptr, std::string(classe) == processo)
+                << cadastro;
+        instancias.DestruirDM(processo, std::string(processo).ends_with("Ctb") ? "DuplicarOrcamCtb"
+                                                                               : "DuplicarOrcamGer");
+    }
+}
+
+} // namespace
+} // namespace vorn
