@@ -163,15 +163,26 @@ export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) 
     await page.locator('section.vista-processo[data-classe="TVornDPListaPlanoConta"]').waitFor();
     await page.locator('.abas .aba', { hasText: 'Implantação' }).click();
 
-    // The search by name asks for the name and starts a new balance with it.
+    // A name nobody has leaves the grid as it was: no new row, no edit.
+    const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
+    await linhas.first().waitFor();
+    const antes = await linhas.count();
     await pesquisar.click();
     const dialogo = page.getByRole('dialog');
+    await dialogo.getByLabel('Informe a Razão Social').fill('Ninguém Com Este Nome');
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    await tela.locator(':scope > .acoes-tela [data-operacao="incluir"]:not([disabled])').waitFor();
+    verificar(!(await tela.evaluate((el) => el.classList.contains('em-edicao'))), 'no row started for a name not found');
+    verificar((await linhas.count()) === antes, `the rows stay: ${antes} -> ${await linhas.count()}`);
+
+    // The search by name asks for the name and starts a new balance with it.
+    await pesquisar.click();
     await dialogo.getByLabel('Informe a Razão Social').fill('Água Mineral');
     await dialogo.getByRole('button', { name: 'OK' }).click();
     await dialogo.waitFor({ state: 'detached' });
     await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMImplSaldoCtb"]')?.classList.contains('em-edicao'));
     // The grid keeps its rows drawn and nothing claims changes were left unsaved; the form waits for typing.
-    const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
     verificar(!(await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row-loading').count()), 'no row drawn blank');
     verificar((await linhas.count()) > 0, 'the rows stay drawn');
     const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
