@@ -53,11 +53,11 @@ export function registrarTestesConfigurador({ teste, verificar, url, senha, foto
     verificar(await copiar.evaluate((b) => b.classList.contains('btn-grid-green')), 'the copy command is the green button');
 
     // Gravar first moves the focus to the fiscal year's end; with nothing changed nothing is saved.
-    await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+    await tela.locator(':scope > .acoes-tela [data-operacao="alterar"]').click();
     await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMConfiguradorInteligente"]')?.classList.contains('em-edicao'));
     const fimExercicio = tela.locator('[data-campo="DATAFINALEXERC"] input');
     await fimExercicio.evaluate((el) => el.addEventListener('focus', () => (window.focoFimExercicio = true), { once: true }));
-    await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+    await tela.locator(':scope > .acoes-tela [data-operacao="gravar"]').click();
     await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMConfiguradorInteligente"]')?.classList.contains('em-edicao'));
     verificar(await page.evaluate(() => window.focoFimExercicio === true), 'the focus went to "Data Final do Exercício Social" before the save');
     const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
