@@ -183,8 +183,9 @@ void TVornDPTransferirLctoGer::ExecutarProcesso() {
     Msg(fw::TipoMensagem::Informacao2, fmt::format("Zeramentos atualizados: {}", contagem.zeramentos));
     Msg(fw::TipoMensagem::Informacao2,
         fmt::format("Zeramentos moeda funcional atualizados: {}", contagem.zeramentosMoeda));
+    const auto s = fw::TempoFinal(inicio) / 1000;
     Msg(fw::TipoMensagem::Aviso,
-        "Operação concluída! Tempo decorrido: " + fw::ShowTempo(fw::TempoFinal(inicio)));
+        fmt::format("Operação concluída! Tempo decorrido: {:02}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60));
 }
 
 // Read inside the transaction, so another session's lines of the same cost centres land before or after.
