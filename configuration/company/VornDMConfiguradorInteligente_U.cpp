@@ -18,6 +18,11 @@ namespace {
 constexpr const char* kClasseConfiguradorInteligente = "TVornDMConfiguradorInteligente";
 constexpr const char* kAcaoCopiarCfgConfigurador = "nActCopiarCFG";
 constexpr const char* kClasseCopiarCfgConfigurador = "TNurexDPCopiarCfg";
+constexpr const char* kCategoriaCopiarCfgConfigurador = "Actions Morvane";
+constexpr int kImagemCopiarCfgConfigurador = 316;
+constexpr const char* kCssCopiarCfgConfigurador = "btn-grid-green";
+// Moved to before a save outside the cloud, so its editor ends the typing of any other field first.
+constexpr const char* kCampoFocoAoGravarConfigurador = "DATAFINALEXERC";
 constexpr const char* kSemPlanoEspecConfigurador = "NOT( EXTERNO(\"TEMPLANOESPEC\" , [CODIGOEMPRESA]) )";
 constexpr const char* kSemLctoCtbConfigurador = "NOT( EXTERNO(\"TEMLCTOCTB\" , [CODIGOEMPRESA]) )";
 
@@ -104,9 +109,13 @@ void RegrasDesktopConfigurador(fw::DeclaracaoTela& d) {
 }
 
 fw::CartoesTela MontarCartoesConfigurador() {
-    const auto cartao = [](const char* acao, const char* titulo, const char* classe) {
-        return fw::CartaoTela{
-            .acao = acao, .titulo = titulo, .classe = classe, .camposLigacao = "CODIGOEMPRESA"};
+    const auto cartao = [](const char* acao, const char* titulo, const char* classe,
+                           const char* captionAcao = "") {
+        return fw::CartaoTela{.acao = acao,
+                              .titulo = titulo,
+                              .classe = classe,
+                              .camposLigacao = "CODIGOEMPRESA",
+                              .captionAcao = captionAcao};
     };
     return {
         .itens = {cartao("nActAbrirPlanoRefer", "Plano de Contas Referencial", "TVornDMCfgEmpresaCtbPlRefer"),
@@ -114,7 +123,7 @@ fw::CartoesTela MontarCartoesConfigurador() {
                   cartao("nActAbrirStatusExercSocialCTB", "Status do Exercício Social",
                          "TVornDMSTatusExercSocialCTB"),
                   cartao("nActAbrirOpcaoMoedaFuncional", "Optante pela Moeda Funcional",
-                         "TVornDMOpcaoMoedaFuncional"),
+                         "TVornDMOpcaoMoedaFuncional", "Optante Moeda Funcional"),
                   cartao("nActAbrirCfgZeramentoCtb", "Configuração do Zeramento", "TVornDMCfgZeramentoCtb")},
         .alturaCampos = 100,
         .alturaCartoes = 60,
@@ -166,6 +175,8 @@ nlohmann::json TVornDMConfiguradorInteligente::PegarJsonConfigExtra() const {
     json["usaNurex"] = true;
     json["temPlanoEspec"] = true;
     json["cartoes"] = fw::CartoesJson(CartoesConfigurador());
+    json["classesAcoes"] = {{kAcaoCopiarCfgConfigurador, kCssCopiarCfgConfigurador}};
+    if (!GetSessao().EhCloud()) json["campoFocoAoGravar"] = kCampoFocoAoGravarConfigurador;
     // Reading the current row changes nothing.
     const auto& ds = const_cast<TVornDMConfiguradorInteligente*>(this)->CDS();
     if (!ds.Active() || ds.IsEmpty()) return json;
@@ -188,9 +199,12 @@ bool TVornDMConfiguradorInteligente::ProporDatasExercicio() const {
 
 void TVornDMConfiguradorInteligente::DepoisConfigurar() {
     TVornDMCfgEmpresaCtb::DepoisConfigurar();
-    auto& copiar = Acoes().AddAction(kAcaoCopiarCfgConfigurador, "Copiar Configurações",
-                                     [this](fw::TnAction&) { CopiarConfiguracoes(); });
-    copiar.SetControlaDireito(false);
+    auto& copiar = Acoes().Add(fw::TnAction::DeAcaoMenu({.categoria = kCategoriaCopiarCfgConfigurador,
+                                                         .caption = "Copiar Configurações",
+                                                         .nome = kAcaoCopiarCfgConfigurador,
+                                                         .controlaDireito = false},
+                                                        [this](fw::TnAction&) { CopiarConfiguracoes(); }));
+    copiar.SetImageIndex(kImagemCopiarCfgConfigurador);
     fw::AdicionarCartoes(*this, CartoesConfigurador());
 }
 

@@ -13,8 +13,10 @@ class TVornDMConfiguradorInteligente : public TVornDMCfgEmpresaCtb {
 public:
     TVornDMConfiguradorInteligente(fw::Sessao& s, const fw::DeclaracaoTela& d);
 
-    // {"usaNurex": true, "temPlanoEspec", "cartoes"}: whether the current row's company has accounts (true
-    // while the row names no company), for the web client to lock the chart fields, and the row of cards.
+    // {"usaNurex": true, "temPlanoEspec", "cartoes", "classesAcoes", "campoFocoAoGravar"}: whether the
+    // current row's company has accounts (true while the row names no company), for the web client to lock
+    // the chart fields, the row of cards, the look of the copy command's button, and outside the cloud the
+    // field the focus moves to before a save.
     nlohmann::json PegarJsonConfigExtra() const override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/CampoJson.h"
 #include "framework/data/ConversaoCampo.h"
+#include "framework/dm/CartoesCalculados.h"
 #include "framework/dm/FiltroTela.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
@@ -210,6 +211,19 @@ nlohmann::json AcoesJson(TnDMClientDataSet& tela) {
     return acoes;
 }
 
+// Figures a screen computes for its current row (a totals panel); none for most screens.
+nlohmann::json CartoesTelaJson(const TnDMClientDataSet& tela) {
+    auto cartoes = nlohmann::json::array();
+    if (const auto* proprios = dynamic_cast<const ComCartoesCalculados*>(&tela))
+        for (const auto& cartao : proprios->CartoesCalculados(tela.NomeClasse()))
+            cartoes.push_back({{"nome", cartao.nome},
+                               {"titulo", cartao.titulo},
+                               {"valor", cartao.valor},
+                               {"formato", cartao.valor.empty() ? "" : "#,##0.00"},
+                               {"cor", cartao.cor}});
+    return cartoes;
+}
+
 // What every operation answers: the record state, the current row, the fields' and actions' state.
 nlohmann::json EstadoTela(TnDMClientDataSet& tela) {
     auto& cds = tela.CDS();
@@ -220,7 +234,8 @@ nlohmann::json EstadoTela(TnDMClientDataSet& tela) {
             {"acoes", AcoesJson(tela)},
             {"alterado", cds.Active() && cds.HouveAlteracoes()},
             {"total", cds.Active() ? cds.RecordCount() : 0},
-            {"posicao", cds.Active() ? cds.RecNo() : 0}};
+            {"posicao", cds.Active() ? cds.RecNo() : 0},
+            {"cartoes", CartoesTelaJson(tela)}};
 }
 
 nlohmann::json ListaJson(std::string_view campos) {

@@ -1,6 +1,7 @@
 // End-to-end test of the smart configurator: opened from the menu on the selected company, its field list
-// with the entry options as check boxes, and a card that opens the company's fiscal-year periods below the
-// cards. Nothing is saved; the session's selection is put back.
+// with the entry options as check boxes, a card that opens the company's fiscal-year periods below the
+// cards, the cards' actions in the action bar, and the focus on the fiscal year's end before a save. Nothing
+// is saved; the session's selection is put back.
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
@@ -42,5 +43,24 @@ export function registrarTestesConfigurador({ teste, verificar, url, senha, foto
     verificar(colunas.includes('Situação'), `period columns: ${colunas}`);
     verificar((await cartoes.getByRole('button', { name: 'Status do Exercício Social' }).getAttribute('aria-pressed')) === 'true', 'the card is marked open');
     await page.screenshot({ path: path.join(fotos, 'configurador-inteligente.png') });
+
+    // The action bar offers the cards too: its button opens the same page and marks its card.
+    const barra = tela.locator(':scope > .acoes-tela .acoes-extras');
+    await barra.getByRole('button', { name: 'Optante Moeda Funcional', exact: true }).click();
+    await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMOpcaoMoedaFuncional"]').waitFor();
+    verificar((await cartoes.getByRole('button', { name: 'Optante pela Moeda Funcional' }).getAttribute('aria-pressed')) === 'true', 'the action opened its card');
+    const copiar = barra.getByRole('button', { name: 'Copiar Configurações', exact: true });
+    verificar(await copiar.evaluate((b) => b.classList.contains('btn-grid-green')), 'the copy command is the green button');
+
+    // Gravar first moves the focus to the fiscal year's end; with nothing changed nothing is saved.
+    await tela.locator(':scope > .acoes-tela [data-operacao="alterar"]').click();
+    await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMConfiguradorInteligente"]')?.classList.contains('em-edicao'));
+    const fimExercicio = tela.locator('[data-campo="DATAFINALEXERC"] input');
+    await fimExercicio.evaluate((el) => el.addEventListener('focus', () => (window.focoFimExercicio = true), { once: true }));
+    await tela.locator(':scope > .acoes-tela [data-operacao="gravar"]').click();
+    await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMConfiguradorInteligente"]')?.classList.contains('em-edicao'));
+    verificar(await page.evaluate(() => window.focoFimExercicio === true), 'the focus went to "Data Final do Exercício Social" before the save');
+    const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
+    verificar(/Nada a gravar/.test(aviso), `the screen line: ${aviso}`);
   }
 }

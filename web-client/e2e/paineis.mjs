@@ -138,47 +138,62 @@ export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) 
     await page.screenshot({ path: path.join(fotos, 'consulta-idiomas.png') });
   });
 
+  // On the company whose persons have accounts.
   teste('the browser keeps its own shortcuts; "Pesquisar pelo Nome" asks for the name', async (page) => {
-    await inicio(page);
-    await abrirPeloMenu(page, 'Movimentos', [], 'actTVornDMImplSaldoCtb');
-    const tela = page.locator('section.vista-tela[data-classe="TVornDMImplSaldoCtb"]');
-    const pesquisar = tela.getByRole('button', { name: 'Pesquisar pelo Nome' });
-    await pesquisar.waitFor();
-    // A key the page takes is one whose keydown it cancels.
-    const tomada = (tecla) =>
-      tela.evaluate((el, t) => !el.dispatchEvent(new KeyboardEvent('keydown', { ...t, bubbles: true, cancelable: true })), tecla);
-    const doNavegador = [
-      { key: 'p', ctrlKey: true },
-      { key: 'F6' },
-      { key: 'R', ctrlKey: true, shiftKey: true },
-      { key: 'r', ctrlKey: true },
-      { key: 'w', ctrlKey: true },
-      { key: 't', ctrlKey: true },
-      { key: 'F5' },
-    ];
-    for (const tecla of doNavegador) verificar(!(await tomada(tecla)), `the page took ${JSON.stringify(tecla)}`);
-    verificar(!(await page.getByRole('dialog').count()), 'no question asked by a browser key');
-    // Ctrl+Shift+F7 is the chart query's own: the page takes it and opens the query.
-    verificar(await tomada({ key: 'F7', ctrlKey: true, shiftKey: true }), 'Ctrl+Shift+F7 is the page\'s');
-    await page.locator('section.vista-processo[data-classe="TVornDPListaPlanoConta"]').waitFor();
-    await page.locator('.abas .aba', { hasText: 'Implantação' }).click();
+    await comSelecao(page, { empresa: 2 }, async () => {
+      await abrirPeloMenu(page, 'Movimentos', [], 'actTVornDMImplSaldoCtb');
+      const tela = page.locator('section.vista-tela[data-classe="TVornDMImplSaldoCtb"]');
+      const pesquisar = tela.getByRole('button', { name: 'Pesquisar pelo Nome' });
+      await pesquisar.waitFor();
+      // A key the page takes is one whose keydown it cancels.
+      const tomada = (tecla) =>
+        tela.evaluate((el, t) => !el.dispatchEvent(new KeyboardEvent('keydown', { ...t, bubbles: true, cancelable: true })), tecla);
+      const doNavegador = [
+        { key: 'p', ctrlKey: true },
+        { key: 'F6' },
+        { key: 'R', ctrlKey: true, shiftKey: true },
+        { key: 'r', ctrlKey: true },
+        { key: 'w', ctrlKey: true },
+        { key: 't', ctrlKey: true },
+        { key: 'F5' },
+      ];
+      for (const tecla of doNavegador) verificar(!(await tomada(tecla)), `the page took ${JSON.stringify(tecla)}`);
+      verificar(!(await page.getByRole('dialog').count()), 'no question asked by a browser key');
+      // Ctrl+Shift+F7 is the chart query's own: the page takes it and opens the query.
+      verificar(await tomada({ key: 'F7', ctrlKey: true, shiftKey: true }), 'Ctrl+Shift+F7 is the page\'s');
+      await page.locator('section.vista-processo[data-classe="TVornDPListaPlanoConta"]').waitFor();
+      await page.locator('.abas .aba', { hasText: 'Implantação' }).click();
 
-    // The search by name asks for the name and starts a new balance with it.
-    await pesquisar.click();
-    const dialogo = page.getByRole('dialog');
-    await dialogo.getByLabel('Informe a Razão Social').fill('Água Mineral');
-    await dialogo.getByRole('button', { name: 'OK' }).click();
-    await dialogo.waitFor({ state: 'detached' });
-    await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMImplSaldoCtb"]')?.classList.contains('em-edicao'));
-    // The grid keeps its rows drawn and nothing claims changes were left unsaved; the form waits for typing.
-    const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
-    verificar(!(await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row-loading').count()), 'no row drawn blank');
-    verificar((await linhas.count()) > 0, 'the rows stay drawn');
-    const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
-    verificar(!/altera/i.test(aviso), `the screen line: ${aviso}`);
-    verificar(!(await page.getByRole('dialog').count()), 'no dialog about unsaved changes');
-    await page.screenshot({ path: path.join(fotos, 'pesquisa-pelo-nome.png') });
-    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+      // A name nobody has leaves the grid as it was: no new row, no edit.
+      const linhas = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]');
+      await linhas.first().waitFor();
+      const antes = await linhas.count();
+      await pesquisar.click();
+      const dialogo = page.getByRole('dialog');
+      await dialogo.getByLabel('Informe a Razão Social').fill('Ninguém Com Este Nome');
+      await dialogo.getByRole('button', { name: 'OK' }).click();
+      await dialogo.waitFor({ state: 'detached' });
+      await tela.locator(':scope > .acoes-tela [data-operacao="incluir"]:not([disabled])').waitFor();
+      verificar(!(await tela.evaluate((el) => el.classList.contains('em-edicao'))), 'no row started for a name not found');
+      verificar((await linhas.count()) === antes, `the rows stay: ${antes} -> ${await linhas.count()}`);
+
+      // A name with an account starts a new balance with that account.
+      await pesquisar.click();
+      await dialogo.getByLabel('Informe a Razão Social').fill('Distribuidora Paulista');
+      await dialogo.getByRole('button', { name: 'OK' }).click();
+      await dialogo.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMImplSaldoCtb"]')?.classList.contains('em-edicao'));
+      const conta = await tela.locator(':scope > .corpo-tela [data-campo="CONTACTB"] input').inputValue();
+      verificar(/^\d+$/.test(conta), `the account found: ${conta}`);
+      // The grid keeps its rows drawn and nothing claims changes were left unsaved; the form waits for typing.
+      verificar(!(await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row-loading').count()), 'no row drawn blank');
+      verificar((await linhas.count()) > 0, 'the rows stay drawn');
+      const aviso = (await tela.locator(':scope > .linha-aviso .aviso-tela').textContent()) ?? '';
+      verificar(!/altera/i.test(aviso), `the screen line: ${aviso}`);
+      verificar(!(await page.getByRole('dialog').count()), 'no dialog about unsaved changes');
+      await page.screenshot({ path: path.join(fotos, 'pesquisa-pelo-nome.png') });
+      await tela.locator(':scope > .acoes-tela [data-operacao="cancelar"]').click();
+    });
   });
 
   teste('at 390 px the window is usable: menus and forms stacked, nothing wider than the window', async (page) => {

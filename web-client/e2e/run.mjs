@@ -29,6 +29,7 @@ import { registrarTestesPlanoContas } from './plano-contas.mjs';
 import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
+import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -468,6 +469,7 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 // conversion and exchange variation (a company no other test reads).
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesSaldosGerenciais({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.
 registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });

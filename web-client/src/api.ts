@@ -109,6 +109,8 @@ export interface EstadoTela {
   posicao: number;
   alterados?: Linha;
   mensagens?: string[];
+  // Figures the screen computes for its current row (a totals panel).
+  cartoes?: CartaoResultado[];
 }
 export interface DefinicaoCampo {
   nome: string;
@@ -168,7 +170,14 @@ export interface DefinicaoTela extends EstadoTela {
   arvore?: { campoClassificacao: string; campoSintetico: string; valorSintetico: string } | null;
   // What the screen adds to its definition; `opcoesFiltro` are choices that change what its filter finds,
   // `cartoes` a row of cards under the field list, each opening the detail page of its name.
-  configExtra?: { opcoesFiltro?: OpcaoFiltro[]; cartoes?: CartoesTela } | null;
+  // classesAcoes: an action's button look ("btn-grid-green") by its name; campoFocoAoGravar: the field the
+  // focus moves to before a save.
+  configExtra?: {
+    opcoesFiltro?: OpcaoFiltro[];
+    cartoes?: CartoesTela;
+    classesAcoes?: Record<string, string>;
+    campoFocoAoGravar?: string;
+  } | null;
 }
 // The cards and the shares of the height the field list and the card row take (the cards at least the least).
 export interface CartoesTela {

@@ -261,6 +261,7 @@ TEST_F(ConfiguradorInteligenteTest, CopiarConfiguracoesPedeAoModuloDeEmpresas) {
     auto& acao = dm.Acoes().Action("nActCopiarCFG");
     EXPECT_EQ(acao.Caption(), "Copiar Configurações");
     EXPECT_FALSE(acao.ControlaDireito());
+    EXPECT_EQ(acao.Categoria(), "Actions Morvane");
     ASSERT_TRUE(acao.Execute());
     auto& copia =
         dynamic_cast<fw::TnProcessoSubstituto&>(fw::CriarDM("TNurexDPCopiarCfg", &dm, "nActCopiarCFG"));
@@ -286,6 +287,59 @@ TEST_F(ConfiguradorInteligenteTest, CartaoAbreODetalheDaEmpresaDaLinha) {
     EXPECT_EQ(status->CDS().RecordCount(), 2);
     for (const char* pagina : {"nActAbrirOpcaoIFRSDetalhe", "nActAbrirCfgZeramentoCtb"})
         EXPECT_NE(dm.DetalheDaPagina(pagina), nullptr) << pagina;
+}
+
+// Each card is also an action of the screen, so the action bar offers it; running it opens the card's page.
+TEST_F(ConfiguradorInteligenteTest, AcoesDosCartoesNaBarraDeAcoes) {
+    Configurar(1);
+    fw::Sessao web{banco.Conectar(), fw::ModoExecucao::Web};
+    fw::EscopoSessao escopoWeb{web};
+    // The functional-currency option opens on the selected establishment.
+    web.Selecao().SetParam("CodigoEstab", Variant(1));
+    auto& dm = Tela(web, 1);
+    struct Caso {
+        const char* acao;
+        const char* caption;
+        const char* classe;
+    };
+    const auto estado = fw::web::DefinicaoTelaJson(web, dm, "")["acoes"];
+    for (const auto& c :
+         {Caso{"nActAbrirPlanoRefer", "Plano de Contas Referencial", "TVornDMCfgEmpresaCtbPlRefer"},
+          Caso{"nActAbrirOpcaoIFRSDetalhe", "Optante pelo IFRS", "TVornDMOpcaoIFRSDetalhe"},
+          Caso{"nActAbrirStatusExercSocialCTB", "Status do Exercício Social", "TVornDMSTatusExercSocialCTB"},
+          Caso{"nActAbrirOpcaoMoedaFuncional", "Optante Moeda Funcional", "TVornDMOpcaoMoedaFuncional"},
+          Caso{"nActAbrirCfgZeramentoCtb", "Configuração do Zeramento", "TVornDMCfgZeramentoCtb"}}) {
+        SCOPED_TRACE(c.acao);
+        auto& acao = dm.Acoes().Action(c.acao);
+        EXPECT_EQ(acao.Caption(), c.caption);
+        EXPECT_FALSE(acao.ControlaDireito());
+        EXPECT_TRUE(std::any_of(estado.begin(), estado.end(), [&](const nlohmann::json& a) {
+            return a["nome"] == c.acao && a["caption"] == c.caption && a["visivel"] == true;
+        }));
+        // The referential charts' screen comes with a library this test does not load.
+        if (!fw::AcharClasse(c.classe)) continue;
+        ASSERT_TRUE(acao.Execute());
+        const auto paginas = dm.PaginasDetalhe();
+        EXPECT_TRUE(std::any_of(paginas.begin(), paginas.end(), [&](const auto& p) {
+            return p.first->nome == c.acao && p.second && p.second->NomeClasse() == c.classe;
+        }));
+    }
+    // The copy command's button has its own look in the browser.
+    EXPECT_EQ(fw::web::DefinicaoTelaJson(web, dm, "")["configExtra"]["classesAcoes"],
+              (nlohmann::json{{"nActCopiarCFG", "btn-grid-green"}}));
+}
+
+// Outside the cloud the browser moves the focus to the fiscal year's end before a save.
+TEST_F(ConfiguradorInteligenteTest, FocoNoFimDoExercicioAntesDeGravarForaDaNuvem) {
+    Configurar(1);
+    for (const bool cloud : {false, true}) {
+        SCOPED_TRACE(cloud ? "nuvem" : "web");
+        fw::Sessao web{banco.Conectar(), fw::ModoExecucao::Web};
+        web.SetCloud(cloud);
+        fw::EscopoSessao escopoWeb{web};
+        const auto extra = fw::web::DefinicaoTelaJson(web, Tela(web, 1), "")["configExtra"];
+        EXPECT_EQ(extra.value("campoFocoAoGravar", ""), cloud ? "" : "DATAFINALEXERC");
+    }
 }
 
 TEST_F(ConfiguradorInteligenteTest, MenuDoConfigurador) {

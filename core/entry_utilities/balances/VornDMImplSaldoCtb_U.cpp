@@ -217,13 +217,15 @@ void TVornDMImplSaldoCtb::PesquisarPessoa() {
         return;
     nome = fw::MaiusculaBR(fw::Trim(nome));
     if (nome.empty()) return;
+    // The grid is left as it was unless an account was found; only then is a row started to receive it.
+    const auto conta = fw::VerificarContaCtbRazaoSocial(GetSessao().GetConexao(), EmpresaAtual(), nome);
+    if (!conta) return;
     auto& ds = CDS();
     if (!ds.EmEdicao()) {
         ds.Append();
         ds.FieldByName("CODIGOMOEDA").SetValue(Variant(fw::kMoedaNacional));
     }
-    if (const auto conta = fw::VerificarContaCtbRazaoSocial(GetSessao().GetConexao(), EmpresaAtual(), nome))
-        ds.FieldByName(kContaDMImplSaldoCtb).SetText(std::to_string(*conta));
+    ds.FieldByName(kContaDMImplSaldoCtb).SetText(std::to_string(*conta));
 }
 
 void TVornDMImplSaldoCtb::DuplicarExcluirImplantacao() {

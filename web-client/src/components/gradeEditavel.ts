@@ -13,25 +13,9 @@ import { isoParaBr, lerNumero } from './editorCampo';
 import { formatarComFormato } from './formatoNumero';
 import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from './grade';
-import { formatarDecimalTexto } from './totais';
+import { mostrarCartoesResultado } from './totais';
 
 const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
-const CORES_CARTAO: Record<string, string> = { blue: '#1f4fa3', red: '#b3261e', black: '#1b1b1b' };
-
-// The result's value cards, each with its title and its value in the card's own format; hidden without any.
-export function preencherCartoes(el: HTMLElement, cartoes: CartaoResultado[]): void {
-  el.replaceChildren(
-    ...cartoes.map((c) =>
-      h(
-        'div',
-        { class: 'cartao-resultado', 'data-cartao': c.nome },
-        h('span', { class: 'titulo-cartao' }, c.titulo),
-        c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, c.formato ? formatarComFormato(c.valor, c.formato) : formatarDecimalTexto(c.valor, 2)),
-      ),
-    ),
-  );
-  el.hidden = cartoes.length === 0;
-}
 // 4: a row a check marked for the user to act on (red, as the desktop grid paints it).
 const NOMES_ESTILO: Record<number, string> = { 1: 'Alterada', 2: 'Nova', 3: 'A excluir', 4: 'Destacada' };
 
@@ -175,7 +159,7 @@ export class GradeEditavel {
   }
 
   private mostrarCartoes(cartoes: CartaoResultado[]): void {
-    preencherCartoes(this.cartoesEl, cartoes);
+    mostrarCartoesResultado(this.cartoesEl, cartoes);
   }
 
 

@@ -1,7 +1,8 @@
 // The totals rows under a grid: the server's exact sums, shown without passing through a float.
 
-import type { Totais } from '../api';
+import type { CartaoResultado, Totais } from '../api';
 import { h } from '../dom';
+import { formatarComFormato } from './formatoNumero';
 import type { GridApi } from './grade';
 
 // "-1234567.5" -> "-1.234.567,50" at `escala` places, by the digits alone.
@@ -82,4 +83,21 @@ export class RodapeTotais {
       ),
     );
   }
+}
+
+const CORES_CARTAO: Record<string, string> = { blue: '#1f4fa3', red: '#b3261e', black: '#1b1b1b' };
+
+// Cards of figures the server computed (a title, a value in its format and colour), hidden when none.
+export function mostrarCartoesResultado(el: HTMLElement, cartoes: CartaoResultado[]): void {
+  el.replaceChildren(
+    ...cartoes.map((c) =>
+      h(
+        'div',
+        { class: 'cartao-resultado', 'data-cartao': c.nome },
+        h('span', { class: 'titulo-cartao' }, c.titulo),
+        c.valor === '' ? null : h('strong', { class: 'valor-cartao', style: `color: ${CORES_CARTAO[c.cor] ?? CORES_CARTAO.black}` }, c.formato ? formatarComFormato(c.valor, c.formato) : formatarDecimalTexto(c.valor, 2)),
+      ),
+    ),
+  );
+  el.hidden = cartoes.length === 0;
 }

@@ -21,7 +21,8 @@ import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { isoParaBr } from '../components/editorCampo';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { criarGrade, type GridApi } from '../components/grade';
-import { GradeEditavel, preencherCartoes } from '../components/gradeEditavel';
+import { GradeEditavel } from '../components/gradeEditavel';
+import { mostrarCartoesResultado } from '../components/totais';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -154,7 +155,7 @@ class VistaProcessoAberto implements Vista {
       const documento = r.pagina.documento;
       // A read-only result shows its value cards over its grid too.
       const cartoes = r.pagina.cartoes?.length ? h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' }) : null;
-      if (cartoes) preencherCartoes(cartoes, r.pagina.cartoes ?? []);
+      if (cartoes) mostrarCartoesResultado(cartoes, r.pagina.cartoes ?? []);
       this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, cartoes, barra, gradeEl));
     }
   }

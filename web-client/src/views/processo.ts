@@ -6,11 +6,11 @@ import { arvoreMensagens } from '../components/arvoreMensagens';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
-import { GradeEditavel, preencherCartoes } from '../components/gradeEditavel';
+import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { lerData } from '../components/datas';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
-import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
+import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
@@ -575,7 +575,7 @@ export class VistaProcesso implements Vista {
     // A read-only result shows its value cards over its grid too.
     if (pagina.cartoes?.length) {
       const cartoes = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
-      preencherCartoes(cartoes, pagina.cartoes);
+      mostrarCartoesResultado(cartoes, pagina.cartoes);
       gradeEl.before(cartoes);
     }
     const campos = pagina.campos;

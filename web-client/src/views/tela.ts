@@ -15,7 +15,7 @@ import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
 import { enterAvanca } from '../components/teclado';
-import { formatarDecimalTexto, linhasDeTotais, RodapeTotais } from '../components/totais';
+import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
 import type { FiltroGrade } from '../components/enderecoVista';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -148,6 +148,7 @@ export class VistaTela implements Vista {
   private fila: Promise<unknown> = Promise.resolve();
   private readonly botoes: Record<string, HTMLButtonElement> = {};
   private readonly barraAcoes = h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da tela' });
+  private readonly cartoesEl = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais', hidden: true });
   private readonly aviso = h('span', { class: 'aviso-tela', role: 'status', 'aria-live': 'polite' });
   private readonly contagem = h('span', { class: 'contagem-tela' });
   private readonly filtroAtivo = h('span', { class: 'filtro-tela', hidden: true });
@@ -254,7 +255,8 @@ export class VistaTela implements Vista {
     this.rodape = new RodapeTotais(this.grade, gradeEl, (coluna, valor) => formatarDecimalTexto(valor, this.def.camposDefinicao.find((c) => c.nome === coluna)?.escala ?? 0));
 
     const botao = (nome: string, texto: string, acao: () => Promise<void>, dica: string) => {
-      const b = h('button', { type: 'button', 'data-operacao': nome, 'data-dica': dica, title: dica, onclick: () => void this.executar(acao) }, texto);
+      const clique = nome === 'gravar' ? () => this.pedirGravacao() : () => void this.executar(acao);
+      const b = h('button', { type: 'button', 'data-operacao': nome, 'data-dica': dica, title: dica, onclick: clique }, texto);
       this.botoes[nome] = b;
       return b;
     };
@@ -291,7 +293,7 @@ export class VistaTela implements Vista {
 
     const form = this.montarForm();
     const linhaAviso = h('div', { class: 'linha-aviso' }, ...this.opcoesFiltro(), this.contagem, this.filtroAtivo, this.aviso);
-    const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form)];
+    const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form), this.cartoesEl];
     if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
     if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
       this.gradesConteudo = new GradesConteudo(this.api);
@@ -328,7 +330,7 @@ export class VistaTela implements Vista {
     if (ev.ctrlKey && ev.key.toLowerCase() === 's' && editando) {
       ev.preventDefault();
       (document.activeElement as HTMLElement | null)?.blur?.();
-      void this.executar(() => this.gravar());
+      this.pedirGravacao();
     } else if (ev.ctrlKey && ev.key.toLowerCase() === 'f' && !editando && this.el.querySelector('select[data-opcao-filtro]')) {
       // Ctrl+F steps the screen's first filter choice to its next value.
       ev.preventDefault();
@@ -663,6 +665,7 @@ export class VistaTela implements Vista {
       for (const [nome, valor] of Object.entries(somente)) this.editores.get(nome.toLowerCase())?.definir(valor);
     } else if (editando && estado.registro) this.preencher(estado.registro);
     this.el.classList.toggle('em-edicao', editando);
+    mostrarCartoesResultado(this.cartoesEl, estado.cartoes ?? []);
     this.atualizarBotoes();
     this.desenharAcoes();
   }
@@ -688,13 +691,25 @@ export class VistaTela implements Vista {
       const botao = this.botoes[OPERACOES_DATASET[a.nome.toLowerCase()] ?? ''];
       if (botao) botao.hidden = !a.visivel || !a.permitida;
     }
+    // A card's action opens its card, as the card itself does.
+    const cartao = (nome: string) => this.el.querySelector<HTMLButtonElement>(`.linha-cartoes [data-cartao="${CSS.escape(nome)}"]`);
     extras.replaceChildren(
       ...this.estado.acoes
         .filter((a) => a.visivel && a.permitida && !(a.nome.toLowerCase() in OPERACOES_DATASET))
         .map((a) =>
           h(
             'button',
-            { type: 'button', title: a.hint || undefined, disabled: !a.habilitado, onclick: () => void this.executar(() => this.executarAcao(a.nome)) },
+            {
+              type: 'button',
+              class: this.def.configExtra?.classesAcoes?.[a.nome] || undefined,
+              title: a.hint || undefined,
+              disabled: !a.habilitado,
+              onclick: () => {
+                const c = cartao(a.nome);
+                if (c) c.click();
+                else void this.executar(() => this.executarAcao(a.nome));
+              },
+            },
             a.caption.replace(/&(.)/g, '$1'),
           ),
         ),
@@ -781,6 +796,15 @@ export class VistaTela implements Vista {
       editor.definir(complemento);
       await this.alterarCampo(editor, complemento);
     }
+  }
+
+  // A screen may name the field the focus moves to before a save: leaving the field being typed sends its
+  // change first, and the save comes after it.
+  private pedirGravacao(): void {
+    const nome = this.def.configExtra?.campoFocoAoGravar;
+    const editor = nome && this.editando() ? this.editores.get(nome.toLowerCase()) : undefined;
+    if (editor && !editor.el.hidden && !editor.entrada.disabled) editor.focar();
+    void this.executar(() => this.gravar());
   }
 
   private async gravar(): Promise<void> {

@@ -253,23 +253,42 @@ TEST_F(ImplSaldoCtbTest, ContaDigitadaPorCodigoApelidoOuDocumento) {
 }
 
 TEST_F(ImplSaldoCtbTest, PesquisaPessoaPeloNome) {
-    dialogos->ResponderTexto("TVornDMImplSaldoCtb.PesquisaPessoa", "alfa comércio");
-    ASSERT_TRUE(dm.Acoes().ExecutarAction("actPesquisaPessoa"));
-    ASSERT_EQ(cds().State(), fw::EstadoDataSet::Insert);
-    EXPECT_EQ(cds().FieldByName("CODIGOMOEDA").AsInteger(), 0);
-    EXPECT_EQ(cds().FieldByName("CONTACTB").AsInt64(), 7001);
-    cds().Cancel();
+    // A saved balance, so the grid has a row to keep.
+    Inserir(10, "1.00");
+    ASSERT_EQ(Gravar().second, kAceita);
+    ASSERT_EQ(cds().RecordCount(), 1u);
 
-    // Giving up, or a name nobody has, changes nothing.
-    dialogos->ResponderTexto("TVornDMImplSaldoCtb.PesquisaPessoa", std::nullopt);
-    dm.PesquisarPessoa();
-    EXPECT_EQ(cds().State(), fw::EstadoDataSet::Browse);
-    cds().Append();
-    cds().FieldByName("CONTACTB").SetValue(Variant(std::int64_t{11}));
-    dialogos->ResponderTexto("TVornDMImplSaldoCtb.PesquisaPessoa", "Ninguém");
-    dm.PesquisarPessoa();
-    EXPECT_EQ(cds().FieldByName("CONTACTB").AsInt64(), 11);
-    cds().Cancel();
+    // Only a found account starts a row, with the account filled; anything else leaves the grid as it was.
+    struct Caso {
+        std::optional<std::string> resposta;
+        bool editando; // a row already being typed
+        std::optional<std::int64_t> conta;
+    };
+    for (const auto& c :
+         {Caso{"alfa comércio", false, 7001}, Caso{std::nullopt, false, std::nullopt},
+          Caso{"   ", false, std::nullopt}, Caso{"Ninguém", false, std::nullopt},
+          Caso{"alfa comércio", true, 7001}, Caso{std::nullopt, true, 11}, Caso{"Ninguém", true, 11}}) {
+        SCOPED_TRACE(c.resposta.value_or("(cancelada)") + (c.editando ? " editando" : ""));
+        if (c.editando) {
+            cds().Append();
+            cds().FieldByName("CONTACTB").SetValue(Variant(std::int64_t{11}));
+        }
+        dialogos->ResponderTexto("TVornDMImplSaldoCtb.PesquisaPessoa", c.resposta);
+        ASSERT_TRUE(dm.Acoes().ExecutarAction("actPesquisaPessoa"));
+        if (!c.conta) {
+            EXPECT_EQ(cds().State(), fw::EstadoDataSet::Browse);
+            EXPECT_FALSE(cds().HouveAlteracoes());
+            EXPECT_EQ(cds().RecordCount(), 1u);
+            EXPECT_EQ(cds().FieldByName("CONTACTB").AsInt64(), 10);
+            continue;
+        }
+        ASSERT_EQ(cds().State(), fw::EstadoDataSet::Insert);
+        if (!c.editando) {
+            EXPECT_EQ(cds().FieldByName("CODIGOMOEDA").AsInteger(), 0);
+        }
+        EXPECT_EQ(cds().FieldByName("CONTACTB").AsInt64(), *c.conta);
+        cds().Cancel();
+    }
 }
 
 // A distribution on a synthetic account covers every account beneath it.
