@@ -6,8 +6,9 @@
 //
 // - dre: the consultation as a user runs it (the statement generator for both periods, the lines picked,
 //   signed and merged, one grouped query per period for the cost-centre rows, levels, bands, document);
-// - dre [bare]: the statement generator run for each period with the consultation's parameters, every line
-//   signed by its nature, plus one grouped query of the cost-centre sums of both periods per account.
+// - dre [bare]: one grouped query of both periods' statement lines over the stored monthly balances, every
+//   figure signed as the consultation shows it, plus one grouped query of the cost-centre sums of both
+//   periods per account.
 // Nothing is written, so every pass reads the same data. Target: within 1.5x. The program prints whether both
 // sides gave the same lines and cost-centre figures.
 
@@ -196,38 +197,44 @@ void ConsultarDre(bench::BancoProcesso& b) {
     TextoResultadoDre() = r.Texto();
 }
 
-// One period of the statement generator, as the consultation calls it, its lines signed by their nature
-// into `atual` or `anterior`.
-void GerarPeriodoBareDre(ResultadoDre& r, const std::string& inicio, const std::string& fim, bool atual) {
-    auto dm = fw::CriarDMNovo("TVornDPGerarSaldoDRECtb");
-    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    p.LimparParamsINI();
-    p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                     {"pCodigoEstabInclusion", ""},
-                     {"pTipoProcesso", "1"},
-                     {"pDataInicial", inicio},
-                     {"pDataFinal", fim},
-                     {"pFiltroOrigemLcto", "ZZ"},
-                     {"pCodigoIdioma", ""},
-                     {"pCodigoMoeda", ""},
-                     {"pTipoSaldoCtb", "0"}});
-    p.Executar();
-    auto& ds = p.Componente<fw::TnClientDataSet>("cdsDRE");
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        auto saldo = ValorCampoDre(ds, "SALDOATUAL");
-        const auto natureza = TextoCampoDre(ds, "NATUREZACONTADRE");
-        saldo = natureza == "1" ? -saldo : natureza == "-1" ? saldo : saldo.Abs();
-        auto& v = r.linhas[{TextoCampoDre(ds, "TIPOCLASSIFDRE") == "1" ? "S" : "A",
-                            TextoCampoDre(ds, "CLASSIFCONTADRE"), TextoCampoDre(ds, "CONTADRE")}];
-        (atual ? v.first : v.second) = saldo;
-    }
+// Both periods' statement lines in one grouped query over the stored monthly balances: each related
+// account's movement (debit less credit, by its group's nature), signed from the account's nature to its
+// line's, one level below its line ("tt.ll.001": the plan's mask has two levels); each line the sum of the
+// accounts under it ("tt.ll" and its total "tt" share every line's nature here); every figure then signed by
+// its line's nature as the consultation shows it.
+constexpr const char* kSqlBareDre =
+    "WITH MOV AS (SELECT CONTACTB, SUM(CASE WHEN DATASALDO >= '2024-01-01' THEN VALORDEB - VALORCRED ELSE 0 "
+    "END) AS ATUAL, SUM(CASE WHEN DATASALDO < '2024-01-01' THEN VALORDEB - VALORCRED ELSE 0 END) AS ANTERIOR "
+    "FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND DATASALDO BETWEEN '2023-01-01' AND '2024-12-31' AND "
+    "TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY CONTACTB), "
+    "NAT AS (SELECT PE.CONTACTB, DR.CLASSIFCONTADRE AS CL, DR.NATUREZACONTADRE AS NL, PE.NATURSALDO AS NS, "
+    "CASE substr(PE.CLASSIFCONTA, 1, 1) WHEN '1' THEN CFG.NATURGRUPO1 WHEN '2' THEN CFG.NATURGRUPO2 WHEN '3' "
+    "THEN CFG.NATURGRUPO3 ELSE CFG.NATURGRUPO4 END AS NG, COALESCE(MOV.ATUAL, 0) AS ATUAL, "
+    "COALESCE(MOV.ANTERIOR, 0) AS ANTERIOR FROM PLANOESPEC PE JOIN CFGPLANOESPEC CFG ON CFG.CODIGOEMPRESA = "
+    "PE.CODIGOEMPRESA AND CFG.CODIGODRE = PE.CODIGODRE JOIN DRE DR ON DR.CODIGODRE = PE.CODIGODRE AND "
+    "DR.CONTADRE = PE.CONTADRE LEFT JOIN MOV ON MOV.CONTACTB = PE.CONTACTB WHERE PE.CODIGOEMPRESA = 1), "
+    "CTA AS (SELECT CONTACTB, CL, NL, NG * CASE WHEN NG = NS THEN 1 ELSE -1 END * CASE WHEN NS = NL THEN 1 "
+    "ELSE -1 END AS SG, ATUAL, ANTERIOR FROM NAT), "
+    "ANC AS (SELECT CL AS TITULO, NL, SG, ATUAL, ANTERIOR FROM CTA UNION ALL SELECT substr(CL, 1, 2), NL, "
+    "SG, "
+    "ATUAL, ANTERIOR FROM CTA) "
+    "SELECT 'A', CL || '.001', CONTACTB, -NL * SG * ATUAL, -NL * SG * ANTERIOR FROM CTA UNION ALL "
+    "SELECT 'S', L.CLASSIFCONTADRE, L.CONTADRE, -L.NATUREZACONTADRE * COALESCE(SUM(CASE WHEN ANC.NL = "
+    "L.NATUREZACONTADRE THEN 1 ELSE -1 END * ANC.SG * ANC.ATUAL), 0), -L.NATUREZACONTADRE * "
+    "COALESCE(SUM(CASE WHEN ANC.NL = L.NATUREZACONTADRE THEN 1 ELSE -1 END * ANC.SG * ANC.ANTERIOR), 0) FROM "
+    "DRE L LEFT JOIN ANC ON ANC.TITULO = L.CLASSIFCONTADRE WHERE L.CODIGODRE = 1 GROUP BY L.CLASSIFCONTADRE, "
+    "L.CONTADRE, L.NATUREZACONTADRE";
+
+Decimal DecimalBareDre(const fw::Variant& v) {
+    return v.IsNull() ? Decimal() : v.AsDecimal();
 }
 
 void ConsultarBareDre(bench::BancoProcesso& b) {
-    fw::EscopoSessao escopo(*b.sessao);
     ResultadoDre r;
-    GerarPeriodoBareDre(r, "01/01/2024", "31/12/2024", true);
-    GerarPeriodoBareDre(r, "01/01/2023", "31/12/2023", false);
+    const auto linhas = b.Con().ExecuteQuery(kSqlBareDre);
+    for (const auto& l : linhas->Linhas())
+        r.linhas[{l[0].AsString(), l[1].AsString(), l[2].AsString()}] = {DecimalBareDre(l[3]),
+                                                                         DecimalBareDre(l[4])};
     const auto rs = fw::ExecutarSQL(
         b.Con(),
         "SELECT LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.DATALCTOCTB < :pIni THEN 0 WHEN LG.NATURLCTOCTB = -1 "
@@ -239,8 +246,7 @@ void ConsultarBareDre(bench::BancoProcesso& b) {
         "GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
         {fw::Data(2024, 1, 1), fw::Data(2024, 1, 1), fw::Data(2023, 1, 1), fw::Data(2024, 12, 31)});
     for (const auto& l : rs->Linhas())
-        r.Centro(l[0].AsInt64(), l[1].IsNull() ? Decimal() : l[1].AsDecimal(),
-                 l[2].IsNull() ? Decimal() : l[2].AsDecimal());
+        r.Centro(l[0].AsInt64(), DecimalBareDre(l[1]), DecimalBareDre(l[2]));
     TextoResultadoDre() = r.Texto();
 }
 

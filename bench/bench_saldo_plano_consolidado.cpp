@@ -85,6 +85,22 @@ void Preparar() {
     auto ligacao =
         con.Preparar("INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
                      "CODIGOCONTAGRUPOEMP) VALUES (:e, :c, 1, :g)");
+    // The group, its chart and its relation first: the members' links refer to them.
+    con.ExecuteDirect("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, "
+                      "MASCCLASSIFPLANO) VALUES (1, 'Grupo', '9.99.9999')");
+    con.ExecuteDirect(
+        "INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) "
+        "VALUES (1, 'Grupo', 1)");
+    auto grupo =
+        con.Preparar("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
+                     "CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, :d, :t)");
+    GerarPlano(kContasGrupo, [&](std::int64_t c, int tipo, const std::string& classif) {
+        grupo->Bind("c", fw::Variant(c));
+        grupo->Bind("k", fw::Variant(classif));
+        grupo->Bind("d", fw::Variant("Grupo " + classif));
+        grupo->Bind("t", fw::Variant(tipo));
+        grupo->Executar();
+    });
     for (int e = 1; e <= kMembros; ++e) {
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, 'Membro')", {e});
         con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1)", {e});
@@ -110,21 +126,6 @@ void Preparar() {
             ligacao->Executar();
         });
     }
-    con.ExecuteDirect("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, "
-                      "MASCCLASSIFPLANO) VALUES (1, 'Grupo', '9.99.9999')");
-    con.ExecuteDirect(
-        "INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) "
-        "VALUES (1, 'Grupo', 1)");
-    auto grupo =
-        con.Preparar("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
-                     "CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, :d, :t)");
-    GerarPlano(kContasGrupo, [&](std::int64_t c, int tipo, const std::string& classif) {
-        grupo->Bind("c", fw::Variant(c));
-        grupo->Bind("k", fw::Variant(classif));
-        grupo->Bind("d", fw::Variant("Grupo " + classif));
-        grupo->Bind("t", fw::Variant(tipo));
-        grupo->Executar();
-    });
     // Each analytic member account moves in every month of 2024.
     con.ExecuteDirect(
         "WITH RECURSIVE M(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM M WHERE N < 12) "
