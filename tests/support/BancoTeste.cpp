@@ -157,11 +157,12 @@ BEGIN
   IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
   INSERT INTO public.vorn_teste_ddl
   SELECT DISTINCT e FROM (
-    SELECT coalesce(d.schema_name, n.nspname, current_schema()) AS e
-      FROM pg_event_trigger_ddl_commands() d
-      LEFT JOIN pg_trigger t ON d.classid = CAST('pg_trigger' AS regclass) AND t.oid = d.objid
-      LEFT JOIN pg_class c ON c.oid = t.tgrelid
-      LEFT JOIN pg_namespace n ON n.oid = c.relnamespace) s
+    SELECT coalesce(d.schema_name,
+                    (SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text)
+                       FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                      WHERE d.classid = CAST('pg_trigger' AS regclass) AND t.oid = d.objid),
+                    current_schema()) AS e
+      FROM pg_event_trigger_ddl_commands() d) s
    WHERE e LIKE 'tp\_%'
   ON CONFLICT DO NOTHING;
 END $$)",
