@@ -13,15 +13,14 @@ scripts/build-client.sh
 chromium=${VORN_CHROMIUM:-/usr/bin/chromium}
 [[ -x $chromium ]] || { echo "chromium not found at $chromium (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
+# shellcheck source=scripts/servidor-teste.sh
+source "$root/scripts/servidor-teste.sh"
+
 work=$(mktemp -d /tmp/vorn-client-test.XXXXXX)
-server_pid=
 estruturas_pid=
 # shellcheck disable=SC2317 # runs from the EXIT trap
 cleanup() {
-  if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  parar_servidor
   if [[ -n $estruturas_pid ]]; then kill -TERM "$estruturas_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -57,15 +56,9 @@ done
 
 (cd "$work" && VORN_ESTRUTURASDRE_URL=$estruturas_url exec "$build_dir/bin/vorn" --modulos "$work/modulos" serve --port 0 \
   --cliente "$root/web-client/dist" >"$work/server.log" 2>&1) &
-server_pid=$!
+servidor_pid=$!
 
-url=
-for _ in $(seq 1 600); do
-  url=$(grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' "$work/server.log" || true)
-  [[ -n $url ]] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
+url=$(endereco_servidor "$work/server.log")
 if [[ -z $url ]]; then
   echo "vorn serve did not start:" >&2
   cat "$work/server.log" >&2
@@ -80,9 +73,7 @@ VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$bui
   VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf \
   node web-client/e2e/run.mjs || status=$?
 
-# SIGTERM stops the server cleanly; its log is shown when a test failed.
-kill -TERM "$server_pid"
-wait "$server_pid" || true
-server_pid=
+# Its log is shown when a test failed.
+parar_servidor
 ((status == 0)) || { echo "--- server log ---" >&2; tail -n 50 "$work/server.log" >&2; }
 exit $status

@@ -9,14 +9,13 @@ cd "$root"
 build_dir=${VORN_BUILD_DIR:-build}
 [[ $build_dir == /* ]] || build_dir=$root/$build_dir
 
+# shellcheck source=scripts/servidor-teste.sh
+source "$root/scripts/servidor-teste.sh"
+
 work=$(mktemp -d /tmp/vorn-install-test.XXXXXX)
-server_pid=
 # shellcheck disable=SC2317 # runs from the EXIT trap
 cleanup() {
-  if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  parar_servidor
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,14 +49,8 @@ mkdir "$work/outra"
 cd "$work/outra"
 "$programa" --db "sqlite:$work/outra/vorn.db" db init >"$work/init.log" 2>&1 || { cat "$work/init.log" >&2; falha "db init failed"; }
 "$programa" --db "sqlite:$work/outra/vorn.db" serve --port 0 >"$work/server.log" 2>&1 &
-server_pid=$!
-url=
-for _ in $(seq 1 600); do
-  url=$(grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' "$work/server.log" || true)
-  [[ -n $url ]] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
+servidor_pid=$!
+url=$(endereco_servidor "$work/server.log")
 [[ -n $url ]] || { cat "$work/server.log" >&2; falha "vorn serve did not start"; }
 
 curl -fsS "$url" -o "$work/index.html" || falha "GET / failed"
@@ -67,7 +60,5 @@ asset=$(grep -o '/assets/[^"]*\.js' "$work/index.html" | sed -n 1p)
 curl -fsS "$url${asset#/}" -o "$work/script.js" || falha "GET $asset failed"
 cmp -s "$work/script.js" "$root/web-client/dist$asset" || falha "$asset is not the client's file"
 
-kill -TERM "$server_pid"
-wait "$server_pid" || true
-server_pid=
+parar_servidor
 echo "install test: installed, moved, started from another folder and served the client at $url"

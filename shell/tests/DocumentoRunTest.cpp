@@ -1,12 +1,13 @@
 // A statement's document written from the command line: `vorn run TVornDPConsultaBalancoPatrimonial -p ...
-// --documento FILE.pdf|.xlsx`, over the module libraries of the build and a SQLite file made by `vorn db
-// init`.
+// --documento FILE.pdf|.xlsx`, over the module libraries of the build and the test's database (SQLite, or
+// PostgreSQL with VORN_TEST_DB) as `vorn db init` leaves it.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/DocumentosLidos.h"
+#include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,12 @@ namespace {
 const std::filesystem::path kModulosDocumentoRun =
     std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
 
-// A SQLite file made by `vorn db init` with company 1, a two-group chart and an entry of 1,234.56 in
-// February 2024 from supplier account 21 to cash account 10.
-std::vector<std::string> BancoComUmLancamento(const fw::teste::PastaTemporaria& pasta, std::string& banco) {
-    banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
-    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulosDocumentoRun.string()};
-    auto init = base;
-    init.insert(init.end(), {"db", "init"});
-    const auto criado = vorn::teste::ExecutarPrograma(pasta, init);
-    EXPECT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
-    auto con = fw::Conexao::Abrir(banco);
+// The test's database with company 1, a two-group chart and an entry of 1,234.56 in February 2024 from
+// supplier account 21 to cash account 10; the program's options for it.
+std::vector<std::string> BancoComUmLancamento(const fw::teste::LinhaComandoTeste& linha) {
+    const auto base =
+        std::vector<std::string>{"--db", linha.Banco().Url(), "--modulos", kModulosDocumentoRun.string()};
+    auto con = linha.Banco().Conectar();
     con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa Linha')");
     con->ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
     con->ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, TIPOGRUPO1, "
@@ -51,9 +48,10 @@ std::vector<std::string> BancoComUmLancamento(const fw::teste::PastaTemporaria& 
 }
 
 TEST(DocumentoRunTest, BalancoEmPDFEXLSXDaLinhaDeComando) {
-    fw::teste::PastaTemporaria pasta;
-    std::string banco;
-    const auto base = BancoComUmLancamento(pasta, banco);
+    const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosDocumentoRun, "npmVorn"};
+    const auto& pasta = linha.Pasta();
+    const auto banco = linha.Banco().Url();
+    const auto base = BancoComUmLancamento(linha);
     const auto executar = [&](const std::string& arquivo) {
         auto run = base;
         run.insert(run.end(),
@@ -85,9 +83,10 @@ TEST(DocumentoRunTest, BalancoEmPDFEXLSXDaLinhaDeComando) {
 // The DMPL by name: one column on the capital account, its opening, the paid-in capital and its closing in
 // the PDF and the workbook; a previous period asked for without its dates is refused and writes no file.
 TEST(DocumentoRunTest, DMPLEmPDFEXLSXDaLinhaDeComando) {
-    fw::teste::PastaTemporaria pasta;
-    std::string banco;
-    const auto base = BancoComUmLancamento(pasta, banco);
+    const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosDocumentoRun, "npmVorn"};
+    const auto& pasta = linha.Pasta();
+    const auto banco = linha.Banco().Url();
+    const auto base = BancoComUmLancamento(linha);
     {
         auto con = fw::Conexao::Abrir(banco);
         con->ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
@@ -154,9 +153,10 @@ TEST(DocumentoRunTest, DMPLEmPDFEXLSXDaLinhaDeComando) {
 // two-column balance sheet's company result ("Cds1"), whose rows its declared one-column result cannot hold;
 // asking for that declared result is no empty success but a failure naming where the rows are.
 TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
-    fw::teste::PastaTemporaria pasta;
-    std::string banco;
-    const auto base = BancoComUmLancamento(pasta, banco);
+    const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosDocumentoRun, "npmVorn"};
+    const auto& pasta = linha.Pasta();
+    const auto banco = linha.Banco().Url();
+    const auto base = BancoComUmLancamento(linha);
     {
         auto con = fw::Conexao::Abrir(banco);
         con->ExecuteDirect(

@@ -1,11 +1,12 @@
 // The balance engine run from the command line as a user or a script runs it: `vorn run
 // TVornDPGerarSaldoCtbIndividual -p ... --result nClientDataSet --csv`, over the module libraries of the
-// build and a SQLite file created by `vorn db init`.
+// build and the test's database (SQLite, or PostgreSQL with VORN_TEST_DB) as `vorn db init` leaves it.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "shell/tests/ExecutarPrograma.h"
+#include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,18 @@ const std::filesystem::path kModulos =
 
 using Resultado = vorn::teste::ResultadoPrograma;
 
-Resultado Vorn(const fw::teste::PastaTemporaria& pasta, std::vector<std::string> argumentos) {
-    return vorn::teste::ExecutarPrograma(pasta, std::move(argumentos));
-}
+class GerarSaldoCtbRunTest : public ::testing::Test {
+protected:
+    Resultado Vorn(std::vector<std::string> argumentos) const { return linha_.Vorn(std::move(argumentos)); }
+    std::unique_ptr<fw::Conexao> Conectar() const { return linha_.Banco().Conectar(); }
 
-TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
-    fw::teste::PastaTemporaria pasta;
-    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
-    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
-    auto init = base;
-    init.insert(init.end(), {"db", "init"});
-    const auto criado = Vorn(pasta, init);
-    ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
+    fw::teste::LinhaComandoTeste linha_{VORN_EXECUTAVEL, kModulos, "npmVorn"};
+    const fw::teste::PastaTemporaria& pasta = linha_.Pasta();
+};
 
+TEST_F(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
     {
-        auto con = fw::Conexao::Abrir(banco);
+        auto con = Conectar();
         con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         con->ExecuteDirect(
             "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2) VALUES (1, 1, -1)");
@@ -60,11 +58,11 @@ TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
     }
 
     const auto csv = (pasta.Caminho() / "saldos.csv").string();
-    auto run = base;
+    std::vector<std::string> run;
     run.insert(run.end(), {"run", "TVornDPGerarSaldoCtbIndividual", "-p", "pCodigoEmpresa=1", "-p",
                            "pDataInicial=01/02/2024", "-p", "pDataFinal=29/02/2024", "-p",
                            "pTipoAgruparData=2", "--result", "nClientDataSet", "--csv", csv});
-    const auto r = Vorn(pasta, run);
+    const auto r = Vorn(run);
     ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
     const auto texto = fw::teste::PastaTemporaria::Ler(csv);
     EXPECT_EQ(texto.substr(0, texto.find('\n')),
@@ -82,22 +80,16 @@ TEST(GerarSaldoCtbRunTest, SaldosDaLinhaDeComandoEmCSV) {
         << texto;
 
     // A parameter the engine does not have is refused before anything runs.
-    auto errado = base;
+    std::vector<std::string> errado;
     errado.insert(errado.end(), {"run", "TVornDPGerarSaldoCtbIndividual", "-p", "pReferReport=140234"});
-    EXPECT_NE(Vorn(pasta, errado).codigo, 0);
+    EXPECT_NE(Vorn(errado).codigo, 0);
 }
 
 // A value naming nothing, or outside its list, is refused on its parameter before anything runs: exit 2,
 // "alias: message", never "[OK]".
-TEST(GerarSaldoCtbRunTest, ParametrosQueNaoNomeiamNadaSaoRecusados) {
-    fw::teste::PastaTemporaria pasta;
-    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
-    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
-    auto init = base;
-    init.insert(init.end(), {"db", "init"});
-    ASSERT_EQ(Vorn(pasta, init).codigo, 0);
+TEST_F(GerarSaldoCtbRunTest, ParametrosQueNaoNomeiamNadaSaoRecusados) {
     {
-        auto con = fw::Conexao::Abrir(banco);
+        auto con = Conectar();
         con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
         con->ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
     }
@@ -129,11 +121,11 @@ TEST(GerarSaldoCtbRunTest, ParametrosQueNaoNomeiamNadaSaoRecusados) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.processo + " " + c.item);
-        auto run = base;
+        std::vector<std::string> run;
         run.insert(run.end(), {"run", c.processo});
         for (const auto& p : c.parametros)
             run.insert(run.end(), {"-p", p});
-        const auto r = Vorn(pasta, run);
+        const auto r = Vorn(run);
         EXPECT_EQ(r.codigo, 2) << r.erros << r.saida;
         // Progress lines may come first.
         EXPECT_NE(("\n" + r.erros).find("\n" + c.item + ": "), std::string::npos) << r.erros;
@@ -142,25 +134,19 @@ TEST(GerarSaldoCtbRunTest, ParametrosQueNaoNomeiamNadaSaoRecusados) {
 }
 
 // Answering "Não" to the new fiscal year ends as a cancelled run: its message and exit 1, nothing changed.
-TEST(GerarSaldoCtbRunTest, NaoAoNovoExercicioTerminaCancelado) {
-    fw::teste::PastaTemporaria pasta;
-    const auto banco = "sqlite:" + (pasta.Caminho() / "vorn.db").string();
-    const auto base = std::vector<std::string>{"--db", banco, "--modulos", kModulos.string()};
-    auto init = base;
-    init.insert(init.end(), {"db", "init"});
-    ASSERT_EQ(Vorn(pasta, init).codigo, 0);
+TEST_F(GerarSaldoCtbRunTest, NaoAoNovoExercicioTerminaCancelado) {
     {
         // The process is an administrator's.
-        auto con = fw::Conexao::Abrir(banco);
+        auto con = Conectar();
         con->ExecuteDirect("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR, ISENTO) "
                            "VALUES (7, 'ana', :pAdm, :pIsento)",
                            {fw::Variant(true), fw::Variant(false)});
     }
-    auto run = base;
+    std::vector<std::string> run;
     run.insert(run.end(), {"--user", "ana", "run", "TVornDPNovoPeriodoExercSocial", "-p",
                            "pDATAINICIALEXERC_Pad=01/01/2025", "-p", "pDATAFINALEXERC_Pad=31/12/2025",
                            "--answer", "NovoPeriodoExercSocialConfirmar=1"});
-    const auto r = Vorn(pasta, run);
+    const auto r = Vorn(run);
     ASSERT_EQ(r.codigo, 1) << r.erros << r.saida;
     EXPECT_NE(r.saida.find("[AVISO] O processo foi cancelado e nada foi alterado."), std::string::npos)
         << r.saida;

@@ -6,6 +6,7 @@
 #include "framework/siblings/DemoIrmaos.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,6 @@ const std::filesystem::path kModulosLancamentoProgramadoLinhaComando =
 class LancamentoProgramadoLinhaComandoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto criado = Vorn({"db", "init"});
-        ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
         auto con = banco_.Conectar();
         fw::PreencherDemoIrmaos(*con);
         for (const char* sql :
@@ -48,11 +47,7 @@ protected:
             con->ExecuteDirect(sql);
     }
 
-    Resultado Vorn(std::vector<std::string> argumentos) {
-        argumentos.insert(argumentos.begin(), {"--db", banco_.Url(), "--modulos",
-                                               kModulosLancamentoProgramadoLinhaComando.string()});
-        return vorn::teste::ExecutarPrograma(pasta_, std::move(argumentos));
-    }
+    Resultado Vorn(std::vector<std::string> argumentos) { return linha_.Vorn(std::move(argumentos)); }
 
     Resultado Rodar(const std::string& programado) {
         return Vorn({"--empresa", "1", "--estab", "1", "--periodo", "01/01/2024:31/12/2024", "run",
@@ -70,8 +65,10 @@ protected:
         return texto;
     }
 
-    fw::teste::PastaTemporaria pasta_;
-    fw::teste::BancoTeste banco_;
+    // The program's database as `vorn db init` leaves it.
+    fw::teste::LinhaComandoTeste linha_{VORN_EXECUTAVEL, kModulosLancamentoProgramadoLinhaComando, "npmVorn"};
+    const fw::teste::BancoTeste& banco_ = linha_.Banco();
+    const fw::teste::PastaTemporaria& pasta_ = linha_.Pasta();
 };
 
 TEST_F(LancamentoProgramadoLinhaComandoTest, LancaEImprimeOResultado) {

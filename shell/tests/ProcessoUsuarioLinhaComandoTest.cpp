@@ -9,6 +9,7 @@
 #include "framework/siblings/DemoIrmaos.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,6 @@ constexpr const char* kAluguelLinhaComando = "[Acao]\nNome=actAluguel\nCaption=A
 class ProcessoUsuarioLinhaComandoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto criado = Vorn({"db", "init"});
-        ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
         auto con = banco_.Conectar();
         fw::PreencherDemoIrmaos(*con);
         for (const char* sql :
@@ -51,11 +50,7 @@ protected:
         pasta_.Criar("data/Processos/aluguel.ndl", kAluguelLinhaComando);
     }
 
-    Resultado Vorn(std::vector<std::string> argumentos) {
-        argumentos.insert(argumentos.begin(),
-                          {"--db", banco_.Url(), "--modulos", kModulosProcessoUsuarioLinhaComando.string()});
-        return vorn::teste::ExecutarPrograma(pasta_, std::move(argumentos));
-    }
+    Resultado Vorn(std::vector<std::string> argumentos) { return linha_.Vorn(std::move(argumentos)); }
 
     Resultado Rodar(const std::string& arquivo, std::vector<std::string> parametros = {}) {
         std::vector<std::string> argumentos{"--empresa", "1",    "--periodo", "01/01/2024:31/12/2024",
@@ -76,8 +71,10 @@ protected:
         return texto;
     }
 
-    fw::teste::PastaTemporaria pasta_;
-    fw::teste::BancoTeste banco_;
+    // The program's database as `vorn db init` leaves it.
+    fw::teste::LinhaComandoTeste linha_{VORN_EXECUTAVEL, kModulosProcessoUsuarioLinhaComando, "npmVorn"};
+    const fw::teste::BancoTeste& banco_ = linha_.Banco();
+    const fw::teste::PastaTemporaria& pasta_ = linha_.Pasta();
 };
 
 TEST_F(ProcessoUsuarioLinhaComandoTest, MenuListaAAcaoDoArquivo) {

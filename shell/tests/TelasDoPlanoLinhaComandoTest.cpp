@@ -7,6 +7,7 @@
 #include "framework/db/Conexao.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
@@ -28,8 +29,6 @@ const std::filesystem::path kModulosTelasDoPlano =
 class TelasDoPlanoLinhaComandoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto criado = Vorn({"db", "init"});
-        ASSERT_EQ(criado.codigo, 0) << criado.erros << criado.saida;
         // Standard chart 1, followed by company 1; company 2 keeps its own chart with a client
         // classification.
         std::string colunas, valores;
@@ -63,11 +62,7 @@ protected:
                 {Variant(conta), Variant(tipo), Variant(classif), Variant("Conta " + std::to_string(conta))});
     }
 
-    Resultado Vorn(std::vector<std::string> argumentos) {
-        argumentos.insert(argumentos.begin(),
-                          {"--db", banco_.Url(), "--modulos", kModulosTelasDoPlano.string()});
-        return vorn::teste::ExecutarPrograma(pasta_, std::move(argumentos));
-    }
+    Resultado Vorn(std::vector<std::string> argumentos) { return linha_.Vorn(std::move(argumentos)); }
 
     void Sql(const std::string& sql, const fw::Valores& valores = {}) {
         banco_.Conectar()->ExecuteDirect(sql, valores);
@@ -78,8 +73,10 @@ protected:
         return v.IsNull() ? "null" : v.AsString();
     }
 
-    fw::teste::BancoTeste banco_;
-    fw::teste::PastaTemporaria pasta_;
+    // The program's database as `vorn db init` leaves it.
+    fw::teste::LinhaComandoTeste linha_{VORN_EXECUTAVEL, kModulosTelasDoPlano, "npmVorn"};
+    const fw::teste::BancoTeste& banco_ = linha_.Banco();
+    const fw::teste::PastaTemporaria& pasta_ = linha_.Pasta();
 };
 
 // Clearing the standard chart's DVA plan asks whether to clear it: the answer given on the command line

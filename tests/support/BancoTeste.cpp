@@ -1,11 +1,13 @@
 #include "tests/support/BancoTeste.h"
 
 #include "framework/base/Hash.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -32,9 +35,10 @@ std::string NomeUnico(const char* prefixo) {
     return fmt::format("{}{}_{}_{:x}", prefixo, getpid(), contador++, rd() & 0xffffff);
 }
 
-std::string UrlDoSchema(const std::string& urlBase, const std::string& schema) {
+std::string UrlDoSchema(const std::string& urlBase, const std::string& schema, bool construindo = false) {
     char sep = urlBase.find('?') == std::string::npos ? '?' : '&';
-    return fmt::format("{}{}options=-csearch_path%3D{}%2Cpublic", urlBase, sep, schema);
+    return fmt::format("{}{}options=-csearch_path%3D{}%2Cpublic{}", urlBase, sep, schema,
+                       construindo ? "%20-cvorn.construindo%3D1" : "");
 }
 
 // The declared tables as one text: two registries that give the same text make the same schema.
@@ -136,45 +140,137 @@ SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
   SELECT 'f ' || proname || ' ' || md5(prosrc) FROM pg_proc WHERE pronamespace = CAST(:pSchema AS regnamespace)
 ) s)";
 
-// The positions (from 1) of the comma-separated tables of a schema that differ from what they should hold:
-// for each table, "rows/xid", its number of rows and the transaction that wrote them all (empty when
-// unknown). A table that never held a row has no page on disk and is not looked into; a table that should
-// be empty is dirty when it has a row; the others when their count differs or a row was written by
-// another transaction (a changed or added row carries the transaction that wrote it).
-constexpr const char* kFuncaoSujas = R"(
-CREATE FUNCTION pg_temp.vorn_sujas(esquema text, tabelas text, esperado text) RETURNS SETOF integer
-LANGUAGE plpgsql AS $$
+// Pool schemas are named with this prefix; the watch on structure changes looks at them only.
+constexpr const char* kPrefixoPool = "tp_";
+
+// The pool schemas whose structure a statement may have changed since the pool last looked, kept by event
+// triggers of the test database (created once, by the first process that needs them): comparing a digest
+// of the catalogue after every test costs more than the rest of putting a schema back. A trigger's own
+// entry names no schema, so its table's schema is looked up; any other entry without one counts against the
+// session's current schema. The triggers fire with `session_replication_role = replica` too. A session on
+// an empty test schema (the tests of schema creation) or building a pool schema (`vorn.construindo`, whose
+// changes are forgotten once built) pays one cheap call per statement.
+constexpr std::array<const char*, 4> kVigiaEstrutura = {
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl (esquema text PRIMARY KEY)",
+    R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_feito() RETURNS event_trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
+  INSERT INTO public.vorn_teste_ddl
+  SELECT DISTINCT e FROM (
+    SELECT coalesce(d.schema_name,
+                    (SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text)
+                       FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                      WHERE d.classid = CAST('pg_trigger' AS regclass) AND t.oid = d.objid),
+                    current_schema()) AS e
+      FROM pg_event_trigger_ddl_commands() d) s
+   WHERE e LIKE 'tp\_%'
+  ON CONFLICT DO NOTHING;
+END $$)",
+    R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_apagado() RETURNS event_trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
+  INSERT INTO public.vorn_teste_ddl
+  SELECT DISTINCT e FROM (SELECT coalesce(schema_name, current_schema()) AS e
+                            FROM pg_event_trigger_dropped_objects()) s
+   WHERE e LIKE 'tp\_%'
+  ON CONFLICT DO NOTHING;
+END $$)",
+    R"(DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_ddl_feito') THEN
+    CREATE EVENT TRIGGER vorn_teste_ddl_feito ON ddl_command_end EXECUTE FUNCTION public.vorn_teste_ddl_feito();
+    ALTER EVENT TRIGGER vorn_teste_ddl_feito ENABLE ALWAYS;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_ddl_apagado') THEN
+    CREATE EVENT TRIGGER vorn_teste_ddl_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_apagado();
+    ALTER EVENT TRIGGER vorn_teste_ddl_apagado ENABLE ALWAYS;
+  END IF;
+END $$)"};
+
+// Puts the rows of a pool schema back as built, in one call: its sequences set back, then the tables whose
+// rows differ from the model's emptied and refilled from the kept copy with triggers (stored balances) and
+// foreign keys off. Returns the positions (from 1) of the tables put back, with the transaction whose id
+// their rows carry from then on; or a single position 0 when the structure may have changed, and nothing
+// was done.
+//
+// A table's expected state is "rows/xid": its number of rows and the transaction that wrote them all
+// (empty when unknown). A table that never held a row has no page on disk and is not looked into; a table
+// that should be empty differs when it has a row; the others when their count differs or a row was written
+// by another transaction (a changed or added row carries the transaction that wrote it). One function
+// looks at each table in turn: one statement naming every table costs far more to plan than to run.
+constexpr const char* kFuncaoDevolver = R"(
+CREATE FUNCTION pg_temp.vorn_devolver(esquema text, tabelas text, esperado text, copia text, sequencias text,
+                                      vigiada boolean)
+RETURNS TABLE (pos integer, xid text) LANGUAGE plpgsql AS $$
 DECLARE
   t record;
+  s record;
   tem boolean;
   linhas bigint;
+  sujas integer[];
+  nomes text[];
+  cheias boolean[];
+  i integer;
 BEGIN
+  IF vigiada THEN
+    IF EXISTS (SELECT 1 FROM public.vorn_teste_ddl d WHERE d.esquema = vorn_devolver.esquema) THEN
+      pos := 0;
+      RETURN NEXT;
+      RETURN;
+    END IF;
+  END IF;
+  FOR s IN SELECT split_part(v, '/', 1) AS nome, CAST(split_part(v, '/', 2) AS bigint) AS valor,
+                  split_part(v, '/', 3) = '1' AS chamada
+             FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
+    PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
+  END LOOP;
   FOR t IN SELECT n.pos, c.relname, pg_relation_size(c.oid) AS tamanho,
                   CAST(split_part(e.valor, '/', 1) AS bigint) AS esperadas, split_part(e.valor, '/', 2) AS xid
              FROM unnest(string_to_array(tabelas, ',')) WITH ORDINALITY AS n(nome, pos)
              JOIN unnest(string_to_array(esperado, ',')) WITH ORDINALITY AS e(valor, pos) ON e.pos = n.pos
              JOIN pg_class c ON c.relname = lower(n.nome) AND c.relnamespace = CAST(esquema AS regnamespace)
             ORDER BY n.pos LOOP
+    tem := false;
     IF t.esperadas = 0 THEN
       IF t.tamanho > 0 THEN
         EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', esquema, t.relname) INTO tem;
-        IF tem THEN RETURN NEXT t.pos; END IF;
       END IF;
     ELSIF t.xid = '' OR t.tamanho = 0 THEN
-      RETURN NEXT t.pos;
+      tem := true;
     ELSE
       EXECUTE format('SELECT count(*), coalesce(bool_or(CAST(CAST(xmin AS text) AS bigint) <> %s), false) '
                      'FROM %I.%I', t.xid, esquema, t.relname) INTO linhas, tem;
-      IF tem OR linhas <> t.esperadas THEN RETURN NEXT t.pos; END IF;
+      tem := tem OR linhas <> t.esperadas;
     END IF;
+    IF tem THEN
+      sujas := sujas || CAST(t.pos AS integer);
+      nomes := nomes || CAST(t.relname AS text);
+      cheias := cheias || (t.esperadas > 0);
+    END IF;
+  END LOOP;
+  IF sujas IS NULL THEN RETURN; END IF;
+  SET LOCAL session_replication_role = replica;
+  FOR i IN 1 .. cardinality(sujas) LOOP
+    EXECUTE format('DELETE FROM %I.%I', esquema, nomes[i]);
+  END LOOP;
+  FOR i IN 1 .. cardinality(sujas) LOOP
+    IF cheias[i] THEN
+      EXECUTE format('INSERT INTO %I.%I SELECT * FROM %I.%I', esquema, nomes[i], copia, nomes[i]);
+    END IF;
+  END LOOP;
+  -- The 32-bit id that xmin shows.
+  xid := CAST(CAST(CAST(pg_current_xact_id() AS text) AS bigint) % 4294967296 AS text);
+  FOR i IN 1 .. cardinality(sujas) LOOP
+    pos := sujas[i];
+    RETURN NEXT;
   END LOOP;
 END $$)";
 
 // PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
-// back as built when its structure is unchanged: the tables whose rows differ from the model's emptied with
-// triggers and foreign keys off, the rows it was built with copied back from a kept copy, its sequences set
-// back (those made during the test dropped). Otherwise it is dropped. A table is told unchanged by its
-// count of rows and the transaction that last copied them back, so a test pays for what it wrote only.
+// back as built when its structure is unchanged (one call, `vorn_devolver`); otherwise it is dropped. The
+// structure is compared (a digest of the catalogue) only when the event triggers saw a statement change it,
+// and the test's own sequences are dropped then. A table is told unchanged by its count of rows and the
+// transaction that last copied them back, so a test pays for what it wrote only.
 class PoolPostgres {
 public:
     static PoolPostgres& Instancia(const std::string& urlBase) {
@@ -186,7 +282,7 @@ public:
         try {
             for (const auto& [chave, m] : modelos_) {
                 for (const auto& s : m.livres)
-                    Sql("DROP SCHEMA IF EXISTS " + s + " CASCADE");
+                    Descartar(s);
                 if (!m.copia.empty()) Sql("DROP SCHEMA IF EXISTS " + m.copia + " CASCADE");
             }
         } catch (...) {
@@ -212,12 +308,15 @@ public:
         std::lock_guard trava(mutex_);
         auto& m = modelos_.at(chave);
         try {
-            RestaurarSequencias(schema, m);
-            if (Impressao(schema) != m.impressao) {
-                Descartar(schema);
-                return;
+            if (!Restaurar(schema, m)) {
+                RestaurarSequencias(schema, m);
+                if (Impressao(schema) != m.impressao) {
+                    Descartar(schema);
+                    return;
+                }
+                EsquecerEstrutura(schema);
+                if (!Restaurar(schema, m)) throw std::runtime_error("estrutura alterada de novo");
             }
-            Restaurar(schema, m);
             m.livres.push_back(schema);
         } catch (...) {
             try {
@@ -246,14 +345,40 @@ private:
     };
 
     explicit PoolPostgres(std::string urlBase)
-        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {}
+        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
+        Sql(kFuncaoDevolver);
+        VigiarEstrutura();
+    }
 
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
     std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
 
+    // Creates the event triggers once per database; the processes that start together take turns. Without
+    // them (a server user that may not create event triggers) every schema given back is compared.
+    void VigiarEstrutura() {
+        admin_->StartTransaction();
+        try {
+            Consulta("SELECT pg_advisory_xact_lock(7306)");
+            for (const auto* sql : kVigiaEstrutura)
+                Sql(sql);
+            admin_->Commit();
+            vigiada_ = true;
+        } catch (...) {
+            admin_->RollBack();
+        }
+    }
+
+    // Forgets the structure changes seen in a schema: the pool made them, or found them harmless.
+    void EsquecerEstrutura(const std::string& schema) {
+        if (vigiada_)
+            ExecutarSQL(*admin_, "DELETE FROM public.vorn_teste_ddl WHERE esquema = :pSchema",
+                        {Variant(schema)});
+    }
+
     void Descartar(const std::string& schema) {
         xids_.erase(schema);
         Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        EsquecerEstrutura(schema);
     }
 
     std::string Impressao(const std::string& schema) {
@@ -280,69 +405,64 @@ private:
         return lidas;
     }
 
-    static std::string SetVal(const std::string& schema, const Sequencia& s) {
-        return fmt::format("setval('{}.{}', {}, {})", schema, s.nome, s.valor, s.chamada ? "true" : "false");
-    }
-
-    // Every sequence set back in one statement; one the test made is dropped.
+    // The sequences a test made are dropped; the model's are set back by `Restaurar`.
     void RestaurarSequencias(const std::string& schema, const Modelo& m) {
-        std::string valores;
-        for (const auto& nome : NomesSequencias(schema)) {
-            auto it = std::find_if(m.sequencias.begin(), m.sequencias.end(),
-                                   [&](const Sequencia& s) { return s.nome == nome; });
-            if (it == m.sequencias.end())
+        for (const auto& nome : NomesSequencias(schema))
+            if (std::none_of(m.sequencias.begin(), m.sequencias.end(),
+                             [&](const Sequencia& s) { return s.nome == nome; }))
                 Sql(fmt::format("DROP SEQUENCE {}.{}", schema, nome));
-            else
-                valores += (valores.empty() ? "" : ", ") + SetVal(schema, *it);
-        }
-        if (!valores.empty()) Consulta("SELECT " + valores);
     }
 
-    // The positions (from 0) of the tables whose rows differ from the model's, in one call. A function of
-    // the pool's own session looks at each table in turn: one statement naming every table costs far more
-    // to plan than to run. Without a model yet, every table is taken to be empty.
-    std::vector<std::size_t> Sujas(const std::string& schema, const Modelo& m) {
-        std::vector<std::size_t> sujas;
-        if (m.tabelas.empty()) return sujas;
-        if (!funcaoSujas_) {
-            Sql(kFuncaoSujas);
-            funcaoSujas_ = true;
+    // Puts the schema's rows and sequences back as the model's, in one call; false, having done nothing,
+    // when its structure may have changed.
+    bool Restaurar(const std::string& schema, const Modelo& m) {
+        if (!vigiada_) {
+            if (Impressao(schema) != m.impressao) return false;
         }
         const auto& xids = xids_[schema];
-        std::string tabelas, esperado;
+        std::string tabelas, esperado, sequencias;
         for (std::size_t i = 0; i < m.tabelas.size(); ++i) {
             const auto linhas = i < m.linhas.size() ? m.linhas[i] : 0;
             tabelas += (i ? "," : "") + m.tabelas[i];
             esperado += fmt::format("{}{}/{}", i ? "," : "", linhas, i < xids.size() ? xids[i] : "");
         }
-        const auto linhas = ExecutarSQL(*admin_, "SELECT pg_temp.vorn_sujas(:pSchema, :pTabelas, :pEsperado)",
-                                        {Variant(schema), Variant(tabelas), Variant(esperado)});
-        for (const auto& linha : linhas->Linhas())
-            sujas.push_back(static_cast<std::size_t>(linha.at(0).AsInt()) - 1);
-        return sujas;
+        for (const auto& s : m.sequencias)
+            sequencias +=
+                fmt::format("{}{}/{}/{}", sequencias.empty() ? "" : ",", s.nome, s.valor, s.chamada ? 1 : 0);
+        const auto linhas = ExecutarSQL(*admin_,
+                                        "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, "
+                                        ":pEsperado, :pCopia, :pSeq, :pVigiada)",
+                                        {Variant(schema), Variant(tabelas), Variant(esperado),
+                                         Variant(m.copia), Variant(sequencias), Variant(vigiada_)});
+        auto& novos = xids_[schema];
+        novos.resize(m.tabelas.size());
+        for (const auto& linha : linhas->Linhas()) {
+            const auto pos = linha.at(0).AsInt();
+            if (pos == 0) return false;
+            novos[static_cast<std::size_t>(pos) - 1] = linha.at(1).AsString();
+        }
+        return true;
     }
 
     std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
-        auto schema = NomeUnico("t_");
+        auto schema = NomeUnico(kPrefixoPool);
         Sql("CREATE SCHEMA " + schema);
         try {
-            auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema));
+            auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema, true));
             if (m.impressao.empty()) {
                 Preparar(*con, tabelas, preparo);
                 con.reset();
                 GuardarModelo(m, schema, tabelas);
+                EsquecerEstrutura(schema);
             } else {
                 // The first schema's rows and sequences, not a new run of the preparation: every schema
                 // of a key holds the same rows (the preparation's random passwords among them).
                 GarantirEsquema(*con, tabelas);
                 con.reset();
-                Restaurar(schema, m);
-                std::string valores;
-                for (const auto& s : m.sequencias) {
+                for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
-                    valores += (valores.empty() ? "" : ", ") + SetVal(schema, s);
-                }
-                if (!valores.empty()) Consulta("SELECT " + valores);
+                EsquecerEstrutura(schema);
+                if (!Restaurar(schema, m)) throw std::runtime_error("esquema do modelo diferente");
             }
         } catch (...) {
             Descartar(schema);
@@ -351,58 +471,38 @@ private:
         return schema;
     }
 
+    // The model of a key from its first schema: its digest, sequences, and a copy of the tables that hold
+    // rows (a table that never held a row has no page on disk).
     void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas) {
         for (const auto& t : tabelas)
             m.tabelas.push_back(t.nome);
         m.sequencias = LerSequencias(schema);
         m.impressao = Impressao(schema);
         m.linhas.assign(m.tabelas.size(), 0);
-        const auto comLinhas = Sujas(schema, m);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
-        for (const auto i : comLinhas) {
-            Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.copia, schema, m.tabelas[i]));
-            m.linhas[i] = Consulta(fmt::format("SELECT count(*) FROM {}.{}", m.copia, m.tabelas[i]))
-                              ->Valor(0, 0)
-                              .AsInt64();
+        const auto comPaginas = ExecutarSQL(*admin_,
+                                            "SELECT relname FROM pg_class WHERE relkind = 'r' AND "
+                                            "relnamespace = CAST(:pSchema AS regnamespace) AND "
+                                            "pg_relation_size(oid) > 0",
+                                            {Variant(schema)});
+        for (const auto& linha : comPaginas->Linhas()) {
+            const auto nome = linha.at(0).AsString();
+            const auto it = std::find_if(m.tabelas.begin(), m.tabelas.end(),
+                                         [&](const std::string& t) { return MinusculaASCII(t) == nome; });
+            if (it == m.tabelas.end()) continue;
+            const auto i = static_cast<std::size_t>(it - m.tabelas.begin());
+            m.linhas[i] =
+                Consulta(fmt::format("SELECT count(*) FROM {}.{}", schema, nome))->Valor(0, 0).AsInt64();
+            if (m.linhas[i] > 0)
+                Sql(fmt::format("CREATE TABLE {0}.{2} AS SELECT * FROM {1}.{2}", m.copia, schema, nome));
         }
-    }
-
-    // Puts the tables whose rows differ back as the model's, in one transaction whose id the copied rows
-    // carry from then on.
-    void Restaurar(const std::string& schema, const Modelo& m) {
-        const auto sujas = Sujas(schema, m);
-        if (sujas.empty()) return;
-        admin_->StartTransaction();
-        std::string xid;
-        try {
-            // Neither the triggers (stored balances) nor the foreign keys run while the rows go and come.
-            Sql("SET LOCAL session_replication_role = replica");
-            for (const auto i : sujas)
-                Sql(fmt::format("DELETE FROM {}.{}", schema, m.tabelas[i]));
-            for (const auto i : sujas)
-                if (m.linhas[i] > 0)
-                    Sql(fmt::format("INSERT INTO {0}.{2} SELECT * FROM {1}.{2}", schema, m.copia,
-                                    m.tabelas[i]));
-            // The 32-bit id that xmin shows.
-            xid = Consulta("SELECT CAST(CAST(pg_current_xact_id() AS text) AS bigint) % 4294967296")
-                      ->Valor(0, 0)
-                      .AsString();
-            admin_->Commit();
-        } catch (...) {
-            admin_->RollBack();
-            throw;
-        }
-        auto& xids = xids_[schema];
-        xids.resize(m.tabelas.size());
-        for (const auto i : sujas)
-            xids[i] = xid;
     }
 
     std::string urlBase_;
     std::unique_ptr<Conexao> admin_;
-    // Whether the session holds the function that finds the tables to put back.
-    bool funcaoSujas_ = false;
+    // Whether the event triggers tell which schemas may have changed structure.
+    bool vigiada_ = false;
     std::mutex mutex_;
     std::map<std::string, Modelo> modelos_;
     // Per schema, the transaction that last copied each table's rows back (empty: unknown).

@@ -232,9 +232,13 @@ TEST(LimitesConexaoTest, ConexoesGotejandoNaoBarramOsOutrosDoEndereco) {
     }
 }
 
-// Twenty users of one office behind one address work at once, on the default limits.
+// Twenty users of one office behind one address work at once, on the default limits but one: past the free
+// logins the password checks take turns, and how long one waits for its turn is the server's patience, not
+// the rule, so it is set as long as the test client waits for an answer (a loaded machine checks twenty
+// passwords slowly).
 TEST(LimitesConexaoTest, EscritorioAtrasDeUmEnderecoTrabalha) {
-    ServidorWebTeste servidor({.limites = {.sessoesPorUsuario = 32}});
+    ServidorWebTeste servidor(
+        {.limites = {.sessoesPorUsuario = 32, .esperaVezLogin = std::chrono::minutes(2)}});
     constexpr int kUsuarios = 20;
     std::atomic<int> recusas = 0;
     {

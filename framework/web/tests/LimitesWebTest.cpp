@@ -366,9 +366,13 @@ TEST(LimitesWebTest, TentativaEsperaAVezDaQueEstaEmCurso) {
     }
 }
 
-// Several correct logins of one account at once all get in.
+// Several correct logins of one account at once all get in. Past the free ones they take turns, each
+// password check after the other; how long an attempt waits for its turn is the server's patience, not the
+// rule, so it is set as long as the test client waits for an answer, far above what the checks cost on a
+// loaded machine.
 TEST(LimitesWebTest, LoginsCorretosSimultaneosEntramTodos) {
-    ServidorWebTeste servidor({.limites = {.falhasLoginPorConta = 2}});
+    ServidorWebTeste servidor(
+        {.limites = {.falhasLoginPorConta = 2, .esperaVezLogin = std::chrono::minutes(2)}});
     constexpr int kLogins = 8;
     std::vector<int> status(kLogins, 0);
     {

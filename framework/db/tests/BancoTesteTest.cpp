@@ -1,0 +1,145 @@
+// The test database of the test support: what one test writes or changes in its database, rows or
+// structure, never reaches the next test that takes a database of the same kind (on PostgreSQL the pool
+// hands the same schema on, put back as built).
+
+#include "tests/support/BancoTeste.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fw {
+namespace {
+
+const teste::PreparoBanco& PreparoIsolamentoBancoTeste() {
+    static const teste::PreparoBanco preparo{
+        "isolamento do banco de teste", [](Conexao& con) {
+            con.ExecuteDirect(
+                "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Matriz'), (2, 'Filial')");
+            con.ExecuteDirect(
+                "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Sede')");
+        }};
+    return preparo;
+}
+
+std::string LinhasBancoTeste(Conexao& con, const std::string& sql) {
+    std::string texto;
+    const auto rs = ExecutarSQL(con, sql);
+    for (const auto& linha : rs->Linhas()) {
+        for (const auto& v : linha)
+            texto += v.AsString() + '|';
+        texto += '\n';
+    }
+    return texto;
+}
+
+// What a test could have changed: the structure of its schema (tables, columns, defaults, indexes,
+// triggers and their state, sequences) and the rows of the prepared tables.
+std::string RetratoBancoTeste(const teste::BancoTeste& banco) {
+    auto con = banco.Conectar();
+    std::string r;
+    if (banco.EhPostgres()) {
+        r += LinhasBancoTeste(
+            *con, "SELECT table_name, column_name, data_type, coalesce(column_default, '') "
+                  "FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY 1, 2");
+        r += LinhasBancoTeste(
+            *con, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1");
+        r += LinhasBancoTeste(
+            *con, "SELECT t.tgname, CAST(t.tgenabled AS text) FROM pg_trigger t JOIN pg_class c ON "
+                  "c.oid = t.tgrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND "
+                  "NOT t.tgisinternal ORDER BY 1");
+        r += LinhasBancoTeste(*con, "SELECT relname FROM pg_class WHERE relkind = 'S' AND "
+                                    "relnamespace = CAST(current_schema() AS regnamespace) ORDER BY 1");
+    } else {
+        r += LinhasBancoTeste(*con, "SELECT type, name, coalesce(sql, '') FROM sqlite_master ORDER BY 1, 2");
+    }
+    r += LinhasBancoTeste(*con, "SELECT CODIGOEMPRESA, NOMEEMPRESA FROM EMPRESA ORDER BY 1");
+    r += LinhasBancoTeste(*con, "SELECT CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB FROM ESTAB ORDER BY 1, 2");
+    r += LinhasBancoTeste(*con, "SELECT CODIGOESCRIT, CODIGOEMPRESA FROM ESCRITORIO ORDER BY 1");
+    return r;
+}
+
+struct MudancaBancoTeste {
+    std::string nome;
+    std::vector<std::string> sqlite;
+    std::vector<std::string> postgres;
+    // Only rows change: on PostgreSQL the schema goes back to the pool and the next test gets it.
+    bool soLinhas = false;
+};
+
+TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
+    const std::vector<MudancaBancoTeste> casos = {
+        {"linhas novas",
+         {"INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (3, 'Nova')",
+          "INSERT INTO ESCRITORIO (CODIGOESCRIT, CODIGOEMPRESA) VALUES (1, 1)"},
+         {"INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (3, 'Nova')",
+          "INSERT INTO ESCRITORIO (CODIGOESCRIT, CODIGOEMPRESA) VALUES (1, 1)"},
+         true},
+        {"linhas alteradas e apagadas",
+         {"UPDATE EMPRESA SET NOMEEMPRESA = 'Outra' WHERE CODIGOEMPRESA = 2", "DELETE FROM ESTAB"},
+         {"UPDATE EMPRESA SET NOMEEMPRESA = 'Outra' WHERE CODIGOEMPRESA = 2", "DELETE FROM ESTAB"},
+         true},
+        {"linha apagada e escrita de novo igual",
+         {"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 2",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Filial')"},
+         {"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 2",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Filial')"},
+         true},
+        {"tabela nova", {"CREATE TABLE EXTRA (A INTEGER)"}, {"CREATE TABLE EXTRA (A INTEGER)"}},
+        {"tabela apagada", {"DROP TABLE ESCRITORIO"}, {"DROP TABLE ESCRITORIO"}},
+        {"coluna nova",
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA INTEGER"},
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA INTEGER"}},
+        {"valor padrão novo",
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA TEXT DEFAULT 'x'"},
+         {"ALTER TABLE EMPRESA ALTER COLUMN NOMEEMPRESA SET DEFAULT 'x'"}},
+        {"índice novo",
+         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"},
+         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"}},
+        {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}},
+        {"gatilho novo",
+         {"CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA BEGIN SELECT 1; END"},
+         {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
+          "CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()"}},
+        // Replication mode turns ordinary triggers off; the change must still be seen.
+        {"coluna nova em modo de réplica",
+         {"ALTER TABLE ESTAB ADD COLUMN EXTRA INTEGER"},
+         {"SET session_replication_role = replica", "ALTER TABLE ESTAB ADD COLUMN EXTRA INTEGER",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (4, 'Sem gatilho')"}},
+        {"coluna apagada e criada de novo",
+         {"ALTER TABLE EMPRESA DROP COLUMN NOMEEMPRESA", "ALTER TABLE EMPRESA ADD COLUMN NOMEEMPRESA TEXT"},
+         {"ALTER TABLE EMPRESA DROP COLUMN NOMEEMPRESA", "ALTER TABLE EMPRESA ADD COLUMN NOMEEMPRESA TEXT"}},
+    };
+    const auto esperado = [] {
+        teste::BancoTeste banco{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+        return RetratoBancoTeste(banco);
+    }();
+    ASSERT_NE(esperado.find("Matriz"), std::string::npos);
+    for (const auto& caso : casos) {
+        std::string urlMudado;
+        {
+            teste::BancoTeste banco{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+            urlMudado = banco.Url();
+            auto con = banco.Conectar();
+            for (const auto& sql : banco.EhPostgres() ? caso.postgres : caso.sqlite)
+                con->ExecuteDirect(sql);
+        }
+        teste::BancoTeste seguinte{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+        EXPECT_EQ(RetratoBancoTeste(seguinte), esperado) << caso.nome << " " << teste::NomeBancoTeste();
+        if (seguinte.EhPostgres() && caso.soLinhas) {
+            EXPECT_EQ(seguinte.Url(), urlMudado) << caso.nome;
+        }
+        // The changed database handed on, the next one starts as built too.
+        if (seguinte.EhPostgres()) {
+            auto con = seguinte.Conectar();
+            con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'De novo'");
+        }
+    }
+}
+
+} // namespace
+} // namespace fw
