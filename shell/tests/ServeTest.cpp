@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,14 +23,41 @@ using fw::teste::PastaTemporaria;
 const std::filesystem::path kPrograma = VORN_EXECUTAVEL;
 using vorn::teste::kModulosTeste;
 
+// One `vorn serve` for the suite: its start (the first-start demonstration) is most of a test's time, and
+// the tests use users and rows of their own.
 class ServeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saida_ = pasta_.Caminho() / "saida.txt";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int arquivo = ::open(saida_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (arquivo < 0 || ::chdir(pasta_.Caminho().c_str()) != 0 || ::dup2(arquivo, 1) < 0 ||
+    struct Servidor {
+        PastaTemporaria pasta;
+        std::filesystem::path saida = pasta.Caminho() / "saida.txt";
+        pid_t pid = -1;
+        int porta = 0;
+        // Why it did not start; empty once it listens.
+        std::string erro;
+    };
+
+    static void SetUpTestSuite() {
+        servidor_ = std::make_unique<Servidor>();
+        Iniciar(*servidor_);
+    }
+
+    static void TearDownTestSuite() {
+        if (servidor_->pid > 0) {
+            ::kill(servidor_->pid, SIGTERM);
+            int estado = 0;
+            ::waitpid(servidor_->pid, &estado, 0);
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << Ler(*servidor_);
+        }
+        servidor_.reset();
+    }
+
+    void SetUp() override { ASSERT_TRUE(servidor_->erro.empty()) << servidor_->erro; }
+
+    static void Iniciar(Servidor& s) {
+        s.pid = ::fork();
+        if (s.pid == 0) {
+            const int arquivo = ::open(s.saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (arquivo < 0 || ::chdir(s.pasta.Caminho().c_str()) != 0 || ::dup2(arquivo, 1) < 0 ||
                 ::dup2(arquivo, 2) < 0)
                 ::_exit(126);
             const std::string programa = kPrograma.string(), modulos = kModulosTeste.string();
@@ -37,27 +65,30 @@ protected:
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ASSERT_GT(pid_, 0);
+        if (s.pid <= 0) {
+            s.erro = "fork falhou";
+            return;
+        }
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (Saida().find("no ar em http://127.0.0.1:") == std::string::npos) {
-            ASSERT_LT(std::chrono::steady_clock::now(), limite) << Saida();
-            ASSERT_EQ(::waitpid(pid_, nullptr, WNOHANG), 0) << "o programa terminou: " << Saida();
+        while (Ler(s).find("no ar em http://127.0.0.1:") == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= limite) {
+                s.erro = "o programa não ficou no ar: " + Ler(s);
+                return;
+            }
+            if (::waitpid(s.pid, nullptr, WNOHANG) != 0) {
+                s.pid = -1;
+                s.erro = "o programa terminou: " + Ler(s);
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        const auto texto = Saida();
+        const auto texto = Ler(s);
         const auto inicio = texto.find("http://127.0.0.1:") + 17;
-        porta_ = std::stoi(texto.substr(inicio, texto.find('/', inicio) - inicio));
+        s.porta = std::stoi(texto.substr(inicio, texto.find('/', inicio) - inicio));
     }
 
-    void TearDown() override {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int estado = 0;
-        ::waitpid(pid_, &estado, 0);
-        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << Saida();
-    }
-
-    std::string Saida() const { return PastaTemporaria::Ler(saida_); }
+    static std::string Ler(const Servidor& s) { return PastaTemporaria::Ler(s.saida); }
+    std::string Saida() const { return Ler(*servidor_); }
 
     // The password the program printed for the user.
     std::string Senha(const std::string& login) const {
@@ -76,10 +107,9 @@ protected:
         return cliente;
     }
 
-    PastaTemporaria pasta_;
-    std::filesystem::path saida_;
-    pid_t pid_ = -1;
-    int porta_ = 0;
+    static inline std::unique_ptr<Servidor> servidor_;
+    const PastaTemporaria& pasta_ = servidor_->pasta;
+    const int porta_ = servidor_->porta;
 };
 
 TEST_F(ServeTest, PrimeiroInicioCriaDemoEAtendeOCliente) {
