@@ -37,6 +37,8 @@ TListaEmpresas TnGerarSaldoPlanoConsolidadoRelacaoEmpresas::Executar() {
                                 .cdsSaldoPlano = nullptr};
     for (const auto& linha : rs->Linhas()) {
         const int codigo = linha[0].AsInt();
+        // The group's figures carry every member's: a user who may not see a member sees none of them.
+        fw::SessaoAtual().ExigirEmpresa(codigo);
         const TPeriodoMembro periodo{
             .DataInicial = std::max(linha[1].AsData(), config_.DataInicial),
             .DataFinal =

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,41 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, FalhasEmbrulhadas) {
         {{"pGrupoEmpresarial", "7"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}});
     p.Executar();
     EXPECT_TRUE(p.GetObjeto<TResultadoPlanoConsolidado>(kObjLstPlanoConsolidado).empty());
+}
+
+// A user limited to some companies runs a group's consolidation only when every member in the period is
+// one of them; a member outside them names itself and nothing is published.
+TEST_F(GerarSaldoPlanoConsolidadoTest, MembroForaDasEmpresasDoUsuario) {
+    struct Caso {
+        std::set<std::int64_t> empresas;
+        std::string empresaSelecionada;
+        std::string erro;
+    };
+    const std::vector<Caso> casos{
+        {{1, 2, 3}, "", ""},
+        {{2, 3}, "", "Sem acesso à empresa 1"},
+        {{1, 2}, "", "Sem acesso à empresa 3"},
+        // Only the members picked count.
+        {{2}, "2", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(fmt::format("{} empresas, seleção '{}'", c.empresas.size(), c.empresaSelecionada));
+        sessao.GetUsuario().empresas = c.empresas;
+        Parametros extras;
+        if (!c.empresaSelecionada.empty()) extras.push_back({"pCodigoEmpresa", c.empresaSelecionada});
+        try {
+            const auto& resultado = Rodar(extras);
+            EXPECT_EQ(c.erro, "");
+            EXPECT_FALSE(resultado.empty());
+        } catch (const fw::ENError& e) {
+            ASSERT_NE(c.erro, "") << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+            EXPECT_TRUE(dynamic_cast<fw::TnDMPowerParam&>(*dm_)
+                            .GetObjeto<TResultadoPlanoConsolidado>(kObjLstPlanoConsolidado)
+                            .empty());
+        }
+    }
+    sessao.GetUsuario().empresas.reset();
 }
 
 // The debits and credits of the directly linked group accounts per month, against one grouped query over the
