@@ -89,6 +89,9 @@ void TVornDPAjustarDescrPlanoEspec::ExecutarProcesso() {
                                 .grupo = rs->Valor(i, 3).IsNull() ? 0 : rs->Valor(i, 3).AsInt()});
     }
 
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& empresa : empresas)
+        TomarEmpresaDaExecucao(empresa.codigo);
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(empresas.size()), {});
     for (const auto& empresa : empresas) {

@@ -88,6 +88,9 @@ void TVornDPDuplicarCfgVariacaoCambialEspec::ExecutarProcesso() {
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<int>(destinos.size()),
                       std::string(kDeclDPDuplicarCfgVariacaoCambialEspec.caption));
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& destino : destinos)
+        TomarEmpresaDaExecucao(destino.Codigo);
     fw::Transacao transacao(GetSessao().GetConexao());
     for (const auto& destino : destinos) {
         progresso.Avancar(1, fmt::format("{:04} - {}", destino.Codigo, destino.Nome));

@@ -7,6 +7,7 @@
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Progresso.h"
 #include "framework/session/Sessao.h"
@@ -140,6 +141,9 @@ void TVornGerarMoedaFuncional::Executar() {
         empresas.emplace_back(static_cast<int>(codigo), nome.IsNull() ? std::string() : nome.AsString());
     }
     progresso_.Iniciar(static_cast<int>(empresas.size()), "Gerar Moeda Funcional");
+    // Another run of the process on one of these companies refuses this one before anything is written.
+    for (const auto& [empresa, nome] : empresas)
+        fw::TomarEmpresaDoProcesso(sessao_, empresa);
     for (const auto& [empresa, nome] : empresas) {
         ProcessarEmpresa(empresa, nome);
         progresso_.Avancar(1, nome);

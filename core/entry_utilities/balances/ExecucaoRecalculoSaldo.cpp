@@ -59,6 +59,8 @@ void RecalcularEmpresas(fw::TnDMPowerParam& processo, fw::Conexao& principal,
         progresso.Texto(titulo);
         const int no = processo.MsgTree(static_cast<int>(fw::TipoMensagem::Titulo), titulo);
         try {
+            // A company another run of the process holds fails here, naming that run.
+            processo.TomarEmpresaDaExecucao(empresa.codigo);
             fw::Transacao transacao(*privada);
             for (const auto& comando : comandos(empresa.codigo, privada->GetDialeto()))
                 ExecutarComando(*privada, comando, progresso);

@@ -216,6 +216,7 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarCodigo() {
         const int no = NoEmpresa(empresa);
         try {
             sessao.ExigirEmpresa(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
             if (const auto recusa = fw::VerificarPeriodoUsuario(empresa.codigo, dataInicial, dataFinal);
                 !recusa.empty()) {
                 MsgTree(fw::TipoMensagem::Erro, recusa, no);
@@ -261,6 +262,7 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
         try {
             fw::Transacao savepoint(con);
             sessao.ExigirEmpresa(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
             std::string condicao =
                 fw::FilterInterval("CODIGOHISTCTB", fw::Trim(Param("pHistoricoAtual").GetAsString()),
                                    fw::TipoFiltro::Numerico, true, 1);
