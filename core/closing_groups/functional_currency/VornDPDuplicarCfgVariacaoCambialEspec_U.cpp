@@ -3,6 +3,7 @@
 #include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -120,7 +121,8 @@ void TVornDPDuplicarCfgVariacaoCambialEspec::Duplicar(const TEmpDest& destino) {
         sp.Confirmar();
         MsgTree(fw::TipoMensagem::Informacao, "Configuração sincronizada com sucesso... ", no);
     } catch (const std::exception& e) {
-        falha(std::string("Problema na duplicação das configurações! Mensagem original: ") + e.what());
+        falha(std::string("Problema na duplicação das configurações! Mensagem original: ") +
+              fw::TextoErroParaUsuario(e));
     }
 }
 

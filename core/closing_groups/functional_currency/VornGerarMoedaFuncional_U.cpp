@@ -3,6 +3,7 @@
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
@@ -172,7 +173,7 @@ void TVornGerarMoedaFuncional::ProcessarEmpresa(int empresa, const std::string& 
     } catch (const std::exception& e) {
         throw fw::ENError(
             std::string("Não foi possível salvar as alterações para moeda funcional! Mensagem original: ") +
-            e.what());
+            fw::TextoErroParaUsuario(e));
     }
 }
 
