@@ -157,6 +157,10 @@ void TVornDMDefPlano::ValidarDado() {
     }
 
     const auto tipoConta = TipoDaContaNoPlano(conta);
+    // An account the chart does not have is no definition, whatever the role asks of its type.
+    if (!tipoConta)
+        throw fw::EnField("CONTACTB",
+                          fmt::format("{} não cadastrado(a): {}", campoConta.DisplayLabel(), conta));
     if (DefinicaoExigeAnalitica(tipo) && tipoConta != 2)
         throw fw::EnField("CONTACTB", std::string(plano_.msgContaTitulo));
     if (tipo == 6 && tipoConta != 1)

@@ -82,13 +82,19 @@ void TVornDPAjustarDescrPlanoEspec::ExecutarProcesso() {
             "left join CFGEMPRESAGEM C on E.CODIGOEMPRESA = C.CODIGOEMPRESA left join CFGPLANOESPEC S on "
             "E.CODIGOEMPRESA = S.CODIGOEMPRESA where C.USAGRUPESSOAPADRAO is not null order by "
             "E.CODIGOEMPRESA");
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            // A user limited to some companies adjusts only those.
+            if (!GetSessao().EmpresaPermitida(rs->Valor(i, 0).AsInt())) continue;
             empresas.push_back({.codigo = rs->Valor(i, 0).AsInt(),
                                 .nome = rs->Valor(i, 1).AsString(),
                                 .usaGrupo = rs->Valor(i, 2).AsString() == "1",
                                 .grupo = rs->Valor(i, 3).IsNull() ? 0 : rs->Valor(i, 3).AsInt()});
+        }
     }
 
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& empresa : empresas)
+        TomarEmpresaDaExecucao(empresa.codigo);
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(empresas.size()), {});
     for (const auto& empresa : empresas) {

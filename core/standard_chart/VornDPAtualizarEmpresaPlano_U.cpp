@@ -194,11 +194,9 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
 
     // Another run of this update holds its companies until it ends: each of them is refused here, naming it,
     // instead of failing on that run's rows.
-    fw::ExecucaoExclusiva execucao{GetSessao(), kClasseDPAtualizarEmpresaPlano,
-                                   kDeclDPAtualizarEmpresaPlano.caption};
     for (const auto& empresa : empresas) {
         try {
-            execucao.Tomar(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
         } catch (const fw::EExecucaoEmAndamento&) {
             // Told on the company's own node, when the loop reaches it.
         }
@@ -215,7 +213,7 @@ void TVornDPAtualizarEmpresaPlano::ExecutarProcesso() {
                                TituloEmpresaDPAtualizarEmpresaPlano(empresa.codigo, empresa.nome));
         progresso.IncProgressoParcial();
         try {
-            execucao.Tomar(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
             // The standard chart's work tables live outside the companies' transactions.
             if (!padrao || padrao->CodigoPadrao() != empresa.padrao)
                 padrao = std::make_unique<TVornAtualizarContasEmpresa>(GetSessao(), empresa.padrao);

@@ -197,6 +197,9 @@ void TVornDPDuplicarLctoProgEspec::ExecutarProcesso() {
         throw fw::EnParam(kDestinoDPDuplicarLctoProgEspec,
                           fmt::format("Empresa Destino: nenhuma empresa cadastrada, com filial, em \"{}\"",
                                       empresasDestino_));
+    // Another run of this process on one of the destinations refuses this one before anything is written.
+    for (const auto& item : itens)
+        if (item.empresa != empresaOrigem_) TomarEmpresaDaExecucao(item.empresa);
     Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), kDeclDPDuplicarLctoProgEspec.caption);
     const auto inicio = fw::TempoInicio();
     const bool semProblemas = Duplicar(itens, LerLinhas());

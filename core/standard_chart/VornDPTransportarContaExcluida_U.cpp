@@ -145,6 +145,7 @@ void TVornDPTransportarContaExcluida::ExecutarProcesso() {
             continue;
         }
         try {
+            TomarEmpresaDaExecucao(d.codigo);
             fw::Transacao transacao(con);
             if (sincronizar) {
                 progresso.ConfigurarProgressoParcial(

@@ -377,28 +377,8 @@ void TnDataSetProvider::LevantarParaUsuario(TnClientDataSet& ds, const Alteracao
     for (const auto i : citados)
         rotulos += (rotulos.empty() ? "" : ", ") + ds.Fields()[i].DisplayLabel();
     const auto& primeiro = ds.Fields()[citados.front()];
-    std::string mensagem;
-    switch (banco->Tipo()) {
-    case TipoErroBanco::ChaveDuplicada:
-    case TipoErroBanco::IndiceUnico:
-        mensagem = fmt::format("Registro já existe: {} já cadastrado.", rotulos);
-        break;
-    case TipoErroBanco::ChaveEstrangeira:
-        mensagem = fmt::format("{}: registro referenciado não encontrado.", rotulos);
-        break;
-    case TipoErroBanco::NaoNuloOuCheck:
-        mensagem = a.novos[citados.front()].IsNull()
-                       ? fmt::format("{}: campo obrigatório sem valor.", rotulos)
-                       : fmt::format("{}: valor não permitido.", rotulos);
-        break;
-    default:
-        mensagem = fmt::format("{}: valor fora da faixa permitida.", rotulos);
-        break;
-    }
     // Still the database's refusal (callers tell its kind apart), now naming the field the screen focuses.
-    auto recusa = banco->ComMensagem(mensagem);
-    recusa.DefinirColunas({primeiro.Nome()});
-    throw recusa;
+    throw RecusaNosCampos(*banco, rotulos, primeiro.Nome(), a.novos[citados.front()].IsNull());
 }
 
 ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase,

@@ -1,5 +1,7 @@
 #include "framework/db/ErroBanco.h"
 
+#include <fmt/format.h>
+
 namespace fw {
 
 EBancoDados::EBancoDados(TipoErroBanco tipo, std::string codigoNativo, const std::string& mensagem,
@@ -82,6 +84,34 @@ std::string TraduzirErroBD(const std::exception& e) {
         break;
     }
     return db->what();
+}
+
+std::string TextoErroBDParaUsuario(const EBancoDados& e) {
+    return e.Tipo() == TipoErroBanco::Outro ? "O banco de dados recusou a operação" : TraduzirErroBD(e);
+}
+
+EBancoDados RecusaNosCampos(const EBancoDados& e, const std::string& rotulos, const std::string& campo,
+                            bool semValor) {
+    std::string mensagem;
+    switch (e.Tipo()) {
+    case TipoErroBanco::ChaveDuplicada:
+    case TipoErroBanco::IndiceUnico:
+        mensagem = fmt::format("Registro já existe: {} já cadastrado.", rotulos);
+        break;
+    case TipoErroBanco::ChaveEstrangeira:
+        mensagem = fmt::format("{}: registro referenciado não encontrado.", rotulos);
+        break;
+    case TipoErroBanco::NaoNuloOuCheck:
+        mensagem = semValor ? fmt::format("{}: campo obrigatório sem valor.", rotulos)
+                            : fmt::format("{}: valor não permitido.", rotulos);
+        break;
+    default:
+        mensagem = fmt::format("{}: valor fora da faixa permitida.", rotulos);
+        break;
+    }
+    auto recusa = e.ComMensagem(mensagem);
+    recusa.DefinirColunas({campo});
+    return recusa;
 }
 
 } // namespace fw

@@ -70,5 +70,13 @@ EBancoDados ErroDoDriver(TipoErroBanco tipo, bool bancoOcupado, std::string codi
 int ErroBanco(const std::exception& e);
 // The Portuguese text shown to the user for a database error.
 std::string TraduzirErroBD(const std::exception& e);
+// What a user is told of a database error: TraduzirErroBD, and for an error of no known kind a plain
+// refusal instead of the driver's text (which goes to the log).
+std::string TextoErroBDParaUsuario(const EBancoDados& e);
+// A refused constraint (RecusaDeRestricao) told in the words of the fields it falls on: `rotulos` their
+// captions ("Conta, Data"), `campo` the one a screen focuses (Colunas()), `semValor` whether its value was
+// empty. The same kind of error, the driver's text kept for the log.
+EBancoDados RecusaNosCampos(const EBancoDados& e, const std::string& rotulos, const std::string& campo,
+                            bool semValor);
 
 } // namespace fw

@@ -1,6 +1,8 @@
 #include "framework/dm/GravacaoEmLotes.h"
 
+#include "framework/base/Log.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -48,6 +50,15 @@ void GravacaoEmLotes::GravarLote() {
             participantes_[i]->DepoisSalvar(modulo_);
             --abertos;
         }
+    } catch (const EBancoDados& e) {
+        while (abertos > 0)
+            participantes_[--abertos]->Desfazer();
+        // A participant's or the save function's own statement fails in the driver's words: those go to the
+        // log, the user gets the refusal's (a module's save already names the field).
+        const auto texto = TextoErroBDParaUsuario(e);
+        if (texto == e.what()) throw;
+        Log::Erro("Lote {} recusado: {}", lotes_ + 1, e.TextoDriver().empty() ? e.what() : e.TextoDriver());
+        throw e.ComMensagem(texto);
     } catch (...) {
         while (abertos > 0)
             participantes_[--abertos]->Desfazer();

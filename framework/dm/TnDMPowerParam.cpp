@@ -3,6 +3,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/DeclaracaoTela.h"
+#include "framework/dm/ExecucaoExclusiva.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
@@ -11,8 +12,19 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <utility>
 
 namespace fw {
+
+namespace {
+
+// The process whose Executar the session is in.
+struct ProcessoEmExecucao {
+    explicit ProcessoEmExecucao(Sessao&) {}
+    TnDMPowerParam* processo = nullptr;
+};
+
+} // namespace
 
 namespace {
 
@@ -157,6 +169,18 @@ std::string TnDMPowerParam::NomeParaMensagens() const {
     return NomeClasse().empty() ? NomeTipo(typeid(*this)) : NomeClasse();
 }
 
+void TomarEmpresaDoProcesso(Sessao& sessao, std::int64_t empresa) {
+    if (auto* processo = sessao.Servico<ProcessoEmExecucao>().processo)
+        processo->TomarEmpresaDaExecucao(empresa);
+}
+
+void TnDMPowerParam::TomarEmpresaDaExecucao(std::int64_t empresa) {
+    if (!execucao_)
+        execucao_ =
+            std::make_unique<ExecucaoExclusiva>(GetSessao(), NomeParaMensagens(), declaracao_.caption);
+    execucao_->Tomar(empresa);
+}
+
 TnpqPowerParam& TnDMPowerParam::Painel() {
     Configurar();
     return painel_;
@@ -242,6 +266,18 @@ void TnDMPowerParam::Executar() {
     cancelado_.store(false);
     mensagens_.Limpar();
     progresso_ = GetSessao().CriarProgresso();
+    // The run the session is in, for the engines it hands the session to; the companies the run took are
+    // given back however it ends.
+    auto& corrente = GetSessao().Servico<ProcessoEmExecucao>().processo;
+    struct DevolverEmpresas {
+        std::unique_ptr<ExecucaoExclusiva>& execucao;
+        TnDMPowerParam*& corrente;
+        TnDMPowerParam* anterior;
+        ~DevolverEmpresas() {
+            corrente = anterior;
+            execucao.reset();
+        }
+    } devolver{execucao_, corrente, std::exchange(corrente, this)};
     try {
         ConferirPainel(GetSessao(), painel_);
         ValidarDado();

@@ -42,6 +42,7 @@
 #include "framework/messages/Progresso.h"
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -54,6 +55,7 @@
 
 namespace fw {
 
+class ExecucaoExclusiva;
 class TnClientDataSet;
 
 class TnDMPowerParam : public TnDM {
@@ -147,6 +149,11 @@ public:
     }
     TnAction* FindAction(std::string_view nome) const { return acoes_.FindAction(nome); }
     bool ExecutarAction(std::string_view nome) { return acoes_.ExecutarAction(nome); }
+
+    // A run over companies takes each company before it works on it, so that two runs of the process never
+    // work on one company at once: while another run holds it, raises EExecucaoEmAndamento naming that run
+    // (framework/dm/ExecucaoExclusiva.h). What a run took stays held until Executar ends.
+    void TomarEmpresaDaExecucao(std::int64_t empresa);
     // The run command stays off (a process that only shows).
     void DesabilitarActionExecutar();
     // Actions a client offers on the current row of a result (a double click runs the one whose shortcut
@@ -226,6 +233,11 @@ private:
     bool teveAlteracao_ = false;
     std::map<std::string, ObjetoNomeado, std::less<>> objetos_;
     bool configurado_ = false;
+    std::unique_ptr<ExecucaoExclusiva> execucao_;
 };
+
+// The same for the run of a process the session is in (the innermost, when one runs another), for the
+// engines a process hands its session to; outside any run there is nothing to hold.
+void TomarEmpresaDoProcesso(Sessao& sessao, std::int64_t empresa);
 
 } // namespace fw

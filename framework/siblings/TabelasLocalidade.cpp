@@ -11,7 +11,7 @@ using irmaos::Texto;
 
 // A municipality is numbered within its state. CODIGORAIS is its 7-digit IBGE code, the code that invoices
 // and other systems' files carry.
-TabelaDef Municipio() {
+TabelaDef TabelaMunicipio() {
     return {.nome = "MUNICIPIO",
             .colunas = {Obrigatoria("SIGLAESTADO", TipoColuna::Texto, 2),
                         Obrigatoria("CODIGOMUNIC", TipoColuna::Smallint),
@@ -31,7 +31,7 @@ TabelaDef Feriado() {
 
 } // namespace
 
-static const RegistrarTabela registroMunicipio{Municipio()};
+static const RegistrarTabela registroMunicipio{TabelaMunicipio()};
 static const RegistrarTabela registroFeriado{Feriado()};
 
 } // namespace fw

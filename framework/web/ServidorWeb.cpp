@@ -172,10 +172,7 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
         // A refusal of the record's data names the field the save path found for it.
         auto extra = nlohmann::json::object();
         if (RecusaDeRestricao(e.Tipo()) && !e.Colunas().empty()) extra["field"] = e.Colunas().front();
-        return Erro(passageiro ? 503 : 422,
-                    e.Tipo() == TipoErroBanco::Outro ? "O banco de dados recusou a operação"
-                                                     : TraduzirErroBD(e),
-                    std::move(extra));
+        return Erro(passageiro ? 503 : 422, TextoErroBDParaUsuario(e), std::move(extra));
     } catch (const EnOperacaoCancelada& e) {
         return Erro(409, e.what(), {{"cancelled", true}});
     } catch (const EAbort&) {

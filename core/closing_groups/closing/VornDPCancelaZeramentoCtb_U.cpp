@@ -101,6 +101,9 @@ void TVornDPCancelaZeramentoCtb::ExecutarProcesso() {
     const auto empresas = LerEmpresas();
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<int>(empresas.size()), std::string(kDeclDPCancelaZeramentoCtb.caption));
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& empresa : empresas)
+        TomarEmpresaDaExecucao(empresa.Codigo);
     fw::Transacao transacao(GetSessao().GetConexao());
     for (const auto& empresa : empresas) {
         CancelarEmpresa(empresa);

@@ -103,6 +103,9 @@ void TVornDPDuplicarCfgZeramentoCtb::ExecutarProcesso() {
     const auto colunas = ColunasCopiaCfgZeramento();
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<int>(destinos.size()), std::string(kDeclDPDuplicarCfgZeramentoCtb.caption));
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& destino : destinos)
+        TomarEmpresaDaExecucao(destino.Codigo);
     fw::Transacao transacao(GetSessao().GetConexao());
     for (const auto& destino : destinos) {
         Duplicar(origem, destino, colunas);

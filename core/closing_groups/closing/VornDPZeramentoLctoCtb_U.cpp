@@ -6,6 +6,7 @@
 #include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -97,7 +98,7 @@ void TVornDPZeramentoLctoCtb::ExecutarProcesso() {
         zeramento.Executar();
         transacao.Confirmar();
     } catch (const std::exception& e) {
-        throw fw::ENError(std::string(msg::kZeramentoProblemaGravar) + e.what());
+        throw fw::ENError(std::string(msg::kZeramentoProblemaGravar) + fw::TextoErroParaUsuario(e));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -88,6 +89,9 @@ void TVornDPDuplicarCfgVariacaoCambialEspec::ExecutarProcesso() {
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<int>(destinos.size()),
                       std::string(kDeclDPDuplicarCfgVariacaoCambialEspec.caption));
+    // Another run of this process on one of these companies refuses this one before anything is written.
+    for (const auto& destino : destinos)
+        TomarEmpresaDaExecucao(destino.Codigo);
     fw::Transacao transacao(GetSessao().GetConexao());
     for (const auto& destino : destinos) {
         progresso.Avancar(1, fmt::format("{:04} - {}", destino.Codigo, destino.Nome));
@@ -117,7 +121,8 @@ void TVornDPDuplicarCfgVariacaoCambialEspec::Duplicar(const TEmpDest& destino) {
         sp.Confirmar();
         MsgTree(fw::TipoMensagem::Informacao, "Configuração sincronizada com sucesso... ", no);
     } catch (const std::exception& e) {
-        falha(std::string("Problema na duplicação das configurações! Mensagem original: ") + e.what());
+        falha(std::string("Problema na duplicação das configurações! Mensagem original: ") +
+              fw::TextoErroParaUsuario(e));
     }
 }
 

@@ -3,10 +3,12 @@
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Progresso.h"
 #include "framework/session/Sessao.h"
@@ -140,6 +142,9 @@ void TVornGerarMoedaFuncional::Executar() {
         empresas.emplace_back(static_cast<int>(codigo), nome.IsNull() ? std::string() : nome.AsString());
     }
     progresso_.Iniciar(static_cast<int>(empresas.size()), "Gerar Moeda Funcional");
+    // Another run of the process on one of these companies refuses this one before anything is written.
+    for (const auto& [empresa, nome] : empresas)
+        fw::TomarEmpresaDoProcesso(sessao_, empresa);
     for (const auto& [empresa, nome] : empresas) {
         ProcessarEmpresa(empresa, nome);
         progresso_.Avancar(1, nome);
@@ -168,7 +173,7 @@ void TVornGerarMoedaFuncional::ProcessarEmpresa(int empresa, const std::string& 
     } catch (const std::exception& e) {
         throw fw::ENError(
             std::string("Não foi possível salvar as alterações para moeda funcional! Mensagem original: ") +
-            e.what());
+            fw::TextoErroParaUsuario(e));
     }
 }
 

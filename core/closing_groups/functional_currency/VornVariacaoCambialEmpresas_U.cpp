@@ -73,6 +73,8 @@ void TnVariacaoCambialEmpresas::Executar() {
             continue;
         }
         try {
+            // A company another run of the process holds fails here, naming that run.
+            fw::TomarEmpresaDoProcesso(sessao_, empresa);
             fw::Transacao sp(con);
             ProcessarEmpresa(empresa, no);
             const auto gravados = Gravar();

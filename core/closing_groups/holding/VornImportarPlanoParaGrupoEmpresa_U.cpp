@@ -1,6 +1,7 @@
 #include "core/closing_groups/holding/VornImportarPlanoParaGrupoEmpresa_U.h"
 
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
@@ -17,7 +18,7 @@ void TImportarPlanoParaGrupoEmpresaBase::Importar(int codigoPlanoGrupoEmpresa, i
         Executar(codigoPlanoGrupoEmpresa, codigo);
         mensagens_.AddInformacao(kMsgImportarPlanoGrupoSucesso);
     } catch (const std::exception& e) {
-        mensagens_.AddErro(std::string(kMsgImportarPlanoGrupoFalha) + e.what());
+        mensagens_.AddErro(std::string(kMsgImportarPlanoGrupoFalha) + fw::TextoErroParaUsuario(e));
     }
 }
 

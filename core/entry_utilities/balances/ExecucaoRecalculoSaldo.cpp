@@ -1,6 +1,7 @@
 #include "core/entry_utilities/balances/ExecucaoRecalculoSaldo.h"
 
 #include "framework/base/Erros.h"
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
@@ -38,8 +39,11 @@ void ExecutarComando(fw::Conexao& con, const ComandoRecalculo& comando, fw::IPro
     while (fim.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
         progresso.Parcial(++passo, 0, comando.mensagem);
     fim.get();
-    if (!trabalho.LastError().empty())
-        throw fw::ENError("Erro: " + trabalho.LastError() + "\r\nComando: " + comando.sql);
+    if (!trabalho.LastError().empty()) {
+        // The driver's words and the statement go to the log; the user is told the database refused.
+        fw::Log::Erro("Recálculo recusado: {} (comando: {})", trabalho.LastError(), comando.sql);
+        throw fw::ENError("Erro: o banco de dados recusou a operação.");
+    }
 }
 
 void RecalcularEmpresas(fw::TnDMPowerParam& processo, fw::Conexao& principal,
@@ -59,6 +63,8 @@ void RecalcularEmpresas(fw::TnDMPowerParam& processo, fw::Conexao& principal,
         progresso.Texto(titulo);
         const int no = processo.MsgTree(static_cast<int>(fw::TipoMensagem::Titulo), titulo);
         try {
+            // A company another run of the process holds fails here, naming that run.
+            processo.TomarEmpresaDaExecucao(empresa.codigo);
             fw::Transacao transacao(*privada);
             for (const auto& comando : comandos(empresa.codigo, privada->GetDialeto()))
                 ExecutarComando(*privada, comando, progresso);

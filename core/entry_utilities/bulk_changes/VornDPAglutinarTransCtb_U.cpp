@@ -3,9 +3,11 @@
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -321,9 +323,16 @@ void TVornDPAglutinarTransCtb::actGravarExecute() {
                     fw::CriarFiltroIn("TRANSCTB", origens),
                 {fw::Variant(static_cast<long long>(FTransDestino)), dia[0], dia[1]});
             transacao.Confirmar();
-        } catch (const std::exception& e) {
-            throw fw::ENError(std::string("Ocorreu um problema ao tentar gravar! Menssagem original: ") +
-                              e.what());
+        } catch (const fw::EBancoDados& e) {
+            // The database's own words go to the log; the user is told what the save did to the destination.
+            fw::Log::Erro("Aglutinação de transações recusada: {}",
+                          e.TextoDriver().empty() ? e.what() : e.TextoDriver());
+            const auto texto =
+                fw::RecusaDeRestricao(e.Tipo())
+                    ? std::string(
+                          fw::RecusaNosCampos(e, Param("pTransDest").Caption(), "pTransDest", false).what())
+                    : fw::TextoErroBDParaUsuario(e);
+            throw fw::EnParam("pTransDest", "Ocorreu um problema ao tentar gravar! " + texto);
         }
     }
     TnDMPowerParamTab::actGravarExecute();

@@ -9,6 +9,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -216,6 +217,7 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarCodigo() {
         const int no = NoEmpresa(empresa);
         try {
             sessao.ExigirEmpresa(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
             if (const auto recusa = fw::VerificarPeriodoUsuario(empresa.codigo, dataInicial, dataFinal);
                 !recusa.empty()) {
                 MsgTree(fw::TipoMensagem::Erro, recusa, no);
@@ -235,8 +237,8 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarCodigo() {
             savepoint.Confirmar();
             MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Lançamentos atualizados: {}", linhas), no);
         } catch (const std::exception& e) {
-            MsgTree(fw::TipoMensagem::Erro, std::string("Operação cancelada! Mensagem original: ") + e.what(),
-                    no);
+            MsgTree(fw::TipoMensagem::Erro,
+                    std::string("Operação cancelada! Mensagem original: ") + fw::TextoErroParaUsuario(e), no);
         }
     }
     transacao.Confirmar();
@@ -261,6 +263,7 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
         try {
             fw::Transacao savepoint(con);
             sessao.ExigirEmpresa(empresa.codigo);
+            TomarEmpresaDaExecucao(empresa.codigo);
             std::string condicao =
                 fw::FilterInterval("CODIGOHISTCTB", fw::Trim(Param("pHistoricoAtual").GetAsString()),
                                    fw::TipoFiltro::Numerico, true, 1);
@@ -279,8 +282,8 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarParaZero() {
                 MsgTree(fw::TipoMensagem::Informacao2,
                         fmt::format("Lançamentos ignorados: {}", lidos - atualizados), no);
         } catch (const std::exception& e) {
-            MsgTree(fw::TipoMensagem::Erro, std::string("Operação cancelada! Mensagem original: ") + e.what(),
-                    no);
+            MsgTree(fw::TipoMensagem::Erro,
+                    std::string("Operação cancelada! Mensagem original: ") + fw::TextoErroParaUsuario(e), no);
         }
     }
     transacao.Confirmar();

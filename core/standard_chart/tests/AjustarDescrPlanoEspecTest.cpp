@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,17 @@ TEST_F(AjustarDescrPlanoEspecTest, DescricoesPeloGrupoOuPelaEmpresa) {
     EXPECT_EQ(Descricoes(3),
               (Textos{"101 Antiga", "102 Antiga", "501 Antiga", "502 Ana Comércio", "701 Ana Comércio"}));
     EXPECT_EQ(Executar("3"), (Textos{"1|Nenhum Registro foi Alterado com as Pessoas Selecionadas"}));
+}
+
+TEST_F(AjustarDescrPlanoEspecTest, UsuarioLimitadoAjustaSoSuasEmpresas) {
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{3};
+    EXPECT_EQ(
+        Executar("1"),
+        (Textos{"5|Empresas", "  5|3 - Empresa 3", "    5|Conta 701: Descrição alterada para 'Ana Comércio'",
+                "    5|Conta 502: Descrição alterada para 'Ana Comércio'", "5|Concluído"}));
+    for (int outra : {1, 2})
+        EXPECT_EQ(Descricoes(outra),
+                  (Textos{"101 Antiga", "102 Antiga", "501 Antiga", "502 Antiga", "701 Antiga"}));
 }
 
 TEST_F(AjustarDescrPlanoEspecTest, ErroDeUmaContaFicaSobSuaEmpresa) {

@@ -91,20 +91,24 @@ const std::string kAnalitica =
     std::string("CONTACTB: ") + std::string(msgDefinicao::VornSDefPlanoPadraoNaoContaAnalitica);
 
 TEST_F(DefinicaoContasTest, TipoDaContaConformeOPapel) {
+    const std::string kFora = "CONTACTB: Conta Contábil não cadastrado(a): 99";
     struct Caso {
         int tipo;
         std::int64_t conta;
         std::string esperado;
     };
-    for (const auto& c : std::vector<Caso>{{1, 1, kTitulo},
-                                           {1, 2, "aceita"},
-                                           {3, 99, kTitulo}, // not in the chart
-                                           {12, 1, kTitulo},
-                                           {24, 1, kTitulo},
-                                           {29, 1, kTitulo},
-                                           {6, 2, kAnalitica},
-                                           {6, 1, "aceita"},
-                                           {26, 1, "aceita"}}) {
+    for (const auto& c :
+         std::vector<Caso>{{1, 1, kTitulo},
+                           {1, 2, "aceita"},
+                           {3, 99, kFora}, // not in the chart
+                           {12, 1, kTitulo},
+                           {24, 1, kTitulo},
+                           {29, 1, kTitulo},
+                           {6, 2, kAnalitica},
+                           {6, 1, "aceita"},
+                           {26, 1, "aceita"},
+                           {1, 999999, "CONTACTB: Conta Contábil não cadastrado(a): 999999"},
+                           {26, 999999, "CONTACTB: Conta Contábil não cadastrado(a): 999999"}}) {
         SCOPED_TRACE("papel " + std::to_string(c.tipo) + " conta " + std::to_string(c.conta));
         auto dono = fw::CriarDMNovo("TVornDMDefPlanoPadrao");
         auto& dm = dynamic_cast<TVornDMDefPlanoPadrao&>(*dono);

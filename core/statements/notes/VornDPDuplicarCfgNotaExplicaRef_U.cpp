@@ -139,6 +139,9 @@ void TVornDPDuplicarCfgNotaExplicaRef::ExecutarProcesso() {
         return;
     }
     try {
+        // Another run of this process on one of these companies refuses this one before anything is written.
+        for (const int destino : destinos)
+            TomarEmpresaDaExecucao(destino);
         fw::Transacao transacao(con);
         for (const int destino : destinos)
             Duplicar(destino, comPlano, comDMPL);

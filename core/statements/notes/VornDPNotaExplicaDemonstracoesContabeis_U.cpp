@@ -7,6 +7,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Registro.h"
@@ -307,7 +308,7 @@ void TVornDPNotaExplicaDemonstracoesContabeis::actGravarExecute() {
         GravarReferencias();
     } catch (const std::exception& e) {
         // The edits stay on screen, still pending.
-        const std::string texto = kMsgNotaExplicaRefErroGravar + std::string(e.what());
+        const std::string texto = kMsgNotaExplicaRefErroGravar + fw::TextoErroParaUsuario(e);
         mensagens.AddErro(texto);
         throw fw::ENError(texto);
     }

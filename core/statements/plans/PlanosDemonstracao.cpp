@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vorn {
@@ -47,10 +48,11 @@ std::string FormatarClassificacaoDemonstracao(const std::string& mascara, const 
     }
 }
 
-std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_t codigoDre,
-                                                   std::int64_t linha, const std::string& formula,
-                                                   const LinhasFormulaPendentes& pendentes) {
-    if (fw::TnDMRegraBaseCalculo::LinhasReferidas(formula).empty()) return std::nullopt;
+namespace {
+
+// The plan's formula lines and their texts, as saved, with the screen's pending lines over them.
+std::map<std::int64_t, std::string> FormulasDoPlano(fw::Conexao& con, std::int64_t codigoDre,
+                                                    const LinhasFormulaPendentes& pendentes) {
     const auto rs = fw::ExecutarSQL(
         con,
         "SELECT CONTADRE, FORMULACONTADRE FROM DRE WHERE CODIGODRE = :pCodigoDRE AND TIPOCONTADRE = :pTipo",
@@ -63,6 +65,39 @@ std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_
             formulas[outra] = *texto;
         else
             formulas.erase(outra);
+    return formulas;
+}
+
+} // namespace
+
+std::vector<std::int64_t> LinhasQueReferemLinha(fw::Conexao& con, std::int64_t codigoDre, std::int64_t linha,
+                                                const LinhasFormulaPendentes& pendentes) {
+    std::vector<std::int64_t> referentes;
+    for (const auto& [outra, formula] : FormulasDoPlano(con, codigoDre, pendentes)) {
+        if (outra == linha) continue;
+        const auto referidas = fw::TnDMRegraBaseCalculo::LinhasReferidas(formula);
+        if (std::find(referidas.begin(), referidas.end(), linha) != referidas.end())
+            referentes.push_back(outra);
+    }
+    return referentes;
+}
+
+std::optional<std::string> RecusaLinhaReferida(fw::Conexao& con, std::int64_t codigoDre, std::int64_t linha,
+                                               bool exclusao, const LinhasFormulaPendentes& pendentes) {
+    const auto referentes = LinhasQueReferemLinha(con, codigoDre, linha, pendentes);
+    if (referentes.empty()) return std::nullopt;
+    std::string lista;
+    for (const auto outra : referentes)
+        lista += (lista.empty() ? "" : ", ") + std::to_string(outra);
+    return fmt::format("A linha {} é usada na fórmula da(s) linha(s) {}: {}", linha, lista,
+                       exclusao ? "não pode ser excluída." : "deve continuar sendo uma linha de fórmula.");
+}
+
+std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_t codigoDre,
+                                                   std::int64_t linha, const std::string& formula,
+                                                   const LinhasFormulaPendentes& pendentes) {
+    if (fw::TnDMRegraBaseCalculo::LinhasReferidas(formula).empty()) return std::nullopt;
+    auto formulas = FormulasDoPlano(con, codigoDre, pendentes);
     formulas[linha] = formula;
     return fw::TnDMRegraBaseCalculo::ChecarReferenciasLinha(
         linha, formula, [&formulas](std::int64_t outra) -> std::optional<std::string> {

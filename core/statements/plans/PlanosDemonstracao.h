@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -45,6 +46,14 @@ using LinhasFormulaPendentes = std::map<std::int64_t, std::optional<std::string>
 std::optional<std::string> ReferenciasFormulaLinha(fw::Conexao& con, std::int64_t codigoDre,
                                                    std::int64_t linha, const std::string& formula,
                                                    const LinhasFormulaPendentes& pendentes = {});
+// The formula lines of plan `codigoDre` other than `linha` whose formulas name `linha`, in order. The lines
+// are read as saved, except those `pendentes` holds.
+std::vector<std::int64_t> LinhasQueReferemLinha(fw::Conexao& con, std::int64_t codigoDre, std::int64_t linha,
+                                                const LinhasFormulaPendentes& pendentes = {});
+// Why line `linha` cannot be deleted (`exclusao`) or stop being a formula line while other formula lines
+// name it, or nullopt when none does.
+std::optional<std::string> RecusaLinhaReferida(fw::Conexao& con, std::int64_t codigoDre, std::int64_t linha,
+                                               bool exclusao, const LinhasFormulaPendentes& pendentes = {});
 // The line types a plan of the kind offers: the result variants only in a DRE.
 std::string ListaTiposLinha(int tipoDemonstracao);
 

@@ -313,6 +313,7 @@ void TVornDMDRE::ValidarDado() {
     AplicarValoresAutomaticos();
     ValidarTipoDoPlano();
     ValidarFormula();
+    ValidarLinhaReferida();
     ValidarAgrupador();
     ValidarRelacionamentos();
     ValidarResultadoLiquido();
@@ -350,20 +351,54 @@ void TVornDMDRE::ValidarFormula() {
     if (!valida) throw fw::EnField(kFormulaDMDRE, "Problema de sintaxe na fórmula!");
     auto& ds = CDS();
     const auto plano = ds.FieldByName(kPlanoDMDRE).AsInt64();
-    // The lines typed on this screen and not yet saved count as they stand here.
-    LinhasFormulaPendentes pendentes;
-    {
-        auto copia = fw::TnClientDataSet::CloneCDS(ds);
-        for (copia->First(); !copia->Eof(); copia->Next()) {
-            if (copia->FieldByName(kPlanoDMDRE).AsInt64() != plano) continue;
-            const bool formulaLinha = copia->FieldByName(kTipoDMDRE).AsInteger() == kLinhaFormula;
-            pendentes[copia->FieldByName(kLinhaDMDRE).AsInt64()] =
-                formulaLinha ? std::optional(copia->FieldByName(kFormulaDMDRE).AsString()) : std::nullopt;
-        }
-    }
-    if (const auto motivo = ReferenciasFormulaLinha(
-            GetSessao().GetConexao(), plano, ds.FieldByName(kLinhaDMDRE).AsInt64(), formula, pendentes))
+    if (const auto motivo =
+            ReferenciasFormulaLinha(GetSessao().GetConexao(), plano, ds.FieldByName(kLinhaDMDRE).AsInt64(),
+                                    formula, LinhasNaTela(plano)))
         throw fw::EnField(kFormulaDMDRE, *motivo);
+}
+
+// A formula line other formula lines name stays one: their formulas would name a line that is not.
+void TVornDMDRE::ValidarLinhaReferida() {
+    auto& ds = CDS();
+    const auto& tipo = ds.FieldByName(kTipoDMDRE);
+    if (ds.State() != fw::EstadoDataSet::Edit || tipo.AsInteger() == kLinhaFormula ||
+        tipo.OldValue().IsNull() || tipo.OldValue().AsInt() != kLinhaFormula)
+        return;
+    const auto plano = ds.FieldByName(kPlanoDMDRE).AsInt64();
+    if (const auto motivo =
+            RecusaLinhaReferida(GetSessao().GetConexao(), plano, ds.FieldByName(kLinhaDMDRE).AsInt64(), false,
+                                LinhasNaTela(plano)))
+        throw fw::EnField(kTipoDMDRE, *motivo);
+}
+
+// The plan's lines as this screen holds them before saving: typed ones as they stand, deleted ones gone.
+LinhasFormulaPendentes TVornDMDRE::LinhasNaTela(std::int64_t plano) {
+    auto& ds = CDS();
+    LinhasFormulaPendentes pendentes;
+    auto copia = fw::TnClientDataSet::CloneCDS(ds);
+    for (copia->First(); !copia->Eof(); copia->Next()) {
+        if (copia->FieldByName(kPlanoDMDRE).AsInt64() != plano) continue;
+        const bool formulaLinha = copia->FieldByName(kTipoDMDRE).AsInteger() == kLinhaFormula;
+        pendentes[copia->FieldByName(kLinhaDMDRE).AsInt64()] =
+            formulaLinha ? std::optional(copia->FieldByName(kFormulaDMDRE).AsString()) : std::nullopt;
+    }
+    std::optional<std::size_t> campoPlano;
+    std::optional<std::size_t> campoLinha;
+    std::size_t i = 0;
+    for (const auto& campo : ds.Fields()) {
+        if (campo.Nome() == kPlanoDMDRE) campoPlano = i;
+        if (campo.Nome() == kLinhaDMDRE) campoLinha = i;
+        ++i;
+    }
+    if (!campoPlano || !campoLinha) return pendentes;
+    for (const auto& alteracao : ds.Delta()) {
+        if (alteracao.tipo != fw::Alteracao::Tipo::Excluido) continue;
+        const auto& planoExcluido = alteracao.antigos.at(*campoPlano);
+        const auto& linhaExcluida = alteracao.antigos.at(*campoLinha);
+        if (planoExcluido.IsNull() || linhaExcluida.IsNull() || planoExcluido.AsInt64() != plano) continue;
+        pendentes[linhaExcluida.AsInt64()] = std::nullopt;
+    }
+    return pendentes;
 }
 
 // A grouping code serves at most two lines of a plan.
@@ -487,6 +522,11 @@ void TVornDMDRE::ChecarExclusao() {
         classificacao_.CheckDelete(ds.FieldByName(kClassifDMDRE).AsString(),
                                    {ds.FieldByName(kPlanoDMDRE).Value()});
         fw::ChecarUsoExclusaoTela(*this, kUsoDMDRE, Declaracao().chave);
+        const auto plano = ds.FieldByName(kPlanoDMDRE).AsInt64();
+        if (const auto motivo =
+                RecusaLinhaReferida(GetSessao().GetConexao(), plano, ds.FieldByName(kLinhaDMDRE).AsInt64(),
+                                    true, LinhasNaTela(plano)))
+            throw fw::EnField(kLinhaDMDRE, *motivo);
     } catch (const fw::EClassificacaoInvalida& e) {
         FExclusao = false;
         throw ErroClassificacaoDMDRE(e);
@@ -501,6 +541,11 @@ void TVornDMDRE::SincroDeletar(const fw::Alteracao& alteracao) {
     // Again inside the saving transaction: a use saved since the row was chosen keeps the line.
     fw::LiberarUsoExclusaoTela(*this, alteracao, kUsoDMDRE, Declaracao().chave);
     auto& provider = Provider();
+    // The formulas as saved by now: one saved since the screen's check may name the line.
+    if (const auto motivo = RecusaLinhaReferida(
+            GetSessao().GetConexao(), provider.PegarValorDelta(alteracao, kPlanoDMDRE, true).AsInt64(),
+            provider.PegarValorDelta(alteracao, kLinhaDMDRE, true).AsInt64(), true))
+        throw fw::EnField(kLinhaDMDRE, *motivo);
     GetSessao().GetConexao().DepoisConfirmar(
         donoDepoisConfirmar_,
         [this, classif = provider.PegarValorDelta(alteracao, kClassifDMDRE, true).AsString(),
@@ -513,10 +558,17 @@ void TVornDMDRE::SincroDeletar(const fw::Alteracao& alteracao) {
 
 void TVornDMDRE::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
-    if (alteracao.tipo != fw::Alteracao::Tipo::Alterado || FLimparRelac.empty()) return;
+    if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
     auto& provider = Provider();
     const auto plano = provider.PegarValorDelta(alteracao, kPlanoDMDRE, false).AsInt64();
     const auto linha = provider.PegarValorDelta(alteracao, kLinhaDMDRE, false).AsInt64();
+    const auto tipoAntes = provider.PegarValorDelta(alteracao, kTipoDMDRE, true);
+    const auto tipo = provider.PegarValorDelta(alteracao, kTipoDMDRE, false);
+    if (!tipoAntes.IsNull() && tipoAntes.AsInt() == kLinhaFormula &&
+        (tipo.IsNull() || tipo.AsInt() != kLinhaFormula))
+        if (const auto motivo = RecusaLinhaReferida(GetSessao().GetConexao(), plano, linha, false))
+            throw fw::EnField(kTipoDMDRE, *motivo);
+    if (FLimparRelac.empty()) return;
     if (FLimparRelac.erase({plano, linha}) == 0) return;
     LimparRelacionamentos(plano, linha);
 }

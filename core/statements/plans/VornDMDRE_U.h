@@ -44,6 +44,8 @@ private:
     void AplicarValoresAutomaticos();
     void ValidarTipoDoPlano();
     void ValidarFormula();
+    void ValidarLinhaReferida();
+    LinhasFormulaPendentes LinhasNaTela(std::int64_t plano);
     void ValidarAgrupador();
     void ValidarRelacionamentos();
     void ValidarResultadoLiquido();

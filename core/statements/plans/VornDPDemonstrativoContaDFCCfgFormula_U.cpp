@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DeclaracaoProcesso.h"
@@ -287,7 +288,8 @@ bool TVornDPDemonstrativoContaDFCCfgFormula::SalvarFormulas() {
             {Variant(formula), Variant(FContaDRE), Variant(FCodigoDRE)});
         transacao.Confirmar();
     } catch (const std::exception& e) {
-        throw fw::ENError(fmt::format("Problema ao atualizar Fórmula! Mensagem original: {}", e.what()));
+        throw fw::ENError(
+            fmt::format("Problema ao atualizar Fórmula! Mensagem original: {}", fw::TextoErroParaUsuario(e)));
     }
     FFormulaInexata.clear();
     SetarAlterado(false);

@@ -3,6 +3,7 @@
 
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/GravacaoEmLotes.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/tests/TelasTesteGrupo.h"
@@ -12,6 +13,10 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -99,6 +104,68 @@ TEST_F(RecusasDoBancoTest, CadaRecusaNomeiaOCampoSemTextoDoBanco) {
             EXPECT_EQ(Contagem("TESTEITEM"), itens);
             cds.Cancel();
         }
+}
+
+// Runs a statement of its own after each chunk's save, as the stored balances' grouped write does.
+class ParticipanteComandoRecusas : public ParticipanteLote {
+public:
+    explicit ParticipanteComandoRecusas(std::string sql) : sql_(std::move(sql)) {}
+    void AntesSalvar(TnDMClientDataSet&) override {}
+    void DepoisSalvar(TnDMClientDataSet& modulo) override {
+        modulo.GetSessao().GetConexao().ExecuteDirect(sql_);
+    }
+    void Desfazer() noexcept override {}
+
+private:
+    std::string sql_;
+};
+
+// A bulk writer's chunk the database refuses: a module's row is named by its field, a participant's own
+// statement is refused in plain words; the driver's text stays in the log and nothing of the run is kept.
+TEST_F(RecusasDoBancoTest, LoteRecusadoSemTextoDoBanco) {
+    const struct {
+        const char* nome;
+        int segundoGrupo;  // the second row's group: 2 is already saved
+        const char* sql;   // the participant's statement, none when empty
+        const char* texto; // words of the message
+    } casos[] = {
+        {"chave repetida no módulo", 2, "", "Registro já existe: Empresa, Grupo já cadastrado."},
+        {"chave repetida do participante", 4, "UPDATE TESTEGRUPO SET CODIGOGRUPO = 2 WHERE CODIGOGRUPO = 4",
+         "Registro já existe"},
+        {"comando recusado do participante", 4, "UPDATE TESTEGRUPOAUSENTE SET CODIGOGRUPO = 1",
+         "O banco de dados recusou a operação"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto grupos = Contagem("TESTEGRUPO");
+        auto& dm = CriarDMComo<TnDMClientDataSet>("TVornDMTesteGrupo");
+        dm.Abrir();
+        auto& cds = dm.CDS();
+        std::string mensagem;
+        try {
+            Transacao transacao(con);
+            GravacaoEmLotes lotes(dm, {}, 2);
+            if (*caso.sql) lotes.Participar(std::make_unique<ParticipanteComandoRecusas>(caso.sql));
+            for (const int grupo : {3, caso.segundoGrupo}) {
+                cds.Append();
+                cds.FieldByName("CODIGOEMPRESA").SetValue(1);
+                cds.FieldByName("CODIGOGRUPO").SetValue(grupo);
+                cds.FieldByName("DESCRICAO").SetValue("Grupo " + std::to_string(grupo));
+                cds.Post();
+                lotes.LinhaPostada();
+            }
+            lotes.Concluir();
+            transacao.Confirmar();
+            ADD_FAILURE() << "saved";
+        } catch (const ENError& e) {
+            mensagem = e.what();
+        }
+        EXPECT_NE(mensagem.find(caso.texto), std::string::npos) << mensagem;
+        for (const char* banido :
+             {"constraint", "UPDATE", "INSERT", "violates", "UNIQUE", "TESTE", "relation", "no such", "["})
+            EXPECT_EQ(mensagem.find(banido), std::string::npos) << mensagem;
+        EXPECT_EQ(Contagem("TESTEGRUPO"), grupos);
+    }
 }
 
 } // namespace

@@ -229,9 +229,13 @@ TEST_F(RecalcularSaldoCtbTest, EmpresaQueFalhaFicaComoEstavaEAsOutrasSeguem) {
     const auto mensagens = Rodar("TVornDPRecalcularSaldoCtb", {{"pCodigoEmpresa", "1;2"}});
     EXPECT_EQ(Estado("CODIGOEMPRESA = 1"), estragado1);
     EXPECT_EQ(Estado("CODIGOEMPRESA = 2"), DaEmpresa(certo, 2));
-    EXPECT_NE(mensagens.find("[ERRO] Problemas ao recalcular o saldo: Erro: "), std::string::npos)
+    EXPECT_NE(
+        mensagens.find("[ERRO] Problemas ao recalcular o saldo: Erro: o banco de dados recusou a operação."),
+        std::string::npos)
         << mensagens;
-    EXPECT_NE(mensagens.find("falha de teste"), std::string::npos) << mensagens;
+    // The database's own words and the statement stay in the log.
+    EXPECT_EQ(mensagens.find("falha de teste"), std::string::npos) << mensagens;
+    EXPECT_EQ(mensagens.find("Comando:"), std::string::npos) << mensagens;
     EXPECT_NE(mensagens.find("== Empresa: 0002 - Empresa 2 ==\n  [OK]"), std::string::npos) << mensagens;
 }
 

@@ -174,6 +174,34 @@ TEST_F(AglutinarTransCtbTest, TheSaveChecksTheDatabaseAndADestinationOfAnotherDa
     EXPECT_THROW(Abrir("7"), fw::EAbort);
 }
 
+// A merge the database refuses (a unique index over the day's lines here) is told on the destination item
+// in the user's words, never the driver's, and changes nothing.
+TEST_F(AglutinarTransCtbTest, ARefusedSaveNamesTheDestinationWithoutDatabaseText) {
+    con.ExecuteDirect(
+        "CREATE UNIQUE INDEX IXTESTEAGLUTINAR ON LCTOCTB (CODIGOEMPRESA, DATALCTOCTB, TRANSCTB, "
+        "CONTACTBDEB)");
+    auto& p = Abrir("9");
+    // Entries 1 and 4 both debit account 10 on the 10th: in one transaction the index refuses them.
+    for (const int transacao : {1, 2, 3})
+        Marcar(p, transacao);
+    EXPECT_EQ(Destino(p), "150.00 150.00 0.00");
+    const auto antes = Transacoes();
+    try {
+        p.Gravar();
+        ADD_FAILURE() << "saved";
+    } catch (const fw::EnParam& e) {
+        const std::string texto = e.what();
+        EXPECT_EQ(e.Item(), "pTransDest");
+        EXPECT_EQ(
+            texto,
+            "Ocorreu um problema ao tentar gravar! Registro já existe: Transação Destino já cadastrado.");
+        for (const char* banido :
+             {"constraint", "UNIQUE", "unique", "LCTOCTB", "update", "IXTESTE", "Menssagem"})
+            EXPECT_EQ(texto.find(banido), std::string::npos) << texto;
+    }
+    EXPECT_EQ(Transacoes(), antes);
+}
+
 TEST_F(AglutinarTransCtbTest, ThePanelsCompanyIsListedAndAnEmptyListSaysWhy) {
     struct Caso {
         const char* ativa; // the session's active company, "" for none

@@ -276,6 +276,80 @@ TEST_F(PlanosDemonstracaoTest, FormulasComReferenciasRecusadasAoGravar) {
               "LINHA(20) + LINHA(10)");
 }
 
+// A formula line other formulas name can neither go nor stop being a formula line: refused naming the lines
+// that name it, on the screen and again in the saving transaction (a formula saved since the screen's check).
+TEST_F(PlanosDemonstracaoTest, LinhaReferidaPorFormulasNaoSaiNemMudaDeTipo) {
+    Linha(2, 40, "4", 1);
+    auto& dm = Tela<TVornDMDRE>("TVornDMDRE");
+    NovaLinha(dm, 2, 10, "1", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("SALDOATUAL(40) * 2"));
+    dm.CDS().Post();
+    NovaLinha(dm, 2, 20, "2", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("LINHA(10) / 2"));
+    dm.CDS().Post();
+    NovaLinha(dm, 2, 30, "3", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("LINHA(20) + LINHA(10)"));
+    dm.CDS().Post();
+    dm.Salvar();
+    auto& ds = dm.CDS();
+    const auto ir = [&](long long linha) {
+        ASSERT_TRUE(ds.Locate("CODIGODRE;CONTADRE", {Variant(2), Variant(linha)}));
+    };
+    const struct {
+        long long linha;
+        bool excluir;
+        const char* campo;
+        const char* erro;
+    } casos[] = {
+        {10, true, "CONTADRE", "A linha 10 é usada na fórmula da(s) linha(s) 20, 30: não pode ser excluída."},
+        {10, false, "TIPOCONTADRE",
+         "A linha 10 é usada na fórmula da(s) linha(s) 20, 30: deve continuar sendo uma linha de fórmula."},
+        {20, false, "TIPOCONTADRE",
+         "A linha 20 é usada na fórmula da(s) linha(s) 30: deve continuar sendo uma linha de fórmula."},
+        {20, true, "CONTADRE", "A linha 20 é usada na fórmula da(s) linha(s) 30: não pode ser excluída."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.erro);
+        ir(c.linha);
+        if (c.excluir) {
+            dialogos->Responder("TVornDMDRE.ConfirmarExclusao", 0);
+            EsperarErroCampo([&] { ds.Delete(); }, c.campo, c.erro);
+        } else {
+            ds.Edit();
+            ds.FieldByName("TIPOCONTADRE").SetValue(Variant(1));
+            EsperarErroCampo([&] { ds.Post(); }, c.campo, c.erro);
+            ds.Cancel();
+        }
+    }
+    // Line 30 names the others and nothing names it; once it is deleted on the screen, 20 is free too.
+    for (const long long linha : {30LL, 20LL}) {
+        ir(linha);
+        dialogos->Responder("TVornDMDRE.ConfirmarExclusao", 0);
+        ds.Delete();
+    }
+    dm.Salvar();
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 2").AsInt(), 2);
+    // Another road saves a formula naming line 10 after the screen's check: the save refuses and keeps it.
+    ir(10);
+    dialogos->Responder("TVornDMDRE.ConfirmarExclusao", 0);
+    ds.Delete();
+    con.ExecuteDirect("INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+                      "TIPOCONTADRE, FORMULACONTADRE) VALUES (2, 50, 1, '5', 'Linha 5', 3, 'LINHA(10) * 3')");
+    EsperarErroCampo([&] { dm.Salvar(); }, "CONTADRE",
+                     "A linha 10 é usada na fórmula da(s) linha(s) 50: não pode ser excluída.");
+    ds.CancelUpdates();
+    con.ExecuteDirect("DELETE FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 50");
+    ir(10);
+    ds.Edit();
+    ds.FieldByName("TIPOCONTADRE").SetValue(Variant(1));
+    ds.Post();
+    con.ExecuteDirect("INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+                      "TIPOCONTADRE, FORMULACONTADRE) VALUES (2, 60, 1, '6', 'Linha 6', 3, 'LINHA(10) - 1')");
+    EsperarErroCampo(
+        [&] { dm.Salvar(); }, "TIPOCONTADRE",
+        "A linha 10 é usada na fórmula da(s) linha(s) 60: deve continuar sendo uma linha de fórmula.");
+    EXPECT_EQ(
+        Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 10 AND TIPOCONTADRE = 3").AsInt(),
+        1);
+}
+
 // A caption typed with bytes that are not UTF-8 is refused on its field.
 TEST_F(PlanosDemonstracaoTest, DescricaoQueNaoEUTF8Recusada) {
     auto& dm = Tela<TVornDMDRE>("TVornDMDRE");
