@@ -35,10 +35,7 @@ using fw::teste::EsperarErroCampo;
 
 class CfgEmpresaCtbTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fw::GarantirEsquema(con);
-        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
-    }
+    void SetUp() override { sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>()); }
 
     TVornDMCfgEmpresaCtb& Tela(int empresa, fw::Sessao* outra = nullptr) {
         auto& s = outra ? *outra : sessao;
@@ -58,7 +55,7 @@ protected:
             sessao.SQL().PegarQtdRegistro("CFGEMPRESACTB", "CODIGOEMPRESA = :e", {Variant(empresa)}));
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
@@ -334,11 +331,10 @@ namespace vorn {
 namespace {
 
 TEST(DemoCfgEmpresaCtbTest, TodaEmpresaConfiguradaComExercicioAberto) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
     con.ExecuteDirect(
         "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Um'), (2, 'Dois'), (3, 'Três')");
     const auto demos = fw::DemosRegistradas();

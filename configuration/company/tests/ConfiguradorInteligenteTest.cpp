@@ -32,10 +32,7 @@ constexpr const char* kClasseConfigurador = "TVornDMConfiguradorInteligente";
 
 class ConfiguradorInteligenteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fw::GarantirEsquema(con);
-        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
-    }
+    void SetUp() override { sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>()); }
 
     // The screen in the session's mode, opened on the company of the global parameter.
     TVornDMConfiguradorInteligente& Tela(fw::Sessao& s, int empresa, const char* tag = "") {
@@ -57,7 +54,7 @@ protected:
                           {Variant(empresa)});
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
