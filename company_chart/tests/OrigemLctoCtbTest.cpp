@@ -30,8 +30,6 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        // The whole schema: the entries' triggers reach the balance tables.
-        GarantirEsquema(con, RegistroEsquema::Instancia().Tabelas());
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('ZZ', 'Zeramento')");
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('CB', 'Contábil')");
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('05', 'Folha')");
@@ -64,7 +62,8 @@ protected:
                                              {Variant(codigo)});
     }
 
-    BancoTeste banco;
+    // The whole schema: the entries' triggers reach the balance tables.
+    BancoTeste banco{fw::teste::comEsquema};
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();
