@@ -23,9 +23,8 @@ using fw::Decimal;
 using fw::Variant;
 
 TEST(DemoImplSaldoGerTest, PartesSomamOSaldoContabil) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     auto con = banco.Conectar();
-    fw::GarantirEsquema(*con);
     // Caixa and Veículos have accounting opening rows (Caixa on two establishments); Fornecedores has none.
     for (const auto& [conta, classif] : std::vector<std::tuple<int, const char*>>{
              {101, "1.1.1.01.001"}, {102, "1.2.3.01.005"}, {103, "2.1.1.01.001"}})

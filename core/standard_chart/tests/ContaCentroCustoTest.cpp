@@ -19,11 +19,10 @@ namespace {
 using fw::Variant;
 
 TEST(ContaCentroCustoTest, RelacoesDaEmpresa) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
     // Company 2 has cost centres 10 (synthetic) and 11; company 3 has 20.
     for (const char* cc : {"(2, 10)", "(2, 11)", "(3, 20)"})
         con.ExecuteDirect(std::string("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO) VALUES ") +

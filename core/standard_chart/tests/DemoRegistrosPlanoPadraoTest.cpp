@@ -16,9 +16,8 @@ namespace vorn::demo {
 namespace {
 
 TEST(DemoRegistrosPlanoPadrao, DefinicoesNasContasCertasEDeNovoSemDuplicar) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     auto con = banco.Conectar();
-    fw::GarantirEsquema(*con);
     std::ostringstream saida;
     for (int vez = 0; vez < 2; ++vez)
         for (const auto& demo : fw::DemosRegistradas())

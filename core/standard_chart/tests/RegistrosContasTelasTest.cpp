@@ -17,10 +17,9 @@ namespace vorn {
 namespace {
 
 TEST(RegistrosContasTelas, AbremPeloNomeDaClasse) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
-    fw::GarantirEsquema(sessao.GetConexao());
     sessao.GetConexao().ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
                                       "CLASSIFCONTA, DESCRCONTA) VALUES (2, 7, 2, "
                                       "'1.1.01', 'Caixa')");

@@ -19,9 +19,8 @@ namespace {
 using fw::Variant;
 
 TEST(DemoImplSaldoCtbTest, SaldosBalanceadosDasEmpresasComPlano) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     auto con = banco.Conectar();
-    fw::GarantirEsquema(*con);
     for (int empresa : {1, 2}) {
         con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pEmpresa, 'Empresa')",
                            {empresa});

@@ -44,11 +44,10 @@ std::string LinhaTransacaoLctoCtbTest(fw::TnClientDataSet& ds) {
 }
 
 TEST(TransacaoLctoCtbTest, OneRowPerTransactionAndDateWithItsDifference) {
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     auto& con = sessao.GetConexao();
-    fw::GarantirEsquema(con);
     fw::PreencherDemoIrmaos(con);
     const std::vector<LctoTransacaoLctoCtbTest> lctos{
         // 100.00 of debits against 99.99 of credits, and the reverse.

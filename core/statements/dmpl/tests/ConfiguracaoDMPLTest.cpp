@@ -25,7 +25,6 @@ using fw::Variant;
 class ConfiguracaoDMPLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fw::GarantirEsquema(con);
         Sql("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, ORDEM) VALUES "
             "(1, 1, 10, 1, 1), (1, 4, 18, 1, 2), (1, 6, 22, 8, 3), (2, 1, 10, 1, 1)");
         auto d = std::make_unique<fw::DialogosRoteirizados>();
@@ -53,7 +52,7 @@ protected:
         return dm;
     }
 
-    fw::teste::BancoTeste banco;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
