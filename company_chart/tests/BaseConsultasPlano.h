@@ -22,7 +22,19 @@ using Textos = std::vector<std::string>;
 
 class BaseConsultasPlano : public ::testing::Test {
 protected:
+    BaseConsultasPlano() = default;
+    // For the suites that need every declared table: the process builds them once.
+    explicit BaseConsultasPlano(ComEsquemaDeclarado) : banco{comEsquema}, esquemaCompleto{true} {}
+
     void SetUp() override {
+        if (!esquemaCompleto) CriarTabelasDasConsultas();
+        auto d = std::make_unique<DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
+        sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    }
+
+    void CriarTabelasDasConsultas() {
         std::vector<TabelaDef> tabelas;
         for (const char* nome :
              {"EMPRESA", "ESCRITORIO", "CFGEMPRESAGEM", "PESSOA", "PESSOACONTACTB", "CFGEMPRESACTB",
@@ -30,10 +42,6 @@ protected:
               "PLANOESPECDESCR", "CALCPLANOESPEC", "CALCPLANOPADRAO", "CFGDRE", "DRE"})
             tabelas.push_back(*RegistroEsquema::Instancia().Achar(nome));
         GarantirEsquema(con, tabelas);
-        auto d = std::make_unique<DialogosRoteirizados>();
-        dialogos = d.get();
-        sessao.SetDialogos(std::move(d));
-        sessao.Selecao().SetParam("CodigoEmpresa", 1);
     }
 
     void Sql(const std::string& texto, const Valores& valores = {}) {
@@ -65,6 +73,7 @@ protected:
     }
 
     BancoTeste banco;
+    bool esquemaCompleto = false;
     Sessao sessao{banco.Conectar()};
     EscopoSessao escopo{sessao};
     Conexao& con = sessao.GetConexao();

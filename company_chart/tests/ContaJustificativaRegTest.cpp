@@ -21,10 +21,11 @@ constexpr const char* kRegistrosJustificativa[] = {"K915", "K935"};
 
 class ContaJustificativaRegTest : public BaseConsultasPlano {
 protected:
+    // The whole schema: the company chart, which shows the justifications as tabs, reads its options.
+    ContaJustificativaRegTest() : BaseConsultasPlano(comEsquema) {}
+
     void SetUp() override {
         BaseConsultasPlano::SetUp();
-        // The whole schema: the company chart, which shows the justifications as tabs, reads its options.
-        GarantirEsquema(con, RegistroEsquema::Instancia().Tabelas());
         Conta(1, 10, 2, "1.1.01", "Caixa");
         Conta(1, 11, 2, "1.1.02", "Bancos");
     }
