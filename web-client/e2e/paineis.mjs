@@ -258,7 +258,17 @@ export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) 
       await abrirPeloMenu(page, topo, categorias, acao);
     const abas = await page.locator('.abas .aba-container').evaluateAll((as) => as.map((a) => Math.round(a.getBoundingClientRect().top)));
     verificar(new Set(abas).size === 1, `tabs on one line: ${abas}`);
-    verificar(await page.locator('.abas').evaluate((e) => e.scrollWidth > e.clientWidth), 'the tab strip scrolls');
+    // The captions of screens loaded on demand arrive after their tabs: wait for the strip to overflow.
+    const rola = await page
+      .waitForFunction(() => {
+        const e = document.querySelector('.abas');
+        return e && e.scrollWidth > e.clientWidth;
+      })
+      .then(
+        () => true,
+        () => false,
+      );
+    verificar(rola, 'the tab strip scrolls');
     await page.screenshot({ path: path.join(fotos, 'abas-800.png') });
     await page.setViewportSize({ width: 1920, height: 1080 });
     await page.locator('.abas .aba', { hasText: 'Plano de Contas' }).click();
