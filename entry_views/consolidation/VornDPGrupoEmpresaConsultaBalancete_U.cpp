@@ -1,6 +1,7 @@
 #include "entry_views/consolidation/VornDPGrupoEmpresaConsultaBalancete_U.h"
 
 #include "entry_views/consolidation/VornGrupoEmpresaConsultaBalanceteInterfaces_U.h"
+#include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/ItensPainelConsulta.h"
@@ -15,22 +16,6 @@ namespace {
 
 using fw::TipoItemParam;
 
-fw::ItemParam SimNaoDPGrupoEmpConsultaBalancete(std::string alias, std::string caption, std::string hint = {},
-                                                bool requerido = true) {
-    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
-    item.hint = std::move(hint);
-    item.requerido = requerido;
-    return item;
-}
-
-fw::ItemParam GrupoContasDPGrupoEmpConsultaBalancete(std::string alias, std::string caption) {
-    return {.alias = std::move(alias),
-            .caption = std::move(caption),
-            .hint = "Informe as classificações do plano do grupo, separadas por ponto e vírgula",
-            .tipo = TipoItemParam::Texto,
-            .reset = ""};
-}
-
 const fw::DeclaracaoProcesso kDeclDPGrupoEmpConsultaBalancete{
     .caption = "Balancete",
     .itens =
@@ -38,16 +23,14 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpConsultaBalancete{
             fw::ItemTipoSaldoCtbSaldo(),
             fw::ItemDataInicialSaldo(true),
             fw::ItemDataFinalSaldo(true),
-            SimNaoDPGrupoEmpConsultaBalancete("pImprimirContaSemSaldo",
-                                              "Imprimir Conta Sem Saldo e Sem Movimento",
-                                              "Informe se deseja imprimir contas sem saldo"),
-            SimNaoDPGrupoEmpConsultaBalancete("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
-            SimNaoDPGrupoEmpConsultaBalancete("pExibirValoresEliminacao", "Exibir Valores de Eliminação",
-                                              "Informe se deseja exibir Valores de Eliminação"),
-            SimNaoDPGrupoEmpConsultaBalancete("pAplicarPercentualParticipacao",
-                                              "Considerar Percentual de Participação", {}, false),
-            SimNaoDPGrupoEmpConsultaBalancete("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {},
-                                              false),
+            ItemSimNaoGrupo("pImprimirContaSemSaldo", "Imprimir Conta Sem Saldo e Sem Movimento",
+                            "Informe se deseja imprimir contas sem saldo"),
+            ItemSimNaoGrupo("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
+            ItemSimNaoGrupo("pExibirValoresEliminacao", "Exibir Valores de Eliminação",
+                            "Informe se deseja exibir Valores de Eliminação"),
+            ItemSimNaoGrupo("pAplicarPercentualParticipacao", "Considerar Percentual de Participação", {},
+                            false),
+            ItemSimNaoGrupo("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {}, false),
             {.alias = "pGrupoEmpresarial",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGORELACAOEMP",
@@ -59,8 +42,8 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpConsultaBalancete{
              .tipo = TipoItemParam::Inclusao,
              .dicionario = "CODIGOEMPRESA",
              .reset = ""},
-            GrupoContasDPGrupoEmpConsultaBalancete("pIncluirGrupo", "Incluir Grupo"),
-            GrupoContasDPGrupoEmpConsultaBalancete("pOmitirGrupo", "Omitir Grupo"),
+            ItemClassificacoesGrupo("pIncluirGrupo", "Incluir Grupo"),
+            ItemClassificacoesGrupo("pOmitirGrupo", "Omitir Grupo"),
             fw::ItemFiltroOrigemLctoSaldo("pFiltroOrigemLcto", "Filtro Origem Lançamentos",
                                           "CODIGOORIGLCTOCTB"),
             fw::ItemIdiomaSaldo("CODIGOIDIOMA"),

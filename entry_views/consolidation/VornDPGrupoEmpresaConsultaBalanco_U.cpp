@@ -22,22 +22,6 @@ using consulta_balanco_grupo::TConsultaBalancoConfig;
 using consulta_balanco_grupo::TTipoPeriodo;
 using fw::TipoItemParam;
 
-fw::ItemParam SimNaoDPGrupoEmpresaConsultaBalanco(std::string alias, std::string caption,
-                                                  std::string hint = {}, bool requerido = true) {
-    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
-    item.hint = std::move(hint);
-    item.requerido = requerido;
-    return item;
-}
-
-fw::ItemParam GrupoContasDPGrupoEmpresaConsultaBalanco(std::string alias, std::string caption) {
-    return {.alias = std::move(alias),
-            .caption = std::move(caption),
-            .hint = "Informe as classificações do plano do grupo, separadas por ponto e vírgula",
-            .tipo = TipoItemParam::Texto,
-            .reset = ""};
-}
-
 const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
     .caption = "Balanço",
     .itens =
@@ -55,11 +39,11 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
              .tipo = TipoItemParam::Data,
              .dicionario = "DICDATA",
              .reset = ""},
-            SimNaoDPGrupoEmpresaConsultaBalanco("pImprimirContaSemSaldo", "Imprimir Conta Sem Saldo",
-                                                "Informe se deseja imprimir contas sem saldo"),
-            SimNaoDPGrupoEmpresaConsultaBalanco("pImprimirSomenteSintetica", "Imprimir Somente Sintéticas",
-                                                "Informe se deseja imprimir apenas contas do tipo sintética"),
-            SimNaoDPGrupoEmpresaConsultaBalanco("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
+            ItemSimNaoGrupo("pImprimirContaSemSaldo", "Imprimir Conta Sem Saldo",
+                            "Informe se deseja imprimir contas sem saldo"),
+            ItemSimNaoGrupo("pImprimirSomenteSintetica", "Imprimir Somente Sintéticas",
+                            "Informe se deseja imprimir apenas contas do tipo sintética"),
+            ItemSimNaoGrupo("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
             {.alias = "pModeloBalanco",
              .caption = "Modelo",
              .tipo = TipoItemParam::Combo,
@@ -67,11 +51,10 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
              .reset = "0",
              .requerido = true,
              .listaValores = "Padrão=0;Duas Colunas=1"},
-            SimNaoDPGrupoEmpresaConsultaBalanco("pExibirValoresEliminacao", "Exibir Valores de Eliminação"),
-            SimNaoDPGrupoEmpresaConsultaBalanco("pAplicarPercentualParticipacao",
-                                                "Considerar Percentual de Participação", {}, false),
-            SimNaoDPGrupoEmpresaConsultaBalanco("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {},
-                                                false),
+            ItemSimNaoGrupo("pExibirValoresEliminacao", "Exibir Valores de Eliminação"),
+            ItemSimNaoGrupo("pAplicarPercentualParticipacao", "Considerar Percentual de Participação", {},
+                            false),
+            ItemSimNaoGrupo("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {}, false),
             {.alias = "pGrupoEmpresarial",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGORELACAOEMP",
@@ -82,8 +65,8 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpresaConsultaBalanco{
              .tipo = TipoItemParam::Inclusao,
              .dicionario = "CODIGOEMPRESA",
              .reset = ""},
-            GrupoContasDPGrupoEmpresaConsultaBalanco("pIncluirGrupo", "Incluir Grupo"),
-            GrupoContasDPGrupoEmpresaConsultaBalanco("pOmitirGrupo", "Omitir Grupo"),
+            ItemClassificacoesGrupo("pIncluirGrupo", "Incluir Grupo"),
+            ItemClassificacoesGrupo("pOmitirGrupo", "Omitir Grupo"),
             fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
             fw::ItemMoedaSaldo(),
         },

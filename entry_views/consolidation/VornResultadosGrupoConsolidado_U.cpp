@@ -4,6 +4,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
@@ -12,6 +13,21 @@
 #include <fmt/format.h>
 
 namespace vorn {
+
+fw::ItemParam ItemSimNaoGrupo(std::string alias, std::string caption, std::string hint, bool requerido) {
+    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
+    item.hint = std::move(hint);
+    item.requerido = requerido;
+    return item;
+}
+
+fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = "Informe as classificações do plano do grupo, separadas por ponto e vírgula",
+            .tipo = fw::TipoItemParam::Texto,
+            .reset = ""};
+}
 
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave) {
     if (chave == 0) return "Saldo Consolidado";

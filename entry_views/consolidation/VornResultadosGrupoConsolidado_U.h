@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/dm/TnpqParamItem.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 
 namespace fw {
@@ -19,6 +20,12 @@ namespace vorn {
 
 // Key 0 is the group.
 using TResultadosGrupo = std::map<int, std::shared_ptr<fw::TnClientDataSet>>;
+
+// The group consultations' panel items: a yes/no item with its hint, and a list of the group chart's
+// classifications ("Incluir Grupo", "Omitir Grupo").
+fw::ItemParam ItemSimNaoGrupo(std::string alias, std::string caption, std::string hint = {},
+                              bool requerido = true);
+fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption);
 
 // "Saldo Consolidado" for key 0; "Empresa n - name" (its establishment 1's name, else the company's).
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave);
