@@ -105,11 +105,13 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
       });
       if (noFim) break;
     }
+    // The grid draws the columns of a scroll a frame or more later: at the right end, the last ones are awaited.
+    await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
+    for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
     const lista = [...cabecalhos];
     for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
       verificar(lista.includes(caption), `column ${caption} in ${lista}`);
     verificar(!lista.some((c) => /^[A-Z]{6,}$/.test(c)), `no column names shown: ${lista}`);
-    await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
     const naturezas = await bloco.locator('.ag-cell[col-id="NATURLCTO"]').allTextContents();
     verificar(naturezas.includes('Débito') && naturezas.includes('Crédito'), `both sides: ${naturezas}`);
     // The entry opens from its row; the findings have their own command.
