@@ -4,11 +4,13 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace fw {
 
@@ -138,6 +140,46 @@ void GravarArquivoEmPartes(const std::filesystem::path& arquivo,
         else
             produzir(gravar);
     });
+}
+
+namespace {
+
+// How many bytes at the end of the block start a character the block does not finish: they are judged with
+// the next block.
+std::size_t BytesDeCaractereIncompleto(std::string_view bloco) {
+    const std::size_t olhar = std::min<std::size_t>(3, bloco.size());
+    for (std::size_t i = 1; i <= olhar; ++i) {
+        const auto b = static_cast<unsigned char>(bloco[bloco.size() - i]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t tamanho = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return tamanho > i ? i : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool ArquivoEhUtf8Valido(const std::filesystem::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) throw ENError(fmt::format("Não foi possível ler o arquivo {}", arquivo.string()));
+    constexpr std::size_t kBloco = 10'000'000;
+    std::string bloco;
+    std::string resto;
+    std::vector<char> lidos(kBloco);
+    while (entrada) {
+        entrada.read(lidos.data(), static_cast<std::streamsize>(lidos.size()));
+        const auto n = static_cast<std::size_t>(entrada.gcount());
+        if (n == 0) break;
+        bloco.assign(resto);
+        bloco.append(lidos.data(), n);
+        const std::size_t incompleto = entrada ? BytesDeCaractereIncompleto(bloco) : 0;
+        resto.assign(bloco, bloco.size() - incompleto, incompleto);
+        bloco.resize(bloco.size() - incompleto);
+        if (!EhTextoValidoUTF8(bloco)) return false;
+    }
+    if (entrada.bad()) throw ENError(fmt::format("Não foi possível ler o arquivo {}", arquivo.string()));
+    // A character cut by the end of the file.
+    return resto.empty();
 }
 
 } // namespace fw

@@ -16,6 +16,11 @@ enum class Codificacao { Utf8, Cp1252, Utf8ComBom };
 // be read.
 std::string LerArquivo(const std::filesystem::path& arquivo);
 
+// Whether the file's bytes are valid UTF-8 from its first byte to its last, read in blocks so that a file
+// of any size is judged whole: an accent far into a large file counts as much as one at its start. Throws
+// ENError when the file cannot be read.
+bool ArquivoEhUtf8Valido(const std::filesystem::path& arquivo);
+
 // Every byte maps to one character; the five bytes Windows-1252 leaves undefined (81, 8D, 8F, 90, 9D) map
 // to the C1 controls of the same number, so any byte string survives the round trip.
 std::string Cp1252ParaUtf8(std::string_view bytes);

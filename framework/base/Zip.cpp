@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fmt/format.h>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <zip.h>
@@ -121,17 +122,63 @@ void CompressLista(const fs::path& destinoZip, const std::vector<fs::path>& arqu
     za.release();
 }
 
-std::pair<std::string, std::string> LerMembroUnico(const fs::path& zip) {
-    auto za = Abrir(zip, ZIP_RDONLY);
+namespace {
+
+Membro MembroUnico(zip_t* za, const fs::path& zip) {
     std::vector<Membro> arquivos;
-    for (auto& m : Membros(za.get(), zip))
+    for (auto& m : Membros(za, zip))
         if (!m.EhPasta()) arquivos.push_back(std::move(m));
     if (arquivos.empty())
         throw ENError(fmt::format("O arquivo zip {} não contém nenhum arquivo", zip.string()));
     if (arquivos.size() > 1)
         throw ENError(fmt::format("O arquivo zip {} contém {} arquivos; era esperado um só", zip.string(),
                                   arquivos.size()));
-    return {arquivos.front().nome, LerMembro(za.get(), arquivos.front())};
+    return arquivos.front();
+}
+
+void CopiarMembro(zip_t* za, const Membro& membro, std::ofstream& saida, std::uint64_t limiteBytes) {
+    std::unique_ptr<zip_file_t, FechaMembro> f(zip_fopen_index(za, membro.indice, 0));
+    if (!f)
+        throw ENError(
+            fmt::format("Não foi possível ler \"{}\" do arquivo zip: {}", membro.nome, zip_strerror(za)));
+    std::array<char, 64 * 1024> bloco;
+    std::uint64_t total = 0;
+    for (;;) {
+        const auto n = zip_fread(f.get(), bloco.data(), bloco.size());
+        if (n < 0)
+            throw ENError(fmt::format("Não foi possível ler \"{}\" do arquivo zip: {}", membro.nome,
+                                      zip_file_strerror(f.get())));
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limiteBytes)
+            throw ENError(fmt::format("O arquivo \"{}\" do zip passa de {} bytes descompactado", membro.nome,
+                                      limiteBytes));
+        saida.write(bloco.data(), n);
+        if (!saida) throw ENError(fmt::format("Não foi possível gravar \"{}\" descompactado", membro.nome));
+    }
+}
+
+} // namespace
+
+std::pair<std::string, std::string> LerMembroUnico(const fs::path& zip) {
+    auto za = Abrir(zip, ZIP_RDONLY);
+    const auto membro = MembroUnico(za.get(), zip);
+    return {membro.nome, LerMembro(za.get(), membro)};
+}
+
+std::string ExtrairMembroUnico(const fs::path& zip, const fs::path& destino, std::uint64_t limiteBytes) {
+    auto za = Abrir(zip, ZIP_RDONLY);
+    const auto membro = MembroUnico(za.get(), zip);
+    try {
+        std::ofstream saida(destino, std::ios::binary | std::ios::trunc);
+        if (!saida) throw ENError(fmt::format("Não foi possível criar {}", destino.string()));
+        CopiarMembro(za.get(), membro, saida, limiteBytes);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(destino, ec);
+        throw;
+    }
+    return membro.nome;
 }
 
 std::vector<std::string> ListarMembros(const fs::path& zip) {

@@ -2,6 +2,7 @@
 // Zip archives (libzip): build one from a list of files, read the single file of an archive, list and
 // extract. File contents travel as std::string holding raw bytes.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,6 +20,12 @@ void CompressLista(const std::filesystem::path& destinoZip,
 // archive's own: pass it through NomeArquivoSeguro before making a path of it. Throws ENError when the
 // archive cannot be read or holds no file or more than one.
 std::pair<std::string, std::string> LerMembroUnico(const std::filesystem::path& zip);
+
+// Writes the only file of the archive to `destino`, streamed, and returns the archive's name for it. Throws
+// ENError (leaving no `destino`) on the cases LerMembroUnico refuses and when the file holds more than
+// `limiteBytes`, whatever size the archive declares: a small archive may unpack to any size.
+std::string ExtrairMembroUnico(const std::filesystem::path& zip, const std::filesystem::path& destino,
+                               std::uint64_t limiteBytes);
 
 // The names of every entry, folders included, in archive order.
 std::vector<std::string> ListarMembros(const std::filesystem::path& zip);

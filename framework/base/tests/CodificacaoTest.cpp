@@ -101,5 +101,29 @@ TEST(CodificacaoTest, GravarArquivoNaCodificacaoPedida) {
     }
 }
 
+// The file is judged whole, in blocks of 10,000,000 bytes: what lies past the first block decides too, and a
+// character cut by a block's end is judged with the next block.
+TEST(CodificacaoTest, ArquivoEhUtf8ValidoJulgaOArquivoInteiro) {
+    PastaTemporaria pasta;
+    const std::string longo(10'000'000 - 1, 'a');
+    const struct {
+        const char* nome;
+        std::string bytes;
+        bool utf8;
+    } casos[] = {
+        {"vazio", "", true},
+        {"ascii", "|0000|LECD|\n", true},
+        {"acento no início", "ação\n", true},
+        {"acento utf-8 depois do primeiro bloco", longo + "xx" + "ação", true},
+        {"caractere cortado pela borda do bloco", longo + "ç" + "fim", true},
+        {"byte cp1252 depois do primeiro bloco", longo + "xx" + "a\xE7\xE3o", false},
+        {"caractere cortado pelo fim do arquivo", "a\xC3", false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(ArquivoEhUtf8Valido(pasta.Criar(std::string(caso.nome) + ".txt", caso.bytes)), caso.utf8)
+            << caso.nome;
+    EXPECT_THROW(ArquivoEhUtf8Valido(pasta.Caminho() / "nao-existe.txt"), ENError);
+}
+
 } // namespace
 } // namespace fw

@@ -160,5 +160,23 @@ TEST(ZipTest, ExtrairRecusaNomesQueSaemDaPasta) {
     EXPECT_EQ(PastaTemporaria::Ler(destino / "c..d.txt"), "c");
 }
 
+// A small archive may unpack to any size: the bytes are counted as they come, and nothing is left behind.
+TEST(ZipTest, ExtrairMembroUnicoParaNoLimite) {
+    PastaTemporaria pasta;
+    const auto grande = pasta.Criar("grande.txt", std::string(2'000'000, '0'));
+    const auto zip = pasta.Caminho() / "bomba.zip";
+    CompressLista(zip, {grande});
+    ASSERT_LT(fs::file_size(zip), 100'000u);
+    const auto destino = pasta.Caminho() / "extraido.txt";
+    EXPECT_THROW(ExtrairMembroUnico(zip, destino, 1'000'000), ENError);
+    EXPECT_FALSE(fs::exists(destino));
+    EXPECT_EQ(ExtrairMembroUnico(zip, destino, 2'000'000), "grande.txt");
+    EXPECT_EQ(fs::file_size(destino), 2'000'000u);
+    const auto dois = pasta.Caminho() / "dois.zip";
+    CompressLista(dois, {grande, pasta.Criar("b.txt", "b")});
+    EXPECT_THROW(ExtrairMembroUnico(dois, pasta.Caminho() / "x.txt", 10'000'000), ENError);
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / "x.txt"));
+}
+
 } // namespace
 } // namespace fw

@@ -1,0 +1,78 @@
+#include "core/sped_ecd/ImportadorECD.h"
+
+#include "core/sped_ecd/VornImpECDReg0000.h"
+#include "framework/base/Codificacao.h"
+#include "framework/base/Erros.h"
+#include "framework/dm/TImporterFile.h"
+#include "framework/dm/TnFraProgresso.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Excecoes.h"
+
+#include <filesystem>
+
+namespace vorn::ecd {
+
+std::unique_ptr<TVornImpECDReg0000> TVornECDFactory::CriarReg0000(fw::TImporterFile& importerFile,
+                                                                  TnConfigImpECD& config) {
+    return std::make_unique<TVornImpECDReg0000>(importerFile, config);
+}
+
+TImportadorECD::TImportadorECD(TnConfigImpECD& config) : FConfigImpECD(config) {}
+
+void TImportadorECD::Importar() {
+    struct LimparAoSair {
+        TImportadorECD& leitor;
+        ~LimparAoSair() { leitor.LimparGanchos(); }
+    } limpar{*this};
+
+    const std::filesystem::path arquivo(FConfigImpECD.Arquivo);
+    fw::TImporterFile motor;
+    motor.SetDiretorio(arquivo.parent_path());
+    motor.SetNomeArquivo(arquivo.filename().string());
+    motor.SetProgresso(FConfigImpECD.progresso);
+    motor.SetSeparador('|');
+    if (std::filesystem::exists(arquivo))
+        motor.SetCodificacao(fw::ArquivoEhUtf8Valido(arquivo) ? fw::Codificacao::Utf8
+                                                              : fw::Codificacao::Cp1252);
+    motor.SetOnErro([this](fw::TImporterFile& m) { TratarErro(m); });
+
+    const auto bloco0 = TVornECDFactory::CriarReg0000(motor, FConfigImpECD);
+    motor.Execute();
+    if (!bloco0->BlocoZeroEncerrado()) {
+        try {
+            throw fw::ENError("O arquivo não tem o registro 0990 (encerramento do bloco 0): não é um arquivo "
+                              "ECD completo.");
+        } catch (...) {
+            TratarErro(motor);
+        }
+    }
+
+    if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Finalizando gravação, aguarde...");
+    if (FConfigImpECD.mensagens)
+        FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " + FConfigImpECD.Arquivo);
+}
+
+// A line's error ends the run: what the processors could not take stays out, and the run says so.
+void TImportadorECD::TratarErro(fw::TImporterFile&) {
+    try {
+        throw;
+    } catch (const fw::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (FConfigImpECD.mensagens) {
+            FConfigImpECD.mensagens->AddErro(std::string(e.what()) + " - " + FConfigImpECD.Arquivo);
+            FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
+                                                   FConfigImpECD.Arquivo);
+        }
+        throw fw::ENError(e.what());
+    }
+}
+
+void TImportadorECD::LimparGanchos() {
+    FConfigImpECD.ProcessarI050 = nullptr;
+    FConfigImpECD.ProcessarI100 = nullptr;
+    FConfigImpECD.ProcessarI075 = nullptr;
+    FConfigImpECD.GravarObjetos = nullptr;
+}
+
+} // namespace vorn::ecd
