@@ -1,6 +1,9 @@
 #include "core/sped_ecd/ImportadorECD.h"
 
 #include "core/sped_ecd/VornImpECDReg0000.h"
+#include "core/sped_ecd/VornImpECDRegI050.h"
+#include "core/sped_ecd/VornImpECDRegI150.h"
+#include "core/sped_ecd/VornImpECDRegI200.h"
 #include "framework/base/Codificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/dm/TImporterFile.h"
@@ -17,7 +20,15 @@ std::unique_ptr<TVornImpECDReg0000> TVornECDFactory::CriarReg0000(fw::TImporterF
     return std::make_unique<TVornImpECDReg0000>(importerFile, config);
 }
 
-TImportadorECD::TImportadorECD(TnConfigImpECD& config) : FConfigImpECD(config) {}
+TImportadorECD::TImportadorECD(TnConfigImpECD& config, Gravador gravador)
+    : FConfigImpECD(config), gravador_(std::move(gravador)) {}
+
+void TImportadorECD::GravarObjetos() {
+    if (FConfigImpECD.NaoGravarObjetos) return;
+    if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Gravando dados...");
+    if (gravador_) gravador_(fabrica_.Objetos());
+    fabrica_.LimparListaLctos();
+}
 
 void TImportadorECD::Importar() {
     struct LimparAoSair {
@@ -36,7 +47,22 @@ void TImportadorECD::Importar() {
                                                               : fw::Codificacao::Cp1252);
     motor.SetOnErro([this](fw::TImporterFile& m) { TratarErro(m); });
 
+    fabrica_.LimparListaLctos();
+    FConfigImpECD.fabrica = &fabrica_;
+    FConfigImpECD.BlocoZeroConferido = false;
+    FConfigImpECD.GravarObjetos = [this] { GravarObjetos(); };
+
     const auto bloco0 = TVornECDFactory::CriarReg0000(motor, FConfigImpECD);
+    const auto contas = std::make_unique<TVornImpECDRegI050>(motor, FConfigImpECD);
+    std::unique_ptr<TVornImpECDRegI150> saldos;
+    std::unique_ptr<TVornImpECDRegI200> lancamentos;
+    if (!FConfigImpECD.SomenteRegistroI050) {
+        saldos = std::make_unique<TVornImpECDRegI150>(motor, FConfigImpECD);
+        if (FConfigImpECD.ImportarLancamentos == TTipoImpLancamentoECD::tecdIndividual) {
+            if (!FConfigImpECD.conexao) throw fw::ENError("Importação ECD sem conexão com o banco de dados");
+            lancamentos = std::make_unique<TVornImpECDRegI200>(motor, FConfigImpECD);
+        }
+    }
     motor.Execute();
     if (!bloco0->BlocoZeroEncerrado()) {
         try {
@@ -47,6 +73,7 @@ void TImportadorECD::Importar() {
         }
     }
 
+    GravarObjetos();
     if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Finalizando gravação, aguarde...");
     if (FConfigImpECD.mensagens)
         FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " + FConfigImpECD.Arquivo);
@@ -73,6 +100,7 @@ void TImportadorECD::LimparGanchos() {
     FConfigImpECD.ProcessarI100 = nullptr;
     FConfigImpECD.ProcessarI075 = nullptr;
     FConfigImpECD.GravarObjetos = nullptr;
+    FConfigImpECD.fabrica = nullptr;
 }
 
 } // namespace vorn::ecd

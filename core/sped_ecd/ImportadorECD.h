@@ -3,8 +3,10 @@
 // to that register's processor and ends with the run's confirmation. The file must be the establishment's
 // (block 0) before any line of block I is taken.
 
+#include "core/sped_ecd/ImpFabricaECD.h"
 #include "core/sped_ecd/ImportarECDClasses_U.h"
 
+#include <functional>
 #include <memory>
 
 namespace fw {
@@ -24,18 +26,28 @@ public:
 
 class TImportadorECD {
 public:
+    // Stores a batch of the run's work, in list order, inside the run's transaction.
+    using Gravador = std::function<void(ListaImportacaoECD&)>;
+
     // The configuration outlives the reader and is not owned.
-    explicit TImportadorECD(TnConfigImpECD& config);
+    TImportadorECD(TnConfigImpECD& config, Gravador gravador);
 
     // Throws ENError on a fatal line (the error also goes to the message tree); a file of another
     // establishment outside the wizard ends silently (EAbort) after its two error lines.
     void Importar();
+
+    // Writes and empties the pending list, unless the run writes nothing.
+    void GravarObjetos();
+
+    ListaImportacaoECD& Pendentes() { return fabrica_.Objetos(); }
 
 private:
     void TratarErro(fw::TImporterFile& motor);
     void LimparGanchos();
 
     TnConfigImpECD& FConfigImpECD;
+    Gravador gravador_;
+    TImpFabrica fabrica_;
 };
 
 } // namespace vorn::ecd

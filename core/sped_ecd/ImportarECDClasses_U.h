@@ -10,12 +10,15 @@
 #include <string>
 
 namespace fw {
+class Conexao;
 class TnControleMensagem;
 class TnFraProgresso;
 class TnClientDataSet;
 } // namespace fw
 
 namespace vorn::ecd {
+
+class TImpFabrica;
 
 // How entries are taken from the file: from the I155 totals or from every I200/I250 entry.
 enum class TTipoImpLancamentoECD : std::uint8_t { tecdTotal = 0, tecdIndividual = 1 };
@@ -60,6 +63,12 @@ struct TnConfigImpECD {
     fw::TnClientDataSet* curRelacContas = nullptr;
     // Where the run's errors, warnings and its closing confirmation go.
     fw::TnControleMensagem* mensagens = nullptr;
+    // The company's database, read for the lookups and numbers of the run.
+    fw::Conexao* conexao = nullptr;
+    // The run's pending work; the reader's own.
+    TImpFabrica* fabrica = nullptr;
+    // Set at the 0990 line of a file found to be the establishment's: block I is read only after it.
+    bool BlocoZeroConferido = false;
 };
 
 } // namespace vorn::ecd

@@ -52,6 +52,7 @@ TVornImpECDReg0990::TVornImpECDReg0990(fw::TImporterFile& importerFile, TnConfig
 
 void TVornImpECDReg0990::Ler() {
     lido_ = true;
+    FConfigImpECD.BlocoZeroConferido = FConfigImpECD.ArquivoValido;
     if (FConfigImpECD.ArquivoValido) return;
     if (FConfigImpECD.ImportacaoWizard) throw fw::ENError(kMsgCnpjNaoCorresponde);
     if (FConfigImpECD.mensagens) {

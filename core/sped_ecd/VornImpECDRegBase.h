@@ -5,6 +5,8 @@
 #include "core/sped_ecd/ImportarECDClasses_U.h"
 #include "framework/dm/TImporterFile.h"
 
+#include <exception>
+
 namespace vorn::ecd {
 
 class TVornImpECDRegBase {
@@ -16,6 +18,11 @@ public:
     TVornImpECDRegBase& operator=(const TVornImpECDRegBase&) = delete;
 
 protected:
+    // "Erro ao processar I155, linha 12: ..." in the run's messages; the run goes on with the next line.
+    void ErroNaLinha(const char* registro, const std::exception& erro) const;
+    // Block I lines count only in a file whose owner block 0 has checked.
+    void ExigirBlocoZero(const char* registro) const;
+
     fw::TImporterFile& ImporterFile;
     TnConfigImpECD& FConfigImpECD;
 };

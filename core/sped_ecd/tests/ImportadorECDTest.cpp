@@ -46,7 +46,7 @@ protected:
         config.ProcessarI075 = [](int) { return std::string("gancho"); };
         Execucao r;
         try {
-            TImportadorECD(config).Importar();
+            TImportadorECD(config, {}).Importar();
         } catch (const fw::EAbort&) {
             r.abortou = true;
         } catch (const fw::ENError& e) {

@@ -1,0 +1,68 @@
+#pragma once
+// The work an ECD run has read and not yet written, in the order it was read: the reader writes it in
+// batches that never split the lines of one transaction.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vorn::ecd {
+
+struct LctoGerImportado {
+    std::int64_t CodigoCentroCusto = 0;
+    // 1 debit side, -1 credit side.
+    int NaturLctoCtb = 1;
+    std::int64_t ContaCtb = 0;
+    fw::Decimal ValorLctoGer;
+};
+
+struct LctoCtbImportado {
+    int CodigoEmpresa = 0;
+    int CodigoEstab = 0;
+    fw::Data DataLctoCtb;
+    std::string TipoLancamento = "LN";
+    // "IP", or "ZZ" for the file's closing entries.
+    std::string CodigoOrigLctoCtb = "IP";
+    // 0: no such side.
+    std::int64_t ContaCtbDeb = 0;
+    std::int64_t ContaCtbCred = 0;
+    int CodigoHistCtb = 0;
+    std::string ComplHist;
+    fw::Decimal ValorLctoCtb;
+    std::string ChaveOrigem = "ImpECF";
+    int OrigemDado = 3;
+    // 0: no transaction.
+    std::int64_t TransCtb = 0;
+    std::vector<LctoGerImportado> Gerenciais;
+};
+
+// A batch is written once the pending list holds more than this many objects.
+inline constexpr std::size_t kLoteObjetosECD = 100;
+
+using ObjetoImportacaoECD = std::variant<LctoCtbImportado>;
+using ListaImportacaoECD = std::deque<ObjetoImportacaoECD>;
+
+class TImpFabrica {
+public:
+    // A new entry at the end of the list, made the current one.
+    LctoCtbImportado& NovoLctoCtb();
+    // A cost-centre line of the current entry; none raises ENError.
+    void NovoLctoGer(LctoGerImportado linha);
+    LctoCtbImportado* Atual() { return atual_; }
+    // Forgets the current entry: no later line merges into it.
+    void LimparReferencias() { atual_ = nullptr; }
+    void LimparListaLctos();
+    ListaImportacaoECD& Objetos() { return objetos_; }
+    std::size_t Quantidade() const { return objetos_.size(); }
+
+private:
+    ListaImportacaoECD objetos_;
+    LctoCtbImportado* atual_ = nullptr;
+};
+
+} // namespace vorn::ecd

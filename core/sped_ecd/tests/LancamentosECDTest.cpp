@@ -1,0 +1,205 @@
+#include "core/sped_ecd/ImpFabricaECD.h"
+#include "core/sped_ecd/ImportadorECD.h"
+
+#include "framework/base/Erros.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/ControleMensagem.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <string>
+#include <vector>
+
+namespace vorn::ecd {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+using fw::Variant;
+using fw::teste::PastaTemporaria;
+
+// The establishment's file opening: block I is read only after it.
+const std::string kBloco0 =
+    "|0000|LECD|01012024|31122024|EMPRESA LTDA|11222333000181|SP|1|3550308||0|0|1|0|\n"
+    "|0990|2|\n";
+
+// One entry (or cost-centre line) as text: "D 1 / C 2 = 100.00 T7 31/03/2024 IP [compl]".
+std::string Descrever(const LctoCtbImportado& l) {
+    std::string texto = fmt::format("D {} / C {} = {} T{} {} {} [{}]", l.ContaCtbDeb, l.ContaCtbCred,
+                                    l.ValorLctoCtb.ToString(), l.TransCtb, l.DataLctoCtb.ToString(),
+                                    l.CodigoOrigLctoCtb, l.ComplHist);
+    for (const auto& g : l.Gerenciais)
+        texto += fmt::format(" cc{}:{}:{}:{}", g.CodigoCentroCusto, g.NaturLctoCtb, g.ContaCtb,
+                             g.ValorLctoGer.ToString());
+    return texto;
+}
+
+// The company's fiscal year starts in April; its file relates accounts 1.01 -> 10, 2.01 -> 20, 3.01 -> 30.
+class LancamentosECDTest : public ::testing::Test {
+protected:
+    LancamentosECDTest() {
+        auto con = banco.Conectar();
+        con->ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-04-01', '2025-03-31')");
+        relacao.AddField("COD_CTA", fw::TipoCampo::String, 100);
+        relacao.AddField("CONTACTB", fw::TipoCampo::Float);
+        relacao.AddField("COD_AGL", fw::TipoCampo::String, 100);
+        relacao.AddField("CTA", fw::TipoCampo::String, 100);
+        relacao.CreateDataSet();
+        for (const auto& [arquivo, conta] : {std::pair{"1.01", 10}, {"2.01", 20}, {"3.01", 30}}) {
+            relacao.Append();
+            relacao.FieldByName("COD_CTA").SetValue(Variant(arquivo));
+            relacao.FieldByName("CONTACTB").SetValue(Variant(conta));
+            relacao.Post();
+        }
+    }
+
+    std::vector<std::string> Importar(const std::string& blocoI, TTipoImpLancamentoECD modo,
+                                      bool saldoInicial = false) {
+        conexao = banco.Conectar();
+        TnConfigImpECD config;
+        config.Arquivo = pasta.Criar("ecd.txt", kBloco0 + blocoI).string();
+        config.CNPJEstab = "11222333000181";
+        config.CodigoEmpresa = 1;
+        config.CodigoEstab = 1;
+        config.DataInicial = Data(2024, 1, 1);
+        config.DataFinal = Data(2024, 12, 31);
+        config.ImportarLancamentos = modo;
+        config.ImportarSaldoInicial = saldoInicial;
+        config.curRelacContas = &relacao;
+        config.conexao = conexao.get();
+        config.mensagens = &mensagens;
+        config.ProcessarI075 = nullptr;
+        lotes.clear();
+        std::vector<std::string> lidos;
+        TImportadorECD leitor(config, [&](ListaImportacaoECD& lista) {
+            lotes.push_back(lista.size());
+            for (const auto& o : lista)
+                lidos.push_back(Descrever(std::get<LctoCtbImportado>(o)));
+        });
+        leitor.Importar();
+        return lidos;
+    }
+
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    std::unique_ptr<fw::Conexao> conexao;
+    fw::TnClientDataSet relacao{"curRelacContas"};
+    fw::TnControleMensagem mensagens;
+    PastaTemporaria pasta;
+    std::vector<std::size_t> lotes;
+};
+
+// A debit line and the credit line after it of the same value join; any other line stands alone.
+TEST_F(LancamentosECDTest, LinhasDeUmaPartidaViramLancamentos) {
+    const struct {
+        const char* nome;
+        std::string linhas;
+        std::vector<std::string> esperado;
+    } casos[] = {
+        {"D100/C100 numa partida",
+         "|I200|1|10032024|100,00|N|\n|I250|1.01||100,00|D||1|Aluguel||\n|I250|2.01||100,00|C||1|Aluguel||\n",
+         {"D 10 / C 20 = 100.00 T1 10/03/2024 IP [ Aluguel]"}},
+        {"D100/C60/C40",
+         "|I200|1|10032024|100,00|N|\n|I250|1.01||100,00|D|||||\n|I250|2.01||60,00|C|||||\n"
+         "|I250|3.01||40,00|C|||||\n",
+         {"D 10 / C 0 = 100.00 T1 10/03/2024 IP [ ]", "D 0 / C 20 = 60.00 T1 10/03/2024 IP [ ]",
+          "D 0 / C 30 = 40.00 T1 10/03/2024 IP [ ]"}},
+        {"D100/D100/C100",
+         "|I200|1|10032024|100,00|N|\n|I250|1.01||100,00|D|||||\n|I250|3.01||100,00|D|||||\n"
+         "|I250|2.01||100,00|C|||||\n",
+         {"D 10 / C 0 = 100.00 T1 10/03/2024 IP [ ]", "D 30 / C 20 = 100.00 T1 10/03/2024 IP [ ]"}},
+        {"encerramento vira ZZ; conta sem relação fica de fora; duas partidas não se juntam",
+         "|I200|1|31122024|50,00|E|\n|I250|1.01||50,00|D|||||\n|I250|9.99||50,00|C|||||\n"
+         "|I200|2|31122024|50,00|N|\n|I250|2.01||50,00|C|||||\n",
+         {"D 10 / C 0 = 50.00 T1 31/12/2024 ZZ [ ]", "D 0 / C 20 = 50.00 T2 31/12/2024 IP [ ]"}},
+        {"fora do período não entra, mas consome seu número",
+         "|I200|1|31122023|10,00|N|\n|I250|1.01||10,00|D|||||\n|I200|2|02012024|10,00|N|\n"
+         "|I250|1.01||10,00|D|||||\n",
+         {"D 10 / C 0 = 10.00 T2 02/01/2024 IP [ ]"}},
+        {"texto com caracteres especiais vai como está",
+         "|I200|1|10032024|1,00|N|\n|I250|1.01||1,00|D|||Nota {1} & 'x'; --!||\n",
+         {"D 10 / C 0 = 1.00 T1 10/03/2024 IP [ Nota {1} & 'x'; --!]"}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Importar(caso.linhas, TTipoImpLancamentoECD::tecdIndividual), caso.esperado) << caso.nome;
+}
+
+// Numbers in use by the company's entries are skipped; the first number is the first vacant one.
+TEST_F(LancamentosECDTest, NumerosDeTransacaoLivres) {
+    auto con = banco.Conectar();
+    for (const int transacao : {1, 2, 4})
+        fw::ExecutarSQLDireto(
+            *con,
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "VALORLCTOCTB, TRANSCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO) VALUES (1, :pChave, 1, "
+            "'2024-02-01', 10, 1, :pTransacao, 'LC', 'LN')",
+            {Variant(transacao), Variant(transacao)});
+    std::string linhas;
+    for (int i = 0; i < 3; ++i)
+        linhas += "|I200|x|10032024|1,00|N|\n|I250|1.01||1,00|D|||||\n";
+    const auto lidos = Importar(linhas, TTipoImpLancamentoECD::tecdIndividual);
+    EXPECT_EQ(lidos, (std::vector<std::string>{"D 10 / C 0 = 1.00 T3 10/03/2024 IP [ ]",
+                                               "D 10 / C 0 = 1.00 T5 10/03/2024 IP [ ]",
+                                               "D 10 / C 0 = 1.00 T6 10/03/2024 IP [ ]"}));
+}
+
+// Opening balances from the first period only, dated the day before the fiscal-year start month; totals
+// dated each period's end.
+TEST_F(LancamentosECDTest, SaldosETotais) {
+    const std::string linhas = "|I150|01012024|31012024|\n"
+                               "|I155|1.01||500,00|D|0|100,00|400,00|D|\n"
+                               "|I155|2.01||0|C|0|0|0|C|\n"
+                               "|I155|9.99||7,00|D|7,00|0|14,00|D|\n"
+                               "|I150|01022024|29022024|\n"
+                               "|I155|1.01||400,00|D|0|30,00|370,00|D|\n";
+    EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdTotal, true),
+              (std::vector<std::string>{"D 10 / C 0 = 500.00 T0 31/03/2024 IP [Lançamento Saldo Inicial]",
+                                        "D 0 / C 10 = 100.00 T0 31/01/2024 IP []",
+                                        "D 0 / C 10 = 30.00 T0 29/02/2024 IP []"}));
+    // Taking every entry of the file, the totals give none.
+    EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdIndividual, true),
+              (std::vector<std::string>{"D 10 / C 0 = 500.00 T0 31/03/2024 IP [Lançamento Saldo Inicial]"}));
+}
+
+// A batch never splits a transaction: it falls before the first line of the next one.
+TEST_F(LancamentosECDTest, LotesEntrePartidas) {
+    std::string linhas;
+    for (int t = 0; t < 60; ++t) {
+        linhas += "|I200|x|10032024|3,00|N|\n";
+        for (int l = 0; l < 3; ++l)
+            linhas += "|I250|1.01||1,00|D|||||\n";
+    }
+    const auto lidos = Importar(linhas, TTipoImpLancamentoECD::tecdIndividual);
+    EXPECT_EQ(lidos.size(), 180u);
+    ASSERT_GE(lotes.size(), 2u);
+    for (const auto n : lotes)
+        EXPECT_EQ(n % 3, 0u) << n;
+    EXPECT_EQ(lotes.front(), 102u);
+}
+
+// Block I before the file's owner was checked is refused, not read.
+TEST_F(LancamentosECDTest, BlocoIAntesDoBloco0) {
+    conexao = banco.Conectar();
+    TnConfigImpECD config;
+    config.Arquivo = pasta.Criar("fora.txt", "|I200|1|10032024|1,00|N|\n" + kBloco0).string();
+    config.CNPJEstab = "11222333000181";
+    config.CodigoEmpresa = 1;
+    config.ImportarLancamentos = TTipoImpLancamentoECD::tecdIndividual;
+    config.conexao = conexao.get();
+    config.mensagens = &mensagens;
+    try {
+        TImportadorECD(config, {}).Importar();
+        ADD_FAILURE() << "read";
+    } catch (const fw::ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("antes do encerramento do bloco 0"), std::string::npos)
+            << e.what();
+    }
+}
+
+} // namespace
+} // namespace vorn::ecd
