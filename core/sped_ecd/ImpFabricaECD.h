@@ -44,7 +44,20 @@ struct LctoCtbImportado {
 // A batch is written once the pending list holds more than this many objects.
 inline constexpr std::size_t kLoteObjetosECD = 100;
 
-using ObjetoImportacaoECD = std::variant<LctoCtbImportado>;
+// A standard history the system lacks.
+struct HistoricoImportado {
+    int CodigoHistCtb = 0;
+    std::string DescrHistCtb;
+    int CodigoGrupoHistCtb = 0;
+};
+
+// The file's description for a history the system has under another one.
+struct AtualizacaoHistorico {
+    int CodigoHistCtb = 0;
+    std::string DescrHistCtb;
+};
+
+using ObjetoImportacaoECD = std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico>;
 using ListaImportacaoECD = std::deque<ObjetoImportacaoECD>;
 
 class TImpFabrica {

@@ -42,6 +42,8 @@ protected:
         config.Arquivo = arquivo.string();
         config.CNPJEstab = kCnpjEstab;
         config.ImportacaoWizard = wizard;
+        // Block 0 alone: the chart's lines need no database.
+        config.SomenteRegistroI050 = true;
         config.mensagens = &mensagens;
         config.ProcessarI075 = [](int) { return std::string("gancho"); };
         Execucao r;

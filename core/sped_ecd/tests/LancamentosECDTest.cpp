@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ std::string Descrever(const LctoCtbImportado& l) {
         texto += fmt::format(" cc{}:{}:{}:{}", g.CodigoCentroCusto, g.NaturLctoCtb, g.ContaCtb,
                              g.ValorLctoGer.ToString());
     return texto;
+}
+
+std::string Descrever(const HistoricoImportado& h) {
+    return fmt::format("historico {} {}", h.CodigoHistCtb, h.DescrHistCtb);
+}
+
+std::string Descrever(const AtualizacaoHistorico& h) {
+    return fmt::format("atualizar {} {}", h.CodigoHistCtb, h.DescrHistCtb);
 }
 
 // The company's fiscal year starts in April; its file relates accounts 1.01 -> 10, 2.01 -> 20, 3.01 -> 30.
@@ -74,19 +83,20 @@ protected:
         config.curRelacContas = &relacao;
         config.conexao = conexao.get();
         config.mensagens = &mensagens;
-        config.ProcessarI075 = nullptr;
         lotes.clear();
         std::vector<std::string> lidos;
+        config.AtualizarHistorico = atualizarHistorico;
         TImportadorECD leitor(config, [&](ListaImportacaoECD& lista) {
             lotes.push_back(lista.size());
             for (const auto& o : lista)
-                lidos.push_back(Descrever(std::get<LctoCtbImportado>(o)));
+                lidos.push_back(std::visit([](const auto& x) { return Descrever(x); }, o));
         });
         leitor.Importar();
         return lidos;
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    bool atualizarHistorico = false;
     std::unique_ptr<fw::Conexao> conexao;
     fw::TnClientDataSet relacao{"curRelacContas"};
     fw::TnControleMensagem mensagens;
@@ -180,6 +190,38 @@ TEST_F(LancamentosECDTest, LotesEntrePartidas) {
     for (const auto n : lotes)
         EXPECT_EQ(n % 3, 0u) << n;
     EXPECT_EQ(lotes.front(), 102u);
+}
+
+// Histories: created under the file's code up to 32767; above it under the first vacant code unless one of
+// that description exists; the entry lines get the file's own text in any case.
+TEST_F(LancamentosECDTest, Historicos) {
+    auto con = banco.Conectar();
+    for (const auto& [codigo, descricao] :
+         {std::pair{1, "VENDA A VISTA"}, {2, "PAGTO FORNECEDOR"}, {4, "JUROS"}})
+        fw::ExecutarSQLDireto(*con, "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (:c, :d)",
+                              {Variant(codigo), Variant(descricao)});
+    const std::string linhas = "|I075|32767|  TARIFA BANCARIA  |\n"
+                               "|I075|32768|JUROS|\n"
+                               "|I075|40000|Nota 'x'; --|\n"
+                               "|I075|40001|ALUGUEL|\n"
+                               "|I075|40001|ALUGUEL|\n"
+                               "|I075|2|Pagto fornecedor|\n"
+                               "|I075|1| VENDA A VISTA |\n"
+                               "|I200|1|10032024|1,00|N|\n"
+                               "|I250|1.01||1,00|D||32768|Lote 9||\n";
+    EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdIndividual),
+              (std::vector<std::string>{"historico 32767 TARIFA BANCARIA", "historico 3 Nota 'x'; --",
+                                        "historico 5 ALUGUEL",
+                                        "D 10 / C 0 = 1.00 T1 10/03/2024 IP [JUROS Lote 9]"}));
+    atualizarHistorico = true;
+    const auto atualizado = Importar(linhas, TTipoImpLancamentoECD::tecdTotal);
+    EXPECT_EQ(std::count(atualizado.begin(), atualizado.end(), "atualizar 2 Pagto fornecedor"), 1)
+        << atualizado.size();
+    EXPECT_EQ(std::count_if(atualizado.begin(), atualizado.end(),
+                            [](const std::string& t) { return t.starts_with("atualizar 1"); }),
+              0);
+    // A code that is not a number stops the run.
+    EXPECT_THROW(Importar("|I075|A1|X|\n", TTipoImpLancamentoECD::tecdTotal), fw::ENError);
 }
 
 // Block I before the file's owner was checked is refused, not read.
