@@ -57,7 +57,18 @@ struct AtualizacaoHistorico {
     std::string DescrHistCtb;
 };
 
-using ObjetoImportacaoECD = std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico>;
+// An analytic cost centre of the file, under the cost centre the user chose.
+struct CentroCustoImportado {
+    int CodigoEmpresa = 0;
+    std::int64_t CodigoCentroCusto = 0;
+    int TipoCentroCusto = 2;
+    std::string ClassifCentroCusto;
+    std::string DescrCentroCusto;
+    std::string ApelidoCentroCusto;
+};
+
+using ObjetoImportacaoECD =
+    std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico, CentroCustoImportado>;
 using ListaImportacaoECD = std::deque<ObjetoImportacaoECD>;
 
 class TImpFabrica {

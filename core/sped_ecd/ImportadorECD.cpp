@@ -3,6 +3,7 @@
 #include "core/sped_ecd/VornImpECDReg0000.h"
 #include "core/sped_ecd/VornImpECDRegI050.h"
 #include "core/sped_ecd/VornImpECDRegI075.h"
+#include "core/sped_ecd/VornImpECDRegI100.h"
 #include "core/sped_ecd/VornImpECDRegI150.h"
 #include "core/sped_ecd/VornImpECDRegI200.h"
 #include "framework/base/Codificacao.h"
@@ -56,10 +57,12 @@ void TImportadorECD::Importar() {
     const auto bloco0 = TVornECDFactory::CriarReg0000(motor, FConfigImpECD);
     const auto contas = std::make_unique<TVornImpECDRegI050>(motor, FConfigImpECD);
     std::unique_ptr<TVornImpECDRegI075> historicos;
+    std::unique_ptr<TVornImpECDRegI100> centros;
     std::unique_ptr<TVornImpECDRegI150> saldos;
     std::unique_ptr<TVornImpECDRegI200> lancamentos;
     if (!FConfigImpECD.SomenteRegistroI050) {
         historicos = std::make_unique<TVornImpECDRegI075>(motor, FConfigImpECD);
+        centros = std::make_unique<TVornImpECDRegI100>(motor, FConfigImpECD);
         saldos = std::make_unique<TVornImpECDRegI150>(motor, FConfigImpECD);
         if (FConfigImpECD.ImportarLancamentos == TTipoImpLancamentoECD::tecdIndividual)
             lancamentos = std::make_unique<TVornImpECDRegI200>(motor, FConfigImpECD);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn::ecd {
@@ -41,6 +42,11 @@ std::string Descrever(const LctoCtbImportado& l) {
 
 std::string Descrever(const HistoricoImportado& h) {
     return fmt::format("historico {} {}", h.CodigoHistCtb, h.DescrHistCtb);
+}
+
+std::string Descrever(const CentroCustoImportado& c) {
+    return fmt::format("centro {} {} {} {}", c.CodigoCentroCusto, c.ClassifCentroCusto, c.DescrCentroCusto,
+                       c.ApelidoCentroCusto);
 }
 
 std::string Descrever(const AtualizacaoHistorico& h) {
@@ -86,6 +92,7 @@ protected:
         lotes.clear();
         std::vector<std::string> lidos;
         config.AtualizarHistorico = atualizarHistorico;
+        config.CentroCusto = centroCusto;
         TImportadorECD leitor(config, [&](ListaImportacaoECD& lista) {
             lotes.push_back(lista.size());
             for (const auto& o : lista)
@@ -97,6 +104,7 @@ protected:
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
     bool atualizarHistorico = false;
+    int centroCusto = -1;
     std::unique_ptr<fw::Conexao> conexao;
     fw::TnClientDataSet relacao{"curRelacContas"};
     fw::TnControleMensagem mensagens;
@@ -222,6 +230,42 @@ TEST_F(LancamentosECDTest, Historicos) {
               0);
     // A code that is not a number stops the run.
     EXPECT_THROW(Importar("|I075|A1|X|\n", TTipoImpLancamentoECD::tecdTotal), fw::ENError);
+}
+
+// Under cost centre 01, whose last child is 01.009, the file's cost centres become 01.010 and on; a known
+// nickname and a repeated code create nothing; the entry lines take the cost centre.
+TEST_F(LancamentosECDTest, CentrosDeCusto) {
+    auto con = banco.Conectar();
+    for (const auto& [codigo, classif, apelido] : {std::tuple{7, "01", ""},
+                                                   {8, "01.001", "ADM"},
+                                                   {9, "01.009", ""},
+                                                   {10, "01.002.005", ""},
+                                                   {11, "010", ""}})
+        fw::ExecutarSQLDireto(
+            *con,
+            "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, "
+            "TIPOCENTROCUSTO, DESCRCENTROCUSTO, APELIDOCENTROCUSTO) VALUES (1, :c, :k, 2, 'X', :a)",
+            {Variant(codigo), Variant(classif), Variant(apelido)});
+    centroCusto = 7;
+    const std::string linhas = "|I100|01012024|ADM|Administração|\n"
+                               "|I100|01012024|VND|Vendas|\n"
+                               "|I100|01012024|VND|Vendas de novo|\n"
+                               "|I100|01012024|PRD|Produção|\n"
+                               "|I200|1|10032024|5,00|N|\n"
+                               "|I250|1.01|VND|5,00|D|||||\n"
+                               "|I250|2.01|ADM|5,00|C|||||\n";
+    EXPECT_EQ(
+        Importar(linhas, TTipoImpLancamentoECD::tecdIndividual),
+        (std::vector<std::string>{"centro 13 01.011 Produção PRD", "centro 12 01.010 Vendas VND",
+                                  "D 10 / C 20 = 5.00 T1 10/03/2024 IP [ ] cc12:1:10:5.00 cc8:-1:20:5.00"}));
+    centroCusto = 99;
+    try {
+        Importar(linhas, TTipoImpLancamentoECD::tecdIndividual);
+        ADD_FAILURE() << "a missing cost centre was taken";
+    } catch (const fw::ENError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Erro ao criar registro I100: Classificação pai do Centro de Custo não encontrada!");
+    }
 }
 
 // Block I before the file's owner was checked is refused, not read.
