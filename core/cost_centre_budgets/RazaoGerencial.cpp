@@ -135,9 +135,14 @@ private:
     void Emitir(const LinhaRazaoGer& l);
     void GruposDoExterno(LinhaRazaoGer& l, const fw::Decimal& saldo) const;
 
+    // A side's mask: a positive amount shows that side's letter.
+    const fw::FormatoNumerico& Mascara(int natureza) const { return natureza == 1 ? debito_ : credito_; }
+
     fw::Conexao& con_;
     const ParametrosRazaoGer& p_;
     DestinoRazaoGer& destino_;
+    const fw::FormatoNumerico debito_{kMascaraDebitoRazaoGer};
+    const fw::FormatoNumerico credito_{kMascaraCreditoRazaoGer};
     fw::ControleCotacao cotacao_;
     fw::TnApelidoEstab apelidos_;
     ResultadoRazaoGer r_;
@@ -161,7 +166,7 @@ private:
         std::string classif;
         std::string descr;
         int natureza = 1;
-        std::string mascara;
+        const fw::FormatoNumerico* mascara = nullptr;
         fw::Decimal saldo;
     };
     Grupo externo_;
@@ -431,7 +436,7 @@ void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
                          : cmd.GetTexto(o2 ? kRgDescrConta : kRgDescrCentro);
     externo_.natureza = o2 ? Natureza(naturezasConta_, externo_.classif, "CFGPLANOESPEC")
                            : Natureza(naturezasCentro_, externo_.classif, "CFGCENTROCUSTO");
-    externo_.mascara = externo_.natureza == 1 ? kMascaraDebitoRazaoGer : kMascaraCreditoRazaoGer;
+    externo_.mascara = &Mascara(externo_.natureza);
     const auto it = saldoAntExterno_.find(externo_.codigo);
     externo_.saldo = it == saldoAntExterno_.end() ? fw::Decimal() : it->second.Saldo(externo_.natureza);
     LinhaRazaoGer cab;
@@ -443,7 +448,7 @@ void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
     ant.Ordem = OrdemLinhaRazaoGer::SaldoAnterior;
     ant.Data = p_.DataInicial.AddDias(-1);
     ant.Historico = "Saldo anterior...";
-    ant.Saldo = fw::FormatFloat(externo_.mascara, externo_.saldo);
+    ant.Saldo = externo_.mascara->Formatar(externo_.saldo);
     GruposDoExterno(ant, externo_.saldo);
     ant.NaturezaLctoGer = externo_.natureza;
     Emitir(ant);
@@ -460,7 +465,7 @@ void ExecucaoRazaoGer::AbrirInterno(const fw::Comando& cmd) {
                          : cmd.GetTexto(o2 ? kRgDescrCentro : kRgDescrConta);
     interno_.natureza = o2 ? Natureza(naturezasCentro_, interno_.classif, "CFGCENTROCUSTO")
                            : Natureza(naturezasConta_, interno_.classif, "CFGPLANOESPEC");
-    interno_.mascara = interno_.natureza == 1 ? kMascaraDebitoRazaoGer : kMascaraCreditoRazaoGer;
+    interno_.mascara = &Mascara(interno_.natureza);
     parInterno_ = {cmd.GetInt64(kRgCentro), cmd.GetInt64(kRgConta)};
     const auto it = saldoAnt_.find(parInterno_);
     interno_.saldo = it == saldoAnt_.end() ? fw::Decimal() : it->second.Saldo(interno_.natureza);
@@ -473,7 +478,7 @@ void ExecucaoRazaoGer::AbrirInterno(const fw::Comando& cmd) {
     ant.Ordem = OrdemLinhaRazaoGer::SaldoAnterior;
     ant.Data = p_.DataInicial.AddDias(-1);
     ant.Historico = "  Saldo anterior...";
-    ant.Saldo = fw::FormatFloat(interno_.mascara, interno_.saldo);
+    ant.Saldo = interno_.mascara->Formatar(interno_.saldo);
     if (o2) {
         ant.CodigoCentroCusto = interno_.codigo;
         ant.ClassifCentroCusto = interno_.classif;
@@ -505,9 +510,8 @@ void ExecucaoRazaoGer::FecharInterno() {
             l.ContaCtb = parInterno_.second;
             l.ValorLctoCtb = z.valor;
             l.ValorLctoGer = z.valor;
-            l.Valor =
-                fw::FormatFloat(z.natureza == 1 ? kMascaraDebitoRazaoGer : kMascaraCreditoRazaoGer, z.valor);
-            l.Saldo = fw::FormatFloat(interno_.mascara, interno_.saldo);
+            l.Valor = Mascara(z.natureza).Formatar(z.valor);
+            l.Saldo = interno_.mascara->Formatar(interno_.saldo);
             l.Filial = apelidos_.Apelido(p_.CodigoEmpresa, z.estab);
             l.CodigoEmpresa = p_.CodigoEmpresa;
             l.CodigoEstab = z.estab;
@@ -523,7 +527,7 @@ void ExecucaoRazaoGer::FecharInterno() {
     l.Ordem = OrdemLinhaRazaoGer::SaldoAtual;
     l.Data = ultimaData_;
     l.Historico = "  Saldo atual...";
-    l.Saldo = fw::FormatFloat(interno_.mascara, interno_.saldo);
+    l.Saldo = interno_.mascara->Formatar(interno_.saldo);
     l.ValorLctoGer = interno_.saldo;
     l.NaturezaLctoGer = interno_.natureza;
     Emitir(l);
@@ -535,7 +539,7 @@ void ExecucaoRazaoGer::FecharExterno(bool outroSegue) {
     l.Ordem = OrdemLinhaRazaoGer::SaldoAtual;
     l.Data = p_.DataFinal;
     l.Historico = "Saldo atual...";
-    l.Saldo = fw::FormatFloat(externo_.mascara, externo_.saldo);
+    l.Saldo = externo_.mascara->Formatar(externo_.saldo);
     GruposDoExterno(l, externo_.saldo);
     l.NaturezaLctoGer = externo_.natureza;
     Emitir(l);
@@ -585,8 +589,8 @@ void ExecucaoRazaoGer::Linha(const fw::Comando& cmd) {
         l.Contrapartida = cmd.GetInt64(kRgContaCred);
     else if (!cmd.IsNull(kRgContaCred) && conta == cmd.GetInt64(kRgContaCred) && !cmd.IsNull(kRgContaDeb))
         l.Contrapartida = cmd.GetInt64(kRgContaDeb);
-    l.Valor = fw::FormatFloat(lado == 1 ? kMascaraDebitoRazaoGer : kMascaraCreditoRazaoGer, v);
-    l.Saldo = fw::FormatFloat(interno_.mascara, interno_.saldo);
+    l.Valor = Mascara(lado).Formatar(v);
+    l.Saldo = interno_.mascara->Formatar(interno_.saldo);
     if (!cmd.IsNull(kRgEstab)) {
         l.CodigoEstab = static_cast<int>(cmd.GetInt64(kRgEstab));
         l.Filial = apelidos_.Apelido(p_.CodigoEmpresa, *l.CodigoEstab);

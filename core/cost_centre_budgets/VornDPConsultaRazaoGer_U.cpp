@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <memory>
 
 namespace vorn {
@@ -133,38 +134,71 @@ bool CampoVisivelConsultaRazaoGer(const std::string& nome) {
     return false;
 }
 
-void EscreverLinhaConsultaRazaoGer(fw::TnClientDataSet& ds, const LinhaRazaoGer& l) {
-    const auto texto = [&](const char* campo, const std::string& v) {
-        if (!v.empty()) ds.FieldByName(campo).SetValue(fw::Variant(v));
-    };
-    const auto codigo = [&](const char* campo, const std::optional<std::int64_t>& v) {
-        if (v) ds.FieldByName(campo).SetValue(fw::Variant(static_cast<long long>(*v)));
-    };
-    const auto valor = [&](const char* campo, const auto& v) {
-        if (v) ds.FieldByName(campo).SetValue(fw::Variant(*v));
-    };
-    valor("DATA", l.Data);
-    codigo("SEQUENCIA", l.Sequencia);
-    texto("HISTORICO", l.Historico);
-    codigo("CONTRAPARTIDA", l.Contrapartida);
-    texto("VALOR", l.Valor);
-    texto("SALDO", l.Saldo);
-    texto("FILIAL", l.Filial);
-    texto("USUARIO", l.Usuario);
-    texto("ORIGEM", l.Origem);
-    if (l.Ordem) ds.FieldByName("ORDEM").SetValue(fw::Variant(static_cast<int>(*l.Ordem)));
-    valor("CODIGOEMPRESA", l.CodigoEmpresa);
-    valor("CODIGOESTAB", l.CodigoEstab);
-    codigo("CONTACTB", l.ContaCtb);
-    texto("CLASSIFCONTA", l.ClassifConta);
-    texto("DESCRCONTA", l.DescrConta);
-    codigo("CODIGOCENTROCUSTO", l.CodigoCentroCusto);
-    texto("CLASSIFCENTROCUSTO", l.ClassifCentroCusto);
-    texto("DESCRCENTROCUSTO", l.DescrCentroCusto);
-    valor("VALORLCTOCTB", l.ValorLctoCtb);
-    valor("VALORLCTOGER", l.ValorLctoGer);
-    valor("NATUREZALCTOGER", l.NaturezaLctoGer);
-}
+// The result's fields, looked up once for every line written.
+class CamposLinhaRazaoGer {
+public:
+    explicit CamposLinhaRazaoGer(fw::TnClientDataSet& ds) {
+        for (std::size_t i = 0; i < kNomes.size(); ++i)
+            campos_[i] = &ds.FieldByName(kNomes[i]);
+    }
+
+    void Escrever(const LinhaRazaoGer& l) const {
+        const auto texto = [](fw::TnField* f, const std::string& v) {
+            if (!v.empty()) f->SetValue(fw::Variant(v));
+        };
+        const auto codigo = [](fw::TnField* f, const std::optional<std::int64_t>& v) {
+            if (v) f->SetValue(fw::Variant(static_cast<long long>(*v)));
+        };
+        const auto valor = [](fw::TnField* f, const auto& v) {
+            if (v) f->SetValue(fw::Variant(*v));
+        };
+        valor(campos_[0], l.Data);
+        codigo(campos_[1], l.Sequencia);
+        texto(campos_[2], l.Historico);
+        codigo(campos_[3], l.Contrapartida);
+        texto(campos_[4], l.Valor);
+        texto(campos_[5], l.Saldo);
+        texto(campos_[6], l.Filial);
+        texto(campos_[7], l.Usuario);
+        texto(campos_[8], l.Origem);
+        if (l.Ordem) campos_[9]->SetValue(fw::Variant(static_cast<int>(*l.Ordem)));
+        valor(campos_[10], l.CodigoEmpresa);
+        valor(campos_[11], l.CodigoEstab);
+        codigo(campos_[12], l.ContaCtb);
+        texto(campos_[13], l.ClassifConta);
+        texto(campos_[14], l.DescrConta);
+        codigo(campos_[15], l.CodigoCentroCusto);
+        texto(campos_[16], l.ClassifCentroCusto);
+        texto(campos_[17], l.DescrCentroCusto);
+        valor(campos_[18], l.ValorLctoCtb);
+        valor(campos_[19], l.ValorLctoGer);
+        valor(campos_[20], l.NaturezaLctoGer);
+    }
+
+private:
+    static constexpr std::array<const char*, 21> kNomes{"DATA",
+                                                        "SEQUENCIA",
+                                                        "HISTORICO",
+                                                        "CONTRAPARTIDA",
+                                                        "VALOR",
+                                                        "SALDO",
+                                                        "FILIAL",
+                                                        "USUARIO",
+                                                        "ORIGEM",
+                                                        "ORDEM",
+                                                        "CODIGOEMPRESA",
+                                                        "CODIGOESTAB",
+                                                        "CONTACTB",
+                                                        "CLASSIFCONTA",
+                                                        "DESCRCONTA",
+                                                        "CODIGOCENTROCUSTO",
+                                                        "CLASSIFCENTROCUSTO",
+                                                        "DESCRCENTROCUSTO",
+                                                        "VALORLCTOCTB",
+                                                        "VALORLCTOGER",
+                                                        "NATUREZALCTOGER"};
+    std::array<fw::TnField*, 21> campos_{};
+};
 
 // The result dataset as destination: from the limit on, its lines go to numbered text files (a header
 // row, lines ended by CR LF) in a folder of their own under `base`, and the result is emptied. Each line
@@ -172,11 +206,11 @@ void EscreverLinhaConsultaRazaoGer(fw::TnClientDataSet& ds, const LinhaRazaoGer&
 class DestinoDataSetConsultaRazaoGer : public DestinoRazaoGer {
 public:
     DestinoDataSetConsultaRazaoGer(fw::TnClientDataSet& ds, std::int64_t limite, std::filesystem::path base)
-        : ds_(ds), limite_(limite), base_(std::move(base)) {}
+        : ds_(ds), campos_(ds), limite_(limite), base_(std::move(base)) {}
 
     void Acrescentar(const LinhaRazaoGer& linha) override {
         ds_.Append();
-        EscreverLinhaConsultaRazaoGer(ds_, linha);
+        campos_.Escrever(linha);
         ds_.Post();
         ++linhas_;
         if (ds_.RecordCount() < limite_) return;
@@ -208,6 +242,7 @@ private:
     }
 
     fw::TnClientDataSet& ds_;
+    CamposLinhaRazaoGer campos_;
     std::int64_t limite_;
     std::filesystem::path base_;
     std::int64_t linhas_ = 0;

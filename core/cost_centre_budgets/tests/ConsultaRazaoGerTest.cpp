@@ -365,5 +365,61 @@ TEST_F(ConsultaRazaoGerTest, ExportacaoNoLimiteEAlem) {
     }
 }
 
+// At the real size: one group of 399,995 entries makes 400,001 lines, the first 400,000 in one file and the
+// outer closing line in a second, with the balance the inner closing line showed; leaving out the last
+// entry makes exactly 400,000 lines, one file and no second. Over a minute in the test build: run by hand
+// with --gtest_also_run_disabled_tests; ExportacaoNoLimiteEAlem covers the same border at a small limit.
+TEST_F(ConsultaRazaoGerTest, DISABLED_ExportacaoEm400000Linhas) {
+    constexpr int kEntradas = 399'995;
+    // Establishment 1 and debit side 1 share the third column; the last entry is worth 2.00, the others 1.00.
+    for (const char* colunas :
+         {"LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+          "TIPOLANCAMENTO, VALORLCTOCTB) SELECT 1, I, 1, :d, 3, 9, 'LN', ",
+          "LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, DATALCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+          "VALORLCTOGER) SELECT 1, I, 1, :d, 101, 3, "})
+        Exec(fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {0}) "
+                         "INSERT INTO {1}CASE WHEN I = {0} THEN 2 ELSE 1 END FROM SEQ",
+                         kEntradas, colunas),
+             {Variant(kMar5)});
+    const auto arquivo = [](const std::filesystem::path& pasta, int n) {
+        return pasta / fmt::format("exportacao_{:04}.txt", n);
+    };
+    // The data lines of a file, the header left out.
+    const auto ler = [](const std::filesystem::path& caminho) {
+        std::ifstream arq(caminho, std::ios::binary);
+        std::stringstream texto;
+        texto << arq.rdbuf();
+        auto linhas = fw::StrToStrArray(texto.str(), "\r\n");
+        if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
+        if (!linhas.empty()) linhas.erase(linhas.begin());
+        return linhas;
+    };
+    const auto saldo = [](const std::string& linha) { return fw::StrToStrArray(linha, ";").at(5); };
+
+    EXPECT_TRUE(Rodar({}).empty());
+    auto pasta = Processo().PastaExportada();
+    ASSERT_FALSE(pasta.empty());
+    const auto primeiro = ler(arquivo(pasta, 1));
+    const auto segundo = ler(arquivo(pasta, 2));
+    ASSERT_EQ(primeiro.size(), 400'000u);
+    ASSERT_EQ(segundo.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(arquivo(pasta, 3)));
+    EXPECT_EQ(saldo(primeiro[primeiro.size() - 2]), "399.996,00D") << "the last entry";
+    EXPECT_EQ(saldo(primeiro.back()), "399.996,00D") << "the inner closing line";
+    EXPECT_EQ(saldo(segundo.front()), "399.996,00D") << "the outer closing line, past the border";
+    EXPECT_EQ(Mensagens().back(), "4|Número de registros exportados: 400001");
+    std::filesystem::remove_all(pasta);
+
+    EXPECT_TRUE(Rodar({{"pValorMax", "1"}}).empty());
+    pasta = Processo().PastaExportada();
+    ASSERT_FALSE(pasta.empty());
+    const auto unico = ler(arquivo(pasta, 1));
+    ASSERT_EQ(unico.size(), 400'000u);
+    EXPECT_EQ(saldo(unico.back()), "399.994,00D");
+    EXPECT_FALSE(std::filesystem::exists(arquivo(pasta, 2)));
+    EXPECT_EQ(Mensagens().back(), "4|Número de registros exportados: 400000");
+    std::filesystem::remove_all(pasta);
+}
+
 } // namespace
 } // namespace vorn
