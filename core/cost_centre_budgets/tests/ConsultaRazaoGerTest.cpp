@@ -365,6 +365,39 @@ TEST_F(ConsultaRazaoGerTest, ExportacaoNoLimiteEAlem) {
     }
 }
 
+// The user's journal-entry filter leaves out, in the lines and in the opening balance, the entries of its
+// origins inside its dates; an origin is compared whole ("C" is not "CB"), and the run says it was filtered.
+TEST_F(ConsultaRazaoGerTest, FiltroDeLancamentosAtivo) {
+    struct Entrada {
+        int chave;
+        Data data;
+        const char* origem;
+        const char* valor;
+    };
+    for (const auto& e : std::vector<Entrada>{{1, kFev, "01", "100.00"},
+                                              {2, kFev, "CB", "30.00"},
+                                              {3, kMar5, "01", "40.00"},
+                                              {4, kMar20, "CB", "15.00"},
+                                              {5, kMar20, "C", "7.00"}}) {
+        Lancar(e.chave, e.data, 3, 9, e.valor);
+        Exec("UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = :o WHERE CHAVELCTOCTB = :k",
+             {std::string(e.origem), e.chave});
+        Ger(e.chave, 1, 101, 3, e.data, e.valor);
+    }
+    sessao.GetGlobais().Gravar("gFiltroLctoCtbDataInicial", "01/01/2026");
+    sessao.GetGlobais().Gravar("gFiltroLctoCtbDataFinal", "31/12/2026");
+    sessao.GetGlobais().Gravar("gFiltroLctoCtb", "CB");
+    Textos linhas;
+    for (const auto& linha : Rodar({})) {
+        const auto partes = fw::StrToStrArray(linha, "|");
+        if (partes[0] == "3" || partes[0].empty()) linhas.push_back(partes[2] + "|" + partes[5]);
+    }
+    EXPECT_EQ(linhas, (Textos{"|100,00D", "|100,00D", "3|140,00D", "5|147,00D"}));
+    EXPECT_EQ(
+        Mensagens().back(),
+        "4|Relatório gerado com filtros ativos: lançamentos de origens filtradas não foram considerados.");
+}
+
 // At the real size: one group of 399,995 entries makes 400,001 lines, the first 400,000 in one file and the
 // outer closing line in a second, with the balance the inner closing line showed; leaving out the last
 // entry makes exactly 400,000 lines, one file and no second. Over a minute in the test build: run by hand
