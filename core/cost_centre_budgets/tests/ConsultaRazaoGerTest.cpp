@@ -8,6 +8,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -396,6 +398,33 @@ TEST_F(ConsultaRazaoGerTest, FiltroDeLancamentosAtivo) {
     EXPECT_EQ(
         Mensagens().back(),
         "4|Relatório gerado com filtros ativos: lançamentos de origens filtradas não foram considerados.");
+}
+
+// "Cadastro" opens the managerial lines of the current line's entry and account; a group line has no entry
+// and opens nothing.
+TEST_F(ConsultaRazaoGerTest, CadastroAbreAsLinhasDoLancamentoNaConta) {
+    Lancar(3, kMar20, 9, 6, "15.00");
+    Ger(3, -1, 101, 6, kMar20, "10.00");
+    Ger(3, -1, kCentroGrande, 6, kMar20, "5.00");
+    Ger(3, 1, 101, 9, kMar20, "15.00");
+    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
+    Rodar({{"pContaCtb", "6"}});
+    auto& ds = Processo().Resultado("nClientDataSet");
+    ds.First();
+    EXPECT_FALSE(Processo().ExecutarAction("ActAbrirCadastro")) << "header line";
+    while (!ds.Eof() && ds.FieldByName("SEQUENCIA").IsNull())
+        ds.Next();
+    ASSERT_FALSE(ds.Eof());
+    ASSERT_TRUE(Processo().ExecutarAction("ActAbrirCadastro"));
+    auto& linhas = fw::CriarDMComo<fw::TnDMClientDataSet>("TVornDMLctoGer", nullptr, "ActAbrirCadastro");
+    Textos abertas;
+    for (linhas.CDS().First(); !linhas.CDS().Eof(); linhas.CDS().Next())
+        abertas.push_back(fmt::format("{}/{}/{}", linhas.CDS().FieldByName("CHAVELCTOCTB").AsInt64(),
+                                      linhas.CDS().FieldByName("CODIGOCENTROCUSTO").AsInt64(),
+                                      linhas.CDS().FieldByName("CONTACTB").AsInt64()));
+    std::ranges::sort(abertas);
+    EXPECT_EQ(abertas, (Textos{"3/101/6", "3/3000000000/6"}));
+    fw::DestruirDM("TVornDMLctoGer", "ActAbrirCadastro");
 }
 
 // At the real size: one group of 399,995 entries makes 400,001 lines, the first 400,000 in one file and the
