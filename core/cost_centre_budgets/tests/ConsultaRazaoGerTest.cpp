@@ -35,10 +35,10 @@ using fw::Decimal;
 using fw::Variant;
 using Textos = std::vector<std::string>;
 
-constexpr std::int64_t kCentroGrande = 3'000'000'000LL; // above 32 bits
+constexpr std::int64_t kCentroRazaoGrande = 3'000'000'000LL; // above 32 bits
 
 // Company 1. Chart: 1 "1" S, 3 "1.1.01" A, 6 "1.1.02" A, 2 "1.1" S, 21 "1.10.01" A, 20 "1.10" S,
-// 9 "2.1.01" A (group 2, credit nature). Cost centres: 100 "1" S, 101 "1.01" A, kCentroGrande "1.02" A.
+// 9 "2.1.01" A (group 2, credit nature). Cost centres: 100 "1" S, 101 "1.01" A, kCentroRazaoGrande "1.02" A.
 void PrepararRazaoGer(fw::Conexao& con) {
     const auto exec = [&](std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); };
     exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
@@ -63,7 +63,7 @@ void PrepararRazaoGer(fw::Conexao& con) {
              "VALUES (1, :c, :k, :t, :d, 1)",
              {conta, classif, tipo, std::string("Conta ") + classif});
     for (const auto& [centro, classif, tipo] : std::vector<std::tuple<std::int64_t, const char*, int>>{
-             {100, "1", 1}, {101, "1.01", 2}, {kCentroGrande, "1.02", 2}})
+             {100, "1", 1}, {101, "1.01", 2}, {kCentroRazaoGrande, "1.02", 2}})
         exec(
             "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, CLASSIFCENTROCUSTO, "
             "DESCRCENTROCUSTO) VALUES (1, :c, :t, :k, :d)",
@@ -183,7 +183,7 @@ TEST_F(ConsultaRazaoGerTest, CentroDepoisContaComZeramentoNaPropriaConta) {
     Ger(2, 1, 101, 3, kMar5, "40.00");
     Lancar(3, kMar20, 9, 6, "15.00");
     Ger(3, -1, 101, 6, kMar20, "15.00");
-    Ger(3, -1, kCentroGrande, 6, kMar20, "5.00");
+    Ger(3, -1, kCentroRazaoGrande, 6, kMar20, "5.00");
     Zeramento(101, 3, -1, "140.00", Data(2026, 3, 31));
     EXPECT_EQ(Rodar({}), (Textos{"1|||Centro de Custo: 101 - 1.01   Centro 1.01||",
                                  "3|2026-02-28||Saldo anterior...||100,00D",
@@ -405,7 +405,7 @@ TEST_F(ConsultaRazaoGerTest, FiltroDeLancamentosAtivo) {
 TEST_F(ConsultaRazaoGerTest, CadastroAbreAsLinhasDoLancamentoNaConta) {
     Lancar(3, kMar20, 9, 6, "15.00");
     Ger(3, -1, 101, 6, kMar20, "10.00");
-    Ger(3, -1, kCentroGrande, 6, kMar20, "5.00");
+    Ger(3, -1, kCentroRazaoGrande, 6, kMar20, "5.00");
     Ger(3, 1, 101, 9, kMar20, "15.00");
     sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
     Rodar({{"pContaCtb", "6"}});
