@@ -21,6 +21,7 @@ const CONTA_PROPRIA = 100001;
 // The group account of its classification (1.1.2.01.001 "Clientes Diversos"), imported from the standard chart.
 const CONTA_GRUPO_SUGERIDA = 25;
 const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
+const CONSULTAS_HOLDING = ['Grupo de Empresas - Holding', 'Consultas'];
 const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
 
 export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos, downloads }) {
@@ -35,6 +36,27 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
   };
   const fecharAba = (page) => page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+
+  // A process opened from the menu with its panel filled (boxes checked, lists chosen, other fields typed and
+  // left with Tab); gives its view.
+  async function abrirComPainel(page, categoria, caminho, classe, parametros) {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, categoria, caminho, `act${classe}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
+    await vista.waitFor();
+    for (const [param, valor] of parametros) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      const tipo = await campo.evaluate((e) => (e.tagName === 'SELECT' ? 'select' : e.type));
+      if (tipo === 'select') await campo.selectOption(valor);
+      else if (tipo === 'checkbox') await campo.setChecked(valor === '1');
+      else {
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+    }
+    return vista;
+  }
 
   // The standard chart's relation to the group chart, run for the account classified `classif`; gives the grid
   // and the row's index.
@@ -327,13 +349,8 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('consolidated balances: the demo group in monthly slots, each group figure the sum of its members', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoPlanoConsolidado');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoPlanoConsolidado"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Processos', [], 'TVornDPGerarSaldoPlanoConsolidado', [
       ['pGrupoEmpresarial', String(GRUPO)],
       // The panel offers the selected company; cleared, every member of the group counts.
       ['pCodigoEmpresa', ''],
@@ -341,16 +358,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
       ['pDataFinal', `31/03/${ano}`],
       ['pTipoAgruparData', '2'],
       ['pDetalharPorEmpresa', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      const tipo = await campo.evaluate((e) => (e.tagName === 'SELECT' ? 'select' : e.type));
-      if (tipo === 'select') await campo.selectOption(valor);
-      else if (tipo === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     const pagina = page.waitForResponse((r) => /\/api\/jobs\/[^/]+\/results\/nClientDataSet\?/.test(r.url()), { timeout: 120000 });
     await vista.getByRole('button', { name: 'Executar' }).click();
     const endereco = (await pagina).url().split('?')[0];
@@ -386,26 +394,14 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group DRE: the demo group\'s consolidated statement, a block per key, downloaded as PDF', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoDREPlanoConsolidado');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoDREPlanoConsolidado"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Processos', [], 'TVornDPGerarSaldoDREPlanoConsolidado', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pCodigoEmpresa', ''],
       ['pDataInicial', `01/01/${ano}`],
       ['pDataFinal', `31/03/${ano}`],
       ['pDetalharPorEmpresa', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
@@ -419,27 +415,15 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group trial balance: the demo group with detail per company, a block per key with figures', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpConsultaBalancete');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpConsultaBalancete"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpConsultaBalancete', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pEmpresaBalancente', ''],
       ['pDataInicial', `01/01/${ano}`],
       ['pDataFinal', `31/03/${ano}`],
       ['pDetalharPorEmpresa', '1'],
       ['pExibirValoresEliminacao', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
@@ -453,21 +437,13 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group balance sheet: the demo group at two dates, the latest first', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpresaConsultaBalanco');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaConsultaBalanco"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpresaConsultaBalanco', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pEmpresaBalanco', ''],
       ['pDataBalanco', `31/03/${ano}`],
       ['pDataBalancoAnterior', `31/01/${ano}`],
-    ]) {
-      await vista.locator(`[data-param="${param}"]`).fill(valor);
-      await vista.locator(`[data-param="${param}"]`).press('Tab');
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const bloco = vista.locator('.bloco-resultado[data-publicado]').first();
     await bloco.locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
