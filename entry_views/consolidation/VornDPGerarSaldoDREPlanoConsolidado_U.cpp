@@ -89,19 +89,6 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
                .controlaDireito = false}},
 };
 
-std::string TituloDPGerarSaldoDREPlanoConsolidado(fw::Sessao& sessao, const TConfigSaldoDRE& c) {
-    // The plan's own name, from the group chart's column for the kind (one of three fixed names).
-    const auto coluna = fmt::format("G.CODIGO{}", consolidado_dre::SiglaDemonstracao(c.TipoDemonstracao));
-    const auto descricao = sessao.SQL().PegarValorCampo("RELACAOEMPCONSOLIDADAS R JOIN PLANOGRUPOEMPRESACFG "
-                                                        "G ON G.CODIGOPLANOGRUPOEMP = R.CODIGOPLANOGRUPOEMP "
-                                                        "JOIN CFGDRE C ON C.CODIGODRE = " +
-                                                            coluna,
-                                                        "C.DESCRDRE", "R.CODIGORELACAOEMP = :pGrupo",
-                                                        {fw::Variant(c.GrupoEmpresarial)});
-    const auto sigla = std::string(consolidado_dre::SiglaDemonstracao(c.TipoDemonstracao));
-    return descricao.IsNull() ? sigla + " Consolidada" : descricao.AsString() + " - Consolidada";
-}
-
 fw::reports::LinhaDocumento LinhaDocumentoDPGerarSaldoDREPlanoConsolidado(fw::TnClientDataSet& ds,
                                                                           bool eliminacoes) {
     const auto valor = [&](const char* campo) -> std::optional<fw::Decimal> {
@@ -199,7 +186,8 @@ void TVornDPGerarSaldoDREPlanoConsolidado::PreencherResultado(const TResultadoSa
 void TVornDPGerarSaldoDREPlanoConsolidado::PublicarDocumentos(const TConfigSaldoDRE& config,
                                                               const TResultadoSaldoDRE& saldos) {
     auto& sessao = GetSessao();
-    const auto titulo = TituloDPGerarSaldoDREPlanoConsolidado(sessao, config);
+    const auto titulo =
+        consolidado_dre::TituloDemonstracaoGrupo(sessao, config.GrupoEmpresarial, config.TipoDemonstracao);
     const auto periodo =
         fmt::format("Período: {} a {}", config.DataInicial.ToString(), config.DataFinal.ToString());
     fw::reports::ListaDocumentos documentos;

@@ -18,6 +18,10 @@ class TnDMPowerParam;
 
 namespace vorn {
 
+// The requested date or period, or one shown beside it for comparison; elimination and adjustment columns
+// exist only for the current one, and only in the group's dataset.
+enum class TTipoPeriodo { ttpPeriodoAtual = 0, ttpPeriodoAnterior = 1 };
+
 // Key 0 is the group.
 using TResultadosGrupo = std::map<int, std::shared_ptr<fw::TnClientDataSet>>;
 

@@ -2,9 +2,12 @@
 // --documento FILE.pdf|.xlsx`, over the module libraries of the build and the test's database (SQLite, or
 // PostgreSQL with VORN_TEST_DB) as `vorn db init` leaves it.
 
+#include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
+#include "entry_views/consolidation/tests/PlanoDREGrupoTeste.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
+#include "framework/reports/DocumentoDemonstracao.h"
 #include "shell/tests/ExecutarPrograma.h"
 #include "tests/support/DocumentosLidos.h"
 #include "tests/support/LinhaComandoTeste.h"
@@ -209,6 +212,54 @@ TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
         for (const auto& texto : caso.textos)
             EXPECT_NE(csv.find(texto), std::string::npos) << texto << "\n" << csv;
     }
+}
+
+// The group DRE by name: the group in the heading, the plan's title and its result line in the PDF and the
+// workbook, as the process's own document has them.
+TEST(DocumentoRunTest, DREDoGrupoEmPDFEXLSXDaLinhaDeComando) {
+    const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosDocumentoRun, "npmVorn"};
+    const auto& pasta = linha.Pasta();
+    {
+        auto con = linha.Banco().Conectar();
+        vorn::teste::PreencherGrupoConsolidado(*con);
+        vorn::teste::PlanoDREGrupo(*con);
+    }
+    const auto executar = [&](const std::string& arquivo) {
+        auto run = std::vector<std::string>{"--db",        linha.Banco().Url(),
+                                            "--modulos",   kModulosDocumentoRun.string(),
+                                            "run",         "TVornDPGerarSaldoDREPlanoConsolidado",
+                                            "-p",          "pGrupoEmpresarial=1",
+                                            "-p",          "pDataInicial=01/01/2024",
+                                            "-p",          "pDataFinal=31/03/2024",
+                                            "--documento", (pasta.Caminho() / arquivo).string()};
+        return vorn::teste::ExecutarPrograma(pasta, run);
+    };
+    const auto pdf = executar("dre-grupo.pdf");
+    ASSERT_EQ(pdf.codigo, 0) << pdf.erros << pdf.saida;
+    const auto paginas = fw::teste::PaginasPDF(pasta.Caminho() / "dre-grupo.pdf");
+    ASSERT_EQ(paginas.size(), 1U);
+    for (const char* texto : {"Grupo 1 - Grupo Um - Saldo Consolidado", "DRE do Grupo - Consolidada",
+                              "Período: 01/01/2024 a 31/03/2024"})
+        EXPECT_NE(paginas[0].find(texto), std::string::npos) << texto << "\n" << paginas[0];
+    // The result line: revenue minus expenses, -50.
+    const auto resultado = fw::reports::TextoValorDocumento(fw::Decimal::Parse("-50"));
+    const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+    EXPECT_TRUE(std::ranges::any_of(linhas, [&](const std::string& l) {
+        return fw::teste::ContemEmOrdem(l, {"40", "6", "Resultado", resultado});
+    })) << paginas[0];
+
+    const auto xlsx = executar("dre-grupo.xlsx");
+    ASSERT_EQ(xlsx.codigo, 0) << xlsx.erros << xlsx.saida;
+    const auto celulas = fw::teste::CelulasXLSX(pasta.Caminho() / "dre-grupo.xlsx");
+    bool achou = false;
+    for (const auto& [ref, texto] : celulas)
+        if (texto == "Resultado")
+            for (char col = static_cast<char>(ref[0] + 1); col <= 'Z'; ++col)
+                if (const auto it = celulas.find(col + ref.substr(1)); it != celulas.end())
+                    if (const auto d = fw::Decimal::TryParseAny(it->second);
+                        d && *d == fw::Decimal::Parse("-50"))
+                        achou = true;
+    EXPECT_TRUE(achou) << "the workbook's result line holds -50";
 }
 
 } // namespace

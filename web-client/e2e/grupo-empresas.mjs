@@ -5,7 +5,8 @@
 // account audited, given the suggested group account and saved, an elimination whose owner company is
 // looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
 // statement lines saved, the set-up wizard walked through its steps, the group's consolidated balances in
-// monthly slots, its trial balance, balance sheet and consolidated DRE. Each test puts back what it changed.
+// monthly slots, its trial balance, balance sheet, consolidated DRE and statements over two periods. Each test
+// puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -454,6 +455,33 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     const celulas = (await bloco.locator('.ag-row .ag-cell').allTextContents()).map((t) => t.trim());
     verificar(celulas.some((t) => /\d,\d\d$/.test(t) && t !== '0,00'), `figures: ${celulas.slice(0, 16)}`);
     await page.screenshot({ path: path.join(fotos, 'balanco-grupo.png') });
+  });
+
+  teste('group statements: the demo group\'s DRE beside its previous period, a block per key, downloaded as PDF', async (page) => {
+    const ano = new Date().getFullYear();
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpConsultaDemonstracoes', [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      ['pEmpresaDemonstracao', ''],
+      ['pDataInicial', `01/01/${ano}`],
+      ['pDataFinal', `31/03/${ano}`],
+      ['pDataInicialAnterior', `01/01/${ano}`],
+      ['pDataFinalAnterior', `31/01/${ano}`],
+      ['pDetalharPorEmpresa', '1'],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const blocos = vista.locator('.bloco-resultado[data-publicado]');
+    await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
+    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
+    const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    const periodos = cabecalhos.filter((c) => c.startsWith('Período de '));
+    verificar(periodos.length === 2 && periodos[0] === `Período de 01/01/${ano} à 31/03/${ano}` && periodos[1] === `Período de 01/01/${ano} à 31/01/${ano}`, `the period beside the previous one: ${cabecalhos}`);
+    verificar(!cabecalhos.some((c) => ['Origem', 'Imprimir', 'Tipo Saldo', 'Estilo'].includes(c)), `hidden columns stay hidden: ${cabecalhos}`);
+    const figuras = (await blocos.first().locator('.ag-cell[col-id="SaldoPeriodo0"]').allTextContents()).map((t) => t.trim());
+    verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's lines have figures: ${figuras.slice(0, 10)}`);
+    const texto = await textoPDF(await baixar(page, blocos.first(), 'pdf'));
+    verificar(texto.includes('Saldo Consolidado') && texto.includes(`Período Anterior: 01/01/${ano} a 31/01/${ano}`), `the group's PDF: ${texto.slice(0, 300)}`);
+    await page.screenshot({ path: path.join(fotos, 'demonstracoes-grupo.png') });
   });
 
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
