@@ -22,13 +22,6 @@ using consolidado_dre::TResultadoSaldoDRE;
 using consolidado_dre::TTipoDemonstracao;
 using fw::TipoItemParam;
 
-fw::ItemParam SimNaoDPGerarSaldoDREPlanoConsolidado(std::string alias, std::string caption,
-                                                    bool requerido = false) {
-    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
-    item.requerido = requerido;
-    return item;
-}
-
 const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
     .caption = "Gerar Saldos Demontrações Contábeis - Plano Consolidado",
     .itens =
@@ -42,14 +35,14 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
              .reset = "1",
              .requerido = true,
              .listaValores = "DRE=1;DFCD=2;DFCI=3"},
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pDetalharPorEmpresa", "Detalhar Saldo por Empresa", true),
+            ItemSimNaoGrupo("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
             fw::ItemDataInicialSaldo(true),
             fw::ItemDataFinalSaldo(true),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirValoresEliminacao", "Exibir Valores de Eliminação"),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirValoresEliminacaoContaSintetica",
-                                                  "Exibir Valores de Eliminação Conta Sintética"),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pAplicarPercentualParticipacao",
-                                                  "Considerar Percentual de Participação"),
+            ItemSimNaoGrupo("pExibirValoresEliminacao", "Exibir Valores de Eliminação", {}, false),
+            ItemSimNaoGrupo("pExibirValoresEliminacaoContaSintetica",
+                            "Exibir Valores de Eliminação Conta Sintética", {}, false),
+            ItemSimNaoGrupo("pAplicarPercentualParticipacao", "Considerar Percentual de Participação", {},
+                            false),
             {.alias = "pGrupoEmpresarial",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGORELACAOEMP",
@@ -64,7 +57,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
                                           "CODIGOORIGLCTOCTB"),
             fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
             fw::ItemMoedaSaldo(),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes"),
+            ItemSimNaoGrupo("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {}, false),
         },
     .resultados =
         {{.nome = "nClientDataSet",
