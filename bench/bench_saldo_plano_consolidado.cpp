@@ -12,8 +12,8 @@
 // 10-member run is printed.
 
 #include "bench/ApoioBench.h"
+#include "bench/GrupoConsolidadoBench.h"
 #include "framework/data/TnClientDataSet.h"
-#include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -28,12 +28,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kMembros = 10;
-constexpr int kGrupos = 5;
-constexpr int kSubgrupos = 10;
-constexpr int kContasMembro = 3'000;
-constexpr int kContasGrupo = 1'500;
-constexpr int kPlano = 1;
+constexpr int kMembros = kMembrosGrupoBench;
 constexpr int kGrupo = 1;
 
 using Totais = std::map<std::pair<std::int64_t, std::string>, std::pair<fw::Decimal, fw::Decimal>>;
@@ -51,89 +46,11 @@ Contexto& Ctx() {
     return ctx;
 }
 
-// Titles "g" and "g.ss", analytic accounts "g.ss.nnnn" spread over the second-level titles; codes from 1.
-template <class Gravar> void GerarPlano(int contas, Gravar gravar) {
-    std::int64_t codigo = 1;
-    std::vector<std::string> titulos;
-    for (int g = 1; g <= kGrupos; ++g) {
-        gravar(codigo++, 1, std::to_string(g));
-        for (int s = 1; s <= kSubgrupos; ++s) {
-            titulos.push_back(fmt::format("{}.{:02}", g, s));
-            gravar(codigo++, 1, titulos.back());
-        }
-    }
-    for (int a = 0; codigo <= contas; ++a)
-        gravar(codigo++, 2, fmt::format("{}.{:04}", titulos[a % titulos.size()], a / titulos.size() + 1));
-}
-
 void Preparar() {
     auto& ctx = Ctx();
     ctx.sessao = std::make_unique<fw::Sessao>(
         fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "consolidado.db").string()));
-    auto& con = ctx.sessao->GetConexao();
-    std::vector<fw::TabelaDef> tabelas;
-    for (const auto& t : fw::RegistroEsquema::Instancia().Tabelas()) {
-        auto semGatilhos = t;
-        semGatilhos.gatilhos.clear(); // the balances are written directly
-        tabelas.push_back(std::move(semGatilhos));
-    }
-    fw::GarantirEsquema(con, tabelas);
-    con.StartTransaction();
-    auto conta =
-        con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
-                     "DESCRCONTA, NATURSALDO, TIPOCONTROLECONTABIL) VALUES (:e, :c, :t, :k, :d, 1, 'LN')");
-    auto ligacao =
-        con.Preparar("INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
-                     "CODIGOCONTAGRUPOEMP) VALUES (:e, :c, 1, :g)");
-    // The group, its chart and its relation first: the members' links refer to them.
-    con.ExecuteDirect("INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, "
-                      "MASCCLASSIFPLANO) VALUES (1, 'Grupo', '9.99.9999')");
-    con.ExecuteDirect(
-        "INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) "
-        "VALUES (1, 'Grupo', 1)");
-    auto grupo =
-        con.Preparar("INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
-                     "CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, :d, :t)");
-    GerarPlano(kContasGrupo, [&](std::int64_t c, int tipo, const std::string& classif) {
-        grupo->Bind("c", fw::Variant(c));
-        grupo->Bind("k", fw::Variant(classif));
-        grupo->Bind("d", fw::Variant("Grupo " + classif));
-        grupo->Bind("t", fw::Variant(tipo));
-        grupo->Executar();
-    });
-    for (int e = 1; e <= kMembros; ++e) {
-        con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, 'Membro')", {e});
-        con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1)", {e});
-        con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
-                          "NATURGRUPO4, NATURGRUPO5) VALUES (:e, 1, -1, -1, 1, 1)",
-                          {e});
-        con.ExecuteDirect(
-            "INSERT INTO RELACAOEMPCONSOLIDADASDET (CODIGORELACAOEMP, CODIGOEMPRESA, DATAINICIAL, "
-            "TIPOEMPRESA, PERCENTPARTICIPACAO) VALUES (1, :e, '2020-01-01', :t, 100)",
-            {e, e == 1 ? 0 : 1});
-        GerarPlano(kContasMembro, [&](std::int64_t c, int tipo, const std::string& classif) {
-            conta->Bind("e", fw::Variant(e));
-            conta->Bind("c", fw::Variant(c));
-            conta->Bind("t", fw::Variant(tipo));
-            conta->Bind("k", fw::Variant(classif));
-            conta->Bind("d", fw::Variant("Conta " + classif));
-            conta->Executar();
-            if (tipo != 2) return;
-            // Two member accounts on each analytic group account, the group's analytic codes from 56 on.
-            ligacao->Bind("e", fw::Variant(e));
-            ligacao->Bind("c", fw::Variant(c));
-            ligacao->Bind("g", fw::Variant(static_cast<long long>(56 + (c - 56) % (kContasGrupo - 55))));
-            ligacao->Executar();
-        });
-    }
-    // Each analytic member account moves in every month of 2024.
-    con.ExecuteDirect(
-        "WITH RECURSIVE M(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM M WHERE N < 12) "
-        "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-        "VALORDEB, VALORCRED) SELECT P.CODIGOEMPRESA, 1, P.CONTACTB, date('2024-01-01', '+' || (M.N - 1) "
-        "|| ' months'), 'LN', (P.CONTACTB * M.N) % 9973 / 100.0, (P.CONTACTB + M.N) % 7919 / 100.0 FROM "
-        "PLANOESPEC P CROSS JOIN M WHERE P.TIPOCONTA = 2");
-    con.Commit();
+    PrepararGrupoConsolidadoBench(ctx.sessao->GetConexao());
 }
 
 // The whole run; `empresas` filters the members ("" for all).

@@ -22,13 +22,6 @@ using consolidado_dre::TResultadoSaldoDRE;
 using consolidado_dre::TTipoDemonstracao;
 using fw::TipoItemParam;
 
-fw::ItemParam SimNaoDPGerarSaldoDREPlanoConsolidado(std::string alias, std::string caption,
-                                                    bool requerido = false) {
-    auto item = fw::ItemSimNaoConsulta(std::move(alias), std::move(caption));
-    item.requerido = requerido;
-    return item;
-}
-
 const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
     .caption = "Gerar Saldos Demontrações Contábeis - Plano Consolidado",
     .itens =
@@ -42,14 +35,14 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
              .reset = "1",
              .requerido = true,
              .listaValores = "DRE=1;DFCD=2;DFCI=3"},
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pDetalharPorEmpresa", "Detalhar Saldo por Empresa", true),
+            ItemSimNaoGrupo("pDetalharPorEmpresa", "Detalhar Saldo por Empresa"),
             fw::ItemDataInicialSaldo(true),
             fw::ItemDataFinalSaldo(true),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirValoresEliminacao", "Exibir Valores de Eliminação"),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirValoresEliminacaoContaSintetica",
-                                                  "Exibir Valores de Eliminação Conta Sintética"),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pAplicarPercentualParticipacao",
-                                                  "Considerar Percentual de Participação"),
+            ItemSimNaoGrupo("pExibirValoresEliminacao", "Exibir Valores de Eliminação", {}, false),
+            ItemSimNaoGrupo("pExibirValoresEliminacaoContaSintetica",
+                            "Exibir Valores de Eliminação Conta Sintética", {}, false),
+            ItemSimNaoGrupo("pAplicarPercentualParticipacao", "Considerar Percentual de Participação", {},
+                            false),
             {.alias = "pGrupoEmpresarial",
              .tipo = TipoItemParam::Inteiro,
              .dicionario = "CODIGORELACAOEMP",
@@ -64,7 +57,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
                                           "CODIGOORIGLCTOCTB"),
             fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
             fw::ItemMoedaSaldo(),
-            SimNaoDPGerarSaldoDREPlanoConsolidado("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes"),
+            ItemSimNaoGrupo("pExibirLctoAjuste", "Exibir Lançamentos de Ajustes", {}, false),
         },
     .resultados =
         {{.nome = "nClientDataSet",
@@ -88,19 +81,6 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoDREPlanoConsolidado{
                .caption = "Gerar Saldo DRE Plano Consolidado",
                .controlaDireito = false}},
 };
-
-std::string TituloDPGerarSaldoDREPlanoConsolidado(fw::Sessao& sessao, const TConfigSaldoDRE& c) {
-    // The plan's own name, from the group chart's column for the kind (one of three fixed names).
-    const auto coluna = fmt::format("G.CODIGO{}", consolidado_dre::SiglaDemonstracao(c.TipoDemonstracao));
-    const auto descricao = sessao.SQL().PegarValorCampo("RELACAOEMPCONSOLIDADAS R JOIN PLANOGRUPOEMPRESACFG "
-                                                        "G ON G.CODIGOPLANOGRUPOEMP = R.CODIGOPLANOGRUPOEMP "
-                                                        "JOIN CFGDRE C ON C.CODIGODRE = " +
-                                                            coluna,
-                                                        "C.DESCRDRE", "R.CODIGORELACAOEMP = :pGrupo",
-                                                        {fw::Variant(c.GrupoEmpresarial)});
-    const auto sigla = std::string(consolidado_dre::SiglaDemonstracao(c.TipoDemonstracao));
-    return descricao.IsNull() ? sigla + " Consolidada" : descricao.AsString() + " - Consolidada";
-}
 
 fw::reports::LinhaDocumento LinhaDocumentoDPGerarSaldoDREPlanoConsolidado(fw::TnClientDataSet& ds,
                                                                           bool eliminacoes) {
@@ -199,7 +179,8 @@ void TVornDPGerarSaldoDREPlanoConsolidado::PreencherResultado(const TResultadoSa
 void TVornDPGerarSaldoDREPlanoConsolidado::PublicarDocumentos(const TConfigSaldoDRE& config,
                                                               const TResultadoSaldoDRE& saldos) {
     auto& sessao = GetSessao();
-    const auto titulo = TituloDPGerarSaldoDREPlanoConsolidado(sessao, config);
+    const auto titulo =
+        consolidado_dre::TituloDemonstracaoGrupo(sessao, config.GrupoEmpresarial, config.TipoDemonstracao);
     const auto periodo =
         fmt::format("Período: {} a {}", config.DataInicial.ToString(), config.DataFinal.ToString());
     fw::reports::ListaDocumentos documentos;

@@ -76,7 +76,9 @@ const fw::DeclaracaoProcesso kDeclDPGrupoEmpConsultaBalancete{
 } // namespace
 
 TVornDPGrupoEmpConsultaBalancete::TVornDPGrupoEmpConsultaBalancete(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPGrupoEmpConsultaBalancete) {}
+    : TnDMPowerParam(s, kDeclDPGrupoEmpConsultaBalancete) {
+    LigarClassificacoesGrupo(*this);
+}
 
 void TVornDPGrupoEmpConsultaBalancete::ExecutarProcesso() {
     // The previous result goes first: a failed run leaves nothing of it to read.

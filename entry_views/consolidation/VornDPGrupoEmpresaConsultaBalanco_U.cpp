@@ -117,7 +117,9 @@ std::vector<fw::reports::LinhaDocumento> LinhasDPGrupoEmpresaConsultaBalanco(fw:
 } // namespace
 
 TVornDPGrupoEmpresaConsultaBalanco::TVornDPGrupoEmpresaConsultaBalanco(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPGrupoEmpresaConsultaBalanco) {}
+    : TnDMPowerParam(s, kDeclDPGrupoEmpresaConsultaBalanco) {
+    LigarClassificacoesGrupo(*this);
+}
 
 void TVornDPGrupoEmpresaConsultaBalanco::ValidarDado() {
     TnDMPowerParam::ValidarDado();

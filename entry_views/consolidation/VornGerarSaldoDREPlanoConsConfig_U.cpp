@@ -1,6 +1,10 @@
 #include "entry_views/consolidation/VornGerarSaldoDREPlanoConsConfig_U.h"
 
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
 
 namespace vorn::consolidado_dre {
 
@@ -14,6 +18,19 @@ std::string_view SiglaDemonstracao(TTipoDemonstracao tipo) {
         break;
     }
     return "DRE";
+}
+
+std::string TituloDemonstracaoGrupo(fw::Sessao& sessao, int grupo, TTipoDemonstracao tipo) {
+    // The column is one of three fixed names, never typed text.
+    const auto coluna = fmt::format("G.CODIGO{}", SiglaDemonstracao(tipo));
+    const auto descricao =
+        sessao.SQL().PegarValorCampo("RELACAOEMPCONSOLIDADAS R JOIN PLANOGRUPOEMPRESACFG "
+                                     "G ON G.CODIGOPLANOGRUPOEMP = R.CODIGOPLANOGRUPOEMP "
+                                     "JOIN CFGDRE C ON C.CODIGODRE = " +
+                                         coluna,
+                                     "C.DESCRDRE", "R.CODIGORELACAOEMP = :pGrupo", {fw::Variant(grupo)});
+    const auto sigla = std::string(SiglaDemonstracao(tipo));
+    return descricao.IsNull() ? sigla + " Consolidada" : descricao.AsString() + " - Consolidada";
 }
 
 void TPlanoDRE::Acrescentar(TLinhaPlanoDRE linha) {

@@ -15,6 +15,7 @@
 
 namespace fw {
 class IProgresso;
+class Sessao;
 class TnClientDataSet;
 } // namespace fw
 
@@ -25,6 +26,10 @@ enum class TTipoDemonstracao { DRE = 1, DFCD = 2, DFCI = 3 };
 // "DRE", "DFCD", "DFCI": names the plan column of the group chart ("CODIGO" + it) and the statement in
 // messages.
 std::string_view SiglaDemonstracao(TTipoDemonstracao tipo);
+
+// A document's title: the group chart's plan for the kind, its description followed by " - Consolidada"
+// ("DRE Consolidada" when the chart names no plan).
+std::string TituloDemonstracaoGrupo(fw::Sessao& sessao, int grupo, TTipoDemonstracao tipo);
 
 struct TConfigSaldoDRE {
     int GrupoEmpresarial = 0;

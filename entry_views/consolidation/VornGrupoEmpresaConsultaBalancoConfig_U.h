@@ -14,7 +14,7 @@ class IProgresso;
 
 namespace vorn::consulta_balanco_grupo {
 
-enum class TTipoPeriodo { ttpPeriodoAtual = 0, ttpPeriodoAnterior = 1 };
+using vorn::TTipoPeriodo;
 
 struct TConsultaBalancoConfig {
     int GrupoEmpresarial = 0;

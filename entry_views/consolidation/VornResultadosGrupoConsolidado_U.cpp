@@ -3,6 +3,7 @@
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
+#include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/ResultadosPublicados.h"
@@ -26,7 +27,24 @@ fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption) {
             .caption = std::move(caption),
             .hint = "Informe as classificações do plano do grupo, separadas por ponto e vírgula",
             .tipo = fw::TipoItemParam::Texto,
-            .reset = ""};
+            .reset = "",
+            .consulta = {.classe = "TVornDCPlanoGrupoEmpresaContas", .camposChave = "CLASSIFCONTA"}};
+}
+
+void LigarClassificacoesGrupo(fw::TnDMPowerParam& processo) {
+    // The chart is the business group's own, never the chart that happens to share the group's code.
+    const auto filtro = [&processo] {
+        const auto& grupo = processo.Param("pGrupoEmpresarial");
+        const auto plano = grupo.Vazio()
+                               ? fw::Variant()
+                               : processo.GetSessao().SQL().PegarValorCampo(
+                                     "RELACAOEMPCONSOLIDADAS", "CODIGOPLANOGRUPOEMP",
+                                     "CODIGORELACAOEMP = :pGrupo", {fw::Variant(grupo.GetAsInt64())});
+        return plano.IsNull() ? std::string("1 = 0")
+                              : "CODIGOPLANOGRUPOEMP = " + fw::ValorParaFiltro(fw::Variant(plano.AsInt64()));
+    };
+    for (const char* alias : {"pIncluirGrupo", "pOmitirGrupo"})
+        processo.Param(alias).SetFiltroExtra(filtro);
 }
 
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave) {

@@ -18,14 +18,21 @@ class TnDMPowerParam;
 
 namespace vorn {
 
+// The requested date or period, or one shown beside it for comparison; elimination and adjustment columns
+// exist only for the current one, and only in the group's dataset.
+enum class TTipoPeriodo { ttpPeriodoAtual = 0, ttpPeriodoAnterior = 1 };
+
 // Key 0 is the group.
 using TResultadosGrupo = std::map<int, std::shared_ptr<fw::TnClientDataSet>>;
 
 // The group consultations' panel items: a yes/no item with its hint, and a list of the group chart's
-// classifications ("Incluir Grupo", "Omitir Grupo").
+// classifications ("Incluir Grupo", "Omitir Grupo") picked from the chart's accounts.
 fw::ItemParam ItemSimNaoGrupo(std::string alias, std::string caption, std::string hint = {},
                               bool requerido = true);
 fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption);
+// Binds the lookup of the process's "pIncluirGrupo" and "pOmitirGrupo" to the accounts of the chart of the
+// business group in "pGrupoEmpresarial" (none while no group with a chart is chosen).
+void LigarClassificacoesGrupo(fw::TnDMPowerParam& processo);
 
 // "Saldo Consolidado" for key 0; "Empresa n - name" (its establishment 1's name, else the company's).
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave);

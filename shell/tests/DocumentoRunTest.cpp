@@ -211,4 +211,68 @@ TEST(DocumentoRunTest, ResultadosEmCsvDaLinhaDeComando) {
     }
 }
 
+// The group DRE by name, on a group of company 1 alone whose one statement line takes the cash account's
+// movement: the group in the heading, the plan's title and the line's figure in the PDF and the workbook.
+TEST(DocumentoRunTest, DREDoGrupoEmPDFEXLSXDaLinhaDeComando) {
+    const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosDocumentoRun, "npmVorn"};
+    const auto& pasta = linha.Pasta();
+    const auto base = BancoComUmLancamento(linha);
+    {
+        auto con = linha.Banco().Conectar();
+        for (const char* sql :
+             {"INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, MASCCLASSIFDRE, TIPODEMONSTRACAO) VALUES (9, 'Caixa "
+              "do "
+              "Grupo', '9', 1)",
+              "INSERT INTO DRE (CODIGODRE, CONTADRE, TIPOCLASSIFDRE, CLASSIFCONTADRE, DESCRCONTADRE, "
+              "TIPOCONTADRE, NATUREZACONTADRE, TIPOSALDOCONTACTB, IMPRIMIRCONTADRE, CALCULARCONTADRE, "
+              "IMPCONTADREREGIME, CONTASPEDSUBTOTAL, SALDOANTERIOR) VALUES (9, 10, 1, '1', 'Caixa Gerado', "
+              "1, 1, "
+              "2, 1, 1, 1, '0', '0')",
+              "INSERT INTO PLANOGRUPOEMPRESACFG (CODIGOPLANOGRUPOEMP, DESCRPLANOGRUPOEMP, MASCCLASSIFPLANO, "
+              "CODIGODRE) VALUES (1, 'Plano do grupo', '9.9', 9)",
+              "INSERT INTO PLANOGRUPOEMPRESACONTAS (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, CLASSIFCONTA, "
+              "DESCRCONTA, TIPOCONTA) VALUES (1, 100, '1', 'Ativo', 1), (1, 101, '1.1', 'Disponível', 2)",
+              "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
+              "CODIGOCONTAGRUPOEMP) VALUES (1, 10, 1, 101)",
+              "INSERT INTO GRUPOEMPCFGDEMONSTRACOES (CODIGOPLANOGRUPOEMP, CODIGOCONTAGRUPOEMP, "
+              "CODIGODEMONSTRACAO, CONTADEMONSTRACAO) VALUES (1, 101, 9, 10)",
+              "INSERT INTO RELACAOEMPCONSOLIDADAS (CODIGORELACAOEMP, NOMEEMPRESARIAL, CODIGOPLANOGRUPOEMP) "
+              "VALUES (1, 'Grupo Linha', 1)",
+              "INSERT INTO RELACAOEMPCONSOLIDADASDET (CODIGORELACAOEMP, CODIGOEMPRESA, DATAINICIAL, "
+              "TIPOEMPRESA, PERCENTPARTICIPACAO) VALUES (1, 1, '2024-01-01', 0, 100)"})
+            con->ExecuteDirect(sql);
+    }
+    const auto executar = [&](const std::string& arquivo) {
+        auto run = base;
+        run.insert(run.end(), {"run", "TVornDPGerarSaldoDREPlanoConsolidado", "-p", "pGrupoEmpresarial=1",
+                               "-p", "pDataInicial=01/01/2024", "-p", "pDataFinal=31/03/2024", "--documento",
+                               (pasta.Caminho() / arquivo).string()});
+        return vorn::teste::ExecutarPrograma(pasta, run);
+    };
+    const auto pdf = executar("dre-grupo.pdf");
+    ASSERT_EQ(pdf.codigo, 0) << pdf.erros << pdf.saida;
+    const auto paginas = fw::teste::PaginasPDF(pasta.Caminho() / "dre-grupo.pdf");
+    ASSERT_EQ(paginas.size(), 1U);
+    for (const char* texto : {"Grupo 1 - Grupo Linha - Saldo Consolidado", "Caixa do Grupo - Consolidada",
+                              "Período: 01/01/2024 a 31/03/2024"})
+        EXPECT_NE(paginas[0].find(texto), std::string::npos) << texto << "\n" << paginas[0];
+    const auto linhas = fw::teste::LinhasDadosPDF(paginas);
+    EXPECT_TRUE(std::ranges::any_of(linhas, [](const std::string& l) {
+        return fw::teste::ContemEmOrdem(l, {"10", "1", "Caixa Gerado", "1.234,56"});
+    })) << paginas[0];
+
+    const auto xlsx = executar("dre-grupo.xlsx");
+    ASSERT_EQ(xlsx.codigo, 0) << xlsx.erros << xlsx.saida;
+    const auto celulas = fw::teste::CelulasXLSX(pasta.Caminho() / "dre-grupo.xlsx");
+    bool achou = false;
+    for (const auto& [ref, texto] : celulas)
+        if (texto == "Caixa Gerado")
+            for (char col = static_cast<char>(ref[0] + 1); col <= 'Z'; ++col)
+                if (const auto it = celulas.find(col + ref.substr(1)); it != celulas.end())
+                    if (const auto d = fw::Decimal::TryParseAny(it->second);
+                        d && *d == fw::Decimal::Parse("1234.56"))
+                        achou = true;
+    EXPECT_TRUE(achou) << "the workbook's line holds 1,234.56";
+}
+
 } // namespace

@@ -5,7 +5,8 @@
 // account audited, given the suggested group account and saved, an elimination whose owner company is
 // looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
 // statement lines saved, the set-up wizard walked through its steps, the group's consolidated balances in
-// monthly slots, its trial balance, balance sheet and consolidated DRE. Each test puts back what it changed.
+// monthly slots, its trial balance, balance sheet, consolidated DRE and statements over two periods. Each test
+// puts back what it changed.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -21,6 +22,7 @@ const CONTA_PROPRIA = 100001;
 // The group account of its classification (1.1.2.01.001 "Clientes Diversos"), imported from the standard chart.
 const CONTA_GRUPO_SUGERIDA = 25;
 const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
+const CONSULTAS_HOLDING = ['Grupo de Empresas - Holding', 'Consultas'];
 const PERGUNTA_FECHAR = 'Existem alterações pendentes. Deseja gravar as mesmas?';
 
 export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fotos, downloads }) {
@@ -35,6 +37,27 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
   };
   const fecharAba = (page) => page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+
+  // A process opened from the menu with its panel filled (boxes checked, lists chosen, other fields typed and
+  // left with Tab); gives its view.
+  async function abrirComPainel(page, categoria, caminho, classe, parametros) {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, categoria, caminho, `act${classe}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
+    await vista.waitFor();
+    for (const [param, valor] of parametros) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      const tipo = await campo.evaluate((e) => (e.tagName === 'SELECT' ? 'select' : e.type));
+      if (tipo === 'select') await campo.selectOption(valor);
+      else if (tipo === 'checkbox') await campo.setChecked(valor === '1');
+      else {
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+    }
+    return vista;
+  }
 
   // The standard chart's relation to the group chart, run for the account classified `classif`; gives the grid
   // and the row's index.
@@ -327,13 +350,8 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('consolidated balances: the demo group in monthly slots, each group figure the sum of its members', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoPlanoConsolidado');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoPlanoConsolidado"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Processos', [], 'TVornDPGerarSaldoPlanoConsolidado', [
       ['pGrupoEmpresarial', String(GRUPO)],
       // The panel offers the selected company; cleared, every member of the group counts.
       ['pCodigoEmpresa', ''],
@@ -341,16 +359,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
       ['pDataFinal', `31/03/${ano}`],
       ['pTipoAgruparData', '2'],
       ['pDetalharPorEmpresa', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      const tipo = await campo.evaluate((e) => (e.tagName === 'SELECT' ? 'select' : e.type));
-      if (tipo === 'select') await campo.selectOption(valor);
-      else if (tipo === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     const pagina = page.waitForResponse((r) => /\/api\/jobs\/[^/]+\/results\/nClientDataSet\?/.test(r.url()), { timeout: 120000 });
     await vista.getByRole('button', { name: 'Executar' }).click();
     const endereco = (await pagina).url().split('?')[0];
@@ -386,26 +395,14 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group DRE: the demo group\'s consolidated statement, a block per key, downloaded as PDF', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Processos', [], 'actTVornDPGerarSaldoDREPlanoConsolidado');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoDREPlanoConsolidado"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Processos', [], 'TVornDPGerarSaldoDREPlanoConsolidado', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pCodigoEmpresa', ''],
       ['pDataInicial', `01/01/${ano}`],
       ['pDataFinal', `31/03/${ano}`],
       ['pDetalharPorEmpresa', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
@@ -419,27 +416,15 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group trial balance: the demo group with detail per company, a block per key with figures', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpConsultaBalancete');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpConsultaBalancete"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpConsultaBalancete', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pEmpresaBalancente', ''],
       ['pDataInicial', `01/01/${ano}`],
       ['pDataFinal', `31/03/${ano}`],
       ['pDetalharPorEmpresa', '1'],
       ['pExibirValoresEliminacao', '1'],
-    ]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      if ((await campo.evaluate((e) => e.type)) === 'checkbox') await campo.setChecked(valor === '1');
-      else {
-        await campo.fill(valor);
-        await campo.press('Tab');
-      }
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
@@ -453,21 +438,13 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group balance sheet: the demo group at two dates, the latest first', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Consultas'], 'actTVornDPGrupoEmpresaConsultaBalanco');
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaConsultaBalanco"]').last();
-    await vista.waitFor();
     const ano = new Date().getFullYear();
-    for (const [param, valor] of [
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpresaConsultaBalanco', [
       ['pGrupoEmpresarial', String(GRUPO)],
       ['pEmpresaBalanco', ''],
       ['pDataBalanco', `31/03/${ano}`],
       ['pDataBalancoAnterior', `31/01/${ano}`],
-    ]) {
-      await vista.locator(`[data-param="${param}"]`).fill(valor);
-      await vista.locator(`[data-param="${param}"]`).press('Tab');
-    }
+    ]);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const bloco = vista.locator('.bloco-resultado[data-publicado]').first();
     await bloco.locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
@@ -478,6 +455,33 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     const celulas = (await bloco.locator('.ag-row .ag-cell').allTextContents()).map((t) => t.trim());
     verificar(celulas.some((t) => /\d,\d\d$/.test(t) && t !== '0,00'), `figures: ${celulas.slice(0, 16)}`);
     await page.screenshot({ path: path.join(fotos, 'balanco-grupo.png') });
+  });
+
+  teste('group statements: the demo group\'s DRE beside its previous period, a block per key, downloaded as PDF', async (page) => {
+    const ano = new Date().getFullYear();
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CONSULTAS_HOLDING, 'TVornDPGrupoEmpConsultaDemonstracoes', [
+      ['pGrupoEmpresarial', String(GRUPO)],
+      ['pEmpresaDemonstracao', ''],
+      ['pDataInicial', `01/01/${ano}`],
+      ['pDataFinal', `31/03/${ano}`],
+      ['pDataInicialAnterior', `01/01/${ano}`],
+      ['pDataFinalAnterior', `31/01/${ano}`],
+      ['pDetalharPorEmpresa', '1'],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const blocos = vista.locator('.bloco-resultado[data-publicado]');
+    await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
+    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
+    const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    const periodos = cabecalhos.filter((c) => c.startsWith('Período de '));
+    verificar(periodos.length === 2 && periodos[0] === `Período de 01/01/${ano} à 31/03/${ano}` && periodos[1] === `Período de 01/01/${ano} à 31/01/${ano}`, `the period beside the previous one: ${cabecalhos}`);
+    verificar(!cabecalhos.some((c) => ['Origem', 'Imprimir', 'Tipo Saldo', 'Estilo'].includes(c)), `hidden columns stay hidden: ${cabecalhos}`);
+    const figuras = (await blocos.first().locator('.ag-cell[col-id="SaldoPeriodo0"]').allTextContents()).map((t) => t.trim());
+    verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's lines have figures: ${figuras.slice(0, 10)}`);
+    const texto = await textoPDF(await baixar(page, blocos.first(), 'pdf'));
+    verificar(texto.includes('Saldo Consolidado') && texto.includes(`Período Anterior: 01/01/${ano} a 31/01/${ano}`), `the group's PDF: ${texto.slice(0, 300)}`);
+    await page.screenshot({ path: path.join(fotos, 'demonstracoes-grupo.png') });
   });
 
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
