@@ -35,14 +35,17 @@ void PreencherDemoConciliacaoImportacao(fw::Conexao& con, const fw::OpcoesDemo&,
     fw::Sessao sessao(con, fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
     sessao.GetUsuario() = fw::Usuario{.codigo = 0, .nome = "demo"};
+    const auto empresas = fw::ExecutarSQL(
+        con, "SELECT DISTINCT B.CODIGOEMPRESA FROM BANCOCONTA B WHERE NOT EXISTS (SELECT 1 FROM "
+             "CFGCONCILIACAOBANCARIA C WHERE C.CODIGOEMPRESA = B.CODIGOEMPRESA) ORDER BY B.CODIGOEMPRESA");
+    if (empresas->RecordCount() == 0) return;
+    // The histories' screen shows the selected company's bank descriptions as its detail.
+    sessao.Selecao().SetParam("CodigoEmpresa", empresas->Valor(0, 0));
     fw::Transacao transacao(con);
     if (fw::ExecutarSQL(con, "SELECT 1 FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")->RecordCount() > 0 &&
         fw::ExecutarSQL(con, "SELECT 1 FROM CONCBANCDEF WHERE CODIGOHISTCTB = 1")->RecordCount() == 0)
         GravarDemoConciliacaoImportacao("TVornDMConcBancDef",
                                         {{"CODIGOHISTCTB", Variant(1)}, {"CAMPOEXTRATO", Variant("1;2")}});
-    const auto empresas = fw::ExecutarSQL(
-        con, "SELECT DISTINCT B.CODIGOEMPRESA FROM BANCOCONTA B WHERE NOT EXISTS (SELECT 1 FROM "
-             "CFGCONCILIACAOBANCARIA C WHERE C.CODIGOEMPRESA = B.CODIGOEMPRESA) ORDER BY B.CODIGOEMPRESA");
     for (std::size_t i = 0; i < empresas->RecordCount(); ++i) {
         sessao.Selecao().SetParam("CodigoEmpresa", empresas->Valor(i, 0));
         GravarDemoConciliacaoImportacao("TVornDMCfgConciliacaoBancaria",
