@@ -34,7 +34,6 @@ const fw::DeclaracaoTela kDeclDMConcBancDefCompl{
                {.nome = "CFGCOMPLHISTCTB",
                 .coluna = fw::ColunaTexto(300),
                 .caption = "Configuração Complemento Histórico",
-                .hint = "Variáveis: Número do Documento [NUMDOC] e Descrição Bancária [DESBAN]",
                 .naConsulta = false},
                CampoContaConciliacao("CONTACTBCPARTDEB", "Conta Contábil Contrapartida - Débito",
                                      "Informe o código da conta contábil conforme o plano de contas para "
