@@ -897,7 +897,9 @@ TEST_F(PlanoEspecTest, ExclusaoRecusadaQuandoAContaEstaEmUso) {
     };
     const Caso casos[] = {
         {"relacionamento extrato",
-         "INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CODIGORELACAO, CONTACTBCPART) VALUES (1, 1, 5)",
+         "INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CONTACTB, CODIGOHISTCTB, DESCRICAOBANCARIA, "
+         "AVALIARDESCR, "
+         "CONTACTBCPART) VALUES (1, 999, 1, 'TARIFA', 1, 5)",
          "DELETE FROM RELACAOEXTRATOLCTO",
          "Não é possível excluir plano de contas específico, há lançamentos no Relacionamento Extrato!"},
         {"lançamento a débito",

@@ -5,6 +5,7 @@
 #include "framework/db/IndicesRetirados.h"
 #include "framework/db/LinhasPadrao.h"
 #include "framework/db/LiteraisSQL.h"
+#include "framework/db/MigracoesTabela.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
 
@@ -707,11 +708,16 @@ void GarantirEsquema(Conexao& con, const std::vector<TabelaDef>& tabelas, LogEsq
     prontas.reserve(tabelas.size());
     for (const auto& t : tabelas)
         prontas.push_back(Preparada(t));
-    Transacao transacao(con);
-    Garantidor(con, log).Executar(prontas);
     std::vector<std::string> nomes;
     for (const auto& t : prontas)
         nomes.push_back(MaiusculaASCII(t.nome));
+    const auto migracoes = MigracoesDasTabelas(nomes);
+    Transacao transacao(con);
+    for (const auto& m : migracoes)
+        if (m.antes) m.antes(con, log);
+    Garantidor(con, log).Executar(prontas);
+    for (const auto& m : migracoes)
+        if (m.depois) m.depois(con, log);
     if (!nomes.empty()) GravarLinhasPadrao(con, nomes);
     transacao.Confirmar();
 }

@@ -3,13 +3,29 @@
 namespace fw {
 
 const std::vector<std::string>& NomesTabelasIrmaos() {
-    static const std::vector<std::string> nomes{"BANCO",        "CFGEMPRESAGEM",  "CONTABANCARIA",
-                                                "COTACAO",      "EMPRESA",        "ESCRITORIO",
-                                                "ESTAB",        "FERIADO",        "HISTORICOCTB",
-                                                "IMOVEL",       "MOEDA",          "MUNICIPIO",
-                                                "OPCAOSISTEMA", "PARTICIPANTE",   "PATRIMONIOOBJCTB",
-                                                "PESSOA",       "PESSOACONTACTB", "REGIMETRIBUTARIOEMPRESA",
-                                                "USUARIO",      "USUARIODIREITO", "USUARIOEMPRESA"};
+    static const std::vector<std::string> nomes{"AGENCIA",
+                                                "BANCO",
+                                                "CFGEMPRESAGEM",
+                                                "CONTABANCARIA",
+                                                "CONTABANCARIAEMPRESA",
+                                                "COTACAO",
+                                                "EMPRESA",
+                                                "ESCRITORIO",
+                                                "ESTAB",
+                                                "FERIADO",
+                                                "HISTORICOCTB",
+                                                "IMOVEL",
+                                                "MOEDA",
+                                                "MUNICIPIO",
+                                                "OPCAOSISTEMA",
+                                                "PARTICIPANTE",
+                                                "PATRIMONIOOBJCTB",
+                                                "PESSOA",
+                                                "PESSOACONTACTB",
+                                                "REGIMETRIBUTARIOEMPRESA",
+                                                "USUARIO",
+                                                "USUARIODIREITO",
+                                                "USUARIOEMPRESA"};
     return nomes;
 }
 

@@ -36,6 +36,8 @@ namespace {
 const std::set<std::string, std::less<>> kSiglasLegendas = {
     "CNPJ", "CPF", "CNO", "CAEPF", "UF", "CFOP", "CEP", "CNAE", "DDD", "NIRE", "SUFRAMA", "ECD", "ECF",
     "SPED", "IFRS",
+    // The income-tax withholding and the exchange-traded fund, as investment movements and types.
+    "IRRF", "ETF",
     // The id an entry received from the document-sync product, named so on its screens.
     "IdKaf",
     // The accounting statements.

@@ -1,0 +1,30 @@
+#pragma once
+// Statement lines of the bank accounts (CONCBANCLCTO), typed here (origin 2) or imported (origin 3). An
+// imported line is read-only once stored, a reconciled line names its entry, the account is analytic, and a
+// user held to the company's posting window needs that window and may delete only lines inside it.
+
+#include "framework/dm/TnDMClientDataSet.h"
+
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+class TVornDMConcBancLcto : public fw::TnDMClientDataSet {
+public:
+    using TnDMClientDataSet::TnDMClientDataSet;
+
+protected:
+    void ConfigurarAutoValor() override;
+    void DepoisConfigurar() override;
+    void ValidarDado() override;
+
+private:
+    void ValidarJanelaUsuario();
+    void ValidarExclusao();
+
+    // The company whose posting window was last found set; read again for another company.
+    std::optional<std::string> empresaValidada_;
+};
+
+} // namespace vorn

@@ -1,0 +1,153 @@
+#include "reconciliation/statement_engine/DuplicarRelacConciliacao.h"
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+// What each kind copies: its table, the columns of its own key past the company, the columns compared
+// when replacing, and the accounts that must exist in the destination chart.
+struct TabelaDuplicacao {
+    const char* tabela;
+    const char* rotina;
+    std::vector<const char*> chave;
+    std::vector<const char*> outras;
+};
+
+const TabelaDuplicacao& Tabela(TipoExtratoDuplicar tipo) {
+    static const TabelaDuplicacao bancario{
+        "RELACAOEXTRATOLCTO",
+        "Relacionamento Extrato/Lançamentos Bancário e Cartão",
+        {"CONTACTB", "DESCRICAOBANCARIA"},
+        {"CODIGOHISTCTB", "AVALIARDESCR", "CONTACTBCPART", "CATEGORIALCTOCTB", "DIGEXIBEINFO"}};
+    // One movement kind per account: the register's own rule.
+    static const TabelaDuplicacao investimento{"CONTACTBINVESTIMENTO",
+                                               "Relacionamento Extrato/Lançamentos de Investimentos",
+                                               {"CONTACTB", "TIPOINVESTIMENTO"},
+                                               {"CODIGOHISTCTB", "CONTACTBCPART", "COMPLHIST"}};
+    return tipo == TipoExtratoDuplicar::Investimento ? investimento : bancario;
+}
+
+std::string MesmaChave(const TabelaDuplicacao& t, const char* a, const char* b) {
+    std::string s;
+    for (const auto* c : t.chave)
+        s += fmt::format(" AND {1}.{0} = {2}.{0}", c, a, b);
+    return s;
+}
+
+// Null-safe difference of the other columns; texts ignore letter case.
+std::string Diferente(const TabelaDuplicacao& t, const char* a, const char* b) {
+    std::string s;
+    for (const auto* c : t.outras) {
+        const bool texto = std::string_view(c) == "COMPLHIST" || std::string_view(c) == "DIGEXIBEINFO";
+        const auto va = texto ? fmt::format("UPPER(COALESCE({}.{}, ''))", a, c)
+                              : fmt::format("COALESCE({}.{}, -1)", a, c);
+        const auto vb = texto ? fmt::format("UPPER(COALESCE({}.{}, ''))", b, c)
+                              : fmt::format("COALESCE({}.{}, -1)", b, c);
+        s += fmt::format("{}{} <> {}", s.empty() ? "" : " OR ", va, vb);
+    }
+    return "(" + s + ")";
+}
+
+// Both accounts of the origin row are in the destination's chart.
+std::string ContasNoDestino(const char* o) {
+    return fmt::format(
+        " AND EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pDestino AND P.CONTACTB = "
+        "{0}.CONTACTB) AND EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pDestino AND "
+        "P.CONTACTB = {0}.CONTACTBCPART)",
+        o);
+}
+
+std::string Colunas(const TabelaDuplicacao& t, const char* prefixo) {
+    std::string s;
+    for (const auto& lista : {t.chave, t.outras})
+        for (const auto* c : lista)
+            s += fmt::format(", {}{}", prefixo, c);
+    return s;
+}
+
+} // namespace
+
+DuplicarRelacConciliacao::DuplicarRelacConciliacao(fw::Conexao& con, TipoExtratoDuplicar tipo)
+    : con_(con), tipo_(tipo) {}
+
+std::string DuplicarRelacConciliacao::Rotina() const {
+    return Tabela(tipo_).rotina;
+}
+
+void DuplicarRelacConciliacao::AvisarContasFaltando(const ParametrosDuplicacao& p, int destino,
+                                                    fw::TnControleMensagem& msgs, int no) {
+    const auto& t = Tabela(tipo_);
+    for (const auto& [coluna, rotulo] : {std::pair{"CONTACTB", "Conta Contábil"},
+                                         std::pair{"CONTACTBCPART", "Conta Contábil Contrapartida"}}) {
+        const auto rs = con_.ExecuteQuery(
+            fmt::format(
+                "SELECT DISTINCT O.{0} FROM {1} O WHERE O.CODIGOEMPRESA = :pOrigem AND NOT EXISTS (SELECT 1 "
+                "FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pDestino AND P.CONTACTB = O.{0}) ORDER BY O.{0}",
+                coluna, t.tabela),
+            {Variant(p.empresaOrigem), Variant(destino)});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            msgs.MsgTree(
+                fw::TipoMensagem::Informacao2,
+                fmt::format("Atenção: A {} {} não foi encontrada na empresa de destino. Os relacionamentos "
+                            "que utilizam essa conta não foram duplicados.",
+                            rotulo, rs->Valor(i, 0).AsString()),
+                no);
+    }
+}
+
+ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplicacao& p, int destino) {
+    const auto& t = Tabela(tipo_);
+    const std::vector<Variant> valores{Variant(destino), Variant(p.empresaOrigem)};
+    ContagemDuplicacao c;
+    if (p.alterarExistentes)
+        c.alterados = con_.ExecuteDirect(
+            fmt::format(
+                "DELETE FROM {0} WHERE CODIGOEMPRESA = :pDestino AND EXISTS (SELECT 1 FROM {0} O WHERE "
+                "O.CODIGOEMPRESA = :pOrigem{1}{2} AND {3})",
+                t.tabela, MesmaChave(t, "O", t.tabela), ContasNoDestino("O"), Diferente(t, "O", t.tabela)),
+            valores);
+    const auto escritos = con_.ExecuteDirect(
+        fmt::format(
+            "INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT CAST(:pDestino AS SMALLINT){2} FROM {0} O WHERE "
+            "O.CODIGOEMPRESA = :pOrigem{3} AND NOT EXISTS (SELECT 1 FROM {0} D WHERE D.CODIGOEMPRESA = "
+            ":pDestino{4})",
+            t.tabela, Colunas(t, ""), Colunas(t, "O."), ContasNoDestino("O"), MesmaChave(t, "D", "O")),
+        valores);
+    c.inseridos = escritos - c.alterados;
+    return c;
+}
+
+std::vector<ContagemDuplicacao> DuplicarRelacConciliacao::Executar(const ParametrosDuplicacao& p,
+                                                                   fw::TnControleMensagem& msgs, int pai) {
+    std::vector<ContagemDuplicacao> contagens;
+    const auto origem = con_.ExecuteQuery(
+        fmt::format("SELECT COUNT(*) FROM {} WHERE CODIGOEMPRESA = :pOrigem", Tabela(tipo_).tabela),
+        {Variant(p.empresaOrigem)});
+    if (origem->Valor(0, 0).AsInt64() == 0) return contagens;
+    const int raiz =
+        msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registros Duplicados {}:", Rotina()), pai);
+    for (const auto& d : p.destinos) {
+        const int no = msgs.MsgTree(fw::TipoMensagem::Informacao2,
+                                    fmt::format("Empresa Destino: {} - {}", d.empresa, d.nome), raiz);
+        AvisarContasFaltando(p, d.empresa, msgs, no);
+        const auto c = DuplicarPara(p, d.empresa);
+        if (c.inseridos > 0)
+            msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registro Inseridos: {}", c.inseridos),
+                         no);
+        if (c.alterados > 0)
+            msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registro Alterados: {}", c.alterados),
+                         no);
+        if (c.inseridos == 0 && c.alterados == 0)
+            msgs.MsgTree(fw::TipoMensagem::Aviso, "Não houve Inclusão ou Alteração de Extratos.", no);
+        contagens.push_back(c);
+    }
+    return contagens;
+}
+
+} // namespace vorn
