@@ -54,6 +54,15 @@ LoteSaldoCtb::LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t pri
     NomearLoteParaGatilhos(fmt::format("{},{},{}", empresa_, inicio_, fim_));
 }
 
+void LoteSaldoCtb::Estender(std::int64_t ultimaChave) {
+    if (ultimaChave <= fim_) return;
+    con_.ExecuteDirect("UPDATE SALDOCTBLOTE SET CHAVEFINAL = :pFim WHERE CODIGOEMPRESA = :pEmpresa AND "
+                       "CHAVEINICIAL = :pInicio",
+                       {static_cast<long long>(ultimaChave), empresa_, static_cast<long long>(inicio_)});
+    fim_ = ultimaChave;
+    NomearLoteParaGatilhos(fmt::format("{},{},{}", empresa_, inicio_, fim_));
+}
+
 // PostgreSQL only: set in the savepoint, so a rollback to it takes the setting back with the SALDOCTBLOTE
 // row.
 void LoteSaldoCtb::NomearLoteParaGatilhos(const std::string& faixa) {

@@ -33,6 +33,13 @@ public:
 
     // Adds the range's entries to the stored balances and closes the bulk write.
     void Concluir();
+    // Takes the keys after the range, up to ultimaChave, into the open bulk write: they must be the writer's
+    // own too, and no entry may hold one yet.
+    void Estender(std::int64_t ultimaChave);
+
+    int Empresa() const { return empresa_; }
+    std::int64_t PrimeiraChave() const { return inicio_; }
+    std::int64_t UltimaChave() const { return fim_; }
 
 private:
     void NomearLoteParaGatilhos(const std::string& faixa);

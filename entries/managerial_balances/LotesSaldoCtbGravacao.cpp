@@ -2,6 +2,7 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
@@ -45,27 +46,70 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     return faixas;
 }
 
+// An entry already there (its key given, not drawn) would be counted twice by the grouped write.
+bool SemLctoNaFaixaLotesSaldoCtb(fw::Conexao& con, int empresa, std::int64_t de, std::int64_t ate) {
+    return con.ExecuteQuery("SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB BETWEEN "
+                            ":pInicio AND :pFim LIMIT 1",
+                            {empresa, static_cast<long long>(de), static_cast<long long>(ate)})
+               ->RecordCount() == 0;
+}
+
+// See the header: only PostgreSQL keeps a row version per update of the transaction.
+bool AbertoEntreLotesSaldoCtb(fw::Conexao& con) {
+    return con.GetDialeto() == fw::Dialeto::PostgreSQL;
+}
+
 } // namespace
 
 void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
     const auto* reserva = modulo.Reserva();
     if (!reserva) return;
     auto& con = modulo.GetSessao().GetConexao();
-    for (const auto& [empresa, faixa] : FaixasLotesSaldoCtb(modulo)) {
+    const auto faixas = FaixasLotesSaldoCtb(modulo);
+    if (!EstenderAbertos(modulo, faixas)) ConcluirAbertos();
+    for (const auto& [empresa, faixa] : faixas) {
         const auto [de, ate] = faixa;
-        if (!reserva->FaixaPropria(NomeSequenciaLctoCtb(empresa), de, ate)) continue;
-        // An entry already there (its key given, not drawn) would be counted twice by the grouped write.
-        if (con.ExecuteQuery("SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB BETWEEN "
-                             ":pInicio AND :pFim LIMIT 1",
-                             {empresa, static_cast<long long>(de), static_cast<long long>(ate)})
-                ->RecordCount() > 0)
+        const bool aberto =
+            std::ranges::any_of(abertos_, [e = empresa](const auto& l) { return l->Empresa() == e; });
+        if (aberto || !reserva->FaixaPropria(NomeSequenciaLctoCtb(empresa), de, ate) ||
+            !SemLctoNaFaixaLotesSaldoCtb(con, empresa, de, ate))
             continue;
         abertos_.push_back(std::make_unique<LoteSaldoCtb>(con, empresa, de, ate));
     }
 }
 
-void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet&) {
-    // Each holds a savepoint inside the one opened before it.
+// The chunk's keys of each company with an open bulk write must follow that write's keys, all drawn by the
+// reserve with no entry on them; then every such write takes them, else none does.
+bool LotesSaldoCtbGravacao::EstenderAbertos(
+    fw::TnDMClientDataSet& modulo, const std::map<int, std::pair<std::int64_t, std::int64_t>>& faixas) {
+    const auto* reserva = modulo.Reserva();
+    auto& con = modulo.GetSessao().GetConexao();
+    std::vector<std::pair<LoteSaldoCtb*, std::int64_t>> extensoes;
+    for (const auto& lote : abertos_) {
+        const auto faixa = faixas.find(lote->Empresa());
+        if (faixa == faixas.end()) continue;
+        const auto [de, ate] = faixa->second;
+        if (de <= lote->UltimaChave() ||
+            !reserva->FaixaPropria(NomeSequenciaLctoCtb(lote->Empresa()), lote->PrimeiraChave(), ate) ||
+            !SemLctoNaFaixaLotesSaldoCtb(con, lote->Empresa(), lote->UltimaChave() + 1, ate))
+            return false;
+        extensoes.emplace_back(lote.get(), ate);
+    }
+    for (const auto& [lote, ate] : extensoes)
+        lote->Estender(ate);
+    return true;
+}
+
+void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet& modulo) {
+    if (!AbertoEntreLotesSaldoCtb(modulo.GetSessao().GetConexao())) ConcluirAbertos();
+}
+
+void LotesSaldoCtbGravacao::Concluir(fw::TnDMClientDataSet&) {
+    ConcluirAbertos();
+}
+
+void LotesSaldoCtbGravacao::ConcluirAbertos() {
+    // The last opened closes first.
     while (!abertos_.empty()) {
         abertos_.back()->Concluir();
         abertos_.pop_back();

@@ -4,11 +4,19 @@
 // grouped write per stored table (LoteSaldoCtb) once the chunk is saved. A company's entries take that road
 // only when their keys lie in a range drawn wholly by the module's block draws and no entry already holds a
 // key there; otherwise they keep the per-row triggers.
+//
+// On PostgreSQL a stored balance row updated again in the same transaction leaves one more row version
+// that no one can clean up before the commit, and every later update walks them all: a grouped write per
+// chunk made the run grow with the square of its chunks. There an open bulk write takes the next chunks
+// whose keys follow on, and adds them all once, when the run ends or a chunk's keys do not follow on.
 
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/dm/GravacaoEmLotes.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -17,9 +25,15 @@ class LotesSaldoCtbGravacao : public fw::ParticipanteLote {
 public:
     void AntesSalvar(fw::TnDMClientDataSet& modulo) override;
     void DepoisSalvar(fw::TnDMClientDataSet& modulo) override;
+    void Concluir(fw::TnDMClientDataSet& modulo) override;
     void Desfazer() noexcept override;
 
 private:
+    bool EstenderAbertos(fw::TnDMClientDataSet& modulo,
+                         const std::map<int, std::pair<std::int64_t, std::int64_t>>& faixas);
+    void ConcluirAbertos();
+
+    // In the order opened: each holds a savepoint inside the one opened before it.
     std::vector<std::unique_ptr<LoteSaldoCtb>> abertos_;
 };
 

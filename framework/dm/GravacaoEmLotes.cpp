@@ -32,27 +32,38 @@ void GravacaoEmLotes::LinhaPostada() {
 
 void GravacaoEmLotes::Concluir() {
     if (postadas_ > 0) GravarLote();
+    ComParticipantes([this] {
+        for (std::size_t i = participantes_.size(); i-- > 0;)
+            participantes_[i]->Concluir(modulo_);
+    });
 }
 
 void GravacaoEmLotes::GravarLote() {
-    std::size_t abertos = 0;
-    try {
-        for (auto& p : participantes_) {
+    ComParticipantes([this] {
+        for (auto& p : participantes_)
             p->AntesSalvar(modulo_);
-            ++abertos;
-        }
         if (salvar_)
             salvar_(modulo_);
         else
             modulo_.Salvar();
         // The last opened closes first: each may hold a savepoint inside the one before.
-        for (std::size_t i = participantes_.size(); i-- > 0;) {
+        for (std::size_t i = participantes_.size(); i-- > 0;)
             participantes_[i]->DepoisSalvar(modulo_);
-            --abertos;
-        }
+    });
+    modulo_.EsvaziarSalvos();
+    postadas_ = 0;
+    ++lotes_;
+}
+
+void GravacaoEmLotes::ComParticipantes(const std::function<void()>& passo) {
+    const auto desfazer = [this] {
+        for (std::size_t i = participantes_.size(); i-- > 0;)
+            participantes_[i]->Desfazer();
+    };
+    try {
+        passo();
     } catch (const EBancoDados& e) {
-        while (abertos > 0)
-            participantes_[--abertos]->Desfazer();
+        desfazer();
         // A participant's or the save function's own statement fails in the driver's words: those go to the
         // log, the user gets the refusal's (a module's save already names the field).
         const auto texto = TextoErroBDParaUsuario(e);
@@ -60,13 +71,9 @@ void GravacaoEmLotes::GravarLote() {
         Log::Erro("Lote {} recusado: {}", lotes_ + 1, e.TextoDriver().empty() ? e.what() : e.TextoDriver());
         throw e.ComMensagem(texto);
     } catch (...) {
-        while (abertos > 0)
-            participantes_[--abertos]->Desfazer();
+        desfazer();
         throw;
     }
-    modulo_.EsvaziarSalvos();
-    postadas_ = 0;
-    ++lotes_;
 }
 
 } // namespace fw

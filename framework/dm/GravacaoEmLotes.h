@@ -28,7 +28,9 @@ public:
     virtual void AntesSalvar(TnDMClientDataSet& modulo) = 0;
     // The chunk's rows are written, in the same transaction.
     virtual void DepoisSalvar(TnDMClientDataSet& modulo) = 0;
-    // The chunk failed after AntesSalvar: drops what it opened.
+    // The run's last chunk is written: finishes what was kept open over chunks.
+    virtual void Concluir(TnDMClientDataSet&) {}
+    // A chunk or the run's end failed: drops what it holds open.
     virtual void Desfazer() noexcept = 0;
 };
 
@@ -48,7 +50,8 @@ public:
     void Participar(std::unique_ptr<ParticipanteLote> participante);
     // One row more was posted into the module; a full chunk is written.
     void LinhaPostada();
-    // Writes the rows of the last chunk.
+    // Writes the rows of the last chunk and ends the participants' work. Without it the last rows are not
+    // written, and participants may undo what they held open over chunks.
     void Concluir();
 
     TnDMClientDataSet& Modulo() { return modulo_; }
@@ -57,6 +60,8 @@ public:
 
 private:
     void GravarLote();
+    // Runs `passo`; when it raises, every participant drops what it holds.
+    void ComParticipantes(const std::function<void()>& passo);
 
     TnDMClientDataSet& modulo_;
     Salvar salvar_;

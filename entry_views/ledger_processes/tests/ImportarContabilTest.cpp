@@ -3,6 +3,9 @@
 // layout of another module, and a cancelled parameter question. Written in chunks: the stored balances
 // equal the rebuild's, and a chunk that fails or a process killed midway leaves nothing.
 
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/VornDMLctoCtb_U.h"
+#include "entries/managerial_balances/LotesSaldoCtbGravacao.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entry_views/ledger_processes/VornDPImportarContabil_U.h"
 #include "framework/base/Data.h"
@@ -368,6 +371,44 @@ TEST_F(ImportarContabilTest, LotesDeixamOsSaldosDoRecalculo) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
     // The chunks wrote the monthly table themselves: only the typed entry's month waits for a regrouping.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = 1"), 1);
+    const auto gravados = Saldos();
+    ASSERT_FALSE(gravados.empty());
+    RecalcularSaldos();
+    EXPECT_EQ(Saldos(), gravados);
+}
+
+// Chunks of two written through the chunked writer, with a key of the company's sequence drawn apart between
+// the second and the third: the chunks before that key and those after it each reach the stored balances
+// once, which are the rebuild's.
+TEST_F(ImportarContabilTest, LotesComChavesQueNaoSeguemDeixamOsSaldosDoRecalculo) {
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.SetAutomatico(true);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    {
+        fw::Transacao t(con);
+        fw::GravacaoEmLotes lotes(lcto, {}, 2);
+        lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
+        for (int i = 1; i <= 7; ++i) {
+            if (i == 5) con.PegarProximaSequence(NomeSequenciaLctoCtb(1));
+            ds.Append();
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(fw::Data(2024, 3 + i % 2, 10 + i % 3)));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11 + i % 3));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(11 + (i + 1) % 3));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
+            ds.Post();
+            lotes.LinhaPostada();
+        }
+        lotes.Concluir();
+        t.Confirmar();
+    }
+    fw::DestruirDMDefinitivo(dm);
+    EXPECT_EQ(Lancamentos().size(), 7U);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
     const auto gravados = Saldos();
     ASSERT_FALSE(gravados.empty());
     RecalcularSaldos();

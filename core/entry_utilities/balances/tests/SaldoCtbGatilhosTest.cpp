@@ -493,6 +493,31 @@ TEST_F(SaldoCtbGatilhosTest, LoteSoTiraDoCaminhoPorLinhaAsSuasChaves) {
     EXPECT_EQ(Todas(), gravado);
 }
 
+// A bulk write extended to the keys after its range: an entry up to the new last key waits for the end of
+// the bulk write, one after it counts at once, and each counts once.
+TEST_F(SaldoCtbGatilhosTest, LoteEstendidoContaAsChavesSeguintesUmaVez) {
+    const Data d{2024, 7, 1};
+    {
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 10, 19);
+        Inserir({.chave = 10, .data = d, .deb = 10, .cred = 20, .valor = "1"});
+        lote.Estender(29);
+        Inserir({.chave = 25, .data = d, .deb = 20, .cred = 30, .valor = "2"});
+        Inserir({.chave = 30, .data = d, .deb = 30, .cred = 10, .valor = "4"});
+        EXPECT_EQ(EstadoGravado("SALDOCTB"),
+                  (Linhas{"1 1 10 2024-07-01 LN D 0.00 C 4.00", "1 1 30 2024-07-01 LN D 4.00 C 0.00"}));
+        lote.Concluir();
+        t.Confirmar();
+    }
+    const auto gravado = Todas();
+    EXPECT_EQ(gravado.at("SALDOCTB"),
+              (Linhas{"1 1 10 2024-07-01 LN D 1.00 C 4.00", "1 1 20 2024-07-01 LN D 2.00 C 1.00",
+                      "1 1 30 2024-07-01 LN D 4.00 C 2.00"}));
+    EXPECT_EQ(con->ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBLOTE")->Valor(0, 0).AsInt64(), 0);
+    Recalcular(1);
+    EXPECT_EQ(Todas(), gravado);
+}
+
 // One statement whose rows lie in an open bulk write's range, outside it or both: the rows outside count at
 // once, the ones inside at the end of the bulk write, as they would one statement per row.
 TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez) {
