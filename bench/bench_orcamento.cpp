@@ -6,12 +6,19 @@
 //   grouped query per table producing the same month cells; target within 1.5x;
 // - save of 10,000 changed cells (a third inserted, a third updated, a third deleted), against the same
 //   statements bare (sqlite3 prepared statements in one transaction); target within 1.5x.
+// - the managerial budget versus actual of a year (TVornDPConsultaOrcamentoGerencial, January to December)
+//   over 1,000,000 LCTOGER lines (scaled with the rows above) on a second file, against the twelve month runs
+//   of the managerial balance generator alone with the parameters the budget balances give it; target within
+//   1.3x.
 // A run at a tenth of the rows (VORN_BENCH_ROWS=20400) shows whether the load grows linearly.
 
 #include "bench/ApoioBench.h"
 #include "core/cost_centre_budgets/GradeOrcamento.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 
 #include <random>
@@ -35,6 +42,11 @@ struct Contexto {
     std::optional<vorn::GradeOrcamento> grade;
     std::vector<vorn::ContaOrcamento> contas;
     std::size_t celulasBare = 0;
+    // The managerial budget versus actual.
+    std::unique_ptr<fw::Sessao> sessaoGer;
+    std::size_t linhasGer = 0;
+    std::size_t linhasConsulta = 0;
+    std::size_t linhasMotor = 0;
 };
 
 Contexto& Ctx() {
@@ -201,9 +213,152 @@ void GravarBare() {
     ExecSQLite(db.get(), "ROLLBACK");
 }
 
+// Company 1 of the second file: a 3,000-account chart under four groups, 300 analytic cost centres under one
+// group, 2026's entries with two managerial lines each, and a managerial budget of every pair of account and
+// cost centre the lines use on the first 2,000 accounts, each month.
+void PrepararGerencial() {
+    auto& ctx = Ctx();
+    const double escala = static_cast<double>(LinhasPedidas(204'000)) / 204'000.0;
+    ctx.sessaoGer = std::make_unique<fw::Sessao>(
+        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "orcamento_ger.db").string()));
+    ctx.sessaoGer->GetUsuario().administrador = true;
+    auto& con = ctx.sessaoGer->GetConexao();
+    std::vector<fw::TabelaDef> tabelas;
+    for (const char* nome : {"EMPRESA",
+                             "ESTAB",
+                             "PLANOESPEC",
+                             "PLANOESPECIDIOMA",
+                             "CFGPLANOESPEC",
+                             "CFGEMPRESACTB",
+                             "CFGPLANOPADRAO",
+                             "CENTROCUSTO",
+                             "CENTROCUSTOIDIOMA",
+                             "CFGCENTROCUSTO",
+                             "LCTOCTB",
+                             "LCTOGER",
+                             "IMPLSALDOGER",
+                             "IMPLSALDOCTB",
+                             "ZERAMENTOGER",
+                             "ZERAMENTOGERMOEDA",
+                             "OPCAOMOEDAFUNCIONAL",
+                             "COTACAO",
+                             "MOEDA",
+                             "TIPOORCAMENTO",
+                             "ORCAMENTOGER"}) {
+        auto t = *fw::RegistroEsquema::Instancia().Achar(nome);
+        // The generator reads the lines, not the stored balances the triggers keep.
+        t.gatilhos.clear();
+        tabelas.push_back(std::move(t));
+    }
+    fw::GarantirEsquema(con, tabelas);
+    con.StartTransaction();
+    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')");
+    con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (1, 1)");
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1')");
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                      "NATURGRUPO4, MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4) VALUES (1, 1, -1, -1, 1, "
+                      "'9.9999', '9.9999', '9.9999', '9.9999')");
+    con.ExecuteDirect("INSERT INTO CFGCENTROCUSTO (CODIGOEMPRESA, NATURGRUPO1, MASCGRUPO1) VALUES (1, 1, "
+                      "'9.999')");
+    con.ExecuteDirect(
+        "INSERT INTO TIPOORCAMENTO (CODIGOEMPRESA, CODIGOTIPOORCAM, DESCRTIPOORCAM) VALUES (1, 1, "
+        "'Anual')");
+    auto conta = con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                              "DESCRCONTA, NATURSALDO) VALUES (1, :c, :t, :cl, :d, 1)");
+    for (int g = 1; g <= 4; ++g) {
+        conta->BindTodos({fw::Variant(100'000 + g), fw::Variant(1), fw::Variant(std::to_string(g)),
+                          fw::Variant(fmt::format("Grupo {}", g))});
+        conta->Executar();
+    }
+    for (int c = 1; c <= kContas; ++c) {
+        conta->BindTodos({fw::Variant(c), fw::Variant(2),
+                          fw::Variant(fmt::format("{}.{:04}", (c - 1) % 4 + 1, c)),
+                          fw::Variant(fmt::format("Conta {}", c))});
+        conta->Executar();
+    }
+    con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                      "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, 1000, 1, '1', 'Grupo')");
+    auto centro = con.Preparar("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                               "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')");
+    for (int c = 1; c <= 300; ++c) {
+        centro->BindTodos({fw::Variant(c), fw::Variant(fmt::format("1.{:03}", c))});
+        centro->Executar();
+    }
+    // Entry i on day i % 365 of 2026: account 1 + (i * 97) % 3,000 debited on cost centre 1 + i % 300,
+    // account 1 + (i * 89 + 13) % 3,000 credited on cost centre 1 + (i * 7) % 300.
+    ctx.linhasGer = static_cast<std::size_t>(1'000'000 * escala) / 2 * 2;
+    con.ExecuteDirect(fmt::format(
+        "WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, "
+        "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) SELECT 1, I + 1, 1, date('2026-01-01', '+' || (I % "
+        "365) || ' days'), 1 + (I * 97) % {1}, 1 + (I * 89 + 13) % {1}, 1 + (I % 9973) / 100.0, 'LN', '01' "
+        "FROM SEQ",
+        ctx.linhasGer / 2, kContas));
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+        "CONTACTB, DATALCTOCTB, VALORLCTOGER) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 1 + "
+        "(CHAVELCTOCTB - 1) % 300, CONTACTBDEB, DATALCTOCTB, VALORLCTOCTB FROM LCTOCTB UNION ALL "
+        "SELECT CODIGOEMPRESA, CHAVELCTOCTB, -1, 1 + ((CHAVELCTOCTB - 1) * 7) % 300, "
+        "CONTACTBCRED, DATALCTOCTB, VALORLCTOCTB FROM LCTOCTB");
+    con.ExecuteDirect(
+        "INSERT INTO ORCAMENTOGER (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, CODIGOMOEDA, "
+        "CONTACTB, CODIGOCENTROCUSTO, DATAORCAMGER, VALORORCAMGER) SELECT 1, 1, 1, 0, CONTACTB, "
+        "CODIGOCENTROCUSTO, date(strftime('%Y-%m-01', DATALCTOCTB)), ROUND(SUM(NATURLCTOCTB * "
+        "VALORLCTOGER) * 1.1, 2) FROM LCTOGER WHERE CONTACTB <= 2000 GROUP BY CONTACTB, "
+        "CODIGOCENTROCUSTO, strftime('%Y-%m-01', DATALCTOCTB)");
+    con.Commit();
+    con.ExecuteDirect("ANALYZE");
+}
+
+void ConsultaGerencial() {
+    auto& ctx = Ctx();
+    fw::EscopoSessao escopo(*ctx.sessaoGer);
+    auto dm = fw::CriarDMNovo("TVornDPConsultaOrcamentoGerencial");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pDataInicialOrcado", "01/2026"},
+                     {"pDataFinalOrcado", "12/2026"},
+                     {"pDataInicialRealizado", "01/2026"},
+                     {"pDataFinalRealizado", "12/2026"},
+                     {"pTipoOrcamento", "1"}});
+    p.Executar();
+    ctx.linhasConsulta = static_cast<std::size_t>(p.Resultado("nClientDataSet").RecordCount());
+}
+
+// The generator alone, once per month, as the budget balances run it.
+void MotorGerencial() {
+    auto& ctx = Ctx();
+    fw::EscopoSessao escopo(*ctx.sessaoGer);
+    auto& instancias = ctx.sessaoGer->Servico<fw::Instancias>();
+    ctx.linhasMotor = 0;
+    for (int m = 1; m <= 12; ++m) {
+        auto& motor =
+            instancias.CriarDMComo<fw::TnDMPowerParam>("TVornDPGerarSaldoGerIndividual", nullptr, "Bench");
+        motor.LimparParamsINI();
+        motor.AplicarTextos({{"pCodigoEmpresa", "1"},
+                             {"pCodigoIdioma", "0"},
+                             {"pRelacionarEstab", "0"},
+                             {"pConsiderarFiltroLctoCtb", "1"},
+                             {"pListarContasMovimentoZero", "0"},
+                             {"pDataInicial", fw::Data(kAno, m, 1).ToISO()},
+                             {"pDataFinal", fw::Data(kAno, m, 1).UltimoDiaMes().ToISO()},
+                             {"pCodigoMoeda", "0"},
+                             {"pTipoAgruparData", "0"},
+                             {"pTipoMesclarPlano", "2"},
+                             {"pListarSinteticasSemAnaliticas", "0"}});
+        motor.Executar();
+        ctx.linhasMotor += static_cast<std::size_t>(motor.Resultado("nClientDataSet").RecordCount());
+        instancias.DestruirDM("TVornDPGerarSaldoGerIndividual", "Bench");
+    }
+}
+
 void Imprimir(const Coletor& coletor) {
     ImprimirContraBare(coletor, "budget grid", {"sqlite load year"}, 1.5);
     ImprimirContraBare(coletor, "budget grid", {"sqlite save 10000 cells"}, 1.5);
+    ImprimirContraBare(coletor, "managerial budget vs actual", {"sqlite 12 months"}, 1.3);
+    fmt::print("managerial lines {}; consultation rows {}; generator rows over the 12 runs {}\n",
+               Ctx().linhasGer, Ctx().linhasConsulta, Ctx().linhasMotor);
     fmt::print("cells read: bare {}; grid rows {} accounts, {} cost-centre rows\n", Ctx().celulasBare,
                Ctx().grade ? Ctx().grade->Contas().size() : 0,
                Ctx().grade ? Ctx().grade->Centros().size() : 0);
@@ -219,8 +374,14 @@ int Rodar(int argc, char** argv) {
     // Both saves start from the same stored rows: the bare one rolls back, the grid's runs last.
     Registrar("sqlite save 10000 cells [bare]", PrepararAlteracoes, GravarBare);
     Registrar("sqlite save 10000 cells", PrepararAlteracoes, Gravar);
+    PrepararGerencial();
+    Registrar(
+        "sqlite 12 months [bare]", [] {}, MotorGerencial);
+    Registrar(
+        "sqlite 12 months", [] {}, ConsultaGerencial, true);
     RodarEImprimir(Imprimir);
     Ctx().sessao.reset();
+    Ctx().sessaoGer.reset();
     return 0;
 }
 

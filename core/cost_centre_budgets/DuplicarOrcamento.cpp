@@ -4,6 +4,8 @@
 #include "core/cost_centre_budgets/MensagensOrcamento.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -98,7 +100,12 @@ fw::DeclaracaoProcesso DeclaracaoDuplicarOrcamento(bool gerencial) {
 TVornDPDuplicarOrcamentoBase::TVornDPDuplicarOrcamentoBase(fw::Sessao& sessao,
                                                            const fw::DeclaracaoProcesso& declaracao,
                                                            bool gerencial)
-    : TnDMPowerParam(sessao, declaracao), gerencial_(gerencial) {}
+    : TnDMPowerParam(sessao, declaracao), gerencial_(gerencial) {
+    // Choosing the kind of run enables or disables what only a copy needs, as the user picks it.
+    npqPowerParam().SetOnParamChange([this](fw::TnpqParamItem& item) {
+        if (fw::MesmoTexto(item.Alias(), "pOpcao")) AtualizarOpcao();
+    });
+}
 
 void TVornDPDuplicarOrcamentoBase::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
@@ -153,10 +160,15 @@ void TVornDPDuplicarOrcamentoBase::ExecutarProcesso() {
     if (fw::nMessageDlg(pergunta, fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "DuplicarExcluirOrcamento") !=
         0)
         return;
-    if (opcao_ == kDuplicarOrcamento)
-        Duplicar();
-    else
-        Excluir();
+    try {
+        if (opcao_ == kDuplicarOrcamento)
+            Duplicar();
+        else
+            Excluir();
+    } catch (const fw::EBancoDados& e) {
+        // The run's transaction is already undone; the user reads the refusal, the log the driver's words.
+        throw fw::ENError(fw::TextoErroParaUsuario(e));
+    }
 }
 
 void TVornDPDuplicarOrcamentoBase::Excluir() {

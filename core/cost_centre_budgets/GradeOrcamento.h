@@ -68,6 +68,9 @@ public:
     const std::vector<CentroOrcamento>& Centros() const { return centros_; }
     // The account's row; -1 when it is not in the grid.
     int LinhaDaConta(std::int64_t conta) const;
+    // The row of the account's nearest ancestor in the grid, the row its values are totalled into; -1 for
+    // none.
+    int LinhaPai(int linha) const { return pai_.at(static_cast<std::size_t>(linha)); }
 
     // The month column as shown: analytic rows their own value; synthetic rows their own value plus the
     // values of every row below them by classification, whatever the order of the codes. `valores` holds each

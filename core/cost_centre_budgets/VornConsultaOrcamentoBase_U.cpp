@@ -1,6 +1,7 @@
 #include "core/cost_centre_budgets/VornConsultaOrcamentoBase_U.h"
 
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/Instancias.h"
@@ -10,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -21,9 +21,6 @@ namespace {
 using fw::Decimal;
 using fw::Variant;
 
-const std::array<const char*, 12> kMesesConsultaOrcamento{"Janeiro",  "Fevereiro", "Março",    "Abril",
-                                                          "Maio",     "Junho",     "Julho",    "Agosto",
-                                                          "Setembro", "Outubro",   "Novembro", "Dezembro"};
 constexpr const char* kFormatoConsultaOrcamento = "##,###,##0.00;(##,###,##0.00)";
 
 // One account (and cost centre) in one month's run.
@@ -130,11 +127,11 @@ void ValidarDatasConsultaOrcamento(fw::TnDMPowerParam& processo) {
 }
 
 std::string MesCampoOrcamento(int mes) {
-    return mes == 3 ? "Marco" : kMesesConsultaOrcamento.at(static_cast<std::size_t>(mes - 1));
+    return fw::ExcluiAcentos(fw::MesExtenso(mes));
 }
 
 std::string MesCaptionOrcamento(int mes) {
-    return kMesesConsultaOrcamento.at(static_cast<std::size_t>(mes - 1));
+    return fw::MesExtenso(mes);
 }
 
 TVornConsultaOrcamentoBase::TVornConsultaOrcamentoBase(fw::TnDMPowerParam& processo, bool gerencial)

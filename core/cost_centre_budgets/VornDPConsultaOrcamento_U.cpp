@@ -47,6 +47,8 @@ protected:
         // The report and the result form read them by name.
         SetObjeto("FLstPeriodo", consulta_->Periodos());
         SetObjeto("dataset", std::shared_ptr<fw::TnClientDataSet>(&resultado, [](fw::TnClientDataSet*) {}));
+        // A result form open on the process lays its month bands out from them.
+        if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
     }
 
 private:

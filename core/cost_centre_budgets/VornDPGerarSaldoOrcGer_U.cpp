@@ -8,6 +8,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
+#include "framework/dm/TnParamMapper.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -47,6 +49,13 @@ fw::ItemParam SimNaoDPGerarSaldoOrcGer(std::string alias, std::string caption, s
             .salvar = salvar};
 }
 
+// The framework's conversion currency, captioned by its dictionary entry.
+fw::ItemParam MoedaDPGerarSaldoOrcGer() {
+    auto item = fw::ItemMoedaSaldo({});
+    item.dicionario = "CODIGOMOEDA";
+    return item;
+}
+
 const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
     .caption = "Gerar Saldo Orçamento Gerencial",
     .itens =
@@ -83,11 +92,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
           .dicionario = "CODIGOTIPOORCAM"},
          MesDPGerarSaldoOrcGer("pDataOrcamento", "Período Orçamento", "Informe o período orçado"),
          MesDPGerarSaldoOrcGer("pDataRealizado", "Período Realizado", "Informe o período realizado"),
-         {.alias = "pCodigoMoeda",
-          .hint = "Informe o código da moeda para conversão",
-          .tipo = TipoItemParam::Inteiro,
-          .dicionario = "CODIGOMOEDA",
-          .padrao = "0"},
+         MoedaDPGerarSaldoOrcGer(),
          SimNaoDPGerarSaldoOrcGer("pRelacionarEstab", "Relacionar Filiais", "0",
                                   "Informe se os valores serão agrupados por filial"),
          {.alias = "pTipoMesclarPlano",
@@ -107,7 +112,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
           .tipo = TipoItemParam::Combo,
           .padrao = "0",
           .listaValores = "Real=0;Outra Moeda=1"},
-         {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro, .dicionario = "CODIGOIDIOMA"},
+         fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
          MesDPGerarSaldoOrcGer("pDataFinalOrcamento", "Data Final Orçamento"),
          MesDPGerarSaldoOrcGer("pDataFinalRealizado", "Data Final Realizado")},
     .resultados =
@@ -137,13 +142,25 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
                .controlaDireito = false}},
 };
 
-std::string TextoDPGerarSaldoOrcGer(const fw::TnpqParamItem& item) {
-    return fw::Trim(item.GetAsString());
-}
+// The panel as a run reads it: a number the text does not hold reads as 0.
+struct ParamsDPGerarSaldoOrcGer {
+    int CodigoEmpresa = 0;
+    int TipoConverter = 0;
+    int CodigoMoeda = 0;
+    std::string RelacionarEstab;
+    std::string TipoMesclarPlano;
+    static constexpr fw::ParamMapa<ParamsDPGerarSaldoOrcGer> kParams[] = {
+        {"pCodigoEmpresa", &ParamsDPGerarSaldoOrcGer::CodigoEmpresa},
+        {"pTipoConverter", &ParamsDPGerarSaldoOrcGer::TipoConverter},
+        {"pCodigoMoeda", &ParamsDPGerarSaldoOrcGer::CodigoMoeda},
+        {"pRelacionarEstab", &ParamsDPGerarSaldoOrcGer::RelacionarEstab},
+        {"pTipoMesclarPlano", &ParamsDPGerarSaldoOrcGer::TipoMesclarPlano},
+    };
+};
 
 // A month item: empty when blank, a parameter error when it is no date.
 fw::Data MesDoItemDPGerarSaldoOrcGer(const fw::TnpqParamItem& item, const char* erro) {
-    if (TextoDPGerarSaldoOrcGer(item).empty()) return {};
+    if (item.Vazio()) return {};
     const auto data = item.TentarData();
     if (!data) throw fw::EnParam(item.Alias(), erro);
     return *data;
@@ -183,14 +200,12 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     Param("pUsouValorCotacaoInvalida").SetValue("0");
     Param("pImplSaldoMoedaInvalida").SetValue("0");
-    const int empresa = static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pCodigoEmpresa"))));
-    const bool agrupar = TextoDPGerarSaldoOrcGer(Param("pRelacionarEstab")) == "1";
-    const int mescla = TextoDPGerarSaldoOrcGer(Param("pTipoMesclarPlano")) == "2" ? 2 : 1;
-    const int conversao =
-        static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pTipoConverter"))));
-    const int moeda =
-        conversao == 1 ? static_cast<int>(fw::InteiroOuZero(TextoDPGerarSaldoOrcGer(Param("pCodigoMoeda"))))
-                       : 0;
+    const auto params = fw::TnParamMapper::MapearParams<ParamsDPGerarSaldoOrcGer>(Painel());
+    const int empresa = params.CodigoEmpresa;
+    const bool agrupar = params.RelacionarEstab == "1";
+    const int mescla = params.TipoMesclarPlano == "2" ? 2 : 1;
+    const int conversao = params.TipoConverter;
+    const int moeda = conversao == 1 ? params.CodigoMoeda : 0;
     const auto orcIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataOrcamento"), "Data orçamento incorreta!");
     const auto orcFim =
         MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalOrcamento"), "Data Final orçamento incorreta!");

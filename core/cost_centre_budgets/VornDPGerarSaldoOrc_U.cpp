@@ -9,6 +9,8 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
+#include "framework/dm/TnParamMapper.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -48,6 +50,13 @@ fw::ItemParam SaidaDPGerarSaldoOrc(std::string alias, std::string caption) {
             .salvar = false};
 }
 
+// The framework's conversion currency, captioned by its dictionary entry.
+fw::ItemParam MoedaDPGerarSaldoOrc() {
+    auto item = fw::ItemMoedaSaldo({});
+    item.dicionario = "CODIGOMOEDA";
+    return item;
+}
+
 const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrc{
     .caption = "Gerar Saldo Orçamento Contábil",
     .itens = {{.alias = "pCodigoEmpresa",
@@ -73,11 +82,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrc{
                                   "Informe a data realizado do filtro"),
               DataDPGerarSaldoOrc("pDataRealizadoFinal", "Data Realizado Final",
                                   "Informe a data realizado do filtro"),
-              {.alias = "pCodigoMoeda",
-               .hint = "Informe o código da moeda para conversão",
-               .tipo = TipoItemParam::Inteiro,
-               .dicionario = "CODIGOMOEDA",
-               .padrao = "0"},
+              MoedaDPGerarSaldoOrc(),
               {.alias = "pRelacionarEstab",
                .caption = "Relacionar Filiais",
                .hint = "Informe se os valores serão agrupados por filial",
@@ -124,17 +129,29 @@ struct ContaDPGerarSaldoOrc {
     int natureza = 0;
 };
 
-std::string TextoDPGerarSaldoOrc(const fw::TnpqParamItem& item) {
-    return fw::Trim(item.GetAsString());
-}
-
-fw::Data DataItemDPGerarSaldoOrc(const fw::TnpqParamItem& item) {
-    return item.TentarData().value_or(fw::Data());
-}
-
-int InteiroDPGerarSaldoOrc(const std::string& texto) {
-    return static_cast<int>(fw::InteiroOuZero(texto));
-}
+// The panel as a run reads it: a number the text does not hold reads as 0, a date as none.
+struct ParamsDPGerarSaldoOrc {
+    int CodigoEmpresa = 0;
+    int TipoConverter = 0;
+    int CodigoMoeda = 0;
+    std::string RelacionarEstab;
+    std::string ClassifConta;
+    fw::Data DataOrcamento;
+    fw::Data DataRealizadoInicial;
+    fw::Data DataRealizadoFinal;
+    fw::Data DataFinal;
+    static constexpr fw::ParamMapa<ParamsDPGerarSaldoOrc> kParams[] = {
+        {"pCodigoEmpresa", &ParamsDPGerarSaldoOrc::CodigoEmpresa},
+        {"pTipoConverter", &ParamsDPGerarSaldoOrc::TipoConverter},
+        {"pCodigoMoeda", &ParamsDPGerarSaldoOrc::CodigoMoeda},
+        {"pRelacionarEstab", &ParamsDPGerarSaldoOrc::RelacionarEstab},
+        {"pClassifConta", &ParamsDPGerarSaldoOrc::ClassifConta},
+        {"pDataOrcamento", &ParamsDPGerarSaldoOrc::DataOrcamento},
+        {"pDataRealizadoInicial", &ParamsDPGerarSaldoOrc::DataRealizadoInicial},
+        {"pDataRealizadoFinal", &ParamsDPGerarSaldoOrc::DataRealizadoFinal},
+        {"pDataFinal", &ParamsDPGerarSaldoOrc::DataFinal},
+    };
+};
 
 // The chart rows the classification filter keeps (with everything below a synthetic row kept), by account.
 std::unordered_map<std::int64_t, ContaDPGerarSaldoOrc> PlanoDPGerarSaldoOrc(fw::Conexao& con, int empresa,
@@ -181,15 +198,15 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     Param("pUsouValorCotacaoInvalida").SetValue("0");
     Param("pImplSaldoMoedaInvalida").SetValue("0");
-    const int empresa = InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pCodigoEmpresa")));
-    const auto dataOrcamento = DataItemDPGerarSaldoOrc(Param("pDataOrcamento"));
-    const auto realInicial = DataItemDPGerarSaldoOrc(Param("pDataRealizadoInicial"));
-    const auto realFinal = DataItemDPGerarSaldoOrc(Param("pDataRealizadoFinal"));
-    const auto dataFinal = DataItemDPGerarSaldoOrc(Param("pDataFinal"));
-    const bool agrupar = TextoDPGerarSaldoOrc(Param("pRelacionarEstab")) == "1";
-    const int conversao = InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pTipoConverter")));
-    const int moeda =
-        conversao != 0 ? InteiroDPGerarSaldoOrc(TextoDPGerarSaldoOrc(Param("pCodigoMoeda"))) : 0;
+    const auto params = fw::TnParamMapper::MapearParams<ParamsDPGerarSaldoOrc>(Painel());
+    const int empresa = params.CodigoEmpresa;
+    const auto dataOrcamento = params.DataOrcamento;
+    const auto realInicial = params.DataRealizadoInicial;
+    const auto realFinal = params.DataRealizadoFinal;
+    const auto dataFinal = params.DataFinal;
+    const bool agrupar = params.RelacionarEstab == "1";
+    const int conversao = params.TipoConverter;
+    const int moeda = conversao != 0 ? params.CodigoMoeda : 0;
 
     auto& resultado = Resultado("nClientDataSet");
     resultado.EmptyDataSet();
@@ -206,7 +223,7 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
             apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
     }
     CotacaoOrcamento cotacao(con, moeda);
-    const auto plano = PlanoDPGerarSaldoOrc(con, empresa, TextoDPGerarSaldoOrc(Param("pClassifConta")));
+    const auto plano = PlanoDPGerarSaldoOrc(con, empresa, params.ClassifConta);
     const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
 
     std::vector<Variant> valoresTipos{Variant(empresa)};

@@ -53,6 +53,8 @@ std::vector<fw::CampoResultado> CamposContasDPOrcamentoCtbGer() {
          .caption = "Classificação/Descrição"}};
     for (auto& c : CamposMesesDPOrcamentoCtbGer())
         campos.push_back(std::move(c));
+    // The group a row's months are totalled into, for the browser to total as the user types.
+    campos.push_back({.nome = "CONTAPAI", .tipo = TipoCampo::Largeint});
     return campos;
 }
 
@@ -102,7 +104,9 @@ const fw::DeclaracaoProcesso kDeclDPOrcamentoCtbGer{
                     .totaisGrade = false,
                     .sinteticas = std::nullopt,
                     .edicao = fw::EdicaoResultado{.acaoSalvar = kSalvarCtbDPOrcamentoCtbGer,
-                                                  .perguntaFechar = fw::kPerguntaAlteracoesPendentes}},
+                                                  .perguntaFechar = fw::kPerguntaAlteracoesPendentes,
+                                                  .campoChave = "CONTACTB",
+                                                  .campoPai = "CONTAPAI"}},
                    {.nome = kCentrosDPOrcamentoCtbGer,
                     .campos = CamposCentrosDPOrcamentoCtbGer(),
                     .sinteticas = std::nullopt,
@@ -174,9 +178,10 @@ void TVornDPOrcamentoCtbGer::DepoisConfigurar() {
     });
 
     auto& contas = Resultado(kContasDPOrcamentoCtbGer);
-    for (const char* campo : {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA", "CLASSDESCR"})
+    for (const char* campo : {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA", "CLASSDESCR", "CONTAPAI"})
         contas.FieldByName(campo).SetReadOnly(true);
-    contas.FieldByName("CODIGOEMPRESA").SetVisible(false);
+    for (const char* campo : {"CODIGOEMPRESA", "CONTAPAI"})
+        contas.FieldByName(campo).SetVisible(false);
     auto& centros = Resultado(kCentrosDPOrcamentoCtbGer);
     for (const char* campo : {"CODIGOEMPRESA", "TIPOCONTA", "EXCLUIDO"}) {
         centros.FieldByName(campo).SetVisible(false);
@@ -265,6 +270,9 @@ void TVornDPOrcamentoCtbGer::PreencherContas() {
         fw::GravarAutomatico(ds.FieldByName("CONTACTB"), Variant(c.conta));
         fw::GravarAutomatico(ds.FieldByName("TIPOCONTA"), Variant(c.sintetica ? "S" : "A"));
         fw::GravarAutomatico(ds.FieldByName("CLASSDESCR"), Variant(c.classif + "  " + c.descr));
+        if (const int pai = grade_->LinhaPai(static_cast<int>(i)); pai >= 0)
+            fw::GravarAutomatico(ds.FieldByName("CONTAPAI"),
+                                 Variant(linhas[static_cast<std::size_t>(pai)].conta));
         for (int m = 1; m <= kMesesOrcamento; ++m)
             if (const auto& v = mostrados_[i][static_cast<std::size_t>(m - 1)]; !v.IsZero())
                 ds.FieldByName(CampoMesOrcamento(m)).SetValue(Variant(v));

@@ -79,6 +79,11 @@ struct EdicaoResultado {
     std::string campoEstilo;
     // Asked with "Sim" (save), "Não" and "Cancelar" when the screen closes with edits not saved; empty: none.
     std::string perguntaFechar;
+    // Rows that total others: an amount typed on a row whose `campoPai` (a hidden field, sent with the rows
+    // as the styles are) holds another row's `campoChave` is added at once to that row's (and so on up), and
+    // a row others total into is not typed on. The server totals again on the next load. Empty: none.
+    std::string campoChave;
+    std::string campoPai;
 };
 
 // The usual close question of an editable result.

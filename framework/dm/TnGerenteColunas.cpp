@@ -140,7 +140,8 @@ nlohmann::json TnGerenteColunas::TotaisJson() const {
 }
 
 nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quantidade,
-                                            const EstiloLinha& estilo) const {
+                                            const EstiloLinha& estilo,
+                                            const EstiloCelula& estiloCelula) const {
     nlohmann::json resultado{{"offset", offset}, {"total", 0}, {"linhas", nlohmann::json::array()}};
     TnClientDataSet& ds = *ds_;
     if (!ds.Active()) return resultado;
@@ -164,6 +165,13 @@ nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quan
             nlohmann::json linha{{"recNo", d.RecNo()}, {"valores", std::move(valores)}};
             if (estilo) {
                 if (auto nome = estilo(d); !nome.empty()) linha["estilo"] = std::move(nome);
+            }
+            if (estiloCelula) {
+                auto celulas = nlohmann::json::object();
+                for (const TnField* campo : campos)
+                    if (auto nome = estiloCelula(d, campo->Nome()); !nome.empty())
+                        celulas[campo->Nome()] = std::move(nome);
+                if (!celulas.empty()) linha["estilosCelula"] = std::move(celulas);
             }
             linhas.push_back(std::move(linha));
         },

@@ -20,6 +20,8 @@ class TnGerenteColunas {
 public:
     // The style name of the dataset's current row; empty for none.
     using EstiloLinha = std::function<std::string(TnClientDataSet&)>;
+    // The style name of one cell of the dataset's current row; empty for none.
+    using EstiloCelula = std::function<std::string(TnClientDataSet&, std::string_view campo)>;
 
     // The dataset must outlive the columns.
     explicit TnGerenteColunas(TnClientDataSet& ds) : ds_(&ds) {}
@@ -55,11 +57,11 @@ public:
     nlohmann::json TotaisJson() const;
 
     // Rows offset..offset+quantidade-1 of the dataset's view: {"offset", "total", "linhas": [{"recNo",
-    // "valores": {campo: valor}, "estilo"?}]}. Every column's field goes in the values. The dataset's cursor
-    // walks the rows and comes back to where it was; an inactive dataset gives no rows. Raises ENError while
-    // the dataset is editing, since walking would post or drop the edit.
-    nlohmann::json LinhasJson(std::size_t offset, std::size_t quantidade,
-                              const EstiloLinha& estilo = {}) const;
+    // "valores": {campo: valor}, "estilo"?, "estilosCelula"?: {campo: estilo}}]}. Every column's field goes
+    // in the values. The dataset's cursor walks the rows and comes back to where it was; an inactive dataset
+    // gives no rows. Raises ENError while the dataset is editing, since walking would post or drop the edit.
+    nlohmann::json LinhasJson(std::size_t offset, std::size_t quantidade, const EstiloLinha& estilo = {},
+                              const EstiloCelula& estiloCelula = {}) const;
 
     // [{"campo", "caption", "visivel", "largura"?, "somenteLeitura"?, "requerido"?, "banda"?,
     // "totalizador"?}]

@@ -137,7 +137,7 @@ bool TnGerentecxGrid::DuploCliqueCelula(int recNo, std::string_view campo) {
 }
 
 nlohmann::json TnGerentecxGrid::LinhasJson(std::size_t offset, std::size_t quantidade) const {
-    return colunas_.LinhasJson(offset, quantidade, estilo_);
+    return colunas_.LinhasJson(offset, quantidade, estilo_, estiloCelula_);
 }
 
 nlohmann::json TnGerentecxGrid::LayoutJson() const {
@@ -195,6 +195,7 @@ void TnGerentecxGrid::CompletarJson(nlohmann::json& json) const {
     }
     if (!camposMestre_.empty()) json["ligacao"] = {{"mestre", camposMestre_}, {"detalhe", camposDetalhe_}};
     if (estilo_) json["estiloPorLinha"] = true;
+    if (estiloCelula_) json["estiloPorCelula"] = true;
     if (duploClique_) json["duploClique"] = true;
 }
 

@@ -21,6 +21,7 @@ class TnClientDataSet;
 class TnGerentecxGrid : public TnControle {
 public:
     using EstiloLinha = TnGerenteColunas::EstiloLinha;
+    using EstiloCelula = TnGerenteColunas::EstiloCelula;
     // The dataset is on the clicked row.
     using DuploClique = std::function<void(TnClientDataSet&, const std::string& campo)>;
 
@@ -99,6 +100,8 @@ public:
     // row or column that is not there.
     bool DuploCliqueCelula(int recNo, std::string_view campo);
     void SetDoOnGetContentStyle(EstiloLinha fn) { estilo_ = std::move(fn); }
+    // A style for single cells, over the row's.
+    void SetDoOnGetCellStyle(EstiloCelula fn) { estiloCelula_ = std::move(fn); }
 
     // ---- Rendering ----
     // See TnGerenteColunas::LinhasJson; the style callback names each row's style.
@@ -134,6 +137,7 @@ private:
     std::vector<std::string> camposDetalhe_;
     DuploClique duploClique_;
     EstiloLinha estilo_;
+    EstiloCelula estiloCelula_;
 };
 
 } // namespace fw

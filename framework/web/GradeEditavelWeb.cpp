@@ -157,6 +157,15 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
                         {"inserir", edicao.inserir},         {"excluir", podeExcluir},
                         {"acoes", std::move(acoes)},         {"estilos", std::move(estilos)}};
     if (!edicao.perguntaFechar.empty()) json["perguntaFechar"] = edicao.perguntaFechar;
+    // Each row's parent, by the rows of the page as the styles go: the field is not shown.
+    const auto* pai = edicao.campoPai.empty() ? nullptr : ds.FindField(edicao.campoPai);
+    if (pai && !edicao.campoChave.empty()) {
+        auto pais = nlohmann::json::array();
+        if (ds.Active() && limite > 0)
+            ds.ForEach([&](TnClientDataSet&) { pais.push_back(VariantParaJson(pai->Value())); }, offset,
+                       limite);
+        json["totalizacao"] = {{"chave", edicao.campoChave}, {"pais", std::move(pais)}};
+    }
     return json;
 }
 

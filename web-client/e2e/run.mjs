@@ -34,6 +34,7 @@ import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registra
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
+import { registrarTestesOrcamento } from './orcamento.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 
@@ -470,6 +471,8 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesSaldosGerenciais({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// The demo's budgets: the grid's test puts back the March value it changed.
+registrarTestesOrcamento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.
 registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });

@@ -318,6 +318,9 @@ export interface EdicaoResultado {
   consultas?: string[];
   // The decimal places each editable amount keeps: more are refused, never rounded.
   escalas?: Record<string, number>;
+  // Rows that total others: an amount typed on a row whose parent (`pais`, one per row of the page) is another
+  // row's `chave` is added to that row's at once, and so on up; a row others total into is not typed on.
+  totalizacao?: { chave: string; pais: Valor[] };
 }
 // A sum over the result's rows shown above its grid.
 export interface CartaoResultado {

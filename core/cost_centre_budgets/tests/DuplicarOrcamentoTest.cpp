@@ -180,6 +180,59 @@ TEST_F(DuplicarOrcamentoTest, ExcluiPelosFiltros) {
     EXPECT_EQ(Meses(1, {2026, 1, 1}, "ORCAMENTOGER"), std::vector<std::string>{"1|0|3|102|20.00"});
 }
 
+// Choosing the kind of run enables what a copy needs and requires its destination, on both processes.
+TEST_F(DuplicarOrcamentoTest, TipoDeProcessamentoHabilitaODestino) {
+    for (const char* classe : {"TVornDPDuplicarOrcamentoCtb", "TVornDPDuplicarOrcamentoGer"}) {
+        auto dm = fw::CriarDMNovo(classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        for (const auto& [opcao, duplicar] : {std::pair{"1", false}, {"0", true}, {"1", false}}) {
+            p.Param("pOpcao").SetValue(opcao);
+            for (const char* alias : {"pCodEstabDest", "pDataDestino"}) {
+                EXPECT_EQ(p.Param(alias).Requerido(), duplicar) << classe << " " << opcao << " " << alias;
+                EXPECT_EQ(p.Param(alias).Habilitado(), duplicar) << classe << " " << opcao << " " << alias;
+            }
+            EXPECT_EQ(p.Param("pIndiceAjuste").Habilitado(), duplicar) << classe << " " << opcao;
+        }
+    }
+}
+
+// A database failure in the middle of a copy or a deletion leaves both tables exactly as they were.
+TEST_F(DuplicarOrcamentoTest, FalhaNoMeioNaoDeixaNada) {
+    struct Caso {
+        const char* momento;
+        std::vector<std::pair<std::string, std::string>> textos;
+    };
+    for (const auto& c :
+         {Caso{"INSERT",
+               {{"pOpcao", "0"},
+                {"pCodigoEstab", "1"},
+                {"pDataOrigem", "01/2026"},
+                {"pCodEstabDest", "2..3"},
+                {"pDataDestino", "03/2026"}}},
+          Caso{"DELETE", {{"pOpcao", "1"}, {"pCodigoEstab", "1"}, {"pDataOrigem", "01/2026"}}}}) {
+        // The copy fails on its second establishment, the deletion on its second row.
+        const std::string quando =
+            std::string(c.momento) == "INSERT" ? "NEW.CODIGOESTAB = 3" : "OLD.CONTACTB = 6";
+        if (banco.EhPostgres()) {
+            Exec("CREATE FUNCTION FALHA_DUPLICAR() RETURNS trigger AS $$ BEGIN IF " + quando +
+                 " THEN RAISE EXCEPTION 'falha_injetada'; END IF; RETURN " +
+                 (std::string(c.momento) == "INSERT" ? "NEW" : "OLD") + "; END $$ LANGUAGE plpgsql");
+            Exec(std::string("CREATE TRIGGER TRG_FALHA_DUPLICAR BEFORE ") + c.momento +
+                 " ON ORCAMENTOCTB FOR EACH ROW EXECUTE FUNCTION FALHA_DUPLICAR()");
+        } else {
+            Exec(std::string("CREATE TRIGGER TRG_FALHA_DUPLICAR BEFORE ") + c.momento +
+                 " ON ORCAMENTOCTB WHEN " + quando + " BEGIN SELECT RAISE(ABORT, 'falha_injetada'); END");
+        }
+        const auto antes = Tabelas();
+        const auto erro = Rodar("TVornDPDuplicarOrcamentoCtb", c.textos);
+        EXPECT_NE(erro, "") << c.momento;
+        EXPECT_EQ(erro.find("falha_injetada"), std::string::npos) << erro;
+        EXPECT_EQ(Tabelas(), antes) << c.momento;
+        Exec("DROP TRIGGER TRG_FALHA_DUPLICAR" + std::string(banco.EhPostgres() ? " ON ORCAMENTOCTB" : ""));
+        if (banco.EhPostgres()) Exec("DROP FUNCTION FALHA_DUPLICAR()");
+    }
+}
+
 TEST_F(DuplicarOrcamentoTest, NaoNaoFazNada) {
     const auto antes = Tabelas();
     dialogos->Responder("DuplicarExcluirOrcamento", 1);

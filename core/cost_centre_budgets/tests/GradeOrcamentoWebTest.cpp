@@ -112,6 +112,13 @@ TEST_F(GradeOrcamentoWebTest, DigitaMarcoSalvaEMostraDeNovo) {
     EXPECT_EQ(editaveis.size(), 12u) << editaveis.dump();
     const int linha = Linha(pagina.json, 7003);
     ASSERT_GE(linha, 0) << pagina.corpo;
+    // The browser totals a typed month into the groups above it: each row names the group it goes into.
+    const auto& totalizacao = pagina.json["edicao"]["totalizacao"];
+    EXPECT_EQ(totalizacao["chave"], "CONTACTB");
+    const auto& pais = totalizacao["pais"];
+    EXPECT_NE(pais[linha].dump().find("7002"), std::string::npos) << pagina.corpo;
+    EXPECT_NE(pais[Linha(pagina.json, 7002)].dump().find("7001"), std::string::npos) << pagina.corpo;
+    EXPECT_TRUE(pais[Linha(pagina.json, 7001)].is_null()) << pagina.corpo;
     const auto r = Salvar(
         "CDSLctoCtb", nlohmann::json::array({{{"linha", linha}, {"valores", {{"SALDO_MARCO", "250.50"}}}}}));
     ASSERT_EQ(r.status, 200) << r.corpo;
@@ -121,6 +128,32 @@ TEST_F(GradeOrcamentoWebTest, DigitaMarcoSalvaEMostraDeNovo) {
     const auto marco = Coluna(depois.json, "SALDO_MARCO");
     EXPECT_NE(depois.json["linhas"][Linha(depois.json, 7001)][marco].dump().find("250"), std::string::npos)
         << depois.corpo;
+}
+
+// One March cell saved again and again: the stored value cleared, a negative value inserted and changed,
+// then 0 typed over it. A cost-centre row holding two months, marked deleted, takes both.
+TEST_F(GradeOrcamentoWebTest, InsereAlteraExcluiENegativos) {
+    struct Caso {
+        const char* digitado; // nullptr: the cell emptied
+        const char* gravados;
+    };
+    const char* centro = "7003|7101|01/01/2031|4.00;";
+    for (const auto& c : {Caso{nullptr, ""}, Caso{"-12.34", "7003|0|01/03/2031|-12.34;"},
+                          Caso{"-20.00", "7003|0|01/03/2031|-20.00;"}, Caso{"0", ""}}) {
+        const auto pagina = Pagina("CDSLctoCtb");
+        const nlohmann::json valor = c.digitado ? nlohmann::json(c.digitado) : nlohmann::json();
+        const auto r = Salvar("CDSLctoCtb", nlohmann::json::array({{{"linha", Linha(pagina.json, 7003)},
+                                                                    {"valores", {{"SALDO_MARCO", valor}}}}}));
+        ASSERT_EQ(r.status, 200) << valor << " " << r.corpo;
+        EXPECT_EQ(Gravados(), std::string(c.gravados) + centro) << valor;
+    }
+    ASSERT_EQ(
+        Salvar("CDSLctoGer", nlohmann::json::array({{{"linha", 0}, {"valores", {{"SALDO_ABRIL", "2.00"}}}}}))
+            .status,
+        200);
+    EXPECT_EQ(Gravados(), "7003|7101|01/01/2031|4.00;7003|7101|01/04/2031|2.00;");
+    ASSERT_EQ(Salvar("CDSLctoGer", nlohmann::json::array({{{"linha", 0}, {"excluir", true}}})).status, 200);
+    EXPECT_EQ(Gravados(), "");
 }
 
 TEST_F(GradeOrcamentoWebTest, ServidorConfereCadaLinha) {

@@ -1,15 +1,19 @@
 // The budget registers: the budget-type code range, the managerial row's cost-centre and account rules (and
 // the accounting register accepting the synthetic account), and each register's button opening its own
-// duplication. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// duplication; and the demonstration's budgets. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "core/cost_centre_budgets/VornDMOrcamentoGer_U.h"
 #include "core/cost_centre_budgets/tests/BaseOrcamentoTeste.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
+#include "framework/dm/DemoModulos.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace vorn {
 namespace {
@@ -156,6 +160,60 @@ TEST_F(OrcamentoCadastrosTest, BotaoAbreADuplicacaoDoProprioTipo) {
         instancias.DestruirDM(processo, std::string(processo).ends_with("Ctb") ? "DuplicarOrcamCtb"
                                                                                : "DuplicarOrcamGer");
     }
+}
+
+// The demonstration's budgets on the cost-centre company (2): a budget type, and for the year of its last
+// entry the accounting and managerial budgets of each month, 10% under what was realised in odd months and
+// 10% over in even ones, each with the account's own nature, so that budget versus actual shows balances of
+// both signs; a second run changes nothing.
+TEST(OrcamentoDemoTest, OrcadoPertoDoRealizadoComOsDoisSinais) {
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    auto con = banco.Conectar();
+    // Caixa (debit nature) and Receita (credit nature); the group is not budgeted.
+    for (const auto& [conta, classif, tipo, natureza] : std::vector<std::tuple<int, const char*, int, int>>{
+             {100, "1", 1, 1}, {5, "1.01", 2, 1}, {300, "3", 1, -1}, {301, "3.01", 2, -1}})
+        con->ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                           "DESCRCONTA, NATURSALDO) VALUES (2, :c, :t, :cl, 'Conta', :n)",
+                           {conta, tipo, classif, natureza});
+    // March and April 2026: Caixa debited against Receita, the managerial split on cost centre 4.
+    for (const auto& [chave, data, valor] :
+         {std::tuple{1, fw::Data(2026, 3, 10), "100.00"}, std::tuple{2, fw::Data(2026, 4, 10), "200.00"}}) {
+        con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                           "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) "
+                           "VALUES (2, :k, 1, :d, 5, 301, :v, 'LN', '01')",
+                           {chave, data, fw::Decimal::Parse(valor)});
+        con->ExecuteDirect(
+            "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+            "CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (2, :k, 1, 4, 5, :d, :v)",
+            {chave, data, fw::Decimal::Parse(valor)});
+    }
+    const auto demos = fw::DemosRegistradas();
+    const auto demo =
+        std::find_if(demos.begin(), demos.end(), [](const auto& d) { return d.nome == "Orçamentos"; });
+    ASSERT_NE(demo, demos.end());
+    std::ostringstream saida;
+    for (int vez = 0; vez < 2; ++vez)
+        demo->preencher(*con, fw::OpcoesDemo{}, saida);
+
+    const auto linhas = [&](const char* sql) {
+        std::vector<std::string> l;
+        const auto rs = con->ExecuteQuery(sql);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            l.push_back(rs->Valor(i, 0).AsString() + "/" + rs->Valor(i, 1).AsData().ToString() + ": " +
+                        rs->Valor(i, 2).AsDecimal().ToStringBR(2, false));
+        return l;
+    };
+    EXPECT_EQ(
+        con->ExecuteQuery("SELECT COUNT(*) FROM TIPOORCAMENTO WHERE CODIGOEMPRESA = 2")->Valor(0, 0).AsInt(),
+        1);
+    // Receita's credits carry its credit nature: positive budgets, as the user types them.
+    EXPECT_EQ(linhas("SELECT CONTACTB, DATAORCAM, VALORORCAM FROM ORCAMENTOCTB WHERE CODIGOEMPRESA = 2 AND "
+                     "CODIGOESTAB = 1 AND CODIGOTIPOORCAM = 1 AND CODIGOMOEDA = 0 ORDER BY 1, 2"),
+              (std::vector<std::string>{"5/01/03/2026: 90,00", "5/01/04/2026: 220,00",
+                                        "301/01/03/2026: 90,00", "301/01/04/2026: 220,00"}));
+    EXPECT_EQ(linhas("SELECT CONTACTB, DATAORCAMGER, VALORORCAMGER FROM ORCAMENTOGER WHERE CODIGOEMPRESA = 2 "
+                     "AND CODIGOCENTROCUSTO = 4 ORDER BY 1, 2"),
+              (std::vector<std::string>{"5/01/03/2026: 90,00", "5/01/04/2026: 220,00"}));
 }
 
 } // namespace

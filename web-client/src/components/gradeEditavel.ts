@@ -27,6 +27,8 @@ interface LinhaGrade {
   alterados: Set<string>;
   excluir: boolean;
   erroCampo?: string;
+  // The key of the row this one totals into, if any.
+  pai?: Valor;
 }
 
 // What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05". An
@@ -39,6 +41,22 @@ function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Val
   if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
   if (campo.tipo === 'data') return lerData(t).iso ?? t;
   return t;
+}
+
+// An exact amount in units of its last place ("-12.5", 2 -> -1250n); null when it is no amount.
+function emUnidades(valor: Valor, escala: number): bigint | null {
+  if (valor === null || valor === '') return 0n;
+  const m = /^(-?)(\d+)(?:\.(\d+))?$/.exec(String(valor).trim());
+  if (!m || (m[3] ?? '').length > escala) return null;
+  const unidades = BigInt(m[2] + (m[3] ?? '').padEnd(escala, '0'));
+  return m[1] === '-' ? -unidades : unidades;
+}
+
+function deUnidades(unidades: bigint, escala: number): string {
+  const negativo = unidades < 0n;
+  const digitos = (negativo ? -unidades : unidades).toString().padStart(escala + 1, '0');
+  const inteiro = digitos.slice(0, digitos.length - escala);
+  return `${negativo ? '-' : ''}${inteiro}${escala > 0 ? `.${digitos.slice(digitos.length - escala)}` : ''}`;
 }
 
 function mostrarValor(valor: Valor, campo: CampoResultado): string {
@@ -94,6 +112,34 @@ export class GradeEditavel {
 
   private ultimaPagina!: PaginaResultado;
 
+  // The keys of the rows others total into.
+  private totalizadoras = new Set<string>();
+
+  private totalizadora(linha: LinhaGrade): boolean {
+    const chave = this.edicao.totalizacao?.chave;
+    return !!chave && this.totalizadoras.has(String(linha.valores[chave]));
+  }
+
+  // A typed amount's difference added to the rows that total it, up the chain; shown, never sent.
+  private totalizar(linha: LinhaGrade, campo: CampoResultado, anterior: Valor): void {
+    const totalizacao = this.edicao.totalizacao;
+    const escala = this.edicao.escalas?.[campo.nome];
+    if (!totalizacao || campo.tipo !== 'numero' || escala === undefined) return;
+    const antes = emUnidades(anterior, escala);
+    const depois = emUnidades(linha.valores[campo.nome], escala);
+    if (antes === null || depois === null || antes === depois) return;
+    const porChave = new Map(this.linhas.map((l) => [String(l.valores[totalizacao.chave]), l]));
+    const acimaDe = (l: LinhaGrade) => (l.pai === null || l.pai === undefined ? undefined : porChave.get(String(l.pai)));
+    const vistas = new Set<LinhaGrade>([linha]);
+    for (let acima = acimaDe(linha); acima && !vistas.has(acima); acima = acimaDe(acima)) {
+      vistas.add(acima);
+      const atual = emUnidades(acima.valores[campo.nome], escala);
+      if (atual === null) return;
+      const total = atual + depois - antes;
+      acima.valores[campo.nome] = total === 0n ? null : deUnidades(total, escala);
+    }
+  }
+
   private criar(): void {
     const editavel = (nome: string) => this.edicao.editaveis.includes(nome);
     this.grade = criarGrade<LinhaGrade>(this.gradeEl, {
@@ -109,14 +155,14 @@ export class GradeEditavel {
           headerName: c.caption || c.nome,
           hide: c.visivel === false,
           ...(NUMERICOS_EDITAVEL.has(c.tipo) ? { width: 140, type: 'rightAligned' } : { flex: 1, minWidth: 140 }),
-          editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir,
+          editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
           // A coded field is picked among its captions; the code is what is kept.
           ...(c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: c.opcoes.map((o) => o.valor) } } : {}),
           valueGetter: (p) => p.data?.valores[c.nome] ?? null,
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
           cellClassRules: {
-            'celula-editavel': (p) => editavel(c.nome) && !!p.data && !p.data.excluir,
+            'celula-editavel': (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
             'celula-erro': (p) => p.data?.erroCampo?.toUpperCase() === c.nome.toUpperCase(),
           },
         })),
@@ -152,7 +198,9 @@ export class GradeEditavel {
       estilo: Number(this.edicao.estilos[i] ?? 0) || 0,
       alterados: new Set<string>(),
       excluir: Number(this.edicao.estilos[i] ?? 0) === 3,
+      pai: this.edicao.totalizacao?.pais[i] ?? null,
     }));
+    this.totalizadoras = new Set(this.linhas.map((l) => l.pai).filter((v) => v !== null && v !== undefined && v !== '').map(String));
     this.grade.setGridOption('rowData', this.linhas);
     this.mostrarCartoes(pagina.cartoes ?? []);
     this.erroEl.textContent = '';
@@ -166,8 +214,10 @@ export class GradeEditavel {
   private alterar(linha: LinhaGrade, campo: CampoResultado, texto: string): boolean {
     const escala = this.edicao.escalas?.[campo.nome];
     const valor = lerDigitado(texto, campo, escala);
-    if (valor === linha.valores[campo.nome]) return false;
+    const anterior = linha.valores[campo.nome];
+    if (valor === anterior) return false;
     linha.valores[campo.nome] = valor;
+    this.totalizar(linha, campo, anterior);
     linha.alterados.add(campo.nome);
     if (linha.estilo === 0) linha.estilo = 1;
     if (linha.erroCampo?.toUpperCase() === campo.nome.toUpperCase()) linha.erroCampo = undefined;

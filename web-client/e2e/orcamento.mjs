@@ -1,0 +1,139 @@
+// End-to-end tests of the budgets of the demo's cost-centre company (2), budget type 1, on the selected
+// year: the month grid takes a March value on Caixa Geral (1.1.1.01.001), its group 1.1.1.01 shows the new
+// total at once, the save stores it and a new load shows both again (the old value is put back at the end);
+// the budget-versus-actual consultation from January to March lays out one set of columns per month, each
+// named after its month.
+
+import path from 'node:path';
+import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+
+const EMPRESA = 2;
+const ANALITICA = '1.1.1.01.001';
+const GRUPO = '1.1.1.01';
+const MARCO = 'SALDO_MARCO';
+
+// "1.234,56" / "-1.234,56" / "(1.234,56)" / "1234.56" / "" -> cents.
+function centavos(texto) {
+  const bruto = texto.trim();
+  const t = bruto.includes(',') ? bruto.replace(/\./g, '').replace(',', '.') : bruto;
+  if (t === '') return 0;
+  const negativo = /^-|^\(.*\)$/.test(t);
+  return (negativo ? -1 : 1) * Math.round(Number(t.replace(/[-()]/g, '')) * 100);
+}
+
+// Cents as typed in the grid: "1234,56".
+const digitado = (c) => `${c < 0 ? '-' : ''}${Math.floor(Math.abs(c) / 100)},${String(Math.abs(c) % 100).padStart(2, '0')}`;
+
+export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+  async function preencher(vista, valores) {
+    for (const [param, valor] of valores) {
+      await vista.locator(`[data-param="${param}"]`).fill(valor);
+      await vista.locator(`[data-param="${param}"]`).press('Tab');
+    }
+  }
+
+  // The grid of the year loaded; the account grid and the row index of each classification asked.
+  async function carregarGrade(page, ano) {
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPOrcamentoCtbGer"]').last();
+    if (!(await vista.isVisible())) await abrirPeloMenu(page, 'Cadastros', 'Orçamento', 'actTVornDPOrcamentoCtbGer');
+    await vista.waitFor();
+    await preencher(vista, [
+      ['pCodigoEmpresa', String(EMPRESA)],
+      ['pCodigoEstab', '1'],
+      ['pMoeda', '0'],
+      ['pCompet', String(ano)],
+      ['pCodigoTipoOrca', '1'],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.bloco-resultado[data-resultado="CDSLctoCtb"] .resultado-editavel');
+    const indice = async (classif) => {
+      const linha = grade.locator('.ag-row[row-index]', { hasText: `${classif}  ` }).first();
+      await linha.waitFor({ timeout: 60000 });
+      return linha.getAttribute('row-index');
+    };
+    return { vista, grade, analitica: await indice(ANALITICA), grupo: await indice(GRUPO) };
+  }
+
+  // The save asks first ("Deseja Salvar as Alterações?"); the answer "Sim" sends the rows again.
+  async function salvar(page, grade) {
+    await grade.locator('button[data-acao="nActSalvarCtbCloud"]').click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByText('Deseja Salvar as Alterações?').waitFor();
+    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/CDSLctoCtb\/save$/.test(r.url()) && r.status() !== 409);
+    await dialogo.getByRole('button', { name: 'Sim' }).click();
+    const r = await resposta;
+    verificar(r.status() === 200, `saved: ${r.status()} ${await r.text()}`);
+    await grade.locator('.texto-progresso', { hasText: 'Alterações salvas.' }).waitFor();
+  }
+
+  teste('budget grid: a March value totals into its group at once, is saved and shown again', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const ano = await selecionarEmpresa(page, EMPRESA);
+    let { grade, analitica, grupo } = await carregarGrade(page, ano);
+    const antes = centavos(await textoCelula(grade, analitica, MARCO));
+    const grupoAntes = centavos(await textoCelula(grade, grupo, MARCO));
+    verificar(!(await celulaGrade(grade, grupo, MARCO).evaluate((c) => c.classList.contains('celula-editavel'))), 'a group is not typed on');
+    const novo = antes + 123456;
+    const textoGrupo = await textoCelula(grade, grupo, MARCO);
+    await digitarNaCelula(grade, analitica, MARCO, digitado(novo));
+    // The group shows the new total before anything is saved.
+    await page.waitForFunction(
+      ([l, c, antigo]) => {
+        const celula = document.querySelector(`.bloco-resultado[data-resultado="CDSLctoCtb"] .ag-row[row-index="${l}"] .ag-cell[col-id="${c}"]`);
+        return (celula?.textContent ?? '').trim() !== antigo;
+      },
+      [grupo, MARCO, textoGrupo],
+    );
+    const grupoDigitado = centavos(await textoCelula(grade, grupo, MARCO));
+    verificar(grupoDigitado === grupoAntes + 123456, `group total as typed: ${grupoAntes} -> ${grupoDigitado}`);
+    await page.screenshot({ path: path.join(fotos, 'orcamento-grade.png') });
+    try {
+      await salvar(page, grade);
+      // Loaded again from the database.
+      ({ grade, analitica, grupo } = await carregarGrade(page, ano));
+      verificar(centavos(await textoCelula(grade, analitica, MARCO)) === novo, `March stored: ${await textoCelula(grade, analitica, MARCO)}`);
+      verificar(centavos(await textoCelula(grade, grupo, MARCO)) === grupoAntes + 123456, `group stored: ${await textoCelula(grade, grupo, MARCO)}`);
+    } finally {
+      ({ grade, analitica } = await carregarGrade(page, ano));
+      if (centavos(await textoCelula(grade, analitica, MARCO)) !== antes) {
+        await digitarNaCelula(grade, analitica, MARCO, antes === 0 ? '' : digitado(antes));
+        await salvar(page, grade);
+      }
+    }
+  });
+
+  teste('budget versus actual: one set of columns per month, named after it', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const ano = await selecionarEmpresa(page, EMPRESA);
+    await abrirPeloMenu(page, 'Consultas', null, 'actTVornDPConsultaOrcamentoContabil');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPConsultaOrcamentoContabil"]').last();
+    await vista.waitFor();
+    await preencher(vista, [
+      ['pCodigoEmpresa', String(EMPRESA)],
+      ['pDataInicialOrcado', `01/${ano}`],
+      ['pDataFinalOrcado', `03/${ano}`],
+      ['pDataInicialRealizado', `01/${ano}`],
+      ['pDataFinalRealizado', `03/${ano}`],
+      ['pTipoOrcamento', '1'],
+    ]);
+    const pagina = page.waitForResponse((r) => r.request().method() === 'GET' && /\/results\/nClientDataSet\?/.test(r.url()));
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const resultado = await (await pagina).json();
+    const captions = resultado.campos.filter((c) => c.visivel !== false).map((c) => c.caption);
+    const meses = ['Janeiro', 'Fevereiro', 'Março'];
+    const esperadas = ['S', 'Classificação/Descrição', ...meses.flatMap((m) => ['Orçado', 'Realizado', 'Saldo', '% Realizado'].map((c) => `${m} - ${c}`))];
+    verificar(JSON.stringify(captions) === JSON.stringify(esperadas), `month columns: ${captions}`);
+    verificar(resultado.campos.some((c) => c.nome === 'OrcadoMarco'), 'March fields named "Marco"');
+    verificar(resultado.total > 0, `rows: ${resultado.total}`);
+    // The demo budgets 10% under the realised in odd months and over in even ones: balances of both signs.
+    const saldos = resultado.campos.map((c, i) => [c.nome, i]).filter(([n]) => n.startsWith('Saldo')).map(([, i]) => i);
+    const sinais = new Set(resultado.linhas.flatMap((l) => saldos.map((i) => Math.sign(Number(l[i] ?? 0)))));
+    verificar(sinais.has(1) && sinais.has(-1), `balances of both signs: ${[...sinais]}`);
+    const cabecalhos = (await vista.locator('.grade-resultado .ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(cabecalhos.includes('Janeiro - Orçado') && !cabecalhos.some((c) => /^(Orcado|Saldo|Percent)/.test(c)), `headers: ${cabecalhos}`);
+    await page.screenshot({ path: path.join(fotos, 'orcamento-consulta.png') });
+  });
+}
