@@ -8,6 +8,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>

@@ -398,10 +398,10 @@ bool MesmaClasse(std::string_view a, std::string_view b) {
 
 // Entries are never replaced or removed, so references handed out stay valid; the lock guards the map
 // while units register theirs.
-class Registro {
+class RegistroDicionario {
 public:
-    static Registro& Instancia() {
-        static Registro registro;
+    static RegistroDicionario& Instancia() {
+        static RegistroDicionario registro;
         return registro;
     }
 
@@ -445,7 +445,7 @@ public:
     }
 
 private:
-    Registro() {
+    RegistroDicionario() {
         for (auto* entradas : {&EntradasGenericas, &EntradasCadastros, &EntradasContabeis, &EntradasListas})
             for (auto& [nome, def] : entradas())
                 Registrar(nome, std::move(def));
@@ -458,25 +458,25 @@ private:
 } // namespace
 
 void RegistrarDefinicao(std::string_view nome, TnFieldDefinicao definicao) {
-    Registro::Instancia().Registrar(nome, std::move(definicao));
+    RegistroDicionario::Instancia().Registrar(nome, std::move(definicao));
 }
 
 const TnFieldDefinicao& GetDefinicao(std::string_view nome) {
-    if (const auto* def = Registro::Instancia().Achar(nome)) return *def;
+    if (const auto* def = RegistroDicionario::Instancia().Achar(nome)) return *def;
     throw ENError(fmt::format("Definição não encontrada no dicionário: {}", nome));
 }
 
 std::optional<TnFieldDefinicao> AcharDefinicao(std::string_view nome) {
-    if (const auto* def = Registro::Instancia().Achar(nome)) return *def;
+    if (const auto* def = RegistroDicionario::Instancia().Achar(nome)) return *def;
     return std::nullopt;
 }
 
 RegistroLigacao::RegistroLigacao(std::string tipo, LigacaoTipo ligacao) : tipo_(std::move(tipo)) {
-    Registro::Instancia().Ligar(tipo_, ligacao);
+    RegistroDicionario::Instancia().Ligar(tipo_, ligacao);
 }
 
 RegistroLigacao::~RegistroLigacao() {
-    Registro::Instancia().Desligar(tipo_);
+    RegistroDicionario::Instancia().Desligar(tipo_);
 }
 
 std::vector<std::pair<std::string, std::string>> PegarNomeValores(std::string_view lista) {
