@@ -7,13 +7,16 @@
 #include "framework/data/Dicionario.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
 #include <array>
 #include <fmt/format.h>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -353,6 +356,18 @@ void TVornDMCfgPlanoEspec::RestaurarRelacionamentosDRE(const fw::Variant& empres
                   {linha[1], linha[2], empresa, linha[0]});
     bloco.ExecutarComTransacao(con);
 }
+
+// The statement plans of the configuration are checked by this screen's own rules (distinct plans, the
+// question before the accounts' lines are cleared), not by the link check.
+static const auto livresDMCfgPlanoEspec = [] {
+    std::vector<std::unique_ptr<fw::RegistrarLigacaoLivre>> livres;
+    for (const auto d : kDemonstrativosDMCfgPlanoEspec)
+        livres.push_back(std::make_unique<fw::RegistrarLigacaoLivre>(
+            fw::LigacaoLivreDef{.tabela = "CFGPLANOESPEC",
+                                .campo = CampoDemonstrativo(d),
+                                .motivo = "plano de demonstração conferido pelas regras da própria tela"}));
+    return livres;
+}();
 
 static const fw::RegistrarClasse<TVornDMCfgPlanoEspec> regDMCfgPlanoEspec{
     kClasseDMCfgPlanoEspec, "TnDMClientDataSet",

@@ -30,8 +30,7 @@ protected:
         auto d = std::make_unique<DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
-        Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('ZZ', 'Zeramento')");
-        Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('CB', 'Contábil')");
+        // The system's letter origins ("ZZ", "CB", ...) come with the schema.
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('05', 'Folha')");
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('07', 'Estoque')");
         Sql("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOORIGLCTOCTB) VALUES (1, 1, '05')");

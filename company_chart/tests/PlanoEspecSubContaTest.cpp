@@ -23,7 +23,6 @@ protected:
         BaseConsultasPlano::SetUp();
         GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("PLANOSUBCONTANATUR"),
                               *RegistroEsquema::Instancia().Achar("PLANOESPECSUBCONTA")});
-        Sql("INSERT INTO PLANOSUBCONTANATUR (NATUREZA, DESCRICAO) VALUES ('02', 'Ajuste a valor presente')");
         Conta(1, 1, 1, "1", "Ativo");
         Conta(1, 10, 2, "1.1.01", "Caixa");
         Conta(1, 11, 2, "1.1.02", "Bancos");

@@ -39,6 +39,10 @@ protected:
             "INTCONTAFORINI, INTCONTAFORFIM) VALUES (1, 'Padrão', 100000, 199999, 200000, 299999), "
             "(2, 'Outro', 300000, 399999, 400000, 499999)");
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (1, NULL), (2, 1)");
+        // The statement plans the configurations name: DREs A and B, DOAR 30.
+        con.ExecuteDirect(
+            "INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, TIPODEMONSTRACAO) VALUES (10, 'DRE A', 1), "
+            "(20, 'DRE B', 1), (30, 'DOAR', 2)");
         con.ExecuteDirect("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL, "
                           "CODIGOGRUPESSOA, CODIGODRE) VALUES (1, 'Padrão', 1, 99999, 1, 10)");
         con.ExecuteDirect(

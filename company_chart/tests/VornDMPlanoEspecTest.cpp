@@ -13,6 +13,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
 
         Exec("INSERT INTO CFGDRE (CODIGODRE, DESCRDRE, TIPODEMONSTRACAO) VALUES (10, 'DRE 10', 1), (20, 'DRE "
              "20', 1)");

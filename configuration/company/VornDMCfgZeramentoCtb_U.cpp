@@ -6,6 +6,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -243,5 +244,17 @@ void TVornDMCfgZeramentoCtb::ValidarOutrasClassificacoes() {
 
 static const fw::RegistrarCadastro<TVornDMCfgZeramentoCtb> regDMCfgZeramentoCtb{
     kClasseDMCfgZeramentoCtb, MontarDeclaracaoDMCfgZeramentoCtb()};
+
+// -1 in a closing history leaves the closing rows without history and complement (the closing reads it so).
+static const fw::RegistrarLigacaoLivre livreHistConPartDMCfgZeramentoCtb{
+    {.tabela = "CFGZERAMENTOCTB",
+     .campo = "CODIGOHISTCTBCONPART",
+     .motivo = "-1: lançamentos de zeramento sem histórico",
+     .nenhum = {fw::Variant(-1)}}};
+static const fw::RegistrarLigacaoLivre livreHistConRestDMCfgZeramentoCtb{
+    {.tabela = "CFGZERAMENTOCTB",
+     .campo = "CODIGOHISTCTBCONREST",
+     .motivo = "-1: lançamentos de zeramento sem histórico",
+     .nenhum = {fw::Variant(-1)}}};
 
 } // namespace vorn

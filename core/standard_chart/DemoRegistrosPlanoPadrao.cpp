@@ -74,14 +74,6 @@ void PreencherDescricoesCompletas(fw::Conexao& con) {
                    {"DESCRCOMPLCONTA", std::string(completa)}});
 }
 
-// The natures every chart's sub-accounts name, standard and company alike.
-void PreencherNaturezasSubConta(fw::Conexao& con) {
-    for (const auto& [natureza, descricao] :
-         {std::pair{"01", "Subconta de ajuste"}, std::pair{"02", "Subconta de depreciação"}})
-        fw::Merge(con, "PLANOSUBCONTANATUR", {"NATUREZA"},
-                  {{"NATUREZA", natureza}, {"DESCRICAO", descricao}});
-}
-
 // Each depreciable fixed asset with its accumulated depreciation, one group per asset.
 void PreencherSubContas(fw::Conexao& con) {
     constexpr const char* kNaturezaDepreciacao = "02";
@@ -103,7 +95,6 @@ void PreencherDemoRegistrosPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, 
     PreencherDefinicoes(con);
     PreencherGruposHistorico(con);
     PreencherDescricoesCompletas(con);
-    PreencherNaturezasSubConta(con);
     PreencherSubContas(con);
     saida << "Plano padrão " << fw::demo::kPlanoPadraoDemo
           << ": definições de contas, grupos de históricos, descrições completas e subcontas correlatas\n";

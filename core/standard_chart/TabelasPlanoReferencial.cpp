@@ -1,6 +1,7 @@
 // The referential charts (the fixed charts the own charts are mapped to), their accounts, the charts each
 // company uses, the company accounts' links to them and the natures of correlated sub-accounts.
 
+#include "framework/db/LinhasPadrao.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace fw {
@@ -61,5 +62,10 @@ static const RegistrarTabela registroPlanoReferContas{PlanoReferContas()};
 static const RegistrarTabela registroCfgEmpresaCtbPlRefer{CfgEmpresaCtbPlRefer()};
 static const RegistrarTabela registroPlanoEspecPlanoRefer{PlanoEspecPlanoRefer()};
 static const RegistrarTabela registroPlanoSubContaNatur{PlanoSubContaNatur()};
+// The official natures: a sub-account names one of them in every database.
+static const RegistrarLinhasPadrao linhasPlanoSubContaNatur{
+    {.tabela = "PLANOSUBCONTANATUR",
+     .colunas = {"NATUREZA", "DESCRICAO"},
+     .linhas = {{"01", "Subconta de ajuste"}, {"02", "Subconta de depreciação"}}}};
 
 } // namespace fw

@@ -1,6 +1,7 @@
 // The least of the tables around an entry whose registers live elsewhere: the origins (company chart), the
 // late-entry dates (the entry screens) and the company of a bank account (the banks' register).
 
+#include "framework/db/LinhasPadrao.h"
 #include "framework/siblings/DefinicaoColunas.h"
 
 namespace vorn {
@@ -38,6 +39,25 @@ fw::TabelaDef ContaBancariaEmpresa() {
 } // namespace
 
 static const fw::RegistrarTabela registroOrigemLctoCtbSatelites{OrigemLctoCtb()};
+// The letter origins this module and the suite's other modules stamp on their entries: every database has
+// them, so an entry's origin always names a row of the register.
+static const fw::RegistrarLinhasPadrao linhasOrigemLctoCtbSatelites{
+    {.tabela = "ORIGEMLCTOCTB",
+     .colunas = {"CODIGOORIGLCTOCTB", "DESCRORIGLCTOCTB"},
+     .linhas = {{"AA", "Período reelaborado"},
+                {"AI", "Adoção IFRS"},
+                {"CB", "Contabilidade"},
+                {"CE", "Outro módulo"},
+                {"CP", "Fiscal"},
+                {"CR", "Fiscal"},
+                {"CT", "Controle de Tributos"},
+                {"FI", "Fiscal"},
+                {"FP", "Folha de Pagamento"},
+                {"IM", "Controle Patrimonial"},
+                {"IP", "Importação"},
+                {"WJ", "Morvane Empresarial"},
+                {"WK", "Kaf"},
+                {"ZZ", "Zeramento"}}}};
 static const fw::RegistrarTabela registroLctoCtbExtempSatelites{LctoCtbExtemp()};
 static const fw::RegistrarTabela registroContaBancariaSatelites{ContaBancariaEmpresa()};
 

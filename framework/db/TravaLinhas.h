@@ -17,4 +17,10 @@ namespace fw {
 // end at once) and for a table name that is not a plain identifier.
 void TravarLinhas(Conexao& con, std::string_view tabela, std::string_view condicao, const Valores& valores);
 
+// The same with a lock that only keeps the rows from being deleted or having their key changed (FOR KEY SHARE
+// on PostgreSQL): rows another session names while it saves, so a delete of them waits and then sees the
+// name, and a change of them that takes TravarLinhas first is waited for.
+void TravarLinhasNomeadas(Conexao& con, std::string_view tabela, std::string_view condicao,
+                          const Valores& valores);
+
 } // namespace fw

@@ -17,12 +17,64 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
 namespace fw {
+
+namespace {
+
+struct LigacaoLivreRegistrada {
+    std::uint64_t marca;
+    LigacaoLivreDef def;
+};
+
+class RegistroLigacoesLivres {
+public:
+    static RegistroLigacoesLivres& Instancia() {
+        static RegistroLigacoesLivres registro;
+        return registro;
+    }
+    std::uint64_t Registrar(LigacaoLivreDef def) {
+        std::lock_guard trava(mutex_);
+        lista_.push_back({++ultima_, std::move(def)});
+        return ultima_;
+    }
+    void Remover(std::uint64_t marca) {
+        std::lock_guard trava(mutex_);
+        std::erase_if(lista_, [marca](const LigacaoLivreRegistrada& l) { return l.marca == marca; });
+    }
+    std::optional<LigacaoLivreDef> Achar(std::string_view tabela, std::string_view campo) const {
+        std::lock_guard trava(mutex_);
+        for (const auto& l : lista_)
+            if (MesmoTexto(l.def.tabela, tabela) && MesmoTexto(l.def.campo, campo)) return l.def;
+        return std::nullopt;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::uint64_t ultima_ = 0;
+    std::vector<LigacaoLivreRegistrada> lista_;
+};
+
+} // namespace
+
+RegistrarLigacaoLivre::RegistrarLigacaoLivre(LigacaoLivreDef ligacao) {
+    if (ligacao.motivo.empty())
+        throw ENError(fmt::format("Campo {}.{} sem o motivo de não conferir a consulta", ligacao.tabela,
+                                  ligacao.campo));
+    marca_ = RegistroLigacoesLivres::Instancia().Registrar(std::move(ligacao));
+}
+
+RegistrarLigacaoLivre::~RegistrarLigacaoLivre() {
+    RegistroLigacoesLivres::Instancia().Remover(marca_);
+}
+
+std::optional<LigacaoLivreDef> LigacaoLivre(std::string_view tabela, std::string_view campo) {
+    return RegistroLigacoesLivres::Instancia().Achar(tabela, campo);
+}
 
 namespace {
 
@@ -58,16 +110,6 @@ const ConsultaRefTela& ConsultaDaLigacaoRefTela(Sessao& sessao, const std::strin
     return consultas.emplace(chave, std::move(consulta)).first->second;
 }
 
-// The lookups of the types others name through the "where is it used" service (accounts, cost centres,
-// histories): the links whose values must exist. A use that only guards deletes adds none.
-std::set<std::string> ConsultasComUsoRefTela() {
-    std::set<std::string> classes;
-    for (const auto& tipo : TiposComCamposChecados())
-        if (const auto def = AcharDefinicao(tipo); def && !def->classeConsulta.empty())
-            classes.insert(MaiusculaASCII(def->classeConsulta));
-    return classes;
-}
-
 bool TemColunaRefTela(const std::vector<std::string>& colunas, std::string_view nome) {
     return std::any_of(colunas.begin(), colunas.end(),
                        [&](const std::string& c) { return MesmoTexto(c, nome); });
@@ -94,6 +136,8 @@ struct LigacaoTela {
     std::vector<std::string> ligacao;
     std::string classeConsulta;
     std::string mensagemErro;
+    // Values that stand for none in this field.
+    std::vector<Variant> nenhum;
     // Found on the first check that needs it.
     const ConsultaRefTela* consulta = nullptr;
 };
@@ -112,24 +156,34 @@ struct PlanosLigacoesTela {
     std::map<std::pair<const DeclaracaoTela*, std::string>, LigacoesTela> planos;
 };
 
+// A value the field's registration says stands for none (numbers compared as numbers).
+bool ValorNenhumRefTela(const std::vector<Variant>& nenhum, const Variant& valor) {
+    return std::any_of(nenhum.begin(), nenhum.end(), [&](const Variant& n) {
+        return n.IsNumero() && valor.IsNumero() ? n.AsInt64() == valor.AsInt64()
+                                                : n.AsString() == valor.AsString();
+    });
+}
+
 LigacoesTela MontarLigacoesTela(const DeclaracaoTela& declaracao, const std::string& selecaoTexto) {
     LigacoesTela plano{.tabela = declaracao.tabela, .quantosCampos = declaracao.campos.size()};
     // The selection's fields (the company) are checked when it is chosen, against what the user may see.
     const auto selecao = SepararCampos(selecaoTexto);
-    const auto checadas = ConsultasComUsoRefTela();
     for (const auto& campo : declaracao.campos) {
-        if (!campo.daTabela || std::any_of(selecao.begin(), selecao.end(),
-                                           [&](const auto& s) { return MesmoTexto(s, campo.nome); }))
+        const auto livre = LigacaoLivre(declaracao.tabela, campo.nome);
+        if (!campo.daTabela || (livre && livre->nenhum.empty()) ||
+            std::any_of(selecao.begin(), selecao.end(),
+                        [&](const auto& s) { return MesmoTexto(s, campo.nome); }))
             continue;
         auto def = ResolverDefinicao(campo);
-        if (!checadas.contains(MaiusculaASCII(def.classeConsulta))) continue;
+        if (def.classeConsulta.empty()) continue;
         auto chaves = SepararCampos(def.camposChave);
         if (chaves.empty()) continue;
         plano.ligacoes.push_back({.campo = campo.nome,
                                   .chaves = std::move(chaves),
                                   .ligacao = SepararCampos(def.camposLigacao),
                                   .classeConsulta = std::move(def.classeConsulta),
-                                  .mensagemErro = std::move(def.mensagemErro)});
+                                  .mensagemErro = std::move(def.mensagemErro),
+                                  .nenhum = livre ? livre->nenhum : std::vector<Variant>{}});
     }
     return plano;
 }
@@ -191,7 +245,8 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
     for (auto& item : LigacoesDaTela(tela).ligacoes) {
         const auto valor = ler(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
-        if (!valor || valor->atual.IsNull() || (valor->atual.IsNumero() && valor->atual.AsInt64() == 0))
+        if (!valor || valor->atual.IsNull() || (valor->atual.IsNumero() && valor->atual.AsInt64() == 0) ||
+            ValorNenhumRefTela(item.nenhum, valor->atual))
             continue;
         if (std::any_of(conferidas.begin(), conferidas.end(), [&](const auto& c) {
                 return MesmoTexto(c.first, item.campo) && c.second == valor->atual;
@@ -232,14 +287,17 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
         if (colunas->empty()) continue;
         std::string condicao;
         std::vector<Variant> valores;
+        // A field that narrows the lookup by a column its table lacks (a filter of the lookup, not its key)
+        // cannot narrow the check.
         for (const auto& [coluna, v] : condicoes) {
-            if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna))
-                throw ENError(
-                    fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, *coluna, tabela));
+            if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna)) continue;
             condicao += fmt::format("{}{} = :pVornL{}", condicao.empty() ? "" : " AND ",
                                     MaiusculaASCII(*coluna), valores.size());
             valores.push_back(v);
         }
+        if (!TemColunaRefTela(*colunas, chaves.back()))
+            throw ENError(
+                fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, chaves.back(), tabela));
         // One statement reads consistently by itself: no read transaction around it.
         auto rs = ExecutarSQL(con,
                               fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1{}", tabela, condicao,
@@ -273,6 +331,54 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
             return ValorLigacaoRefTela{f->Value(), f->OldValue()};
         },
         conferidas, false);
+}
+
+std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const DeclaracaoTela& declaracao,
+                                                      std::size_t limite) {
+    std::vector<LigacaoSemValor> faltas;
+    auto& con = sessao.GetConexao();
+    const auto tabela = declaracao.tabela;
+    if (!EhIdentificadorSQL(tabela)) return faltas;
+    const auto colunasTabela = ColunasNoBanco(con, tabela);
+    if (colunasTabela.empty()) return faltas;
+    const auto chaveTela = SepararCampos(declaracao.chave);
+    for (const auto& item : MontarLigacoesTela(declaracao, declaracao.verificaSelecao).ligacoes) {
+        if (!TemColunaRefTela(colunasTabela, item.campo) || !EhIdentificadorSQL(item.campo)) continue;
+        const auto& consulta = ConsultaDaLigacaoRefTela(sessao, item.classeConsulta, item.chaves.back());
+        if (consulta.tabela.empty() || !EhIdentificadorSQL(consulta.tabela)) continue;
+        if (MesmoTexto(consulta.tabela, tabela) &&
+            std::any_of(chaveTela.begin(), chaveTela.end(),
+                        [&](const auto& k) { return MesmoTexto(k, item.campo); }))
+            continue;
+        const auto colunasConsulta = ColunasNoBanco(con, consulta.tabela);
+        if (!TemColunaRefTela(colunasConsulta, item.chaves.back()) || !EhIdentificadorSQL(item.chaves.back()))
+            continue;
+        // The row's other fields narrow the lookup as the post's check does; a null one does not.
+        std::string condicao = fmt::format("L.{} = T.{}", MaiusculaASCII(item.chaves.back()), item.campo);
+        for (std::size_t i = 0; i + 1 < item.chaves.size() && i < item.ligacao.size(); ++i) {
+            const auto& chave = item.chaves[i];
+            const auto& ligacao = item.ligacao[i];
+            if (!EhIdentificadorSQL(chave) || !EhIdentificadorSQL(ligacao) ||
+                !TemColunaRefTela(colunasConsulta, chave) || !TemColunaRefTela(colunasTabela, ligacao))
+                continue;
+            condicao += fmt::format(" AND (T.{1} IS NULL OR L.{0} = T.{1})", MaiusculaASCII(chave), ligacao);
+        }
+        auto rs = ExecutarSQL(con,
+                              fmt::format("SELECT DISTINCT T.{0} FROM {1} T WHERE T.{0} IS NOT NULL AND NOT "
+                                          "EXISTS (SELECT 1 FROM {2} L WHERE {3}) ORDER BY T.{0}",
+                                          item.campo, tabela, consulta.tabela, condicao),
+                              {});
+        std::size_t achadas = 0;
+        for (const auto& linha : rs->Linhas()) {
+            const auto& valor = linha[0];
+            // A zero code stands for none, as in the post's check.
+            if ((valor.IsNumero() && valor.AsInt64() == 0) || ValorNenhumRefTela(item.nenhum, valor))
+                continue;
+            if (achadas++ == limite) break;
+            faltas.push_back({item.campo, valor});
+        }
+    }
+    return faltas;
 }
 
 void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo) {

@@ -1,15 +1,16 @@
 #pragma once
 // What a maintenance screen does about the values its rows name and the values its rows are:
-//  - a link field (its dictionary type looks its values up in a register) of a type that others name through
-//    the "where is it used" service (accounts, cost centres, histories) holds only a value that register
+//  - a link field (its dictionary type looks its values up in a register) holds only a value that register
 //    has, checked when the row is posted and again when it is saved, in every mode, with the type's own
-//    message;
+//    message; a field left out is registered with the reason (RegistrarLigacaoLivre);
 //  - a row of a register whose lookup lists a type is a value others name: deleting it asks the
 //    "where is it used" service (UsosReferencia), which refuses naming the first use or takes the rows that
 //    belong to it along, inside the saving transaction.
 
 #include "framework/data/TnClientDataSet.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,33 @@ namespace fw {
 
 class Sessao;
 class TnDMClientDataSet;
+struct DeclaracaoTela;
+
+// A link field of a table whose value need not be a row of its lookup, and why (a code its own screen
+// checks, a value that stands for none).
+struct LigacaoLivreDef {
+    std::string tabela;
+    std::string campo;
+    std::string motivo;
+    // The values that stand for none, every other value being checked; empty: the field is not checked.
+    std::vector<Variant> nenhum;
+};
+
+// Leaves the field out of the link check while this object lives (the owning library stays loaded). Raises
+// ENError without a reason.
+class RegistrarLigacaoLivre {
+public:
+    explicit RegistrarLigacaoLivre(LigacaoLivreDef ligacao);
+    ~RegistrarLigacaoLivre();
+    RegistrarLigacaoLivre(const RegistrarLigacaoLivre&) = delete;
+    RegistrarLigacaoLivre& operator=(const RegistrarLigacaoLivre&) = delete;
+
+private:
+    std::uint64_t marca_;
+};
+
+// What is registered for the table's field; nullopt when every value of it is checked.
+std::optional<LigacaoLivreDef> LigacaoLivre(std::string_view tabela, std::string_view campo);
 
 // A value named outside a screen (a process's panel item): nullopt when the register behind the lookup class
 // has a row with these key values (column, value), or when there is no register or table to look in; else
@@ -30,6 +58,17 @@ std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& cl
 // Raises EnField on the first link field of the row being posted whose value its lookup does not have.
 // A field the screen's own rules already found in its register during this post is not read again.
 void ChecarLigacoesTela(TnDMClientDataSet& tela);
+
+// A stored value of a link field its lookup does not have.
+struct LigacaoSemValor {
+    std::string campo;
+    Variant valor;
+};
+
+// The stored rows of a register's table checked as the post checks a row (the same fields, lookups and left
+// out values), one query per link field: the values their lookups lack, in order, at most `limite` each.
+std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const DeclaracaoTela& declaracao,
+                                                      std::size_t limite = 5);
 
 // The same for a new or changed row in the saving transaction, from its saved values; on PostgreSQL the
 // rows found stay locked against deletes until the transaction ends.

@@ -35,7 +35,11 @@ using fw::teste::EsperarErroCampo;
 
 class CfgEmpresaCtbTest : public ::testing::Test {
 protected:
-    void SetUp() override { sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>()); }
+    void SetUp() override {
+        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        // The standard chart the cases name.
+        con.ExecuteDirect("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (7, 'Padrão 7')");
+    }
 
     TVornDMCfgEmpresaCtb& Tela(int empresa, fw::Sessao* outra = nullptr) {
         auto& s = outra ? *outra : sessao;

@@ -32,7 +32,11 @@ constexpr const char* kClasseConfigurador = "TVornDMConfiguradorInteligente";
 
 class ConfiguradorInteligenteTest : public ::testing::Test {
 protected:
-    void SetUp() override { sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>()); }
+    void SetUp() override {
+        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        // The company the configurations are typed for.
+        con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Um')");
+    }
 
     // The screen in the session's mode, opened on the company of the global parameter.
     TVornDMConfiguradorInteligente& Tela(fw::Sessao& s, int empresa, const char* tag = "") {

@@ -9,6 +9,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ protected:
             "'LN', 10, :d, 1, 1000.00, 2, :h)",
             {Variant(fw::Data(2025, 12, 31)), Variant(fw::DataHora::Agora())});
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
         sessao.Selecao().SetParam("CodigoEmpresa", 1);
         sessao.Selecao().SetParam("CodigoEstab", 1);
         dm.Abrir();

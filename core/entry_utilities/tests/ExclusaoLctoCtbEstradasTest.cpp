@@ -17,6 +17,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ protected:
             "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
             "VALUES (1, 10, 2, '1.01', 'Caixa'), (1, 20, 2, '2.01', 'Fornecedores')");
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
         sessao.Direitos().SetControlaDireitos(true);
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
         auto& selecao = sessao.Selecao();

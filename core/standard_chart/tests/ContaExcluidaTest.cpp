@@ -149,7 +149,7 @@ TEST_F(ContaExcluidaTest, ValidacaoDaLinha) {
              {3, 4, std::string(fw::msg::VornSEmpresaNaoUsaPlanoPadrao)},
              {4, 4, std::string(fw::msg::VornSEmpresaNaoUsaPlanoPadrao)},
              {2, 1, "aceita"},
-             {2, 900, "aceita"},
+             {2, 900, "Conta Contábil não cadastrado(a): 900"}, // inside the range, not in the chart
              {2, 0, std::string(fw::msg::VornSContraForaIntervaloPPadrao)},
              {2, 901, std::string(fw::msg::VornSContraForaIntervaloPPadrao)},
              {2, 6, zeramento},

@@ -25,6 +25,11 @@ using Textos = std::vector<std::string>;
 class GrupoHistoricoContaTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (3, 'Padrão 3'), (4, 'Padrão 4'), "
+            "(9, 'Padrão 9')");
+        Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+            "(3, 10, 2, '1.01', 'Caixa'), (3, 11, 2, '1.02', 'Bancos'), (4, 10, 2, '1.01', 'Caixa'), "
+            "(9, 10, 2, '1.01', 'Caixa')");
         for (const char* e : {"1, 3", "2, 3", "5, 4", "6, NULL"})
             Sql(std::string("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (") + e + ")");
         auto d = std::make_unique<fw::DialogosRoteirizados>();

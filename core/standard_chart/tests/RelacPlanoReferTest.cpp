@@ -26,6 +26,7 @@ using fw::Variant;
 class RelacPlanoReferTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (1, 'Padrão')");
         Sql("INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER, MASCCLASSIF) VALUES (7, 'RFB', "
             "'9.9.9'), (8, 'COSIF', '9.9.9')");
         Sql("INSERT INTO PLANOREFERCONTAS (CODIGOPLANOREFER, CODIGOCONTA, CLASSIFCONTA, DESCRCONTA, "

@@ -19,6 +19,7 @@ using fw::Variant;
 class SubContaPadraoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        con.ExecuteDirect("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (1, 'Padrão')");
         for (const auto& [conta, tipo, classif] :
              std::vector<std::tuple<int, int, const char*>>{{1, 1, "1"},
                                                             {2, 1, "1.1"},

@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
@@ -558,6 +559,7 @@ void TVornDMDRE::SincroDeletar(const fw::Alteracao& alteracao) {
 
 void TVornDMDRE::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
+    ChecarFormulaGravada(alteracao);
     if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
     auto& provider = Provider();
     const auto plano = provider.PegarValorDelta(alteracao, kPlanoDMDRE, false).AsInt64();
@@ -565,12 +567,75 @@ void TVornDMDRE::SincroCopiarDados(const fw::Alteracao& alteracao) {
     const auto tipoAntes = provider.PegarValorDelta(alteracao, kTipoDMDRE, true);
     const auto tipo = provider.PegarValorDelta(alteracao, kTipoDMDRE, false);
     if (!tipoAntes.IsNull() && tipoAntes.AsInt() == kLinhaFormula &&
-        (tipo.IsNull() || tipo.AsInt() != kLinhaFormula))
+        (tipo.IsNull() || tipo.AsInt() != kLinhaFormula)) {
+        // The line first: a formula naming it saved by another session either ends before the formulas are
+        // read (and is seen) or waits for this change and then finds the line no formula line.
+        fw::TravarLinhas(
+            GetSessao().GetConexao(), Declaracao().tabela, "CODIGODRE = :pPlano AND CONTADRE = :pLinha",
+            {fw::Variant(static_cast<long long>(plano)), fw::Variant(static_cast<long long>(linha))});
         if (const auto motivo = RecusaLinhaReferida(GetSessao().GetConexao(), plano, linha, false))
             throw fw::EnField(kTipoDMDRE, *motivo);
+    }
     if (FLimparRelac.empty()) return;
     if (FLimparRelac.erase({plano, linha}) == 0) return;
     LimparRelacionamentos(plano, linha);
+}
+
+// A formula line saved names lines that are formula lines when the save ends: those lines are held against
+// a delete or a change of kind by another session (which waits, then sees this formula), and read again in
+// this transaction with the save's own lines over them.
+void TVornDMDRE::ChecarFormulaGravada(const fw::Alteracao& alteracao) {
+    if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) return;
+    auto& provider = Provider();
+    const auto tipo = provider.PegarValorDelta(alteracao, kTipoDMDRE, false);
+    const auto formula = provider.PegarValorDelta(alteracao, kFormulaDMDRE, false);
+    if (tipo.IsNull() || tipo.AsInt() != kLinhaFormula || formula.IsNull()) return;
+    const auto referidas = fw::TnDMRegraBaseCalculo::LinhasReferidas(formula.AsString());
+    if (referidas.empty()) return;
+    const auto plano = provider.PegarValorDelta(alteracao, kPlanoDMDRE, false).AsInt64();
+    const auto linha = provider.PegarValorDelta(alteracao, kLinhaDMDRE, false).AsInt64();
+    auto& con = GetSessao().GetConexao();
+    std::string lista;
+    fw::Valores valores{fw::Variant(static_cast<long long>(plano))};
+    for (const auto referida : referidas) {
+        lista += fmt::format("{}:pL{}", lista.empty() ? "" : ", ", valores.size());
+        valores.push_back(fw::Variant(static_cast<long long>(referida)));
+    }
+    fw::TravarLinhasNomeadas(con, Declaracao().tabela,
+                             fmt::format("CODIGODRE = :pPlano AND CONTADRE IN ({})", lista), valores);
+    if (const auto motivo =
+            ReferenciasFormulaLinha(con, plano, linha, formula.AsString(), LinhasDaGravacao(plano)))
+        throw fw::EnField(kFormulaDMDRE, *motivo);
+}
+
+// The plan's lines this save writes or deletes, as they will stand.
+LinhasFormulaPendentes TVornDMDRE::LinhasDaGravacao(std::int64_t plano) {
+    auto& ds = CDS();
+    std::optional<std::size_t> campoPlano, campoLinha, campoTipo, campoFormula;
+    std::size_t i = 0;
+    for (const auto& campo : ds.Fields()) {
+        if (campo.Nome() == kPlanoDMDRE) campoPlano = i;
+        if (campo.Nome() == kLinhaDMDRE) campoLinha = i;
+        if (campo.Nome() == kTipoDMDRE) campoTipo = i;
+        if (campo.Nome() == kFormulaDMDRE) campoFormula = i;
+        ++i;
+    }
+    LinhasFormulaPendentes pendentes;
+    if (!campoPlano || !campoLinha || !campoTipo || !campoFormula) return pendentes;
+    for (const auto& alteracao : ds.Delta()) {
+        const bool excluida = alteracao.tipo == fw::Alteracao::Tipo::Excluido;
+        const auto& valores = excluida ? alteracao.antigos : alteracao.novos;
+        const auto& planoLinha = valores.at(*campoPlano);
+        const auto& numero = valores.at(*campoLinha);
+        if (planoLinha.IsNull() || numero.IsNull() || planoLinha.AsInt64() != plano) continue;
+        const auto& tipo = valores.at(*campoTipo);
+        const auto& formula = valores.at(*campoFormula);
+        pendentes[numero.AsInt64()] =
+            !excluida && !tipo.IsNull() && tipo.AsInt() == kLinhaFormula
+                ? std::optional(formula.IsNull() ? std::string() : formula.AsString())
+                : std::nullopt;
+    }
+    return pendentes;
 }
 
 // Only the line columns go: each account keeps its plan.

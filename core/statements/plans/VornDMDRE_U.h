@@ -46,6 +46,8 @@ private:
     void ValidarFormula();
     void ValidarLinhaReferida();
     LinhasFormulaPendentes LinhasNaTela(std::int64_t plano);
+    LinhasFormulaPendentes LinhasDaGravacao(std::int64_t plano);
+    void ChecarFormulaGravada(const fw::Alteracao& alteracao);
     void ValidarAgrupador();
     void ValidarRelacionamentos();
     void ValidarResultadoLiquido();

@@ -24,6 +24,7 @@
 #include "framework/web/DireitosWeb.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ protected:
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
         sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
+        fw::teste::GarantirUsuarioTeste(con, 7);
         sessao.Direitos().SetControlaDireitos(true);
         sessao.Direitos().Conceder("DireitoLctoCtb");
     }

@@ -28,6 +28,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -389,6 +390,7 @@ TEST_F(ConciliacaoExclusaoTest, TheChecksHoldAnEntryAloneOrInASet) {
     auto& roteiro = *dialogos;
     sessao.SetDialogos(std::move(dialogos));
     sessao.GetUsuario().codigo = 7;
+    fw::teste::GarantirUsuarioTeste(con, 7);
     sessao.Direitos().SetControlaDireitos(true);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

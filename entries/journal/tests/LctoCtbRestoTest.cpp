@@ -88,6 +88,8 @@ protected:
         con.ExecuteDirect("INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, DATAINICIALLOTECTB, "
                           "DATAFINALLOTECTB, SITUACAOLOTECTB, CODIGOORIGLCTOCTB) VALUES (1, 8, '2024-03-15', "
                           "'2024-03-15', '0', '77')");
+        con.ExecuteDirect(
+            "INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('77', 'Lote')");
         auto& selecao = sessao.Selecao();
         selecao.SetParam("CodigoEmpresa", Variant(1));
         selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));

@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/TelasWebJson.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ protected:
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Pago a "
                           "[DICTEXTOCONTACRED]', 0), (2, 'Pagamento', 0)");
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
         auto& selecao = sessao.Selecao();
         selecao.SetParam("CodigoEmpresa", Variant(1));
         selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));

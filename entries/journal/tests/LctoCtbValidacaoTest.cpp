@@ -19,6 +19,7 @@
 #include "framework/siblings/DemoIrmaos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
+        fw::teste::GarantirUsuarioTeste(con, 7);
         sessao.Direitos().SetControlaDireitos(true);
         sessao.Direitos().Conceder("DireitoLctoCtb");
         Selecionar(Data(2024, 3, 1), Data(2024, 3, 31));

@@ -43,7 +43,9 @@ protected:
               "INSERT INTO BANCO (CODIGOBANCO, NOMEBANCO) VALUES (1, 'Banco Rural')",
               "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, CODIGOEMPRESA) VALUES (10, 1, 1)",
               "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, CODIGOEMPRESA) VALUES (20, 1, 2)",
-              "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO) VALUES (30, 1)"})
+              "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO) VALUES (30, 1)",
+              "INSERT INTO IMOVEL (CODIGOIMOVEL, NOMEIMOVEL) VALUES (1, 'Fazenda Boa Vista')",
+              "INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (5, 'Fornecedor')"})
             con.ExecuteDirect(sql);
     }
 
@@ -215,6 +217,8 @@ TEST_F(SatelitesLancamentoTest, ConsultasDeDataExtemporaneaEOrigem) {
     extemp.CDS().First();
     EXPECT_EQ(extemp.CDS().FieldByName("DATAEXTEMP").DisplayText(), "01/02/2023");
 
+    // Two origins of their own in place of the system's.
+    con.ExecuteDirect("DELETE FROM ORIGEMLCTOCTB");
     con.ExecuteDirect(
         "INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('FP', 'Folha')");
     con.ExecuteDirect(

@@ -12,6 +12,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ protected:
             tabelas.push_back(SoTabelaServicoLctoCtbExcluidoTest(nome));
         fw::GarantirEsquema(con, tabelas);
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
     }
 
     void Inserir(const Lcto& l) {

@@ -19,6 +19,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ struct AmbienteRegrasData {
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
+        fw::teste::GarantirUsuarioTeste(con, 7);
         Selecionar(Data(2024, 1, 1), Data(2024, 12, 31));
         std::ofstream(banco.Pasta() / "lcto.nli", std::ios::binary) << kLeiauteRegrasData;
     }

@@ -263,8 +263,76 @@ TEST_F(ReferenciasTelaTest, ServicoAchaOPrimeiroUsoELiberaSoSemUso) {
         << "a key of another size";
 }
 
-// A use that only guards the delete refuses it as any other, but leaves the type's fields unchecked until a
-// use that checks them is registered.
+// A type no use is registered for is checked all the same: any field whose type names a lookup, unless the
+// field is registered as free with its reason. The stored rows read as the post reads a row.
+TEST_F(ReferenciasTelaTest, TipoSemUsoRegistradoTambemEhChecado) {
+    static const bool tipo = [] {
+        RegistrarDefinicao("TESTECORREF",
+                           {.caption = "Cor", .tipo = TipoCampo::Integer, .camposLigacao = "CODIGOCORREF"});
+        return true;
+    }();
+    ASSERT_TRUE(tipo);
+    const RegistrarCadastro<> cores{
+        "TVornDMTesteCorRef",
+        {.tabela = "TESTECORREF",
+         .chave = "CODIGOCORREF",
+         .campos = {{.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"},
+                    {.nome = "NOMECORREF", .coluna = ColunaTexto(20), .caption = "Nome"}},
+         .consulta = ConsultaTela{.classe = "TVornDCTesteCorRef", .tipos = {"TESTECORREF"}}}};
+    const auto peca = [](const char* tabela, const char* chave) {
+        return DeclaracaoTela{
+            .tabela = tabela,
+            .chave = chave,
+            .campos = {
+                {.nome = chave, .definicao = TnFieldDefinicao{.caption = "Peça", .tipo = TipoCampo::Integer}},
+                {.nome = "CODIGOCORREF", .dicionario = "TESTECORREF"}}};
+    };
+    const RegistrarCadastro<> pecas{"TVornDMTestePecaRef", peca("TESTEPECAREF", "CODIGOPECAREF")};
+    const RegistrarCadastro<> amostras{"TVornDMTesteAmostraRef", peca("TESTEAMOSTRAREF", "CODIGOAMOSTRAREF")};
+    const RegistrarLigacaoLivre livre{
+        {.tabela = "TESTEAMOSTRAREF", .campo = "CODIGOCORREF", .motivo = "uma amostra traz cores novas"}};
+    EXPECT_THROW(RegistrarLigacaoLivre({.tabela = "TESTEPECAREF", .campo = "CODIGOCORREF"}), ENError)
+        << "a field is left out only with its reason";
+    GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTECORREF"),
+                          *RegistroEsquema::Instancia().Achar("TESTEPECAREF"),
+                          *RegistroEsquema::Instancia().Achar("TESTEAMOSTRAREF")});
+    Exec("INSERT INTO TESTECORREF (CODIGOCORREF, NOMECORREF) VALUES (1, 'Azul')");
+    struct Caso {
+        const char* classe;
+        int cor;
+        bool aceito;
+    };
+    for (const auto& c : {Caso{"TVornDMTestePecaRef", 7, false}, Caso{"TVornDMTestePecaRef", 1, true},
+                          Caso{"TVornDMTesteAmostraRef", 7, true}}) {
+        SCOPED_TRACE(std::string(c.classe) + " " + std::to_string(c.cor));
+        auto& tela = CriarDMComo<TnDMClientDataSet>(c.classe);
+        tela.Abrir();
+        auto& ds = tela.CDS();
+        ds.Append();
+        ds.FieldByName(tela.Declaracao().chave).SetValue(c.cor);
+        ds.FieldByName("CODIGOCORREF").SetValue(c.cor);
+        const auto erro = ErroCampo([&] { ds.Post(); });
+        EXPECT_EQ(erro.has_value(), !c.aceito);
+        if (erro) {
+            EXPECT_EQ(erro->first, "CODIGOCORREF");
+            EXPECT_EQ(erro->second, "Cor não cadastrado(a): 7");
+            ds.Cancel();
+        }
+        tela.Salvar();
+    }
+    EXPECT_EQ(Contar("TESTEPECAREF", "1 = 1"), 1);
+    EXPECT_EQ(Contar("TESTEAMOSTRAREF", "1 = 1"), 1);
+    // Rows written around the screens: the stored values the lookup lacks, each once, none for a free field.
+    Exec("INSERT INTO TESTEPECAREF (CODIGOPECAREF, CODIGOCORREF) VALUES (2, 8), (3, 8), (4, 0), (5, NULL)");
+    const auto faltas = LigacoesSemValorGravadas(sessao, pecas.Declaracao());
+    ASSERT_EQ(faltas.size(), 1U);
+    EXPECT_EQ(faltas[0].campo, "CODIGOCORREF");
+    EXPECT_EQ(faltas[0].valor.AsInt64(), 8);
+    EXPECT_TRUE(LigacoesSemValorGravadas(sessao, amostras.Declaracao()).empty());
+}
+
+// A use that only guards the delete refuses it as any other; the service lists it apart from the uses that
+// check fields (the post checks every link field either way).
 TEST_F(ReferenciasTelaTest, UsoQueSoGuardaAExclusaoNaoChecaOsCampos) {
     Exec("INSERT INTO TESTEMOVREF (CODIGOMOVREF, GRUPODEBREF, GRUPOCREDREF) VALUES (1, 2, 3)");
     const auto contem = [](const std::vector<std::string>& tipos) {

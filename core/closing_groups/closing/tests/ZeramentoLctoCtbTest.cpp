@@ -6,6 +6,7 @@
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/accounting/ControleExercicioSocialCtb.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "tests/support/UsuarioTeste.h"
 
 namespace vorn {
 namespace {
@@ -350,6 +351,7 @@ TEST_F(ZeramentoLctoCtbTest, EmpresaForaDoPeriodoDoUsuarioDesfazTudo) {
     Lancar(71, 1, 11, 31, "10");
     Lancar(72, 1, 11, 31, "10", "LS");
     sessao.GetUsuario().codigo = 5;
+    fw::teste::GarantirUsuarioTeste(con, 5);
     sessao.Direitos().SetControlaDireitos(true);
     auto& dialogos = dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
     dialogos.Responder("ZeramentoLctoCtbConfirmar", 0);

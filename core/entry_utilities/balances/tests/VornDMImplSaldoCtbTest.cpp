@@ -12,6 +12,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7);
         Selecionar(1);
         dm.Abrir();
     }

@@ -48,6 +48,8 @@ protected:
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (3, :pIni, "
             ":pFim)",
             {fw::Data(2025, 1, 1), fw::Data(2025, 12, 31)});
+        // Three origins in place of those the schema brings.
+        Sql("DELETE FROM ORIGEMLCTOCTB");
         Sql("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES ('ZZ', 'Zeramento'), "
             "('CB', 'Contabilidade'), ('D''', 'Diário d''Oeste')");
         Empresa("1");

@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace vorn {
 namespace {
 
@@ -348,6 +352,79 @@ TEST_F(PlanosDemonstracaoTest, LinhaReferidaPorFormulasNaoSaiNemMudaDeTipo) {
     EXPECT_EQ(
         Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 10 AND TIPOCONTADRE = 3").AsInt(),
         1);
+}
+
+// Two sessions: a formula line saved naming line 10 while another session deletes line 10 or changes its
+// kind. Whichever saves first holds line 10 until it ends; the second waits, then sees the first's work.
+TEST_F(PlanosDemonstracaoTest, FormulaEExclusaoDaLinhaQueElaNomeiaEmDuasSessoes) {
+    Linha(2, 40, "4", 1);
+    Linha(2, 10, "1", 3);
+    con.ExecuteDirect("UPDATE DRE SET FORMULACONTADRE = 'SALDOATUAL(40) * 2' WHERE CODIGODRE = 2");
+    fw::Sessao outra{banco.Conectar()};
+    auto roteiro = std::make_unique<fw::DialogosRoteirizados>();
+    auto& respostas = *roteiro;
+    outra.SetDialogos(std::move(roteiro));
+    outra.GetConexao().DefinirEsperaBloqueio(200);
+    con.DefinirEsperaBloqueio(200);
+    // Line 10 deleted, or made a normal line, on the other session's screen; its refusal or how it ended.
+    const auto mudarNaOutra = [&](bool excluir, std::optional<fw::Transacao>* aberta = nullptr) {
+        fw::EscopoSessao escopoOutra{outra};
+        if (aberta) aberta->emplace(outra.GetConexao());
+        auto dm = outra.Servico<fw::Instancias>().CriarDMNovo("TVornDMDRE");
+        auto& tela = dynamic_cast<TVornDMDRE&>(*dm);
+        tela.Abrir();
+        auto& ds = tela.CDS();
+        if (!ds.Locate("CODIGODRE;CONTADRE", {Variant(2), Variant(10)})) return std::string("sem a linha");
+        try {
+            if (excluir) {
+                respostas.Responder("TVornDMDRE.ConfirmarExclusao", 0);
+                ds.Delete();
+            } else {
+                ds.Edit();
+                ds.FieldByName("TIPOCONTADRE").SetValue(Variant(1));
+                ds.Post();
+            }
+            tela.Salvar();
+        } catch (const fw::EnField& e) {
+            return std::string(e.what());
+        } catch (const std::exception&) {
+            return std::string("esperou e desistiu");
+        }
+        return std::string("gravado");
+    };
+    auto& dm = Tela<TVornDMDRE>("TVornDMDRE");
+    auto& ds = dm.CDS();
+    // This session's save of line 20 is open: the other cannot delete line 10 nor change its kind, and once
+    // the save is committed it is refused naming line 20.
+    {
+        fw::Transacao aberta(con);
+        NovaLinha(dm, 2, 20, "2", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("LINHA(10) / 2"));
+        ds.Post();
+        dm.Salvar();
+        EXPECT_EQ(mudarNaOutra(true), "esperou e desistiu");
+        EXPECT_EQ(mudarNaOutra(false), "esperou e desistiu");
+        aberta.Confirmar();
+    }
+    EXPECT_EQ(mudarNaOutra(true), "A linha 10 é usada na fórmula da(s) linha(s) 20: não pode ser excluída.");
+    // The other session changes line 10's kind after line 30 was posted here: the save reads it again.
+    con.ExecuteDirect("DELETE FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 20");
+    NovaLinha(dm, 2, 30, "3", 3).FieldByName("FORMULACONTADRE").SetValue(Variant("LINHA(10) + 1"));
+    ds.Post();
+    {
+        // While the other session's change is open, this save waits for it and gives up.
+        std::optional<fw::Transacao> abertaNaOutra;
+        EXPECT_EQ(mudarNaOutra(false, &abertaNaOutra), "gravado");
+        EXPECT_THROW(dm.Salvar(), std::exception);
+        abertaNaOutra->Confirmar();
+    }
+    try {
+        dm.Salvar();
+        ADD_FAILURE() << "gravado";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "FORMULACONTADRE");
+        EXPECT_NE(std::string(e.what()).find("10"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(1) FROM DRE WHERE CODIGODRE = 2 AND CONTADRE = 30").AsInt(), 0);
 }
 
 // A caption typed with bytes that are not UTF-8 is refused on its field.
