@@ -25,7 +25,7 @@ namespace {
 using fw::Data;
 using fw::Decimal;
 using fw::Variant;
-using Textos = std::vector<std::pair<std::string, std::string>>;
+using ParametrosConjLcto = std::vector<std::pair<std::string, std::string>>;
 using Linhas = std::vector<std::string>;
 
 // Company 1, establishments 1 MTZ and 2 FIL, January 2025:
@@ -69,10 +69,11 @@ protected:
     }
 
     // "branch|count|debits|credits|debit sum|credit sum|difference|total" of every row.
-    Linhas Rodar(const Textos& extra) {
+    Linhas Rodar(const ParametrosConjLcto& extra) {
         auto dm = fw::CriarDMNovo("TVornDPConsultaConjLcto");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        Textos textos{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal", "31/01/2025"}};
+        ParametrosConjLcto textos{
+            {"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal", "31/01/2025"}};
         textos.insert(textos.end(), extra.begin(), extra.end());
         p.AplicarTextos(textos);
         p.Executar();
@@ -99,7 +100,7 @@ TEST_F(ConsultaConjLctoTest, TotalsPerEstablishment) {
     struct Caso {
         const char* nome;
         const char* controle;
-        Textos textos;
+        ParametrosConjLcto textos;
         Linhas linhas;
     };
     const std::vector<Caso> casos{
@@ -153,7 +154,7 @@ TEST_F(ConsultaConjLctoTest, FunctionalCurrencyWithClosingEntries) {
                       "'LN')");
     struct Caso {
         const char* nome;
-        Textos textos;
+        ParametrosConjLcto textos;
         Linhas linhas;
     };
     const std::vector<Caso> casos{
@@ -179,7 +180,7 @@ TEST_F(ConsultaConjLctoTest, FunctionalCurrencyWithClosingEntries) {
 TEST_F(ConsultaConjLctoTest, RefusedInputNamesItsParameter) {
     struct Caso {
         const char* nome;
-        Textos textos;
+        ParametrosConjLcto textos;
         const char* item;
     };
     const std::vector<Caso> casos{

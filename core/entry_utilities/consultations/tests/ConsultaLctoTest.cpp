@@ -38,7 +38,7 @@ namespace {
 using fw::Data;
 using fw::Decimal;
 using fw::Variant;
-using Textos = std::vector<std::pair<std::string, std::string>>;
+using TextosPainel = std::vector<std::pair<std::string, std::string>>;
 using Chaves = std::vector<std::int64_t>;
 
 // Company 1 (establishments 1 MTZ and 2 FIL), company 2; user 7 MARIA; history 1 "Venda".
@@ -88,10 +88,10 @@ protected:
              Variant(std::string(origem)), historico, Variant(std::string(complemento)), usuario});
     }
 
-    auto Consulta(const Textos& extra) {
+    auto Consulta(const TextosPainel& extra) {
         auto dm = fw::CriarDMNovo("TVornDPConsultaLcto");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        Textos textos{{"pCodigoEmpresa", "1"}};
+        TextosPainel textos{{"pCodigoEmpresa", "1"}};
         textos.insert(textos.end(), extra.begin(), extra.end());
         p.AplicarTextos(textos);
         p.Executar();
@@ -103,7 +103,7 @@ protected:
     }
 
     // The keys listed, in the result's order (date, key).
-    Chaves Rodar(const Textos& extra) {
+    Chaves Rodar(const TextosPainel& extra) {
         auto dm = Consulta(extra);
         auto& ds = Linhas(*dm);
         Chaves r;
@@ -121,7 +121,7 @@ protected:
 TEST_F(ConsultaLctoTest, EachCriterionSelectsItsEntries) {
     struct Caso {
         const char* nome;
-        Textos textos;
+        TextosPainel textos;
         Chaves chaves;
     };
     const std::vector<Caso> casos{
@@ -204,7 +204,7 @@ TEST_F(ConsultaLctoTest, EntryFilterLeavesOutAndCounts) {
 TEST_F(ConsultaLctoTest, RefusedInputNamesItsParameter) {
     struct Caso {
         const char* nome;
-        Textos textos;
+        TextosPainel textos;
         const char* item;
         const char* mensagem;
     };
@@ -257,7 +257,7 @@ TEST_F(ConsultaLctoTest, FunctionalCurrencyListsClosingEntries) {
         "TRANSCTBMOEDA) VALUES (1, 1, 1, 900, '2025-01-31', 31, 10, 33, 'LN', 1, 'encerramento', 7, 0)");
     struct Caso {
         const char* nome;
-        Textos textos;
+        TextosPainel textos;
         Chaves chaves;
     };
     const std::vector<Caso> casos{

@@ -25,7 +25,7 @@ namespace vorn {
 namespace {
 
 using fw::Variant;
-using Textos = std::vector<std::pair<std::string, std::string>>;
+using TextosPainel = std::vector<std::pair<std::string, std::string>>;
 using Linhas = std::vector<std::string>;
 
 // Company 1, natures: group 1 debit, groups 2 and 3 credit. Accounts 1 (synthetic), 10 Caixa, 11 Banco,
@@ -103,10 +103,11 @@ protected:
     }
 
     // "ordem|data|sequência|histórico|valor|saldo" of every row.
-    Linhas Rodar(const Textos& extra, std::vector<std::string>* mensagens = nullptr) {
+    Linhas Rodar(const TextosPainel& extra, std::vector<std::string>* mensagens = nullptr) {
         auto dm = fw::CriarDMNovo("TVornDPConsultaRazaoAtiv");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        Textos textos{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal", "31/01/2025"}};
+        TextosPainel textos{
+            {"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2025"}, {"pDataFinal", "31/01/2025"}};
         textos.insert(textos.end(), extra.begin(), extra.end());
         p.AplicarTextos(textos);
         p.Executar();
@@ -218,7 +219,7 @@ TEST_F(ConsultaRazaoAtivTest, FiltroDeLancamentosAtivo) {
 TEST_F(ConsultaRazaoAtivTest, FiltrosDaConsulta) {
     struct Caso {
         const char* nome;
-        Textos textos;
+        TextosPainel textos;
         Linhas esperadas;
     };
     // Only the line rows and the titles, which tell what was selected and in which order.

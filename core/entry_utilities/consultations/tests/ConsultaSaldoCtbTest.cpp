@@ -32,7 +32,7 @@ namespace {
 using fw::Data;
 using fw::Decimal;
 using fw::Variant;
-using Textos = std::vector<std::pair<std::string, std::string>>;
+using TextosPainel = std::vector<std::pair<std::string, std::string>>;
 using Linhas = std::vector<std::string>;
 
 // Company 1, natures: group 1 debit, group 3 credit. Chart: 1 "1" S, 2 "1.1" S, 10 "1.1.01" Caixa,
@@ -83,13 +83,13 @@ protected:
              Variant(fmt::format("lcto {}", chave))});
     }
 
-    TVornDPConsultaSaldoCtb& Rodar(const Textos& extra) {
+    TVornDPConsultaSaldoCtb& Rodar(const TextosPainel& extra) {
         dm_ = fw::CriarDMNovo("TVornDPConsultaSaldoCtb");
         auto& p = dynamic_cast<TVornDPConsultaSaldoCtb&>(*dm_);
-        Textos textos{{"pCodigoEmpresa", "1"},
-                      {"pDataInicial", "01/01/2025"},
-                      {"pDataFinal", "31/01/2025"},
-                      {"pContaCtb", "1"}};
+        TextosPainel textos{{"pCodigoEmpresa", "1"},
+                            {"pDataInicial", "01/01/2025"},
+                            {"pDataFinal", "31/01/2025"},
+                            {"pContaCtb", "1"}};
         textos.insert(textos.end(), extra.begin(), extra.end());
         p.AplicarTextos(textos);
         p.Executar();
@@ -248,7 +248,7 @@ TEST_F(ConsultaSaldoCtbTest, ExpandAllEqualsOpeningEachRow) {
     // key.
     Lcto(7, "2025-01-10", 1, 10, 11, "2", "CB");
     Lcto(8, "2025-01-10", 2, 11, 10, "3", "CB");
-    const auto abrir = [&](const Textos& textos) {
+    const auto abrir = [&](const TextosPainel& textos) {
         auto dm = fw::CriarDMNovo("TVornDPConsultaSaldoCtb");
         auto& p = dynamic_cast<TVornDPConsultaSaldoCtb&>(*dm);
         p.AplicarTextos(textos);
@@ -287,10 +287,11 @@ TEST_F(ConsultaSaldoCtbTest, ExpandAllEqualsOpeningEachRow) {
                     for (const char* estab : {"", "2"}) {
                         SCOPED_TRACE(fmt::format("grouping {} branches {} zero rows {} accounts {} branch {}",
                                                  tipoCons, filiais, zeros, contas, estab));
-                        const Textos textos{{"pCodigoEmpresa", "1"},      {"pDataInicial", "01/01/2025"},
-                                            {"pDataFinal", "31/01/2025"}, {"pContaCtb", contas},
-                                            {"pTipoCons", tipoCons},      {"pRelacionarFiliais", filiais},
-                                            {"pImpSaldoZero", zeros},     {"pCodigoEstab", estab}};
+                        const TextosPainel textos{
+                            {"pCodigoEmpresa", "1"},      {"pDataInicial", "01/01/2025"},
+                            {"pDataFinal", "31/01/2025"}, {"pContaCtb", contas},
+                            {"pTipoCons", tipoCons},      {"pRelacionarFiliais", filiais},
+                            {"pImpSaldoZero", zeros},     {"pCodigoEstab", estab}};
                         auto todos = abrir(textos);
                         auto& deUmaVez = dynamic_cast<TVornDPConsultaSaldoCtb&>(*todos);
                         deUmaVez.ExpandirTodos();

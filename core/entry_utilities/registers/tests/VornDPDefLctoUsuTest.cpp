@@ -23,7 +23,7 @@ namespace vorn {
 namespace {
 
 using fw::Variant;
-using Textos = std::vector<std::pair<std::string, std::string>>;
+using TextosPainel = std::vector<std::pair<std::string, std::string>>;
 
 // Company 1 (fiscal year 2025, window March) with establishments 1 (configured in both modules, module
 // windows set), 2 (configured in both, no windows) and 3 (in neither); company 2 without an accounting
@@ -49,7 +49,7 @@ protected:
     void Sql(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
 
     // Runs the process with the texts; its messages as "kind: text".
-    std::vector<std::string> Rodar(const Textos& textos) {
+    std::vector<std::string> Rodar(const TextosPainel& textos) {
         auto dm = fw::CriarDMNovo("TVornDPDefLctoUsu");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         p.AplicarTextos(textos);
@@ -199,11 +199,11 @@ TEST_F(DefLctoUsuTest, ModulosEscolhidos) {
             "DATAINICIALDUPUSU = '2024-02-01', DATAFINALDUPUSU = '2024-02-29' WHERE CODIGOESTAB = 1");
         Sql("UPDATE CFGESTABCTR SET DATAINICIALUSU = '2024-03-01', DATAFINALUSU = '2024-03-31' WHERE "
             "CODIGOESTAB = 1");
-        Textos textos{{"pCodigoEmpresa", "1"},
-                      {"pDataInicial", "01/06/2025"},
-                      {"pDataFinal", "30/06/2025"},
-                      {"pModulosExtras", c.modulos},
-                      {"pZeramento", c.zeramento}};
+        TextosPainel textos{{"pCodigoEmpresa", "1"},
+                            {"pDataInicial", "01/06/2025"},
+                            {"pDataFinal", "30/06/2025"},
+                            {"pModulosExtras", c.modulos},
+                            {"pZeramento", c.zeramento}};
         if (!c.modulos.empty()) textos.emplace_back("pCodigoEstab", "1..999");
         EXPECT_EQ(Rodar(textos), c.mensagens) << c.modulos << "/" << c.zeramento;
         EXPECT_EQ(JanelasModulos(), c.janelas) << c.modulos << "/" << c.zeramento;
@@ -238,11 +238,11 @@ TEST_F(DefLctoUsuTest, EstabelecimentosSoComModuloEscolhido) {
 }
 
 TEST_F(DefLctoUsuTest, UmaTransacaoJuntaADoChamador) {
-    const Textos textos{{"pCodigoEmpresa", "1"},
-                        {"pDataInicial", "01/06/2025"},
-                        {"pDataFinal", "30/06/2025"},
-                        {"pModulosExtras", "1;3"},
-                        {"pCodigoEstab", "1..999"}};
+    const TextosPainel textos{{"pCodigoEmpresa", "1"},
+                              {"pDataInicial", "01/06/2025"},
+                              {"pDataFinal", "30/06/2025"},
+                              {"pModulosExtras", "1;3"},
+                              {"pCodigoEstab", "1..999"}};
     {
         // The caller undoing its transaction undoes the run.
         fw::Transacao chamador(con);
