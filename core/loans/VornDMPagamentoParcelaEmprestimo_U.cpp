@@ -47,7 +47,7 @@ const fw::DeclaracaoTela kDeclPagamentoParcelaEmprestimo{
                                             .visible = false}},
          {.nome = "SEQ",
           .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                            .tipo = fw::TipoCampo::Smallint,
+                                            .tipo = fw::TipoCampo::Integer,
                                             .readOnly = true,
                                             .autoIncrementar = true}},
          {.nome = "DATAPGTO",
