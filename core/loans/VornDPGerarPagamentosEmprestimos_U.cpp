@@ -63,7 +63,10 @@ const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
     .resultados =
         {{.nome = "nClientDataSet",
           .campos =
-              {{.nome = "GRAVAR", .tipo = fw::TipoCampo::Smallint, .dicionario = "DICSELECIONADO"},
+              {{.nome = "GRAVAR",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Selecionado",
+                .dicionario = "DICSELECIONADO"},
                {.nome = "CONTRATO", .tipo = fw::TipoCampo::String, .tamanho = 75, .caption = "Contrato"},
                {.nome = "TIPOPARCELA",
                 .tipo = fw::TipoCampo::Smallint,

@@ -36,6 +36,8 @@ namespace {
 const std::set<std::string, std::less<>> kSiglasLegendas = {
     "CNPJ", "CPF", "CNO", "CAEPF", "UF", "CFOP", "CEP", "CNAE", "DDD", "NIRE", "SUFRAMA", "ECD", "ECF",
     "SPED", "IFRS",
+    // A tax on loans and an amortization system, as the loan screens name them.
+    "IOF", "SAC",
     // The id an entry received from the document-sync product, named so on its screens.
     "IdKaf",
     // The accounting statements.
