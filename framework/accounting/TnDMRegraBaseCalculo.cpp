@@ -186,6 +186,12 @@ private:
         while (p_ < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[p_])) || t_[p_] == '_'))
             ++p_;
         const std::string nome = MaiusculaASCII(t_.substr(inicio, p_ - inicio));
+        if (modulo_ && modulo_->registradoFIS_) {
+            if (const auto it = modulo_->variaveisFIS_.find(nome); it != modulo_->variaveisFIS_.end())
+                return it->second;
+            p_ = inicio;
+            Erro(fmt::format("variável desconhecida \"{}\"", nome));
+        }
         const auto* def = AcharFuncaoRegra(nome);
         if (!def) {
             p_ = inicio;
@@ -329,6 +335,24 @@ bool TnDMRegraBaseCalculo::ValidarFormulaDreDoar(std::string_view formula, std::
 Decimal TnDMRegraBaseCalculo::ExecutarFormulaDreDoar(std::string_view formula) {
     ExigirRegistro();
     return RoundValor(Avaliador(formula, this).Formula());
+}
+
+void TnDMRegraBaseCalculo::RegistrarFIS(std::map<std::string, Decimal> variaveis) {
+    variaveisFIS_.clear();
+    for (auto& [nome, valor] : variaveis)
+        variaveisFIS_.emplace(MaiusculaASCII(nome), valor);
+    registradoFIS_ = true;
+}
+
+void TnDMRegraBaseCalculo::UnRegistrarFIS() {
+    variaveisFIS_.clear();
+    registradoFIS_ = false;
+}
+
+Decimal TnDMRegraBaseCalculo::ExecutarFormulaFIS(std::string_view regra) {
+    if (!registradoFIS_) throw EFormulaInvalida("As variáveis da tabela contábil não foram registradas.");
+    if (regra.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
+    return RoundValor(Avaliador(regra, this).Formula());
 }
 
 Decimal TnDMRegraBaseCalculo::ExecutarFormulaLinha(std::int64_t linha, std::string_view formula) {

@@ -79,6 +79,13 @@ public:
 
     // The value of the formula, rounded to 2 decimals. Raises EFormulaInvalida with the reason.
     Decimal ExecutarFormulaDreDoar(std::string_view formula);
+    // The fiscal variable set: rules of the accounting tables are sums and products of named amounts
+    // ("vlrJuros+vlrMulta-vlrDesc"). A name is a variable while the set is registered; names ignore case.
+    void RegistrarFIS(std::map<std::string, Decimal> variaveis);
+    void UnRegistrarFIS();
+    // The value of a fiscal rule, rounded to 2 decimals; 0 for a blank rule. Raises EFormulaInvalida for an
+    // unknown name or a text that cannot be read.
+    Decimal ExecutarFormulaFIS(std::string_view regra);
     // The value of formula line `linha`, whose text is given; its references to other lines are followed
     // and a line reached again while it is being evaluated is a cycle (EFormulaInvalida naming the path).
     Decimal ExecutarFormulaLinha(std::int64_t linha, std::string_view formula);
@@ -118,6 +125,9 @@ private:
     std::map<std::int64_t, Decimal> valoresLinhas_;
     std::vector<std::int64_t> linhasEmAvaliacao_;
     std::set<std::int64_t> divisoesPorZero_;
+    // Upper-case names; empty while the fiscal set is not registered.
+    std::map<std::string, Decimal> variaveisFIS_;
+    bool registradoFIS_ = false;
 };
 
 } // namespace fw

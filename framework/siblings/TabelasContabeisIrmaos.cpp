@@ -9,6 +9,17 @@ namespace {
 using irmaos::ColunaTabela;
 using irmaos::Obrigatoria;
 
+// The header of a fiscal accounting table: its description and how its lines are totalled.
+TabelaDef TabelaCtbFis() {
+    return {.nome = "TABELACTBFIS",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
+                        Obrigatoria("CODIGOTABCTBFIS", TipoColuna::Smallint),
+                        ColunaTabela("DESCRTABCTBFIS", TipoColuna::Texto, 100),
+                        ColunaTabela("FORMATABCTBFIS", TipoColuna::Smallint)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOTABCTBFIS"},
+            .dono = false};
+}
+
 // The lines of a fiscal accounting table: where the account comes from (0: typed) and its nature.
 TabelaDef TabelaCtbFisLctoCtb() {
     return {.nome = "TABELACTBFISLCTOCTB",
@@ -17,7 +28,11 @@ TabelaDef TabelaCtbFisLctoCtb() {
                         Obrigatoria("SEQ", TipoColuna::Smallint),
                         ColunaTabela("ORIGEMCONTACTB", TipoColuna::Smallint),
                         ColunaTabela("NATURLCTOCTB", TipoColuna::Smallint),
-                        ColunaTabela("CONTACTB", TipoColuna::Bigint)},
+                        ColunaTabela("CONTACTB", TipoColuna::Bigint),
+                        ColunaTabela("CODIGOHISTCTB", TipoColuna::Smallint),
+                        ColunaTabela("COMPLHISTCTB", TipoColuna::Texto, 250),
+                        ColunaTabela("COMPLHISTCTBINFORMAR", TipoColuna::Smallint),
+                        ColunaTabela("REGRAVALORLCTOCTB", TipoColuna::Texto, 250)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOTABCTBFIS", "SEQ"},
             .dono = false};
 }
@@ -44,6 +59,7 @@ TabelaDef TabelaCtbCtrLctoCtbConta() {
 
 } // namespace
 
+static const RegistrarTabela registroTabelaCtbFis{TabelaCtbFis()};
 static const RegistrarTabela registroTabelaCtbFisLctoCtb{TabelaCtbFisLctoCtb()};
 static const RegistrarTabela registroTabelaCtbFisLctoCtbConta{TabelaCtbFisLctoCtbConta()};
 static const RegistrarTabela registroTabelaCtbCtrLctoCtbConta{TabelaCtbCtrLctoCtbConta()};

@@ -1,0 +1,348 @@
+#include "core/loans/VornDPGerarPagamentosEmprestimos_U.h"
+
+#include "core/loans/ServicoExclusaoLctoEmprestimo.h"
+#include "core/loans/ServicoLancamentosEmprestimo.h"
+#include "core/loans/ServicoPagamentosEmprestimo.h"
+#include "framework/base/Texto.h"
+#include "framework/data/TnField.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/TnAction.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <map>
+#include <string>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPGerarPagamentosEmprestimos = "TVornDPGerarPagamentosEmprestimos";
+
+fw::CampoResultado DinheiroPagamentos(std::string nome, std::string caption) {
+    return {.nome = std::move(nome),
+            .tipo = fw::TipoCampo::FMTBcd,
+            .tamanho = 14,
+            .escala = 2,
+            .caption = std::move(caption),
+            .formato = "#,##0.00"};
+}
+
+const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
+    .caption = "Pagamentos",
+    .itens = {{.alias = "pDataIncio",
+               .caption = "Data Inicial",
+               .tipo = fw::TipoItemParam::Data,
+               .dicionario = "DICDATA",
+               .requerido = true},
+              {.alias = "pDataFim",
+               .caption = "Data Final",
+               .tipo = fw::TipoItemParam::Data,
+               .dicionario = "DICDATA",
+               .requerido = true},
+              {.alias = "pSituacao",
+               .caption = "Situação da Parcelas",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "99",
+               .listaValores = "Todas=99;Aberto=0;Parcial=1;Quitado=2"},
+              {.alias = "pTipoParcela",
+               .caption = "Tipo Parcela",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "99",
+               .listaValores = "Todas=99;Contratação=0;Empréstimo=1;Financiamento=2"},
+              {.alias = "pLancContabil",
+               .caption = "Lançamento Contábil Gerado",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "99",
+               .listaValores = "Todas=99;Não=0;Sim=1"},
+              {.alias = "pProvisao",
+               .caption = "Provisão Parcela Curto Prazo",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "99",
+               .listaValores = "Todas=99;Não=0;Sim=1"},
+              {.alias = "pCodigoAcordo", .dicionario = "CODIGOACORDO"}},
+    .resultados =
+        {{.nome = "nClientDataSet",
+          .campos =
+              {{.nome = "GRAVAR",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Selecionado",
+                .dicionario = "DICSELECIONADO"},
+               {.nome = "CONTRATO", .tipo = fw::TipoCampo::String, .tamanho = 75, .caption = "Contrato"},
+               {.nome = "TIPOPARCELA",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Tipo de Parcela",
+                .dicionario = "DICTIPOPARCELAEMPRESTIMO"},
+               {.nome = "NUMEROPARCELA", .tipo = fw::TipoCampo::Smallint, .caption = "Número"},
+               {.nome = "DATAVENCIMENTO", .tipo = fw::TipoCampo::Date, .caption = "Vencimento"},
+               DinheiroPagamentos("VALORTARIFA", "Tarifas Contratuais"),
+               DinheiroPagamentos("VALORSEGURO", "Parcela Seguro"),
+               DinheiroPagamentos("VALORIOF", "Parcela IOF"),
+               DinheiroPagamentos("VALORAMORTIZACAO", "Amortização do Contrato"),
+               DinheiroPagamentos("VALORJUROS", "Juros"),
+               DinheiroPagamentos("PARCELAEMPRESTIMO", "Parcela Empréstimo"),
+               DinheiroPagamentos("SALDOAMORTIZACAO", "Saldo Amortização"),
+               DinheiroPagamentos("SALDOEMPRESTIMO", "Saldo Empréstimo"),
+               {.nome = "SITUACAO",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Situação",
+                .dicionario = "DICSITUACAOPARCELAEMPRESTIMO"},
+               {.nome = "LCTOCONTABIL",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Lançamento Contábil",
+                .dicionario = "DICSIMNAOINT"},
+               {.nome = "DATAPROVCURTO", .tipo = fw::TipoCampo::Date, .caption = "Data Provisão Curto Prazo"},
+               {.nome = "PROVISAO",
+                .tipo = fw::TipoCampo::Smallint,
+                .caption = "Provisão Gerada",
+                .dicionario = "DICSIMNAOINT"},
+               DinheiroPagamentos("VALORPAGO", "Valor Pago"),
+               DinheiroPagamentos("JUROSPGTO", "Juros Pagos"),
+               DinheiroPagamentos("VALORMULTA", "Multa"),
+               DinheiroPagamentos("VALORDESCONTO", "Desconto"),
+               {.nome = "DATAPGTO", .tipo = fw::TipoCampo::Date, .caption = "Data Pagamento"},
+               {.nome = "CODIGOEMPRESA", .tipo = fw::TipoCampo::Smallint},
+               {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint},
+               {.nome = "CODIGOACORDO", .tipo = fw::TipoCampo::Integer},
+               {.nome = "CODIGORENEGOCIACAO", .tipo = fw::TipoCampo::Integer}},
+          .totaisGrade = false,
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso"}}},
+    .verificaSelecao = "CodigoEmpresa;CodigoEstab",
+    .menus = {{.categoria = "00 Áreas de Trabalho\\03 Empréstimos e Financiamentos",
+               .caption = "Pagamentos",
+               .ordem = 3}},
+};
+
+// Only the mark and the provision date are typed.
+void PrepararGradePagamentos(fw::TnClientDataSet& grade) {
+    for (auto& campo : grade.Fields())
+        if (campo.Nome() != "GRAVAR" && campo.Nome() != "DATAPROVCURTO") campo.SetReadOnly(true);
+    for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOACORDO", "CODIGORENEGOCIACAO"})
+        grade.FieldByName(oculto).SetVisible(false);
+}
+
+fw::Variant ValorSePagamentos(const fw::Variant& v, bool condicao) {
+    return condicao ? v : fw::Variant();
+}
+
+} // namespace
+
+TVornDPGerarPagamentosEmprestimos::TVornDPGerarPagamentosEmprestimos(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPGerarPagamentosEmprestimos) {
+    PrepararGradePagamentos(Grade());
+    const auto acao = [this](const char* nome, const char* caption,
+                             void (TVornDPGerarPagamentosEmprestimos::*metodo)()) {
+        AddAction(nome, caption, [this, metodo](fw::TnAction&) { (this->*metodo)(); });
+        PublicarAcaoResultado(nome);
+    };
+    acao("nActQuitarParcelas", "Quitar Parcelas", &TVornDPGerarPagamentosEmprestimos::QuitarParcelas);
+    acao("nActGerarLctoContabil", "Gerar Lançamentos Contábeis",
+         &TVornDPGerarPagamentosEmprestimos::GerarLancamentos);
+    acao("nActExcluirPagamentos", "Excluir Pagamento Parcelas",
+         &TVornDPGerarPagamentosEmprestimos::ExcluirPagamentos);
+    acao("nActExcluirLctoCtbPagamento", "Excluir Lançamento Contábil - Pagamento",
+         &TVornDPGerarPagamentosEmprestimos::ExcluirLctoPagamento);
+    acao("nActExcluirLctoCtbProvisao", "Excluir Lançamento Contábil - Provisão",
+         &TVornDPGerarPagamentosEmprestimos::ExcluirLctoProvisao);
+}
+
+void TVornDPGerarPagamentosEmprestimos::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    const auto inicio = Param("pDataIncio").TentarData().value_or(fw::Data{});
+    const auto fim = Param("pDataFim").TentarData().value_or(fw::Data{});
+    if (inicio > fim) throw fw::EnParam("pDataFim", "A data final deve ser maior ou igual à data inicial.");
+}
+
+void TVornDPGerarPagamentosEmprestimos::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    Carregar();
+}
+
+void TVornDPGerarPagamentosEmprestimos::Carregar() {
+    auto& sessao = GetSessao();
+    const auto selecao = [&](const char* nome) -> std::int64_t {
+        const auto v = sessao.Selecao().GetParam(nome);
+        return v.IsNull() ? 0 : fw::InteiroOuZero(v.AsString());
+    };
+    const auto empresa = selecao("CodigoEmpresa");
+    const auto estab = selecao("CodigoEstab");
+    sessao.ExigirEmpresa(empresa);
+    const auto acordo = fw::InteiroOuZero(fw::Trim(Param("pCodigoAcordo").GetAsString()));
+    fw::Valores valores{fw::Variant(empresa), fw::Variant(estab)};
+    std::string filtroAcordo;
+    if (acordo > 0) {
+        filtroAcordo = " and P.CODIGOACORDO = :pAcordo";
+        valores.emplace_back(acordo);
+    }
+    // The balance after each installment: the contract's later installments, from one grouped query.
+    std::map<std::int64_t, std::map<int, fw::Decimal>> parcelasPorNumero;
+    const auto grupos = fw::ExecutarSQL(sessao.GetConexao(),
+                                        "select P.CODIGOACORDO, P.NUMEROPARCELA, sum(P.VALORPARCELA) from "
+                                        "PARCELAACORDOEMPRESTIMO P where P.CODIGOEMPRESA = :pEmpresa and "
+                                        "P.CODIGOESTAB = :pEstab and P.TIPOPARCELA <> 0" +
+                                            filtroAcordo + " group by P.CODIGOACORDO, P.NUMEROPARCELA",
+                                        valores);
+    for (const auto& g : grupos->Linhas())
+        parcelasPorNumero[g[0].AsInt64()][g[1].AsInt()] = g[2].IsNull() ? fw::Decimal{} : g[2].AsDecimal();
+    const auto saldoApos = [&](std::int64_t contrato, int tipo, int numero) {
+        fw::Decimal saldo;
+        for (const auto& [n, valor] : parcelasPorNumero[contrato])
+            if (tipo == 0 || n > numero) saldo += valor;
+        return saldo;
+    };
+    auto valoresLista = valores;
+    valoresLista.emplace_back(Param("pDataIncio").TentarData().value_or(fw::Data{}));
+    valoresLista.emplace_back(Param("pDataFim").TentarData().value_or(fw::Data{}));
+    std::string filtros;
+    for (const auto& [alias, coluna] :
+         {std::pair{"pSituacao", "P.SITUACAO"}, std::pair{"pTipoParcela", "P.TIPOPARCELA"},
+          std::pair{"pLancContabil", "P.LCTOCONTABIL"}, std::pair{"pProvisao", "P.PROVISAO"}}) {
+        const auto texto = fw::Trim(Param(alias).GetAsString());
+        if (texto.empty() || texto == "99") continue;
+        filtros += std::string(" and ") + coluna + " = :" + alias;
+        valoresLista.emplace_back(fw::InteiroOuZero(texto));
+    }
+    const auto rs = fw::ExecutarSQL(
+        sessao.GetConexao(),
+        "select P.CODIGOEMPRESA, P.CODIGOESTAB, P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, "
+        "P.NUMEROPARCELA, P.VENCIMENTO, P.VALORTARIFA, P.VALORSEGURO, P.VALORIOF, P.VALORAMORTIZACAO, "
+        "P.VALORJUROS, "
+        "P.VALORPARCELA, P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, P.DATAPROVCURTO, "
+        "A.NOMEBANCO, "
+        "A.NUMEROCONTRATO, B.VALORPAGO, B.JUROSPGTO, B.VALORMULTA, B.VALORDESCONTO, B.DATAPGTO "
+        "from PARCELAACORDOEMPRESTIMO P join ACORDOEMPRESTIMO A on A.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+        "A.CODIGOESTAB = P.CODIGOESTAB and A.CODIGOACORDO = P.CODIGOACORDO "
+        "left join (select CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, CODIGORENEGOCIACAO, TIPOPARCELA, "
+        "NUMEROPARCELA, "
+        "sum(VALORPAGO) as VALORPAGO, sum(VALORJUROS) as JUROSPGTO, sum(VALORMULTA) as VALORMULTA, "
+        "sum(VALORDESCONTO) as VALORDESCONTO, max(DATAPGTO) as DATAPGTO from PAGAMENTOPARCELAEMPRESTIMO "
+        "where CODIGOEMPRESA = :pEmpresa and CODIGOESTAB = :pEstab group by CODIGOEMPRESA, CODIGOESTAB, "
+        "CODIGOACORDO, CODIGORENEGOCIACAO, TIPOPARCELA, NUMEROPARCELA) B on B.CODIGOEMPRESA = "
+        "P.CODIGOEMPRESA and "
+        "B.CODIGOESTAB = P.CODIGOESTAB and B.CODIGOACORDO = P.CODIGOACORDO and B.CODIGORENEGOCIACAO = "
+        "P.CODIGORENEGOCIACAO and B.TIPOPARCELA = P.TIPOPARCELA and B.NUMEROPARCELA = P.NUMEROPARCELA "
+        "where P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
+            filtroAcordo + " and P.VENCIMENTO between :pDataIncio and :pDataFim" + filtros +
+            " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
+        valoresLista);
+    auto& grade = Grade();
+    grade.DisableControls();
+    try {
+        grade.EmptyDataSet();
+        for (const auto& l : rs->Linhas()) {
+            const int tipo = l[4].AsInt();
+            const auto positivo = [](const fw::Variant& v) {
+                return !v.IsNull() && v.AsDecimal() > fw::Decimal{};
+            };
+            grade.Append();
+            const auto definir = [&](const char* campo, const fw::Variant& v) {
+                fw::GravarAutomatico(grade.FieldByName(campo), v);
+            };
+            definir("GRAVAR", fw::Variant(0));
+            definir("CODIGOEMPRESA", l[0]);
+            definir("CODIGOESTAB", l[1]);
+            definir("CODIGOACORDO", l[2]);
+            definir("CODIGORENEGOCIACAO", l[3]);
+            definir("TIPOPARCELA", l[4]);
+            definir("NUMEROPARCELA", l[5]);
+            definir("CONTRATO", fw::Variant(l[18].AsString() + "-" + l[19].AsString() +
+                                            (l[3].AsInt64() > 0 ? " - R" : "")));
+            definir("DATAVENCIMENTO", l[6]);
+            definir("VALORTARIFA", ValorSePagamentos(l[7], tipo == 0));
+            definir("VALORSEGURO", ValorSePagamentos(l[8], positivo(l[8])));
+            definir("VALORIOF", ValorSePagamentos(l[9], positivo(l[9])));
+            definir("VALORAMORTIZACAO", l[10]);
+            definir("VALORJUROS", l[11]);
+            definir("PARCELAEMPRESTIMO", l[12]);
+            definir("SALDOAMORTIZACAO", l[13]);
+            definir("SALDOEMPRESTIMO", fw::Variant(saldoApos(l[2].AsInt64(), tipo, l[5].AsInt())));
+            definir("SITUACAO", l[14]);
+            definir("LCTOCONTABIL", l[15]);
+            definir("PROVISAO", l[16]);
+            definir("DATAPROVCURTO", l[17]);
+            definir("VALORPAGO", l[20]);
+            definir("JUROSPGTO", l[21]);
+            definir("VALORMULTA", l[22]);
+            definir("VALORDESCONTO", l[23]);
+            definir("DATAPGTO", l[24]);
+            grade.Post();
+        }
+        grade.First();
+    } catch (...) {
+        grade.EnableControls();
+        throw;
+    }
+    grade.EnableControls();
+}
+
+std::vector<ParcelaSelecionada> TVornDPGerarPagamentosEmprestimos::Selecionadas() {
+    auto& grade = Grade();
+    if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
+    std::vector<ParcelaSelecionada> selecao;
+    for (grade.First(); !grade.Eof(); grade.Next()) {
+        if (grade.FieldByName("GRAVAR").AsInteger() != 1) continue;
+        const auto& data = grade.FieldByName("DATAPROVCURTO");
+        selecao.push_back({.empresa = grade.FieldByName("CODIGOEMPRESA").AsInt64(),
+                           .estab = grade.FieldByName("CODIGOESTAB").AsInt64(),
+                           .acordo = grade.FieldByName("CODIGOACORDO").AsInt64(),
+                           .renegociacao = grade.FieldByName("CODIGORENEGOCIACAO").AsInt64(),
+                           .tipoParcela = grade.FieldByName("TIPOPARCELA").AsInteger(),
+                           .numeroParcela = grade.FieldByName("NUMEROPARCELA").AsInteger(),
+                           .dataProvisao = data.IsNull() ? fw::Data{} : data.Value().AsData()});
+    }
+    return selecao;
+}
+
+void TVornDPGerarPagamentosEmprestimos::Acao(
+    const std::function<void(const std::vector<ParcelaSelecionada>&)>& trabalho) {
+    auto& grade = Grade();
+    const auto selecao = Selecionadas();
+    const auto posicao = grade.RecNo();
+    trabalho(selecao);
+    Carregar();
+    if (posicao > 0 && posicao <= grade.RecordCount()) {
+        grade.First();
+        grade.MoveBy(posicao - 1);
+    }
+}
+
+void TVornDPGerarPagamentosEmprestimos::QuitarParcelas() {
+    Acao([this](const auto& selecao) {
+        ServicoPagamentosEmprestimo(GetSessao(), ControleMensagem()).Quitar(selecao);
+    });
+}
+
+void TVornDPGerarPagamentosEmprestimos::GerarLancamentos() {
+    Acao([this](const auto& selecao) {
+        const int no = MsgTree(fw::TipoMensagem::Informacao2, "Gerando Lançamentos: ");
+        const auto resumo =
+            ServicoLancamentosEmprestimo(GetSessao(), ControleMensagem(), no).Executar(selecao);
+        if (resumo.lancadas > 0 && resumo.falhas == 0)
+            MsgTree(fw::TipoMensagem::Sucesso, "Operação Concluída!", no);
+    });
+}
+
+void TVornDPGerarPagamentosEmprestimos::ExcluirPagamentos() {
+    Acao([this](const auto& selecao) {
+        ServicoPagamentosEmprestimo(GetSessao(), ControleMensagem()).Estornar(selecao);
+    });
+}
+
+void TVornDPGerarPagamentosEmprestimos::ExcluirLctoPagamento() {
+    Acao([this](const auto& selecao) {
+        ServicoExclusaoLctoEmprestimo(GetSessao(), ControleMensagem())
+            .Excluir(ServicoExclusaoLctoEmprestimo::Tipo::Pagamento, selecao);
+    });
+}
+
+void TVornDPGerarPagamentosEmprestimos::ExcluirLctoProvisao() {
+    Acao([this](const auto& selecao) {
+        ServicoExclusaoLctoEmprestimo(GetSessao(), ControleMensagem())
+            .Excluir(ServicoExclusaoLctoEmprestimo::Tipo::Provisao, selecao);
+    });
+}
+
+static const fw::RegistrarClasse<TVornDPGerarPagamentosEmprestimos> regDPGerarPagamentosEmprestimos{
+    kClasseDPGerarPagamentosEmprestimos, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPGerarPagamentosEmprestimos, kClasseDPGerarPagamentosEmprestimos)};
+
+} // namespace vorn

@@ -1,0 +1,135 @@
+// The loan processes on a real database: "Parcelas" with its refusals, the renegotiation question, a plan
+// generated, saved and edited; "Pagamentos" with its list, the loan balance after each row and an action over
+// the selected rows. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "core/loans/MensagensEmprestimo.h"
+#include "core/loans/VornDPGerarPagamentosEmprestimos_U.h"
+#include "core/loans/VornDPGerarParcelasFinanciamento_U.h"
+#include "core/loans/tests/BaseEmprestimoTeste.h"
+#include "framework/data/TnField.h"
+
+namespace vorn {
+namespace {
+
+class ProcessosEmprestimoTest : public teste::BaseEmprestimoTeste {
+protected:
+    TVornDPGerarParcelasFinanciamento& ProcessoParcelas(const char* acordo, const char* renegociar = "0",
+                                                        const char* renegociacao = "") {
+        dono_ = fw::CriarDMNovo("TVornDPGerarParcelasFinanciamento");
+        auto& p = dynamic_cast<TVornDPGerarParcelasFinanciamento&>(*dono_);
+        p.Param("pCodigoAcordo").SetValue(acordo);
+        p.Param("pRenegociar").SetValue(renegociar);
+        p.Param("pCodigoRenegociacao").SetValue(renegociacao);
+        return p;
+    }
+    std::string Recusa(fw::TnDMPowerParam& p) {
+        try {
+            p.Executar();
+        } catch (const fw::ENError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    fw::PtrDM dono_;
+};
+
+TEST_F(ProcessosEmprestimoTest, ParcelasRecusas) {
+    InserirAcordo({.acordo = 1});
+    InserirAcordo({.acordo = 2});
+    Exec("UPDATE ACORDOEMPRESTIMO SET CODIGOTABCTBFIS = NULL WHERE CODIGOACORDO = 2");
+    Exec("INSERT INTO RENEGOCIACAOEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGORENEGOCIACAO, CODIGOACORDO, "
+         "DATARENEGOCIACAO, DATAVENCIMENTO, VALORRENEGOCIADO, PARCELAS, PERCENTUALJUROS, REINICIARPARCELAS) "
+         "VALUES (1, 1, 1, 1, '2026-04-01', '2026-05-01', 500, 2, 1, '1')");
+    EXPECT_EQ(
+        Recusa(ProcessoParcelas("2")),
+        "Informe a tabela contábil no Acordo Contratual e, em seguida, prossiga com a geração das parcelas!");
+    EXPECT_EQ(Recusa(ProcessoParcelas("1", "1", "1")),
+              "Não é possível renegociar um acordo, ao qual as parcelas ainda não foram geradas!");
+    EXPECT_EQ(Recusa(ProcessoParcelas("99")), msgEmprestimo::AcordoNaoEncontrado);
+
+    // The plan saved, the renegotiation asked about: "Não" cancels and loads nothing.
+    auto& plano = ProcessoParcelas("1");
+    plano.Executar();
+    plano.Gravar();
+    auto& reneg = ProcessoParcelas("1", "1", "1");
+    dialogos->Responder("EmprestimoConfirmarRenegociacao", 1);
+    EXPECT_EQ(Recusa(reneg), "Renegociação Cancelada!");
+    EXPECT_EQ(reneg.Grade().RecordCount(), 0);
+    // "Sim" shows the contract's rows and the new ones, marked as the renegotiation's.
+    auto& sim = ProcessoParcelas("1", "1", "1");
+    dialogos->Responder("EmprestimoConfirmarRenegociacao", 0);
+    sim.Executar();
+    EXPECT_EQ(sim.Grade().RecordCount(), 6);
+    sim.Grade().Last();
+    EXPECT_EQ(sim.Grade().FieldByName("CONTRATO").AsString(), "BANCO A-C-1 - R");
+}
+
+TEST_F(ProcessosEmprestimoTest, ParcelasGeradasGravadasEEditadas) {
+    InserirAcordo({});
+    auto& p = ProcessoParcelas("1");
+    p.Executar();
+    auto& grade = p.Grade();
+    ASSERT_EQ(grade.RecordCount(), 4);
+    grade.First();
+    grade.Next();
+    EXPECT_EQ(grade.FieldByName("PARCELAEMPRESTIMO").Value().AsDecimal(), fw::Decimal::Parse("340.02"));
+    p.Gravar();
+    EXPECT_TRUE(p.ControleMensagem().ParaTexto().find(msgEmprestimo::OperacaoConcluida) != std::string::npos);
+    EXPECT_EQ(Parcelas(teste::AcordoTeste{}), 4);
+
+    // A due date typed on row 2 is the only update; the computed fields are closed.
+    grade.First();
+    grade.MoveBy(2);
+    grade.Edit();
+    grade.FieldByName("DATAVENCIMENTO").SetValue(fw::Variant(fw::Data(2026, 3, 15)));
+    grade.Post();
+    EXPECT_EQ(grade.FieldByName("ALTERADO").AsInteger(), 1);
+    EXPECT_TRUE(grade.FieldByName("VALORJUROS").ReadOnly());
+    p.Gravar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE VENCIMENTO = '2026-03-15' AND "
+                     "NUMEROPARCELA = 2 AND TIPOPARCELA = 1"),
+              1);
+    // A paid row typed on refuses the save, wherever the cursor stands.
+    MarcarParcela({}, 3, "SITUACAO", 2);
+    p.Executar();
+    grade.Last();
+    grade.Edit();
+    grade.FieldByName("VALORSEGURO").SetValue(fw::Variant(fw::Decimal::Parse("4")));
+    grade.Post();
+    grade.First();
+    EXPECT_THROW(p.Gravar(), fw::ENError);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE VALORSEGURO > 0"), 0);
+}
+
+TEST_F(ProcessosEmprestimoTest, PagamentosListaSaldoEQuitacao) {
+    AcordoComPlano({});
+    fw::PtrDM dono = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
+    auto& p = dynamic_cast<TVornDPGerarPagamentosEmprestimos&>(*dono);
+    p.Param("pDataIncio").SetValue("01/01/2026");
+    p.Param("pDataFim").SetValue("31/12/2026");
+    p.Executar();
+    auto& grade = p.Grade();
+    ASSERT_EQ(grade.RecordCount(), 4);
+    const std::vector<const char*> saldos{"1020.06", "680.04", "340.02", "0"};
+    int i = 0;
+    for (grade.First(); !grade.Eof(); grade.Next(), ++i)
+        EXPECT_EQ(grade.FieldByName("SALDOEMPRESTIMO").Value().AsDecimal(), fw::Decimal::Parse(saldos[i]))
+            << i;
+    // The situation filter, then the contract row paid off from the list.
+    p.Param("pTipoParcela").SetValue("0");
+    p.Executar();
+    ASSERT_EQ(grade.RecordCount(), 1);
+    grade.First();
+    grade.Edit();
+    grade.FieldByName("GRAVAR").SetValue(fw::Variant(1));
+    grade.Post();
+    dialogos->Responder("EmprestimoBaixaSimples", 0);
+    p.QuitarParcelas();
+    grade.First();
+    EXPECT_EQ(grade.FieldByName("SITUACAO").AsInteger(), 2);
+    EXPECT_EQ(grade.FieldByName("VALORPAGO").Value().AsDecimal(), fw::Decimal::Parse("1000"));
+    EXPECT_EQ(grade.FieldByName("GRAVAR").AsInteger(), 0);
+}
+
+} // namespace
+} // namespace vorn
