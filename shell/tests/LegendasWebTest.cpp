@@ -38,7 +38,6 @@ const std::set<std::string, std::less<>> kSiglasLegendas = {
     "SPED", "IFRS",
     // The income-tax withholding and the exchange-traded fund, as investment movements and types.
     "IRRF", "ETF",
-
     // A tax on loans and an amortization system, as the loan screens name them.
     "IOF", "SAC",
     // The id an entry received from the document-sync product, named so on its screens.
