@@ -10,7 +10,8 @@ run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --t
 
 scripts/install-deps.sh
 start=$SECONDS
-log_lines=$(wc -l <"$build_dir/.ninja_log" 2>/dev/null || echo 0)
+# The error redirect first: a fresh clone has no log yet, and a failed input redirect reports on stderr.
+log_lines=$(wc -l 2>/dev/null <"$build_dir/.ninja_log" || echo 0)
 scripts/build.sh
 build_time=$((SECONDS - start))
 scripts/build-report.sh "$build_dir" "$log_lines"

@@ -1,6 +1,7 @@
 #include "framework/db/ConexaoPostgres.h"
 
 #include "framework/db/ParametrosSQL.h"
+#include "framework/db/SessoesGuardadasPostgres.h"
 
 #include <algorithm>
 #include <charconv>
@@ -275,8 +276,10 @@ class ComandoPostgres;
 
 class SessaoPostgres {
 public:
-    explicit SessaoPostgres(PGconn* pg) : pg_(pg) {}
-    ~SessaoPostgres() { PQfinish(pg_); }
+    SessaoPostgres(PGconn* pg, std::string url) : pg_(pg), url_(std::move(url)) {}
+    ~SessaoPostgres() {
+        if (!GuardarSessao(url_, pg_)) PQfinish(pg_);
+    }
     SessaoPostgres(const SessaoPostgres&) = delete;
     SessaoPostgres& operator=(const SessaoPostgres&) = delete;
 
@@ -352,6 +355,8 @@ private:
     void DesalocarPendentes();
 
     PGconn* pg_;
+    // The address it was opened with: a kept session is reused for that address only.
+    std::string url_;
     std::uint64_t ultimoNome_ = 0;
     ComandoPostgres* leitor_ = nullptr;
     std::vector<std::string> desalocar_;
@@ -727,15 +732,29 @@ void SessaoPostgres::DesalocarPendentes() {
 }
 
 ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
+    if (PGconn* guardada = TomarSessaoGuardada(Url())) {
+        sessao_ = std::make_shared<SessaoPostgres>(guardada, Url());
+        try {
+            Iniciar();
+            return;
+        } catch (const EBancoDados&) {
+            // The server ended the kept session: a new one below.
+            sessao_.reset();
+        }
+    }
     PGconn* pg = PQconnectdb(Url().c_str());
     if (!pg) throw EBancoDados(TipoErroBanco::ConexaoPerdida, "", "Sem memória para conectar ao PostgreSQL");
-    sessao_ = std::make_shared<SessaoPostgres>(pg);
+    sessao_ = std::make_shared<SessaoPostgres>(pg, Url());
     PQsetNoticeProcessor(pg, IgnorarAviso, nullptr);
     if (PQstatus(pg) != CONNECTION_OK)
         throw EBancoDados(TipoErroBanco::ConexaoPerdida, "08001",
                           "Não foi possível conectar ao PostgreSQL: " +
                               OcultarSenhas(Aparar(PQerrorMessage(pg)), Url()));
-    // Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
+    Iniciar();
+}
+
+// Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
+void ConexaoPostgres::Iniciar() {
     ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
                   "SET standard_conforming_strings = on; SET bytea_output = 'hex'");
     DefinirEsperaBloqueio(EsperaBloqueioPadrao());

@@ -35,6 +35,7 @@ protected:
     void AoDesfazer() override;
 
 private:
+    void Iniciar();
     void GarantirSequencia(const std::string& nome);
     void CriarSequenciaForaDaTransacao(const std::string& nome);
 

@@ -286,22 +286,27 @@ private:
         return {MinusculasAscii(nome), MinusculasAscii(tabela)};
     }
 
+    // From pg_catalog: the information_schema views cost tens of milliseconds to plan on every call, and
+    // every connection that saves asks. Same objects: tables (plain, partitioned, foreign) and views,
+    // indexes, user triggers, foreign keys of the current schema.
     void LerPostgres() {
-        Ler("SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()",
-            [&](const RowSet& rs, std::size_t i) { tabelas_.insert(rs.Valor(i, 0).AsString()); });
-        Ler("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()",
-            [&](const RowSet& rs, std::size_t i) { indices_.insert(rs.Valor(i, 0).AsString()); });
-        Ler("SELECT lower(trigger_name), lower(event_object_table) FROM information_schema.triggers "
-            "WHERE trigger_schema = current_schema()",
+        Ler("SELECT CAST(relkind AS text), lower(relname::text) FROM pg_class WHERE relnamespace = "
+            "current_schema()::regnamespace AND relkind IN ('r', 'p', 'v', 'f', 'i', 'I')",
+            [&](const RowSet& rs, std::size_t i) {
+                const std::string tipo = rs.Valor(i, 0).AsString();
+                (tipo == "i" || tipo == "I" ? indices_ : tabelas_).insert(rs.Valor(i, 1).AsString());
+            });
+        Ler("SELECT lower(t.tgname::text), lower(c.relname::text) FROM pg_trigger t JOIN pg_class c ON c.oid "
+            "= "
+            "t.tgrelid WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal",
             [&](const RowSet& rs, std::size_t i) {
                 gatilhos_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
-        Ler("SELECT lower(constraint_name), lower(table_name) FROM information_schema.table_constraints "
-            "WHERE constraint_schema = current_schema() AND constraint_type = 'FOREIGN KEY'",
+        Ler("SELECT lower(k.conname::text), lower(c.relname::text) FROM pg_constraint k JOIN pg_class c ON "
+            "c.oid = k.conrelid WHERE k.connamespace = current_schema()::regnamespace AND k.contype = 'f'",
             [&](const RowSet& rs, std::size_t i) {
                 chavesEstrangeiras_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
-        // From pg_catalog: information_schema's constraint views join many catalogues for the same answer.
         Ler("SELECT lower(c.relname::text), upper(a.attname::text) FROM pg_index i JOIN pg_class c ON c.oid "
             "= "
             "i.indrelid JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) WHERE "

@@ -5,6 +5,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/SessoesGuardadasPostgres.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +24,14 @@ namespace fw::teste {
 
 namespace {
 
+// On PostgreSQL the process keeps closed sessions for the next test on the same schema (pool schemas are
+// handed out again): a new server process and its cold catalogue cache cost more than most tests.
 std::string UrlServidor() {
     const char* v = std::getenv("VORN_TEST_DB");
     std::string url = v ? v : "";
-    return url.rfind("postgres", 0) == 0 ? url : std::string();
+    if (url.rfind("postgres", 0) != 0) return {};
+    GuardarSessoesPostgres();
+    return url;
 }
 
 std::string NomeUnico(const char* prefixo) {

@@ -3,10 +3,12 @@
 #include "framework/db/ConexaoPostgres.h"
 #include "framework/db/ArrayPostgres.h"
 #include "framework/db/RowSet.h"
+#include "framework/db/SessoesGuardadasPostgres.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <functional>
@@ -248,6 +250,58 @@ TEST_F(ConexaoPostgresTest, ServidorQueDerrubaASessaoEhConexaoPerdida) {
     auto pid = vitima->ExecuteQuery("SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
     con_->ExecuteDirect("SELECT pg_terminate_backend(:pPid)", {static_cast<long long>(pid)});
     EXPECT_EQ(TipoDoErro([&] { vitima->ExecuteQuery("SELECT 1"); }), TipoErroBanco::ConexaoPerdida);
+}
+
+std::int64_t PidDaSessao(Conexao& c) {
+    return c.ExecuteQuery("SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
+}
+
+// A kept session comes back as it opened: what the last user set or made in it is gone.
+TEST_F(ConexaoPostgresTest, SessaoGuardadaVoltaComoAbriu) {
+    GuardarSessoesPostgres();
+    const auto url = url_ + "&application_name=" + esquema_;
+    const char* estado = "SELECT current_setting('search_path'), current_setting('lock_timeout'), "
+                         "current_setting('DateStyle'), to_regclass('pg_temp.temporaria') IS NULL, (SELECT "
+                         "count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid())";
+    std::int64_t pid = 0;
+    std::vector<std::string> inicial;
+    {
+        auto c = Conexao::Abrir(url);
+        pid = PidDaSessao(*c);
+        for (int i = 0; i < 5; ++i)
+            inicial.push_back(c->ExecuteQuery(estado)->Valor(0, i).AsString());
+        c->ExecuteDirect("SET search_path TO " + esquema_);
+        c->ExecuteDirect("SET lock_timeout = '1234ms'");
+        c->ExecuteDirect("SET DateStyle = 'SQL, DMY'");
+        c->ExecuteDirect("CREATE TEMP TABLE TEMPORARIA (ID INTEGER)");
+        c->ExecuteQuery("SELECT pg_advisory_lock(7307)");
+        c->StartTransaction();
+        c->ExecuteDirect("CREATE TABLE DESFEITA (ID INTEGER)");
+    }
+    auto c = Conexao::Abrir(url);
+    EXPECT_EQ(PidDaSessao(*c), pid);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c->ExecuteQuery(estado)->Valor(0, i).AsString(), inicial[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(Contar("pg_tables WHERE schemaname = '" + esquema_ + "'"), 0);
+}
+
+TEST_F(ConexaoPostgresTest, SessaoGuardadaQueOServidorEncerrouDaLugarAUmaNova) {
+    GuardarSessoesPostgres();
+    const auto url = url_ + "&application_name=" + esquema_;
+    std::int64_t pid = 0;
+    {
+        auto c = Conexao::Abrir(url);
+        pid = PidDaSessao(*c);
+    }
+    con_->ExecuteDirect("SELECT pg_terminate_backend(:pPid)", {static_cast<long long>(pid)});
+    while (con_->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pPid",
+                              {static_cast<long long>(pid)})
+               ->Valor(0, 0)
+               .AsInt64() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto c = Conexao::Abrir(url);
+    EXPECT_NE(PidDaSessao(*c), pid);
+    EXPECT_EQ(c->ExecuteQuery("SELECT 1")->Valor(0, 0).AsInt64(), 1);
 }
 
 TEST_F(ConexaoPostgresTest, SequenciaCriadaNoPrimeiroUsoNuncaRepete) {
