@@ -14,13 +14,13 @@ bool EhAlfanumericoASCII(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-char MaiusculaASCII(char c) {
+char MaiusculaCaractereASCII(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 void AcrescentarNome(std::string& destino, std::string_view nome) {
     for (char c : nome)
-        destino += EhAlfanumericoASCII(c) ? MaiusculaASCII(c) : '_';
+        destino += EhAlfanumericoASCII(c) ? MaiusculaCaractereASCII(c) : '_';
 }
 
 std::optional<bool> LerTextoBool(std::string_view texto) {
