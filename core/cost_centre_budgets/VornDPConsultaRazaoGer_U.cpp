@@ -8,6 +8,7 @@
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/TnActAbrirCadastroFiltro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -15,7 +16,9 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/ShowReport.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <iterator>
 
 #include <array>
 #include <memory>
@@ -31,20 +34,12 @@ constexpr const char* kResultadoConsultaRazaoGer = "nClientDataSet";
 constexpr const char* kOrigemNovoConsultaRazaoGer = "CB";
 
 std::vector<fw::ItemParam> ItensConsultaRazaoGer() {
-    return {
+    std::vector<fw::ItemParam> itens{
         {.alias = "pCodigoEmpresa", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOEMPRESA"},
         {.alias = "pListarCentroSint", .tipo = TipoItemParam::Oculto, .padrao = "0", .visivel = false},
         {.alias = "pListarContaSint", .tipo = TipoItemParam::Oculto, .padrao = "0", .visivel = false},
-        {.alias = "pDataInicial",
-         .caption = "Data Inicial",
-         .tipo = TipoItemParam::Data,
-         .dicionario = "DICDATA",
-         .requerido = true},
-        {.alias = "pDataFinal",
-         .caption = "Data Final",
-         .tipo = TipoItemParam::Data,
-         .dicionario = "DICDATA",
-         .requerido = true},
+        fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+        fw::ItemDataConsulta("pDataFinal", "Data Final"),
         {.alias = "pTipoMesclarPlano",
          .caption = "Tipo de Mescla para Planos",
          .hint = "Informe o tipo de agrupamento referente as datas",
@@ -53,34 +48,24 @@ std::vector<fw::ItemParam> ItensConsultaRazaoGer() {
          .requerido = true,
          .listaValores = "Centro Custo X Plano Contábil=1;Plano Contábil X Centro Custo=2;"},
         {.alias = "pCodigoCentroCusto", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOCENTROCUSTO"},
-        {.alias = "pContaCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
-        {.alias = "pCodigoEstab", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
-        {.alias = "pValorMin",
-         .caption = "Valor Mínimo",
-         .tipo = TipoItemParam::Valor,
-         .dicionario = "DICVALOR"},
-        {.alias = "pValorMax",
-         .caption = "Valor Máximo",
-         .tipo = TipoItemParam::Valor,
-         .dicionario = "DICVALOR"},
-        {.alias = "pNumDocumento", .caption = "Número Documento", .tipo = TipoItemParam::Texto},
-        {.alias = "pCodigoHist", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOHISTCTB"},
-        {.alias = "pComplementoHist", .caption = "Complemento Histórico", .tipo = TipoItemParam::Texto},
-        {.alias = "pCodigoUsuario", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOUSUARIO"},
-        {.alias = "pCodigoOrigLctoCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOORIGLCTOCTB"},
-        {.alias = "pCodigoLoteCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOLOTECTB"},
-        {.alias = "pCodigoMoeda", .caption = "Moeda", .tipo = TipoItemParam::Inteiro},
-        {.alias = "pOrdem",
-         .caption = "Ordenar",
-         .hint = "Informe a ordem dos lançamentos gerenciais",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "1",
-         .requerido = true,
-         .listaValores = "Data=1;Seqüência=2"},
-        {.alias = "pReferReport", .tipo = TipoItemParam::Oculto, .visivel = false, .salvar = false},
-        {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Oculto, .visivel = false},
-        {.alias = "pListarSaldo", .tipo = TipoItemParam::Oculto, .visivel = false},
     };
+    // The entry filters every ledger shares.
+    std::ranges::move(fw::ItensFiltroLctoRazao(), std::back_inserter(itens));
+    itens.insert(
+        itens.end(),
+        {
+            {.alias = "pOrdem",
+             .caption = "Ordenar",
+             .hint = "Informe a ordem dos lançamentos gerenciais",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "1",
+             .requerido = true,
+             .listaValores = "Data=1;Seqüência=2"},
+            {.alias = "pReferReport", .tipo = TipoItemParam::Oculto, .visivel = false, .salvar = false},
+            {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Oculto, .visivel = false},
+            {.alias = "pListarSaldo", .tipo = TipoItemParam::Oculto, .visivel = false},
+        });
+    return itens;
 }
 
 // Codes are 64-bit, amounts exact; the shown columns carry captions.

@@ -12,12 +12,15 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <iterator>
 
 #include <optional>
 
@@ -30,7 +33,7 @@ using fw::TipoItemParam;
 constexpr const char* kResultadoConsultaContaCtb = "nClientDataSet";
 
 std::vector<fw::ItemParam> ItensConsultaContaCtb() {
-    return {
+    std::vector<fw::ItemParam> itens{
         {.alias = "pCodigoEmpresa", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOEMPRESA"},
         {.alias = "pTipoSaldoCtb",
          .caption = "Tipo Saldo",
@@ -39,83 +42,66 @@ std::vector<fw::ItemParam> ItensConsultaContaCtb() {
          .padrao = "0",
          .requerido = true,
          .listaValores = "Societário=0;Fiscal=1"},
-        {.alias = "pDataInicial",
-         .caption = "Data Inicial",
-         .tipo = TipoItemParam::Data,
-         .dicionario = "DICDATA",
-         .requerido = true},
-        {.alias = "pDataFinal",
-         .caption = "Data Final",
-         .tipo = TipoItemParam::Data,
-         .dicionario = "DICDATA",
-         .requerido = true},
-        {.alias = "pContaCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
-        {.alias = "pCodigoEstab", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
-        {.alias = "pValorMin",
-         .caption = "Valor Mínimo",
-         .tipo = TipoItemParam::Valor,
-         .dicionario = "DICVALOR"},
-        {.alias = "pValorMax",
-         .caption = "Valor Máximo",
-         .tipo = TipoItemParam::Valor,
-         .dicionario = "DICVALOR"},
-        {.alias = "pNumDocumento", .caption = "Número Documento", .tipo = TipoItemParam::Texto},
-        {.alias = "pCodigoHist", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOHISTCTB"},
-        {.alias = "pComplementoHist", .caption = "Complemento Histórico", .tipo = TipoItemParam::Texto},
-        {.alias = "pCodigoUsuario", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOUSUARIO"},
-        {.alias = "pCodigoOrigLctoCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOORIGLCTOCTB"},
-        {.alias = "pCodigoLoteCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOLOTECTB"},
-        {.alias = "pCodigoMoeda", .caption = "Moeda", .tipo = TipoItemParam::Inteiro},
-        {.alias = "pReferReport", .tipo = TipoItemParam::Oculto, .visivel = false, .salvar = false},
-        {.alias = "pContasSemMov",
-         .caption = "Imprimir Contas com Saldo e Sem Movimento",
-         .tipo = TipoItemParam::SimNao,
-         .dicionario = "DICSIMNAO",
-         .padrao = "0"},
-        {.alias = "pTipoConsulta",
-         .caption = "Tipo Consulta Razão",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "0",
-         .listaValores = "Movimento=0;Débito e Crédito=1"},
-        {.alias = "pOcultarClienteFornecedor",
-         .caption = "Ocultar Cliente/Fornecedor",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "0",
-         .requerido = true,
-         .listaValores = "Não Ocultar=0;Ocultar Contas sem Saldo=2;Ocultar Contas sem Movimento=1;Ocultar "
-                         "Todos=3"},
-        {.alias = "pListarDebCred",
-         .caption = "Listar Débito/Crédito",
-         .hint = "Listar valores referentes a Débitos, Créditos ou Ambos",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "A",
-         .requerido = true,
-         .listaValores = "Débito=D;Crédito=C;Ambos=A"},
-        {.alias = "pOrdem",
-         .caption = "Ordenar",
-         .hint = "Informe a ordem dos lançamentos das contas contábeis",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "1",
-         .requerido = true,
-         .listaValores = "Débito/Crédito=1;Seqüência=2;Data=3;Valor=4"},
-        {.alias = "pFiltroOrigemLcto",
-         .caption = "Filtro Origem Lançamentos",
-         .tipo = TipoItemParam::Texto,
-         .visivel = false},
-        {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro, .visivel = false},
-        {.alias = "pTotalizarSaldoAnterior",
-         .caption = "Totalizar Saldo Anterior",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "0",
-         .visivel = false,
-         .listaValores = "Não=0;Sim=1"},
-        {.alias = "pEstaImprimindoRelatorio",
-         .tipo = TipoItemParam::Combo,
-         .padrao = "0",
-         .visivel = false,
-         .listaValores = "Não=0;Sim=1"},
-        {.alias = "pPastaDestino", .caption = "Pasta", .tipo = TipoItemParam::Texto, .salvar = false},
+        fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+        fw::ItemDataConsulta("pDataFinal", "Data Final"),
     };
+    // The entry filters every ledger shares.
+    std::ranges::move(fw::ItensFiltroLctoRazao(), std::back_inserter(itens));
+    itens.insert(
+        itens.end(),
+        {
+            {.alias = "pReferReport", .tipo = TipoItemParam::Oculto, .visivel = false, .salvar = false},
+            {.alias = "pContasSemMov",
+             .caption = "Imprimir Contas com Saldo e Sem Movimento",
+             .tipo = TipoItemParam::SimNao,
+             .dicionario = "DICSIMNAO",
+             .padrao = "0"},
+            {.alias = "pTipoConsulta",
+             .caption = "Tipo Consulta Razão",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .listaValores = "Movimento=0;Débito e Crédito=1"},
+            {.alias = "pOcultarClienteFornecedor",
+             .caption = "Ocultar Cliente/Fornecedor",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .requerido = true,
+             .listaValores =
+                 "Não Ocultar=0;Ocultar Contas sem Saldo=2;Ocultar Contas sem Movimento=1;Ocultar "
+                 "Todos=3"},
+            {.alias = "pListarDebCred",
+             .caption = "Listar Débito/Crédito",
+             .hint = "Listar valores referentes a Débitos, Créditos ou Ambos",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "A",
+             .requerido = true,
+             .listaValores = "Débito=D;Crédito=C;Ambos=A"},
+            {.alias = "pOrdem",
+             .caption = "Ordenar",
+             .hint = "Informe a ordem dos lançamentos das contas contábeis",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "1",
+             .requerido = true,
+             .listaValores = "Débito/Crédito=1;Seqüência=2;Data=3;Valor=4"},
+            {.alias = "pFiltroOrigemLcto",
+             .caption = "Filtro Origem Lançamentos",
+             .tipo = TipoItemParam::Texto,
+             .visivel = false},
+            {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Inteiro, .visivel = false},
+            {.alias = "pTotalizarSaldoAnterior",
+             .caption = "Totalizar Saldo Anterior",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .visivel = false,
+             .listaValores = "Não=0;Sim=1"},
+            {.alias = "pEstaImprimindoRelatorio",
+             .tipo = TipoItemParam::Combo,
+             .padrao = "0",
+             .visivel = false,
+             .listaValores = "Não=0;Sim=1"},
+            {.alias = "pPastaDestino", .caption = "Pasta", .tipo = TipoItemParam::Texto, .salvar = false},
+        });
+    return itens;
 }
 
 // The 30 fields of the result. Money is exact (decimal); codes are 64-bit integers.

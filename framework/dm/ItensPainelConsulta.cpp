@@ -121,4 +121,26 @@ ItemParam ItemMoedaSaldo(std::string caption) {
             .reset = "0"};
 }
 
+std::vector<ItemParam> ItensFiltroLctoRazao() {
+    return {
+        {.alias = "pContaCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
+        {.alias = "pCodigoEstab", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
+        {.alias = "pValorMin",
+         .caption = "Valor Mínimo",
+         .tipo = TipoItemParam::Valor,
+         .dicionario = "DICVALOR"},
+        {.alias = "pValorMax",
+         .caption = "Valor Máximo",
+         .tipo = TipoItemParam::Valor,
+         .dicionario = "DICVALOR"},
+        {.alias = "pNumDocumento", .caption = "Número Documento", .tipo = TipoItemParam::Texto},
+        {.alias = "pCodigoHist", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOHISTCTB"},
+        {.alias = "pComplementoHist", .caption = "Complemento Histórico", .tipo = TipoItemParam::Texto},
+        {.alias = "pCodigoUsuario", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOUSUARIO"},
+        {.alias = "pCodigoOrigLctoCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOORIGLCTOCTB"},
+        {.alias = "pCodigoLoteCtb", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOLOTECTB"},
+        {.alias = "pCodigoMoeda", .caption = "Moeda", .tipo = TipoItemParam::Inteiro},
+    };
+}
+
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "framework/dm/TnpqParamItem.h"
 
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -54,5 +55,9 @@ ItemParam ItemIdiomaSaldo(std::string dicionario = {});
 
 // "pCodigoMoeda": the currency to convert to, "0" for none.
 ItemParam ItemMoedaSaldo(std::string caption = "Moeda para Conversão");
+
+// The entry filters the ledgers declare alike, in this order: account, branch, minimum and maximum value,
+// document number, history, complement, user, origin, batch and the currency to convert to.
+std::vector<ItemParam> ItensFiltroLctoRazao();
 
 } // namespace fw
