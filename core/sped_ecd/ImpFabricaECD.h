@@ -67,8 +67,16 @@ struct CentroCustoImportado {
     std::string ApelidoCentroCusto;
 };
 
-using ObjetoImportacaoECD =
-    std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico, CentroCustoImportado>;
+// The relation of a company account to an account of the referential chart.
+struct RelacaoPlanoReferImportada {
+    int CodigoEmpresa = 0;
+    std::int64_t ContaCtb = 0;
+    int CodigoPlanoRefer = 0;
+    std::int64_t CodigoConta = 0;
+};
+
+using ObjetoImportacaoECD = std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico,
+                                         CentroCustoImportado, RelacaoPlanoReferImportada>;
 using ListaImportacaoECD = std::deque<ObjetoImportacaoECD>;
 
 class TImpFabrica {

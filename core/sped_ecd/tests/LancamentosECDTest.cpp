@@ -49,6 +49,10 @@ std::string Descrever(const CentroCustoImportado& c) {
                        c.ApelidoCentroCusto);
 }
 
+std::string Descrever(const RelacaoPlanoReferImportada& r) {
+    return fmt::format("referencial {} -> {}:{}", r.ContaCtb, r.CodigoPlanoRefer, r.CodigoConta);
+}
+
 std::string Descrever(const AtualizacaoHistorico& h) {
     return fmt::format("atualizar {} {}", h.CodigoHistCtb, h.DescrHistCtb);
 }
@@ -93,6 +97,7 @@ protected:
         std::vector<std::string> lidos;
         config.AtualizarHistorico = atualizarHistorico;
         config.CentroCusto = centroCusto;
+        config.Planoreferencial = planoReferencial;
         TImportadorECD leitor(config, [&](ListaImportacaoECD& lista) {
             lotes.push_back(lista.size());
             for (const auto& o : lista)
@@ -105,6 +110,7 @@ protected:
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
     bool atualizarHistorico = false;
     int centroCusto = -1;
+    int planoReferencial = -1;
     std::unique_ptr<fw::Conexao> conexao;
     fw::TnClientDataSet relacao{"curRelacContas"};
     fw::TnControleMensagem mensagens;
@@ -266,6 +272,34 @@ TEST_F(LancamentosECDTest, CentrosDeCusto) {
         EXPECT_EQ(std::string(e.what()),
                   "Erro ao criar registro I100: Classificação pai do Centro de Custo não encontrada!");
     }
+}
+
+// A referential account the company relates to none of its accounts gets a relation from each related file
+// account that names it; one it already relates to, or an unrelated file account, gives nothing.
+TEST_F(LancamentosECDTest, RelacoesReferenciais) {
+    auto con = banco.Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER) VALUES (4, 'Referencial')");
+    con->ExecuteDirect(
+        "INSERT INTO PLANOREFERCONTAS (CODIGOPLANOREFER, CODIGOCONTA, CLASSIFCONTAREFER) VALUES "
+        "(4, 100, '1.01.01'), (4, 101, '1.01.02')");
+    con->ExecuteDirect(
+        "INSERT INTO PLANOESPECPLANOREFER (CODIGOEMPRESA, CONTACTB, CODIGOPLANOREFER, CODIGOCONTA) "
+        "VALUES (1, 99, 4, 101)");
+    const std::string linhas = "|I050|01012024|01|A|4|1.01||CAIXA|\n"
+                               "|I051|10||1.01.01|\n"
+                               "|I051|10||1.01.02|\n"
+                               "|I050|01012024|01|A|4|9.99||SEM RELACAO|\n"
+                               "|I051|10||1.01.01|\n"
+                               "|I050|01012024|01|A|4|2.01||BANCOS|\n"
+                               "|I051|10||1.01.01|\n"
+                               "|I051|10||1.01.01|\n"
+                               "|I051|10||9.99.99|\n";
+    planoReferencial = 4;
+    EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdTotal),
+              (std::vector<std::string>{"referencial 10 -> 4:100", "referencial 20 -> 4:100"}));
+    planoReferencial = -1;
+    EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdTotal), std::vector<std::string>{});
 }
 
 // Block I before the file's owner was checked is refused, not read.
