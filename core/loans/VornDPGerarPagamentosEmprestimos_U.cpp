@@ -1,11 +1,13 @@
 #include "core/loans/VornDPGerarPagamentosEmprestimos_U.h"
 
+#include "core/loans/CamposEmprestimo.h"
 #include "core/loans/ServicoExclusaoLctoEmprestimo.h"
 #include "core/loans/ServicoLancamentosEmprestimo.h"
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/TnAction.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -18,27 +20,10 @@ namespace {
 
 constexpr const char* kClasseDPGerarPagamentosEmprestimos = "TVornDPGerarPagamentosEmprestimos";
 
-fw::CampoResultado DinheiroPagamentos(std::string nome, std::string caption) {
-    return {.nome = std::move(nome),
-            .tipo = fw::TipoCampo::FMTBcd,
-            .tamanho = 14,
-            .escala = 2,
-            .caption = std::move(caption),
-            .formato = "#,##0.00"};
-}
-
 const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
     .caption = "Pagamentos",
-    .itens = {{.alias = "pDataIncio",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFim",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+    .itens = {fw::ItemDataConsulta("pDataIncio", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFim", "Data Final"),
               {.alias = "pSituacao",
                .caption = "Situação da Parcelas",
                .tipo = fw::TipoItemParam::Combo,
@@ -74,14 +59,14 @@ const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
                 .dicionario = "DICTIPOPARCELAEMPRESTIMO"},
                {.nome = "NUMEROPARCELA", .tipo = fw::TipoCampo::Smallint, .caption = "Número"},
                {.nome = "DATAVENCIMENTO", .tipo = fw::TipoCampo::Date, .caption = "Vencimento"},
-               DinheiroPagamentos("VALORTARIFA", "Tarifas Contratuais"),
-               DinheiroPagamentos("VALORSEGURO", "Parcela Seguro"),
-               DinheiroPagamentos("VALORIOF", "Parcela IOF"),
-               DinheiroPagamentos("VALORAMORTIZACAO", "Amortização do Contrato"),
-               DinheiroPagamentos("VALORJUROS", "Juros"),
-               DinheiroPagamentos("PARCELAEMPRESTIMO", "Parcela Empréstimo"),
-               DinheiroPagamentos("SALDOAMORTIZACAO", "Saldo Amortização"),
-               DinheiroPagamentos("SALDOEMPRESTIMO", "Saldo Empréstimo"),
+               CampoDinheiroEmprestimo("VALORTARIFA", "Tarifas Contratuais"),
+               CampoDinheiroEmprestimo("VALORSEGURO", "Parcela Seguro"),
+               CampoDinheiroEmprestimo("VALORIOF", "Parcela IOF"),
+               CampoDinheiroEmprestimo("VALORAMORTIZACAO", "Amortização do Contrato"),
+               CampoDinheiroEmprestimo("VALORJUROS", "Juros"),
+               CampoDinheiroEmprestimo("PARCELAEMPRESTIMO", "Parcela Empréstimo"),
+               CampoDinheiroEmprestimo("SALDOAMORTIZACAO", "Saldo Amortização"),
+               CampoDinheiroEmprestimo("SALDOEMPRESTIMO", "Saldo Empréstimo"),
                {.nome = "SITUACAO",
                 .tipo = fw::TipoCampo::Smallint,
                 .caption = "Situação",
@@ -95,10 +80,10 @@ const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
                 .tipo = fw::TipoCampo::Smallint,
                 .caption = "Provisão Gerada",
                 .dicionario = "DICSIMNAOINT"},
-               DinheiroPagamentos("VALORPAGO", "Valor Pago"),
-               DinheiroPagamentos("JUROSPGTO", "Juros Pagos"),
-               DinheiroPagamentos("VALORMULTA", "Multa"),
-               DinheiroPagamentos("VALORDESCONTO", "Desconto"),
+               CampoDinheiroEmprestimo("VALORPAGO", "Valor Pago"),
+               CampoDinheiroEmprestimo("JUROSPGTO", "Juros Pagos"),
+               CampoDinheiroEmprestimo("VALORMULTA", "Multa"),
+               CampoDinheiroEmprestimo("VALORDESCONTO", "Desconto"),
                {.nome = "DATAPGTO", .tipo = fw::TipoCampo::Date, .caption = "Data Pagamento"},
                {.nome = "CODIGOEMPRESA", .tipo = fw::TipoCampo::Smallint},
                {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint},

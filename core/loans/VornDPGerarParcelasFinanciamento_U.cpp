@@ -1,5 +1,6 @@
 #include "core/loans/VornDPGerarParcelasFinanciamento_U.h"
 
+#include "core/loans/CamposEmprestimo.h"
 #include "core/loans/MensagensEmprestimo.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
@@ -22,15 +23,6 @@ constexpr const char* kPerguntaRenegociar =
     "A opção de renegociação foi selecionada para este contrato, você "
     "confirma a geração das novas parcelas?";
 constexpr const char* kRenegociacaoCancelada = "Renegociação Cancelada!";
-
-fw::CampoResultado DinheiroParcelas(std::string nome, std::string caption) {
-    return {.nome = std::move(nome),
-            .tipo = fw::TipoCampo::FMTBcd,
-            .tamanho = 14,
-            .escala = 2,
-            .caption = std::move(caption),
-            .formato = "#,##0.00"};
-}
 
 const fw::DeclaracaoProcesso kDeclDPGerarParcelasFinanciamento{
     .caption = "Parcelas",
@@ -59,13 +51,13 @@ const fw::DeclaracaoProcesso kDeclDPGerarParcelasFinanciamento{
                 .dicionario = "DICTIPOPARCELAEMPRESTIMO"},
                {.nome = "NUMEROPARCELA", .tipo = fw::TipoCampo::Smallint, .caption = "Número"},
                {.nome = "DATAVENCIMENTO", .tipo = fw::TipoCampo::Date, .caption = "Vencimento"},
-               DinheiroParcelas("VALORTARIFA", "Tarifas Contratuais"),
-               DinheiroParcelas("VALORSEGURO", "Parcela Seguro"),
-               DinheiroParcelas("VALORIOF", "Parcela IOF"),
-               DinheiroParcelas("VALORAMORTIZACAO", "Amortização do Contrato"),
-               DinheiroParcelas("VALORJUROS", "Juros"),
-               DinheiroParcelas("PARCELAEMPRESTIMO", "Parcela Empréstimo"),
-               DinheiroParcelas("SALDOEMPRESTIMO", "Saldo Empréstimo"),
+               CampoDinheiroEmprestimo("VALORTARIFA", "Tarifas Contratuais"),
+               CampoDinheiroEmprestimo("VALORSEGURO", "Parcela Seguro"),
+               CampoDinheiroEmprestimo("VALORIOF", "Parcela IOF"),
+               CampoDinheiroEmprestimo("VALORAMORTIZACAO", "Amortização do Contrato"),
+               CampoDinheiroEmprestimo("VALORJUROS", "Juros"),
+               CampoDinheiroEmprestimo("PARCELAEMPRESTIMO", "Parcela Empréstimo"),
+               CampoDinheiroEmprestimo("SALDOEMPRESTIMO", "Saldo Empréstimo"),
                {.nome = "SITUACAO", .tipo = fw::TipoCampo::Smallint},
                {.nome = "CODIGORENEGOCIACAO", .tipo = fw::TipoCampo::Integer},
                {.nome = "ALTERADO", .tipo = fw::TipoCampo::Integer}},

@@ -1,6 +1,7 @@
 #include "entries/journal/LancadorTabelaContabil.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnDMRegraBaseCalculo.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -100,15 +101,7 @@ std::vector<LinhaLancamento> LancadorTabelaContabil::Agrupar(const std::vector<L
 fw::TnDMClientDataSet& LancadorTabelaContabil::Modulo() {
     if (modulo_) return *modulo_;
     classe_ = fw::PegarNomeClasseLctoCtb(true);
-    auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(fw::PrepararDM(classe_, tag_));
-    dm.SetRttiProperty("PodeLancarGerencial", fw::Variant(false));
-    dm.SetRttiProperty("PodeLancarAtividade", fw::Variant(false));
-    dm.SetApplyUpdatesManual(true);
-    dm.SetAutomatico(true);
-    dm.SetImportacao(true);
-    // Opened empty and on no selection: the run only appends.
-    dm.SetVerificaSelecaoManual("");
-    dm.FetchRegistros("1 = 0");
+    auto& dm = PrepararModuloLctoParaLancar(classe_, tag_);
     modulo_ = &dm;
     return dm;
 }

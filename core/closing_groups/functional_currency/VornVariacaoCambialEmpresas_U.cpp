@@ -1,6 +1,7 @@
 #include "core/closing_groups/functional_currency/VornVariacaoCambialEmpresas_U.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
@@ -227,15 +228,7 @@ std::vector<int> TnVariacaoCambialEmpresas::FiliaisNaMoeda(int empresa) {
 fw::TnDMClientDataSet& TnVariacaoCambialEmpresas::ModuloLcto() {
     if (dmLctoCtb_) return *dmLctoCtb_;
     classeLctoCtb_ = fw::PegarNomeClasseLctoCtb(true);
-    auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(fw::PrepararDM(classeLctoCtb_, kTagVariacaoCambial));
-    dm.SetRttiProperty("PodeLancarGerencial", fw::Variant(false));
-    dm.SetRttiProperty("PodeLancarAtividade", fw::Variant(false));
-    dm.SetApplyUpdatesManual(true);
-    dm.SetAutomatico(true);
-    dm.SetImportacao(true);
-    // Opened empty and on no selection: the run only appends.
-    dm.SetVerificaSelecaoManual("");
-    dm.FetchRegistros("1 = 0");
+    auto& dm = PrepararModuloLctoParaLancar(classeLctoCtb_, kTagVariacaoCambial);
     dmLctoCtb_ = &dm;
     return dm;
 }
