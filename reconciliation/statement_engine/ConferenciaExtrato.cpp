@@ -1,0 +1,123 @@
+#include "reconciliation/statement_engine/ConferenciaExtrato.h"
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+namespace m = msg_conferencia;
+
+// A bank account is held by the company when one of its links names it (an account may serve several).
+void ValidarContaBancariaConferencia(fw::Conexao& con, const TConciliacaoBancariaParams& params) {
+    const auto rs = con.ExecuteQuery(
+        "select CB.CODIGOBANCO, (select count(*) from CONTABANCARIAEMPRESA CE where CE.CODIGOCONTABANCARIA = "
+        "CB.CODIGOCONTABANCARIA and CE.CODIGOEMPRESA = :empresa) from CONTABANCARIA CB where "
+        "CB.CODIGOCONTABANCARIA = :conta",
+        {fw::Variant(params.CodigoEmpresa), fw::Variant(static_cast<long long>(params.CodigoContaBancaria))});
+    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() || rs->Valor(0, 0).AsInt64() == 0)
+        throw fw::EnParam("pCodigoContaBancaria", m::kContaBancariaInvalida);
+    if (rs->Valor(0, 1).AsInt64() == 0)
+        throw fw::EnParam("pCodigoContaBancaria", m::kContaBancariaNaoEncontrada);
+}
+
+bool ValidaSaldoConferencia(fw::Conexao& con, int empresa) {
+    const auto rs =
+        con.ExecuteQuery("select VALIDARSALDO from CFGCONCILIACAOBANCARIA where CODIGOEMPRESA = :empresa",
+                         {fw::Variant(empresa)});
+    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() || rs->Valor(0, 0).AsString().empty()) return true;
+    return rs->Valor(0, 0).AsString() == "1";
+}
+
+} // namespace
+
+ConferenciaExtrato::ConferenciaExtrato(fw::Sessao& sessao, TnTipoMovimento tipo)
+    : sessao_(sessao), fabrica_(tipo), selecao_(std::make_unique<SelecaoConferencia>(linhas_, lctos_)) {}
+
+void ConferenciaExtrato::Validar(const TConciliacaoBancariaParams& params) const {
+    fw::ExigirEmpresas(sessao_, {{params.CodigoEmpresa, params.CodigoEmpresa}});
+    auto& con = sessao_.GetConexao();
+    if (fabrica_.Tipo() == TnTipoMovimento::ExtratoBancario &&
+        ValidaSaldoConferencia(con, params.CodigoEmpresa)) {
+        const auto implantado = fabrica_.LctosExtratoSaldos().Implantado(con, params);
+        if (!implantado) throw fw::EnParam("pCodigoContaBancaria", m::kSaldosNaoImplantados);
+        if (implantado->data.IsNull()) throw fw::EnParam("pCodigoContaBancaria", m::kSemExtratos);
+        if (implantado->data > params.DataInicial)
+            throw fw::EnParam("pDataInicial", m::kPeriodoAntesDoSaldo + implantado->data.ToString());
+    }
+    ValidarContaBancariaConferencia(con, params);
+    if (params.DataInicial.IsNull() || params.DataFinal.IsNull() || params.DataInicial > params.DataFinal)
+        throw fw::EnParam("pDataInicial", m::kPeriodoInvalido);
+}
+
+void ConferenciaExtrato::Carregar(const TConciliacaoBancariaParams& params) {
+    Validar(params);
+    params_ = params;
+    auto& con = sessao_.GetConexao();
+    saldosExtrato_ = fabrica_.LctosExtratoSaldos().Calcular(con, params_);
+    linhas_ = fabrica_.LctosExtrato().Carregar(con, params_);
+    // A card invoice carries no running balance.
+    if (fabrica_.Tipo() != TnTipoMovimento::CartaoCredito)
+        ListaLctosExtrato::CalcularSaldo(linhas_, saldosExtrato_.saldoAnterior);
+    saldosLctos_ = fabrica_.LctosContabeisSaldos().Calcular(sessao_, params_);
+    lctos_ = fabrica_.LctosContabeis().Carregar(con, params_);
+    ListaLctosContabeis::CalcularSaldo(con, params_.CodigoEmpresa, lctos_, saldosLctos_.saldoAnterior);
+    selecao_->Reindexar();
+}
+
+std::vector<ChaveLinhaExtrato> ConferenciaExtrato::LinhasSelecionadas() const {
+    std::vector<ChaveLinhaExtrato> chaves;
+    for (const auto i : selecao_->Marcacao().LinhasMarcadas())
+        chaves.push_back(linhas_[i].chave);
+    return chaves;
+}
+
+void ConferenciaExtrato::RecalcularSaldos() {
+    saldosExtrato_ = fabrica_.LctosExtratoSaldos().Calcular(sessao_.GetConexao(), params_);
+}
+
+void ConferenciaExtrato::Conciliar() {
+    std::vector<ChaveLctoConferencia> lctos;
+    for (const auto i : selecao_->Marcacao().LctosMarcados())
+        lctos.push_back(lctos_[i].chave);
+    const auto id = fabrica_.Conciliacao(sessao_).Conciliar(LinhasSelecionadas(), lctos);
+    for (const auto i : selecao_->Marcacao().LinhasMarcadas())
+        linhas_[i].conciliado = 1;
+    for (const auto i : selecao_->Marcacao().LctosMarcados()) {
+        lctos_[i].conciliado = 1;
+        lctos_[i].id = id;
+    }
+    for (auto& l : linhas_)
+        l.selecionado = 0;
+    for (auto& l : lctos_)
+        l.selecionado = 0;
+    selecao_->Reindexar();
+    RecalcularSaldos();
+}
+
+void ConferenciaExtrato::Desconciliar() {
+    const auto linhasSel = LinhasSelecionadas();
+    const auto desfeitos = fabrica_.Conciliacao(sessao_).Desconciliar(linhasSel);
+    for (const auto i : selecao_->Marcacao().LinhasMarcadas())
+        linhas_[i].conciliado = 0;
+    for (auto& l : lctos_) {
+        if (std::find(desfeitos.begin(), desfeitos.end(), l.chave) == desfeitos.end()) continue;
+        l.conciliado = 0;
+        l.id = IdLctoAberto(l.chave);
+    }
+    for (auto& l : linhas_)
+        l.selecionado = 0;
+    for (auto& l : lctos_)
+        l.selecionado = 0;
+    selecao_->Reindexar();
+    RecalcularSaldos();
+}
+
+} // namespace vorn

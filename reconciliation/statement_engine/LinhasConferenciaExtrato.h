@@ -1,0 +1,59 @@
+#pragma once
+// The rows of the two conference grids: statement lines on the left, entries on the right.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "reconciliation/statement_engine/TiposConciliacaoExtrato.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+struct LinhaExtratoConferencia {
+    ChaveLinhaExtrato chave;
+    int selecionado = 0;
+    int conciliado = 0;
+    std::string id;
+    fw::Data data;
+    std::string descricao;
+    std::string documento;
+    std::string identificador;
+    int categoria = 0;
+    // Signed: debit lines positive.
+    fw::Decimal valor;
+    int natureza = 1;
+    fw::Decimal saldo;
+    std::int64_t contaCpart = 0;
+    std::string descrContaCpart;
+    // Card lines.
+    fw::Data dataOperacao;
+    std::string inscrFederal;
+    // Investment lines.
+    int tipoInvestimento = 0;
+    int tipoMovInvestimento = 0;
+};
+
+struct LinhaLctoConferencia {
+    ChaveLctoConferencia chave;
+    int selecionado = 0;
+    int conciliado = 0;
+    std::string id;
+    fw::Data data;
+    std::string historico;
+    // The history as stored, to tell an edit.
+    std::string historicoBanco;
+    std::string documento;
+    // Signed by the side the statement's account stands on: credit side negative.
+    fw::Decimal valor;
+    int natureza = 1;
+    fw::Decimal saldo;
+    std::int64_t contaCtb = 0;
+    // "D": the statement's account is the entry's debit account; "C" otherwise.
+    std::string origem;
+    int codigoHistCtb = 0;
+    std::int64_t contaCpart = 0;
+    std::int64_t contaCpartBanco = 0;
+};
+
+} // namespace vorn

@@ -1,0 +1,94 @@
+#include "reconciliation/statement_engine/ListaLctosContabeis.h"
+
+#include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+namespace vorn {
+
+std::vector<LinhaLctoConferencia>
+ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+    const auto& v = variante_;
+    std::vector<fw::Variant> valores{fw::Variant(params.CodigoEmpresa),
+                                     fw::Variant(static_cast<long long>(params.CodigoContaBancaria)),
+                                     fw::Variant(params.DataInicial), fw::Variant(params.DataFinal)};
+    std::string filtros;
+    // Only this account's side decides: a transfer between two bank accounts stays listed here while its
+    // side on this account is open.
+    if (params.ExibirLctoConciliado == 0)
+        filtros += " and coalesce(case when B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else "
+                   "L.LCTOCONCILCRED end, '0') <> '2'";
+    if (v.porTipoInvestimento) {
+        filtros += " and B.TIPOINVESTIMENTO = :tipo";
+        valores.emplace_back(params.CodigoInvestimento);
+    }
+    const auto sql = fmt::format(
+        "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
+        "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.{dt}, R.{sq}, L.CODIGOHISTCTB, "
+        "L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA "
+        "and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED) "
+        "left join {relacao} R on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = L.CHAVELCTOCTB and "
+        "R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and "
+        "L.DATALCTOCTB between :inicio and :fim{filtros} order by L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
+        fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia), fmt::arg("contas", v.contasDaConta),
+        fmt::arg("relacao", v.tabelaRelacao), fmt::arg("filtros", filtros));
+    const auto rs = con.ExecuteQuery(sql, valores);
+    const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
+    const auto conta = [](const fw::Variant& x) { return x.IsNull() ? std::int64_t{0} : x.AsInt64(); };
+
+    std::vector<LinhaLctoConferencia> linhas;
+    linhas.reserve(rs->RecordCount());
+    for (const auto& l : rs->Linhas()) {
+        LinhaLctoConferencia lcto;
+        lcto.chave = {.empresa = l[0].AsInt(), .chave = l[1].AsInt64()};
+        lcto.data = l[2].AsData();
+        lcto.documento = texto(l[3]);
+        lcto.historico = texto(l[4]);
+        lcto.historicoBanco = lcto.historico;
+        lcto.contaCtb = l[8].AsInt64();
+        const auto debito = conta(l[13]);
+        const auto credito = conta(l[14]);
+        lcto.origem = lcto.contaCtb == debito ? "D" : "C";
+        lcto.natureza = lcto.origem == "C" ? -1 : 1;
+        const auto valor = l[5].IsNull() ? fw::Decimal() : l[5].AsDecimal();
+        lcto.valor = lcto.natureza == -1 ? -valor : valor;
+        lcto.conciliado = texto(lcto.origem == "D" ? l[6] : l[7]) == "2" ? 1 : 0;
+        lcto.codigoHistCtb = l[12].IsNull() ? 0 : l[12].AsInt();
+        lcto.id = l[11].IsNull() ? IdLctoAberto(lcto.chave)
+                                 : IdLinhaExtrato(v.tipo, {.empresa = lcto.chave.empresa,
+                                                           .estab = l[9].AsInt(),
+                                                           .conta = lcto.contaCtb,
+                                                           .data = l[10].AsData(),
+                                                           .sequencia = l[11].AsInt64()});
+        const auto cpart = lcto.valor >= fw::Decimal() ? credito : debito;
+        if (cpart > 0) lcto.contaCpart = lcto.contaCpartBanco = cpart;
+        linhas.push_back(std::move(lcto));
+    }
+    return linhas;
+}
+
+void ListaLctosContabeis::CalcularSaldo(fw::Conexao& con, int empresa,
+                                        std::vector<LinhaLctoConferencia>& linhas,
+                                        const fw::Decimal& saldoAnterior) {
+    if (linhas.empty()) return;
+    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
+    const auto rs =
+        con.ExecuteQuery("select CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :empresa and "
+                         "CONTACTB = :conta",
+                         {fw::Variant(empresa), fw::Variant(static_cast<long long>(linhas[0].contaCtb))});
+    const auto classif = rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() ? rs->Valor(0, 0).AsString() : "";
+    const auto natureza = cfg.NaturezaGrupo(fw::NumeroGrupo(classif));
+    const fw::Decimal sinal = fw::Decimal(natureza.value_or(1) == 1 ? 1 : -1);
+    fw::Decimal saldo = saldoAnterior;
+    for (auto& l : linhas) {
+        saldo += l.valor * sinal;
+        l.saldo = saldo;
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,33 @@
+#pragma once
+// The entries booked on the statement's ledger account in the period, signed by the side the account
+// stands on, with the row identifier of the line each is reconciled with: one bound query, the relation
+// joined in it.
+
+#include "reconciliation/statement_engine/LinhasConferenciaExtrato.h"
+#include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
+
+#include <optional>
+#include <vector>
+
+namespace fw {
+class Conexao;
+}
+
+namespace vorn {
+
+class ListaLctosContabeis {
+public:
+    explicit ListaLctosContabeis(const VarianteConciliacaoExtrato& variante) : variante_(variante) {}
+
+    std::vector<LinhaLctoConferencia> Carregar(fw::Conexao& con,
+                                               const TConciliacaoBancariaParams& params) const;
+    // Running balance in list order from the account's opening balance; an account of a nature other than
+    // debit (its group's) runs the other way.
+    static void CalcularSaldo(fw::Conexao& con, int empresa, std::vector<LinhaLctoConferencia>& linhas,
+                              const fw::Decimal& saldoAnterior);
+
+private:
+    const VarianteConciliacaoExtrato& variante_;
+};
+
+} // namespace vorn

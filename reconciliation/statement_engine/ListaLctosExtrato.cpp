@@ -1,0 +1,172 @@
+#include "reconciliation/statement_engine/ListaLctosExtrato.h"
+
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
+#include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+using Funcoes = TVornConciliacaoBancariaFuncoes;
+
+struct RelacaoDescricaoLista {
+    std::string descricao;
+    int avaliar = 0;
+    std::int64_t contaCpart = 0;
+    std::string descrConta;
+};
+
+struct ContrapartidaLista {
+    std::int64_t conta = 0;
+    std::string descricao;
+};
+
+// The company's description relations by the account they apply to, in description order.
+std::map<std::int64_t, std::vector<RelacaoDescricaoLista>> CarregarRelacoesLista(fw::Conexao& con,
+                                                                                 int empresa) {
+    std::map<std::int64_t, std::vector<RelacaoDescricaoLista>> porConta;
+    const auto rs = con.ExecuteQuery(
+        "select R.CONTACTB, R.DESCRICAOBANCARIA, R.AVALIARDESCR, R.CONTACTBCPART, P.DESCRCONTA from "
+        "RELACAOEXTRATOLCTO R join PLANOESPEC P on P.CODIGOEMPRESA = R.CODIGOEMPRESA and P.CONTACTB = "
+        "R.CONTACTBCPART where R.CODIGOEMPRESA = :empresa order by R.CONTACTB, R.DESCRICAOBANCARIA",
+        {fw::Variant(empresa)});
+    for (const auto& l : rs->Linhas())
+        porConta[l[0].AsInt64()].push_back(
+            {.descricao = Funcoes::TratarDescricaoRelacaoExtratoLcto(l[1].AsString()),
+             .avaliar = l[2].AsInt(),
+             .contaCpart = l[3].AsInt64(),
+             .descrConta = l[4].IsNull() ? std::string() : l[4].AsString()});
+    return porConta;
+}
+
+// The investment accounts' counterparts by (account, movement type), first one kept.
+std::map<std::pair<std::int64_t, int>, ContrapartidaLista> CarregarInvestimentosLista(fw::Conexao& con,
+                                                                                      int empresa) {
+    std::map<std::pair<std::int64_t, int>, ContrapartidaLista> porConta;
+    const auto rs = con.ExecuteQuery(
+        "select I.CONTACTB, I.TIPOINVESTIMENTO, I.CONTACTBCPART, P.DESCRCONTA from CONTACTBINVESTIMENTO I "
+        "join PLANOESPEC P on P.CODIGOEMPRESA = I.CODIGOEMPRESA and P.CONTACTB = I.CONTACTBCPART where "
+        "I.CODIGOEMPRESA = :empresa order by I.CONTACTB, I.TIPOINVESTIMENTO, I.CONTACTBCPART",
+        {fw::Variant(empresa)});
+    for (const auto& l : rs->Linhas())
+        porConta.try_emplace({l[0].AsInt64(), l[1].AsInt()},
+                             ContrapartidaLista{l[2].AsInt64(), l[3].IsNull() ? "" : l[3].AsString()});
+    return porConta;
+}
+
+bool GeraNomeDescricaoLista(fw::Conexao& con, int empresa) {
+    const auto rs = con.ExecuteQuery(
+        "select GERARCOMPLDESCCLIENT from CFGCONCILIACAOBANCARIA where CODIGOEMPRESA = :empresa",
+        {fw::Variant(empresa)});
+    return rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsString() == "1";
+}
+
+// A relation applies to a line of its account whose description is the relation's (1) or holds it (2).
+const RelacaoDescricaoLista* RelacaoQueSeAplica(const std::vector<RelacaoDescricaoLista>& relacoes,
+                                                const std::string& descricao) {
+    const auto tratada = Funcoes::TratarDescricaoRelacaoExtratoLcto(descricao);
+    for (const auto& r : relacoes) {
+        if (r.avaliar == 1 && r.descricao == tratada) return &r;
+        if (r.avaliar == 2 && !r.descricao.empty() && tratada.find(r.descricao) != std::string::npos)
+            return &r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<LinhaExtratoConferencia>
+ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+    const auto& v = variante_;
+    std::vector<fw::Variant> valores{fw::Variant(params.CodigoEmpresa), fw::Variant(params.DataInicial),
+                                     fw::Variant(params.DataFinal)};
+    std::string filtros;
+    if (params.CodigoContaBancaria > 0) {
+        filtros += " and B.CODIGOCONTABANCARIA = :conta";
+        valores.emplace_back(static_cast<long long>(params.CodigoContaBancaria));
+    }
+    if (params.ExibirLctoConciliado == 0) filtros += " and coalesce(C.CONCILLCTOCTB, '0') <> '1'";
+    if (v.porTipoInvestimento && params.CodigoInvestimento >= 0) {
+        filtros += " and C.TIPOINVESTIMENTO = :tipo";
+        valores.emplace_back(params.CodigoInvestimento);
+    }
+    const auto sql = fmt::format(
+        "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}, C.{ds}, C.{dc}, C.{id}, "
+        "C.VALORLCTO, "
+        "C.NATURLCTO, C.CONCILLCTOCTB, {proprias} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = "
+        "C.CODIGOEMPRESA and B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where "
+        "C.CODIGOEMPRESA = :empresa and C.{dt} between :inicio and :fim{filtros} order by C.{dt}, C.{ds}, "
+        "C.CONTACTB, C.CODIGOESTAB, C.{sq}",
+        fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia), fmt::arg("ds", v.colunaDescricao),
+        fmt::arg("dc", v.colunaDocumento), fmt::arg("id", v.colunaIdentificador),
+        fmt::arg("proprias", v.colunasProprias), fmt::arg("linha", v.tabelaLinha),
+        fmt::arg("contas", v.contasDaConta),
+        fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
+        fmt::arg("filtros", filtros));
+    const auto rs = con.ExecuteQuery(sql, valores);
+
+    const bool geraNome = GeraNomeDescricaoLista(con, params.CodigoEmpresa);
+    const auto relacoes = CarregarRelacoesLista(con, params.CodigoEmpresa);
+    const auto investimentos = v.porTipoInvestimento
+                                   ? CarregarInvestimentosLista(con, params.CodigoEmpresa)
+                                   : std::map<std::pair<std::int64_t, int>, ContrapartidaLista>{};
+    const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
+
+    std::vector<LinhaExtratoConferencia> linhas;
+    linhas.reserve(rs->RecordCount());
+    for (const auto& l : rs->Linhas()) {
+        LinhaExtratoConferencia linha;
+        linha.chave = {.empresa = l[0].AsInt(),
+                       .estab = l[1].AsInt(),
+                       .conta = l[2].AsInt64(),
+                       .data = l[3].AsData(),
+                       .sequencia = l[4].AsInt64()};
+        linha.data = linha.chave.data;
+        linha.descricao = texto(l[5]);
+        if (geraNome) linha.descricao += Funcoes::VerificarValorCampo(texto(l[12]));
+        linha.documento = texto(l[6]);
+        linha.identificador = texto(l[7]);
+        linha.natureza = !l[9].IsNull() && l[9].AsInt() == -1 ? -1 : 1;
+        const auto valor = l[8].IsNull() ? fw::Decimal() : l[8].AsDecimal();
+        linha.valor = linha.natureza == -1 ? -valor : valor;
+        linha.conciliado = texto(l[10]) == "1" ? 1 : 0;
+        linha.categoria = l[11].IsNull() ? 0 : l[11].AsInt();
+        linha.inscrFederal = texto(l[13]);
+        linha.dataOperacao = l[14].IsNull() ? fw::Data() : l[14].AsData();
+        linha.tipoInvestimento = l[15].IsNull() ? 0 : l[15].AsInt();
+        linha.tipoMovInvestimento = l[16].IsNull() ? 0 : l[16].AsInt();
+        linha.id = IdLinhaExtrato(v.tipo, linha.chave);
+        if (v.porTipoInvestimento) {
+            // Description relations give an investment line no counterpart.
+            const auto c = investimentos.find({linha.chave.conta, linha.tipoMovInvestimento});
+            if (c != investimentos.end()) {
+                linha.contaCpart = c->second.conta;
+                linha.descrContaCpart = c->second.descricao;
+            }
+        } else if (const auto r = relacoes.find(linha.chave.conta); r != relacoes.end()) {
+            if (const auto* relacao = RelacaoQueSeAplica(r->second, linha.descricao)) {
+                linha.contaCpart = relacao->contaCpart;
+                linha.descrContaCpart = relacao->descrConta;
+            }
+        }
+        linhas.push_back(std::move(linha));
+    }
+    return linhas;
+}
+
+void ListaLctosExtrato::CalcularSaldo(std::vector<LinhaExtratoConferencia>& linhas,
+                                      const std::optional<fw::Decimal>& saldoAnterior) {
+    fw::Decimal saldo = saldoAnterior.value_or(fw::Decimal());
+    for (auto& l : linhas) {
+        saldo += l.valor;
+        l.saldo = saldo;
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,31 @@
+#pragma once
+// The statement lines of one account and period, with their description, proposed counterpart and row
+// identifier: one bound query, the counterparts looked up in memory.
+
+#include "reconciliation/statement_engine/LinhasConferenciaExtrato.h"
+#include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
+
+#include <optional>
+#include <vector>
+
+namespace fw {
+class Conexao;
+}
+
+namespace vorn {
+
+class ListaLctosExtrato {
+public:
+    explicit ListaLctosExtrato(const VarianteConciliacaoExtrato& variante) : variante_(variante) {}
+
+    std::vector<LinhaExtratoConferencia> Carregar(fw::Conexao& con,
+                                                  const TConciliacaoBancariaParams& params) const;
+    // Running balance in list order, from the opening balance (0 when there is none).
+    static void CalcularSaldo(std::vector<LinhaExtratoConferencia>& linhas,
+                              const std::optional<fw::Decimal>& saldoAnterior);
+
+private:
+    const VarianteConciliacaoExtrato& variante_;
+};
+
+} // namespace vorn

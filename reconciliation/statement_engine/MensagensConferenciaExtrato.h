@@ -1,0 +1,47 @@
+#pragma once
+// The conference's own messages, shared by its services and screens.
+
+namespace vorn::msg_conferencia {
+
+inline constexpr const char* kApenasUmExtratoConciliar =
+    "Para realizar a conciliação manual entre lançamentos de extratos e contábeis, selecione apenas um "
+    "lançamento de extrato por vez.";
+inline constexpr const char* kNenhumExtratoSelecionado = "Nenhum lançamento de extrato selecionado!";
+inline constexpr const char* kExtratoJaConciliado = "Lançamento de extrato selecionado já está conciliado!";
+inline constexpr const char* kNenhumLctoSelecionado = "Nenhum Lançamento Contábil selecionado!";
+inline constexpr const char* kValorDifere =
+    "Valor dos Lançamentos Contábeis: {} difere do valor do lançamento do extrato: {}!";
+inline constexpr const char* kApenasUmExtratoDesconciliar =
+    "Para realizar a desconciliação manual entre lançamentos do extrato e contábeis, selecione apenas um "
+    "lançamento do extrato por vez.!";
+inline constexpr const char* kNecessarioSelecionarDesconciliar =
+    "Necessário selecionar um lançamento do extrato para poder Desconciliar!";
+inline constexpr const char* kSelecioneConciliado =
+    "Selecione um lançamento do extrato que já esteja conciliado para poder desconciliar!";
+inline constexpr const char* kExtratoNaoEncontrado = "Lançamento de extrato não encontrado!";
+inline constexpr const char* kLctoNaoEncontrado = "Lançamento Contábil {} não encontrado!";
+inline constexpr const char* kLctoForaDaConta =
+    "Lançamento Contábil {} não movimenta a conta contábil do lançamento de extrato!";
+inline constexpr const char* kLctoJaConciliado = "Lançamento Contábil {} já está conciliado!";
+inline constexpr const char* kItemConciliadoNaSelecao = "Item conciliado e existente na seleção";
+
+} // namespace vorn::msg_conferencia
+
+namespace vorn::msg_conferencia {
+
+inline constexpr const char* kContaBancariaInvalida = "Valor inválido para Conta Bancária";
+inline constexpr const char* kContaBancariaNaoEncontrada =
+    "Conta bancária não encontrada. Para prosseguir, acesse a rotina de Cadastro de Conta Bancária e vincule "
+    "a "
+    "conta à empresa para habilitar a conferência.";
+inline constexpr const char* kPeriodoInvalido =
+    "Período de seleção inválido! A data inicial deve ser menor que a data final.";
+inline constexpr const char* kSaldosNaoImplantados =
+    "A opção Efetuar Validação dos Saldos está definida como Sim, mas os saldos bancários não foram "
+    "implantados. "
+    "Para prosseguir, acesse \"Configurações > Conta Bancária/Cartão de Crédito\" e informe os dados de "
+    "Implantação de Saldo Bancário, ou desabilite a validação de saldos em Configurações para Importação.";
+inline constexpr const char* kSemExtratos = "Ainda não foram importados extratos para a conta informada";
+inline constexpr const char* kPeriodoAntesDoSaldo = "Período informado deve ser maior que ";
+
+} // namespace vorn::msg_conferencia

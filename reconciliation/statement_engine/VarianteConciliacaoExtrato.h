@@ -1,0 +1,34 @@
+#pragma once
+// The one thing that tells the bank, card and investment conference apart: which tables hold the lines,
+// their relation rows and the account the lines stand on. Every engine service reads it; none repeats it.
+
+#include "reconciliation/statement_engine/TiposConciliacaoExtrato.h"
+
+#include <string>
+
+namespace vorn {
+
+struct VarianteConciliacaoExtrato {
+    TnTipoMovimento tipo;
+    // Letter that opens the row identifier of the kind's lines.
+    const char* letra;
+    const char* tabelaLinha;
+    const char* tabelaRelacao;
+    const char* colunaData;
+    const char* colunaSequencia;
+    const char* colunaDescricao;
+    const char* colunaDocumento;
+    const char* colunaIdentificador;
+    // The columns that only some kinds keep, as the line query delivers them (alias C).
+    const char* colunasProprias;
+    // Rows (CODIGOEMPRESA, CODIGOESTAB, CODIGOCONTABANCARIA, CONTACTB, TIPOINVESTIMENTO): the account of
+    // each bank account on which the kind's lines and entries stand.
+    const char* contasDaConta;
+    // The line also names its investment type, which the account then must have.
+    bool porTipoInvestimento;
+};
+
+// The variant of a kind.
+const VarianteConciliacaoExtrato& VarianteDe(TnTipoMovimento tipo);
+
+} // namespace vorn

@@ -1,0 +1,912 @@
+// The statement conference: its lists and balance panels, reconcile and unreconcile with the flags they
+// keep in agreement, the marking and selection rules of the grids and the panel's checks. SQLite and, with
+// VORN_TEST_DB, PostgreSQL.
+
+#include "reconciliation/statement_engine/ConferenciaExtrato.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/ConciliacaoExtratoFactory.h"
+#include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
+#include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
+#include "reconciliation/statement_engine/SelecaoConferencia.h"
+#include "tests/support/BancoTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+namespace m = msg_conferencia;
+
+// Company 1 with bank account 100 on ledger account 10 (card account 50) and bank account 200 on account 40;
+// company 2 holds bank account 300 on its account 10. Accounts 20 and 30 are revenue and expense; group 1
+// has the debit nature, groups 3 and 4 the credit one.
+void PrepararConferencia(fw::Conexao& con) {
+    const auto exec = [&](std::string_view sql) { con.ExecuteDirect(sql); };
+    exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
+    exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, 'M', 'A'), "
+         "(2, 1, "
+         "'M', 'B')");
+    exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+         "'2024-01-01', "
+         "'2024-12-31'), (2, '2024-01-01', '2024-12-31')");
+    exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, MASCGRUPO1, NATURGRUPO1, TIPOGRUPO1, MASCGRUPO3, "
+         "NATURGRUPO3, "
+         "TIPOGRUPO3, MASCGRUPO4, NATURGRUPO4, TIPOGRUPO4) VALUES (1, '9.9.99', 1, 1, '9.9.99', 2, 3, "
+         "'9.9.99', 1, "
+         "3), (2, '9.9.99', 1, 1, '9.9.99', 2, 3, '9.9.99', 1, 3)");
+    for (const int empresa : {1, 2})
+        for (const auto& [conta, classif, descr] :
+             std::vector<std::tuple<int, const char*, const char*>>{{10, "1.1.01", "Banco Alfa"},
+                                                                    {20, "3.1.01", "Receitas"},
+                                                                    {30, "4.1.01", "Tarifas"},
+                                                                    {40, "1.1.02", "Banco Beta"},
+                                                                    {50, "1.1.03", "Cartão"},
+                                                                    {60, "1.1.04", "Aplicação"}})
+            con.ExecuteDirect(
+                "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                "NATURSALDO) VALUES (:e, :c, :cl, 2, :d, 1)",
+                {empresa, conta, std::string(classif), std::string(descr)});
+    exec("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Tarifa')");
+    exec("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO) VALUES (100, 1), (200, 1), (300, 1), "
+         "(400, "
+         "0)");
+    exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (1, 100, 1), (2, "
+         "200, "
+         "2), (3, 200, 1), (4, 300, 2)");
+    exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CONTACTBCARTAO) "
+         "VALUES (100, 1, 1, 10, 50), (200, 1, 1, 40, NULL), (300, 2, 1, 10, NULL)");
+    exec(
+        "INSERT INTO BANCOCONTAINVESTIMENTO (CODIGOCONTABANCARIA, CODIGOEMPRESA, TIPOINVESTIMENTO, CONTACTB, "
+        "DATASALDO, VALOR) VALUES (100, 1, 1, 60, '2024-01-01', 500)");
+    exec("INSERT INTO CONTACTBINVESTIMENTO (CODIGOEMPRESA, CONTACTB, TIPOINVESTIMENTO, CODIGOHISTCTB, "
+         "CONTACTBCPART) VALUES (1, 60, 2, 1, 20)");
+    exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
+         "CONCBANCAUTO, "
+         "DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, GERARCOMPLDESCCLIENT) VALUES (1, "
+         "'0', '0', "
+         "'0', '1', '1', '1', 0, '0', '0'), (2, '0', '0', '0', '1', '1', '1', 0, '1', '0')");
+}
+
+const fw::teste::PreparoBanco kPreparoConferencia{"conferencia-extrato", &PrepararConferencia};
+
+const Data kInicio{2024, 3, 1};
+const Data kFim{2024, 3, 31};
+
+struct LinhaTeste {
+    int dia = 5;
+    int seq = 1;
+    const char* valor = "100.00";
+    int natureza = 1;
+    const char* descricao = "DEPOSITO";
+    const char* conciliado = "0";
+    int mes = 3;
+    std::int64_t conta = 10;
+};
+
+struct LctoTeste {
+    std::int64_t chave = 1;
+    int dia = 5;
+    std::optional<std::int64_t> deb = 10;
+    std::optional<std::int64_t> cred = 20;
+    const char* valor = "100.00";
+    const char* historico = "Recebimento";
+    const char* concDeb = "0";
+    const char* concCred = "0";
+};
+
+fw::Variant OpcionalConferenciaTest(const std::optional<std::int64_t>& v) {
+    return v ? fw::Variant(static_cast<long long>(*v)) : fw::Variant();
+}
+
+class ConferenciaExtratoTest : public ::testing::Test {
+protected:
+    ConferenciaExtratoTest() { sessao.GetUsuario().administrador = true; }
+
+    void Exec(std::string_view sql, const std::vector<fw::Variant>& v = {}) { con.ExecuteDirect(sql, v); }
+    void Linha(const LinhaTeste& l, const char* tabela = "CONCBANCLCTO", const char* data = "DATALCTOBANC",
+               const char* seq = "SEQLCTOBANC", const char* descricao = "DESCRBANCO") {
+        con.ExecuteDirect(
+            fmt::format("INSERT INTO {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, VALORLCTO, "
+                        "NATURLCTO, {}, CONCILLCTOCTB) VALUES (1, 1, :c, :d, :s, :v, :n, :ds, :cc)",
+                        tabela, data, seq, descricao),
+            {static_cast<long long>(l.conta), Data(2024, l.mes, l.dia), l.seq, Decimal::Parse(l.valor),
+             l.natureza, std::string(l.descricao), std::string(l.conciliado)});
+    }
+    void Lcto(const LctoTeste& l) {
+        con.ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, "
+            "CODIGOHISTCTB, COMPLHIST) VALUES (1, :k, 1, :d, :deb, :cred, :v, 0, :cd, :cc, 'LN', 1, :h)",
+            {static_cast<long long>(l.chave), Data(2024, 3, l.dia), OpcionalConferenciaTest(l.deb),
+             OpcionalConferenciaTest(l.cred), Decimal::Parse(l.valor), std::string(l.concDeb),
+             std::string(l.concCred), std::string(l.historico)});
+    }
+    std::string Texto(std::string_view sql) {
+        const auto rs = con.ExecuteQuery(sql);
+        std::string t;
+        for (const auto& l : rs->Linhas()) {
+            if (!t.empty()) t += ";";
+            for (std::size_t c = 0; c < l.size(); ++c)
+                t += (c ? "|" : "") + (l[c].IsNull() ? "-" : l[c].AsString());
+        }
+        return t;
+    }
+    // Every relation row, every line's flag and every entry's two flags, to see that nothing moved.
+    std::string Estado() {
+        return Texto(
+                   "select CODIGOEMPRESA, CHAVELCTOCTB, SEQLCTOBANC from CONCBANCLCTOBANC order by 1, 2, 3") +
+               " / " +
+               Texto(
+                   "select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by DATALCTOBANC, SEQLCTOBANC") +
+               " / " + Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1");
+    }
+    static TConciliacaoBancariaParams Params(int exibir = 1, std::int64_t conta = 100) {
+        return {.CodigoEmpresa = 1,
+                .CodigoContaBancaria = conta,
+                .DataInicial = kInicio,
+                .DataFinal = kFim,
+                .ExibirLctoConciliado = exibir};
+    }
+    static ChaveLinhaExtrato ChaveLinha(int seq, int dia = 5, std::int64_t conta = 10) {
+        return {.empresa = 1, .estab = 1, .conta = conta, .data = Data(2024, 3, dia), .sequencia = seq};
+    }
+    static ChaveLctoConferencia ChaveLcto(std::int64_t chave) { return {.empresa = 1, .chave = chave}; }
+    // The refusal's text, or "aceito".
+    template <class F> static std::string Recusa(F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "aceito";
+    }
+
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoConferencia};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    ServicoConciliacaoExtrato servico{sessao, TnTipoMovimento::ExtratoBancario};
+};
+
+TEST(FuncoesConciliacaoBancariaTest, PalavrasContidasMedeAsPalavrasAchadas) {
+    struct Caso {
+        const char* base;
+        const char* busca;
+        double esperado;
+    };
+    for (const auto& c : std::vector<Caso>{{"Pagamento boleto 123", "boleto 123", 100.0},
+                                           {"Pagamento", "boleto 123", 0.0},
+                                           {"Pagamento", "", 0.0},
+                                           {"Pagamento", " , ; - ", 0.0},
+                                           {"TED-123", "ted 123", 100.0},
+                                           {"a.b", "ab", 100.0},
+                                           {"a/b", "AB", 100.0},
+                                           {"a b", "a a c", 200.0 / 3.0},
+                                           {"São Paulo", "SÃO", 100.0}})
+        EXPECT_NEAR(TVornConciliacaoBancariaFuncoes::PalavrasContidas(c.base, c.busca), c.esperado, 1e-9)
+            << c.base << " / " << c.busca;
+}
+
+TEST(FuncoesConciliacaoBancariaTest, TextosDeDescricao) {
+    EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo("   "), "");
+    EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo(""), "");
+    EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo(" Maria"), " -  Maria");
+    EXPECT_EQ(TVornConciliacaoBancariaFuncoes::TratarDescricaoRelacaoExtratoLcto(" tarifa bancária "),
+              "TARIFA BANCARIA");
+}
+
+TEST(ParamsConciliacaoTest, PainelCopiadoPelaTabelaDosCampos) {
+    const std::map<std::string, std::string> painel{{"pCodigoEmpresa", "3"},
+                                                    {"pCodigoContaBancaria", " 100 "},
+                                                    {"pDataInicial", "01/03/2024"},
+                                                    {"pDataFinal", "2024-03-31"},
+                                                    {"pExibirLctoConciliado", "1"},
+                                                    {"pCodigoInvestimento", "2"},
+                                                    {"pOutro", "x"}};
+    const auto item = [&](std::string_view nome) -> std::optional<std::string> {
+        const auto it = painel.find(std::string(nome));
+        return it == painel.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const auto p = LerParamsConciliacao(item);
+    EXPECT_EQ(p.CodigoEmpresa, 3);
+    EXPECT_EQ(p.CodigoContaBancaria, 100);
+    EXPECT_EQ(p.DataInicial, kInicio);
+    EXPECT_EQ(p.DataFinal, kFim);
+    EXPECT_EQ(p.ExibirLctoConciliado, 1);
+    EXPECT_EQ(p.TipoMovimento, 0) << "no item: the field keeps its value";
+    EXPECT_EQ(p.CodigoInvestimento, 2);
+
+    for (const auto& [alias, texto] : std::vector<std::pair<std::string, std::string>>{
+             {"pCodigoEmpresa", "1a"}, {"pDataInicial", "31/02/2024"}, {"pCodigoContaBancaria", "1.5"}}) {
+        try {
+            LerParamsConciliacao([&](std::string_view nome) -> std::optional<std::string> {
+                if (nome == alias) return texto;
+                return std::nullopt;
+            });
+            ADD_FAILURE() << alias << " accepted " << texto;
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), alias);
+        }
+    }
+}
+
+TEST(ConciliacaoExtratoFactoryTest, UmaVariantePorTipo) {
+    for (const std::int64_t tipo : {-1, 3, 255})
+        EXPECT_FALSE(ConciliacaoExtratoFactory::Para(tipo)) << tipo;
+    EXPECT_EQ(ConciliacaoExtratoFactory::Para(0)->Tipo(), TnTipoMovimento::ExtratoBancario);
+    EXPECT_EQ(ConciliacaoExtratoFactory::Para(1)->Tipo(), TnTipoMovimento::CartaoCredito);
+    EXPECT_EQ(ConciliacaoExtratoFactory::Para(2)->Tipo(), TnTipoMovimento::Investimento);
+    EXPECT_STREQ(VarianteDe(TnTipoMovimento::Investimento).tabelaRelacao, "OPENFINANCEINVESTIMENTORELAC");
+}
+
+TEST(IdConciliacaoExtratoTest, ChaveInteiraComSeparadores) {
+    // Keys whose digits would run together without separators stay apart.
+    const auto a = IdLinhaExtrato(TnTipoMovimento::ExtratoBancario,
+                                  {.empresa = 1, .estab = 11, .conta = 2, .data = kInicio, .sequencia = 3});
+    const auto b = IdLinhaExtrato(TnTipoMovimento::ExtratoBancario,
+                                  {.empresa = 11, .estab = 1, .conta = 2, .data = kInicio, .sequencia = 3});
+    EXPECT_EQ(a, "B|1|11|2|2024-03-01|3");
+    EXPECT_NE(a, b);
+    EXPECT_NE(IdLinhaExtrato(TnTipoMovimento::CartaoCredito,
+                             {.empresa = 1, .estab = 11, .conta = 2, .data = kInicio, .sequencia = 3}),
+              a);
+    EXPECT_EQ(IdLctoAberto({.empresa = 1, .chave = 123}), "L|1|123");
+    EXPECT_EQ(CrcExibicao(a), CrcExibicao(std::string(a)));
+}
+
+TEST(ValoresConciliacaoTest, ConferemAoCentavo) {
+    struct Caso {
+        const char* soma;
+        const char* extrato;
+        bool confere;
+    };
+    for (const auto& c : std::vector<Caso>{{"150.00", "150.00", true},
+                                           {"150.004", "150.00", true},
+                                           {"150.01", "150.00", false},
+                                           {"-150.00", "150.00", false},
+                                           {"-70.005", "-70.01", true}})
+        EXPECT_EQ(ValoresConciliacaoConferem(Decimal::Parse(c.soma), Decimal::Parse(c.extrato)), c.confere)
+            << c.soma << " / " << c.extrato;
+}
+
+TEST_F(ConferenciaExtratoTest, ListaDeLinhasFiltraConciliadasEPropoeContrapartida) {
+    Linha({.dia = 5, .seq = 1, .valor = "100.00", .descricao = "DEPOSITO"});
+    Linha({.dia = 6, .seq = 1, .valor = "12.50", .natureza = -1, .descricao = "TARIFA BANCARIA PACOTE"});
+    Linha(
+        {.dia = 7, .seq = 1, .valor = "30.00", .natureza = -1, .descricao = "Tarifa Pix", .conciliado = "1"});
+    Linha({.dia = 8,
+           .seq = 1,
+           .valor = "5.00",
+           .natureza = -1,
+           .descricao = "TARIFA BANCARIA PACOTE",
+           .conta = 40});
+    Linha({.dia = 9, .seq = 1, .valor = "1.00", .descricao = "fora", .mes = 4});
+    Exec("INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CONTACTB, CODIGOHISTCTB, DESCRICAOBANCARIA, "
+         "AVALIARDESCR, "
+         "CONTACTBCPART) VALUES (1, 10, 1, 'TARIFA', 2, 30), (1, 10, 1, 'TARIFA PIX', 1, 20), (1, 40, 1, "
+         "'DEPOSITO', "
+         "1, 20)");
+    const auto lista = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosExtrato();
+
+    struct Caso {
+        int exibir;
+        std::vector<std::string> esperado;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {0,
+              {"05/03/2024 DEPOSITO 100.00 conc=0 cpart=0",
+               "06/03/2024 TARIFA BANCARIA PACOTE -12.50 conc=0 cpart=30"}},
+             {1,
+              {"05/03/2024 DEPOSITO 100.00 conc=0 cpart=0",
+               "06/03/2024 TARIFA BANCARIA PACOTE -12.50 conc=0 cpart=30",
+               // The first relation that applies, in description order: "TARIFA" contained wins.
+               "07/03/2024 Tarifa Pix -30.00 conc=1 cpart=30"}}}) {
+        std::vector<std::string> obtido;
+        for (const auto& l : lista.Carregar(con, Params(c.exibir)))
+            obtido.push_back(fmt::format("{} {} {} conc={} cpart={}", l.data.ToString(), l.descricao,
+                                         l.valor.ToString(), l.conciliado, l.contaCpart));
+        EXPECT_EQ(obtido, c.esperado) << "exibir " << c.exibir;
+    }
+    // The other bank account lists only its own line, whose rule is its own.
+    const auto outra = lista.Carregar(con, Params(1, 200));
+    ASSERT_EQ(outra.size(), 1U);
+    EXPECT_EQ(outra[0].contaCpart, 0) << "a rule of another account does not apply";
+    EXPECT_EQ(outra[0].id, "B|1|1|40|2024-03-08|1");
+
+    auto linhas = lista.Carregar(con, Params(1));
+    ListaLctosExtrato::CalcularSaldo(linhas, std::nullopt);
+    EXPECT_EQ(linhas.back().saldo, Decimal::Parse("57.50")) << "no opening balance: starts at 0";
+    ListaLctosExtrato::CalcularSaldo(linhas, Decimal::Parse("1000"));
+    EXPECT_EQ(linhas.front().saldo, Decimal::Parse("1100.00"));
+}
+
+TEST_F(ConferenciaExtratoTest, NomeDaContraparteNaDescricaoQuandoConfigurado) {
+    Linha({.descricao = "PIX RECEBIDO"});
+    Exec("UPDATE CONCBANCLCTO SET NOME = 'Maria'");
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET GERARCOMPLDESCCLIENT = '1' WHERE CODIGOEMPRESA = 1");
+    const auto linhas =
+        ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosExtrato().Carregar(con, Params());
+    ASSERT_EQ(linhas.size(), 1U);
+    EXPECT_EQ(linhas[0].descricao, "PIX RECEBIDO - Maria");
+}
+
+TEST_F(ConferenciaExtratoTest, PainelDoExtrato) {
+    struct Caso {
+        const char* nome;
+        std::optional<Data> implantado;
+        std::vector<LinhaTeste> linhas;
+        const char* inicial;
+        const char* debito;
+        const char* credito;
+        const char* final_;
+    };
+    const std::vector<LinhaTeste> doPeriodo{{.dia = 5, .seq = 1, .valor = "300.00"},
+                                            {.dia = 6, .seq = 1, .valor = "50.00", .natureza = -1}};
+    auto comAnteriores = doPeriodo;
+    comAnteriores.push_back({.dia = 20, .seq = 1, .valor = "200.00", .natureza = -1, .mes = 2});
+    auto antesDoImplantado = comAnteriores;
+    antesDoImplantado.push_back({.dia = 10, .seq = 1, .valor = "999.00", .mes = 1});
+    for (const auto& c :
+         std::vector<Caso>{{"sem saldo implantado nem linhas anteriores", std::nullopt, doPeriodo, "0,00",
+                            "300,00", "50,00", "250,00"},
+                           {"sem saldo implantado, linhas anteriores", std::nullopt, comAnteriores,
+                            "(200,00)", "300,00", "50,00", "50,00"},
+                           {"implantado no primeiro dia, linhas anteriores ignoradas", kInicio, comAnteriores,
+                            "1.000,00", "300,00", "50,00", "1.250,00"},
+                           {"implantado um mês antes, crédito entre", Data(2024, 2, 1), comAnteriores,
+                            "800,00", "300,00", "50,00", "1.050,00"},
+                           {"implantado um mês antes, nenhuma linha antes do período", Data(2024, 2, 1),
+                            doPeriodo, "1.000,00", "300,00", "50,00", "1.250,00"},
+                           {"linhas antes do implantado já estão nele", Data(2024, 2, 1), antesDoImplantado,
+                            "800,00", "300,00", "50,00", "1.050,00"}}) {
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM BANCOCONTASALDO");
+        for (const auto& l : c.linhas)
+            Linha(l);
+        if (c.implantado)
+            Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (100, :d, 1000)",
+                 {*c.implantado});
+        const auto s = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario)
+                           .LctosExtratoSaldos()
+                           .Calcular(con, Params());
+        EXPECT_EQ(FormatarValorConferencia(s.saldoInicial), c.inicial) << c.nome;
+        EXPECT_EQ(FormatarValorConferencia(s.debito), c.debito) << c.nome;
+        EXPECT_EQ(FormatarValorConferencia(s.credito), c.credito) << c.nome;
+        EXPECT_EQ(FormatarValorConferencia(s.saldoFinal), c.final_) << c.nome;
+    }
+    Exec("DELETE FROM CONCBANCLCTO");
+    Exec("DELETE FROM BANCOCONTASALDO");
+    Linha({.dia = 5, .seq = 1, .valor = "80.00", .natureza = -1});
+    EXPECT_EQ(FormatarValorConferencia(ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario)
+                                           .LctosExtratoSaldos()
+                                           .Calcular(con, Params())
+                                           .saldoFinal),
+              "(80,00)");
+}
+
+TEST_F(ConferenciaExtratoTest, PainelDoCartaoMostraSoOsTotais) {
+    Linha({.dia = 20, .seq = 1, .valor = "40.00", .natureza = -1, .mes = 2, .conta = 50},
+          "OPENFINANCECONCCARTAOLCTO", "DATALCTO", "SEQLCTO");
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Linha({.dia = 6, .seq = 1, .valor = "10.00", .natureza = 1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    const auto s = ConciliacaoExtratoFactory(TnTipoMovimento::CartaoCredito)
+                       .LctosExtratoSaldos()
+                       .Calcular(con, Params());
+    EXPECT_EQ(FormatarValorConferencia(s.saldoInicial), "0,00");
+    EXPECT_EQ(FormatarValorConferencia(s.debito), "10,00");
+    EXPECT_EQ(FormatarValorConferencia(s.credito), "70,00");
+    EXPECT_EQ(FormatarValorConferencia(s.saldoFinal), "0,00");
+    EXPECT_EQ(FormatarValorConferencia(s.saldoAnterior), "(40,00)") << "still carried for the lines";
+}
+
+TEST_F(ConferenciaExtratoTest, ConciliarRecusasNaoGravamNada) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Linha({.dia = 5, .seq = 2, .valor = "10.00", .conciliado = "1"});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .valor = "50.01"});
+    Lcto({.chave = 3, .deb = 30, .cred = 20, .valor = "150.00"});
+    Lcto({.chave = 4, .valor = "150.00", .concDeb = "2"});
+    Lcto({.chave = 5, .valor = "150.00", .concDeb = "1"});
+    const auto antes = Estado();
+    struct Caso {
+        std::vector<ChaveLinhaExtrato> linhas;
+        std::vector<ChaveLctoConferencia> lctos;
+        std::string mensagem;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {{ChaveLinha(1), ChaveLinha(2)}, {ChaveLcto(1)}, m::kApenasUmExtratoConciliar},
+             {{}, {ChaveLcto(1)}, m::kNenhumExtratoSelecionado},
+             {{ChaveLinha(1)}, {}, m::kNenhumLctoSelecionado},
+             {{ChaveLinha(2)}, {ChaveLcto(1)}, m::kExtratoJaConciliado},
+             {{ChaveLinha(9)}, {ChaveLcto(1)}, m::kExtratoNaoEncontrado},
+             {{ChaveLinha(1)},
+              {ChaveLcto(1), ChaveLcto(2)},
+              "Valor dos Lançamentos Contábeis: 150,01 difere do valor do lançamento do extrato: 150,00!"},
+             {{ChaveLinha(1)},
+              {ChaveLcto(3)},
+              "Lançamento Contábil 3 não movimenta a conta contábil do lançamento de extrato!"},
+             {{ChaveLinha(1)}, {ChaveLcto(4)}, "Lançamento Contábil 4 já está conciliado!"},
+             {{ChaveLinha(1)}, {ChaveLcto(5)}, "Lançamento Contábil 5 já está conciliado!"},
+             {{ChaveLinha(1)}, {ChaveLcto(99)}, "Lançamento Contábil 99 não encontrado!"}}) {
+        EXPECT_EQ(Recusa([&] { servico.Conciliar(c.linhas, c.lctos); }), c.mensagem);
+        EXPECT_EQ(Estado(), antes) << c.mensagem;
+    }
+}
+
+TEST_F(ConferenciaExtratoTest, ConciliarUmaLinhaComDoisLctosEDesfazer) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "40.00", .natureza = -1});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .valor = "50.00", .historico = "Outro"});
+    // The bank on the credit side: the credit flag, and the negative side of the line.
+    Lcto({.chave = 3, .deb = 30, .cred = 10, .valor = "40.00"});
+    Lcto({.chave = 4, .valor = "7.00"});
+    const auto id = servico.Conciliar({ChaveLinha(1)}, {ChaveLcto(1), ChaveLcto(2), ChaveLcto(1)});
+    EXPECT_EQ(id, "B|1|1|10|2024-03-05|1");
+    EXPECT_EQ(servico.Conciliar({ChaveLinha(1, 6)}, {ChaveLcto(3)}), "B|1|1|10|2024-03-06|1");
+    EXPECT_EQ(
+        Texto("select CHAVELCTOCTB, SEQLCTOBANC from CONCBANCLCTOBANC where DATALCTOBANC = '2024-03-05' "
+              "order by 1"),
+        "1|1;2|1");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB from CONCBANCLCTOBANC where DATALCTOBANC = '2024-03-06'"), "3");
+    EXPECT_EQ(Texto("select CONCILLCTOCTB from CONCBANCLCTO order by DATALCTOBANC"), "1;1");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1"),
+              "1|2|0;2|2|0;3|0|2;4|0|0");
+
+    // The entry list shows both entries with the line's identifier, reconciled.
+    const auto lctos =
+        ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosContabeis().Carregar(con, Params());
+    std::vector<std::string> obtido;
+    for (const auto& l : lctos)
+        obtido.push_back(fmt::format("{} {} {} {}", l.chave.chave, l.valor.ToString(), l.conciliado, l.id));
+    // By date and history ("Outro" first), then key.
+    EXPECT_EQ(obtido,
+              (std::vector<std::string>{"2 50.00 1 B|1|1|10|2024-03-05|1", "1 100.00 1 B|1|1|10|2024-03-05|1",
+                                        "3 -40.00 1 B|1|1|10|2024-03-06|1", "4 7.00 0 L|1|4"}));
+    EXPECT_EQ(Recusa([&] { servico.Desconciliar({}); }), m::kNecessarioSelecionarDesconciliar);
+    EXPECT_EQ(Recusa([&] {
+                  servico.Desconciliar({ChaveLinha(1), ChaveLinha(1, 6)});
+              }),
+              m::kApenasUmExtratoDesconciliar);
+    EXPECT_EQ(Recusa([&] { servico.Desconciliar({ChaveLinha(2)}); }), m::kSelecioneConciliado);
+
+    const auto desfeitos = servico.Desconciliar({ChaveLinha(1)});
+    EXPECT_EQ(desfeitos, (std::vector<ChaveLctoConferencia>{ChaveLcto(1), ChaveLcto(2)}));
+    EXPECT_EQ(Estado(), "1|3|1 / 1|0;1|1 / 1|0|0;2|0|0;3|0|2;4|0|0");
+    EXPECT_EQ(Recusa([&] { servico.Desconciliar({ChaveLinha(1)}); }), m::kSelecioneConciliado);
+}
+
+TEST_F(ConferenciaExtratoTest, DuasSessoesNaoConciliamAMesmaLinhaNemOMesmoLcto) {
+    Linha({.dia = 5, .seq = 1, .valor = "100.00"});
+    Linha({.dia = 5, .seq = 2, .valor = "100.00"});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .valor = "100.00"});
+    fw::Sessao outra{banco.Conectar()};
+    outra.GetUsuario().administrador = true;
+    // Both screens loaded before either reconciles.
+    ConferenciaExtrato primeira(sessao, TnTipoMovimento::ExtratoBancario);
+    ConferenciaExtrato segunda(outra, TnTipoMovimento::ExtratoBancario);
+    primeira.Carregar(Params(0));
+    {
+        fw::EscopoSessao e{outra};
+        segunda.Carregar(Params(0));
+    }
+    ASSERT_EQ(primeira.Linhas().size(), 2U);
+    ASSERT_EQ(segunda.Lctos().size(), 2U);
+    primeira.SelecionarLinha(0, true);
+    primeira.SelecionarLcto(0, true);
+    primeira.Conciliar();
+    EXPECT_EQ(primeira.Linhas()[0].conciliado, 1);
+    EXPECT_EQ(primeira.Lctos()[0].id, primeira.Linhas()[0].id);
+    {
+        fw::EscopoSessao e{outra};
+        // The same line with the other entry, and the other line with the same entry.
+        segunda.SelecionarLinha(0, true);
+        segunda.SelecionarLcto(1, true);
+        EXPECT_EQ(Recusa([&] { segunda.Conciliar(); }), m::kExtratoJaConciliado);
+        segunda.SelecionarLinha(0, false);
+        segunda.SelecionarLcto(1, false);
+        segunda.SelecionarLinha(1, true);
+        segunda.SelecionarLcto(0, true);
+        EXPECT_EQ(Recusa([&] { segunda.Conciliar(); }), "Lançamento Contábil 1 já está conciliado!");
+    }
+    EXPECT_EQ(Estado(), "1|1|1 / 1|1;2|0 / 1|2|0;2|0|0");
+}
+
+TEST_F(ConferenciaExtratoTest, FalhaNoMeioDesfazTudo) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .valor = "50.00"});
+    // The second entry's flag cannot be changed: the relation rows and the line's flag written before it go.
+    const auto gatilho = [&](bool criar) {
+        if (banco.EhPostgres()) {
+            if (!criar) return Exec("DROP TRIGGER TG_FALHA_CONFERENCIA ON LCTOCTB");
+            Exec("CREATE OR REPLACE FUNCTION FALHA_CONFERENCIA() RETURNS trigger AS $$ BEGIN IF "
+                 "NEW.CHAVELCTOCTB = 2 "
+                 "AND NEW.LCTOCONCILDEB <> OLD.LCTOCONCILDEB THEN RAISE EXCEPTION 'falha'; END IF; RETURN "
+                 "NEW; END $$ "
+                 "LANGUAGE plpgsql");
+            Exec("CREATE TRIGGER TG_FALHA_CONFERENCIA BEFORE UPDATE ON LCTOCTB FOR EACH ROW EXECUTE FUNCTION "
+                 "FALHA_CONFERENCIA()");
+        } else {
+            if (!criar) return Exec("DROP TRIGGER TG_FALHA_CONFERENCIA");
+            Exec("CREATE TRIGGER TG_FALHA_CONFERENCIA BEFORE UPDATE ON LCTOCTB WHEN NEW.CHAVELCTOCTB = 2 AND "
+                 "NEW.LCTOCONCILDEB <> OLD.LCTOCONCILDEB BEGIN SELECT RAISE(ABORT, 'falha'); END");
+        }
+    };
+    gatilho(true);
+    const auto antes = Estado();
+    EXPECT_NE(Recusa([&] { servico.Conciliar({ChaveLinha(1)}, {ChaveLcto(1), ChaveLcto(2)}); }), "aceito");
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_FALSE(con.InTransaction());
+
+    // Undoing fails the same way on the way back.
+    gatilho(false);
+    Exec("UPDATE LCTOCTB SET LCTOCONCILDEB = '2'");
+    Exec("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '1'");
+    Exec("INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+         "CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-05', 1, 1), (1, 1, 10, '2024-03-05', 1, 2)");
+    gatilho(true);
+    const auto conciliado = Estado();
+    EXPECT_NE(Recusa([&] { servico.Desconciliar({ChaveLinha(1)}); }), "aceito");
+    EXPECT_EQ(Estado(), conciliado);
+}
+
+// Random reconciles and unreconciles, some failing part-way through: relation rows, line flags and entry
+// flags always agree.
+TEST_F(ConferenciaExtratoTest, SequenciasAleatoriasMantemOsTresRegistrosDeAcordo) {
+    for (int seq = 1; seq <= 4; ++seq)
+        Linha({.dia = 5, .seq = seq, .valor = seq % 2 ? "100.00" : "60.00"});
+    for (int chave = 1; chave <= 8; ++chave)
+        Lcto({.chave = chave, .valor = chave <= 4 ? "100.00" : (chave <= 6 ? "60.00" : "30.00")});
+    if (banco.EhPostgres()) {
+        Exec("CREATE TABLE FALHA_CONFERENCIA (CHAVE bigint)");
+        Exec("CREATE FUNCTION FALHA_CONFERENCIA() RETURNS trigger AS $$ BEGIN IF EXISTS (SELECT 1 FROM "
+             "FALHA_CONFERENCIA WHERE CHAVE = NEW.CHAVELCTOCTB) THEN RAISE EXCEPTION 'falha'; END IF; RETURN "
+             "NEW; "
+             "END $$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER TG_FALHA_CONFERENCIA BEFORE UPDATE ON LCTOCTB FOR EACH ROW EXECUTE FUNCTION "
+             "FALHA_CONFERENCIA()");
+    } else {
+        Exec("CREATE TABLE FALHA_CONFERENCIA (CHAVE bigint)");
+        Exec("CREATE TRIGGER TG_FALHA_CONFERENCIA BEFORE UPDATE ON LCTOCTB WHEN EXISTS (SELECT 1 FROM "
+             "FALHA_CONFERENCIA WHERE CHAVE = NEW.CHAVELCTOCTB) BEGIN SELECT RAISE(ABORT, 'falha'); END");
+    }
+    std::mt19937 gerador(20240305);
+    const auto sorteio = [&](int n) { return static_cast<int>(gerador() % static_cast<unsigned>(n)); };
+    int aceitas = 0;
+    for (int passo = 0; passo < 80; ++passo) {
+        Exec("DELETE FROM FALHA_CONFERENCIA");
+        if (sorteio(4) == 0) Exec("INSERT INTO FALHA_CONFERENCIA (CHAVE) VALUES (:c)", {sorteio(8) + 1});
+        const auto linha = ChaveLinha(sorteio(4) + 1);
+        std::vector<ChaveLctoConferencia> lctos;
+        for (int n = sorteio(3) + 1; n > 0; --n)
+            lctos.push_back(ChaveLcto(sorteio(8) + 1));
+        const auto resultado = Recusa([&] {
+            if (sorteio(3) == 0)
+                servico.Desconciliar({linha});
+            else
+                servico.Conciliar({linha}, lctos);
+        });
+        if (resultado == "aceito") ++aceitas;
+        // A line is reconciled exactly when it has relation rows.
+        EXPECT_EQ(
+            Texto("select count(*) from CONCBANCLCTO C where (C.CONCILLCTOCTB = '1') <> exists (select 1 "
+                  "from CONCBANCLCTOBANC R where R.CODIGOEMPRESA = C.CODIGOEMPRESA and R.CODIGOESTAB = "
+                  "C.CODIGOESTAB and R.CONTACTB = C.CONTACTB and R.DATALCTOBANC = C.DATALCTOBANC and "
+                  "R.SEQLCTOBANC = C.SEQLCTOBANC)"),
+            "0")
+            << passo << " " << resultado;
+        // An entry's bank side is flagged exactly when it has one relation row, and the other side never is.
+        EXPECT_EQ(
+            Texto(
+                "select count(*) from LCTOCTB L where (L.LCTOCONCILDEB = '2') <> ((select count(*) from "
+                "CONCBANCLCTOBANC R where R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+                "L.CHAVELCTOCTB) = 1) or L.LCTOCONCILCRED <> '0' or (select count(*) from CONCBANCLCTOBANC R "
+                "where R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = L.CHAVELCTOCTB) > 1"),
+            "0")
+            << passo << " " << resultado;
+    }
+    EXPECT_GT(aceitas, 5) << "the sequence exercised the writes";
+}
+
+TEST_F(ConferenciaExtratoTest, ListaDeLctosPeloLadoDaConta) {
+    // Transfer from bank 40 to bank 10, its side on 40 reconciled: still open here.
+    Lcto({.chave = 1, .dia = 5, .deb = 10, .cred = 40, .valor = "80.00", .historico = "A", .concCred = "2"});
+    // Its side on this account reconciled, the other open: left out when reconciled entries are hidden.
+    Lcto({.chave = 2, .dia = 5, .deb = 10, .cred = 20, .valor = "90.00", .historico = "B", .concDeb = "2"});
+    // Both sides this account: the debit side decides.
+    Lcto({.chave = 3, .dia = 6, .deb = 10, .cred = 10, .valor = "15.00", .historico = "C"});
+    // Single-sided and of value 0.
+    Lcto({.chave = 4, .dia = 6, .deb = 10, .cred = std::nullopt, .valor = "5.00", .historico = "D"});
+    Lcto({.chave = 5, .dia = 7, .deb = 30, .cred = 10, .valor = "0.00", .historico = "E"});
+    Lcto({.chave = 6, .dia = 7, .deb = 30, .cred = 20, .valor = "1.00", .historico = "F"});
+    const auto lista = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosContabeis();
+    struct Caso {
+        int exibir;
+        std::vector<std::string> esperado;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {0,
+              {"1 D 80.00 cpart=40 conc=0", "3 D 15.00 cpart=10 conc=0", "4 D 5.00 cpart=0 conc=0",
+               "5 C 0.00 cpart=10 conc=0"}},
+             {1,
+              {"1 D 80.00 cpart=40 conc=0", "2 D 90.00 cpart=20 conc=1", "3 D 15.00 cpart=10 conc=0",
+               "4 D 5.00 cpart=0 conc=0", "5 C 0.00 cpart=10 conc=0"}}}) {
+        std::vector<std::string> obtido;
+        for (const auto& l : lista.Carregar(con, Params(c.exibir)))
+            obtido.push_back(fmt::format("{} {} {} cpart={} conc={}", l.chave.chave, l.origem,
+                                         l.valor.ToString(), l.contaCpart, l.conciliado));
+        EXPECT_EQ(obtido, c.esperado) << "exibir " << c.exibir;
+    }
+    // The transfer is listed on the other bank account too, by its credit side there.
+    const auto outra = lista.Carregar(con, Params(1, 200));
+    ASSERT_EQ(outra.size(), 1U);
+    EXPECT_EQ(outra[0].origem, "C");
+    EXPECT_EQ(outra[0].valor, Decimal::Parse("-80.00"));
+    EXPECT_EQ(outra[0].conciliado, 1);
+
+    // Account 10 is of the debit nature; a credit-nature account runs the other way.
+    auto linhas = lista.Carregar(con, Params(0));
+    ListaLctosContabeis::CalcularSaldo(con, 1, linhas, Decimal::Parse("10"));
+    EXPECT_EQ(linhas.back().saldo, Decimal::Parse("110.00"));
+    Exec("UPDATE PLANOESPEC SET CLASSIFCONTA = '3.1.09' WHERE CODIGOEMPRESA = 1 AND CONTACTB = 10");
+    ListaLctosContabeis::CalcularSaldo(con, 1, linhas, Decimal::Parse("10"));
+    EXPECT_EQ(linhas.back().saldo, Decimal::Parse("-90.00"));
+}
+
+TEST_F(ConferenciaExtratoTest, MarcacaoDeRelacionados) {
+    // Lines: 0 reconciled (id A) with entries 0 and 1; 1 open; 2 reconciled (id B) with entry 2. Entries 3, 4
+    // open.
+    const auto linhas0 =
+        std::vector<LinhaExtratoConferencia>{{.conciliado = 1, .id = "A", .valor = Decimal(150)},
+                                             {.conciliado = 0, .id = "X", .valor = Decimal(100)},
+                                             {.conciliado = 1, .id = "B", .valor = Decimal(-30)}};
+    const auto lctos0 =
+        std::vector<LinhaLctoConferencia>{{.conciliado = 1, .id = "A", .valor = Decimal(100)},
+                                          {.conciliado = 1, .id = "A", .valor = Decimal(50)},
+                                          {.conciliado = 1, .id = "B", .valor = Decimal(-30)},
+                                          {.conciliado = 0, .id = "L3", .valor = Decimal(70)},
+                                          {.conciliado = 0, .id = "L4", .valor = Decimal(30)}};
+    enum class Grade { Linha, Lcto };
+    struct Clique {
+        Grade grade;
+        std::size_t pos;
+        bool marcar;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Clique> cliques;
+        const char* linhasMarcadas;
+        const char* lctosMarcados;
+        std::optional<std::string> mensagem;
+    };
+    const auto texto = [](const auto& rows) {
+        std::string t;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].selecionado == 1) t += std::to_string(i);
+        return t;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {"open line beside open entries keeps them",
+              {{Grade::Lcto, 3, true}, {Grade::Linha, 1, true}},
+              "1",
+              "3",
+              std::nullopt},
+             {"open line alone clears stray marks", {{Grade::Linha, 1, true}}, "1", "", std::nullopt},
+             {"reconciled line marks exactly its entries",
+              {{Grade::Linha, 0, true}},
+              "0",
+              "01",
+              std::nullopt},
+             {"reconciled line deselects the other lines",
+              {{Grade::Linha, 1, true}, {Grade::Linha, 0, true}},
+              "0",
+              "01",
+              std::nullopt},
+             {"open line deselects a reconciled one",
+              {{Grade::Linha, 0, true}, {Grade::Linha, 1, true}},
+              "1",
+              "",
+              std::nullopt},
+             {"reconciled line refused beside a marked open entry",
+              {{Grade::Lcto, 3, true}, {Grade::Linha, 0, true}},
+              "",
+              "3",
+              std::string(m::kItemConciliadoNaSelecao)},
+             {"reconciled entry marks its line and siblings, the open line unmarked",
+              {{Grade::Linha, 1, true}, {Grade::Lcto, 1, true}},
+              "0",
+              "01",
+              std::nullopt},
+             {"reconciled entry after an open entry keeps the marked lines",
+              {{Grade::Linha, 1, true}, {Grade::Lcto, 4, true}, {Grade::Lcto, 1, true}},
+              "01",
+              "01",
+              std::nullopt},
+             {"open entry drops reconciled entries and lines",
+              {{Grade::Linha, 2, true}, {Grade::Lcto, 3, true}},
+              "",
+              "3",
+              std::nullopt},
+             {"unmarking a reconciled entry unmarks the lines",
+              {{Grade::Linha, 0, true}, {Grade::Lcto, 0, false}},
+              "",
+              "1",
+              std::nullopt},
+             {"unmarking an open entry changes nothing else",
+              {{Grade::Linha, 1, true},
+               {Grade::Lcto, 3, true},
+               {Grade::Lcto, 4, true},
+               {Grade::Lcto, 4, false}},
+              "1",
+              "3",
+              std::nullopt}}) {
+        auto linhas = linhas0;
+        auto lctos = lctos0;
+        SelecaoConferencia selecao(linhas, lctos);
+        std::optional<std::string> mensagem;
+        for (const auto& k : c.cliques) {
+            if (k.grade == Grade::Linha)
+                mensagem = selecao.SelecionarLinha(k.pos, k.marcar);
+            else
+                selecao.SelecionarLcto(k.pos, k.marcar);
+        }
+        EXPECT_EQ(texto(linhas), c.linhasMarcadas) << c.nome;
+        EXPECT_EQ(texto(lctos), c.lctosMarcados) << c.nome;
+        EXPECT_EQ(mensagem, c.mensagem) << c.nome;
+    }
+
+    // Totals of the selection: lines 100.00 and -30.00 against one entry of 70.00.
+    auto linhas = std::vector<LinhaExtratoConferencia>{
+        {.conciliado = 0, .id = "X", .data = kInicio, .valor = Decimal::Parse("100.00")},
+        {.conciliado = 0, .id = "Y", .data = kFim, .valor = Decimal::Parse("-30.00")}};
+    auto lctos =
+        std::vector<LinhaLctoConferencia>{{.conciliado = 0, .id = "L1", .valor = Decimal::Parse("70.00")}};
+    SelecaoConferencia selecao(linhas, lctos);
+    selecao.SelecionarLcto(0, true);
+    selecao.SelecionarLinha(0, true);
+    selecao.SelecionarLinha(1, true);
+    const auto t = selecao.Totais();
+    EXPECT_EQ(FormatarValorConferencia(t.extrato), "70,00");
+    EXPECT_EQ(FormatarValorConferencia(t.contabil), "70,00");
+    EXPECT_EQ(FormatarValorConferencia(t.diferenca), "0,00");
+    EXPECT_EQ(selecao.DatasSelecionadas(), (std::set<Data>{kInicio, kFim}));
+    selecao.SelecionarLinha(0, false);
+    selecao.SelecionarLinha(1, false);
+    EXPECT_TRUE(selecao.DatasSelecionadas().empty()) << "no line selected: every entry shown";
+    EXPECT_EQ(FormatarValorConferencia(selecao.Totais().extrato), "0,00");
+}
+
+TEST_F(ConferenciaExtratoTest, ChecagensDoPainel) {
+    Exec(
+        "INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (100, '2024-03-05', 10)");
+    ConferenciaExtrato conferencia(sessao, TnTipoMovimento::ExtratoBancario);
+    struct Caso {
+        const char* nome;
+        TConciliacaoBancariaParams params;
+        const char* validarSaldo;
+        std::string mensagem;
+    };
+    auto params = [](std::int64_t conta, Data inicio = kInicio, Data fim = kFim, int empresa = 1) {
+        return TConciliacaoBancariaParams{
+            .CodigoEmpresa = empresa, .CodigoContaBancaria = conta, .DataInicial = inicio, .DataFinal = fim};
+    };
+    for (const auto& c : std::vector<Caso>{
+             {"account of another company", params(300), "0", m::kContaBancariaNaoEncontrada},
+             {"account held by two companies", params(200), "0", "aceito"},
+             {"account without a bank", params(400), "0", m::kContaBancariaInvalida},
+             {"unknown account", params(999), "0", m::kContaBancariaInvalida},
+             {"inverted period", params(100, kFim, kInicio), "0", m::kPeriodoInvalido},
+             {"no balance check", params(100), "0", "aceito"},
+             {"period before the implanted balance", params(100), "1",
+              "Período informado deve ser maior que 05/03/2024"},
+             {"period from the implanted balance", params(100, Data(2024, 3, 5)), "1", "aceito"},
+             {"no implanted balance", params(200), "1", m::kSaldosNaoImplantados}}) {
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = :v WHERE CODIGOEMPRESA = 1",
+             {std::string(c.validarSaldo)});
+        EXPECT_EQ(Recusa([&] { conferencia.Validar(c.params); }), c.mensagem) << c.nome;
+    }
+    // The card has no balance to check.
+    ConferenciaExtrato cartao(sessao, TnTipoMovimento::CartaoCredito);
+    EXPECT_EQ(Recusa([&] { cartao.Validar(params(200)); }), "aceito");
+
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_THROW(conferencia.Validar(params(100)), fw::ESemAcessoEmpresa);
+    EXPECT_THROW(servico.Conciliar({ChaveLinha(1)}, {ChaveLcto(1)}), fw::ESemAcessoEmpresa);
+}
+
+TEST_F(ConferenciaExtratoTest, CartaoEInvestimentoNasSuasTabelas) {
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Lcto({.chave = 1, .deb = 30, .cred = 50, .valor = "70.00"});
+    ServicoConciliacaoExtrato cartao(sessao, TnTipoMovimento::CartaoCredito);
+    EXPECT_EQ(cartao.Conciliar({ChaveLinha(1, 5, 50)}, {ChaveLcto(1)}), "C|1|1|50|2024-03-05|1");
+    EXPECT_EQ(
+        Texto("select CHAVELCTOCTB, SEQLCTO from OPENFINANCECONCCARLCTORELAC where DATALCTO = '2024-03-05'"),
+        "1|1");
+    EXPECT_EQ(Texto("select CONCILLCTOCTB from OPENFINANCECONCCARTAOLCTO"), "1");
+    EXPECT_EQ(Texto("select LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB"), "0|2");
+    EXPECT_EQ(Texto("select count(*) from CONCBANCLCTOBANC"), "0");
+    const auto lctosCartao =
+        ConciliacaoExtratoFactory(TnTipoMovimento::CartaoCredito).LctosContabeis().Carregar(con, Params());
+    ASSERT_EQ(lctosCartao.size(), 1U);
+    EXPECT_EQ(lctosCartao[0].id, "C|1|1|50|2024-03-05|1");
+
+    // Investment movements of type 1 on account 60; the counterpart comes from the movement type.
+    Exec("INSERT INTO OPENFINANCEINVESTIMENTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTO, SEQLCTO, "
+         "VALORLCTO, "
+         "NATURLCTO, DESCRICAO, CONCILLCTOCTB, TIPOINVESTIMENTO, MOVIMENTOINVESTIMENTO) VALUES (1, 1, 60, "
+         "'2024-03-10', 1, 25, 1, 'RENDIMENTO', '0', 1, 2), (1, 1, 60, '2024-03-11', 1, 5, 1, 'OUTRO TIPO', "
+         "'0', 3, "
+         "2)");
+    auto p = Params();
+    p.CodigoInvestimento = 1;
+    const auto linhas =
+        ConciliacaoExtratoFactory(TnTipoMovimento::Investimento).LctosExtrato().Carregar(con, p);
+    ASSERT_EQ(linhas.size(), 1U);
+    EXPECT_EQ(linhas[0].descricao, "RENDIMENTO");
+    EXPECT_EQ(linhas[0].contaCpart, 20);
+    EXPECT_EQ(linhas[0].id, "I|1|1|60|2024-03-10|1");
+    const auto s =
+        ConciliacaoExtratoFactory(TnTipoMovimento::Investimento).LctosExtratoSaldos().Calcular(con, p);
+    EXPECT_EQ(FormatarValorConferencia(s.saldoInicial), "500,00");
+    EXPECT_EQ(FormatarValorConferencia(s.saldoFinal), "525,00");
+    // Another bank account has no investment account of its own: nothing of bank account 100's.
+    p.CodigoContaBancaria = 200;
+    EXPECT_TRUE(
+        ConciliacaoExtratoFactory(TnTipoMovimento::Investimento).LctosExtrato().Carregar(con, p).empty());
+    EXPECT_FALSE(
+        ConciliacaoExtratoFactory(TnTipoMovimento::Investimento).LctosContabeisSaldos().ContaCtb(con, p));
+}
+
+TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "20.00", .natureza = -1});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .valor = "50.00"});
+    Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (100, '2024-03-01', "
+         "1000)");
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    EXPECT_EQ(FormatarValorConferencia(c.SaldosExtratoPainel().saldoFinal), "1.130,00");
+    EXPECT_EQ(FormatarValorConferencia(c.Linhas().back().saldo), "1.130,00");
+    EXPECT_EQ(FormatarValorConferencia(c.SaldosLctosPainel().debito), "150,00");
+    c.SelecionarLinha(0, true);
+    c.SelecionarLcto(0, true);
+    c.SelecionarLcto(1, true);
+    EXPECT_EQ(FormatarValorConferencia(c.Totais().diferenca), "0,00");
+    c.Conciliar();
+    EXPECT_EQ(c.Linhas()[0].conciliado, 1);
+    EXPECT_EQ(c.Lctos()[0].id, c.Linhas()[0].id);
+    EXPECT_EQ(c.Lctos()[1].id, c.Linhas()[0].id);
+    EXPECT_EQ(FormatarValorConferencia(c.Totais().extrato), "0,00") << "the selection is cleared";
+    // Marking the reconciled line marks its two entries, and unreconciling opens all of them.
+    c.SelecionarLinha(0, true);
+    EXPECT_EQ(FormatarValorConferencia(c.Totais().contabil), "150,00");
+    c.Desconciliar();
+    EXPECT_EQ(c.Linhas()[0].conciliado, 0);
+    EXPECT_EQ(c.Lctos()[0].id, "L|1|1");
+    EXPECT_EQ(c.Lctos()[1].conciliado, 0);
+    EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
+}
+
+} // namespace
+} // namespace vorn
