@@ -187,6 +187,8 @@ export class VistaProcesso implements Vista {
   private apos = 0;
   private perguntaMostrada = -1;
   private grades: { destroy(): void }[] = [];
+  // The editable results of the current run, by name.
+  private editaveisDoJob = new Map<string, GradeEditavel>();
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
   private pedidosParametros = 0;
   private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
@@ -350,6 +352,7 @@ export class VistaProcesso implements Vista {
     this.eventos.replaceChildren();
     this.grades.forEach((g) => g.destroy());
     this.grades = [];
+    this.editaveisDoJob.clear();
     try {
       const { job } = await this.rotas.executar(this.valores());
       this.job = job;
@@ -632,11 +635,26 @@ export class VistaProcesso implements Vista {
         this.aplicarPainel(resposta.painel, true);
         // What the action told the user ("Texto não encontrado!!").
         if (resposta.mensagens?.length) await mostrarMensagem(resposta.mensagens.join('\n'));
+        await this.recarregarOutrasEditaveis(job, nome);
       }
       return resposta;
     }, (campo, linha, texto) => api.consultaCelula(job, nome, campo, linha, texto));
     gradeEl.replaceWith(editavel.el);
     this.grades.push(editavel);
+    this.editaveisDoJob.set(nome, editavel);
+  }
+
+  // A save or action on one editable result may change the others of the run (marks that follow each
+  // other across two grids): those without edits of their own are read again.
+  private async recarregarOutrasEditaveis(job: string, nome: string): Promise<void> {
+    for (const [outro, grade] of this.editaveisDoJob) {
+      if (outro === nome || grade.temAlteracoes()) continue;
+      try {
+        grade.carregar(await api.resultado(job, outro, 0, 1000));
+      } catch {
+        // The grid keeps what it showed; its own next call says what went wrong.
+      }
+    }
   }
 
   // Each grid with edits not saved whose process asks about them: "Sim" saves (a refused save keeps the

@@ -1,0 +1,329 @@
+#include "reconciliation/statement_engine/VornDPConferenciaExtratoBase_U.h"
+
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
+#include "framework/dm/MarcasProcesso.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/SaldosExtrato.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+fw::CampoResultado TextoConferencia(const char* nome, const char* caption, int tamanho) {
+    return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
+}
+
+fw::CampoResultado InteiroConferencia(const char* nome, const char* caption = "") {
+    return {.nome = nome, .tipo = fw::TipoCampo::Smallint, .caption = caption};
+}
+
+fw::CampoResultado ValorConferencia(const char* nome, const char* caption) {
+    auto campo = fw::CampoValorResultado(nome, caption);
+    campo.formato = "##,###,##0.00;(##,###,##0.00)";
+    return campo;
+}
+
+std::vector<fw::CampoResultado> CamposExtratoConferencia() {
+    return {{.nome = "SELECIONADO",
+             .tipo = fw::TipoCampo::Smallint,
+             .caption = "Selecionado",
+             .dicionario = "DICSELECIONADO"},
+            InteiroConferencia("CODIGOEMPRESA"),
+            InteiroConferencia("CODIGOESTAB"),
+            {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint},
+            {.nome = "DATALCTOBANC", .tipo = fw::TipoCampo::Date},
+            {.nome = "SEQLCTOBANC", .tipo = fw::TipoCampo::Integer},
+            {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
+            TextoConferencia("DESCRICAOBANCARIA", "Descrição Bancária", 300),
+            TextoConferencia("DOCUMENTO", "Documento", 30),
+            {.nome = "CONTACTBCPART", .tipo = fw::TipoCampo::Largeint, .caption = "Prévia Contrapartida"},
+            TextoConferencia("DESCRCONTACPARTE", "Descrição Contrapartida", 100),
+            ValorConferencia("VALOR", "Valor"),
+            ValorConferencia("SALDO", "Saldo"),
+            InteiroConferencia("INNATUREZA", "Natureza"),
+            InteiroConferencia("CONCILIADO", "Conciliado"),
+            TextoConferencia("ID", "Identificador", 60),
+            InteiroConferencia("STYLE")};
+}
+
+std::vector<fw::CampoResultado> CamposLctosConferencia() {
+    return {{.nome = "SELECIONADO",
+             .tipo = fw::TipoCampo::Smallint,
+             .caption = "Selecionado",
+             .dicionario = "DICSELECIONADO"},
+            InteiroConferencia("CODIGOEMPRESA"),
+            {.nome = "CODIGO", .tipo = fw::TipoCampo::Largeint, .caption = "Código"},
+            {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
+            {.nome = "CONTACTBCPART", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contrapartida"},
+            TextoConferencia("HISTORICO", "Histórico", 300),
+            TextoConferencia("DOCUMENTO", "Documento", 20),
+            ValorConferencia("VALOR", "Valor"),
+            InteiroConferencia("NATUREZA", "Natureza"),
+            ValorConferencia("SALDO", "Saldo"),
+            TextoConferencia("ORIGEM", "Origem", 1),
+            InteiroConferencia("CONCILIADO", "Conciliado"),
+            TextoConferencia("ID", "Identificador", 60),
+            InteiroConferencia("STYLE")};
+}
+
+// The style of a row: 0 reconciled, 1 selected, 2 both, 3 neither.
+int EstiloConferencia(int selecionado, int conciliado) {
+    if (conciliado == 1) return selecionado == 1 ? 2 : 0;
+    return selecionado == 1 ? 1 : 3;
+}
+
+// Only the mark is typed; every other column is the conference's.
+void PrepararGradeConferencia(fw::TnClientDataSet& grade) {
+    for (auto& campo : grade.Fields())
+        if (campo.Nome() != "SELECIONADO") campo.SetReadOnly(true);
+    for (const char* nome : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC",
+                             "CONCILIADO", "ID", "STYLE", "ORIGEM"})
+        if (auto* campo = grade.FindField(nome)) campo->SetVisible(false);
+    grade.FieldByName("SELECIONADO").SetOnValidate([](fw::TnField& campo) {
+        if (const auto v = campo.Value(); !v.IsNull() && v.AsInt64() != 0 && v.AsInt64() != 1)
+            throw fw::EnField(campo.Nome(), "Informe 1 para selecionar o lançamento ou 0 para deixá-lo.");
+    });
+}
+
+std::string DecimalCartaoConferencia(const fw::Decimal& v) {
+    return fw::RoundValor(v, 2).Rescale(2).ToString();
+}
+
+} // namespace
+
+fw::DeclaracaoProcesso DeclaracaoConferenciaExtrato(const char* caption, const char* menu,
+                                                    bool investimento) {
+    fw::DeclaracaoProcesso d{
+        .caption = caption,
+        .itens =
+            {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true, .visivel = false},
+             {.alias = "pCodigoContaBancaria", .dicionario = "CODIGOCONTABANCARIA", .requerido = true},
+             {.alias = "pDataInicial",
+              .caption = "Data Inicial",
+              .tipo = fw::TipoItemParam::Data,
+              .dicionario = "DICDATA",
+              .requerido = true},
+             {.alias = "pDataFinal",
+              .caption = "Data Final",
+              .tipo = fw::TipoItemParam::Data,
+              .dicionario = "DICDATA",
+              .requerido = true},
+             {.alias = "pExibirLctoConciliado",
+              .caption = "Exibir Lançamentos Conciliados",
+              .tipo = fw::TipoItemParam::SimNao,
+              .padrao = "1",
+              .requerido = true,
+              .listaValores = "Sim=1;Não=0"}},
+        .resultados = {{.nome = kResultadoExtratoConferencia,
+                        .campos = CamposExtratoConferencia(),
+                        .totaisGrade = false,
+                        .sinteticas = std::nullopt,
+                        .edicao =
+                            fw::EdicaoResultado{.acaoSalvar = "actMarcarExtrato", .campoEstilo = "STYLE"}},
+                       {.nome = kResultadoLctosConferencia,
+                        .campos = CamposLctosConferencia(),
+                        .totaisGrade = false,
+                        .sinteticas = std::nullopt,
+                        .edicao =
+                            fw::EdicaoResultado{.acaoSalvar = "actMarcarLctos", .campoEstilo = "STYLE"}}},
+        .verificaSelecao = "CodigoEmpresa",
+        .menus = {{.categoria = "00 Áreas de Trabalho\\00 Conciliação Bancária e Financeira\\30 Conferência",
+                   .caption = menu,
+                   .ordem = 10}},
+    };
+    if (investimento)
+        d.itens.push_back({.alias = "pCodigoInvestimento",
+                           .caption = "Tipo de Investimento",
+                           .tipo = fw::TipoItemParam::Inteiro,
+                           .requerido = true});
+    return d;
+}
+
+TVornDPConferenciaExtratoBase::TVornDPConferenciaExtratoBase(fw::Sessao& s,
+                                                             const fw::DeclaracaoProcesso& declaracao,
+                                                             TnTipoMovimento tipo)
+    : TnDMPowerParam(s, declaracao), tipo_(tipo), conferencia_(s, tipo) {
+    for (const char* nome : {kResultadoExtratoConferencia, kResultadoLctosConferencia}) {
+        auto& grade = Resultado(nome);
+        PrepararGradeConferencia(grade);
+        grade.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+            // Only the listed rows are marked.
+            if (!preenchendo_) throw fw::EAbort();
+        });
+    }
+    AddAction("actMarcarExtrato", "Selecionar", [this](fw::TnAction&) { AplicarMarcas(); });
+    AddAction("actMarcarLctos", "Selecionar", [this](fw::TnAction&) { AplicarMarcas(); });
+    AddAction("actConciliar", "Conciliar", [this](fw::TnAction&) { Conciliar(); });
+    AddAction("actDesconciliar", "Desconciliar", [this](fw::TnAction&) { Desconciliar(); });
+    // Entry generation from lines is not offered yet: the action is shown, disabled.
+    AddAction("actGerarLctoContabil", "Gerar Lançamentos", [](fw::TnAction&) {}).SetEnabled(false);
+    for (const char* acao : {"actConciliar", "actDesconciliar", "actGerarLctoContabil"})
+        PublicarAcaoResultado(acao);
+}
+
+TConciliacaoBancariaParams TVornDPConferenciaExtratoBase::LerPainel() {
+    auto params = LerParamsConciliacao([this](std::string_view alias) -> std::optional<std::string> {
+        if (!TemParam(alias)) return std::nullopt;
+        return Param(alias).GetAsString();
+    });
+    params.TipoMovimento = static_cast<int>(tipo_);
+    return params;
+}
+
+void TVornDPConferenciaExtratoBase::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    conferencia_.Validar(LerPainel());
+}
+
+void TVornDPConferenciaExtratoBase::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    conferencia_.Carregar(LerPainel());
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::PreencherGrades() {
+    preenchendo_ = true;
+    auto& extrato = Resultado(kResultadoExtratoConferencia);
+    auto& lctos = Resultado(kResultadoLctosConferencia);
+    try {
+        extrato.EmptyDataSet();
+        for (const auto& l : conferencia_.Linhas()) {
+            extrato.Append();
+            const auto campo = [&](const char* nome, const fw::Variant& v) {
+                fw::GravarAutomatico(extrato.FieldByName(nome), v);
+            };
+            campo("SELECIONADO", l.selecionado);
+            campo("CODIGOEMPRESA", l.chave.empresa);
+            campo("CODIGOESTAB", l.chave.estab);
+            campo("CONTACTB", static_cast<long long>(l.chave.conta));
+            campo("DATALCTOBANC", l.chave.data);
+            campo("SEQLCTOBANC", static_cast<long long>(l.chave.sequencia));
+            campo("DATA", l.data);
+            campo("DESCRICAOBANCARIA", l.descricao);
+            campo("DOCUMENTO", l.documento);
+            if (l.contaCpart > 0) campo("CONTACTBCPART", static_cast<long long>(l.contaCpart));
+            campo("DESCRCONTACPARTE", l.descrContaCpart);
+            campo("VALOR", l.valor);
+            campo("SALDO", l.saldo);
+            campo("INNATUREZA", l.natureza);
+            campo("CONCILIADO", l.conciliado);
+            campo("ID", l.id);
+            campo("STYLE", EstiloConferencia(l.selecionado, l.conciliado));
+            extrato.Post();
+        }
+        lctos.EmptyDataSet();
+        for (const auto& l : conferencia_.Lctos()) {
+            lctos.Append();
+            const auto campo = [&](const char* nome, const fw::Variant& v) {
+                fw::GravarAutomatico(lctos.FieldByName(nome), v);
+            };
+            campo("SELECIONADO", l.selecionado);
+            campo("CODIGOEMPRESA", l.chave.empresa);
+            campo("CODIGO", static_cast<long long>(l.chave.chave));
+            campo("DATA", l.data);
+            if (l.contaCpart > 0) campo("CONTACTBCPART", static_cast<long long>(l.contaCpart));
+            campo("HISTORICO", l.historico);
+            campo("DOCUMENTO", l.documento);
+            campo("VALOR", l.valor);
+            campo("NATUREZA", l.natureza);
+            campo("SALDO", l.saldo);
+            campo("ORIGEM", l.origem);
+            campo("CONCILIADO", l.conciliado);
+            campo("ID", l.id);
+            campo("STYLE", EstiloConferencia(l.selecionado, l.conciliado));
+            lctos.Post();
+        }
+    } catch (...) {
+        preenchendo_ = false;
+        throw;
+    }
+    preenchendo_ = false;
+    extrato.First();
+    lctos.First();
+}
+
+void TVornDPConferenciaExtratoBase::AtualizarMarcas() {
+    // The grids keep the conference's order: row i is row i.
+    const auto percorrer = [](fw::TnClientDataSet& grade, auto&& marca) {
+        std::size_t i = 0;
+        for (grade.First(); !grade.Eof(); grade.Next(), ++i)
+            marca(grade, i);
+    };
+    const auto linhas = [&](fw::TnClientDataSet& grade, std::size_t i) {
+        const bool marcada = grade.FieldByName("SELECIONADO").AsInteger() == 1;
+        if (i >= conferencia_.Linhas().size() || marcada == (conferencia_.Linhas()[i].selecionado == 1))
+            return;
+        if (const auto recusa = conferencia_.SelecionarLinha(i, marcada))
+            Msg(fw::TipoMensagem::Aviso, *recusa);
+    };
+    const auto lctos = [&](fw::TnClientDataSet& grade, std::size_t i) {
+        const bool marcado = grade.FieldByName("SELECIONADO").AsInteger() == 1;
+        if (i >= conferencia_.Lctos().size() || marcado == (conferencia_.Lctos()[i].selecionado == 1)) return;
+        conferencia_.SelecionarLcto(i, marcado);
+    };
+    // Both grids show the conference as last written: only the grid the call came from carries the user's
+    // marks (both when the call names none).
+    const auto origem = fw::ResultadoSelecionado(*this);
+    if (origem != kResultadoLctosConferencia) percorrer(Resultado(kResultadoExtratoConferencia), linhas);
+    if (origem != kResultadoExtratoConferencia) percorrer(Resultado(kResultadoLctosConferencia), lctos);
+}
+
+void TVornDPConferenciaExtratoBase::AplicarMarcas() {
+    AtualizarMarcas();
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::Conciliar() {
+    AtualizarMarcas();
+    conferencia_.Conciliar();
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::Desconciliar() {
+    AtualizarMarcas();
+    conferencia_.Desconciliar();
+    PreencherGrades();
+}
+
+std::vector<fw::CartaoCalculado>
+TVornDPConferenciaExtratoBase::CartoesCalculados(std::string_view nome) const {
+    const auto totais = conferencia_.Totais();
+    if (nome == kResultadoExtratoConferencia) {
+        const auto& s = conferencia_.SaldosExtratoPainel();
+        return {{.nome = "ExtratoSaldoInicial",
+                 .titulo = "Saldo Inicial",
+                 .valor = DecimalCartaoConferencia(s.saldoInicial)},
+                {.nome = "ExtratoDebito", .titulo = "Débito", .valor = DecimalCartaoConferencia(s.debito)},
+                {.nome = "ExtratoCredito", .titulo = "Crédito", .valor = DecimalCartaoConferencia(s.credito)},
+                {.nome = "ExtratoSaldoFinal",
+                 .titulo = "Saldo Final",
+                 .valor = DecimalCartaoConferencia(s.saldoFinal)},
+                {.nome = "TotalLancamentoExtratoCard",
+                 .titulo = "Total Selecionado Extrato",
+                 .valor = DecimalCartaoConferencia(totais.extrato)}};
+    }
+    if (nome == kResultadoLctosConferencia) {
+        const auto& s = conferencia_.SaldosLctosPainel();
+        return {{.nome = "LctoSaldoInicial",
+                 .titulo = "Saldo Inicial",
+                 .valor = DecimalCartaoConferencia(s.saldoAnterior)},
+                {.nome = "LctoDebito", .titulo = "Débito", .valor = DecimalCartaoConferencia(s.debito)},
+                {.nome = "LctoCredito", .titulo = "Crédito", .valor = DecimalCartaoConferencia(s.credito)},
+                {.nome = "LctoSaldoFinal",
+                 .titulo = "Saldo Final",
+                 .valor = DecimalCartaoConferencia(s.saldoAtual)},
+                {.nome = "TotalLancamentoContabilCard",
+                 .titulo = "Total Selecionado Contábeis",
+                 .valor = DecimalCartaoConferencia(totais.contabil)},
+                {.nome = "TotalDiferencaCard",
+                 .titulo = "Diferença",
+                 .valor = DecimalCartaoConferencia(totais.diferenca),
+                 .cor = totais.diferenca.IsZero() ? "black" : "red"}};
+    }
+    return {};
+}
+
+} // namespace vorn

@@ -1,0 +1,145 @@
+// The bank conference over HTTP on SQLite and, with VORN_TEST_DB, PostgreSQL: the run fills both grids and
+// their cards, a line's mark saved on the statement grid and the entries' marks sent with "Conciliar" on the
+// entry grid reconcile them, the selection's totals follow, and "Desconciliar" opens them again.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "tests/support/ClienteWeb.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace vorn {
+namespace {
+
+using fw::teste::ClienteWeb;
+using fw::teste::ServidorWebTeste;
+
+// Company 1: bank account 9100 on ledger account 9101, a line of 150.00 and entries of 100.00 and 50.00
+// against revenue 9102, in March 2031.
+class ConferenciaExtratoWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto con = servidor_.Banco().Conectar();
+        const auto exec = [&](std::string_view sql) { con->ExecuteDirect(sql); };
+        exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+             "NATURSALDO) VALUES "
+             "(1, 9101, '1.1.91', 2, 'Banco Conferência', 1), (1, 9102, '3.1.91', 2, 'Receita Conferência', "
+             "1)");
+        exec("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO) VALUES (9100, 1)");
+        exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (9100, 9100, "
+             "1)");
+        exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES "
+             "(9100, 1, 1, "
+             "9101)");
+        exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
+        exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
+             "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, "
+             "GERARCOMPLDESCCLIENT) "
+             "VALUES (1, '0', '0', '0', '1', '1', '1', 0, '0', '0')");
+        exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+             "VALORLCTO, "
+             "NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (1, 1, 9101, '2031-03-05', 1, 150, 1, 'TED "
+             "RECEBIDA', '0')");
+        exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+             "CONTACTBDEB, "
+             "CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, COMPLHIST) VALUES (1, 9201, 1, "
+             "'2031-03-05', 'LN', 9101, 9102, 100, '0', '0', 'A'), (1, 9202, 1, '2031-03-06', 'LN', 9101, "
+             "9102, 50, "
+             "'0', '0', 'B')");
+    }
+
+    std::string Rodar() {
+        return cliente_.RodarAteConcluir("TVornDPConferenciaExtratoBancaria",
+                                         {{"pCodigoEmpresa", "1"},
+                                          {"pCodigoContaBancaria", "9100"},
+                                          {"pDataInicial", "01/03/2031"},
+                                          {"pDataFinal", "31/03/2031"},
+                                          {"pExibirLctoConciliado", "1"}});
+    }
+
+    static std::map<std::string, std::string> Cartoes(const nlohmann::json& pagina) {
+        std::map<std::string, std::string> r;
+        for (const auto& c : pagina["cartoes"])
+            r[c["nome"].get<std::string>()] = c["valor"].get<std::string>();
+        return r;
+    }
+
+    fw::teste::RespostaWebTeste Salvar(const std::string& job, const char* resultado, nlohmann::json corpo) {
+        return cliente_.Post("/api/jobs/" + job + "/results/" + resultado + "/save", corpo);
+    }
+
+    std::string Estado() {
+        auto con = servidor_.Banco().Conectar();
+        const auto rs = con->ExecuteQuery(
+            "select (select CONCILLCTOCTB from CONCBANCLCTO where CONTACTB = 9101), (select count(*) from "
+            "CONCBANCLCTOBANC where CONTACTB = 9101), (select LCTOCONCILDEB from LCTOCTB where CHAVELCTOCTB "
+            "= 9201), "
+            "(select LCTOCONCILDEB from LCTOCTB where CHAVELCTOCTB = 9202)");
+        std::string t;
+        for (std::size_t c = 0; c < rs->QtdColunas(); ++c)
+            t += (c ? "|" : "") + rs->Valor(0, c).AsString();
+        return t;
+    }
+
+    ServidorWebTeste servidor_;
+    ClienteWeb cliente_ = servidor_.ClienteAdministrador();
+};
+
+TEST_F(ConferenciaExtratoWebTest, MarcarConciliarEDesconciliar) {
+    const auto job = Rodar();
+    const auto extrato = cliente_.Get("/api/jobs/" + job + "/results/CdsExtrato?limit=1000");
+    ASSERT_EQ(extrato.status, 200) << extrato.corpo;
+    EXPECT_EQ(extrato.json["total"], 1);
+    auto cartoes = Cartoes(extrato.json);
+    EXPECT_EQ(cartoes["ExtratoDebito"], "150.00");
+    EXPECT_EQ(cartoes["ExtratoSaldoFinal"], "150.00");
+    EXPECT_EQ(cartoes["TotalLancamentoExtratoCard"], "0.00");
+
+    // The line marked on its grid; then the two entries marked and reconciled from theirs.
+    auto r = Salvar(job, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(Cartoes(r.json["pagina"])["TotalLancamentoExtratoCard"], "150.00");
+    r = Salvar(job, "CdsLctosContabeis",
+               {{"linhas",
+                 {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}},
+                  {{"linha", 1}, {"valores", {{"SELECIONADO", 1}}}}}},
+                {"acao", "actConciliar"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(Estado(), "1|2|2|2");
+    EXPECT_EQ(Cartoes(r.json["pagina"])["TotalDiferencaCard"], "0.00");
+
+    // A reconciled line marked: its entries come marked with it, and "Desconciliar" opens all three.
+    r = Salvar(job, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto lctos = cliente_.Get("/api/jobs/" + job + "/results/CdsLctosContabeis?limit=1000");
+    EXPECT_EQ(Cartoes(lctos.json)["TotalLancamentoContabilCard"], "150.00");
+    r = Salvar(job, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actDesconciliar"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(Estado(), "0|0|0|0");
+
+    // Reconciling with nothing marked is refused in the conference's words, nothing written.
+    r = Salvar(job, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actConciliar"}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["message"], "Nenhum lançamento de extrato selecionado!");
+    EXPECT_EQ(Estado(), "0|0|0|0");
+}
+
+TEST_F(ConferenciaExtratoWebTest, ContaDeOutraEmpresaRecusada) {
+    const auto r = cliente_.Post("/api/processes/TVornDPConferenciaExtratoBancaria/run",
+                                 {{"params",
+                                   {{"pCodigoEmpresa", "2"},
+                                    {"pCodigoContaBancaria", "9100"},
+                                    {"pDataInicial", "01/03/2031"},
+                                    {"pDataFinal", "31/03/2031"},
+                                    {"pExibirLctoConciliado", "1"}}}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["param"], "pCodigoContaBancaria");
+}
+
+} // namespace
+} // namespace vorn
