@@ -7,6 +7,7 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
 #include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
+#include "reconciliation/statement_engine/SalvarLctosConferencia.h"
 
 #include <algorithm>
 
@@ -118,6 +119,21 @@ void ConferenciaExtrato::Desconciliar() {
         l.selecionado = 0;
     selecao_->Reindexar();
     RecalcularSaldos();
+}
+
+void ConferenciaExtrato::AlterarLcto(std::size_t lcto, std::string historico, std::int64_t contaCpart) {
+    auto& l = lctos_.at(lcto);
+    l.historico = std::move(historico);
+    l.contaCpart = contaCpart;
+}
+
+int ConferenciaExtrato::SalvarLctos() {
+    const int salvos = SalvarLctosConferencia::Salvar(sessao_, lctos_);
+    for (auto& l : lctos_) {
+        l.historicoBanco = l.historico;
+        l.contaCpartBanco = l.contaCpart;
+    }
+    return salvos;
 }
 
 } // namespace vorn

@@ -44,6 +44,10 @@ public:
     void Conciliar();
     // The selected line and all its entries opened again.
     void Desconciliar();
+    // The history and counterpart typed on an entry row; written by SalvarLctos.
+    void AlterarLcto(std::size_t lcto, std::string historico, std::int64_t contaCpart);
+    // The changed entry rows saved through the entry module; answers how many.
+    int SalvarLctos();
 
 private:
     std::vector<ChaveLinhaExtrato> LinhasSelecionadas() const;

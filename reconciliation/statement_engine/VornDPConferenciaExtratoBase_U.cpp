@@ -6,6 +6,10 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/SaldosExtrato.h"
+#include "reconciliation/statement_engine/SalvarLctosConferencia.h"
+
+#include <algorithm>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -27,10 +31,7 @@ fw::CampoResultado ValorConferencia(const char* nome, const char* caption) {
 }
 
 std::vector<fw::CampoResultado> CamposExtratoConferencia() {
-    return {{.nome = "SELECIONADO",
-             .tipo = fw::TipoCampo::Smallint,
-             .caption = "Selecionado",
-             .dicionario = "DICSELECIONADO"},
+    return {InteiroConferencia("SELECIONADO", "Selecionado"),
             InteiroConferencia("CODIGOEMPRESA"),
             InteiroConferencia("CODIGOESTAB"),
             {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint},
@@ -50,10 +51,7 @@ std::vector<fw::CampoResultado> CamposExtratoConferencia() {
 }
 
 std::vector<fw::CampoResultado> CamposLctosConferencia() {
-    return {{.nome = "SELECIONADO",
-             .tipo = fw::TipoCampo::Smallint,
-             .caption = "Selecionado",
-             .dicionario = "DICSELECIONADO"},
+    return {InteiroConferencia("SELECIONADO", "Selecionado"),
             InteiroConferencia("CODIGOEMPRESA"),
             {.nome = "CODIGO", .tipo = fw::TipoCampo::Largeint, .caption = "Código"},
             {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
@@ -69,16 +67,19 @@ std::vector<fw::CampoResultado> CamposLctosConferencia() {
             InteiroConferencia("STYLE")};
 }
 
-// The style of a row: 0 reconciled, 1 selected, 2 both, 3 neither.
-int EstiloConferencia(int selecionado, int conciliado) {
+// The style of a row: 0 reconciled, 1 selected, 2 both, 3 neither, 4 changed and not saved.
+int EstiloConferencia(int selecionado, int conciliado, bool alterado = false) {
+    if (alterado) return 4;
     if (conciliado == 1) return selecionado == 1 ? 2 : 0;
     return selecionado == 1 ? 1 : 3;
 }
 
-// Only the mark is typed; every other column is the conference's.
-void PrepararGradeConferencia(fw::TnClientDataSet& grade) {
+// Only the mark is typed (and, on the entry rows, the history and counterpart); every other column is the
+// conference's.
+void PrepararGradeConferencia(fw::TnClientDataSet& grade, const std::vector<std::string>& editaveis) {
     for (auto& campo : grade.Fields())
-        if (campo.Nome() != "SELECIONADO") campo.SetReadOnly(true);
+        if (std::find(editaveis.begin(), editaveis.end(), campo.Nome()) == editaveis.end())
+            campo.SetReadOnly(true);
     for (const char* nome : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC",
                              "CONCILIADO", "ID", "STYLE", "ORIGEM"})
         if (auto* campo = grade.FindField(nome)) campo->SetVisible(false);
@@ -148,14 +149,17 @@ TVornDPConferenciaExtratoBase::TVornDPConferenciaExtratoBase(fw::Sessao& s,
     : TnDMPowerParam(s, declaracao), tipo_(tipo), conferencia_(s, tipo) {
     for (const char* nome : {kResultadoExtratoConferencia, kResultadoLctosConferencia}) {
         auto& grade = Resultado(nome);
-        PrepararGradeConferencia(grade);
+        PrepararGradeConferencia(grade,
+                                 nome == std::string_view(kResultadoExtratoConferencia)
+                                     ? std::vector<std::string>{"SELECIONADO"}
+                                     : std::vector<std::string>{"SELECIONADO", "HISTORICO", "CONTACTBCPART"});
         grade.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
             // Only the listed rows are marked.
             if (!preenchendo_) throw fw::EAbort();
         });
     }
     AddAction("actMarcarExtrato", "Selecionar", [this](fw::TnAction&) { AplicarMarcas(); });
-    AddAction("actMarcarLctos", "Selecionar", [this](fw::TnAction&) { AplicarMarcas(); });
+    AddAction("actSalvarLctoCtb", "Salvar Lançamentos", [this](fw::TnAction&) { SalvarLctos(); });
     AddAction("actConciliar", "Conciliar", [this](fw::TnAction&) { Conciliar(); });
     AddAction("actDesconciliar", "Desconciliar", [this](fw::TnAction&) { Desconciliar(); });
     // Entry generation from lines is not offered yet: the action is shown, disabled.
@@ -233,7 +237,8 @@ void TVornDPConferenciaExtratoBase::PreencherGrades() {
             campo("ORIGEM", l.origem);
             campo("CONCILIADO", l.conciliado);
             campo("ID", l.id);
-            campo("STYLE", EstiloConferencia(l.selecionado, l.conciliado));
+            campo("STYLE",
+                  EstiloConferencia(l.selecionado, l.conciliado, SalvarLctosConferencia::Alterado(l)));
             lctos.Post();
         }
     } catch (...) {
@@ -260,6 +265,10 @@ void TVornDPConferenciaExtratoBase::AtualizarMarcas() {
             Msg(fw::TipoMensagem::Aviso, *recusa);
     };
     const auto lctos = [&](fw::TnClientDataSet& grade, std::size_t i) {
+        if (i >= conferencia_.Lctos().size()) return;
+        const auto& cpart = grade.FieldByName("CONTACTBCPART");
+        conferencia_.AlterarLcto(i, grade.FieldByName("HISTORICO").AsString(),
+                                 cpart.IsNull() ? 0 : cpart.AsInt64());
         const bool marcado = grade.FieldByName("SELECIONADO").AsInteger() == 1;
         if (i >= conferencia_.Lctos().size() || marcado == (conferencia_.Lctos()[i].selecionado == 1)) return;
         conferencia_.SelecionarLcto(i, marcado);
@@ -273,6 +282,12 @@ void TVornDPConferenciaExtratoBase::AtualizarMarcas() {
 
 void TVornDPConferenciaExtratoBase::AplicarMarcas() {
     AtualizarMarcas();
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::SalvarLctos() {
+    AtualizarMarcas();
+    conferencia_.SalvarLctos();
     PreencherGrades();
 }
 

@@ -29,6 +29,8 @@ public:
     void AplicarMarcas();
     void Conciliar();
     void Desconciliar();
+    // The marks and the entry rows' typed history and counterpart taken in, the changed rows saved.
+    void SalvarLctos();
 
     std::vector<fw::CartaoCalculado> CartoesCalculados(std::string_view nome) const override;
 

@@ -908,5 +908,39 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
     EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
 }
 
+TEST_F(ConferenciaExtratoTest, HistoricoEContrapartidaSalvosPeloModuloDeLancamentos) {
+    Lcto({.chave = 1, .dia = 5, .deb = 10, .cred = 20, .valor = "100.00", .historico = "A"});
+    Lcto({.chave = 2, .dia = 6, .deb = 30, .cred = 10, .valor = "40.00", .historico = "B"});
+    Lcto({.chave = 3, .dia = 7, .deb = 10, .cred = 20, .valor = "0.00", .historico = "C"});
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    ASSERT_EQ(c.Lctos().size(), 3U);
+    EXPECT_EQ(c.SalvarLctos(), 0) << "nothing changed, nothing written";
+
+    // The counterpart is the side the bank account is not on.
+    c.AlterarLcto(0, "Novo histórico", 30);
+    c.AlterarLcto(1, "B", 20);
+    EXPECT_EQ(c.SalvarLctos(), 2);
+    const auto salvos =
+        Texto("select CHAVELCTOCTB, COMPLHIST, CONTACTBDEB, CONTACTBCRED from LCTOCTB order by 1");
+    EXPECT_EQ(salvos, "1|Novo histórico|10|30;2|B|20|10;3|C|10|20");
+
+    // What the entry module refuses (an account the chart lacks, an entry of value 0) undoes every row.
+    struct Caso {
+        std::size_t linha;
+        std::int64_t contaCpart;
+    };
+    for (const auto& caso : std::vector<Caso>{{1, 999}, {2, 30}}) {
+        // Each case alone: the rows put back as stored, then the one change refused beside a valid one.
+        c.AlterarLcto(1, "B", 20);
+        c.AlterarLcto(2, "C", 20);
+        c.AlterarLcto(0, "Outro", 20);
+        c.AlterarLcto(caso.linha, caso.linha == 1 ? "B" : "C", caso.contaCpart);
+        EXPECT_NE(Recusa([&] { c.SalvarLctos(); }), "aceito") << caso.contaCpart;
+        EXPECT_EQ(Texto("select CHAVELCTOCTB, COMPLHIST, CONTACTBDEB, CONTACTBCRED from LCTOCTB order by 1"),
+                  salvos);
+    }
+}
+
 } // namespace
 } // namespace vorn
