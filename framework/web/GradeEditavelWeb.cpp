@@ -146,8 +146,13 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         });
     };
     for (const auto& nome : processo.AcoesResultado())
-        if (const auto* acao = processo.FindAction(nome); acao && acao->Permitida() && !listada(acao->Nome()))
-            acoes.push_back({{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}});
+        if (const auto* acao = processo.FindAction(nome);
+            acao && acao->Permitida() && !listada(acao->Nome())) {
+            nlohmann::json item{{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}};
+            // Shown, not offered: running it is refused all the same.
+            if (!acao->Enabled()) item["habilitada"] = false;
+            acoes.push_back(std::move(item));
+        }
     auto estilos = nlohmann::json::array();
     const auto* estilo = edicao.campoEstilo.empty() ? nullptr : ds.FindField(edicao.campoEstilo);
     if (estilo && ds.Active() && limite > 0)

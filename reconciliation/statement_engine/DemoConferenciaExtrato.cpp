@@ -1,8 +1,9 @@
 // The demonstration's statement conference: on each company's demo bank account (the one with an opening
 // balance), the month of the opening balance with every statement line matched by its entry and
 // reconciled, and the next month open: a transfer received against two entries not yet reconciled, a fee
-// reconciled, a payment with no entry. Lines go through their register, entries through the entry module
-// and reconciliations through the conference's service, so the data passes the rules typed data does.
+// reconciled, a payment with no entry; the bank account linked to its company in the suite's register. Lines
+// go through their register, entries through the entry module and reconciliations through the conference's
+// service, so the data passes the rules typed data does.
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
@@ -170,6 +171,19 @@ void PreencherEmpresaDemoConferencia(fw::Sessao& sessao, const ContaDemoConferen
     }
 }
 
+// The suite's link of the bank account to the company that holds it, which the conference asks for.
+void VincularContaDemoConferencia(fw::Conexao& con, const ContaDemoConferenciaBancaria& c) {
+    const fw::Valores chave{Variant(c.contaBancaria), Variant(c.empresa)};
+    if (fw::ExecutarSQL(
+            con, "SELECT 1 FROM CONTABANCARIAEMPRESA WHERE CODIGOCONTABANCARIA = :c AND CODIGOEMPRESA = :e",
+            chave)
+            ->RecordCount() > 0)
+        return;
+    con.ExecuteDirect("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) SELECT "
+                      "COALESCE(MAX(SEQ), 0) + 1, :c, :e FROM CONTABANCARIAEMPRESA",
+                      chave);
+}
+
 void PreencherDemoConferenciaExtrato(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     if (fw::ExecutarSQL(con, "SELECT 1 FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")->RecordCount() == 0)
         return;
@@ -196,6 +210,7 @@ void PreencherDemoConferenciaExtrato(fw::Conexao& con, const fw::OpcoesDemo&, st
         auto receitas = ContaDemoConferencia(con, c.empresa, "Clientes Diversos");
         if (!receitas) receitas = ContaDemoConferencia(con, c.empresa, "Venda de Mercadorias");
         if (!despesas || !receitas) continue;
+        VincularContaDemoConferencia(con, c);
         PreencherEmpresaDemoConferencia(sessao, c, *receitas, *despesas);
         ++feitas;
     }

@@ -122,14 +122,12 @@ fw::DeclaracaoProcesso DeclaracaoConferenciaExtrato(const char* caption, const c
                         .campos = CamposExtratoConferencia(),
                         .totaisGrade = false,
                         .sinteticas = std::nullopt,
-                        .edicao =
-                            fw::EdicaoResultado{.acaoSalvar = "actMarcarExtrato", .campoEstilo = "STYLE"}},
+                        .edicao = fw::EdicaoResultado{.acaoSalvar = "actMarcarExtrato"}},
                        {.nome = kResultadoLctosConferencia,
                         .campos = CamposLctosConferencia(),
                         .totaisGrade = false,
                         .sinteticas = std::nullopt,
-                        .edicao =
-                            fw::EdicaoResultado{.acaoSalvar = "actMarcarLctos", .campoEstilo = "STYLE"}}},
+                        .edicao = fw::EdicaoResultado{.acaoSalvar = "actSalvarLctoCtb"}}},
         .verificaSelecao = "CodigoEmpresa",
         .menus = {{.categoria = "00 Áreas de Trabalho\\00 Conciliação Bancária e Financeira\\30 Conferência",
                    .caption = menu,

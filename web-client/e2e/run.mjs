@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
+import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDiaADia } from './dia-a-dia.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
@@ -480,6 +481,7 @@ const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndepend
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

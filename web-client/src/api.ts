@@ -310,7 +310,7 @@ export interface EdicaoResultado {
   inserir: boolean;
   excluir: boolean;
   // 'grade': an action over the whole grid, sent with the rows changed so far, as the save is.
-  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade' }[];
+  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade'; habilitada?: boolean }[];
   estilos: Valor[];
   // Asked with "Sim", "Não" and "Cancelar" when the screen closes with edits not saved.
   perguntaFechar?: string;

@@ -99,7 +99,7 @@ export class GradeEditavel {
             : acao.tipo === 'excluir'
               ? () => this.excluirSelecionada()
               : () => this.excluirTodas();
-      botoes.push(h('button', { type: 'button', 'data-acao': acao.nome, class: acao.tipo === 'salvar' ? 'principal' : undefined, onclick: executar }, acao.caption));
+      botoes.push(h('button', { type: 'button', 'data-acao': acao.nome, class: acao.tipo === 'salvar' ? 'principal' : undefined, disabled: acao.habilitada === false, onclick: executar }, acao.caption));
     }
     if (this.consultar && this.edicao.consultas?.length)
       botoes.push(h('button', { type: 'button', 'data-acao': 'consultarCelula', title: 'Pesquisar o valor da célula (F2)', onclick: () => void this.consultarCelula() }, 'Pesquisar'));

@@ -1,0 +1,103 @@
+// End-to-end test of the bank statement conference on the demo's bank account of company 1, in the open
+// month after its opening balance: the statement side's four balance cards, a transfer received marked with
+// its two entries and their totals, reconciled, seen reconciled after a new run, and opened again.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
+
+const EMPRESA_CONFERENCIA = 1;
+// The demo's bank account of a company is 9000 plus its code.
+const CONTA_CONFERENCIA = 9000 + EMPRESA_CONFERENCIA;
+const CLASSE = 'TVornDPConferenciaExtratoBancaria';
+
+export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha, fotos }) {
+  const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+  const texto = async (grade, linha, campo) => (await celula(grade, linha, campo).textContent()).trim();
+  const digitar = async (grade, linha, campo, valor) => {
+    await celula(grade, linha, campo).dblclick();
+    const editor = grade.locator('.ag-cell-inline-editing input');
+    await editor.fill(valor);
+    await editor.press('Enter');
+  };
+  const linhas = async (grade) =>
+    grade.evaluate((g) => new Set([...g.querySelectorAll('.ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size);
+  const cartao = async (grade, nome) => (await grade.locator(`.cartao-resultado[data-cartao="${nome}"] .valor-cartao`).textContent()).trim();
+  // The status of a grid's save or action, sent by its button.
+  const enviar = async (page, grade, resultado, acao) => {
+    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && new RegExp(`/results/${resultado}/save$`).test(r.url()) && r.status() !== 409);
+    await grade.locator(`button[data-acao="${acao}"]`).click();
+    return (await resposta).status();
+  };
+  // A card shows the value once the answer that carries it has been drawn.
+  const esperarCartao = async (grade, nome, valor) =>
+    grade.locator(`.cartao-resultado[data-cartao="${nome}"] .valor-cartao`, { hasText: new RegExp(`^\\s*${valor.replace(/[.()]/g, '\\$&')}\\s*$`) }).waitFor();
+  const numero = (t) => Number(t.replace(/\./g, '').replace(',', '.').replace(/^\((.*)\)$/, '-$1'));
+
+  async function executar(vista) {
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const extrato = vista.locator('.bloco-resultado[data-resultado="CdsExtrato"] .resultado-editavel');
+    const lctos = vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"] .resultado-editavel');
+    await extrato.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    await lctos.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    return { extrato, lctos };
+  }
+
+  // The rows of a grid whose column holds the text.
+  async function linhasCom(grade, campo, trecho) {
+    const achadas = [];
+    const total = await linhas(grade);
+    for (let i = 0; i < total; i += 1) if ((await texto(grade, i, campo)).includes(trecho)) achadas.push(i);
+    return achadas;
+  }
+
+  teste('the bank conference: a line reconciled with two entries, seen after a new run, and undone', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1200 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const ano = await selecionarEmpresa(page, EMPRESA_CONFERENCIA);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Conferência'], `act${CLASSE}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${CLASSE}"]`);
+    await vista.waitFor();
+    await vista.locator('[data-param="pCodigoContaBancaria"]').fill(String(CONTA_CONFERENCIA));
+    await vista.locator('[data-param="pDataInicial"]').fill(`01/02/${ano}`);
+    await vista.locator('[data-param="pDataFinal"]').fill(`28/02/${ano}`);
+    let { extrato, lctos } = await executar(vista);
+
+    // The statement side's four figures add up.
+    const [inicial, debito, credito, final] = await Promise.all(
+      ['ExtratoSaldoInicial', 'ExtratoDebito', 'ExtratoCredito', 'ExtratoSaldoFinal'].map((n) => cartao(extrato, n)));
+    verificar(Math.abs(numero(inicial) + numero(debito) - numero(credito) - numero(final)) < 0.005, `balance cards: ${inicial} ${debito} ${credito} ${final}`);
+    verificar(numero(debito) === 1500 && numero(credito) === 345.9, `the month's totals: ${debito} ${credito}`);
+
+    // Entry generation from the lines is shown, not offered yet.
+    verificar(await extrato.locator('button[data-acao="actGerarLctoContabil"]').isDisabled(), '"Gerar Lançamentos" disabled');
+
+    // The transfer received: its line, then its two entries marked; the totals meet.
+    const [linhaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TED RECEBIDA CLIENTE');
+    verificar(linhaTed !== undefined, 'the transfer received is listed');
+    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the line marked');
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
+    const entradas = await linhasCom(lctos, 'HISTORICO', 'TED115');
+    verificar(entradas.length === 2, `the transfer's two entries: ${entradas}`);
+    for (const i of entradas) await digitar(lctos, i, 'SELECIONADO', '1');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-selecao.png') });
+    verificar((await enviar(page, lctos, 'CdsLctosContabeis', 'actConciliar')) === 200, 'reconciled');
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+
+    // A new run shows it reconciled: marking the line brings both entries with it.
+    ({ extrato, lctos } = await executar(vista));
+    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the reconciled line marked');
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '1.500,00');
+    verificar((await cartao(lctos, 'TotalDiferencaCard')) === '0,00', 'no difference');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actDesconciliar')) === 200, 'undone');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-desconciliada.png') });
+
+    // Run again: the line, open now, brings no entry with it.
+    ({ extrato, lctos } = await executar(vista));
+    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+  });
+}
