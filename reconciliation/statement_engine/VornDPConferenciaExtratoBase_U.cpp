@@ -4,6 +4,7 @@
 #include "framework/data/TnField.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/SaldosExtrato.h"
 #include "reconciliation/statement_engine/SalvarLctosConferencia.h"
@@ -259,8 +260,7 @@ void TVornDPConferenciaExtratoBase::AtualizarMarcas() {
         const bool marcada = grade.FieldByName("SELECIONADO").AsInteger() == 1;
         if (i >= conferencia_.Linhas().size() || marcada == (conferencia_.Linhas()[i].selecionado == 1))
             return;
-        if (const auto recusa = conferencia_.SelecionarLinha(i, marcada))
-            Msg(fw::TipoMensagem::Aviso, *recusa);
+        if (const auto recusa = conferencia_.SelecionarLinha(i, marcada)) fw::nShowMessage(*recusa);
     };
     const auto lctos = [&](fw::TnClientDataSet& grade, std::size_t i) {
         if (i >= conferencia_.Lctos().size()) return;

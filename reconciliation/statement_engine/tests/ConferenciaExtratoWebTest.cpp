@@ -113,17 +113,34 @@ TEST_F(ConferenciaExtratoWebTest, MarcarConciliarEDesconciliar) {
     EXPECT_EQ(Estado(), "1|2|2|2");
     EXPECT_EQ(Cartoes(r.json["pagina"])["TotalDiferencaCard"], "0.00");
 
-    // A reconciled line marked: its entries come marked with it, and "Desconciliar" opens all three.
-    r = Salvar(job, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    // A reconciled line is not selected beside an open entry being matched: the user is told, the line stays
+    // unmarked.
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, COMPLHIST) VALUES (1, "
+        "9203, 1, '2031-03-07', 'LN', 9101, 9102, 7, '0', '0', 'C')");
+    const auto job2 = Rodar();
+    r = Salvar(job2, "CdsLctosContabeis", {{"linhas", {{{"linha", 2}, {"valores", {{"SELECIONADO", 1}}}}}}});
     ASSERT_EQ(r.status, 200) << r.corpo;
-    const auto lctos = cliente_.Get("/api/jobs/" + job + "/results/CdsLctosContabeis?limit=1000");
+    r = Salvar(job2, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(r.json["mensagens"], nlohmann::json::array({"Item conciliado e existente na seleção"}));
+    EXPECT_EQ(Cartoes(r.json["pagina"])["TotalLancamentoExtratoCard"], "0.00");
+    r = Salvar(job2, "CdsLctosContabeis", {{"linhas", {{{"linha", 2}, {"valores", {{"SELECIONADO", 0}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+
+    // A reconciled line marked: its entries come marked with it, and "Desconciliar" opens all three.
+    r = Salvar(job2, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto lctos = cliente_.Get("/api/jobs/" + job2 + "/results/CdsLctosContabeis?limit=1000");
     EXPECT_EQ(Cartoes(lctos.json)["TotalLancamentoContabilCard"], "150.00");
-    r = Salvar(job, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actDesconciliar"}});
+    r = Salvar(job2, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actDesconciliar"}});
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_EQ(Estado(), "0|0|0|0");
 
     // Reconciling with nothing marked is refused in the conference's words, nothing written.
-    r = Salvar(job, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actConciliar"}});
+    r = Salvar(job2, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actConciliar"}});
     EXPECT_EQ(r.status, 422) << r.corpo;
     EXPECT_EQ(r.json["message"], "Nenhum lançamento de extrato selecionado!");
     EXPECT_EQ(Estado(), "0|0|0|0");
