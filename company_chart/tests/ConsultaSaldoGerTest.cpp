@@ -140,18 +140,17 @@ protected:
     fw::PtrDM dono_;
 };
 
-// A synthetic top comes open without its children; an analytic one closed. Opening a node shows its direct
-// children, each closed; closing a node removes every descendant whatever its depth.
+// Every node comes closed. Opening a node shows its direct children, each closed; closing a node removes
+// every descendant whatever its depth.
 TEST_F(ConsultaSaldoGerTest, AbrirEFecharNos) {
     Rodar({{"pCodigoCentroCusto", "100"}});
-    EXPECT_EQ(Arvore(), (Textos{"-|100||2024-03-31|0,00D"}));
+    EXPECT_EQ(Arvore(), (Textos{"+|100||2024-03-31|0,00D"}));
     Ir(100, 0);
-    Comando("miExpandirItem");
-    EXPECT_EQ(Arvore(), (Textos{"-|100||2024-03-31|0,00D"})) << "only a closed node opens";
-    Comando("miEncolherItem");
     Comando("miExpandirItem");
     EXPECT_EQ(Arvore(),
               (Textos{"-|100||2024-03-31|0,00D", "+|101||2024-03-31|0,00D", "+|102||2024-03-31|0,00D"}));
+    Comando("miExpandirItem");
+    EXPECT_EQ(Arvore().size(), 3u) << "only a closed node opens";
     Ir(101, 0);
     Comando("miExpandirItem");
     EXPECT_EQ(Arvore(),
@@ -162,8 +161,6 @@ TEST_F(ConsultaSaldoGerTest, AbrirEFecharNos) {
     EXPECT_EQ(Arvore(), (Textos{"+|100||2024-03-31|0,00D"}));
 }
 
-// "Expandir Todos" in one pass gives the tree that expanding every closed row in turn gives; "Encolher
-// Todos" leaves the tops alone, closed.
 TEST_F(ConsultaSaldoGerTest, ExpandirTodosIgualAExpandirCadaUm) {
     struct Caso {
         std::map<std::string, std::string> params;
@@ -177,8 +174,6 @@ TEST_F(ConsultaSaldoGerTest, ExpandirTodosIgualAExpandirCadaUm) {
         Rodar(c.params);
         auto& ds = Grade();
         // One at a time: every row the walk meets closed is opened.
-        for (ds.First(); !ds.Eof(); ds.Next())
-            if (ds.FieldByName("CONTROLE").AsString() == "-") Comando("miEncolherItem");
         for (bool aberto = true; aberto;) {
             aberto = false;
             for (ds.First(); !ds.Eof(); ds.Next())
@@ -188,13 +183,14 @@ TEST_F(ConsultaSaldoGerTest, ExpandirTodosIgualAExpandirCadaUm) {
                 }
         }
         const auto umAUm = Arvore();
-        Comando("miEncolherTodos");
-        const auto fechada = Arvore();
-        for (const auto& linha : fechada)
-            EXPECT_EQ(linha.front(), '+') << linha;
+        Rodar(c.params);
+        const auto inicial = Arvore();
         Comando("miExpandirTodos");
         EXPECT_EQ(Arvore(), umAUm);
-        EXPECT_GT(umAUm.size(), fechada.size());
+        EXPECT_GT(umAUm.size(), inicial.size());
+        Comando("miEncolherTodos");
+        for (const auto& linha : Arvore())
+            EXPECT_EQ(linha.front(), '+') << linha;
         dono_.reset();
     }
 }

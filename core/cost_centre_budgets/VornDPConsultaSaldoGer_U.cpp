@@ -332,8 +332,10 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, std::vect
         naturezas_[static_cast<std::size_t>(grupo - 1)] == -1 ? formatoCredora_ : formatoDevedora_;
     const bool outroZero = saldos_->OutroCodigo(s) == 0;
     std::string controle;
+    // A node comes closed, a top one too: the mark tells what is on display, so opening the whole tree
+    // (the browser's view) reaches under every node.
     if (s.tipo == 1)
-        controle = topo ? "-" : "+";
+        controle = "+";
     else if (s.tipo == 2 && (topo || outroZero))
         controle = "+";
     v[kGsControle] = Variant(controle);
