@@ -226,5 +226,77 @@ TEST_F(ConsultaSaldoGerTest, EmpresaSemConfiguracaoEDatas) {
     EXPECT_THROW(Rodar({{"pCodigoCentroCusto", "100"}, {"pDataInicial", ""}}), fw::EnParam);
 }
 
+// After the transfer of a cost centre's lines and closings, the engine's period figures per cost centre and
+// account equal those rebuilt straight from the lines and the closings.
+TEST_F(ConsultaSaldoGerTest, GeradorIgualAoRefeitoDepoisDaTransferencia) {
+    auto& con = sessao.GetConexao();
+    con.ExecuteDirect(
+        "INSERT INTO ZERAMENTOGER (CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CODIGOCENTROCUSTO, CONTACTB, "
+        "NATURLCTOGER, VALORZERAGER, ORIGEMDADO) VALUES (1, 1, :d, 101, 20, 1, 100, 1)",
+        {Variant(Data(2024, 3, 31))});
+    auto& dialogos = dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
+    dialogos.Responder("TVornDPTransferirLctoGer.Confirmar", 0);
+    {
+        auto dono = fw::CriarDMNovo("TVornDPTransferirLctoGer");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        for (const auto& [alias, valor] : std::map<std::string, std::string>{{"pCodigoEmpresa", "1"},
+                                                                             {"pDataIni", "01/03/2024"},
+                                                                             {"pDataFim", "31/03/2024"},
+                                                                             {"pCentroCustoAtual", "101"},
+                                                                             {"pCentroCustoNovo", "102"}})
+            p.Param(alias).SetValue(valor);
+        p.Executar();
+    }
+    // Rebuilt: the period's lines and closings per cost centre and account, debits and credits apart.
+    std::map<std::string, std::pair<Decimal, Decimal>> refeito;
+    auto rs =
+        con.ExecuteQuery("select LG.CODIGOCENTROCUSTO, LG.CONTACTB, LG.NATURLCTOCTB, LG.VALORLCTOGER from "
+                         "LCTOGER LG join LCTOCTB LC on "
+                         "LC.CODIGOEMPRESA = LG.CODIGOEMPRESA and LC.CHAVELCTOCTB = LG.CHAVELCTOCTB where "
+                         "LG.CODIGOEMPRESA = 1 and "
+                         "LG.DATALCTOCTB between :i and :f union all select CODIGOCENTROCUSTO, CONTACTB, "
+                         "NATURLCTOGER, VALORZERAGER "
+                         "from ZERAMENTOGER where CODIGOEMPRESA = 1 and DATAZERAGER between :i2 and :f2",
+                         {Variant(Data(2024, 3, 1)), Variant(Data(2024, 3, 31)), Variant(Data(2024, 3, 1)),
+                          Variant(Data(2024, 3, 31))});
+    for (; !rs->Eof(); rs->Next()) {
+        auto& par = refeito[fmt::format("{}/{}", rs->Field(0).AsInt64(), rs->Field(1).AsInt64())];
+        (rs->Field(2).AsInt64() == 1 ? par.first : par.second) += rs->Field(3).AsDecimal();
+    }
+    std::map<std::string, std::pair<Decimal, Decimal>> gerado;
+    {
+        auto& motor =
+            fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPGerarSaldoGerIndividual", nullptr, "Conferencia");
+        motor.AplicarTextos({{"pCodigoEmpresa", "1"},
+                             {"pCodigoCentroCusto", ""},
+                             {"pTipoAgruparData", "0"},
+                             {"pTipoMesclarPlano", "1"},
+                             {"pRelacionarEstab", "0"},
+                             {"pListarContasMovimentoZero", "0"},
+                             {"pTipoSaldoCtb", "0"}});
+        motor.Param("pDataInicial").SetAsDate(Data(2024, 3, 1));
+        motor.Param("pDataFinal").SetAsDate(Data(2024, 3, 31));
+        motor.Executar();
+        auto& r = motor.Resultado("nClientDataSet");
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto centro = r.FieldByName("CODIGOCENTROCUSTO").AsInt64();
+            const auto conta = r.FieldByName("CONTACTB").AsInt64();
+            if (centro == 0 || conta == 0 || r.FieldByName("CODIGOESTAB").AsInt64() != 0) continue;
+            const auto deb = r.FieldByName("DEBITO").AsDecimal();
+            const auto cred = r.FieldByName("CREDITO").AsDecimal();
+            if (!deb.IsZero() || !cred.IsZero()) gerado[fmt::format("{}/{}", centro, conta)] = {deb, cred};
+        }
+        fw::DestruirDM("TVornDPGerarSaldoGerIndividual", "Conferencia");
+    }
+    const auto textos = [](const std::map<std::string, std::pair<Decimal, Decimal>>& m) {
+        Textos r;
+        for (const auto& [par, v] : m)
+            r.push_back(par + " D" + v.first.Rescale(2).ToString() + " C" + v.second.Rescale(2).ToString());
+        return r;
+    };
+    EXPECT_EQ(textos(gerado), textos(refeito));
+    EXPECT_EQ(refeito.count("101/10"), 0u) << "the old cost centre keeps nothing of the period";
+}
+
 } // namespace
 } // namespace vorn
