@@ -37,7 +37,7 @@ TabelaDef ZeramentoGerMoeda() {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("DATAZERAGER", TipoColuna::Date),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATAZERAGER", "CODIGOCENTROCUSTO", "CONTACTB"},
             .dono = false};

@@ -15,7 +15,7 @@ TabelaDef ZeramentoGerMinima(const char* nome) {
             .colunas = {Obrigatoria("CODIGOEMPRESA", TipoColuna::Smallint),
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("DATAZERAGER", TipoColuna::Date),
-                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Integer),
+                        Obrigatoria("CODIGOCENTROCUSTO", TipoColuna::Bigint),
                         Obrigatoria("CONTACTB", TipoColuna::Bigint),
                         ColunaTabela("NATURLCTOGER", TipoColuna::Smallint),
                         ColunaTabela("VALORZERAGER", TipoColuna::Decimal, 18, 2)},

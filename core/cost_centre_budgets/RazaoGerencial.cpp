@@ -356,16 +356,10 @@ std::string ExecucaoRazaoGer::SqlLinhas() const {
         "ISG.CODIGOEMPRESA = :pEmpresa and ISC.DATASALDO < :pDataIni and ISG.CODIGOMOEDA = :pMoeda",
         idiomaCentro, idiomaConta);
     std::string where = "TAB.CODIGOEMPRESA = :pEmpresa and TAB.TIPOLANCAMENTO in ('LN', 'LS')";
-    where += fw::FiltroInclusion("TAB.CODIGOCENTROCUSTO", p_.CodCentroCusto, fw::TipoFiltro::Numerico, true);
-    where += fw::FiltroInclusion("TAB.CONTACTB", p_.ContaCtb, fw::TipoFiltro::Numerico, true);
-    where += fw::FiltroInclusion("TAB.CODIGOESTAB", p_.CodEstab, fw::TipoFiltro::Numerico, true);
+    where += CondicoesLinhasGer(p_, "TAB.", "TAB.");
     if (!p_.ValorMin.IsZero()) where += " and TAB.VALORLCTOGER >= :pValorMin";
     if (!p_.ValorMax.IsZero()) where += " and TAB.VALORLCTOGER <= :pValorMax";
     if (!p_.NumeroDoc.empty()) where += " and UPPER(TAB.NUMERODCTO) = :pNumDcto";
-    where += fw::FiltroInclusion("TAB.CODIGOHISTCTB", p_.CodHistorico, fw::TipoFiltro::Numerico, true);
-    where += fw::FiltroInclusion("TAB.CODIGOUSUARIO", p_.CodUsuario, fw::TipoFiltro::Numerico, true);
-    where += fw::FiltroInclusion("TAB.CODIGOORIGLCTOCTB", p_.OrigemLcto, fw::TipoFiltro::Texto, true);
-    where += fw::FiltroInclusion("TAB.CODIGOLOTECTB", p_.CodLote, fw::TipoFiltro::Numerico, true);
     if (filtroAtivo_) where += fw::ExcluirFiltroLctoCtb(*p_.FiltroLctoCtb, "TAB", "pFiltro").condicao;
     const std::string grupos =
         Ordem2()
@@ -552,11 +546,7 @@ void ExecucaoRazaoGer::FecharExterno(bool outroSegue) {
 }
 
 void ExecucaoRazaoGer::Linha(const fw::Comando& cmd) {
-    if (!p_.ComplHistorico.empty()) {
-        const auto complemento =
-            cmd.IsNull(kRgCompl) ? std::string() : fw::MaiusculaBR(cmd.GetTexto(kRgCompl));
-        if (complemento.find(fw::MaiusculaBR(p_.ComplHistorico)) == std::string::npos) return;
-    }
+    if (!ComplementoAceitoGer(p_, cmd.IsNull(kRgCompl) ? std::string() : cmd.GetTexto(kRgCompl))) return;
     const bool o2 = Ordem2();
     const auto codExterno = cmd.GetInt64(o2 ? kRgConta : kRgCentro);
     const auto codInterno = cmd.GetInt64(o2 ? kRgCentro : kRgConta);

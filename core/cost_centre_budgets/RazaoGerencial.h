@@ -6,7 +6,7 @@
 // opening balances from one grouped query per part. Lines are handed to a destination as they are made,
 // each in its final state, so a destination that writes them away keeps memory flat.
 
-#include "framework/accounting/FiltroLctoCtbAtivo.h"
+#include "core/cost_centre_budgets/FiltroLinhasGer.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
@@ -22,25 +22,17 @@ class Conexao;
 
 namespace vorn {
 
-struct ParametrosRazaoGer {
+// The shared line filters (codes, complement, the user's entry filter) and the ledger's own settings.
+struct ParametrosRazaoGer : FiltroLinhasGer {
     int CodigoEmpresa = 0;
     fw::Data DataInicial;
     fw::Data DataFinal;
     // 2: account, then cost centre; anything else: cost centre, then account.
     int TipoMescla = 1;
-    // Interval texts ("1;3..7").
-    std::string CodCentroCusto;
-    std::string ContaCtb;
-    std::string CodEstab;
     // 0 adds no condition.
     fw::Decimal ValorMin;
     fw::Decimal ValorMax;
     std::string NumeroDoc;
-    std::string CodHistorico;
-    std::string ComplHistorico;
-    std::string CodUsuario;
-    std::string OrigemLcto;
-    std::string CodLote;
     // A synthetic code in the filter brings every analytic code under it.
     bool ListarContSint = false;
     bool ListarCentroSint = false;
@@ -48,8 +40,6 @@ struct ParametrosRazaoGer {
     int Ordem = 1;
     int CodigoIdioma = 0;
     int CodigoMoeda = 0;
-    // The user's journal-entry filter, when active.
-    std::optional<fw::FiltroLctoCtb> FiltroLctoCtb;
 };
 
 // Line kinds (field Ordem); entry and closing lines have none.

@@ -1,5 +1,7 @@
 #include "core/cost_centre_budgets/VornDPConsultaRazaoGer_U.h"
 
+#include "core/cost_centre_budgets/ExportacaoResultadoGer.h"
+
 #include "core/entry_utilities/AbrirLctoCtb.h"
 #include "framework/accounting/FiltroLctoCtbAtivo.h"
 #include "framework/base/Arquivos.h"
@@ -185,54 +187,26 @@ private:
     std::array<fw::TnField*, 21> campos_{};
 };
 
-// The result dataset as destination: from the limit on, its lines go to numbered text files (a header
-// row, lines ended by CR LF) in a folder of their own under `base`, and the result is emptied. Each line
-// is final when it arrives, so balances read the same on both sides of a file border.
+// The result dataset as destination; from the limit on, its lines go to files. Each line is final when it
+// arrives, so balances read the same on both sides of a file border.
 class DestinoDataSetConsultaRazaoGer : public DestinoRazaoGer {
 public:
     DestinoDataSetConsultaRazaoGer(fw::TnClientDataSet& ds, std::int64_t limite, std::filesystem::path base)
-        : ds_(ds), campos_(ds), limite_(limite), base_(std::move(base)) {}
+        : ds_(ds), campos_(ds), exportacao_(ds, limite, std::move(base), "Razao_Contas_Gerenciais_") {}
 
     void Acrescentar(const LinhaRazaoGer& linha) override {
         ds_.Append();
         campos_.Escrever(linha);
         ds_.Post();
-        ++linhas_;
-        if (ds_.RecordCount() < limite_) return;
-        if (pasta_.empty()) {
-            pasta_ = base_ / ("Razao_Contas_Gerenciais_" +
-                              fw::FormatDateTime("yymmddhhnnsszzz", fw::DataHora::Agora()));
-            std::filesystem::create_directories(pasta_);
-        }
-        GravarParte();
+        exportacao_.Postado();
     }
 
-    // Writes what is left once files were started; answers the folder, empty when all stayed in memory.
-    std::filesystem::path Concluir() {
-        if (pasta_.empty()) return {};
-        GravarParte();
-        return pasta_;
-    }
-
-    std::int64_t Linhas() const { return linhas_; }
-    const std::vector<std::filesystem::path>& Arquivos() const { return arquivos_; }
+    ExportacaoResultadoGer& Exportacao() { return exportacao_; }
 
 private:
-    void GravarParte() {
-        if (ds_.IsEmpty()) return;
-        auto arquivo = pasta_ / fmt::format("exportacao_{:04}.txt", arquivos_.size() + 1);
-        fw::GravarTXT(ds_, arquivo);
-        arquivos_.push_back(std::move(arquivo));
-        ds_.EmptyDataSet();
-    }
-
     fw::TnClientDataSet& ds_;
     CamposLinhaRazaoGer campos_;
-    std::int64_t limite_;
-    std::filesystem::path base_;
-    std::int64_t linhas_ = 0;
-    std::filesystem::path pasta_;
-    std::vector<std::filesystem::path> arquivos_;
+    ExportacaoResultadoGer exportacao_;
 };
 
 // In a web job the job's own folder, from which the browser downloads the files; elsewhere the user's
@@ -327,7 +301,7 @@ void TVornDPConsultaRazaoGer::ExecutarProcesso() {
         ultima_ = GerarRazaoGer(con, p, destino, [this] { return !Cancelado(); });
         con.CommitRO(1);
         leitura = false;
-        pastaExportada_ = destino.Concluir();
+        pastaExportada_ = destino.Exportacao().Concluir();
     } catch (...) {
         if (leitura) con.CommitRO(1);
         ds.First();
@@ -339,9 +313,9 @@ void TVornDPConsultaRazaoGer::ExecutarProcesso() {
             "O volume de dados gerado é muito grande e não poderá ser exibido. Portanto o sistema exportou "
             "os dados para arquivos.");
         Msg(5, "Arquivos gerados em " + pastaExportada_.string());
-        Msg(4, fmt::format("Número de registros exportados: {}", destino.Linhas()));
+        Msg(4, fmt::format("Número de registros exportados: {}", destino.Exportacao().Linhas()));
         if (auto* job = GetSessao().Servico<fw::JobAtual>().job)
-            for (const auto& arquivo : destino.Arquivos())
+            for (const auto& arquivo : destino.Exportacao().Arquivos())
                 job->AdicionarArquivo({arquivo.filename().string(), arquivo, "text/plain; charset=utf-8"});
     }
     if (ultima_.cotacaoInvalida)

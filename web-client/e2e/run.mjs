@@ -31,6 +31,7 @@ import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
+import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
 import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -472,6 +473,7 @@ registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, 
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConfigurador({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesSaldosGerenciais({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesConsultasGerenciais({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's budgets: the grid's test puts back the March value it changed.
 registrarTestesOrcamento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // The demo's business group: each test puts back the relation, elimination or statement line it changed.

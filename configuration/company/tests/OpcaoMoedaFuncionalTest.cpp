@@ -5,6 +5,7 @@
 #include "configuration/company/VornDMOpcaoMoedaFuncional_U.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace vorn {
@@ -181,6 +183,26 @@ TEST_F(OpcaoMoedaFuncionalTest, MovimentoExistenteProtegeOPassado) {
                   ->Valor(0, 0)
                   .AsInt(),
               0);
+}
+
+// The functional-currency closings keep cost-centre codes beyond 32 bits, whichever unit declares the table.
+TEST_F(OpcaoMoedaFuncionalTest, ZeramentoGerMoedaGuardaCentroDeCustoDe64Bits) {
+    const auto* tabela = fw::RegistroEsquema::Instancia().Achar("ZERAMENTOGERMOEDA");
+    ASSERT_NE(tabela, nullptr);
+    const auto coluna =
+        std::ranges::find(tabela->colunas, std::string("CODIGOCENTROCUSTO"), &fw::ColunaDef::nome);
+    ASSERT_NE(coluna, tabela->colunas.end());
+    EXPECT_EQ(coluna->tipo, fw::TipoColuna::Bigint);
+    constexpr std::int64_t kCentro = 3'000'000'007LL;
+    con.ExecuteDirect(
+        "INSERT INTO ZERAMENTOGERMOEDA (CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CODIGOCENTROCUSTO, "
+        "CONTACTB) VALUES (1, 1, '2026-03-31', :c, 5)",
+        {Variant(kCentro)});
+    EXPECT_EQ(con.ExecuteQuery("SELECT CODIGOCENTROCUSTO FROM ZERAMENTOGERMOEDA WHERE CODIGOCENTROCUSTO = :c",
+                               {Variant(kCentro)})
+                  ->Field(0)
+                  .AsInt64(),
+              kCentro);
 }
 
 } // namespace
