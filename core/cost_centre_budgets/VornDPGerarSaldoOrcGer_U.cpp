@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -191,6 +192,17 @@ void FecharDPGerarSaldoOrcGer(const LinhaDPGerarSaldoOrcGer& l, Decimal& saldo, 
         percentual = l.realizado.IsZero() ? Decimal() : Decimal(100);
 }
 
+// A total's or a row's key: classification, code (cost centre or account), budget type, establishment; and
+// the same without the code.
+using ChaveCodigoOrcGer = std::tuple<std::string, std::int64_t, int, int>;
+using ChaveClassifOrcGer = std::tuple<std::string, int, int>;
+
+template <class Chave>
+std::optional<std::size_t> AcharOrcGer(const std::map<Chave, std::size_t>& indice, const Chave& chave) {
+    const auto it = indice.find(chave);
+    return it == indice.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+}
+
 } // namespace
 
 TVornDPGerarSaldoOrcGer::TVornDPGerarSaldoOrcGer(fw::Sessao& sessao)
@@ -332,6 +344,10 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
         Decimal valor;
     };
     std::vector<Total> totais;
+    // The first total made of each key, by its code and by any code: a search in the order of making
+    // found the same one, but walked every total for each level of each budget row.
+    std::map<ChaveCodigoOrcGer, std::size_t> totalPorCodigo;
+    std::map<ChaveClassifOrcGer, std::size_t> totalPorClassif;
     const auto codigoDe = [mescla](const LinhaDPGerarSaldoOrcGer& l) {
         return mescla == 1 ? l.centro : l.conta;
     };
@@ -339,15 +355,15 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
         auto c = fw::RetirarUltimoNivelClassificacao(l.classif);
         bool primeiro = true;
         while (!c.empty()) {
-            auto it = std::ranges::find_if(totais, [&](const Total& t) {
-                return t.classif == c && t.tipo == l.tipo && t.estab == estab &&
-                       (!primeiro || t.codigo == codigoDe(l));
-            });
-            if (it == totais.end()) {
+            const auto achado = primeiro ? AcharOrcGer(totalPorCodigo, {c, codigoDe(l), l.tipo, estab})
+                                         : AcharOrcGer(totalPorClassif, {c, l.tipo, estab});
+            std::size_t i = achado.value_or(totais.size());
+            if (!achado) {
                 totais.push_back({c, primeiro ? codigoDe(l) : 0, l.tipo, estab, {}});
-                it = std::prev(totais.end());
+                totalPorCodigo.emplace(ChaveCodigoOrcGer{c, totais.back().codigo, l.tipo, estab}, i);
+                totalPorClassif.emplace(ChaveClassifOrcGer{c, l.tipo, estab}, i);
             }
-            it->valor += v;
+            totais[i].valor += v;
             primeiro = false;
             auto acima = fw::RetirarUltimoNivelClassificacao(c);
             if (acima.size() >= c.size()) break;
@@ -398,12 +414,18 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
             }
         }
     }
+    // Each total goes to the first row of its key (of its code, or of any code for a total without one).
+    std::map<ChaveCodigoOrcGer, std::size_t> linhaPorCodigo;
+    std::map<ChaveClassifOrcGer, std::size_t> linhaPorClassif;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto& l = linhas[i];
+        linhaPorCodigo.emplace(ChaveCodigoOrcGer{l.classif, codigoDe(l), l.tipo, l.estab}, i);
+        linhaPorClassif.emplace(ChaveClassifOrcGer{l.classif, l.tipo, l.estab}, i);
+    }
     for (const auto& t : totais) {
-        const auto it = std::ranges::find_if(linhas, [&](const LinhaDPGerarSaldoOrcGer& l) {
-            return l.classif == t.classif && l.tipo == t.tipo && l.estab == t.estab &&
-                   (t.codigo == 0 || codigoDe(l) == t.codigo);
-        });
-        if (it != linhas.end()) it->orcado = t.valor;
+        const auto i = t.codigo == 0 ? AcharOrcGer(linhaPorClassif, {t.classif, t.tipo, t.estab})
+                                     : AcharOrcGer(linhaPorCodigo, {t.classif, t.codigo, t.tipo, t.estab});
+        if (i) linhas[*i].orcado = t.valor;
     }
 
     const auto ordem = [agrupar](const LinhaDPGerarSaldoOrcGer& l) {

@@ -36,9 +36,11 @@ const std::array<const char*, kMesesOrcamento> kCaptionsMesesDPOrcamentoCtbGer{
 
 std::vector<fw::CampoResultado> CamposMesesDPOrcamentoCtbGer() {
     std::vector<fw::CampoResultado> campos;
+    // The framework's value entry: the cells show money as every value field does, typed ones included.
     for (int m = 1; m <= kMesesOrcamento; ++m)
-        campos.push_back(fw::CampoValorResultado(
-            CampoMesOrcamento(m), kCaptionsMesesDPOrcamentoCtbGer[static_cast<std::size_t>(m - 1)]));
+        campos.push_back({.nome = CampoMesOrcamento(m),
+                          .caption = kCaptionsMesesDPOrcamentoCtbGer[static_cast<std::size_t>(m - 1)],
+                          .dicionario = "DICVALOR"});
     return campos;
 }
 

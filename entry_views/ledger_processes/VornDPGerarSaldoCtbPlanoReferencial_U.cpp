@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -449,9 +450,10 @@ void TVornDPGerarSaldoCtbPlanoReferencial::ExecutarProcesso() {
     } catch (const std::exception& e) {
         execucao.Publicar(resultado);
         fw::DestruirDM("TVornDPGerarSaldoCtbIndividual", "PlanoReferencial");
+        // A database failure is told in the refusal's words; the driver's text goes to the log.
         throw fw::ENError(std::string("Ocorreu um problema ao gerar o saldo do plano referencial! Menssagem "
                                       "original: ") +
-                          e.what());
+                          fw::TextoErroParaUsuario(e));
     }
     execucao.Publicar(resultado);
     fw::DestruirDM("TVornDPGerarSaldoCtbIndividual", "PlanoReferencial");

@@ -12,6 +12,8 @@ const EMPRESA = 2;
 const ANALITICA = '1.1.1.01.001';
 const GRUPO = '1.1.1.01';
 const MARCO = 'SALDO_MARCO';
+// "1.234,56", "-0,50".
+const DINHEIRO = /^-?\d{1,3}(\.\d{3})*,\d{2}$/;
 
 // "1.234,56" / "-1.234,56" / "(1.234,56)" / "1234.56" / "" -> cents.
 function centavos(texto) {
@@ -88,6 +90,11 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
     );
     const grupoDigitado = centavos(await textoCelula(grade, grupo, MARCO));
     verificar(grupoDigitado === grupoAntes + 123456, `group total as typed: ${grupoAntes} -> ${grupoDigitado}`);
+    // The typed cell and the group's new total read as money, as loaded cells do.
+    for (const linha of [analitica, grupo]) {
+      const texto = (await textoCelula(grade, linha, MARCO)).trim();
+      verificar(DINHEIRO.test(texto), `March shown as money: "${texto}"`);
+    }
     await page.screenshot({ path: path.join(fotos, 'orcamento-grade.png') });
     try {
       await salvar(page, grade);

@@ -110,6 +110,12 @@ TEST_F(GradeOrcamentoWebTest, DigitaMarcoSalvaEMostraDeNovo) {
     ASSERT_EQ(pagina.status, 200) << pagina.corpo;
     const auto& editaveis = pagina.json["edicao"]["editaveis"];
     EXPECT_EQ(editaveis.size(), 12u) << editaveis.dump();
+    // The month cells are money, in the accounts' grid and the cost centres' alike.
+    for (const char* resultado : {"CDSLctoCtb", "CDSLctoGer"}) {
+        const auto p = resultado == std::string("CDSLctoCtb") ? pagina : Pagina(resultado);
+        EXPECT_EQ(p.json["campos"][Coluna(p.json, "SALDO_MARCO")].value("formato", ""), "#,##0.00")
+            << resultado;
+    }
     const int linha = Linha(pagina.json, 7003);
     ASSERT_GE(linha, 0) << pagina.corpo;
     // The browser totals a typed month into the groups above it: each row names the group it goes into.

@@ -16,6 +16,7 @@
 #include "entry_views/ledger_processes/VornDPGerarSaldoCtbPlanoReferencial_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/Instancias.h"
@@ -23,6 +24,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/tests/ApoioSessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -204,6 +206,24 @@ TEST_F(GerarSaldoCtbPlanoReferencialTest, PlanoSemTipo) {
                      "Tipo de Plano de Contas Referencial não informado. Favor acessar o menu: "
                      "Cadastros\\Plano de Contas Outros\\Plano de Contas Referencial");
     }
+}
+
+// A database failure in the middle of the run: the user reads the refusal's words after the run's prefix,
+// the driver's text (which names the table) goes to the log only.
+TEST_F(GerarSaldoCtbPlanoReferencialTest, FalhaDoBancoSemTextoDoDriver) {
+    fw::teste::PastaTemporaria pasta;
+    const auto arquivo = pasta.Caminho() / "refer.log";
+    fw::Log::ConfigurarArquivo(arquivo);
+    Executar("DROP TABLE PLANOESPECPLANOREFER");
+    try {
+        Gerar({});
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(),
+                     "Ocorreu um problema ao gerar o saldo do plano referencial! Menssagem original: "
+                     "O banco de dados recusou a operação");
+    }
+    EXPECT_NE(fw::teste::PastaTemporaria::Ler(arquivo).find("PLANOESPECPLANOREFER"), std::string::npos);
 }
 
 } // namespace
