@@ -92,6 +92,13 @@ void ServicoPagamentosEmprestimo::MarcarPaga(const ParcelaSelecionada& p) {
                           p.ValoresChave());
 }
 
+void ServicoPagamentosEmprestimo::ConfirmarPagamento(const ParcelaSelecionada& p, bool baixaDireta) {
+    fw::TravarLinhas(sessao_.GetConexao(), "PARCELAACORDOEMPRESTIMO", ParcelaSelecionada::CondicaoChave(),
+                     p.ValoresChave());
+    ValidarPagamento(p, baixaDireta);
+    MarcarPaga(p);
+}
+
 void ServicoPagamentosEmprestimo::AtualizarAposExclusao(const ParcelaSelecionada& p) {
     auto& con = sessao_.GetConexao();
     const bool restam = !fw::ExecutarSQL(con,

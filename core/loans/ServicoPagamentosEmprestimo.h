@@ -27,6 +27,9 @@ public:
     // The installment's situation from its payments: none open, some after a deletion partly paid; a saved
     // payment marks it paid.
     void MarcarPaga(const ParcelaSelecionada& parcela);
+    // A payment saved through the register, in its saving transaction: the installment is locked and checked
+    // again (another session may have paid it since the post), then marked paid.
+    void ConfirmarPagamento(const ParcelaSelecionada& parcela, bool baixaDireta);
     void AtualizarAposExclusao(const ParcelaSelecionada& parcela);
     // Refuses the delete of a payment whose installment has payment entries.
     void ValidarExclusaoPagamento(const ParcelaSelecionada& parcela);

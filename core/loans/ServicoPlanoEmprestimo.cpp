@@ -2,6 +2,7 @@
 
 #include "core/loans/MensagensEmprestimo.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -223,6 +224,25 @@ void ServicoPlanoEmprestimo::SubstituirParcelasAbertas(const ChavePlanoEmprestim
                           ValoresRenegociacaoPlano(chave));
 }
 
+// The contract row (and the renegotiation's) is locked before the plan is written and read again after:
+// a delete by another session either waits for this save and then takes its rows, or ends first and this
+// save finds the contract gone, so no plan is left naming nothing.
+void ServicoPlanoEmprestimo::TravarAcordo(const ChavePlanoEmprestimo& chave) {
+    fw::TravarLinhas(Con(), "ACORDOEMPRESTIMO", kCondicaoAcordoPlano, ValoresAcordoPlano(chave));
+    if (fw::ExecutarSQL(Con(), std::string("select 1 from ACORDOEMPRESTIMO where ") + kCondicaoAcordoPlano,
+                        ValoresAcordoPlano(chave))
+            ->IsEmpty())
+        throw fw::ENError(msgEmprestimo::AcordoNaoEncontrado);
+    if (chave.renegociacao <= 0) return;
+    const std::string condicao =
+        std::string(kCondicaoAcordoPlano) + " and CODIGORENEGOCIACAO = :pRenegociacao";
+    fw::TravarLinhas(Con(), "RENEGOCIACAOEMPRESTIMO", condicao, ValoresRenegociacaoPlano(chave));
+    if (fw::ExecutarSQL(Con(), "select 1 from RENEGOCIACAOEMPRESTIMO where " + condicao,
+                        ValoresRenegociacaoPlano(chave))
+            ->IsEmpty())
+        throw fw::ENError(msgEmprestimo::RenegociacaoNaoEncontrada);
+}
+
 int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, std::vector<ParcelaEmprestimo> grade) {
     sessao_.ExigirEmpresa(chave.empresa);
     for (auto& p : grade) {
@@ -234,6 +254,7 @@ int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, std::vecto
                 fmt::format(fmt::runtime(msgEmprestimo::VencimentoObrigatorio), p.numeroParcela));
     }
     fw::Transacao transacao(Con());
+    TravarAcordo(chave);
     const bool gravado = PossuiParcelas(chave);
     int escritas = 0;
     if (chave.renegociacao > 0) SubstituirParcelasAbertas(chave);
@@ -255,6 +276,8 @@ int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, std::vecto
 
 void ServicoPlanoEmprestimo::ExcluirPlanoAcordo(const ChavePlanoEmprestimo& chave) {
     sessao_.ExigirEmpresa(chave.empresa);
+    // A plan save under way in another session ends before its rows are read here.
+    fw::TravarLinhas(Con(), "ACORDOEMPRESTIMO", kCondicaoAcordoPlano, ValoresAcordoPlano(chave));
     const std::string condicao =
         std::string("select 1 from PARCELAACORDOEMPRESTIMO where ") + kCondicaoAcordoPlano;
     if (!fw::ExecutarSQL(Con(), condicao + " and SITUACAO = 2", ValoresAcordoPlano(chave))->IsEmpty())

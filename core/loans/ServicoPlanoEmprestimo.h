@@ -55,6 +55,7 @@ private:
     fw::Conexao& Con() const;
     DadosPlanoEmprestimo DadosAcordo(const ChavePlanoEmprestimo& chave) const;
     DadosPlanoEmprestimo DadosRenegociacao(const ChavePlanoEmprestimo& chave) const;
+    void TravarAcordo(const ChavePlanoEmprestimo& chave);
     void SubstituirParcelasAbertas(const ChavePlanoEmprestimo& chave);
     void Inserir(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p);
     bool AtualizarAlterada(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p,

@@ -5,12 +5,15 @@
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnActionList.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 namespace vorn {
@@ -138,7 +141,10 @@ const fw::DeclaracaoTela kDeclAcordoEmprestimo{
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .ordem = "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO",
     .tabelaPropria = false,
-    .menus = {{.categoria = kCategoriaCadastrosEmprestimo, .caption = "Acordo Contratual", .ordem = 2}},
+    .menus = {{.categoria = kCategoriaCadastrosEmprestimo,
+               .caption = "Acordo Contratual",
+               .ordem = 2,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoEmprestimos"}},
     .consulta = fw::ConsultaTela{.classe = "TVornDCAcordoEmprestimo",
                                  .menus = {fw::EntradaConsulta({.categoria = kCategoriaCadastrosEmprestimo,
                                                                 .caption = "Acordo Contratual"})},
@@ -177,6 +183,16 @@ bool TVornDMAcordoEmprestimo::AlterouPlano(const fw::Alteracao& alteracao) {
               provider.PegarValorDelta(alteracao, campo, false)))
             return true;
     return false;
+}
+
+void TVornDMAcordoEmprestimo::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    // The process takes the selected company; its own run is the only road that creates the table.
+    auto tabela = std::make_unique<fw::TnActAbrirProcesso>(
+        "nActCriarTabelaContabilPadrao", "Tabela Contábil Padrão", "TVornDPCriarTabelaContabilPadrao");
+    tabela->SetHint("Baixar Tabela contábil Padrão Empréstimos e Financiamentos");
+    tabela->SetControlaDireito(false);
+    Acoes().Add(std::move(tabela));
 }
 
 void TVornDMAcordoEmprestimo::ValidarDado() {

@@ -110,8 +110,10 @@ void TVornDMPagamentoParcelaEmprestimo::ValidarDado() {
 void TVornDMPagamentoParcelaEmprestimo::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
     if (alteracao.tipo != fw::Alteracao::Tipo::Inserido) return;
+    const auto observacao = Provider().PegarValorDelta(alteracao, "OBSERVACAO", false);
     ServicoPagamentosEmprestimo(GetSessao(), GetSessao().ControleMensagem())
-        .MarcarPaga(ParcelaDaAlteracao(alteracao, false));
+        .ConfirmarPagamento(ParcelaDaAlteracao(alteracao, false),
+                            !observacao.IsNull() && observacao.AsString() == msgEmprestimo::BaixaDireta);
 }
 
 void TVornDMPagamentoParcelaEmprestimo::SincroDeletar(const fw::Alteracao& alteracao) {

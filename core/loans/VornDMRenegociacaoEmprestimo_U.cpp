@@ -3,6 +3,7 @@
 #include "core/loans/MensagensEmprestimo.h"
 #include "core/loans/ServicoPlanoEmprestimo.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -76,7 +77,8 @@ const fw::DeclaracaoTela kDeclRenegociacaoEmprestimo{
     .tabelaPropria = false,
     .menus = {{.categoria = kCategoriaRenegociacaoEmprestimo,
                .caption = "Renegociação Contratual",
-               .ordem = 3}},
+               .ordem = 3,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoEmprestimos"}},
     .consulta = fw::ConsultaTela{.classe = "TVornDCRenegociacaoEmprestimo",
                                  .menus = {fw::EntradaConsulta({.categoria = kCategoriaRenegociacaoEmprestimo,
                                                                 .caption = "Renegociação Contratual"})},
@@ -126,9 +128,24 @@ void TVornDMRenegociacaoEmprestimo::ValidarDado() {
                                                         data.AsData().ToString()));
 }
 
-// In the saving transaction: rows generated meanwhile by another session are seen.
+// In the saving transaction: the contract is held (a delete in another session waits for this save and then
+// sees the renegotiation, or ends first and this save finds no contract), and rows generated meanwhile by
+// another session are seen.
 void TVornDMRenegociacaoEmprestimo::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
+    if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) return;
+    const auto valor = [&](std::string_view campo) {
+        return Provider().PegarValorDelta(alteracao, campo, false);
+    };
+    const fw::Valores contrato{valor("CODIGOEMPRESA"), valor("CODIGOESTAB"), valor("CODIGOACORDO")};
+    constexpr const char* kCondicaoContrato =
+        "CODIGOEMPRESA = :pEmpresa and CODIGOESTAB = :pEstab and CODIGOACORDO = :pAcordo";
+    auto& con = GetSessao().GetConexao();
+    fw::TravarLinhasNomeadas(con, "ACORDOEMPRESTIMO", kCondicaoContrato, contrato);
+    if (fw::ExecutarSQL(con, std::string("select 1 from ACORDOEMPRESTIMO where ") + kCondicaoContrato,
+                        contrato)
+            ->IsEmpty())
+        throw fw::EnField("CODIGOACORDO", msgEmprestimo::AcordoNaoEncontrado);
     if (alteracao.tipo != fw::Alteracao::Tipo::Alterado) return;
     if (ServicoPlanoEmprestimo(GetSessao()).RenegociacaoTemParcelas(ChaveDaAlteracao(alteracao)))
         throw fw::EnField("CODIGORENEGOCIACAO",

@@ -8,11 +8,14 @@
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ItensPainelConsulta.h"
+#include "framework/dm/TnActAbrirCadastro.h"
 #include "framework/dm/TnAction.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace vorn {
@@ -88,22 +91,43 @@ const fw::DeclaracaoProcesso kDeclDPGerarPagamentosEmprestimos{
                {.nome = "CODIGOEMPRESA", .tipo = fw::TipoCampo::Smallint},
                {.nome = "CODIGOESTAB", .tipo = fw::TipoCampo::Smallint},
                {.nome = "CODIGOACORDO", .tipo = fw::TipoCampo::Integer},
-               {.nome = "CODIGORENEGOCIACAO", .tipo = fw::TipoCampo::Integer}},
+               {.nome = "CODIGORENEGOCIACAO", .tipo = fw::TipoCampo::Integer},
+               // What "Baixa Parcela" proposes: the payment date and the amount.
+               {.nome = "DATALCTO", .tipo = fw::TipoCampo::Date, .caption = "Data Lançamento"},
+               CampoDinheiroEmprestimo("VALORTOTAL", "Valor Total")},
           .totaisGrade = false,
           .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso"}}},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .menus = {{.categoria = "00 Áreas de Trabalho\\03 Empréstimos e Financiamentos",
                .caption = "Pagamentos",
-               .ordem = 3}},
+               .ordem = 3,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoEmprestimos"}},
 };
 
 // Only the mark and the provision date are typed.
 void PrepararGradePagamentos(fw::TnClientDataSet& grade) {
     for (auto& campo : grade.Fields())
         if (campo.Nome() != "GRAVAR" && campo.Nome() != "DATAPROVCURTO") campo.SetReadOnly(true);
-    for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOACORDO", "CODIGORENEGOCIACAO"})
+    for (const char* oculto :
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOACORDO", "CODIGORENEGOCIACAO", "DATALCTO", "VALORTOTAL"})
         grade.FieldByName(oculto).SetVisible(false);
 }
+
+// The payment register opened on the list's row with a new payment proposed from it; the proposed fields are
+// read-only there (the user types only what was paid), so they are written as the program's own values.
+class AcaoBaixaParcela : public fw::TnActAbrirCadastro {
+public:
+    using TnActAbrirCadastro::TnActAbrirCadastro;
+
+protected:
+    void Preparar(fw::TnDMClientDataSet& tela, const ParesLigacao& pares) override {
+        tela.Abrir();
+        auto& cds = tela.CDS();
+        cds.Append();
+        for (const auto& [campo, valor] : pares)
+            fw::GravarAutomatico(cds.FieldByName(campo), valor);
+    }
+};
 
 fw::Variant ValorSePagamentos(const fw::Variant& v, bool condicao) {
     return condicao ? v : fw::Variant();
@@ -114,6 +138,20 @@ fw::Variant ValorSePagamentos(const fw::Variant& v, bool condicao) {
 TVornDPGerarPagamentosEmprestimos::TVornDPGerarPagamentosEmprestimos(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPGerarPagamentosEmprestimos) {
     PrepararGradePagamentos(Grade());
+    // The payment register on the current row, the new payment proposed from it; the register's rules (the
+    // payment service) decide.
+    auto baixa = std::make_unique<AcaoBaixaParcela>(
+        "nActAbrirCadastro", "Baixa Parcela", Grade(), "TVornDMPagamentoParcelaEmprestimo",
+        "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO;TIPOPARCELA;NUMEROPARCELA;CODIGORENEGOCIACAO;DATALCTO;"
+        "VALORTOTAL;"
+        "VALORIOF;VALORSEGURO;VALORTARIFA",
+        "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO;TIPOPARCELA;NUMEROPARCELA;CODIGORENEGOCIACAO;DATAPGTO;"
+        "VALORPARCELA;"
+        "VALORIOF;VALORSEGURO;VALORTARIFA");
+    baixa->SetHint("Baixa Parcela");
+    baixa->SetControlaDireito(false);
+    AddAction(std::move(baixa));
+    PublicarAcaoResultado("nActAbrirCadastro");
     const auto acao = [this](const char* nome, const char* caption,
                              void (TVornDPGerarPagamentosEmprestimos::*metodo)()) {
         AddAction(nome, caption, [this, metodo](fw::TnAction&) { (this->*metodo)(); });
@@ -249,6 +287,8 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
             definir("VALORMULTA", l[22]);
             definir("VALORDESCONTO", l[23]);
             definir("DATAPGTO", l[24]);
+            definir("DATALCTO", l[24].IsNull() ? l[6] : l[24]);
+            definir("VALORTOTAL", tipo == 0 ? l[13] : l[12]);
             grade.Post();
         }
         grade.First();

@@ -35,11 +35,15 @@ const fw::DeclaracaoProcesso kDeclDPGerarParcelasFinanciamento{
                .padrao = "0",
                .listaValores = "Sim=1;Não=0",
                .grupoNome = "Renegociação Contratual"},
+              // Only the renegotiations of the contract typed above are offered.
               {.alias = "pCodigoRenegociacao",
                .dicionario = "CODIGORENEGOCIACAO",
                .regras = {.habilitado = "IGUAL ( PRENEGOCIAR , 1 )",
                           .requerido = "IGUAL ( PRENEGOCIAR , 1 )",
                           .limpar = "DIFERENTE ( PRENEGOCIAR , 1 )"},
+               .consulta = {.classe = "TVornDCRenegociacaoEmprestimo",
+                            .camposChave = "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO;CODIGORENEGOCIACAO",
+                            .camposLigacao = "pCodigoEmpresa;pCodigoEstab;pCodigoAcordo;pCodigoRenegociacao"},
                .grupoNome = "Renegociação Contratual"}},
     .resultados =
         {{.nome = "nClientDataSet",
@@ -68,7 +72,8 @@ const fw::DeclaracaoProcesso kDeclDPGerarParcelasFinanciamento{
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .menus = {{.categoria = "00 Áreas de Trabalho\\03 Empréstimos e Financiamentos",
                .caption = "Parcelas",
-               .ordem = 2}},
+               .ordem = 2,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoEmprestimos"}},
 };
 
 void PrepararGradeParcelas(fw::TnClientDataSet& grade) {

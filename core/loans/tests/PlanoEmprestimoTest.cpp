@@ -5,6 +5,9 @@
 
 #include "core/loans/MensagensEmprestimo.h"
 #include "core/loans/tests/BaseEmprestimoTeste.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/AcessoEmpresas.h"
 
 #include <fmt/format.h>
@@ -313,6 +316,25 @@ TEST_F(PlanoEmprestimoTest, RenegociacaoComParcelasCongeladaEExclusaoLevaAsLinha
     EXPECT_EQ(Excluir(dm).second, kAceitoEmprestimo);
     EXPECT_EQ(Parcelas(a), 2);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM RENEGOCIACAOEMPRESTIMO"), 0);
+}
+
+// The contract register's "Tabela Contábil Padrão" opens the process that creates the selected company's
+// standard table under its next code.
+TEST_F(PlanoEmprestimoTest, AcaoTabelaContabilPadraoDoAcordo) {
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMAcordoEmprestimo");
+    auto* acao =
+        dynamic_cast<fw::TnActAbrirProcesso*>(dm.Acoes().FindAction("nActCriarTabelaContabilPadrao"));
+    ASSERT_NE(acao, nullptr);
+    EXPECT_EQ(acao->Caption(), "Tabela Contábil Padrão");
+    auto& processo = dynamic_cast<fw::TnDMPowerParam&>(acao->AbrirProcesso());
+    EXPECT_EQ(processo.NomeClasse(), "TVornDPCriarTabelaContabilPadrao");
+    dialogos->Responder("EmprestimoTabelaPadraoCriada", 0);
+    processo.Executar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TABELACTBFIS WHERE CODIGOEMPRESA = 1 AND CODIGOTABCTBFIS = 2"), 1);
+    EXPECT_EQ(
+        Contar("SELECT COUNT(*) FROM TABELACTBFISLCTOCTB WHERE CODIGOEMPRESA = 1 AND CODIGOTABCTBFIS = 2"),
+        20);
 }
 
 } // namespace

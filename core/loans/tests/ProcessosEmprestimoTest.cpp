@@ -7,6 +7,11 @@
 #include "core/loans/VornDPGerarParcelasFinanciamento_U.h"
 #include "core/loans/tests/BaseEmprestimoTeste.h"
 #include "framework/data/TnField.h"
+#include "framework/dm/TnActAbrirCadastro.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
+
+#include <map>
+#include <set>
 
 namespace vorn {
 namespace {
@@ -129,6 +134,108 @@ TEST_F(ProcessosEmprestimoTest, PagamentosListaSaldoEQuitacao) {
     EXPECT_EQ(grade.FieldByName("SITUACAO").AsInteger(), 2);
     EXPECT_EQ(grade.FieldByName("VALORPAGO").Value().AsDecimal(), fw::Decimal::Parse("1000"));
     EXPECT_EQ(grade.FieldByName("GRAVAR").AsInteger(), 0);
+}
+
+// The loans work area lists the screens that name it: the registers under "Cadastros", the plan and payment
+// processes at its top (their category ends in the area's own title).
+TEST_F(ProcessosEmprestimoTest, AreaDeTrabalhoReuneAsTelasDeEmprestimos) {
+    const auto dm = fw::CriarDMNovo("TVornDPAreaTrabalhoEmprestimos");
+    auto& area = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm);
+    EXPECT_EQ(area.GetTituloArea(), "Empréstimos e Financiamentos");
+    const auto menu = area.MontarMenuArea();
+    std::map<std::string, std::set<std::string>> grupos;
+    for (const auto& item : menu->Itens()) {
+        if (!item->EhGrupo()) grupos[""].insert(item->Classe());
+        for (const auto& filho : item->Itens())
+            grupos[item->Caption()].insert(filho->Classe());
+    }
+    for (const char* classe : {"TVornDMAcordoEmprestimo", "TVornDMRenegociacaoEmprestimo"})
+        EXPECT_TRUE(grupos["Cadastros"].contains(classe)) << classe;
+    for (const char* classe : {"TVornDPGerarParcelasFinanciamento", "TVornDPGerarPagamentosEmprestimos"})
+        EXPECT_TRUE(grupos[""].contains(classe)) << classe;
+}
+
+// The payment of one installment from the payment list, by "Baixa Parcela" (the payment register on the row,
+// the payment proposed from it) and by "Quitar Parcelas": the same rules hold on both roads.
+TEST_F(ProcessosEmprestimoTest, BaixaParcelaEQuitarSeguemAsRegrasDoPagamento) {
+    struct Caso {
+        const char* nome;
+        int parcela;
+        std::string baixa;
+        std::string quitar;
+        int pagamentos;
+    };
+    // A payoff of a paid installment is skipped with a warning; the register refuses it.
+    const std::vector<Caso> casos{
+        {"sem provisão", 1, msgEmprestimo::ParcelaSemProvisao, msgEmprestimo::ParcelaSemProvisao, 0},
+        {"provisionada e aberta", 2, "aceito", "aceito", 1},
+        {"já quitada", 3, msgEmprestimo::ParcelaJaQuitada, "nada pago", 0}};
+    for (const bool pelaBaixa : {true, false}) {
+        Exec("DELETE FROM PAGAMENTOPARCELAEMPRESTIMO");
+        Exec("DELETE FROM PARCELAACORDOEMPRESTIMO");
+        Exec("DELETE FROM ACORDOEMPRESTIMO");
+        AcordoComPlano({});
+        MarcarParcela({}, 2, "PROVISAO", 1);
+        MarcarParcela({}, 3, "PROVISAO", 1);
+        MarcarParcela({}, 3, "SITUACAO", 2);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(pelaBaixa ? "Baixa Parcela: " : "Quitar Parcelas: ") + c.nome);
+            fw::PtrDM lista = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
+            auto& p = dynamic_cast<TVornDPGerarPagamentosEmprestimos&>(*lista);
+            p.Param("pDataIncio").SetValue("01/01/2026");
+            p.Param("pDataFim").SetValue("31/12/2026");
+            p.Executar();
+            auto& grade = p.Grade();
+            grade.First();
+            while (!grade.Eof() && !(grade.FieldByName("TIPOPARCELA").AsInteger() == 1 &&
+                                     grade.FieldByName("NUMEROPARCELA").AsInteger() == c.parcela))
+                grade.Next();
+            ASSERT_FALSE(grade.Eof());
+            std::string resultado = "aceito";
+            if (pelaBaixa) {
+                auto* acao = dynamic_cast<fw::TnActAbrirCadastro*>(p.FindAction("nActAbrirCadastro"));
+                ASSERT_NE(acao, nullptr);
+                auto& tela = acao->AbrirCadastro();
+                auto& cds = tela.CDS();
+                // Proposed from the row: its due date and amount.
+                EXPECT_EQ(cds.FieldByName("DATAPGTO").AsData(), grade.FieldByName("DATAVENCIMENTO").AsData());
+                EXPECT_EQ(cds.FieldByName("VALORPARCELA").Value().AsDecimal(), fw::Decimal::Parse("340.02"));
+                try {
+                    cds.FieldByName("VALORPAGO").SetValue(fw::Variant(fw::Decimal::Parse("340.02")));
+                    cds.Post();
+                    tela.Salvar();
+                } catch (const fw::ENError& e) {
+                    resultado = e.what();
+                    if (cds.EmEdicao()) cds.Cancel();
+                    cds.CancelUpdates();
+                }
+            } else {
+                grade.Edit();
+                grade.FieldByName("GRAVAR").SetValue(fw::Variant(1));
+                grade.Post();
+                dialogos->Responder("EmprestimoBaixaSimples", 0);
+                const auto antes = Contar("SELECT COUNT(*) FROM PAGAMENTOPARCELAEMPRESTIMO");
+                try {
+                    p.QuitarParcelas();
+                    if (Contar("SELECT COUNT(*) FROM PAGAMENTOPARCELAEMPRESTIMO") == antes)
+                        resultado = "nada pago";
+                } catch (const fw::ENError& e) {
+                    resultado = e.what();
+                }
+            }
+            EXPECT_EQ(resultado, pelaBaixa ? c.baixa : c.quitar);
+            const fw::Valores chave{fw::Variant(c.parcela)};
+            EXPECT_EQ(Contar("SELECT COUNT(*) FROM PAGAMENTOPARCELAEMPRESTIMO WHERE TIPOPARCELA = 1 AND "
+                             "NUMEROPARCELA = :n",
+                             chave),
+                      c.pagamentos);
+            EXPECT_EQ(
+                Contar("SELECT SITUACAO FROM PARCELAACORDOEMPRESTIMO WHERE TIPOPARCELA = 1 AND NUMEROPARCELA "
+                       "= :n",
+                       chave),
+                c.parcela == 1 ? 0 : 2);
+        }
+    }
 }
 
 } // namespace
