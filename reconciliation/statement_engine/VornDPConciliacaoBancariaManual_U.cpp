@@ -1,13 +1,19 @@
 #include "reconciliation/statement_engine/VornDPConciliacaoBancariaManual_U.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
+#include "framework/session/TnConfig.h"
+#include "reconciliation/statement_engine/ApiRestNexxera.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
+#include "reconciliation/statement_engine/ServicoNexxera.h"
+
+#include <fmt/format.h>
 
 namespace vorn {
 namespace {
@@ -60,6 +66,18 @@ fw::Data DataParametroManual(const std::string& texto) {
     return fw::Data::TryParse(fw::Trim(texto)).value_or(fw::Data());
 }
 
+// Files are read only from the installation's data folder: a path typed on the panel never reaches
+// elsewhere on the server.
+std::string CaminhoNaPastaDados(const std::string& texto, const char* alias) {
+    const auto t = fw::Trim(texto);
+    if (t.empty()) return t;
+    try {
+        return fw::CaminhoDentroDe(fw::PegarPastaDados(), t).string();
+    } catch (const fw::ENError&) {
+        throw fw::EnParam(alias, "O caminho informado deve estar dentro da pasta de dados da instalação.");
+    }
+}
+
 } // namespace
 
 TVornDPConciliacaoBancariaManual::TVornDPConciliacaoBancariaManual(fw::Sessao& s)
@@ -76,8 +94,9 @@ TImportacaoBancariaParams TVornDPConciliacaoBancariaManual::LerParametros() {
     const auto inicial = Param("pDataInicial").GetAsString();
     const auto final = Param("pDataFinal").GetAsString();
     TImportacaoBancariaParams p{.TipoLocal = tipoLocal == "1" ? 1 : 2,
-                                .Arquivo = Param("pArquivo").GetAsString(),
-                                .Diretorio = Param("pDiretorio").GetAsString(),
+                                .Arquivo = CaminhoNaPastaDados(Param("pArquivo").GetAsString(), "pArquivo"),
+                                .Diretorio =
+                                    CaminhoNaPastaDados(Param("pDiretorio").GetAsString(), "pDiretorio"),
                                 .TipoExtrato = fw::Trim(Param("pTipoExtrato").GetAsString()) == "2" ? 2 : 1,
                                 .DataInicial = DataParametroManual(inicial),
                                 .DataFinal = DataParametroManual(final)};
@@ -119,6 +138,27 @@ void TVornDPConciliacaoBancariaManual::ExecutarProcesso() {
                                           .inicio = i.resultado.inicio,
                                           .fim = i.resultado.fim,
                                           .arquivo = i.arquivo});
+}
+
+void TVornDPConciliacaoBancariaManual::DownloadArquivosNexxera() {
+    const fw::TnConfig config;
+    TVornApiRestNexxera api(config, TVornApiRestNexxera::TokenCadastrado(GetSessao().GetConexao(), config));
+    TnServicoNexxera servico(GetSessao(), api);
+    const auto hoje = fw::Data::Hoje();
+    const auto baixados = servico.DownloadAllFiles(hoje.AddDias(-45), hoje);
+    ControleMensagem().AddConfirmacao(
+        fmt::format("Total de {} arquivos baixados da nexxera com sucesso.!", baixados.size()));
+    if (servico.ErrorList().empty()) return;
+    const auto no = ControleMensagem().AddErro("Houve problema(s) na importação: ");
+    for (const auto& erro : servico.ErrorList())
+        ControleMensagem().MsgTree(fw::TipoMensagem::Erro, erro, no);
+}
+
+void TVornDPConciliacaoBancariaManual::UploadArquivosNexxera(const std::string& arquivo) {
+    const fw::TnConfig config;
+    TVornApiRestNexxera api(config, TVornApiRestNexxera::TokenCadastrado(GetSessao().GetConexao(), config));
+    TnServicoNexxera(GetSessao(), api).UploadArquivo(CaminhoNaPastaDados(arquivo, "pArquivo"));
+    ControleMensagem().AddConfirmacao("Enviado com sucesso");
 }
 
 TVornDPConciliacaoBancariaManualBrevo::TVornDPConciliacaoBancariaManualBrevo(fw::Sessao& s)

@@ -2,10 +2,13 @@
 // sequences, the date window, the account lookup, the folder run, the balance check, and hostile files
 // that store nothing.
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Codificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -353,6 +356,71 @@ TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
     EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
               (std::vector<std::string>{"2026-03-01|0.00"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 1);
+}
+
+// The import screen: paths only inside the data folder, a failed file fails the run, and the conference
+// opens only after a single file of the current company's account.
+TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
+    const auto anterior = fw::PegarPastaDados();
+    fw::DefinirPastaDados(pasta.Caminho());
+    struct Restaurar {
+        std::filesystem::path p;
+        ~Restaurar() { fw::DefinirPastaDados(p); }
+    } restaurar{anterior};
+    std::vector<std::int64_t> conferencias;
+    RegistrarAbrirConferenciaExtrato(
+        [&](fw::Sessao&, const ExtratoImportado& e) { conferencias.push_back(e.contaBancaria); });
+    std::filesystem::create_directory(pasta.Caminho() / "pasta");
+    std::ofstream(pasta.Caminho() / "pasta" / "a.ofx", std::ios::binary) << teste::Ofx2Xml();
+    Arquivo("itau.ofx", teste::Ofx1Sgml());
+    Arquivo("beta.ofx", teste::Ofx2Xml());
+    const auto ofx = teste::Ofx1Sgml();
+    Arquivo("cortado.ofx", ofx.substr(0, ofx.size() / 2));
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, std::string>> params;
+        std::string erro; // the start of the refusal, or empty
+        std::vector<std::int64_t> conferencias;
+    };
+    const std::vector<Caso> casos{
+        {"arquivo da empresa atual", {{"pTipoLocal", "1"}, {"pArquivo", "itau.ofx"}}, "", {100}},
+        {"arquivo de outra empresa", {{"pTipoLocal", "1"}, {"pArquivo", "beta.ofx"}}, "", {}},
+        {"pasta", {{"pTipoLocal", "2"}, {"pDiretorio", "pasta"}}, "", {}},
+        {"fora da pasta de dados",
+         {{"pTipoLocal", "1"}, {"pArquivo", "/etc/hostname"}},
+         "O caminho informado deve estar dentro da pasta de dados da instalação.",
+         {}},
+        {"arquivo que falha", {{"pTipoLocal", "1"}, {"pArquivo", "cortado.ofx"}}, "Extrato inválido: ", {}},
+        {"só uma data",
+         {{"pTipoLocal", "1"}, {"pArquivo", "itau.ofx"}, {"pDataInicial", "01/03/2026"}},
+         "Informe a Data Inicial e a Data Final",
+         {}},
+    };
+    for (const auto& c : casos) {
+        conferencias.clear();
+        auto dono = fw::CriarDMNovo("TVornDPConciliacaoBancariaManual");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        for (const auto& [alias, valor] : c.params)
+            p.Param(alias).SetValue(valor);
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        EXPECT_EQ(erro.rfind(c.erro, 0), 0u) << c.nome << ": " << erro;
+        if (!c.erro.empty() && c.erro.rfind("Extrato", 0) == 0) {
+            EXPECT_NE(p.ControleMensagem().ParaTexto().find("Houve problema(s) na importação: "),
+                      std::string::npos)
+                << c.nome;
+        }
+        EXPECT_EQ(conferencias, c.conferencias) << c.nome;
+    }
+    RegistrarAbrirConferenciaExtrato({});
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, CONTACTB "
+               "ORDER BY CODIGOEMPRESA, CONTACTB"),
+        (std::vector<std::string>{"1|10|3", "2|10|2"}));
 }
 
 } // namespace
