@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
@@ -120,8 +121,8 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                                                .fim = importado.resultado.fim,
                                                .arquivo = importado.arquivo});
         return importado;
-    } catch (const fw::ENError& e) {
-        mensagens_.AddErro(arquivo.filename().string() + ": " + e.what());
+    } catch (const std::exception& e) {
+        mensagens_.AddErro(arquivo.filename().string() + ": " + fw::TextoErroParaUsuario(e));
         throw;
     }
 }

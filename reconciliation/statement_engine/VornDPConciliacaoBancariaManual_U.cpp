@@ -3,6 +3,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Modos.h"
@@ -121,7 +122,7 @@ void TVornDPConciliacaoBancariaManual::ExecutarProcesso() {
     try {
         importados = importacao.Importar(params);
     } catch (const std::exception& e) {
-        ControleMensagem().AddErro(std::string("Houve problema(s) na importação: ") + e.what());
+        ControleMensagem().AddErro("Houve problema(s) na importação: " + fw::TextoErroParaUsuario(e));
         throw;
     }
     if (fw::EhExecutorJobs() && ControleMensagem().Filhos().empty())
