@@ -106,6 +106,8 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
     auto& modulo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
     modulo.SetImportacao(true);
+    // Opened empty for the rows of the file, whatever the session has selected.
+    modulo.SetVerificaSelecaoManual("");
     modulo.FetchRegistros("1 = 0");
     auto& ds = modulo.CDS();
     fw::GravacaoEmLotes lotes(modulo, {}, linhasPorLote_);

@@ -416,6 +416,13 @@ TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
         }
         EXPECT_EQ(conferencias, c.conferencias) << c.nome;
     }
+    // The job variant imports a folder.
+    auto job = fw::CriarDMNovo("TVornDPConciliacaoBancariaManualBrevo");
+    auto& pj = dynamic_cast<fw::TnDMPowerParam&>(*job);
+    EXPECT_EQ(pj.Param("pTipoLocal").GetAsString(), "2");
+    pj.Param("pDiretorio").SetValue("pasta");
+    pj.Executar();
+    EXPECT_NE(pj.ControleMensagem().ParaTexto().find("ignorados, existentes: 2"), std::string::npos);
     RegistrarAbrirConferenciaExtrato({});
     EXPECT_EQ(
         Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, CONTACTB "
