@@ -165,7 +165,11 @@ void TVornImportExtratoConciliacao::Mensagens(const DestinoExtrato& destino,
         m.AddInformacao(
             fmt::format("Quantidade de lançamentos bancários ignorados, existentes: {}", r.existentes),
             noArquivo);
-    m.AddConfirmacao("Importação dos lançamentos bancários concluída!", noArquivo);
+    // A file that brought nothing is not a success.
+    if (r.lidas == 0)
+        m.AddAviso("Nenhum lançamento bancário foi encontrado no extrato para o período.", noArquivo);
+    else
+        m.AddConfirmacao("Importação dos lançamentos bancários concluída!", noArquivo);
 }
 
 } // namespace vorn

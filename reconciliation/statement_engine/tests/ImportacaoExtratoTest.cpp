@@ -159,6 +159,14 @@ TEST_F(ImportacaoExtratoTest, JanelaDeDatas) {
     EXPECT_EQ(r[0].resultado.lidas, 2u);
     EXPECT_EQ(Linhas("SELECT DATALCTOBANC FROM CONCBANCLCTO ORDER BY DATALCTOBANC"),
               (std::vector<std::string>{"2026-03-06", "2026-03-10"}));
+    // A window the file has nothing in never reads as a success.
+    sessao.ControleMensagem().Limpar();
+    Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()), fw::Data(2026, 3, 20), fw::Data(2026, 3, 25));
+    const auto texto = sessao.ControleMensagem().ParaTexto();
+    EXPECT_NE(texto.find("[AVISO] Nenhum lançamento bancário foi encontrado no extrato para o período."),
+              std::string::npos)
+        << texto;
+    EXPECT_EQ(texto.find("concluída"), std::string::npos);
 }
 
 TEST_F(ImportacaoExtratoTest, FormatosChegamAoMesmoCaminho) {
