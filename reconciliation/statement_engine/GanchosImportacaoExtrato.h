@@ -1,0 +1,36 @@
+#pragma once
+// What follows an import, registered by the units that do it: the post-import step (matching or entries
+// made from the lines, as the company's settings say) after each stored file, and the statement conference
+// after a single-file import. Until such a unit registers, nothing runs.
+
+#include "framework/base/Data.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fw {
+class Sessao;
+}
+
+namespace vorn {
+
+struct ExtratoImportado {
+    int empresa = 0;
+    int estab = 0;
+    std::int64_t contaBancaria = 0;
+    fw::Data inicio;
+    fw::Data fim;
+    std::string arquivo;
+};
+
+using GanchoImportacaoExtrato = std::function<void(fw::Sessao&, const ExtratoImportado&)>;
+
+// One of each; a later registration replaces the earlier one. Registered at a unit's static start.
+void RegistrarPosImportacaoExtrato(GanchoImportacaoExtrato gancho);
+void RegistrarAbrirConferenciaExtrato(GanchoImportacaoExtrato gancho);
+
+void ExecutarPosImportacaoExtrato(fw::Sessao& sessao, const ExtratoImportado& extrato);
+void AbrirConferenciaExtrato(fw::Sessao& sessao, const ExtratoImportado& extrato);
+
+} // namespace vorn

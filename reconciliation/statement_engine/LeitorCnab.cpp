@@ -1,0 +1,322 @@
+#include "reconciliation/statement_engine/LeitorCnab.h"
+
+#include "framework/base/Codificacao.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "reconciliation/statement_engine/ValoresExtrato.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+// Columns first-last, 1-based and inclusive; `aparar` trims the piece.
+struct PosicaoCnab {
+    int inicio = 0;
+    int fim = 0;
+    bool aparar = true;
+};
+
+struct LeiauteCnab240 {
+    TipoArquivoExtrato tipo;
+    PosicaoCnab identificador;
+    PosicaoCnab documento;
+    PosicaoCnab descricao;
+    std::optional<PosicaoCnab> descricao2; // joined to the description by a blank
+    std::optional<PosicaoCnab> categoria;
+    bool valorEm18Digitos; // 151-168 as a whole number of cents; otherwise 151-166 and 167-168
+    bool exigeDpv;         // only details with "DPV" at 109-111
+    bool saldoDoPrimeiroLote;
+};
+
+const std::array<LeiauteCnab240, 7> kLeiautes240{{
+    {TipoArquivoExtrato::Sicredi240,
+     {170, 176, false},
+     {202, 240},
+     {177, 201},
+     {},
+     PosicaoCnab{170, 172},
+     false,
+     false,
+     false},
+    {TipoArquivoExtrato::Banrisul240,
+     {170, 176, false},
+     {202, 221},
+     {177, 201},
+     {},
+     PosicaoCnab{170, 172},
+     false,
+     false,
+     false},
+    {TipoArquivoExtrato::Bradesco240,
+     {170, 176, false},
+     {202, 208},
+     {177, 201},
+     PosicaoCnab{209, 240},
+     {},
+     false,
+     false,
+     false},
+    {TipoArquivoExtrato::Besc240,
+     {170, 176, false},
+     {202, 208},
+     {177, 201},
+     PosicaoCnab{209, 240},
+     {},
+     false,
+     false,
+     false},
+    {TipoArquivoExtrato::Itau240,
+     {170, 176, false},
+     {235, 240},
+     {177, 201},
+     {},
+     PosicaoCnab{170, 172},
+     true,
+     true,
+     true},
+    {TipoArquivoExtrato::Hsbc240,
+     {170, 176, false},
+     {202, 208},
+     {181, 201},
+     {},
+     PosicaoCnab{170, 172},
+     true,
+     false,
+     false},
+    {TipoArquivoExtrato::Cef240,
+     {170, 176, false},
+     {202, 240},
+     {177, 201},
+     {},
+     PosicaoCnab{170, 172},
+     true,
+     false,
+     false},
+}};
+
+struct LeiauteCnab200 {
+    TipoArquivoExtrato tipo;
+    PosicaoCnab data; // ddmmyyyy
+    PosicaoCnab identificador;
+    PosicaoCnab documento;
+    PosicaoCnab descricao;
+    std::optional<PosicaoCnab> descricao2;
+};
+
+const std::array<LeiauteCnab200, 2> kLeiautes200{{
+    {TipoArquivoExtrato::Bradesco200,
+     {165, 172},
+     {195, 200, false},
+     {151, 157},
+     {50, 74},
+     PosicaoCnab{106, 137}},
+    {TipoArquivoExtrato::Itau200, {182, 189}, {195, 200, false}, {107, 113}, {50, 74}, {}},
+}};
+
+// Banks of the 240-column layouts (HSBC under both its numbers, the federal savings bank under its own).
+const std::array<std::pair<int, TipoArquivoExtrato>, 9> kBancos240{{
+    {27, TipoArquivoExtrato::Besc240},
+    {41, TipoArquivoExtrato::Banrisul240},
+    {104, TipoArquivoExtrato::Cef240},
+    {237, TipoArquivoExtrato::Bradesco240},
+    {269, TipoArquivoExtrato::Hsbc240},
+    {399, TipoArquivoExtrato::Hsbc240},
+    {341, TipoArquivoExtrato::Itau240},
+    {748, TipoArquivoExtrato::Sicredi240},
+    {373, TipoArquivoExtrato::Cef240},
+}};
+
+// The lines as bytes: one byte is one column.
+std::vector<std::string> LinhasCnab(std::string_view texto) {
+    std::vector<std::string> linhas;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        auto fim = texto.find('\n', i);
+        if (fim == std::string::npos) fim = texto.size();
+        auto linha = std::string(texto.substr(i, fim - i));
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        linhas.push_back(std::move(linha));
+        i = fim + 1;
+    }
+    while (!linhas.empty() && fw::Trim(linhas.back()).empty())
+        linhas.pop_back();
+    return linhas;
+}
+
+// The piece of a line in UTF-8; shorter or empty beyond its end.
+std::string PedacoCnab(const std::string& linha, PosicaoCnab p) {
+    const auto inicio = static_cast<std::size_t>(p.inicio - 1);
+    if (inicio >= linha.size()) return {};
+    const auto s = fw::Cp1252ParaUtf8(
+        std::string_view(linha).substr(inicio, static_cast<std::size_t>(p.fim - p.inicio + 1)));
+    return p.aparar ? fw::Trim(s) : s;
+}
+
+char EmCnab(const std::string& linha, int pos) {
+    return pos <= static_cast<int>(linha.size()) ? linha[pos - 1] : ' ';
+}
+
+bool SoDigitosCnab(std::string_view t) {
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+[[noreturn]] void RecusarCnab(std::size_t linha, const std::string& texto) {
+    throw fw::ENError(fmt::format("Extrato inválido: linha {}: {}", linha, texto));
+}
+
+// ddmmyyyy at `inicio`; nothing when impossible.
+std::optional<fw::Data> DataEmCnab(const std::string& linha, int inicio) {
+    const auto t = PedacoCnab(linha, {inicio, inicio + 7, false});
+    if (t.size() != 8 || !SoDigitosCnab(t)) return std::nullopt;
+    return fw::Data::TryMake(std::stoi(t.substr(4, 4)), std::stoi(t.substr(2, 2)), std::stoi(t.substr(0, 2)));
+}
+
+// Digits of cents between the columns; signed by the "D" at `sinal`.
+std::optional<fw::Decimal> ValorEmCnab(const std::string& linha, int inicio, int fim, int sinal) {
+    const auto t = PedacoCnab(linha, {inicio, fim, false});
+    if (t.size() != static_cast<std::size_t>(fim - inicio + 1) || !SoDigitosCnab(t)) return std::nullopt;
+    const auto v = fw::Decimal::FromRaw(static_cast<fw::Int128>(std::stoll(t.substr(0, t.size() - 2))) * 100 +
+                                            std::stoi(t.substr(t.size() - 2)),
+                                        2);
+    return EmCnab(linha, sinal) == 'D' ? -v : v;
+}
+
+std::string DescricaoCnab(const std::string& linha, PosicaoCnab p, const std::optional<PosicaoCnab>& p2) {
+    auto d = PedacoCnab(linha, p);
+    if (p2) d += " " + PedacoCnab(linha, *p2);
+    return d;
+}
+
+void LerCabecalho240(const std::string& l, ExtratoBancario& e) {
+    const auto digitos = [](std::string t) {
+        std::replace(t.begin(), t.end(), 'X', '0');
+        std::erase_if(t, [](unsigned char c) { return !std::isdigit(c); });
+        return t;
+    };
+    e.banco = std::to_string(std::atoi(PedacoCnab(l, {1, 3}).c_str()));
+    e.cnpj = PedacoCnab(l, {19, 32});
+    e.agencia = digitos(PedacoCnab(l, {53, 57}));
+    e.conta = digitos(PedacoCnab(l, {59, 70}));
+    e.digitoConta = PedacoCnab(l, {71, 71});
+    if (e.digitoConta.empty()) e.digitoConta = "0";
+}
+
+ExtratoBancario Ler240(const std::vector<std::string>& linhas, const LeiauteCnab240& lt) {
+    ExtratoBancario e;
+    e.tipo = lt.tipo;
+    LerCabecalho240(linhas.front(), e);
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (EmCnab(l, 14) == '0' &&
+            !(lt.saldoDoPrimeiroLote && e.saldoInicial && !e.saldoInicial->IsZero())) {
+            const auto saldo = ValorEmCnab(l, 151, 168, 169);
+            if (!saldo) RecusarCnab(n + 1, "saldo inicial inválido (colunas 151 a 168).");
+            e.saldoInicial = saldo;
+            e.inicio = DataEmCnab(l, 143).value_or(fw::Data());
+        }
+        if (EmCnab(l, 8) == '5' && e.fim.IsNull()) e.fim = DataEmCnab(l, 143).value_or(fw::Data());
+        if (EmCnab(l, 14) != 'E') continue;
+        if (lt.exigeDpv && PedacoCnab(l, {109, 111, false}) != "DPV") continue;
+        const auto data = DataEmCnab(l, 143);
+        if (!data)
+            RecusarCnab(n + 1,
+                        fmt::format("data inválida \"{}\" (colunas 143 a 150).", PedacoCnab(l, {143, 150})));
+        const auto valor = ValorEmCnab(l, 151, 168, 169);
+        if (!valor)
+            RecusarCnab(n + 1,
+                        fmt::format("valor inválido \"{}\" (colunas 151 a 168).", PedacoCnab(l, {151, 168})));
+        if (valor->IsZero()) continue;
+        LinhaExtrato linha{.data = *data,
+                           .valor = *valor,
+                           .identificador = PedacoCnab(l, lt.identificador),
+                           .documento = DocumentoExtrato(PedacoCnab(l, lt.documento)),
+                           .descricao = DescricaoCnab(l, lt.descricao, lt.descricao2)};
+        if (lt.categoria) linha.categoria = std::atoi(PedacoCnab(l, *lt.categoria).c_str());
+        e.linhas.push_back(std::move(linha));
+    }
+    return e;
+}
+
+ExtratoBancario Ler200(const std::vector<std::string>& linhas, const LeiauteCnab200& lt) {
+    ExtratoBancario e;
+    e.tipo = lt.tipo;
+    e.banco = std::to_string(std::atoi(PedacoCnab(linhas.front(), {77, 79}).c_str()));
+    if (linhas.size() < 2) RecusarCnab(1, "o arquivo não traz a linha do saldo.");
+    auto conta = PedacoCnab(linhas[1], {31, 40});
+    std::replace(conta.begin(), conta.end(), 'X', '0');
+    e.conta = conta;
+    const auto saldo = ValorEmCnab(linhas[1], 87, 104, 105);
+    if (!saldo) RecusarCnab(2, "saldo inicial inválido (colunas 87 a 104).");
+    e.saldoInicial = saldo;
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        const auto& l = linhas[n];
+        if (EmCnab(l, 42) != '1') continue;
+        const auto data = DataEmCnab(l, lt.data.inicio);
+        if (!data)
+            RecusarCnab(n + 1, fmt::format("data inválida \"{}\" (colunas {} a {}).", PedacoCnab(l, lt.data),
+                                           lt.data.inicio, lt.data.fim));
+        if (e.inicio.IsNull() || *data < e.inicio) e.inicio = *data;
+        if (e.fim.IsNull() || *data > e.fim) e.fim = *data;
+        const auto valor = ValorEmCnab(l, 87, 104, 105);
+        if (!valor)
+            RecusarCnab(n + 1,
+                        fmt::format("valor inválido \"{}\" (colunas 87 a 104).", PedacoCnab(l, {87, 104})));
+        if (valor->IsZero()) continue;
+        e.linhas.push_back({.data = *data,
+                            .valor = *valor,
+                            .identificador = PedacoCnab(l, lt.identificador),
+                            .documento = DocumentoExtrato(PedacoCnab(l, lt.documento)),
+                            .descricao = DescricaoCnab(l, lt.descricao, lt.descricao2)});
+    }
+    return e;
+}
+
+} // namespace
+
+TipoArquivoExtrato IdentificarLeiauteCnab(std::string_view bytes) {
+    const auto fim = bytes.find('\n');
+    auto primeira = bytes.substr(0, fim);
+    if (!primeira.empty() && primeira.back() == '\r') primeira.remove_suffix(1);
+    const auto banco = [&](std::size_t inicio) {
+        const auto t = fw::Trim(std::string(primeira.substr(inicio, 3)));
+        if (!SoDigitosCnab(t)) RecusarCnab(1, fmt::format("número do banco inválido \"{}\".", t));
+        return std::stoi(t);
+    };
+    if (primeira.size() == 200) {
+        const auto b = banco(76);
+        if (b == 237) return TipoArquivoExtrato::Bradesco200;
+        if (b == 341) return TipoArquivoExtrato::Itau200;
+        throw fw::ENError(
+            fmt::format("Arquivo 200: Banco número {:03} constante no arquivo não é suportado.", b));
+    }
+    if (primeira.size() == 240) {
+        const auto b = banco(0);
+        for (const auto& [numero, tipo] : kBancos240)
+            if (numero == b) return tipo;
+        throw fw::ENError(
+            fmt::format("Arquivo 240: Banco número {:03} constante no arquivo não é suportado.", b));
+    }
+    throw fw::ENError("Tipo de arquivo informado não é suportado ou é inválido");
+}
+
+ExtratoBancario LerExtratoCnab(std::string_view bytes, TipoArquivoExtrato tipo) {
+    if (bytes.find('\0') != std::string_view::npos)
+        throw fw::ENError("Extrato inválido: o arquivo contém dados binários.");
+    const auto linhas = LinhasCnab(bytes);
+    if (linhas.empty()) throw fw::ENError("Extrato inválido: o arquivo está vazio.");
+    for (const auto& lt : kLeiautes240)
+        if (lt.tipo == tipo) return Ler240(linhas, lt);
+    for (const auto& lt : kLeiautes200)
+        if (lt.tipo == tipo) return Ler200(linhas, lt);
+    throw fw::ENError("Tipo de arquivo informado não é suportado ou é inválido");
+}
+
+} // namespace vorn

@@ -1,0 +1,36 @@
+#pragma once
+// "Importação": imports bank statements from one file or from every file of a folder, shows the outcome in
+// its message tree and, after a single-file import of the current company's account outside the web and the
+// job executor, opens the statement conference. A file that fails makes the run fail. The job variant
+// ("Importação Manual") imports a folder.
+
+#include "framework/dm/TnDMPowerParam.h"
+
+namespace vorn {
+
+struct TImportacaoBancariaParams;
+
+class TVornDPConciliacaoBancariaManual : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPConciliacaoBancariaManual(fw::Sessao& s);
+
+    // The bank-file service's files of the last 45 days, stored for import; the errors go to the message
+    // tree. Raises ENError when the service or its token is not set.
+    void DownloadArquivosNexxera();
+    // Sends one file of the data folder to the bank-file service.
+    void UploadArquivosNexxera(const std::string& arquivo);
+
+protected:
+    TVornDPConciliacaoBancariaManual(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao);
+    void ExecutarProcesso() override;
+
+private:
+    TImportacaoBancariaParams LerParametros();
+};
+
+class TVornDPConciliacaoBancariaManualBrevo : public TVornDPConciliacaoBancariaManual {
+public:
+    explicit TVornDPConciliacaoBancariaManualBrevo(fw::Sessao& s);
+};
+
+} // namespace vorn

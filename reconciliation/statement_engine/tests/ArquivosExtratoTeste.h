@@ -1,0 +1,137 @@
+#pragma once
+// Statement files written by hand from the published layouts: OFX 1.x (SGML header, Windows-1252, unclosed
+// leaf tags), OFX 2.x (XML, UTF-8), OFC, CNAB 240 segment E and CNAB 200 lines placed by column.
+
+#include "framework/base/Codificacao.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorn::teste {
+
+// A fixed-width line of `largura` blanks with the pieces written at their 1-based columns.
+inline std::string Cnab(std::size_t largura, const std::vector<std::pair<int, std::string>>& pecas) {
+    std::string l(largura, ' ');
+    for (const auto& [coluna, texto] : pecas)
+        l.replace(static_cast<std::size_t>(coluna - 1), texto.size(), texto);
+    return l.substr(0, largura) + "\r\n";
+}
+
+inline std::string Ofx1Sgml(std::string_view conta = "123456", std::string_view fim = "20260331",
+                            std::string_view saldo = "1089.50", std::string_view dataSaldo = {}) {
+    if (dataSaldo.empty()) dataSaldo = fim;
+    const auto texto = fmt::format(
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:"
+        "1252\r\n"
+        "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1>\r\n<SONRS>"
+        "\r\n"
+        "<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n<DTSERVER>20260401120000[-3:BRT]\r\n"
+        "<LANGUAGE>POR\r\n</SONRS>\r\n</SIGNONMSGSRSV1>\r\n<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<TRNUID>1001\r\n"
+        "<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n<STMTRS>\r\n<CURDEF>BRL\r\n<BANKACCTFROM>\r\n"
+        "<BANKID>0341\r\n<BRANCHID>1234\r\n<ACCTID>{}\r\n<ACCTTYPE>CHECKING\r\n</BANKACCTFROM>\r\n"
+        "<BANKTRANLIST>\r\n<DTSTART>20260301\r\n<DTEND>{}\r\n"
+        "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20260305120000[-3:BRT]\r\n<TRNAMT>-10.50\r\n<FITID>A1\r\n"
+        "<CHECKNUM>00012\r\n<NAME>Banco\r\n<MEMO>Tarifa &amp; Cia &lt;pacote&gt;\r\n</STMTTRN>\r\n"
+        "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20260306\r\n<TRNAMT>1200,00\r\n<FITID>\r\n"
+        "<MEMO>Dep\xf3sito em conta & poupan\xe7"
+        "a\r\n</STMTTRN>\r\n"
+        "<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20260310\r\n<TRNAMT>-100.00\r\n<FITID>A3\r\n"
+        "<MEMO>Saque 24h < 500\r\n</STMTTRN>\r\n"
+        "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT>{}\r\n<DTASOF>{}\r\n</LEDGERBAL>\r\n"
+        "<AVAILBAL>\r\n<BALAMT>999.00\r\n<DTASOF>{}\r\n</AVAILBAL>\r\n</STMTRS>\r\n</STMTTRNRS>\r\n"
+        "</BANKMSGSRSV1>\r\n</OFX>\r\n",
+        conta, fim, saldo, dataSaldo, dataSaldo);
+    return texto;
+}
+
+inline std::string Ofx2Xml() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+           "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
+           "NEWFILEUID=\"NONE\"?>\n"
+           "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STMTRS><CURDEF>BRL</CURDEF>"
+           "<BANKACCTFROM><BANKID>237</BANKID><BRANCHID>0001</BRANCHID><ACCTID>98765</ACCTID>"
+           "<ACCTTYPE>CHECKING</ACCTTYPE></BANKACCTFROM><BANKTRANLIST><DTSTART>20260301000000</DTSTART>"
+           "<DTEND>20260331000000</DTEND>\n"
+           "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20260302</DTPOSTED><TRNAMT>-60.00</TRNAMT>"
+           "<FITID>X1</FITID><MEMO>Pagamento água &amp; luz</MEMO></STMTTRN>\n"
+           "<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20260303</DTPOSTED><TRNAMT>250.00</TRNAMT>"
+           "<FITID>X2</FITID><MEMO>Recebimento</MEMO></STMTTRN>\n"
+           "</BANKTRANLIST><LEDGERBAL><BALAMT>740.00</BALAMT><DTASOF>20260331</DTASOF></LEDGERBAL>"
+           "<AVAILBAL><BALAMT>800.00</BALAMT><DTASOF>20260331</DTASOF></AVAILBAL></STMTRS></STMTTRNRS>"
+           "</BANKMSGSRSV1></OFX>\n";
+}
+
+inline std::string Ofc() {
+    return "<OFC>\r\n<DTSERVER>20260401\r\n<ACCTSTMT>\r\n<ACCTFROM>\r\n<BANKID>001\r\n<BRANCHID>0001\r\n"
+           "<ACCTID>55443\r\n<ACCTTYPE>0\r\n</"
+           "ACCTFROM>\r\n<STMTRS>\r\n<DTSTART>20260301\r\n<DTEND>20260331\r\n"
+           "<LEDGER>500.00\r\n<STMTTRN>\r\n<TRNTYPE>1\r\n<DTPOSTED>20260304\r\n<TRNAMT>-35.00\r\n<FITID>"
+           "X1\r\n"
+           "<CHKNUM>0\r\n<MEMO>Tarifa\r\n</STMTTRN>\r\n<STMTTRN>\r\n<TRNTYPE>1\r\n<DTPOSTED>20260305\r\n"
+           "<TRNAMT>100.00\r\n<FITID>\r\n<CHKNUM>77\r\n<MEMO>Cr\xe9"
+           "dito\r\n</STMTTRN>\r\n</STMTRS>\r\n"
+           "</ACCTSTMT>\r\n</OFC>\r\n";
+}
+
+// Header, two batches (balances 1,000.00 C on 01/03 and 50.00 D on 15/03), details of 12.34 D, 500.00
+// (blank sign), a zero amount and 77.00 C without "DPV".
+inline std::string Cnab240(int banco, std::string_view conta, std::string_view digito) {
+    const auto b = fmt::format("{:03}", banco);
+    const auto detalhe = [&](const char* data, const char* valor, const char* sinal, bool dpv) {
+        std::vector<std::pair<int, std::string>> p{
+            {1, b},       {8, "3"},     {14, "E"},        {143, data},
+            {151, valor}, {169, sinal}, {170, "1051234"}, {177, "TARIFA PACOTE"}};
+        if (dpv) p.push_back({109, "DPV"});
+        if (banco == 237 || banco == 27)
+            p.push_back({202, "DOC123"}), p.push_back({209, "COMPLEMENTO"});
+        else if (banco == 341)
+            p.push_back({235, "654321"});
+        else
+            p.push_back({202, "DOC123"});
+        return Cnab(240, p);
+    };
+    const auto contaCompleta = fmt::format("{:0>12}", conta);
+    return Cnab(240, {{1, b},
+                      {8, "0"},
+                      {19, "12345678000195"},
+                      {53, "01234"},
+                      {59, contaCompleta},
+                      {71, std::string(digito)}}) +
+           Cnab(240,
+                {{1, b}, {8, "1"}, {14, "0"}, {143, "01032026"}, {151, "000000000000100000"}, {169, "C"}}) +
+           detalhe("05032026", "000000000000001234", "D", true) +
+           detalhe("10032026", "000000000000050000", " ", true) +
+           detalhe("12032026", "000000000000000000", "C", true) +
+           detalhe("11032026", "000000000000007700", "C", false) +
+           Cnab(240, {{1, b}, {8, "5"}, {143, "14032026"}}) +
+           Cnab(240,
+                {{1, b}, {8, "1"}, {14, "0"}, {143, "15032026"}, {151, "000000000000005000"}, {169, "D"}}) +
+           Cnab(240, {{1, b}, {8, "5"}, {143, "20032026"}}) + Cnab(240, {{1, b}, {8, "9"}});
+}
+
+// Header, balance line (2,000.00 C), details of 150.00 D, a zero amount and 300.00 C, trailer.
+inline std::string Cnab200(int banco) {
+    const auto b = fmt::format("{:03}", banco);
+    const auto detalhe = [&](const char* data, const char* valor, const char* sinal, const char* id) {
+        return Cnab(200, {{42, "1"},
+                          {50, "PAGTO FORNECEDOR"},
+                          {87, valor},
+                          {105, sinal},
+                          {106, "COMPLEMENTO"},
+                          {151, "DOC0001"},
+                          {165, data},
+                          {182, data},
+                          {195, id}});
+    };
+    return Cnab(200, {{1, "0"}, {77, b}}) +
+           Cnab(200, {{31, "0000054321"}, {42, "0"}, {87, "000000000000200000"}, {105, "C"}}) +
+           detalhe("05032026", "000000000000015000", "D", "000001") +
+           detalhe("02032026", "000000000000000000", "C", "000002") +
+           detalhe("20032026", "000000000000030000", "C", "000003") + Cnab(200, {{42, "9"}});
+}
+
+} // namespace vorn::teste

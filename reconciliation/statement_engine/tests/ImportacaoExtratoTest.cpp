@@ -1,0 +1,442 @@
+// Statement files imported into CONCBANCLCTO on a real database: the stored lines, duplicates and
+// sequences, the date window, the account lookup, the folder run, the balance check, and hostile files
+// that store nothing.
+
+#include "framework/base/Arquivos.h"
+#include "framework/base/Codificacao.h"
+#include "framework/base/Erros.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
+#include "reconciliation/statement_engine/ImportacaoBancaria.h"
+#include "reconciliation/statement_engine/tests/ArquivosExtratoTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace vorn {
+namespace {
+
+// Companies 1 "Alfa" and 2 "Beta", fiscal year 2026. Bank accounts: 100 Itaú 12345-6 (ledger 10), 101
+// Sicredi 1234567 (ledger 11), 103 Bradesco 12345 (ledger 12) of company 1; 102 Bradesco 98765 of company
+// 2; 104 and 105 of bank 1 (numbers 543 and 443, not linked).
+void PrepararImportacao(fw::Conexao& con) {
+    const auto exec = [&](std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); };
+    exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
+    exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, 'Matriz', "
+         "'A'), "
+         "(2, 1, 'Matriz', 'B')");
+    exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, DATAINICIALEXERC, DATAFINALEXERC, "
+         "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, 1, '2026-01-01', '2026-12-31', '2026-01-01', "
+         "'2026-12-31'), (2, 1, '2026-01-01', '2026-12-31', '2026-01-01', '2026-12-31')");
+    for (const int empresa : {1, 2})
+        for (const int conta : {10, 11, 12, 13})
+            exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                 "NATURSALDO) VALUES (:e, :c, :cl, 2, :d, 1)",
+                 {empresa, conta, "1.0" + std::to_string(conta), "Banco " + std::to_string(conta)});
+    exec("INSERT INTO BANCO (CODIGOBANCO, NOMEBANCO) VALUES (1, 'Brasil'), (237, 'Bradesco'), (341, 'Itaú'), "
+         "(748, 'Sicredi')");
+    exec(
+        "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, "
+        "DIGITOCONTA) VALUES (100, 341, 1234, 12345, '6'), (101, 748, 1, 1234567, '0'), (102, 237, 1, 98765, "
+        "'0'), (103, 237, 1234, 12345, '6'), (104, 1, 1, 543, '0'), (105, 1, 1, 443, '0')");
+    exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (100, 1, "
+         "1, "
+         "10), (101, 1, 1, 11), (103, 1, 1, 12), (102, 2, 1, 10)");
+    exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
+         "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, GERARCOMPLDESCCLIENT) "
+         "VALUES (1, '0', '0', '0', '1', '1', '1', 0, '0', '0'), (2, '0', '0', '0', '1', '1', '1', 0, '0', "
+         "'0')");
+}
+
+const fw::teste::PreparoBanco kPreparoImportacao{"importacao-extrato", &PrepararImportacao};
+
+class ImportacaoExtratoTest : public ::testing::Test {
+protected:
+    ImportacaoExtratoTest() {
+        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        sessao.GetUsuario().administrador = true;
+        sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    }
+    void Exec(std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); }
+    std::int64_t Contar(std::string_view sql) { return con.ExecuteQuery(sql)->Valor(0, 0).AsInt64(); }
+    std::vector<std::string> Linhas(std::string_view sql) {
+        const auto rs = con.ExecuteQuery(sql);
+        std::vector<std::string> v;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            std::string l;
+            for (std::size_t c = 0; c < rs->QtdColunas(); ++c)
+                l += (c ? "|" : "") +
+                     (rs->Valor(i, c).IsNull() ? std::string("-") : rs->Valor(i, c).AsString());
+            v.push_back(l);
+        }
+        return v;
+    }
+    std::filesystem::path Arquivo(const std::string& nome, std::string_view conteudo) {
+        const auto caminho = pasta.Caminho() / nome;
+        std::ofstream(caminho, std::ios::binary) << conteudo;
+        return caminho;
+    }
+    std::vector<ArquivoImportado> Importar(const std::filesystem::path& arquivo, fw::Data inicio = {},
+                                           fw::Data fim = {}) {
+        TImportacaoBancariaParams p{
+            .TipoLocal = 1, .Arquivo = arquivo.string(), .DataInicial = inicio, .DataFinal = fim};
+        return TVornImportacaoBancaria(sessao, sessao.ControleMensagem()).Importar(p);
+    }
+    // The refusal's text, or "aceito".
+    std::string Recusa(const std::filesystem::path& arquivo) {
+        try {
+            Importar(arquivo);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "aceito";
+    }
+    static constexpr const char* kLinhas =
+        "SELECT CONTACTB, DATALCTOBANC, SEQLCTOBANC, NUMERODCTO, IDENTIFLCTOBANC, NATURLCTO, VALORLCTO, "
+        "DESCRBANCO, "
+        "CONCILLCTOCTB, ORIGEMDADO, NOME FROM CONCBANCLCTO ORDER BY CONTACTB, DATALCTOBANC, SEQLCTOBANC";
+
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoImportacao};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::teste::PastaTemporaria pasta;
+};
+
+TEST_F(ImportacaoExtratoTest, OfxGravadoEReimportadoSemDuplicar) {
+    const auto arquivo = Arquivo("extrato.ofx", teste::Ofx1Sgml());
+    const auto r = Importar(arquivo);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].empresa, 1);
+    EXPECT_EQ(r[0].contaBancaria, 100);
+    EXPECT_EQ(r[0].resultado.importadas, 3u);
+    EXPECT_EQ(Linhas(kLinhas),
+              (std::vector<std::string>{"10|2026-03-05|1|12|A1|-1|10.50|Tarifa & Cia <pacote>|0|3|Banco",
+                                        "10|2026-03-06|1|0|-|1|1200.00|Depósito em conta & poupança|0|3|",
+                                        "10|2026-03-10|1|0|A3|-1|100.00|Saque 24h < 500|0|3|"}));
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("Quantidade de lançamentos bancários importados: 3"),
+              std::string::npos);
+    // The same file again: every line is there already.
+    sessao.ControleMensagem().Limpar();
+    const auto deNovo = Importar(arquivo);
+    EXPECT_EQ(deNovo[0].resultado.importadas, 0u);
+    EXPECT_EQ(deNovo[0].resultado.existentes, 3u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("ignorados, existentes: 3"), std::string::npos);
+}
+
+TEST_F(ImportacaoExtratoTest, SequenciasDepoisDasGravadasEContaNaChave) {
+    // A typed line of 05/03 on the same account, and a line equal to the file's first on another account.
+    Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+         "NUMERODCTO, NATURLCTO, VALORLCTO, DESCRBANCO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 10, "
+         "'2026-03-05', 7, '1', 1, 5.00, 'Digitado', '0', 2), (1, 1, 13, '2026-03-05', 1, '12', -1, 10.50, "
+         "'Tarifa & Cia <pacote>', '0', 2)");
+    Exec("UPDATE CONCBANCLCTO SET IDENTIFLCTOBANC = 'A1' WHERE CONTACTB = 13");
+    const auto r = Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
+    EXPECT_EQ(r[0].resultado.importadas, 3u);
+    EXPECT_EQ(
+        Linhas("SELECT DATALCTOBANC, SEQLCTOBANC, ORIGEMDADO FROM CONCBANCLCTO WHERE CONTACTB = 10 ORDER BY "
+               "DATALCTOBANC, SEQLCTOBANC"),
+        (std::vector<std::string>{"2026-03-05|7|2", "2026-03-05|8|3", "2026-03-06|1|3", "2026-03-10|1|3"}));
+}
+
+TEST_F(ImportacaoExtratoTest, JanelaDeDatas) {
+    // From the 6th to the 10th: the 5th stays out, both ends are in.
+    const auto r =
+        Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()), fw::Data(2026, 3, 6), fw::Data(2026, 3, 10));
+    EXPECT_EQ(r[0].resultado.lidas, 2u);
+    EXPECT_EQ(Linhas("SELECT DATALCTOBANC FROM CONCBANCLCTO ORDER BY DATALCTOBANC"),
+              (std::vector<std::string>{"2026-03-06", "2026-03-10"}));
+    // A window the file has nothing in never reads as a success.
+    sessao.ControleMensagem().Limpar();
+    Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()), fw::Data(2026, 3, 20), fw::Data(2026, 3, 25));
+    const auto texto = sessao.ControleMensagem().ParaTexto();
+    EXPECT_NE(texto.find("[AVISO] Nenhum lançamento bancário foi encontrado no extrato para o período."),
+              std::string::npos)
+        << texto;
+    EXPECT_EQ(texto.find("concluída"), std::string::npos);
+}
+
+TEST_F(ImportacaoExtratoTest, FormatosChegamAoMesmoCaminho) {
+    // Bank 748 writes its cooperative's three digits first: the file names account 1234567 of bank 748.
+    auto sicredi = teste::Ofx1Sgml("9991234567");
+    sicredi.replace(sicredi.find("<BANKID>0341"), 12, "<BANKID>0748");
+    const std::vector<std::pair<std::string, std::string>> arquivos{
+        {"MAIUSCULAS.OFX", teste::Ofx1Sgml()},
+        {"sicredi.ofx", sicredi},
+        {"cnab240.txt", teste::Cnab240(237, "12345", "6")},
+        // A blank check digit reads as "0"; the number alone finds the account (all lines there already).
+        {"cnab240-sem-digito.ret", teste::Cnab240(237, "12345", " ")},
+        {"extrato.ofc", teste::Ofc()},
+    };
+    Exec("UPDATE BANCOCONTA SET CONTACTB = 13 WHERE CODIGOCONTABANCARIA = 102");
+    Exec("UPDATE CONTABANCARIA SET NUMEROCONTA = 55443 WHERE CODIGOCONTABANCARIA = 102");
+    Exec("UPDATE CONTABANCARIA SET CODIGOBANCO = 1 WHERE CODIGOCONTABANCARIA = 102");
+    for (const auto& [nome, conteudo] : arquivos)
+        EXPECT_EQ(Recusa(Arquivo(nome, conteudo)), "aceito") << nome;
+    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, "
+                     "CONTACTB ORDER BY CODIGOEMPRESA, CONTACTB"),
+              (std::vector<std::string>{"1|10|3", "1|11|3", "1|12|3", "2|13|2"}));
+}
+
+TEST_F(ImportacaoExtratoTest, ContaBancariaProcurada) {
+    std::string longa = teste::Ofx1Sgml("1234567890123456789");
+    std::string dezoito = teste::Ofx1Sgml("999999999999999999");
+    auto semCadastro = teste::Ofx1Sgml("555");
+    auto contida = teste::Ofx1Sgml("9543");
+    contida.replace(contida.find("<BANKID>0341"), 12, "<BANKID>0001");
+    auto ambigua = teste::Ofx1Sgml("543443");
+    ambigua.replace(ambigua.find("<BANKID>0341"), 12, "<BANKID>0001");
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {longa, "O número da conta bancária excede o limite permitido. Revise no arquivo OFX a Tag <ACCTID>"},
+        {dezoito, "A empresa ainda não possui cadastro da conta bancária"},
+        {semCadastro, "A empresa ainda não possui cadastro da conta bancária"},
+        // Contained once: found, but not linked to a ledger account.
+        {contida, "Para esta empresa, ainda não há relacionamento da conta contábil"},
+        // "543" and "443" are both inside "543443": neither is taken.
+        {ambigua, "Mais de uma conta bancária cadastrada corresponde à conta"},
+    };
+    for (const auto& [conteudo, esperado] : casos)
+        EXPECT_EQ(Recusa(Arquivo("conta.ofx", conteudo)).rfind(esperado, 0), 0u) << esperado;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+}
+
+TEST_F(ImportacaoExtratoTest, SoContasDasEmpresasDoUsuario) {
+    const auto arquivo = Arquivo("beta.ofx", teste::Ofx2Xml());
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_EQ(Recusa(arquivo).rfind("A empresa ainda não possui cadastro da conta bancária", 0), 0u);
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1, 2};
+    EXPECT_EQ(Recusa(arquivo), "aceito");
+    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA"),
+              (std::vector<std::string>{"2|2"}));
+}
+
+TEST_F(ImportacaoExtratoTest, ConfiguracaoEExercicioAntesDeGravar) {
+    const auto arquivo = Arquivo("extrato.ofx", teste::Ofx1Sgml());
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = '2026-03-02' WHERE CODIGOEMPRESA = 1");
+    EXPECT_EQ(
+        Recusa(arquivo),
+        "O período definido encontra-se fora do exercício social de 02/03/2026 a 31/12/2026 da empresa!");
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = '2026-03-01' WHERE CODIGOEMPRESA = 1");
+    Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
+    EXPECT_EQ(Recusa(arquivo).rfind("A empresa ainda não possui Configuração de Importação cadastrada.", 0),
+              0u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+}
+
+TEST_F(ImportacaoExtratoTest, ArquivosHostisNadaGravam) {
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
+    const auto ofx = teste::Ofx1Sgml();
+    auto dataNegativa = ofx;
+    dataNegativa.replace(dataNegativa.find("<DTPOSTED>20260310"), 18, "<DTPOSTED>-2026031");
+    auto valorRuim = ofx;
+    valorRuim.replace(valorRuim.find("<TRNAMT>-100.00"), 15, "<TRNAMT>-1x0.00");
+    auto charsetErrado = teste::Ofx2Xml();
+    charsetErrado.replace(charsetErrado.find("água"), 5, "\xe1gua");
+    std::string aninhado = "<OFX>";
+    for (int i = 0; i < 1000; ++i)
+        aninhado += "<STMTTRN><DTPOSTED>20260305<TRNAMT>1";
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos{
+        {"cortado.ofx", ofx.substr(0, ofx.find("<STMTTRN>", ofx.find("A1"))),
+         "Extrato inválido: o arquivo termina"},
+        {"binario.ofx", std::string("<OFX>\0\0\x7f", 8),
+         "Extrato inválido: o arquivo contém dados binários."},
+        {"charset.ofx", charsetErrado, "Extrato inválido: o arquivo declara a codificação UTF-8"},
+        {"uma-linha.txt", std::string(50u << 20, 'A'),
+         "Tipo de arquivo informado não é suportado ou é inválido"},
+        {"data.ofx", dataNegativa, "Extrato inválido: data inválida \"-2026031\""},
+        {"valor.ofx", valorRuim, "Extrato inválido: valor inválido \"-1x0.00\""},
+        {"aninhado.ofx", aninhado, "Extrato inválido: "},
+    };
+    for (const auto& [nome, conteudo, esperado] : casos) {
+        EXPECT_EQ(Recusa(Arquivo(nome, conteudo)).rfind(esperado, 0), 0u) << nome;
+        std::filesystem::remove(pasta.Caminho() / nome);
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM BANCOCONTASALDO"), 0);
+    EXPECT_TRUE(sessao.ControleMensagem().TemErro());
+}
+
+TEST_F(ImportacaoExtratoTest, PastaParaNoTerceiroArquivo) {
+    const auto sub = pasta.Caminho() / "extratos";
+    std::filesystem::create_directory(sub);
+    const auto gravar = [&](const char* nome, const std::string& conteudo) {
+        std::ofstream(sub / nome, std::ios::binary) << conteudo;
+    };
+    const auto ofx = teste::Ofx1Sgml();
+    gravar("1.ofx", ofx);
+    gravar("2.txt", teste::Cnab240(237, "12345", "6"));
+    gravar("3.ofx", ofx.substr(0, ofx.size() / 2));
+    gravar("4.ofx", teste::Ofx2Xml());
+    gravar("5.ofx", teste::Ofx2Xml());
+    TVornImportacaoBancaria importacao(sessao, sessao.ControleMensagem());
+    EXPECT_THROW(importacao.Importar({.TipoLocal = 2, .Diretorio = sub.string()}), fw::ENError);
+    EXPECT_FALSE(importacao.ExecutarConferenciaBancaria());
+    EXPECT_EQ(Linhas("SELECT CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CONTACTB ORDER BY CONTACTB"),
+              (std::vector<std::string>{"10|3", "12|3"}));
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("3.ofx: Extrato inválido"), std::string::npos);
+}
+
+TEST_F(ImportacaoExtratoTest, CaminhoNaoInformado) {
+    TVornImportacaoBancaria importacao(sessao, sessao.ControleMensagem());
+    EXPECT_TRUE(importacao.Importar({.TipoLocal = 1, .Arquivo = "  "}).empty());
+    EXPECT_TRUE(importacao.Importar({.TipoLocal = 2, .Diretorio = ""}).empty());
+    EXPECT_EQ(sessao.ControleMensagem().ParaTexto(),
+              "[ERRO] Informe o Caminho do Arquivo.\n[ERRO] Informe o Caminho do Diretório.\n");
+}
+
+TEST_F(ImportacaoExtratoTest, GanchosDepoisDaImportacao) {
+    std::vector<std::string> chamados;
+    RegistrarPosImportacaoExtrato([&](fw::Sessao&, const ExtratoImportado& e) {
+        chamados.push_back(std::to_string(e.contaBancaria) + " " + e.inicio.ToString() + " " +
+                           e.fim.ToString());
+    });
+    Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
+    RegistrarPosImportacaoExtrato({});
+    EXPECT_EQ(chamados, (std::vector<std::string>{"100 01/03/2026 31/03/2026"}));
+}
+
+// The balance check with "Efetuar Validação dos Saldos" on: each case's implanted balance before, the
+// file, and the implanted balance after (or the refusal).
+TEST_F(ImportacaoExtratoTest, ValidacaoDosSaldos) {
+    struct Caso {
+        const char* nome;
+        std::string implantado; // "date|value" or empty
+        std::string conteudo;
+        std::string depois; // BANCOCONTASALDO after, or the refusal's start
+        std::int64_t linhas;
+    };
+    // Closing 2,089.50 less 1,200.00 in plus 110.50 out: the statement opens at 1,000.00.
+    const auto ofx = teste::Ofx1Sgml("123456", "20260331", "2089.50");
+    const std::vector<Caso> casos{
+        {"primeira importação", "", ofx, "2026-03-01|1000.00", 3},
+        {"DTEND diferente de DTASOF", "", teste::Ofx1Sgml("123456", "20260331", "2089.50", "20260330"), "",
+         3},
+        {"saldo inicial confere", "2026-02-01|1000.00", ofx, "2026-02-01|1000.00", 3},
+        {"saldo inicial difere", "2026-02-01|500.00", ofx, "Para ajustar esse saldo inicial, ", 0},
+        {"período anterior ao implantado", "2026-04-01|7.00", ofx, "2026-03-01|1000.00", 3},
+        {"arredondamento", "2026-02-01|1000.00", teste::Ofx1Sgml("123456", "20260331", "2089.499"),
+         "2026-02-01|1000.00", 3},
+    };
+    for (const auto& c : casos) {
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM BANCOCONTASALDO");
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
+        if (!c.implantado.empty())
+            Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (100, :d, :v)",
+                 {c.implantado.substr(0, 10), fw::Decimal::Parse(c.implantado.substr(11))});
+        sessao.ControleMensagem().Limpar();
+        const auto recusa = Recusa(Arquivo("saldo.ofx", c.conteudo));
+        if (recusa != "aceito") {
+            EXPECT_EQ(recusa.rfind(c.depois, 0), 0u) << c.nome << ": " << recusa;
+        } else {
+            const auto depois = Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO");
+            EXPECT_EQ(depois.empty() ? "" : depois.front(), c.depois) << c.nome;
+        }
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), c.linhas) << c.nome;
+    }
+}
+
+TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
+    // A CNAB statement brings its opening balance (50.00 D); the account holds 0.00 since 01/03.
+    Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (103, '2026-03-01', 0)");
+    Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+         "NATURLCTO, VALORLCTO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 12, '2026-03-20', 1, 1, 5.00, '0', "
+         "2)");
+    const auto recusa = Recusa(Arquivo("cnab.txt", teste::Cnab240(237, "12345", "6")));
+    EXPECT_EQ(recusa.rfind("Para ajustar esse saldo inicial, ", 0), 0u) << recusa;
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("difere do saldo calculado pelo sistema (0,00)"),
+              std::string::npos);
+    EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
+              (std::vector<std::string>{"2026-03-01|0.00"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 1);
+}
+
+// The import screen: paths only inside the data folder, a failed file fails the run, and the conference
+// opens only after a single file of the current company's account.
+TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
+    const auto anterior = fw::PegarPastaDados();
+    fw::DefinirPastaDados(pasta.Caminho());
+    struct Restaurar {
+        std::filesystem::path p;
+        ~Restaurar() { fw::DefinirPastaDados(p); }
+    } restaurar{anterior};
+    std::vector<std::int64_t> conferencias;
+    RegistrarAbrirConferenciaExtrato(
+        [&](fw::Sessao&, const ExtratoImportado& e) { conferencias.push_back(e.contaBancaria); });
+    std::filesystem::create_directory(pasta.Caminho() / "pasta");
+    std::ofstream(pasta.Caminho() / "pasta" / "a.ofx", std::ios::binary) << teste::Ofx2Xml();
+    Arquivo("itau.ofx", teste::Ofx1Sgml());
+    Arquivo("beta.ofx", teste::Ofx2Xml());
+    const auto ofx = teste::Ofx1Sgml();
+    Arquivo("cortado.ofx", ofx.substr(0, ofx.size() / 2));
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, std::string>> params;
+        std::string erro; // the start of the refusal, or empty
+        std::vector<std::int64_t> conferencias;
+    };
+    const std::vector<Caso> casos{
+        {"arquivo da empresa atual", {{"pTipoLocal", "1"}, {"pArquivo", "itau.ofx"}}, "", {100}},
+        {"arquivo de outra empresa", {{"pTipoLocal", "1"}, {"pArquivo", "beta.ofx"}}, "", {}},
+        {"pasta", {{"pTipoLocal", "2"}, {"pDiretorio", "pasta"}}, "", {}},
+        {"fora da pasta de dados",
+         {{"pTipoLocal", "1"}, {"pArquivo", "/etc/hostname"}},
+         "O caminho informado deve estar dentro da pasta de dados da instalação.",
+         {}},
+        {"arquivo que falha", {{"pTipoLocal", "1"}, {"pArquivo", "cortado.ofx"}}, "Extrato inválido: ", {}},
+        {"só uma data",
+         {{"pTipoLocal", "1"}, {"pArquivo", "itau.ofx"}, {"pDataInicial", "01/03/2026"}},
+         "Informe a Data Inicial e a Data Final",
+         {}},
+    };
+    for (const auto& c : casos) {
+        conferencias.clear();
+        auto dono = fw::CriarDMNovo("TVornDPConciliacaoBancariaManual");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        for (const auto& [alias, valor] : c.params)
+            p.Param(alias).SetValue(valor);
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        EXPECT_EQ(erro.rfind(c.erro, 0), 0u) << c.nome << ": " << erro;
+        if (!c.erro.empty() && c.erro.rfind("Extrato", 0) == 0) {
+            EXPECT_NE(p.ControleMensagem().ParaTexto().find("Houve problema(s) na importação: "),
+                      std::string::npos)
+                << c.nome;
+        }
+        EXPECT_EQ(conferencias, c.conferencias) << c.nome;
+    }
+    // The job variant imports a folder.
+    auto job = fw::CriarDMNovo("TVornDPConciliacaoBancariaManualBrevo");
+    auto& pj = dynamic_cast<fw::TnDMPowerParam&>(*job);
+    EXPECT_EQ(pj.Param("pTipoLocal").GetAsString(), "2");
+    pj.Param("pDiretorio").SetValue("pasta");
+    pj.Executar();
+    EXPECT_NE(pj.ControleMensagem().ParaTexto().find("ignorados, existentes: 2"), std::string::npos);
+    RegistrarAbrirConferenciaExtrato({});
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, CONTACTB "
+               "ORDER BY CODIGOEMPRESA, CONTACTB"),
+        (std::vector<std::string>{"1|10|3", "2|10|2"}));
+}
+
+} // namespace
+} // namespace vorn

@@ -1,0 +1,301 @@
+// The statement formats read into one statement: values, OFX/OFC repair and vocabulary, CNAB layouts, and
+// hostile files refused with a clear message.
+
+#include "framework/base/Codificacao.h"
+#include "framework/base/Erros.h"
+#include "reconciliation/statement_engine/LeitorCnab.h"
+#include "reconciliation/statement_engine/LeitorOfx.h"
+#include "reconciliation/statement_engine/ValoresExtrato.h"
+#include "reconciliation/statement_engine/tests/ArquivosExtratoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vorn {
+namespace {
+
+using teste::Cnab;
+
+std::string Valor(std::string_view t) {
+    const auto v = LerValorExtrato(t);
+    return v ? v->ToString() : "-";
+}
+
+TEST(ValoresExtrato, ValoresComSinalESeparadores) {
+    const std::vector<std::pair<const char*, const char*>> casos{
+        {"-10.50", "-10.50"},
+        {"10,50", "10.50"},
+        {"+3", "3"},
+        {"1.234,56", "1234.56"},
+        {"1,234.56", "1234.56"},
+        {"-1.234.567,00", "-1234567.00"},
+        {"1.234", "1.234"},
+        {"1.234.567", "-"},
+        {"12,34,56", "-"},
+        {"12.34.56,00", "-"},
+        {"abc", "-"},
+        {"", "-"},
+        {"1e5", "-"},
+        {"--1", "-"},
+        {"1.", "-"},
+    };
+    for (const auto& [texto, esperado] : casos)
+        EXPECT_EQ(Valor(texto), esperado) << texto;
+}
+
+TEST(ValoresExtrato, DatasComHoraEFuso) {
+    const std::vector<std::pair<const char*, const char*>> casos{
+        {"20260105", "05/01/2026"},
+        {"20260105120000", "05/01/2026"},
+        {"20260105120000.000", "05/01/2026"},
+        {"20260105230000[-3:BRT]", "06/01/2026"},
+        {"20260105010000[+3]", "04/01/2026"},
+        {"20260105000000[-3:BRT]", "05/01/2026"},
+        {"20260230", "-"},
+        {"-20260105", "-"},
+        {"2026010", "-"},
+        {"20260105250000", "-"},
+        {"20260105120000[-99:X]", "-"},
+        {"20260105[abc]", "-"},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        const auto d = LerDataExtrato(texto);
+        EXPECT_EQ(d ? d->ToString() : "-", esperado) << texto;
+    }
+}
+
+TEST(ValoresExtrato, DocumentoFicaTexto) {
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {"", "0"},
+        {"0000", "0"},
+        {"00012", "12"},
+        {"A0012", "A0012"},
+        {" 123 ", "123"},
+        {"12345678901234567890", "12345678901234567890"},
+        {std::string(35, '7'), std::string(30, '7')}};
+    for (const auto& [texto, esperado] : casos)
+        EXPECT_EQ(DocumentoExtrato(texto), esperado) << texto;
+}
+
+TEST(LeitorOfx, Ofx1SgmlEmWindows1252) {
+    const auto e = LerExtratoOfx(teste::Ofx1Sgml(), TipoArquivoExtrato::Ofx);
+    EXPECT_EQ(e.banco, "341");
+    EXPECT_EQ(e.agencia, "1234");
+    EXPECT_EQ(e.conta, "123456");
+    EXPECT_EQ(e.inicio.ToString(), "01/03/2026");
+    EXPECT_EQ(e.fim.ToString(), "31/03/2026");
+    EXPECT_EQ(e.dataSaldo.ToString(), "31/03/2026");
+    ASSERT_TRUE(e.saldoFinal);
+    EXPECT_EQ(e.saldoFinal->ToString(), "1089.50");
+    ASSERT_EQ(e.linhas.size(), 3u);
+    EXPECT_EQ(e.linhas[0].valor.ToString(), "-10.50");
+    EXPECT_EQ(e.linhas[0].descricao, "Tarifa & Cia <pacote>");
+    EXPECT_EQ(e.linhas[0].documento, "12");
+    EXPECT_EQ(e.linhas[0].identificador, "A1");
+    EXPECT_EQ(e.linhas[1].descricao, "Depósito em conta & poupança");
+    EXPECT_EQ(e.linhas[1].identificador, "");
+    EXPECT_EQ(e.linhas[1].valor.ToString(), "1200.00");
+    EXPECT_EQ(e.linhas[1].data.ToString(), "06/03/2026");
+    // Every element is read again per transaction: the third has no name and no document of its own.
+    EXPECT_EQ(e.linhas[2].nome, "");
+    EXPECT_EQ(e.linhas[2].documento, "0");
+    EXPECT_EQ(e.linhas[0].nome, "Banco");
+}
+
+TEST(LeitorOfx, Ofx2XmlEmUtf8) {
+    const auto e = LerExtratoOfx(teste::Ofx2Xml(), TipoArquivoExtrato::Ofx);
+    EXPECT_EQ(e.banco, "237");
+    EXPECT_EQ(e.conta, "98765");
+    ASSERT_EQ(e.linhas.size(), 2u);
+    EXPECT_EQ(e.linhas[0].descricao, "Pagamento água & luz");
+    EXPECT_EQ(e.linhas[1].valor.ToString(), "250.00");
+    // The available balance never stands for the ledger one.
+    EXPECT_EQ(e.saldoFinal->ToString(), "740.00");
+}
+
+TEST(LeitorOfx, Ofc) {
+    const auto e = LerExtratoOfx(teste::Ofc(), TipoArquivoExtrato::Ofc);
+    EXPECT_EQ(e.banco, "1");
+    EXPECT_EQ(e.conta, "55443");
+    ASSERT_EQ(e.linhas.size(), 2u);
+    EXPECT_EQ(e.linhas[0].valor.ToString(), "-35.00");
+    EXPECT_EQ(e.linhas[1].documento, "77");
+    EXPECT_EQ(e.saldoFinal->ToString(), "500.00");
+}
+
+// Transactions of one statement, each with its edge.
+TEST(LeitorOfx, CasosDeTransacao) {
+    struct Caso {
+        const char* nome;
+        std::string transacao;
+        std::string banco;
+        std::string esperado; // value|document|identifier|description, or the refusal's start
+    };
+    const std::vector<Caso> casos{
+        {"FITID vazio", "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260305<TRNAMT>5.00<FITID>\n<MEMO>x</STMTTRN>",
+         "1", "5.00|0||x"},
+        {"MEMO sem fim e vazio", "<STMTTRN><DTPOSTED>20260305<TRNAMT>5.00<MEMO>\n<FITID>F</STMTTRN>", "1",
+         "5.00|0|F|"},
+        {"& escapado", "<STMTTRN><DTPOSTED>20260305<TRNAMT>1<MEMO>A &amp; B</STMTTRN>", "1", "1|0||A & B"},
+        {"& solto", "<STMTTRN><DTPOSTED>20260305<TRNAMT>1<MEMO>A & B</STMTTRN>", "1", "1|0||A & B"},
+        {"XML fechado", "<STMTTRN><DTPOSTED>20260305</DTPOSTED><TRNAMT>-2,5</TRNAMT><MEMO>M</MEMO></STMTTRN>",
+         "1", "-2.5|0||M"},
+        {"GENTRN", "<STMTTRN><GENTRN><DTPOSTED>20260305<TRNAMT>7</GENTRN><MEMO>G</STMTTRN>", "1", "7|0||G"},
+        {"CHECKNUM com letra", "<STMTTRN><DTPOSTED>20260305<TRNAMT>1<CHECKNUM>0A12</STMTTRN>", "1",
+         "1|0A12||"},
+        {"273 DEBIT positivo", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260305<TRNAMT>9.90</STMTTRN>", "273",
+         "-9.90|0||"},
+        {"outro banco DEBIT positivo", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260305<TRNAMT>9.90</STMTTRN>", "1",
+         "9.90|0||"},
+        {"valor inválido", "<STMTTRN><DTPOSTED>20260305<TRNAMT>1.234.5</STMTTRN>", "1",
+         "Extrato inválido: valor inválido \"1.234.5\" em <TRNAMT> da transação 1."},
+        {"data inválida", "<STMTTRN><DTPOSTED>20261305<TRNAMT>1</STMTTRN>", "1",
+         "Extrato inválido: data inválida \"20261305\" em <DTPOSTED> da transação 1."},
+        {"data negativa", "<STMTTRN><DTPOSTED>-20260305<TRNAMT>1</STMTTRN>", "1",
+         "Extrato inválido: data inválida"},
+        {"sem valor", "<STMTTRN><DTPOSTED>20260305<MEMO>x</STMTTRN>", "1",
+         "Extrato inválido: a transação 1 não tem valor"},
+        {"transação aninhada",
+         "<STMTTRN><DTPOSTED>20260305<TRNAMT>1<STMTTRN><DTPOSTED>20260305<TRNAMT>1</STMTTRN></STMTTRN>", "1",
+         "Extrato inválido: transação dentro da transação"},
+    };
+    for (const auto& c : casos) {
+        const auto texto = "<OFX><BANKACCTFROM><BANKID>" + c.banco +
+                           "<ACCTID>1</BANKACCTFROM><BANKTRANLIST>" + c.transacao + "</BANKTRANLIST></OFX>";
+        std::string obtido;
+        try {
+            const auto e = LerExtratoOfx(texto, TipoArquivoExtrato::Ofx);
+            ASSERT_EQ(e.linhas.size(), 1u) << c.nome;
+            const auto& l = e.linhas[0];
+            obtido = l.valor.ToString() + "|" + l.documento + "|" + l.identificador + "|" + l.descricao;
+            EXPECT_EQ(obtido, c.esperado) << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
+}
+
+TEST(LeitorOfx, ArquivosHostisRecusados) {
+    const auto ofx = teste::Ofx1Sgml();
+    std::string binario = "OFXHEADER:100\n<OFX>";
+    binario += std::string("\0\x01\x02", 3);
+    std::string utf8Falso = teste::Ofx2Xml();
+    utf8Falso.replace(utf8Falso.find("água"), 5, "\xe1gua");
+    std::string aninhado = "<OFX>";
+    for (int i = 0; i < 5000; ++i)
+        aninhado += "<A>";
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {ofx.substr(0, ofx.size() / 2), "Extrato inválido: o arquivo termina antes de fechar a marca"},
+        {binario, "Extrato inválido: o arquivo contém dados binários."},
+        {utf8Falso, "Extrato inválido: o arquivo declara a codificação UTF-8"},
+        {std::string(1 << 20, 'x'), "Extrato inválido: a marca <OFX> não foi encontrada"},
+        {aninhado, "Extrato inválido: marcas aninhadas além do admissível."},
+        {"<OFX></OFX><OFX>", "Extrato inválido: marca <OFX> depois do fim do extrato."},
+        {"<OFX>texto solto<BANKID>1</OFX>", "Extrato inválido: texto fora de uma marca"},
+        {"<OFX></STMTTRN></OFX>", "Extrato inválido: marca </STMTTRN> sem a abertura correspondente."},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        try {
+            LerExtratoOfx(texto, TipoArquivoExtrato::Ofx);
+            ADD_FAILURE() << "aceito: " << esperado;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(esperado, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(LeitorCnab, Cnab240PorBanco) {
+    struct Caso {
+        int banco;
+        TipoArquivoExtrato tipo;
+        std::string documento;
+        std::string descricao;
+        int categoria;
+    };
+    const std::vector<Caso> casos{
+        {748, TipoArquivoExtrato::Sicredi240, "DOC123", "TARIFA PACOTE", 105},
+        {41, TipoArquivoExtrato::Banrisul240, "DOC123", "TARIFA PACOTE", 105},
+        {237, TipoArquivoExtrato::Bradesco240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 0},
+        {27, TipoArquivoExtrato::Besc240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 0},
+        {341, TipoArquivoExtrato::Itau240, "654321", "TARIFA PACOTE", 105},
+        {399, TipoArquivoExtrato::Hsbc240, "DOC123", "FA PACOTE", 105},
+        {104, TipoArquivoExtrato::Cef240, "DOC123", "TARIFA PACOTE", 105},
+    };
+    for (const auto& c : casos) {
+        const auto arquivo = teste::Cnab240(c.banco, "12345", "6");
+        ASSERT_EQ(IdentificarLeiauteCnab(arquivo), c.tipo) << c.banco;
+        const auto e = LerExtratoCnab(arquivo, c.tipo);
+        EXPECT_EQ(e.banco, std::to_string(c.banco));
+        EXPECT_EQ(e.conta, "000000012345");
+        EXPECT_EQ(e.digitoConta, "6");
+        EXPECT_EQ(e.agencia, "01234");
+        // The last batch header gives the opening balance (Itaú: the first non-zero one).
+        EXPECT_EQ(e.saldoInicial->ToString(), c.banco == 341 ? "1000.00" : "-50.00") << c.banco;
+        EXPECT_EQ(e.inicio.ToString(), c.banco == 341 ? "01/03/2026" : "15/03/2026") << c.banco;
+        EXPECT_EQ(e.fim.ToString(), "14/03/2026") << c.banco;
+        const std::size_t esperadas = c.banco == 341 ? 2 : 3;
+        ASSERT_EQ(e.linhas.size(), esperadas) << c.banco;
+        EXPECT_EQ(e.linhas[0].valor.ToString(), "-12.34");
+        EXPECT_EQ(e.linhas[0].descricao, c.descricao) << c.banco;
+        EXPECT_EQ(e.linhas[0].documento, c.documento) << c.banco;
+        EXPECT_EQ(e.linhas[0].categoria, c.categoria) << c.banco;
+        EXPECT_EQ(e.linhas[0].identificador, "1051234");
+        // A blank sign position is a positive amount.
+        EXPECT_EQ(e.linhas[1].valor.ToString(), "500.00") << c.banco;
+    }
+}
+
+TEST(LeitorCnab, Cnab200) {
+    for (const auto& [banco, tipo, descricao] : std::vector<std::tuple<int, TipoArquivoExtrato, std::string>>{
+             {237, TipoArquivoExtrato::Bradesco200, "PAGTO FORNECEDOR COMPLEMENTO"},
+             {341, TipoArquivoExtrato::Itau200, "PAGTO FORNECEDOR"}}) {
+        const auto arquivo = teste::Cnab200(banco);
+        ASSERT_EQ(IdentificarLeiauteCnab(arquivo), tipo);
+        const auto e = LerExtratoCnab(arquivo, tipo);
+        EXPECT_EQ(e.conta, "0000054321");
+        // The second line is the balance whatever it holds.
+        EXPECT_EQ(e.saldoInicial->ToString(), "2000.00");
+        ASSERT_EQ(e.linhas.size(), 2u);
+        EXPECT_EQ(e.linhas[0].valor.ToString(), "-150.00");
+        EXPECT_EQ(e.linhas[0].descricao, descricao);
+        EXPECT_EQ(e.linhas[0].identificador, "000001");
+        // The zero-amount line still widens the period.
+        EXPECT_EQ(e.inicio.ToString(), "02/03/2026");
+        EXPECT_EQ(e.fim.ToString(), "20/03/2026");
+    }
+}
+
+TEST(LeitorCnab, ArquivosRecusados) {
+    auto dataRuim = teste::Cnab240(237, "12345", "6");
+    dataRuim.replace(dataRuim.find("05032026"), 8, "32032026");
+    auto valorRuim = teste::Cnab240(237, "12345", "6");
+    valorRuim.replace(valorRuim.find("000000000000001234D"), 18, "0000000000000012X4");
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {std::string(239, '0') + "\r\n", "Tipo de arquivo informado não é suportado ou é inválido"},
+        {teste::Cnab240(1, "12345", "6"),
+         "Arquivo 240: Banco número 001 constante no arquivo não é suportado."},
+        {dataRuim, "Extrato inválido: linha 3: data inválida \"32032026\""},
+        {valorRuim, "Extrato inválido: linha 3: valor inválido"},
+        {std::string(50 << 20, '1'), "Tipo de arquivo informado não é suportado ou é inválido"},
+        {std::string(200, ' '), "Extrato inválido: linha 1: número do banco inválido"},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        try {
+            LerExtratoCnab(texto, IdentificarLeiauteCnab(texto));
+            ADD_FAILURE() << "aceito: " << esperado;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(esperado, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(LeitorCnab, ItauSoDpv) {
+    const auto e = LerExtratoCnab(teste::Cnab240(341, "12345", "6"), TipoArquivoExtrato::Itau240);
+    for (const auto& l : e.linhas)
+        EXPECT_NE(l.valor.ToString(), "77.00");
+}
+
+} // namespace
+} // namespace vorn
