@@ -5,6 +5,7 @@
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/ErrosHttp.h"
 #include "framework/session/TnConfig.h"
+#include "reconciliation/open_finance_cards/RespostaOpenFinance.h"
 
 #include <fmt/format.h>
 
@@ -16,23 +17,6 @@ namespace {
 constexpr const char* kNoErro = "NodeErro";
 // A service message longer than this is cut in the message tree; the whole answer stays in the file.
 constexpr std::size_t kTamanhoMensagemServico = 500;
-
-// An answer that is JSON but not the envelope: the member that is missing or of another type.
-class ERespostaOpenFinance : public fw::ENError {
-public:
-    using ENError::ENError;
-};
-
-const nlohmann::json& Membro(const nlohmann::json& objeto, const char* nome,
-                             bool (nlohmann::json::*tipo)() const, const char* tipoEsperado) {
-    const auto it = objeto.find(nome);
-    if (it == objeto.end())
-        throw ERespostaOpenFinance(fmt::format("A resposta do serviço não traz o campo \"{}\"", nome));
-    if (!((*it).*tipo)())
-        throw ERespostaOpenFinance(
-            fmt::format("O campo \"{}\" da resposta do serviço não é {}", nome, tipoEsperado));
-    return *it;
-}
 
 } // namespace
 
@@ -73,6 +57,11 @@ void TVornOpenFinanceApiRequest::TratarResponseError(const std::string& corpo, c
         mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " + arquivo, kNoErro);
 }
 
+void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe) {
+    mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
+    mensagens_.AddErro("Mensagem: " + std::string(detalhe), kNoErro);
+}
+
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
                                                                  bool comToken, bool avisarStatus) {
     // Without a token a request that needs one sends nothing.
@@ -98,14 +87,13 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApi
     if (doc.is_discarded()) return std::nullopt;
     try {
         if (!doc.is_object()) throw ERespostaOpenFinance("A resposta do serviço não é um objeto JSON");
-        if (!Membro(doc, "success", &nlohmann::json::is_boolean, "lógico").get<bool>()) {
+        if (!LogicoOpenFinance(doc, "success")) {
             TratarResponseError(corpo, {});
             return std::nullopt;
         }
-        return Membro(doc, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
+        return MembroOpenFinance(doc, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
     } catch (const ERespostaOpenFinance& e) {
-        mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
-        mensagens_.AddErro(std::string("Mensagem: ") + e.what(), kNoErro);
+        AvisarRespostaInvalida(e.what());
         return std::nullopt;
     }
 }
@@ -123,15 +111,14 @@ TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::GerarToken() {
     try {
         if (!dados->is_object())
             throw ERespostaOpenFinance("O campo \"data\" da resposta do serviço não é um objeto");
-        auto token = Membro(*dados, "bearerToken", &nlohmann::json::is_string, "um texto").get<std::string>();
+        auto token = TextoOpenFinance(*dados, "bearerToken");
         token.erase(std::remove(token.begin(), token.end(), '"'), token.end());
         if (token.empty())
             throw ERespostaOpenFinance("O campo \"bearerToken\" da resposta do serviço está vazio");
         token_ = std::move(token);
         api_.Http().AdicionarSegredo(token_);
     } catch (const ERespostaOpenFinance& e) {
-        mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
-        mensagens_.AddErro(std::string("Mensagem: ") + e.what(), kNoErro);
+        AvisarRespostaInvalida(e.what());
     }
     return *this;
 }

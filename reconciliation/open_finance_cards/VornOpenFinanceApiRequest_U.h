@@ -51,6 +51,9 @@ public:
     std::optional<nlohmann::json> Enviar(const fw::TnApiRequest& requisicao, bool comToken,
                                          bool avisarStatus = true);
 
+    // An answer that is JSON but not what the request reads, told under the error node.
+    void AvisarRespostaInvalida(std::string_view detalhe);
+
 private:
     std::optional<nlohmann::json> PedirToken(bool avisarStatus);
     void TratarResponseError(const std::string& corpo, const std::string& arquivo);
