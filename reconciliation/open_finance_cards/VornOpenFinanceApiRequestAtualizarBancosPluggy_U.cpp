@@ -14,7 +14,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::size_t kTamanhoNomeBanco = 200;
+constexpr std::size_t kTamanhoDescricaoBancoServico = 200;
 
 } // namespace
 
@@ -30,8 +30,9 @@ int TVornOpenFinanceApiRequestAtualizarBancosPluggy::Executar() {
     std::vector<std::pair<std::int64_t, std::string>> bancos;
     try {
         for (const auto& banco : ListaOpenFinance(*dados))
-            bancos.emplace_back(InteiroOpenFinance(banco, "id"),
-                                fw::CortarUTF8(TextoOpenFinance(banco, "name"), kTamanhoNomeBanco));
+            bancos.emplace_back(
+                InteiroOpenFinance(banco, "id"),
+                fw::CortarUTF8(TextoOpenFinance(banco, "name"), kTamanhoDescricaoBancoServico));
     } catch (const ERespostaOpenFinance& e) {
         api_.AvisarRespostaInvalida(e.what());
         return 0;
