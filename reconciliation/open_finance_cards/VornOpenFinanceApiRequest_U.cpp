@@ -62,8 +62,8 @@ void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe
     mensagens_.AddErro("Mensagem: " + std::string(detalhe), kNoErro);
 }
 
-std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
-                                                                 bool comToken, bool avisarStatus) {
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::EnviarEnvelope(const fw::TnApiRequest& requisicao,
+                                                                         bool comToken, bool avisarStatus) {
     // Without a token a request that needs one sends nothing.
     if (comToken && token_.empty()) return std::nullopt;
     auto r = requisicao;
@@ -83,15 +83,26 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApi
         if (avisarStatus) TratarResponseError(api_.UltimaResposta().corpo, e.ArquivoResposta().string());
         return std::nullopt;
     }
-    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+    auto doc = nlohmann::json::parse(corpo, nullptr, false);
     if (doc.is_discarded()) return std::nullopt;
     try {
-        if (!doc.is_object()) throw ERespostaOpenFinance("A resposta do serviço não é um objeto JSON");
         if (!LogicoOpenFinance(doc, "success")) {
             TratarResponseError(corpo, {});
             return std::nullopt;
         }
-        return MembroOpenFinance(doc, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
+    } catch (const ERespostaOpenFinance& e) {
+        AvisarRespostaInvalida(e.what());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
+                                                                 bool comToken, bool avisarStatus) {
+    const auto envelope = EnviarEnvelope(requisicao, comToken, avisarStatus);
+    if (!envelope) return std::nullopt;
+    try {
+        return MembroOpenFinance(*envelope, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
     } catch (const ERespostaOpenFinance& e) {
         AvisarRespostaInvalida(e.what());
         return std::nullopt;

@@ -46,6 +46,10 @@ public:
     bool TokenValido();
     const std::string& Token() const { return token_; }
 
+    // The whole envelope of an answer whose "success" is true (its "data" unread); a failure is told and
+    // gives nothing.
+    std::optional<nlohmann::json> EnviarEnvelope(const fw::TnApiRequest& requisicao, bool comToken,
+                                                 bool avisarStatus = true);
     // The envelope's "data" of a successful answer; a failure is told and gives nothing.
     // `avisarStatus` false leaves an answer of another status than 200 untold (the token test).
     std::optional<nlohmann::json> Enviar(const fw::TnApiRequest& requisicao, bool comToken,

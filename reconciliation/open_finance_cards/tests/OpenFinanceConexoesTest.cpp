@@ -5,7 +5,9 @@
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestAtualizarBancosPluggy_U.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestAtualizarConexaoBancaria_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarIDConexaoBancaria_U.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestCancelar_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorHttpFalso.h"
@@ -144,6 +146,83 @@ TEST_F(OpenFinanceConexoesTest, BankListAddsOnlyTheBanksNotStored) {
     EXPECT_EQ(Linhas("SELECT COUNT(*) FROM OPENFINANCEBANCOSPLUGGY"), (std::vector<std::string>{"3"}));
     EXPECT_NE(mensagens.ParaTexto().find("O campo \"name\" da resposta do serviço não é um texto"),
               std::string::npos);
+}
+
+// "Cancelar" changes the rows only when the service confirmed the cancellation.
+TEST_F(OpenFinanceConexoesTest, CancelChangesTheRowsOnlyWhenTheServiceConfirmed) {
+    constexpr const char* kRotaCancelar = "/api/v1/ConexaoBancaria/inativar";
+    const auto prepararContas = [&] {
+        con->ExecuteDirect("DELETE FROM OPENFINANCECADASTROEMPDET");
+        con->ExecuteDirect("UPDATE OPENFINANCECADASTROEMPRESA SET DATACONSENTIMENTO = '2026-02-03', "
+                           "STATUSCADASTRO = 2, IDCONEXAOBANCARIA = 10");
+        con->ExecuteDirect(
+            "INSERT INTO OPENFINANCECADASTROEMPDET (CODIGOEMPRESA, CODIGOESTAB, SEQ, CONTABANCO, "
+            "INSCRFEDERAL) VALUES (1, 1, 1, '1-1', '11111111000111'), (1, 2, 1, '2-2', "
+            "'22222222000122')");
+    };
+    struct Caso {
+        const char* nome;
+        fw::teste::RespostaFalsa resposta;
+        bool confirmado;
+    };
+    const Caso casos[] = {
+        {"confirmed", {.corpo = R"({"success": true, "data": null})"}, true},
+        {"refused", {.corpo = R"({"success": false, "messages": ["Conexão inexistente"]})"}, false},
+        {"500", {.status = 500, .corpo = "erro"}, false},
+        {"not JSON", {.corpo = "ok"}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        prepararContas();
+        servidor.Rota("POST", kRotaCancelar, c.resposta);
+        auto api = Api();
+        api.GerarToken();
+        EXPECT_EQ(TVornOpenFinanceApiRequestCancelar(api, *con).Executar(10, "11.111.111/0001-11"),
+                  c.confirmado);
+        EXPECT_EQ(servidor.UltimaRequisicao().Parametro("conexaoBancariaId"), "10");
+        EXPECT_EQ(
+            Linhas("SELECT INSCRFEDERAL, STATUSCADASTRO, DATACONSENTIMENTO FROM OPENFINANCECADASTROEMPRESA "
+                   "WHERE CODIGOESTAB < 3"),
+            (std::vector<std::string>{c.confirmado ? "11111111000111|5|" : "11111111000111|2|2026-02-03",
+                                      "22222222000122|2|2026-02-03"}));
+        const std::vector<std::string> contas =
+            c.confirmado ? std::vector<std::string>{"2-2"} : std::vector<std::string>{"1-1", "2-2"};
+        EXPECT_EQ(Linhas("SELECT CONTABANCO FROM OPENFINANCECADASTROEMPDET"), contas);
+    }
+    // Without a token nothing is sent.
+    const auto enviadas = servidor.Requisicoes().size();
+    auto semToken = Api();
+    EXPECT_FALSE(TVornOpenFinanceApiRequestCancelar(semToken, *con).Executar(10, "11111111000111"));
+    EXPECT_EQ(servidor.Requisicoes().size(), enviadas);
+}
+
+TEST_F(OpenFinanceConexoesTest, RefreshAsksForEachConnectionAwaitingConsentAndGoesOnAfterARefusal) {
+    con->ExecuteDirect(
+        "UPDATE OPENFINANCECADASTROEMPRESA SET STATUSCADASTRO = 1, IDCONEXAOBANCARIA = 10 + CODIGOESTAB "
+        "WHERE CODIGOESTAB < 3");
+    con->ExecuteDirect(
+        "UPDATE OPENFINANCECADASTROEMPRESA SET STATUSCADASTRO = 2, IDCONEXAOBANCARIA = 13 WHERE "
+        "CODIGOESTAB = 3");
+    servidor.RotaDinamica("GET", "/api/v1/ConexaoBancaria/atualizar-contas-bancarias",
+                          [](const fw::teste::RequisicaoRecebida& r) {
+                              return r.Parametro("conexaoBancariaId") == "11"
+                                         ? fw::teste::RespostaFalsa{.corpo =
+                                                                        R"({"success": true, "data": null})"}
+                                         : fw::teste::RespostaFalsa{.status = 500, .corpo = "erro"};
+                          });
+    auto api = Api();
+    api.GerarToken();
+    EXPECT_EQ(TVornOpenFinanceApiRequestAtualizarConexaoBancaria(api, *con).Executar(), 1);
+    std::vector<std::string> pedidas;
+    for (const auto& r : servidor.Requisicoes())
+        if (r.metodo == "GET") pedidas.push_back(r.Parametro("conexaoBancariaId"));
+    std::sort(pedidas.begin(), pedidas.end());
+    EXPECT_EQ(pedidas, (std::vector<std::string>{"11", "12"}));
+    // Only the refused one is told.
+    const auto texto = mensagens.ParaTexto();
+    const auto primeiro = texto.find("Erro ao realizar a requisição!");
+    EXPECT_NE(primeiro, std::string::npos);
+    EXPECT_EQ(texto.find("Erro ao realizar a requisição!", primeiro + 1), std::string::npos);
 }
 
 } // namespace
