@@ -4,15 +4,18 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Excecoes.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestAtualizarBancosPluggy_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestAtualizarConexaoBancaria_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarIDConexaoBancaria_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestCancelar_U.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestEnviarEmpresas_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorHttpFalso.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -223,6 +226,99 @@ TEST_F(OpenFinanceConexoesTest, RefreshAsksForEachConnectionAwaitingConsentAndGo
     const auto primeiro = texto.find("Erro ao realizar a requisição!");
     EXPECT_NE(primeiro, std::string::npos);
     EXPECT_EQ(texto.find("Erro ao realizar a requisição!", primeiro + 1), std::string::npos);
+}
+
+// Each bank is flagged sent from its own answer; the registration is written once any bank was accepted.
+TEST_F(OpenFinanceConexoesTest, CompanyConnectionFlagsEachAcceptedBankFromItsOwnAnswer) {
+    struct Caso {
+        const char* nome;
+        std::vector<int> recusados;
+        bool cadastroExistente;
+        std::vector<std::string> bancos;
+        std::vector<std::string> cadastro;
+    };
+    const Caso casos[] = {
+        {"second refused",
+         {202},
+         false,
+         {"201|0|1", "202|1|0", "203|0|1", "204|0|0"},
+         {"44444444000144|a@b.com.br|Ana|1"}},
+        {"third refused, registration already there",
+         {203},
+         true,
+         {"201|0|1", "202|0|1", "203|1|0", "204|0|0"},
+         {"44444444000144|a@b.com.br|Ana|1"}},
+        {"all refused", {201, 202, 203}, false, {"201|1|0", "202|1|0", "203|1|0", "204|0|0"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con->ExecuteDirect("DELETE FROM OPENFINANCECADASTROEMPBCO");
+        con->ExecuteDirect("DELETE FROM OPENFINANCECADASTROEMPRESA WHERE CODIGOESTAB = 4");
+        if (c.cadastroExistente)
+            con->ExecuteDirect(
+                "INSERT INTO OPENFINANCECADASTROEMPRESA (CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL, "
+                "EMAIL, STATUSCADASTRO) VALUES (1, 4, '44444444000144', 'velho@b.com.br', 0)");
+        for (const int conector : {201, 202, 203, 204})
+            con->ExecuteDirect(
+                "INSERT INTO OPENFINANCECADASTROEMPBCO (CODIGOEMPRESA, CODIGOESTAB, BANCOPLUGGY, "
+                "SELECIONADO, ENVIADO) VALUES (1, 4, :b, :s, '0')",
+                {conector, conector == 204 ? 0 : 1});
+        const auto recusados = c.recusados;
+        servidor.RotaDinamica(
+            "POST", "/api/v2/conexaobancaria/criar-conexao-por-widget",
+            [recusados](const fw::teste::RequisicaoRecebida& r) {
+                const int conector = nlohmann::json::parse(r.corpo).at("conectorId").get<int>();
+                const bool recusado =
+                    std::find(recusados.begin(), recusados.end(), conector) != recusados.end();
+                return fw::teste::RespostaFalsa{
+                    .corpo = recusado ? R"({"success": false, "messages": ["Banco indisponível"]})"
+                                      : R"({"success": true, "data": null})"};
+            });
+        auto api = Api();
+        api.GerarToken();
+        TVornOpenFinanceApiRequestEnviarEmpresas(api, *con).Executar({.empresa = 1,
+                                                                      .estab = 4,
+                                                                      .cnpj = "44.444.444/0001-44",
+                                                                      .nome = "Filial",
+                                                                      .email = "a@b.com.br",
+                                                                      .responsavel = "Ana"});
+        EXPECT_EQ(Linhas("SELECT BANCOPLUGGY, SELECIONADO, ENVIADO FROM OPENFINANCECADASTROEMPBCO"),
+                  c.bancos);
+        const std::vector<std::string> esperado =
+            c.cadastro.empty() && c.cadastroExistente
+                ? std::vector<std::string>{"44444444000144|velho@b.com.br||0"}
+                : c.cadastro;
+        EXPECT_EQ(
+            Linhas(
+                "SELECT INSCRFEDERAL, EMAIL, NOMERESPONSAVEL, STATUSCADASTRO FROM OPENFINANCECADASTROEMPRESA "
+                "WHERE CODIGOESTAB = 4"),
+            esperado);
+    }
+    const auto enviado = nlohmann::json::parse(servidor.UltimaRequisicao().corpo);
+    EXPECT_EQ(enviado.at("InscricaoFederal"), "44444444000144");
+    EXPECT_EQ(enviado.at("Email"), "a@b.com.br");
+}
+
+TEST_F(OpenFinanceConexoesTest, CompanyConnectionWithoutEmailOrBankSendsNothing) {
+    con->ExecuteDirect(
+        "INSERT INTO OPENFINANCECADASTROEMPBCO (CODIGOEMPRESA, CODIGOESTAB, BANCOPLUGGY, SELECIONADO, "
+        "ENVIADO) VALUES (1, 4, 201, 1, '0')");
+    auto api = Api();
+    api.GerarToken();
+    const auto depoisDoToken = servidor.Requisicoes().size();
+    EmpresaConexaoOpenFinance empresa{.empresa = 1, .estab = 4, .cnpj = "44444444000144", .email = " "};
+    try {
+        TVornOpenFinanceApiRequestEnviarEmpresas(api, *con).Executar(empresa);
+        ADD_FAILURE() << "sent without an e-mail";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "EMAIL");
+    }
+    empresa.email = "a@b.com.br";
+    empresa.estab = 5; // no bank ticked
+    EXPECT_TRUE(TVornOpenFinanceApiRequestEnviarEmpresas(api, *con).Executar(empresa).empty());
+    EXPECT_EQ(servidor.Requisicoes().size(), depoisDoToken);
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM OPENFINANCECADASTROEMPRESA WHERE CODIGOESTAB > 3"),
+              (std::vector<std::string>{"0"}));
 }
 
 } // namespace
