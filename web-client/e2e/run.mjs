@@ -7,6 +7,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
+import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
@@ -32,7 +33,7 @@ import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
-import { pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
+import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
@@ -280,12 +281,6 @@ teste('the chart lookup finds accounts by part of the description, whatever the 
   await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
 });
 
-// Runs a step after which the main window reads its menu again, and waits for the new menu bar.
-async function comMenuRelido(page, passo) {
-  await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
-  await passo();
-  await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
-}
 
 const botaoToolbar = (page, caption) => page.getByRole('toolbar').locator('button', { hasText: caption });
 
@@ -487,6 +482,7 @@ registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url,
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

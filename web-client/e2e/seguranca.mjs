@@ -63,6 +63,56 @@ export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
   await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click();
 }
 
+// Runs a step after which the main window reads its menu again (a save, a change of a screen's state), and
+// waits for the new menu bar.
+export async function comMenuRelido(page, passo) {
+  await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+  await passo();
+  await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+}
+
+// Opens a menu entry with the keyboard (no hover: a pointer passing over a sibling closes the open submenu).
+// A step of `caminho` is a category's caption or, for actions hung under an action, that action's name
+// ("act..."); where two entries of a level share the caption ("00 X" and "01 X" make two), each is tried
+// until the path goes on.
+export async function abrirPeloTeclado(page, topo, caminho, acao) {
+  const raiz = page.locator('.lista-menu.nivel-0');
+  const entradas = (lista, passo) =>
+    passo.startsWith('act')
+      ? lista.locator(`:scope > li > .item-menu[data-acao="${passo}"]`)
+      : lista.locator(':scope > li > .item-menu', { has: page.locator(':scope > .caption-item', { hasText: new RegExp(`^${passo}$`) }) });
+  const descer = async (lista, passos) => {
+    if (!passos.length) {
+      const alvo = entradas(lista, acao);
+      if (!(await alvo.count())) return false;
+      await alvo.first().focus();
+      await alvo.first().press('Enter');
+      return true;
+    }
+    const candidatas = entradas(lista, passos[0]);
+    for (let i = 0; i < (await candidatas.count()); i += 1) {
+      const entrada = candidatas.nth(i);
+      await entrada.focus();
+      await entrada.press('ArrowRight');
+      const sub = entrada.locator('xpath=following-sibling::ul');
+      await sub.waitFor({ timeout: 5000 });
+      if (await descer(sub, passos.slice(1))) return true;
+    }
+    return false;
+  };
+  // The main window may read its menu again (after a save or a selection) while it is open, which closes it:
+  // the walk then starts over on the new menu.
+  for (let tentativa = 0; tentativa < 3; tentativa += 1) {
+    if (await raiz.count()) {
+      await page.keyboard.press('Escape');
+      await raiz.waitFor({ state: 'detached' });
+    }
+    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
+    if (await raiz.waitFor({ timeout: 5000 }).then(() => descer(raiz, caminho)).catch(() => false)) return;
+  }
+  throw new Error(`menu ${topo} > ${caminho.join(' > ')} has no ${acao}`);
+}
+
 export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   const colecao = new Intl.Collator('pt-BR', { sensitivity: 'base' });
 

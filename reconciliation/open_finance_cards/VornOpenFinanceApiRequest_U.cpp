@@ -1,0 +1,141 @@
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
+
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/net/ErrosHttp.h"
+#include "framework/session/TnConfig.h"
+#include "reconciliation/open_finance_cards/RespostaOpenFinance.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kNoErro = "NodeErro";
+// A service message longer than this is cut in the message tree; the whole answer stays in the file.
+constexpr std::size_t kTamanhoMensagemServico = 500;
+
+} // namespace
+
+TVornOpenFinanceApiRequest::TVornOpenFinanceApiRequest(const fw::TnConfig& config,
+                                                       EscritorioOpenFinance escritorio,
+                                                       fw::TnControleMensagem& mensagens)
+    : TVornOpenFinanceApiRequest(fw::TnApi::DaConfiguracao(config, kSecao),
+                                 config.LerSegredo(kSecao, "ChaveApi"), std::move(escritorio), mensagens) {}
+
+TVornOpenFinanceApiRequest::TVornOpenFinanceApiRequest(fw::TnApi api, std::string chaveApi,
+                                                       EscritorioOpenFinance escritorio,
+                                                       fw::TnControleMensagem& mensagens)
+    : api_(std::move(api)), chaveApi_(std::move(chaveApi)), escritorio_(std::move(escritorio)),
+      mensagens_(mensagens) {
+    if (chaveApi_.empty())
+        throw fw::ENError(
+            "A chave do serviço OpenFinance não está configurada (segredos.ini, chave ChaveApi)");
+    // Masked in every failure file the client writes.
+    api_.Http().AdicionarSegredo(chaveApi_);
+}
+
+TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::InscrFederal(std::string_view inscricao) {
+    inscricaoFederal_ = fw::LimparStrToInteger(inscricao);
+    return *this;
+}
+
+void TVornOpenFinanceApiRequest::TratarResponseError(const std::string& corpo, const std::string& arquivo) {
+    std::string mensagemServico;
+    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+    if (doc.is_object()) {
+        const auto it = doc.find("messages");
+        if (it != doc.end() && it->is_array() && !it->empty() && it->front().is_string())
+            mensagemServico = fw::CortarUTF8(it->front().get<std::string>(), kTamanhoMensagemServico);
+    }
+    mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
+    if (!fw::Trim(mensagemServico).empty()) mensagens_.AddErro("Mensagem: " + mensagemServico, kNoErro);
+    if (!arquivo.empty())
+        mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " + arquivo, kNoErro);
+}
+
+void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe) {
+    mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
+    mensagens_.AddErro("Mensagem: " + std::string(detalhe), kNoErro);
+}
+
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::EnviarEnvelope(const fw::TnApiRequest& requisicao,
+                                                                         bool comToken, bool avisarStatus) {
+    // Without a token a request that needs one sends nothing.
+    if (comToken && token_.empty()) return std::nullopt;
+    auto r = requisicao;
+    r.AdicionarCabecalho("x-api-key", chaveApi_);
+    if (comToken) r.AdicionarCabecalho("Authorization", "Bearer " + token_);
+    std::string corpo;
+    try {
+        const auto resposta = api_.Executar(r);
+        corpo = resposta.Texto();
+        if (resposta.Status() != 200) {
+            if (avisarStatus) TratarResponseError(corpo, {});
+            return std::nullopt;
+        }
+    } catch (const fw::EHttp& e) {
+        // No answer at all (refused, timed out): the caller's to tell.
+        if (e.Status() == 0) throw;
+        if (avisarStatus) TratarResponseError(api_.UltimaResposta().corpo, e.ArquivoResposta().string());
+        return std::nullopt;
+    }
+    auto doc = nlohmann::json::parse(corpo, nullptr, false);
+    if (doc.is_discarded()) return std::nullopt;
+    try {
+        if (!LogicoOpenFinance(doc, "success")) {
+            TratarResponseError(corpo, {});
+            return std::nullopt;
+        }
+    } catch (const ERespostaOpenFinance& e) {
+        AvisarRespostaInvalida(e.what());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
+                                                                 bool comToken, bool avisarStatus) {
+    const auto envelope = EnviarEnvelope(requisicao, comToken, avisarStatus);
+    if (!envelope) return std::nullopt;
+    try {
+        return MembroOpenFinance(*envelope, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
+    } catch (const ERespostaOpenFinance& e) {
+        AvisarRespostaInvalida(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::PedirToken(bool avisarStatus) {
+    fw::TnApiRequest requisicao(fw::MetodoHttp::Post, {"api", "v1", "autenticacao", "token"});
+    requisicao.SetCorpo(
+        {{"morvaneId", escritorio_.codigo}, {"inscricaoFederal", fw::LimparStrToInteger(escritorio_.cnpj)}});
+    return Enviar(requisicao, false, avisarStatus);
+}
+
+TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::GerarToken() {
+    const auto dados = PedirToken(true);
+    if (!dados) return *this;
+    try {
+        if (!dados->is_object())
+            throw ERespostaOpenFinance("O campo \"data\" da resposta do serviço não é um objeto");
+        auto token = TextoOpenFinance(*dados, "bearerToken");
+        token.erase(std::remove(token.begin(), token.end(), '"'), token.end());
+        if (token.empty())
+            throw ERespostaOpenFinance("O campo \"bearerToken\" da resposta do serviço está vazio");
+        token_ = std::move(token);
+        api_.Http().AdicionarSegredo(token_);
+    } catch (const ERespostaOpenFinance& e) {
+        AvisarRespostaInvalida(e.what());
+    }
+    return *this;
+}
+
+bool TVornOpenFinanceApiRequest::TokenValido() {
+    return PedirToken(false).has_value();
+}
+
+} // namespace vorn
