@@ -24,7 +24,7 @@ constexpr int kOrigemImportadaExtrato = 3;
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
-std::string ChaveLinhaExtrato(fw::Data data, std::string_view documento, std::string_view identificador,
+std::string ChaveDuplicidadeExtrato(fw::Data data, std::string_view documento, std::string_view identificador,
                               int natureza, const fw::Decimal& valor, std::string_view descricao) {
     return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", data.Serial(), documento, identificador, natureza,
                        fw::RoundValor(valor, 2).ToString(), descricao);
@@ -98,7 +98,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         auto& ultima = ultimaSequencia[data.Serial()];
         ultima = std::max(ultima, rs->Valor(i, 1).AsInt());
         existentes.insert(
-            ChaveLinhaExtrato(data, TextoColunaExtrato(rs->Valor(i, 2)), TextoColunaExtrato(rs->Valor(i, 3)),
+            ChaveDuplicidadeExtrato(data, TextoColunaExtrato(rs->Valor(i, 2)), TextoColunaExtrato(rs->Valor(i, 3)),
                               rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
                               rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
                               TextoColunaExtrato(rs->Valor(i, 6))));
@@ -113,7 +113,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     fw::GravacaoEmLotes lotes(modulo, {}, linhasPorLote_);
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
-        if (existentes.contains(ChaveLinhaExtrato(l.data, l.documento, l.identificador, natureza,
+        if (existentes.contains(ChaveDuplicidadeExtrato(l.data, l.documento, l.identificador, natureza,
                                                   l.valor.Abs(), l.descricao))) {
             ++r.existentes;
             continue;

@@ -4,6 +4,7 @@
 // conditions. Calculation items and descriptions per language are its detail pages. A line that another
 // table names (type CONTADRE, through the "where is it used" service) is not deleted.
 
+#include "core/statements/plans/PlanosDemonstracao.h"
 #include "framework/accounting/TnCustomClassification.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/TnDMClientDataSet.h"
