@@ -53,16 +53,11 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
       await aviso.last().getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
   }
 
-  // Waits for `alvo` while answering the notices a read of rows may ask meanwhile: whichever shows first. A
-  // wait that lost the race ends on its own; the last wait reports a target that never came.
+  // Waits for `alvo` while answering the notices a read of rows may ask meanwhile.
   async function visivelRespondendo(alvo, aviso) {
-    for (let i = 0; i < 20; i += 1) {
-      const primeiro = await Promise.race([
-        alvo.waitFor().then(() => 'alvo', () => 'alvo'),
-        aviso.first().waitFor().then(() => 'aviso', () => 'alvo'),
-      ]);
-      if (primeiro === 'alvo') break;
-      await fecharAvisos(aviso);
+    for (let i = 0; i < 240 && !(await alvo.isVisible()); i += 1) {
+      if (await aviso.count()) await fecharAvisos(aviso);
+      else await new Promise((r) => setTimeout(r, 250));
     }
     await alvo.waitFor();
   }
