@@ -1,14 +1,13 @@
 #include "framework/base/Variant.h"
 
+#include "framework/base/Overload.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace fw {
 
 namespace {
-
-template <class... F> struct Overload : F... { using F::operator()...; };
-template <class... F> Overload(F...) -> Overload<F...>;
 
 std::string DoubleToString(double v) {
     char buf[64];

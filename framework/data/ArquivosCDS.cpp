@@ -285,7 +285,7 @@ bool EhNomeXml(std::string_view nome) {
                        [&](char c) { return seguinte(static_cast<unsigned char>(c)); });
 }
 
-std::string LerBytes(const std::filesystem::path& arquivo) {
+std::string LerBytesArquivoCDS(const std::filesystem::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
     if (!in) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", arquivo.string()));
     std::ostringstream conteudo;
@@ -340,7 +340,7 @@ std::vector<Variant> LerRow(const pugi::xml_node& row, const std::vector<DefCamp
 }
 
 Pacote LerPacoteXML(const std::filesystem::path& arquivo, const std::string& origem) {
-    const std::string bytes = LerBytes(arquivo);
+    const std::string bytes = LerBytesArquivoCDS(arquivo);
     pugi::xml_document doc;
     // pugixml expands only the five predefined entities and character references: entities a DOCTYPE
     // declares, external ones included, are never resolved, so the file cannot pull in other files.

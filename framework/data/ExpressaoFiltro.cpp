@@ -1,5 +1,6 @@
 #include "framework/data/ExpressaoFiltro.h"
 
+#include "framework/base/Overload.h"
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
 
@@ -14,9 +15,6 @@
 namespace fw {
 
 namespace {
-
-template <class... F> struct Overload : F... { using F::operator()...; };
-template <class... F> Overload(F...) -> Overload<F...>;
 
 // ---------------------------------------------------------------------------------------------------------
 // LIKE patterns

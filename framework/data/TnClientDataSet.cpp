@@ -45,7 +45,7 @@ bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
     }
 }
 
-char MaiusculaAscii(char c) {
+char MaiusculaAsciiCDS(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
@@ -84,7 +84,7 @@ struct LeitorColuna {
     const TnField* campo = nullptr;
 };
 
-int Digitos(const char* p, int n) {
+int DigitosData(const char* p, int n) {
     int v = 0;
     for (int i = 0; i < n; ++i) {
         if (p[i] < '0' || p[i] > '9') return -1;
@@ -96,7 +96,8 @@ int Digitos(const char* p, int n) {
 // "yyyy-mm-dd", the form both databases give dates in; anything else goes the general way.
 std::optional<Data> DataISO(std::string_view s) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
-    int ano = Digitos(s.data(), 4), mes = Digitos(s.data() + 5, 2), dia = Digitos(s.data() + 8, 2);
+    int ano = DigitosData(s.data(), 4), mes = DigitosData(s.data() + 5, 2),
+        dia = DigitosData(s.data() + 8, 2);
     if (ano < 0 || mes < 0 || dia < 0) return std::nullopt;
     return Data::TryMake(ano, mes, dia);
 }
@@ -215,7 +216,7 @@ private:
 std::size_t TnClientDataSet::HashNome::operator()(std::string_view s) const noexcept {
     std::size_t h = 14695981039346656037ULL;
     for (char c : s)
-        h = (h ^ static_cast<unsigned char>(MaiusculaAscii(c))) * 1099511628211ULL;
+        h = (h ^ static_cast<unsigned char>(MaiusculaAsciiCDS(c))) * 1099511628211ULL;
     return h;
 }
 

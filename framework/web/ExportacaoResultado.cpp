@@ -184,7 +184,7 @@ void LinhaCsvExportacao(std::string& texto, const std::vector<TnField*>& campos,
     texto += "\r\n";
 }
 
-std::string LerBytes(const std::filesystem::path& caminho) {
+std::string LerBytesExportacao(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     if (!in) throw ENError(fmt::format("Não foi possível ler {}", caminho.string()));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -438,7 +438,7 @@ std::string ExportacaoGrade::Concluir() {
     if (!livro) throw ENError("A planilha já foi concluída");
     if (const auto erro = workbook_close(livro); erro != LXW_NO_ERROR)
         throw ENError(fmt::format("Não foi possível gravar a planilha: {}", lxw_strerror(erro)));
-    return LerBytes(e.arquivo.Caminho());
+    return LerBytesExportacao(e.arquivo.Caminho());
 }
 
 std::function<bool(std::string& parte)> ExportacaoGrade::ConcluirEmPartes() && {

@@ -269,10 +269,11 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
     await page.waitForFunction(() => !document.querySelector('[data-campo="NOMEPESSOA"] input')?.disabled);
     await campo.fill(`${nome} alterado`);
     await campo.press('Tab');
-    // Reloading: the browser asks; staying keeps the edit.
+    // Reloading: the browser asks; staying keeps the edit. The page's own reload returns once the question is
+    // answered (staying cancels it), where the browser's reload would wait for a navigation that never comes.
     Object.assign(saida, { ficar: true, perguntas: 0 });
     try {
-      await page.reload({ timeout: 3000 }).catch(() => {});
+      await page.evaluate(() => window.location.reload());
     } finally {
       saida.ficar = false;
     }
