@@ -321,6 +321,24 @@ TEST_F(GravadorECDTest, FalhaEmQualquerPontoNaoDeixaNada) {
     }
 }
 
+// An entry the entry rules refuse for its date (a closed period of an IFRS adopter) refuses the run with the
+// rule's own words, and nothing is kept.
+TEST_F(GravadorECDTest, PeriodoFechadoRecusaOArquivo) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    con.ExecuteDirect(
+        "INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES "
+        "(1, '2024-01-01', '2024-12-31', 1)");
+    con.ExecuteDirect("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
+                      "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-03-01', '2024-03-31', 3, 1, "
+                      "'2024-01-01 00:00:00')");
+    const auto antes = Retrato();
+    EXPECT_NE(Importar(kBlocoIGravacao, TGravadorECD::kLancamentosPorContabilizacao), "");
+    EXPECT_TRUE(TemMensagem("Não são permitidos lançamentos/alterações em período já fechados."))
+        << mensagens.ParaTexto();
+    EXPECT_FALSE(TemMensagem("sucesso")) << mensagens.ParaTexto();
+    EXPECT_EQ(Retrato(), antes);
+}
+
 // Previous-chart rows of a wizard run: the opening balances of the period that starts the fiscal year (or,
 // changing offices, the closing balances of the period that ends the day before it), numbered per account;
 // a second run adds none and warns once per account.
