@@ -4,12 +4,15 @@
 #include "core/sped_ecd/GravadorECD.h"
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
+#include "core/sped_ecd/ImportadorECD.h"
 
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/DemoModulos.h"
+#include "framework/dm/TImporterFile.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
@@ -337,6 +340,28 @@ TEST_F(GravadorECDTest, PeriodoFechadoRecusaOArquivo) {
         << mensagens.ParaTexto();
     EXPECT_FALSE(TemMensagem("sucesso")) << mensagens.ParaTexto();
     EXPECT_EQ(Retrato(), antes);
+}
+
+// The demonstration's file belongs to the retailer's establishment and reads to its end.
+TEST_F(GravadorECDTest, ArquivoDaDemonstracao) {
+    for (const auto& demo : fw::DemosRegistradas())
+        if (demo.nome == "Arquivo ECD") {
+            std::ostringstream saida;
+            demo.preencher(con, fw::OpcoesDemo{.pastaDados = pasta.Caminho()}, saida);
+        }
+    const auto arquivo = pasta.Caminho() / "ECD_Bento_Araujo_2024.txt";
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    TnConfigImpECD config;
+    config.Arquivo = arquivo.string();
+    config.CNPJEstab = "80451662000117";
+    config.CodigoEmpresa = 4;
+    config.SomenteRegistroI050 = true;
+    config.mensagens = &mensagens;
+    std::size_t contas = 0;
+    config.OnCarregarI050 = [&contas](fw::TImporterFile&, fw::TRecord&, bool&) { ++contas; };
+    TImportadorECD(config, {}).Importar();
+    EXPECT_TRUE(TemMensagem("Arquivo processado com sucesso!")) << mensagens.ParaTexto();
+    EXPECT_GT(contas, 32u);
 }
 
 // Previous-chart rows of a wizard run: the opening balances of the period that starts the fiscal year (or,
