@@ -6,6 +6,7 @@
 #include "core/sped_ecd/VornImpECDReg0000.h"
 
 #include "framework/base/Erros.h"
+#include "framework/base/Zip.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
@@ -184,6 +185,7 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
     struct Caso {
         std::string nome;
         std::string conteudo;
+        bool zip;
         bool importa;
         std::vector<std::string> presentes;
         std::vector<std::string> ausentes;
@@ -191,18 +193,36 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
     const std::vector<Caso> casos{
         {"bom.txt",
          arquivo_,
+         false,
          true,
          {"Arquivo processado com sucesso!", "Importação finalizada."},
          {"Ocorreram erros"}},
-        {"outra.txt", outraEmpresa, false, {kMsgCnpjNaoCorresponde}, {"Importação finalizada.", "sucesso"}},
+        {"zipado.txt",
+         arquivo_,
+         true,
+         true,
+         {"Arquivo processado com sucesso!", "Importação finalizada."},
+         {"Ocorreram erros"}},
+        {"outra.txt",
+         outraEmpresa,
+         false,
+         false,
+         {kMsgCnpjNaoCorresponde},
+         {"Importação finalizada.", "sucesso"}},
         {"ruim.txt",
          linhaRuim,
+         false,
          false,
          {"Ocorreram erros e alguns registros foram cancelados."},
          {"Importação finalizada.", "sucesso"}},
     };
     for (const auto& c : casos) {
-        const auto caminho = Escrever(c.nome, c.conteudo);
+        auto caminho = Escrever(c.nome, c.conteudo);
+        if (c.zip) {
+            const auto zip = std::filesystem::path(caminho).replace_extension(".zip");
+            fw::CompressLista(zip, {caminho});
+            caminho = zip.string();
+        }
         std::int64_t importados = -1;
         for (const bool linhaDeComando : {false, true}) {
             SCOPED_TRACE(c.nome + (linhaDeComando ? " vorn run" : " processo"));
@@ -225,6 +245,24 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
             importados = lctos;
         }
     }
+}
+
+// Without the chart's configuration nothing can be classified: the run is refused on the company before the
+// file is read, on both roads.
+TEST_F(ImportarECDProcessoTest, SemConfiguracaoDoPlanoRecusa) {
+    linha_.Banco().Conectar()->ExecuteDirect("DELETE FROM CFGPLANOESPEC");
+    const auto caminho = Escrever("bom.txt", arquivo_);
+    const auto saida = NestaSessao(caminho);
+    EXPECT_TRUE(saida.falhou);
+    std::vector<std::string> run{"--periodo", "01/01/2024:31/12/2024", "run", "TVornDPImportarECD"};
+    for (const auto& p : Parametros(caminho))
+        run.insert(run.end(), {"-p", p});
+    const auto r = linha_.Vorn(run);
+    EXPECT_EQ(r.codigo, 2) << r.saida << r.erros;
+    EXPECT_NE(r.erros.find("pCodigoEmpresa: Configuração do Plano específico não encontrada."),
+              std::string::npos)
+        << r.erros;
+    EXPECT_EQ(Contar("LCTOCTB"), 0);
 }
 
 } // namespace
