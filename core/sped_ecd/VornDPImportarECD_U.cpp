@@ -33,7 +33,7 @@ const fw::DeclaracaoProcesso kDeclDPImportarECD{
     .caption = "Importar Arquivo da ECD",
     .itens =
         {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
-         {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true},
+         {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true, .conferirConsulta = true},
          {.alias = "pDataInicial",
           .caption = "Data Inicial",
           .hint = "Informe a data inicial para filtro dos lançamentos contábeis",
@@ -54,13 +54,15 @@ const fw::DeclaracaoProcesso kDeclDPImportarECD{
          {.alias = "pPlanoreferencial",
           .hint = "Informe o plano referencial para relacionamento, ou deixe em branco para não importar o "
                   "mesmo",
-          .dicionario = "CODIGOPLANOREFER"},
+          .dicionario = "CODIGOPLANOREFER",
+          .conferirConsulta = true},
          {.alias = "pCentroCusto",
           .caption = "Centro de Custo",
           .hint = "Informe o centro de custo sintético onde serão importados os centros de custo analiticos, "
                   "ou deixe em branco para não importar",
           .dicionario = "CODIGOCENTROCUSTO",
-          .consulta = {.filtroExtra = [] { return std::string("TIPOCENTROCUSTO = 1"); }}},
+          .consulta = {.filtroExtra = [] { return std::string("TIPOCENTROCUSTO = 1"); }},
+          .conferirConsulta = true},
          {.alias = "pImportarSaldoInicial",
           .caption = "Importar Saldo Inicial",
           .hint = "Informe Sim para importar os saldos iniciais das contas",

@@ -123,7 +123,9 @@ protected:
         std::string mensagens;
     };
 
-    Saida NestaSessao(const std::string& caminho) const {
+    Saida NestaSessao(const std::string& caminho) const { return NestaSessao(Parametros(caminho)); }
+
+    Saida NestaSessao(const std::vector<std::string>& parametros) const {
         fw::Sessao sessao{linha_.Banco().Conectar()};
         fw::EscopoSessao escopo{sessao};
         sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
@@ -132,7 +134,7 @@ protected:
         auto& processo = fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPImportarECD", nullptr, "Teste");
         Saida saida;
         try {
-            for (const auto& p : Parametros(caminho)) {
+            for (const auto& p : parametros) {
                 const auto igual = p.find('=');
                 processo.Param(p.substr(0, igual)).SetValue(p.substr(igual + 1));
             }
@@ -247,22 +249,33 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
     }
 }
 
-// Without the chart's configuration nothing can be classified: the run is refused on the company before the
-// file is read, on both roads.
-TEST_F(ImportarECDProcessoTest, SemConfiguracaoDoPlanoRecusa) {
-    linha_.Banco().Conectar()->ExecuteDirect("DELETE FROM CFGPLANOESPEC");
+// Refused on the parameter before the file is read, on both roads: without the chart's configuration nothing
+// can be classified, and an establishment must be one of the company's.
+TEST_F(ImportarECDProcessoTest, ParametrosRecusados) {
+    struct Caso {
+        std::string sql;
+        std::string parametro;
+        std::string mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"DELETE FROM CFGPLANOESPEC", "", "pCodigoEmpresa: Configuração do Plano específico não encontrada."},
+        {"", "pCodigoEstab=9", "pCodigoEstab: "},
+    };
     const auto caminho = Escrever("bom.txt", arquivo_);
-    const auto saida = NestaSessao(caminho);
-    EXPECT_TRUE(saida.falhou);
-    std::vector<std::string> run{"--periodo", "01/01/2024:31/12/2024", "run", "TVornDPImportarECD"};
-    for (const auto& p : Parametros(caminho))
-        run.insert(run.end(), {"-p", p});
-    const auto r = linha_.Vorn(run);
-    EXPECT_EQ(r.codigo, 2) << r.saida << r.erros;
-    EXPECT_NE(r.erros.find("pCodigoEmpresa: Configuração do Plano específico não encontrada."),
-              std::string::npos)
-        << r.erros;
-    EXPECT_EQ(Contar("LCTOCTB"), 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        if (!c.sql.empty()) linha_.Banco().Conectar()->ExecuteDirect(c.sql);
+        auto parametros = Parametros(caminho);
+        if (!c.parametro.empty()) parametros.push_back(c.parametro);
+        EXPECT_TRUE(NestaSessao(parametros).falhou);
+        std::vector<std::string> run{"--periodo", "01/01/2024:31/12/2024", "run", "TVornDPImportarECD"};
+        for (const auto& p : parametros)
+            run.insert(run.end(), {"-p", p});
+        const auto r = linha_.Vorn(run);
+        EXPECT_EQ(r.codigo, 2) << r.saida << r.erros;
+        EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
+        EXPECT_EQ(Contar("LCTOCTB"), 0);
+    }
 }
 
 } // namespace
