@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,8 +76,25 @@ struct RelacaoPlanoReferImportada {
     std::int64_t CodigoConta = 0;
 };
 
-using ObjetoImportacaoECD = std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico,
-                                         CentroCustoImportado, RelacaoPlanoReferImportada>;
+// A previous-chart row of a company account with its balance at the chart's change (wizard runs).
+struct PlanoAnteriorImportado {
+    int CodigoEmpresa = 0;
+    int CodigoEstab = 0;
+    std::int64_t ContaCtb = 0;
+    int Sequencia = 0;
+    std::string ClassifContaAnterior;
+    // The file's account code when it is a number; none otherwise.
+    std::optional<std::int64_t> ContaCtbAnterior;
+    std::string DescrContaAnterior;
+    fw::Data DataSaldo;
+    // 1 debit, -1 credit.
+    int NaturSaldo = 1;
+    fw::Decimal ValorSaldo;
+};
+
+using ObjetoImportacaoECD =
+    std::variant<LctoCtbImportado, HistoricoImportado, AtualizacaoHistorico, CentroCustoImportado,
+                 RelacaoPlanoReferImportada, PlanoAnteriorImportado>;
 using ListaImportacaoECD = std::deque<ObjetoImportacaoECD>;
 
 class TImpFabrica {

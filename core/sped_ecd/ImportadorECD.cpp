@@ -38,6 +38,9 @@ void TImportadorECD::Importar() {
         ~LimparAoSair() { leitor.LimparGanchos(); }
     } limpar{*this};
 
+    // A line reported and passed over keeps the run from being confirmed.
+    const auto errosAntes =
+        FConfigImpECD.mensagens ? FConfigImpECD.mensagens->Quantidade(fw::TipoMensagem::Erro) : 0;
     const std::filesystem::path arquivo(FConfigImpECD.Arquivo);
     fw::TImporterFile motor;
     motor.SetDiretorio(arquivo.parent_path());
@@ -77,7 +80,17 @@ void TImportadorECD::Importar() {
         }
     }
 
-    GravarObjetos();
+    try {
+        GravarObjetos();
+        if (aoConcluir_ && !FConfigImpECD.NaoGravarObjetos) aoConcluir_();
+    } catch (...) {
+        TratarErro(motor);
+    }
+    if (FConfigImpECD.mensagens && FConfigImpECD.mensagens->Quantidade(fw::TipoMensagem::Erro) > errosAntes) {
+        FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
+                                               FConfigImpECD.Arquivo);
+        throw fw::ENError("Ocorreram erros e alguns registros foram cancelados.");
+    }
     if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Finalizando gravação, aguarde...");
     if (FConfigImpECD.mensagens)
         FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " + FConfigImpECD.Arquivo);

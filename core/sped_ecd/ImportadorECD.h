@@ -32,12 +32,15 @@ public:
     // The configuration outlives the reader and is not owned.
     TImportadorECD(TnConfigImpECD& config, Gravador gravador);
 
-    // Throws ENError on a fatal line (the error also goes to the message tree); a file of another
-    // establishment outside the wizard ends silently (EAbort) after its two error lines.
+    // Throws ENError on a fatal line (the error also goes to the message tree), and at the end when a line
+    // was reported and passed over: the run is then not confirmed. A file of another establishment outside
+    // the wizard ends silently (EAbort) after its two error lines.
     void Importar();
 
     // Writes and empties the pending list, unless the run writes nothing.
     void GravarObjetos();
+    // Called after the last batch, before the run is confirmed: the writer finishes what it holds.
+    void SetAoConcluir(std::function<void()> aoConcluir) { aoConcluir_ = std::move(aoConcluir); }
 
     ListaImportacaoECD& Pendentes() { return fabrica_.Objetos(); }
 
@@ -47,6 +50,7 @@ private:
 
     TnConfigImpECD& FConfigImpECD;
     Gravador gravador_;
+    std::function<void()> aoConcluir_;
     TImpFabrica fabrica_;
 };
 

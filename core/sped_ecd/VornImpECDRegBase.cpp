@@ -13,6 +13,10 @@ void TVornImpECDRegBase::ErroNaLinha(const char* registro, const std::exception&
                                                      ImporterFile.NumeroLinha(), erro.what()));
 }
 
+std::string TVornImpECDRegBase::ContaSemRelacao(const std::string& contaArquivo) {
+    return fmt::format("a conta {} do arquivo não está relacionada a uma conta da empresa", contaArquivo);
+}
+
 void TVornImpECDRegBase::ExigirBlocoZero(const char* registro) const {
     if (!FConfigImpECD.BlocoZeroConferido)
         throw fw::ENError(

@@ -6,6 +6,7 @@
 #include "framework/dm/TImporterFile.h"
 
 #include <exception>
+#include <string>
 
 namespace vorn::ecd {
 
@@ -22,6 +23,9 @@ protected:
     void ErroNaLinha(const char* registro, const std::exception& erro) const;
     // Block I lines count only in a file whose owner block 0 has checked.
     void ExigirBlocoZero(const char* registro) const;
+
+    // The refusal of a line whose file account has no company account.
+    static std::string ContaSemRelacao(const std::string& contaArquivo);
 
     fw::TImporterFile& ImporterFile;
     TnConfigImpECD& FConfigImpECD;

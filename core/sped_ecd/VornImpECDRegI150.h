@@ -5,8 +5,10 @@
 #include "core/sped_ecd/VornECDRegIFactory.h"
 #include "core/sped_ecd/VornImpECDRegBase.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace vorn::ecd {
 
@@ -21,6 +23,11 @@ public:
 private:
     void ProcessarI155();
     void GerarLancamentos(std::int64_t conta, std::int64_t centro);
+    // Whether the line gives entries (opening balance or totals).
+    bool DaLancamentos() const;
+    void GerarPlanoAnterior(std::int64_t conta, const TRecDadosRelac& relacao);
+    // Whether the account may get rows in this run: none stored before it, else a warning once.
+    bool ContaSemPlanoAnterior(std::int64_t conta);
     void NovoLancamento(std::int64_t conta, std::int64_t centro, bool debito, const fw::Decimal& valor,
                         fw::Data data, std::string complemento);
 
@@ -28,6 +35,10 @@ private:
     fw::Data FDataInicialExerc;
     // The day before the month in which the company's fiscal year begins.
     fw::Data FDataSaldoInicial;
+    // The last previous-chart sequence given to each account in this run.
+    std::map<std::int64_t, int> FLstContaPlanoAnteriorSeq;
+    // Accounts already warned about previous-chart rows stored before the run.
+    std::set<std::int64_t> FLstContaMsg;
 };
 
 class TVornImpECDRegI150 : public TVornImpECDRegBase {

@@ -90,7 +90,8 @@ void TVornImpECDRegI250::ProcessarI250() {
                                                          : TRecDadosRelac{};
         const std::int64_t centro =
             FConfigImpECD.ProcessarI100 ? FConfigImpECD.ProcessarI100(r.COD_CCUS.AsString()) : -1;
-        if (relacao.ContaCtb == 0) return;
+        // Leaving the line out would import its transaction unbalanced.
+        if (relacao.ContaCtb == 0) throw fw::ENError(ContaSemRelacao(r.COD_CTA.AsString()));
         const auto conta = static_cast<std::int64_t>(relacao.ContaCtb);
         const auto valor = r.VL_DC.AsDecimal();
         const auto indicador = r.IND_DC.AsString();

@@ -53,6 +53,11 @@ std::string Descrever(const RelacaoPlanoReferImportada& r) {
     return fmt::format("referencial {} -> {}:{}", r.ContaCtb, r.CodigoPlanoRefer, r.CodigoConta);
 }
 
+std::string Descrever(const PlanoAnteriorImportado& p) {
+    return fmt::format("anterior {} {} {} {} {} {}", p.ContaCtb, p.Sequencia, p.DescrContaAnterior,
+                       p.DataSaldo.ToString(), p.NaturSaldo, p.ValorSaldo.ToString());
+}
+
 std::string Descrever(const AtualizacaoHistorico& h) {
     return fmt::format("atualizar {} {}", h.CodigoHistCtb, h.DescrHistCtb);
 }
@@ -137,8 +142,8 @@ TEST_F(LancamentosECDTest, LinhasDeUmaPartidaViramLancamentos) {
          "|I200|1|10032024|100,00|N|\n|I250|1.01||100,00|D|||||\n|I250|3.01||100,00|D|||||\n"
          "|I250|2.01||100,00|C|||||\n",
          {"D 10 / C 0 = 100.00 T1 10/03/2024 IP [ ]", "D 30 / C 20 = 100.00 T1 10/03/2024 IP [ ]"}},
-        {"encerramento vira ZZ; conta sem relação fica de fora; duas partidas não se juntam",
-         "|I200|1|31122024|50,00|E|\n|I250|1.01||50,00|D|||||\n|I250|9.99||50,00|C|||||\n"
+        {"encerramento vira ZZ; duas partidas não se juntam",
+         "|I200|1|31122024|50,00|E|\n|I250|1.01||50,00|D|||||\n"
          "|I200|2|31122024|50,00|N|\n|I250|2.01||50,00|C|||||\n",
          {"D 10 / C 0 = 50.00 T1 31/12/2024 ZZ [ ]", "D 0 / C 20 = 50.00 T2 31/12/2024 IP [ ]"}},
         {"fora do período não entra, mas consome seu número",
@@ -178,7 +183,7 @@ TEST_F(LancamentosECDTest, SaldosETotais) {
     const std::string linhas = "|I150|01012024|31012024|\n"
                                "|I155|1.01||500,00|D|0|100,00|400,00|D|\n"
                                "|I155|2.01||0|C|0|0|0|C|\n"
-                               "|I155|9.99||7,00|D|7,00|0|14,00|D|\n"
+                               "|I155|9.99||0|D|0|0|0|D|\n"
                                "|I150|01022024|29022024|\n"
                                "|I155|1.01||400,00|D|0|30,00|370,00|D|\n";
     EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdTotal, true),
@@ -188,6 +193,41 @@ TEST_F(LancamentosECDTest, SaldosETotais) {
     // Taking every entry of the file, the totals give none.
     EXPECT_EQ(Importar(linhas, TTipoImpLancamentoECD::tecdIndividual, true),
               (std::vector<std::string>{"D 10 / C 0 = 500.00 T0 31/03/2024 IP [Lançamento Saldo Inicial]"}));
+}
+
+// A line of a file account the company does not relate would leave its transaction unbalanced: every such
+// line is reported with its number and the run is refused, in either mode.
+TEST_F(LancamentosECDTest, ContaSemRelacaoRecusaOArquivo) {
+    const struct {
+        const char* nome;
+        std::string linhas;
+        TTipoImpLancamentoECD modo;
+        std::vector<std::string> erros;
+    } casos[] = {
+        {"lançamentos individuais",
+         "|I200|1|10032024|50,00|N|\n|I250|1.01||50,00|D|||||\n|I250|9.99||50,00|C|||||\n"
+         "|I200|2|10032024|50,00|N|\n|I250|9.98||50,00|D|||||\n|I250|2.01||50,00|C|||||\n",
+         TTipoImpLancamentoECD::tecdIndividual,
+         {"Erro ao processar I250, linha 5: a conta 9.99 do arquivo não está relacionada a uma conta da "
+          "empresa",
+          "Erro ao processar I250, linha 7: a conta 9.98 do arquivo não está relacionada a uma conta da "
+          "empresa"}},
+        {"totais",
+         "|I150|01012024|31012024|\n|I155|1.01||0|D|5,00|0|5,00|D|\n|I155|9.99||0|D|0|5,00|5,00|C|\n",
+         TTipoImpLancamentoECD::tecdTotal,
+         {"Erro ao processar I155, linha 5: a conta 9.99 do arquivo não está relacionada a uma conta da "
+          "empresa"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.Limpar();
+        EXPECT_THROW(Importar(caso.linhas, caso.modo), fw::ENError);
+        const auto texto = mensagens.ParaTexto();
+        for (const auto& erro : caso.erros)
+            EXPECT_NE(texto.find(erro), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Ocorreram erros e alguns registros foram cancelados."), std::string::npos);
+        EXPECT_EQ(texto.find("sucesso"), std::string::npos) << texto;
+    }
 }
 
 // A batch never splits a transaction: it falls before the first line of the next one.

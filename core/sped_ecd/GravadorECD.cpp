@@ -1,0 +1,273 @@
+#include "core/sped_ecd/GravadorECD.h"
+
+#include "core/sped_ecd/ImportadorECD.h"
+#include "entries/managerial_balances/nDMContabilizaContabil_U.h"
+#include "framework/base/Erros.h"
+#include "framework/db/Comando.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <type_traits>
+
+namespace vorn::ecd {
+
+namespace {
+
+using fw::Variant;
+
+void TextoOuNulo(fw::TnField& campo, const std::string& texto) {
+    if (texto.empty())
+        campo.Clear();
+    else
+        campo.SetValue(Variant(texto));
+}
+
+// The database's refusal in the user's words, never the driver's text.
+std::string TextoErroGravacao(const std::exception& e) {
+    const auto* banco = dynamic_cast<const fw::EBancoDados*>(&e);
+    return banco ? fw::TextoErroBDParaUsuario(*banco) : std::string(e.what());
+}
+
+// The session's company selection for the run's modules, given back at the end.
+class SelecaoDaEmpresa {
+public:
+    SelecaoDaEmpresa(fw::Sessao& sessao, int empresa) : sessao_(sessao) {
+        auto& selecao = sessao_.Selecao();
+        if (selecao.TemParam("CodigoEmpresa")) anterior_ = selecao.GetParam("CodigoEmpresa");
+        selecao.SetParam("CodigoEmpresa", Variant(empresa));
+    }
+    ~SelecaoDaEmpresa() {
+        auto& selecao = sessao_.Selecao();
+        if (anterior_)
+            selecao.SetParam("CodigoEmpresa", *anterior_);
+        else
+            selecao.DeletarParam("CodigoEmpresa");
+    }
+    SelecaoDaEmpresa(const SelecaoDaEmpresa&) = delete;
+    SelecaoDaEmpresa& operator=(const SelecaoDaEmpresa&) = delete;
+
+private:
+    fw::Sessao& sessao_;
+    std::optional<Variant> anterior_;
+};
+
+} // namespace
+
+TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens,
+                           std::size_t lancamentosPorContabilizacao)
+    : sessao_(sessao), mensagens_(mensagens),
+      lancamentosPorContabilizacao_(std::max<std::size_t>(1, lancamentosPorContabilizacao)),
+      motor_(std::make_unique<TnDMContabilizaContabil>(sessao)) {
+    // The engine's own list: its per-run success line would read as the file's, its refusals are copied.
+    motor_->SetMsgExibir(true);
+    motor_->SetMsgLista(&mensagensMotor_);
+}
+
+TGravadorECD::~TGravadorECD() = default;
+
+void TGravadorECD::Gravar(ListaImportacaoECD& lista) {
+    // The list's histories, cost centres and relations are written at once, so that they precede the entries
+    // that use them.
+    for (const auto& objeto : lista)
+        std::visit([this](const auto& o) { Escrever(o); }, objeto);
+    lista.clear();
+    // The entry module refuses a write whose days do not balance: the engine runs when what it holds does.
+    if (pendentes_ >= lancamentosPorContabilizacao_ && diferencas_.empty()) Contabilizar();
+}
+
+void TGravadorECD::Concluir() {
+    Contabilizar();
+}
+
+void TGravadorECD::Escrever(const LctoCtbImportado& l) {
+    const auto chave = ++chaveProvisoria_;
+    auto& ds = motor_->cdsLctoCtb();
+    ds.Append();
+    ds.FieldByName("CodigoEmpresa").SetValue(Variant(l.CodigoEmpresa));
+    ds.FieldByName("ChaveLctoCtb").SetValue(Variant(chave));
+    ds.FieldByName("CodigoEstab").SetValue(Variant(l.CodigoEstab));
+    ds.FieldByName("CodigoLoteCtb").SetValue(Variant(0));
+    ds.FieldByName("DataLctoCtb").SetValue(Variant(l.DataLctoCtb));
+    ds.FieldByName("CodigoOrigLctoCtb").SetValue(Variant(l.CodigoOrigLctoCtb));
+    ds.FieldByName("ContaCtbDeb").SetValue(Variant(l.ContaCtbDeb));
+    ds.FieldByName("ContaCtbCred").SetValue(Variant(l.ContaCtbCred));
+    if (l.CodigoHistCtb != 0) ds.FieldByName("CodigoHistCtb").SetValue(Variant(l.CodigoHistCtb));
+    TextoOuNulo(ds.FieldByName("ComplHist"), l.ComplHist);
+    ds.FieldByName("ValorLctoCtb").SetValue(Variant(l.ValorLctoCtb));
+    ds.FieldByName("ChaveOrigem").SetValue(Variant(l.ChaveOrigem));
+    ds.Post();
+    auto& ger = motor_->cdsLctoGer();
+    for (const auto& g : l.Gerenciais) {
+        ger.Append();
+        ger.FieldByName("CodigoEmpresa").SetValue(Variant(l.CodigoEmpresa));
+        ger.FieldByName("ChaveLctoCtb").SetValue(Variant(chave));
+        ger.FieldByName("CodigoCentroCusto").SetValue(Variant(g.CodigoCentroCusto));
+        ger.FieldByName("NaturLctoCtb").SetValue(Variant(g.NaturLctoCtb));
+        ger.FieldByName("ContaCtb").SetValue(Variant(g.ContaCtb));
+        ger.FieldByName("DataLctoCtb").SetValue(Variant(l.DataLctoCtb));
+        ger.FieldByName("ValorLctoGer").SetValue(Variant(g.ValorLctoGer));
+        ger.Post();
+    }
+    ++pendentes_;
+    // A one-sided entry leaves its day unbalanced until the other sides come.
+    if ((l.ContaCtbDeb == 0) != (l.ContaCtbCred == 0)) {
+        const std::pair dia{l.CodigoEstab, l.DataLctoCtb};
+        auto& diferenca = diferencas_[dia];
+        diferenca = l.ContaCtbDeb != 0 ? diferenca + l.ValorLctoCtb : diferenca - l.ValorLctoCtb;
+        if (diferenca.IsZero()) diferencas_.erase(dia);
+    }
+}
+
+void TGravadorECD::Contabilizar() {
+    if (pendentes_ == 0) return;
+    mensagensMotor_.Limpar();
+    try {
+        motor_->Contabilizar();
+    } catch (const std::exception& e) {
+        if (mensagens_)
+            for (const int no : mensagensMotor_.Filhos())
+                if (const auto& m = mensagensMotor_.GetNo(no); m.tipo == fw::TipoMensagem::Erro)
+                    mensagens_->AddErro(m.texto);
+        throw fw::ENError(fmt::format("Lançamentos recusados na gravação: {}", e.what()));
+    }
+    contagem_.lancamentos += pendentes_;
+    pendentes_ = 0;
+    diferencas_.clear();
+    motor_->LimparCDS();
+}
+
+fw::TnDMClientDataSet& TGravadorECD::Modulo(fw::PtrDM& modulo, const char* classe) {
+    if (!modulo) {
+        modulo = fw::CriarDMNovo(classe);
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*modulo);
+        dm.SetPodeConfigurarVisual(false);
+        dm.SetImportacao(true);
+        dm.SetVerificaSelecaoManual("");
+        dm.FetchRegistros("1 = 0");
+    }
+    return dynamic_cast<fw::TnDMClientDataSet&>(*modulo);
+}
+
+// Saves the module's rows and drops them, so that it holds one row at a time.
+void TGravadorECD::SalvarModulo(fw::TnDMClientDataSet& modulo) {
+    modulo.Salvar();
+    modulo.EsvaziarSalvos();
+}
+
+void TGravadorECD::Escrever(const HistoricoImportado& h) {
+    auto& dm = Modulo(historicos_, "TVornDMHistoricoCtb");
+    auto& ds = dm.CDS();
+    try {
+        ds.Append();
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(h.CodigoHistCtb));
+        ds.FieldByName("DESCRHISTCTB").SetValue(Variant(h.DescrHistCtb));
+        if (h.CodigoGrupoHistCtb != 0)
+            ds.FieldByName("CODIGOGRUPOHISTCTB").SetValue(Variant(h.CodigoGrupoHistCtb));
+        ds.Post();
+        SalvarModulo(dm);
+    } catch (const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(fmt::format("Histórico {} não gravado: {}", h.CodigoHistCtb, e.what()));
+    }
+    ++contagem_.historicos;
+}
+
+void TGravadorECD::Escrever(const AtualizacaoHistorico& a) {
+    auto& dm = Modulo(historicos_, "TVornDMHistoricoCtb");
+    auto& ds = dm.CDS();
+    try {
+        dm.FetchRegistros("CODIGOHISTCTB = :pHistorico", {}, {Variant(a.CodigoHistCtb)});
+        if (ds.IsEmpty()) throw fw::ENError("histórico não encontrado");
+        ds.Edit();
+        ds.FieldByName("DESCRHISTCTB").SetValue(Variant(a.DescrHistCtb));
+        ds.Post();
+        SalvarModulo(dm);
+    } catch (const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(fmt::format("Histórico {} não atualizado: {}", a.CodigoHistCtb, e.what()));
+    }
+    ++contagem_.historicosAtualizados;
+}
+
+void TGravadorECD::Escrever(const CentroCustoImportado& c) {
+    auto& dm = Modulo(centros_, "TVornDMCentroCusto");
+    auto& ds = dm.CDS();
+    try {
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(c.CodigoEmpresa));
+        ds.FieldByName("CODIGOCENTROCUSTO").SetValue(Variant(c.CodigoCentroCusto));
+        ds.FieldByName("TIPOCENTROCUSTO").SetValue(Variant(c.TipoCentroCusto));
+        ds.FieldByName("CLASSIFCENTROCUSTO").SetValue(Variant(c.ClassifCentroCusto));
+        ds.FieldByName("DESCRCENTROCUSTO").SetValue(Variant(c.DescrCentroCusto));
+        TextoOuNulo(ds.FieldByName("APELIDOCENTROCUSTO"), c.ApelidoCentroCusto);
+        ds.Post();
+        SalvarModulo(dm);
+    } catch (const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(fmt::format("Centro de custo {} ({}) não gravado: {}", c.ClassifCentroCusto,
+                                      c.ApelidoCentroCusto, e.what()));
+    }
+    ++contagem_.centrosCusto;
+}
+
+void TGravadorECD::Escrever(const RelacaoPlanoReferImportada& r) {
+    auto& dm = Modulo(relacoes_, "TVornDMPlanoEspecPlanoRefer");
+    auto& ds = dm.CDS();
+    try {
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(r.CodigoEmpresa));
+        ds.FieldByName("CONTACTB").SetValue(Variant(r.ContaCtb));
+        ds.FieldByName("CODIGOPLANOREFER").SetValue(Variant(r.CodigoPlanoRefer));
+        ds.FieldByName("CODIGOCONTA").SetValue(Variant(r.CodigoConta));
+        ds.Post();
+        SalvarModulo(dm);
+    } catch (const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(
+            fmt::format("Relação da conta {} com o plano referencial não gravada: {}", r.ContaCtb, e.what()));
+    }
+    ++contagem_.relacoesReferenciais;
+}
+
+void TGravadorECD::Escrever(const PlanoAnteriorImportado& l) {
+    if (!insercaoPlanoAnterior_)
+        insercaoPlanoAnterior_ = sessao_.GetConexao().Preparar(
+            "INSERT INTO PLANOESPECPLANOANTERIOR (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, SEQUENCIA, "
+            "CLASSIFCONTAANTERIOR, CONTACTBANTERIOR, DESCRCONTAANTERIOR, DATASALDO, NATURSALDO, VALORSALDO) "
+            "VALUES (:pEmpresa, :pEstab, :pConta, :pSequencia, :pClassif, :pContaAnterior, :pDescr, :pData, "
+            ":pNatureza, :pValor)");
+    insercaoPlanoAnterior_->BindTodos(
+        {Variant(l.CodigoEmpresa), Variant(l.CodigoEstab), Variant(l.ContaCtb), Variant(l.Sequencia),
+         Variant(l.ClassifContaAnterior), l.ContaCtbAnterior ? Variant(*l.ContaCtbAnterior) : Variant(),
+         Variant(l.DescrContaAnterior), Variant(l.DataSaldo), Variant(l.NaturSaldo), Variant(l.ValorSaldo)});
+    try {
+        insercaoPlanoAnterior_->Executar();
+    } catch (const std::exception& e) {
+        throw fw::ENError(fmt::format("Plano de contas anterior da conta {} não gravado: {}", l.ContaCtb,
+                                      TextoErroGravacao(e)));
+    }
+    ++contagem_.planoAnterior;
+}
+
+TGravadorECD::Contagem TGravadorECD::ImportarArquivo(fw::Sessao& sessao, TnConfigImpECD& config,
+                                                     std::size_t lancamentosPorContabilizacao) {
+    fw::EscopoSessao escopo(sessao);
+    SelecaoDaEmpresa selecao(sessao, config.CodigoEmpresa);
+    auto& con = sessao.GetConexao();
+    config.conexao = &con;
+    fw::Transacao transacao(con);
+    TGravadorECD gravador(sessao, config.mensagens, lancamentosPorContabilizacao);
+    TImportadorECD leitor(config, [&gravador](ListaImportacaoECD& lista) { gravador.Gravar(lista); });
+    leitor.SetAoConcluir([&gravador] { gravador.Concluir(); });
+    leitor.Importar();
+    transacao.Confirmar();
+    return gravador.Gravados();
+}
+
+} // namespace vorn::ecd
