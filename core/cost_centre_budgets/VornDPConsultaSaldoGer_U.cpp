@@ -7,6 +7,7 @@
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
@@ -49,16 +50,8 @@ const fw::DeclaracaoProcesso kDeclConsultaSaldoGer{
                .padrao = "0",
                .requerido = true,
                .listaValores = "Societário=0;Fiscal=1"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pTipoMesclarPlano",
                .caption = "Tipo de Mescla para Planos",
                .hint = "Informe o tipo de agrupamento referente as datas",

@@ -25,7 +25,7 @@ constexpr int kOrigemImportadaExtrato = 3;
 constexpr int kTentativasGravacaoExtrato = 3;
 
 std::string ChaveDuplicidadeExtrato(fw::Data data, std::string_view documento, std::string_view identificador,
-                              int natureza, const fw::Decimal& valor, std::string_view descricao) {
+                                    int natureza, const fw::Decimal& valor, std::string_view descricao) {
     return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", data.Serial(), documento, identificador, natureza,
                        fw::RoundValor(valor, 2).ToString(), descricao);
 }
@@ -97,11 +97,11 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         const auto data = rs->Valor(i, 0).AsData();
         auto& ultima = ultimaSequencia[data.Serial()];
         ultima = std::max(ultima, rs->Valor(i, 1).AsInt());
-        existentes.insert(
-            ChaveDuplicidadeExtrato(data, TextoColunaExtrato(rs->Valor(i, 2)), TextoColunaExtrato(rs->Valor(i, 3)),
-                              rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
-                              rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
-                              TextoColunaExtrato(rs->Valor(i, 6))));
+        existentes.insert(ChaveDuplicidadeExtrato(
+            data, TextoColunaExtrato(rs->Valor(i, 2)), TextoColunaExtrato(rs->Valor(i, 3)),
+            rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
+            rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
+            TextoColunaExtrato(rs->Valor(i, 6))));
     }
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
     auto& modulo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
@@ -114,7 +114,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
         if (existentes.contains(ChaveDuplicidadeExtrato(l.data, l.documento, l.identificador, natureza,
-                                                  l.valor.Abs(), l.descricao))) {
+                                                        l.valor.Abs(), l.descricao))) {
             ++r.existentes;
             continue;
         }

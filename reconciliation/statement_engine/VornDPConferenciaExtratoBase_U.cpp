@@ -2,6 +2,7 @@
 
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -103,16 +104,8 @@ fw::DeclaracaoProcesso DeclaracaoConferenciaExtrato(const char* caption, const c
         .itens =
             {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true, .visivel = false},
              {.alias = "pCodigoContaBancaria", .dicionario = "CODIGOCONTABANCARIA", .requerido = true},
-             {.alias = "pDataInicial",
-              .caption = "Data Inicial",
-              .tipo = fw::TipoItemParam::Data,
-              .dicionario = "DICDATA",
-              .requerido = true},
-             {.alias = "pDataFinal",
-              .caption = "Data Final",
-              .tipo = fw::TipoItemParam::Data,
-              .dicionario = "DICDATA",
-              .requerido = true},
+             fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+             fw::ItemDataConsulta("pDataFinal", "Data Final"),
              {.alias = "pExibirLctoConciliado",
               .caption = "Exibir Lançamentos Conciliados",
               .tipo = fw::TipoItemParam::SimNao,
