@@ -6,6 +6,7 @@
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
 
@@ -261,6 +262,10 @@ TGravadorECD::Contagem TGravadorECD::ImportarArquivo(fw::Sessao& sessao, TnConfi
     SelecaoDaEmpresa selecao(sessao, config.CodigoEmpresa);
     auto& con = sessao.GetConexao();
     config.conexao = &con;
+    // Every imported entry carries history zero, its texts in the complement: without it none could be
+    // posted, so the run says so once instead of refusing every entry.
+    if (fw::ExecutarSQLRO(con, "SELECT 1 FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0")->RecordCount() == 0)
+        throw fw::ENError("O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!");
     fw::Transacao transacao(con);
     TGravadorECD gravador(sessao, config.mensagens, lancamentosPorContabilizacao);
     TImportadorECD leitor(config, [&gravador](ListaImportacaoECD& lista) { gravador.Gravar(lista); });

@@ -256,8 +256,11 @@ TEST_F(ImportarECDProcessoTest, ParametrosRecusados) {
         std::string sql;
         std::string parametro;
         std::string mensagem;
+        int codigo = 2; // a refused panel; a run that fails exits 1
     };
     const std::vector<Caso> casos{
+        {"DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0", "",
+         "O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!", 1},
         {"DELETE FROM CFGPLANOESPEC", "", "pCodigoEmpresa: Configuração do Plano específico não encontrada."},
         {"", "pCodigoEstab=9", "pCodigoEstab: "},
     };
@@ -272,7 +275,7 @@ TEST_F(ImportarECDProcessoTest, ParametrosRecusados) {
         for (const auto& p : parametros)
             run.insert(run.end(), {"-p", p});
         const auto r = linha_.Vorn(run);
-        EXPECT_EQ(r.codigo, 2) << r.saida << r.erros;
+        EXPECT_EQ(r.codigo, c.codigo) << r.saida << r.erros;
         EXPECT_NE(r.erros.find(c.mensagem), std::string::npos) << r.erros;
         EXPECT_EQ(Contar("LCTOCTB"), 0);
     }
