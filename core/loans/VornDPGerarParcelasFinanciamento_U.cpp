@@ -160,15 +160,17 @@ void TVornDPGerarParcelasFinanciamento::ExecutarProcesso() {
 void TVornDPGerarParcelasFinanciamento::Carregar() {
     const auto chave = Chave();
     ServicoPlanoEmprestimo servico(GetSessao());
+    // Read before the rows: a change committed in between then refuses the save instead of slipping in.
+    origem_ = servico.DadosDoPlano(chave);
     if (!servico.PossuiParcelas(chave) && chave.renegociacao > 0) {
         // The contract's rows, then the renegotiation's new ones.
         auto plano = servico.ParcelasGravadas(chave);
-        const auto novas = servico.GerarParcelas(chave);
+        const auto novas = GeradorParcelasEmprestimo::Gerar(*origem_);
         plano.insert(plano.end(), novas.begin(), novas.end());
         PreencherGrade(plano);
         return;
     }
-    PreencherGrade(servico.Carregar(chave));
+    PreencherGrade(servico.Carregar(chave, *origem_));
 }
 
 void TVornDPGerarParcelasFinanciamento::PreencherGrade(const std::vector<ParcelaEmprestimo>& plano) {
@@ -240,7 +242,10 @@ std::vector<ParcelaEmprestimo> TVornDPGerarParcelasFinanciamento::LerGrade() {
 
 void TVornDPGerarParcelasFinanciamento::actGravarExecute() {
     auto plano = LerGrade();
-    ServicoPlanoEmprestimo(GetSessao()).Gravar(Chave(), std::move(plano));
+    const auto chave = Chave();
+    ServicoPlanoEmprestimo servico(GetSessao());
+    // A grid never loaded is empty: it is made from what is stored now.
+    servico.Gravar(chave, origem_ ? *origem_ : servico.DadosDoPlano(chave), std::move(plano));
     Msg(fw::TipoMensagem::Sucesso, msgEmprestimo::OperacaoConcluida);
     TnDMPowerParamTab::actGravarExecute();
     Carregar();

@@ -8,6 +8,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorn {
@@ -33,6 +34,8 @@ private:
     std::vector<ParcelaEmprestimo> LerGrade();
 
     bool manutencao_ = false;
+    // The contract's (or renegotiation's) fields the grid was made from, read when it was loaded.
+    std::optional<DadosPlanoEmprestimo> origem_;
 };
 
 } // namespace vorn
