@@ -34,7 +34,8 @@ private:
     std::vector<ParcelaEmprestimo> LerGrade();
 
     bool manutencao_ = false;
-    // The contract's (or renegotiation's) fields the grid was made from, read when it was loaded.
+    // The contract's (or renegotiation's) fields the grid was made from, read when it was loaded; none while
+    // the grid holds no complete load.
     std::optional<DadosPlanoEmprestimo> origem_;
 };
 

@@ -141,6 +141,18 @@ TEST_F(ProcessosEmprestimoTest, ParcelasDeAcordoAlteradoDepoisDaExecucaoRecusada
                       .AsDecimal(),
                   fw::Decimal::Parse(taxa) * fw::Decimal::Parse("10"));
     }
+    // A run that fails keeps the former grid on screen; it is not saved as the changed contract's plan.
+    Exec("DELETE FROM PARCELAACORDOEMPRESTIMO");
+    p.Executar();
+    Exec("UPDATE ACORDOEMPRESTIMO SET PERCENTUALJUROS = 150");
+    EXPECT_THROW(p.Executar(), fw::ENError);
+    try {
+        p.Gravar();
+        ADD_FAILURE() << "gravou";
+    } catch (const fw::ENError& e) {
+        EXPECT_STREQ(e.what(), msgEmprestimo::AcordoAlteradoOutroUsuario);
+    }
+    EXPECT_EQ(Parcelas(teste::AcordoTeste{}), 0);
 }
 
 TEST_F(ProcessosEmprestimoTest, PagamentosListaSaldoEQuitacao) {
