@@ -107,7 +107,8 @@ void DigitarAcordoDemo(fw::Sessao& sessao, int empresa, int ano, std::int64_t ta
     dm.Salvar();
     const ChavePlanoEmprestimo chave{.empresa = empresa, .estab = 1, .acordo = a.codigo};
     ServicoPlanoEmprestimo plano(sessao);
-    plano.Gravar(chave, plano.Carregar(chave));
+    const auto origem = plano.DadosDoPlano(chave);
+    plano.Gravar(chave, origem, plano.Carregar(chave, origem));
 }
 
 void PreencherDemoEmprestimos(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {

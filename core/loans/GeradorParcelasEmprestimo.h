@@ -30,6 +30,8 @@ struct DadosPlanoEmprestimo {
     int codigoRenegociacao = 0;
     // Number of the first installment less one (a renegotiation that goes on after the paid ones).
     int numeroAnterior = 0;
+
+    friend bool operator==(const DadosPlanoEmprestimo&, const DadosPlanoEmprestimo&) = default;
 };
 
 class GeradorParcelasEmprestimo {

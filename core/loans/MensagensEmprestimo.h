@@ -32,6 +32,8 @@ inline constexpr const char* ParcelasAbertasComLancamentos =
     "os lançamentos antes de renegociar.";
 inline constexpr const char* AcordoNaoEncontrado = "Acordo Contratual não encontrado.";
 inline constexpr const char* RenegociacaoNaoEncontrada = "Renegociação Contratual não encontrada.";
+inline constexpr const char* AcordoAlteradoOutroUsuario =
+    "O acordo foi alterado por outro usuário: gere as parcelas novamente.";
 inline constexpr const char* VencimentoObrigatorio = "Informe o vencimento da parcela {}.";
 inline constexpr const char* OperacaoConcluida = "Operação Concluída!";
 

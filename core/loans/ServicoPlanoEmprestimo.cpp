@@ -49,6 +49,13 @@ bool EditaveisIguais(const ParcelaEmprestimo& a, const ParcelaEmprestimo& b) {
            a.valorIOF == b.valorIOF;
 }
 
+// The numbering after the paid installments moves with payments, not with the contract; it only matters to
+// rows about to be inserted.
+bool MesmaOrigem(DadosPlanoEmprestimo lida, const DadosPlanoEmprestimo& origem, bool inserir) {
+    if (!inserir) lida.numeroAnterior = origem.numeroAnterior;
+    return lida == origem;
+}
+
 } // namespace
 
 fw::Conexao& ServicoPlanoEmprestimo::Con() const {
@@ -160,15 +167,23 @@ DadosPlanoEmprestimo ServicoPlanoEmprestimo::DadosRenegociacao(const ChavePlanoE
             .numeroAnterior = reiniciar ? 0 : anterior};
 }
 
+DadosPlanoEmprestimo ServicoPlanoEmprestimo::DadosDoPlano(const ChavePlanoEmprestimo& chave) const {
+    sessao_.ExigirEmpresa(chave.empresa);
+    return chave.renegociacao > 0 ? DadosRenegociacao(chave) : DadosAcordo(chave);
+}
+
 std::vector<ParcelaEmprestimo>
 ServicoPlanoEmprestimo::GerarParcelas(const ChavePlanoEmprestimo& chave) const {
-    sessao_.ExigirEmpresa(chave.empresa);
-    return GeradorParcelasEmprestimo::Gerar(chave.renegociacao > 0 ? DadosRenegociacao(chave)
-                                                                   : DadosAcordo(chave));
+    return GeradorParcelasEmprestimo::Gerar(DadosDoPlano(chave));
 }
 
 std::vector<ParcelaEmprestimo> ServicoPlanoEmprestimo::Carregar(const ChavePlanoEmprestimo& chave) const {
     return PossuiParcelas(chave) ? ParcelasGravadas(chave) : GerarParcelas(chave);
+}
+
+std::vector<ParcelaEmprestimo> ServicoPlanoEmprestimo::Carregar(const ChavePlanoEmprestimo& chave,
+                                                                const DadosPlanoEmprestimo& origem) const {
+    return PossuiParcelas(chave) ? ParcelasGravadas(chave) : GeradorParcelasEmprestimo::Gerar(origem);
 }
 
 void ServicoPlanoEmprestimo::Inserir(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p) {
@@ -243,7 +258,8 @@ void ServicoPlanoEmprestimo::TravarAcordo(const ChavePlanoEmprestimo& chave) {
         throw fw::ENError(msgEmprestimo::RenegociacaoNaoEncontrada);
 }
 
-int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, std::vector<ParcelaEmprestimo> grade) {
+int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, const DadosPlanoEmprestimo& origem,
+                                   std::vector<ParcelaEmprestimo> grade) {
     sessao_.ExigirEmpresa(chave.empresa);
     for (auto& p : grade) {
         // Charges belong to the contract row.
@@ -256,6 +272,10 @@ int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, std::vecto
     fw::Transacao transacao(Con());
     TravarAcordo(chave);
     const bool gravado = PossuiParcelas(chave);
+    // Another session may have changed the contract since the grid was made and committed while this save
+    // waited for the lock: a plan built from the old values would be stored as the contract's.
+    if (!MesmaOrigem(DadosDoPlano(chave), origem, !gravado))
+        throw fw::ENError(msgEmprestimo::AcordoAlteradoOutroUsuario);
     int escritas = 0;
     if (chave.renegociacao > 0) SubstituirParcelasAbertas(chave);
     if (!gravado) {

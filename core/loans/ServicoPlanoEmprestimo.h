@@ -32,15 +32,23 @@ public:
     bool PossuiParcelas(const ChavePlanoEmprestimo& chave) const;
     // The contract's own rows and those of the renegotiation, by type and number.
     std::vector<ParcelaEmprestimo> ParcelasGravadas(const ChavePlanoEmprestimo& chave) const;
+    // The fields of the contract (or the renegotiation) a plan is made from, as stored.
+    DadosPlanoEmprestimo DadosDoPlano(const ChavePlanoEmprestimo& chave) const;
     // A new plan from the contract (or the renegotiation) as stored.
     std::vector<ParcelaEmprestimo> GerarParcelas(const ChavePlanoEmprestimo& chave) const;
     // The stored plan, or a new one when none is stored.
     std::vector<ParcelaEmprestimo> Carregar(const ChavePlanoEmprestimo& chave) const;
+    // The same, a new plan made from the fields given (read with DadosDoPlano before the plan).
+    std::vector<ParcelaEmprestimo> Carregar(const ChavePlanoEmprestimo& chave,
+                                            const DadosPlanoEmprestimo& origem) const;
     // Writes the grid in one transaction: a plan not stored yet is inserted whole (a renegotiation's first
     // save replaces the contract's open installments), a stored one has its changed due dates, charges,
     // insurance and IOF updated. Charges stay on the contract row. A changed row that is paid refuses the
-    // whole save. Answers the number of rows written.
-    int Gravar(const ChavePlanoEmprestimo& chave, std::vector<ParcelaEmprestimo> grade);
+    // whole save. `origem` holds the fields the grid was made from (DadosDoPlano when it was loaded): when
+    // they differ from the stored ones, read again under the contract's lock, nothing is written. Answers
+    // the number of rows written.
+    int Gravar(const ChavePlanoEmprestimo& chave, const DadosPlanoEmprestimo& origem,
+               std::vector<ParcelaEmprestimo> grade);
 
     // The contract was changed in what its plan depends on, or deleted: its plan goes, renegotiated rows
     // included; refused while an installment is paid or carries entries or provisions. Runs in the caller's

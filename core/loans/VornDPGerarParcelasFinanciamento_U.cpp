@@ -160,15 +160,19 @@ void TVornDPGerarParcelasFinanciamento::ExecutarProcesso() {
 void TVornDPGerarParcelasFinanciamento::Carregar() {
     const auto chave = Chave();
     ServicoPlanoEmprestimo servico(GetSessao());
+    origem_.reset();
+    // Read before the rows: a change committed in between then refuses the save instead of slipping in.
+    const auto origem = servico.DadosDoPlano(chave);
     if (!servico.PossuiParcelas(chave) && chave.renegociacao > 0) {
         // The contract's rows, then the renegotiation's new ones.
         auto plano = servico.ParcelasGravadas(chave);
-        const auto novas = servico.GerarParcelas(chave);
+        const auto novas = GeradorParcelasEmprestimo::Gerar(origem);
         plano.insert(plano.end(), novas.begin(), novas.end());
         PreencherGrade(plano);
-        return;
+    } else {
+        PreencherGrade(servico.Carregar(chave, origem));
     }
-    PreencherGrade(servico.Carregar(chave));
+    origem_ = origem;
 }
 
 void TVornDPGerarParcelasFinanciamento::PreencherGrade(const std::vector<ParcelaEmprestimo>& plano) {
@@ -240,7 +244,12 @@ std::vector<ParcelaEmprestimo> TVornDPGerarParcelasFinanciamento::LerGrade() {
 
 void TVornDPGerarParcelasFinanciamento::actGravarExecute() {
     auto plano = LerGrade();
-    ServicoPlanoEmprestimo(GetSessao()).Gravar(Chave(), std::move(plano));
+    const auto chave = Chave();
+    ServicoPlanoEmprestimo servico(GetSessao());
+    // Rows left by a load that failed were not made from the fields as they are now.
+    if (!origem_ && !plano.empty()) throw fw::ENError(msgEmprestimo::AcordoAlteradoOutroUsuario);
+    // A grid never loaded is empty: nothing in it was made from the fields.
+    servico.Gravar(chave, origem_ ? *origem_ : servico.DadosDoPlano(chave), std::move(plano));
     Msg(fw::TipoMensagem::Sucesso, msgEmprestimo::OperacaoConcluida);
     TnDMPowerParamTab::actGravarExecute();
     Carregar();

@@ -8,6 +8,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorn {
@@ -33,6 +34,9 @@ private:
     std::vector<ParcelaEmprestimo> LerGrade();
 
     bool manutencao_ = false;
+    // The contract's (or renegotiation's) fields the grid was made from, read when it was loaded; none while
+    // the grid holds no complete load.
+    std::optional<DadosPlanoEmprestimo> origem_;
 };
 
 } // namespace vorn

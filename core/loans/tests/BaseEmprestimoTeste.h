@@ -108,7 +108,8 @@ protected:
     void AcordoComPlano(const AcordoTeste& a) {
         InserirAcordo(a);
         ServicoPlanoEmprestimo servico(sessao);
-        servico.Gravar(Chave(a), servico.Carregar(Chave(a)));
+        const auto origem = servico.DadosDoPlano(Chave(a));
+        servico.Gravar(Chave(a), origem, servico.Carregar(Chave(a), origem));
     }
     int Parcelas(const AcordoTeste& a) {
         return Contar(

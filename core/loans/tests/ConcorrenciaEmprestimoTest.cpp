@@ -1,5 +1,6 @@
 // Two sessions on one contract: a contract or renegotiation deleted while another session saves a
-// renegotiation of it or a plan leaves nothing naming what is gone. The first operation is held open in this
+// renegotiation of it or a plan leaves nothing naming what is gone; a plan made before another session
+// changed its contract is not saved. The first operation is held open in this
 // session; the other session waits for it (and gives up after a short lock wait), then runs again once it is
 // committed and sees what it did. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
@@ -8,7 +9,11 @@
 #include "framework/data/TnField.h"
 #include "framework/db/ErroBanco.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace vorn {
 namespace {
@@ -55,6 +60,19 @@ void Excluir(fw::Sessao& s, fw::DialogosRoteirizados& dialogos, const char* clas
     dm.Salvar();
 }
 
+// Changes row 1 of a register (the contract's or the renegotiation's) and saves it, as a user would.
+void AlterarNoCadastro(fw::Sessao& s, const char* classe, const char* campoChave, const char* campo,
+                       const fw::Variant& valor) {
+    fw::PtrDM dono;
+    auto& dm = AbrirNaSessao(s, dono, classe);
+    auto& cds = dm.CDS();
+    if (!cds.Locate(campoChave, {fw::Variant(1)})) throw fw::ENError("sem a linha");
+    cds.Edit();
+    cds.FieldByName(campo).SetValue(valor);
+    cds.Post();
+    dm.Salvar();
+}
+
 void ExcluirAcordo(fw::Sessao& s, fw::DialogosRoteirizados& d) {
     Excluir(s, d, "TVornDMAcordoEmprestimo", "CODIGOACORDO");
 }
@@ -66,7 +84,8 @@ void ExcluirRenegociacao(fw::Sessao& s, fw::DialogosRoteirizados& d) {
 void GravarPlanoDe(fw::Sessao& s, int renegociacao) {
     ServicoPlanoEmprestimo servico(s);
     const ChavePlanoEmprestimo chave{.empresa = 1, .estab = 1, .acordo = 1, .renegociacao = renegociacao};
-    servico.Gravar(chave, servico.GerarParcelas(chave));
+    const auto origem = servico.DadosDoPlano(chave);
+    servico.Gravar(chave, origem, GeradorParcelasEmprestimo::Gerar(origem));
 }
 
 void GravarPlano(fw::Sessao& s, fw::DialogosRoteirizados&) {
@@ -117,9 +136,182 @@ protected:
                       "AND R.CODIGORENEGOCIACAO = P.CODIGORENEGOCIACAO)");
     }
 
+    // How a case starts: the contract of 4 installments alone or with its plan stored, and renegotiation 1
+    // (restarting the numbers or going on after them) without rows or with its plan stored.
+    enum class Inicio { Acordo, AcordoComPlano, Renegociacao, RenegociacaoSemReinicio, RenegociacaoGravada };
+
+    void Preparar(Inicio inicio) {
+        Exec("DELETE FROM PARCELAACORDOEMPRESTIMO");
+        Exec("DELETE FROM RENEGOCIACAOEMPRESTIMO");
+        Exec("DELETE FROM ACORDOEMPRESTIMO");
+        const teste::AcordoTeste a{.parcelas = 4};
+        if (inicio == Inicio::Acordo) {
+            InserirAcordo(a);
+            return;
+        }
+        AcordoComPlano(a);
+        if (inicio == Inicio::AcordoComPlano) return;
+        Exec("INSERT INTO RENEGOCIACAOEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGORENEGOCIACAO, "
+             "CODIGOACORDO, DATARENEGOCIACAO, DATAVENCIMENTO, VALORRENEGOCIADO, PARCELAS, PERCENTUALJUROS, "
+             "REINICIARPARCELAS) VALUES (1, 1, 1, 1, :d, :v, 600, 2, 1, :r)",
+             {fw::Data(2026, 3, 1), fw::Data(2026, 4, 1), inicio == Inicio::Renegociacao ? "1" : "0"});
+        if (inicio == Inicio::RenegociacaoGravada) GravarPlanoDe(sessao, 1);
+    }
+
+    // Saves in this session the grid made from `origem`; the refusal's text, or "aceito".
+    std::string GravarGrade(const ChavePlanoEmprestimo& chave, const DadosPlanoEmprestimo& origem,
+                            const std::vector<ParcelaEmprestimo>& grade) {
+        try {
+            ServicoPlanoEmprestimo(sessao).Gravar(chave, origem, grade);
+        } catch (const fw::ENError& e) {
+            return e.what();
+        }
+        return kAceitoCorrida;
+    }
+
+    int ParcelasDe(int renegociacao) {
+        return Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = :r",
+                      {renegociacao});
+    }
+
     fw::Sessao outra{banco.Conectar()};
     fw::DialogosRoteirizados* dialogosOutra = nullptr;
 };
+
+// This session loads the plan (made from the contract's fields, or read as stored); the other session
+// changes the contract or the renegotiation and commits; this session's save then finds the fields its grid
+// was made from changed and writes nothing, unless the change is not one the plan is made from.
+TEST_F(ConcorrenciaEmprestimoTest, AcordoAlteradoEntreGeracaoEGravacao) {
+    const auto alterar = [](const char* classe, const char* campoChave, const char* campo,
+                            fw::Variant valor) {
+        return [=](fw::Sessao& s, fw::DialogosRoteirizados&) {
+            AlterarNoCadastro(s, classe, campoChave, campo, valor);
+        };
+    };
+    const auto acordo = [&](const char* campo, fw::Variant valor) {
+        return alterar("TVornDMAcordoEmprestimo", "CODIGOACORDO", campo, std::move(valor));
+    };
+    const auto renegociacao = [&](const char* campo, fw::Variant valor) {
+        return alterar("TVornDMRenegociacaoEmprestimo", "CODIGORENEGOCIACAO", campo, std::move(valor));
+    };
+    const auto pagar = [](int codigoRenegociacao, int numero) {
+        return [=](fw::Sessao& s, fw::DialogosRoteirizados&) {
+            s.GetConexao().ExecuteDirect("UPDATE PARCELAACORDOEMPRESTIMO SET SITUACAO = 2 WHERE "
+                                         "CODIGORENEGOCIACAO = :r AND TIPOPARCELA = 1 AND NUMEROPARCELA = :n",
+                                         {codigoRenegociacao, numero});
+        };
+    };
+    const auto decimal = [](const char* texto) { return fw::Variant(fw::Decimal::Parse(texto)); };
+    const std::string recusa = msgEmprestimo::AcordoAlteradoOutroUsuario;
+    struct Caso {
+        const char* nome;
+        Inicio inicio;
+        OperacaoCorrida alteracao;
+        std::string resultado;
+        int parcelasAcordo;
+        int parcelasRenegociacao;
+    };
+    const std::vector<Caso> casos{
+        {"taxa", Inicio::Acordo, acordo("PERCENTUALJUROS", decimal("2")), recusa, 0, 0},
+        {"capital", Inicio::Acordo, acordo("VALORCONTRATO", decimal("900")), recusa, 0, 0},
+        {"número de parcelas", Inicio::Acordo, acordo("PARCELAS", fw::Variant(6)), recusa, 0, 0},
+        {"sistema de amortização", Inicio::Acordo, acordo("OPCAOAMORTIZACAO", fw::Variant(2)), recusa, 0, 0},
+        {"primeiro vencimento", Inicio::Acordo, acordo("DATAVENCIMENTO", fw::Variant(fw::Data(2026, 3, 10))),
+         recusa, 0, 0},
+        {"encargos", Inicio::Acordo, acordo("VALORENCARGOS", decimal("25")), recusa, 0, 0},
+        {"nome do banco", Inicio::Acordo, acordo("NOMEBANCO", fw::Variant("BANCO Z")), kAceitoCorrida, 5, 0},
+        // The change drops the stored plan; the stored rows the grid holds are not written back.
+        {"plano gravado, taxa", Inicio::AcordoComPlano, acordo("PERCENTUALJUROS", decimal("2")), recusa, 0,
+         0},
+        {"renegociação, valor", Inicio::Renegociacao, renegociacao("VALORRENEGOCIADO", decimal("700")),
+         recusa, 5, 0},
+        {"renegociação, taxa", Inicio::Renegociacao, renegociacao("PERCENTUALJUROS", decimal("3")), recusa, 5,
+         0},
+        // Its numbers go on after the paid installments: a payment meanwhile makes them stale.
+        {"renegociação sem reinício, parcela paga", Inicio::RenegociacaoSemReinicio, pagar(0, 2), recusa, 5,
+         0},
+        // A stored plan's numbers are not written again: a payment does not hold its save.
+        {"renegociação gravada, parcela paga", Inicio::RenegociacaoGravada, pagar(1, 5), kAceitoCorrida, 1,
+         2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Preparar(c.inicio);
+        const bool eRenegociacao = c.inicio != Inicio::Acordo && c.inicio != Inicio::AcordoComPlano;
+        const ChavePlanoEmprestimo chave{
+            .empresa = 1, .estab = 1, .acordo = 1, .renegociacao = eRenegociacao ? 1 : 0};
+        ServicoPlanoEmprestimo servico(sessao);
+        const auto origem = servico.DadosDoPlano(chave);
+        const auto grade = servico.Carregar(chave, origem);
+        ASSERT_FALSE(grade.empty());
+
+        EXPECT_EQ(NaOutra(c.alteracao), kAceitoCorrida);
+        EXPECT_EQ(GravarGrade(chave, origem, grade), c.resultado);
+        EXPECT_EQ(ParcelasDe(0), c.parcelasAcordo);
+        EXPECT_EQ(ParcelasDe(1), c.parcelasRenegociacao);
+        // Loaded again, the plan is made from the new fields and saves.
+        if (c.resultado == recusa) {
+            const auto nova = servico.DadosDoPlano(chave);
+            EXPECT_EQ(GravarGrade(chave, nova, servico.Carregar(chave, nova)), kAceitoCorrida);
+            EXPECT_GT(ParcelasDe(chave.renegociacao), 0);
+        }
+    }
+}
+
+// On PostgreSQL the save really waits: the other session holds the contract changed in a transaction still
+// open, this session's save waits for its lock, and once the other commits it reads the new fields and is
+// refused. SQLite lets one writer at a time, so there the change is always committed before the save starts
+// (the case above).
+TEST_F(ConcorrenciaEmprestimoTest, GravacaoQueEsperouAAlteracaoDoAcordoRecusada) {
+    if (!banco.EhPostgres()) GTEST_SKIP() << "SQLite serialises writers";
+    Preparar(Inicio::Acordo);
+    const ChavePlanoEmprestimo chave{.empresa = 1, .estab = 1, .acordo = 1};
+    const auto origem = ServicoPlanoEmprestimo(sessao).DadosDoPlano(chave);
+    const auto grade = GeradorParcelasEmprestimo::Gerar(origem);
+    const auto pid = Contar("SELECT pg_backend_pid()");
+    sessao.GetConexao().DefinirEsperaBloqueio(60000);
+
+    std::optional<fw::Transacao> aberta;
+    {
+        fw::EscopoSessao escopoOutra{outra};
+        aberta.emplace(outra.GetConexao());
+        AlterarNoCadastro(outra, "TVornDMAcordoEmprestimo", "CODIGOACORDO", "PERCENTUALJUROS",
+                          fw::Variant(fw::Decimal::Parse("2")));
+    }
+    std::atomic<bool> terminou{false};
+    std::string resultado;
+    std::thread gravar([&] {
+        fw::EscopoSessao escopoGravar{sessao};
+        try {
+            resultado = GravarGrade(chave, origem, grade);
+        } catch (const std::exception& e) {
+            resultado = std::string("outro erro: ") + e.what();
+        }
+        terminou = true;
+    });
+    // Go on once the save waits for the contract's lock (or has ended, which the expectation then shows).
+    auto observador = banco.Conectar();
+    while (
+        !terminou &&
+        observador
+                ->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p AND wait_event_type = "
+                               "'Lock'",
+                               {pid})
+                ->Valor(0, 0)
+                .AsInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(terminou);
+    {
+        fw::EscopoSessao escopoOutra{outra};
+        aberta->Confirmar();
+        aberta.reset();
+    }
+    gravar.join();
+    EXPECT_EQ(resultado, msgEmprestimo::AcordoAlteradoOutroUsuario);
+    EXPECT_EQ(ParcelasDe(0), 0);
+    EXPECT_EQ(Consultar("SELECT PERCENTUALJUROS FROM ACORDOEMPRESTIMO")->Valor(0, 0).AsDecimal(),
+              fw::Decimal::Parse("2"));
+}
 
 TEST_F(ConcorrenciaEmprestimoTest, ExclusaoDuranteGravacaoNaoDeixaOrfas) {
     struct Caso {

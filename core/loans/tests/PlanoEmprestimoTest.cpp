@@ -92,7 +92,7 @@ TEST_F(PlanoEmprestimoTest, PrimeiraGravacaoInsereTudoEAlteracaoAtualizaUmaLinha
     ASSERT_EQ(plano.size(), 4U);
     // A charge typed on an installment stays on the contract row only.
     plano[2].valorTarifa = fw::Decimal::Parse("9.99");
-    EXPECT_EQ(servico.Gravar(Chave(a), plano), 4);
+    EXPECT_EQ(servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), plano), 4);
     EXPECT_EQ(Parcelas(a), 4);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE VALORTARIFA > 0"), 0);
     const auto rs = Consultar("SELECT VALORPARCELA, VALORJUROS, VALOREMPRESTIMO FROM PARCELAACORDOEMPRESTIMO "
@@ -105,10 +105,10 @@ TEST_F(PlanoEmprestimoTest, PrimeiraGravacaoInsereTudoEAlteracaoAtualizaUmaLinha
     // The stored plan comes back; an unchanged save writes nothing, one new due date one row.
     auto gravado = servico.Carregar(Chave(a));
     ASSERT_EQ(gravado.size(), 4U);
-    EXPECT_EQ(servico.Gravar(Chave(a), gravado), 0);
+    EXPECT_EQ(servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), gravado), 0);
     gravado[2].vencimento = fw::Data(2026, 3, 20);
     gravado[2].valorAmortizacao = fw::Decimal::Parse("1");
-    EXPECT_EQ(servico.Gravar(Chave(a), gravado), 1);
+    EXPECT_EQ(servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), gravado), 1);
     const auto linha = Consultar("SELECT VENCIMENTO, VALORAMORTIZACAO FROM PARCELAACORDOEMPRESTIMO WHERE "
                                  "TIPOPARCELA = 1 AND NUMEROPARCELA = 2");
     EXPECT_EQ(linha->Valor(0, 0).AsData(), fw::Data(2026, 3, 20));
@@ -126,7 +126,7 @@ TEST_F(PlanoEmprestimoTest, LinhaPagaAlteradaRecusaTudo) {
     plano[1].vencimento = fw::Data(2026, 2, 12);
     plano[3].valorSeguro = fw::Decimal::Parse("5");
     try {
-        servico.Gravar(Chave(a), plano);
+        servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), plano);
         FAIL() << "gravou";
     } catch (const fw::ENError& e) {
         EXPECT_STREQ(e.what(), msgEmprestimo::ParcelaComPagamento);
@@ -136,7 +136,7 @@ TEST_F(PlanoEmprestimoTest, LinhaPagaAlteradaRecusaTudo) {
         0);
     // A paid row left as it was does not hold the others.
     plano[3].valorSeguro = fw::Decimal{};
-    EXPECT_EQ(servico.Gravar(Chave(a), plano), 1);
+    EXPECT_EQ(servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), plano), 1);
 }
 
 TEST_F(PlanoEmprestimoTest, RenegociacaoSubstituiParcelasAbertas) {
@@ -154,7 +154,7 @@ TEST_F(PlanoEmprestimoTest, RenegociacaoSubstituiParcelasAbertas) {
     // The loaded grid holds the contract's rows and the new ones; only the new ones are inserted.
     auto grade = servico.ParcelasGravadas(chave);
     grade.insert(grade.end(), novas.begin(), novas.end());
-    EXPECT_EQ(servico.Gravar(chave, grade), 2);
+    EXPECT_EQ(servico.Gravar(chave, servico.DadosDoPlano(chave), grade), 2);
     EXPECT_EQ(
         Contar(
             "SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 0 AND TIPOPARCELA <> 0"),
@@ -167,7 +167,7 @@ TEST_F(PlanoEmprestimoTest, RenegociacaoSubstituiParcelasAbertas) {
     // A second renegotiation numbering from 1 fits beside the first: the key carries the renegotiation.
     InserirRenegociacao(a, 2, fw::Data(2026, 8, 1), "1");
     const auto chave2 = Chave(a, 2);
-    EXPECT_EQ(servico.Gravar(chave2, servico.GerarParcelas(chave2)), 2);
+    EXPECT_EQ(servico.Gravar(chave2, servico.DadosDoPlano(chave2), servico.GerarParcelas(chave2)), 2);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 1"), 0);
     EXPECT_EQ(Contar("SELECT MIN(NUMEROPARCELA) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 2"),
               1);
@@ -177,7 +177,9 @@ TEST_F(PlanoEmprestimoTest, RenegociacaoSubstituiParcelasAbertas) {
     MarcarParcela(a, 1, "LCTOCONTABIL", 1);
     Exec("UPDATE PARCELAACORDOEMPRESTIMO SET LCTOCONTABIL = 1 WHERE CODIGORENEGOCIACAO = 2 AND NUMEROPARCELA "
          "= 2");
-    EXPECT_THROW(servico.Gravar(Chave(a, 3), servico.GerarParcelas(Chave(a, 3))), fw::ENError);
+    EXPECT_THROW(
+        servico.Gravar(Chave(a, 3), servico.DadosDoPlano(Chave(a, 3)), servico.GerarParcelas(Chave(a, 3))),
+        fw::ENError);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 2"), 2);
 }
 
@@ -188,7 +190,7 @@ TEST_F(PlanoEmprestimoTest, EmpresaSemAcessoRecusada) {
     sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
     ServicoPlanoEmprestimo servico(sessao);
     EXPECT_THROW(servico.Carregar(Chave(a)), fw::ESemAcessoEmpresa);
-    EXPECT_THROW(servico.Gravar(Chave(a), {}), fw::ESemAcessoEmpresa);
+    EXPECT_THROW(servico.Gravar(Chave(a), {}, {}), fw::ESemAcessoEmpresa);
     EXPECT_EQ(Parcelas(a), 0);
 }
 
@@ -289,7 +291,8 @@ TEST_F(PlanoEmprestimoTest, AlteracaoDoAcordoEPlano) {
               msgEmprestimo::AcordoComRenegociacaoAlterar);
     EXPECT_EQ(Excluir(dm).second, msgEmprestimo::AcordoComRenegociacaoExcluir);
     Exec("DELETE FROM RENEGOCIACAOEMPRESTIMO WHERE CODIGOEMPRESA = 1");
-    ServicoPlanoEmprestimo(sessao).Gravar(Chave(a), ServicoPlanoEmprestimo(sessao).Carregar(Chave(a)));
+    ServicoPlanoEmprestimo servico(sessao);
+    servico.Gravar(Chave(a), servico.DadosDoPlano(Chave(a)), servico.Carregar(Chave(a)));
     EXPECT_EQ(Excluir(dm).second, kAceitoEmprestimo);
     EXPECT_EQ(Parcelas(a), 0);
 }
@@ -300,7 +303,7 @@ TEST_F(PlanoEmprestimoTest, RenegociacaoComParcelasCongeladaEExclusaoLevaAsLinha
     MarcarParcela(a, 1, "SITUACAO", 2);
     InserirRenegociacao(a, 1, fw::Data(2026, 6, 1), "0");
     ServicoPlanoEmprestimo servico(sessao);
-    servico.Gravar(Chave(a, 1), servico.GerarParcelas(Chave(a, 1)));
+    servico.Gravar(Chave(a, 1), servico.DadosDoPlano(Chave(a, 1)), servico.GerarParcelas(Chave(a, 1)));
     EXPECT_EQ(Parcelas(a), 4); // contract row, one paid, two new
 
     fw::PtrDM dono;

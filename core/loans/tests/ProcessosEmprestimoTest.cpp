@@ -106,6 +106,55 @@ TEST_F(ProcessosEmprestimoTest, ParcelasGeradasGravadasEEditadas) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE VALORSEGURO > 0"), 0);
 }
 
+// The grid keeps the contract's fields it was made from: a change of the contract saved after the run
+// (before the first save, and after it, which drops the stored plan) refuses the save until it runs again.
+TEST_F(ProcessosEmprestimoTest, ParcelasDeAcordoAlteradoDepoisDaExecucaoRecusadas) {
+    InserirAcordo({});
+    fw::PtrDM donoAcordo;
+    auto& acordo = Abrir(donoAcordo, "TVornDMAcordoEmprestimo");
+    const auto alterarTaxa = [&](const char* taxa) {
+        ASSERT_TRUE(acordo.CDS().Locate("CODIGOACORDO", {fw::Variant(1)}));
+        acordo.CDS().Edit();
+        acordo.CDS().FieldByName("PERCENTUALJUROS").SetValue(fw::Variant(fw::Decimal::Parse(taxa)));
+        acordo.CDS().Post();
+        acordo.Salvar();
+    };
+    auto& p = ProcessoParcelas("1");
+    for (const char* taxa : {"2", "3"}) {
+        SCOPED_TRACE(taxa);
+        p.Executar();
+        alterarTaxa(taxa);
+        try {
+            p.Gravar();
+            ADD_FAILURE() << "gravou";
+        } catch (const fw::ENError& e) {
+            EXPECT_STREQ(e.what(), msgEmprestimo::AcordoAlteradoOutroUsuario);
+        }
+        EXPECT_EQ(Parcelas(teste::AcordoTeste{}), 0);
+        // Run again, the grid is made from the new rate and saves.
+        p.Executar();
+        p.Gravar();
+        EXPECT_EQ(Parcelas(teste::AcordoTeste{}), 4);
+        EXPECT_EQ(Consultar("SELECT VALORJUROS FROM PARCELAACORDOEMPRESTIMO WHERE TIPOPARCELA = 1 AND "
+                            "NUMEROPARCELA = 1")
+                      ->Valor(0, 0)
+                      .AsDecimal(),
+                  fw::Decimal::Parse(taxa) * fw::Decimal::Parse("10"));
+    }
+    // A run that fails keeps the former grid on screen; it is not saved as the changed contract's plan.
+    Exec("DELETE FROM PARCELAACORDOEMPRESTIMO");
+    p.Executar();
+    Exec("UPDATE ACORDOEMPRESTIMO SET PERCENTUALJUROS = 150");
+    EXPECT_THROW(p.Executar(), fw::ENError);
+    try {
+        p.Gravar();
+        ADD_FAILURE() << "gravou";
+    } catch (const fw::ENError& e) {
+        EXPECT_STREQ(e.what(), msgEmprestimo::AcordoAlteradoOutroUsuario);
+    }
+    EXPECT_EQ(Parcelas(teste::AcordoTeste{}), 0);
+}
+
 TEST_F(ProcessosEmprestimoTest, PagamentosListaSaldoEQuitacao) {
     AcordoComPlano({});
     fw::PtrDM dono = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
