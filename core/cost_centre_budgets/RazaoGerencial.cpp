@@ -171,6 +171,8 @@ private:
     };
     Grupo externo_;
     Grupo interno_;
+    // Opens a group on the row's account (conta) or cost centre, with its nature and mask.
+    void AbrirGrupo(Grupo& g, const fw::Comando& cmd, bool conta) const;
     ParRazaoGer parInterno_{};
     fw::Data ultimaData_;
 };
@@ -420,17 +422,20 @@ void ExecucaoRazaoGer::GruposDoExterno(LinhaRazaoGer& l, const fw::Decimal& sald
     }
 }
 
+void ExecucaoRazaoGer::AbrirGrupo(Grupo& g, const fw::Comando& cmd, bool conta) const {
+    g.aberto = true;
+    g.codigo = cmd.GetInt64(conta ? kRgConta : kRgCentro);
+    const auto descr = conta ? kRgDescrConta : kRgDescrCentro;
+    g.classif = cmd.GetTexto(conta ? kRgClassifConta : kRgClassifCentro);
+    g.descr = cmd.IsNull(descr) ? std::string() : cmd.GetTexto(descr);
+    g.natureza = conta ? Natureza(naturezasConta_, g.classif, "CFGPLANOESPEC")
+                       : Natureza(naturezasCentro_, g.classif, "CFGCENTROCUSTO");
+    g.mascara = &Mascara(g.natureza);
+}
+
 void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
     const bool o2 = Ordem2();
-    externo_.aberto = true;
-    externo_.codigo = cmd.GetInt64(o2 ? kRgConta : kRgCentro);
-    externo_.classif = cmd.GetTexto(o2 ? kRgClassifConta : kRgClassifCentro);
-    externo_.descr = cmd.IsNull(o2 ? kRgDescrConta : kRgDescrCentro)
-                         ? std::string()
-                         : cmd.GetTexto(o2 ? kRgDescrConta : kRgDescrCentro);
-    externo_.natureza = o2 ? Natureza(naturezasConta_, externo_.classif, "CFGPLANOESPEC")
-                           : Natureza(naturezasCentro_, externo_.classif, "CFGCENTROCUSTO");
-    externo_.mascara = &Mascara(externo_.natureza);
+    AbrirGrupo(externo_, cmd, o2);
     const auto it = saldoAntExterno_.find(externo_.codigo);
     externo_.saldo = it == saldoAntExterno_.end() ? fw::Decimal() : it->second.Saldo(externo_.natureza);
     LinhaRazaoGer cab;
@@ -451,15 +456,7 @@ void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
 
 void ExecucaoRazaoGer::AbrirInterno(const fw::Comando& cmd) {
     const bool o2 = Ordem2();
-    interno_.aberto = true;
-    interno_.codigo = cmd.GetInt64(o2 ? kRgCentro : kRgConta);
-    interno_.classif = cmd.GetTexto(o2 ? kRgClassifCentro : kRgClassifConta);
-    interno_.descr = cmd.IsNull(o2 ? kRgDescrCentro : kRgDescrConta)
-                         ? std::string()
-                         : cmd.GetTexto(o2 ? kRgDescrCentro : kRgDescrConta);
-    interno_.natureza = o2 ? Natureza(naturezasCentro_, interno_.classif, "CFGCENTROCUSTO")
-                           : Natureza(naturezasConta_, interno_.classif, "CFGPLANOESPEC");
-    interno_.mascara = &Mascara(interno_.natureza);
+    AbrirGrupo(interno_, cmd, !o2);
     parInterno_ = {cmd.GetInt64(kRgCentro), cmd.GetInt64(kRgConta)};
     const auto it = saldoAnt_.find(parInterno_);
     interno_.saldo = it == saldoAnt_.end() ? fw::Decimal() : it->second.Saldo(interno_.natureza);
