@@ -34,9 +34,11 @@ export function registrarTestesLancamentoProgramado({ teste, verificar, url, sen
     const replicar = vista.locator('[data-param="pReplicarLcto"]');
     const dataInicial = vista.locator('[data-param="pDataInicial"]');
     await replicar.check();
-    await page.waitForFunction(() => !document.querySelector('[data-param="pDataInicial"]').disabled);
+    // The panel's own item: other open tabs may have a date item of that name too.
+    const campoData = await dataInicial.elementHandle();
+    await page.waitForFunction((el) => !el.disabled, campoData);
     await replicar.uncheck();
-    await page.waitForFunction(() => document.querySelector('[data-param="pDataInicial"]').disabled);
+    await page.waitForFunction((el) => el.disabled, campoData);
     verificar(await dataInicial.isDisabled(), 'the dates close again without replication');
     await page.screenshot({ path: path.join(fotos, 'lancamento-programado-painel.png') });
     await vista.getByRole('button', { name: 'Executar' }).click();
