@@ -20,7 +20,8 @@ const std::array<VarianteConciliacaoExtrato, 3> kVariantesConciliacaoExtrato{{
                         "MOVIMENTOINVESTIMENTO",
      .contasDaConta = "select CODIGOEMPRESA, CODIGOESTAB, CODIGOCONTABANCARIA, CONTACTB, cast(0 as smallint) "
                       "TIPOINVESTIMENTO from BANCOCONTA",
-     .porTipoInvestimento = false},
+     .porTipoInvestimento = false,
+     .contrapartidaPorFornecedor = false},
     {.tipo = TnTipoMovimento::CartaoCredito,
      .letra = "C",
      .tabelaLinha = "OPENFINANCECONCCARTAOLCTO",
@@ -35,7 +36,8 @@ const std::array<VarianteConciliacaoExtrato, 3> kVariantesConciliacaoExtrato{{
                         "MOVIMENTOINVESTIMENTO",
      .contasDaConta = "select CODIGOEMPRESA, CODIGOESTAB, CODIGOCONTABANCARIA, CONTACTBCARTAO CONTACTB, "
                       "cast(0 as smallint) TIPOINVESTIMENTO from BANCOCONTA where CONTACTBCARTAO is not null",
-     .porTipoInvestimento = false},
+     .porTipoInvestimento = false,
+     .contrapartidaPorFornecedor = true},
     {.tipo = TnTipoMovimento::Investimento,
      .letra = "I",
      .tabelaLinha = "OPENFINANCEINVESTIMENTO",
@@ -53,7 +55,8 @@ const std::array<VarianteConciliacaoExtrato, 3> kVariantesConciliacaoExtrato{{
          "select BC.CODIGOEMPRESA, BC.CODIGOESTAB, BC.CODIGOCONTABANCARIA, BI.CONTACTB, "
          "BI.TIPOINVESTIMENTO from BANCOCONTA BC join BANCOCONTAINVESTIMENTO BI on "
          "BI.CODIGOCONTABANCARIA = BC.CODIGOCONTABANCARIA and BI.CODIGOEMPRESA = BC.CODIGOEMPRESA",
-     .porTipoInvestimento = true},
+     .porTipoInvestimento = true,
+     .contrapartidaPorFornecedor = false},
 }};
 
 } // namespace

@@ -26,6 +26,8 @@ struct VarianteConciliacaoExtrato {
     const char* contasDaConta;
     // The line also names its investment type, which the account then must have.
     bool porTipoInvestimento;
+    // The line's counterpart is first the supplier account of the line's federal tax id (card purchases).
+    bool contrapartidaPorFornecedor;
 };
 
 // The variant of a kind.
