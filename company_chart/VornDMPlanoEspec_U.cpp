@@ -1155,5 +1155,11 @@ void TVornDMPlanoEspec::AbrirCadastroPlanoPadrao() {
 
 static const fw::RegistrarCadastro<TVornDMPlanoEspec, TVornDCPlanoEspec> regDMPlanoEspec{kClasseDMPlanoEspec,
                                                                                          kDeclDMPlanoEspec};
+// Fields of the counterpart-account type look the account up in the chart of their row's company.
+static const fw::RegistroLigacao ligacaoContaCpartPlanoEspec{"DICCONTACTBCPART",
+                                                             {.classeConsulta = "VornDCPlanoEspec",
+                                                              .classeCadastro = "VornDMPlanoEspec",
+                                                              .camposChave = "CODIGOEMPRESA;CONTACTB",
+                                                              .campoResultado = "DESCRCONTA"}};
 
 } // namespace vorn

@@ -187,6 +187,13 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
           .tipo = TipoCampo::Largeint,
           .tamanho = 10,
           .camposLigacao = "CODIGOEMPRESA;CONTACTB"}},
+        // A counterpart account typed on a row that holds its company (a conference's entry rows).
+        {"DICCONTACTBCPART",
+         {.caption = "Conta Contrapartida",
+          .hint = "Informe a conta contábil de contrapartida conforme o plano de contas",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 10,
+          .camposLigacao = "CODIGOEMPRESA;CONTACTBCPART"}},
         {"CONTACTBPADRAO",
          {.caption = "Conta Contábil",
           .tipo = TipoCampo::Largeint,

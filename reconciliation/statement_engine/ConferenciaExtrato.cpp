@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace vorn {
 namespace {
 
@@ -121,10 +123,51 @@ void ConferenciaExtrato::Desconciliar() {
     RecalcularSaldos();
 }
 
+std::vector<std::size_t> ConferenciaExtrato::LctosVisiveis() const {
+    const auto datas = DatasSelecionadas();
+    std::vector<std::size_t> visiveis;
+    visiveis.reserve(datas.empty() ? lctos_.size() : 0);
+    for (std::size_t i = 0; i < lctos_.size(); ++i)
+        if (datas.empty() || datas.contains(lctos_[i].data)) visiveis.push_back(i);
+    return visiveis;
+}
+
+void ConferenciaExtrato::ConferirContaCpart(std::size_t lcto, std::int64_t contaCpart) const {
+    const auto& l = lctos_.at(lcto);
+    if (contaCpart <= 0 || contaCpart == l.contaCpart || contaCpart == l.contaCpartBanco) return;
+    const auto rs = sessao_.GetConexao().ExecuteQuery(
+        "select TIPOCONTA from PLANOESPEC where CODIGOEMPRESA = :empresa and CONTACTB = :conta",
+        {fw::Variant(l.chave.empresa), fw::Variant(static_cast<long long>(contaCpart))});
+    if (rs->RecordCount() == 0)
+        throw fw::EnField("CONTACTBCPART", fmt::format(m::kContaCpartNaoExiste, contaCpart));
+    if (!rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsInt() == 1)
+        throw fw::EnField("CONTACTBCPART", fmt::format(m::kContaCpartSintetica, contaCpart));
+}
+
 void ConferenciaExtrato::AlterarLcto(std::size_t lcto, std::string historico, std::int64_t contaCpart) {
+    ConferirContaCpart(lcto, contaCpart);
     auto& l = lctos_.at(lcto);
     l.historico = std::move(historico);
     l.contaCpart = contaCpart;
+}
+
+void ConferenciaExtrato::ReplicarContaContraparte(std::size_t origem) {
+    const auto conta = lctos_.at(origem).contaCpart;
+    for (const auto i : LctosVisiveis())
+        lctos_[i].contaCpart = conta;
+}
+
+void ConferenciaExtrato::Cancelar() {
+    // Nothing loaded yet: nothing to drop.
+    if (params_.CodigoEmpresa == 0) return;
+    const auto params = params_;
+    Carregar(params);
+}
+
+ChaveLctoConferencia ConferenciaExtrato::LctoParaAbrir(std::size_t lcto) const {
+    const auto& chave = lctos_.at(lcto).chave;
+    fw::ExigirEmpresas(sessao_, {{chave.empresa, chave.empresa}});
+    return chave;
 }
 
 int ConferenciaExtrato::SalvarLctos() {

@@ -44,10 +44,23 @@ public:
     void Conciliar();
     // The selected line and all its entries opened again.
     void Desconciliar();
-    // The history and counterpart typed on an entry row; written by SalvarLctos.
+    // The entries the entry grid shows: those dated on a date of the selected lines, all when no line is
+    // selected; in list order.
+    std::vector<std::size_t> LctosVisiveis() const;
+    // A counterpart typed on an entry row must be an analytic account of the entry's company: raises EnField
+    // on CONTACTBCPART otherwise. The account the row already holds or had when read is not read again.
+    void ConferirContaCpart(std::size_t lcto, std::int64_t contaCpart) const;
+    // The history and counterpart typed on an entry row (the account checked as above); written by
+    // SalvarLctos.
     void AlterarLcto(std::size_t lcto, std::string historico, std::int64_t contaCpart);
+    // The counterpart of entry `origem` given to every entry shown; written by SalvarLctos.
+    void ReplicarContaContraparte(std::size_t origem);
     // The changed entry rows saved through the entry module; answers how many.
     int SalvarLctos();
+    // Edits not saved are dropped: both lists read again for the same panel, the selection empty.
+    void Cancelar();
+    // The key of the entry to open in the entry register, once the user may see its company.
+    ChaveLctoConferencia LctoParaAbrir(std::size_t lcto) const;
 
 private:
     std::vector<ChaveLinhaExtrato> LinhasSelecionadas() const;

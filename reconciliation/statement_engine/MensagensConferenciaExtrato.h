@@ -24,6 +24,9 @@ inline constexpr const char* kLctoForaDaConta =
     "Lançamento Contábil {} não movimenta a conta contábil do lançamento de extrato!";
 inline constexpr const char* kLctoJaConciliado = "Lançamento Contábil {} já está conciliado!";
 inline constexpr const char* kItemConciliadoNaSelecao = "Item conciliado e existente na seleção";
+inline constexpr const char* kContaCpartNaoExiste = "A conta contrapartida {} não existe no plano de contas!";
+inline constexpr const char* kContaCpartSintetica =
+    "A conta contrapartida {} é sintética: informe uma conta analítica!";
 
 } // namespace vorn::msg_conferencia
 

@@ -1,12 +1,19 @@
 #include "reconciliation/statement_engine/VornDPConferenciaExtratoBase_U.h"
 
+#include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/MarcasProcesso.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 #include "reconciliation/statement_engine/SaldosExtrato.h"
 #include "reconciliation/statement_engine/SalvarLctosConferencia.h"
 
@@ -57,7 +64,12 @@ std::vector<fw::CampoResultado> CamposLctosConferencia() {
             InteiroConferencia("CODIGOEMPRESA"),
             {.nome = "CODIGO", .tipo = fw::TipoCampo::Largeint, .caption = "Código"},
             {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
-            {.nome = "CONTACTBCPART", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contrapartida"},
+            // Looked up in the chart of the row's company.
+            {.nome = "CONTACTBCPART",
+             .tipo = fw::TipoCampo::Largeint,
+             .caption = "Conta Contrapartida",
+             .dicionario = "DICCONTACTBCPART",
+             .camposLigacao = "CODIGOEMPRESA;CONTACTBCPART"},
             TextoConferencia("HISTORICO", "Histórico", 300),
             TextoConferencia("DOCUMENTO", "Documento", 20),
             ValorConferencia("VALOR", "Valor"),
@@ -158,6 +170,17 @@ TVornDPConferenciaExtratoBase::TVornDPConferenciaExtratoBase(fw::Sessao& s,
     AddAction("actGerarLctoContabil", "Gerar Lançamentos", [](fw::TnAction&) {}).SetEnabled(false);
     for (const char* acao : {"actConciliar", "actDesconciliar", "actGerarLctoContabil"})
         PublicarAcaoResultado(acao);
+    auto& abrir = AddAction("actEditarLcto", "Abrir Lançamento", [this](fw::TnAction&) { AbrirLcto(); });
+    abrir.SetHint("Abrir o lançamento da linha na tela de lançamentos contábeis");
+    abrir.SetAtalho("Ctrl+Enter");
+    AddAction("nActDatasetReplicar", "Replicar Conta Contraparte", [this](fw::TnAction&) {
+        ReplicarContaContraparte();
+    }).SetHint("Replicar Conta Contraparte");
+    AddAction("actCancelar", "Cancelar", [this](fw::TnAction&) {
+        Cancelar();
+    }).SetHint("Descartar as alterações não salvas dos lançamentos");
+    for (const char* acao : {"actEditarLcto", "nActDatasetReplicar", "actCancelar"})
+        fw::PublicarAcaoDoResultado(*this, acao, kResultadoLctosConferencia);
 }
 
 TConciliacaoBancariaParams TVornDPConferenciaExtratoBase::LerPainel() {
@@ -211,7 +234,9 @@ void TVornDPConferenciaExtratoBase::PreencherGrades() {
             extrato.Post();
         }
         lctos.EmptyDataSet();
-        for (const auto& l : conferencia_.Lctos()) {
+        lctosNaGrade_ = conferencia_.LctosVisiveis();
+        for (const auto i : lctosNaGrade_) {
+            const auto& l = conferencia_.Lctos()[i];
             lctos.Append();
             const auto campo = [&](const char* nome, const fw::Variant& v) {
                 fw::GravarAutomatico(lctos.FieldByName(nome), v);
@@ -255,20 +280,38 @@ void TVornDPConferenciaExtratoBase::AtualizarMarcas() {
             return;
         if (const auto recusa = conferencia_.SelecionarLinha(i, marcada)) fw::nShowMessage(*recusa);
     };
-    const auto lctos = [&](fw::TnClientDataSet& grade, std::size_t i) {
-        if (i >= conferencia_.Lctos().size()) return;
+    const auto contaCpart = [](fw::TnClientDataSet& grade) {
         const auto& cpart = grade.FieldByName("CONTACTBCPART");
-        conferencia_.AlterarLcto(i, grade.FieldByName("HISTORICO").AsString(),
-                                 cpart.IsNull() ? 0 : cpart.AsInt64());
+        return cpart.IsNull() ? std::int64_t{0} : cpart.AsInt64();
+    };
+    // The accounts typed are checked before anything is taken, so that a refusal (on its row) changes
+    // nothing.
+    const auto conferir = [&](fw::TnClientDataSet& grade, std::size_t i) {
+        if (i < lctosNaGrade_.size()) conferencia_.ConferirContaCpart(lctosNaGrade_[i], contaCpart(grade));
+    };
+    const auto lctos = [&](fw::TnClientDataSet& grade, std::size_t i) {
+        if (i >= lctosNaGrade_.size()) return;
+        const auto lcto = lctosNaGrade_[i];
+        conferencia_.AlterarLcto(lcto, grade.FieldByName("HISTORICO").AsString(), contaCpart(grade));
         const bool marcado = grade.FieldByName("SELECIONADO").AsInteger() == 1;
-        if (i >= conferencia_.Lctos().size() || marcado == (conferencia_.Lctos()[i].selecionado == 1)) return;
-        conferencia_.SelecionarLcto(i, marcado);
+        if (marcado == (conferencia_.Lctos()[lcto].selecionado == 1)) return;
+        conferencia_.SelecionarLcto(lcto, marcado);
     };
     // Both grids show the conference as last written: only the grid the call came from carries the user's
     // marks (both when the call names none).
     const auto origem = fw::ResultadoSelecionado(*this);
+    if (origem != kResultadoExtratoConferencia) percorrer(Resultado(kResultadoLctosConferencia), conferir);
     if (origem != kResultadoLctosConferencia) percorrer(Resultado(kResultadoExtratoConferencia), linhas);
+    // Marking lines narrows the entry rows shown: the rows read stay those written last.
     if (origem != kResultadoExtratoConferencia) percorrer(Resultado(kResultadoLctosConferencia), lctos);
+}
+
+std::optional<std::size_t> TVornDPConferenciaExtratoBase::LctoDaLinhaAtual() {
+    auto& grade = Resultado(kResultadoLctosConferencia);
+    if (!grade.Active() || grade.IsEmpty() || grade.RecNo() < 1) return std::nullopt;
+    const auto linha = static_cast<std::size_t>(grade.RecNo() - 1);
+    if (linha >= lctosNaGrade_.size()) return std::nullopt;
+    return lctosNaGrade_[linha];
 }
 
 void TVornDPConferenciaExtratoBase::AplicarMarcas() {
@@ -279,6 +322,46 @@ void TVornDPConferenciaExtratoBase::AplicarMarcas() {
 void TVornDPConferenciaExtratoBase::SalvarLctos() {
     AtualizarMarcas();
     conferencia_.SalvarLctos();
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::AbrirLcto() {
+    // Read before the marks are taken: taking them walks the grid.
+    const auto lcto = LctoDaLinhaAtual();
+    AtualizarMarcas();
+    PreencherGrades();
+    if (!lcto) return;
+    const auto chave = conferencia_.LctoParaAbrir(*lcto);
+    const auto preparar = [chave](fw::TnDM& dm) {
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+        tela.SetVerificaSelecaoManual("");
+        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(chave.empresa)},
+                              {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave.chave))}});
+        tela.FetchRegistros();
+        if (tela.CDS().IsEmpty())
+            throw fw::ENError(fmt::format(msg_conferencia::kLctoNaoEncontrado, chave.chave));
+    };
+    const auto classe = fw::PegarNomeClasseLctoCtb(true);
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
+                                    .classe = classe,
+                                    .caption = fmt::format("Lançamento {}", chave.chave),
+                                    .preparar = preparar}))
+        return;
+    if (fw::EhHttpExe()) return;
+    auto modulo = fw::CriarDMNovo(classe);
+    preparar(*modulo);
+    fw::ShowFormModal(*modulo);
+}
+
+void TVornDPConferenciaExtratoBase::ReplicarContaContraparte() {
+    const auto lcto = LctoDaLinhaAtual();
+    AtualizarMarcas();
+    if (lcto) conferencia_.ReplicarContaContraparte(*lcto);
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::Cancelar() {
+    conferencia_.Cancelar();
     PreencherGrades();
 }
 

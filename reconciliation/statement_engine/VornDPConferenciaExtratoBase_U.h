@@ -8,6 +8,8 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "reconciliation/statement_engine/ConferenciaExtrato.h"
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,12 @@ public:
     void Desconciliar();
     // The marks and the entry rows' typed history and counterpart taken in, the changed rows saved.
     void SalvarLctos();
+    // The entry of the entry grid's current row opened in the entry register.
+    void AbrirLcto();
+    // The current entry row's counterpart given to every entry row shown.
+    void ReplicarContaContraparte();
+    // Edits not saved dropped: the conference read again.
+    void Cancelar();
 
     std::vector<fw::CartaoCalculado> CartoesCalculados(std::string_view nome) const override;
 
@@ -42,11 +50,15 @@ private:
     TConciliacaoBancariaParams LerPainel();
     void PreencherGrades();
     void AtualizarMarcas();
+    // The conference's entry of the entry grid's current row; none without one.
+    std::optional<std::size_t> LctoDaLinhaAtual();
 
     TnTipoMovimento tipo_;
     ConferenciaExtrato conferencia_;
     // On while the process itself writes the grids.
     bool preenchendo_ = false;
+    // The conference's entry shown on each row of the entry grid (the grid shows the selected lines' dates).
+    std::vector<std::size_t> lctosNaGrade_;
 };
 
 } // namespace vorn

@@ -1,9 +1,11 @@
-// End-to-end test of the bank statement conference on the demo's bank account of company 1, in the open
+// End-to-end tests of the bank statement conference on the demo's bank account of company 1, in the open
 // month after its opening balance: the statement side's four balance cards, a transfer received marked with
-// its two entries and their totals, reconciled, seen reconciled after a new run, and opened again.
+// its two entries and their totals, reconciled, seen reconciled after a new run, and opened again; and the
+// entry grid's own actions (its dates following the marked line, a counterpart looked up and replicated,
+// dropped by "Cancelar", an entry opened), which write nothing.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA_CONFERENCIA = 1;
 // The demo's bank account of a company is 9000 plus its code.
@@ -50,7 +52,8 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     return achadas;
   }
 
-  teste('the bank conference: a line reconciled with two entries, seen after a new run, and undone', async (page) => {
+  // The conference of the demo's bank account in February, run once.
+  async function abrirConferencia(page) {
     await page.setViewportSize({ width: 1920, height: 1200 });
     await abrirJanelaPrincipal(page, url, senha);
     const ano = await selecionarEmpresa(page, EMPRESA_CONFERENCIA);
@@ -60,7 +63,27 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     await vista.locator('[data-param="pCodigoContaBancaria"]').fill(String(CONTA_CONFERENCIA));
     await vista.locator('[data-param="pDataInicial"]').fill(`01/02/${ano}`);
     await vista.locator('[data-param="pDataFinal"]').fill(`28/02/${ano}`);
-    let { extrato, lctos } = await executar(vista);
+    return { vista, ...(await executar(vista)) };
+  }
+
+  // A row picked by its description in the lookup dialog; answers the row's cells.
+  async function escolherNaConsulta(page, descricao) {
+    const dialogo = page.getByRole('dialog');
+    await pesquisarNaConsulta(dialogo, descricao);
+    const linha = dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first();
+    await linha.waitFor();
+    const celulas = (await linha.locator('td').allTextContents()).map((c) => c.trim());
+    await linha.dblclick();
+    await dialogo.waitFor({ state: 'detached' });
+    return celulas;
+  }
+
+  // A cell once it shows the text (the grid re-read after an answer).
+  const esperarCelula = (grade, linha, campo, valor) =>
+    grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`, { hasText: new RegExp(`^\\s*${valor}\\s*$`) }).first().waitFor();
+
+  teste('the bank conference: a line reconciled with two entries, seen after a new run, and undone', async (page) => {
+    let { vista, extrato, lctos } = await abrirConferencia(page);
 
     // The statement side's four figures add up.
     const [inicial, debito, credito, final] = await Promise.all(
@@ -99,5 +122,48 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+  });
+
+  teste('the bank conference entry grid: the marked line\'s date, a counterpart looked up and replicated, Cancelar, an entry opened', async (page) => {
+    const { extrato, lctos } = await abrirConferencia(page);
+    const todas = await linhas(lctos);
+
+    // The transfer's line marked: the entry grid shows its date alone.
+    const [linhaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TED RECEBIDA CLIENTE');
+    const dataTed = await texto(extrato, linhaTed, 'DATA');
+    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the line marked');
+    await lctos.locator(`.ag-row[row-index="${todas - 1}"]`).first().waitFor({ state: 'detached' });
+    const mostradas = await linhas(lctos);
+    for (let i = 0; i < mostradas; i += 1) verificar((await texto(lctos, i, 'DATA')) === dataTed, `entry row ${i} of ${dataTed}`);
+    const guardadas = [];
+    for (let i = 0; i < mostradas; i += 1) guardadas.push(await texto(lctos, i, 'CONTACTBCPART'));
+
+    // A counterpart picked in the cell's lookup, then replicated to every entry shown.
+    await celula(lctos, 0, 'CONTACTBCPART').click();
+    await lctos.locator('button[data-acao="consultarCelula"]').click();
+    const escolhida = await escolherNaConsulta(page, 'Caixa Geral');
+    const conta = await texto(lctos, 0, 'CONTACTBCPART');
+    verificar(conta !== '' && escolhida.some((c) => c.includes(conta)), `the cell took the account chosen: ${conta} from ${escolhida}`);
+    await celula(lctos, 0, 'CONTACTBCPART').click();
+    verificar((await enviar(page, lctos, 'CdsLctosContabeis', 'nActDatasetReplicar')) === 200, 'replicated');
+    await esperarCelula(lctos, mostradas - 1, 'CONTACTBCPART', conta);
+    for (let i = 0; i < mostradas; i += 1) verificar((await texto(lctos, i, 'CONTACTBCPART')) === conta, `entry row ${i} replicated`);
+    await page.screenshot({ path: path.join(fotos, 'conferencia-replicar.png') });
+
+    // "Cancelar" drops the edits and the selection: every entry again, as stored.
+    verificar((await enviar(page, lctos, 'CdsLctosContabeis', 'actCancelar')) === 200, 'cancelled');
+    await lctos.locator(`.ag-row[row-index="${todas - 1}"]`).first().waitFor();
+    const depois = [];
+    for (const i of await linhasCom(lctos, 'DATA', dataTed)) depois.push(await texto(lctos, i, 'CONTACTBCPART'));
+    verificar(JSON.stringify(depois) === JSON.stringify(guardadas), `counterparts as stored: ${depois} / ${guardadas}`);
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '0,00');
+
+    // The first entry opened in the entry register, on a screen of its own.
+    const codigo = (await texto(lctos, 0, 'CODIGO')).replace(/\D/g, '');
+    await celula(lctos, 0, 'HISTORICO').click();
+    await lctos.locator('button[data-acao="actEditarLcto"]').click();
+    await page.locator('.abas [role="tab"]', { hasText: `Lançamento ${codigo}` }).waitFor();
+    await page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]').last().waitFor();
   });
 }

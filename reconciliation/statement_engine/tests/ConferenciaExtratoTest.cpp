@@ -13,6 +13,7 @@
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
 #include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
 #include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
+#include "reconciliation/statement_engine/SalvarLctosConferencia.h"
 #include "reconciliation/statement_engine/SelecaoConferencia.h"
 #include "tests/support/BancoTeste.h"
 
@@ -342,6 +343,60 @@ TEST_F(ConferenciaExtratoTest, NomeDaContraparteNaDescricaoQuandoConfigurado) {
         ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosExtrato().Carregar(con, Params());
     ASSERT_EQ(linhas.size(), 1U);
     EXPECT_EQ(linhas[0].descricao, "PIX RECEBIDO - Maria");
+}
+
+TEST_F(ConferenciaExtratoTest, ContrapartidaDoCartaoPeloFornecedorDaInscricao) {
+    // Supplier 5 (account 30) of the company's person group, its id stored as digits; supplier 6 (account 20)
+    // stored punctuated. The card account 50 relates "LOJA" to account 20.
+    Exec("UPDATE CFGPLANOESPEC SET CODIGOGRUPESSOA = 1 WHERE CODIGOEMPRESA = 1");
+    Exec("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA) VALUES (1, 'Padrão')");
+    Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) VALUES (5, 'Papelaria', "
+         "'99888777000166'), (6, 'Posto', '123.456.789-09')");
+    Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBFOR) VALUES (1, 5, 30), (1, "
+         "6, "
+         "20)");
+    Exec("INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CONTACTB, CODIGOHISTCTB, DESCRICAOBANCARIA, "
+         "AVALIARDESCR, CONTACTBCPART) VALUES (1, 50, 1, 'LOJA', 2, 20)");
+    struct Caso {
+        const char* inscricao;
+        const char* descricao;
+        std::int64_t contaCpart;
+        const char* descrConta;
+    };
+    const std::vector<Caso> casos{
+        {"99.888.777/0001-66", "COMPRA", 30, "Tarifas"},
+        {"99888777000166", "LOJA CENTRO", 30, "Tarifas"},
+        {"12345678909", "COMPRA", 20, "Receitas"},
+        // Zeros only, an unknown id or none: the description relations decide.
+        {"00.000.000/0000-00", "LOJA CENTRO", 20, "Receitas"},
+        {"11.111.111/0001-11", "LOJA CENTRO", 20, "Receitas"},
+        {"", "COMPRA", 0, ""},
+    };
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        Linha({.dia = static_cast<int>(i) + 1,
+               .seq = 1,
+               .valor = "10.00",
+               .natureza = -1,
+               .descricao = casos[i].descricao,
+               .conta = 50},
+              "OPENFINANCECONCCARTAOLCTO", "DATALCTO", "SEQLCTO");
+        Exec("UPDATE OPENFINANCECONCCARTAOLCTO SET INSCRFEDERAL = :i WHERE DATALCTO = :d",
+             {std::string(casos[i].inscricao), Data(2024, 3, static_cast<int>(i) + 1)});
+    }
+    const auto linhas =
+        ConciliacaoExtratoFactory(TnTipoMovimento::CartaoCredito).LctosExtrato().Carregar(con, Params());
+    ASSERT_EQ(linhas.size(), casos.size());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        EXPECT_EQ(linhas[i].contaCpart, casos[i].contaCpart) << casos[i].inscricao;
+        EXPECT_EQ(linhas[i].descrContaCpart, casos[i].descrConta) << casos[i].inscricao;
+        EXPECT_EQ(linhas[i].inscrFederal, casos[i].inscricao) << "kept as read";
+    }
+    // The bank lines never look at suppliers.
+    Linha({.dia = 2, .seq = 1, .descricao = "COMPRA"});
+    const auto bancarias =
+        ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosExtrato().Carregar(con, Params());
+    ASSERT_EQ(bancarias.size(), 1U);
+    EXPECT_EQ(bancarias[0].contaCpart, 0);
 }
 
 TEST_F(ConferenciaExtratoTest, PainelDoExtrato) {
@@ -908,6 +963,92 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
     EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
 }
 
+TEST_F(ConferenciaExtratoTest, LctosDasDatasSelecionadasReplicarECancelar) {
+    Linha({.dia = 5, .seq = 1, .valor = "100.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "50.00"});
+    Lcto({.chave = 1, .dia = 5, .historico = "A"});
+    Lcto({.chave = 2, .dia = 5, .historico = "B"});
+    Lcto({.chave = 3, .dia = 6, .historico = "C"});
+    Lcto({.chave = 4, .dia = 7, .historico = "D"});
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    ASSERT_EQ(c.Lctos().size(), 4U);
+
+    // The entry rows shown follow the dates of the selected lines; none selected: all of them.
+    struct Caso {
+        std::size_t linha;
+        bool selecionar;
+        std::vector<std::size_t> visiveis;
+    };
+    for (const auto& caso : std::vector<Caso>{
+             {0, true, {0, 1}}, {1, true, {0, 1, 2}}, {0, false, {2}}, {1, false, {0, 1, 2, 3}}}) {
+        c.SelecionarLinha(caso.linha, caso.selecionar);
+        EXPECT_EQ(c.LctosVisiveis(), caso.visiveis) << caso.linha << " " << caso.selecionar;
+    }
+
+    // Replicating gives the row's counterpart to the rows shown only.
+    c.SelecionarLinha(0, true);
+    c.AlterarLcto(1, "B alterado", 30);
+    c.ReplicarContaContraparte(1);
+    std::vector<std::int64_t> contas;
+    for (const auto& l : c.Lctos())
+        contas.push_back(l.contaCpart);
+    EXPECT_EQ(contas, (std::vector<std::int64_t>{30, 30, 20, 20}));
+    EXPECT_TRUE(SalvarLctosConferencia::Alterado(c.Lctos()[0]));
+
+    // "Cancelar" drops every edit and the selection; nothing was written.
+    c.Cancelar();
+    for (const auto& l : c.Lctos()) {
+        EXPECT_FALSE(SalvarLctosConferencia::Alterado(l)) << l.chave.chave;
+        EXPECT_EQ(l.contaCpart, 20);
+    }
+    EXPECT_EQ(c.Lctos()[1].historico, "B");
+    EXPECT_EQ(c.LctosVisiveis().size(), 4U);
+    EXPECT_EQ(Texto("select count(*) from LCTOCTB where CONTACTBCRED = 30 or COMPLHIST = 'B alterado'"), "0");
+    EXPECT_EQ(c.LctoParaAbrir(2), ChaveLcto(3));
+}
+
+TEST_F(ConferenciaExtratoTest, ContrapartidaDigitadaConferidaNoPlanoDaEmpresa) {
+    // A synthetic account of company 1 and an account company 2 alone has.
+    Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, NATURSALDO) "
+         "VALUES (1, 11, '1.1', 1, 'Ativo', 1), (2, 70, '4.1.70', 2, 'Outra', 1), (1, 80, '4.1.80', 2, "
+         "'Despesas', 1)");
+    Lcto({.chave = 1, .dia = 5, .historico = "A"});
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    struct Caso {
+        std::int64_t conta;
+        std::string resultado;
+    };
+    for (const auto& caso :
+         std::vector<Caso>{{999, "A conta contrapartida 999 não existe no plano de contas!"},
+                           {70, "A conta contrapartida 70 não existe no plano de contas!"},
+                           {11, "A conta contrapartida 11 é sintética: informe uma conta analítica!"},
+                           {30, "aceito"},
+                           {0, "aceito"},
+                           // The account read with the row is not read again.
+                           {20, "aceito"}}) {
+        EXPECT_EQ(Recusa([&] { c.AlterarLcto(0, "A", caso.conta); }), caso.resultado) << caso.conta;
+        if (caso.resultado != "aceito") {
+            EXPECT_NE(c.Lctos()[0].contaCpart, caso.conta) << "nothing taken";
+        }
+    }
+    try {
+        c.ConferirContaCpart(0, 999);
+        ADD_FAILURE() << "refused";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "CONTACTBCPART");
+    }
+
+    // An account found when typed and deleted by another session before the save: the entry module's check
+    // in the saving transaction refuses it, nothing is written.
+    c.AlterarLcto(0, "A", 80);
+    auto outra = banco.Conectar();
+    outra->ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 80");
+    EXPECT_NE(Recusa([&] { c.SalvarLctos(); }), "aceito");
+    EXPECT_EQ(Texto("select CONTACTBDEB, CONTACTBCRED, COMPLHIST from LCTOCTB"), "10|20|A");
+}
+
 TEST_F(ConferenciaExtratoTest, HistoricoEContrapartidaSalvosPeloModuloDeLancamentos) {
     Lcto({.chave = 1, .dia = 5, .deb = 10, .cred = 20, .valor = "100.00", .historico = "A"});
     Lcto({.chave = 2, .dia = 6, .deb = 30, .cred = 10, .valor = "40.00", .historico = "B"});
@@ -935,8 +1076,13 @@ TEST_F(ConferenciaExtratoTest, HistoricoEContrapartidaSalvosPeloModuloDeLancamen
         c.AlterarLcto(1, "B", 20);
         c.AlterarLcto(2, "C", 20);
         c.AlterarLcto(0, "Outro", 20);
-        c.AlterarLcto(caso.linha, caso.linha == 1 ? "B" : "C", caso.contaCpart);
-        EXPECT_NE(Recusa([&] { c.SalvarLctos(); }), "aceito") << caso.contaCpart;
+        // The account the chart lacks is refused as it is typed, the entry of value 0 by the module.
+        EXPECT_NE(Recusa([&] {
+                      c.AlterarLcto(caso.linha, caso.linha == 1 ? "B" : "C", caso.contaCpart);
+                      c.SalvarLctos();
+                  }),
+                  "aceito")
+            << caso.contaCpart;
         EXPECT_EQ(Texto("select CHAVELCTOCTB, COMPLHIST, CONTACTBDEB, CONTACTBCRED from LCTOCTB order by 1"),
                   salvos);
     }

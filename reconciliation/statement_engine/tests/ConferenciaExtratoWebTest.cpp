@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -19,8 +20,8 @@ namespace {
 using fw::teste::ClienteWeb;
 using fw::teste::ServidorWebTeste;
 
-// Company 1: bank account 9100 on ledger account 9101, a line of 150.00 and entries of 100.00 and 50.00
-// against revenue 9102, in March 2031.
+// Company 1: bank account 9100 on ledger account 9101, a line of 150.00 on 5 March 2031 and entries of
+// 100.00 and 50.00 of that day against revenue 9102.
 class ConferenciaExtratoWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,7 +49,7 @@ protected:
         exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
              "CONTACTBDEB, "
              "CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, COMPLHIST) VALUES (1, 9201, 1, "
-             "'2031-03-05', 'LN', 9101, 9102, 100, '0', '0', 'A'), (1, 9202, 1, '2031-03-06', 'LN', 9101, "
+             "'2031-03-05', 'LN', 9101, 9102, 100, '0', '0', 'A'), (1, 9202, 1, '2031-03-05', 'LN', 9101, "
              "9102, 50, "
              "'0', '0', 'B')");
     }
@@ -144,6 +145,101 @@ TEST_F(ConferenciaExtratoWebTest, MarcarConciliarEDesconciliar) {
     EXPECT_EQ(r.status, 422) << r.corpo;
     EXPECT_EQ(r.json["message"], "Nenhum lançamento de extrato selecionado!");
     EXPECT_EQ(Estado(), "0|0|0|0");
+}
+
+// The entry grid's own actions: it shows the dates of the marked lines, a typed counterpart is checked in the
+// company's chart, replicated to the rows shown, dropped by "Cancelar" or saved, and a row opens its entry.
+TEST_F(ConferenciaExtratoWebTest, AcoesDaGradeDeLctos) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+        "NATURSALDO) VALUES (1, 9103, '3.1.92', 2, 'Outra Receita', 1)");
+    // The entry module posts within the company's fiscal year.
+    con->ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+    con->ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2031-01-01', '2031-12-31')");
+    con->ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
+        "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED, COMPLHIST) VALUES (1, "
+        "9203, 1, '2031-03-07', 'LN', 9101, 9102, 7, '0', '0', 'C')");
+    // The entries are saved within the session's selected period.
+    ASSERT_EQ(cliente_
+                  .Put("/api/selection",
+                       {{"empresa", 1}, {"estab", 1}, {"inicio", "2031-01-01"}, {"fim", "2031-12-31"}})
+                  .status,
+              200);
+    const auto job = Rodar();
+    const auto lctos = [&] {
+        const auto r = cliente_.Get("/api/jobs/" + job + "/results/CdsLctosContabeis?limit=1000");
+        // The rows come as arrays in the order of "campos".
+        std::map<std::string, std::size_t> coluna;
+        for (std::size_t i = 0; i < r.json["campos"].size(); ++i)
+            coluna[r.json["campos"][i]["nome"].get<std::string>()] = i;
+        std::vector<std::string> linhas;
+        for (const auto& l : r.json["linhas"])
+            linhas.push_back(l[coluna["CODIGO"]].dump() + "|" + l[coluna["HISTORICO"]].get<std::string>() +
+                             "|" + l[coluna["CONTACTBCPART"]].dump());
+        return linhas;
+    };
+    const auto gravados = [&] {
+        const auto rs =
+            con->ExecuteQuery("select CHAVELCTOCTB, COMPLHIST, CONTACTBCRED from LCTOCTB order by 1");
+        std::string t;
+        for (const auto& l : rs->Linhas())
+            t += (t.empty() ? "" : ";") + l[0].AsString() + "|" + l[1].AsString() + "|" + l[2].AsString();
+        return t;
+    };
+    const auto antes = gravados();
+    const std::vector<std::string> todos{"9201|A|9102", "9202|B|9102", "9203|C|9102"};
+    EXPECT_EQ(lctos(), todos);
+
+    // The line of 5 March marked: the entries of that day alone; unmarked: all of them again.
+    auto r = Salvar(job, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(lctos(), (std::vector<std::string>{"9201|A|9102", "9202|B|9102"}));
+    r = Salvar(job, "CdsExtrato", {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 0}}}}}}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(lctos(), todos);
+
+    // An account the company's chart lacks is refused on its row, nothing taken.
+    r = Salvar(job, "CdsLctosContabeis",
+               {{"linhas", {{{"linha", 1}, {"valores", {{"CONTACTBCPART", 999}}}}}}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["message"], "A conta contrapartida 999 não existe no plano de contas!");
+    EXPECT_EQ(lctos(), todos);
+
+    // Replicated from the row typed, then dropped by "Cancelar".
+    const auto replicar = [&] {
+        return Salvar(
+            job, "CdsLctosContabeis",
+            {{"linhas", {{{"linha", 1}, {"valores", {{"CONTACTBCPART", 9103}, {"HISTORICO", "B2"}}}}}},
+             {"acao", "nActDatasetReplicar"},
+             {"linhaAtual", 1}});
+    };
+    r = replicar();
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(lctos(), (std::vector<std::string>{"9201|A|9103", "9202|B2|9103", "9203|C|9103"}));
+    r = Salvar(job, "CdsLctosContabeis", {{"linhas", nlohmann::json::array()}, {"acao", "actCancelar"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(lctos(), todos);
+    EXPECT_EQ(gravados(), antes);
+    // Replicated again and saved: every entry's counterpart written through the entry module.
+    ASSERT_EQ(replicar().status, 200);
+    r = Salvar(job, "CdsLctosContabeis", {{"linhas", nlohmann::json::array()}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_EQ(gravados(), "9201|A|9103;9202|B2|9103;9203|C|9103");
+
+    // A row opens its entry in the entry register, in a screen of its own.
+    const auto acao = cliente_.Post("/api/jobs/" + job + "/actions/actEditarLcto",
+                                    {{"resultado", "CdsLctosContabeis"}, {"linha", 2}});
+    ASSERT_EQ(acao.status, 200) << acao.corpo;
+    ASSERT_EQ(acao.json["abrir"].size(), 1U) << acao.corpo;
+    EXPECT_EQ(acao.json["abrir"][0]["tipo"], "tela");
+    const auto tela = cliente_.Get("/api/openings/" + acao.json["abrir"][0]["id"].get<std::string>());
+    ASSERT_EQ(tela.status, 200) << tela.corpo;
+    EXPECT_EQ(tela.json["registro"]["CHAVELCTOCTB"], 9203);
+    EXPECT_EQ(tela.json["caption"], "Lançamento 9203");
 }
 
 TEST_F(ConferenciaExtratoWebTest, ContaDeOutraEmpresaRecusada) {
