@@ -6,6 +6,9 @@
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnFrmCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -15,6 +18,7 @@
 #include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 #include "reconciliation/statement_engine/SalvarLctosConferencia.h"
 #include "reconciliation/statement_engine/SelecaoConferencia.h"
+#include "reconciliation/statement_engine/VornDPConferenciaExtratoBase_U.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
@@ -1006,6 +1010,44 @@ TEST_F(ConferenciaExtratoTest, LctosDasDatasSelecionadasReplicarECancelar) {
     EXPECT_EQ(c.LctosVisiveis().size(), 4U);
     EXPECT_EQ(Texto("select count(*) from LCTOCTB where CONTACTBCRED = 30 or COMPLHIST = 'B alterado'"), "0");
     EXPECT_EQ(c.LctoParaAbrir(2), ChaveLcto(3));
+}
+
+// Outside the browser the screen's "Abrir Lançamento" shows the entry register, modally, on the entry of the
+// current row (the grid shows the marked line's date: its second row is the second entry of that day).
+TEST_F(ConferenciaExtratoTest, AbrirLancamentoMostraORegistroDoLcto) {
+    Linha({.dia = 6, .seq = 1, .valor = "50.00"});
+    Lcto({.chave = 1, .dia = 5, .historico = "A"});
+    Lcto({.chave = 2, .dia = 6, .historico = "B"});
+    Lcto({.chave = 3, .dia = 6, .historico = "C"});
+    auto dm = fw::CriarDMNovo("TVornDPConferenciaExtratoBancaria");
+    auto& p = dynamic_cast<TVornDPConferenciaExtratoBase&>(*dm);
+    p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                     {"pCodigoContaBancaria", "100"},
+                     {"pDataInicial", "01/03/2024"},
+                     {"pDataFinal", "31/03/2024"},
+                     {"pExibirLctoConciliado", "1"}});
+    p.Executar();
+    auto& extrato = p.Resultado(kResultadoExtratoConferencia);
+    extrato.First();
+    extrato.Edit();
+    extrato.FieldByName("SELECIONADO").SetValue(fw::Variant(1));
+    extrato.Post();
+    ASSERT_TRUE(p.ExecutarAction("actMarcarExtrato"));
+    auto& lctos = p.Resultado(kResultadoLctosConferencia);
+    ASSERT_EQ(lctos.RecordCount(), 2);
+    lctos.First();
+    lctos.Next();
+    std::vector<std::string> vistos;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual& form) {
+        auto* cadastro = dynamic_cast<fw::TnFrmCadastro*>(&form);
+        ASSERT_NE(cadastro, nullptr) << form.Nome();
+        auto& ds = cadastro->DM().CDS();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            vistos.push_back(ds.FieldByName("CHAVELCTOCTB").AsString());
+    });
+    EXPECT_TRUE(p.ExecutarAction("actEditarLcto"));
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal({});
+    EXPECT_EQ(vistos, (std::vector<std::string>{"3"}));
 }
 
 TEST_F(ConferenciaExtratoTest, ContrapartidaDigitadaConferidaNoPlanoDaEmpresa) {
