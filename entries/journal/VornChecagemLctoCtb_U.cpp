@@ -13,6 +13,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -27,6 +28,12 @@
 
 namespace vorn {
 namespace {
+
+// The active histories found in the open transaction: a run of entries names the same few again and again.
+struct HistoricosAtivosChecagemLctoCtb {
+    explicit HistoricosAtivosChecagemLctoCtb(fw::Sessao&) {}
+    fw::LeiturasTransacao<bool> ativos;
+};
 
 constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
 // The asset control's entries name no document of their own.
@@ -221,8 +228,15 @@ bool TnChecagemLctoCtb::HistoricoAtivo() {
     const auto antes = ds_.State() == fw::EstadoDataSet::Insert ? fw::Variant() : campo.OldValue();
     if (campo.Value() == antes || (campo.IsNull() && antes.IsNull())) return true;
     if (campo.IsNull()) return false;
-    return sessao_.SQL().PegarTemRegistro("HISTORICOCTB", "CODIGOHISTCTB",
-                                          "CODIGOHISTCTB = :pHist AND STATUS = 0", {campo.Value()});
+    auto& ativos = sessao_.Servico<HistoricosAtivosChecagemLctoCtb>().ativos;
+    const auto& con = sessao_.GetConexao();
+    auto chave = campo.Value().AsString();
+    if (ativos.Achar(con, chave)) return true;
+    if (!sessao_.SQL().PegarTemRegistro("HISTORICOCTB", "CODIGOHISTCTB",
+                                        "CODIGOHISTCTB = :pHist AND STATUS = 0", {campo.Value()}))
+        return false;
+    ativos.Guardar(con, std::move(chave), true);
+    return true;
 }
 
 bool TnChecagemLctoCtb::VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data) {

@@ -14,6 +14,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnControleFieldsManutencaoTela.h"
@@ -31,6 +32,13 @@ namespace vorn {
 namespace {
 
 constexpr const char* kDireitoLctoIgual = "DireitoLctoIgual";
+
+// The accounts' types read in the open writing transaction: a run of entries names the same accounts again
+// and again.
+struct TiposContaValidacaoLctoCtb {
+    explicit TiposContaValidacaoLctoCtb(fw::Sessao&) {}
+    fw::LeiturasTransacao<fw::Variant> tipos;
+};
 
 bool VazioValidacaoLctoCtb(const fw::TnField& campo) {
     return campo.IsNull() || fw::Trim(campo.AsString()).empty();
@@ -167,9 +175,15 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
 
     // 12-13. Each side names an analytic account of the chart.
     const auto tipoConta = [&](std::int64_t conta) {
-        return sessao.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
-                                            "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                                            {fw::Variant(empresa), fw::Variant(conta)});
+        auto& lidos = sessao.Servico<TiposContaValidacaoLctoCtb>().tipos;
+        auto& con = sessao.GetConexao();
+        auto chave = fmt::format("{}|{}", empresa, conta);
+        if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
+        auto tipo = sessao.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
+                                                 "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                                 {fw::Variant(empresa), fw::Variant(conta)});
+        if (!tipo.IsNull()) lidos.Guardar(con, std::move(chave), tipo);
+        return tipo;
     };
     struct Lado {
         const char* campo;

@@ -3,6 +3,7 @@
 #include "framework/db/ConexaoPostgres.h"
 #include "framework/db/ConexaoSQLite.h"
 #include "framework/db/EscapesSQL.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
 
@@ -293,6 +294,12 @@ std::vector<std::int64_t> Conexao::PegarProximasSequence(std::string_view nome, 
 void Conexao::AtualizarSequence(std::string_view nome, std::int64_t valor) {
     if (valor < 0) throw EBancoDados(TipoErroBanco::Outro, "", "Valor de sequência negativo");
     DefinirValorSequencia(NomeSequencia(nome), valor);
+}
+
+std::uint64_t MarcaLeiturasTransacao(const Conexao& con) {
+    if (const auto* lite = dynamic_cast<const ConexaoSQLite*>(&con)) return lite->MarcaLeiturasTransacao();
+    if (const auto* pg = dynamic_cast<const ConexaoPostgres*>(&con)) return pg->MarcaLeiturasTransacao();
+    return 0;
 }
 
 std::string UrlSemSenha(std::string_view url) {

@@ -375,9 +375,11 @@ namespace {
 
 class ComandoPostgres final : public Comando {
 public:
-    ComandoPostgres(const std::shared_ptr<SessaoPostgres>& sessao, const SqlPreparado& p)
-        : Comando(p.sql, p.nomesUnicos), sessao_(sessao), nome_(sessao->Retirar(p.sql)),
-          geracao_(sessao->Geracao()), valores_(p.nomesUnicos.size()), formatos_(p.nomesUnicos.size(), 0) {
+    ComandoPostgres(const std::shared_ptr<SessaoPostgres>& sessao, std::shared_ptr<std::uint64_t> marca,
+                    const SqlPreparado& p)
+        : Comando(p.sql, p.nomesUnicos), sessao_(sessao), marca_(std::move(marca)),
+          nome_(sessao->Retirar(p.sql)), geracao_(sessao->Geracao()), valores_(p.nomesUnicos.size()),
+          formatos_(p.nomesUnicos.size(), 0) {
         if (!nome_.empty()) return;
         nome_ = sessao->NovoNome();
         sessao->Liberar();
@@ -395,6 +397,7 @@ public:
         Fechar();
         auto s = Sessao();
         s->Liberar();
+        if (marca_) ++*marca_;
         Envio e = Montar();
         Resultado r(PQexecPrepared(s->Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
                                    formatos_.data(), 0));
@@ -409,6 +412,7 @@ public:
         Fechar();
         auto s = Sessao();
         s->Liberar();
+        if (marca_) ++*marca_;
         PGconn* pg = s->Pg();
         Envio e = Montar();
         if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
@@ -699,6 +703,8 @@ private:
     }
 
     std::weak_ptr<SessaoPostgres> sessao_;
+    // Moved on by each run of a statement that may change rows (MarcaLeituras); null for the others.
+    std::shared_ptr<std::uint64_t> marca_;
     std::string nome_;
     std::uint64_t geracao_;
     std::vector<std::optional<std::string>> valores_;
@@ -785,11 +791,16 @@ void ConexaoPostgres::ExecutarTexto(const std::string& sql) {
 
 std::unique_ptr<Comando> ConexaoPostgres::PrepararNativo(const SqlPreparado& sql) {
     sessao_->ConferirGeracao(GeracaoEsquema());
-    return std::make_unique<ComandoPostgres>(sessao_, sql);
+    return std::make_unique<ComandoPostgres>(sessao_, marca_.ParaComando(sql.sql), sql);
 }
 
 void ConexaoPostgres::AoDesfazer() {
     sessao_->NovaGeracao(GeracaoEsquema());
+    marca_.Mudar();
+}
+
+std::uint64_t ConexaoPostgres::MarcaLeiturasTransacao() const {
+    return EstadoNoBanco() == EstadoTransacaoBanco::Ativa ? marca_.Valor() : 0;
 }
 
 std::int64_t ConexaoPostgres::ProximoValorSequencia(const std::string& nome) {

@@ -3,6 +3,7 @@
 // text (the server infers their types) and query rows are streamed one at a time.
 
 #include "framework/db/Conexao.h"
+#include "framework/db/MarcaLeituras.h"
 
 #include <memory>
 #include <set>
@@ -22,6 +23,9 @@ public:
 
     Dialeto GetDialeto() const override { return Dialeto::PostgreSQL; }
     void DefinirEsperaBloqueio(int milissegundos) override;
+    // What this connection read holds while the mark stays (MarcaLeituras): rows read FOR KEY SHARE stay
+    // locked until the transaction ends; 0 outside one.
+    std::uint64_t MarcaLeiturasTransacao() const;
 
 protected:
     void ExecutarTexto(const std::string& sql) override;
@@ -33,6 +37,7 @@ protected:
                                                        std::int64_t quantidade) override;
     void DefinirValorSequencia(const std::string& nome, std::int64_t valor) override;
     void AoDesfazer() override;
+    void AoTerminarTransacao(bool) override { marca_.Mudar(); }
 
 private:
     void Iniciar();
@@ -43,6 +48,7 @@ private:
     std::shared_ptr<SessaoPostgres> sessao_;
     // Sequences known to exist on the server.
     std::set<std::string> sequencias_;
+    MarcaLeituras marca_;
 };
 
 } // namespace fw

@@ -150,9 +150,10 @@ namespace {
 class ComandoSQLite final : public Comando {
 public:
     ComandoSQLite(sqlite3* db, std::shared_ptr<const bool> emTransacao,
-                  std::weak_ptr<CacheComandosSQLite> cache, const SqlPreparado& p)
+                  std::weak_ptr<CacheComandosSQLite> cache, std::shared_ptr<std::uint64_t> marca,
+                  const SqlPreparado& p)
         : Comando(p.sql, p.nomesUnicos), db_(db), emTransacao_(std::move(emTransacao)),
-          cache_(std::move(cache)) {
+          cache_(std::move(cache)), marca_(std::move(marca)) {
         if (auto c = cache_.lock()) stmt_ = c->Retirar(p.sql);
         if (stmt_) return;
         const char* resto = nullptr;
@@ -178,6 +179,7 @@ public:
     std::int64_t Executar() override {
         if (aberto_) Reiniciar(); // a finished run already reset the statement
         ConferirTransacao();
+        if (marca_) ++*marca_;
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
         }
@@ -191,6 +193,7 @@ public:
     void Abrir() override {
         Reiniciar();
         ConferirTransacao();
+        if (marca_) ++*marca_;
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) Falhar(rc);
         aberto_ = true;
@@ -422,6 +425,8 @@ private:
     sqlite3* db_;
     std::shared_ptr<const bool> emTransacao_;
     std::weak_ptr<CacheComandosSQLite> cache_;
+    // Moved on by each run of a statement that may change rows (MarcaLeituras); null for the others.
+    std::shared_ptr<std::uint64_t> marca_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColunaInfo> colunas_;
     std::vector<std::string> textos_;
@@ -550,7 +555,11 @@ void ConexaoSQLite::ExecutarTexto(const std::string& sql) {
 }
 
 std::unique_ptr<Comando> ConexaoSQLite::PrepararNativo(const SqlPreparado& sql) {
-    return std::make_unique<ComandoSQLite>(db_, emTransacao_, cache_, sql);
+    return std::make_unique<ComandoSQLite>(db_, emTransacao_, cache_, marca_.ParaComando(sql.sql), sql);
+}
+
+std::uint64_t ConexaoSQLite::MarcaLeiturasTransacao() const {
+    return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE ? marca_.Valor() : 0;
 }
 
 Conexao::EstadoTransacaoBanco ConexaoSQLite::EstadoNoBanco() const {

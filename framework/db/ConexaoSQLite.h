@@ -4,6 +4,7 @@
 // or a total read back is the exact decimal (values are limited to 15 significant digits).
 
 #include "framework/db/Conexao.h"
+#include "framework/db/MarcaLeituras.h"
 
 #include <memory>
 
@@ -28,6 +29,9 @@ public:
     sqlite3* Handle() const { return db_; }
     void DefinirEsperaBloqueio(int milissegundos) override;
     std::optional<std::int64_t> LinhasEscritas() const override;
+    // What this connection read holds while the mark stays (MarcaLeituras): only a writing transaction
+    // holds the database; 0 outside one.
+    std::uint64_t MarcaLeiturasTransacao() const;
 
     // The page cache every connection opened from now on may fill (the program's setting
     // Banco/CacheSQLiteMB); at least 2 MiB, SQLite's own default, and at most kCachePaginasSQLiteMaximoMb.
@@ -44,7 +48,11 @@ protected:
     }
     EstadoTransacaoBanco EstadoNoBanco() const override;
     void AoIniciarTransacao() override { *emTransacao_ = true; }
-    void AoTerminarTransacao(bool) override { *emTransacao_ = false; }
+    void AoTerminarTransacao(bool) override {
+        *emTransacao_ = false;
+        marca_.Mudar();
+    }
+    void AoDesfazer() override { marca_.Mudar(); }
     std::int64_t ProximoValorSequencia(const std::string& nome) override;
     std::vector<std::int64_t> ProximosValoresSequencia(const std::string& nome,
                                                        std::int64_t quantidade) override;
@@ -58,6 +66,7 @@ private:
     std::shared_ptr<bool> emTransacao_ = std::make_shared<bool>(false);
     // Shared with the commands, which give their statement back to it while the connection lives.
     std::shared_ptr<CacheComandosSQLite> cache_;
+    MarcaLeituras marca_;
 };
 
 // Raises the classified error of the last failed call on db.

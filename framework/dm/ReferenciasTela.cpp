@@ -4,6 +4,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/TravaLinhas.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,6 +228,27 @@ void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo) {
 
 namespace {
 
+// Link values found in their lookups, by table, condition and values. What the saving transaction's check
+// found stays there while the transaction keeps it; what the post's unlocked check found serves the posts
+// up to the next save, whose own check decides.
+constexpr std::size_t kAchadasNoPostMax = 8192;
+
+struct AchadasRefTela {
+    explicit AchadasRefTela(Sessao&) {}
+    LeiturasTransacao<bool> naGravacao;
+    std::unordered_set<std::string> noPost;
+};
+
+std::string ChaveAchadaRefTela(const std::string& tabela, const std::string& condicao,
+                               const std::vector<Variant>& valores) {
+    auto chave = tabela + '|' + condicao;
+    for (const auto& v : valores) {
+        chave += v.IsNumero() ? "\x1fn" : "\x1fs";
+        chave += v.AsString();
+    }
+    return chave;
+}
+
 // A link field's value in the row being saved and the one it had when read.
 struct ValorLigacaoRefTela {
     Variant atual;
@@ -241,6 +264,8 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
                            const std::vector<std::pair<std::string, Variant>>& conferidas, bool travar) {
     auto& con = tela.GetSessao().GetConexao();
     const bool trava = travar && con.GetDialeto() == Dialeto::PostgreSQL;
+    auto& achadas = tela.GetSessao().Servico<AchadasRefTela>();
+    if (travar) achadas.noPost.clear();
     std::vector<std::pair<const std::string*, Variant>> condicoes;
     for (auto& item : LigacoesDaTela(tela).ligacoes) {
         const auto valor = ler(item.campo);
@@ -298,12 +323,21 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
         if (!TemColunaRefTela(*colunas, chaves.back()))
             throw ENError(
                 fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, chaves.back(), tabela));
+        auto chaveAchada = ChaveAchadaRefTela(tabela, condicao, valores);
+        if (achadas.naGravacao.Achar(con, chaveAchada) || (!travar && achadas.noPost.contains(chaveAchada)))
+            continue;
         // One statement reads consistently by itself: no read transaction around it.
         auto rs = ExecutarSQL(con,
                               fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1{}", tabela, condicao,
                                           trava ? " FOR KEY SHARE" : ""),
                               valores);
-        if (rs->RecordCount() > 0) continue;
+        if (rs->RecordCount() > 0) {
+            if (travar)
+                achadas.naGravacao.Guardar(con, std::move(chaveAchada), true);
+            else if (achadas.noPost.size() < kAchadasNoPostMax)
+                achadas.noPost.insert(std::move(chaveAchada));
+            continue;
+        }
         const TnField* f = tela.CDS().FindField(item.campo);
         const auto nome = f ? f->Nome() : item.campo;
         // The type's message, else the one its register gives for that key, else one naming the value.

@@ -4,6 +4,7 @@
 #include "entries/journal/VornLctoCtbDesktop_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DeclaracaoTela.h"
@@ -15,11 +16,15 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -330,6 +335,99 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoAbreSemLerOPeriodo) {
     const auto linhas = fw::ExecutarSQL(
         con, "SELECT COUNT(*) FROM LCTOGER WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = :k", {Variant(nova)});
     EXPECT_EQ(linhas->Valor(0, 0).AsInt64(), 2) << "the split is written under the entry's final key";
+    fw::DestruirDMDefinitivo(dm);
+}
+
+// The statements SQLite runs on a connection while this lives, trigger programs left out.
+class RastroSQLite {
+public:
+    explicit RastroSQLite(fw::Conexao& con) : lite_(dynamic_cast<fw::ConexaoSQLite*>(&con)) {
+        // Reached by name: the library is loaded with the framework, the tests do not link it themselves.
+        rastrear_ = reinterpret_cast<Rastrear>(dlsym(RTLD_DEFAULT, "sqlite3_trace_v2"));
+        if (lite_ && rastrear_) rastrear_(lite_->Handle(), SQLITE_TRACE_STMT, &RastroSQLite::Anotar, this);
+    }
+    ~RastroSQLite() {
+        if (lite_ && rastrear_) rastrear_(lite_->Handle(), 0, nullptr, nullptr);
+    }
+    RastroSQLite(const RastroSQLite&) = delete;
+    RastroSQLite& operator=(const RastroSQLite&) = delete;
+    bool Ativo() const { return lite_ && rastrear_; }
+    // Statements that contain `trecho`.
+    std::size_t Vezes(std::string_view trecho) const {
+        return static_cast<std::size_t>(std::count_if(sql.begin(), sql.end(), [&](const std::string& s) {
+            return s.find(trecho) != std::string::npos;
+        }));
+    }
+    // Each statement once, with how many times it ran (for a failure's message).
+    std::string Resumo() const {
+        std::map<std::string, int> vezes;
+        for (const auto& s : sql)
+            ++vezes[s];
+        std::string texto;
+        for (const auto& [s, n] : vezes)
+            texto += std::to_string(n) + "  " + s.substr(0, 200) + "\n";
+        return texto;
+    }
+    std::vector<std::string> sql;
+
+private:
+    using Rastrear = int (*)(sqlite3*, unsigned, int (*)(unsigned, void*, void*, void*), void*);
+    static int Anotar(unsigned, void* contexto, void*, void* texto) {
+        const auto* sql = static_cast<const char*>(texto);
+        if (sql && !std::string_view(sql).starts_with("--"))
+            static_cast<RastroSQLite*>(contexto)->sql.emplace_back(sql);
+        return 0;
+    }
+    fw::ConexaoSQLite* lite_;
+    Rastrear rastrear_ = nullptr;
+};
+
+// An import posts its entries in one transaction: what the rules and the link checks found there (the
+// establishment, the history, the accounts' types) is not read again for the next entries.
+TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaoReleNaTransacaoOQueJaAchou) {
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    const auto lancar = [&](int quantos) {
+        for (int i = 0; i < quantos; ++i) {
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(i % 2 ? 11 : 12));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(i % 2 ? 12 : 11));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
+            ds.Post();
+        }
+        lcto.Salvar();
+    };
+    {
+        fw::Transacao importacao(con);
+        lancar(4);
+        RastroSQLite rastro(con);
+        lancar(20);
+        // At most once per save (the save's own check, or the first post after it), never once per entry.
+        const std::pair<const char*, std::size_t> leituras[] = {{"FROM ESTAB ", 1},
+                                                                {"FROM HISTORICOCTB ", 1},
+                                                                {"FROM ORIGEMLCTOCTB ", 1},
+                                                                {"SELECT TIPOCONTA FROM PLANOESPEC ", 2}};
+        if (rastro.Ativo()) {
+            for (const auto& [leitura, maximo] : leituras)
+                EXPECT_LE(rastro.Vezes(leitura), maximo) << leitura << "\n" << rastro.Resumo();
+            RecordProperty("statements", static_cast<int>(rastro.sql.size()));
+        }
+        importacao.Confirmar();
+    }
+    EXPECT_EQ(Lancamentos(), 24);
+    // Outside one transaction every save reads again what its rows name.
+    RastroSQLite rastro(con);
+    lancar(2);
+    if (rastro.Ativo()) {
+        EXPECT_GT(rastro.Vezes("FROM HISTORICOCTB "), 1u);
+        EXPECT_GT(rastro.Vezes("SELECT TIPOCONTA FROM PLANOESPEC "), 2u);
+    }
     fw::DestruirDMDefinitivo(dm);
 }
 

@@ -462,5 +462,81 @@ TEST_F(ReferenciasTelaTest, DuasSessoesNaoDeixamLigacaoSemValor) {
     EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOGRUPOREF = 2"), 1);
 }
 
+// A value the save's check found is not read again while the transaction keeps it found (locked on
+// PostgreSQL, the database held by a SQLite writer): the transaction's end and a rollback to a savepoint,
+// which lets PostgreSQL release the rows locked after it, forget it, so a value another session deleted
+// meanwhile is still refused at the save. A value a post found serves the next posts; the save reads again.
+TEST_F(ReferenciasTelaTest, ValorAchadoValeEnquantoATransacaoOGuarda) {
+    Sessao outra{banco.Conectar()};
+    outra.GetConexao().DefinirEsperaBloqueio(200);
+    const auto excluirNaOutra = [&](int grupo) {
+        try {
+            ExecutarSQLDireto(outra.GetConexao(), "DELETE FROM TESTEGRUPOREF WHERE CODIGOGRUPOREF = :pG",
+                              {Variant(grupo)});
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    };
+    const bool postgres = con.GetDialeto() == Dialeto::PostgreSQL;
+    auto& itens = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+    itens.Abrir();
+    auto& ds = itens.CDS();
+    const auto postar = [&](int item, int grupo) {
+        ds.Append();
+        ds.FieldByName("CODIGOITEMREF").SetValue(item);
+        ds.FieldByName("CODIGOGRUPOREF").SetValue(grupo);
+        ds.Post();
+    };
+    const auto salvar = [&] { return ErroCampo([&] { itens.Salvar(); }); };
+
+    // Deleted between two posts: the second post takes the first one's answer, the save refuses.
+    postar(1, 3);
+    ASSERT_TRUE(excluirNaOutra(3));
+    postar(2, 3);
+    auto erro = salvar();
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+    ds.CancelUpdates();
+
+    // In one transaction the group the first save found stays held until the commit.
+    {
+        Transacao aberta(con);
+        postar(3, 2);
+        EXPECT_FALSE(salvar());
+        EXPECT_FALSE(excluirNaOutra(2)) << "held by the open transaction";
+        postar(4, 2);
+        EXPECT_FALSE(salvar());
+        postar(5, 2);
+        aberta.Confirmar();
+    }
+    ASSERT_TRUE(excluirNaOutra(2)) << "let go at the commit";
+    erro = salvar();
+    ASSERT_TRUE(erro) << "the row posted before the commit is read again at its save";
+    EXPECT_EQ(erro->first, "CODIGOGRUPOREF");
+    ds.CancelUpdates();
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOITEMREF IN (3, 4)"), 2);
+
+    // A rollback to a savepoint: PostgreSQL lets go of the rows locked after it, SQLite's writer still
+    // holds the database.
+    {
+        Transacao aberta(con);
+        {
+            Transacao linha(con);
+            postar(6, 1);
+            EXPECT_FALSE(salvar());
+            postar(7, 1);
+            linha.Desfazer();
+        }
+        EXPECT_EQ(excluirNaOutra(1), postgres);
+        erro = salvar();
+        EXPECT_EQ(erro.has_value(), postgres) << "the found group was forgotten with the savepoint";
+        aberta.Confirmar();
+    }
+    ds.CancelUpdates();
+    EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOITEMREF IN (6, 7)"), postgres ? 0 : 1);
+    EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 1"), postgres ? 0 : 1);
+}
+
 } // namespace
 } // namespace fw
