@@ -446,9 +446,18 @@ RespostaWeb LerDefinicao(ContextoWeb& ctx, Alvo& alvo) {
     return RespostaWeb::Json(Definicao(ctx, alvo));
 }
 
-// GET .../state: the screen's state on its current row (the badges its rules give there).
-RespostaWeb LerEstado(ContextoWeb&, Alvo& alvo) {
-    return RespostaWeb::Json(EstadoTela(alvo.tela));
+// GET .../state?chave={...}: the field states of the row of that key (the badges its rules give there), read
+// in a screen of its own, so the screen the user works on keeps its rows and its query.
+RespostaWeb LerEstado(ContextoWeb& ctx, Alvo& alvo) {
+    const auto texto = ctx.pedido.Consulta("chave");
+    if (!texto) throw EWeb(400, "Informe a chave do registro em \"chave\"");
+    const auto chave = nlohmann::json::parse(*texto, nullptr, false);
+    if (chave.is_discarded()) throw EWeb(400, "\"chave\" deve ser um objeto JSON {\"CAMPO\": valor}");
+    const auto copia = ctx.GetSessao().Servico<Instancias>().CriarDMNovo(alvo.tela.NomeClasse());
+    auto* tela = dynamic_cast<TnDMClientDataSet*>(copia.get());
+    if (!tela) throw EWeb(404, "Tela não encontrada");
+    LocalizarChave(ctx.GetSessao(), *tela, chave);
+    return RespostaWeb::Json({{"campos", EstadosCampos(*tela)}});
 }
 
 // GET /api/screens?acao=NAME

@@ -521,8 +521,9 @@ export class ApiTela {
   // A read may ask (leaving a row the screen needs completed); the answers go in the query.
   linhas = (parametros: Record<string, string | number | undefined>, respostas?: Respostas) =>
     chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta({ ...parametros, tag: this.tag, respostas: respostas ? JSON.stringify(respostas) : undefined })}`);
-  // The state on the screen's current row.
-  estado = () => chamar<EstadoTela>('GET', `${this.base}/state${this.t}`);
+  // The field states on the row of `chave`, read apart from the screen's own rows.
+  estados = (chave: Linha) =>
+    chamar<{ campos: Record<string, EstadoCampo> }>('GET', `${this.base}/state${consulta({ chave: JSON.stringify(chave), tag: this.tag })}`);
   incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert${this.t}`, { respostas });
   alterar = (chave: Linha, respostas?: Respostas) =>
     chamar<EstadoTela>('POST', `${this.base}/edit${this.t}`, { chave, respostas });

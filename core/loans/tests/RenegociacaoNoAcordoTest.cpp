@@ -10,7 +10,10 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/ClienteWeb.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <string>
 
@@ -60,8 +63,8 @@ TEST_F(RenegociacaoNoAcordoTest, SeloDaUltimaRenegociacao) {
     ASSERT_TRUE(tela.CDS().Locate("CODIGOACORDO", {Variant(2)}));
     EXPECT_EQ(selo(), "");
 
-    // The browser, told by the definition that the field has a badge, moves the screen to the row it shows
-    // and reads the state there; a field without the rule carries none.
+    // The browser, told by the definition that the field has a badge, reads the field states of the row it
+    // shows, apart from the screen's own rows; a field without the rule carries none.
     auto cliente = servidor_.ClienteAdministrador();
     ASSERT_EQ(cliente.Put("/api/selection", {{"empresa", 1}, {"estab", 1}}).status, 200);
     const auto definicao = cliente.Get("/api/screens/TVornDMAcordoEmprestimo");
@@ -69,17 +72,23 @@ TEST_F(RenegociacaoNoAcordoTest, SeloDaUltimaRenegociacao) {
     for (const auto& campo : definicao.json.at("camposDefinicao"))
         EXPECT_EQ(campo.value("comInformacao", false), campo.at("nome") == "CODIGOACORDO")
             << campo.at("nome");
+    const auto codificar = [](const std::string& texto) {
+        std::string r;
+        for (const unsigned char c : texto)
+            r += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+        return r;
+    };
     for (const auto& [acordo, esperado] : {std::pair{1, renegociado}, std::pair{2, std::string()}}) {
         SCOPED_TRACE(acordo);
-        const auto linhas = cliente.Get("/api/screens/TVornDMAcordoEmprestimo/rows?limit=1&CODIGOEMPRESA=1&"
-                                        "CODIGOESTAB=1&CODIGOACORDO=" +
-                                        std::to_string(acordo));
-        ASSERT_EQ(linhas.status, 200) << linhas.corpo;
-        const auto r = cliente.Get("/api/screens/TVornDMAcordoEmprestimo/state");
+        const nlohmann::json chave{{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"CODIGOACORDO", acordo}};
+        const auto r =
+            cliente.Get("/api/screens/TVornDMAcordoEmprestimo/state?chave=" + codificar(chave.dump()));
         ASSERT_EQ(r.status, 200) << r.corpo;
         EXPECT_EQ(r.json.at("campos").at("CODIGOACORDO").value("informacao", std::string()), esperado);
         EXPECT_FALSE(r.json.at("campos").at("NOMEBANCO").contains("informacao"));
     }
+    // Without a key there is no row to tell about.
+    EXPECT_EQ(cliente.Get("/api/screens/TVornDMAcordoEmprestimo/state").status, 400);
 }
 
 } // namespace

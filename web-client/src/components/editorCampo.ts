@@ -233,8 +233,13 @@ export class EditorCampo {
     this.entrada.required = estado.requerido;
     this.entrada.setAttribute('aria-required', String(estado.requerido));
     this.el.classList.toggle('requerido', estado.requerido);
-    this.informacao.textContent = estado.informacao ?? '';
-    this.informacao.hidden = !estado.informacao;
+    this.mostrarInformacao(estado.informacao);
+  }
+
+  // The badge the field's rules give for the row shown; none when empty.
+  mostrarInformacao(texto?: string): void {
+    this.informacao.textContent = texto ?? '';
+    this.informacao.hidden = !texto;
   }
 
   mostrarErro(mensagem: string): void {

@@ -649,13 +649,13 @@ export class VistaTela implements Vista {
     void this.gradesConteudo?.mostrarOrigem(linha);
   }
 
-  // A badge comes from the module's rule on the row: the server's screen is moved to the row and its state
-  // read, unless another row was picked or an edit began meanwhile.
+  // A badge comes from the module's rule on the row: the row's field states are read, and shown unless
+  // another row was picked or an edit began meanwhile.
   private async mostrarInformacoes(linha: Linha): Promise<void> {
     if (this.selecionada !== linha || this.editando()) return;
-    await this.posicionar();
-    const estado = await this.api.estado();
-    if (this.selecionada === linha && !this.editando()) this.aplicarEstado(estado);
+    const { campos } = await this.api.estados(this.chaveDe(linha));
+    if (this.selecionada !== linha || this.editando()) return;
+    for (const [nome, campo] of Object.entries(campos)) this.editores.get(nome.toLowerCase())?.mostrarInformacao(campo.informacao);
   }
 
   private preencher(linha: Linha | null): void {
