@@ -243,7 +243,8 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     await linhasVinculo('Não').first().click();
     await vinculos.getByRole('button', { name: 'Excluir', exact: true }).click();
     const pergunta = page.getByRole('dialog');
-    await pergunta.getByText('Deseja excluir os lançamentos contábeis?').waitFor();
+    // The question names the link: its installment and entry.
+    await pergunta.getByText(/^Deseja excluir os lançamentos contábeis .*\?$/).waitFor();
     await pergunta.getByRole('button', { name: 'Sim' }).click();
     await vinculos.locator('.aviso-tela', { hasText: 'Registro excluído' }).waitFor();
     await page.waitForFunction(
@@ -256,7 +257,8 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     await page.screenshot({ path: path.join(fotos, 'emprestimo-vinculos.png') });
     await page.getByRole('tablist', { name: 'Janelas abertas' }).getByRole('tab', { name: 'Pagamentos', exact: true }).click();
     await page.setViewportSize({ width: 4200, height: 1000 });
-    await pagamentos.getByRole('button', { name: 'Executar' }).click();
+    // The panel's button (the grid's toolbar has one of that name too).
+    await pagamentos.locator('form').getByRole('button', { name: 'Executar' }).click();
     await lista.locator('.ag-row[row-index="3"]').waitFor({ timeout: 60000 });
     await page.waitForFunction(
       (i) => document.querySelector(`section[data-classe="TVornDPGerarPagamentosEmprestimos"] .resultado-editavel .ag-row[row-index="${i}"] [col-id="LCTOCONTABIL"]`)?.textContent?.trim() === 'Não',
