@@ -1,7 +1,7 @@
 // The demonstration's loans: on the first company with a chart, the standard loan accounting table with the
 // chart's accounts, a PRICE loan and a SAC financing typed through the contract register, their plans saved,
-// the contracts booked, the first installments provisioned, paid off and posted, all through the services a
-// user's screens call.
+// the contracts booked, the first installments provisioned, paid off and posted, and the financing's open
+// installments renegotiated, all through the registers and services a user's screens call.
 
 #include "core/loans/ServicoLancamentosEmprestimo.h"
 #include "core/loans/ServicoPagamentosEmprestimo.h"
@@ -17,9 +17,11 @@
 
 #include <fmt/format.h>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace vorn::demo {
 namespace {
@@ -111,6 +113,36 @@ void DigitarAcordoDemo(fw::Sessao& sessao, int empresa, int ano, std::int64_t ta
     plano.Gravar(chave, origem, plano.Carregar(chave, origem));
 }
 
+// The financing's open installments renegotiated after its first was paid: the renegotiation typed in its
+// register and its plan saved, which replaces them.
+void RenegociarAcordoDemo(fw::Sessao& sessao, int empresa, int ano, const AcordoDemoEmprestimo& a) {
+    constexpr int kRenegociacaoDemo = 1;
+    auto modulo = fw::CriarDMNovo("TVornDMRenegociacaoEmprestimo");
+    auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*modulo);
+    dm.Abrir();
+    auto& ds = dm.CDS();
+    ds.Append();
+    for (const auto& [campo, valor] : std::initializer_list<std::pair<const char*, fw::Variant>>{
+             {"CODIGOEMPRESA", fw::Variant(empresa)},
+             {"CODIGOESTAB", fw::Variant(1)},
+             {"CODIGORENEGOCIACAO", fw::Variant(kRenegociacaoDemo)},
+             {"CODIGOACORDO", fw::Variant(a.codigo)},
+             {"DATARENEGOCIACAO", fw::Variant(fw::Data(ano, a.mesContrato + 1, 20))},
+             {"DATAVENCIMENTO", fw::Variant(fw::Data(ano, a.mesContrato + 2, 20))},
+             {"VALORRENEGOCIADO", fw::Variant(fw::Decimal::Parse("55000.00"))},
+             {"PARCELAS", fw::Variant(18)},
+             {"PERCENTUALJUROS", fw::Variant(fw::Decimal::Parse("0.80"))},
+             {"REINICIARPARCELAS", fw::Variant("1")}})
+        ds.FieldByName(campo).SetValue(valor);
+    ds.Post();
+    dm.Salvar();
+    const ChavePlanoEmprestimo chave{
+        .empresa = empresa, .estab = 1, .acordo = a.codigo, .renegociacao = kRenegociacaoDemo};
+    ServicoPlanoEmprestimo plano(sessao);
+    const auto origem = plano.DadosDoPlano(chave);
+    plano.Gravar(chave, origem, plano.Carregar(chave, origem));
+}
+
 void PreencherDemoEmprestimos(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     const auto empresas =
         fw::ExecutarSQL(con, "SELECT MIN(CODIGOEMPRESA) FROM PLANOESPEC WHERE TIPOCONTA = 2");
@@ -180,8 +212,9 @@ void PreencherDemoEmprestimos(fw::Conexao& con, const fw::OpcoesDemo&, std::ostr
     quitar({parcela(price, 1, 1), parcela(price, 1, 2), parcela(sac, 2, 1)});
     lancamentos.Executar({parcela(price, 1, 1), parcela(price, 1, 2), parcela(sac, 2, 1)});
     if (mensagens.TemErro()) throw fw::ENError("Empréstimos da demonstração:\n" + mensagens.ParaTexto());
-    saida << fmt::format("  empresa {}: tabela contábil {}, acordos {} (Price) e {} (SAC)\n", empresa, tabela,
-                         price.codigo, sac.codigo);
+    RenegociarAcordoDemo(sessao, empresa, ano, sac);
+    saida << fmt::format("  empresa {}: tabela contábil {}, acordos {} (Price) e {} (SAC, renegociado)\n",
+                         empresa, tabela, price.codigo, sac.codigo);
 }
 
 } // namespace

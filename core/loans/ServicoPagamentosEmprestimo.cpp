@@ -11,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include <set>
+#include <tuple>
+
 namespace vorn {
 
 struct ServicoPagamentosEmprestimo::Situacao {
@@ -73,6 +76,20 @@ bool ServicoPagamentosEmprestimo::TemLancamentoPagamento(const ParcelaSelecionad
                 ->IsEmpty();
 }
 
+// The contract before its installments, in key order, as a plan or renegotiation save takes it: a save that
+// reads the plan waits for a payment under way and then sees it, and neither holds what the other waits for.
+// A key-share lock, so payments of one contract do not wait for each other.
+void ServicoPagamentosEmprestimo::TravarAcordos(const std::vector<ParcelaSelecionada>& parcelas) {
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> acordos;
+    for (const auto& p : parcelas)
+        acordos.emplace(p.empresa, p.estab, p.acordo);
+    for (const auto& [empresa, estab, acordo] : acordos)
+        fw::TravarLinhasNomeadas(
+            sessao_.GetConexao(), "ACORDOEMPRESTIMO",
+            "CODIGOEMPRESA = :pEmpresa and CODIGOESTAB = :pEstab and CODIGOACORDO = :pAcordo",
+            {fw::Variant(empresa), fw::Variant(estab), fw::Variant(acordo)});
+}
+
 void ServicoPagamentosEmprestimo::ValidarPagamento(const ParcelaSelecionada& p, bool baixaDireta) {
     const auto s = Ler(p);
     if (!s.existe)
@@ -93,6 +110,7 @@ void ServicoPagamentosEmprestimo::MarcarPaga(const ParcelaSelecionada& p) {
 }
 
 void ServicoPagamentosEmprestimo::ConfirmarPagamento(const ParcelaSelecionada& p, bool baixaDireta) {
+    TravarAcordos({p});
     fw::TravarLinhas(sessao_.GetConexao(), "PARCELAACORDOEMPRESTIMO", ParcelaSelecionada::CondicaoChave(),
                      p.ValoresChave());
     ValidarPagamento(p, baixaDireta);
@@ -101,6 +119,7 @@ void ServicoPagamentosEmprestimo::ConfirmarPagamento(const ParcelaSelecionada& p
 
 void ServicoPagamentosEmprestimo::AtualizarAposExclusao(const ParcelaSelecionada& p) {
     auto& con = sessao_.GetConexao();
+    TravarAcordos({p});
     const bool restam = !fw::ExecutarSQL(con,
                                          "select 1 from PAGAMENTOPARCELAEMPRESTIMO where " +
                                              ParcelaSelecionada::CondicaoChave(),
@@ -139,6 +158,7 @@ int ServicoPagamentosEmprestimo::Quitar(const std::vector<ParcelaSelecionada>& s
     auto& con = sessao_.GetConexao();
     int pagas = 0;
     fw::Transacao transacao(con);
+    TravarAcordos(selecao);
     for (const auto& p : selecao) {
         // Held until the end, so two payoffs of one installment never both pass.
         fw::TravarLinhas(con, "PARCELAACORDOEMPRESTIMO", ParcelaSelecionada::CondicaoChave(),
@@ -190,6 +210,7 @@ int ServicoPagamentosEmprestimo::Estornar(const std::vector<ParcelaSelecionada>&
     auto& con = sessao_.GetConexao();
     int estornadas = 0;
     fw::Transacao transacao(con);
+    TravarAcordos(selecao);
     for (const auto& p : selecao) {
         fw::TravarLinhas(con, "PARCELAACORDOEMPRESTIMO", ParcelaSelecionada::CondicaoChave(),
                          p.ValoresChave());

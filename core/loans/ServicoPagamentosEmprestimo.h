@@ -2,7 +2,8 @@
 // Payments of loan installments: the rules of the payment register (a payment marks its installment paid,
 // deleting one leaves it partly paid or open, a payment with entries is not deleted), the direct payoff of
 // selected installments and the reversal of their payments. Every road (register, payment process, demo)
-// goes through here; each operation is one transaction.
+// goes through here; each operation is one transaction, holding the contracts against a plan or renegotiation
+// save.
 
 #include "core/loans/ParcelaSelecionada.h"
 
@@ -43,6 +44,7 @@ public:
 private:
     struct Situacao;
     Situacao Ler(const ParcelaSelecionada& parcela);
+    void TravarAcordos(const std::vector<ParcelaSelecionada>& parcelas);
     bool TemLancamentoPagamento(const ParcelaSelecionada& parcela);
 
     fw::Sessao& sessao_;

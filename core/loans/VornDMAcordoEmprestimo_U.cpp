@@ -75,7 +75,10 @@ const fw::DeclaracaoTela kDeclAcordoEmprestimo{
                                             .required = true,
                                             .minimo = fw::Variant(1),
                                             .maximo = fw::Variant(99999999),
-                                            .autoIncrementar = true}},
+                                            .autoIncrementar = true,
+                                            // The contract's latest renegotiation, beside its code.
+                                            .regras = {.informacao = "EXTERNO(\"PEGARRENEGOCIACAO\" , "
+                                                                     "[CODIGOEMPRESA, CODIGOACORDO])"}}},
          {.nome = "ORIGEM",
           .definicao = fw::TnFieldDefinicao{.caption = "Origem",
                                             .tipo = fw::TipoCampo::Smallint,

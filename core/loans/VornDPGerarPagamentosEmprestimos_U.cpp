@@ -14,6 +14,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,6 +134,87 @@ fw::Variant ValorSePagamentos(const fw::Variant& v, bool condicao) {
     return condicao ? v : fw::Variant();
 }
 
+// The grid's columns the list fills, and where each sits among the grid's data fields.
+enum ColunaGradePagamentos {
+    kGradeGravar,
+    kGradeEmpresa,
+    kGradeEstab,
+    kGradeAcordo,
+    kGradeRenegociacao,
+    kGradeTipo,
+    kGradeNumero,
+    kGradeContrato,
+    kGradeVencimento,
+    kGradeTarifa,
+    kGradeSeguro,
+    kGradeIOF,
+    kGradeAmortizacao,
+    kGradeJuros,
+    kGradeParcela,
+    kGradeSaldoAmortizacao,
+    kGradeSaldoEmprestimo,
+    kGradeSituacao,
+    kGradeLctoContabil,
+    kGradeProvisao,
+    kGradeDataProvisao,
+    kGradeValorPago,
+    kGradeJurosPagos,
+    kGradeMulta,
+    kGradeDesconto,
+    kGradeDataPagamento,
+    kGradeDataLancamento,
+    kGradeValorTotal,
+    kQtdColunasGradePagamentos
+};
+
+constexpr std::array<const char*, kQtdColunasGradePagamentos> kNomesGradePagamentos{
+    "GRAVAR",           "CODIGOEMPRESA",   "CODIGOESTAB",      "CODIGOACORDO",   "CODIGORENEGOCIACAO",
+    "TIPOPARCELA",      "NUMEROPARCELA",   "CONTRATO",         "DATAVENCIMENTO", "VALORTARIFA",
+    "VALORSEGURO",      "VALORIOF",        "VALORAMORTIZACAO", "VALORJUROS",     "PARCELAEMPRESTIMO",
+    "SALDOAMORTIZACAO", "SALDOEMPRESTIMO", "SITUACAO",         "LCTOCONTABIL",   "PROVISAO",
+    "DATAPROVCURTO",    "VALORPAGO",       "JUROSPGTO",        "VALORMULTA",     "VALORDESCONTO",
+    "DATAPGTO",         "DATALCTO",        "VALORTOTAL"};
+
+std::array<std::size_t, kQtdColunasGradePagamentos> PosicoesGradePagamentos(fw::TnClientDataSet& grade) {
+    std::map<std::string, std::size_t> porNome;
+    std::size_t i = 0;
+    for (const auto& campo : grade.Fields())
+        if (!campo.Calculado()) porNome.emplace(fw::MaiusculaASCII(campo.Nome()), i++);
+    std::array<std::size_t, kQtdColunasGradePagamentos> posicoes{};
+    for (std::size_t c = 0; c < posicoes.size(); ++c)
+        posicoes[c] = porNome.at(kNomesGradePagamentos[c]);
+    return posicoes;
+}
+
+// A contract's loan balance: the whole plan's installments (the contract row's), and after each installment
+// number those of the later numbers.
+struct SaldosAcordoPagamentos {
+    fw::Decimal total;
+    std::map<int, fw::Decimal> depoisDe;
+};
+
+std::map<std::int64_t, SaldosAcordoPagamentos>
+SaldosAposParcela(const std::map<std::int64_t, std::map<int, fw::Decimal>>& parcelasPorNumero) {
+    std::map<std::int64_t, SaldosAcordoPagamentos> saldos;
+    for (const auto& [acordo, parcelas] : parcelasPorNumero) {
+        auto& s = saldos[acordo];
+        for (auto it = parcelas.rbegin(); it != parcelas.rend(); ++it) {
+            s.depoisDe[it->first] = s.total;
+            s.total += it->second;
+        }
+    }
+    return saldos;
+}
+
+fw::Decimal SaldoAposParcela(const std::map<std::int64_t, SaldosAcordoPagamentos>& saldos,
+                             std::int64_t acordo, int tipo, int numero) {
+    const auto s = saldos.find(acordo);
+    if (s == saldos.end()) return {};
+    if (tipo == 0) return s->second.total;
+    const auto depois = s->second.depoisDe.find(numero);
+    return depois == s->second.depoisDe.end() ? fw::Decimal{} : depois->second;
+}
+
 } // namespace
 
 TVornDPGerarPagamentosEmprestimos::TVornDPGerarPagamentosEmprestimos(fw::Sessao& s)
@@ -196,7 +278,8 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
         filtroAcordo = " and P.CODIGOACORDO = :pAcordo";
         valores.emplace_back(acordo);
     }
-    // The balance after each installment: the contract's later installments, from one grouped query.
+    // The balance after each installment: the contract's later installments, from one grouped query,
+    // summed once from the last number down.
     std::map<std::int64_t, std::map<int, fw::Decimal>> parcelasPorNumero;
     const auto grupos = fw::ExecutarSQL(sessao.GetConexao(),
                                         "select P.CODIGOACORDO, P.NUMEROPARCELA, sum(P.VALORPARCELA) from "
@@ -206,12 +289,7 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
                                         valores);
     for (const auto& g : grupos->Linhas())
         parcelasPorNumero[g[0].AsInt64()][g[1].AsInt()] = g[2].IsNull() ? fw::Decimal{} : g[2].AsDecimal();
-    const auto saldoApos = [&](std::int64_t contrato, int tipo, int numero) {
-        fw::Decimal saldo;
-        for (const auto& [n, valor] : parcelasPorNumero[contrato])
-            if (tipo == 0 || n > numero) saldo += valor;
-        return saldo;
-    };
+    const auto saldos = SaldosAposParcela(parcelasPorNumero);
     auto valoresLista = valores;
     valoresLista.emplace_back(Param("pDataIncio").TentarData().value_or(fw::Data{}));
     valoresLista.emplace_back(Param("pDataFim").TentarData().value_or(fw::Data{}));
@@ -248,55 +326,50 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
             " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
         valoresLista);
     auto& grade = Grade();
-    grade.DisableControls();
-    try {
-        grade.EmptyDataSet();
-        for (const auto& l : rs->Linhas()) {
-            const int tipo = l[4].AsInt();
-            const auto positivo = [](const fw::Variant& v) {
-                return !v.IsNull() && v.AsDecimal() > fw::Decimal{};
-            };
-            grade.Append();
-            const auto definir = [&](const char* campo, const fw::Variant& v) {
-                fw::GravarAutomatico(grade.FieldByName(campo), v);
-            };
-            definir("GRAVAR", fw::Variant(0));
-            definir("CODIGOEMPRESA", l[0]);
-            definir("CODIGOESTAB", l[1]);
-            definir("CODIGOACORDO", l[2]);
-            definir("CODIGORENEGOCIACAO", l[3]);
-            definir("TIPOPARCELA", l[4]);
-            definir("NUMEROPARCELA", l[5]);
-            definir("CONTRATO", fw::Variant(l[18].AsString() + "-" + l[19].AsString() +
-                                            (l[3].AsInt64() > 0 ? " - R" : "")));
-            definir("DATAVENCIMENTO", l[6]);
-            definir("VALORTARIFA", ValorSePagamentos(l[7], tipo == 0));
-            definir("VALORSEGURO", ValorSePagamentos(l[8], positivo(l[8])));
-            definir("VALORIOF", ValorSePagamentos(l[9], positivo(l[9])));
-            definir("VALORAMORTIZACAO", l[10]);
-            definir("VALORJUROS", l[11]);
-            definir("PARCELAEMPRESTIMO", l[12]);
-            definir("SALDOAMORTIZACAO", l[13]);
-            definir("SALDOEMPRESTIMO", fw::Variant(saldoApos(l[2].AsInt64(), tipo, l[5].AsInt())));
-            definir("SITUACAO", l[14]);
-            definir("LCTOCONTABIL", l[15]);
-            definir("PROVISAO", l[16]);
-            definir("DATAPROVCURTO", l[17]);
-            definir("VALORPAGO", l[20]);
-            definir("JUROSPGTO", l[21]);
-            definir("VALORMULTA", l[22]);
-            definir("VALORDESCONTO", l[23]);
-            definir("DATAPGTO", l[24]);
-            definir("DATALCTO", l[24].IsNull() ? l[6] : l[24]);
-            definir("VALORTOTAL", tipo == 0 ? l[13] : l[12]);
-            grade.Post();
-        }
-        grade.First();
-    } catch (...) {
-        grade.EnableControls();
-        throw;
-    }
-    grade.EnableControls();
+    grade.EmptyDataSet();
+    const auto pos = PosicoesGradePagamentos(grade);
+    const auto& linhas = rs->Linhas();
+    grade.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
+        const auto& l = linhas[i];
+        const int tipo = l[4].AsInt();
+        const auto positivo = [](const fw::Variant& x) {
+            return !x.IsNull() && x.AsDecimal() > fw::Decimal{};
+        };
+        const auto definir = [&](ColunaGradePagamentos coluna, fw::Variant valor) {
+            v[pos[coluna]] = std::move(valor);
+        };
+        definir(kGradeGravar, fw::Variant(0));
+        definir(kGradeEmpresa, l[0]);
+        definir(kGradeEstab, l[1]);
+        definir(kGradeAcordo, l[2]);
+        definir(kGradeRenegociacao, l[3]);
+        definir(kGradeTipo, l[4]);
+        definir(kGradeNumero, l[5]);
+        definir(kGradeContrato,
+                fw::Variant(l[18].AsString() + "-" + l[19].AsString() + (l[3].AsInt64() > 0 ? " - R" : "")));
+        definir(kGradeVencimento, l[6]);
+        definir(kGradeTarifa, ValorSePagamentos(l[7], tipo == 0));
+        definir(kGradeSeguro, ValorSePagamentos(l[8], positivo(l[8])));
+        definir(kGradeIOF, ValorSePagamentos(l[9], positivo(l[9])));
+        definir(kGradeAmortizacao, l[10]);
+        definir(kGradeJuros, l[11]);
+        definir(kGradeParcela, l[12]);
+        definir(kGradeSaldoAmortizacao, l[13]);
+        definir(kGradeSaldoEmprestimo,
+                fw::Variant(SaldoAposParcela(saldos, l[2].AsInt64(), tipo, l[5].AsInt())));
+        definir(kGradeSituacao, l[14]);
+        definir(kGradeLctoContabil, l[15]);
+        definir(kGradeProvisao, l[16]);
+        definir(kGradeDataProvisao, l[17]);
+        definir(kGradeValorPago, l[20]);
+        definir(kGradeJurosPagos, l[21]);
+        definir(kGradeMulta, l[22]);
+        definir(kGradeDesconto, l[23]);
+        definir(kGradeDataPagamento, l[24]);
+        definir(kGradeDataLancamento, l[24].IsNull() ? l[6] : l[24]);
+        definir(kGradeValorTotal, tipo == 0 ? l[13] : l[12]);
+    });
+    grade.First();
 }
 
 std::vector<ParcelaSelecionada> TVornDPGerarPagamentosEmprestimos::Selecionadas() {

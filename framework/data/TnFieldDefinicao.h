@@ -45,6 +45,8 @@ struct RegrasCampo {
     std::string limpar;
     std::string mascara;
     std::string estilo;
+    // The text of an information badge shown beside the field; empty shows none.
+    std::string informacao;
 };
 
 struct TnFieldDefinicao {

@@ -195,6 +195,9 @@ std::vector<std::string> AplicadorRegras::Avaliar(Entrada& entrada, const Contex
             Atualizar(estado.estilo, ComoTexto(resultado),
                       [&](const std::string& v) { alvo.AplicarEstilo(nome, v); });
             break;
+        case TipoRegra::Informacao:
+            Atualizar(estado.informacao, ComoTexto(resultado), [](const std::string&) {});
+            break;
         }
         if (alterados.size() != escritos) EsquecerResultados();
     }

@@ -40,6 +40,8 @@ struct EstadoRegras {
     std::optional<bool> requerido;
     std::optional<std::string> mascara;
     std::optional<std::string> estilo;
+    // The badge's text; read from here by whatever shows the field, no target is told.
+    std::optional<std::string> informacao;
 };
 
 class AplicadorRegras {

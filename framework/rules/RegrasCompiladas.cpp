@@ -21,6 +21,7 @@ RegrasCompiladas RegrasCompiladas::De(const RegrasCampo& textos) {
         {TipoRegra::Requerido, &textos.requerido},       {TipoRegra::Limpar, &textos.limpar},
         {TipoRegra::ValorForcado, &textos.valorForcado}, {TipoRegra::ValorProposto, &textos.valorProposto},
         {TipoRegra::Mascara, &textos.mascara},           {TipoRegra::Estilo, &textos.estilo},
+        {TipoRegra::Informacao, &textos.informacao},
     };
     RegrasCompiladas r;
     for (const auto& [tipo, texto] : fontes)

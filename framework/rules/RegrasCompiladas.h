@@ -10,7 +10,17 @@
 
 namespace fw {
 
-enum class TipoRegra { Habilitado, Visivel, Requerido, Limpar, ValorForcado, ValorProposto, Mascara, Estilo };
+enum class TipoRegra {
+    Habilitado,
+    Visivel,
+    Requerido,
+    Limpar,
+    ValorForcado,
+    ValorProposto,
+    Mascara,
+    Estilo,
+    Informacao
+};
 
 struct RegrasCompiladas {
     // Only the kinds that have a rule.

@@ -184,14 +184,21 @@ nlohmann::json RegistroJson(TnClientDataSet& cds) {
     return LinhaJson(cds);
 }
 
-nlohmann::json EstadoCampo(const TnField& campo) {
-    return {{"habilitado", !campo.ReadOnly()}, {"visivel", campo.Visible()}, {"requerido", campo.Required()}};
+// With the badge the field's rules give, when they give one.
+nlohmann::json EstadoCampo(const TnField& campo, const RegrasDataSet* regras) {
+    nlohmann::json estado{
+        {"habilitado", !campo.ReadOnly()}, {"visivel", campo.Visible()}, {"requerido", campo.Required()}};
+    if (regras)
+        if (const auto informacao = regras->Estado(campo.Nome()).informacao;
+            informacao && !informacao->empty())
+            estado["informacao"] = *informacao;
+    return estado;
 }
 
-nlohmann::json EstadosCampos(TnClientDataSet& cds) {
+nlohmann::json EstadosCampos(TnDMClientDataSet& tela) {
     auto estados = nlohmann::json::object();
-    for (const auto& campo : cds.Fields())
-        estados[campo.Nome()] = EstadoCampo(campo);
+    for (const auto& campo : tela.CDS().Fields())
+        estados[campo.Nome()] = EstadoCampo(campo, tela.Regras());
     return estados;
 }
 
@@ -230,7 +237,7 @@ nlohmann::json EstadoTela(TnDMClientDataSet& tela) {
     return {{"classe", tela.NomeClasse()},
             {"estado", NomeEstado(cds.State())},
             {"registro", RegistroJson(cds)},
-            {"campos", EstadosCampos(cds)},
+            {"campos", EstadosCampos(tela)},
             {"acoes", AcoesJson(tela)},
             {"alterado", cds.Active() && cds.HouveAlteracoes()},
             {"total", cds.Active() ? cds.RecordCount() : 0},
@@ -310,7 +317,8 @@ nlohmann::json DefinicaoCampoJson(TnDMClientDataSet& tela, const CampoTela& decl
             {"opcoes", OpcoesCampoJson(def)},
             {"checkList", def.checkList},
             {"consulta", ConsultaJson(def)},
-            {"estado", campo ? EstadoCampo(*campo) : nullptr},
+            {"estado", campo ? EstadoCampo(*campo, tela.Regras()) : nullptr},
+            {"comInformacao", !Trim(def.regras.informacao).empty()},
             {"calculado", campo && campo->Calculado()},
             {"layout", LayoutCampoJson(tela, declarado.nome)}};
 }
@@ -436,6 +444,20 @@ template <OperacaoTela Op> RespostaWeb NoDetalhe(ContextoWeb& ctx) {
 
 RespostaWeb LerDefinicao(ContextoWeb& ctx, Alvo& alvo) {
     return RespostaWeb::Json(Definicao(ctx, alvo));
+}
+
+// GET .../state?chave={...}: the field states of the row of that key (the badges its rules give there), read
+// in a screen of its own, so the screen the user works on keeps its rows and its query.
+RespostaWeb LerEstado(ContextoWeb& ctx, Alvo& alvo) {
+    const auto texto = ctx.pedido.Consulta("chave");
+    if (!texto) throw EWeb(400, "Informe a chave do registro em \"chave\"");
+    const auto chave = nlohmann::json::parse(*texto, nullptr, false);
+    if (chave.is_discarded()) throw EWeb(400, "\"chave\" deve ser um objeto JSON {\"CAMPO\": valor}");
+    const auto copia = ctx.GetSessao().Servico<Instancias>().CriarDMNovo(alvo.tela.NomeClasse());
+    auto* tela = dynamic_cast<TnDMClientDataSet*>(copia.get());
+    if (!tela) throw EWeb(404, "Tela não encontrada");
+    LocalizarChave(ctx.GetSessao(), *tela, chave);
+    return RespostaWeb::Json({{"campos", EstadosCampos(*tela)}});
 }
 
 // GET /api/screens?acao=NAME
@@ -1071,6 +1093,7 @@ const RegistrarRota rotaAbrirPorAcao{{"GET", "/api/screens", &AbrirPorAcao}};
 const RegistrarRota rotaFechar{{"DELETE", "/api/screens/{classe}", &Fechar}};
 const RotasTela rotasDefinicao = Rotas<&LerDefinicao>("GET", "");
 const RotasTela rotasLinhas = Rotas<&Linhas>("GET", "/rows");
+const RotasTela rotasEstado = Rotas<&LerEstado>("GET", "/state");
 const RotasTela rotasExportar = Rotas<&Exportar>("GET", "/export");
 const RotasTela rotasIncluir = Rotas<&Incluir>("POST", "/insert");
 const RotasTela rotasAlterar = Rotas<&Alterar>("POST", "/edit");

@@ -1,9 +1,10 @@
-// End-to-end tests of the loans on the demo's loan company: a contract typed in its register (a first due
-// date before the contract date refused on that field in the user's words, then saved), its PRICE plan
-// generated in "Parcelas" and saved, and in "Pagamentos" its first installment provisioned, paid off and its
-// payment posted; then the payment's entries deleted, the payment reversed and the provision's entries
-// deleted, so the company's entries are left as the demo made them. The contract is the test's own (a new
-// code each run); the demo's contracts are not touched.
+// End-to-end tests of the loans on the demo's loan company: the demo's renegotiated financing showing its
+// latest renegotiation beside its code; a contract typed in its register (a first due date before the
+// contract date refused on that field in the user's words, then saved), its PRICE plan generated in
+// "Parcelas" and saved, and in "Pagamentos" its first installment provisioned, paid off and its payment
+// posted; then the payment's entries deleted from the entry-link register, the payment reversed and the
+// provision's entries deleted, so the company's entries are left as the demo made them. The contract is the
+// test's own (a new code each run); the demo's contracts are not touched.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -27,7 +28,8 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
       }
       let nivel = lista;
       for (const [i, categoria] of categorias.entries()) {
-        const entrada = nivel.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) });
+        // A category, not an entry of the same caption ("Pagamentos" is both).
+        const entrada = nivel.locator(':scope > li > .item-menu[aria-haspopup="true"]', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) });
         await entrada.first().hover({ timeout: 5000 }).catch(() => {});
         nivel = page.locator(`.lista-menu.nivel-${i + 1}`);
         await nivel.waitFor({ timeout: 5000 }).catch(() => {});
@@ -109,6 +111,16 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     const campoTabela = tela.locator('[data-campo="CODIGOTABCTBFIS"] input');
     await page.waitForFunction(() => (document.querySelector('section[data-classe="TVornDMAcordoEmprestimo"] [data-campo="CODIGOTABCTBFIS"] input')?.value ?? '') !== '');
     const tabela = await campoTabela.inputValue();
+    // The demo's financing was renegotiated: its code carries the latest renegotiation; the loan never
+    // renegotiated shows no badge.
+    const selo = tela.locator('[data-campo="CODIGOACORDO"] .informacao-campo');
+    await tela.locator('.grade-tela .ag-row', { hasText: 'FIN-2291-88' }).first().click();
+    await selo.filter({ hasText: /\S/ }).waitFor();
+    const textoSelo = (await selo.textContent()) ?? '';
+    verificar(/^Renegociação em: 20\/04\/\d{4}, Código: 1$/.test(textoSelo), `badge: ${textoSelo}`);
+    await page.screenshot({ path: path.join(fotos, 'emprestimo-renegociacao.png') });
+    await tela.locator('.grade-tela .ag-row', { hasText: '40/01234-7' }).first().click();
+    await selo.waitFor({ state: 'hidden' });
 
     await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
     await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMAcordoEmprestimo"] [data-campo="NOMEBANCO"] input')?.disabled);
@@ -214,11 +226,44 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     verificar((await textoCelula(lista, primeira, 'LCTOCONTABIL')) === 'Sim', 'payment posted');
     await page.screenshot({ path: path.join(fotos, 'emprestimo-pagamentos.png') });
 
-    // Reversed: the payment's entries first, then the payment; the installment is open again.
-    await marcar(lista, primeira);
-    const excluidos = await acao(page, lista, 'nActExcluirLctoCtbPagamento');
-    verificar(excluidos.includes('Operação Concluída!'), `entries deleted: ${excluidos}`);
-    verificar((await textoCelula(lista, primeira, 'LCTOCONTABIL')) === 'Não', 'payment entries deleted');
+    // Reversed: the payment's entries first, deleted from the entry-link register (one link takes the
+    // installment's payment entries with all their links), then the payment; the installment is open again.
+    await page.setViewportSize({ width: 1600, height: 3000 });
+    await abrirDoMenu(page, [EMPRESTIMOS, 'Pagamentos'], 'actTVornDMPagtoParcelaEmprestimoCTB');
+    const vinculos = page.locator('section.vista-tela[data-classe="TVornDMPagtoParcelaEmprestimoCTB"]');
+    await vinculos.waitFor();
+    const linhasVinculo = (provisao) =>
+      vinculos.locator('.grade-tela .ag-row[row-index]', {
+        has: page.locator(`.ag-cell[col-id="CODIGOACORDO"]`, { hasText: new RegExp(`^\\s*${codigo}\\s*$`) }),
+      }).filter({ has: page.locator('.ag-cell[col-id="PROVISAO"]', { hasText: provisao }) });
+    await linhasVinculo('Não').first().waitFor();
+    verificar((await linhasVinculo('Não').count()) >= 1 && (await linhasVinculo('Sim').count()) >= 1, 'payment and provision links');
+    const cabecalhosVinculo = (await vinculos.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
+    verificar(!cabecalhosVinculo.some((c) => /^[A-Z_]+$/.test(c)), `captions: ${cabecalhosVinculo}`);
+    await linhasVinculo('Não').first().click();
+    await vinculos.getByRole('button', { name: 'Excluir', exact: true }).click();
+    const pergunta = page.getByRole('dialog');
+    // The question names the link: its installment and entry.
+    await pergunta.getByText(/^Deseja excluir os lançamentos contábeis .*\?$/).waitFor();
+    await pergunta.getByRole('button', { name: 'Sim' }).click();
+    await vinculos.locator('.aviso-tela', { hasText: 'Registro excluído' }).waitFor();
+    await page.waitForFunction(
+      (c) => ![...document.querySelectorAll('section[data-classe="TVornDMPagtoParcelaEmprestimoCTB"] .grade-tela .ag-row[row-index]')].some(
+        (r) => r.querySelector('[col-id="CODIGOACORDO"]')?.textContent?.trim() === c && r.querySelector('[col-id="PROVISAO"]')?.textContent?.trim() === 'Não',
+      ),
+      codigo,
+    );
+    verificar((await linhasVinculo('Sim').count()) >= 1, 'the provision links stay');
+    await page.screenshot({ path: path.join(fotos, 'emprestimo-vinculos.png') });
+    await page.getByRole('tablist', { name: 'Janelas abertas' }).getByRole('tab', { name: 'Pagamentos', exact: true }).click();
+    await page.setViewportSize({ width: 4200, height: 1000 });
+    // The panel's button (the grid's toolbar has one of that name too).
+    await pagamentos.locator('form').getByRole('button', { name: 'Executar' }).click();
+    await lista.locator('.ag-row[row-index="3"]').waitFor({ timeout: 60000 });
+    await page.waitForFunction(
+      (i) => document.querySelector(`section[data-classe="TVornDPGerarPagamentosEmprestimos"] .resultado-editavel .ag-row[row-index="${i}"] [col-id="LCTOCONTABIL"]`)?.textContent?.trim() === 'Não',
+      primeira,
+    );
     await marcar(lista, primeira);
     const estorno = await acao(page, lista, 'nActExcluirPagamentos');
     verificar(estorno.includes('Operação Concluída!'), `reversal: ${estorno}`);

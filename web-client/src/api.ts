@@ -88,6 +88,8 @@ export interface EstadoCampo {
   habilitado: boolean;
   visivel: boolean;
   requerido: boolean;
+  // The information badge the field's rules give for the current row.
+  informacao?: string;
 }
 export interface AcaoTela {
   nome: string;
@@ -133,6 +135,8 @@ export interface DefinicaoCampo {
   opcoes: { caption: string; valor: Valor }[];
   consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string } | null;
   estado: EstadoCampo | null;
+  // The field shows a badge its rules give for the current row.
+  comInformacao?: boolean;
   // A value the screen's module works out (a balance): shown, never typed nor sent back.
   calculado?: boolean;
   // Where the screen places the field on the web form; absent members are the form's own.
@@ -517,6 +521,9 @@ export class ApiTela {
   // A read may ask (leaving a row the screen needs completed); the answers go in the query.
   linhas = (parametros: Record<string, string | number | undefined>, respostas?: Respostas) =>
     chamar<PaginaLinhas>('GET', `${this.base}/rows${consulta({ ...parametros, tag: this.tag, respostas: respostas ? JSON.stringify(respostas) : undefined })}`);
+  // The field states on the row of `chave`, read apart from the screen's own rows.
+  estados = (chave: Linha) =>
+    chamar<{ campos: Record<string, EstadoCampo> }>('GET', `${this.base}/state${consulta({ chave: JSON.stringify(chave), tag: this.tag })}`);
   incluir = (respostas?: Respostas) => chamar<EstadoTela>('POST', `${this.base}/insert${this.t}`, { respostas });
   alterar = (chave: Linha, respostas?: Respostas) =>
     chamar<EstadoTela>('POST', `${this.base}/edit${this.t}`, { chave, respostas });

@@ -81,6 +81,26 @@ void ExcluirRenegociacao(fw::Sessao& s, fw::DialogosRoteirizados& d) {
     Excluir(s, d, "TVornDMRenegociacaoEmprestimo", "CODIGORENEGOCIACAO");
 }
 
+// Installment 1 of contract 1 paid off through the payment register, as "Baixa Parcela" proposes it.
+void PagarNoCadastro(fw::Sessao& s, fw::DialogosRoteirizados&) {
+    fw::PtrDM dono;
+    auto& dm = AbrirNaSessao(s, dono, "TVornDMPagamentoParcelaEmprestimo");
+    auto& cds = dm.CDS();
+    cds.Append();
+    for (const auto& [campo, valor] : std::vector<std::pair<const char*, fw::Variant>>{
+             {"CODIGOEMPRESA", fw::Variant(1)},
+             {"CODIGOESTAB", fw::Variant(1)},
+             {"CODIGOACORDO", fw::Variant(1)},
+             {"TIPOPARCELA", fw::Variant(1)},
+             {"NUMEROPARCELA", fw::Variant(1)},
+             {"DATAPGTO", fw::Variant(fw::Data(2026, 2, 10))},
+             {"VALORPAGO", fw::Variant(fw::Decimal::Parse("256.28"))},
+             {"OBSERVACAO", fw::Variant(msgEmprestimo::BaixaDireta)}})
+        fw::GravarAutomatico(cds.FieldByName(campo), valor);
+    cds.Post();
+    dm.Salvar();
+}
+
 void GravarPlanoDe(fw::Sessao& s, int renegociacao) {
     ServicoPlanoEmprestimo servico(s);
     const ChavePlanoEmprestimo chave{.empresa = 1, .estab = 1, .acordo = 1, .renegociacao = renegociacao};
@@ -335,6 +355,9 @@ TEST_F(ConcorrenciaEmprestimoTest, ExclusaoDuranteGravacaoNaoDeixaOrfas) {
          ExcluirRenegociacao, kAceitoCorrida, 1, 0},
         {"renegociação excluída, plano da renegociação salvo", true, ExcluirRenegociacao,
          GravarPlanoRenegociacao, msgEmprestimo::RenegociacaoNaoEncontrada, 1, 0},
+        // The renegotiation's save waits for a payment under way, then replaces the installments still open.
+        {"parcela paga, plano da renegociação salvo", true, PagarNoCadastro, GravarPlanoRenegociacao,
+         kAceitoCorrida, 1, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -363,6 +386,64 @@ TEST_F(ConcorrenciaEmprestimoTest, ExclusaoDuranteGravacaoNaoDeixaOrfas) {
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM RENEGOCIACAOEMPRESTIMO"), c.renegociacoes);
         EXPECT_EQ(Orfas(), 0);
     }
+    // The paid installment stayed beside the renegotiation's two new ones.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 0 AND "
+                     "TIPOPARCELA = 1 AND SITUACAO = 2"),
+              1);
+    EXPECT_EQ(ParcelasDe(1), 2);
+}
+
+// On PostgreSQL a renegotiation's first save waits for a payment under way in another session (the payment
+// holds the contract as the save does) and then reads the plan with it: numbering on after the paid
+// installments, the grid made before the payment no longer fits and is refused instead of being stored.
+TEST_F(ConcorrenciaEmprestimoTest, RenegociacaoEsperaOPagamentoEmCurso) {
+    if (!banco.EhPostgres()) GTEST_SKIP() << "SQLite serialises writers";
+    Preparar(Inicio::RenegociacaoSemReinicio);
+    const ChavePlanoEmprestimo chave{.empresa = 1, .estab = 1, .acordo = 1, .renegociacao = 1};
+    const auto origem = ServicoPlanoEmprestimo(sessao).DadosDoPlano(chave);
+    const auto grade = GeradorParcelasEmprestimo::Gerar(origem);
+    const auto pid = Contar("SELECT pg_backend_pid()");
+    sessao.GetConexao().DefinirEsperaBloqueio(60000);
+
+    std::optional<fw::Transacao> aberta;
+    {
+        fw::EscopoSessao escopoOutra{outra};
+        aberta.emplace(outra.GetConexao());
+        PagarNoCadastro(outra, *dialogosOutra);
+    }
+    std::atomic<bool> terminou{false};
+    std::string resultado;
+    std::thread gravar([&] {
+        fw::EscopoSessao escopoGravar{sessao};
+        try {
+            resultado = GravarGrade(chave, origem, grade);
+        } catch (const std::exception& e) {
+            resultado = std::string("outro erro: ") + e.what();
+        }
+        terminou = true;
+    });
+    auto observador = banco.Conectar();
+    while (
+        !terminou &&
+        observador
+                ->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p AND wait_event_type = "
+                               "'Lock'",
+                               {pid})
+                ->Valor(0, 0)
+                .AsInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(terminou);
+    {
+        fw::EscopoSessao escopoOutra{outra};
+        aberta->Confirmar();
+        aberta.reset();
+    }
+    gravar.join();
+    EXPECT_EQ(resultado, msgEmprestimo::AcordoAlteradoOutroUsuario);
+    EXPECT_EQ(ParcelasDe(1), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO WHERE CODIGORENEGOCIACAO = 0 AND "
+                     "TIPOPARCELA = 1"),
+              4);
 }
 
 // Two sessions pay the same installment through the payment register: the one that saves second had posted

@@ -69,6 +69,21 @@ TEST(AplicadorRegras, AvaliaTodasAsRegrasAoAbrir) {
     EXPECT_EQ(estado.mascara, "9.99");
 }
 
+// A badge's text follows the value it reads and stays in the field's state, for whatever shows the field;
+// no target is told.
+TEST(AplicadorRegras, SeloDeInformacaoSegueOValorQueLe) {
+    Fixture f;
+    f.valores.Set("CODIGO", Variant(std::int64_t{7}));
+    f.regras.Definir("CODIGO", {.informacao = "IF(MAIORQUE(CODIGO, 5), \"Código alto\", \"\")"});
+    f.regras.AvaliarTodas(f.valores, f.alvo);
+    EXPECT_EQ(f.regras.Estado("CODIGO").informacao, "Código alto");
+    f.valores.Set("CODIGO", Variant(std::int64_t{2}));
+    f.regras.CampoAlterado("CODIGO", f.valores, f.alvo);
+    EXPECT_EQ(f.regras.Estado("CODIGO").informacao, "");
+    EXPECT_TRUE(f.alvo.chamadas.empty());
+    EXPECT_FALSE(f.regras.Estado("CODIGO").estilo.has_value());
+}
+
 TEST(AplicadorRegras, SoAsRegrasQueLeemOCampoAlteradoRodamDeNovoEUmaMudancaSegueAdiante) {
     Fixture f;
     f.valores.Set("A", Variant(std::int64_t{1}));

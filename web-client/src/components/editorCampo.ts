@@ -62,6 +62,7 @@ export class EditorCampo {
   readonly el: HTMLElement;
   readonly entrada: HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
   private readonly erro: HTMLElement;
+  private readonly informacao: HTMLElement;
   private readonly botaoConsulta: HTMLButtonElement | null = null;
   private valorAtual: Valor = null;
   private estado: EstadoCampo;
@@ -109,6 +110,7 @@ export class EditorCampo {
       linhaEntrada.append(arquivo);
     }
     this.erro = h('span', { class: 'erro-campo', id: idErro, role: 'alert' });
+    this.informacao = h('span', { class: 'informacao-campo', role: 'note', hidden: true });
     const ehCheck = this.entrada instanceof HTMLInputElement && this.entrada.type === 'checkbox';
     const rotulo = h('label', { for: id }, def.caption || def.nome, h('span', { class: 'marca-requerido', 'aria-hidden': 'true' }, ''));
     this.el = h(
@@ -116,6 +118,7 @@ export class EditorCampo {
       { class: `campo tipo-${def.tipo.toLowerCase()}${ehCheck ? ' campo-check' : ''}${def.tipo === 'Memo' ? ' campo-memo' : ''}`, 'data-campo': def.nome },
       ehCheck ? [linhaEntrada, rotulo] : [rotulo, linhaEntrada],
       h('span', { class: 'hint-campo', id: idHint }, def.hint),
+      this.informacao,
       this.erro,
     );
     if (def.largura > 0 && !ehCheck) this.el.style.setProperty('--largura', String(Math.min(Math.max(def.largura, 8), 60)));
@@ -230,6 +233,13 @@ export class EditorCampo {
     this.entrada.required = estado.requerido;
     this.entrada.setAttribute('aria-required', String(estado.requerido));
     this.el.classList.toggle('requerido', estado.requerido);
+    this.mostrarInformacao(estado.informacao);
+  }
+
+  // The badge the field's rules give for the row shown; none when empty.
+  mostrarInformacao(texto?: string): void {
+    this.informacao.textContent = texto ?? '';
+    this.informacao.hidden = !texto;
   }
 
   mostrarErro(mensagem: string): void {

@@ -643,8 +643,19 @@ export class VistaTela implements Vista {
     this.selecionada = linha;
     this.preencher(linha);
     this.atualizarBotoes();
+    if (this.def.camposDefinicao.some((d) => d.comInformacao) && !this.posicionarMestre)
+      this.fila = this.fila.then(() => this.mostrarInformacoes(linha)).catch((e) => this.tratarErro(e));
     for (const d of this.detalhes) d.vista?.atualizarGrade();
     void this.gradesConteudo?.mostrarOrigem(linha);
+  }
+
+  // A badge comes from the module's rule on the row: the row's field states are read, and shown unless
+  // another row was picked or an edit began meanwhile.
+  private async mostrarInformacoes(linha: Linha): Promise<void> {
+    if (this.selecionada !== linha || this.editando()) return;
+    const { campos } = await this.api.estados(this.chaveDe(linha));
+    if (this.selecionada !== linha || this.editando()) return;
+    for (const [nome, campo] of Object.entries(campos)) this.editores.get(nome.toLowerCase())?.mostrarInformacao(campo.informacao);
   }
 
   private preencher(linha: Linha | null): void {
