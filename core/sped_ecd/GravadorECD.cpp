@@ -29,36 +29,26 @@ void TextoOuNulo(fw::TnField& campo, const std::string& texto) {
         campo.SetValue(Variant(texto));
 }
 
-// The database's refusal in the user's words, never the driver's text.
+} // namespace
+
 std::string TextoErroGravacao(const std::exception& e) {
     const auto* banco = dynamic_cast<const fw::EBancoDados*>(&e);
     return banco ? fw::TextoErroBDParaUsuario(*banco) : std::string(e.what());
 }
 
-// The session's company selection for the run's modules, given back at the end.
-class SelecaoDaEmpresa {
-public:
-    SelecaoDaEmpresa(fw::Sessao& sessao, int empresa) : sessao_(sessao) {
-        auto& selecao = sessao_.Selecao();
-        if (selecao.TemParam("CodigoEmpresa")) anterior_ = selecao.GetParam("CodigoEmpresa");
-        selecao.SetParam("CodigoEmpresa", Variant(empresa));
-    }
-    ~SelecaoDaEmpresa() {
-        auto& selecao = sessao_.Selecao();
-        if (anterior_)
-            selecao.SetParam("CodigoEmpresa", *anterior_);
-        else
-            selecao.DeletarParam("CodigoEmpresa");
-    }
-    SelecaoDaEmpresa(const SelecaoDaEmpresa&) = delete;
-    SelecaoDaEmpresa& operator=(const SelecaoDaEmpresa&) = delete;
+SelecaoEmpresaECD::SelecaoEmpresaECD(fw::Sessao& sessao, int empresa) : sessao_(sessao) {
+    auto& selecao = sessao_.Selecao();
+    if (selecao.TemParam("CodigoEmpresa")) anterior_ = selecao.GetParam("CodigoEmpresa");
+    selecao.SetParam("CodigoEmpresa", Variant(empresa));
+}
 
-private:
-    fw::Sessao& sessao_;
-    std::optional<Variant> anterior_;
-};
-
-} // namespace
+SelecaoEmpresaECD::~SelecaoEmpresaECD() {
+    auto& selecao = sessao_.Selecao();
+    if (anterior_)
+        selecao.SetParam("CodigoEmpresa", *anterior_);
+    else
+        selecao.DeletarParam("CodigoEmpresa");
+}
 
 TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens,
                            std::size_t lancamentosPorContabilizacao)
@@ -259,7 +249,7 @@ void TGravadorECD::Escrever(const PlanoAnteriorImportado& l) {
 TGravadorECD::Contagem TGravadorECD::ImportarArquivo(fw::Sessao& sessao, TnConfigImpECD& config,
                                                      std::size_t lancamentosPorContabilizacao) {
     fw::EscopoSessao escopo(sessao);
-    SelecaoDaEmpresa selecao(sessao, config.CodigoEmpresa);
+    SelecaoEmpresaECD selecao(sessao, config.CodigoEmpresa);
     auto& con = sessao.GetConexao();
     config.conexao = &con;
     // Every imported entry carries history zero, its texts in the complement: without it none could be

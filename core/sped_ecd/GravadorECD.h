@@ -7,13 +7,17 @@
 #include "core/sped_ecd/ImportarECDClasses_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace fw {
 class Comando;
@@ -26,6 +30,22 @@ class TnDMContabilizaContabil;
 }
 
 namespace vorn::ecd {
+
+// The database's refusal in the user's words, never the driver's text; another error's own text.
+std::string TextoErroGravacao(const std::exception& e);
+
+// The session's company selection for the modules of a run, given back at the end.
+class SelecaoEmpresaECD {
+public:
+    SelecaoEmpresaECD(fw::Sessao& sessao, int empresa);
+    ~SelecaoEmpresaECD();
+    SelecaoEmpresaECD(const SelecaoEmpresaECD&) = delete;
+    SelecaoEmpresaECD& operator=(const SelecaoEmpresaECD&) = delete;
+
+private:
+    fw::Sessao& sessao_;
+    std::optional<fw::Variant> anterior_;
+};
 
 class TGravadorECD {
 public:

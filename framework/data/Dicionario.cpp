@@ -340,6 +340,18 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasContabeis() {
 // Value lists of codes kept in the tables.
 std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
     return {
+        // A balance's nature.
+        {"DICNATURSALDO",
+         {.caption = "Natureza",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores = "Devedor=1;Credor=-1"}},
+        // What saving a grid of accounts to relate does with a row: include it, save it, nothing.
+        {"DICOPERACAOCONTAPLANO",
+         {.caption = "Operação",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores = "Incluir=0;Salvar=1;Nenhuma=2"}},
         // A chart account's kind, as result grids show it.
         {"DICTIPOCONTA",
          {.caption = "Tipo",

@@ -672,13 +672,34 @@ RegistroEsquema& RegistroEsquema::Instancia() {
     return registro;
 }
 
-void RegistroEsquema::Registrar(TabelaDef tabela) {
+RegistroEsquema::Marca RegistroEsquema::Registrar(TabelaDef tabela) {
     Normalizar(tabela);
     std::lock_guard lock(mutex_);
+    const Marca marca = proxima_++;
+    registros_.emplace(marca, tabela);
     const auto it = atuais_.find(tabela.nome);
     if (it != atuais_.end()) tabela = Mesclada(*it->second, std::move(tabela));
     versoes_.push_back(std::move(tabela));
     atuais_[versoes_.back().nome] = &versoes_.back();
+    return marca;
+}
+
+void RegistroEsquema::Retirar(Marca marca) {
+    std::lock_guard lock(mutex_);
+    const auto retirado = registros_.find(marca);
+    if (retirado == registros_.end()) return;
+    const std::string nome = retirado->second.nome;
+    registros_.erase(retirado);
+    std::optional<TabelaDef> mesclada;
+    for (const auto& [m, tabela] : registros_)
+        if (tabela.nome == nome) mesclada = mesclada ? Mesclada(std::move(*mesclada), tabela) : tabela;
+    if (!mesclada) {
+        atuais_.erase(nome);
+        return;
+    }
+    // Earlier versions stay where they are: pointers handed out never dangle.
+    versoes_.push_back(std::move(*mesclada));
+    atuais_[nome] = &versoes_.back();
 }
 
 const TabelaDef* RegistroEsquema::Achar(std::string_view nome) const {
@@ -704,8 +725,11 @@ bool RegistroEsquema::ExisteColuna(std::string_view tabela, std::string_view col
                        [&](const ColunaDef& c) { return c.nome == nome; });
 }
 
-RegistrarTabela::RegistrarTabela(TabelaDef tabela) {
-    RegistroEsquema::Instancia().Registrar(std::move(tabela));
+RegistrarTabela::RegistrarTabela(TabelaDef tabela)
+    : marca_(RegistroEsquema::Instancia().Registrar(std::move(tabela))) {}
+
+RegistrarTabela::~RegistrarTabela() {
+    RegistroEsquema::Instancia().Retirar(marca_);
 }
 
 void GarantirEsquema(Conexao& con, const std::vector<TabelaDef>& tabelas, LogEsquema log) {

@@ -9,6 +9,7 @@
 #include "framework/base/Erros.h"
 #include "framework/db/Conexao.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,9 +94,15 @@ class RegistroEsquema {
 public:
     static RegistroEsquema& Instancia();
 
+    using Marca = std::uint64_t;
+
     // Registering a table again merges: columns, indexes, foreign keys and triggers are united by name;
     // on a conflict the owner's definition wins, else the first one; the key comes from the owner.
-    void Registrar(TabelaDef tabela);
+    Marca Registrar(TabelaDef tabela);
+    // Withdraws one registration (its library unloads): the table becomes what the remaining registrations
+    // make of it, in their order, and leaves the registry with the last one. So a module library opened and
+    // closed again leaves no table, column, foreign key or trigger of its own behind.
+    void Retirar(Marca marca);
     // The pointer stays valid and unchanged for the life of the process, even if the table is merged again
     // later (the merge makes a new version).
     const TabelaDef* Achar(std::string_view nome) const;
@@ -107,11 +114,22 @@ private:
     mutable std::mutex mutex_;
     std::deque<TabelaDef> versoes_;
     std::map<std::string, const TabelaDef*> atuais_;
+    // Each registration as given (normalised), in registration order: a withdrawal merges the rest again.
+    std::map<Marca, TabelaDef> registros_;
+    Marca proxima_ = 0;
 };
 
-// Registers a table while the unit's statics are built: `static const fw::RegistrarTabela reg{{...}};`
-struct RegistrarTabela {
+// Registers a table while the unit's statics are built: `static const fw::RegistrarTabela reg{{...}};`;
+// withdrawn when the unit's library unloads.
+class RegistrarTabela {
+public:
     explicit RegistrarTabela(TabelaDef tabela);
+    ~RegistrarTabela();
+    RegistrarTabela(const RegistrarTabela&) = delete;
+    RegistrarTabela& operator=(const RegistrarTabela&) = delete;
+
+private:
+    RegistroEsquema::Marca marca_;
 };
 
 using LogEsquema = std::function<void(const std::string&)>;

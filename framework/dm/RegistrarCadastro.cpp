@@ -10,7 +10,7 @@ RegistroCadastro::RegistroCadastro(std::string classe, DeclaracaoTela declaracao
                                    FabricaTela consulta) {
     ValidarDeclaracao(declaracao);
     if (declaracao.consulta) declaracao.classeConsulta = declaracao.consulta->classe;
-    if (declaracao.tabelaPropria) RegistroEsquema::Instancia().Registrar(TabelaDaTela(declaracao));
+    if (declaracao.tabelaPropria) tabela_ = RegistroEsquema::Instancia().Registrar(TabelaDaTela(declaracao));
     cadastro_ = std::make_shared<const DeclaracaoTela>(std::move(declaracao));
     Registrar(classe, cadastro_, std::move(cadastro), "TnDMClientDataSet");
     if (!cadastro_->consulta) return;
@@ -30,6 +30,7 @@ RegistroCadastro::~RegistroCadastro() {
     ligacoes_.clear();
     for (const auto& m : marcas_)
         interno::DesregistrarSeMarca(m.classe, m.marca);
+    if (tabela_) RegistroEsquema::Instancia().Retirar(*tabela_);
 }
 
 void RegistroCadastro::Registrar(const std::string& classe,

@@ -14,8 +14,10 @@
 #include "framework/dm/DeclaracaoTela.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<const DeclaracaoTela> consulta_;
     std::vector<Marca> marcas_;
     std::vector<std::unique_ptr<RegistroLigacao>> ligacoes_;
+    std::optional<std::uint64_t> tabela_; // the schema registration of the register's own table
 };
 
 template <class TCadastro = TnDMClientDataSet, class TConsulta = TnDCClientDataSet>

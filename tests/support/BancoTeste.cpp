@@ -1,5 +1,7 @@
 #include "tests/support/BancoTeste.h"
 
+#include "tests/support/ChaveEsquemaTeste.h"
+
 #include "framework/base/Hash.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
@@ -515,6 +517,10 @@ private:
 };
 
 } // namespace
+
+std::string ChaveDasTabelasRegistradas() {
+    return Sha1Texto(TextoDasTabelas(RegistroEsquema::Instancia().Tabelas()));
+}
 
 std::string NomeBancoTeste() {
     return UrlServidor().empty() ? "SQLite" : "PostgreSQL";

@@ -10,7 +10,7 @@ namespace fw::teste {
 
 const PreparoBanco& PreparoDemoIrmaos();
 
-// The random passwords of that one run.
+// The random passwords of the run the current test database was copied from.
 struct SenhasDemo {
     std::string administrador;
     std::string contador;

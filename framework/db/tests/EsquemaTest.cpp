@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace fw {
@@ -325,6 +326,64 @@ TEST_F(EsquemaTest, RegistroMesclaDefinicaoMinimaComADoDono) {
     EXPECT_TRUE(Existe("ESQTESTE_ESTATICA"));
     EXPECT_EQ(ErroAo("INSERT INTO " + conta + " (EMPRESA, CODIGO) VALUES (1, 1), (2, 1)"), -1);
     EXPECT_EQ(ErroAo("INSERT INTO " + conta + " (EMPRESA, CODIGO) VALUES (1, 1)"), 1);
+}
+
+// A module library that declares more of a table (a column, a foreign key) takes it all back when it unloads:
+// a database made afterwards is what the other registrations make of the table, whatever the order.
+TEST_F(EsquemaTest, RegistroRetiradoDeixaATabelaDosOutros) {
+    auto& registro = RegistroEsquema::Instancia();
+    static int execucao = 0;
+    const std::string n = std::to_string(++execucao);
+    const std::string pai = "ESQTESTE_PAIR" + n, filha = "ESQTESTE_FILHAR" + n;
+    const TabelaDef dono{
+        .nome = filha,
+        .colunas = {Coluna("CODIGO", TipoColuna::Integer, 0, 0, true), Coluna("NOME", TipoColuna::Texto, 20)},
+        .chavePrimaria = {"CODIGO"}};
+    const TabelaDef daBiblioteca{
+        .nome = filha,
+        .colunas = {Coluna("CODIGO", TipoColuna::Integer), Coluna("PAI", TipoColuna::Integer)},
+        .chavesEstrangeiras = {{.nome = "FK_ESQTESTE_FILHAR" + n, .colunas = {"PAI"}, .tabelaRef = pai}},
+        .dono = false};
+    const TabelaDef tabelaPai{
+        .nome = pai, .colunas = {Coluna("PAI", TipoColuna::Integer, 0, 0, true)}, .chavePrimaria = {"PAI"}};
+
+    const auto marcaPai = registro.Registrar(tabelaPai);
+    const auto marcaDono = registro.Registrar(dono);
+    const TabelaDef* soDono = registro.Achar(filha);
+    ASSERT_NE(soDono, nullptr);
+    {
+        const RegistrarTabela biblioteca{daBiblioteca};
+        ASSERT_EQ(registro.Achar(filha)->chavesEstrangeiras.size(), 1u);
+        EXPECT_TRUE(registro.ExisteColuna(filha, "PAI"));
+    }
+    const TabelaDef* depois = registro.Achar(filha);
+    ASSERT_NE(depois, nullptr);
+    EXPECT_TRUE(depois->chavesEstrangeiras.empty());
+    EXPECT_FALSE(registro.ExisteColuna(filha, "PAI"));
+    EXPECT_EQ(depois->chavePrimaria, std::vector<std::string>{"CODIGO"});
+    EXPECT_TRUE(depois->dono);
+    EXPECT_EQ(soDono->colunas.size(), 2u) << "a pointer handed out before stays valid";
+
+    // The owner withdrawn first: the least definition alone is left, and then nothing.
+    const auto marcaBiblioteca = registro.Registrar(daBiblioteca);
+    registro.Retirar(marcaDono);
+    ASSERT_NE(registro.Achar(filha), nullptr);
+    EXPECT_FALSE(registro.Achar(filha)->dono);
+    EXPECT_TRUE(registro.ExisteColuna(filha, "PAI"));
+    EXPECT_FALSE(registro.ExisteColuna(filha, "NOME"));
+    registro.Retirar(marcaBiblioteca);
+    registro.Retirar(marcaBiblioteca); // a second withdrawal changes nothing
+    EXPECT_EQ(registro.Achar(filha), nullptr);
+    const auto tabelas = registro.Tabelas();
+    EXPECT_TRUE(
+        std::none_of(tabelas.begin(), tabelas.end(), [&](const TabelaDef& t) { return t.nome == filha; }));
+
+    // A database made now holds the owner's columns only.
+    const auto marcaOutraVez = registro.Registrar(dono);
+    GarantirEsquema(*con, {*registro.Achar(pai), *registro.Achar(filha)});
+    EXPECT_EQ(ColunasNoBanco(*con, filha), (std::vector<std::string>{"CODIGO", "NOME"}));
+    registro.Retirar(marcaOutraVez);
+    registro.Retirar(marcaPai);
 }
 
 TEST_F(EsquemaTest, ChaveEstrangeiraRecusaApagarLinhaReferenciada) {
