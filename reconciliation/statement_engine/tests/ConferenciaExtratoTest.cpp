@@ -1130,5 +1130,267 @@ TEST_F(ConferenciaExtratoTest, HistoricoEContrapartidaSalvosPeloModuloDeLancamen
     }
 }
 
+// Automatic matching: the company's settings, the pairs it writes and the three records agreeing after it.
+class ConciliacaoAutomaticaTest : public ConferenciaExtratoTest {
+protected:
+    void Cfg(const char* data, const char* valor, int descricao) {
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET DATA = :d, VALOR = :v, DESCRICAOBANCARIA = :ds WHERE "
+             "CODIGOEMPRESA = 1",
+             {std::string(data), std::string(valor), descricao});
+    }
+    ConciliacaoExtratoAutomatica Executar() {
+        auto automatica = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).Automatica(sessao);
+        automatica.CodigoEmpresa(1).CodigoContaBancaria(100).DataInicial(kInicio).DataFinal(kFim).Executar();
+        return automatica;
+    }
+    // "line sequence-entry key" of every relation row.
+    std::string Pares() {
+        return Texto("select SEQLCTOBANC, CHAVELCTOCTB from CONCBANCLCTOBANC order by 1, 2");
+    }
+    // Rows where the relation rows, the line flags and the entry flags disagree (0 when they agree).
+    std::string Desacordos() {
+        return Texto(
+            "select (select count(*) from CONCBANCLCTO C where (C.CONCILLCTOCTB = '1') <> exists (select 1 "
+            "from "
+            "CONCBANCLCTOBANC R where R.CODIGOEMPRESA = C.CODIGOEMPRESA and R.CODIGOESTAB = C.CODIGOESTAB "
+            "and "
+            "R.CONTACTB = C.CONTACTB and R.DATALCTOBANC = C.DATALCTOBANC and R.SEQLCTOBANC = C.SEQLCTOBANC)) "
+            "+ "
+            "(select count(*) from LCTOCTB L where (L.LCTOCONCILDEB = '2' or L.LCTOCONCILCRED = '2') <> "
+            "exists "
+            "(select 1 from CONCBANCLCTOBANC R where R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+            "L.CHAVELCTOCTB)) from EMPRESA where CODIGOEMPRESA = 1");
+    }
+};
+
+TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
+    struct Caso {
+        const char* nome;
+        const char* data;
+        const char* valor;
+        int descricao;
+        std::vector<LinhaTeste> linhas;
+        std::vector<LctoTeste> lctos;
+        const char* pares;
+        int naoConciliados;
+    };
+    const std::vector<Caso> casos{
+        // By date only: each line takes the first open entry of its date in entry order, whatever the value.
+        {"data sem valor",
+         "1",
+         "0",
+         0,
+         {{.dia = 5, .seq = 1, .valor = "100.00"},
+          {.dia = 5, .seq = 2, .valor = "30.00"},
+          {.dia = 6, .seq = 3, .valor = "50.00"}},
+         {{.chave = 1, .dia = 5, .valor = "70.00", .historico = "B"},
+          {.chave = 2, .dia = 5, .valor = "20.00", .historico = "A"},
+          {.chave = 3, .dia = 7, .valor = "50.00"}},
+         "1|2;2|1",
+         1},
+        // Two lines of one date and value against one entry: the first line in statement order takes it.
+        {"duas linhas um lcto",
+         "1",
+         "1",
+         0,
+         {{.dia = 5, .seq = 1, .descricao = "A"}, {.dia = 5, .seq = 2, .descricao = "B"}},
+         {{.chave = 1, .dia = 5}},
+         "1|1",
+         1},
+        // Same value a day apart: no pair.
+        {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
+        // Values equal to the cent after rounding.
+        {"valor arredondado",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "100.004"}},
+         {{.chave = 1, .valor = "100.00"}},
+         "1|1",
+         0},
+        // Description by words: both words in other case and accents (100), one of two (50), none given (0).
+        {"palavras todas",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = "TARIFA BANCARIA"}},
+         {{.chave = 1, .historico = "tarifa bancária mensal"}},
+         "1|1",
+         0},
+        {"palavras metade",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = "TARIFA PIX"}},
+         {{.chave = 1, .historico = "Tarifa mensal"}},
+         "1|1",
+         0},
+        {"palavras vazia",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = ""}},
+         {{.chave = 1, .historico = "Tarifa"}},
+         "",
+         1},
+        // Exact description: case or trailing spaces make another text.
+        {"exata",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "TARIFA"}},
+         "1|1",
+         0},
+        {"exata caixa",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "Tarifa"}},
+         "",
+         1},
+        {"exata espacos",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "TARIFA  "}},
+         "",
+         1},
+        // An entry already reconciled by another reconciliation is no candidate.
+        {"lcto ja conciliado",
+         "1",
+         "1",
+         0,
+         {{.seq = 1}},
+         {{.chave = 1, .concDeb = "1"}, {.chave = 2}},
+         "1|2",
+         0},
+        // Amounts without sign: a debit line takes a credit-side entry when it is the only candidate...
+        {"sem sinal", "1", "1", 0, {{.seq = 1}}, {{.chave = 1, .deb = 30, .cred = 10}}, "1|1", 0},
+        // ...but among several the one on the line's side wins, for credit and debit lines alike.
+        {"lado da linha credito",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .natureza = -1}},
+         {{.chave = 1, .historico = "A"}, {.chave = 2, .deb = 30, .cred = 10, .historico = "B"}},
+         "1|2",
+         0},
+        {"lado da linha debito",
+         "1",
+         "1",
+         0,
+         {{.seq = 1}},
+         {{.chave = 1, .deb = 30, .cred = 10, .historico = "A"}, {.chave = 2, .historico = "B"}},
+         "1|2",
+         0},
+        // Settings outside the known values match nothing.
+        {"data invalida", "2", "1", 0, {{.seq = 1}}, {{.chave = 1}}, "", 1},
+        {"descricao invalida", "1", "1", 3, {{.seq = 1}}, {{.chave = 1}}, "", 1},
+        // Another account's line is never paired with this account's entries.
+        {"outra conta", "1", "1", 0, {{.seq = 1, .conta = 40}}, {{.chave = 1}}, "", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        Cfg(c.data, c.valor, c.descricao);
+        for (const auto& l : c.linhas)
+            Linha(l);
+        for (const auto& l : c.lctos)
+            Lcto(l);
+        const auto automatica = Executar();
+        EXPECT_EQ(Pares(), c.pares);
+        EXPECT_EQ(automatica.QtdLctosNaoConciliados(), c.naoConciliados);
+        EXPECT_EQ(automatica.QtdLctosCtbGerados(), 0);
+        EXPECT_EQ(Desacordos(), "0");
+        // What was matched is gone from the next run: nothing more is written.
+        const auto depois = Estado();
+        EXPECT_EQ(Executar().QtdLctosConciliados(), 0);
+        EXPECT_EQ(Estado(), depois);
+    }
+}
+
+TEST_F(ConciliacaoAutomaticaTest, LadoDoLctoRecebeOFlag) {
+    Linha({.seq = 1});
+    Linha({.seq = 2, .natureza = -1});
+    Lcto({.chave = 1, .deb = 10, .cred = 20, .historico = "A"});
+    Lcto({.chave = 2, .deb = 30, .cred = 10, .historico = "B"});
+    Executar();
+    EXPECT_EQ(Pares(), "1|1;2|2");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1"),
+              "1|2|0;2|0|2");
+    EXPECT_EQ(Texto("select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by 1"), "1|1;2|1");
+}
+
+TEST_F(ConciliacaoAutomaticaTest, SemConfiguracaoNadaConcilia) {
+    Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
+    Linha({.seq = 1});
+    Linha({.seq = 2});
+    Lcto({.chave = 1});
+    const auto antes = Estado();
+    EXPECT_EQ(Executar().QtdLctosNaoConciliados(), 2);
+    EXPECT_EQ(Estado(), antes);
+}
+
+TEST_F(ConciliacaoAutomaticaTest, EmpresaSemAcessoRecusada) {
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    Linha({.seq = 1});
+    Lcto({.chave = 1});
+    const auto antes = Estado();
+    EXPECT_THROW(Executar(), fw::ESemAcessoEmpresa);
+    EXPECT_EQ(Estado(), antes);
+}
+
+// A failure on the third pair undoes the two before it: the run is one transaction.
+TEST_F(ConciliacaoAutomaticaTest, FalhaNoMeioDesfazARodada) {
+    for (int seq = 1; seq <= 4; ++seq) {
+        Linha({.seq = seq,
+               .valor = seq == 1 ? "10.00" : (seq == 2 ? "20.00" : (seq == 3 ? "30.00" : "40.00"))});
+        Lcto({.chave = seq,
+              .valor = seq == 1 ? "10.00" : (seq == 2 ? "20.00" : (seq == 3 ? "30.00" : "40.00"))});
+    }
+    if (banco.EhPostgres()) {
+        Exec("CREATE FUNCTION FALHA_AUTOMATICA() RETURNS trigger AS $$ BEGIN IF NEW.CHAVELCTOCTB = 3 THEN "
+             "RAISE "
+             "EXCEPTION 'falha'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER TG_FALHA_AUTOMATICA BEFORE INSERT ON CONCBANCLCTOBANC FOR EACH ROW EXECUTE "
+             "FUNCTION FALHA_AUTOMATICA()");
+    } else {
+        Exec("CREATE TRIGGER TG_FALHA_AUTOMATICA BEFORE INSERT ON CONCBANCLCTOBANC WHEN NEW.CHAVELCTOCTB = 3 "
+             "BEGIN SELECT RAISE(ABORT, 'falha'); END");
+    }
+    const auto antes = Estado();
+    const auto recusa = Recusa([&] { Executar(); });
+    EXPECT_NE(recusa, "aceito");
+    EXPECT_EQ(recusa.find("falha"), std::string::npos) << "the driver's text stays in the log";
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_EQ(Desacordos(), "0");
+    EXPECT_FALSE(con.InTransaction());
+}
+
+// A line another session reconciled after the run read it refuses the run whole.
+TEST_F(ConciliacaoAutomaticaTest, ParJaConciliadoRecusaTudo) {
+    Linha({.seq = 1, .valor = "10.00"});
+    Linha({.seq = 2, .valor = "20.00"});
+    Lcto({.chave = 1, .valor = "10.00"});
+    Lcto({.chave = 2, .valor = "20.00"});
+    const ParConciliacaoExtrato primeiro{.linha = ChaveLinha(1), .lcto = ChaveLcto(1)};
+    const ParConciliacaoExtrato segundo{.linha = ChaveLinha(2), .lcto = ChaveLcto(2)};
+    servico.Conciliar({ChaveLinha(2)}, {ChaveLcto(2)});
+    const auto antes = Estado();
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro, segundo}); }), m::kExtratoJaConciliado);
+    EXPECT_EQ(Estado(), antes);
+    // An entry that does not touch the line's account is refused too.
+    Exec("UPDATE LCTOCTB SET CONTACTBDEB = 30 WHERE CHAVELCTOCTB = 1");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro}); }),
+              fmt::format(fmt::runtime(m::kLctoJaConciliado), 1));
+    EXPECT_EQ(Estado(), antes);
+}
+
 } // namespace
 } // namespace vorn
