@@ -3,12 +3,15 @@
 // VORN_TEST_DB, PostgreSQL.
 
 #include "reconciliation/statement_engine/ConferenciaExtrato.h"
+#include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmCadastro.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -1390,6 +1393,200 @@ TEST_F(ConciliacaoAutomaticaTest, ParJaConciliadoRecusaTudo) {
     EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro}); }),
               fmt::format(fmt::runtime(m::kLctoJaConciliado), 1));
     EXPECT_EQ(Estado(), antes);
+}
+
+// Clean-up of statement data: bank lines 1 (reconciled with entry 1), 2 (open) and 3 (reconciled with entry
+// 2, of another establishment) on account 10 in March, line 4 on account 40 reconciled with entry 3, and line
+// 5 in April reconciled with entry 4.
+class LimpezaLctoBancTest : public ConferenciaExtratoTest {
+protected:
+    void SetUp() override {
+        auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos_ = dialogos.get();
+        sessao.SetDialogos(std::move(dialogos));
+        Linha({.dia = 5, .seq = 1});
+        Linha({.dia = 5, .seq = 2, .valor = "30.00"});
+        Linha({.dia = 6, .seq = 3, .valor = "40.00", .natureza = -1});
+        Linha({.dia = 5, .seq = 4, .conta = 40});
+        Linha({.dia = 5, .seq = 5, .mes = 4});
+        Lcto({.chave = 1});
+        Lcto({.chave = 2, .deb = 20, .cred = 10, .valor = "40.00"});
+        Lcto({.chave = 3, .deb = 40});
+        Lcto({.chave = 4});
+        servico.Conciliar({ChaveLinha(1)}, {ChaveLcto(1)});
+        servico.Conciliar({ChaveLinha(3, 6)}, {ChaveLcto(2)});
+        servico.Conciliar({ChaveLinha(4, 5, 40)}, {ChaveLcto(3)});
+        servico.Conciliar({{.empresa = 1, .estab = 1, .conta = 10, .data = Data(2024, 4, 5), .sequencia = 5}},
+                          {ChaveLcto(4)});
+        Exec("UPDATE LCTOCTB SET CODIGOESTAB = 2 WHERE CHAVELCTOCTB = 2");
+    }
+    // Runs the process with the panel texts; its messages as "kind: text", or the refusal as "item: message".
+    std::vector<std::string> Rodar(std::vector<std::pair<std::string, std::string>> textos,
+                                   int resposta = 0) {
+        dialogos_->Responder("LimpezaLctoCtbConfirmar", resposta);
+        textos.insert(
+            textos.begin(),
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
+        auto dm = fw::CriarDMNovo("TVornDPLimpezaLctoBanc");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        std::vector<std::string> r;
+        try {
+            p.AplicarTextos(textos);
+            p.Executar();
+        } catch (const fw::EnParam& e) {
+            r.push_back(e.Item() + ": " + e.what());
+        } catch (const std::exception& e) {
+            r.push_back(std::string("-: ") + e.what());
+        }
+        for (const int no : p.ControleMensagem().Filhos()) {
+            const auto& m = p.ControleMensagem().GetNo(no);
+            r.push_back(fmt::format("{}: {}", static_cast<int>(m.tipo), m.texto));
+        }
+        return r;
+    }
+    static std::vector<std::string> Sucesso(int quantidade) {
+        return {fmt::format("5: {}", msg::VornSLimpezaConcluida),
+                fmt::format("4: {}", fmt::format(fmt::runtime(msg::VornSLimpezaExcluidos), quantidade))};
+    }
+    std::string Linhas() { return Texto("select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by 1"); }
+    std::string Relacoes() {
+        return Texto("select SEQLCTOBANC, CHAVELCTOCTB from CONCBANCLCTOBANC order by 1");
+    }
+    std::string Flags() {
+        return Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1");
+    }
+
+    fw::DialogosRoteirizados* dialogos_ = nullptr;
+};
+
+TEST_F(LimpezaLctoBancTest, CasosDeSituacaoELancamentos) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> textos;
+        int excluidos;
+        const char* linhas;
+        const char* relacoes;
+        const char* flags;
+    };
+    const char* todasFlags = "1|2|0;2|0|2;3|2|0;4|2|0";
+    const std::vector<Caso> casos{
+        // Open lines only, one account: the reconciled lines, their relations and every entry stay.
+        {"nao conciliados",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "2"}, {"pContaCtb", "10"}},
+         1,
+         "1|1;3|1;4|1;5|1",
+         "1|1;3|2;4|3;5|4",
+         todasFlags},
+        // Reconciled lines kept reconciled on the entries' side: the lines go with their relation rows.
+        {"conciliados manter",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "1"}, {"pTipoLancamento", "1"}},
+         3,
+         "2|0;5|1",
+         "5|4",
+         todasFlags},
+        // Reconciled lines of account 10 unmarked: entry 2 of another establishment too; account 40
+        // untouched.
+        {"conciliados desmarcar conta",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10"}},
+         2,
+         "2|0;4|1;5|1",
+         "4|3;5|4",
+         "1|0|0;2|0|0;3|2|0;4|2|0"},
+        // Nothing ticked is every line of the period.
+        {"nada marcado",
+         {{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}},
+         4,
+         "5|1",
+         "5|4",
+         "1|0|0;2|0|0;3|0|0;4|2|0"},
+        // Another establishment's lines only: nothing here.
+        {"outro estab",
+         {{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pCodigoEstab", "2..3"}},
+         0,
+         "1|1;2|0;3|1;4|1;5|1",
+         "1|1;3|2;4|3;5|4",
+         todasFlags},
+    };
+    const auto inicial = Estado();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Rodar(c.textos), Sucesso(c.excluidos));
+        EXPECT_EQ(Linhas(), c.linhas);
+        EXPECT_EQ(Relacoes(), c.relacoes);
+        EXPECT_EQ(Flags(), c.flags);
+        // Back to the start for the next case.
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        SetUp();
+        ASSERT_EQ(Estado(), inicial);
+    }
+}
+
+TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Linha({.dia = 7, .seq = 2, .valor = "20.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Lcto({.chave = 5, .deb = 30, .cred = 50, .valor = "70.00"});
+    ServicoConciliacaoExtrato(sessao, TnTipoMovimento::CartaoCredito)
+        .Conciliar({ChaveLinha(1, 5, 50)}, {ChaveLcto(5)});
+    EXPECT_EQ(Rodar({{"pTipoMovimento", "4"}, {"pTipoLancamento", "2"}}), Sucesso(6));
+    EXPECT_EQ(Texto("select count(*) from OPENFINANCECONCCARTAOLCTO"), "0");
+    EXPECT_EQ(Texto("select count(*) from OPENFINANCECONCCARLCTORELAC"), "0");
+    EXPECT_EQ(Flags(), "1|0|0;2|0|0;3|0|0;4|2|0;5|0|0");
+}
+
+TEST_F(LimpezaLctoBancTest, RecusasNadaMudam) {
+    const auto antes = Estado();
+    struct Caso {
+        std::vector<std::pair<std::string, std::string>> textos;
+        int resposta;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos{
+        // "Não" to the question: nothing done, nothing said.
+        {{{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}}, 1, {}},
+        {{{"pTipoMovimento", "0"}, {"pTipoLancamento", "2"}},
+         0,
+         {"pTipoMovimento: Tipo Movimento: \"0\" não é uma das opções: 1 (Extrato Bancário), 2 (Cartão de "
+          "Crédito), 3 (Investimentos), 4 (Todos)"}},
+        // A selection text is parsed and bound, never pasted: text outside the grammar is refused.
+        {{{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10) or (1=1"}},
+         0,
+         {"pContaCtb: Conta Contábil: Intervalo inválido: \"10) or (1=1\". Use códigos separados por \";\" e "
+          "faixas \"a..b\"."}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Rodar(c.textos, c.resposta), c.esperado);
+        EXPECT_EQ(Estado(), antes);
+    }
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_NE(Rodar({{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}}), Sucesso(4));
+    EXPECT_EQ(Estado(), antes);
+}
+
+// A failure while the entries are unmarked undoes the lines deleted before it, of every kind.
+TEST_F(LimpezaLctoBancTest, FalhaNoMeioDesfazTudo) {
+    if (banco.EhPostgres()) {
+        Exec("CREATE FUNCTION FALHA_LIMPEZA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha'; END $$ "
+             "LANGUAGE plpgsql");
+        Exec(
+            "CREATE TRIGGER TG_FALHA_LIMPEZA BEFORE DELETE ON OPENFINANCECONCCARTAOLCTO FOR EACH ROW EXECUTE "
+            "FUNCTION FALHA_LIMPEZA()");
+    } else {
+        Exec("CREATE TRIGGER TG_FALHA_LIMPEZA BEFORE DELETE ON OPENFINANCECONCCARTAOLCTO BEGIN SELECT "
+             "RAISE(ABORT, 'falha'); END");
+    }
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .conta = 50}, "OPENFINANCECONCCARTAOLCTO", "DATALCTO",
+          "SEQLCTO");
+    const auto antes = Estado();
+    const auto r = Rodar({{"pTipoMovimento", "4"}, {"pTipoLancamento", "2"}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].find("falha"), std::string::npos) << "the driver's text stays in the log";
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_FALSE(con.InTransaction());
 }
 
 } // namespace
