@@ -109,11 +109,12 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
         const auto debito = LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBDEB");
         const auto credito = "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
                              LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBCRED") + ")";
-        con.ExecuteDirect(fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
-                                      "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
-                                      "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and ({0} or {1})",
-                                      debito, credito),
-                          linhas.valores);
+        con.ExecuteDirect(
+            fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
+                        "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
+                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and ({0} or {1})",
+                        debito, credito),
+            linhas.valores);
     }
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
                                   RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),

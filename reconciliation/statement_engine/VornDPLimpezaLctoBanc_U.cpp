@@ -1,14 +1,15 @@
 #include "reconciliation/statement_engine/VornDPLimpezaLctoBanc_U.h"
 
-#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
-#include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
+#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -76,8 +77,41 @@ const fw::DeclaracaoProcesso kDeclDPLimpezaLctoBanc{
                .ordem = 50}},
 };
 
+namespace m = msg_conferencia;
+
+// A panel number; 0 when blank or not a whole number.
 int NumeroDPLimpezaLctoBanc(fw::TnDMPowerParam& p, const char* alias) {
-    return static_cast<int>(NumeroPainelLimpeza(fw::Trim(p.Param(alias).GetAsString())));
+    const auto texto = fw::Trim(p.Param(alias).GetAsString());
+    try {
+        std::size_t lidos = 0;
+        const auto n = std::stoi(texto, &lidos);
+        return lidos == texto.size() ? n : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// True only for "Sim".
+bool ConfirmarDPLimpezaLctoBanc() {
+    return fw::nMessageDlg(std::string(m::kLimpezaAtencao) + "\r\n" + m::kLimpezaDesejaExcluir,
+                           fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "LimpezaLctoBancConfirmar") == 0;
+}
+
+struct PeriodoDPLimpezaLctoBanc {
+    fw::Data inicio;
+    fw::Data fim;
+};
+
+// Both dates, in order and inside the user's posting window.
+PeriodoDPLimpezaLctoBanc ConferirPeriodoDPLimpezaLctoBanc(fw::TnDMPowerParam& p, int empresa) {
+    const auto inicio = p.Param("pDataInicial").TentarData();
+    if (!inicio || inicio->IsNull()) throw fw::EnParam("pDataInicial", m::kLimpezaDataInicialInvalida);
+    const auto fim = p.Param("pDataFinal").TentarData();
+    if (!fim || fim->IsNull()) throw fw::EnParam("pDataFinal", m::kLimpezaDataFinalInvalida);
+    if (*inicio > *fim) throw fw::EnParam("pDataInicial", m::kLimpezaPeriodoInvalido);
+    if (const auto recusa = fw::VerificarPeriodoUsuario(empresa, *inicio, *fim); !fw::Trim(recusa).empty())
+        throw fw::EnParam("pDataInicial", recusa);
+    return {*inicio, *fim};
 }
 
 // The screens showing what the run deletes or changes.
@@ -102,15 +136,15 @@ void TVornDPLimpezaLctoBanc::ValidarDado() {
     const int empresa = NumeroDPLimpezaLctoBanc(*this, "pCodigoEmpresa");
     if (empresa <= 0) throw fw::EnParam("pCodigoEmpresa", "Empresa inválida!");
     GetSessao().ExigirEmpresa(empresa);
-    ConferirPeriodoLimpeza(*this, empresa);
+    ConferirPeriodoDPLimpezaLctoBanc(*this, empresa);
     if (TiposDaLimpeza(static_cast<TnTipoMovimentoLimpeza>(NumeroDPLimpezaLctoBanc(*this, "pTipoMovimento")))
             .empty())
-        throw fw::EnParam("pTipoMovimento", "Informe o tipo de movimento!");
+        throw fw::EnParam("pTipoMovimento", m::kLimpezaTipoMovimento);
 }
 
 ParametrosLimpezaLctoBanc TVornDPLimpezaLctoBanc::LerParametros() {
     const int empresa = NumeroDPLimpezaLctoBanc(*this, "pCodigoEmpresa");
-    const auto periodo = ConferirPeriodoLimpeza(*this, empresa);
+    const auto periodo = ConferirPeriodoDPLimpezaLctoBanc(*this, empresa);
     const auto exclusao = Param("pTipoExclusao").GetAsString();
     return {.CodigoEmpresa = empresa,
             .CodigoEstab = fw::Trim(Param("pCodigoEstab").GetAsString()),
@@ -135,7 +169,7 @@ std::int64_t TVornDPLimpezaLctoBanc::Limpar(const ParametrosLimpezaLctoBanc& par
         return excluidos;
     } catch (const fw::EBancoDados& e) {
         fw::Log::Erro("Limpeza de lançamentos bancários recusada pelo banco de dados: {}", e.what());
-        throw fw::ENError(fmt::format("{} {}", msg::VornSLimpezaErro, fw::TextoErroBDParaUsuario(e)));
+        throw fw::ENError(fmt::format("{} {}", m::kLimpezaErro, fw::TextoErroBDParaUsuario(e)));
     }
 }
 
@@ -150,15 +184,15 @@ void TVornDPLimpezaLctoBanc::AtualizarTelas(int empresa, const std::vector<TnTip
 
 void TVornDPLimpezaLctoBanc::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (!ConfirmarLimpeza()) return;
+    if (!ConfirmarDPLimpezaLctoBanc()) return;
     const auto parametros = LerParametros();
     GetSessao().ExigirEmpresa(parametros.CodigoEmpresa);
     const auto tipos =
         TiposDaLimpeza(static_cast<TnTipoMovimentoLimpeza>(NumeroDPLimpezaLctoBanc(*this, "pTipoMovimento")));
-    if (tipos.empty()) throw fw::EnParam("pTipoMovimento", "Informe o tipo de movimento!");
+    if (tipos.empty()) throw fw::EnParam("pTipoMovimento", m::kLimpezaTipoMovimento);
     const auto excluidos = Limpar(parametros, tipos);
-    Msg(fw::TipoMensagem::Sucesso, std::string(msg::VornSLimpezaConcluida));
-    Msg(fw::TipoMensagem::Informacao2, fmt::format(fmt::runtime(msg::VornSLimpezaExcluidos), excluidos));
+    Msg(fw::TipoMensagem::Sucesso, m::kLimpezaConcluida);
+    Msg(fw::TipoMensagem::Informacao2, fmt::format(fmt::runtime(m::kLimpezaExcluidos), excluidos));
     AtualizarTelas(parametros.CodigoEmpresa, tipos);
 }
 

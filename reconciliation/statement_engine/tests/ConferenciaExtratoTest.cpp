@@ -3,7 +3,6 @@
 // VORN_TEST_DB, PostgreSQL.
 
 #include "reconciliation/statement_engine/ConferenciaExtrato.h"
-#include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
@@ -1423,7 +1422,7 @@ protected:
     // Runs the process with the panel texts; its messages as "kind: text", or the refusal as "item: message".
     std::vector<std::string> Rodar(std::vector<std::pair<std::string, std::string>> textos,
                                    int resposta = 0) {
-        dialogos_->Responder("LimpezaLctoCtbConfirmar", resposta);
+        dialogos_->Responder("LimpezaLctoBancConfirmar", resposta);
         textos.insert(
             textos.begin(),
             {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
@@ -1445,8 +1444,8 @@ protected:
         return r;
     }
     static std::vector<std::string> Sucesso(int quantidade) {
-        return {fmt::format("5: {}", msg::VornSLimpezaConcluida),
-                fmt::format("4: {}", fmt::format(fmt::runtime(msg::VornSLimpezaExcluidos), quantidade))};
+        return {fmt::format("5: {}", m::kLimpezaConcluida),
+                fmt::format("4: {}", fmt::format(fmt::runtime(m::kLimpezaExcluidos), quantidade))};
     }
     std::string Linhas() { return Texto("select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by 1"); }
     std::string Relacoes() {
@@ -1551,6 +1550,9 @@ TEST_F(LimpezaLctoBancTest, RecusasNadaMudam) {
          0,
          {"pTipoMovimento: Tipo Movimento: \"0\" não é uma das opções: 1 (Extrato Bancário), 2 (Cartão de "
           "Crédito), 3 (Investimentos), 4 (Todos)"}},
+        {{{"pDataInicial", "01/04/2024"}, {"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}},
+         0,
+         {std::string("pDataInicial: ") + m::kLimpezaPeriodoInvalido}},
         // A selection text is parsed and bound, never pasted: text outside the grammar is refused.
         {{{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10) or (1=1"}},
          0,
