@@ -2,6 +2,7 @@
 // The engine's services for one movement kind. The kinds differ only in their variant (which tables and
 // accounts), so every service is the same class over the kind's variant.
 
+#include "reconciliation/statement_engine/ConciliacaoExtratoAutomatica.h"
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 #include "reconciliation/statement_engine/SaldosExtrato.h"
@@ -26,6 +27,9 @@ public:
     SaldosLctosContabeis LctosContabeisSaldos() const { return SaldosLctosContabeis(variante_); }
     ServicoConciliacaoExtrato Conciliacao(fw::Sessao& sessao) const {
         return ServicoConciliacaoExtrato(sessao, variante_.tipo);
+    }
+    ConciliacaoExtratoAutomatica Automatica(fw::Sessao& sessao) const {
+        return ConciliacaoExtratoAutomatica(sessao, variante_);
     }
 
 private:

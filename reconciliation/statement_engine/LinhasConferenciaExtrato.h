@@ -17,6 +17,8 @@ struct LinhaExtratoConferencia {
     std::string id;
     fw::Data data;
     std::string descricao;
+    // The description as stored, without the name some companies append for display.
+    std::string descricaoBanco;
     std::string documento;
     std::string identificador;
     int categoria = 0;
@@ -51,6 +53,8 @@ struct LinhaLctoConferencia {
     std::int64_t contaCtb = 0;
     // "D": the statement's account is the entry's debit account; "C" otherwise.
     std::string origem;
+    // That side's reconciliation flag as stored ("" when none).
+    std::string flagConciliacao;
     int codigoHistCtb = 0;
     std::int64_t contaCpart = 0;
     std::int64_t contaCpartBanco = 0;

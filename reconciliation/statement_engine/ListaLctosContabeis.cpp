@@ -23,7 +23,7 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
     if (params.ExibirLctoConciliado == 0)
         filtros += " and coalesce(case when B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else "
                    "L.LCTOCONCILCRED end, '0') <> '2'";
-    if (v.porTipoInvestimento) {
+    if (v.porTipoInvestimento && params.CodigoInvestimento >= 0) {
         filtros += " and B.TIPOINVESTIMENTO = :tipo";
         valores.emplace_back(params.CodigoInvestimento);
     }
@@ -57,7 +57,8 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
         lcto.natureza = lcto.origem == "C" ? -1 : 1;
         const auto valor = l[5].IsNull() ? fw::Decimal() : l[5].AsDecimal();
         lcto.valor = lcto.natureza == -1 ? -valor : valor;
-        lcto.conciliado = texto(lcto.origem == "D" ? l[6] : l[7]) == "2" ? 1 : 0;
+        lcto.flagConciliacao = texto(lcto.origem == "D" ? l[6] : l[7]);
+        lcto.conciliado = lcto.flagConciliacao == "2" ? 1 : 0;
         lcto.codigoHistCtb = l[12].IsNull() ? 0 : l[12].AsInt();
         lcto.id = l[11].IsNull() ? IdLctoAberto(lcto.chave)
                                  : IdLinhaExtrato(v.tipo, {.empresa = lcto.chave.empresa,

@@ -157,6 +157,7 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                        .sequencia = l[4].AsInt64()};
         linha.data = linha.chave.data;
         linha.descricao = texto(l[5]);
+        linha.descricaoBanco = linha.descricao;
         if (geraNome) linha.descricao += Funcoes::VerificarValorCampo(texto(l[12]));
         linha.documento = texto(l[6]);
         linha.identificador = texto(l[7]);

@@ -47,4 +47,17 @@ inline constexpr const char* kSaldosNaoImplantados =
 inline constexpr const char* kSemExtratos = "Ainda não foram importados extratos para a conta informada";
 inline constexpr const char* kPeriodoAntesDoSaldo = "Período informado deve ser maior que ";
 
+// The clean-up of statement data.
+inline constexpr const char* kLimpezaAtencao =
+    "Atenção! Os lançamentos selecionados serão excluídos definitivamente.";
+inline constexpr const char* kLimpezaDesejaExcluir = "Deseja realmente excluir os lançamentos?";
+inline constexpr const char* kLimpezaConcluida = "Limpeza concluída com sucesso!";
+inline constexpr const char* kLimpezaExcluidos = "Foram excluídos {} lançamentos.";
+inline constexpr const char* kLimpezaErro = "Erro durante a limpeza! Processo cancelado...";
+inline constexpr const char* kLimpezaDataInicialInvalida = "A data inicial informada é inválida!";
+inline constexpr const char* kLimpezaDataFinalInvalida = "A data final informada é inválida!";
+inline constexpr const char* kLimpezaPeriodoInvalido =
+    "A data inicial deve ser igual ou anterior à data final!";
+inline constexpr const char* kLimpezaTipoMovimento = "Informe o tipo de movimento!";
+
 } // namespace vorn::msg_conferencia

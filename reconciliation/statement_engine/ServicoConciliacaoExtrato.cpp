@@ -40,6 +40,28 @@ std::string CondicaoLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v)
         v.colunaData, v.colunaSequencia);
 }
 
+std::string InsertRelacaoServicoConciliacao(const VarianteConciliacaoExtrato& v) {
+    return fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) values "
+                       "(:empresa, :estab, :conta, :data, :seq, :chave)",
+                       v.tabelaRelacao, v.colunaData, v.colunaSequencia);
+}
+
+std::string TomarLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v) {
+    return fmt::format("update {} set CONCILLCTOCTB = '1' where {} and coalesce(CONCILLCTOCTB, '0') <> '1'",
+                       v.tabelaLinha, CondicaoLinhaServicoConciliacao(v));
+}
+
+// The side's flag of an entry touching the account on that side and still open there; one row or none.
+// The debit side wins when the account is on both.
+std::string TomarLctoServicoConciliacao(bool debito) {
+    return debito
+               ? "update LCTOCTB set LCTOCONCILDEB = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = "
+                 ":chave and CONTACTBDEB = :conta and coalesce(LCTOCONCILDEB, '0') = '0'"
+               : "update LCTOCTB set LCTOCONCILCRED = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = "
+                 ":chave and CONTACTBCRED = :conta and coalesce(CONTACTBDEB, 0) <> :conta and "
+                 "coalesce(LCTOCONCILCRED, '0') = '0'";
+}
+
 void ExigirEmpresaServicoConciliacao(const fw::Sessao& sessao, int empresa) {
     fw::ExigirEmpresas(sessao, {{empresa, empresa}});
 }
@@ -120,11 +142,7 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
             fmt::format("select VALORLCTO, NATURLCTO from {} where {}", v.tabelaLinha, condicao), chaveLinha);
         if (rs->RecordCount() == 0) throw fw::EnField("SELECIONADO", m::kExtratoNaoEncontrado);
         // Taking the line first holds a second session back until this one ends, and then refuses it.
-        if (con.ExecuteDirect(
-                fmt::format("update {} set CONCILLCTOCTB = '1' where {} and coalesce(CONCILLCTOCTB, "
-                            "'0') <> '1'",
-                            v.tabelaLinha, condicao),
-                chaveLinha) != 1)
+        if (con.ExecuteDirect(TomarLinhaServicoConciliacao(v), chaveLinha) != 1)
             throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
         const auto valorLinha = rs->Valor(0, 0).IsNull() ? fw::Decimal() : rs->Valor(0, 0).AsDecimal();
         const auto valorExtrato =
@@ -141,10 +159,7 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
                               fmt::format(fmt::runtime(m::kValorDifere), FormatarValorConferencia(soma),
                                           FormatarValorConferencia(valorExtrato)));
 
-        const auto insert = fmt::format(
-            "insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) values (:empresa, "
-            ":estab, :conta, :data, :seq, :chave)",
-            v.tabelaRelacao, v.colunaData, v.colunaSequencia);
+        const auto insert = InsertRelacaoServicoConciliacao(v);
         for (const auto& l : lidos) {
             auto valores = chaveLinha;
             valores.emplace_back(static_cast<long long>(l.chave.chave));
@@ -159,6 +174,44 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
         }
         t.Confirmar();
         return IdLinhaExtrato(tipo_, linha);
+    });
+}
+
+void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares) {
+    if (pares.empty()) return;
+    for (const auto& p : pares) {
+        ExigirEmpresaServicoConciliacao(sessao_, p.linha.empresa);
+        ExigirEmpresaServicoConciliacao(sessao_, p.lcto.empresa);
+    }
+    const auto& v = VarianteDe(tipo_);
+    auto& con = sessao_.GetConexao();
+    GravarServicoConciliacao("conciliação", [&] {
+        fw::Transacao t(con);
+        const auto linha = con.Preparar(TomarLinhaServicoConciliacao(v));
+        const auto relacao = con.Preparar(InsertRelacaoServicoConciliacao(v));
+        const auto debito = con.Preparar(TomarLctoServicoConciliacao(true));
+        const auto credito = con.Preparar(TomarLctoServicoConciliacao(false));
+        const auto contaLcto = [](const ParConciliacaoExtrato& p) {
+            return std::vector<fw::Variant>{fw::Variant(p.lcto.empresa),
+                                            fw::Variant(static_cast<long long>(p.lcto.chave)),
+                                            fw::Variant(static_cast<long long>(p.linha.conta))};
+        };
+        for (const auto& p : pares) {
+            auto chave = ValoresLinhaServicoConciliacao(p.linha);
+            linha->BindTodos(chave);
+            if (linha->Executar() != 1) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
+            debito->BindTodos(contaLcto(p));
+            if (debito->Executar() != 1) {
+                credito->BindTodos(contaLcto(p));
+                if (credito->Executar() != 1)
+                    throw fw::EnField("CODIGO",
+                                      fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
+            }
+            chave.emplace_back(static_cast<long long>(p.lcto.chave));
+            relacao->BindTodos(chave);
+            relacao->Executar();
+        }
+        t.Confirmar();
     });
 }
 

@@ -20,6 +20,12 @@ namespace vorn {
 // The entries' sum and the line's value agree once both are rounded to the cent.
 bool ValoresConciliacaoConferem(const fw::Decimal& somaLctos, const fw::Decimal& valorExtrato);
 
+// One statement line paired with one entry by the automatic matching.
+struct ParConciliacaoExtrato {
+    ChaveLinhaExtrato linha;
+    ChaveLctoConferencia lcto;
+};
+
 class ServicoConciliacaoExtrato {
 public:
     ServicoConciliacaoExtrato(fw::Sessao& sessao, TnTipoMovimento tipo) : sessao_(sessao), tipo_(tipo) {}
@@ -31,6 +37,10 @@ public:
     // Undoes the one selected line with every entry reconciled with it, whatever the grid shows; answers
     // those entries.
     std::vector<ChaveLctoConferencia> Desconciliar(const std::vector<ChaveLinhaExtrato>& linhasSelecionadas);
+    // Records every pair in one transaction, with no value check (the matching's settings decide what a
+    // pair is). A line or an entry's side no longer open, or an entry that does not touch the line's
+    // account, refuses the whole run: nothing is written.
+    void ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares);
 
 private:
     fw::Sessao& sessao_;

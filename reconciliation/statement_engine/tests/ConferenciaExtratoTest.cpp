@@ -8,7 +8,9 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmCadastro.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -1128,6 +1130,465 @@ TEST_F(ConferenciaExtratoTest, HistoricoEContrapartidaSalvosPeloModuloDeLancamen
         EXPECT_EQ(Texto("select CHAVELCTOCTB, COMPLHIST, CONTACTBDEB, CONTACTBCRED from LCTOCTB order by 1"),
                   salvos);
     }
+}
+
+// Automatic matching: the company's settings, the pairs it writes and the three records agreeing after it.
+class ConciliacaoAutomaticaTest : public ConferenciaExtratoTest {
+protected:
+    void Cfg(const char* data, const char* valor, int descricao) {
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET DATA = :d, VALOR = :v, DESCRICAOBANCARIA = :ds WHERE "
+             "CODIGOEMPRESA = 1",
+             {std::string(data), std::string(valor), descricao});
+    }
+    ConciliacaoExtratoAutomatica Executar() {
+        auto automatica = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).Automatica(sessao);
+        automatica.CodigoEmpresa(1).CodigoContaBancaria(100).DataInicial(kInicio).DataFinal(kFim).Executar();
+        return automatica;
+    }
+    // "line sequence-entry key" of every relation row.
+    std::string Pares() {
+        return Texto("select SEQLCTOBANC, CHAVELCTOCTB from CONCBANCLCTOBANC order by 1, 2");
+    }
+    // Rows where the relation rows, the line flags and the entry flags disagree (0 when they agree).
+    std::string Desacordos() {
+        return Texto(
+            "select (select count(*) from CONCBANCLCTO C where (C.CONCILLCTOCTB = '1') <> exists (select 1 "
+            "from "
+            "CONCBANCLCTOBANC R where R.CODIGOEMPRESA = C.CODIGOEMPRESA and R.CODIGOESTAB = C.CODIGOESTAB "
+            "and "
+            "R.CONTACTB = C.CONTACTB and R.DATALCTOBANC = C.DATALCTOBANC and R.SEQLCTOBANC = C.SEQLCTOBANC)) "
+            "+ "
+            "(select count(*) from LCTOCTB L where (L.LCTOCONCILDEB = '2' or L.LCTOCONCILCRED = '2') <> "
+            "exists "
+            "(select 1 from CONCBANCLCTOBANC R where R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+            "L.CHAVELCTOCTB)) from EMPRESA where CODIGOEMPRESA = 1");
+    }
+};
+
+TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
+    struct Caso {
+        const char* nome;
+        const char* data;
+        const char* valor;
+        int descricao;
+        std::vector<LinhaTeste> linhas;
+        std::vector<LctoTeste> lctos;
+        const char* pares;
+        int naoConciliados;
+    };
+    const std::vector<Caso> casos{
+        // By date only: each line takes the first open entry of its date in entry order, whatever the value.
+        {"data sem valor",
+         "1",
+         "0",
+         0,
+         {{.dia = 5, .seq = 1, .valor = "100.00"},
+          {.dia = 5, .seq = 2, .valor = "30.00"},
+          {.dia = 6, .seq = 3, .valor = "50.00"}},
+         {{.chave = 1, .dia = 5, .valor = "70.00", .historico = "B"},
+          {.chave = 2, .dia = 5, .valor = "20.00", .historico = "A"},
+          {.chave = 3, .dia = 7, .valor = "50.00"}},
+         "1|2;2|1",
+         1},
+        // Two lines of one date and value against one entry: the first line in statement order takes it.
+        {"duas linhas um lcto",
+         "1",
+         "1",
+         0,
+         {{.dia = 5, .seq = 1, .descricao = "A"}, {.dia = 5, .seq = 2, .descricao = "B"}},
+         {{.chave = 1, .dia = 5}},
+         "1|1",
+         1},
+        // Same value a day apart: no pair.
+        {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
+        // Values equal to the cent after rounding.
+        {"valor arredondado",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "100.004"}},
+         {{.chave = 1, .valor = "100.00"}},
+         "1|1",
+         0},
+        // Description by words: both words in other case and accents (100), one of two (50), none given (0).
+        {"palavras todas",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = "TARIFA BANCARIA"}},
+         {{.chave = 1, .historico = "tarifa bancária mensal"}},
+         "1|1",
+         0},
+        {"palavras metade",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = "TARIFA PIX"}},
+         {{.chave = 1, .historico = "Tarifa mensal"}},
+         "1|1",
+         0},
+        {"palavras vazia",
+         "1",
+         "1",
+         1,
+         {{.seq = 1, .descricao = ""}},
+         {{.chave = 1, .historico = "Tarifa"}},
+         "",
+         1},
+        // Exact description: case or trailing spaces make another text.
+        {"exata",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "TARIFA"}},
+         "1|1",
+         0},
+        {"exata caixa",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "Tarifa"}},
+         "",
+         1},
+        {"exata espacos",
+         "1",
+         "1",
+         2,
+         {{.seq = 1, .descricao = "TARIFA"}},
+         {{.chave = 1, .historico = "TARIFA  "}},
+         "",
+         1},
+        // An entry already reconciled by another reconciliation is no candidate.
+        {"lcto ja conciliado",
+         "1",
+         "1",
+         0,
+         {{.seq = 1}},
+         {{.chave = 1, .concDeb = "1"}, {.chave = 2}},
+         "1|2",
+         0},
+        // Amounts without sign: a debit line takes a credit-side entry when it is the only candidate...
+        {"sem sinal", "1", "1", 0, {{.seq = 1}}, {{.chave = 1, .deb = 30, .cred = 10}}, "1|1", 0},
+        // ...but among several the one on the line's side wins, for credit and debit lines alike.
+        {"lado da linha credito",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .natureza = -1}},
+         {{.chave = 1, .historico = "A"}, {.chave = 2, .deb = 30, .cred = 10, .historico = "B"}},
+         "1|2",
+         0},
+        {"lado da linha debito",
+         "1",
+         "1",
+         0,
+         {{.seq = 1}},
+         {{.chave = 1, .deb = 30, .cred = 10, .historico = "A"}, {.chave = 2, .historico = "B"}},
+         "1|2",
+         0},
+        // Settings outside the known values match nothing.
+        {"data invalida", "2", "1", 0, {{.seq = 1}}, {{.chave = 1}}, "", 1},
+        {"descricao invalida", "1", "1", 3, {{.seq = 1}}, {{.chave = 1}}, "", 1},
+        // Another account's line is never paired with this account's entries.
+        {"outra conta", "1", "1", 0, {{.seq = 1, .conta = 40}}, {{.chave = 1}}, "", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        Cfg(c.data, c.valor, c.descricao);
+        for (const auto& l : c.linhas)
+            Linha(l);
+        for (const auto& l : c.lctos)
+            Lcto(l);
+        const auto automatica = Executar();
+        EXPECT_EQ(Pares(), c.pares);
+        EXPECT_EQ(automatica.QtdLctosNaoConciliados(), c.naoConciliados);
+        EXPECT_EQ(automatica.QtdLctosCtbGerados(), 0);
+        EXPECT_EQ(Desacordos(), "0");
+        // What was matched is gone from the next run: nothing more is written.
+        const auto depois = Estado();
+        EXPECT_EQ(Executar().QtdLctosConciliados(), 0);
+        EXPECT_EQ(Estado(), depois);
+    }
+}
+
+TEST_F(ConciliacaoAutomaticaTest, LadoDoLctoRecebeOFlag) {
+    Linha({.seq = 1});
+    Linha({.seq = 2, .natureza = -1});
+    Lcto({.chave = 1, .deb = 10, .cred = 20, .historico = "A"});
+    Lcto({.chave = 2, .deb = 30, .cred = 10, .historico = "B"});
+    Executar();
+    EXPECT_EQ(Pares(), "1|1;2|2");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1"),
+              "1|2|0;2|0|2");
+    EXPECT_EQ(Texto("select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by 1"), "1|1;2|1");
+}
+
+TEST_F(ConciliacaoAutomaticaTest, SemConfiguracaoNadaConcilia) {
+    Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
+    Linha({.seq = 1});
+    Linha({.seq = 2});
+    Lcto({.chave = 1});
+    const auto antes = Estado();
+    EXPECT_EQ(Executar().QtdLctosNaoConciliados(), 2);
+    EXPECT_EQ(Estado(), antes);
+}
+
+TEST_F(ConciliacaoAutomaticaTest, EmpresaSemAcessoRecusada) {
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    Linha({.seq = 1});
+    Lcto({.chave = 1});
+    const auto antes = Estado();
+    EXPECT_THROW(Executar(), fw::ESemAcessoEmpresa);
+    EXPECT_EQ(Estado(), antes);
+}
+
+// A failure on the third pair undoes the two before it: the run is one transaction.
+TEST_F(ConciliacaoAutomaticaTest, FalhaNoMeioDesfazARodada) {
+    for (int seq = 1; seq <= 4; ++seq) {
+        Linha({.seq = seq,
+               .valor = seq == 1 ? "10.00" : (seq == 2 ? "20.00" : (seq == 3 ? "30.00" : "40.00"))});
+        Lcto({.chave = seq,
+              .valor = seq == 1 ? "10.00" : (seq == 2 ? "20.00" : (seq == 3 ? "30.00" : "40.00"))});
+    }
+    if (banco.EhPostgres()) {
+        Exec("CREATE FUNCTION FALHA_AUTOMATICA() RETURNS trigger AS $$ BEGIN IF NEW.CHAVELCTOCTB = 3 THEN "
+             "RAISE "
+             "EXCEPTION 'falha'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER TG_FALHA_AUTOMATICA BEFORE INSERT ON CONCBANCLCTOBANC FOR EACH ROW EXECUTE "
+             "FUNCTION FALHA_AUTOMATICA()");
+    } else {
+        Exec("CREATE TRIGGER TG_FALHA_AUTOMATICA BEFORE INSERT ON CONCBANCLCTOBANC WHEN NEW.CHAVELCTOCTB = 3 "
+             "BEGIN SELECT RAISE(ABORT, 'falha'); END");
+    }
+    const auto antes = Estado();
+    const auto recusa = Recusa([&] { Executar(); });
+    EXPECT_NE(recusa, "aceito");
+    EXPECT_EQ(recusa.find("falha"), std::string::npos) << "the driver's text stays in the log";
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_EQ(Desacordos(), "0");
+    EXPECT_FALSE(con.InTransaction());
+}
+
+// A line another session reconciled after the run read it refuses the run whole.
+TEST_F(ConciliacaoAutomaticaTest, ParJaConciliadoRecusaTudo) {
+    Linha({.seq = 1, .valor = "10.00"});
+    Linha({.seq = 2, .valor = "20.00"});
+    Lcto({.chave = 1, .valor = "10.00"});
+    Lcto({.chave = 2, .valor = "20.00"});
+    const ParConciliacaoExtrato primeiro{.linha = ChaveLinha(1), .lcto = ChaveLcto(1)};
+    const ParConciliacaoExtrato segundo{.linha = ChaveLinha(2), .lcto = ChaveLcto(2)};
+    servico.Conciliar({ChaveLinha(2)}, {ChaveLcto(2)});
+    const auto antes = Estado();
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro, segundo}); }), m::kExtratoJaConciliado);
+    EXPECT_EQ(Estado(), antes);
+    // An entry that does not touch the line's account is refused too.
+    Exec("UPDATE LCTOCTB SET CONTACTBDEB = 30 WHERE CHAVELCTOCTB = 1");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro}); }),
+              fmt::format(fmt::runtime(m::kLctoJaConciliado), 1));
+    EXPECT_EQ(Estado(), antes);
+}
+
+// Clean-up of statement data: bank lines 1 (reconciled with entry 1), 2 (open) and 3 (reconciled with entry
+// 2, of another establishment) on account 10 in March, line 4 on account 40 reconciled with entry 3, and line
+// 5 in April reconciled with entry 4.
+class LimpezaLctoBancTest : public ConferenciaExtratoTest {
+protected:
+    void SetUp() override {
+        auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos_ = dialogos.get();
+        sessao.SetDialogos(std::move(dialogos));
+        Linha({.dia = 5, .seq = 1});
+        Linha({.dia = 5, .seq = 2, .valor = "30.00"});
+        Linha({.dia = 6, .seq = 3, .valor = "40.00", .natureza = -1});
+        Linha({.dia = 5, .seq = 4, .conta = 40});
+        Linha({.dia = 5, .seq = 5, .mes = 4});
+        Lcto({.chave = 1});
+        Lcto({.chave = 2, .deb = 20, .cred = 10, .valor = "40.00"});
+        Lcto({.chave = 3, .deb = 40});
+        Lcto({.chave = 4});
+        servico.Conciliar({ChaveLinha(1)}, {ChaveLcto(1)});
+        servico.Conciliar({ChaveLinha(3, 6)}, {ChaveLcto(2)});
+        servico.Conciliar({ChaveLinha(4, 5, 40)}, {ChaveLcto(3)});
+        servico.Conciliar({{.empresa = 1, .estab = 1, .conta = 10, .data = Data(2024, 4, 5), .sequencia = 5}},
+                          {ChaveLcto(4)});
+        Exec("UPDATE LCTOCTB SET CODIGOESTAB = 2 WHERE CHAVELCTOCTB = 2");
+    }
+    // Runs the process with the panel texts; its messages as "kind: text", or the refusal as "item: message".
+    std::vector<std::string> Rodar(std::vector<std::pair<std::string, std::string>> textos,
+                                   int resposta = 0) {
+        dialogos_->Responder("LimpezaLctoBancConfirmar", resposta);
+        textos.insert(
+            textos.begin(),
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
+        auto dm = fw::CriarDMNovo("TVornDPLimpezaLctoBanc");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        std::vector<std::string> r;
+        try {
+            p.AplicarTextos(textos);
+            p.Executar();
+        } catch (const fw::EnParam& e) {
+            r.push_back(e.Item() + ": " + e.what());
+        } catch (const std::exception& e) {
+            r.push_back(std::string("-: ") + e.what());
+        }
+        for (const int no : p.ControleMensagem().Filhos()) {
+            const auto& m = p.ControleMensagem().GetNo(no);
+            r.push_back(fmt::format("{}: {}", static_cast<int>(m.tipo), m.texto));
+        }
+        return r;
+    }
+    static std::vector<std::string> Sucesso(int quantidade) {
+        return {fmt::format("5: {}", m::kLimpezaConcluida),
+                fmt::format("4: {}", fmt::format(fmt::runtime(m::kLimpezaExcluidos), quantidade))};
+    }
+    std::string Linhas() { return Texto("select SEQLCTOBANC, CONCILLCTOCTB from CONCBANCLCTO order by 1"); }
+    std::string Relacoes() {
+        return Texto("select SEQLCTOBANC, CHAVELCTOCTB from CONCBANCLCTOBANC order by 1");
+    }
+    std::string Flags() {
+        return Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB order by 1");
+    }
+
+    fw::DialogosRoteirizados* dialogos_ = nullptr;
+};
+
+TEST_F(LimpezaLctoBancTest, CasosDeSituacaoELancamentos) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> textos;
+        int excluidos;
+        const char* linhas;
+        const char* relacoes;
+        const char* flags;
+    };
+    const char* todasFlags = "1|2|0;2|0|2;3|2|0;4|2|0";
+    const std::vector<Caso> casos{
+        // Open lines only, one account: the reconciled lines, their relations and every entry stay.
+        {"nao conciliados",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "2"}, {"pContaCtb", "10"}},
+         1,
+         "1|1;3|1;4|1;5|1",
+         "1|1;3|2;4|3;5|4",
+         todasFlags},
+        // Reconciled lines kept reconciled on the entries' side: the lines go with their relation rows.
+        {"conciliados manter",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "1"}, {"pTipoLancamento", "1"}},
+         3,
+         "2|0;5|1",
+         "5|4",
+         todasFlags},
+        // Reconciled lines of account 10 unmarked: entry 2 of another establishment too; account 40
+        // untouched.
+        {"conciliados desmarcar conta",
+         {{"pTipoMovimento", "1"}, {"pTipoExclusao", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10"}},
+         2,
+         "2|0;4|1;5|1",
+         "4|3;5|4",
+         "1|0|0;2|0|0;3|2|0;4|2|0"},
+        // Nothing ticked is every line of the period.
+        {"nada marcado",
+         {{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}},
+         4,
+         "5|1",
+         "5|4",
+         "1|0|0;2|0|0;3|0|0;4|2|0"},
+        // Another establishment's lines only: nothing here.
+        {"outro estab",
+         {{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pCodigoEstab", "2..3"}},
+         0,
+         "1|1;2|0;3|1;4|1;5|1",
+         "1|1;3|2;4|3;5|4",
+         todasFlags},
+    };
+    const auto inicial = Estado();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Rodar(c.textos), Sucesso(c.excluidos));
+        EXPECT_EQ(Linhas(), c.linhas);
+        EXPECT_EQ(Relacoes(), c.relacoes);
+        EXPECT_EQ(Flags(), c.flags);
+        // Back to the start for the next case.
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        SetUp();
+        ASSERT_EQ(Estado(), inicial);
+    }
+}
+
+TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Linha({.dia = 7, .seq = 2, .valor = "20.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
+          "DATALCTO", "SEQLCTO");
+    Lcto({.chave = 5, .deb = 30, .cred = 50, .valor = "70.00"});
+    ServicoConciliacaoExtrato(sessao, TnTipoMovimento::CartaoCredito)
+        .Conciliar({ChaveLinha(1, 5, 50)}, {ChaveLcto(5)});
+    EXPECT_EQ(Rodar({{"pTipoMovimento", "4"}, {"pTipoLancamento", "2"}}), Sucesso(6));
+    EXPECT_EQ(Texto("select count(*) from OPENFINANCECONCCARTAOLCTO"), "0");
+    EXPECT_EQ(Texto("select count(*) from OPENFINANCECONCCARLCTORELAC"), "0");
+    EXPECT_EQ(Flags(), "1|0|0;2|0|0;3|0|0;4|2|0;5|0|0");
+}
+
+TEST_F(LimpezaLctoBancTest, RecusasNadaMudam) {
+    const auto antes = Estado();
+    struct Caso {
+        std::vector<std::pair<std::string, std::string>> textos;
+        int resposta;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos{
+        // "Não" to the question: nothing done, nothing said.
+        {{{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}}, 1, {}},
+        {{{"pTipoMovimento", "0"}, {"pTipoLancamento", "2"}},
+         0,
+         {"pTipoMovimento: Tipo Movimento: \"0\" não é uma das opções: 1 (Extrato Bancário), 2 (Cartão de "
+          "Crédito), 3 (Investimentos), 4 (Todos)"}},
+        {{{"pDataInicial", "01/04/2024"}, {"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}},
+         0,
+         {std::string("pDataInicial: ") + m::kLimpezaPeriodoInvalido}},
+        // A selection text is parsed and bound, never pasted: text outside the grammar is refused.
+        {{{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10) or (1=1"}},
+         0,
+         {"pContaCtb: Conta Contábil: Intervalo inválido: \"10) or (1=1\". Use códigos separados por \";\" e "
+          "faixas \"a..b\"."}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Rodar(c.textos, c.resposta), c.esperado);
+        EXPECT_EQ(Estado(), antes);
+    }
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_NE(Rodar({{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}}), Sucesso(4));
+    EXPECT_EQ(Estado(), antes);
+}
+
+// A failure while the entries are unmarked undoes the lines deleted before it, of every kind.
+TEST_F(LimpezaLctoBancTest, FalhaNoMeioDesfazTudo) {
+    if (banco.EhPostgres()) {
+        Exec("CREATE FUNCTION FALHA_LIMPEZA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha'; END $$ "
+             "LANGUAGE plpgsql");
+        Exec(
+            "CREATE TRIGGER TG_FALHA_LIMPEZA BEFORE DELETE ON OPENFINANCECONCCARTAOLCTO FOR EACH ROW EXECUTE "
+            "FUNCTION FALHA_LIMPEZA()");
+    } else {
+        Exec("CREATE TRIGGER TG_FALHA_LIMPEZA BEFORE DELETE ON OPENFINANCECONCCARTAOLCTO BEGIN SELECT "
+             "RAISE(ABORT, 'falha'); END");
+    }
+    Linha({.dia = 5, .seq = 1, .valor = "70.00", .conta = 50}, "OPENFINANCECONCCARTAOLCTO", "DATALCTO",
+          "SEQLCTO");
+    const auto antes = Estado();
+    const auto r = Rodar({{"pTipoMovimento", "4"}, {"pTipoLancamento", "2"}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].find("falha"), std::string::npos) << "the driver's text stays in the log";
+    EXPECT_EQ(Estado(), antes);
+    EXPECT_FALSE(con.InTransaction());
 }
 
 } // namespace
