@@ -26,19 +26,32 @@ std::int64_t LinhasRg() {
     return texto && *texto ? static_cast<std::int64_t>(bench::LinhasPedidas()) : 1'000'000;
 }
 
+// 3,000 analytic accounts, 1,500 under each group: 10001.. ("1.0001"..) and 20001.. ("2.0001"..). The shared
+// two-group chart numbers its accounts within a thousand per group.
+void CriarPlanoRg(fw::Conexao& con) {
+    con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, MASCGRUPO1, "
+                      "MASCGRUPO2) VALUES (1, 1, -1, '9.9999', '9.9999')");
+    auto conta = bench::PrepararContaBench(con);
+    for (const int grupo : {1, 2}) {
+        bench::CriarContaBench(*conta, grupo, std::to_string(grupo), 1);
+        for (int c = 1; c <= 1'500; ++c)
+            bench::CriarContaBench(*conta, grupo * 10'000 + c, fmt::format("{}.{:04}", grupo, c), 2);
+    }
+}
+
 void PreencherRg(bench::BancoProcesso& b) {
     auto& con = b.Con();
     bench::CriarEmpresaBench(con, 1);
     bench::CriarCentrosBench(con, 25);
-    bench::CriarPlanoDoisGruposBench(con, 1500, 1500);
+    CriarPlanoRg(con);
     bench::CriarHistoricosBench(con, 10, "Histórico");
     const auto entradas = LinhasRg() / 2;
     bench::GerarLancamentosBench(con, b.Pg(),
                                  {.quantos = entradas,
                                   .estab = "1",
                                   .dias = fmt::format("(I * 365) / {}", entradas),
-                                  .debito = "1001 + I % 1500",
-                                  .credito = "2001 + (I / 7) % 1500",
+                                  .debito = "10001 + I % 1500",
+                                  .credito = "20001 + (I / 7) % 1500",
                                   .historico = "1 + I % 10",
                                   .complemento = "'nota ' || I"});
     con.ExecuteDirect(

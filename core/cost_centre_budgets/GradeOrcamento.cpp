@@ -8,6 +8,7 @@
 #include "framework/db/Comando.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 
@@ -18,6 +19,7 @@
 #include <numeric>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -42,8 +44,8 @@ std::int64_t CodigoGrade(const std::string& texto) {
     return v;
 }
 
-Decimal DecimalGrade(const Variant& v) {
-    return v.IsNull() ? Decimal() : v.AsDecimal();
+Decimal DecimalGrade(const fw::Comando& cmd, std::size_t coluna) {
+    return cmd.IsNull(coluna) ? Decimal() : cmd.GetDecimal(coluna);
 }
 
 // The chart rows the selection keeps, in chart order.
@@ -96,8 +98,8 @@ std::vector<ContaOrcamento> ContasSelecionadas(const fw::RowSet& plano, std::str
 }
 
 // The grouped sums of one budget table for the year: account (and cost centre), month, sum, rows, rows dated
-// the first day.
-std::unique_ptr<fw::RowSet> SomasDoAno(fw::Conexao& con, const ChaveOrcamento& chave, bool gerencial) {
+// the first day. Read row by row: a year holds one row per cell, kept only in the grid.
+std::unique_ptr<fw::Comando> SomasDoAno(fw::Conexao& con, const ChaveOrcamento& chave, bool gerencial) {
     const std::string_view tabela = gerencial ? "ORCAMENTOGER" : "ORCAMENTOCTB";
     const std::string_view data = gerencial ? "DATAORCAMGER" : "DATAORCAM";
     const std::string_view valor = gerencial ? "VALORORCAMGER" : "VALORORCAM";
@@ -109,15 +111,16 @@ std::unique_ptr<fw::RowSet> SomasDoAno(fw::Conexao& con, const ChaveOrcamento& c
                     "and CODIGOMOEDA = :pMoeda and {1} between :pInicio and :pFim "
                     "group by CONTACTB, {0}{{MONTH({1})}} order by CONTACTB, {0}{{MONTH({1})}}",
                     centro, data, valor, tabela);
-    return fw::ExecutarSQL(con, sql,
-                           {Variant(chave.empresa), Variant(chave.estab), Variant(chave.tipo),
-                            Variant(chave.moeda), Variant(fw::Data(chave.ano, 1, 1)),
-                            Variant(fw::Data(chave.ano, 12, 31))});
+    return fw::ExecutarSQLCursor(con, sql,
+                                 {Variant(chave.empresa), Variant(chave.estab), Variant(chave.tipo),
+                                  Variant(chave.moeda), Variant(fw::Data(chave.ano, 1, 1)),
+                                  Variant(fw::Data(chave.ano, 12, 31))});
 }
 
-MesGravado MesGravadoDe(const Variant& linhas, const Variant& primeiroDia) {
-    const int n = static_cast<int>(linhas.AsInt64());
-    return {.linhas = n, .primeiroDia = n == 1 && !primeiroDia.IsNull() && primeiroDia.AsInt64() == 1};
+// The rows of a month and, in the next column, those dated the first day.
+MesGravado MesGravadoDe(const fw::Comando& cmd, std::size_t coluna) {
+    const int n = static_cast<int>(cmd.GetInt64(coluna));
+    return {.linhas = n, .primeiroDia = n == 1 && !cmd.IsNull(coluna + 1) && cmd.GetInt64(coluna + 1) == 1};
 }
 
 // One cell's change, as the statements that make the stored month equal to the new value.
@@ -175,18 +178,19 @@ private:
         if (gerencial_) v.emplace_back(*a.centro);
         return v;
     }
-    fw::Comando& Preparado(std::unique_ptr<fw::Comando>& cmd, const std::string& sql) {
-        if (!cmd) cmd = con_.Preparar(sql);
+    // The statement's text is made once, when it is first needed: a save writes thousands of cells.
+    template <typename Texto> fw::Comando& Preparado(std::unique_ptr<fw::Comando>& cmd, Texto&& sql) {
+        if (!cmd) cmd = con_.Preparar(sql());
         return *cmd;
     }
     void Inserir(const AlteracaoCelula& a) {
-        auto& cmd = Preparado(
-            inserir_,
-            fmt::format(
+        auto& cmd = Preparado(inserir_, [this] {
+            return fmt::format(
                 "insert into {} (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, CODIGOMOEDA, CONTACTB, {}{}, "
                 "{}) values (:pEmpresa, :pEstab, :pTipo, :pMoeda, :pConta, {}:pData, :pValor)",
                 Tabela(), gerencial_ ? "CODIGOCENTROCUSTO, " : "", Data(), Valor(),
-                gerencial_ ? ":pCentro, " : ""));
+                gerencial_ ? ":pCentro, " : "");
+        });
         auto v = Chave(a);
         v.emplace_back(fw::Data(chave_.ano, a.mes, 1));
         v.emplace_back(fw::RoundValor(a.valor));
@@ -194,8 +198,9 @@ private:
         cmd.Executar();
     }
     void Alterar(const AlteracaoCelula& a) {
-        auto& cmd = Preparado(
-            alterar_, fmt::format("update {} set {} = :pValor where {}", Tabela(), Valor(), Condicao()));
+        auto& cmd = Preparado(alterar_, [this] {
+            return fmt::format("update {} set {} = :pValor where {}", Tabela(), Valor(), Condicao());
+        });
         std::vector<Variant> v{Variant(fw::RoundValor(a.valor))};
         for (auto& c : Chave(a))
             v.push_back(std::move(c));
@@ -204,7 +209,8 @@ private:
         cmd.Executar();
     }
     void Excluir(const AlteracaoCelula& a) {
-        auto& cmd = Preparado(excluir_, fmt::format("delete from {} where {}", Tabela(), Condicao()));
+        auto& cmd = Preparado(
+            excluir_, [this] { return fmt::format("delete from {} where {}", Tabela(), Condicao()); });
         auto v = Chave(a);
         AdicionarMes(v, a.mes);
         cmd.BindTodos(v);
@@ -242,28 +248,32 @@ GradeOrcamento GradeOrcamento::Carregar(fw::Conexao& con, const ChaveOrcamento& 
     for (std::size_t i = 0; i < g.contas_.size(); ++i)
         g.porConta_.emplace(g.contas_[i].conta, static_cast<int>(i));
 
+    g.gravadosCtb_.resize(g.contas_.size());
     const auto ctb = SomasDoAno(con, chave, false);
-    for (std::size_t i = 0; i < ctb->RecordCount(); ++i) {
-        const auto conta = ctb->Valor(i, 0).AsInt64();
-        const int mes = static_cast<int>(ctb->Valor(i, 1).AsInt64());
-        const int linha = g.LinhaDaConta(conta);
+    while (ctb->Proximo()) {
+        const int linha = g.LinhaDaConta(ctb->GetInt64(0));
+        const int mes = static_cast<int>(ctb->GetInt64(1));
         if (linha < 0 || mes < 1 || mes > kMesesOrcamento) continue;
-        g.contas_[static_cast<std::size_t>(linha)].valores[static_cast<std::size_t>(mes - 1)] =
-            DecimalGrade(ctb->Valor(i, 2));
-        g.gravadosCtb_[{conta, mes}] = MesGravadoDe(ctb->Valor(i, 3), ctb->Valor(i, 4));
+        const auto l = static_cast<std::size_t>(linha);
+        const auto m = static_cast<std::size_t>(mes - 1);
+        g.contas_[l].valores[m] = DecimalGrade(*ctb, 2);
+        g.gravadosCtb_[l][m] = MesGravadoDe(*ctb, 3);
     }
 
     const auto ger = SomasDoAno(con, chave, true);
-    for (std::size_t i = 0; i < ger->RecordCount(); ++i) {
-        const auto conta = ger->Valor(i, 0).AsInt64();
-        const auto centro = ger->Valor(i, 1).AsInt64();
-        const int mes = static_cast<int>(ger->Valor(i, 2).AsInt64());
+    while (ger->Proximo()) {
+        const auto conta = ger->GetInt64(0);
+        const auto centro = ger->GetInt64(1);
+        const int mes = static_cast<int>(ger->GetInt64(2));
         // Rows of accounts the grid does not show are left alone.
         if (g.LinhaDaConta(conta) < 0 || mes < 1 || mes > kMesesOrcamento) continue;
-        if (g.centros_.empty() || g.centros_.back().conta != conta || g.centros_.back().centro != centro)
+        if (g.centros_.empty() || g.centros_.back().conta != conta || g.centros_.back().centro != centro) {
             g.centros_.push_back({.conta = conta, .centro = centro});
-        g.centros_.back().valores[static_cast<std::size_t>(mes - 1)] = DecimalGrade(ger->Valor(i, 3));
-        g.gravadosGer_[{conta, centro, mes}] = MesGravadoDe(ger->Valor(i, 4), ger->Valor(i, 5));
+            g.gravadosGer_.emplace_back();
+        }
+        const auto m = static_cast<std::size_t>(mes - 1);
+        g.centros_.back().valores[m] = DecimalGrade(*ger, 3);
+        g.gravadosGer_.back()[m] = MesGravadoDe(*ger, 4);
     }
     g.PrepararTotalizacao();
     return g;
@@ -272,6 +282,15 @@ GradeOrcamento GradeOrcamento::Carregar(fw::Conexao& con, const ChaveOrcamento& 
 int GradeOrcamento::LinhaDaConta(std::int64_t conta) const {
     const auto it = porConta_.find(conta);
     return it == porConta_.end() ? -1 : it->second;
+}
+
+int GradeOrcamento::LinhaDoCentro(std::int64_t conta, std::int64_t centro) const {
+    const auto chave = std::pair{conta, centro};
+    const auto it = std::ranges::lower_bound(centros_, chave, {}, [](const CentroOrcamento& c) {
+        return std::pair{c.conta, c.centro};
+    });
+    if (it == centros_.end() || it->conta != conta || it->centro != centro) return -1;
+    return static_cast<int>(it - centros_.begin());
 }
 
 void GradeOrcamento::PrepararTotalizacao() {
@@ -317,57 +336,58 @@ GradeOrcamento::Gravacao GradeOrcamento::Gravar(fw::Conexao& con, const std::vec
         if (linha < 0)
             throw fw::EnField(
                 "CONTACTB", fmt::format("A Conta Contábil {} não está cadastrada.", textoConta(atual.conta)));
-        const auto& carregada = contas_[static_cast<std::size_t>(linha)];
+        const auto l = static_cast<std::size_t>(linha);
         for (int m = 1; m <= kMesesOrcamento; ++m) {
-            const auto& novo = atual.valores[static_cast<std::size_t>(m - 1)];
-            if (novo == carregada.valores[static_cast<std::size_t>(m - 1)]) continue;
-            const auto it = gravadosCtb_.find({atual.conta, m});
-            ctb.push_back({.conta = atual.conta,
-                           .mes = m,
-                           .valor = novo,
-                           .gravado = it == gravadosCtb_.end() ? MesGravado{} : it->second});
+            const auto i = static_cast<std::size_t>(m - 1);
+            const auto& novo = atual.valores[i];
+            if (novo == contas_[l].valores[i]) continue;
+            ctb.push_back({.conta = atual.conta, .mes = m, .valor = novo, .gravado = gravadosCtb_[l][i]});
             contasAlteradas.insert(atual.conta);
         }
     }
 
-    std::map<std::pair<std::int64_t, std::int64_t>, const CentroOrcamento*> carregados, atuais;
-    for (const auto& c : centros_)
-        carregados[{c.conta, c.centro}] = &c;
+    // The cost-centre rows as the user left them, in key order.
+    const auto chaveCentro = [](const CentroOrcamento* c) { return std::pair{c->conta, c->centro}; };
+    std::vector<const CentroOrcamento*> atuais;
+    atuais.reserve(centros.size());
     for (const auto& c : centros)
-        if (!atuais.emplace(std::pair{c.conta, c.centro}, &c).second)
-            throw fw::EnField(
-                "CODIGOCENTROCUSTO",
-                fmt::format("O Centro de Custo {} foi informado mais de uma vez na Conta Contábil {}.",
-                            c.centro, textoConta(c.conta)));
+        atuais.push_back(&c);
+    std::ranges::stable_sort(atuais, {}, chaveCentro);
+    if (const auto repetido = std::ranges::adjacent_find(atuais, std::ranges::equal_to{}, chaveCentro);
+        repetido != atuais.end())
+        throw fw::EnField(
+            "CODIGOCENTROCUSTO",
+            fmt::format("O Centro de Custo {} foi informado mais de uma vez na Conta Contábil {}.",
+                        (*repetido)->centro, textoConta((*repetido)->conta)));
     std::vector<AlteracaoCelula> ger;
     std::set<std::int64_t> centrosAlterados;
-    const auto gravadoGer = [this](std::int64_t conta, std::int64_t centro, int mes) {
-        const auto it = gravadosGer_.find({conta, centro, mes});
-        return it == gravadosGer_.end() ? MesGravado{} : it->second;
-    };
-    for (const auto& [chave, atual] : atuais) {
-        const auto it = carregados.find(chave);
+    std::vector<bool> mantidos(centros_.size(), false);
+    for (const auto* atual : atuais) {
+        const int linha = LinhaDoCentro(atual->conta, atual->centro);
+        const auto* carregado = linha < 0 ? nullptr : &centros_[static_cast<std::size_t>(linha)];
+        if (carregado) mantidos[static_cast<std::size_t>(linha)] = true;
         for (int m = 1; m <= kMesesOrcamento; ++m) {
-            const auto& novo = atual->valores[static_cast<std::size_t>(m - 1)];
-            const auto antigo =
-                it == carregados.end() ? Decimal() : it->second->valores[static_cast<std::size_t>(m - 1)];
-            if (novo == antigo) continue;
-            ger.push_back({.conta = chave.first,
-                           .centro = chave.second,
-                           .mes = m,
-                           .valor = novo,
-                           .gravado = gravadoGer(chave.first, chave.second, m)});
-            centrosAlterados.insert(chave.second);
-            contasAlteradas.insert(chave.first);
+            const auto i = static_cast<std::size_t>(m - 1);
+            const auto& novo = atual->valores[i];
+            if (novo == (carregado ? carregado->valores[i] : Decimal())) continue;
+            ger.push_back(
+                {.conta = atual->conta,
+                 .centro = atual->centro,
+                 .mes = m,
+                 .valor = novo,
+                 .gravado = carregado ? gravadosGer_[static_cast<std::size_t>(linha)][i] : MesGravado{}});
+            centrosAlterados.insert(atual->centro);
+            contasAlteradas.insert(atual->conta);
         }
     }
     // A cost-centre row taken out of the grid: every month it had stored goes.
-    for (const auto& [chave, carregado] : carregados) {
-        if (atuais.contains(chave)) continue;
+    for (std::size_t l = 0; l < centros_.size(); ++l) {
+        if (mantidos[l]) continue;
         for (int m = 1; m <= kMesesOrcamento; ++m) {
-            const auto gravado = gravadoGer(chave.first, chave.second, m);
+            const auto& gravado = gravadosGer_[l][static_cast<std::size_t>(m - 1)];
             if (gravado.linhas > 0)
-                ger.push_back({.conta = chave.first, .centro = chave.second, .mes = m, .gravado = gravado});
+                ger.push_back(
+                    {.conta = centros_[l].conta, .centro = centros_[l].centro, .mes = m, .gravado = gravado});
         }
     }
 
@@ -379,15 +399,20 @@ GradeOrcamento::Gravacao GradeOrcamento::Gravar(fw::Conexao& con, const std::vec
     std::set<std::int64_t> contasGer;
     for (const auto& a : ger)
         contasGer.insert(a.conta);
+    // One statement for every changed account: a save may touch thousands.
+    const auto tipoConta = con.Preparar(
+        "select TIPOCONTA from PLANOESPEC where CODIGOEMPRESA = :pEmpresa and CONTACTB = :pConta");
     for (const auto conta : contasAlteradas) {
-        const auto tipo = fw::ExecutarSQL(con,
-                                          "select TIPOCONTA from PLANOESPEC where CODIGOEMPRESA = :pEmpresa "
-                                          "and CONTACTB = :pConta",
-                                          {empresa, Variant(conta)});
-        if (tipo->RecordCount() == 0)
+        tipoConta->BindTodos({empresa, Variant(conta)});
+        tipoConta->Abrir();
+        const bool cadastrada = tipoConta->Proximo();
+        const bool sintetica =
+            cadastrada && !tipoConta->IsNull(0) && tipoConta->GetInt64(0) == kContaSinteticaGrade;
+        tipoConta->Fechar();
+        if (!cadastrada)
             throw fw::EnField("CONTACTB",
                               fmt::format("A Conta Contábil {} não está cadastrada.", textoConta(conta)));
-        if (!tipo->Valor(0, 0).IsNull() && tipo->Valor(0, 0).AsInt() == kContaSinteticaGrade) {
+        if (sintetica) {
             if (contasGer.contains(conta))
                 throw fw::EnField("CONTACTB", std::string(fw::msg::VornSTipoContaInvalida));
             throw fw::EnField("CONTACTB", "Contas do Tipo Sintéticas não podem ser alteradas!");

@@ -10,10 +10,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -96,14 +94,17 @@ private:
     std::vector<ContaOrcamento> contas_;
     std::vector<CentroOrcamento> centros_;
     std::unordered_map<std::int64_t, int> porConta_;
-    std::map<std::tuple<std::int64_t, int>, MesGravado> gravadosCtb_;
-    std::map<std::tuple<std::int64_t, std::int64_t, int>, MesGravado> gravadosGer_;
+    // How each month of each row is stored, by row of contas_ and of centros_.
+    std::vector<std::array<MesGravado, kMesesOrcamento>> gravadosCtb_;
+    std::vector<std::array<MesGravado, kMesesOrcamento>> gravadosGer_;
     // Row of each account's nearest ancestor in the grid; -1 for none.
     std::vector<int> pai_;
     // Rows from the deepest classification level up: the order in which the totals are passed on.
     std::vector<int> ordemTotalizacao_;
 
     void PrepararTotalizacao();
+    // The loaded row of an account and cost centre (centros_ is in that order); -1 when none.
+    int LinhaDoCentro(std::int64_t conta, std::int64_t centro) const;
 };
 
 } // namespace vorn

@@ -10,6 +10,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/DuplicarRelacConciliacao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <fmt/format.h>
@@ -227,6 +228,37 @@ TEST_F(ConciliacaoDorvikTest, DuplicacaoPelaChaveDaTabela) {
         (std::vector<std::string>{"10|DOC|1|20", "10|TARIFA|1|20", "20|TARIFA|1|30"}));
     dialogos->Responder("TVornDPDuplicarRelacConciliacao.Confirmar", 1);
     EXPECT_NE(Duplicar("2", "1", "1").find("Operação Cancelada!"), std::string::npos);
+}
+
+// A run that writes more rows than the table held keeps PostgreSQL's count of the table up to date inside its
+// transaction, so that the next destinations' statements are planned on it; the rows are the same on both.
+TEST_F(ConciliacaoDorvikTest, DuplicacaoMantemAContagemDoPlanejador) {
+    for (int i = 0; i < 30; ++i)
+        Relacao(1, 10, fmt::format("DESCRICAO {:02}", i).c_str(), 1, 20);
+    const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    if (pg) Exec("ANALYZE RELACAOEXTRATOLCTO");
+    const auto contagem = [&] {
+        return Linhas("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = "
+                      "to_regclass('RELACAOEXTRATOLCTO')");
+    };
+    if (pg) {
+        EXPECT_EQ(contagem(), (std::vector<std::string>{"30"}));
+    }
+    vorn::ParametrosDuplicacao p{.empresaOrigem = 1, .destinos = {{2, "Beta"}, {3, "Gama"}}};
+    fw::TnControleMensagem msgs;
+    con.StartTransaction();
+    const auto contagens = DuplicarRelacConciliacao(con, TipoExtratoDuplicar::BancarioCartao)
+                               .Executar(p, msgs, fw::TnControleMensagem::Raiz);
+    // The second destination's writes passed the 30 rows counted: the table was analysed with all 90.
+    if (pg) {
+        EXPECT_EQ(contagem(), (std::vector<std::string>{"90"}));
+    }
+    con.Commit();
+    ASSERT_EQ(contagens.size(), 2u);
+    EXPECT_EQ(contagens[0].inseridos, 30);
+    EXPECT_EQ(contagens[1].inseridos, 30);
+    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, COUNT(*) FROM RELACAOEXTRATOLCTO GROUP BY CODIGOEMPRESA"),
+              (std::vector<std::string>{"1|30", "2|30", "3|30"}));
 }
 
 TEST_F(ConciliacaoDorvikTest, DuplicacaoDeInvestimentosEAcessoAsEmpresas) {
