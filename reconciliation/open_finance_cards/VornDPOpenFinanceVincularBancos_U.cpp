@@ -82,7 +82,8 @@ void TVornDPOpenFinanceVincularBancos::DepoisConfigurar() {
     AddAction("nActSalvarProcesso", "Salvar", [this](fw::TnAction&) {
         nActSalvarProcessoExecute();
     }).SetHint("Salvar Alterações");
-    PublicarAcaoPainel("nActAtualizar");
+    // Beside "Salvar": the panel has no item to show.
+    PublicarAcaoResultado("nActAtualizar");
 }
 
 void TVornDPOpenFinanceVincularBancos::ExecutarProcesso() {

@@ -92,6 +92,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     verificar((await bancos.locator('.ag-row', { hasText: 'Itaú (demonstração)' }).count()) > 0, 'both demo banks offered');
     const linhaBanco = await bb.getAttribute('row-index');
     verificar((await textoCelula(bancos, linhaBanco, 'ENVIADO')) === 'Não', 'not sent yet');
+    verificar(await bancos.locator('button[data-acao="nActAtualizar"]', { hasText: 'Atualizar Dados' }).isVisible(), 'the bank list refresh is offered');
     await digitarNaCelula(bancos, linhaBanco, 'SELECIONADO', '1');
     const salvo = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/cdsBancos\/save$/.test(r.url()));
     await bancos.locator('button[data-acao="nActSalvarProcesso"]').click();
