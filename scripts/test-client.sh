@@ -35,10 +35,17 @@ porta_livre() {
 }
 porta_tradutor=$(porta_livre)
 porta_kaf=$(porta_livre)
+porta_openfinance=$(porta_livre)
 export VORN_TRADUTOR_URL=http://127.0.0.1:$porta_tradutor/traduzir
 export VORN_TRADUTOR_TOKEN=e2e-tradutor-token
 export VORN_KAF_URL=http://127.0.0.1:$porta_kaf
 export VORN_KAF_TOKEN=e2e-kaf-token
+# The demo registers the office with this installation key; the office's own key is what the service sees.
+export VORN_OPENFINANCE_URL=http://127.0.0.1:$porta_openfinance
+export VORN_OPENFINANCE_CHAVEAPI=e2e-openfinance-chave
+export VORN_OPENFINANCE_CODIGOESCRITORIO=4321
+export VORN_OPENFINANCE_CNPJESCRITORIO=48.082.027/0001-05
+export VORN_OPENFINANCE_NOMEESCRITORIO="Exatta Assessoria Contábil"
 
 # The program's module libraries and the test ones (the demo process) in one folder.
 mkdir "$work/modulos"
@@ -70,7 +77,7 @@ password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$wor
 mkdir -p "$build_dir/screenshots"
 status=0
 VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$build_dir/screenshots \
-  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf \
+  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance \
   node web-client/e2e/run.mjs || status=$?
 
 # Its log is shown when a test failed.

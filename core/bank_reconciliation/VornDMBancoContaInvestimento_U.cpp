@@ -2,6 +2,7 @@
 
 #include "core/bank_reconciliation/CamposConciliacao.h"
 #include "core/bank_reconciliation/MensagensConciliacao.h"
+#include "framework/data/Dicionario.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -9,16 +10,6 @@
 
 namespace vorn {
 namespace {
-
-// Shown 1 to 23, then "Outros".
-constexpr const char* kTiposInvestimento =
-    "Certificado de Recebíveis Imobiliários=1;Certificado de Recebíveis Agrícolas Letra=2;Crédito "
-    "Imobiliário "
-    "Letra=3;Crédito Agrícola=4;Letra de Câmbio=5;Tesouro Nacional=6;Certificado de Depósito=7;Dívida "
-    "Corporativa Letra Imobiliária=8;Garantida Letra Financeira=9;Previdência Privada=10;Fundo de "
-    "Investimento=11;Fundo de Ações=12;Fundo Multimercado=13;Fundo de Bolsa (Cambial)=14;Fundo de Renda Fixa "
-    "Fundo=15;FIP Fundo=16;Offshore Fundo=17;ETF=18;Ações=19;Recibos de Depósitos Brasileiros=20;Fundos "
-    "Imobiliários=21;Derivativos=22;Fundos negociados em bolsa=23;Outros=0";
 
 const fw::EntradaMenu kMenuAreaInvestimento{.categoria =
                                                 "00 Áreas de Trabalho\\01 Conciliação Bancária e Financeira",
@@ -35,11 +26,14 @@ const fw::DeclaracaoTela kDeclDMBancoContaInvestimento{
           .required = true,
           .visible = false},
          {.nome = "CODIGOEMPRESA", .required = true, .visible = false},
-         fw::CampoDefinido("TIPOINVESTIMENTO", {.caption = "Tipo de Investimento",
-                                                .tipo = fw::TipoCampo::Integer,
-                                                .required = true,
-                                                .padrao = fw::Variant(1),
-                                                .listaValores = kTiposInvestimento}),
+         fw::CampoDefinido("TIPOINVESTIMENTO",
+                           {.caption = "Tipo de Investimento",
+                            .tipo = fw::TipoCampo::Integer,
+                            .required = true,
+                            .padrao = fw::Variant(1),
+                            // The codes the Open Finance investment lines carry, so that
+                            // the statements join both on this column.
+                            .listaValores = fw::GetDefinicao("TIPOINVESTIMENTO").listaValores}),
          {.nome = "NUMEROINVESTIMENTO",
           .coluna = fw::ColunaTexto(20),
           .caption = "Código/Número do Investimento"},

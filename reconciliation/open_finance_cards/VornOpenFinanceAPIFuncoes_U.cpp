@@ -1,8 +1,15 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceAPIFuncoes_U.h"
 
+#include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/net/TnApi.h"
+#include "framework/session/Personalizacao.h"
+#include "framework/session/Sessao.h"
+#include "framework/session/TnConfig.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +69,88 @@ constexpr std::array<std::pair<std::string_view, int>, 28> kTiposInvestimento{{
     {"STRUCTURED_NOTE", 0},
 }};
 
+constexpr const char* kSecaoOpenFinance = "OpenFinance";
+
+std::string ConfiguracaoOuDono(const fw::TnConfig& config, const std::string& dono, const char* chave) {
+    return fw::Trim(dono).empty() ? fw::Trim(config.LerString(kSecaoOpenFinance, chave)) : dono;
+}
+
 } // namespace
+
+EscritorioOpenFinance TnOpenFinanceFuncoes::GetEscritorio(const fw::TnConfig& config,
+                                                          const fw::Personalizacao& dono) {
+    EscritorioOpenFinance escritorio{
+        .codigo = config.LerInteiro(kSecaoOpenFinance, "CodigoEscritorio", 0),
+        .cnpj = fw::LimparStrToInteger(ConfiguracaoOuDono(config, dono.Cnpj(), "CnpjEscritorio")),
+        .nome = ConfiguracaoOuDono(config, dono.Nome(), "NomeEscritorio")};
+    if (escritorio.codigo <= 0)
+        throw fw::ENError("O código do escritório no serviço OpenFinance não está configurado (vorn.ini, "
+                          "CodigoEscritorio)");
+    if (escritorio.cnpj.empty())
+        throw fw::ENError(
+            "O CNPJ do escritório no serviço OpenFinance não está configurado (vorn.ini, CnpjEscritorio)");
+    return escritorio;
+}
+
+std::string TnOpenFinanceFuncoes::GetChaveInstalacao(const fw::TnConfig& config) {
+    auto chave = config.LerSegredo(kSecaoOpenFinance, "ChaveApi");
+    if (chave.empty())
+        throw fw::ENError(
+            "A chave do serviço OpenFinance não está configurada (segredos.ini, chave ChaveApi)");
+    return chave;
+}
+
+fw::ChaveCifra TnOpenFinanceFuncoes::GetChaveCifra(const fw::TnConfig& config) {
+    return fw::ChaveDeTexto(GetChaveInstalacao(config));
+}
+
+std::optional<std::string> TnOpenFinanceFuncoes::GetApiKey(fw::Conexao& con, const fw::ChaveCifra& cifra) {
+    const auto rs = con.ExecuteQuery("select OPENFINANCECHAVESECRETA from OPCAOSISTEMA");
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        const auto cifrada = fw::Trim(rs->Valor(i, 0).AsString());
+        if (cifrada.empty()) continue;
+        try {
+            return fw::Decifrar(cifrada, cifra);
+        } catch (const fw::ENError&) {
+            throw fw::ENError(
+                "A chave do escritório no serviço OpenFinance não pôde ser lida: a chave ChaveApi "
+                "de segredos.ini não é a que a cifrou");
+        }
+    }
+    return std::nullopt;
+}
+
+void TnOpenFinanceFuncoes::GravarChaveEscritorio(fw::Conexao& con, std::string_view chave,
+                                                 const fw::ChaveCifra& cifra) {
+    const auto cifrada = fw::Cifrar(chave, cifra);
+    fw::Transacao transacao(con);
+    // The options row may not exist yet in a new database.
+    if (con.ExecuteDirect(TVornOpenFinanceApiSQL::GetSQLUpdateChaveSecreta(), {fw::Variant(cifrada)}) == 0)
+        con.ExecuteDirect(
+            "insert into OPCAOSISTEMA (CHAVE, OPENFINANCECHAVESECRETA) values ('1', :pChaveSecreta)",
+            {fw::Variant(cifrada)});
+    transacao.Confirmar();
+}
+
+TVornOpenFinanceApiRequest TnOpenFinanceFuncoes::Requisicao(fw::Sessao& sessao,
+                                                            fw::TnControleMensagem& mensagens) {
+    const auto& config = sessao.Config();
+    auto escritorio = GetEscritorio(config, sessao.GetPersonalizacao());
+    auto api = fw::TnApi::DaConfiguracao(config, kSecaoOpenFinance);
+    auto chave = GetApiKey(sessao.GetConexao(), GetChaveCifra(config));
+    if (!chave) throw fw::ENError("Escritório não cadastrado no serviço OpenFinance");
+    return TVornOpenFinanceApiRequest(std::move(api), std::move(*chave), std::move(escritorio), mensagens,
+                                      &sessao.GetConexao());
+}
+
+TVornOpenFinanceApiRequest TnOpenFinanceFuncoes::RequisicaoCadastro(fw::Sessao& sessao,
+                                                                    fw::TnControleMensagem& mensagens) {
+    const auto& config = sessao.Config();
+    auto escritorio = GetEscritorio(config, sessao.GetPersonalizacao());
+    auto api = fw::TnApi::DaConfiguracao(config, kSecaoOpenFinance);
+    return TVornOpenFinanceApiRequest(std::move(api), GetChaveInstalacao(config), std::move(escritorio),
+                                      mensagens);
+}
 
 std::string TnOpenFinanceFuncoes::TratarNumeroConta(std::string_view numeroConta) {
     std::string semHifen;

@@ -4,8 +4,9 @@
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/ErrosHttp.h"
-#include "framework/session/TnConfig.h"
 #include "reconciliation/open_finance_cards/RespostaOpenFinance.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceAPIFuncoes_U.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestEditarEscritorio_U.h"
 
 #include <fmt/format.h>
 
@@ -20,17 +21,11 @@ constexpr std::size_t kTamanhoMensagemServico = 500;
 
 } // namespace
 
-TVornOpenFinanceApiRequest::TVornOpenFinanceApiRequest(const fw::TnConfig& config,
-                                                       EscritorioOpenFinance escritorio,
-                                                       fw::TnControleMensagem& mensagens)
-    : TVornOpenFinanceApiRequest(fw::TnApi::DaConfiguracao(config, kSecao),
-                                 config.LerSegredo(kSecao, "ChaveApi"), std::move(escritorio), mensagens) {}
-
 TVornOpenFinanceApiRequest::TVornOpenFinanceApiRequest(fw::TnApi api, std::string chaveApi,
                                                        EscritorioOpenFinance escritorio,
-                                                       fw::TnControleMensagem& mensagens)
+                                                       fw::TnControleMensagem& mensagens, fw::Conexao* con)
     : api_(std::move(api)), chaveApi_(std::move(chaveApi)), escritorio_(std::move(escritorio)),
-      mensagens_(mensagens) {
+      mensagens_(mensagens), con_(con) {
     if (chaveApi_.empty())
         throw fw::ENError(
             "A chave do serviço OpenFinance não está configurada (segredos.ini, chave ChaveApi)");
@@ -64,6 +59,16 @@ void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe
 
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::EnviarEnvelope(const fw::TnApiRequest& requisicao,
                                                                          bool comToken, bool avisarStatus) {
+    return Envelope(requisicao, comToken, {.status = avisarStatus});
+}
+
+std::optional<nlohmann::json>
+TVornOpenFinanceApiRequest::EnviarEnvelopeSilencioso(const fw::TnApiRequest& requisicao) {
+    return Envelope(requisicao, false, {.status = false, .recusa = false});
+}
+
+std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnApiRequest& requisicao,
+                                                                   bool comToken, Avisos avisos) {
     // Without a token a request that needs one sends nothing.
     if (comToken && token_.empty()) return std::nullopt;
     auto r = requisicao;
@@ -74,32 +79,49 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::EnviarEnvelope(const f
         const auto resposta = api_.Executar(r);
         corpo = resposta.Texto();
         if (resposta.Status() != 200) {
-            if (avisarStatus) TratarResponseError(corpo, {});
+            if (avisos.status) TratarResponseError(corpo, {});
             return std::nullopt;
         }
     } catch (const fw::EHttp& e) {
         // No answer at all (refused, timed out): the caller's to tell.
         if (e.Status() == 0) throw;
-        if (avisarStatus) TratarResponseError(api_.UltimaResposta().corpo, e.ArquivoResposta().string());
+        if (avisos.status) TratarResponseError(api_.UltimaResposta().corpo, e.ArquivoResposta().string());
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(corpo, nullptr, false);
     if (doc.is_discarded()) return std::nullopt;
     try {
         if (!LogicoOpenFinance(doc, "success")) {
-            TratarResponseError(corpo, {});
+            TratarRecusa(corpo, avisos);
             return std::nullopt;
         }
     } catch (const ERespostaOpenFinance& e) {
-        AvisarRespostaInvalida(e.what());
+        if (avisos.recusa) AvisarRespostaInvalida(e.what());
         return std::nullopt;
     }
     return doc;
 }
 
+void TVornOpenFinanceApiRequest::TratarRecusa(const std::string& corpo, const Avisos& avisos) {
+    if (!avisos.recusa) return;
+    // The service no longer knows the office by its CNPJ: once the office has consented accounts, it is
+    // told the new one (any case, any accents).
+    if (avisos.clienteNaoLocalizado && con_ &&
+        fw::MaiusculaASCII(fw::LimparAcentuacao(corpo)).find("CLIENTE NAO LOCALIZADO") != std::string::npos &&
+        TnOpenFinanceFuncoes::GetTotalCadastrado(*con_) >= 1) {
+        TVornOpenFinanceApiRequestEditarEscritorio(*this).Executar();
+        return;
+    }
+    TratarResponseError(corpo, {});
+}
+
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
                                                                  bool comToken, bool avisarStatus) {
-    const auto envelope = EnviarEnvelope(requisicao, comToken, avisarStatus);
+    return Dados(EnviarEnvelope(requisicao, comToken, avisarStatus));
+}
+
+std::optional<nlohmann::json>
+TVornOpenFinanceApiRequest::Dados(const std::optional<nlohmann::json>& envelope) {
     if (!envelope) return std::nullopt;
     try {
         return MembroOpenFinance(*envelope, "data", &nlohmann::json::is_structured, "um objeto ou uma lista");
@@ -113,7 +135,7 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::PedirToken(bool avisar
     fw::TnApiRequest requisicao(fw::MetodoHttp::Post, {"api", "v1", "autenticacao", "token"});
     requisicao.SetCorpo(
         {{"morvaneId", escritorio_.codigo}, {"inscricaoFederal", fw::LimparStrToInteger(escritorio_.cnpj)}});
-    return Enviar(requisicao, false, avisarStatus);
+    return Dados(Envelope(requisicao, false, {.status = avisarStatus, .clienteNaoLocalizado = true}));
 }
 
 TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::GerarToken() {

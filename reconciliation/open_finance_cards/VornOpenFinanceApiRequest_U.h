@@ -13,7 +13,7 @@
 #include <string_view>
 
 namespace fw {
-class TnConfig;
+class Conexao;
 class TnControleMensagem;
 } // namespace fw
 
@@ -23,18 +23,18 @@ namespace vorn {
 struct EscritorioOpenFinance {
     std::int64_t codigo = 0;
     std::string cnpj;
+    std::string nome;
 };
 
 class TVornOpenFinanceApiRequest {
 public:
     static constexpr const char* kSecao = "OpenFinance";
 
-    // The service of vorn.ini's section (Url, TimeoutSegundos) and its key (segredos.ini, ChaveApi). Throws
-    // ENError naming what is not configured; nothing is sent then.
-    TVornOpenFinanceApiRequest(const fw::TnConfig& config, EscritorioOpenFinance escritorio,
-                               fw::TnControleMensagem& mensagens);
+    // `chaveApi` goes in "x-api-key" of every request (TnOpenFinanceFuncoes says which key that is) and is
+    // masked in every failure file. With `con`, a token refused with "CLIENTE NAO LOCALIZADO" while
+    // consented accounts exist tells the service the office's new CNPJ instead (EditarEscritorio).
     TVornOpenFinanceApiRequest(fw::TnApi api, std::string chaveApi, EscritorioOpenFinance escritorio,
-                               fw::TnControleMensagem& mensagens);
+                               fw::TnControleMensagem& mensagens, fw::Conexao* con = nullptr);
 
     // The CNPJ the requests are about, digits only.
     TVornOpenFinanceApiRequest& InscrFederal(std::string_view inscricao);
@@ -45,6 +45,8 @@ public:
     // Whether the service grants a token now; keeps nothing and tells nothing but the service's refusal.
     bool TokenValido();
     const std::string& Token() const { return token_; }
+    const EscritorioOpenFinance& Escritorio() const { return escritorio_; }
+    fw::TnControleMensagem& Mensagens() { return mensagens_; }
 
     // The whole envelope of an answer whose "success" is true (its "data" unread); a failure is told and
     // gives nothing.
@@ -55,17 +57,32 @@ public:
     std::optional<nlohmann::json> Enviar(const fw::TnApiRequest& requisicao, bool comToken,
                                          bool avisarStatus = true);
 
+    // The envelope of an answer whose "success" is true; nothing is told of any other answer.
+    std::optional<nlohmann::json> EnviarEnvelopeSilencioso(const fw::TnApiRequest& requisicao);
+
     // An answer that is JSON but not what the request reads, told under the error node.
     void AvisarRespostaInvalida(std::string_view detalhe);
 
 private:
+    // What is told of an answer that is not a success.
+    struct Avisos {
+        bool status = true;
+        bool recusa = true;
+        // A token refused because the service does not know the office's CNPJ any more.
+        bool clienteNaoLocalizado = false;
+    };
+    std::optional<nlohmann::json> Envelope(const fw::TnApiRequest& requisicao, bool comToken, Avisos avisos);
+    // The envelope's "data", told when missing.
+    std::optional<nlohmann::json> Dados(const std::optional<nlohmann::json>& envelope);
     std::optional<nlohmann::json> PedirToken(bool avisarStatus);
+    void TratarRecusa(const std::string& corpo, const Avisos& avisos);
     void TratarResponseError(const std::string& corpo, const std::string& arquivo);
 
     fw::TnApi api_;
     std::string chaveApi_;
     EscritorioOpenFinance escritorio_;
     fw::TnControleMensagem& mensagens_;
+    fw::Conexao* con_ = nullptr;
     std::string inscricaoFederal_;
     std::string token_;
 };

@@ -17,6 +17,7 @@ import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
+import { registrarTestesOpenFinance } from './open-finance.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
@@ -477,6 +478,8 @@ registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, 
 // A contract of its own on the demo's loan company, with its plan, payment and entries.
 registrarTestesEmprestimos({ teste: testeIndependente, verificar, url, senha, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
+// The demo's Open Finance office; registers the second company's branch.
+const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
@@ -523,5 +526,6 @@ for (const t of escolhidos) {
 }
 await browser.close();
 await fecharServicosFalsos();
+await fecharFinanceiraFalsa();
 console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
 process.exit(falhas ? 1 : 0);

@@ -6,10 +6,13 @@
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/data/Dicionario.h"
 #include "framework/dm/TnAction.h"
 #include "framework/dm/TnActionList.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace vorn {
 namespace {
@@ -177,6 +180,26 @@ TEST_F(CadastrosConciliacaoTest, Investimentos) {
     EXPECT_EQ(Gravar(cfg, configuracao(3, 2, 11)).second, teste::kAceito);
     cfg.CDS().First();
     EXPECT_EQ(Gravar(cfg, {{"COMPLHIST", fw::Variant("Aplicação automática")}}, true).second, teste::kAceito);
+}
+
+TEST_F(CadastrosConciliacaoTest, InvestmentTypesAreTheCodesOfTheOpenFinanceLines) {
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMBancoContaInvestimento");
+    const auto& campos = dm.Declaracao().campos;
+    const auto tipo = std::find_if(campos.begin(), campos.end(),
+                                   [](const fw::CampoTela& c) { return c.nome == "TIPOINVESTIMENTO"; });
+    ASSERT_NE(tipo, campos.end());
+    ASSERT_TRUE(tipo->definicao);
+    // One list: the statements join the register and the Open Finance lines on these codes.
+    EXPECT_EQ(tipo->definicao->listaValores, fw::GetDefinicao("TIPOINVESTIMENTO").listaValores);
+    const auto valores = fw::PegarNomeValores("TIPOINVESTIMENTO");
+    const std::pair<std::string, std::string> esperados[] = {{"Dívida Corporativa", "7"},
+                                                             {"Certificado de Depósito", "8"},
+                                                             {"Previdência Privada", "11"},
+                                                             {"Fundos Negociados em Bolsa", "24"},
+                                                             {"Outros", "0"}};
+    for (const auto& esperado : esperados)
+        EXPECT_NE(std::find(valores.begin(), valores.end(), esperado), valores.end()) << esperado.first;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "framework/base/Erros.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/TnHTTP.h"
+#include "framework/session/Personalizacao.h"
 #include "framework/session/TnConfig.h"
+#include "reconciliation/open_finance_cards/VornOpenFinanceAPIFuncoes_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "tests/support/PastaTemporaria.h"
 #include "tests/support/ServidorHttpFalso.h"
@@ -144,21 +146,33 @@ TEST_F(OpenFinanceApiRequestTest, WithoutAnswerTheErrorReachesTheCallerAndWithou
     EXPECT_TRUE(mensagens.ParaTexto().empty());
 }
 
-TEST_F(OpenFinanceApiRequestTest, UnconfiguredServiceIsRefusedBeforeAnythingIsSent) {
+TEST_F(OpenFinanceApiRequestTest, UnconfiguredServiceOrOfficeIsRefusedBeforeAnythingIsSent) {
     struct Caso {
         std::string ini;
+        std::string segredos;
         const char* erro;
     };
+    const std::string url = "Url=" + servidor.Url() + "\n";
     const Caso casos[] = {
-        {"[OpenFinance]\n", "A URL do serviço OpenFinance não está configurada"},
-        {"[OpenFinance]\nUrl=" + servidor.Url() + "\n",
+        {"[OpenFinance]\nCodigoEscritorio=1\nCnpjEscritorio=1\n", "[OpenFinance]\nChaveApi=k\n",
+         "A URL do serviço OpenFinance não está configurada"},
+        {"[OpenFinance]\n" + url + "CodigoEscritorio=1\nCnpjEscritorio=1\n", "",
          "A chave do serviço OpenFinance não está configurada"},
+        {"[OpenFinance]\n" + url + "CnpjEscritorio=1\n", "[OpenFinance]\nChaveApi=k\n",
+         "O código do escritório no serviço OpenFinance não está configurado"},
+        {"[OpenFinance]\n" + url + "CodigoEscritorio=1\n", "[OpenFinance]\nChaveApi=k\n",
+         "O CNPJ do escritório no serviço OpenFinance não está configurado"},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(c.ini);
         const auto arquivo = pasta.Criar("vorn.ini", c.ini);
+        pasta.Criar("segredos.ini", c.segredos);
         const fw::TnConfig config(arquivo);
         try {
-            TVornOpenFinanceApiRequest r(config, kEscritorio, mensagens);
+            TnOpenFinanceFuncoes::GetEscritorio(config, fw::Personalizacao{});
+            TVornOpenFinanceApiRequest r(fw::TnApi::DaConfiguracao(config, "OpenFinance"),
+                                         TnOpenFinanceFuncoes::GetChaveInstalacao(config), kEscritorio,
+                                         mensagens);
             ADD_FAILURE() << c.ini;
         } catch (const fw::ENError& e) {
             EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();

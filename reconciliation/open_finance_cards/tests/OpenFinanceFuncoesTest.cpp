@@ -1,11 +1,16 @@
 // The account-number forms, the investment types and the text helpers of the Open Finance requests; the
 // count of registered accounts on SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "framework/data/Dicionario.h"
 #include "framework/db/Conexao.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceAPIFuncoes_U.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -54,6 +59,28 @@ TEST(OpenFinanceFuncoes, InvestmentSubtypeByExactName) {
     };
     for (const auto& [nome, codigo] : casos)
         EXPECT_EQ(Funcoes::GetTipoInvestimento(nome), codigo) << nome;
+}
+
+TEST(OpenFinanceFuncoes, InvestmentCodesNameTheTypesOfTheSharedList) {
+    // The bank-account investment register and the Open Finance lines both take the dictionary's list.
+    const auto valores = fw::PegarNomeValores("TIPOINVESTIMENTO");
+    const std::pair<const char*, const char*> casos[] = {
+        {"CRI", "Certificado de Recebíveis Imobiliários"},
+        {"DEBENTURES", "Dívida Corporativa"},
+        {"CDB", "Certificado de Depósito"},
+        {"LIG", "Carta de Imóvel com Garantia"},
+        {"PGBL", "Previdência Privada"},
+        {"ETF", "Fundos Negociados em Bolsa"},
+        {"ETF_FUND", "ETF"},
+        {"OPTION", "Outros"},
+    };
+    for (const auto& [nome, caption] : casos) {
+        const auto codigo = std::to_string(Funcoes::GetTipoInvestimento(nome));
+        EXPECT_NE(
+            std::find(valores.begin(), valores.end(), std::pair<std::string, std::string>{caption, codigo}),
+            valores.end())
+            << nome;
+    }
 }
 
 TEST(OpenFinanceFuncoes, TextHelpers) {
