@@ -88,7 +88,7 @@ std::string Id(std::string_view pergunta) {
     return fmt::format("{}.{}", kClasseDMCfgPlanoEspec, pergunta);
 }
 
-bool Sim(const std::string& texto, std::string_view id) {
+bool Confirmado(const std::string& texto, std::string_view id) {
     return fw::nMessageDlg(texto, fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, Id(id)) == 0;
 }
 
@@ -251,7 +251,8 @@ void TVornDMCfgPlanoEspec::ConfirmarDesktop() {
         if (!fw::CampoAlterado(campo)) continue;
         const auto mensagem =
             d == "DRE" ? fw::msg::VornSRelacDemonstContabLimparDRE : fw::msg::VornSRelacDemonstContabLimpar;
-        if (Interativo() && Sim(fmt::format(fmt::runtime(mensagem), d), fmt::format("Limpar{}", d))) continue;
+        if (Interativo() && Confirmado(fmt::format(fmt::runtime(mensagem), d), fmt::format("Limpar{}", d)))
+            continue;
         fw::GravarAutomatico(campo, campo.OldValue());
         fw::Abort();
     }
@@ -260,14 +261,16 @@ void TVornDMCfgPlanoEspec::ConfirmarDesktop() {
 void TVornDMCfgPlanoEspec::ConfirmarWeb() {
     auto& dre = CDS().FieldByName("CODIGODRE");
     if (fw::CampoAlterado(dre) &&
-        !Sim(fmt::format(fmt::runtime(fw::msg::VornSRelacDemonstContabLimparDRE), "DRE"), "LimparDRE")) {
+        !Confirmado(fmt::format(fmt::runtime(fw::msg::VornSRelacDemonstContabLimparDRE), "DRE"),
+                    "LimparDRE")) {
         fw::GravarAutomatico(dre, dre.OldValue());
         throw fw::EnOperacaoCancelada();
     }
     bool outros = false;
     for (const auto d : kDemonstrativosDMCfgPlanoEspec)
         outros = outros || (d != "DRE" && fw::CampoAlterado(CDS().FieldByName(CampoDemonstrativo(d))));
-    if (outros && !Sim(std::string(fw::msg::VornSRelacDemonstContabLimparAtualizar), "LimparAtualizar"))
+    if (outros &&
+        !Confirmado(std::string(fw::msg::VornSRelacDemonstContabLimparAtualizar), "LimparAtualizar"))
         throw fw::EnOperacaoCancelada();
 }
 
@@ -278,7 +281,8 @@ void TVornDMCfgPlanoEspec::PerguntarRestauracaoDRE() {
                                             "CODIGOEMPRESA = :pEmpresa AND CODIGODRE = :pCodigoDRE",
                                             {CDS().FieldByName("CODIGOEMPRESA").Value(), dre.Value()}))
         return;
-    recuperarRelacionamentoDRE_ = Sim(std::string(fw::msg::VornSRelacDemonstContabRestaurar), "Restaurar");
+    recuperarRelacionamentoDRE_ =
+        Confirmado(std::string(fw::msg::VornSRelacDemonstContabRestaurar), "Restaurar");
 }
 
 // ---- After the row is written, in the same transaction ----

@@ -12,6 +12,8 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/ExecucaoJob.h"
@@ -198,7 +200,11 @@ void TVornDPConsultaLctoGer::DepoisConfigurar() {
         AddAction("actExibirRelatorioLctoCtb", "Relatório", [this](fw::TnAction&) { ImprimirConsulta(); });
     relatorio.SetHint("Imprimir Dados da Consulta");
     relatorio.SetAtalho("F6");
+    auto& rateio = AddAction("ActLctoGerCloud", "Lançamentos Gerenciais",
+                             [this](fw::TnAction&) { AbrirLctoGerCloudAtual(); });
+    rateio.SetHint("Centros de custo deste lado do lançamento");
     PublicarAcaoResultado("ActAbrirCadastro");
+    PublicarAcaoResultado("ActLctoGerCloud");
 }
 
 void TVornDPConsultaLctoGer::ValidarDado() {
@@ -334,6 +340,28 @@ void TVornDPConsultaLctoGer::AbrirCadastroAtual() {
     // A closing row (key 0) is no journal entry.
     if (chave <= 0) return;
     AbrirLctoCtb(GetSessao(), chave, kTagConsultaLctoGer);
+}
+
+// The browser's split screen, on the current row's entry side; it reads and checks the entry itself.
+void TVornDPConsultaLctoGer::AbrirLctoGerCloudAtual() {
+    auto& ds = Resultado(kResultadoConsultaLctoGer);
+    if (!ds.Active() || ds.IsEmpty() || ds.FieldByName("CHAVELCTOCTB").IsNull()) return;
+    const auto chave = ds.FieldByName("CHAVELCTOCTB").AsInt64();
+    if (chave <= 0) return;
+    const auto natureza = ds.FieldByName("CONTACTBDEB").IsNull() ? "-1" : "1";
+    const auto estab =
+        ds.FieldByName("CODIGOESTAB").IsNull() ? std::string() : ds.FieldByName("CODIGOESTAB").AsString();
+    const auto empresa = std::to_string(p_.CodigoEmpresa);
+    fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Processo,
+                                .classe = "TVornDPLctoGerCloud",
+                                .preparar = [=](fw::TnDM& modulo) {
+                                    auto& tela = dynamic_cast<fw::TnDMPowerParam&>(modulo);
+                                    tela.Param("pCodigoEmpresa").SetValue(empresa);
+                                    tela.Param("pCodigoEstab").SetValue(estab);
+                                    tela.Param("pChaveLctoCtb").SetValue(std::to_string(chave));
+                                    tela.Param("pNaturLctoCTB").SetValue(natureza);
+                                    tela.Executar();
+                                }});
 }
 
 void TVornDPConsultaLctoGer::ImprimirConsulta() {

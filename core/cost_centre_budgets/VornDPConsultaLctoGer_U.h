@@ -30,6 +30,9 @@ public:
 
     // The current row's journal entry ("ActAbrirCadastro"); closing rows have none.
     void AbrirCadastroAtual();
+    // The browser's cost-centre split of the current row's entry side ("ActLctoGerCloud"); closing rows
+    // have none, and only a client that draws its own screens opens it.
+    void AbrirLctoGerCloudAtual();
 
 protected:
     void ValidarDado() override;

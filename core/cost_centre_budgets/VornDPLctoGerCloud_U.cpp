@@ -81,9 +81,9 @@ const fw::DeclaracaoProcesso kDeclLctoGerCloud{
                                fw::CampoValorResultado("VALORLCTOGER", "Valor"),
                                {.nome = "ORIGEMDADO", .tipo = TipoCampo::Smallint, .caption = "Origem"}},
                     .sinteticas = std::nullopt,
-                    .edicao = fw::EdicaoResultado{.acaoSalvar = kSalvarLctoGerCloud,
-                                                  .acaoExcluir = kExcluirLctoGerCloud,
-                                                  .inserir = true}}},
+                    // The delete is the row action on the row chosen, which asks and deletes at once:
+                    // a grid deletion would only mark the row for the save, which keeps every row sent.
+                    .edicao = fw::EdicaoResultado{.acaoSalvar = kSalvarLctoGerCloud, .inserir = true}}},
     .menus = {{.categoria = "02 Movimentos", .caption = "Lançamentos Gerenciais", .ordem = 0}},
 };
 

@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 7> kNomes{"DRE", "DOAR", "DVA", "DFCD", "
     throw EDemonstrativoInvalido(fmt::format("Tipo de demonstração contábil inválido: {}", tipo));
 }
 
-std::size_t Indice(int tipo) {
+std::size_t IndiceTipo(int tipo) {
     if (tipo < 1 || tipo > TnUtilDemonstContabil::DemonstCount()) TipoInvalido(tipo);
     return static_cast<std::size_t>(tipo - 1);
 }
@@ -46,7 +46,7 @@ const RegistrarTabela registroCfgPlanoPadrao{ConfiguracaoPlano("CFGPLANOPADRAO",
 } // namespace
 
 std::string TnUtilDemonstContabil::Demonstrativo(int tipo) {
-    return std::string(kNomes[Indice(tipo)]);
+    return std::string(kNomes[IndiceTipo(tipo)]);
 }
 
 const std::array<int, 7>& TnUtilDemonstContabil::OrdemDemonstrativos() {
@@ -132,7 +132,7 @@ void TnUtilDemonstContabil::AtualizarDemonstrativosPlanoPadrao(int codigoPadrao)
 }
 
 int TnUtilDemonstContabil::CodigoDemonst(int tipo) const {
-    return codigos_[Indice(tipo)];
+    return codigos_[IndiceTipo(tipo)];
 }
 
 // Table and key are this unit's constants; only the value is bound.

@@ -26,7 +26,7 @@ char MaiusculaAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool EhLetraAscii(char c) {
+bool EhLetraAsciiFormato(char c) {
     const char u = MaiusculaAscii(c);
     return u >= 'A' && u <= 'Z';
 }
@@ -302,7 +302,7 @@ public:
                 const auto fim = FimDoLiteral(p_, i_);
                 out_ += ConteudoLiteral(p_, i_, fim);
                 i_ = fim;
-            } else if (!EhLetraAscii(c)) {
+            } else if (!EhLetraAsciiFormato(c)) {
                 out_ += c;
                 ++i_;
             } else if (!AmPm()) {

@@ -8,7 +8,7 @@ namespace fw {
 
 namespace {
 
-bool EhDigito(char c) {
+bool EhDigitoColuna(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -16,7 +16,7 @@ bool EhDigito(char c) {
 std::optional<Data> LerDataDDMMAAAA(std::string_view t) {
     if (t.size() != 8) return std::nullopt;
     for (const char c : t)
-        if (!EhDigito(c)) return std::nullopt;
+        if (!EhDigitoColuna(c)) return std::nullopt;
     const auto numero = [&](std::size_t de, std::size_t n) {
         int v = 0;
         for (std::size_t i = de; i < de + n; ++i)
@@ -28,7 +28,7 @@ std::optional<Data> LerDataDDMMAAAA(std::string_view t) {
 
 // Digits, then optionally a decimal comma and at most `decimais` digits; a leading minus is allowed. Digit
 // grouping and exponents are refused: "1.234,56" could mean 1.23456 to one reader and 1234.56 to another.
-std::optional<Decimal> LerNumero(std::string_view t, int largura, int decimais) {
+std::optional<Decimal> LerNumeroColuna(std::string_view t, int largura, int decimais) {
     bool negativo = !t.empty() && t.front() == '-';
     if (negativo) t.remove_prefix(1);
     const auto virgula = t.find(',');
@@ -41,7 +41,7 @@ std::optional<Decimal> LerNumero(std::string_view t, int largura, int decimais) 
     Int128 mantissa = 0;
     for (const auto parte : {inteira, fracao})
         for (const char c : parte) {
-            if (!EhDigito(c)) return std::nullopt;
+            if (!EhDigitoColuna(c)) return std::nullopt;
             mantissa = mantissa * 10 + (c - '0');
         }
     return Decimal::FromRaw(negativo ? -mantissa : mantissa, static_cast<int>(fracao.size()));
@@ -63,7 +63,7 @@ void TColuna::Atribuir(std::string texto) {
         valor_ = *data;
         return;
     }
-    const auto numero = LerNumero(texto_, largura_, decimais_);
+    const auto numero = LerNumeroColuna(texto_, largura_, decimais_);
     if (!numero) {
         const auto esperado = decimais_ > 0
                                   ? fmt::format("um número com até {} decimais após a vírgula, sem separador "

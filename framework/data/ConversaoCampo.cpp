@@ -30,7 +30,7 @@ std::string TextoRecusado(const Variant& v) {
 }
 
 // The number a value holds; nullopt for a blank text.
-std::optional<Decimal> LerNumero(const Variant& v, const std::string& campo) {
+std::optional<Decimal> LerNumeroCampo(const Variant& v, const std::string& campo) {
     switch (v.Tipo()) {
     case TipoValor::Bool:
         return Decimal(*v.Get<bool>() ? 1 : 0);
@@ -56,7 +56,7 @@ std::optional<Decimal> LerNumero(const Variant& v, const std::string& campo) {
 Variant ParaInteiro(const Variant& v, TipoCampo tipo, const std::string& campo) {
     if (v.Tipo() == TipoValor::Int && tipo != TipoCampo::Smallint) return v;
     if (v.Tipo() == TipoValor::Int64 && tipo == TipoCampo::Largeint) return v;
-    auto d = LerNumero(v, campo);
+    auto d = LerNumeroCampo(v, campo);
     if (!d) return {};
     Decimal inteiro = RoundValor(*d, 0);
     Int128 m = inteiro.Rescale(0).Mantissa();
@@ -75,7 +75,7 @@ Variant ParaInteiro(const Variant& v, TipoCampo tipo, const std::string& campo) 
 }
 
 Variant ParaDecimal(const Variant& v, int escala, const std::string& campo) {
-    auto d = LerNumero(v, campo);
+    auto d = LerNumeroCampo(v, campo);
     if (!d) return {};
     if (escala >= 0 && escala <= Decimal::kMaxScale) return RoundValor(*d, escala).Rescale(escala);
     return *d;
@@ -83,7 +83,7 @@ Variant ParaDecimal(const Variant& v, int escala, const std::string& campo) {
 
 Variant ParaReal(const Variant& v, const std::string& campo) {
     if (auto d = v.Get<double>()) return *d;
-    auto n = LerNumero(v, campo);
+    auto n = LerNumeroCampo(v, campo);
     if (!n) return {};
     return n->ToDouble();
 }

@@ -210,7 +210,7 @@ struct Token {
                                       TrechoParaMensagem(fonte), motivo));
 }
 
-bool EhBranco(char c) {
+bool EhBrancoFiltro(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -249,7 +249,7 @@ Token LerColchetes(std::string_view s, std::size_t& i) {
                  s.substr(inicio, i - inicio)};
 }
 
-Token LerNumero(std::string_view s, std::size_t& i) {
+Token LerNumeroFiltro(std::string_view s, std::size_t& i) {
     const std::size_t inicio = i;
     while (i < s.size() && EhAlgarismo(s[i]))
         ++i;
@@ -293,7 +293,7 @@ std::vector<Token> Tokenizar(std::string_view s) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (true) {
-        while (i < s.size() && EhBranco(s[i]))
+        while (i < s.size() && EhBrancoFiltro(s[i]))
             ++i;
         if (i == s.size()) break;
         const char c = s[i];
@@ -304,7 +304,7 @@ std::vector<Token> Tokenizar(std::string_view s) {
         else if (c == '[')
             tokens.push_back(LerColchetes(s, i));
         else if (EhAlgarismo(c))
-            tokens.push_back(LerNumero(s, i));
+            tokens.push_back(LerNumeroFiltro(s, i));
         else if (EhInicioIdentificador(c))
             tokens.push_back(LerNome(s, i));
         else
@@ -671,7 +671,7 @@ template <class T> int Ordem(const T& a, const T& b) {
 }
 
 // Negative, zero or positive; nullopt when either side is null.
-std::optional<int> Comparar(const Lado& a, const Lado& b) {
+std::optional<int> CompararLados(const Lado& a, const Lado& b) {
     const Classe ca = ClasseDe(a.valor.Get()), cb = ClasseDe(b.valor.Get());
     if (ca == Classe::Nulo || cb == Classe::Nulo) return std::nullopt;
     const auto comum = ClasseComum(ca, cb);
@@ -730,8 +730,8 @@ public:
                               },
                               [this](const NoNao& n) { return !Condicao(n.filho); },
                               [this](const NoComparacao& n) {
-                                  const auto ordem =
-                                      Comparar(LadoDe(n.a, DoOperando(n.a)), LadoDe(n.b, DoOperando(n.b)));
+                                  const auto ordem = CompararLados(LadoDe(n.a, DoOperando(n.a)),
+                                                                   LadoDe(n.b, DoOperando(n.b)));
                                   return ordem && Satisfaz(n.op, *ordem);
                               },
                               [this](const NoLike& n) { return Like(n); },
@@ -778,7 +778,7 @@ private:
         if (valor.Get().IsNull()) return false;
         const Lado lado = LadoDe(n.a, valor);
         for (auto item : n.lista) {
-            const auto ordem = Comparar(lado, LadoDe(item, DoOperando(item)));
+            const auto ordem = CompararLados(lado, LadoDe(item, DoOperando(item)));
             if (!ordem) {
                 if (n.negado) return false;
             } else if (*ordem == 0) {

@@ -23,7 +23,7 @@ namespace fw {
 
 namespace {
 
-void ExigirNome(std::string_view nome, std::string_view oque) {
+void ExigirNomeProvider(std::string_view nome, std::string_view oque) {
     if (!EhIdentificadorSQL(nome) || nome.find('.') != std::string_view::npos)
         throw ENError(fmt::format("Nome de {} inválido: {}", oque, TrechoParaMensagem(nome)));
 }
@@ -55,7 +55,7 @@ TnDataSetProvider::TnDataSetProvider(Conexao& con, std::string tabela, std::vect
         throw ENError("Nome de tabela inválido: " + TrechoParaMensagem(tabela_));
     if (chave_.empty()) throw ENError(fmt::format("Tabela {} sem chave primária para gravar", tabela_));
     for (const auto& k : chave_)
-        ExigirNome(k, "campo");
+        ExigirNomeProvider(k, "campo");
 }
 
 void TnDataSetProvider::PrepararColunas(TnClientDataSet& ds) {
@@ -72,7 +72,7 @@ void TnDataSetProvider::PrepararColunas(TnClientDataSet& ds) {
         const bool naTabela = std::any_of(doBanco.begin(), doBanco.end(),
                                           [&](const std::string& c) { return MesmoTexto(c, f.Nome()); });
         if (!naTabela) continue;
-        ExigirNome(f.Nome(), "campo");
+        ExigirNomeProvider(f.Nome(), "campo");
         colunas_.push_back({f.Nome(), i});
     }
     for (const auto& k : chave_) {

@@ -47,7 +47,7 @@ struct LiberaResultado {
 };
 using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
 
-std::string Aparar(const char* s) {
+std::string ApararMensagem(const char* s) {
     std::string t = s ? s : "";
     while (!t.empty() && (t.back() == '\n' || t.back() == ' ' || t.back() == '\t'))
         t.pop_back();
@@ -100,8 +100,8 @@ std::vector<std::string> ColunasDoDetalhe(std::string_view detalhe) {
     std::string estado = campo(PG_DIAG_SQLSTATE);
     std::string restricao = campo(PG_DIAG_CONSTRAINT_NAME);
     std::string msg = campo(PG_DIAG_MESSAGE_PRIMARY);
-    if (msg.empty() && r) msg = Aparar(PQresultErrorMessage(r));
-    if (msg.empty()) msg = Aparar(PQerrorMessage(pg));
+    if (msg.empty() && r) msg = ApararMensagem(PQresultErrorMessage(r));
+    if (msg.empty()) msg = ApararMensagem(PQerrorMessage(pg));
     const std::string detalhe = campo(PG_DIAG_MESSAGE_DETAIL);
     if (!detalhe.empty()) msg += ". " + detalhe;
     if (!sql.empty()) msg += fmt::format(" [{}]", sql.substr(0, 300));
@@ -755,7 +755,7 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     if (PQstatus(pg) != CONNECTION_OK)
         throw EBancoDados(TipoErroBanco::ConexaoPerdida, "08001",
                           "Não foi possível conectar ao PostgreSQL: " +
-                              OcultarSenhas(Aparar(PQerrorMessage(pg)), Url()));
+                              OcultarSenhas(ApararMensagem(PQerrorMessage(pg)), Url()));
     Iniciar();
 }
 

@@ -133,7 +133,7 @@ void Arredondar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, DoubleDeDecimal(RoundValor(d, casas)));
 }
 
-void SemAcento(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void SemAcentoSQLite(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     auto p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     std::string s =
@@ -178,7 +178,7 @@ void RegistrarFuncoesSQLite(sqlite3* db) {
     for (int n : {1, 2})
         sqlite3_create_function(db, "round", n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Arredondar,
                                 nullptr, nullptr);
-    sqlite3_create_function(db, "SEMACENTO", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SemAcento,
+    sqlite3_create_function(db, "SEMACENTO", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, SemAcentoSQLite,
                             nullptr, nullptr);
     sqlite3_create_collation_v2(db, "PTBR", SQLITE_UTF8, nullptr, ColacaoPTBR, nullptr);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kAlturaLinhaTnFrmPowerParam = 24;
 
-std::string NomeForm(const TnDMPowerParam& processo) {
+std::string NomeFormProcesso(const TnDMPowerParam& processo) {
     std::string classe = processo.NomeClasse().empty() ? "PowerParam" : processo.NomeClasse();
     if (classe.size() > 1 && (classe[0] == 'T' || classe[0] == 't')) classe.erase(0, 1);
     return "Frm" + classe;
@@ -45,7 +45,7 @@ std::string NomeEditor(std::string_view alias) {
 } // namespace
 
 TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& processo)
-    : TnFrmVisual(NomeForm(processo), processo.Declaracao().caption), processo_(processo) {}
+    : TnFrmVisual(NomeFormProcesso(processo), processo.Declaracao().caption), processo_(processo) {}
 
 void TnFrmPowerParam::FormCreate() {
     TnFrmVisual::FormCreate();

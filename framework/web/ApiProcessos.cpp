@@ -181,7 +181,7 @@ std::function<void(TnDM&)> PreparoDaAberturaDaRota(ContextoWeb& ctx) {
 
 // The job runs a new instance of the class on the panel's values (the company checks of every run).
 template <AcharProcessoRota Achar, PreparoProcessoRota Preparo = &SemPreparoProcesso>
-RespostaWeb Executar(ContextoWeb& ctx) {
+RespostaWeb ExecutarPelaRota(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
     auto& processo = Achar(ctx);
     auto& arquivos = sessao.Servico<ArquivosWeb>();
@@ -315,7 +315,7 @@ const RegistrarRota rotaPainelAcao{{"GET", "/api/processes", &LerPainelDaAcao}};
 const RegistrarRota rotaParametros{
     {"PUT", "/api/processes/{classe}/params", &AlterarParametros<&ProcessoDaRota>}};
 const RegistrarRota rotaValidar{{"POST", "/api/processes/{classe}/validate", &Validar}};
-const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &Executar<&ProcessoDaRota>}};
+const RegistrarRota rotaExecutar{{"POST", "/api/processes/{classe}/run", &ExecutarPelaRota<&ProcessoDaRota>}};
 const RegistrarRota rotaAcaoPainel{
     {"POST", "/api/processes/{classe}/actions/{acao}", &AcaoPainel<&ProcessoDaRota>}};
 
@@ -329,7 +329,7 @@ const RegistrarRota rotaParametrosAberto{
     {"PUT", "/api/openings/{id}/params", &AlterarParametros<&ProcessoDaAberturaDaRota>}};
 const RegistrarRota rotaExecutarAberto{
     {"POST", "/api/openings/{id}/job",
-     &Executar<&ProcessoExecutavelDaAberturaDaRota, &PreparoDaAberturaDaRota>}};
+     &ExecutarPelaRota<&ProcessoExecutavelDaAberturaDaRota, &PreparoDaAberturaDaRota>}};
 const RegistrarRota rotaAcaoPainelAberto{
     {"POST", "/api/openings/{id}/panel/actions/{acao}", &AcaoPainel<&ProcessoDaAberturaDaRota>}};
 

@@ -812,7 +812,7 @@ RespostaWeb Gravar(ContextoWeb& ctx, Alvo& alvo) {
 }
 
 // POST .../cancel: drops the edit and any change not saved.
-RespostaWeb Cancelar(ContextoWeb& ctx, Alvo& alvo) {
+RespostaWeb CancelarTela(ContextoWeb& ctx, Alvo& alvo) {
     const auto corpo = ctx.pedido.Json();
     return ComPerguntas(ctx.GetSessao(), corpo, [&] {
         DescartarAlteracoes(alvo.tela);
@@ -1099,7 +1099,7 @@ const RotasTela rotasIncluir = Rotas<&Incluir>("POST", "/insert");
 const RotasTela rotasAlterar = Rotas<&Alterar>("POST", "/edit");
 const RotasTela rotasCampo = Rotas<&AlterarCampo>("PUT", "/fields/{campo}");
 const RotasTela rotasGravar = Rotas<&Gravar>("POST", "/post");
-const RotasTela rotasCancelar = Rotas<&Cancelar>("POST", "/cancel");
+const RotasTela rotasCancelar = Rotas<&CancelarTela>("POST", "/cancel");
 const RotasTela rotasExcluir = Rotas<&Excluir>("DELETE", "/rows");
 const RotasTela rotasConsulta = Rotas<&Consultar>("GET", "/lookup/{campo}");
 const RotasTela rotasExportarConsulta = Rotas<&ExportarConsulta>("GET", "/lookup/{campo}/export");

@@ -50,7 +50,7 @@ PedidoWeb MontarPedido(const httplib::Request& req) {
     return p;
 }
 
-std::string CookieSessao(const PedidoWeb& pedido) {
+std::string CookieSessaoDoPedido(const PedidoWeb& pedido) {
     const std::string cookies = pedido.Cabecalho("cookie");
     std::size_t inicio = 0;
     while (inicio < cookies.size()) {
@@ -358,7 +358,7 @@ void ServidorWeb::Impl::Despachar(const httplib::Request& req, httplib::Response
 
 RespostaWeb ServidorWeb::Impl::DespacharComSessao(const RotaEncontrada& achada, ContextoWeb& ctx) {
     const auto& pedido = ctx.pedido;
-    const auto sessaoWeb = sessoes.Achar(CookieSessao(pedido));
+    const auto sessaoWeb = sessoes.Achar(CookieSessaoDoPedido(pedido));
     if (!sessaoWeb) return Erro(401, "Sessão não iniciada ou expirada: entre novamente");
     if (MudaEstado(pedido.metodo) && !sessaoWeb->CsrfConfere(pedido.Cabecalho("x-csrf-token")))
         return Erro(403, "Token CSRF ausente ou inválido");

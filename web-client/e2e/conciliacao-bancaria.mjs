@@ -28,12 +28,19 @@ export function registrarTestesConciliacaoBancaria({ teste, verificar, url, senh
     await tela.getByRole('button', { name: 'Incluir', exact: true }).first().click();
     await tela.locator('[data-campo] input:not([disabled]):visible').first().waitFor();
   };
-  // A save makes the main window read its menu again: the next screen is opened from the new one.
+  // A save makes the main window read its menu again: the next screen is opened from the new one. The
+  // screen then reads its rows again; the next step starts once they are in.
   const gravar = async (tela) => {
-    await comMenuRelido(tela.page(), async () => {
+    const page = tela.page();
+    const linhas = `/${await tela.getAttribute('data-classe')}/rows`;
+    const releitura = page.waitForResponse((r) => r.request().method() === 'GET' && new URL(r.url()).pathname.endsWith(linhas));
+    // Awaited below; a failed save must not leave it unhandled.
+    releitura.catch(() => {});
+    await comMenuRelido(page, async () => {
       await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
       await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).first().waitFor();
     });
+    await releitura;
   };
   const abrir = async (page, topo, caminho, classe) => {
     await page.keyboard.press('Escape');

@@ -113,11 +113,29 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the reconciled line marked');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '1.500,00');
     verificar((await cartao(lctos, 'TotalDiferencaCard')) === '0,00', 'no difference');
+    // The entries' grid is read again after the undo; that reading is held until a new run has replaced both
+    // grids, so that its answer comes for grids already gone (the page reports any call on them).
+    let soltar;
+    const solta = new Promise((r) => (soltar = r));
+    let releitura;
+    const segurada = new Promise((r) => (releitura = r));
+    const rotaReleitura = /\/api\/jobs\/[^/]+\/results\/CdsLctosContabeis\?/;
+    const segurar = async (rota) => {
+      if (rota.request().method() !== 'GET') return rota.fallback();
+      releitura();
+      await solta;
+      return rota.fallback();
+    };
+    await page.route(rotaReleitura, segurar, { times: 1 });
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actDesconciliar')) === 200, 'undone');
+    await segurada;
     await page.screenshot({ path: path.join(fotos, 'conferencia-desconciliada.png') });
 
     // Run again: the line, open now, brings no entry with it.
     ({ extrato, lctos } = await executar(vista));
+    const respostaAntiga = page.waitForResponse((r) => rotaReleitura.test(r.url()));
+    soltar();
+    await respostaAntiga;
     await digitar(extrato, linhaTed, 'SELECIONADO', '1');
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');

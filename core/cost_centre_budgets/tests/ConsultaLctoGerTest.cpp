@@ -6,6 +6,7 @@
 #include "core/cost_centre_budgets/VornDPConsultaLctoGer_U.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -372,6 +373,70 @@ TEST_F(ConsultaLctoGerTest, ExportacaoNoLimiteEAlem) {
                     fmt::format("4|Número de registros exportados: 5 em {} arquivo(s)", c.arquivos.size())}));
         std::filesystem::remove_all(pasta);
     }
+}
+
+// A row opens the browser's split screen on its entry side, with the entry's side account, totals and lines;
+// a closing row opens nothing, and without a browser nothing is shown.
+TEST_F(ConsultaLctoGerTest, LinhaAbreORateioDoSeuLadoNoNavegador) {
+    Semear();
+    auto& ds = Rodar({});
+    struct Caso {
+        std::size_t linha;
+        std::vector<std::pair<std::string, std::string>> parametros; // empty: nothing opened
+        Textos grade;
+    };
+    const std::vector<Caso> casos{
+        {0, {}, {}},
+        {1,
+         {{"pChaveLctoCtb", "4"},
+          {"pNaturLctoCTB", "-1"},
+          {"pContaCtbCred", "9"},
+          {"pValorRestante", "3.00"}},
+         {"101:7.00"}},
+        {3,
+         {{"pChaveLctoCtb", "2"},
+          {"pNaturLctoCTB", "1"},
+          {"pContaCtbDeb", "3"},
+          {"pValorRestante", "-30.00"}},
+         {"101:40.00"}},
+        {4,
+         {{"pChaveLctoCtb", "2"}, {"pNaturLctoCTB", "-1"}, {"pContaCtbCred", "9"}, {"pCodigoEmpresa", "1"}},
+         {"101:40.00"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        ds.First();
+        for (std::size_t i = 0; i < c.linha; ++i)
+            ds.Next();
+        std::vector<fw::PedidoAbertura> pedidos;
+        {
+            fw::ColetorAberturas coletor;
+            Processo().FindAction("ActLctoGerCloud")->Execute();
+            pedidos = coletor.Retirar();
+        }
+        if (c.parametros.empty()) {
+            EXPECT_TRUE(pedidos.empty());
+            continue;
+        }
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].tipo, fw::PedidoAbertura::Tipo::Processo);
+        EXPECT_EQ(pedidos[0].classe, "TVornDPLctoGerCloud");
+        auto tela = fw::CriarDMNovo("TVornDPLctoGerCloud");
+        pedidos[0].preparar(*tela);
+        auto& rateio = dynamic_cast<fw::TnDMPowerParam&>(*tela);
+        for (const auto& [alias, valor] : c.parametros)
+            EXPECT_EQ(rateio.Param(alias).GetAsString(), valor) << alias;
+        Textos grade;
+        auto& linhas = rateio.Resultado("cdsLctoGer");
+        for (linhas.First(); !linhas.Eof(); linhas.Next())
+            grade.push_back(linhas.FieldByName("CODIGOCENTROCUSTO").AsString() + ":" +
+                            linhas.FieldByName("VALORLCTOGER").AsDecimal().ToString());
+        EXPECT_EQ(grade, c.grade);
+    }
+    // The desktop has no such screen: the row opens nothing there.
+    ds.First();
+    ds.Next();
+    EXPECT_NO_THROW(Processo().FindAction("ActLctoGerCloud")->Execute());
 }
 
 } // namespace

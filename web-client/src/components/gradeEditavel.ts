@@ -187,8 +187,15 @@ export class GradeEditavel {
     });
   }
 
+  // Whether the grid is gone (its run replaced by a new one, its screen closed): an answer that arrives after
+  // that has nothing left to show.
+  private destruida(): boolean {
+    return this.grade.isDestroyed();
+  }
+
   // The rows and cards as the server sent them; every mark the user made is dropped.
   carregar(pagina: PaginaResultado): void {
+    if (this.destruida()) return;
     this.ultimaPagina = pagina;
     this.edicao = pagina.edicao ?? this.edicao;
     const nomes = pagina.campos.map((c) => c.nome);
@@ -228,7 +235,7 @@ export class GradeEditavel {
       this.erroEl.textContent = `Linha ${this.linhas.indexOf(linha) + 1} (${campo.caption || campo.nome}): ${recusa}`;
     }
     // The row's state and colour follow at once.
-    setTimeout(() => this.grade.redrawRows(), 0);
+    setTimeout(() => this.destruida() || this.grade.redrawRows(), 0);
     return true;
   }
 
@@ -295,7 +302,7 @@ export class GradeEditavel {
     const escolha = await dialogoConsulta(campo.caption || campo.nome, '', (texto) => this.consultar!(campo.nome, posicao, texto), null);
     const chave = escolha?.pagina.camposChave[escolha.pagina.camposChave.length - 1];
     const valor = escolha && chave ? valorDe(escolha.linha, chave) : null;
-    if (valor === null || valor === undefined) return;
+    if (valor === null || valor === undefined || this.destruida()) return;
     this.alterar(linha, campo, String(valor));
     this.grade.refreshCells({ force: true });
   }
@@ -326,6 +333,7 @@ export class GradeEditavel {
     try {
       const enviadas = this.linhasAlteradas();
       const resposta = await this.salvar(enviadas, acao, selecao);
+      if (this.destruida()) return !!resposta;
       if (!resposta) {
         this.estadoEl.textContent = '';
         return false;
@@ -340,6 +348,7 @@ export class GradeEditavel {
       if (nos.length) this.mensagensEl.replaceChildren(arvoreMensagens(nos));
       return true;
     } catch (e) {
+      if (this.destruida()) return false;
       this.estadoEl.textContent = '';
       this.mostrarRecusa(e);
       return false;

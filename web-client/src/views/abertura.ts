@@ -9,6 +9,7 @@ import {
   rotasDaAbertura,
   type AcaoResultado,
   type CampoResultado,
+  type ItemPainel,
   type PaginaResultado,
   type PedidoAbertura,
   type PerguntaTela,
@@ -132,13 +133,7 @@ class VistaProcessoAberto implements Vista {
 
   private mostrar(processo: ProcessoAberto): void {
     this.processo = processo;
-    const itens = [...processo.itens].filter((i) => i.visivel && i.tipo !== 'oculto').sort((a, b) => a.posicao - b.posicao);
-    this.painelEl.replaceChildren(
-      ...itens.flatMap((i) => [
-        h('dt', {}, i.caption),
-        h('dd', { 'data-param': i.alias, class: (i as { estilo?: string }).estilo === 'vermelho' ? 'valor-vermelho' : '' }, i.valor),
-      ]),
-    );
+    this.mostrarPainel(processo.itens);
     this.grades.forEach((g) => g.destroy());
     this.grades = [];
     this.resultadosEl.replaceChildren();
@@ -160,6 +155,17 @@ class VistaProcessoAberto implements Vista {
     }
   }
 
+  // The panel's values as the process holds them (the totals a save of its rows changes).
+  private mostrarPainel(itensPainel: ItemPainel[]): void {
+    const itens = [...itensPainel].filter((i) => i.visivel && i.tipo !== 'oculto').sort((a, b) => a.posicao - b.posicao);
+    this.painelEl.replaceChildren(
+      ...itens.flatMap((i) => [
+        h('dt', {}, i.caption),
+        h('dd', { 'data-param': i.alias, class: (i as { estilo?: string }).estilo === 'vermelho' ? 'valor-vermelho' : '' }, i.valor),
+      ]),
+    );
+  }
+
   // The statement the process published beside the result, as PDF and as laid-out XLSX.
   private baixarDocumento(nome: string): HTMLElement {
     const link = (formato: 'pdf' | 'xlsx', texto: string) =>
@@ -175,7 +181,10 @@ class VistaProcessoAberto implements Vista {
       pagina,
       async (linhas, acao, selecao) => {
         const resposta = await comPerguntas((r) => apiAberturas.salvarResultado(id, nome, linhas, r, acao, selecao), perguntarAbertura);
-        if (resposta) pedirAberturas(resposta.abrir);
+        if (resposta) {
+          pedirAberturas(resposta.abrir);
+          this.mostrarPainel(resposta.painel.itens);
+        }
         return resposta;
       },
       (campo, linha, texto) => apiAberturas.consultaCelula(id, nome, campo, linha, texto),

@@ -645,12 +645,15 @@ export class VistaProcesso implements Vista {
   }
 
   // A save or action on one editable result may change the others of the run (marks that follow each
-  // other across two grids): those without edits of their own are read again.
+  // other across two grids): those without edits of their own are read again. A new run started meanwhile
+  // has replaced them: what comes back for the old run is dropped.
   private async recarregarOutrasEditaveis(job: string, nome: string): Promise<void> {
-    for (const [outro, grade] of this.editaveisDoJob) {
-      if (outro === nome || grade.temAlteracoes()) continue;
+    const daExecucao = (outro: string, grade: GradeEditavel) => this.job === job && this.editaveisDoJob.get(outro) === grade;
+    for (const [outro, grade] of [...this.editaveisDoJob]) {
+      if (outro === nome || !daExecucao(outro, grade) || grade.temAlteracoes()) continue;
       try {
-        grade.carregar(await api.resultado(job, outro, 0, 1000));
+        const pagina = await api.resultado(job, outro, 0, 1000);
+        if (daExecucao(outro, grade)) grade.carregar(pagina);
       } catch {
         // The grid keeps what it showed; its own next call says what went wrong.
       }

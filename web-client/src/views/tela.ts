@@ -166,6 +166,8 @@ export class VistaTela implements Vista {
   private totaisArvore: PaginaLinhas['totais'] = null;
   // Indents, marks and bold rows change with the mode and the collapsed rows, not with the rows' data.
   private redesenhar = false;
+  // The grid's reads under way: reading the rows moves the server's current row, which reloads the details.
+  private readonly leiturasGrade = new Set<Promise<unknown>>();
 
   constructor(
     private readonly api: ApiTela,
@@ -464,8 +466,11 @@ export class VistaTela implements Vista {
     if (d.botao) d.botao.textContent = d.vista.titulo;
   }
 
-  // Reading the master's rows with its key moves the server's master to the selected row.
+  // Reading the master's rows with its key moves the server's master to the selected row. A read of the
+  // master's grid still under way (after a save) would move it again and reload the details, dropping a
+  // row a detail began meanwhile: the detail's call waits for it.
   private async posicionar(): Promise<void> {
+    await Promise.allSettled([...this.leiturasGrade]);
     if (!this.selecionada || this.editando()) return;
     const filtro: Record<string, string> = { limit: '1' };
     for (const [campo, valor] of Object.entries(this.chaveDe(this.selecionada))) filtro[campo] = valor === null ? '' : String(valor);
@@ -485,7 +490,7 @@ export class VistaTela implements Vista {
         const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...this.pedidoGrade };
         pendentes += 1;
         gradeEl.setAttribute('aria-busy', 'true');
-        (this.posicionarMestre?.() ?? Promise.resolve())
+        const leitura = (this.posicionarMestre?.() ?? Promise.resolve())
           .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.lerLinhas(pedido)))
           .then((p) => {
             params.successCallback(p.linhas, p.total);
@@ -503,6 +508,8 @@ export class VistaTela implements Vista {
             this.aviso.textContent = mensagemDeErro(e);
           })
           .finally(fimDaLeitura);
+        this.leiturasGrade.add(leitura);
+        void leitura.finally(() => this.leiturasGrade.delete(leitura));
       },
     };
   }
