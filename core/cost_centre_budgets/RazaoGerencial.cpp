@@ -605,19 +605,16 @@ ResultadoRazaoGer ExecucaoRazaoGer::Executar(const std::function<bool()>& prosse
     funcional_ = p_.CodigoMoeda != 0 &&
                  fw::TnUtilOpcaoMoedaFuncional(con_).TemFilialComOpcaoValida(
                      p_.CodigoEmpresa, p_.CodigoMoeda, p_.CodEstab, p_.DataInicial, p_.DataFinal);
+    // Read before the lines are opened: a query run while they are open would make PostgreSQL's driver
+    // hold every remaining line in memory first.
+    LerSaldosAnteriores();
+    LerNaturezas();
+    LerZeramentosPeriodo();
+    LerTextos();
     auto cmd = con_.Preparar(SqlLinhas());
     BindLinhas(*cmd);
     cmd->Abrir();
-    bool primeira = true;
     while (cmd->Proximo()) {
-        if (primeira) {
-            // Nothing else is read for an empty period.
-            primeira = false;
-            LerSaldosAnteriores();
-            LerNaturezas();
-            LerZeramentosPeriodo();
-            LerTextos();
-        }
         Linha(*cmd);
         if (prosseguir && !prosseguir()) break;
     }
