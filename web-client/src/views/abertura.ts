@@ -161,7 +161,7 @@ class VistaProcessoAberto implements Vista {
     this.painelEl.replaceChildren(
       ...itens.flatMap((i) => [
         h('dt', {}, i.caption),
-        h('dd', { 'data-param': i.alias, class: (i as { estilo?: string }).estilo === 'vermelho' ? 'valor-vermelho' : '' }, i.valor),
+        h('dd', { 'data-param': i.alias, class: (i as { estilo?: string }).estilo === 'vermelho' ? 'valor-vermelho' : '' }, valorDoPainel(i)),
       ]),
     );
   }
@@ -259,4 +259,12 @@ export async function abrirPedidos(
       await mostrarErro(mensagemDeErro(e));
     }
   }
+}
+
+// A panel value as the user reads it: amounts and dates the process holds in their stored form shown in pt-BR.
+function valorDoPainel(i: ItemPainel): string {
+  const v = i.valor ?? '';
+  if (i.tipo === 'valor' && /^-?\d+(\.\d+)?$/.test(v)) return Number(v).toLocaleString('pt-BR', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  if (i.tipo === 'data' && /^\d{4}-\d{2}-\d{2}$/.test(v)) return isoParaBr(v);
+  return v;
 }
