@@ -411,13 +411,6 @@ void Execucao::CarregarParametros() {
         throw fw::EnParam("pTipoMesclarPlano", "Tipo de mescla para planos deve ser 1 ou 2");
     if (agrupar_ < 0 || agrupar_ > 2)
         throw fw::EnParam("pTipoAgruparData", "Tipo de agrupamento de datas deve ser 0, 1 ou 2");
-    // A currency nobody registered would convert every value to zero.
-    if (moeda_ != 0 && !fw::ColunasNoBanco(con_, "MOEDA").empty() &&
-        fw::ExecutarSQL(con_, "SELECT 1 FROM MOEDA WHERE CODIGOMOEDA = :pCodigoMoeda LIMIT 1",
-                        {fw::Variant(static_cast<long long>(moeda_))})
-                ->RecordCount() == 0)
-        throw fw::EnParam("pCodigoMoeda",
-                          fmt::format("Moeda para Conversão: moeda {} não cadastrada", moeda_));
     layout_ = semRateio ? Layout::SemRateio : static_cast<Layout>(tipoMesclar_);
 }
 

@@ -43,6 +43,10 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+        sessao.GetConexao().ExecuteDirect(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Comércio Andrade Ltda')");
+        sessao.GetConexao().ExecuteDirect(
+            "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 2, 'Filial Campinas')");
         for (const char* v : {"VORN_TRADUTOR_URL", "VORN_TRADUTOR_TOKEN", "VORN_KAF_URL", "VORN_KAF_TOKEN"})
             ::unsetenv(v);
     }

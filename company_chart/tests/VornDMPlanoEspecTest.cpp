@@ -994,6 +994,8 @@ TEST_F(PlanoEspecTest, HistoricoDoPlanoAnteriorNaReclassificacao) {
         return NoBanco("SELECT CODIGOESTAB || ';' || CLASSIFCONTAANTERIOR || ';' || DESCRCONTAANTERIOR FROM "
                        "PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1 AND CONTACTB = 5");
     };
+    // The history's writer runs for a registered company.
+    Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Vale Verde Ltda')");
     auto& tela = Tela(1);
     auto& ds = tela.CDS();
     ASSERT_TRUE(ds.Locate("CONTACTB", {Variant(5)}));

@@ -45,10 +45,12 @@ const fw::DeclaracaoProcesso kDeclDPContaExcluida{
                .dicionario = "CODIGOEMPRESA",
                .requerido = true,
                .posicao = 2},
+              // An account of the standard chart: one disabled has left the company's chart.
               {.alias = kContaDPContaExcluida,
                .caption = "Conta Contábil",
                .dicionario = "CONTACTB",
                .requerido = true,
+               .conferirConsulta = false,
                .posicao = 3}},
     .menus = {{.categoria = "10 Cadastros\\40 Contas Desativadas",
                .caption = "Habilitar / Desabilitar Contas Desativadas",

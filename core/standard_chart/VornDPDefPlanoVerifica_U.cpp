@@ -20,7 +20,8 @@ const fw::DeclaracaoProcesso kDeclDPDefPlanoVerifica{
                .listaValores = "DefPlanoPadrao=1;DefPlanoEspec=2"},
               {.alias = "pCodigoPadrao", .dicionario = "CODIGOPADRAO", .visivel = false},
               {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .visivel = false},
-              {.alias = "pContaCtb", .dicionario = "CONTACTB", .visivel = false},
+              // The standard chart's account when the definitions checked are the standard chart's.
+              {.alias = "pContaCtb", .dicionario = "CONTACTB", .visivel = false, .conferirConsulta = false},
               {.alias = "pTipoConta",
                .caption = "Tipo Conta",
                .tipo = fw::TipoItemParam::Texto,

@@ -61,7 +61,11 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoProgramado{
           .listaValores = "Lançamento Normal=LN;Lançamento Societário=LS;Lançamento Fiscal=LF"},
          {.alias = "pNumeroDocumento", .caption = "Numero Documento", .tipo = fw::TipoItemParam::Texto},
          {.alias = "pLancamentoProgramado", .dicionario = "CODIGOLCTOPROGESPEC", .visivel = false},
-         {.alias = "pCodigoHistCtb", .dicionario = "CODIGOHISTCTBATIVO", .visivel = false},
+         // An inactive history is refused before the run, as the entry itself would refuse it.
+         {.alias = "pCodigoHistCtb",
+          .dicionario = "CODIGOHISTCTBATIVO",
+          .visivel = false,
+          .consulta = {.filtroExtra = [] { return std::string("STATUS = 0"); }}},
          {.alias = "pComplHist",
           .caption = "Complemento",
           .dicionario = "DICSTR250HISTORICO",

@@ -117,6 +117,7 @@ ItemParam ItemMoedaSaldo(std::string caption) {
             .caption = std::move(caption),
             .hint = "Informe o código da moeda para conversão",
             .tipo = TipoItemParam::Inteiro,
+            .dicionario = "CODIGOMOEDA",
             .padrao = "0",
             .reset = "0"};
 }

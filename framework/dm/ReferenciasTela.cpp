@@ -493,11 +493,12 @@ void LiberarUsoExclusaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao,
     LiberarUsoExclusaoRefTela(tela, alteracao, tipo, SepararCampos(campos));
 }
 
-std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& classe,
-                                           const std::vector<std::pair<std::string, Variant>>& chaves) {
-    if (chaves.empty()) return std::nullopt;
+bool FaltaNaConsulta(Sessao& sessao, const std::string& classe,
+                     const std::vector<std::pair<std::string, Variant>>& chaves,
+                     std::string_view condicaoConsulta) {
+    if (chaves.empty()) return false;
     const auto& consulta = ConsultaDaLigacaoRefTela(sessao, classe, chaves.back().first);
-    if (consulta.tabela.empty()) return std::nullopt;
+    if (consulta.tabela.empty()) return false;
     auto& con = sessao.GetConexao();
     std::vector<std::string> lidas;
     const auto* colunas = con.ColunasGuardadas(consulta.tabela);
@@ -505,7 +506,7 @@ std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& cl
         lidas = ColunasNoBanco(con, consulta.tabela);
         colunas = &lidas;
     }
-    if (colunas->empty()) return std::nullopt;
+    if (colunas->empty()) return false;
     std::string condicao;
     std::vector<Variant> valores;
     for (const auto& [coluna, valor] : chaves) {
@@ -515,11 +516,11 @@ std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& cl
                                 valores.size());
         valores.push_back(valor);
     }
-    if (valores.empty()) return std::nullopt;
+    if (valores.empty()) return false;
+    if (!Trim(condicaoConsulta).empty()) condicao += fmt::format(" AND ({})", condicaoConsulta);
     auto rs = ExecutarSQL(con, fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1", consulta.tabela, condicao),
                           valores);
-    if (rs->RecordCount() > 0) return std::nullopt;
-    return consulta.mensagem;
+    return rs->RecordCount() == 0;
 }
 
 } // namespace fw

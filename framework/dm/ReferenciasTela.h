@@ -49,11 +49,12 @@ private:
 // What is registered for the table's field; nullopt when every value of it is checked.
 std::optional<LigacaoLivreDef> LigacaoLivre(std::string_view tabela, std::string_view campo);
 
-// A value named outside a screen (a process's panel item): nullopt when the register behind the lookup class
-// has a row with these key values (column, value), or when there is no register or table to look in; else
-// the message that register gives for its last key field (possibly empty).
-std::optional<std::string> FaltaNaConsulta(Sessao& sessao, const std::string& classe,
-                                           const std::vector<std::pair<std::string, Variant>>& chaves);
+// A value named outside a screen (a process's panel item): true when the register behind the lookup class
+// has no row with these key values (column, value) that meets `condicao` (a condition of the lookup written
+// by code, never user text; empty: none); false when it has one or there is no register or table to look in.
+bool FaltaNaConsulta(Sessao& sessao, const std::string& classe,
+                     const std::vector<std::pair<std::string, Variant>>& chaves,
+                     std::string_view condicao = {});
 
 // Raises EnField on the first link field of the row being posted whose value its lookup does not have.
 // A field the screen's own rules already found in its register during this post is not read again.

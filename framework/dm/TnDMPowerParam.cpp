@@ -89,14 +89,14 @@ std::optional<Variant> ValorDoTipoNoPainel(const TnpqPowerParam& painel, std::st
     return std::nullopt;
 }
 
-// A single code declared to name a register (a company, an establishment) names one of its rows; the other
-// key fields of the lookup come from the panel's items of those types (the company of an establishment). Zero
-// names none.
+// A single code whose item names a register (a company, an establishment, a history) names a row its lookup
+// offers; the other key fields of the lookup come from the panel's items of those types (the company of an
+// establishment). Empty and zero name none.
 void ConferirConsultasDoPainel(Sessao& sessao, const TnpqPowerParam& painel) {
     for (std::size_t i = 0; i < painel.Count(); ++i) {
         const auto& item = painel[i];
         const auto& consulta = item.Consulta();
-        if (!item.Declaracao().conferirConsulta || item.Tipo() != TipoItemParam::Inteiro || item.Vazio() ||
+        if (!item.ConferirConsulta() || item.Tipo() != TipoItemParam::Inteiro || item.Vazio() ||
             item.GetAsInt64() == 0 || consulta.classe.empty())
             continue;
         const auto campos = SepararCampos(consulta.camposChave);
@@ -106,11 +106,9 @@ void ConferirConsultasDoPainel(Sessao& sessao, const TnpqPowerParam& painel) {
         for (std::size_t k = 0; k + 1 < campos.size() && k < ligacao.size(); ++k)
             if (auto valor = ValorDoTipoNoPainel(painel, ligacao[k])) chaves.emplace_back(campos[k], *valor);
         chaves.emplace_back(campos.back(), Variant(static_cast<long long>(item.GetAsInt64())));
-        const auto falta = FaltaNaConsulta(sessao, consulta.classe, chaves);
-        if (!falta) continue;
-        throw EnParam(item.Alias(), !falta->empty() ? fmt::format("{}: {}", NomeItemPainel(item), *falta)
-                                                    : fmt::format("{}: {} não cadastrado(a)",
-                                                                  NomeItemPainel(item), item.GetAsString()));
+        if (!FaltaNaConsulta(sessao, consulta.classe, chaves, item.FiltroConsulta())) continue;
+        throw EnParam(item.Alias(), fmt::format("{}: {} não existe ou está inativo, verifique.",
+                                                NomeItemPainel(item), item.GetAsInt64()));
     }
 }
 

@@ -187,6 +187,7 @@ TnpqParamItem::TnpqParamItem(ItemParam declaracao, TnpqPowerParam* painel)
             d_.consulta.camposChave = def.camposChave;
             d_.consulta.camposLigacao = def.camposLigacao;
         }
+        if (!d_.conferirConsulta) d_.conferirConsulta = !def.classeConsulta.empty();
         tamanho_ = EhDecimal(def.tipo) ? def.precisao : def.tamanho;
         textoNoDicionario_ = def.tipo == TipoCampo::String || def.tipo == TipoCampo::Memo;
     }

@@ -88,8 +88,10 @@ struct ItemParam {
     bool salvar = true;
     RegrasCampo regras;
     ConsultaParam consulta;
-    // A single code (Inteiro) that must name a row of its lookup's register when the run starts.
-    bool conferirConsulta = false;
+    // A single code (Inteiro) that must name a row its lookup offers when the run starts. Empty: on when the
+    // dictionary entry brings the lookup; false only for a value that may lie outside the register (a bound
+    // of a range, a code that stands for all).
+    std::optional<bool> conferirConsulta;
     // File items: "Texto (*.txt)|*.txt|Todos (*.*)|*.*".
     std::string filtroArquivo;
     // "Caption=valor;Caption2=valor2" (see the header comment for the grouped check list).
@@ -140,6 +142,7 @@ public:
     bool Salvavel() const;
     const RegrasCampo& Regras() const { return d_.regras; }
     const ConsultaParam& Consulta() const { return d_.consulta; }
+    bool ConferirConsulta() const { return d_.conferirConsulta.value_or(false); }
     // The lookup's extra condition, when it depends on the process's own state.
     void SetFiltroExtra(std::function<std::string()> filtro) { d_.consulta.filtroExtra = std::move(filtro); }
     // `base` with the lookup's extra condition appended as " and (cond)" (just the condition when `base` is

@@ -1,10 +1,23 @@
-// Stand-in lookup of the currencies' daily quotations. Reached by class name.
+// Stand-in register of the currencies and lookup of their daily quotations. Reached by class name.
 
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
 
 namespace fw {
 namespace {
+
+// Fields of the CODIGOMOEDA type (a panel's currency among them) name a row of this register.
+const DeclaracaoTela kDeclMoeda{
+    .tabela = "MOEDA",
+    .chave = "CODIGOMOEDA",
+    .campos = {irmaos::CampoDicionario("CODIGOMOEDA"),
+               irmaos::Obrigatorio(irmaos::CampoTexto("NOMEMOEDA", "Nome", 40)),
+               irmaos::Campo("TIPOCOTACAO", "Tipo de Cotação", TipoCampo::Smallint, 1)},
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Moedas", "Moedas", 10)},
+    .consulta = irmaos::Consulta("TNurexDCMoeda", irmaos::MenuCadastro("Moedas", "Moedas", 10),
+                                 {"CODIGOMOEDA"}, "CodigoMoeda", "NomeMoeda"),
+};
 
 const DeclaracaoTela kDeclConsultaCotacao{
     .tabela = "COTACAO",
@@ -21,6 +34,7 @@ const DeclaracaoTela kDeclConsultaCotacao{
 
 } // namespace
 
-static const RegistrarCadastro<TnDCClientDataSet> regMoeda{"TNurexDCCotacao", kDeclConsultaCotacao};
+static const RegistrarCadastro<> regMoeda{"TNurexDMMoeda", kDeclMoeda};
+static const RegistrarCadastro<TnDCClientDataSet> regCotacao{"TNurexDCCotacao", kDeclConsultaCotacao};
 
 } // namespace fw

@@ -40,6 +40,9 @@ protected:
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+        sessao.GetConexao().ExecuteDirect(
+            "INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA) VALUES (1, 'Dólar Americano'), "
+            "(2, 'Euro'), (3, 'Libra Esterlina')");
     }
 
     TVornDMOpcaoMoedaFuncional& Tela(int estab) {

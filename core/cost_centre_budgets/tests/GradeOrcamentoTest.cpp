@@ -167,9 +167,11 @@ TEST_F(GradeOrcamentoTest, PainelRecusaFilialMoedaETipoInexistentes) {
     struct Caso {
         std::string estab, moeda, tipo, campo, erro;
     };
-    for (const auto& c : {Caso{"9", "0", "1", "pCodigoEstab", "Filial não cadastrada."},
-                          Caso{"1", "5", "1", "pMoeda", "Moeda não cadastrada."},
-                          Caso{"1", "0", "7", "pCodigoTipoOrca", "Tipo do Orçamento não cadastrado."}}) {
+    for (const auto& c :
+         {Caso{"9", "0", "1", "pCodigoEstab", "Filial: 9 não existe ou está inativo, verifique."},
+          Caso{"1", "5", "1", "pMoeda", "Moeda: 5 não existe ou está inativo, verifique."},
+          Caso{"1", "0", "7", "pCodigoTipoOrca",
+               "Tipo do Orçamento: 7 não existe ou está inativo, verifique."}}) {
         try {
             Abrir("", c.estab, c.moeda, c.tipo);
             ADD_FAILURE() << c.erro;

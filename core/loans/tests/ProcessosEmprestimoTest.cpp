@@ -50,7 +50,7 @@ TEST_F(ProcessosEmprestimoTest, ParcelasRecusas) {
         "Informe a tabela contábil no Acordo Contratual e, em seguida, prossiga com a geração das parcelas!");
     EXPECT_EQ(Recusa(ProcessoParcelas("1", "1", "1")),
               "Não é possível renegociar um acordo, ao qual as parcelas ainda não foram geradas!");
-    EXPECT_EQ(Recusa(ProcessoParcelas("99")), msgEmprestimo::AcordoNaoEncontrado);
+    EXPECT_EQ(Recusa(ProcessoParcelas("99")), "Acordo Contratual: 99 não existe ou está inativo, verifique.");
 
     // The plan saved, the renegotiation asked about: "Não" cancels and loads nothing.
     auto& plano = ProcessoParcelas("1");

@@ -65,6 +65,8 @@ protected:
     ServidorHttpFalso tradutor;
 
     void SetUp() override {
+        con.ExecuteDirect("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (5, 'Serra Azul Ltda')");
+        con.ExecuteDirect("insert into CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) values (1, 'Padrão')");
         for (auto [codigo, descricao] : {std::pair{2, "Inglês"}, {3, "Espanhol"}})
             con.ExecuteDirect("insert into IDIOMA (CODIGOIDIOMA, DESCRIDIOMA) values (:c, :d)",
                               {Variant(codigo), Variant(descricao)});

@@ -185,6 +185,9 @@ TEST_F(ConfigurarIdiomaPlanoWebTest, TheStandardChartDoesNotOfferTheTranslationI
     auto con = servidor_.Banco().Conectar();
     con->ExecuteDirect("DELETE FROM PLANOPADRAOIDIOMA WHERE CODIGOPADRAO = 91");
     con->ExecuteDirect("DELETE FROM PLANOPADRAO WHERE CODIGOPADRAO = 91");
+    con->ExecuteDirect("DELETE FROM CFGPLANOPADRAO WHERE CODIGOPADRAO = 91");
+    con->ExecuteDirect(
+        "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (91, 'Padrão Comércio')");
     con->ExecuteDirect(
         "INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
         "VALUES (91, 1, 1, '1', 'Ativo')");

@@ -30,6 +30,9 @@ protected:
     void SetUp() override {
         Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES (1, 'P', "
             "1, 5000)");
+        Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Vale Verde Ltda'), (3, 'Sul Forte "
+            "S.A.'), "
+            "(4, 'Bento Ltda')");
         for (const char* empresa : {"2, 1", "3, NULL", "4, 1"})
             Sql(std::string("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (") + empresa +
                 ")");

@@ -30,6 +30,10 @@ using Textos = std::vector<std::string>;
 class GerarPlanoEspecPlanoAnteriorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Executar(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Vale Verde Ltda'), (3, 'Sul Forte "
+            "S.A.'), (4, 'Bento Ltda'), (5, 'Araújo Ltda'), (10, 'Serra Azul Ltda')",
+            {});
         for (int empresa : {2, 10})
             Executar("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, DATAINICIALEXERC) "
                      "VALUES (:pEmpresa, 1, :pInicio)",

@@ -454,7 +454,7 @@ TEST_F(DuplicarLctoProgEspecTest, BadParametersChangeNothing) {
         {"3", "2..x", "pCodigoEmpresaDestino", "2..x"},
         {"0", "2", "pCodigoEmpresa", "Empresa de origem inválida!"},
         // A company nobody registered is refused on its own field.
-        {"77", "2", "pCodigoEmpresa", "Código da empresa inválido!"},
+        {"77", "2", "pCodigoEmpresa", "77 não existe ou está inativo, verifique."},
         {"3", "99", "pCodigoEmpresaDestino", "nenhuma empresa cadastrada, com filial, em \"99\""}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.origem + " -> " + c.destinos);

@@ -27,6 +27,8 @@ class RelacPlanoReferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (1, 'Padrão')");
+        Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Vale Verde Ltda'), (2, 'Sul Forte "
+            "S.A.')");
         Sql("INSERT INTO PLANOREFERENCIAL (CODIGOPLANOREFER, DESCRPLANOREFER, MASCCLASSIF) VALUES (7, 'RFB', "
             "'9.9.9'), (8, 'COSIF', '9.9.9')");
         Sql("INSERT INTO PLANOREFERCONTAS (CODIGOPLANOREFER, CODIGOCONTA, CLASSIFCONTA, DESCRCONTA, "

@@ -50,7 +50,7 @@ struct GravadoProgramadoTest {
 // Company 2 (no SPED books, no IFRS) with 2024 selected and establishment 1. Programmed entry 3: a debit of
 // 100.00 to account 10 (establishment 2) split over two credits, 60.00 to 20 and 40.00 to 30 (no
 // establishment). Programmed entry 4 has a second line of value 0, programmed entry 6 a first one;
-// programmed entry 5 a line on an account the chart does not have.
+// programmed entry 5 a line on an account the chart does not have; programmed entry 7 has no line.
 class LancamentoProgramadoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +63,8 @@ protected:
             "(2, 30, 2, '2.02', 'Impostos'), (2, 40, 2, '2.03', 'Salários')");
         con.ExecuteDirect(
             "INSERT INTO TABLCTOCTBPROGESPEC (CODIGOEMPRESA, CODIGOLCTOPROG, DESCRICAO) VALUES "
-            "(2, 3, 'Aluguel'), (2, 4, 'Sem valor'), (2, 5, 'Conta errada'), (2, 6, 'Primeira sem valor')");
+            "(2, 3, 'Aluguel'), (2, 4, 'Sem valor'), (2, 5, 'Conta errada'), (2, 6, 'Primeira sem valor'), "
+            "(2, 7, 'Sem linhas')");
         con.ExecuteDirect(
             "INSERT INTO TABLCTOCTBPROGESPECDET (CODIGOEMPRESA, CODIGOLCTOPROG, SEQUENCIA, CONTACTBDEB, "
             "CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOESTAB) VALUES "

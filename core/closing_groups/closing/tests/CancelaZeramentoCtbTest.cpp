@@ -57,6 +57,7 @@ protected:
     // Company 71 keeps establishment 1 in currency 2 and 2 in currency 3; establishment 3 has no option.
     void OpcoesMoeda() {
         Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (71, 3)");
+        Exec("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA) VALUES (3, 'Libra Esterlina')");
         Exec("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
              "CODIGOMOEDA) VALUES (71, 1, '2020-01-01', NULL, 2), (71, 2, '2020-01-01', '2030-12-31', 3)");
     }

@@ -77,7 +77,11 @@ protected:
         auto& p = CriarDMComo<TnDMPowerParam>("TVornDPImportarPlano" + tipo + "ParaGrupoEmpresa");
         p.Param("pCodigoPlanoGrupoEmp").SetValue(std::to_string(plano));
         p.Param(tipo == "Padrao" ? "pCodigoPadrao" : "pCodigoEmpresa").SetValue(std::to_string(origem));
-        p.Executar();
+        try {
+            p.Executar();
+        } catch (const fw::EnParam& e) {
+            return e.Item() + ": " + e.what();
+        }
         std::string linhas;
         const auto& mensagens = p.GetMsgTreeLista();
         for (const int no : mensagens.Filhos())
@@ -388,8 +392,8 @@ TEST_F(PlanoGrupoEmpresaTest, ImportacaoRecusadaNaoAlteraNada) {
         {"Padrao", 1, 1, prefixo + "Já existem contas cadastradas podendo duplicar o mesmo!\n"},
         {"Padrao", 3, 1,
          prefixo + "A máscara do plano do grupo de empresas está diferente do plano padrão selecionado!\n"},
-        {"Padrao", 2, 7, // a standard chart without configuration has no mask
-         prefixo + "A máscara do plano do grupo de empresas está diferente do plano padrão selecionado!\n"},
+        // A standard chart without configuration is not in the register.
+        {"Padrao", 2, 7, "pCodigoPadrao: Plano Padrão: 7 não existe ou está inativo, verifique."},
         {"Especifico", 2, 1,
          prefixo + "A máscara do plano do grupo de empresas está diferente do plano específico da empresa "
                    "selecionada!\n"},

@@ -40,6 +40,9 @@ protected:
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
         for (const char* t : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC"})
             con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        con.ExecuteDirect(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Comércio Andrade Ltda'), "
+            "(2, 'Andrade Serviços Ltda')");
         // On the 10th: 1 debits 100, 2 credits 100, 3 balances 50, 4 debits 30; 2 also on the 11th; 7 is
         // used on the 11th only.
         Inserir(1, "2024-03-10", 1, 10, 0, 100);

@@ -351,7 +351,7 @@ TEST_F(AlterarDadosLctoCtbTest, TheHistoryCodeChangesWhenThePlaceholdersAgree) {
          antes},
         {"unknown codes",
          HistoricoAlterarDadosTest("9", "8"),
-         {"1;1 0: Histórico atual inválido!", "1;1 0: Novo histórico inválido!"},
+         {"pHistoricoNovo: Novo Valor: 8 não existe ou está inativo, verifique."},
          antes},
     };
     for (const auto& caso : casos) {

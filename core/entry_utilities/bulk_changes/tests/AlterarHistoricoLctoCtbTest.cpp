@@ -148,7 +148,7 @@ TEST_F(AlterarHistoricoLctoCtbTest, EachCompanysEntriesOfThePeriodTakeTheNewCode
         {"an unknown history",
          MarcoHist({}, "99"),
          {"1/1 1", "1/2 1", "1/3 1", "1/4 3", "1/5 1", "2/1 1"},
-         {"pHistoricoNovo: Novo histórico inválido!"}},
+         {"pHistoricoNovo: Novo Histórico: 99 não existe ou está inativo, verifique."}},
         {"fewer placeholders",
          MarcoHist({}, "3"),
          {"1/1 1", "1/2 1", "1/3 1", "1/4 3", "1/5 1", "2/1 1"},

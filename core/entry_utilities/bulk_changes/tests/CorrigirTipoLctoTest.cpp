@@ -37,6 +37,9 @@ protected:
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
         // March entries 1..4 of company 1 (4 of type LS, 3 of establishment 2); 5 in April; company 2's 1.
+        con.ExecuteDirect(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Comércio Andrade Ltda'), "
+            "(2, 'Andrade Serviços Ltda')");
         for (const auto& [empresa, chave, data, estab, tipo] :
              std::vector<std::tuple<int, int, const char*, int, const char*>>{{1, 1, "2024-03-05", 1, "LN"},
                                                                               {1, 2, "2024-03-06", 1, "LN"},

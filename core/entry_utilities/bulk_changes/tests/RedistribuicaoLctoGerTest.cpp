@@ -36,6 +36,8 @@ protected:
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
+        con.ExecuteDirect(
+            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Comércio Andrade Ltda')");
         // Account 10: 33.33/33.33/33.34 over 101..103; 20: 50/49.99 over 201, 202; 30: 50/50.01; 40: none.
         for (const auto& [conta, centro, perc] :
              std::vector<std::tuple<int, int, const char*>>{{10, 101, "33.33"},

@@ -194,8 +194,9 @@ TEST_F(TransferirLctoCtbContaCtbTest, RefusalsChangeNothing) {
                   "pContaNova: A nova conta contábil é sintética! Informe uma conta analítica."});
     EXPECT_EQ(Rodar({{"pContaNova", "99"}}),
               std::vector<std::string>{"pContaNova: A nova conta contábil não foi encontrada!"});
-    EXPECT_EQ(Rodar({{"pTransferir", "2"}, {"pEstabAtual", "1"}, {"pEstabDestino", "9"}}),
-              std::vector<std::string>{"pEstabDestino: A nova filial não foi encontrada!"});
+    EXPECT_EQ(
+        Rodar({{"pTransferir", "2"}, {"pEstabAtual", "1"}, {"pEstabDestino", "9"}}),
+        std::vector<std::string>{"pEstabDestino: Filial Nova: 9 não existe ou está inativo, verifique."});
     dialogos_->Responder("TransferirLctoCtbConfirmar", 1);
     EXPECT_EQ(Rodar({}), std::vector<std::string>{"1: Operação cancelada pelo Usuário."});
     EXPECT_EQ(Estado(), antes);

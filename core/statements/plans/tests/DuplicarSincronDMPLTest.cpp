@@ -24,6 +24,9 @@ using fw::Variant;
 class DuplicarSincronDMPLTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Matriz Ltda'), (2, 'Filial Norte "
+            "Ltda'), "
+            "(3, 'Filial Sul Ltda'), (4, 'Nova Ltda')");
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2), (3)");
         Sql("INSERT INTO CFGDMPL (CODIGOEMPRESA, CODIGOTIPOCONTA, CODIGOITEMCONTA, IMPRIMIR, ORDEM) VALUES "
             "(1, 1, 1, 1, 1), (1, 1, 2, 8, 2), (2, 9, 9, 1, 1)");
