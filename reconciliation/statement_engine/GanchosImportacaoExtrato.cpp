@@ -1,5 +1,7 @@
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 
+#include <utility>
+
 namespace vorn {
 namespace {
 
@@ -15,11 +17,11 @@ GanchoImportacaoExtrato& Conferencia() {
 
 } // namespace
 
-void RegistrarPosImportacaoExtrato(GanchoImportacaoExtrato gancho) {
-    PosImportacao() = std::move(gancho);
+GanchoImportacaoExtrato RegistrarPosImportacaoExtrato(GanchoImportacaoExtrato gancho) {
+    return std::exchange(PosImportacao(), std::move(gancho));
 }
-void RegistrarAbrirConferenciaExtrato(GanchoImportacaoExtrato gancho) {
-    Conferencia() = std::move(gancho);
+GanchoImportacaoExtrato RegistrarAbrirConferenciaExtrato(GanchoImportacaoExtrato gancho) {
+    return std::exchange(Conferencia(), std::move(gancho));
 }
 
 void ExecutarPosImportacaoExtrato(fw::Sessao& sessao, const ExtratoImportado& extrato) {

@@ -26,9 +26,10 @@ struct ExtratoImportado {
 
 using GanchoImportacaoExtrato = std::function<void(fw::Sessao&, const ExtratoImportado&)>;
 
-// One of each; a later registration replaces the earlier one. Registered at a unit's static start.
-void RegistrarPosImportacaoExtrato(GanchoImportacaoExtrato gancho);
-void RegistrarAbrirConferenciaExtrato(GanchoImportacaoExtrato gancho);
+// One of each; a later registration replaces the earlier one, which is answered (so a test puts it back).
+// Registered at a unit's static start.
+GanchoImportacaoExtrato RegistrarPosImportacaoExtrato(GanchoImportacaoExtrato gancho);
+GanchoImportacaoExtrato RegistrarAbrirConferenciaExtrato(GanchoImportacaoExtrato gancho);
 
 void ExecutarPosImportacaoExtrato(fw::Sessao& sessao, const ExtratoImportado& extrato);
 void AbrirConferenciaExtrato(fw::Sessao& sessao, const ExtratoImportado& extrato);

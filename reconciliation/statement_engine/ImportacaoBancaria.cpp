@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -45,6 +46,23 @@ std::string LerBytesImportacao(const std::filesystem::path& arquivo) {
 }
 
 } // namespace
+
+std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* alias) {
+    const auto t = fw::Trim(texto);
+    if (t.empty()) return t;
+    try {
+        return fw::CaminhoDentroDe(fw::PegarPastaDados(), t).string();
+    } catch (const fw::ENError&) {
+        throw fw::EnParam(alias, "O caminho informado deve estar dentro da pasta de dados da instalação.");
+    }
+}
+
+ExtratoBancario TVornImportacaoBancaria::LerArquivo(const std::filesystem::path& arquivo,
+                                                    TipoArquivoExtrato tipo) {
+    const auto bytes = LerBytesImportacao(arquivo);
+    if (tipo == TipoArquivoExtrato::Ofc || tipo == TipoArquivoExtrato::Ofx) return LerExtratoOfx(bytes, tipo);
+    return LerExtratoCnab(bytes, tipo);
+}
 
 ExtratoBancario TVornImportacaoBancaria::LerArquivo(const std::filesystem::path& arquivo) {
     const auto bytes = LerBytesImportacao(arquivo);
@@ -99,7 +117,7 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                                .estab = conta.estab,
                                .contaCtb = conta.contaCtb,
                                .contaBancaria = conta.contaBancaria,
-                               .validarSaldo = ValidarSaldos(conta.empresa),
+                               .validarSaldo = ValidarSaldosExtrato(sessao_, conta.empresa),
                                .janelaInicio = params.DataInicial,
                                .janelaFim = params.DataFinal,
                                .arquivo = arquivo.string()};
@@ -202,8 +220,8 @@ void TVornImportacaoBancaria::ValidarConfiguracaoImportacao(int empresa) {
             "TVornDMCfgConciliacaoBancaria");
 }
 
-bool TVornImportacaoBancaria::ValidarSaldos(int empresa) {
-    const auto rs = sessao_.GetConexao().ExecuteQuery(
+bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa) {
+    const auto rs = sessao.GetConexao().ExecuteQuery(
         "SELECT VALIDARSALDO FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = :pCodigoEmpresa",
         {fw::Variant(empresa)});
     return rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsString() == "1";

@@ -38,6 +38,13 @@ struct ArquivoImportado {
     ResultadoImportacaoExtrato resultado;
 };
 
+// A path typed on a panel item, accepted only inside the installation's data folder (a web upload lies
+// there too); refused on the item otherwise. Empty stays empty.
+std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* alias);
+
+// Whether the company's import configuration asks the statement's balances to be checked.
+bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa);
+
 class TVornImportacaoBancaria {
 public:
     // The run's messages go to `mensagens` (the screen's message tree).
@@ -53,6 +60,8 @@ public:
 
     // The format and content of one file, read before anything is looked up.
     static ExtratoBancario LerArquivo(const std::filesystem::path& arquivo);
+    // The file read as the given type, whatever its name says.
+    static ExtratoBancario LerArquivo(const std::filesystem::path& arquivo, TipoArquivoExtrato tipo);
 
 private:
     struct ContaEncontrada {
@@ -67,7 +76,6 @@ private:
     ContaEncontrada LocalizarContaBancaria(const ExtratoBancario& extrato, int tipoExtrato);
     void ValidarConfiguracaoImportacao(int empresa);
     void ValidarPeriodoExercicio(int empresa, fw::Data inicio);
-    bool ValidarSaldos(int empresa);
 
     fw::Sessao& sessao_;
     fw::TnControleMensagem& mensagens_;

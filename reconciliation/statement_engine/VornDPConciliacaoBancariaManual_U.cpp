@@ -67,18 +67,6 @@ fw::Data DataParametroManual(const std::string& texto) {
     return fw::Data::TryParse(fw::Trim(texto)).value_or(fw::Data());
 }
 
-// Files are read only from the installation's data folder: a path typed on the panel never reaches
-// elsewhere on the server.
-std::string CaminhoNaPastaDados(const std::string& texto, const char* alias) {
-    const auto t = fw::Trim(texto);
-    if (t.empty()) return t;
-    try {
-        return fw::CaminhoDentroDe(fw::PegarPastaDados(), t).string();
-    } catch (const fw::ENError&) {
-        throw fw::EnParam(alias, "O caminho informado deve estar dentro da pasta de dados da instalação.");
-    }
-}
-
 } // namespace
 
 TVornDPConciliacaoBancariaManual::TVornDPConciliacaoBancariaManual(fw::Sessao& s)
@@ -94,13 +82,13 @@ TImportacaoBancariaParams TVornDPConciliacaoBancariaManual::LerParametros() {
         throw fw::EnParam("pTipoLocal", "Tipo do Local inválido: informe Arquivo Único ou Vários Arquivos.");
     const auto inicial = Param("pDataInicial").GetAsString();
     const auto final = Param("pDataFinal").GetAsString();
-    TImportacaoBancariaParams p{.TipoLocal = tipoLocal == "1" ? 1 : 2,
-                                .Arquivo = CaminhoNaPastaDados(Param("pArquivo").GetAsString(), "pArquivo"),
-                                .Diretorio =
-                                    CaminhoNaPastaDados(Param("pDiretorio").GetAsString(), "pDiretorio"),
-                                .TipoExtrato = fw::Trim(Param("pTipoExtrato").GetAsString()) == "2" ? 2 : 1,
-                                .DataInicial = DataParametroManual(inicial),
-                                .DataFinal = DataParametroManual(final)};
+    TImportacaoBancariaParams p{
+        .TipoLocal = tipoLocal == "1" ? 1 : 2,
+        .Arquivo = CaminhoExtratoNaPastaDados(Param("pArquivo").GetAsString(), "pArquivo"),
+        .Diretorio = CaminhoExtratoNaPastaDados(Param("pDiretorio").GetAsString(), "pDiretorio"),
+        .TipoExtrato = fw::Trim(Param("pTipoExtrato").GetAsString()) == "2" ? 2 : 1,
+        .DataInicial = DataParametroManual(inicial),
+        .DataFinal = DataParametroManual(final)};
     // A window needs both ends, each a date.
     if (!fw::Trim(inicial).empty() && p.DataInicial.IsNull())
         throw fw::EnParam("pDataInicial", "Data Inicial inválida.");
@@ -158,7 +146,7 @@ void TVornDPConciliacaoBancariaManual::DownloadArquivosNexxera() {
 void TVornDPConciliacaoBancariaManual::UploadArquivosNexxera(const std::string& arquivo) {
     const fw::TnConfig config;
     TVornApiRestNexxera api(config, TVornApiRestNexxera::TokenCadastrado(GetSessao().GetConexao(), config));
-    TnServicoNexxera(GetSessao(), api).UploadArquivo(CaminhoNaPastaDados(arquivo, "pArquivo"));
+    TnServicoNexxera(GetSessao(), api).UploadArquivo(CaminhoExtratoNaPastaDados(arquivo, "pArquivo"));
     ControleMensagem().AddConfirmacao("Enviado com sucesso");
 }
 

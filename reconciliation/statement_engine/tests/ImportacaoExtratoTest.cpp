@@ -376,7 +376,7 @@ TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
         ~Restaurar() { fw::DefinirPastaDados(p); }
     } restaurar{anterior};
     std::vector<std::int64_t> conferencias;
-    RegistrarAbrirConferenciaExtrato(
+    auto conferenciaRegistrada = RegistrarAbrirConferenciaExtrato(
         [&](fw::Sessao&, const ExtratoImportado& e) { conferencias.push_back(e.contaBancaria); });
     std::filesystem::create_directory(pasta.Caminho() / "pasta");
     std::ofstream(pasta.Caminho() / "pasta" / "a.ofx", std::ios::binary) << teste::Ofx2Xml();
@@ -431,7 +431,7 @@ TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
     pj.Param("pDiretorio").SetValue("pasta");
     pj.Executar();
     EXPECT_NE(pj.ControleMensagem().ParaTexto().find("ignorados, existentes: 2"), std::string::npos);
-    RegistrarAbrirConferenciaExtrato({});
+    RegistrarAbrirConferenciaExtrato(std::move(conferenciaRegistrada));
     EXPECT_EQ(
         Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, CONTACTB "
                "ORDER BY CODIGOEMPRESA, CONTACTB"),
