@@ -1,0 +1,212 @@
+// Customer and supplier reconciliation: sides of one account paired by the document number of their
+// complements, marked when the group nets to exactly zero, written in one transaction (a failure marks
+// nothing and reports no count).
+
+#include "core/bank_reconciliation/AgrupamentoClienteFornec.h"
+#include "core/bank_reconciliation/VornDPConcilClienteFornec_U.h"
+#include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+
+namespace vorn {
+namespace {
+
+TEST(PegarCampoComplemento, CampoPosicaoEDatasComPontos) {
+    struct Caso {
+        const char* complemento;
+        int posicao;
+        const char* numero;
+    };
+    for (const auto& c : std::vector<Caso>{{"NF|12.03.2021|4711", 3, "4711"},
+                                           {"NF|12.03.2021|4711", 2, "0"},
+                                           {"NF|12.03.2021|4711", 1, "0"},
+                                           {"NF|12.03.2021|4711", 4, "0"},
+                                           {"NF|12.03.2021|4711", 0, "0"},
+                                           {"Pgto 5.3.2021 NF 47-11", 1, "4711"},
+                                           {"", 1, "0"}}) {
+        SCOPED_TRACE(c.complemento);
+        EXPECT_EQ(PegarCampoComplemento(c.complemento, c.posicao), c.numero);
+    }
+}
+
+struct LctoCliente {
+    long long chave;
+    int dia;
+    std::optional<int> deb, cred;
+    const char* valor;
+    int historico;
+    const char* complemento;
+};
+
+class ConcilClienteFornecTest : public teste::BaseConciliacaoTeste {
+protected:
+    ConcilClienteFornecTest() {
+        // Account 11 "1.02" is a customer account, 21 "2.02" a supplier account.
+        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4, "
+             "TIPOGRUPO1, TIPOGRUPO2, TIPOGRUPO3, TIPOGRUPO4, CLASSIFCLIENTE, CLASSIFFORNEC) VALUES "
+             "(1, 1, -1, -1, 1, 1, 2, 3, 3, '1.02', '2.02')");
+        Exec("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (3, 'NF Cliente'), (4, 'NF "
+             "Fornecedor'), (5, 'Data Cliente')");
+        Exec("INSERT INTO CFGCONCILHISTCOMPL (CLIENTEFORNECEDOR, CODIGOHISTCTB, ORDEMCOMPLEM) VALUES (1, 3, "
+             "3), "
+             "(2, 4, 3), (1, 5, 2)");
+    }
+    void Lancar(const std::vector<LctoCliente>& lctos) {
+        Exec("DELETE FROM LCTOCTB");
+        for (const auto& l : lctos)
+            Exec(
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, "
+                "CODIGOHISTCTB, COMPLHIST) VALUES (1, :k, 1, :d, :deb, :cred, :v, 0, '0', '0', 'LN', :h, :c)",
+                {l.chave, fw::Data(2026, 3, l.dia), l.deb ? fw::Variant(*l.deb) : fw::Variant(),
+                 l.cred ? fw::Variant(*l.cred) : fw::Variant(), fw::Decimal::Parse(l.valor), l.historico,
+                 std::string(l.complemento)});
+    }
+    std::string Flags() {
+        std::string t;
+        const auto rs = con.ExecuteQuery(
+            "SELECT CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED FROM LCTOCTB ORDER BY CHAVELCTOCTB");
+        for (const auto& l : rs->Linhas())
+            t += fmt::format("{}{}:{}/{}", t.empty() ? "" : " ", l[0].AsString(), l[1].AsString(),
+                             l[2].AsString());
+        return t;
+    }
+    std::pair<std::int64_t, std::string> Executar(const char* grupo = "1;2") {
+        auto dono = fw::CriarDMNovo("TVornDPConcilClienteFornec");
+        auto& p = dynamic_cast<TVornDPConcilClienteFornec&>(*dono);
+        p.Param("pGrupo").SetValue(grupo);
+        p.Param("pDataInicial").SetValue("01/03/2026");
+        p.Param("pDataFinal").SetValue("31/03/2026");
+        try {
+            p.Executar();
+        } catch (...) {
+            EXPECT_EQ(p.TotalConciliados(), 0);
+            EXPECT_EQ(p.ControleMensagem().ParaTexto().find("Foram Conciliados"), std::string::npos);
+            throw;
+        }
+        return {p.TotalConciliados(), p.ControleMensagem().ParaTexto()};
+    }
+};
+
+TEST_F(ConcilClienteFornecTest, FechaOsGruposQueZeram) {
+    struct Caso {
+        const char* nome;
+        std::vector<LctoCliente> lctos;
+        const char* grupo;
+        const char* flags;
+        std::int64_t total;
+    };
+    const auto nf = "NF|12.03.2021|4711";
+    for (const auto& c : std::vector<Caso>{
+             {"fatura e recebimento",
+              {{1, 1, 11, 30, "100.00", 3, nf}, {2, 5, 10, 11, "100.00", 3, "REC|05.03.2026|4711"}},
+              "1;2",
+              "1:1/0 2:0/1",
+              2},
+             {"0,01 de diferença",
+              {{1, 1, 11, 30, "100.00", 3, nf}, {2, 5, 10, 11, "99.99", 3, nf}},
+              "1;2",
+              "1:0/0 2:0/0",
+              0},
+             {"100 D, 100 C, 50 D",
+              {{1, 1, 11, 30, "100.00", 3, nf},
+               {2, 2, 10, 11, "100.00", 3, nf},
+               {3, 3, 11, 30, "50.00", 3, nf}},
+              "1;2",
+              "1:1/0 2:0/1 3:0/0",
+              2},
+             {"posição 2 é a data: cada lançamento é seu grupo",
+              {{1, 1, 11, 30, "100.00", 5, nf}, {2, 2, 10, 11, "100.00", 5, nf}},
+              "1;2",
+              "1:0/0 2:0/0",
+              0},
+             {"valor 0 sozinho", {{1, 1, 11, 30, "0.00", 3, nf}}, "1;2", "1:1/0", 1},
+             {"fornecedor com zeros à esquerda",
+              {{1, 1, 10, 21, "200.00", 4, "NF||88"}, {2, 2, 21, 10, "200.00", 4, "PG||0088"}},
+              "2",
+              "1:0/1 2:1/0",
+              2},
+             {"só clientes deixa o fornecedor aberto",
+              {{1, 1, 10, 21, "200.00", 4, "NF||88"}, {2, 2, 21, 10, "200.00", 4, "PG||88"}},
+              "1",
+              "1:0/0 2:0/0",
+              0},
+             {"números acima de 2^53 não se juntam",
+              {{1, 1, 11, 30, "100.00", 3, "||9007199254740993"},
+               {2, 2, 10, 11, "100.00", 3, "||9007199254740992"}},
+              "1;2",
+              "1:0/0 2:0/0",
+              0},
+             {"histórico do outro tipo só fecha com um do tipo da conta",
+              {{1, 1, 11, 30, "100.00", 4, "x||55"}, {2, 2, 10, 11, "100.00", 3, "y||55"}},
+              "1;2",
+              "1:1/0 2:0/1",
+              2},
+             {"histórico sem configuração fica aberto",
+              {{1, 1, 11, 30, "100.00", 1, nf}, {2, 2, 10, 11, "100.00", 1, nf}},
+              "1;2",
+              "1:0/0 2:0/0",
+              0},
+             {"o mesmo documento em contas diferentes não se mistura",
+              {{1, 1, 11, 30, "100.00", 3, "||7"}, {2, 2, 10, 21, "100.00", 4, "||7"}},
+              "1;2",
+              "1:0/0 2:0/0",
+              0},
+         }) {
+        SCOPED_TRACE(c.nome);
+        Lancar(c.lctos);
+        const auto [total, mensagens] = Executar(c.grupo);
+        EXPECT_EQ(Flags(), c.flags);
+        EXPECT_EQ(total, c.total);
+        const auto contagem = fmt::format("Foram Conciliados {} Lançamentos !", c.total);
+        EXPECT_EQ(mensagens.find(contagem) != std::string::npos, c.total > 0) << mensagens;
+    }
+}
+
+TEST_F(ConcilClienteFornecTest, FalhaNaGravacaoNaoMarcaNada) {
+    Lancar({{1, 1, 11, 30, "100.00", 3, "||4711"}, {2, 5, 10, 11, "100.00", 3, "||4711"}});
+    // The credit side's write fails after the debit side's went through.
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        Exec("CREATE FUNCTION FALHA_CONCIL() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
+             "END "
+             "$$ LANGUAGE plpgsql");
+        Exec("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF LCTOCONCILCRED ON LCTOCTB FOR EACH ROW EXECUTE "
+             "FUNCTION FALHA_CONCIL()");
+    } else {
+        Exec("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF LCTOCONCILCRED ON LCTOCTB BEGIN SELECT "
+             "RAISE(ABORT, 'falha injetada'); END");
+    }
+    EXPECT_THROW(Executar(), fw::ENError);
+    EXPECT_EQ(Flags(), "1:0/0 2:0/0");
+}
+
+TEST_F(ConcilClienteFornecTest, EntradaInvalidaNaoGravaNada) {
+    Lancar({{1, 1, 11, 30, "100.00", 3, "||4711"}, {2, 5, 10, 11, "100.00", 3, "||4711"}});
+    struct Caso {
+        const char* inicial;
+        const char* final;
+        const char* conta;
+        const char* campo;
+    };
+    for (const auto& c :
+         std::vector<Caso>{{"10/03/2026", "01/03/2026", "", "pDataInicial"},
+                           {"01/03/2026", "31/03/2026", "11'; drop table LCTOCTB; --", "pContaContabil"}}) {
+        SCOPED_TRACE(c.campo);
+        auto dono = fw::CriarDMNovo("TVornDPConcilClienteFornec");
+        auto& p = dynamic_cast<TVornDPConcilClienteFornec&>(*dono);
+        p.Param("pGrupo").SetValue("1");
+        p.Param("pDataInicial").SetValue(c.inicial);
+        p.Param("pDataFinal").SetValue(c.final);
+        try {
+            p.Param("pContaContabil").SetValue(c.conta);
+            p.Executar();
+            ADD_FAILURE() << "aceito";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), c.campo) << e.what();
+        }
+        EXPECT_EQ(Flags(), "1:0/0 2:0/0");
+    }
+}
+
+} // namespace
+} // namespace vorn
