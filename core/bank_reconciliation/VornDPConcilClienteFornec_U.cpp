@@ -42,7 +42,7 @@ const fw::DeclaracaoProcesso kDeclDPConcilClienteFornec{
     .menus = {{.categoria = "20 Movimentos", .caption = "Conciliar Clientes e Fornecedores", .ordem = 100}},
 };
 
-std::string Texto(const fw::Variant& v) {
+std::string TextoConcilClienteFornec(const fw::Variant& v) {
     return v.IsNull() ? std::string() : v.AsString();
 }
 
@@ -124,8 +124,10 @@ TVornDPConcilClienteFornec::Classificacoes TVornDPConcilClienteFornec::LerClassi
         "select CLASSIFCLIENTE, CLASSIFFORNEC from CFGPLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa",
         {empresa});
     for (const auto& l : plano->Linhas()) {
-        if (grupo != 2 && !Texto(l[0]).empty()) c.cliente.insert(Texto(l[0]));
-        if (grupo != 1 && !Texto(l[1]).empty()) c.fornecedor.insert(Texto(l[1]));
+        if (grupo != 2 && !TextoConcilClienteFornec(l[0]).empty())
+            c.cliente.insert(TextoConcilClienteFornec(l[0]));
+        if (grupo != 1 && !TextoConcilClienteFornec(l[1]).empty())
+            c.fornecedor.insert(TextoConcilClienteFornec(l[1]));
     }
     return c;
 }
@@ -160,12 +162,12 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
     for (const auto& l : linhas->Linhas())
         lados.push_back({.conta = l[0].AsInt64(),
                          .chave = l[1].AsInt64(),
-                         .origem = Texto(l[2]) == "C" ? 'C' : 'D',
+                         .origem = TextoConcilClienteFornec(l[2]) == "C" ? 'C' : 'D',
                          .valor = l[3].IsNull() ? fw::Decimal() : l[3].AsDecimal(),
                          .historico = l[4].IsNull() ? 0 : l[4].AsInt64(),
                          .data = l[5].AsData(),
-                         .complemento = Texto(l[6]),
-                         .tipoConta = classif.Tipo(Texto(l[7]))});
+                         .complemento = TextoConcilClienteFornec(l[6]),
+                         .tipoConta = classif.Tipo(TextoConcilClienteFornec(l[7]))});
     return lados;
 }
 
