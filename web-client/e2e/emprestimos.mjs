@@ -247,10 +247,15 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     await pergunta.getByText(/^Deseja excluir os lançamentos contábeis .*\?$/).waitFor();
     await pergunta.getByRole('button', { name: 'Sim' }).click();
     await vinculos.locator('.aviso-tela', { hasText: 'Registro excluído' }).waitFor();
+    // The grid read again: the contract's rows are back (an empty grid while it reloads says nothing) and none
+    // of them is a payment link.
     await page.waitForFunction(
-      (c) => ![...document.querySelectorAll('section[data-classe="TVornDMPagtoParcelaEmprestimoCTB"] .grade-tela .ag-row[row-index]')].some(
-        (r) => r.querySelector('[col-id="CODIGOACORDO"]')?.textContent?.trim() === c && r.querySelector('[col-id="PROVISAO"]')?.textContent?.trim() === 'Não',
-      ),
+      (c) => {
+        const doContrato = [...document.querySelectorAll('section[data-classe="TVornDMPagtoParcelaEmprestimoCTB"] .grade-tela .ag-row[row-index]')].filter(
+          (r) => r.querySelector('[col-id="CODIGOACORDO"]')?.textContent?.trim() === c,
+        );
+        return doContrato.length > 0 && !doContrato.some((r) => r.querySelector('[col-id="PROVISAO"]')?.textContent?.trim() === 'Não');
+      },
       codigo,
     );
     verificar((await linhasVinculo('Sim').count()) >= 1, 'the provision links stay');
