@@ -58,6 +58,12 @@ int ConfigHistComplClienteFornec::Posicao(std::int64_t historico, int tipo) cons
     return it != posicoes_.end() && it->first.first == historico ? it->second : 0;
 }
 
+std::string ChaveGrupoClienteFornec(const LadoAbertoClienteFornec& lado,
+                                    const ConfigHistComplClienteFornec& config) {
+    const auto grupo = GrupoDoLado(lado, config);
+    return grupo.documento ? grupo.numero : std::to_string(grupo.chave);
+}
+
 std::vector<std::size_t> LadosConciliadosClienteFornec(const std::vector<LadoAbertoClienteFornec>& lados,
                                                        const ConfigHistComplClienteFornec& config) {
     std::vector<ChaveGrupo> grupos;

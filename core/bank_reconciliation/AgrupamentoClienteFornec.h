@@ -30,6 +30,10 @@ struct LadoAbertoClienteFornec {
     fw::Data data;
     std::string complemento;
     int tipoConta = 0; // 1 customer, 2 supplier, 0 neither
+    // For the statement of what stays open.
+    std::string descricaoHistorico;
+    std::string classificacao;
+    std::string descricaoConta;
 };
 
 // The history codes that carry a document number: position of the number in the complement, per history
@@ -46,6 +50,10 @@ public:
 private:
     std::map<std::pair<std::int64_t, int>, int> posicoes_;
 };
+
+// The key of a side's group as shown: its document number, or its entry key when it has none.
+std::string ChaveGrupoClienteFornec(const LadoAbertoClienteFornec& lado,
+                                    const ConfigHistComplClienteFornec& config);
 
 // Indexes (into `lados`) of the sides that close, in no particular order.
 std::vector<std::size_t> LadosConciliadosClienteFornec(const std::vector<LadoAbertoClienteFornec>& lados,

@@ -1,13 +1,23 @@
 #include "core/bank_reconciliation/VornDPConcilClienteFornec_U.h"
 
+#include "core/bank_reconciliation/ExtratoClienteFornec.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/ShowReport.h"
 
 #include <fmt/format.h>
 
@@ -18,6 +28,40 @@ namespace {
 
 constexpr const char* kClasseDPConcilClienteFornec = "TVornDPConcilClienteFornec";
 constexpr std::size_t kMarcasPorComando = 500;
+constexpr const char* kPerguntaDeNovoConcilClienteFornec =
+    "Foram efetuadas alterações nos lançamentos, deseja executar o processo de conciliação novamente?";
+
+fw::CampoResultado CampoExtratoConcilClienteFornec(const char* nome, fw::TipoCampo tipo,
+                                                   const char* caption = "", int tamanho = 0) {
+    return {.nome = nome, .tipo = tipo, .tamanho = tamanho, .caption = caption};
+}
+
+// The statement's columns; the technical ones are hidden (DepoisConfigurar).
+std::vector<fw::CampoResultado> CamposExtratoConcilClienteFornec() {
+    using fw::TipoCampo;
+    auto valor = [](const char* nome, const char* caption) {
+        auto campo = fw::CampoValorResultado(nome, caption);
+        campo.formato = "#,##0.00";
+        return campo;
+    };
+    return {CampoExtratoConcilClienteFornec("CHAVELCTOCTB", TipoCampo::String, "", 30),
+            CampoExtratoConcilClienteFornec("CONTACTB", TipoCampo::Largeint, "Conta"),
+            {.nome = "DATA", .tipo = TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
+            CampoExtratoConcilClienteFornec("CHAVELCTO", TipoCampo::Largeint, "Sequência"),
+            CampoExtratoConcilClienteFornec("HISTORICO", TipoCampo::String, "Histórico", 400),
+            valor("DEBITO", "Débito"),
+            valor("CREDITO", "Crédito"),
+            CampoExtratoConcilClienteFornec("SALDO", TipoCampo::String, "Saldo", 18),
+            fw::CampoValorResultado("SALDOANTERIOR", ""),
+            CampoExtratoConcilClienteFornec("TIPO", TipoCampo::Integer),
+            CampoExtratoConcilClienteFornec("Natureza", TipoCampo::Integer),
+            CampoExtratoConcilClienteFornec("ORIGEM", TipoCampo::String, "", 1),
+            CampoExtratoConcilClienteFornec("SEQ", TipoCampo::Integer),
+            CampoExtratoConcilClienteFornec("CLIENTEFORNEC", TipoCampo::Integer),
+            CampoExtratoConcilClienteFornec("DESCRCONTA", TipoCampo::String, "", 100),
+            CampoExtratoConcilClienteFornec("CLASSIF", TipoCampo::String, "", 50),
+            CampoExtratoConcilClienteFornec("CODIGOEMPRESA", TipoCampo::Smallint)};
+}
 
 const fw::DeclaracaoProcesso kDeclDPConcilClienteFornec{
     .caption = "Conciliar Clientes e Fornecedores",
@@ -39,6 +83,10 @@ const fw::DeclaracaoProcesso kDeclDPConcilClienteFornec{
                .requerido = true},
               {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
               {.alias = "pContaContabil", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"}},
+    .resultados = {{.nome = kResultadoConcilClienteFornec,
+                    .campos = CamposExtratoConcilClienteFornec(),
+                    .totaisGrade = false,
+                    .sinteticas = std::nullopt}},
     .menus = {{.categoria = "20 Movimentos", .caption = "Conciliar Clientes e Fornecedores", .ordem = 100}},
 };
 
@@ -66,7 +114,25 @@ int TVornDPConcilClienteFornec::Classificacoes::Tipo(const std::string& classif)
 }
 
 TVornDPConcilClienteFornec::TVornDPConcilClienteFornec(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPConcilClienteFornec) {}
+    : TnDMPowerParamTab(s, kDeclDPConcilClienteFornec) {
+    auto& grade = Resultado(kResultadoConcilClienteFornec);
+    for (auto& campo : grade.Fields())
+        campo.SetReadOnly(true);
+    for (const char* nome : {"CHAVELCTOCTB", "TIPO", "SALDOANTERIOR", "Natureza", "ORIGEM", "SEQ",
+                             "CLIENTEFORNEC", "CLASSIF", "DESCRCONTA", "CODIGOEMPRESA"})
+        grade.FieldByName(nome).SetVisible(false);
+    CriarTab("tabLancamentos", "Lançamentos não Conciliados");
+    auto& abrir = AddAction("actAbrirLctoCtb", "Abrir Cadastro Lançamentos Contábeis",
+                            [this](fw::TnAction&) { AbrirLcto(); });
+    abrir.SetHint("Cadastro do Lançamentos");
+    abrir.SetAtalho("Ctrl+Enter");
+    auto& relatorio =
+        AddAction("actExibirRelatorioLctoCtb", "Relatório", [this](fw::TnAction&) { ExibirRelatorio(); });
+    relatorio.SetHint("Imprimir Dados da Consulta");
+    relatorio.SetAtalho("F6");
+    PublicarAcaoResultado("actAbrirLctoCtb");
+    PublicarAcaoResultado("actExibirRelatorioLctoCtb");
+}
 
 int TVornDPConcilClienteFornec::EmpresaAtiva() {
     return static_cast<int>(GetSessao().GetGlobais().LerInteiro("gCodigoEmpresaAtiva", 0));
@@ -79,7 +145,7 @@ int TVornDPConcilClienteFornec::Grupo() {
 }
 
 void TVornDPConcilClienteFornec::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+    TnDMPowerParamTab::ValidarDado();
     const int empresa = EmpresaAtiva();
     if (empresa <= 0) throw fw::ENError("Código da empresa inválido!");
     GetSessao().ExigirEmpresa(empresa);
@@ -147,11 +213,13 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
                                       "pContaContabil", valores);
     };
     const auto lado = [&](const char* origem, const char* conta, const char* flag) {
-        return fmt::format("select P.CONTACTB, L.CHAVELCTOCTB, {0}, L.VALORLCTOCTB, L.CODIGOHISTCTB, "
-                           "L.DATALCTOCTB, L.COMPLHIST, P.CLASSIFCONTA from LCTOCTB L join PLANOESPEC P on "
-                           "L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.{1} = P.CONTACTB where L.CODIGOEMPRESA = "
-                           ":pCodigoEmpresa and L.DATALCTOCTB <= :pDataFinal and L.{2} = '0'",
-                           origem, conta, flag) +
+        return fmt::format(
+                   "select P.CONTACTB, L.CHAVELCTOCTB, {0}, L.VALORLCTOCTB, L.CODIGOHISTCTB, "
+                   "L.DATALCTOCTB, L.COMPLHIST, P.CLASSIFCONTA, H.DESCRHISTCTB, P.DESCRCONTA from LCTOCTB L "
+                   "join PLANOESPEC P on L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.{1} = P.CONTACTB left join "
+                   "HISTORICOCTB H on H.CODIGOHISTCTB = L.CODIGOHISTCTB where L.CODIGOEMPRESA = "
+                   ":pCodigoEmpresa and L.DATALCTOCTB <= :pDataFinal and L.{2} = '0'",
+                   origem, conta, flag) +
                filtros();
     };
     const auto sql = lado("'D'", "CONTACTBDEB", "LCTOCONCILDEB") + " union all " +
@@ -167,17 +235,19 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
                          .historico = l[4].IsNull() ? 0 : l[4].AsInt64(),
                          .data = l[5].AsData(),
                          .complemento = TextoConcilClienteFornec(l[6]),
-                         .tipoConta = classif.Tipo(TextoConcilClienteFornec(l[7]))});
+                         .tipoConta = classif.Tipo(TextoConcilClienteFornec(l[7])),
+                         .descricaoHistorico = TextoConcilClienteFornec(l[8]),
+                         .classificacao = TextoConcilClienteFornec(l[7]),
+                         .descricaoConta = TextoConcilClienteFornec(l[9])});
     return lados;
 }
 
-// Every mark in one transaction, a side only while still open; any failure undoes them all and is raised.
+// Every mark, a side only while still open, in the run's transaction.
 std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
                                                       const std::vector<LadoAbertoClienteFornec>& lados,
                                                       const std::vector<std::size_t>& conciliados) {
     auto& con = GetSessao().GetConexao();
     std::int64_t total = 0;
-    fw::Transacao transacao(con);
     for (const char origem : {'D', 'C'}) {
         std::vector<std::int64_t> chaves;
         for (const auto i : conciliados)
@@ -198,23 +268,30 @@ std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
                                        valores);
         }
     }
-    transacao.Confirmar();
     return total;
 }
 
 void TVornDPConcilClienteFornec::ExecutarProcesso() {
-    TnDMPowerParam::ExecutarProcesso();
+    TnDMPowerParamTab::ExecutarProcesso();
     totalConciliados_ = 0;
+    Resultado(kResultadoConcilClienteFornec).EmptyDataSet();
     const int empresa = EmpresaAtiva();
     const int grupo = Grupo();
     std::int64_t total = 0;
     try {
+        // The marks and the statement read after them are one transaction: a failure leaves no mark.
+        fw::Transacao transacao(GetSessao().GetConexao());
         const auto config = LerConfiguracao(grupo);
         const auto lados = LerLadosAbertos(empresa, LerClassificacoes(empresa, grupo));
-        total = GravarMarcas(empresa, lados, LadosConciliadosClienteFornec(lados, config));
+        const auto conciliados = LadosConciliadosClienteFornec(lados, config);
+        total = GravarMarcas(empresa, lados, conciliados);
+        MontarExtrato(empresa, lados, conciliados, config);
+        transacao.Confirmar();
     } catch (const fw::EnOperacaoCancelada&) {
+        Resultado(kResultadoConcilClienteFornec).EmptyDataSet();
         throw;
     } catch (const std::exception& e) {
+        Resultado(kResultadoConcilClienteFornec).EmptyDataSet();
         throw fw::ENError(fw::TextoErroParaUsuario(e));
     }
     totalConciliados_ = total;
@@ -222,8 +299,167 @@ void TVornDPConcilClienteFornec::ExecutarProcesso() {
         MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Foram Conciliados {} Lançamentos !", total));
 }
 
+// Opening balances before the period of the accounts the run covers.
+void TVornDPConcilClienteFornec::LerAnteriores(int empresa, const std::set<std::string>& classificacoes,
+                                               std::map<std::int64_t, AnteriorClienteFornec>& anteriores) {
+    std::vector<fw::Variant> valores{fw::Variant(empresa), fw::Variant(*Param("pDataInicial").TentarData())};
+    auto sql =
+        std::string(
+            "select L.CONTACTB, L.NATUREZASALDO, P.CLASSIFCONTA, L.VALORSALDO from IMPLSALDOCTB L join "
+            "PLANOESPEC P on L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.CONTACTB = P.CONTACTB where "
+            "L.CODIGOEMPRESA = :pCodigoEmpresa and L.TIPOLANCAMENTO = 'LN' and L.DATASALDO < "
+            ":pDataInicial") +
+        FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()), "pCodigoEstab",
+                               valores) +
+        FiltroLista("P.CLASSIFCONTA", classificacoes, valores) +
+        FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
+                               "pContaContabil", valores);
+    const auto linhas = GetSessao().GetConexao().ExecuteQuery(sql, valores);
+    for (const auto& l : linhas->Linhas()) {
+        auto& a = anteriores[l[0].AsInt64()];
+        const auto valor = l[3].IsNull() ? fw::Decimal() : l[3].AsDecimal();
+        (l[1].IsNull() || l[1].AsInt64() == 1 ? a.debito : a.credito) += valor;
+        if (a.classificacao.empty()) a.classificacao = TextoConcilClienteFornec(l[2]);
+    }
+}
+
+// What stays open: the sides of the period in the statement, the earlier ones in the previous balances.
+void TVornDPConcilClienteFornec::MontarExtrato(int empresa, const std::vector<LadoAbertoClienteFornec>& lados,
+                                               const std::vector<std::size_t>& conciliados,
+                                               const ConfigHistComplClienteFornec& config) {
+    EntradaExtratoClienteFornec e{.dataInicial = *Param("pDataInicial").TentarData(),
+                                  .dataFinal = *Param("pDataFinal").TentarData()};
+    const auto naturezas = GetSessao().GetConexao().ExecuteQuery(
+        "select NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, NATURGRUPO4, NATURGRUPO5, NATURGRUPO6, NATURGRUPO7, "
+        "NATURGRUPO8, NATURGRUPO9 from CFGPLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa",
+        {fw::Variant(empresa)});
+    if (naturezas->RecordCount() > 0)
+        for (int g = 1; g <= 9; ++g)
+            if (const auto& v = naturezas->Valor(0, g - 1); !v.IsNull()) e.naturezas[g] = v.AsInt();
+    std::vector<bool> fechado(lados.size(), false);
+    for (const auto i : conciliados)
+        fechado[i] = true;
+    std::set<std::string> classificacoes;
+    for (std::size_t i = 0; i < lados.size(); ++i) {
+        const auto& l = lados[i];
+        classificacoes.insert(l.classificacao);
+        if (fechado[i]) continue;
+        if (l.data < e.dataInicial) {
+            auto& a = e.anteriores[l.conta];
+            (l.origem == 'D' ? a.debito : a.credito) += l.valor;
+            a.classificacao = l.classificacao;
+        }
+        e.lados.push_back({.conta = l.conta,
+                           .chaveLcto = l.chave,
+                           .chaveGrupo = ChaveGrupoClienteFornec(l, config),
+                           .origem = l.origem,
+                           .valor = l.valor,
+                           .data = l.data,
+                           .historico = fw::MontarHist(l.descricaoHistorico, l.complemento),
+                           .classificacao = l.classificacao,
+                           .descricaoConta = l.descricaoConta,
+                           .tipoConta = l.tipoConta});
+    }
+    if (!classificacoes.empty()) LerAnteriores(empresa, classificacoes, e.anteriores);
+    auto& grade = Resultado(kResultadoConcilClienteFornec);
+    grade.EmptyDataSet();
+    for (const auto& l : MontarExtratoClienteFornec(e)) {
+        grade.Append();
+        const auto campo = [&](const char* nome, const fw::Variant& v) {
+            fw::GravarAutomatico(grade.FieldByName(nome), v);
+        };
+        campo("CHAVELCTOCTB", l.chaveGrupo);
+        if (l.conta != 0) campo("CONTACTB", static_cast<long long>(l.conta));
+        campo("DATA", l.data);
+        if (l.chaveLcto != 0) campo("CHAVELCTO", static_cast<long long>(l.chaveLcto));
+        campo("HISTORICO", l.historico);
+        if (l.debito) campo("DEBITO", *l.debito);
+        if (l.credito) campo("CREDITO", *l.credito);
+        if (!l.saldo.empty()) campo("SALDO", l.saldo);
+        campo("SALDOANTERIOR", l.saldoAnterior.value_or(fw::Decimal()));
+        campo("TIPO", l.natureza == 1 ? 1 : -1);
+        campo("Natureza", l.natureza);
+        if (l.origem != ' ') campo("ORIGEM", std::string(1, l.origem));
+        campo("SEQ", l.seq);
+        if (l.clienteFornec != 0) campo("CLIENTEFORNEC", l.clienteFornec);
+        campo("DESCRCONTA", l.descricaoConta);
+        campo("CLASSIF", l.classificacao);
+        campo("CODIGOEMPRESA", empresa);
+        grade.Post();
+    }
+    grade.First();
+}
+
+void TVornDPConcilClienteFornec::AbrirLcto() {
+    auto& grade = Resultado(kResultadoConcilClienteFornec);
+    if (!grade.Active() || grade.IsEmpty()) return;
+    const auto& chaveCampo = grade.FieldByName("CHAVELCTO");
+    const int empresa = EmpresaAtiva();
+    const std::optional<long long> chave =
+        chaveCampo.IsNull() ? std::nullopt : std::optional<long long>(chaveCampo.AsInt64());
+    const auto preparar = [empresa, chave](fw::TnDM& dm) {
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+        tela.SetVerificaSelecaoManual("");
+        // A header row opens the screen without an entry.
+        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(empresa)},
+                              {"CHAVELCTOCTB", chave ? fw::Variant(*chave) : fw::Variant(0LL)}});
+        tela.FetchRegistros();
+    };
+    const auto classe = fw::PegarNomeClasseLctoCtb(true);
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
+                                    .classe = classe,
+                                    .caption = chave ? fmt::format("Lançamento {}", *chave) : "Lançamentos",
+                                    .preparar = preparar}))
+        return;
+    if (fw::EhHttpExe()) return;
+    {
+        auto modulo = fw::CriarDMNovo(classe);
+        preparar(*modulo);
+        fw::ShowFormModal(*modulo);
+    }
+    if (fw::nMessageDlg(kPerguntaDeNovoConcilClienteFornec, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        "TVornDPConcilClienteFornec.ExecutarNovamente") == 0)
+        Executar();
+}
+
+// The report reads the statement through a reference that lives as long as this call: the dataset stays
+// the process's.
+std::optional<std::filesystem::path> TVornDPConcilClienteFornec::ExibirRelatorio() {
+    auto& grade = Resultado(kResultadoConcilClienteFornec);
+    if (!grade.Active() || grade.IsEmpty()) return std::nullopt;
+    const auto linha = grade.RecNo();
+    struct Voltar {
+        fw::TnClientDataSet& grade;
+        int linha;
+        ~Voltar() {
+            if (linha < 1 || linha > grade.RecordCount()) return;
+            grade.First();
+            grade.MoveBy(linha - 1);
+        }
+    } voltar{grade, linha};
+    try {
+        const int modo =
+            fw::nMessageDlg("Informe o Modo de Impressão...", fw::TipoDialogo::Confirmacao,
+                            {"Gráfico", "Texto", "Cancelar"}, "TVornDPConcilClienteFornec.ModoImpressao");
+        if (modo != 0 && modo != 1) return std::nullopt;
+        fw::ReferenciaRelatorio referencia(GetSessao(), grade);
+        const auto data = [&](const char* alias) { return Param(alias).TentarData()->ToString(); };
+        return fw::ShowReport(GetSessao(), "VornRRConciliacaoFornecedor",
+                              {{"ReportFor", modo == 0 ? "1" : "2"},
+                               {"pDataInicial", data("pDataInicial")},
+                               {"pDataFinal", data("pDataFinal")},
+                               {"pClientRefer", referencia.Texto()},
+                               {"pCodigoEmpresa", std::to_string(EmpresaAtiva())}});
+    } catch (const fw::EPerguntaSemResposta&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw fw::ENError(std::string("Problema ao imprimir os dados da consulta!\r\nErro: ") +
+                          fw::TextoErroParaUsuario(e));
+    }
+}
+
 static const fw::RegistrarClasse<TVornDPConcilClienteFornec> regDPConcilClienteFornec{
-    kClasseDPConcilClienteFornec, "TnDMPowerParam",
+    kClasseDPConcilClienteFornec, "TnDMPowerParamTab",
     fw::AcoesDoProcesso(kDeclDPConcilClienteFornec, kClasseDPConcilClienteFornec)};
 
 } // namespace vorn

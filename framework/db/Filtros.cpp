@@ -275,6 +275,35 @@ std::string TrocarFiltroNoSQL(const std::string& sql, const std::string& marcado
     return out;
 }
 
+std::string FiltroIntervaloVinculado(std::string_view coluna, std::string_view texto,
+                                     std::vector<Variant>& valores, TipoFiltro tipo) {
+    const auto itens = ParseIntervalo(texto, tipo);
+    if (itens.empty()) return {};
+    const auto valor = [&](const std::string& codigo) {
+        if (tipo == TipoFiltro::Texto) return Variant(codigo);
+        std::int64_t v = 0;
+        std::from_chars(codigo.data(), codigo.data() + codigo.size(), v);
+        return Variant(v);
+    };
+    const auto vincular = [&](const std::string& codigo) {
+        const auto nome = ":pFiltro" + std::to_string(valores.size());
+        valores.push_back(valor(codigo));
+        return nome;
+    };
+    std::string partes;
+    for (const auto& [de, ate] : itens) {
+        if (!partes.empty()) partes += " or ";
+        partes.append(coluna);
+        if (de == ate) {
+            partes += " = " + vincular(de);
+        } else {
+            partes += " between " + vincular(de);
+            partes += " and " + vincular(ate);
+        }
+    }
+    return " and (" + partes + ")";
+}
+
 bool BitLigado(std::int64_t valor, int bit) {
     if (bit < 0 || bit > 63) return false;
     return ((static_cast<std::uint64_t>(valor) >> bit) & 1u) != 0;

@@ -43,6 +43,13 @@ std::vector<std::pair<std::string, std::string>> ParseIntervalo(std::string_view
 std::string FilterInterval(const std::string& coluna, std::string_view texto,
                            TipoFiltro tipo = TipoFiltro::Numerico, bool comAnd = false, int modo = 0);
 
+// The same condition with the codes bound: " and (COL = :pFiltro0 or COL between :pFiltro1 and :pFiltro2)",
+// the values appended to `valores` (the names count on from its size, so several filters share one list);
+// "" for a text without items. Numeric codes are bound as whole numbers, texts as texts. Throws
+// EFiltroInvalido as ParseIntervalo does.
+std::string FiltroIntervaloVinculado(std::string_view coluna, std::string_view texto,
+                                     std::vector<Variant>& valores, TipoFiltro tipo = TipoFiltro::Numerico);
+
 // The codes of an interval text (FilterInterval in the normal mode).
 std::string FiltroInclusion(const std::string& coluna, std::string_view texto,
                             TipoFiltro tipo = TipoFiltro::Numerico, bool comAnd = false);

@@ -3,10 +3,15 @@
 // nothing and reports no count).
 
 #include "core/bank_reconciliation/AgrupamentoClienteFornec.h"
+#include "core/bank_reconciliation/ExtratoClienteFornec.h"
 #include "core/bank_reconciliation/VornDPConcilClienteFornec_U.h"
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
+
+#include <filesystem>
 
 namespace vorn {
 namespace {
@@ -206,6 +211,117 @@ TEST_F(ConcilClienteFornecTest, EntradaInvalidaNaoGravaNada) {
         }
         EXPECT_EQ(Flags(), "1:0/0 2:0/0");
     }
+}
+
+// The statement of what stays open: header, previous balance and running balance per account, in the
+// letter of the account's own side when positive and of the other side when negative.
+TEST(ExtratoClienteFornec, SaldoAnteriorECorrente) {
+    const auto d = [](int dia) { return fw::Data(2026, 3, dia); };
+    const auto lado = [&](std::int64_t conta, long long chave, char origem, const char* valor, int dia,
+                          int tipo, const char* classif) {
+        return LadoExtratoClienteFornec{.conta = conta,
+                                        .chaveLcto = chave,
+                                        .chaveGrupo = std::to_string(chave),
+                                        .origem = origem,
+                                        .valor = fw::Decimal::Parse(valor),
+                                        .data = d(dia),
+                                        .historico = fmt::format("Lcto {}", chave),
+                                        .classificacao = classif,
+                                        .descricaoConta = fmt::format("Conta {}", conta),
+                                        .tipoConta = tipo};
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<LadoExtratoClienteFornec> lados;
+        std::map<std::int64_t, AnteriorClienteFornec> anteriores;
+        const char* linhas;
+    };
+    const auto ant = [](const char* debito, const char* credito, const char* classif) {
+        return AnteriorClienteFornec{fw::Decimal::Parse(debito), fw::Decimal::Parse(credito), classif};
+    };
+    for (const auto& c : std::vector<Caso>{
+             {"250 D com crédito de 100",
+              {lado(11, 1, 'D', "250.00", 1, 1, "1.02"), lado(11, 2, 'C', "100.00", 10, 1, "1.02")},
+              {{11, ant("250.00", "0", "1.02")}},
+              "Conta: 11 - 1.02   Conta 11| Saldo Anterior =250,00D| Lcto 2=150,00D|"},
+             // A credit balance of 80 on a debit-nature account reads C, as the rows after it do.
+             {"-80 numa conta devedora",
+              {lado(11, 3, 'D', "30.00", 10, 1, "1.02")},
+              {{11, ant("0", "80.00", "1.02")}},
+              "Conta: 11 - 1.02   Conta 11| Saldo Anterior =80,00C| Lcto 3=50,00C|"},
+             {"conta credora",
+              {lado(21, 4, 'C', "40.00", 10, 2, "2.02")},
+              {{21, ant("0", "60.00", "2.02")}},
+              "Conta: 21 - 2.02   Conta 21| Saldo Anterior =60,00C| Lcto 4=100,00C|"},
+             // Without sides in the period, only the accounts whose earlier items do not net to zero.
+             {"período vazio",
+              {lado(11, 5, 'D', "50.00", 1, 1, "1.02"), lado(21, 6, 'C', "10.00", 1, 2, "2.02")},
+              {{11, ant("50.00", "50.00", "1.02")}, {21, ant("0", "10.00", "2.02")}},
+              "Conta: 21 - 2.02   Conta 21| Saldo Anterior =10,00C|"},
+             {"clientes antes de fornecedores",
+              {lado(5, 7, 'C', "10.00", 10, 2, "2.02"), lado(9, 8, 'D', "20.00", 10, 1, "1.02")},
+              {},
+              "Conta: 9 - 1.02   Conta 9| Saldo Anterior =0,00D| Lcto 8=20,00D| Conta: 5 - 2.02   Conta 5| "
+              "Saldo Anterior =0,00C| Lcto 7=10,00C|"},
+         }) {
+        SCOPED_TRACE(c.nome);
+        EntradaExtratoClienteFornec e{
+            .dataInicial = d(5), .dataFinal = d(31), .lados = c.lados, .anteriores = c.anteriores};
+        e.naturezas[1] = 1;
+        e.naturezas[2] = -1;
+        std::string t;
+        for (const auto& l : MontarExtratoClienteFornec(e))
+            t += fmt::format("{}{}{}|", t.empty() ? "" : " ", l.historico,
+                             l.saldo.empty() ? "" : "=" + l.saldo);
+        EXPECT_EQ(t, c.linhas);
+    }
+}
+
+TEST_F(ConcilClienteFornecTest, ExtratoDoQueFicaAbertoERelatorio) {
+    Lancar({{1, 2, 11, 30, "100.00", 3, "NF||4711"},
+            {2, 5, 10, 11, "100.00", 3, "REC||4711"},
+            {3, 6, 11, 30, "250.00", 3, "NF||4712"},
+            {4, 7, 21, 10, "40.00", 4, "PG||88"}});
+    // An open invoice of February: the previous balance of account 11.
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST) "
+         "VALUES "
+         "(1, 9, 1, '2026-02-10', 11, 30, 70, 0, '0', '0', 'LN', 3, 'NF||4000')");
+    auto dono = fw::CriarDMNovo("TVornDPConcilClienteFornec");
+    auto& p = dynamic_cast<TVornDPConcilClienteFornec&>(*dono);
+    p.Param("pGrupo").SetValue("1;2");
+    p.Param("pDataInicial").SetValue("01/03/2026");
+    p.Param("pDataFinal").SetValue("31/03/2026");
+    p.Executar();
+    EXPECT_EQ(p.TotalConciliados(), 2);
+    auto& grade = p.Resultado(kResultadoConcilClienteFornec);
+    std::string t;
+    for (grade.First(); !grade.Eof(); grade.Next())
+        t += fmt::format("{}|{}|{}\n",
+                         grade.FieldByName("CHAVELCTO").IsNull() ? ""
+                                                                 : grade.FieldByName("CHAVELCTO").AsString(),
+                         grade.FieldByName("HISTORICO").AsString(),
+                         grade.FieldByName("SALDO").IsNull() ? "" : grade.FieldByName("SALDO").AsString());
+    // Customers (account 11) before the supplier (21); the pair 4711 is gone.
+    EXPECT_EQ(t, "|Conta: 11 - 1.02   Banco Beta|\n"
+                 "|Saldo Anterior |70,00D\n"
+                 "3|NF Cliente NF||4712|320,00D\n"
+                 "|Conta: 21 - 2.02   Juros|\n"
+                 "|Saldo Anterior |0,00C\n"
+                 "4|NF Fornecedor PG||88|40,00D\n");
+    EXPECT_FALSE(grade.FieldByName("CHAVELCTOCTB").Visible());
+    // The report reads the statement through a reference; "Cancelar" prints nothing and keeps the row.
+    grade.First();
+    grade.Next();
+    dialogos->Responder("TVornDPConcilClienteFornec.ModoImpressao", 2);
+    EXPECT_FALSE(p.ExibirRelatorio());
+    EXPECT_EQ(grade.RecNo(), 2);
+    dialogos->Responder("TVornDPConcilClienteFornec.ModoImpressao", 1);
+    const auto arquivo = p.ExibirRelatorio();
+    ASSERT_TRUE(arquivo);
+    EXPECT_TRUE(std::filesystem::exists(*arquivo));
+    EXPECT_EQ(grade.RecNo(), 2);
 }
 
 } // namespace

@@ -334,3 +334,25 @@ TEST(FiltroBitLigado, Bits) {
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+// The bound form: the statement holds only names, the codes travel as values, numbering goes on from the
+// values already gathered.
+TEST(FiltroIntervaloVinculado, NomesNoTextoCodigosNosValores) {
+    std::vector<Variant> valores{Variant(7)};
+    EXPECT_EQ(FiltroIntervaloVinculado("L.CONTACTB", " 1; 3..5 ", valores),
+              " and (L.CONTACTB = :pFiltro1 or L.CONTACTB between :pFiltro2 and :pFiltro3)");
+    ASSERT_EQ(valores.size(), 4u);
+    EXPECT_EQ(valores[1].AsInt64(), 1);
+    EXPECT_EQ(valores[3].AsInt64(), 5);
+    EXPECT_EQ(FiltroIntervaloVinculado("X", "   ", valores), "");
+    EXPECT_EQ(FiltroIntervaloVinculado("X", "O'Brien", valores, TipoFiltro::Texto), " and (X = :pFiltro4)");
+    EXPECT_EQ(valores[4].AsString(), "O'Brien");
+    EXPECT_THROW(FiltroIntervaloVinculado("X", "1'; drop table LCTOCTB; --", valores), EFiltroInvalido);
+    EXPECT_EQ(valores.size(), 5u);
+}
+
+} // namespace
+} // namespace fw
