@@ -62,6 +62,9 @@ void AplicarPeriodo(fw::TnSelecao& selecao, const std::string& periodo) {
         throw EUsoComando(fmt::format("Período inválido \"{}\": a data final é anterior à inicial", periodo));
     selecao.SetParam("DataLctoCtb_MAIORIGUAL", *inicio);
     selecao.SetParam("DataLctoCtb_MENORIGUAL", *fim);
+    // The working period holds for the statement lines too, as the period screen sets it.
+    selecao.SetParam("DataLctoBanc_MAIORIGUAL", *inicio);
+    selecao.SetParam("DataLctoBanc_MENORIGUAL", *fim);
 }
 
 // What the command line asks for a missing selection: the period as its option is written.

@@ -26,6 +26,14 @@ fw::TabelaDef ConcBancLctoBanc() {
             .indices = {{.nome = "IX_CONCBANCLCTOBANC_LCTO", .colunas = {"CODIGOEMPRESA", "CHAVELCTOCTB"}}}};
 }
 
+// The reconciliation histories are the engine library's register; the automatic matching reads them.
+fw::TabelaDef ConcBancDefMinima() {
+    return {.nome = "CONCBANCDEF",
+            .colunas = {Obrigatoria("CODIGOHISTCTB", TipoColuna::Smallint), Texto("CAMPOEXTRATO", 6)},
+            .chavePrimaria = {"CODIGOHISTCTB"},
+            .dono = false};
+}
+
 fw::TabelaDef ConfiguracaoVan() {
     return {.nome = "CONFIGURACAOVAN",
             .colunas = {Obrigatoria("IDCONFIG", TipoColuna::Smallint), Texto("TOKEN", 100)},
@@ -61,6 +69,7 @@ fw::UsoReferencia UsoConta(const char* tabela, const char* coluna, const char* d
 
 static const fw::RegistrarTabela registroConcBancLctoBanc{ConcBancLctoBanc()};
 static const fw::RegistrarTabela registroConfiguracaoVan{ConfiguracaoVan()};
+static const fw::RegistrarTabela registroConcBancDefMinima{ConcBancDefMinima()};
 static const fw::RegistrarTabela registroExtratoBancarioArquivo{ExtratoBancarioArquivo()};
 
 static const fw::RegistrarUso usoContaConcBancLcto{

@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Log.h"
 #include "framework/db/Conexao.h"
@@ -22,12 +23,6 @@ namespace {
 
 namespace m = msg_conferencia;
 
-// The entry's flag column on the side where it touches the line's account: the debit side when the account
-// is its debit account (also when it is both).
-const char* ColunaFlagServicoConciliacao(bool debito) {
-    return debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED";
-}
-
 std::vector<fw::Variant> ValoresLinhaServicoConciliacao(const ChaveLinhaExtrato& l) {
     return {fw::Variant(l.empresa), fw::Variant(l.estab), fw::Variant(static_cast<long long>(l.conta)),
             fw::Variant(l.data), fw::Variant(static_cast<long long>(l.sequencia))};
@@ -40,26 +35,18 @@ std::string CondicaoLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v)
         v.colunaData, v.colunaSequencia);
 }
 
-std::string InsertRelacaoServicoConciliacao(const VarianteConciliacaoExtrato& v) {
-    return fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) values "
-                       "(:empresa, :estab, :conta, :data, :seq, :chave)",
-                       v.tabelaRelacao, v.colunaData, v.colunaSequencia);
+// The kind's tables as the shared record of a reconciliation writes them; only bank lines name their entry.
+fw::TabelasRegistroConciliacao TabelasServicoConciliacao(const VarianteConciliacaoExtrato& v) {
+    return {v.tabelaLinha, v.tabelaRelacao, v.colunaData, v.colunaSequencia,
+            v.tipo == TnTipoMovimento::ExtratoBancario ? "CHAVELCTOCTB" : nullptr};
 }
 
-std::string TomarLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v) {
-    return fmt::format("update {} set CONCILLCTOCTB = '1' where {} and coalesce(CONCILLCTOCTB, '0') <> '1'",
-                       v.tabelaLinha, CondicaoLinhaServicoConciliacao(v));
+fw::LinhaRegistroConciliacao LinhaRegistroServicoConciliacao(const ChaveLinhaExtrato& l) {
+    return {l.empresa, l.estab, l.conta, l.data, l.sequencia};
 }
 
-// The side's flag of an entry touching the account on that side and still open there; one row or none.
-// The debit side wins when the account is on both.
-std::string TomarLctoServicoConciliacao(bool debito) {
-    return debito
-               ? "update LCTOCTB set LCTOCONCILDEB = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = "
-                 ":chave and CONTACTBDEB = :conta and coalesce(LCTOCONCILDEB, '0') = '0'"
-               : "update LCTOCTB set LCTOCONCILCRED = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = "
-                 ":chave and CONTACTBCRED = :conta and coalesce(CONTACTBDEB, 0) <> :conta and "
-                 "coalesce(LCTOCONCILCRED, '0') = '0'";
+fw::LctoRegistroConciliacao LctoRegistroServicoConciliacao(const ChaveLctoConferencia& l) {
+    return {l.empresa, l.chave};
 }
 
 void ExigirEmpresaServicoConciliacao(const fw::Sessao& sessao, int empresa) {
@@ -74,32 +61,15 @@ struct LctoLidoServicoConciliacao {
 
 // The entry as stored, signed by its side on the account; refused when it does not touch the account or
 // that side is already reconciled.
-LctoLidoServicoConciliacao LerLctoServicoConciliacao(fw::Conexao& con, const ChaveLctoConferencia& chave,
-                                                     std::int64_t conta) {
-    const auto rs =
-        con.ExecuteQuery("select CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, "
-                         "LCTOCONCILCRED from LCTOCTB where CODIGOEMPRESA = :empresa and "
-                         "CHAVELCTOCTB = :chave",
-                         {fw::Variant(chave.empresa), fw::Variant(static_cast<long long>(chave.chave))});
-    if (rs->RecordCount() == 0)
-        throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoNaoEncontrado), chave.chave));
-    const auto conta_ = [&](int c) {
-        return rs->Valor(0, c).IsNull() ? std::int64_t{0} : rs->Valor(0, c).AsInt64();
-    };
-    LctoLidoServicoConciliacao lido{.chave = chave};
-    if (conta_(0) == conta)
-        lido.debito = true;
-    else if (conta_(1) == conta)
-        lido.debito = false;
-    else
+LctoLidoServicoConciliacao LerLctoServicoConciliacao(fw::RegistroConciliacaoExtrato& registro,
+                                                     const ChaveLctoConferencia& chave, std::int64_t conta) {
+    const auto lido = registro.LerLcto(LctoRegistroServicoConciliacao(chave), conta);
+    if (!lido) throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoNaoEncontrado), chave.chave));
+    if (!lido->tocaConta)
         throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoForaDaConta), chave.chave));
-    const auto& flag = rs->Valor(0, lido.debito ? 3 : 4);
-    const auto texto = flag.IsNull() ? std::string() : flag.AsString();
-    if (!texto.empty() && texto != "0")
+    if (!lido->aberto)
         throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), chave.chave));
-    const auto valor = rs->Valor(0, 2).IsNull() ? fw::Decimal() : rs->Valor(0, 2).AsDecimal();
-    lido.valor = lido.debito ? valor : -valor;
-    return lido;
+    return {.chave = chave, .debito = lido->debito, .valor = lido->valorAssinado};
 }
 
 // A refusal of the database reaches the user in its own words; the driver's text goes to the log.
@@ -114,10 +84,6 @@ template <class F> auto GravarServicoConciliacao(const char* operacao, F&& grava
 }
 
 } // namespace
-
-bool ValoresConciliacaoConferem(const fw::Decimal& somaLctos, const fw::Decimal& valorExtrato) {
-    return fw::RoundValor(somaLctos, 2) == fw::RoundValor(valorExtrato, 2);
-}
 
 std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExtrato>& linhasSelecionadas,
                                                  const std::vector<ChaveLctoConferencia>& lctosSelecionados) {
@@ -138,12 +104,13 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
+        fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
+        const auto linhaRegistro = LinhaRegistroServicoConciliacao(linha);
         const auto rs = con.ExecuteQuery(
             fmt::format("select VALORLCTO, NATURLCTO from {} where {}", v.tabelaLinha, condicao), chaveLinha);
         if (rs->RecordCount() == 0) throw fw::EnField("SELECIONADO", m::kExtratoNaoEncontrado);
         // Taking the line first holds a second session back until this one ends, and then refuses it.
-        if (con.ExecuteDirect(TomarLinhaServicoConciliacao(v), chaveLinha) != 1)
-            throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
+        if (!registro.TomarLinha(linhaRegistro)) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
         const auto valorLinha = rs->Valor(0, 0).IsNull() ? fw::Decimal() : rs->Valor(0, 0).AsDecimal();
         const auto valorExtrato =
             !rs->Valor(0, 1).IsNull() && rs->Valor(0, 1).AsInt() == -1 ? -valorLinha : valorLinha;
@@ -151,7 +118,7 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
         std::vector<LctoLidoServicoConciliacao> lidos;
         fw::Decimal soma;
         for (const auto& l : lctos) {
-            lidos.push_back(LerLctoServicoConciliacao(con, l, linha.conta));
+            lidos.push_back(LerLctoServicoConciliacao(registro, l, linha.conta));
             soma += lidos.back().valor;
         }
         if (!ValoresConciliacaoConferem(soma, valorExtrato))
@@ -159,17 +126,11 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
                               fmt::format(fmt::runtime(m::kValorDifere), FormatarValorConferencia(soma),
                                           FormatarValorConferencia(valorExtrato)));
 
-        const auto insert = InsertRelacaoServicoConciliacao(v);
         for (const auto& l : lidos) {
-            auto valores = chaveLinha;
-            valores.emplace_back(static_cast<long long>(l.chave.chave));
-            con.ExecuteDirect(insert, valores);
-            const auto coluna = ColunaFlagServicoConciliacao(l.debito);
-            if (con.ExecuteDirect(
-                    fmt::format("update LCTOCTB set {0} = '2' where CODIGOEMPRESA = :empresa and "
-                                "CHAVELCTOCTB = :chave and coalesce({0}, '0') = '0'",
-                                coluna),
-                    {fw::Variant(l.chave.empresa), fw::Variant(static_cast<long long>(l.chave.chave))}) != 1)
+            const auto lcto = LctoRegistroServicoConciliacao(l.chave);
+            registro.Relacionar(linhaRegistro, lcto);
+            if (!registro.TomarLcto(lcto, linha.conta,
+                                    l.debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito))
                 throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), l.chave.chave));
         }
         t.Confirmar();
@@ -187,29 +148,14 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     auto& con = sessao_.GetConexao();
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        const auto linha = con.Preparar(TomarLinhaServicoConciliacao(v));
-        const auto relacao = con.Preparar(InsertRelacaoServicoConciliacao(v));
-        const auto debito = con.Preparar(TomarLctoServicoConciliacao(true));
-        const auto credito = con.Preparar(TomarLctoServicoConciliacao(false));
-        const auto contaLcto = [](const ParConciliacaoExtrato& p) {
-            return std::vector<fw::Variant>{fw::Variant(p.lcto.empresa),
-                                            fw::Variant(static_cast<long long>(p.lcto.chave)),
-                                            fw::Variant(static_cast<long long>(p.linha.conta))};
-        };
+        fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
         for (const auto& p : pares) {
-            auto chave = ValoresLinhaServicoConciliacao(p.linha);
-            linha->BindTodos(chave);
-            if (linha->Executar() != 1) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
-            debito->BindTodos(contaLcto(p));
-            if (debito->Executar() != 1) {
-                credito->BindTodos(contaLcto(p));
-                if (credito->Executar() != 1)
-                    throw fw::EnField("CODIGO",
-                                      fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
-            }
-            chave.emplace_back(static_cast<long long>(p.lcto.chave));
-            relacao->BindTodos(chave);
-            relacao->Executar();
+            const auto linha = LinhaRegistroServicoConciliacao(p.linha);
+            const auto lcto = LctoRegistroServicoConciliacao(p.lcto);
+            if (!registro.TomarLinha(linha)) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
+            if (!registro.TomarLcto(lcto, p.linha.conta, fw::LadoConciliacao::PelaConta))
+                throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
+            registro.Relacionar(linha, lcto);
         }
         t.Confirmar();
     });
@@ -228,10 +174,9 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("desconciliação", [&] {
         fw::Transacao t(con);
-        if (con.ExecuteDirect(
-                fmt::format("update {} set CONCILLCTOCTB = '0' where {} and CONCILLCTOCTB = '1'",
-                            v.tabelaLinha, condicao),
-                chaveLinha) != 1)
+        // The line no longer names an entry either, as the older screens left it.
+        if (!fw::RegistroConciliacaoExtrato(con, TabelasServicoConciliacao(v))
+                 .AbrirLinha(LinhaRegistroServicoConciliacao(linha)))
             throw fw::EnField("SELECIONADO", m::kSelecioneConciliado);
         const auto rs = con.ExecuteQuery(
             fmt::format(
@@ -250,7 +195,7 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
             const bool debito = !l[2].IsNull() && l[2].AsInt64() == linha.conta;
             con.ExecuteDirect(fmt::format("update LCTOCTB set {} = '0' where CODIGOEMPRESA = :empresa and "
                                           "CHAVELCTOCTB = :chave",
-                                          ColunaFlagServicoConciliacao(debito)),
+                                          debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED"),
                               {fw::Variant(chave.empresa), fw::Variant(static_cast<long long>(chave.chave))});
             lctos.push_back(chave);
         }

@@ -969,6 +969,47 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
     EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
 }
 
+// The older bank screens (another library, reached by class name) keep the same three records: the
+// conference shows their pairs reconciled and undoes them, the line no longer naming its entry.
+TEST_F(ConferenciaExtratoTest, ParesDasTelasAntigasConferidosEDesfeitos) {
+    Linha({.dia = 5, .seq = 1, .valor = "100.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "30.00"});
+    Lcto({.chave = 1, .valor = "100.00"});
+    Lcto({.chave = 2, .dia = 6, .valor = "30.00"});
+    Exec("INSERT INTO CONCBANCDEF (CODIGOHISTCTB, CAMPOEXTRATO) VALUES (1, '1')");
+    sessao.GetGlobais().Gravar("gDataLctoBanc_MAIORIGUALAtiva", "2024-03-01");
+    sessao.GetGlobais().Gravar("gDataLctoBanc_MENORIGUALAtiva", "2024-03-05");
+    sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    const auto rodar = [](const char* classe, const std::vector<std::pair<const char*, const char*>>& itens) {
+        auto dono = fw::CriarDMNovo(classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        for (const auto& [alias, valor] : itens)
+            p.Param(alias).SetValue(valor);
+        p.Executar();
+    };
+    rodar("TVornDPConciliarBancAuto", {{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pContaCtb", "10"}});
+    rodar("TVornDPConcBancLctoManual", {{"pCodigoEmpresa", "1"},
+                                        {"pDataInicial", "06/03/2024"},
+                                        {"pDataFinal", "06/03/2024"},
+                                        {"pCodigoEstab", "1"},
+                                        {"pContaCtb", "10"},
+                                        {"pConcPartAberta", "0"},
+                                        {"pConciliar", "2"}});
+    EXPECT_EQ(Estado(), "1|1|1;1|2|1 / 1|1;1|1 / 1|2|0;2|2|0");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB from CONCBANCLCTO order by DATALCTOBANC"), "1;2");
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    ASSERT_EQ(c.Linhas().size(), 2U);
+    ASSERT_EQ(c.Lctos().size(), 2U);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(c.Linhas()[i].conciliado, 1);
+        EXPECT_EQ(c.Lctos()[i].id, c.Linhas()[i].id);
+    }
+    EXPECT_EQ(servico.Desconciliar({ChaveLinha(1)}), (std::vector<ChaveLctoConferencia>{ChaveLcto(1)}));
+    EXPECT_EQ(Estado(), "1|2|1 / 1|0;1|1 / 1|0|0;2|2|0");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB from CONCBANCLCTO order by DATALCTOBANC"), "-;2");
+}
+
 TEST_F(ConferenciaExtratoTest, LctosDasDatasSelecionadasReplicarECancelar) {
     Linha({.dia = 5, .seq = 1, .valor = "100.00"});
     Linha({.dia = 6, .seq = 1, .valor = "50.00"});
