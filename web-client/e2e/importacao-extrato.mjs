@@ -50,27 +50,29 @@ export function registrarTestesImportacaoExtrato({ teste, verificar, url, senha,
     return { vista, ano };
   }
 
-  // The file sent through the item's file control, then the run until its messages show.
+  // The file sent through the item's file control, then the run.
   async function importar(vista, nome, conteudo) {
     const arquivo = vista.locator('[data-param="pArquivo"]').locator('xpath=..').locator('input[type="file"]');
     await arquivo.setInputFiles({ name: nome, mimeType: 'application/x-ofx', buffer: Buffer.from(conteudo, 'latin1') });
     await vista.locator('.estado-arquivo', { hasText: nome }).waitFor();
     await vista.getByRole('button', { name: 'Executar' }).click();
-    // Attached, not visible: the conference opened after the run takes the front.
+  }
+
+  // The run's messages, once they show.
+  async function mensagens(vista) {
     const arvore = vista.locator('[role="tree"]');
-    await arvore.waitFor({ state: 'attached', timeout: 60000 });
+    await arvore.waitFor({ timeout: 60000 });
     return (await arvore.textContent()) ?? '';
   }
 
   teste('statement import: the demo OFX sent from the browser, its counts, then the conference on its account and month', async (page) => {
     const { vista, ano } = await abrirImportacao(page);
-    const mensagens = await importar(vista, 'extrato-demo.ofx', ofxDaDemo(ano));
-    verificar(mensagens.includes('ignorados, existentes: 4'), `the lines read again are counted as stored: ${mensagens}`);
-    verificar(!mensagens.includes('Houve problema'), `no failure: ${mensagens}`);
+    await importar(vista, 'extrato-demo.ofx', ofxDaDemo(ano));
 
-    // The conference opens by itself on the imported account, over the statement's month, ready to run.
+    // The conference opens by itself in a tab of its own on the imported account, over the statement's
+    // month, ready to run.
     const conferencia = page.locator(`section.vista-processo[data-classe="${CLASSE_CONFERENCIA}"]`).last();
-    await conferencia.waitFor();
+    await conferencia.waitFor({ timeout: 60000 });
     // A date item may come as the server keeps it ("2026-01-01") or as typed ("01/01/2026").
     const valor = async (alias) => {
       const v = await conferencia.locator(`[data-param="${alias}"]`).inputValue();
@@ -86,6 +88,12 @@ export function registrarTestesImportacaoExtrato({ teste, verificar, url, senha,
     for (const descricao of ['TED RECEBIDA CLIENTE ALFA', 'PAGTO BOLETO FORNECEDOR', 'JUROS CHEQUE ESPECIAL'])
       await extrato.locator('.ag-cell[col-id="DESCRICAOBANCARIA"]', { hasText: descricao }).first().waitFor({ timeout: 60000 });
     await page.screenshot({ path: path.join(fotos, 'importacao-extrato-conferencia.png') });
+
+    // Back on the import's tab, its counts: every line read again was already stored.
+    await page.locator('.abas [role="tab"]', { hasText: 'Importação' }).click();
+    const texto = await mensagens(vista);
+    verificar(texto.includes('ignorados, existentes: 4'), `the lines read again are counted as stored: ${texto}`);
+    verificar(!texto.includes('Houve problema'), `no failure: ${texto}`);
   });
 
   teste('statement import: a cut file is refused with the reader\'s words and opens nothing', async (page) => {
@@ -93,9 +101,10 @@ export function registrarTestesImportacaoExtrato({ teste, verificar, url, senha,
     const conferencias = page.locator(`section.vista-processo[data-classe="${CLASSE_CONFERENCIA}"]`);
     const antes = await conferencias.count();
     const ofx = ofxDaDemo(ano);
-    const mensagens = await importar(vista, 'extrato-cortado.ofx', ofx.slice(0, Math.floor(ofx.length / 2)));
-    verificar(mensagens.includes('Houve problema(s) na importação: Extrato inválido'), `the refusal's words: ${mensagens}`);
-    verificar(!/SQL|Exception|TVorn/.test(mensagens), `no internal text: ${mensagens}`);
+    await importar(vista, 'extrato-cortado.ofx', ofx.slice(0, Math.floor(ofx.length / 2)));
+    const texto = await mensagens(vista);
+    verificar(texto.includes('Houve problema(s) na importação: Extrato inválido'), `the refusal's words: ${texto}`);
+    verificar(!/SQL|Exception|TVorn/.test(texto), `no internal text: ${texto}`);
     await vista.locator('.texto-progresso', { hasText: 'Concluído com erros' }).waitFor();
     verificar((await conferencias.count()) === antes, 'no conference opened');
     await page.screenshot({ path: path.join(fotos, 'importacao-extrato-recusa.png') });
