@@ -26,12 +26,16 @@
 //   GET    .../results/{componente}/export?formato=pdf|xlsx&titulo=T   the statement documents the opened
 //       process published (a result page then carries "documento", see DocumentosWeb.h)
 //   POST   /api/jobs/{id}/actions/{acao}       the same result action on an ended job's process
+// A job's run collects what it asks to open as a call does; once it ended well, GET /api/jobs/{id} lists them
+// in "abrir" in the same shape (see ApiJobs.cpp).
 // The user's right to the class is checked when it opens, as for a menu open; the rows read are limited to
 // the session's companies as any screen's are.
 
+#include "framework/dm/AberturasCliente.h"
 #include "framework/web/TiposWeb.h"
 
 #include <functional>
+#include <vector>
 
 #include <string_view>
 
@@ -46,6 +50,9 @@ namespace fw::web {
 // Runs the operation collecting what it asks to open; the requests go into the session and, when there are
 // any, into "abrir" of a JSON object answer. An operation that fails leaves nothing to open.
 RespostaWeb ComAberturas(Sessao& sessao, const std::function<RespostaWeb()>& operacao);
+// Keeps requests collected elsewhere (a job's run, on its own thread) in the session; answers their "abrir"
+// list.
+nlohmann::json GuardarAberturasWeb(Sessao& sessao, std::vector<PedidoAbertura> pedidos);
 
 // The process opened from the request `id`. EWeb 404 for an id the session does not keep, 409 for one not
 // opened yet or not a process.

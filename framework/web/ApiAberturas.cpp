@@ -336,15 +336,19 @@ const RegistrarRota rotaConsultarCelulaAbertura{
 
 // The requests kept in the session, named in "abrir" of the answer.
 RespostaWeb AnexarAberturas(Sessao& sessao, std::vector<PedidoAbertura> pedidos, RespostaWeb resposta) {
-    auto& aberturas = sessao.Servico<AberturasWeb>();
-    auto abrir = nlohmann::json::array();
-    for (auto& pedido : pedidos)
-        abrir.push_back(aberturas.Guardar(std::move(pedido)));
-    resposta.json["abrir"] = std::move(abrir);
+    resposta.json["abrir"] = GuardarAberturasWeb(sessao, std::move(pedidos));
     return resposta;
 }
 
 } // namespace
+
+nlohmann::json GuardarAberturasWeb(Sessao& sessao, std::vector<PedidoAbertura> pedidos) {
+    auto& aberturas = sessao.Servico<AberturasWeb>();
+    auto abrir = nlohmann::json::array();
+    for (auto& pedido : pedidos)
+        abrir.push_back(aberturas.Guardar(std::move(pedido)));
+    return abrir;
+}
 
 TnDMPowerParam& ProcessoAbertoWeb(Sessao& sessao, std::string_view id) {
     auto& abertura = sessao.Servico<AberturasWeb>().Achar(id);

@@ -2,7 +2,9 @@
 //   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing); once the job ended,
 //          "resultadosPublicados": [{"id", "caption", "linhas", "acoesDe"}], the results the process
 //          published beside its declared ones (ResultadosPublicados.h), those of companies the user may not
-//          see left out; "acoesDe" names the declared result whose row actions their rows take ("" for none)
+//          see left out; "acoesDe" names the declared result whose row actions their rows take ("" for none);
+//          once it ended well, "abrir": what the run asked the browser to open, as a call's (AberturasWeb.h),
+//          the same ids at every read
 //   POST   /api/jobs/{id}/answer    {"pergunta": n, "resposta": index | "texto" | null} -> the summary
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
@@ -113,8 +115,10 @@ RespostaWeb LerJob(ContextoWeb& ctx) {
     // A run that set the working period reaches the session before the client reads its menu again.
     if (json.value("estado", std::string()) == NomeEstadoJob(EstadoJob::Concluido))
         jobWeb.DevolverSessao(ctx.GetSessao());
-    if (jobWeb.Terminou())
+    if (jobWeb.Terminou()) {
         json["resultadosPublicados"] = ResultadosPublicadosJson(ctx.GetSessao(), jobWeb.ProcessoTerminado());
+        if (auto abrir = jobWeb.Aberturas(ctx.GetSessao()); !abrir.empty()) json["abrir"] = std::move(abrir);
+    }
     auto eventos = nlohmann::json::array();
     for (const auto& evento : job.EventosApos(apos))
         eventos.push_back(ParaJson(evento));

@@ -61,6 +61,17 @@ std::string NomeExibicao(std::string_view nome) {
     }
 }
 
+// The name's extension (".ofx"), kept on the stored copy for readers that tell a file's kind by it; empty
+// unless it is a dot and 1 to 10 ASCII letters or digits.
+std::string ExtensaoArquivoWeb(const std::string& nome) {
+    const auto ext = std::filesystem::path(nome).extension().string();
+    if (ext.size() < 2 || ext.size() > 11) return {};
+    const bool simples = std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    return simples ? ext : std::string();
+}
+
 std::string LerArquivo(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     if (!in) throw ENError("Arquivo não disponível");
@@ -121,7 +132,7 @@ ArquivoWeb ArquivosWeb::Guardar(std::string_view nome, std::string_view bytes) {
         return par.second.enviado && !std::filesystem::exists(par.second.caminho);
     });
     ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario, true};
-    arquivo.caminho = Pasta() / arquivo.id;
+    arquivo.caminho = Pasta() / (arquivo.id + ExtensaoArquivoWeb(arquivo.nome));
     GravarConteudoEmArquivo(arquivo.caminho, bytes);
     return arquivos_.emplace(arquivo.id, arquivo).first->second;
 }

@@ -5,11 +5,14 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/siblings/AcessoUsuario.h"
+#include "framework/web/AberturasWeb.h"
 #include "framework/web/ArquivosWeb.h"
 #include "framework/web/ProcessosWeb.h"
 #include "framework/web/TiposWeb.h"
 
 #include <fmt/format.h>
+
+#include <utility>
 
 namespace fw::web {
 namespace {
@@ -27,8 +30,10 @@ std::unique_ptr<Sessao> CopiarSessao(Sessao& web, const std::function<void(Sessa
     return sessao;
 }
 
-// The run: the process's own message tree becomes the job's, also when the run fails.
-void ExecutarProcesso(TnDMPowerParam& processo, Sessao& sessao) {
+// The run: the process's own message tree becomes the job's, also when the run fails. What it asks the
+// browser to open is collected as on a call, and a run that raised leaves nothing to open.
+void ExecutarProcesso(TnDMPowerParam& processo, Sessao& sessao, std::vector<PedidoAbertura>& pedidos) {
+    ColetorAberturas coletor;
     try {
         processo.Executar();
     } catch (...) {
@@ -36,6 +41,7 @@ void ExecutarProcesso(TnDMPowerParam& processo, Sessao& sessao) {
         throw;
     }
     sessao.ControleMensagem() = processo.ControleMensagem();
+    pedidos = coletor.Retirar();
 }
 
 } // namespace
@@ -63,10 +69,18 @@ void JobWeb::DevolverSessao(Sessao& web) {
     web.GetGlobais() = sessao_->GetGlobais();
 }
 
+nlohmann::json JobWeb::Aberturas(Sessao& web) {
+    // A run cancelled or failed after it asked (its tree holds an error) opens nothing either.
+    if (job_->Estado() != EstadoJob::Concluido) return nlohmann::json::array();
+    if (!abrir_) abrir_ = GuardarAberturasWeb(web, std::exchange(pedidos_, {}));
+    return *abrir_;
+}
+
 void JobWeb::Iniciar() {
     auto& processo = static_cast<TnDMPowerParam&>(*processo_);
-    thread_ = IniciarJobEmThread(*job_, *sessao_,
-                                 [&processo, &sessao = *sessao_] { ExecutarProcesso(processo, sessao); });
+    thread_ = IniciarJobEmThread(*job_, *sessao_, [&processo, &sessao = *sessao_, &pedidos = pedidos_] {
+        ExecutarProcesso(processo, sessao, pedidos);
+    });
 }
 
 void JobWeb::PedirParada() {

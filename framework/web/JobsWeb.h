@@ -4,6 +4,7 @@
 // the process holding the same parameter values as text, on a thread of its own. The jobs belong to the web
 // session that started them; ending it cancels and joins every job before anything goes.
 
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/TnJob.h"
 #include "framework/session/Sessao.h"
@@ -12,9 +13,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace fw {
 class TnDMPowerParam;
@@ -37,6 +41,10 @@ public:
     // Once the job ended well, the selection and globals of a process that sets the session's working state
     // (TnDMPowerParam::DevolveSessao) go to `web`; only the first call after the end does it.
     void DevolverSessao(Sessao& web);
+    // Once the job ended well, what its run asked the browser to open (a screen, a process to run), kept in
+    // `web` by the first call as a call's openings are and answered as the same "abrir" list by every later
+    // one; an empty list for a job that did not end well.
+    nlohmann::json Aberturas(Sessao& web);
     // Starts the run; called once.
     void Iniciar();
     // Asks the thread to stop without waiting.
@@ -46,6 +54,9 @@ private:
     std::unique_ptr<TnJob> job_;
     std::unique_ptr<Sessao> sessao_;
     PtrDM processo_;
+    // Written by the run's thread before the job ends, read only after.
+    std::vector<PedidoAbertura> pedidos_;
+    std::optional<nlohmann::json> abrir_;
     std::jthread thread_;
     bool devolvida_ = false;
 };

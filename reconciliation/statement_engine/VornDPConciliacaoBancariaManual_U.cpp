@@ -116,9 +116,8 @@ void TVornDPConciliacaoBancariaManual::ExecutarProcesso() {
     if (fw::EhExecutorJobs() && ControleMensagem().Filhos().empty())
         ControleMensagem().AddAviso(
             "Importação bancária executada, porém nenhum dado foi encontrado para importar.");
-    if (importados.size() != 1 || !importacao.ExecutarConferenciaBancaria() || fw::EhWebOrWebExe() ||
-        fw::EhExecutorJobs())
-        return;
+    // A web run asks the browser for it: the opening shows nothing where no one collects.
+    if (importados.size() != 1 || !importacao.ExecutarConferenciaBancaria() || fw::EhExecutorJobs()) return;
     const auto& i = importados.front();
     const auto atual = GetSessao().Selecao().GetParam("CodigoEmpresa");
     if (atual.IsNull() || atual.AsInt() != i.empresa) return;

@@ -1,8 +1,8 @@
 #pragma once
 // "Importação": imports bank statements from one file or from every file of a folder, shows the outcome in
-// its message tree and, after a single-file import of the current company's account outside the web and the
-// job executor, opens the statement conference. A file that fails makes the run fail. The job variant
-// ("Importação Manual") imports a folder.
+// its message tree and, after a single-file import of the current company's account outside the job
+// executor, opens the statement conference (in the browser, as an opening the client shows). A file that
+// fails makes the run fail. The job variant ("Importação Manual") imports a folder.
 
 #include "framework/dm/TnDMPowerParam.h"
 

@@ -16,6 +16,7 @@ import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
 import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
+import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
@@ -485,6 +486,7 @@ registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url,
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });

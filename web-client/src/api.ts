@@ -299,6 +299,8 @@ export interface ResumoJob {
   // Once ended: the results the process made beside its declared ones (one per company of a consultation),
   // read through the same result routes by their id.
   resultadosPublicados?: ResultadoPublicado[];
+  // Once ended well: what the run asked the client to open (the same requests at every read).
+  abrir?: PedidoAbertura[];
 }
 export interface ResultadoPublicado {
   id: string;

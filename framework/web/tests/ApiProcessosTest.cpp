@@ -7,6 +7,7 @@
 #include "framework/base/Zip.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
@@ -217,6 +218,40 @@ const RegistrarClasse<TTesteDPDevolveSessaoWeb<false>> regGuardaSessaoWeb{
     "TTesteDPGuardaSessaoWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoDevolveSessaoWeb(), "TTesteDPGuardaSessaoWeb")};
 
+// Asks the browser to open the selection process with its description filled and ready to run; the
+// description "falha" ends the run with an error after asking.
+const DeclaracaoProcesso& DeclaracaoAbreNoClienteWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo que Abre Outro",
+        .itens = {{.alias = "pDescricao", .caption = "Descrição"}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo que Abre Outro"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPAbreNoClienteWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPAbreNoClienteWeb(Sessao& sessao)
+        : TnDMPowerParam(sessao, DeclaracaoAbreNoClienteWeb()) {}
+
+protected:
+    void ExecutarProcesso() override {
+        const auto descricao = Param("pDescricao").GetAsString();
+        PedirAberturaNoCliente({.tipo = PedidoAbertura::Tipo::Processo,
+                                .classe = "TTesteDPSelecaoWeb",
+                                .caption = "Seleção Aberta",
+                                .executavel = true,
+                                .preparar = [descricao](TnDM& dm) {
+                                    dynamic_cast<TnDMPowerParam&>(dm).Param("pDescricao").SetValue(descricao);
+                                }});
+        if (descricao == "falha") ControleMensagem().AddErro("Falhou depois de pedir a abertura");
+    }
+};
+
+const RegistrarClasse<TTesteDPAbreNoClienteWeb> regAbreNoClienteWeb{
+    "TTesteDPAbreNoClienteWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoAbreNoClienteWeb(), "TTesteDPAbreNoClienteWeb")};
+
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
 public:
@@ -364,6 +399,35 @@ TEST_F(ApiProcessosTest, JobDevolveASessaoEAcaoDeUmResultado) {
         EXPECT_EQ(cliente.Post(acao, {{"resultado", "cdsPrimeiro"}, {"linha", 0}}).status, 200);
         EXPECT_EQ(cliente.Post(acao, {{"resultado", "cdsSegundo"}, {"linha", 0}}).status, 400);
     }
+}
+
+// A job's run asks the browser to open a process as a call would: once the job ended well its summary names
+// the opening, with the same id at every read, and the opening comes with the panel the run set; a run that
+// failed after asking opens nothing.
+TEST_F(ApiProcessosTest, JobTrazAsAberturasDaExecucao) {
+    auto cliente = servidor_.ClienteAdministrador();
+    const std::string base = "/api/processes/TTesteDPAbreNoClienteWeb";
+    const auto iniciar = [&](const char* descricao) {
+        const auto r = cliente.Post(base + "/run", {{"params", {{"pDescricao", descricao}}}});
+        EXPECT_EQ(r.status, 202) << r.corpo;
+        return r.json.value("job", "");
+    };
+    const auto id = iniciar("Extrato de março");
+    const auto fim = Aguardar(cliente, id, &Terminou);
+    ASSERT_EQ(fim["estado"], "concluido") << fim.dump();
+    ASSERT_EQ(fim["abrir"].size(), 1u) << fim.dump();
+    EXPECT_EQ(fim["abrir"][0]["tipo"], "processo");
+    EXPECT_EQ(fim["abrir"][0]["caption"], "Seleção Aberta");
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id).json["abrir"], fim["abrir"]);
+    const auto aberta = cliente.Get("/api/openings/" + fim["abrir"][0]["id"].get<std::string>());
+    ASSERT_EQ(aberta.status, 200) << aberta.corpo;
+    EXPECT_EQ(aberta.json["classe"], "TTesteDPSelecaoWeb");
+    EXPECT_EQ(aberta.json["executavel"], true);
+    EXPECT_EQ((*Item(aberta.json, "pDescricao"))["valor"], "Extrato de março");
+
+    const auto falhou = Aguardar(cliente, iniciar("falha"), &Terminou);
+    EXPECT_EQ(falhou["estado"], "falhou") << falhou.dump();
+    EXPECT_FALSE(falhou.contains("abrir")) << falhou.dump();
 }
 
 TEST_F(ApiProcessosTest, ValoresRegrasEValidacao) {
@@ -835,7 +899,6 @@ TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {
     EXPECT_EQ(enviado.json["nome"], "entrada á.txt");
     EXPECT_EQ(enviado.json["tamanho"], conteudo.size());
     EXPECT_EQ(Enviar(cliente, "../../x", "y").json["nome"].get<std::string>().find('/'), std::string::npos);
-
     const auto baixado = cliente.Get("/api/files/" + idArquivo);
     ASSERT_EQ(baixado.status, 200);
     EXPECT_EQ(baixado.corpo, conteudo);
@@ -856,6 +919,17 @@ TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {
                                 std::string("/api/files/0123456789abcdef0123456789abcdef")}) {
         const auto r = (caminho.ends_with(idArquivo) ? outro : cliente).Get(caminho);
         EXPECT_EQ(r.status, 404) << caminho;
+    }
+
+    // The stored copy keeps a plain extension, so that a reader that tells a file's kind by it (a bank
+    // statement's ".ofx") sees the user's; anything else is left off.
+    for (const auto& [nome, extensao] : std::vector<std::pair<std::string, std::string>>{
+             {"extrato.OFX", ".OFX"}, {"sem-extensao", ""}, {"a.t%20x", ""}, {"b.extensaolonga", ""}}) {
+        const auto guardado = Enviar(cliente, nome, "z").json["id"].get<std::string>() + extensao;
+        bool achado = false;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dados_.Caminho() / "web-arquivos"))
+            achado = achado || e.path().filename() == guardado;
+        EXPECT_TRUE(achado) << nome;
     }
 
     // The session's files go with it.

@@ -7,6 +7,7 @@
 #include "framework/base/Erros.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace vorn {
@@ -436,6 +438,53 @@ TEST_F(ImportacaoExtratoTest, TelaDeImportacao) {
         Linhas("SELECT CODIGOEMPRESA, CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CODIGOEMPRESA, CONTACTB "
                "ORDER BY CODIGOEMPRESA, CONTACTB"),
         (std::vector<std::string>{"1|10|3", "2|10|2"}));
+}
+
+// In the browser (a web session whose call or job collects what it asks to open) a single file asks the
+// client for the bank conference on the imported account and months; with nobody collecting, or under the
+// job executor, nothing is asked and nothing is shown.
+TEST_F(ImportacaoExtratoTest, ConferenciaPedidaAoNavegador) {
+    const auto anterior = fw::PegarPastaDados();
+    fw::DefinirPastaDados(pasta.Caminho());
+    struct Restaurar {
+        std::filesystem::path p;
+        ~Restaurar() { fw::DefinirPastaDados(p); }
+    } restaurar{anterior};
+    Arquivo("itau.ofx", teste::Ofx1Sgml());
+    struct Caso {
+        const char* nome;
+        fw::ModoExecucao modo;
+        bool coletando;
+        std::size_t pedidos;
+    };
+    for (const auto& c : {Caso{"web", fw::ModoExecucao::Web, true, 1},
+                          Caso{"web sem quem colete", fw::ModoExecucao::Web, false, 0},
+                          Caso{"executor de jobs", fw::ModoExecucao::Lote, true, 0}}) {
+        SCOPED_TRACE(c.nome);
+        fw::Sessao outra(con, c.modo);
+        fw::EscopoSessao escopoOutra(outra);
+        outra.GetUsuario().administrador = true;
+        outra.Selecao().SetParam("CodigoEmpresa", 1);
+        std::optional<fw::ColetorAberturas> coletor;
+        if (c.coletando) coletor.emplace();
+        auto dono = fw::CriarDMNovo("TVornDPConciliacaoBancariaManual");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        p.Param("pTipoLocal").SetValue("1");
+        p.Param("pArquivo").SetValue("itau.ofx");
+        p.Executar();
+        const auto pedidos = coletor ? coletor->Retirar() : std::vector<fw::PedidoAbertura>{};
+        ASSERT_EQ(pedidos.size(), c.pedidos);
+        if (pedidos.empty()) continue;
+        EXPECT_EQ(pedidos[0].classe, "TVornDPConferenciaExtratoBancaria");
+        EXPECT_TRUE(pedidos[0].executavel);
+        auto conferenciaDono = fw::CriarDMNovo(pedidos[0].classe);
+        pedidos[0].preparar(*conferenciaDono);
+        auto& conferencia = dynamic_cast<fw::TnDMPowerParam&>(*conferenciaDono);
+        EXPECT_EQ(conferencia.Param("pCodigoContaBancaria").GetAsString(), "100");
+        EXPECT_EQ(conferencia.Param("pDataInicial").GetAsDate(), fw::Data(2026, 3, 1));
+        EXPECT_EQ(conferencia.Param("pDataFinal").GetAsDate(), fw::Data(2026, 3, 31));
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO WHERE CONTACTB = 10"), 3);
 }
 
 } // namespace

@@ -503,6 +503,8 @@ export class VistaProcesso implements Vista {
     if (resumo.estado !== 'cancelado') this.mostrarResultados(resumo);
     if (resumo.estado === 'concluido') this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
     this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
+    // What the run asked to open (the conference after an import) opens once its own outcome is shown.
+    if (resumo.estado === 'concluido') pedirAberturas(resumo.abrir);
   }
 
   // One block per result the run published (each company of a consultation), in their order, each with the
