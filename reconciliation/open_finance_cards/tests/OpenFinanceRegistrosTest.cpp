@@ -3,6 +3,7 @@
 // with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
@@ -185,6 +186,40 @@ TEST_F(OpenFinanceRegistrosTest, BanksOfAnEstablishmentLookUpTheServiceBankList)
     fw::PtrDM donoConsulta;
     auto& consulta = Abrir(donoConsulta, "TVornDCOpenFinanceBancosPluggy");
     EXPECT_EQ(consulta.CDS().RecordCount(), 2);
+}
+
+// Typed card and investment lines: the defaults of a typed line and a positive amount, the nature saying
+// debit or credit.
+TEST_F(OpenFinanceRegistrosTest, TypedCardAndInvestmentLines) {
+    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                      "NATURSALDO) VALUES (1, 20, '2.01', 2, 'Cartão', 1)");
+    struct Caso {
+        const char* classe;
+        std::vector<std::pair<const char*, std::string>> padroes;
+    };
+    for (const auto& c :
+         {Caso{"TVornDMOpenFinanceConcCartaoLcto",
+               {{"ORIGEMDADO", "2"}, {"NATURLCTO", "-1"}, {"CONCILLCTOCTB", "0"}}},
+          Caso{"TVornDMOpenFinanceInvestimento",
+               {{"ORIGEMDADO", "2"}, {"TIPOINVESTIMENTO", "1"}, {"MOVIMENTOINVESTIMENTO", "0"}}}}) {
+        fw::PtrDM dono;
+        auto& dm = Abrir(dono, c.classe);
+        dm.CDS().Append();
+        for (const auto& [campo, valor] : c.padroes)
+            EXPECT_EQ(dm.CDS().FieldByName(campo).AsString(), valor) << c.classe << " " << campo;
+        Desfazer(dm);
+        auto linha = [](const char* valor) {
+            return Campos{
+                {"CODIGOEMPRESA", fw::Variant(1)}, {"CODIGOESTAB", fw::Variant(1)},
+                {"CONTACTB", fw::Variant(20)},     {"DATALCTO", fw::Variant(fw::Data(2026, 3, 5))},
+                {"NATURLCTO", fw::Variant(1)},     {"VALORLCTO", fw::Variant(fw::Decimal::Parse(valor))}};
+        };
+        EXPECT_EQ(Gravar(dm, linha("-5.00")).first, "VALORLCTO") << c.classe;
+        EXPECT_EQ(Gravar(dm, linha("5.00")).second, kAceitoRegistros) << c.classe;
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM OPENFINANCECONCCARTAOLCTO WHERE SEQLCTO = 1 AND ORIGEMDADO = 2"),
+              1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM OPENFINANCEINVESTIMENTO WHERE SEQLCTO = 1 AND ORIGEMDADO = 2"), 1);
 }
 
 } // namespace
