@@ -8,6 +8,8 @@
 #include "framework/base/Data.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -347,6 +349,43 @@ TEST_F(OpenFinanceImportacaoTest, HostileBankAnswerStoresNothing) {
     EXPECT_NE(Texto().find("nada foi importado"), std::string::npos) << Texto();
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
     EXPECT_EQ(Texto().find(kChaveEscritorioImportacao), std::string::npos);
+}
+
+// The same import from "Importação" with "Open Finance" as the place, on the selected establishment: a
+// month stored, and the panel's refusals before anything is asked of the service.
+TEST_F(OpenFinanceImportacaoTest, FromTheImportProcess) {
+    Banco({ItemBancoImportacao("12345-6", {TransacaoBancoImportacao("b1", 100, "2026-03-05")})});
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> params;
+        std::string erro;
+    };
+    const std::vector<Caso> casos{
+        {"sem datas", {{"pTipoLocal", "3"}}, "Informe a Data Inicial e a Data Final do mês"},
+        {"sem filial selecionada",
+         {{"pTipoLocal", "3"}, {"pDataInicial", "01/03/2026"}, {"pDataFinal", "31/03/2026"}},
+         "Selecione a empresa e a filial"},
+        {"mês importado",
+         {{"pTipoLocal", "3"}, {"pDataInicial", "01/03/2026"}, {"pDataFinal", "31/03/2026"}},
+         ""},
+    };
+    for (const auto& c : casos) {
+        if (c.erro.empty()) sessao.Selecao().SetParam("CodigoEstab", 1);
+        auto dono = fw::CriarDMNovo("TVornDPConciliacaoBancariaManual");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        for (const auto& [alias, valor] : c.params)
+            p.Param(alias).SetValue(valor);
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        EXPECT_EQ(erro.rfind(c.erro, 0), 0u) << c.nome << ": " << erro;
+    }
+    EXPECT_EQ(PedidosDe("/api/v1/transacao/pegar-transacoes"), 1u);
+    EXPECT_EQ(Linhas("SELECT CONTACTB, IDENTIFLCTOBANC, VALORLCTO FROM CONCBANCLCTO"),
+              (std::vector<std::string>{"10|b1|100.00"}));
 }
 
 } // namespace
