@@ -89,7 +89,10 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(corpo, nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
+    if (doc.is_discarded()) {
+        if (avisos.jsonInvalido) AvisarRespostaInvalida("A resposta do serviço não é um JSON válido");
+        return std::nullopt;
+    }
     try {
         if (!LogicoOpenFinance(doc, "success")) {
             TratarRecusa(corpo, avisos);
@@ -118,6 +121,11 @@ void TVornOpenFinanceApiRequest::TratarRecusa(const std::string& corpo, const Av
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,
                                                                  bool comToken, bool avisarStatus) {
     return Dados(EnviarEnvelope(requisicao, comToken, avisarStatus));
+}
+
+std::optional<nlohmann::json>
+TVornOpenFinanceApiRequest::EnviarEnvelopeAvisando(const fw::TnApiRequest& requisicao) {
+    return Envelope(requisicao, true, {.jsonInvalido = true});
 }
 
 std::optional<nlohmann::json>
@@ -154,6 +162,10 @@ TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::GerarToken() {
         AvisarRespostaInvalida(e.what());
     }
     return *this;
+}
+
+std::size_t TVornOpenFinanceApiRequest::BytesUltimaResposta() const {
+    return api_.UltimaResposta().corpo.size();
 }
 
 bool TVornOpenFinanceApiRequest::TokenValido() {

@@ -47,6 +47,8 @@ public:
     const std::string& Token() const { return token_; }
     const EscritorioOpenFinance& Escritorio() const { return escritorio_; }
     fw::TnControleMensagem& Mensagens() { return mensagens_; }
+    // The size of the last answer's body.
+    std::size_t BytesUltimaResposta() const;
 
     // The whole envelope of an answer whose "success" is true (its "data" unread); a failure is told and
     // gives nothing.
@@ -56,6 +58,10 @@ public:
     // `avisarStatus` false leaves an answer of another status than 200 untold (the token test).
     std::optional<nlohmann::json> Enviar(const fw::TnApiRequest& requisicao, bool comToken,
                                          bool avisarStatus = true);
+
+    // The envelope of an answer whose "success" is true (its "data" unread); every failure is told, an
+    // answer that is not JSON too (what a fetch of transactions must never take for an empty period).
+    std::optional<nlohmann::json> EnviarEnvelopeAvisando(const fw::TnApiRequest& requisicao);
 
     // The envelope of an answer whose "success" is true; nothing is told of any other answer.
     std::optional<nlohmann::json> EnviarEnvelopeSilencioso(const fw::TnApiRequest& requisicao);
@@ -70,6 +76,7 @@ private:
         bool recusa = true;
         // A token refused because the service does not know the office's CNPJ any more.
         bool clienteNaoLocalizado = false;
+        bool jsonInvalido = false;
     };
     std::optional<nlohmann::json> Envelope(const fw::TnApiRequest& requisicao, bool comToken, Avisos avisos);
     // The envelope's "data", told when missing.

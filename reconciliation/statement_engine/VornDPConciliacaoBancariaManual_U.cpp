@@ -9,6 +9,7 @@
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
+#include "reconciliation/open_finance_cards/ImportacaoOpenFinance.h"
 #include "reconciliation/statement_engine/ApiRestNexxera.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kClasseManual = "TVornDPConciliacaoBancariaManual";
 constexpr const char* kClasseBrevo = "TVornDPConciliacaoBancariaManualBrevo";
+constexpr const char* kTipoLocalOpenFinance = "3";
 
 std::vector<fw::ItemParam> ItensImportacaoManual(const char* tiposLocal, const char* tipoPadrao) {
     return {
@@ -51,7 +53,7 @@ std::vector<fw::ItemParam> ItensImportacaoManual(const char* tiposLocal, const c
 
 const fw::DeclaracaoProcesso kDeclManual{
     .caption = "Importação",
-    .itens = ItensImportacaoManual("Arquivo Único=1;Vários Arquivos=2", "1"),
+    .itens = ItensImportacaoManual("Arquivo Único=1;Vários Arquivos=2;Open Finance=3", "1"),
     .menus = {{.categoria = "00 Áreas de Trabalho\\01 Conciliação Bancária e Financeira\\20 Importação",
                .caption = "Importação",
                .ordem = 10}},
@@ -78,12 +80,13 @@ TVornDPConciliacaoBancariaManual::TVornDPConciliacaoBancariaManual(fw::Sessao& s
 
 TImportacaoBancariaParams TVornDPConciliacaoBancariaManual::LerParametros() {
     const auto tipoLocal = fw::Trim(Param("pTipoLocal").GetAsString());
-    if (tipoLocal != "1" && tipoLocal != "2")
+    const bool openFinance = tipoLocal == kTipoLocalOpenFinance;
+    if (tipoLocal != "1" && tipoLocal != "2" && !openFinance)
         throw fw::EnParam("pTipoLocal", "Tipo do Local inválido: informe Arquivo Único ou Vários Arquivos.");
     const auto inicial = Param("pDataInicial").GetAsString();
     const auto final = Param("pDataFinal").GetAsString();
     TImportacaoBancariaParams p{
-        .TipoLocal = tipoLocal == "1" ? 1 : 2,
+        .TipoLocal = openFinance ? 3 : (tipoLocal == "1" ? 1 : 2),
         .Arquivo = CaminhoExtratoNaPastaDados(Param("pArquivo").GetAsString(), "pArquivo"),
         .Diretorio = CaminhoExtratoNaPastaDados(Param("pDiretorio").GetAsString(), "pDiretorio"),
         .TipoExtrato = fw::Trim(Param("pTipoExtrato").GetAsString()) == "2" ? 2 : 1,
@@ -99,12 +102,17 @@ TImportacaoBancariaParams TVornDPConciliacaoBancariaManual::LerParametros() {
                           "Informe a Data Inicial e a Data Final, ou nenhuma das duas.");
     if (!p.DataInicial.IsNull() && p.DataFinal < p.DataInicial)
         throw fw::EnParam("pDataFinal", "A Data Final deve ser igual ou posterior à Data Inicial.");
+    // The service is asked for a period: both dates are needed.
+    if (openFinance && p.DataInicial.IsNull())
+        throw fw::EnParam("pDataInicial",
+                          "Informe a Data Inicial e a Data Final do mês a importar do Open Finance.");
     return p;
 }
 
 void TVornDPConciliacaoBancariaManual::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     const auto params = LerParametros();
+    if (params.TipoLocal == 3) return ImportarOpenFinance(params);
     TVornImportacaoBancaria importacao(GetSessao(), ControleMensagem());
     std::vector<ArquivoImportado> importados;
     try {
@@ -126,6 +134,24 @@ void TVornDPConciliacaoBancariaManual::ExecutarProcesso() {
                                           .inicio = i.resultado.inicio,
                                           .fim = i.resultado.fim,
                                           .arquivo = i.arquivo});
+}
+
+// The selected establishment's month: bank, then card and investments.
+void TVornDPConciliacaoBancariaManual::ImportarOpenFinance(const TImportacaoBancariaParams& params) {
+    const auto empresa = GetSessao().Selecao().GetParam("CodigoEmpresa");
+    const auto estab = GetSessao().Selecao().GetParam("CodigoEstab");
+    if (empresa.IsNull() || estab.IsNull())
+        throw fw::EnParam("pTipoLocal", "Selecione a empresa e a filial a importar do Open Finance.");
+    try {
+        ImportarMesOpenFinance(GetSessao(), ControleMensagem(),
+                               {.empresa = empresa.AsInt(),
+                                .estab = estab.AsInt(),
+                                .dataInicial = params.DataInicial,
+                                .dataFinal = params.DataFinal});
+    } catch (const std::exception& e) {
+        ControleMensagem().AddErro("Houve problema(s) na importação: " + fw::TextoErroParaUsuario(e));
+        throw;
+    }
 }
 
 void TVornDPConciliacaoBancariaManual::DownloadArquivosNexxera() {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -82,6 +83,43 @@ TEST_F(OpenFinanceDemoTest, WithoutTheInstallationKeyTheOfficeIsNotRegistered) {
         Linhas("SELECT OPENFINANCECHAVESECRETA FROM OPCAOSISTEMA WHERE OPENFINANCECHAVESECRETA IS NOT NULL"),
         std::vector<std::string>{});
     EXPECT_EQ(Linhas("SELECT COUNT(*) FROM OPENFINANCECADASTROEMPDET"), (std::vector<std::string>{"2"}));
+}
+
+// The month of card and investment lines on the demonstration establishment's bank account (as the bank
+// reconciliation's demonstration links it, without a card account), through the registers; the card account
+// is linked on the way, and a second run adds nothing.
+TEST_F(OpenFinanceDemoTest, AMonthOfCardAndInvestmentLinesOfTheDemoEstablishment) {
+    for (const auto& [conta, descricao] : std::vector<std::pair<int, const char*>>{
+             {10, "Banco do Brasil S.A."}, {30, "CDB Banco do Brasil"}, {40, "Contas a Pagar Diversas"}})
+        con->ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+            "NATURSALDO) VALUES (2, :c, :cl, 2, :d, 1)",
+            {fw::Variant(conta), fw::Variant("1.0" + std::to_string(conta)), fw::Variant(descricao)});
+    con->ExecuteDirect("INSERT INTO BANCO (CODIGOBANCO, NOMEBANCO) VALUES (1, 'Banco do Brasil S.A.')");
+    con->ExecuteDirect(
+        "INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, "
+        "DIGITOCONTA) VALUES (9002, 1, 1234, 10002, '1')");
+    con->ExecuteDirect(
+        "INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES "
+        "(9002, 2, 1, 10)");
+    con->ExecuteDirect(
+        "INSERT INTO BANCOCONTAINVESTIMENTO (CODIGOCONTABANCARIA, CODIGOEMPRESA, TIPOINVESTIMENTO, "
+        "CONTACTB, DATASALDO, VALOR) VALUES (9002, 2, 8, 30, '2026-01-01', 0)");
+    std::ostringstream saida;
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto& demo : fw::DemosRegistradas())
+            if (demo.nome == "Open Finance: cartão e investimento") demo.preencher(*con, {}, saida);
+    EXPECT_NE(saida.str().find("Open Finance: 6 lançamentos de cartão e investimento"), std::string::npos)
+        << saida.str();
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOESTAB, DATALCTO, SEQLCTO, NATURLCTO, VALORLCTO, ORIGEMDADO, CONCILLCTOCTB FROM "
+               "OPENFINANCECONCCARTAOLCTO WHERE CODIGOEMPRESA = 2"),
+        (std::vector<std::string>{"1|2026-01-03|1|1|189.90|3|0", "1|2026-01-08|1|1|1250.00|3|0",
+                                  "1|2026-01-15|1|-1|89.90|3|0"}));
+    EXPECT_EQ(Linhas("SELECT TIPOINVESTIMENTO, DATALCTO, SEQLCTO, MOVIMENTOINVESTIMENTO, VALORLCTO FROM "
+                     "OPENFINANCEINVESTIMENTO WHERE CODIGOEMPRESA = 2"),
+              (std::vector<std::string>{"8|2026-01-05|1|3|5000.00", "8|2026-01-20|1|1|1500.00",
+                                        "8|2026-01-20|2|2|22.50"}));
 }
 
 } // namespace
