@@ -46,9 +46,10 @@ std::string InsertRelacaoServicoConciliacao(const VarianteConciliacaoExtrato& v)
                        v.tabelaRelacao, v.colunaData, v.colunaSequencia);
 }
 
-std::string TomarLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v) {
-    return fmt::format("update {} set CONCILLCTOCTB = '1' where {} and coalesce(CONCILLCTOCTB, '0') <> '1'",
-                       v.tabelaLinha, CondicaoLinhaServicoConciliacao(v));
+std::string TomarLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v, bool chaveNaLinha = false) {
+    return fmt::format("update {} set CONCILLCTOCTB = '1'{} where {} and coalesce(CONCILLCTOCTB, '0') <> '1'",
+                       v.tabelaLinha, chaveNaLinha ? ", CHAVELCTOCTB = :chave" : "",
+                       CondicaoLinhaServicoConciliacao(v));
 }
 
 // The side's flag of an entry touching the account on that side and still open there; one row or none.
@@ -177,7 +178,8 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
     });
 }
 
-void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares) {
+void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares,
+                                               bool chaveNaLinha) {
     if (pares.empty()) return;
     for (const auto& p : pares) {
         ExigirEmpresaServicoConciliacao(sessao_, p.linha.empresa);
@@ -187,7 +189,7 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     auto& con = sessao_.GetConexao();
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        const auto linha = con.Preparar(TomarLinhaServicoConciliacao(v));
+        const auto linha = con.Preparar(TomarLinhaServicoConciliacao(v, chaveNaLinha));
         const auto relacao = con.Preparar(InsertRelacaoServicoConciliacao(v));
         const auto debito = con.Preparar(TomarLctoServicoConciliacao(true));
         const auto credito = con.Preparar(TomarLctoServicoConciliacao(false));
@@ -198,7 +200,13 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
         };
         for (const auto& p : pares) {
             auto chave = ValoresLinhaServicoConciliacao(p.linha);
-            linha->BindTodos(chave);
+            if (chaveNaLinha) {
+                auto valores = chave;
+                valores.insert(valores.begin(), fw::Variant(static_cast<long long>(p.lcto.chave)));
+                linha->BindTodos(valores);
+            } else {
+                linha->BindTodos(chave);
+            }
             if (linha->Executar() != 1) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
             debito->BindTodos(contaLcto(p));
             if (debito->Executar() != 1) {
