@@ -2,6 +2,7 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -66,24 +67,33 @@ PropostaLctoExtrato LadosGerarLcto(const TRecLctoExtrato& l, std::int64_t contaC
 // The journal-entry module of one run, set up to append, freed at the end whatever happens.
 class ModuloGerarLctoContabil {
 public:
-    ModuloGerarLctoContabil() : classe_(fw::PegarNomeClasseLctoCtb(true)) {
+    explicit ModuloGerarLctoContabil(fw::Sessao& sessao)
+        : sessao_(sessao), classe_(fw::PegarNomeClasseLctoCtb(true)) {
         modulo_ = &PrepararModuloLctoParaLancar(classe_, kTagGerarLctoContabil);
         try {
+            // A line without a relation makes an entry with the statement's account alone.
+            sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, true);
             // The cost-centre split is the entry module's own, written with each entry.
             modulo_->SetRttiProperty("PodeLancarGerencial", fw::Variant(true));
             if (auto* lcto = dynamic_cast<TVornDMLctoCtb*>(modulo_))
                 lcto->SetLctoGeradoPorConciliacaoBancaria(true);
         } catch (...) {
-            fw::DestruirDM(classe_, kTagGerarLctoContabil);
+            Liberar();
             throw;
         }
     }
-    ~ModuloGerarLctoContabil() { fw::DestruirDM(classe_, kTagGerarLctoContabil); }
+    ~ModuloGerarLctoContabil() { Liberar(); }
     ModuloGerarLctoContabil(const ModuloGerarLctoContabil&) = delete;
     ModuloGerarLctoContabil& operator=(const ModuloGerarLctoContabil&) = delete;
     fw::TnDMClientDataSet& Modulo() { return *modulo_; }
 
 private:
+    void Liberar() {
+        sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, false);
+        fw::DestruirDM(classe_, kTagGerarLctoContabil);
+    }
+
+    fw::Sessao& sessao_;
     std::string classe_;
     fw::TnDMClientDataSet* modulo_ = nullptr;
 };
@@ -329,7 +339,7 @@ ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Execut
     try {
         fw::Transacao transacao(con);
         {
-            ModuloGerarLctoContabil modulo;
+            ModuloGerarLctoContabil modulo(sessao_);
             for (const auto& linha : *linhas_)
                 if (const auto proposta = Propor(linha))
                     gerados.push_back({PostarLcto(modulo.Modulo(), linha, *proposta), linha});

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ void PrepararGerarLctoContabil(fw::Conexao& con) {
     exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, 'M', 'A'), "
          "(2, 1, 'M', 'B')");
     exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, "
-         "INICIOUTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1', '2024-01-01'), (2, "
-         "'2024-01-01', '2024-12-31', '0', NULL)");
+         "INICIOUTILCENTROCUSTO, NUMERODCTO) VALUES (1, '2024-01-01', '2024-12-31', '1', '2024-01-01', '1'), "
+         "(2, "
+         "'2024-01-01', '2024-12-31', '0', NULL, '1')");
     exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, MASCGRUPO1, NATURGRUPO1, TIPOGRUPO1, MASCGRUPO3, "
          "NATURGRUPO3, TIPOGRUPO3, MASCGRUPO4, NATURGRUPO4, TIPOGRUPO4) VALUES (1, '9.9.99', 1, 1, '9.9.99', "
          "2, 3, '9.9.99', 1, 3), (2, '9.9.99', 1, 1, '9.9.99', 2, 3, '9.9.99', 1, 3)");
@@ -183,7 +185,7 @@ protected:
                    "from CONCBANCLCTOBANC R join LCTOCTB L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and "
                    "L.CHAVELCTOCTB = R.CHAVELCTOCTB where R.CODIGOEMPRESA = C.CODIGOEMPRESA and R.CONTACTB = "
                    "C.CONTACTB and R.DATALCTOBANC = C.DATALCTOBANC and R.SEQLCTOBANC = C.SEQLCTOBANC and "
-                   "R.CHAVELCTOCTB = C.CHAVELCTOCTB and ((L.CONTACTBDEB = C.CONTACTB and L.LCTOCONCILDEB = "
+                   "((L.CONTACTBDEB = C.CONTACTB and L.LCTOCONCILDEB = "
                    "'2') or (L.CONTACTBCRED = C.CONTACTB and L.LCTOCONCILCRED = '2')))") +
                "/" +
                Texto("select count(*) from CONCBANCLCTOBANC R join CONCBANCLCTO C on C.CODIGOEMPRESA = "
@@ -277,7 +279,7 @@ TEST_F(GerarLctoContabilTest, GeraDivideNosCentrosEConcilia) {
                           .descricao = "TED RECEBIDA",
                           .documento = "884"})}),
               2);
-    EXPECT_EQ(Lctos(), "30|10|45.90|1|TARIFA PACOTE|IP|LN|-|2;10|20|100.00|2|TED RECEBIDA - 884|IP|LN|2|-");
+    EXPECT_EQ(Lctos(), "30|10|45.90|1|TARIFA PACOTE|IP|LN|0|2;10|20|100.00|2|TED RECEBIDA - 884|IP|LN|2|0");
     EXPECT_EQ(Texto("select G.CODIGOCENTROCUSTO, G.VALORLCTOGER from LCTOGER G join LCTOCTB L on "
                     "L.CODIGOEMPRESA = G.CODIGOEMPRESA and L.CHAVELCTOCTB = G.CHAVELCTOCTB order by 1"),
               "101|22.95;102|13.77;103|9.18");
@@ -298,8 +300,8 @@ TEST_F(GerarLctoContabilTest, SemRelacaoSoComAContaDoExtrato) {
         const char* estado;
     };
     for (const auto& c : std::vector<Caso>{{true, true, 0, "", "0/0/0/0"},
-                                           {false, false, 1, "-|10|45.90|0|OUTRO|IP|LN|-|-", "1/0/0/1"},
-                                           {false, true, 1, "-|10|45.90|0|OUTRO|IP|LN|-|2", "1/0/1/1"}}) {
+                                           {false, false, 1, "-|10|45.90|0|OUTRO|IP|LN|0|0", "1/0/0/1"},
+                                           {false, true, 1, "-|10|45.90|0|OUTRO|IP|LN|0|2", "1/0/1/1"}}) {
         Exec("DELETE FROM LCTOCTB");
         Exec("UPDATE CONCBANCLCTO SET CHAVELCTOCTB = NULL");
         EXPECT_EQ(Gerar({Rec({.descricao = "OUTRO"})}, c.validar, c.conciliar), c.gerados) << c.estado;
@@ -361,7 +363,10 @@ TEST_F(GerarLctoContabilTest, FalhaNoMeioNaoGravaNada) {
          {Rec({.seq = 1}), Rec({.seq = 3, .valor = "10.00"})},
          msg_conferencia::kExtratoJaConciliado},
         {"empresa não permitida",
-         [&] { sessao.GetUsuario().administrador = false; },
+         [&] {
+             sessao.GetUsuario().administrador = false;
+             sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+         },
          {Rec({.seq = 1})},
          "empresa"},
     };
@@ -418,7 +423,7 @@ TEST_F(GerarLctoContabilTest, CartaoPeloFornecedorDaInscricao) {
     auto rec = Rec({.valor = "70.00", .descricao = "COMPRA", .conta = 50});
     rec.ccInscrFederal = "99.888.777/0001-66";
     EXPECT_EQ(Gerar({rec}, false, true, TnTipoMovimento::CartaoCredito), 1);
-    EXPECT_EQ(Lctos(), "30|50|70.00|0|COMPRA|IP|LN|-|2");
+    EXPECT_EQ(Lctos(), "30|50|70.00|0|COMPRA|IP|LN|0|2");
     EXPECT_EQ(Texto("select R.SEQLCTO, C.CONCILLCTOCTB from OPENFINANCECONCCARLCTORELAC R join "
                     "OPENFINANCECONCCARTAOLCTO C on C.CHAVELCTOCTB = R.CHAVELCTOCTB"),
               "1|1");
@@ -470,11 +475,11 @@ TEST_F(GerarLctoContabilTest, GeracaoAutomaticaPelasConfiguracoes) {
     };
     const std::vector<Caso> casos{
         {"sem configuração", "", false, 3,
-         "30|10|45.90|1|TARIFA PACOTE|IP|LN|-|-;-|10|150.00|0|SEM "
-         "REGRA|IP|LN|-|-;10|30|20.00|1|PIX|IP|LN|-|-",
+         "10|30|20.00|1|PIX|IP|LN|0|0;-|10|150.00|0|SEM REGRA|IP|LN|0|0;30|10|45.90|1|TARIFA "
+         "PACOTE|IP|LN|0|0",
          "3/6/0/3"},
         {"conciliar só com relação", "11", true, 2,
-         "10|30|20.00|1|PIX - Maria|IP|LN|2|-;30|10|45.90|1|TARIFA PACOTE|IP|LN|-|2", "2/6/2/2"},
+         "10|30|20.00|1|PIX - Maria|IP|LN|2|0;30|10|45.90|1|TARIFA PACOTE|IP|LN|0|2", "2/6/2/2"},
     };
     for (const auto& c : casos) {
         Exec("DELETE FROM LCTOGER");
@@ -483,9 +488,9 @@ TEST_F(GerarLctoContabilTest, GeracaoAutomaticaPelasConfiguracoes) {
         Exec("UPDATE CONCBANCLCTO SET CHAVELCTOCTB = NULL, CONCILLCTOCTB = '0'");
         Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
         if (*c.cfg)
-            Exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, CONCBANCAUTO, GERARAPENASLCTOCOMRELAC) "
-                 "VALUES "
-                 "(1, :a, :b)",
+            Exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
+                 "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, "
+                 "GERARCOMPLDESCCLIENT) VALUES (1, '1', :b, :a, '1', '1', '1', 0, '0', '0')",
                  {std::string(1, c.cfg[0]), std::string(1, c.cfg[1])});
         const auto rodar = [&] {
             auto a =
@@ -611,9 +616,9 @@ TEST_F(GerarLctoContabilTest, PassoDepoisDaImportacao) {
         Linha({.seq = 2, .valor = "9.00", .descricao = "SEM REGRA"});
         Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
         if (*c.cfg)
-            Exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, CONCBANCAUTO, DATA, "
-                 "VALOR, "
-                 "DESCRICAOBANCARIA) VALUES (1, :g, :c, '1', '1', 0)",
+            Exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
+                 "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, "
+                 "GERARCOMPLDESCCLIENT) VALUES (1, :g, '0', :c, '1', '1', '1', 0, '0', '0')",
                  {std::string(1, c.cfg[0]), std::string(1, c.cfg[1])});
         fw::TnControleMensagem mensagens;
         mensagens.AddConfirmacao("/tmp/pasta/extrato.ofx", {}, "extrato.ofx");
@@ -711,6 +716,10 @@ TEST_F(GerarLctoContabilTest, RegrasEmTodosOsCaminhos) {
                  "CODIGOEMPRESA = 1",
                  {std::string(1, c.cfg[0]), std::string(1, c.cfg[1])});
             sessao.GetUsuario().administrador = !r.semAcesso;
+            if (r.semAcesso)
+                sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+            else
+                sessao.GetUsuario().empresas.reset();
             std::vector<TRecLctoExtrato> lista{Rec({.seq = 1})};
             Linha({.seq = 1});
             if (r.comErro) {
@@ -719,6 +728,7 @@ TEST_F(GerarLctoContabilTest, RegrasEmTodosOsCaminhos) {
             }
             const auto recusa = Recusa([&] { c.rodar(lista); });
             sessao.GetUsuario().administrador = true;
+            sessao.GetUsuario().empresas.reset();
             if (*r.recusa)
                 EXPECT_NE(recusa.find(r.recusa), std::string::npos)
                     << c.nome << " / " << r.nome << ": " << recusa;
