@@ -156,11 +156,15 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     await esperarCartao(lctos, 'TotalDiferencaCard', '0,00');
     await page.screenshot({ path: path.join(fotos, 'conferencia-gerar.png') });
 
-    // A new run without reconciled rows lists neither fee nor their entries.
-    await vista.locator('[data-param="pExibirLctoConciliado"]').uncheck();
+    // A new run: the second fee, marked alone, is reconciled and brings its own new entry with it.
     ({ extrato, lctos } = await executar(vista));
-    verificar((await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA')).length === 0, 'both fees reconciled');
-    verificar((await linhasCom(lctos, 'HISTORICO', 'TARIFA')).length === 0, 'their entries reconciled');
+    const [tarifaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA TED');
+    await digitar(extrato, tarifaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the second fee marked');
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '-10,50');
+    await lctos.locator('.ag-cell[col-id="HISTORICO"]', { hasText: 'TARIFA TED - TAR212' }).first().waitFor();
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '-10,50');
+    await esperarCartao(lctos, 'TotalDiferencaCard', '0,00');
   });
 
   teste('the bank conference entry grid: the marked line\'s date, a counterpart looked up and replicated, Cancelar, an entry opened', async (page) => {
