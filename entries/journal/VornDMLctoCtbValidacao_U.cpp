@@ -4,6 +4,7 @@
 
 #include "entries/journal/EstadoExclusaoLctoCtb.h"
 #include "entries/journal/RegrasDataLctoCtb.h"
+#include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleTransacao.h"
@@ -344,7 +345,8 @@ void TVornDMLctoCtb::ValidarImportacaoLctoCtb() {
     auto anterior = std::move(provider.AfterApplyUpdates);
     provider.AfterApplyUpdates = [this, anterior = std::move(anterior)](fw::TnClientDataSet& ds) {
         if (anterior) anterior(ds);
-        if (EhImportacao()) ConferirTotaisDiaImportacao(ds);
+        if (EhImportacao() && !GetSessao().Servico<LctosUnilateraisImportacao>().Permitidos(*this))
+            ConferirTotaisDiaImportacao(ds);
     };
     FProviderTotaisDia = &provider;
 }

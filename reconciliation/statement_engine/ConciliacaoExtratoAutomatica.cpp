@@ -6,6 +6,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "reconciliation/statement_engine/ConciliacaoExtratoGerarLctoContabil.h"
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
@@ -82,12 +83,33 @@ bool MesmoLadoAutomatica(const LinhaExtratoConferencia& linha, const LinhaLctoCo
     return (linha.natureza == -1) == (lcto.origem == "C");
 }
 
+// The lines no entry was paired with, as entry generation takes them.
+std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<LinhaExtratoConferencia>& linhas,
+                                                         const std::vector<ParConciliacaoExtrato>& pares,
+                                                         bool complDescClient) {
+    std::vector<TRecLctoExtrato> sobras;
+    std::size_t p = 0;
+    for (const auto& l : linhas) {
+        // The pairs keep the lines' order.
+        if (p < pares.size() && pares[p].linha == l.chave) {
+            ++p;
+            continue;
+        }
+        sobras.push_back(RecLctoExtratoDe(
+            l,
+            l.descricaoBanco + (complDescClient ? TVornConciliacaoBancariaFuncoes::VerificarValorCampo(l.nome)
+                                                : std::string())));
+    }
+    return sobras;
+}
+
 } // namespace
 
 std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexao& con, int empresa) {
     const auto rs =
         con.ExecuteQuery("select DATA, VALOR, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
-                         "DESCRICAOBANCARIA from CFGCONCILIACAOBANCARIA where CODIGOEMPRESA = :empresa",
+                         "DESCRICAOBANCARIA, GERARCOMPLDESCCLIENT from CFGCONCILIACAOBANCARIA where "
+                         "CODIGOEMPRESA = :empresa",
                          {fw::Variant(empresa)});
     if (rs->RecordCount() == 0) return std::nullopt;
     const auto texto = [&](int c) {
@@ -97,7 +119,8 @@ std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexa
                                     .valor = texto(1),
                                     .descricao = rs->Valor(0, 4).IsNull() ? -1 : rs->Valor(0, 4).AsInt(),
                                     .gerarLctoAuto = texto(2) == "1",
-                                    .gerarApenasComRelacao = texto(3) == "1"};
+                                    .gerarApenasComRelacao = texto(3) == "1",
+                                    .gerarComplDescClient = texto(5) == "1"};
 }
 
 std::vector<ParConciliacaoExtrato>
@@ -157,9 +180,19 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
     }
     const auto lctos = ListaLctosContabeis(variante_).Carregar(con, params);
     const auto pares = ParesConciliacaoAutomatica(*cfg, linhas, lctos);
+    // The pairs and the entries made for the lines left over agree, or nothing is written.
+    fw::Transacao transacao(con);
     ServicoConciliacaoExtrato(sessao_, variante_.tipo).ConciliarPares(pares);
     conciliados_ = static_cast<int>(pares.size());
     naoConciliados_ = static_cast<int>(linhas.size() - pares.size());
+    if (cfg->gerarLctoAuto) {
+        const auto sobras = SobrasConciliacaoAutomatica(linhas, pares, cfg->gerarComplDescClient);
+        ConciliacaoExtratoGerarLctoContabil geracao(sessao_, variante_);
+        geracao.LstLctoExtrato(sobras).ValidarRelacionamento(cfg->gerarApenasComRelacao).Executar();
+        gerados_ = geracao.QtdLctosContabeisGerados();
+        naoConciliados_ -= gerados_;
+    }
+    transacao.Confirmar();
     return *this;
 }
 

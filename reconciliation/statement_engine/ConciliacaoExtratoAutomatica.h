@@ -29,6 +29,7 @@ struct CfgConciliacaoAutomatica {
     int descricao = 0;
     bool gerarLctoAuto = false;
     bool gerarApenasComRelacao = false;
+    bool gerarComplDescClient = false;
 
     // None when the company has no settings row.
     static std::optional<CfgConciliacaoAutomatica> Ler(fw::Conexao& con, int empresa);
@@ -65,7 +66,7 @@ public:
     }
     ConciliacaoExtratoAutomatica& Executar();
 
-    // Lines left without an entry (with entry generation asked for, too, until it exists).
+    // Lines left without an entry: not matched and, with entry generation asked for, given none.
     int QtdLctosNaoConciliados() const { return naoConciliados_; }
     int QtdLctosCtbGerados() const { return gerados_; }
     int QtdLctosConciliados() const { return conciliados_; }

@@ -3,6 +3,8 @@
 // accounts), so every service is the same class over the kind's variant.
 
 #include "reconciliation/statement_engine/ConciliacaoExtratoAutomatica.h"
+#include "reconciliation/statement_engine/ConciliacaoExtratoGerarLctoContabil.h"
+#include "reconciliation/statement_engine/ConciliacaoExtratoGerarLctoContabilAuto.h"
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 #include "reconciliation/statement_engine/SaldosExtrato.h"
@@ -30,6 +32,15 @@ public:
     }
     ConciliacaoExtratoAutomatica Automatica(fw::Sessao& sessao) const {
         return ConciliacaoExtratoAutomatica(sessao, variante_);
+    }
+    ConciliacaoExtratoGerarLctoContabil GerarLctoContabil(fw::Sessao& sessao) const {
+        return ConciliacaoExtratoGerarLctoContabil(sessao, variante_);
+    }
+    // One class for every kind: the kind is a setting, here the factory's.
+    ConciliacaoExtratoGerarLctoContabilAuto GerarLctoContabilAuto(fw::Sessao& sessao) const {
+        ConciliacaoExtratoGerarLctoContabilAuto automatico(sessao);
+        automatico.TipoMovimento(variante_.tipo);
+        return automatico;
     }
 
 private:

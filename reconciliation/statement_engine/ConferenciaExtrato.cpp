@@ -157,6 +157,27 @@ void ConferenciaExtrato::ReplicarContaContraparte(std::size_t origem) {
         lctos_[i].contaCpart = conta;
 }
 
+int ConferenciaExtrato::GerarLctos() {
+    std::optional<std::string> primeira;
+    std::vector<TRecLctoExtrato> abertas;
+    for (const auto i : selecao_->Marcacao().LinhasMarcadas()) {
+        const auto& l = linhas_.at(i);
+        if (!primeira) primeira = l.id;
+        if (l.conciliado != 1) abertas.push_back(RecLctoExtratoDe(l, l.descricao));
+    }
+    if (!primeira) throw fw::EnField("SELECIONADO", m::kNenhumExtratoSelecionado);
+    auto geracao = fabrica_.GerarLctoContabil(sessao_);
+    geracao.LstLctoExtrato(abertas).Executar();
+    const auto params = params_;
+    Carregar(params);
+    for (std::size_t i = 0; i < linhas_.size(); ++i)
+        if (linhas_[i].id == *primeira) {
+            selecao_->SelecionarLinha(i, true);
+            break;
+        }
+    return geracao.QtdLctosContabeisGerados();
+}
+
 void ConferenciaExtrato::Cancelar() {
     // Nothing loaded yet: nothing to drop.
     if (params_.CodigoEmpresa == 0) return;

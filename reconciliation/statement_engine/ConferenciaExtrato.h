@@ -44,6 +44,10 @@ public:
     void Conciliar();
     // The selected line and all its entries opened again.
     void Desconciliar();
+    // Entries made for the selected lines still open and reconciled with them, in one transaction; then both
+    // lists are read again and the first selected line is selected again, which marks its new entries.
+    // Answers how many entries were made.
+    int GerarLctos();
     // The entries the entry grid shows: those dated on a date of the selected lines, all when no line is
     // selected; in list order.
     std::vector<std::size_t> LctosVisiveis() const;

@@ -11,7 +11,8 @@
 
 namespace fw {
 class Sessao;
-}
+class TnControleMensagem;
+} // namespace fw
 
 namespace vorn {
 
@@ -22,6 +23,9 @@ struct ExtratoImportado {
     fw::Data inicio;
     fw::Data fim;
     std::string arquivo;
+    // The run's message tree, whose node of the file (its name without the folder) takes the step's lines;
+    // none: the session's.
+    fw::TnControleMensagem* mensagens = nullptr;
 };
 
 using GanchoImportacaoExtrato = std::function<void(fw::Sessao&, const ExtratoImportado&)>;

@@ -137,7 +137,8 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                                                .contaBancaria = conta.contaBancaria,
                                                .inicio = importado.resultado.inicio,
                                                .fim = importado.resultado.fim,
-                                               .arquivo = importado.arquivo});
+                                               .arquivo = importado.arquivo,
+                                               .mensagens = &mensagens_});
         return importado;
     } catch (const std::exception& e) {
         mensagens_.AddErro(arquivo.filename().string() + ": " + fw::TextoErroParaUsuario(e));

@@ -19,6 +19,8 @@ struct LinhaExtratoConferencia {
     std::string descricao;
     // The description as stored, without the name some companies append for display.
     std::string descricaoBanco;
+    // The client's or supplier's name the bank gave, which some companies append to the description.
+    std::string nome;
     std::string documento;
     std::string identificador;
     int categoria = 0;

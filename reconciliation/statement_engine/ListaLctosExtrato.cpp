@@ -1,9 +1,8 @@
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 
-#include "framework/base/InscricaoFederal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
-#include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
+#include "reconciliation/statement_engine/ContasFornecedorExtrato.h"
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
 #include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
 
@@ -60,29 +59,6 @@ std::map<std::pair<std::int64_t, int>, ContrapartidaLista> CarregarInvestimentos
         porConta.try_emplace({l[0].AsInt64(), l[1].AsInt()},
                              ContrapartidaLista{l[2].AsInt64(), l[3].IsNull() ? "" : l[3].AsString()});
     return porConta;
-}
-
-// A federal tax id as the suppliers' register and the card lines are compared: formatted, so that digits
-// alone and the punctuated form meet; an id of zeros only stands for none.
-std::string InscricaoComparavelLista(const std::string& inscricao) {
-    const auto digitos = fw::LimparStrToInscricaoFederal(inscricao);
-    if (digitos.find_first_not_of('0') == std::string::npos) return {};
-    return fw::FormatarInscrFederal(digitos);
-}
-
-// The company's supplier accounts by their supplier's federal tax id, the lowest account kept.
-std::map<std::string, ContrapartidaLista> CarregarFornecedoresLista(fw::Conexao& con, int empresa) {
-    std::map<std::string, ContrapartidaLista> porInscricao;
-    const auto rs =
-        con.ExecuteQuery(TVornOpenFinanceApiSQL::GetSQLDadosContaFornecedor(false) + " order by PE.CONTACTB",
-                         {fw::Variant(empresa)});
-    for (const auto& l : rs->Linhas()) {
-        auto inscricao = InscricaoComparavelLista(l[2].IsNull() ? std::string() : l[2].AsString());
-        if (inscricao.empty()) continue;
-        porInscricao.try_emplace(std::move(inscricao),
-                                 ContrapartidaLista{l[0].AsInt64(), l[1].IsNull() ? "" : l[1].AsString()});
-    }
-    return porInscricao;
 }
 
 bool GeraNomeDescricaoLista(fw::Conexao& con, int empresa) {
@@ -142,8 +118,8 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                                    ? CarregarInvestimentosLista(con, params.CodigoEmpresa)
                                    : std::map<std::pair<std::int64_t, int>, ContrapartidaLista>{};
     const auto fornecedores = v.contrapartidaPorFornecedor
-                                  ? CarregarFornecedoresLista(con, params.CodigoEmpresa)
-                                  : std::map<std::string, ContrapartidaLista>{};
+                                  ? CarregarContasFornecedorExtrato(con, params.CodigoEmpresa)
+                                  : std::map<std::string, ContaFornecedorExtrato>{};
     const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
 
     std::vector<LinhaExtratoConferencia> linhas;
@@ -158,7 +134,8 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
         linha.data = linha.chave.data;
         linha.descricao = texto(l[5]);
         linha.descricaoBanco = linha.descricao;
-        if (geraNome) linha.descricao += Funcoes::VerificarValorCampo(texto(l[12]));
+        linha.nome = texto(l[12]);
+        if (geraNome) linha.descricao += Funcoes::VerificarValorCampo(linha.nome);
         linha.documento = texto(l[6]);
         linha.identificador = texto(l[7]);
         linha.natureza = !l[9].IsNull() && l[9].AsInt() == -1 ? -1 : 1;
@@ -178,7 +155,7 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                 linha.contaCpart = c->second.conta;
                 linha.descrContaCpart = c->second.descricao;
             }
-        } else if (const auto f = fornecedores.find(InscricaoComparavelLista(linha.inscrFederal));
+        } else if (const auto f = fornecedores.find(InscricaoComparavelExtrato(linha.inscrFederal));
                    f != fornecedores.end()) {
             linha.contaCpart = f->second.conta;
             linha.descrContaCpart = f->second.descricao;

@@ -35,10 +35,9 @@ std::string CondicaoLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v)
         v.colunaData, v.colunaSequencia);
 }
 
-// The kind's tables as the shared record of a reconciliation writes them; only bank lines name their entry.
+// The kind's tables as the shared record of a reconciliation writes them; every kind's line names its entry.
 fw::TabelasRegistroConciliacao TabelasServicoConciliacao(const VarianteConciliacaoExtrato& v) {
-    return {v.tabelaLinha, v.tabelaRelacao, v.colunaData, v.colunaSequencia,
-            v.tipo == TnTipoMovimento::ExtratoBancario ? "CHAVELCTOCTB" : nullptr};
+    return {v.tabelaLinha, v.tabelaRelacao, v.colunaData, v.colunaSequencia, "CHAVELCTOCTB"};
 }
 
 fw::LinhaRegistroConciliacao LinhaRegistroServicoConciliacao(const ChaveLinhaExtrato& l) {
@@ -138,7 +137,8 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
     });
 }
 
-void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares) {
+void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares,
+                                               bool chaveNaLinha) {
     if (pares.empty()) return;
     for (const auto& p : pares) {
         ExigirEmpresaServicoConciliacao(sessao_, p.linha.empresa);
@@ -152,7 +152,9 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
         for (const auto& p : pares) {
             const auto linha = LinhaRegistroServicoConciliacao(p.linha);
             const auto lcto = LctoRegistroServicoConciliacao(p.lcto);
-            if (!registro.TomarLinha(linha)) throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
+            if (!registro.TomarLinha(linha,
+                                     chaveNaLinha ? std::optional<std::int64_t>(p.lcto.chave) : std::nullopt))
+                throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
             if (!registro.TomarLcto(lcto, p.linha.conta, fw::LadoConciliacao::PelaConta))
                 throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
             registro.Relacionar(linha, lcto);

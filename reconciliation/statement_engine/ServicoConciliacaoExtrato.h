@@ -40,8 +40,9 @@ public:
     std::vector<ChaveLctoConferencia> Desconciliar(const std::vector<ChaveLinhaExtrato>& linhasSelecionadas);
     // Records every pair in one transaction, with no value check (the matching's settings decide what a
     // pair is). A line or an entry's side no longer open, or an entry that does not touch the line's
-    // account, refuses the whole run: nothing is written.
-    void ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares);
+    // account, refuses the whole run: nothing is written. `chaveNaLinha`: the line also keeps its entry's key
+    // (an entry made from the line).
+    void ConciliarPares(const std::vector<ParConciliacaoExtrato>& pares, bool chaveNaLinha = false);
 
 private:
     fw::Sessao& sessao_;

@@ -3,6 +3,7 @@
 // and the key of one statement line and of one entry.
 
 #include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,33 @@ struct ChaveLinhaExtrato {
     fw::Data data;
     std::int64_t sequencia = 0;
     friend bool operator==(const ChaveLinhaExtrato&, const ChaveLinhaExtrato&) = default;
+};
+
+// One statement line handed to entry generation.
+struct TRecLctoExtrato {
+    int CodigoEmpresa = 0;
+    int CodigoEstab = 0;
+    // Signed: zero or positive is money into the statement's account (the account is debited).
+    fw::Decimal Valor;
+    std::string Documento;
+    std::string Identificador;
+    std::string DescricaoBancaria;
+    std::int64_t ContaCtb = 0;
+    fw::Data DataLctoBanc;
+    std::int64_t SeqLctoBanc = 0;
+    // Card lines: the merchant's federal tax id.
+    std::string ccInscrFederal;
+    // Investment lines: the account's investment type and the movement's type.
+    int inTipoInvestimento = 0;
+    int inTipoMovInvestimento = 0;
+
+    ChaveLinhaExtrato Chave() const {
+        return {.empresa = CodigoEmpresa,
+                .estab = CodigoEstab,
+                .conta = ContaCtb,
+                .data = DataLctoBanc,
+                .sequencia = SeqLctoBanc};
+    }
 };
 
 struct ChaveLctoConferencia {

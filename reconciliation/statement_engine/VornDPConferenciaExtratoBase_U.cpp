@@ -166,8 +166,7 @@ TVornDPConferenciaExtratoBase::TVornDPConferenciaExtratoBase(fw::Sessao& s,
     AddAction("actSalvarLctoCtb", "Salvar Lançamentos", [this](fw::TnAction&) { SalvarLctos(); });
     AddAction("actConciliar", "Conciliar", [this](fw::TnAction&) { Conciliar(); });
     AddAction("actDesconciliar", "Desconciliar", [this](fw::TnAction&) { Desconciliar(); });
-    // Entry generation from lines is not offered yet: the action is shown, disabled.
-    AddAction("actGerarLctoContabil", "Gerar Lançamentos", [](fw::TnAction&) {}).SetEnabled(false);
+    AddAction("actGerarLctoContabil", "Gerar Lançamentos", [this](fw::TnAction&) { GerarLctos(); });
     for (const char* acao : {"actConciliar", "actDesconciliar", "actGerarLctoContabil"})
         PublicarAcaoResultado(acao);
     auto& abrir = AddAction("actEditarLcto", "Abrir Lançamento", [this](fw::TnAction&) { AbrirLcto(); });
@@ -368,6 +367,12 @@ void TVornDPConferenciaExtratoBase::Cancelar() {
 void TVornDPConferenciaExtratoBase::Conciliar() {
     AtualizarMarcas();
     conferencia_.Conciliar();
+    PreencherGrades();
+}
+
+void TVornDPConferenciaExtratoBase::GerarLctos() {
+    AtualizarMarcas();
+    conferencia_.GerarLctos();
     PreencherGrades();
 }
 

@@ -31,6 +31,8 @@ public:
     void AplicarMarcas();
     void Conciliar();
     void Desconciliar();
+    // Entries made for the selected open lines and reconciled with them.
+    void GerarLctos();
     // The marks and the entry rows' typed history and counterpart taken in, the changed rows saved.
     void SalvarLctos();
     // The entry of the entry grid's current row opened in the entry register.

@@ -52,8 +52,8 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     return achadas;
   }
 
-  // The conference of the demo's bank account in February, run once.
-  async function abrirConferencia(page) {
+  // The conference of the demo's bank account in a month (February by default), run once.
+  async function abrirConferencia(page, mes = 2) {
     await page.setViewportSize({ width: 1920, height: 1200 });
     await abrirJanelaPrincipal(page, url, senha);
     const ano = await selecionarEmpresa(page, EMPRESA_CONFERENCIA);
@@ -61,8 +61,10 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     const vista = page.locator(`section.vista-processo[data-classe="${CLASSE}"]`);
     await vista.waitFor();
     await vista.locator('[data-param="pCodigoContaBancaria"]').fill(String(CONTA_CONFERENCIA));
-    await vista.locator('[data-param="pDataInicial"]').fill(`01/02/${ano}`);
-    await vista.locator('[data-param="pDataFinal"]').fill(`28/02/${ano}`);
+    const dois = String(mes).padStart(2, '0');
+    const ultimo = new Date(Number(ano), mes, 0).getDate();
+    await vista.locator('[data-param="pDataInicial"]').fill(`01/${dois}/${ano}`);
+    await vista.locator('[data-param="pDataFinal"]').fill(`${ultimo}/${dois}/${ano}`);
     return { vista, ...(await executar(vista)) };
   }
 
@@ -91,8 +93,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     verificar(Math.abs(numero(inicial) + numero(debito) - numero(credito) - numero(final)) < 0.005, `balance cards: ${inicial} ${debito} ${credito} ${final}`);
     verificar(numero(debito) === 1500 && numero(credito) === 345.9, `the month's totals: ${debito} ${credito}`);
 
-    // Entry generation from the lines is shown, not offered yet.
-    verificar(await extrato.locator('button[data-acao="actGerarLctoContabil"]').isDisabled(), '"Gerar Lançamentos" disabled');
+    verificar(await extrato.locator('button[data-acao="actGerarLctoContabil"]').isEnabled(), '"Gerar Lançamentos" offered');
 
     // The transfer received: its line, then its two entries marked; the totals meet.
     const [linhaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TED RECEBIDA CLIENTE');
@@ -140,6 +141,30 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+  });
+
+  teste('the bank conference: "Gerar Lançamentos" for two fee lines, seen reconciled', async (page) => {
+    // March: two transfers the demo already turned into entries, two fees left open with a fee relation.
+    let { vista, extrato, lctos } = await abrirConferencia(page, 3);
+    const tarifas = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA');
+    verificar(tarifas.length === 2, `the two fee lines: ${tarifas}`);
+    for (const i of tarifas) verificar((await texto(extrato, i, 'DESCRCONTACPARTE')) === 'Despesas Bancárias', 'the fee relation proposes the bank fees');
+    for (const i of tarifas) await digitar(extrato, i, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actGerarLctoContabil')) === 200, 'entries generated');
+    // The first fee comes back selected with its new entry marked beside it: the totals meet.
+    await lctos.locator('.ag-cell[col-id="HISTORICO"]', { hasText: 'TARIFA MANUTENCAO CONTA - TAR204' }).first().waitFor();
+    await esperarCartao(lctos, 'TotalDiferencaCard', '0,00');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-gerar.png') });
+
+    // A new run: the second fee, marked alone, is reconciled and brings its own new entry with it.
+    ({ extrato, lctos } = await executar(vista));
+    const [tarifaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA TED');
+    await digitar(extrato, tarifaTed, 'SELECIONADO', '1');
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the second fee marked');
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '-10,50');
+    await lctos.locator('.ag-cell[col-id="HISTORICO"]', { hasText: 'TARIFA TED - TAR212' }).first().waitFor();
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '-10,50');
+    await esperarCartao(lctos, 'TotalDiferencaCard', '0,00');
   });
 
   teste('the bank conference entry grid: the marked line\'s date, a counterpart looked up and replicated, Cancelar, an entry opened', async (page) => {

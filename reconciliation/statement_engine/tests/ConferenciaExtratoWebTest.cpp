@@ -254,5 +254,46 @@ TEST_F(ConferenciaExtratoWebTest, ContaDeOutraEmpresaRecusada) {
     EXPECT_EQ(r.json["param"], "pCodigoContaBancaria");
 }
 
+// "Gerar Lançamentos" from the statement grid: the marked line gets its entry from the description relation,
+// reconciled with it; nothing marked is refused in the conference's words.
+TEST_F(ConferenciaExtratoWebTest, GerarLancamentosDaLinhaMarcada) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+    con->ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2031-01-01', '2031-12-31')");
+    con->ExecuteDirect(
+        "INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CONTACTB, CODIGOHISTCTB, DESCRICAOBANCARIA, "
+        "AVALIARDESCR, CONTACTBCPART) VALUES (1, 9101, 1, 'TED', 2, 9102)");
+    ASSERT_EQ(cliente_
+                  .Put("/api/selection",
+                       {{"empresa", 1}, {"estab", 1}, {"inicio", "2031-01-01"}, {"fim", "2031-12-31"}})
+                  .status,
+              200);
+    const auto job = Rodar();
+    auto r =
+        Salvar(job, "CdsExtrato", {{"linhas", nlohmann::json::array()}, {"acao", "actGerarLctoContabil"}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["message"], "Nenhum lançamento de extrato selecionado!");
+    r = Salvar(
+        job, "CdsExtrato",
+        {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}, {"acao", "actGerarLctoContabil"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto rs = con->ExecuteQuery(
+        "select L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB, L.LCTOCONCILDEB, C.CONCILLCTOCTB from LCTOCTB "
+        "L "
+        "join CONCBANCLCTOBANC R on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = L.CHAVELCTOCTB "
+        "join "
+        "CONCBANCLCTO C on C.CODIGOEMPRESA = R.CODIGOEMPRESA and C.CONTACTB = R.CONTACTB and C.DATALCTOBANC "
+        "= "
+        "R.DATALCTOBANC and C.SEQLCTOBANC = R.SEQLCTOBANC and C.CHAVELCTOCTB = L.CHAVELCTOCTB");
+    ASSERT_EQ(rs->RecordCount(), 1U);
+    EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 9101);
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 9102);
+    EXPECT_EQ(fw::RoundValor(rs->Valor(0, 2).AsDecimal(), 2).Rescale(2).ToString(), "150.00");
+    EXPECT_EQ(rs->Valor(0, 3).AsString(), "2");
+    EXPECT_EQ(rs->Valor(0, 4).AsString(), "1");
+}
+
 } // namespace
 } // namespace vorn

@@ -302,13 +302,35 @@ TEST_F(ImportacaoExtratoTest, CaminhoNaoInformado) {
 
 TEST_F(ImportacaoExtratoTest, GanchosDepoisDaImportacao) {
     std::vector<std::string> chamados;
-    RegistrarPosImportacaoExtrato([&](fw::Sessao&, const ExtratoImportado& e) {
+    auto registrado = RegistrarPosImportacaoExtrato([&](fw::Sessao&, const ExtratoImportado& e) {
         chamados.push_back(std::to_string(e.contaBancaria) + " " + e.inicio.ToString() + " " +
                            e.fim.ToString());
     });
     Importar(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
-    RegistrarPosImportacaoExtrato({});
+    RegistrarPosImportacaoExtrato(std::move(registrado));
     EXPECT_EQ(chamados, (std::vector<std::string>{"100 01/03/2026 31/03/2026"}));
+}
+
+// With "Gerar Lançamentos Automaticamente" on and automatic matching off, each file's open lines get their
+// entries after the import, counted under the file; importing the same file again makes no second entry.
+TEST_F(ImportacaoExtratoTest, LancamentosGeradosDepoisDaImportacao) {
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET GERARLCTOAUTO = '1' WHERE CODIGOEMPRESA = 1");
+    const auto arquivo = Arquivo("extrato.ofx", teste::Ofx1Sgml());
+    Importar(arquivo);
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("Quantidade de lançamentos contábeis gerados: 3"),
+              std::string::npos)
+        << sessao.ControleMensagem().ParaTexto();
+    sessao.ControleMensagem().Limpar();
+    Importar(arquivo);
+    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("Quantidade de lançamentos contábeis gerados: 0"),
+              std::string::npos)
+        << sessao.ControleMensagem().ParaTexto();
+    const auto rs =
+        con.ExecuteQuery("select count(*), count(distinct L.CHAVELCTOCTB) from LCTOCTB L join "
+                         "CONCBANCLCTO C on C.CODIGOEMPRESA = L.CODIGOEMPRESA and C.CHAVELCTOCTB = "
+                         "L.CHAVELCTOCTB where L.CODIGOORIGLCTOCTB = 'IP'");
+    EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 3);
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 3);
 }
 
 // The balance check with "Efetuar Validação dos Saldos" on: each case's implanted balance before, the
