@@ -1,6 +1,10 @@
 #include "reconciliation/open_finance_cards/VornDMCFGEqualsBase_U.h"
 
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
+
+#include <memory>
 
 namespace vorn {
 
@@ -27,6 +31,19 @@ void TVornDMCFGEqualsBase::GarantirGanchoCfg() {
 void TVornDMCFGEqualsBase::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     GarantirGanchoCfg();
+}
+
+// "Atualizar Dados": brings in the platform's brands, acquirers and payment forms at once.
+void TVornDMCFGEqualsBase::AdicionarAcaoAtualizar() {
+    auto acao = std::make_unique<fw::TnActAbrirProcesso>(
+        "nActAtualizar", "Atualizar Dados", "TVornDPAtualizarDadosEquals",
+        [](fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso&) {
+            if (auto* processo = dynamic_cast<fw::TnDMPowerParam*>(&dm)) processo->Executar();
+        });
+    acao->SetHint("Atualizar Dados");
+    acao->SetControlaDireito(false);
+    acao->SetExecutaAoAbrir(true);
+    Acoes().Add(std::move(acao));
 }
 
 void TVornDMCFGEqualsBase::ValidarDado() {

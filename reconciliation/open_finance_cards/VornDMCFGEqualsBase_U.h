@@ -16,6 +16,8 @@ public:
 protected:
     void DepoisConfigurar() override;
     void ValidarDado() override;
+    // The action that brings in the platform's reference data, for the master registers.
+    void AdicionarAcaoAtualizar();
     // The register's rule over a row; `inserindo` for a new one.
     virtual void ValidarLinha(const LinhaCfgEquals& linha, bool inserindo) = 0;
 

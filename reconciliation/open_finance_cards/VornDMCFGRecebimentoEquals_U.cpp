@@ -39,6 +39,11 @@ const fw::DeclaracaoTela kDeclDMCFGRecebimentoEquals{
 
 } // namespace
 
+void TVornDMCFGRecebimentoEquals::DepoisConfigurar() {
+    TVornDMCFGEqualsBase::DepoisConfigurar();
+    AdicionarAcaoAtualizar();
+}
+
 void TVornDMCFGRecebimentoEquals::ValidarLinha(const LinhaCfgEquals& linha, bool inserindo) {
     TVornUtilEqualsFuncoes::ValidarBandeiraConsolidada(GetSessao().GetConexao(), "CFGRECEBIMENTOEQUALS",
                                                        linha, inserindo);

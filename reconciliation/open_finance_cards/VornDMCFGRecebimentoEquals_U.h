@@ -11,6 +11,7 @@ public:
     using TVornDMCFGEqualsBase::TVornDMCFGEqualsBase;
 
 protected:
+    void DepoisConfigurar() override;
     void ValidarLinha(const LinhaCfgEquals& linha, bool inserindo) override;
 };
 

@@ -32,6 +32,11 @@ const fw::DeclaracaoTela kDeclDMCFGVendasEquals{
 
 } // namespace
 
+void TVornDMCFGVendasEquals::DepoisConfigurar() {
+    TVornDMCFGEqualsBase::DepoisConfigurar();
+    AdicionarAcaoAtualizar();
+}
+
 void TVornDMCFGVendasEquals::ValidarLinha(const LinhaCfgEquals& linha, bool inserindo) {
     TVornUtilEqualsFuncoes::ValidarBandeiraConsolidada(GetSessao().GetConexao(), "CFGVENDASEQUALS", linha,
                                                        inserindo);

@@ -6,6 +6,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornAtualizarDadosEquals_U.h"
@@ -194,11 +195,15 @@ TEST_F(EqualsCadastrosTest, ReferenceUpdateInsertsOnlyNewCodesAndCutsNames) {
     servidor.Rota("GET", "/raiox/api/parceiro/adquirentes", {.corpo = "[]"});
     servidor.Rota("GET", "/raiox/api/parceiro/produtoTipoClassificacao",
                   {.corpo = R"([{"id": 3, "nome": "Pix"}])"});
-    for (int vez = 0; vez < 2; ++vez) {
-        mensagens.Limpar();
-        TVornAtualizarDadosEquals(sessao, mensagens).Executar();
-        EXPECT_NE(mensagens.ParaTexto().find("Não foi possível retornar dados!"), std::string::npos);
-    }
+    // Once through the sales register's action, once directly: the second run adds nothing.
+    auto dono = fw::CriarDMNovo("TVornDMCFGVendasEquals");
+    auto& vendas = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    vendas.Abrir();
+    EXPECT_TRUE(vendas.Acoes().Action("nActAtualizar").Execute());
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM BANDEIRAEQUALS"), (std::vector<std::string>{"3"}));
+    mensagens.Limpar();
+    TVornAtualizarDadosEquals(sessao, mensagens).Executar();
+    EXPECT_NE(mensagens.ParaTexto().find("Não foi possível retornar dados!"), std::string::npos);
     EXPECT_EQ(servidor.UltimaRequisicao().Cabecalho("cliente"), "11111111000111");
     EXPECT_EQ(Linhas("SELECT CODIGOBANDEIRA, NOMEBANDEIRA FROM BANDEIRAEQUALS"),
               (std::vector<std::string>{"3|Visa", "4|Master", "7|Bandeira Nome Muito "}));
@@ -267,6 +272,35 @@ TEST_F(EqualsCadastrosTest, AcquirerRefreshListsContractedAcquirersAndCorrectsCo
     EXPECT_THROW(outro->ConsultarAdquirentes(), fw::ENError);
     EXPECT_EQ(Linhas("SELECT CODIGOESTAB, CODIGOEQUALS FROM CREDENCIAMENTOEMPEQUALS WHERE CODIGOEMPRESA = 1"),
               (std::vector<std::string>{"1|77", "2|100"}));
+}
+
+TEST_F(EqualsCadastrosTest, AcquirerConsultationStoresAnAcquirerOfTwoCompaniesOnceAndListsTheAskedOnes) {
+    Config();
+    Token();
+    const auto consultar = [&](const char* empresas) {
+        auto dono = fw::CriarDMNovo("TVornDPConsultaAdquirenteEquals");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+        p.Param("pCodigoEmpresa").SetValue(empresas);
+        p.Executar();
+        return p.Resultado("nClientDataSet").RecordCount();
+    };
+    EXPECT_THROW(consultar(""), fw::ENError);
+    con.ExecuteDirect(
+        "INSERT INTO CREDENCIAMENTOEMPEQUALS (CODIGOEMPRESA, CODIGOESTAB, CODIGOSTATUS, CODIGOEQUALS) "
+        "VALUES (1, 1, 1, 77), (2, 1, 1, 88)");
+    servidor.Rota("GET", "/api/establishment/11111111000111/status", {.corpo = R"({"equalsClientId": 77})"});
+    servidor.Rota("GET", "/api/establishment/22222222000122/status", {.corpo = R"({"equalsClientId": 88})"});
+    const std::string produtos =
+        R"({"contractedProducts": [{"services": [{"productEqualsId": 21, "productName": "Getnet"}]}]})";
+    servidor.Rota("GET", "/api/client/77/status", {.corpo = produtos});
+    servidor.Rota("GET", "/api/client/88/status", {.corpo = produtos});
+    EXPECT_EQ(consultar(""), 2);
+    EXPECT_EQ(consultar("2"), 1);
+    EXPECT_EQ(Linhas("SELECT CODIGOOPERADORA, NOMEOPERADORA FROM OPERADORAEQUALS WHERE CODIGOOPERADORA = 21"),
+              (std::vector<std::string>{"21|Getnet"}));
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOEMPRESA, CODIGOEQUALS, CODIGOOPERADORA, CODIGOSTATUS FROM ADQUIRENTESEMPEQUALS"),
+        (std::vector<std::string>{"1|77|21|1", "2|88|21|1"}));
 }
 
 } // namespace
