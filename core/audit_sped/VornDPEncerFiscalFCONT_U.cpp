@@ -24,6 +24,10 @@
 namespace vorn {
 namespace {
 
+// The side of each half of the differences' query, as SQL literals.
+constexpr const char* kLadoDebitoEncerFiscalFCONT = "'D'";
+constexpr const char* kLadoCreditoEncerFiscalFCONT = "'C'";
+
 constexpr const char* kForaExercicioEncerFiscalFCONT =
     "A Data Base informada não compreende entre o intervalo informado para o Execício Social da Empresa! "
     "Verifique...";
@@ -169,7 +173,7 @@ void TVornDPEncerFiscalFCONT::EncerrarEmpresa(int no) {
     }
     // Each side of the entries of the base date, by entry type, account and establishment.
     const std::string lado =
-        "SELECT L.TIPOLANCAMENTO, P.CONTACTB, L.CODIGOESTAB, P.CLASSIFCONTA, '{0}' LADO, "
+        "SELECT L.TIPOLANCAMENTO, P.CONTACTB, L.CODIGOESTAB, P.CLASSIFCONTA, {0} LADO, "
         "SUM(L.VALORLCTOCTB) VALOR FROM LCTOCTB L JOIN PLANOESPEC P ON P.CODIGOEMPRESA = "
         "L.CODIGOEMPRESA AND P.CONTACTB = L.{1} WHERE L.CODIGOEMPRESA = :pEmpresa AND "
         "L.DATALCTOCTB = :pData AND L.TIPOLANCAMENTO IN ('LS', 'LF') AND ({2}){3} GROUP BY "
@@ -177,8 +181,9 @@ void TVornDPEncerFiscalFCONT::EncerrarEmpresa(int no) {
     const auto filtroLcto = fw::FilterInterval("L.CODIGOESTAB", FCodigoEstab, fw::TipoFiltro::Numerico, true);
     // The two halves name the same parameters, bound once.
     const auto rs = con.ExecuteQuery(
-        fmt::format(fmt::runtime(lado), "D", "CONTACTBDEB", grupos, filtroLcto) + " UNION ALL " +
-            fmt::format(fmt::runtime(lado), "C", "CONTACTBCRED", grupos, filtroLcto),
+        fmt::format(fmt::runtime(lado), kLadoDebitoEncerFiscalFCONT, "CONTACTBDEB", grupos, filtroLcto) +
+            " UNION ALL " +
+            fmt::format(fmt::runtime(lado), kLadoCreditoEncerFiscalFCONT, "CONTACTBCRED", grupos, filtroLcto),
         valores);
     std::map<std::tuple<std::int64_t, int>, SaldosEncerFiscalFCONT> saldos;
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
