@@ -92,6 +92,7 @@ void TGravadorECD::Escrever(const LctoCtbImportado& l) {
     TextoOuNulo(ds.FieldByName("ComplHist"), l.ComplHist);
     ds.FieldByName("ValorLctoCtb").SetValue(Variant(l.ValorLctoCtb));
     ds.FieldByName("ChaveOrigem").SetValue(Variant(l.ChaveOrigem));
+    ds.FieldByName("AberturaExercicio").SetValue(Variant(l.AberturaExercicio ? 1 : 0));
     ds.Post();
     auto& ger = motor_->cdsLctoGer();
     for (const auto& g : l.Gerenciais) {

@@ -39,6 +39,8 @@ struct LctoCtbImportado {
     int OrigemDado = 3;
     // 0: no transaction.
     std::int64_t TransCtb = 0;
+    // An opening-balance entry, dated the day before the fiscal year's first month.
+    bool AberturaExercicio = false;
     std::vector<LctoGerImportado> Gerenciais;
 };
 

@@ -170,7 +170,7 @@ void TVornImpECDRegI155::GerarLancamentos(std::int64_t conta, std::int64_t centr
     const auto& r = *FRegistro;
     if (FConfigImpECD.ImportarSaldoInicial && FProcessarSaldos && !r.VL_SLD_INI.AsDecimal().IsZero())
         NovoLancamento(conta, centro, r.IND_DC_INI.AsString() == "D", r.VL_SLD_INI.AsDecimal(),
-                       FDataSaldoInicial, "Lançamento Saldo Inicial");
+                       FDataSaldoInicial, "Lançamento Saldo Inicial", true);
     if (FConfigImpECD.ImportarLancamentos != TTipoImpLancamentoECD::tecdTotal) return;
     if (!r.VL_DEB.AsDecimal().IsZero())
         NovoLancamento(conta, centro, true, r.VL_DEB.AsDecimal(), FDatFinal150, {});
@@ -179,8 +179,10 @@ void TVornImpECDRegI155::GerarLancamentos(std::int64_t conta, std::int64_t centr
 }
 
 void TVornImpECDRegI155::NovoLancamento(std::int64_t conta, std::int64_t centro, bool debito,
-                                        const fw::Decimal& valor, fw::Data data, std::string complemento) {
+                                        const fw::Decimal& valor, fw::Data data, std::string complemento,
+                                        bool abertura) {
     auto& lcto = FConfigImpECD.fabrica->NovoLctoCtb();
+    lcto.AberturaExercicio = abertura;
     lcto.CodigoEmpresa = FConfigImpECD.CodigoEmpresa;
     lcto.CodigoEstab = FConfigImpECD.CodigoEstab;
     lcto.DataLctoCtb = data;

@@ -29,7 +29,7 @@ private:
     // Whether the account may get rows in this run: none stored before it, else a warning once.
     bool ContaSemPlanoAnterior(std::int64_t conta);
     void NovoLancamento(std::int64_t conta, std::int64_t centro, bool debito, const fw::Decimal& valor,
-                        fw::Data data, std::string complemento);
+                        fw::Data data, std::string complemento, bool abertura = false);
 
     std::optional<TMapRegistroI155> FRegistro;
     fw::Data FDataInicialExerc;

@@ -28,6 +28,16 @@ void TnRegrasDataLctoCtb::ValidarExercicio(int empresa, fw::Data data) {
                                                      inicio.ToString(), fim.ToString()));
 }
 
+fw::Data TnRegrasDataLctoCtb::DataAberturaExercicio(fw::Data inicioExercicio) {
+    return inicioExercicio.PrimeiroDiaMes().AddDias(-1);
+}
+
+fw::Data TnRegrasDataLctoCtb::DataRegrasAbertura(fw::Data data) {
+    const auto inicio = config_.GetDataInicialExerc();
+    if (inicio == fw::Data() || data != DataAberturaExercicio(inicio)) return data;
+    return inicio;
+}
+
 void TnRegrasDataLctoCtb::ValidarLimiteUsuario(int empresa, fw::Data data, std::optional<fw::Data> anterior) {
     auto& limite = sessao_.Servico<fw::TnUtilCtbLimiteUsuario>();
     if (!limite.CarregarJanelaUsuario(empresa)) return;

@@ -41,6 +41,12 @@ public:
 
     // The date lies in the company's fiscal year, both days included; a company without one takes no entry.
     void ValidarExercicio(int empresa, fw::Data data);
+    // An opening entry is stored on the day before the fiscal year's first month, so that the balances before
+    // the year are the opening ones, and belongs to the year it opens: on that day the fiscal-year and
+    // selection rules judge it as of the year's first day. Any other date is judged as it stands.
+    fw::Data DataRegrasAbertura(fw::Data data);
+    // The day before the first day of the fiscal-year start's month.
+    static fw::Data DataAberturaExercicio(fw::Data inicioExercicio);
     // For a limited user, the date lies in the company's window; an entry being changed (`anterior`, its
     // stored date) may not be moved when it lies outside, not even into the window.
     void ValidarLimiteUsuario(int empresa, fw::Data data, std::optional<fw::Data> anterior);

@@ -106,6 +106,9 @@ void TVornDMLctoCtb::RegistrarPropriedadesLctoCtb() {
     RegistrarPropriedade(
         "PodeLancarAtividade", [this] { return fw::Variant(FPodeLancarAtividade); },
         [this](const fw::Variant& v) { SetPodeLancarAtividade(v.AsBool()); });
+    RegistrarPropriedade(
+        "LctoAberturaExercicio", [this] { return fw::Variant(FLctoAberturaExercicio); },
+        [this](const fw::Variant& v) { SetLctoAberturaExercicio(v.AsBool()); });
 }
 
 // ---- Before edit ----

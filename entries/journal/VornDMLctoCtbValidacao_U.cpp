@@ -170,9 +170,11 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     auto& config = ConfigEmpresaLctoCtb();
     TnRegrasDataLctoCtb regrasData(sessao, config);
     const auto data = DataValidacaoLctoCtb(campo("DATALCTOCTB"));
-    regrasData.ValidarExercicio(empresa, data);
+    const auto dataExercicio =
+        importacao && FLctoAberturaExercicio ? regrasData.DataRegrasAbertura(data) : data;
+    regrasData.ValidarExercicio(empresa, dataExercicio);
     checagem.VerificarLimiteUsuario();
-    regrasData.ValidarSelecao(data);
+    regrasData.ValidarSelecao(dataExercicio);
 
     // 12-13. Each side names an analytic account of the chart.
     const auto tipoConta = [&](std::int64_t conta) {

@@ -80,6 +80,10 @@ public:
     bool GetPodeLancarGerencial() const { return FPodeLancarGerencial; }
     void SetPodeLancarGerencial(bool valor);
     bool GetPodeLancarAtividade() const { return FPodeLancarAtividade; }
+    // The rows an import posts next are opening entries (TnRegrasDataLctoCtb::DataRegrasAbertura); only an
+    // import may post them. Settable by name ("LctoAberturaExercicio").
+    bool GetLctoAberturaExercicio() const { return FLctoAberturaExercicio; }
+    void SetLctoAberturaExercicio(bool valor) { FLctoAberturaExercicio = valor; }
     void SetPodeLancarAtividade(bool valor);
     // The company keeps SPED books at the reference date, or adopts IFRS. Read from the framework's option
     // caches; a change of company drops the open transaction, which belonged to the other one.
@@ -219,6 +223,7 @@ private:
     bool FProdutorRural = false;
     bool FPodeLancarGerencial = true;
     bool FPodeLancarAtividade = false;
+    bool FLctoAberturaExercicio = false;
     // The selection as first read (0: not read yet).
     int FCodigoEmpresaSelecao = 0;
     int FCodigoEstabSelecao = 0;

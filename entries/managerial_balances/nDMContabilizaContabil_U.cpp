@@ -68,6 +68,7 @@ TnDMContabilizaContabil::TnDMContabilizaContabil(fw::Sessao& sessao) : fw::TnDM(
     // The origin key of the entry table is 25 characters long: an integration's key is kept whole.
     cdsLctoCtb_.AddField("ChaveOrigem", TipoCampo::String, 25);
     cdsLctoCtb_.AddField("TransCTB", TipoCampo::Largeint);
+    cdsLctoCtb_.AddField("AberturaExercicio", TipoCampo::Smallint);
     cdsLctoCtb_.CreateDataSet();
     cdsLctoCtb_.LogChanges(false);
 
@@ -296,6 +297,8 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
                 if (cred != 0) out.FieldByName("LCTOCONCILCRED").SetValue(fw::Variant("1"));
             }
             out.FieldByName("TRANSCTB").SetValue(in.FieldByName("TRANSCTB").Value());
+            lcto.SetRttiProperty("LctoAberturaExercicio",
+                                 fw::Variant(InteiroContabiliza(in.FieldByName("ABERTURAEXERCICIO")) == 1));
             out.Post();
             ctx.postados.push_back({empresa, provisoria, chave, deb, cred});
         } catch (const std::exception& e) {

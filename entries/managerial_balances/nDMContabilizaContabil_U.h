@@ -29,7 +29,9 @@ public:
     // One row per entry: CodigoEmpresa, ChaveLctoCtb (the caller's provisional key: orders the rows and
     // links the managerial lines; never stored), CodigoEstab, CodigoLoteCtb (0: none), DataLctoCtb,
     // CodigoOrigLctoCtb, ContaCtbDeb and ContaCtbCred (0: no such side), CodigoHistCtb, ComplHist,
-    // ValorLctoCtb, ChaveOrigem and TransCTB (given by the engine). Published as "cdsLctoCtb".
+    // ValorLctoCtb, ChaveOrigem, TransCTB (given by the engine) and AberturaExercicio (1: an opening entry,
+    // dated the day before the fiscal year's first month; TnRegrasDataLctoCtb::DataRegrasAbertura). Published
+    // as "cdsLctoCtb".
     fw::TnClientDataSet& cdsLctoCtb() { return cdsLctoCtb_; }
     // The cost-centre lines: CodigoEmpresa, ChaveLctoCtb (the provisional key of their entry),
     // CodigoCentroCusto, NaturLctoCtb (1 debit side, -1 credit side), ContaCtb, DataLctoCtb, ValorLctoGer.

@@ -140,9 +140,21 @@ int Sinal(int c) {
     return (c > 0) - (c < 0);
 }
 
+std::optional<Data> ComoData(const Variant& v) {
+    if (auto d = v.Get<Data>()) return *d;
+    if (auto s = v.Get<std::string>()) return Data::TryParse(Trim(*s));
+    return std::nullopt;
+}
+
 int Comparar(const Variant& a, const Variant& b) {
     if (a.Tipo() == TipoValor::Bool || b.Tipo() == TipoValor::Bool)
         return static_cast<int>(RegraVerdadeira(a)) - static_cast<int>(RegraVerdadeira(b));
+    // A date against a date literal ("01/01/2015") goes by the calendar, not by the text.
+    if (a.Tipo() == TipoValor::Data || b.Tipo() == TipoValor::Data) {
+        auto da = ComoData(a);
+        auto db = ComoData(b);
+        if (da && db && !da->IsNull() && !db->IsNull()) return Sinal(da->Serial() - db->Serial());
+    }
     if (a.IsNumero() || b.IsNumero()) {
         auto da = ComoDecimal(a);
         auto db = ComoDecimal(b);

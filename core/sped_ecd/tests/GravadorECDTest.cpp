@@ -444,5 +444,38 @@ TEST_F(GravadorECDTest, PlanoAnteriorDoAssistente) {
     }
 }
 
+// "Importar Saldo Inicial": the opening balances are stored on the day before the fiscal year, so that the
+// balances before the year are the file's opening ones and the year's movement is the file's; the entries of
+// the year and the opening entries balance apart.
+TEST_F(GravadorECDTest, SaldosIniciaisNaVesperaDoExercicio) {
+    const std::string linhas = "|I150|01012024|31012024|\n"
+                               "|I155|1.01||500,00|D|100,00|0|600,00|D|\n"
+                               "|I155|2.01||500,00|C|0|100,00|600,00|C|\n"
+                               "|I200|1|10012024|100,00|N|\n"
+                               "|I250|1.01||100,00|D|||||\n"
+                               "|I250|2.01||100,00|C|||||\n";
+    ASSERT_EQ(Importar(linhas, TGravadorECD::kLancamentosPorContabilizacao,
+                       [](TnConfigImpECD& config) { config.ImportarSaldoInicial = true; }),
+              "")
+        << mensagens.ParaTexto();
+    const auto rs = con.ExecuteQuery(
+        "SELECT DATALCTOCTB, COALESCE(CONTACTBDEB, 0), COALESCE(CONTACTBCRED, 0), VALORLCTOCTB, COMPLHIST "
+        "FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY DATALCTOCTB, COALESCE(CONTACTBDEB, 0), "
+        "COALESCE(CONTACTBCRED, 0)");
+    std::vector<std::string> lidos;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        lidos.push_back(fmt::format("{} D{} C{} {} {}", rs->Valor(i, 0).AsData().ToString(),
+                                    rs->Valor(i, 1).AsString(), rs->Valor(i, 2).AsString(),
+                                    rs->Valor(i, 3).AsDecimal().Rescale(2).ToString(),
+                                    rs->Valor(i, 4).IsNull() ? "" : rs->Valor(i, 4).AsString()));
+    EXPECT_EQ(lidos, (std::vector<std::string>{"31/12/2023 D0 C21 500.00 Lançamento Saldo Inicial",
+                                               "31/12/2023 D11 C0 500.00 Lançamento Saldo Inicial",
+                                               "10/01/2024 D11 C21 100.00  "}));
+    const auto transacoes = con.ExecuteQuery("SELECT COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE "
+                                             "CODIGOEMPRESA = 1 AND DATALCTOCTB = '2023-12-31'");
+    EXPECT_EQ(transacoes->Valor(0, 0).AsInt(), 1);
+    EsperarSaldosIguaisAoRecalculo();
+}
+
 } // namespace
 } // namespace vorn::ecd

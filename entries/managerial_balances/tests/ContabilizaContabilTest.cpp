@@ -415,5 +415,40 @@ TEST_F(ContabilizaContabilTest, SemLinhasOuSemMensagens) {
     EXPECT_EQ(Contar("LCTOCTB"), 0);
 }
 
+// An opening entry is posted on the day before the fiscal year's first month, and only there; any other row
+// keeps the fiscal-year rule.
+TEST_F(ContabilizaContabilTest, LancamentoDeAberturaNaVesperaDoExercicio) {
+    const struct {
+        const char* nome;
+        Data data;
+        int abertura;
+        bool aceito;
+    } casos[] = {
+        {"abertura na véspera do exercício", Data(2023, 12, 31), 1, true},
+        {"lançamento comum na véspera", Data(2023, 12, 31), 0, false},
+        {"abertura dois dias antes", Data(2023, 12, 30), 1, false},
+        {"abertura depois do fim do exercício", Data(2025, 1, 1), 1, false},
+        {"abertura dentro do exercício", Data(2024, 3, 10), 1, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        motor.LimparCDS();
+        Entrada({1, 1, 10, 11, 21, "5.00"}, [&](fw::TnClientDataSet& ds) {
+            ds.FieldByName("DataLctoCtb").SetValue(Variant(caso.data));
+            ds.FieldByName("AberturaExercicio").SetValue(Variant(caso.abertura));
+        });
+        const auto erro = Rodar();
+        EXPECT_EQ(erro.empty(), caso.aceito) << erro;
+        EXPECT_EQ(Contar("LCTOCTB"), caso.aceito ? 1 : 0);
+        if (caso.aceito) {
+            EXPECT_EQ(con.ExecuteQuery("SELECT DATALCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
+                          ->Valor(0, 0)
+                          .AsData(),
+                      caso.data);
+        }
+    }
+}
+
 } // namespace
 } // namespace vorn

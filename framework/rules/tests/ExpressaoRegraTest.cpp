@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRegra{"MENORIGUAL(2, TIPOCONTA)", true}, CasoRegra{"MENORQUE(-1, 0)", true},
         CasoRegra{"MENORQUE('abc', 'abd')", true}, CasoRegra{"MAIORQUE(NULO, 0)", false},
         CasoRegra{"MAIORQUE(DATA, '2024-03-01')", true}, CasoRegra{"ENTRE(VALOR, 10, 11)", true},
-        CasoRegra{"ENTRE(10, 10, 10)", true}, CasoRegra{"ENTRE(12, 10, 11)", false},
+        // a date against a day/month/year literal goes by the calendar
+        CasoRegra{"MENORQUE(DATA, '01/04/2024')", true}, CasoRegra{"MAIORIGUAL(DATA, '01/01/2015')", true},
+        CasoRegra{"ENTRE(DATA, '01/01/2024', '31/12/2024')", true},
+        CasoRegra{"ENTRE(DATA, '01/01/2023', '31/12/2023')", false}, CasoRegra{"ENTRE(10, 10, 10)", true},
+        CasoRegra{"ENTRE(12, 10, 11)", false},
         // emptiness and texts
         CasoRegra{"VAZIO(NULO)", true}, CasoRegra{"VAZIO(VAZIO)", true}, CasoRegra{"VAZIO(SEMDATA)", true},
         CasoRegra{"VAZIO(DATA)", false}, CasoRegra{"VAZIO(0)", false}, CasoRegra{"VAZIO(' ')", false},

@@ -1,0 +1,62 @@
+#include "core/audit_sped/GravacaoTransCtb.h"
+
+#include "framework/db/ArrayPostgres.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/InsercaoEmBlocos.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vorn {
+namespace {
+
+// Rows per UPDATE: the arrays and the temporary table stay small whatever the period holds.
+constexpr std::size_t kLinhasPorGravacaoTransCtb = 20000;
+
+constexpr const char* kTmpGravacaoTransCtb =
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGRAVACAOTRANSCTB (CHAVE BIGINT NOT NULL PRIMARY KEY, TRANSCTB "
+    "BIGINT NOT NULL)";
+
+std::int64_t GravarBlocoTransCtb(fw::Conexao& con, int empresa, const std::vector<TransacaoLctoCtb>& linhas,
+                                 std::size_t inicio, std::size_t fim) {
+    constexpr const char* kUpdate =
+        "UPDATE LCTOCTB AS X SET TRANSCTB = T.TRANSCTB FROM {} WHERE X.CODIGOEMPRESA = :pEmpresa AND "
+        "X.CHAVELCTOCTB = T.CHAVE";
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        fw::ArrayPostgres chaves;
+        fw::ArrayPostgres numeros;
+        for (std::size_t i = inicio; i < fim; ++i) {
+            chaves.Adicionar(static_cast<long long>(linhas[i].first));
+            numeros.Adicionar(static_cast<long long>(linhas[i].second));
+        }
+        return con.ExecuteDirect(
+            fmt::format(
+                kUpdate,
+                "UNNEST(CAST(:pChaves AS BIGINT[]), CAST(:pTrans AS BIGINT[])) AS T(CHAVE, TRANSCTB)"),
+            {fw::Variant(chaves.Texto()), fw::Variant(numeros.Texto()), fw::Variant(empresa)});
+    }
+    con.ExecuteDirect(kTmpGravacaoTransCtb);
+    fw::EsvaziarTemporaria(con, "TMPGRAVACAOTRANSCTB");
+    fw::InserirEmBlocos(con, "TMPGRAVACAOTRANSCTB", {"CHAVE", "TRANSCTB"}, fim - inicio,
+                        [&](std::size_t i, std::vector<fw::Variant>& bloco) {
+                            bloco.push_back(fw::Variant(linhas[inicio + i].first));
+                            bloco.push_back(fw::Variant(linhas[inicio + i].second));
+                        });
+    const auto alteradas =
+        con.ExecuteDirect(fmt::format(kUpdate, "TMPGRAVACAOTRANSCTB T"), {fw::Variant(empresa)});
+    fw::EsvaziarTemporaria(con, "TMPGRAVACAOTRANSCTB");
+    return alteradas;
+}
+
+} // namespace
+
+std::int64_t GravarTransacoesLctoCtb(fw::Conexao& con, int empresa,
+                                     const std::vector<TransacaoLctoCtb>& linhas) {
+    std::int64_t alteradas = 0;
+    for (std::size_t inicio = 0; inicio < linhas.size(); inicio += kLinhasPorGravacaoTransCtb)
+        alteradas += GravarBlocoTransCtb(con, empresa, linhas, inicio,
+                                         std::min(linhas.size(), inicio + kLinhasPorGravacaoTransCtb));
+    return alteradas;
+}
+
+} // namespace vorn

@@ -1,0 +1,154 @@
+#include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
+
+#include "core/audit_sped/GravacaoTransCtb.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/ErroParaUsuario.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPRenumerarTransCtb = "TVornDPRenumerarTransCtb";
+// At most this many of the numbers met are named.
+constexpr std::size_t kNomeadosRenumerarTransCtb = 20;
+
+const fw::DeclaracaoProcesso kDeclDPRenumerarTransCtb{
+    .caption = "Renumerar Transações Contábeis",
+    .itens =
+        {
+            {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+            {.alias = "pDataInicial",
+             .caption = "Data Inicial",
+             .hint = "Informe a data inicial para filtrar os lançamentos contábeis",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pDataFinal",
+             .caption = "Data Final",
+             .hint = "Informe a data final para filtrar os lançamentos contábeis",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+        },
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "40 Utilitários\\150 ECD - SPED Contábil",
+               .caption = "Renumerar Transações Contábeis",
+               .ordem = 50}},
+};
+
+} // namespace
+
+TVornDPRenumerarTransCtb::TVornDPRenumerarTransCtb(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPRenumerarTransCtb) {}
+
+void TVornDPRenumerarTransCtb::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    FCodigoEmpresa = Param("pCodigoEmpresa").GetAsInteger();
+    if (FCodigoEmpresa == 0) throw fw::EnParam("pCodigoEmpresa", "Valor inválido para Codigo da Empresa");
+    FDataInicial = Param("pDataInicial").TentarData().value_or(fw::Data());
+    if (FDataInicial.IsNull()) throw fw::EnParam("pDataInicial", "Valor inválido para Data Inicial");
+    FDataFinal = Param("pDataFinal").TentarData().value_or(fw::Data());
+    if (FDataFinal.IsNull()) throw fw::EnParam("pDataFinal", "Valor inválido para Data Final");
+    if (FDataInicial > FDataFinal)
+        throw fw::EnParam("pDataFinal", "Data Final não pode ser menor que a data inicial!");
+}
+
+void TVornDPRenumerarTransCtb::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    FTotal = 0;
+    if (fw::nMessageDlg(
+            "AVISO: Durante o processamento não devemos utilizar a contabilidade e outros módulos que "
+            "gerem lançamentos na contabilidade. IMPORTANTE: Este processo pode ser demorado.\r\n\r\n"
+            "Deseja realmente continuar? ",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "RenumerarTransCtbConfirma") != 0)
+        return;
+    auto& con = GetSessao().GetConexao();
+    const fw::Valores periodo{fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial),
+                              fw::Variant(FDataFinal)};
+    try {
+        fw::Transacao transacao(con);
+        const auto antes = con.ExecuteQuery("SELECT MAX(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                            ":pCodigoEmpresa AND DATALCTOCTB < :pDataInicial",
+                                            {fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial)});
+        const std::int64_t inicio = antes->Valor(0, 0).IsNull() ? 0 : antes->Valor(0, 0).AsInt64();
+        const auto semNumero =
+            con.ExecuteQuery("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa "
+                             "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND TRANSCTB "
+                             "IS NULL",
+                             periodo);
+        if (semNumero->Valor(0, 0).AsInt64() > 0) {
+            fw::nMessageDlg(
+                "Existem lançamentos sem transações, utilizar os processos: Gerar Transações Contábeis "
+                "- Automático ou Manual!",
+                fw::TipoDialogo::Informacao, {"OK"}, "RenumerarTransCtbSemTransacao");
+            Msg(fw::TipoMensagem::Informacao2,
+                "Não houve Renumeração nos lançamentos, pois existem lançamentos sem transação!");
+            return;
+        }
+        // The period's numbers, ascending, each once: the n-th takes inicio + n.
+        const auto numeros = con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                              ":pCodigoEmpresa AND DATALCTOCTB BETWEEN "
+                                              ":pDataInicial AND :pDataFinal ORDER BY TRANSCTB",
+                                              periodo);
+        const auto quantos = static_cast<std::int64_t>(numeros->RecordCount());
+        if (quantos > 0) {
+            // A new number an entry after the period carries would make two transactions one.
+            const auto depois =
+                con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                 ":pCodigoEmpresa AND DATALCTOCTB > "
+                                 ":pDataFinal AND TRANSCTB BETWEEN :pDe AND :pAte ORDER BY TRANSCTB",
+                                 {fw::Variant(FCodigoEmpresa), fw::Variant(FDataFinal),
+                                  fw::Variant(inicio + 1), fw::Variant(inicio + quantos)});
+            if (depois->RecordCount() > 0) {
+                std::string usados;
+                for (std::size_t i = 0; i < depois->RecordCount() && i < kNomeadosRenumerarTransCtb; ++i)
+                    usados += (i ? ", " : "") + depois->Valor(i, 0).AsString();
+                if (depois->RecordCount() > kNomeadosRenumerarTransCtb) usados += "...";
+                throw fw::EnParam(
+                    "pDataFinal",
+                    fmt::format("A renumeração usaria as transações {} a {}, e as transações {} já "
+                                "estão em lançamentos depois do período. Nada foi renumerado.",
+                                inicio + 1, inicio + quantos, usados));
+            }
+        }
+        const auto lctos =
+            con.ExecuteQuery("SELECT CHAVELCTOCTB, TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                             ":pCodigoEmpresa AND DATALCTOCTB "
+                             "BETWEEN :pDataInicial AND :pDataFinal ORDER BY TRANSCTB, CHAVELCTOCTB",
+                             periodo);
+        std::vector<TransacaoLctoCtb> mudancas;
+        std::int64_t atual = inicio;
+        std::int64_t ultimo = 0;
+        for (std::size_t i = 0; i < lctos->RecordCount(); ++i) {
+            const auto velho = lctos->Valor(i, 1).AsInt64();
+            if (i == 0 || velho != ultimo) ++atual;
+            ultimo = velho;
+            if (velho != atual) mudancas.emplace_back(lctos->Valor(i, 0).AsInt64(), atual);
+        }
+        std::sort(mudancas.begin(), mudancas.end());
+        FTotal = GravarTransacoesLctoCtb(con, FCodigoEmpresa, mudancas);
+        transacao.Confirmar();
+    } catch (const fw::EBancoDados& e) {
+        throw fw::ENError("Problema ao Tentar Renumerar as Transações Contábeis!\r\nErro: " +
+                          fw::TextoErroParaUsuario(e));
+    }
+    Msg(fw::TipoMensagem::Informacao2, fmt::format("Foram Renumerados {} registro(s)!", FTotal));
+}
+
+static const fw::RegistrarClasse<TVornDPRenumerarTransCtb> regDPRenumerarTransCtb{
+    kClasseDPRenumerarTransCtb, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPRenumerarTransCtb, kClasseDPRenumerarTransCtb)};
+
+} // namespace vorn

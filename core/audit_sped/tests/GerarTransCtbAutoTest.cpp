@@ -1,0 +1,232 @@
+// The automatic ECD transaction numbering over a real database: origin-key groups, two-sided entries alone,
+// one-sided entries until they balance, closing entries of a sub-period together, unbalanced groups left
+// without a number and reported, and nothing else touched. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "core/audit_sped/VornDPGerarTransCtbAuto_U.h"
+
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+// An entry: day of March 2024, debit, credit (0: none), value, origin, origin key, user, stored number.
+struct LctoTransCtbAuto {
+    int dia;
+    int deb;
+    int cred;
+    const char* valor;
+    const char* origem = "LC";
+    const char* chaveOrigem = nullptr;
+    int usuario = 1;
+    int transacao = 0;
+};
+
+class GerarTransCtbAutoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
+        sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+        auto d = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
+    }
+
+    void Lancar(const std::vector<LctoTransCtbAuto>& lctos) {
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        int chave = 0;
+        for (const auto& l : lctos)
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, "
+                "CODIGOUSUARIO) "
+                "VALUES (1, :pChave, 1, :pData, :pDeb, :pCred, :pValor, :pTrans, :pOrigem, 'LN', "
+                ":pChaveOrigem, "
+                ":pUsuario)",
+                {Variant(++chave), Variant(fw::Data(2024, 3, l.dia)), l.deb ? Variant(l.deb) : Variant(),
+                 l.cred ? Variant(l.cred) : Variant(), Variant(fw::Decimal::Parse(l.valor)),
+                 l.transacao ? Variant(l.transacao) : Variant(), Variant(l.origem),
+                 l.chaveOrigem ? Variant(l.chaveOrigem) : Variant(), Variant(l.usuario)});
+    }
+
+    // Runs the numbering for March 2024; answers the messages of the run.
+    std::vector<std::string> Gerar(const char* chaveOrigem = "1") {
+        auto dm = fw::CriarDMNovo("TVornDPGerarTransCtbAuto");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                         {"pDataInicial", "01/03/2024"},
+                         {"pDataFinal", "31/03/2024"},
+                         {"pConcChaveOrigem", chaveOrigem}});
+        dialogos->Responder("GerarTransCtbAutoConfirma", 0);
+        p.Executar();
+        std::vector<std::string> linhas;
+        const auto& m = p.ControleMensagem();
+        for (int no : m.Filhos(fw::TnControleMensagem::Raiz))
+            linhas.push_back(m.GetNo(no).texto);
+        return linhas;
+    }
+
+    // The entries' numbers in key order: a letter per new number by first appearance, "-" for none, and the
+    // stored number itself, in brackets, for an entry that kept the one it had.
+    std::string Grupos(const std::vector<LctoTransCtbAuto>& lctos) {
+        const auto rs =
+            con.ExecuteQuery("SELECT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
+        std::map<std::int64_t, char> letras;
+        std::string r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            if (rs->Valor(i, 0).IsNull()) {
+                r += '-';
+                continue;
+            }
+            const auto numero = rs->Valor(i, 0).AsInt64();
+            if (lctos[i].transacao != 0) {
+                r += numero == lctos[i].transacao ? "[" + std::to_string(numero) + "]" : "?";
+                continue;
+            }
+            r += letras.try_emplace(numero, static_cast<char>('A' + letras.size())).first->second;
+        }
+        return r;
+    }
+
+    fw::DialogosRoteirizados* dialogos = nullptr;
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+TEST_F(GerarTransCtbAutoTest, GruposDosLancamentos) {
+    const struct {
+        const char* nome;
+        std::vector<LctoTransCtbAuto> lctos;
+        const char* chaveOrigem;
+        std::string grupos;
+        std::vector<std::string> mensagens;
+    } casos[] = {
+        {"nada a numerar",
+         {{5, 1, 2, "10.00", "LC", nullptr, 1, 9}},
+         "1",
+         "[9]",
+         {"Lançamentos contábeis alterados: 0", "Processo concluído!"}},
+        {"D100/C60/C40 numa transação",
+         {{5, 1, 0, "100.00"}, {5, 0, 2, "60.00"}, {5, 0, 3, "40.00"}},
+         "1",
+         "AAA",
+         {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
+        {"D100/C100/D50: a sobra fica sem número",
+         {{5, 1, 0, "100.00"}, {5, 0, 2, "100.00"}, {5, 1, 0, "50.00"}},
+         "1",
+         "AA-",
+         {"Transação não gerada para Data: \"01/03/2024\". Existem Diferenças: 50,00",
+          "Lançamentos contábeis alterados: 2", "Processo concluído!"}},
+        {"diferença abaixo de meio centavo fecha",
+         {{5, 1, 0, "100.004"}, {5, 0, 2, "100.00"}},
+         "1",
+         "AA",
+         {"Lançamentos contábeis alterados: 2", "Processo concluído!"}},
+        {"um centavo não fecha",
+         {{5, 1, 0, "100.01"}, {5, 0, 2, "100.00"}},
+         "1",
+         "--",
+         {"Transação não gerada para Data: \"01/03/2024\". Existem Diferenças: 0,01",
+          "Lançamentos contábeis alterados: 0", "Processo concluído!"}},
+        {"partidas dobradas sempre sozinhas, mesmo dia e usuário",
+         {{5, 1, 2, "10.00"}, {5, 1, 2, "10.00"}, {6, 3, 2, "1.00"}},
+         "1",
+         "ABC",
+         {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
+        {"chave de origem: só pela chave, e a que não fecha é nomeada",
+         {{5, 1, 0, "30.00", "FP", "X1"},
+          {5, 1, 2, "5.00", "FP", "X2"},
+          {5, 0, 2, "30.00", "FP", "X1"},
+          {5, 1, 0, "7.00", "FP", "X3"},
+          {5, 1, 0, "8.00"},
+          {5, 0, 2, "8.00"}},
+         "1",
+         "ABA-CC",
+         {"Transação não gerada para Chave Origem: X3 - Data: 01/03/2024. Existem Diferenças: 7,00",
+          "Lançamentos contábeis alterados: 5", "Processo concluído!"}},
+        {"sem chave de origem: agrupados como os demais",
+         {{5, 1, 0, "30.00", "FP", "X1"}, {5, 1, 2, "5.00", "FP", "X2"}, {5, 0, 2, "30.00", "FP", "X1"}},
+         "0",
+         "ABA",
+         {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
+        {"encerramento do subperíodo num número só",
+         {{31, 1, 0, "50.00", "ZZ"}, {31, 0, 2, "20.00", "ZZ"}, {30, 0, 4, "30.00", "ZZ"}},
+         "1",
+         "AAA",
+         {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
+        {"encerramento que não fecha fica todo sem número",
+         {{31, 1, 0, "50.00", "ZZ"}, {31, 0, 2, "20.00", "ZZ"}},
+         "1",
+         "--",
+         {"Transação não gerada para Data: \"01/03/2024\". Existem Diferenças: 30,00",
+          "Lançamentos contábeis alterados: 0", "Processo concluído!"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Lancar(caso.lctos);
+        EXPECT_EQ(Gerar(caso.chaveOrigem), caso.mensagens);
+        EXPECT_EQ(Grupos(caso.lctos), caso.grupos);
+    }
+}
+
+// Only entries of the period without a number change; the new numbers are used by no other entry.
+TEST_F(GerarTransCtbAutoTest, ForaDoPeriodoENumeradosIntactos) {
+    Lancar({{5, 1, 2, "10.00", "LC", nullptr, 1, 40}, {5, 1, 2, "10.00"}});
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "VALORLCTOCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO) VALUES (1, 3, 1, '2024-04-01', 1, 5, 'LC', "
+        "'LN')");
+    Gerar();
+    const auto rs = con.ExecuteQuery("SELECT CHAVELCTOCTB, TRANSCTB FROM LCTOCTB ORDER BY CHAVELCTOCTB");
+    EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 40);
+    EXPECT_GT(rs->Valor(1, 1).AsInt64(), 40);
+    EXPECT_TRUE(rs->Valor(2, 1).IsNull());
+}
+
+TEST_F(GerarTransCtbAutoTest, ParametrosRecusados) {
+    const struct {
+        const char* alias;
+        const char* valor;
+        const char* mensagem;
+    } casos[] = {{"pCodigoEmpresa", "0", "Valor inválido para Codigo da Empresa!"},
+                 {"pDataInicial", "", nullptr},
+                 {"pDataFinal", "31/02/2024", nullptr}};
+    for (const auto& caso : casos) {
+        auto dm = fw::CriarDMNovo("TVornDPGerarTransCtbAuto");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(
+            {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
+        try {
+            p.AplicarTextos({{caso.alias, caso.valor}});
+            p.Executar();
+            ADD_FAILURE() << caso.alias;
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), caso.alias);
+            // The panel refuses an empty or impossible date on its item first, in its own words.
+            if (caso.mensagem) {
+                EXPECT_STREQ(e.what(), caso.mensagem);
+            }
+        } catch (const std::exception& e) {
+            // The panel's own checks may refuse a required or malformed item first, on that item.
+            EXPECT_NE(std::string(e.what()), "") << caso.alias;
+        }
+    }
+}
+
+} // namespace
+} // namespace vorn
