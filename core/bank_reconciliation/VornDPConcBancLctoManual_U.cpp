@@ -21,6 +21,13 @@ fw::CampoResultado InteiroConcBancManual(const char* nome, const char* caption =
     return {.nome = nome, .tipo = fw::TipoCampo::Smallint, .caption = caption};
 }
 
+// Amounts are shown as the user writes them ("2.150,00"), not as stored.
+fw::CampoResultado ValorConcBancManual(const char* nome) {
+    auto campo = fw::CampoValorResultado(nome, "Valor");
+    campo.formato = "##,###,##0.00";
+    return campo;
+}
+
 fw::CampoResultado TextoConcBancManual(const char* nome, const char* caption, int tamanho) {
     return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
 }
@@ -62,7 +69,7 @@ const fw::DeclaracaoProcesso kDeclDPConcBancLctoManual{
                      {.nome = "SEQLCTOBANC", .tipo = fw::TipoCampo::Integer},
                      TextoConcBancManual("NUMERODCTO", "Documento", 30),
                      InteiroConcBancManual("NATURLCTO"),
-                     fw::CampoValorResultado("VALORLCTO", "Valor"),
+                     ValorConcBancManual("VALORLCTO"),
                      TextoConcBancManual("DESCRBANCO", "Histórico", 300)},
           .totaisGrade = false,
           .sinteticas = std::nullopt,
@@ -78,7 +85,7 @@ const fw::DeclaracaoProcesso kDeclDPConcBancLctoManual{
                       .formato = "dd/mm/yyyy"},
                      {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint, .caption = "Conta"},
                      TextoConcBancManual("NUMERODCTO", "Documento", 30),
-                     fw::CampoValorResultado("VALORLCTOCTB", "Valor"),
+                     ValorConcBancManual("VALORLCTOCTB"),
                      TextoConcBancManual("HISTORICO", "Histórico", 300)},
           .totaisGrade = false,
           .sinteticas = std::nullopt,

@@ -10,6 +10,7 @@ import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTe
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
+import { registrarTestesConciliacaoManual } from './conciliacao-manual.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDiaADia } from './dia-a-dia.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
@@ -487,6 +488,7 @@ registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, sen
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesConciliacaoManual({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
