@@ -4,11 +4,10 @@
 // ("Enviar Empresas"), or cancels one credentialing ("Cancelar Credenciamento Morvane"); "Replicar Contato"
 // copies the current row's accountant and e-mail to every row.
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 
-namespace fw {
-class TnClientDataSet;
-}
+#include <vector>
 
 namespace vorn {
 
