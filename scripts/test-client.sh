@@ -36,6 +36,7 @@ porta_livre() {
 porta_tradutor=$(porta_livre)
 porta_kaf=$(porta_livre)
 porta_openfinance=$(porta_livre)
+porta_cartoes=$(porta_livre)
 export VORN_TRADUTOR_URL=http://127.0.0.1:$porta_tradutor/traduzir
 export VORN_TRADUTOR_TOKEN=e2e-tradutor-token
 export VORN_KAF_URL=http://127.0.0.1:$porta_kaf
@@ -46,6 +47,14 @@ export VORN_OPENFINANCE_CHAVEAPI=e2e-openfinance-chave
 export VORN_OPENFINANCE_CODIGOESCRITORIO=4321
 export VORN_OPENFINANCE_CNPJESCRITORIO=48.082.027/0001-05
 export VORN_OPENFINANCE_NOMEESCRITORIO="Exatta Assessoria Contábil"
+# The card-receivables platform: its onboarding API, partner API and webhook, with the test's credentials.
+export VORN_APIEQUALS_URL=http://127.0.0.1:$porta_cartoes
+export VORN_APIEQUALS_URLRAIOX=http://127.0.0.1:$porta_cartoes/raiox/api
+export VORN_APIEQUALS_URLWEBHOOK=http://127.0.0.1:$porta_cartoes/webhook/
+export VORN_APIEQUALS_USUARIO=e2e-cartoes-usuario
+export VORN_APIEQUALS_SENHA=e2e-cartoes-senha
+export VORN_APIEQUALS_WEBHOOKREGISTRO=e2e-webhook-registro
+export VORN_APIEQUALS_WEBHOOKCANCELAMENTO=e2e-webhook-cancelamento
 
 # The program's module libraries and the test ones (the demo process) in one folder.
 mkdir "$work/modulos"
@@ -77,7 +86,7 @@ password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$wor
 mkdir -p "$build_dir/screenshots"
 status=0
 VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$build_dir/screenshots \
-  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance \
+  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
   node web-client/e2e/run.mjs || status=$?
 
 # Its log is shown when a test failed.

@@ -7,6 +7,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 
+#include <vector>
+
 namespace vorn {
 
 struct TVornJsonCredenciamento;

@@ -20,6 +20,7 @@ import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
+import { registrarTestesCredenciamentoCartoes } from './credenciamento-cartoes.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
@@ -482,6 +483,7 @@ registrarTestesEmprestimos({ teste: testeIndependente, verificar, url, senha, fo
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The demo's Open Finance office; registers the second company's branch.
 const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });
+const fecharPlataformaCartoes = registrarTestesCredenciamentoCartoes({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
@@ -531,5 +533,6 @@ for (const t of escolhidos) {
 await browser.close();
 await fecharServicosFalsos();
 await fecharFinanceiraFalsa();
+await fecharPlataformaCartoes();
 console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
 process.exit(falhas ? 1 : 0);
