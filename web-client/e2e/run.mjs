@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
+import { registrarTestesConciliacaoRazao } from './conciliacao-razao.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
@@ -486,6 +487,8 @@ registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, sen
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
+// Marks sides of company 1's January entries: the bank account's and the customers'.
+registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
