@@ -137,8 +137,6 @@ export function registrarTestesConciliacaoRazao({ teste, verificar, url, senha, 
   teste('the client reconciliation of the demo clients with its statement', async (page) => {
     const vista = await abrirProcesso(page, CLASSE_CLIENTES);
     await vista.locator('[data-param="pGrupo"] label', { hasText: 'Cliente' }).locator('input[type="checkbox"]').check();
-    // Every branch of the company.
-    await vista.locator('[data-param="pCodigoEstab"]').fill('');
     await vista.getByRole('button', { name: 'Executar' }).click();
 
     // The invoice 4711 and its receipt close; the invoice 4712 stays open in the statement.
