@@ -205,12 +205,14 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
     std::vector<fw::Variant> valores{fw::Variant(empresa), fw::Variant(*Param("pDataFinal").TentarData())};
     std::set<std::string> todas = classif.cliente;
     todas.insert(classif.fornecedor.begin(), classif.fornecedor.end());
+    // Built in text order, one statement each: the values are bound by their position in the text.
     const auto filtros = [&] {
-        return FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
-                                      "pCodigoEstab", valores) +
-               FiltroLista("P.CLASSIFCONTA", todas, valores) +
-               FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
+        auto sql = FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
+                                          "pCodigoEstab", valores);
+        sql += FiltroLista("P.CLASSIFCONTA", todas, valores);
+        sql += FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
                                       "pContaContabil", valores);
+        return sql;
     };
     const auto lado = [&](const char* origem, const char* conta, const char* flag) {
         return fmt::format(
@@ -222,8 +224,9 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
                    origem, conta, flag) +
                filtros();
     };
-    const auto sql = lado("'D'", "CONTACTBDEB", "LCTOCONCILDEB") + " union all " +
-                     lado("'C'", "CONTACTBCRED", "LCTOCONCILCRED");
+    auto sql = lado("'D'", "CONTACTBDEB", "LCTOCONCILDEB");
+    sql += " union all ";
+    sql += lado("'C'", "CONTACTBCRED", "LCTOCONCILCRED");
     std::vector<LadoAbertoClienteFornec> lados;
     const auto linhas = GetSessao().GetConexao().ExecuteQuery(sql, valores);
     lados.reserve(linhas->RecordCount());
@@ -303,17 +306,17 @@ void TVornDPConcilClienteFornec::ExecutarProcesso() {
 void TVornDPConcilClienteFornec::LerAnteriores(int empresa, const std::set<std::string>& classificacoes,
                                                std::map<std::int64_t, AnteriorClienteFornec>& anteriores) {
     std::vector<fw::Variant> valores{fw::Variant(empresa), fw::Variant(*Param("pDataInicial").TentarData())};
-    auto sql =
-        std::string(
-            "select L.CONTACTB, L.NATUREZASALDO, P.CLASSIFCONTA, L.VALORSALDO from IMPLSALDOCTB L join "
-            "PLANOESPEC P on L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.CONTACTB = P.CONTACTB where "
-            "L.CODIGOEMPRESA = :pCodigoEmpresa and L.TIPOLANCAMENTO = 'LN' and L.DATASALDO < "
-            ":pDataInicial") +
-        FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()), "pCodigoEstab",
-                               valores) +
-        FiltroLista("P.CLASSIFCONTA", classificacoes, valores) +
-        FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
-                               "pContaContabil", valores);
+    auto sql = std::string(
+        "select L.CONTACTB, L.NATUREZASALDO, P.CLASSIFCONTA, L.VALORSALDO from IMPLSALDOCTB L join "
+        "PLANOESPEC P on L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.CONTACTB = P.CONTACTB where "
+        "L.CODIGOEMPRESA = :pCodigoEmpresa and L.TIPOLANCAMENTO = 'LN' and L.DATASALDO < "
+        ":pDataInicial");
+    // In text order: the values are bound by their position in the text.
+    sql += FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
+                                  "pCodigoEstab", valores);
+    sql += FiltroLista("P.CLASSIFCONTA", classificacoes, valores);
+    sql += FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
+                                  "pContaContabil", valores);
     const auto linhas = GetSessao().GetConexao().ExecuteQuery(sql, valores);
     for (const auto& l : linhas->Linhas()) {
         auto& a = anteriores[l[0].AsInt64()];

@@ -501,8 +501,10 @@ std::vector<fw::CartaoCalculado> TVornDPConciliarLctoCtb::CartoesCalculados(std:
                 {.nome = "Widget7", .titulo = "Débitos", .valor = CartaoConciliarLcto(s->debito)},
                 {.nome = "Widget8", .titulo = "Créditos", .valor = CartaoConciliarLcto(s->credito)},
                 {.nome = "Widget9", .titulo = "Saldo Atual", .valor = CartaoConciliarLcto(s->atual)}};
-    cartoes.push_back(
-        {.nome = "Widget2", .titulo = "Lançamentos Conciliados", .valor = std::to_string(t.quantidade)});
+    cartoes.push_back({.nome = "Widget2",
+                       .titulo = "Lançamentos Conciliados",
+                       .valor = std::to_string(t.quantidade),
+                       .formato = "#,##0"});
     cartoes.push_back({.nome = "Widget3", .titulo = "Total Débitos", .valor = CartaoConciliarLcto(t.debito)});
     cartoes.push_back(
         {.nome = "Widget4", .titulo = "Total Créditos", .valor = CartaoConciliarLcto(t.credito)});

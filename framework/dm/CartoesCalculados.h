@@ -15,6 +15,8 @@ struct CartaoCalculado {
     // Exact decimal text; empty for a card that is only its caption.
     std::string valor;
     std::string cor = "black";
+    // How the client shows the value (a count has no decimals).
+    std::string formato = "#,##0.00";
 };
 
 class ComCartoesCalculados {

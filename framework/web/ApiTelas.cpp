@@ -226,7 +226,7 @@ nlohmann::json CartoesTelaJson(const TnDMClientDataSet& tela) {
             cartoes.push_back({{"nome", cartao.nome},
                                {"titulo", cartao.titulo},
                                {"valor", cartao.valor},
-                               {"formato", cartao.valor.empty() ? "" : "#,##0.00"},
+                               {"formato", cartao.valor.empty() ? "" : cartao.formato},
                                {"cor", cartao.cor}});
     return cartoes;
 }

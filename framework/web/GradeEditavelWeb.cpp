@@ -586,7 +586,7 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
             cartoes.push_back({{"nome", cartao.nome},
                                {"titulo", cartao.titulo},
                                {"valor", cartao.valor},
-                               {"formato", cartao.valor.empty() ? "" : "#,##0.00"},
+                               {"formato", cartao.valor.empty() ? "" : cartao.formato},
                                {"cor", cartao.cor}});
     if (!cartoes.empty()) pagina["cartoes"] = std::move(cartoes);
 }

@@ -8,6 +8,7 @@ import { chromium } from 'playwright-core';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
+import { registrarTestesConciliacaoRazao } from './conciliacao-razao.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConciliacaoManual } from './conciliacao-manual.mjs';
@@ -492,6 +493,8 @@ registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, se
 registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoManual({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
+// Marks sides of company 1's January entries: the bank account's and the customers'.
+registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

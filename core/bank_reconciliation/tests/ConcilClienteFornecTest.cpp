@@ -76,10 +76,13 @@ protected:
                              l[2].AsString());
         return t;
     }
-    std::pair<std::int64_t, std::string> Executar(const char* grupo = "1;2") {
+    std::pair<std::int64_t, std::string> Executar(const char* grupo = "1;2", const char* estab = "",
+                                                  const char* conta = "") {
         auto dono = fw::CriarDMNovo("TVornDPConcilClienteFornec");
         auto& p = dynamic_cast<TVornDPConcilClienteFornec&>(*dono);
         p.Param("pGrupo").SetValue(grupo);
+        p.Param("pCodigoEstab").SetValue(estab);
+        p.Param("pContaContabil").SetValue(conta);
         p.Param("pDataInicial").SetValue("01/03/2026");
         p.Param("pDataFinal").SetValue("31/03/2026");
         try {
@@ -92,6 +95,22 @@ protected:
         return {p.TotalConciliados(), p.ControleMensagem().ParaTexto()};
     }
 };
+
+// The branch and account filters narrow the sides read, each value bound to its own column.
+TEST_F(ConcilClienteFornecTest, FiltrosDeFilialEContaLeemOsLados) {
+    struct Caso {
+        const char* estab;
+        const char* conta;
+        std::int64_t total;
+    };
+    for (const auto& c :
+         std::vector<Caso>{{"1", "", 2}, {"", "11", 2}, {"1", "11", 2}, {"2", "", 0}, {"1", "21", 0}}) {
+        SCOPED_TRACE(fmt::format("{} / {}", c.estab, c.conta));
+        Lancar({{1, 1, 11, 30, "100.00", 3, "NF|12.03.2021|4711"},
+                {2, 5, 10, 11, "100.00", 3, "REC|05.03.2026|4711"}});
+        EXPECT_EQ(Executar("1;2", c.estab, c.conta).first, c.total);
+    }
+}
 
 TEST_F(ConcilClienteFornecTest, FechaOsGruposQueZeram) {
     struct Caso {

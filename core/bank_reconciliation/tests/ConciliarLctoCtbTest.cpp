@@ -348,6 +348,10 @@ TEST_F(ConciliarLctoCtbTelaTest, GradeMarcaSalvaELeDeNovo) {
     EXPECT_EQ(Totais(p.Conciliacao()), "2 100.00 30.00");
     const auto cartoes = p.CartoesCalculados(kResultadoConciliarLctoCtb);
     ASSERT_EQ(cartoes.size(), 4u);
+    // The count is shown without decimals, the amounts with two.
+    EXPECT_EQ(cartoes[0].valor, "2");
+    EXPECT_EQ(cartoes[0].formato, "#,##0");
+    EXPECT_EQ(cartoes[1].formato, "#,##0.00");
     EXPECT_EQ(cartoes[3].valor, "70.00");
     EXPECT_EQ(cartoes[3].cor, "red");
     ASSERT_TRUE(p.ExecutarAction("nActAplicarAlteracoes"));
