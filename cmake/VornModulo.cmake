@@ -38,8 +38,11 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
   add_library(${M_NAME} SHARED ${_srcs})
   target_link_libraries(${M_NAME} PUBLIC vorn_framework ${M_LIBS} PRIVATE vorn_warnings)
   vorn_unity(${M_NAME} BIBLIOTECA)
-  # Without GNU unique symbols the library really unloads when closed, and its classes with it.
-  target_compile_options(${M_NAME} PRIVATE -fno-gnu-unique)
+  # Without GNU unique symbols the library really unloads when closed, and its classes with it (GCC emits
+  # them; Clang never does).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${M_NAME} PRIVATE -fno-gnu-unique)
+  endif()
   # A symbol no linked library defines fails the build, not the program's start.
   target_link_options(${M_NAME} PRIVATE -Wl,--no-undefined)
   # A library it links may be used only by name (classes, tables): keep it needed, so loading this one

@@ -246,7 +246,7 @@ template <class F> void PassoAtualizarContas(std::string_view mensagem, F&& pass
 } // namespace
 
 TVornAtualizarContasEmpresa::TVornAtualizarContasEmpresa(fw::Sessao& sessao, int codigoPadrao)
-    : sessao_(sessao), con_(sessao.GetConexao()), padrao_(codigoPadrao) {
+    : con_(sessao.GetConexao()), padrao_(codigoPadrao) {
     const auto cfg =
         con_.ExecuteQuery("SELECT CONTAINICIAL, CONTAFINAL FROM CFGPLANOPADRAO WHERE CODIGOPADRAO = :pPadrao",
                           {Variant(padrao_)});

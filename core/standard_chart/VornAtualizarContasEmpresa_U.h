@@ -89,7 +89,6 @@ private:
     void ListarAusentes(int empresa, ResultadoContasEmpresa& r);
     std::vector<std::string> ColunasCopiadas() const;
 
-    fw::Sessao& sessao_;
     fw::Conexao& con_;
     int padrao_;
     std::int64_t contaInicial_ = 0;

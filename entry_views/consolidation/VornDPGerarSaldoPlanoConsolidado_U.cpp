@@ -176,7 +176,7 @@ void TVornDPGerarSaldoPlanoConsolidado::PreencherResultado(const TResultadoPlano
         // The rows are asked for in order, so the cursor walks along with them.
         saldo->First();
         ds.AcrescentarLinhas(static_cast<std::size_t>(saldo->RecordCount()),
-                             [&](std::size_t, std::vector<fw::Variant>& v) {
+                             [&, &saldo = saldo](std::size_t, std::vector<fw::Variant>& v) {
                                  v[0] = fw::Variant(empresa);
                                  for (std::size_t c = 0; c < campos.size(); ++c)
                                      v[c + 1] = campos[c]->Value();

@@ -69,22 +69,23 @@ TResultadoSaldoDRE TnGerarSaldoDREPlanoConsolidado::Montar(const TListaEmpresas&
     for (const auto& [codigo, empresa] : empresas.Empresas) {
         auto ds = std::make_shared<fw::TnClientDataSet>(fmt::format("cdsDemonstracao{}", codigo));
         CriarCamposDemonstracao(*ds);
-        ds->AcrescentarLinhas(ordem.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
-            const auto& l = linhas[ordem[i]];
-            const auto& x = empresa.Valores[ordem[i]];
-            v = {fw::Variant(static_cast<long long>(l.CodigoConta)),
-                 fw::Variant(l.ClassifConta),
-                 fw::Variant(l.TipoConta),
-                 fw::Variant(l.DescrConta),
-                 fw::Variant(l.Origem),
-                 fw::Variant(l.Imprimir),
-                 fw::Variant(l.TipoSaldo),
-                 fw::Variant(l.Natureza),
-                 fw::Variant(x.Saldo),
-                 fw::Variant(x.ValorEliminacaoDebito),
-                 fw::Variant(x.ValorEliminacaoCredito),
-                 fw::Variant(x.SaldoAjustado)};
-        });
+        ds->AcrescentarLinhas(ordem.size(),
+                              [&, &empresa = empresa](std::size_t i, std::vector<fw::Variant>& v) {
+                                  const auto& l = linhas[ordem[i]];
+                                  const auto& x = empresa.Valores[ordem[i]];
+                                  v = {fw::Variant(static_cast<long long>(l.CodigoConta)),
+                                       fw::Variant(l.ClassifConta),
+                                       fw::Variant(l.TipoConta),
+                                       fw::Variant(l.DescrConta),
+                                       fw::Variant(l.Origem),
+                                       fw::Variant(l.Imprimir),
+                                       fw::Variant(l.TipoSaldo),
+                                       fw::Variant(l.Natureza),
+                                       fw::Variant(x.Saldo),
+                                       fw::Variant(x.ValorEliminacaoDebito),
+                                       fw::Variant(x.ValorEliminacaoCredito),
+                                       fw::Variant(x.SaldoAjustado)};
+                              });
         ds->First();
         resultado.emplace(codigo, std::move(ds));
     }

@@ -107,7 +107,7 @@ void TnGerarSaldoPlanoConsolidadoTotalizarAnaliticas::Aplicar(const TDadosEmpres
         if (ligacao == ligacoes.end()) continue;
         const int conta = ligacao->second;
         const fw::Decimal sinal(naturezaGrupo_[static_cast<std::size_t>(conta)] == s.Natureza ? 1 : -1);
-        const auto somar = [&](TLinhaSaldoPlano& l, const fw::Decimal& percentual) {
+        const auto somar = [&, &s = s](TLinhaSaldoPlano& l, const fw::Decimal& percentual) {
             l.SaldoAnterior += s.SaldoAnterior * sinal;
             l.Movimento += s.Movimento * sinal;
             l.SaldoAtual += s.SaldoAtual * sinal;

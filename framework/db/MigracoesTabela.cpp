@@ -42,7 +42,7 @@ std::vector<MigracaoTabela> MigracoesDasTabelas(const std::vector<std::string>& 
     std::vector<MigracaoTabela> achadas;
     for (const auto& [marca, m] : r.migracoes)
         if (std::any_of(tabelas.begin(), tabelas.end(),
-                        [&](const std::string& t) { return MaiusculaASCII(t) == m.tabela; }))
+                        [&m = m](const std::string& t) { return MaiusculaASCII(t) == m.tabela; }))
             achadas.push_back(m);
     return achadas;
 }

@@ -116,8 +116,9 @@ void TnFrmCadastro::MontarCampos() {
     };
     std::vector<Grupo> grupos;
     for (const auto& [campo, definicao] : CamposVisiveis()) {
-        auto it = std::find_if(grupos.begin(), grupos.end(),
-                               [&](const Grupo& g) { return MesmoTexto(g.caption, definicao.captionGrupo); });
+        auto it = std::find_if(grupos.begin(), grupos.end(), [&definicao = definicao](const Grupo& g) {
+            return MesmoTexto(g.caption, definicao.captionGrupo);
+        });
         if (it == grupos.end()) {
             // Groups are numbered in order of first use, the fields without a group apart.
             const auto numerados = static_cast<std::size_t>(std::count_if(

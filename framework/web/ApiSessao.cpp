@@ -188,8 +188,11 @@ RespostaWeb AlterarSelecao(ContextoWeb& ctx) {
 
 RespostaWeb LerGlobais(ContextoWeb& ctx) {
     auto json = nlohmann::json::object();
-    for (const auto& linha : ctx.GetSessao().GetGlobais().Texto() | std::views::split('\n')) {
-        const std::string_view texto(linha.begin(), linha.end());
+    const auto globais = ctx.GetSessao().GetGlobais().Texto();
+    for (std::string_view resto = globais; !resto.empty();) {
+        const auto fim = std::min(resto.find('\n'), resto.size());
+        const auto texto = resto.substr(0, fim);
+        resto.remove_prefix(std::min(fim + 1, resto.size()));
         const auto igual = texto.find('=');
         if (igual != std::string_view::npos)
             json[std::string(texto.substr(0, igual))] = texto.substr(igual + 1);

@@ -403,7 +403,8 @@ void LocalizarChave(Sessao& sessao, TnDMClientDataSet& tela, const nlohmann::jso
     if (!chave.is_object() || chave.empty()) throw EWeb(400, "Informe a chave do registro em \"chave\"");
     const auto campos = SepararCampos(tela.ChavePrimaria());
     for (const auto& [nome, valor] : chave.items())
-        if (std::none_of(campos.begin(), campos.end(), [&](const auto& c) { return MesmoTexto(c, nome); }))
+        if (std::none_of(campos.begin(), campos.end(),
+                         [&nome = nome](const auto& c) { return MesmoTexto(c, nome); }))
             throw EWeb(400, fmt::format("{} não é campo da chave de {}", nome, tela.NomeClasse()));
     FiltroTela filtro;
     for (const auto& nome : campos) {
@@ -1229,7 +1230,7 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
     for (const auto& [detalhe, ligacao] : tela.LigacoesDetalhes()) {
         // A page's detail is listed below with its page.
         if (std::any_of(paginasDetalhe.begin(), paginasDetalhe.end(),
-                        [&](const auto& p) { return p.second == detalhe; }))
+                        [&detalhe = detalhe](const auto& p) { return p.second == detalhe; }))
             continue;
         auto camposLigacao = nlohmann::json::array();
         for (const auto& c : ligacao)

@@ -25,8 +25,8 @@ TEST(DireitosConciliacao, DezDireitosNaArvoreEConcedidosPorUsuario) {
                                                              {"DireitoControleDataLctosTransacao", 1006},
                                                              {"DireitoControleGerarAssinaturaDigital", 1007}};
     for (const auto& [nome, ordem] : esperados) {
-        const auto it =
-            std::find_if(acoes.begin(), acoes.end(), [&](const fw::AcaoMenu& a) { return a.nome == nome; });
+        const auto it = std::find_if(acoes.begin(), acoes.end(),
+                                     [&nome = nome](const fw::AcaoMenu& a) { return a.nome == nome; });
         ASSERT_NE(it, acoes.end()) << nome;
         EXPECT_EQ(it->ordem, ordem) << nome;
         EXPECT_FALSE(it->criarMenu) << nome;

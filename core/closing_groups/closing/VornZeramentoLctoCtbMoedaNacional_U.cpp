@@ -42,7 +42,7 @@ std::string RecusaDefLctoUsu(const fw::TnControleMensagem& mensagens) {
 TVornZeramentoLctoCtbMoedaNacional::TVornZeramentoLctoCtbMoedaNacional(fw::Sessao& sessao)
     : TVornZeramentoLctoCtbBase(sessao) {}
 
-TVornZeramentoLctoCtbMoedaNacional::~TVornZeramentoLctoCtbMoedaNacional() = default;
+TVornZeramentoLctoCtbMoedaNacional::~TVornZeramentoLctoCtbMoedaNacional() noexcept = default;
 
 // One pass per company, whatever its establishments: the user's selection goes to the balances.
 std::string TVornZeramentoLctoCtbMoedaNacional::PegarSqlEstabMoeda() {

@@ -19,7 +19,8 @@ namespace vorn {
 class TVornZeramentoLctoCtbMoedaNacional : public TVornZeramentoLctoCtbBase {
 public:
     explicit TVornZeramentoLctoCtbMoedaNacional(fw::Sessao& sessao);
-    ~TVornZeramentoLctoCtbMoedaNacional() override;
+    // noexcept as the base's, though the bulk write held in FLote may throw when it ends.
+    ~TVornZeramentoLctoCtbMoedaNacional() noexcept override;
 
     // The instance tag of the journal-entry module of a run.
     static constexpr const char* kTagZeramento = "Zeramento";

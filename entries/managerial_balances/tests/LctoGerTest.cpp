@@ -592,7 +592,9 @@ TEST_F(LctoGerTest, RateioRecusaOQueALinhaRecusa) {
         // The failing line alone, posted by itself, is refused the same way.
         const auto& [centro, percentual] = c.parcelas.back();
         EsperarErroCampo(
-            [&] { dm.InserirLctoGer(1, 7, centro, 1, c.conta, c.data, D("4.00"), OrigemAutomatico); },
+            [&, &centro = centro] {
+                dm.InserirLctoGer(1, 7, centro, 1, c.conta, c.data, D("4.00"), OrigemAutomatico);
+            },
             c.campo, c.mensagem);
         EXPECT_FALSE(dm.CDS().EmEdicao());
     }

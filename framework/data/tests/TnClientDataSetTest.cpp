@@ -1240,7 +1240,7 @@ TEST(TnClientDataSetLote, AcrescimoEmLoteEntraNaOrdemDoIndice) {
         ds.SetIndexFieldNames("NOME");
         for (const int c : iniciais)
             teste::Acrescentar(ds, {c, nomes[c % 5], c, "1.00", "2024-01-01"});
-        ds.AcrescentarLinhas(novos.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        ds.AcrescentarLinhas(novos.size(), [&, &novos = novos](std::size_t i, std::vector<Variant>& v) {
             v = {novos[i], nome(novos[i]), novos[i], "1.00", "2024-01-01"};
         });
         // Equal names in the order the rows entered: the first ten, then the appended ones as they came.

@@ -356,7 +356,8 @@ TEST_F(TnFrmCadastroTest, ModalEFabricasDeFormulario) {
     EXPECT_NE(dynamic_cast<TnFrmCadastro*>(CriarFormPara(grupos).get()), nullptr);
     TnDM outro(sessao);
     auto simples = CriarFormPara(outro);
-    EXPECT_EQ(typeid(*simples), typeid(TnFrmVisual));
+    const TnFrmVisual& formSimples = *simples;
+    EXPECT_EQ(typeid(formSimples), typeid(TnFrmVisual));
 
     forms.SetRoteiroModal({});
     EXPECT_EQ(ShowFormModal(grupos), resultado_modal::Nenhum);

@@ -240,10 +240,11 @@ TEST(ParamsConciliacaoTest, PainelCopiadoPelaTabelaDosCampos) {
     for (const auto& [alias, texto] : std::vector<std::pair<std::string, std::string>>{
              {"pCodigoEmpresa", "1a"}, {"pDataInicial", "31/02/2024"}, {"pCodigoContaBancaria", "1.5"}}) {
         try {
-            LerParamsConciliacao([&](std::string_view nome) -> std::optional<std::string> {
-                if (nome == alias) return texto;
-                return std::nullopt;
-            });
+            LerParamsConciliacao(
+                [&alias = alias, &texto = texto](std::string_view nome) -> std::optional<std::string> {
+                    if (nome == alias) return texto;
+                    return std::nullopt;
+                });
             ADD_FAILURE() << alias << " accepted " << texto;
         } catch (const fw::EnParam& e) {
             EXPECT_EQ(e.Item(), alias);

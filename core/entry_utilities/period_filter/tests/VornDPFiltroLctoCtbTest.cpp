@@ -197,7 +197,7 @@ TEST_F(FiltroLctoCtbTest, DialogoFechaSoComFiltroAceito) {
     auto& forms = sessao.Servico<fw::FormulariosAbertos>();
     for (const auto& [origens, resultado] :
          {std::pair{" ", fw::resultado_modal::Nenhum}, {"ZZ", fw::resultado_modal::Ok}}) {
-        forms.SetRoteiroModal([&](fw::TnFrmVisual& f) {
+        forms.SetRoteiroModal([&origens = origens](fw::TnFrmVisual& f) {
             auto& form = dynamic_cast<fw::TnFrmPowerParam&>(f);
             form.SetValorItem("pFiltroLctoCtbDataInicial", "01/02/2025");
             form.SetValorItem("pFiltroLctoCtbDataFinal", "28/02/2025");
