@@ -3,8 +3,9 @@
 namespace vorn {
 
 std::string TVornConciliarLctoCtbSQL::SelectLctoCtb() {
-    return "select CAST('{0}' AS VARCHAR(1)) ORIGEM, L.CODIGOEMPRESA, L.CODIGOESTAB, L.DATALCTOCTB, "
-           "L.CHAVELCTOCTB, L.CONTACTB{1} CONTACTB, L.CODIGOHISTCTB, L.COMPLHIST, L.VALORLCTOCTB, "
+    return "select CAST('{0}' AS VARCHAR(1)) ORIGEM, " // sql-literal-ok: the side, D or C
+           "L.CODIGOEMPRESA, L.CODIGOESTAB, L.DATALCTOCTB, L.CHAVELCTOCTB, L.CONTACTB{1} CONTACTB, "
+           "L.CODIGOHISTCTB, L.COMPLHIST, L.VALORLCTOCTB, "
            "L.LCTOCONCIL{1} LCTOCONCIL, H.DESCRHISTCTB, L.CONTACTB{2} CONTRAPARTIDA from LCTOCTB L left join "
            "HISTORICOCTB H on L.CODIGOHISTCTB = H.CODIGOHISTCTB where L.CODIGOEMPRESA = :pCodigoEmpresa and "
            "L.DATALCTOCTB between :pDataInicial and :pDataFinal and L.CONTACTB{1} is not null";

@@ -22,7 +22,7 @@ const bool registroDicBancoOpenFinance = [] {
 
 const fw::DeclaracaoTela kDeclDMOpenFinanceBancosPluggy{
     .tabela = "OPENFINANCEBANCOSPLUGGY",
-    .caption = "Bancos OpenFinance",
+    .caption = "Bancos Open Finance",
     .chave = "CODIGOBANCO",
     .campos = {{.nome = "CODIGOBANCO",
                 .coluna = fw::ColunaDe(fw::TipoColuna::Integer),
@@ -30,9 +30,9 @@ const fw::DeclaracaoTela kDeclDMOpenFinanceBancosPluggy{
                 .required = true},
                {.nome = "DESCRICAO", .coluna = fw::ColunaTexto(200), .caption = "Descrição"}},
     .tabelaPropria = false,
-    .menus = {{.caption = "Bancos OpenFinance", .controlaDireito = false, .criarMenu = false}},
+    .menus = {{.caption = "Bancos Open Finance", .controlaDireito = false, .criarMenu = false}},
     .consulta = fw::ConsultaTela{.classe = "TVornDCOpenFinanceBancosPluggy",
-                                 .menus = {fw::EntradaConsulta({.caption = "Bancos OpenFinance",
+                                 .menus = {fw::EntradaConsulta({.caption = "Bancos Open Finance",
                                                                 .controlaDireito = false,
                                                                 .criarMenu = false})},
                                  .tipos = {kDicBancoOpenFinance},
