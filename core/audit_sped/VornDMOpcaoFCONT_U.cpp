@@ -51,14 +51,14 @@ void CamposTrimestreOpcaoFCONT(std::vector<fw::CampoTela>& campos, int trimestre
     tipo.captionGrupo = grupo;
     tipo.regras = regras;
     auto lucro =
-        InteiroOpcaoFCONT(fmt::format("Lucro Arbitrado {}º Trimestre ", trimestre),
+        InteiroOpcaoFCONT(fmt::format("Lucro Arbitrado {}º Trimestre", trimestre),
                           "Trimestre sem Lucro Arbitrado=0;Trimestre com Lucro Arbitrado=1", true,
                           fmt::format("Informe o tipo de Lucro Arbitrado do {}º trimestre.", trimestre));
     lucro.captionGrupo = grupo;
     lucro.regras = regras;
     auto forma =
         InteiroOpcaoFCONT(trimestre == 2 ? std::string("Forma Tributação")
-                                         : fmt::format("Forma Tributação {}º Trimestre ", trimestre),
+                                         : fmt::format("Forma Tributação {}º Trimestre", trimestre),
                           "Fora do Período da Escrituração=0;Real=1;Arbitrado=2;Presumido (Somente "
                           "Trimestral)=3;Inativo (Somente Trimestral)=4",
                           true, fmt::format("Informe a forma de tributação do {}º trimestre.", trimestre));
