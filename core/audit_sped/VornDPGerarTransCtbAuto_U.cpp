@@ -8,6 +8,7 @@
 #include "framework/db/Periodos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -31,16 +32,8 @@ const fw::DeclaracaoProcesso kDeclDPGerarTransCtbAuto{
     .itens =
         {
             {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pConcChaveOrigem",
              .caption = "Considerar Chave de Origem",
              .hint = "Informe \"Sim\" para considerar a chave de origem e gerar as transações por módulo, ou "

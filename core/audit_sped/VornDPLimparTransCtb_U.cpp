@@ -6,6 +6,7 @@
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -25,16 +26,8 @@ const fw::DeclaracaoProcesso kDeclDPLimparTransCtb{
     .itens =
         {
             {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
             {.alias = "pCodigoOrigLctoCtb",
              .tipo = fw::TipoItemParam::Inclusao,

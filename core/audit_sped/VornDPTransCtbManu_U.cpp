@@ -6,6 +6,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -52,16 +53,8 @@ fw::ItemParam EmpresaTransCtbManu() {
 const fw::DeclaracaoProcesso kDeclDPGerarTransCtbManu{
     .caption = "Gerar Transações Contábeis - Manual",
     .itens = {EmpresaTransCtbManu(),
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
               {.alias = "pCodigoOrigLctoCtb",
                .tipo = fw::TipoItemParam::Inclusao,
