@@ -9,6 +9,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -46,17 +47,6 @@ const std::vector<LctoDemoConcilClienteFornec> kLctosDemoConcilClienteFornec{
     {15, false, "2300.00", "NF|4712"},
     {20, true, "1500.00", "REC|4711"},
 };
-
-std::optional<std::int64_t> ContaDemoConcilClienteFornec(fw::Conexao& con, int empresa,
-                                                         const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {Variant(empresa), Variant(descricao)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
 
 // The customers' history position, through its register, when the history has none yet.
 void ConfigurarDemoConcilClienteFornec(fw::Conexao& con, std::int64_t historico) {
@@ -137,8 +127,8 @@ void PreencherDemoConcilClienteFornec(fw::Conexao& con, const fw::OpcoesDemo&, s
         const int empresa = empresas->Valor(i, 0).AsInt();
         if (anterior == empresa) continue;
         anterior = empresa;
-        const auto clientes = ContaDemoConcilClienteFornec(con, empresa, "Clientes Diversos");
-        const auto vendas = ContaDemoConcilClienteFornec(con, empresa, "Venda de Mercadorias");
+        const auto clientes = fw::demo::ContaAnaliticaDemo(con, empresa, "Clientes Diversos");
+        const auto vendas = fw::demo::ContaAnaliticaDemo(con, empresa, "Venda de Mercadorias");
         if (!clientes || !vendas) continue;
         const auto inicio =
             empresas->Valor(i, 2).IsNull() ? fw::Data(2026, 1, 1) : empresas->Valor(i, 2).AsData();

@@ -5,6 +5,7 @@
 // through the registers, so it passes the rules typed data does. A company already linked is left alone.
 
 #include "core/bank_reconciliation/VornDPRelacaoExtratoLcto_U.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -29,16 +30,6 @@ using fw::Variant;
 using CamposDemoConciliacao = std::vector<std::pair<const char*, Variant>>;
 
 constexpr int kBancoDemoConciliacao = 1;
-
-std::optional<std::int64_t> ContaDemoConciliacao(fw::Conexao& con, int empresa, const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {Variant(empresa), Variant(descricao)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
 
 void GravarDemoConciliacao(const char* classe, const CamposDemoConciliacao& campos) {
     auto dono = fw::CriarDMNovo(classe);
@@ -129,13 +120,14 @@ void PreencherDemoConciliacaoBancaria(fw::Conexao& con, const fw::OpcoesDemo&, s
     fw::Transacao transacao(con);
     for (std::size_t i = 0; i < empresas->RecordCount(); ++i) {
         const int empresa = empresas->Valor(i, 0).AsInt();
-        const auto banco = ContaDemoConciliacao(con, empresa, "Banco do Brasil S.A.");
-        const auto despesas = ContaDemoConciliacao(con, empresa, "Despesas Bancárias");
+        const auto banco = fw::demo::ContaAnaliticaDemo(con, empresa, "Banco do Brasil S.A.");
+        const auto despesas = fw::demo::ContaAnaliticaDemo(con, empresa, "Despesas Bancárias");
         if (!banco || !despesas) continue;
         const auto data =
             empresas->Valor(i, 2).IsNull() ? fw::Data(2026, 1, 2) : empresas->Valor(i, 2).AsData();
         PreencherEmpresaDemoConciliacao(sessao, empresa, empresas->Valor(i, 1).AsInt(), *banco, *despesas,
-                                        ContaDemoConciliacao(con, empresa, "CDB Banco do Brasil"), data);
+                                        fw::demo::ContaAnaliticaDemo(con, empresa, "CDB Banco do Brasil"),
+                                        data);
         ++feitas;
     }
     transacao.Confirmar();

@@ -7,6 +7,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -54,16 +55,6 @@ struct ContaDemoConcBancAntiga {
     std::int64_t clientes;
     fw::Data mes;
 };
-
-std::optional<std::int64_t> ContaCtbDemoConcBancAntiga(fw::Conexao& con, int empresa, const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {Variant(empresa), Variant(descricao)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
 
 void GravarLinhaDemoConcBancAntiga(const ContaDemoConcBancAntiga& c, const MovimentoDemoConcBancAntiga& m) {
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
@@ -131,7 +122,7 @@ void PreencherDemoConcBancAntiga(fw::Conexao& con, const fw::OpcoesDemo&, std::o
     fw::Transacao transacao(con);
     for (std::size_t i = 0; i < contas->RecordCount(); ++i) {
         const int empresa = contas->Valor(i, 0).AsInt();
-        const auto clientes = ContaCtbDemoConcBancAntiga(con, empresa, "Clientes Diversos");
+        const auto clientes = fw::demo::ContaAnaliticaDemo(con, empresa, "Clientes Diversos");
         if (!clientes) continue;
         const ContaDemoConcBancAntiga c{empresa, contas->Valor(i, 1).AsInt(), contas->Valor(i, 2).AsInt64(),
                                         *clientes, contas->Valor(i, 3).AsData().IncMonth(2).PrimeiroDiaMes()};

@@ -7,6 +7,7 @@
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "core/loans/ServicoPlanoEmprestimo.h"
 #include "core/loans/TabelaContabilPadraoEmprestimo.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
@@ -43,16 +44,6 @@ struct AcordoDemoEmprestimo {
     const char* seguro;
 };
 
-std::optional<std::int64_t> ContaDemoEmprestimo(fw::Conexao& con, int empresa, const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {fw::Variant(empresa), fw::Variant(descricao)});
-    if (rs->IsEmpty() || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
-
 // Debit and credit account of each rule, by the demo chart's descriptions.
 std::optional<std::map<std::string, std::pair<std::int64_t, std::int64_t>>>
 ContasDemoEmprestimo(fw::Conexao& con, int empresa) {
@@ -69,8 +60,8 @@ ContasDemoEmprestimo(fw::Conexao& con, int empresa) {
         {"vlrAproJuroEmp", {"Juros Passivos", "Juros a Apropriar"}}};
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> contas;
     for (const auto& [regra, par] : nomes) {
-        const auto debito = ContaDemoEmprestimo(con, empresa, par.first);
-        const auto credito = ContaDemoEmprestimo(con, empresa, par.second);
+        const auto debito = fw::demo::ContaAnaliticaDemo(con, empresa, par.first);
+        const auto credito = fw::demo::ContaAnaliticaDemo(con, empresa, par.second);
         if (!debito || !credito) return std::nullopt;
         contas[regra] = {*debito, *credito};
     }

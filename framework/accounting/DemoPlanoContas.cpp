@@ -1,5 +1,7 @@
 #include "framework/accounting/DemoPlanoContas.h"
 
+#include "framework/db/RotinasSQL.h"
+
 #include <fmt/format.h>
 
 #include <initializer_list>
@@ -276,6 +278,16 @@ int TipoGrupoDemo(int grupo) {
 const std::vector<ContaDemo>& ContasPlanoDemo() {
     static const std::vector<ContaDemo> contas = MontarContasDemo();
     return contas;
+}
+
+std::optional<std::int64_t> ContaAnaliticaDemo(Conexao& con, int empresa, const std::string& descricao) {
+    const auto rs =
+        ExecutarSQL(con,
+                    "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
+                    "AND DESCRCONTA = :d",
+                    {Variant(empresa), Variant(descricao)});
+    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
+    return rs->Valor(0, 0).AsInt64();
 }
 
 } // namespace fw::demo

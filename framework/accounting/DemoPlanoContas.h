@@ -3,8 +3,13 @@
 // laid out with the mask "9.9.9.99.999" in nine groups.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace fw {
+class Conexao;
+}
 
 namespace fw::demo {
 
@@ -30,5 +35,9 @@ const std::vector<ContaDemo>& ContasPlanoDemo();
 // Group g (1..9): its nature and type (1 asset, 2 liability, 3 result).
 int NaturezaGrupoDemo(int grupo);
 int TipoGrupoDemo(int grupo);
+
+// The lowest analytic account of the company's chart with that description; none when it has none. The demo
+// fillers find the accounts they post to this way, as the chart gives each company its own codes.
+std::optional<std::int64_t> ContaAnaliticaDemo(Conexao& con, int empresa, const std::string& descricao);
 
 } // namespace fw::demo

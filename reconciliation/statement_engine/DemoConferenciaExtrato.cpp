@@ -8,6 +8,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -57,16 +58,6 @@ const std::vector<MovimentoDemoConferencia> kMovimentosDemoConferencia{
     {1, 5, -1, "TARIFA PACOTE SERVICOS", "TAR105", {"45.90"}, true},
     {1, 10, -1, "PIX ENVIADO FORNECEDOR", "PIX110", {}, false},
 };
-
-std::optional<std::int64_t> ContaDemoConferencia(fw::Conexao& con, int empresa, const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {Variant(empresa), Variant(descricao)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
 
 void GravarLinhaDemoConferencia(int empresa, int estab, std::int64_t banco, fw::Data data,
                                 const MovimentoDemoConferencia& m, const fw::Decimal& valor) {
@@ -206,9 +197,9 @@ void PreencherDemoConferenciaExtrato(fw::Conexao& con, const fw::OpcoesDemo&, st
         const ContaDemoConferenciaBancaria c{contas->Valor(i, 0).AsInt(), contas->Valor(i, 1).AsInt(),
                                              contas->Valor(i, 2).AsInt64(), contas->Valor(i, 3).AsInt64(),
                                              contas->Valor(i, 4).AsData()};
-        const auto despesas = ContaDemoConferencia(con, c.empresa, "Despesas Bancárias");
-        auto receitas = ContaDemoConferencia(con, c.empresa, "Clientes Diversos");
-        if (!receitas) receitas = ContaDemoConferencia(con, c.empresa, "Venda de Mercadorias");
+        const auto despesas = fw::demo::ContaAnaliticaDemo(con, c.empresa, "Despesas Bancárias");
+        auto receitas = fw::demo::ContaAnaliticaDemo(con, c.empresa, "Clientes Diversos");
+        if (!receitas) receitas = fw::demo::ContaAnaliticaDemo(con, c.empresa, "Venda de Mercadorias");
         if (!despesas || !receitas) continue;
         VincularContaDemoConferencia(con, c);
         PreencherEmpresaDemoConferencia(sessao, c, *receitas, *despesas);

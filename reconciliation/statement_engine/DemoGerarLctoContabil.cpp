@@ -5,6 +5,7 @@
 // generate from the conference. Relations and lines go through their registers and the entries through entry
 // generation, so the data passes the rules typed data does.
 
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -44,16 +45,6 @@ const std::vector<LinhaDemoGerarLcto> kLinhasDemoGerarLcto{
     {12, -1, "10.50", "TARIFA TED", "TAR212", false},
     {15, -1, "1500.00", "TRANSF ENTRE CONTAS ITAU", "TRF215", true},
 };
-
-std::optional<std::int64_t> ContaDemoGerarLcto(fw::Conexao& con, int empresa, const char* descricao) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "SELECT MIN(CONTACTB) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                        "AND DESCRCONTA = :d",
-                        {Variant(empresa), Variant(descricao)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
-    return rs->Valor(0, 0).AsInt64();
-}
 
 void GravarDemoGerarLcto(const char* classe, const std::vector<std::pair<const char*, Variant>>& campos) {
     auto dono = fw::CriarDMNovo(classe);
@@ -150,8 +141,8 @@ void PreencherDemoGerarLctoContabil(fw::Conexao& con, const fw::OpcoesDemo&, std
     fw::Transacao transacao(con);
     for (std::size_t i = 0; i < contas->RecordCount(); ++i) {
         const int empresa = contas->Valor(i, 0).AsInt();
-        const auto despesas = ContaDemoGerarLcto(con, empresa, "Despesas Bancárias");
-        const auto transferencias = ContaDemoGerarLcto(con, empresa, "Banco Itaú S.A.");
+        const auto despesas = fw::demo::ContaAnaliticaDemo(con, empresa, "Despesas Bancárias");
+        const auto transferencias = fw::demo::ContaAnaliticaDemo(con, empresa, "Banco Itaú S.A.");
         if (!despesas || !transferencias) continue;
         const ContaBancariaDemoGerarLcto c{empresa, contas->Valor(i, 1).AsInt(),
                                            contas->Valor(i, 2).AsInt64(),
