@@ -2,7 +2,9 @@
 // 127.0.0.1 (the port scripts/test-client.sh configured the program with; the demo registered the office):
 // "Cadastro Empresas" lists the demo's establishments, "Vincular Bancos" on the second company's branch
 // registers it, offers it the demo's banks and keeps the one ticked, "Solicitar Permissão" sends it, and the consent the
-// service then reports shows on the branch's row.
+// service then reports shows on the branch's row. Then "Importação" with "Open Finance" on the demo's consented head
+// office reads a month of bank transactions from the service, shows its counts, and the bank conference of that
+// account and month lists the new lines.
 
 import http from 'node:http';
 import path from 'node:path';
@@ -12,6 +14,38 @@ import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 // The demo's second company's branch (Ribeirão Preto), not registered by the demo.
 const CNPJ_FILIAL = '57.587.199/0002-02';
 const CNPJ_FILIAL_DIGITOS = '57587199000202';
+// The demo's consented establishment: the second company's head office, consented from January 2026. Its bank
+// account is the demo's 9000 plus the company, number 10000 plus the company, digit 1.
+const EMPRESA_IMPORTACAO_OF = 2;
+const CNPJ_MATRIZ_DIGITOS = '57587199000113';
+const CONTA_IMPORTACAO_OF = 9000 + EMPRESA_IMPORTACAO_OF;
+const NUMERO_CONTA_OF = `${10000 + EMPRESA_IMPORTACAO_OF}-1`;
+// October of the consent's year: a month without the demo's own statement, card or investment lines, so the
+// automatic matching after the import touches nothing other tests read.
+const ANO_IMPORTACAO_OF = 2026;
+const MES_IMPORTACAO_OF = 10;
+
+// The bank transactions the service answers for the head office's account in the month asked, as its
+// transaction request reads them: descriptions no reconciliation history matches, so no entry is made of them.
+function transacoesBancariasFalsas(ano) {
+  const dia = (d) => `${ano}-${String(MES_IMPORTACAO_OF).padStart(2, '0')}-${String(d).padStart(2, '0')}`;
+  return [
+    { descricao: 'PIX RECEBIDO CLIENTE BETA', valor: 1250, data: dia(5), tipoTransacao: 1, identificador: 'of-e2e-001' },
+    { descricao: 'PAGTO BOLETO ENERGIA', valor: -389.9, data: dia(12), tipoTransacao: 2, identificador: 'of-e2e-002' },
+    { descricao: 'TED ENVIADA FORNECEDOR GAMA', valor: -2100.45, data: dia(20), tipoTransacao: 2, identificador: 'of-e2e-003' },
+  ];
+}
+
+// The bank request's answer: the month's page when the head office asks for the month, nothing otherwise.
+function paginaBancariaFalsa(corpo, estado) {
+  const pedido = corpo ?? {};
+  const inscricao = String(pedido.inscFederalEmpresa ?? '').replace(/\D/g, '');
+  const transacoes = (estado.transacoes ?? []).filter((t) => inscricao === CNPJ_MATRIZ_DIGITOS && t.data >= pedido.dataInicial && t.data <= pedido.dataFinal);
+  const items = transacoes.length
+    ? [{ contaBancaria: { numero: NUMERO_CONTA_OF, proprietario: 'Empresa da demonstração', nome: 'Banco do Brasil (demonstração)', tipo: 'BANK' }, transacoes }]
+    : [];
+  return { items, hasNextPage: false };
+}
 
 function iniciarFinanceiraFalsa(porta, estado) {
   const servidor = http.createServer((pedido, resposta) => {
@@ -32,6 +66,9 @@ function iniciarFinanceiraFalsa(porta, estado) {
           ? [{ inscricaoFederal: CNPJ_FILIAL_DIGITOS, consentimentoValido: true, dataConsentimento: '2026-03-04T10:00:00-03:00', venceuUrlConsentimento: false, conexaoCancelada: false, dataInativacao: null, contas: [{ nome: 'Banco do Brasil', tipo: 'BANK', numero: '0004321' }] }]
           : [];
       else if (caminho === '/api/v2/conexaobancaria/criar-conexao-por-widget') estado.conectores.push(json.conectorId);
+      else if (caminho === '/api/v1/transacao/pegar-transacoes') dados = paginaBancariaFalsa(json, estado);
+      // No card invoice nor investment in the month.
+      else if (caminho === '/api/v1/Fatura/pegar-transacoes-fatura') dados = [];
       resposta.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8' });
       resposta.end(JSON.stringify({ success: true, data: dados, messages: [] }));
     });
@@ -41,8 +78,11 @@ function iniciarFinanceiraFalsa(porta, estado) {
 
 export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos }) {
   const porta = Number(process.env.VORN_E2E_PORTA_OPENFINANCE);
-  const estado = { pedidos: [], conectores: [] };
+  const estado = { pedidos: [], conectores: [], transacoes: [] };
   let servidor = null;
+  const iniciar = async () => {
+    if (!servidor) servidor = await iniciarFinanceiraFalsa(porta, estado);
+  };
 
   const linhaDoCnpj = async (grade) => {
     const linha = grade.locator('.ag-row[row-index]', { hasText: CNPJ_FILIAL }).first();
@@ -57,7 +97,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
   };
 
   teste('Open Finance wizard: banks linked to a demo branch, permission asked, the consent shown', async (page) => {
-    if (!servidor) servidor = await iniciarFinanceiraFalsa(porta, estado);
+    await iniciar();
     estado.pedidos = [];
     estado.conectores = [];
     await page.setViewportSize({ width: 1600, height: 1000 });
@@ -122,6 +162,86 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     verificar((await textoCelula(grade, indice, 'StatusCadastro')) === 'Cadastrada', `status: ${await textoCelula(grade, indice, 'StatusCadastro')}`);
     verificar(estado.pedidos.every((p) => p.chave && p.chave !== 'e2e-openfinance-chave'), 'the office key, not the installation key, is sent');
     await page.screenshot({ path: path.join(fotos, 'open-finance-consentimento.png') });
+  });
+
+  // The head office of the second company and its establishment 1, chosen in the selection dialog.
+  async function selecionarMatriz(page) {
+    await page.getByRole('button', { name: 'Alterar seleção…' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.locator('#sel-empresa').selectOption(String(EMPRESA_IMPORTACAO_OF));
+    const estab = dialogo.locator('#sel-estab');
+    await estab.locator('option[value="1"]').waitFor({ state: 'attached' });
+    await estab.selectOption('1');
+    await page.evaluate(() => document.querySelector('[role="menubar"]').setAttribute('data-antigo', ''));
+    await dialogo.getByRole('button', { name: 'OK' }).click();
+    await page.locator('[role="menubar"]:not([data-antigo])').waitFor();
+    const resumo = page.locator('#resumo-selecao', { hasText: `Empresa: ${EMPRESA_IMPORTACAO_OF} - ` });
+    await resumo.waitFor();
+  }
+
+  teste('Open Finance month import: the bank transactions of the consented head office, their counts, then its conference lists them', async (page) => {
+    await iniciar();
+    await page.setViewportSize({ width: 1920, height: 1200 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarMatriz(page);
+    const ano = ANO_IMPORTACAO_OF;
+    estado.transacoes = transacoesBancariasFalsas(ano);
+    estado.pedidos = [];
+    const mes = String(MES_IMPORTACAO_OF).padStart(2, '0');
+    const ultimo = new Date(ano, MES_IMPORTACAO_OF, 0).getDate();
+
+    const classe = 'TVornDPConciliacaoBancariaManual';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Importação'], `act${classe}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
+    await vista.waitFor();
+    await vista.locator('[data-param="pTipoLocal"]').selectOption({ label: 'Open Finance' });
+    // The panel's rules answer the change (the file items disabled) before the dates are typed.
+    await vista.locator('[aria-busy="true"]').waitFor({ state: 'detached' });
+    await vista.locator('[data-param="pDataInicial"]').fill(`01/${mes}/${ano}`);
+    await vista.locator('[data-param="pDataFinal"]').fill(`${ultimo}/${mes}/${ano}`);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+
+    // The run's counts: the three transactions stored on the account, none there before.
+    const arvore = vista.locator('[role="tree"]');
+    await arvore.locator('text=Quantidade de lançamentos bancários importados: 3').first().waitFor({ timeout: 60000 });
+    const texto = (await arvore.textContent()) ?? '';
+    verificar(texto.includes('Arquivo Open Finance Bancário'), `the bank run is named: ${texto}`);
+    verificar(!texto.includes('ignorados, existentes'), `nothing was there before: ${texto}`);
+    verificar(texto.includes('não conciliados: 3') && !texto.includes('contábeis gerados'), `the new lines wait in the conference, no entry made: ${texto}`);
+    verificar(!/Houve problema|SQL|Exception|TVorn/.test(texto), `no failure nor internal text: ${texto}`);
+    const pedido = estado.pedidos.find((p) => p.caminho === '/api/v1/transacao/pegar-transacoes');
+    verificar(
+      pedido && pedido.corpo.dataInicial === `${ano}-${mes}-01` && pedido.corpo.dataFinal === `${ano}-${mes}-${ultimo}` && String(pedido.corpo.inscFederalEmpresa).replace(/\D/g, '') === CNPJ_MATRIZ_DIGITOS,
+      `the month and the head office asked: ${JSON.stringify(pedido?.corpo)}`,
+    );
+    await page.screenshot({ path: path.join(fotos, 'open-finance-importacao.png') });
+
+    // The bank conference of the account over that month lists the lines with captions and pt-BR values.
+    const classeConferencia = 'TVornDPConferenciaExtratoBancaria';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Conferência'], `act${classeConferencia}`);
+    const conferencia = page.locator(`section.vista-processo[data-classe="${classeConferencia}"]`).last();
+    await conferencia.waitFor();
+    await conferencia.locator('[data-param="pCodigoContaBancaria"]').fill(String(CONTA_IMPORTACAO_OF));
+    await conferencia.locator('[data-param="pDataInicial"]').fill(`01/${mes}/${ano}`);
+    await conferencia.locator('[data-param="pDataFinal"]').fill(`${ultimo}/${mes}/${ano}`);
+    await conferencia.getByRole('button', { name: 'Executar' }).click();
+    const extrato = conferencia.locator('.bloco-resultado[data-resultado="CdsExtrato"] .resultado-editavel');
+    for (const { descricao, dia, valor } of [
+      { descricao: 'PIX RECEBIDO CLIENTE BETA', dia: '05', valor: '1.250,00' },
+      { descricao: 'PAGTO BOLETO ENERGIA', dia: '12', valor: '389,90' },
+      { descricao: 'TED ENVIADA FORNECEDOR GAMA', dia: '20', valor: '2.100,45' },
+    ]) {
+      const celula = extrato.locator('.ag-cell[col-id="DESCRICAOBANCARIA"]', { hasText: descricao }).first();
+      await celula.waitFor({ timeout: 60000 });
+      const indice = await celula.locator('xpath=ancestor::*[@row-index][1]').getAttribute('row-index');
+      const data = await textoCelula(extrato, indice, 'DATA');
+      const quantia = await textoCelula(extrato, indice, 'VALOR');
+      verificar(data === `${dia}/${mes}/${ano}`, `${descricao}: the date ${data}`);
+      verificar(quantia.replace(/[-()\s]/g, '') === valor, `${descricao}: the amount ${quantia}`);
+    }
+    const cabecalhos = (await extrato.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim()).filter(Boolean);
+    verificar(cabecalhos.includes('Valor') && !cabecalhos.some((c) => /^[A-Z_]{4,}$/.test(c)), `captions, not field names: ${cabecalhos}`);
+    await page.screenshot({ path: path.join(fotos, 'open-finance-conferencia.png') });
   });
 
   return async () => {
