@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <tuple>
+
 namespace vorn {
 namespace {
 
@@ -51,9 +53,13 @@ TVornDPEmprestimosOpenFinanceBase::TVornDPEmprestimosOpenFinanceBase(fw::Sessao&
 
 void TVornDPEmprestimosOpenFinanceBase::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
-    for (const auto& [alias, global] :
-         {std::pair{"pCodigoEmpresa", "gCodigoEmpresa"}, std::pair{"pCodigoEstab", "gCodigoEstab"}}) {
-        const auto valor = fw::Trim(GetSessao().GetGlobais().Ler(global));
+    // The user's selection, else the globals a caller set; "0" when neither names one.
+    for (const auto& [alias, selecao, global] :
+         {std::tuple{"pCodigoEmpresa", "CodigoEmpresa", "gCodigoEmpresa"},
+          std::tuple{"pCodigoEstab", "CodigoEstab", "gCodigoEstab"}}) {
+        const auto selecionado = GetSessao().Selecao().GetParam(selecao);
+        auto valor = selecionado.IsNull() ? fw::Trim(GetSessao().GetGlobais().Ler(global))
+                                          : std::to_string(selecionado.AsInt64());
         Param(alias).SetAsString(valor.empty() ? "0" : valor);
     }
 }

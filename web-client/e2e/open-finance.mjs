@@ -4,7 +4,8 @@
 // registers it, offers it the demo's banks and keeps the one ticked, "Solicitar Permissão" sends it, and the consent the
 // service then reports shows on the branch's row. Then "Importação" with "Open Finance" on the demo's consented head
 // office reads a month of bank transactions from the service, shows its counts, and the bank conference of that
-// account and month lists the new lines.
+// account and month lists the new lines. "Integrar Contratos" on the same head office stores its new loan
+// contract from the service and the contract register lists it.
 
 import http from 'node:http';
 import path from 'node:path';
@@ -47,6 +48,30 @@ function paginaBancariaFalsa(corpo, estado) {
   return { items, hasNextPage: false };
 }
 
+// The head office's loans as the service's loans request reads them: a monthly PRICE loan of February of the
+// consent's year and an overdraft, which is never stored.
+const CONTRATO_EMPRESTIMO_OF = 'OF-E2E-4471';
+function emprestimosFalsos(caminho) {
+  if (!caminho.endsWith(`/${CNPJ_MATRIZ_DIGITOS}`)) return [];
+  const emprestimo = (numero, tipo, parceiro) => ({
+    numeroContrato: numero,
+    tipo,
+    valorContrato: 24000,
+    dataContrato: `${ANO_IMPORTACAO_OF}-02-06T00:00:00Z`,
+    amortizacaoProgramada: 'PRICE',
+    informacaoAdicionalAmortizacaoProgramada: null,
+    parcelas: { numeroTotalDeParcelas: 12 },
+    dataVencimentoPrimeiraParcela: `${ANO_IMPORTACAO_OF}-03-06`,
+    periodicidadeParcela: 'MONTHLY',
+    nomeProduto: 'Capital de giro',
+    taxasJuros: [{ taxaPreFixada: 0.0149, taxaPosFixada: 0 }],
+    taxasContratadas: [],
+    identificadorParceiro: parceiro,
+    pagamentos: { lancamentos: [] },
+  });
+  return [{ nomeBanco: 'Banco do Brasil (demonstração)', emprestimos: [emprestimo(CONTRATO_EMPRESTIMO_OF, 'EMPRESTIMO', 'of-e2e-emp-1'), emprestimo('OF-E2E-CHEQUE', 'CHEQUE_ESPECIAL', 'of-e2e-emp-2')] }];
+}
+
 function iniciarFinanceiraFalsa(porta, estado) {
   const servidor = http.createServer((pedido, resposta) => {
     let corpo = '';
@@ -69,6 +94,7 @@ function iniciarFinanceiraFalsa(porta, estado) {
       else if (caminho === '/api/v1/transacao/pegar-transacoes') dados = paginaBancariaFalsa(json, estado);
       // No card invoice nor investment in the month.
       else if (caminho === '/api/v1/Fatura/pegar-transacoes-fatura') dados = [];
+      else if (caminho.startsWith('/api/v1/Emprestimo/pegar-emprestimos/')) dados = emprestimosFalsos(caminho);
       resposta.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8' });
       resposta.end(JSON.stringify({ success: true, data: dados, messages: [] }));
     });
@@ -242,6 +268,48 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     const cabecalhos = (await extrato.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim()).filter(Boolean);
     verificar(cabecalhos.includes('Valor') && !cabecalhos.some((c) => /^[A-Z_]{4,}$/.test(c)), `captions, not field names: ${cabecalhos}`);
     await page.screenshot({ path: path.join(fotos, 'open-finance-conferencia.png') });
+  });
+
+  teste('Open Finance loans: the consented head office\'s contracts read from the service, the new monthly one stored and listed in its register', async (page) => {
+    await iniciar();
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarMatriz(page);
+    estado.pedidos = [];
+    const ano = ANO_IMPORTACAO_OF;
+    const classe = 'TVornDPEmprestimosContratoOpenFinance';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Empréstimos e Financiamentos'], `act${classe}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
+    await vista.waitFor();
+    // Company and branch come from the selection.
+    verificar((await vista.locator('[data-param="pCodigoEmpresa"]').inputValue()) === String(EMPRESA_IMPORTACAO_OF), 'the selected company');
+    await vista.locator('[data-param="pDataInicial"]').fill(`01/02/${ano}`);
+    await vista.locator('[data-param="pDataFinal"]').fill(`28/02/${ano}`);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const arvore = vista.locator('[role="tree"]');
+    await arvore.locator('text=Foram importados: 1 novos Acordos').first().waitFor({ timeout: 60000 });
+    const texto = (await arvore.textContent()) ?? '';
+    verificar(texto.includes('Acordos Open Finance Emprestimos') && !texto.includes('OF-E2E-CHEQUE'), `the overdraft passed over: ${texto}`);
+    verificar(!/Houve problema|SQL|Exception|TVorn/.test(texto), `no failure nor internal text: ${texto}`);
+    verificar(estado.pedidos.some((p) => p.metodo === 'GET' && p.caminho === `/api/v1/Emprestimo/pegar-emprestimos/${CNPJ_MATRIZ_DIGITOS}`), 'the head office\'s loans asked');
+    await page.screenshot({ path: path.join(fotos, 'open-finance-emprestimos.png') });
+
+    // The contract register of the head office lists it, marked as coming from Open Finance.
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Empréstimos e Financiamentos', 'Cadastros'], 'actTVornDMAcordoEmprestimo');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMAcordoEmprestimo"]').last();
+    await tela.waitFor();
+    const linha = tela.locator('.grade-tela .ag-row[row-index]', { hasText: CONTRATO_EMPRESTIMO_OF }).first();
+    await linha.waitFor({ timeout: 60000 });
+    await linha.click();
+    await page.waitForFunction(
+      (numero) => document.querySelector('section[data-classe="TVornDMAcordoEmprestimo"] [data-campo="NUMEROCONTRATO"] input')?.value === numero,
+      CONTRATO_EMPRESTIMO_OF,
+    );
+    const origem = tela.locator('[data-campo="ORIGEM"]');
+    const textoOrigem = (await origem.locator('select').count()) ? await origem.locator('select option:checked').textContent() : await origem.locator('input').inputValue();
+    verificar((textoOrigem ?? '').trim() === 'Open Finance', `origin: ${textoOrigem}`);
+    verificar((await tela.locator('[data-campo="NOMEBANCO"] input').inputValue()) === 'BANCO DO BRASIL (DEM', 'the bank cut to 20 characters, in upper case');
+    await page.screenshot({ path: path.join(fotos, 'open-finance-emprestimo-contrato.png') });
   });
 
   return async () => {
