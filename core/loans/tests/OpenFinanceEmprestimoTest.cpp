@@ -7,6 +7,8 @@
 #include "core/loans/VornOpenFinanceBaixarPagtoEmprestimo_U.h"
 #include "core/loans/VornOpenFinanceGravarAcordoEmprestimo_U.h"
 #include "core/loans/tests/BaseEmprestimoTeste.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/session/AcessoEmpresas.h"
 
@@ -136,6 +138,43 @@ TEST_F(OpenFinanceEmprestimoTest, ContratosGravadosIgnoradosERecusados) {
     EXPECT_EQ(
         Contar("SELECT CODIGOACORDO FROM ACORDOEMPRESTIMO WHERE CODIGOESTAB = 2 AND NUMEROCONTRATO = 'A-1'"),
         4);
+}
+
+// Two runs of one establishment: the second waits for the first (here it gives up after a short lock wait),
+// and once the first committed it finds the contract stored and stores nothing.
+TEST_F(OpenFinanceEmprestimoTest, DuasExecucoesNaoGravamOMesmoContrato) {
+    fw::Sessao outra{banco.Conectar()};
+    outra.GetUsuario().administrador = true;
+    outra.GetConexao().DefinirEsperaBloqueio(100);
+    const auto gravarNaOutra = [&]() -> std::string {
+        fw::EscopoSessao escopoOutra{outra};
+        fw::TnControleMensagem mensagens;
+        DicContratosOpenFinance dic;
+        dic.AdicionarOuSubstituir("p1", ContratoOpenFinance("A-1", {2026, 3, 2}));
+        try {
+            const auto r =
+                TVornOpenFinanceGravarAcordoEmprestimo(outra, mensagens)
+                    .SetarParams(
+                        {.empresa = 1, .estab = 1, .dataInicial = {2026, 3, 1}, .dataFinal = {2026, 3, 31}})
+                    .SetarDicAcordo(dic)
+                    .Executar();
+            return r.importados == 1 ? "gravou" : "nada novo";
+        } catch (const fw::EBancoDados& e) {
+            return e.Tipo() == fw::TipoErroBanco::Bloqueio ? "esperou" : "outro erro do banco";
+        }
+    };
+    {
+        // This session's run holds the establishment while it stores A-1.
+        fw::Transacao transacao(con);
+        fw::TravarLinhas(con, "ESTAB", "CODIGOEMPRESA = 1 and CODIGOESTAB = 1", {});
+        Exec(
+            "INSERT INTO ACORDOEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, ORIGEM, NUMEROCONTRATO) "
+            "VALUES (1, 1, 1, 1, 'A-1')");
+        EXPECT_EQ(gravarNaOutra(), "esperou");
+        transacao.Confirmar();
+    }
+    EXPECT_EQ(gravarNaOutra(), "nada novo");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ACORDOEMPRESTIMO WHERE NUMEROCONTRATO = 'A-1'"), 1);
 }
 
 // A company the user may not reach stores and settles nothing.
