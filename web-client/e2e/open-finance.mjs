@@ -4,7 +4,8 @@
 // registers it, offers it the demo's banks and keeps the one ticked, "Solicitar Permissão" sends it, and the consent the
 // service then reports shows on the branch's row. Then "Importação" with "Open Finance" on the demo's consented head
 // office reads a month of bank transactions from the service, shows its counts, and the bank conference of that
-// account and month lists the new lines. "Integrar Contratos" on the same head office stores its new loan
+// account and month lists the new lines; a month with a card invoice stores its purchases and the card register
+// lists them. "Integrar Contratos" on the same head office stores its new loan
 // contract from the service and the contract register lists it.
 
 import http from 'node:http';
@@ -72,6 +73,27 @@ function emprestimosFalsos(caminho) {
   return [{ nomeBanco: 'Banco do Brasil (demonstração)', emprestimos: [emprestimo(CONTRATO_EMPRESTIMO_OF, 'EMPRESTIMO', 'of-e2e-emp-1'), emprestimo('OF-E2E-CHEQUE', 'CHEQUE_ESPECIAL', 'of-e2e-emp-2')] }];
 }
 
+// September of the consent's year for the card step: no demo line, and no bank transaction of the fake service.
+const MES_CARTAO_OF = 9;
+// The head office's card invoice due in the month asked (the month after the import's): two purchases of
+// September and the invoice's own payment, which is never recorded.
+function faturasFalsas(parametros, estado) {
+  const inscricao = String(parametros.get('InscricaoFederal') ?? '').replace(/\D/g, '');
+  if (!estado.faturas || inscricao !== CNPJ_MATRIZ_DIGITOS || Number(parametros.get('MesVencimento')) !== MES_CARTAO_OF + 1) return [];
+  const dia = (d) => `${ANO_IMPORTACAO_OF}-${String(MES_CARTAO_OF).padStart(2, '0')}-${String(d).padStart(2, '0')}`;
+  const compra = (identificador, descricao, valor, data, categoria = 'Shopping') => ({ identificador, descricao, valor, valorMoedaCorrente: valor, moedaCorrente: 'BRL', data, categoria });
+  return [
+    {
+      fatura: { contaBancariaPrincipalNumero: NUMERO_CONTA_OF, contaBancariaNome: 'Banco do Brasil (demonstração)', dataFechamento: dia(28) },
+      transacoes: [
+        compra('of-e2e-cc-1', 'POSTO RODOVIA COMBUSTIVEL', 312.4, dia(8)),
+        compra('of-e2e-cc-2', 'PAPELARIA CENTRAL MATERIAL', 87.15, dia(17)),
+        compra('of-e2e-cc-3', 'PAGAMENTO RECEBIDO', -1500, dia(10), 'Credit card payment'),
+      ],
+    },
+  ];
+}
+
 function iniciarFinanceiraFalsa(porta, estado) {
   const servidor = http.createServer((pedido, resposta) => {
     let corpo = '';
@@ -93,7 +115,7 @@ function iniciarFinanceiraFalsa(porta, estado) {
       else if (caminho === '/api/v2/conexaobancaria/criar-conexao-por-widget') estado.conectores.push(json.conectorId);
       else if (caminho === '/api/v1/transacao/pegar-transacoes') dados = paginaBancariaFalsa(json, estado);
       // No card invoice nor investment in the month.
-      else if (caminho === '/api/v1/Fatura/pegar-transacoes-fatura') dados = [];
+      else if (caminho === '/api/v1/Fatura/pegar-transacoes-fatura') dados = faturasFalsas(new URL(pedido.url, 'http://127.0.0.1').searchParams, estado);
       else if (caminho.startsWith('/api/v1/Emprestimo/pegar-emprestimos/')) dados = emprestimosFalsos(caminho);
       resposta.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8' });
       resposta.end(JSON.stringify({ success: true, data: dados, messages: [] }));
@@ -268,6 +290,50 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     const cabecalhos = (await extrato.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim()).filter(Boolean);
     verificar(cabecalhos.includes('Valor') && !cabecalhos.some((c) => /^[A-Z_]{4,}$/.test(c)), `captions, not field names: ${cabecalhos}`);
     await page.screenshot({ path: path.join(fotos, 'open-finance-conferencia.png') });
+  });
+
+  teste('Open Finance month import: the head office\'s card invoice of September, its purchases stored and the card register lists them', async (page) => {
+    await iniciar();
+    await page.setViewportSize({ width: 1920, height: 2000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarMatriz(page);
+    estado.faturas = true;
+    const ano = ANO_IMPORTACAO_OF;
+    const mes = String(MES_CARTAO_OF).padStart(2, '0');
+    const classe = 'TVornDPConciliacaoBancariaManual';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Importação'], `act${classe}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
+    await vista.waitFor();
+    await vista.locator('[data-param="pTipoLocal"]').selectOption({ label: 'Open Finance' });
+    await vista.locator('[aria-busy="true"]').waitFor({ state: 'detached' });
+    await vista.locator('[data-param="pDataInicial"]').fill(`01/${mes}/${ano}`);
+    await vista.locator('[data-param="pDataFinal"]').fill(`30/${mes}/${ano}`);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const arvore = vista.locator('[role="tree"]');
+    await arvore.locator('text=Quantidade de lançamentos de Extrato Cartão importados: 2').first().waitFor({ timeout: 60000 });
+    const texto = (await arvore.textContent()) ?? '';
+    verificar(texto.includes('Importação dos lançamentos de Cartão de Crédito concluído!'), `the card run ends: ${texto}`);
+    verificar(!/Houve problema|SQL|Exception|TVorn/.test(texto), `no failure nor internal text: ${texto}`);
+    await page.screenshot({ path: path.join(fotos, 'open-finance-cartao-importacao.png') });
+
+    // The card register: both purchases on their dates with their amounts, the invoice's payment absent.
+    const registro = 'TVornDMOpenFinanceConcCartaoLcto';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Facilitadores'], `act${registro}`);
+    const tela = page.locator(`section.vista-tela[data-classe="${registro}"]`).last();
+    await tela.waitFor();
+    const grade = tela.locator('.grade-tela');
+    for (const { descricao, dia, valor } of [
+      { descricao: 'POSTO RODOVIA COMBUSTIVEL', dia: '08', valor: '312,40' },
+      { descricao: 'PAPELARIA CENTRAL MATERIAL', dia: '17', valor: '87,15' },
+    ]) {
+      const linha = grade.locator('.ag-row[row-index]', { hasText: descricao }).first();
+      await linha.waitFor({ timeout: 60000 });
+      const textoLinha = (await linha.textContent()) ?? '';
+      verificar(textoLinha.includes(`${dia}/${mes}/${ano}`) && textoLinha.includes(valor), `${descricao}: ${textoLinha}`);
+    }
+    verificar((await grade.locator('.ag-row', { hasText: 'PAGAMENTO RECEBIDO' }).count()) === 0, 'the invoice payment is not recorded');
+    await page.screenshot({ path: path.join(fotos, 'open-finance-cartao-registro.png') });
+    estado.faturas = false;
   });
 
   teste('Open Finance loans: the consented head office\'s contracts read from the service, the new monthly one stored and listed in its register', async (page) => {
