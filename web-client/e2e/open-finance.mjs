@@ -6,12 +6,12 @@
 // office reads a month of bank transactions from the service, shows its counts, and the bank conference of that
 // account and month lists the new lines; a month with a card invoice stores its purchases and the card register
 // lists them. "Integrar Contratos" on the same head office stores its new loan
-// contract from the service and the contract register lists it.
+// contract from the service, the contract register lists it and, given an accounting table, its plan is made.
 
 import http from 'node:http';
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, comMenuRelido } from './seguranca.mjs';
 
 // The demo's second company's branch (Ribeirão Preto), not registered by the demo.
 const CNPJ_FILIAL = '57.587.199/0002-02';
@@ -336,7 +336,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     estado.faturas = false;
   });
 
-  teste('Open Finance loans: the consented head office\'s contracts read from the service, the new monthly one stored and listed in its register', async (page) => {
+  teste('Open Finance loans: the consented head office\'s contracts read from the service, the new monthly one stored, listed in its register and its plan made', async (page) => {
     await iniciar();
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
@@ -375,7 +375,47 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     const textoOrigem = (await origem.locator('select').count()) ? await origem.locator('select option:checked').textContent() : await origem.locator('input').inputValue();
     verificar((textoOrigem ?? '').trim() === 'Open Finance', `origin: ${textoOrigem}`);
     verificar((await tela.locator('[data-campo="NOMEBANCO"] input').inputValue()) === 'BANCO DO BRASIL (DEM', 'the bank cut to 20 characters, in upper case');
+    const codigo = await tela.locator('[data-campo="CODIGOACORDO"] input').inputValue();
     await page.screenshot({ path: path.join(fotos, 'open-finance-emprestimo-contrato.png') });
+
+    // The import leaves the accounting table to the user: the standard one created for the company and given to
+    // the contract, then its plan made in "Parcelas".
+    const criar = 'TVornDPCriarTabelaContabilPadrao';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Empréstimos e Financiamentos'], `act${criar}`);
+    const processoTabela = page.locator(`section.vista-processo[data-classe="${criar}"]`).last();
+    await processoTabela.waitFor();
+    await processoTabela.getByRole('button', { name: 'Executar' }).click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByText(/Tabela Contábil \d+ criada com Sucesso!/).waitFor({ timeout: 60000 });
+    const tabela = /Tabela Contábil (\d+) criada/.exec((await dialogo.textContent()) ?? '')[1];
+    await dialogo.getByRole('button', { name: 'Ok' }).click();
+    await page.locator('.abas .aba-container', { hasText: 'Acordo Contratual' }).first().click();
+    await tela.waitFor();
+    await tela.locator('.grade-tela .ag-row[row-index]', { hasText: CONTRATO_EMPRESTIMO_OF }).first().click();
+    await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
+    const campoTabela = tela.locator('[data-campo="CODIGOTABCTBFIS"] input');
+    await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMAcordoEmprestimo"] [data-campo="CODIGOTABCTBFIS"] input')?.disabled);
+    await campoTabela.fill(tabela);
+    await campoTabela.press('Tab');
+    // A save makes the main window read its menu again.
+    await comMenuRelido(page, async () => {
+      await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+      await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+    });
+
+    const parcelas = 'TVornDPGerarParcelasFinanciamento';
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Empréstimos e Financiamentos'], `act${parcelas}`);
+    const vistaParcelas = page.locator(`section.vista-processo[data-classe="${parcelas}"]`).last();
+    await vistaParcelas.waitFor();
+    const acordo = vistaParcelas.locator('[data-param="pCodigoAcordo"]');
+    await acordo.fill(codigo);
+    await acordo.press('Tab');
+    await vistaParcelas.getByRole('button', { name: 'Executar' }).click();
+    const plano = vistaParcelas.locator('.resultado-editavel');
+    await plano.locator('.ag-row[row-index="12"]').waitFor({ timeout: 60000 });
+    verificar((await plano.locator('.ag-row[row-index]').count()) === 13, 'the contract row and twelve installments');
+    verificar((await textoCelula(plano, 1, 'DATAVENCIMENTO')) === `06/03/${ano}`, `first due date: ${await textoCelula(plano, 1, 'DATAVENCIMENTO')}`);
+    await page.screenshot({ path: path.join(fotos, 'open-finance-emprestimo-plano.png') });
   });
 
   return async () => {
