@@ -1,12 +1,14 @@
 // The demonstration's loans: on the first company with a chart, the standard loan accounting table with the
 // chart's accounts, a PRICE loan and a SAC financing typed through the contract register, their plans saved,
 // the contracts booked, the first installments provisioned, paid off and posted, and the financing's open
-// installments renegotiated, all through the registers and services a user's screens call.
+// installments renegotiated, all through the registers and services a user's screens call; and a contract
+// read from Open Finance, stored as the import stores it.
 
 #include "core/loans/ServicoLancamentosEmprestimo.h"
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "core/loans/ServicoPlanoEmprestimo.h"
 #include "core/loans/TabelaContabilPadraoEmprestimo.h"
+#include "core/loans/VornOpenFinanceGravarAcordoEmprestimo_U.h"
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
@@ -204,7 +206,31 @@ void PreencherDemoEmprestimos(fw::Conexao& con, const fw::OpcoesDemo&, std::ostr
     lancamentos.Executar({parcela(price, 1, 1), parcela(price, 1, 2), parcela(sac, 2, 1)});
     if (mensagens.TemErro()) throw fw::ENError("Empréstimos da demonstração:\n" + mensagens.ParaTexto());
     RenegociarAcordoDemo(sessao, empresa, ano, sac);
-    saida << fmt::format("  empresa {}: tabela contábil {}, acordos {} (Price) e {} (SAC, renegociado)\n",
+    // A contract as "Integrar Contratos" stores it from the finance service: no accounting table yet.
+    DicContratosOpenFinance lidos;
+    lidos.AdicionarOuSubstituir("demo-of-0042", TRecordAcordo{.NomeBanco = "Banco Santander (Brasil) S.A.",
+                                                              .NumeroContrato = "OF-330071-5",
+                                                              .ValorContrato = fw::Decimal::Parse("45000.00"),
+                                                              .DataContrato = fw::Data(ano, 5, 15),
+                                                              .OpcaoAmortizacao = 1,
+                                                              .Parcelas = 18,
+                                                              .DataVencimento = fw::Data(ano, 6, 15),
+                                                              .PercentualJuros = fw::Decimal::Parse("1.49"),
+                                                              .Periodicidade = "MONTHLY",
+                                                              .Observacao = "Capital de giro",
+                                                              .identificadorParceiro = "demo-of-0042",
+                                                              .Tipo = "EMPRESTIMO"});
+    const auto openFinance = TVornOpenFinanceGravarAcordoEmprestimo(sessao, mensagens)
+                                 .SetarParams({.empresa = empresa,
+                                               .estab = 1,
+                                               .dataInicial = fw::Data(ano, 5, 1),
+                                               .dataFinal = fw::Data(ano, 5, 31)})
+                                 .SetarDicAcordo(lidos)
+                                 .Executar();
+    if (openFinance.importados != 1)
+        throw fw::ENError("Empréstimos da demonstração:\n" + mensagens.ParaTexto());
+    saida << fmt::format("  empresa {}: tabela contábil {}, acordos {} (Price), {} (SAC, renegociado) e um "
+                         "contrato do Open Finance\n",
                          empresa, tabela, price.codigo, sac.codigo);
 }
 

@@ -205,6 +205,40 @@ int ServicoPagamentosEmprestimo::Quitar(const std::vector<ParcelaSelecionada>& s
     return pagas;
 }
 
+void ServicoPagamentosEmprestimo::RegistrarPagamento(const ParcelaSelecionada& p,
+                                                     const PagamentoParcela& pagamento) {
+    auto& con = sessao_.GetConexao();
+    fw::Transacao transacao(con);
+    TravarAcordos({p});
+    fw::TravarLinhas(con, "PARCELAACORDOEMPRESTIMO", ParcelaSelecionada::CondicaoChave(), p.ValoresChave());
+    ValidarPagamento(p, false);
+    const auto s = Ler(p);
+    const auto seq = sessao_.SQL().PegarProximoCodigo(
+        "PAGAMENTOPARCELAEMPRESTIMO", "SEQ", ParcelaSelecionada::CondicaoChave(), 0, 1, p.ValoresChave());
+    auto valores = p.ValoresChave();
+    for (const auto& v :
+         {fw::Variant(seq), fw::Variant(p.renegociacao > 0 ? "1" : "0"), fw::Variant(s.vencimento),
+          fw::Variant(pagamento.dataPagamento), fw::Variant(pagamento.valorParcela), fw::Variant(s.iof),
+          fw::Variant(s.seguro), fw::Variant(s.tarifa), fw::Variant(pagamento.valorPago),
+          fw::Variant(pagamento.valorJuros), fw::Variant(pagamento.valorMulta),
+          fw::Variant(pagamento.valorDesconto), fw::Variant(pagamento.jurosParcela),
+          fw::Variant(pagamento.observacao), fw::Variant(sessao_.GetUsuario().codigo),
+          fw::Variant(fw::DataHora::Agora())})
+        valores.push_back(v);
+    fw::ExecutarSQLDireto(
+        con,
+        "insert into PAGAMENTOPARCELAEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, "
+        "CODIGORENEGOCIACAO, "
+        "TIPOPARCELA, NUMEROPARCELA, SEQ, RENEGOCIACAO, DATALCTO, DATAPGTO, VALORPARCELA, VALORIOF, "
+        "VALORSEGURO, VALORTARIFA, VALORPAGO, VALORJUROS, VALORMULTA, VALORDESCONTO, JUROSPARCELA, "
+        "OBSERVACAO, CODIGOUSUARIO, DATAHORALCTO) values (:pEmpresa, :pEstab, :pAcordo, :pRenegociacao, "
+        ":pTipo, :pNumero, :pSeq, :pRenegociada, :pData, :pDataPgto, :pParcela, :pIOF, :pSeguro, :pTarifa, "
+        ":pPago, :pJuros, :pMulta, :pDesconto, :pJurosParcela, :pObservacao, :pUsuario, :pAgora)",
+        valores);
+    MarcarPaga(p);
+    transacao.Confirmar();
+}
+
 int ServicoPagamentosEmprestimo::Estornar(const std::vector<ParcelaSelecionada>& selecao) {
     if (selecao.empty()) throw fw::ENError(msgEmprestimo::NenhumaParcelaSelecionada);
     auto& con = sessao_.GetConexao();

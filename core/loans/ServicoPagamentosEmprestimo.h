@@ -6,6 +6,7 @@
 // save.
 
 #include "core/loans/ParcelaSelecionada.h"
+#include "framework/base/Decimal.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@ class TnControleMensagem;
 } // namespace fw
 
 namespace vorn {
+
+// A payment's own values; the installment's due date, IOF, insurance and fee are copied from it.
+struct PagamentoParcela {
+    fw::Data dataPagamento;
+    fw::Decimal valorParcela;
+    fw::Decimal jurosParcela;
+    fw::Decimal valorPago;
+    fw::Decimal valorJuros;
+    fw::Decimal valorMulta;
+    fw::Decimal valorDesconto;
+    std::string observacao;
+};
 
 class ServicoPagamentosEmprestimo {
 public:
@@ -38,6 +51,9 @@ public:
     // Pays the selected installments off at their due date, without interest, fine or discount; answers how
     // many were paid (0 when the user answered "Não" or every one was already paid).
     int Quitar(const std::vector<ParcelaSelecionada>& selecao);
+    // Records one payment of an installment (not a payoff: it needs its provision) and marks it paid, in
+    // one transaction that holds the installment; raises the register's refusals.
+    void RegistrarPagamento(const ParcelaSelecionada& parcela, const PagamentoParcela& pagamento);
     // Deletes every payment of the selected installments and opens them again; answers how many.
     int Estornar(const std::vector<ParcelaSelecionada>& selecao);
 

@@ -196,6 +196,12 @@ void TVornDMAcordoEmprestimo::DepoisConfigurar() {
     tabela->SetHint("Baixar Tabela contábil Padrão Empréstimos e Financiamentos");
     tabela->SetControlaDireito(false);
     Acoes().Add(std::move(tabela));
+    // Contracts read from the finance service; the process lives with the service's client.
+    auto openFinance = std::make_unique<fw::TnActAbrirProcesso>("nActOpenFinance", "Open Finance",
+                                                                "TVornDPEmprestimosContratoOpenFinance");
+    openFinance->SetHint("Integrar Acordos Via Open Finance");
+    openFinance->SetControlaDireito(false);
+    Acoes().Add(std::move(openFinance));
 }
 
 void TVornDMAcordoEmprestimo::ValidarDado() {

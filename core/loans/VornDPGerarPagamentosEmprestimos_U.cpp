@@ -9,6 +9,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/TnActAbrirCadastro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnAction.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
@@ -239,6 +240,13 @@ TVornDPGerarPagamentosEmprestimos::TVornDPGerarPagamentosEmprestimos(fw::Sessao&
         AddAction(nome, caption, [this, metodo](fw::TnAction&) { (this->*metodo)(); });
         PublicarAcaoResultado(nome);
     };
+    // Payments read from the finance service, settled by their own process on its panel.
+    auto openFinance = std::make_unique<fw::TnActAbrirProcesso>(
+        "nActBaixarOpenFinance", "Baixar via Open Finance", "TVornDPEmprestimosPagamentosOpenFinance");
+    openFinance->SetHint("Baixar via Open Finance");
+    openFinance->SetControlaDireito(false);
+    AddAction(std::move(openFinance));
+    PublicarAcaoResultado("nActBaixarOpenFinance");
     acao("nActQuitarParcelas", "Quitar Parcelas", &TVornDPGerarPagamentosEmprestimos::QuitarParcelas);
     acao("nActGerarLctoContabil", "Gerar Lançamentos Contábeis",
          &TVornDPGerarPagamentosEmprestimos::GerarLancamentos);

@@ -11,6 +11,7 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 #include "reconciliation/statement_engine/ConciliacaoExtratoFactory.h"
+#include "reconciliation/statement_engine/ImportacaoBancaria.h"
 
 #include <fmt/format.h>
 
@@ -258,6 +259,8 @@ void TVornImportacaoBancariaOpenFinanceBase::Executar() {
     }
     for (const auto& conta : ValidarContaBancaria(transacoes)) {
         contagens_.push_back(ProcessarImportacao(conta));
+        // The lines stay stored, unmatched, when the period starts before the fiscal year.
+        ValidarPeriodoExercicio(sessao_, conta.empresa, InicioPeriodo());
         ConciliarOuGerarLancamentos(conta);
     }
 }

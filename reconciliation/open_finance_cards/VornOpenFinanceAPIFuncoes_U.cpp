@@ -133,14 +133,15 @@ void TnOpenFinanceFuncoes::GravarChaveEscritorio(fw::Conexao& con, std::string_v
 }
 
 TVornOpenFinanceApiRequest TnOpenFinanceFuncoes::Requisicao(fw::Sessao& sessao,
-                                                            fw::TnControleMensagem& mensagens) {
+                                                            fw::TnControleMensagem& mensagens,
+                                                            bool editarEscritorio) {
     const auto& config = sessao.Config();
     auto escritorio = GetEscritorio(config, sessao.GetPersonalizacao());
     auto api = fw::TnApi::DaConfiguracao(config, kSecaoOpenFinance);
     auto chave = GetApiKey(sessao.GetConexao(), GetChaveCifra(config));
     if (!chave) throw fw::ENError("Escritório não cadastrado no serviço OpenFinance");
     return TVornOpenFinanceApiRequest(std::move(api), std::move(*chave), std::move(escritorio), mensagens,
-                                      &sessao.GetConexao());
+                                      editarEscritorio ? &sessao.GetConexao() : nullptr);
 }
 
 TVornOpenFinanceApiRequest TnOpenFinanceFuncoes::RequisicaoCadastro(fw::Sessao& sessao,

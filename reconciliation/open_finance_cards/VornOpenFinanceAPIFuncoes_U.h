@@ -36,7 +36,10 @@ public:
     static void GravarChaveEscritorio(fw::Conexao& con, std::string_view chave, const fw::ChaveCifra& cifra);
     // The requests of a registered office (its key in "x-api-key"); ENError when the office is not
     // registered or the service not configured, before anything is sent.
-    static TVornOpenFinanceApiRequest Requisicao(fw::Sessao& sessao, fw::TnControleMensagem& mensagens);
+    // `editarEscritorio` false tells a token refused for an office the service does not know as any
+    // other refusal (the loan requests).
+    static TVornOpenFinanceApiRequest Requisicao(fw::Sessao& sessao, fw::TnControleMensagem& mensagens,
+                                                 bool editarEscritorio = true);
     // The office registration's requests (the installation's key in "x-api-key").
     static TVornOpenFinanceApiRequest RequisicaoCadastro(fw::Sessao& sessao,
                                                          fw::TnControleMensagem& mensagens);

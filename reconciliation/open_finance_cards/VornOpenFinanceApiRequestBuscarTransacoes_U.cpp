@@ -70,6 +70,30 @@ std::string TVornOpenFinanceApiRequestBuscarTransacoes::Complemento(const nlohma
     return ComplementoContraparteTransacoes(registro.TsDescricao, *parte);
 }
 
+bool TVornOpenFinanceApiRequestBuscarTransacoes::LerPagina(const nlohmann::json& envelope,
+                                                           std::vector<TnRecordTransacoes>& pagina) {
+    const auto& dados = MembroOpenFinance(envelope, "data", &nlohmann::json::is_object, "um objeto");
+    for (const auto& item : ListaMembroOpenFinance(dados, "items")) {
+        const auto& conta = MembroOpenFinance(item, "contaBancaria", &nlohmann::json::is_object, "um objeto");
+        TnRecordTransacoes base;
+        base.CbNumero = TextoOuNuloOpenFinance(conta, "numero");
+        base.CbProprietario = TextoOuNuloOpenFinance(conta, "proprietario");
+        base.CbNome = TextoOuNuloOpenFinance(conta, "nome");
+        base.CbTipo = TextoOuNuloOpenFinance(conta, "tipo");
+        for (const auto& transacao : ListaMembroOpenFinance(item, "transacoes")) {
+            auto registro = base;
+            registro.TsDescricao = TextoOuNuloOpenFinance(transacao, "descricao");
+            registro.TsValor = ValorOpenFinance(transacao, "valor");
+            registro.TsData = DataTransacaoOpenFinance(transacao, "data");
+            registro.TsTipoTransacao = TipoTransacaoBancaria(transacao);
+            registro.TsIdentificador = TextoOpenFinance(transacao, "identificador");
+            registro.TsDescricaoS = Complemento(transacao, registro);
+            pagina.push_back(std::move(registro));
+        }
+    }
+    return TemProximaPaginaTransacoes(dados);
+}
+
 bool TVornOpenFinanceApiRequestBuscarTransacoes::Executar(DicTransacoesOpenFinance& transacoes) {
     requisicoes_ = 0;
     bytes_ = 0;
@@ -96,27 +120,7 @@ bool TVornOpenFinanceApiRequestBuscarTransacoes::Executar(DicTransacoesOpenFinan
         std::vector<TnRecordTransacoes> pagina;
         bool proxima = false;
         try {
-            const auto& dados = MembroOpenFinance(*envelope, "data", &nlohmann::json::is_object, "um objeto");
-            for (const auto& item : ListaMembroOpenFinance(dados, "items")) {
-                const auto& conta =
-                    MembroOpenFinance(item, "contaBancaria", &nlohmann::json::is_object, "um objeto");
-                TnRecordTransacoes base;
-                base.CbNumero = TextoOuNuloOpenFinance(conta, "numero");
-                base.CbProprietario = TextoOuNuloOpenFinance(conta, "proprietario");
-                base.CbNome = TextoOuNuloOpenFinance(conta, "nome");
-                base.CbTipo = TextoOuNuloOpenFinance(conta, "tipo");
-                for (const auto& transacao : ListaMembroOpenFinance(item, "transacoes")) {
-                    auto registro = base;
-                    registro.TsDescricao = TextoOuNuloOpenFinance(transacao, "descricao");
-                    registro.TsValor = ValorOpenFinance(transacao, "valor");
-                    registro.TsData = DataTransacaoOpenFinance(transacao, "data");
-                    registro.TsTipoTransacao = TipoTransacaoBancaria(transacao);
-                    registro.TsIdentificador = TextoOpenFinance(transacao, "identificador");
-                    registro.TsDescricaoS = Complemento(transacao, registro);
-                    pagina.push_back(std::move(registro));
-                }
-            }
-            proxima = TemProximaPaginaTransacoes(dados);
+            proxima = LerPagina(*envelope, pagina);
         } catch (const ERespostaOpenFinance& e) {
             api_.AvisarRespostaInvalida(e.what());
             return false;

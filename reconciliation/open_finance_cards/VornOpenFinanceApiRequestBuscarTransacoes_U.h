@@ -27,6 +27,9 @@ public:
     // The counterparty a bank transaction names beside its description: the payer of money received, the
     // recipient of money paid, each only with what the description does not already say.
     static std::string Complemento(const nlohmann::json& transacao, const TnRecordTransacoes& registro);
+    // One answer's transactions, added to `pagina`; whether the service says there is a next page. Raises
+    // ERespostaOpenFinance naming a missing or mistyped member.
+    static bool LerPagina(const nlohmann::json& envelope, std::vector<TnRecordTransacoes>& pagina);
 
 private:
     int paginasMaximas_;

@@ -125,7 +125,7 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
         auto inicio = params.DataInicial.IsNull() ? extrato.inicio : params.DataInicial;
         for (const auto& l : extrato.linhas)
             if (inicio.IsNull() || l.data < inicio) inicio = l.data;
-        ValidarPeriodoExercicio(conta.empresa, inicio);
+        ValidarPeriodoExercicio(sessao_, conta.empresa, inicio);
         TVornImportExtratoConciliacao gravacao(sessao_, mensagens_);
         gravacao.SetLinhasPorLote(linhasPorLote_);
         ArquivoImportado importado{.arquivo = arquivo.string(),
@@ -228,11 +228,11 @@ bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa) {
     return rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsString() == "1";
 }
 
-void TVornImportacaoBancaria::ValidarPeriodoExercicio(int empresa, fw::Data inicio) {
+void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio) {
     const auto rs =
-        sessao_.GetConexao().ExecuteQuery("SELECT DATAINICIALEXERC, DATAFINALEXERC FROM CFGEMPRESACTB CF "
-                                          "WHERE CF.CODIGOEMPRESA = :pCodigoEmpresa",
-                                          {fw::Variant(empresa)});
+        sessao.GetConexao().ExecuteQuery("SELECT DATAINICIALEXERC, DATAFINALEXERC FROM CFGEMPRESACTB CF "
+                                         "WHERE CF.CODIGOEMPRESA = :pCodigoEmpresa",
+                                         {fw::Variant(empresa)});
     if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() || inicio.IsNull()) return;
     const auto exercicio = rs->Valor(0, 0).AsData();
     if (exercicio > inicio)

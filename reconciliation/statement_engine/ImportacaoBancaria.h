@@ -45,6 +45,9 @@ std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* ali
 // Whether the company's import configuration asks the statement's balances to be checked.
 bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa);
 
+// Raises when the company's fiscal year starts after `inicio`; a company without fiscal-year dates passes.
+void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio);
+
 class TVornImportacaoBancaria {
 public:
     // The run's messages go to `mensagens` (the screen's message tree).
@@ -75,7 +78,6 @@ private:
                                       const std::filesystem::path& arquivo);
     ContaEncontrada LocalizarContaBancaria(const ExtratoBancario& extrato, int tipoExtrato);
     void ValidarConfiguracaoImportacao(int empresa);
-    void ValidarPeriodoExercicio(int empresa, fw::Data inicio);
 
     fw::Sessao& sessao_;
     fw::TnControleMensagem& mensagens_;
