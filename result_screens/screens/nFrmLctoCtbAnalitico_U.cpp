@@ -22,10 +22,9 @@ std::string TextoParamAnalitico(const fw::TnDMPowerParam& p, std::string_view al
 
 } // namespace
 
-void TnFrmLctoCtbAnalitico::Configurar() {
-    // The rows are typed and saved on the form: it offers no run.
-    Processo().DesabilitarActionExecutar();
-}
+// The process's run stays enabled: the browser's panel loads a transaction through it. The form only
+// declares that it offers no run button.
+void TnFrmLctoCtbAnalitico::Configurar() {}
 
 bool TnFrmLctoCtbAnalitico::PodeAcrescentar() const {
     return TextoParamAnalitico(Processo(), "pDiferenca") != kDiferencaZeradaAnalitico;
@@ -74,6 +73,7 @@ std::string TnFrmLctoCtbAnalitico::FiltroHistorico(std::int64_t empresa, std::in
 nlohmann::json TnFrmLctoCtbAnalitico::Declaracao() const {
     const auto& p = Processo();
     return {{"tipo", "lancamentoAnalitico"},
+            {"executar", false},
             {"acrescentar", PodeAcrescentar()},
             {"valorNovaLinha", ValorNovaLinha()},
             {"colunaDocumento", fw::Trim(TextoParamAnalitico(p, "pUsaDocumento")) == "1" ||

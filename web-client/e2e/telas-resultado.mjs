@@ -1,13 +1,14 @@
 // End-to-end tests of what the result screens declare beside the rows: the income statement of two demo
 // companies in one block each, in code order, whose account line opens that company's ledger on a double
-// click; the DMPL without its line printed only above zero while its total is zero. Each puts back the
-// session's selection.
+// click; the DMPL without its line printed only above zero while its total is zero; the indices as cards
+// and exported. Each puts back the session's selection.
 
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
 
 export function registrarTestesTelasResultado({ teste, verificar, url, senha, fotos, downloads }) {
-  const { abrir, preencher, executar, naEmpresa } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
+  const { abrir, preencher, executar, baixar, naEmpresa } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
 
   teste('result screens: the income statement of two companies in code order, a double click opens the ledger', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
@@ -46,5 +47,22 @@ export function registrarTestesTelasResultado({ teste, verificar, url, senha, fo
     const colunas = (await bloco.locator('.ag-header-cell:not(.ag-hidden) .ag-header-cell-text').allTextContents()).map((t) => t.trim());
     verificar(colunas.includes('Reserva Legal'), `the lines with figures show: ${colunas}`);
     verificar(!colunas.includes('Reserva para Contingência'), `the zero line printed above zero is hidden: ${colunas}`);
+  }));
+
+  teste('result screens: the indices as cards three periods to a row, exported as CSV', (page) => naEmpresa(page, async (ano) => {
+    const vista = await abrir(page, 'Demonstração dos Índices', 'TVornDPDemonstrativoIndices');
+    await vista.locator('[data-param="pAgruparPeriodo"]').selectOption('2');
+    await preencher(vista, 'pDataInicial', `01/01/${ano}`);
+    await preencher(vista, 'pDataFinal', `31/07/${ano}`);
+    const bloco = await executar(page, vista);
+    const cartao = bloco.locator('.cartoes-indices .cartao-indice', { hasText: 'Liquidez Corrente' }).first();
+    await cartao.waitFor({ timeout: 60000 });
+    const porLinha = await cartao.locator('.linha-cartao-indice').evaluateAll((linhas) => linhas.map((l) => l.querySelectorAll('.periodo-cartao-indice').length));
+    verificar(JSON.stringify(porLinha) === '[3,3,1]', `seven periods in rows of 3, 3 and 1: ${porLinha}`);
+    const titulos = (await cartao.locator('.periodo-cartao-indice .estilo-grade-rotulo').allTextContents()).map((t) => t.trim());
+    verificar(titulos[0] === `Janeiro ${ano}` && titulos[6] === `Julho ${ano}`, `periods by their titles: ${titulos}`);
+    await page.screenshot({ path: path.join(fotos, 'indices-cartoes.png') });
+    const csv = await readFile(await baixar(page, bloco, 'csv'), 'utf8');
+    verificar(csv.includes('Liquidez Corrente'), 'the CSV lists the ratio');
   }));
 }

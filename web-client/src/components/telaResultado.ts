@@ -1,6 +1,7 @@
 // What a process's result screen declares beside the rows ("tela" of a run's summary, "estilos" of a page):
 // the style of each row and cell, and the process action a double click on a row runs.
 import type { AcaoResultado, PaginaResultado, Valor } from '../api';
+import { h } from '../dom';
 import type { GridApi } from './grade';
 import './telaResultado.css';
 
@@ -11,11 +12,18 @@ export interface AbaTelaResultado {
   duploClique?: string;
 }
 
+interface PeriodoCartao {
+  titulo: string;
+  resultado: string;
+}
+
 export interface TelaResultado {
   tipo?: string;
   resultado?: string;
   duploClique?: string;
   abas?: AbaTelaResultado[];
+  // The indices screen: its cards, three periods to a row.
+  cartoes?: { linhas: PeriodoCartao[][] };
 }
 
 type PaginaComEstilos = PaginaResultado & {
@@ -66,4 +74,31 @@ export function ligarTelaResultado(
     ev.node.setSelected(true);
     void executar(acao.nome, dados.indexOf(ev.data));
   });
+}
+
+// The indices as cards ("Simplificado"): one card per index with its description and, row by row, each
+// period's title and result as the grid shows it.
+export function cartoesIndices(tela: TelaResultado | undefined, pagina: PaginaResultado): HTMLElement | null {
+  if (tela?.tipo !== 'indices' || !tela.cartoes) return null;
+  const indice = (nome: string) => pagina.campos.findIndex((c) => c.nome === nome);
+  const descricao = indice('DescrIndice');
+  const texto = (v: Valor | undefined) => (v === null || v === undefined ? '' : String(v));
+  return h(
+    'div',
+    { class: 'cartoes-indices', role: 'list', 'aria-label': 'Simplificado' },
+    pagina.linhas.map((linha) =>
+      h(
+        'div',
+        { class: 'cartao-indice', role: 'listitem' },
+        h('h4', {}, texto(linha[descricao])),
+        tela.cartoes!.linhas.map((periodos) =>
+          h(
+            'div',
+            { class: 'linha-cartao-indice' },
+            periodos.map((p) => h('div', { class: 'periodo-cartao-indice' }, h('span', { class: 'estilo-grade-rotulo' }, p.titulo), h('strong', {}, texto(linha[indice(p.resultado)])))),
+          ),
+        ),
+      ),
+    ),
+  );
 }

@@ -14,7 +14,7 @@ import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTo
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
-import { ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
+import { cartoesIndices, ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
@@ -581,6 +581,9 @@ export class VistaProcesso implements Vista {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
     }
+    // The indices screen shows its cards over the table.
+    const indices = this.tela?.resultado === nome ? cartoesIndices(this.tela, pagina) : null;
+    if (indices) gradeEl.before(indices);
     // A read-only result shows its value cards over its grid too.
     if (pagina.cartoes?.length) {
       const cartoes = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
