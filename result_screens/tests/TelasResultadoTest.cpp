@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +49,11 @@ fw::DeclaracaoProcesso DeclaracaoTelaTeste() {
                     {.nome = "VALORLCTODEB", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 20, .escala = 2},
                     {.nome = "VALORLCTOCRED", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 20, .escala = 2},
                     {.nome = "VALORSALDOCTB", .tipo = fw::TipoCampo::String, .tamanho = 30}}});
+    d.resultados.push_back(
+        {.nome = "nClientDataSetMem",
+         .campos = {{.nome = "HISTORICO", .tipo = fw::TipoCampo::String, .tamanho = 100},
+                    {.nome = "TIPOLANCAMENTO", .tipo = fw::TipoCampo::String, .tamanho = 2},
+                    {.nome = "VALORLCTOCTB", .tipo = fw::TipoCampo::FMTBcd, .tamanho = 20, .escala = 2}}});
     d.resultados.push_back({.nome = "cdsEmpRecalc",
                             .campos = {{.nome = "CODIGOEMPRESA", .tipo = fw::TipoCampo::Integer},
                                        {.nome = "QTDLCTOCTB", .tipo = fw::TipoCampo::Integer}}});
@@ -441,6 +447,45 @@ TEST_F(TelasResultadoTest, LancamentoAnaliticoPelaDiferenca) {
               "(CODIGOGRUPOHISTCTB = 1) or (CODIGOGRUPOHISTCTB = 2)");
     EXPECT_EQ(analitico.FiltroHistorico(3, 10, 99, "ATIVO = 1"), "ATIVO = 1 and ((CODIGOGRUPOHISTCTB = 1))");
     EXPECT_EQ(analitico.FiltroHistorico(3, 98, 99, "ATIVO = 1"), "ATIVO = 1");
+}
+
+TEST_F(TelasResultadoTest, ConsultaDeLancamentosLargurasESomaDoValor) {
+    auto& p = Processo("TVornFMConsultaLctoctb");
+    const auto declaracao = fw::TelaResultadoDo(p)->Declaracao();
+    EXPECT_EQ(declaracao["resultado"], "nClientDataSetMem");
+    std::map<std::string, nlohmann::json> colunas;
+    for (const auto& c : declaracao["grade"]["colunas"])
+        colunas[c["campo"].get<std::string>()] = c;
+    EXPECT_EQ(colunas["HISTORICO"].value("largura", 0), 80);
+    EXPECT_EQ(colunas["TIPOLANCAMENTO"].value("largura", 0), 40);
+    EXPECT_EQ(colunas["VALORLCTOCTB"].value("totalizador", ""), "Soma");
+    EXPECT_TRUE(declaracao["grade"].value("rodape", false));
+}
+
+// The lines' rule hides fields of the statement; a report run shows every column of the grid.
+TEST_F(TelasResultadoTest, DMPLSegueALinhaSalvoNoRelatorio) {
+    for (const auto& [relatorio, visiveis] :
+         std::vector<std::pair<std::string, Textos>>{{"0", {"Historico", "1", "Total"}},
+                                                     {"1", {"Historico", "1", "2", "Total"}},
+                                                     {"x", {"Historico", "1", "Total"}}}) {
+        SCOPED_TRACE(relatorio);
+        auto& p = Processo("TVornFMConsultaDMPL");
+        EXPECT_NE(p.FindAction("actocultarbandassemcolunasvisiveis"), nullptr);
+        auto dados = std::make_shared<fw::TnClientDataSet>("dataset");
+        for (const char* campo : {"Historico", "1", "2", "Total"})
+            dados->AddField(campo, fw::TipoCampo::String, 20);
+        dados->CreateDataSet();
+        dados->FieldByName("2").SetVisible(false); // a line printed above zero, its total zero
+        p.SetObjeto("dataset", dados);
+        p.SetObjeto("pEhRelatorio", std::make_shared<std::string>(relatorio));
+        EXPECT_TRUE(p.ExecutarAction("ActOcultarBandasSemColunasVisiveis"));
+        const auto declaracao = fw::TelaResultadoDo(p)->Declaracao();
+        Textos mostradas;
+        for (const auto& c : declaracao["grade"]["colunas"])
+            if (c.value("visivel", true)) mostradas.push_back(c["campo"].get<std::string>());
+        EXPECT_EQ(mostradas, visiveis);
+        EXPECT_FALSE(dados->FieldByName("2").Visible()) << "the field keeps the line's rule";
+    }
 }
 
 } // namespace
