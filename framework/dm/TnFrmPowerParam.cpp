@@ -1,4 +1,5 @@
 #include "framework/dm/TnFrmPowerParam.h"
+#include "framework/dm/TelasResultado.h"
 
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnActionList.h"
@@ -49,6 +50,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& processo)
 
 void TnFrmPowerParam::FormCreate() {
     TnFrmVisual::FormCreate();
+    PrepararTelaResultado(processo_);
     MontarParametros();
     MontarResultados();
     CriarBotoes();

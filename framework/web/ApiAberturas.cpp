@@ -7,6 +7,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/ResultadosPublicados.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -22,6 +23,7 @@
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/TelasResultadoWeb.h"
 #include "framework/web/TelasWebJson.h"
 
 #include <algorithm>
@@ -132,9 +134,11 @@ nlohmann::json DescreverProcessoAberto(const std::string& id, AberturasWeb::Aber
         const auto nome = resultado["nome"].get<std::string>();
         auto& ds = processo.Resultado(nome);
         resultado["pagina"] = PaginaResultado(ds, 0, kLinhasResultadoAberturas);
+        AcrescentarEstilosTela(processo, nome, 0, resultado["pagina"]);
         AcrescentarEdicaoResultado(processo, nome, ds, resultado["pagina"]);
         AcrescentarDocumentoPagina(processo, resultado["pagina"]);
     }
+    AcrescentarDeclaracaoTela(processo, json);
     json["id"] = id;
     json["tipo"] = "processo";
     json["executavel"] = abertura.pedido.executavel;
@@ -178,6 +182,7 @@ RespostaWeb AbrirAbertura(ContextoWeb& ctx) {
     auto dm = sessao.Servico<Instancias>().CriarDMNovo(pedido.classe);
     if (!dynamic_cast<TnDMPowerParam*>(dm.get()))
         throw EWeb(422, fmt::format("{} não é um processo", pedido.classe));
+    PrepararTelaResultado(static_cast<TnDMPowerParam&>(*dm));
     if (pedido.preparar) pedido.preparar(*dm);
     abertura.processo = std::move(dm);
     return RespostaWeb::Json(DescreverProcessoAberto(id, abertura));

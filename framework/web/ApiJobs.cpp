@@ -32,6 +32,7 @@
 #include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/TelasResultadoWeb.h"
 
 #include <fmt/format.h>
 #include <optional>
@@ -117,6 +118,7 @@ RespostaWeb LerJob(ContextoWeb& ctx) {
         jobWeb.DevolverSessao(ctx.GetSessao());
     if (jobWeb.Terminou()) {
         json["resultadosPublicados"] = ResultadosPublicadosJson(ctx.GetSessao(), jobWeb.ProcessoTerminado());
+        AcrescentarDeclaracaoTela(jobWeb.ProcessoTerminado(), json);
         if (auto abrir = jobWeb.Aberturas(ctx.GetSessao()); !abrir.empty()) json["abrir"] = std::move(abrir);
     }
     auto eventos = nlohmann::json::array();
@@ -180,6 +182,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto totais = TotaisNaGradeDoJob(ctx);
     auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas);
     auto& processo = ProcessoDoJobDaRota(ctx);
+    AcrescentarEstilosTela(processo, ctx.pedido.partes.at(1), offset, pagina);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
         // A result of no company (a business group's) carries the document of no company, when there is one.
         AcrescentarDocumentoPagina(processo, pagina, publicado->empresa.value_or(0));

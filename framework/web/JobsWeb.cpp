@@ -2,6 +2,7 @@
 
 #include "framework/base/Arquivos.h"
 #include "framework/dm/MarcasProcesso.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -112,6 +113,7 @@ std::string JobsWeb::Iniciar(std::string_view classe, const ValoresParametros& v
             auto* processo = dynamic_cast<TnDMPowerParam*>(dm.get());
             if (!processo) throw EWeb(422, fmt::format("{} não é um processo", descritor->nome));
             if (prepararProcesso) prepararProcesso(*processo);
+            PrepararTelaResultado(*processo);
             processo->AplicarTextos(valores);
             auto& atual = sessao->Servico<JobAtual>();
             atual.job = job.get();

@@ -24,12 +24,14 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Sessao.h"
 #include "result_screens/VornDPConsultaNiveisDRE_U.h"
+#include "result_screens/screens/TelaAbasEmpresa.h"
 #include "result_screens/tests/RazaoDaLinhaTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DocumentosLidos.h"
@@ -131,9 +133,13 @@ protected:
             {chave, natureza, centro, conta, data, fw::Decimal::Parse(valor)});
     }
 
-    fw::TnDMPowerParam& Consultar(ParametrosConsultaDRE extras = {}) {
+    // With `tela`, the result screen the process names is prepared first, as a form or a web job does.
+    fw::TnDMPowerParam& Consultar(ParametrosConsultaDRE extras = {}, bool tela = false) {
         dm = fw::CriarDMNovo("TVornDPConsultaDRE");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        if (tela) {
+            EXPECT_NE(fw::PrepararTelaResultado(p), nullptr);
+        }
         ParametrosConsultaDRE parametros{{"pCodigoEmpresa", "1"},
                                          {"pDataInicial", "01/01/2024"},
                                          {"pDataFinal", "31/03/2024"},
@@ -262,6 +268,39 @@ TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {
     ASSERT_TRUE(razao->Execute());
     // Account 41's entries of the period: the cost of 15/02 and the closing entry of 31/03.
     EXPECT_EQ(teste::ChavesDoRazaoAberto("1", "41", Data(2024, 1, 1), Data(2024, 3, 31)), (Textos{"2", "5"}));
+}
+
+// The double click on a company's tab opens the same ledger as the row's action; a synthetic line opens
+// nothing.
+TEST_F(ConsultaDRETest, AbaDaEmpresaAbreORazaoDaContaClicada) {
+    auto& p = Consultar({{"pCodigoEmpresa", "1..2"}}, true);
+    auto& tela = dynamic_cast<TnTelaAbasEmpresa&>(*fw::TelaResultadoDo(p));
+    ASSERT_EQ(tela.AbasVisiveis().size(), 2U);
+    EXPECT_EQ(tela.AbasVisiveis()[0]->caption.substr(0, 9), "Empresa 1");
+    auto& ds = Cds(p, 1);
+    int linhaConta = 0, linhaSintetica = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName("CONTADRE").AsString() == "41" &&
+            ds.FieldByName("TIPOCLASSIFDREAS").AsString() == "A")
+            linhaConta = ds.RecNo();
+        if (ds.FieldByName("TIPOCLASSIFDREAS").AsString() == "S") linhaSintetica = ds.RecNo();
+    }
+    ASSERT_GT(linhaConta, 0);
+    ASSERT_GT(linhaSintetica, 0);
+    EXPECT_FALSE(tela.DuploClique(1, linhaSintetica, "DESCRCONTADRE"));
+    EXPECT_TRUE(tela.DuploClique(1, linhaConta, "SALDOATUAL"));
+    EXPECT_TRUE(tela.AbaDaEmpresa(1)->grade->Enabled());
+    EXPECT_EQ(teste::ChavesDoRazaoAberto("1", "41", Data(2024, 1, 1), Data(2024, 3, 31)), (Textos{"2", "5"}));
+    fw::DestruirDM("TVornDPConsultaContaCtb", "nActConsultarRazao");
+}
+
+TEST_F(ConsultaDRETest, SomenteSinteticasNaoAbreORazao) {
+    auto& p = Consultar({{"pGerarSomenteContasSinteticas", "1"}}, true);
+    auto& tela = dynamic_cast<TnTelaAbasEmpresa&>(*fw::TelaResultadoDo(p));
+    ASSERT_EQ(tela.AbasVisiveis().size(), 1U);
+    for (int linha = 1; linha <= Cds(p, 1).RecordCount(); ++linha)
+        EXPECT_FALSE(tela.DuploClique(1, linha, "SALDOATUAL")) << linha;
+    EXPECT_TRUE(tela.AbaDaEmpresa(1)->grade->Enabled());
 }
 
 // Each column the grid shows has a caption of its own; the row's style only lays the statement out.

@@ -389,5 +389,61 @@ TEST_F(ConsultaPorEmpresaWebTest, AcaoDeLinhaNoBlocoDeCadaEmpresa) {
               403);
 }
 
+// The run's summary carries the screen: one tab per company in code order, each naming its rows and the
+// action a double click runs; the ledger it opens carries its own screen, its rows without account styled as
+// totals.
+TEST_F(ConsultaPorEmpresaWebTest, TelaDasAbasNoResumoEORazaoAberto) {
+    const auto job = RodarDRE("1..2");
+    const auto r = contador_.Get("/api/jobs/" + job);
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    const auto& tela = r.json["tela"];
+    ASSERT_EQ(tela.value("tipo", ""), "abasEmpresa") << r.corpo;
+    ASSERT_EQ(tela["abas"].size(), 2u);
+    for (const int empresa : {1, 2}) {
+        const auto& aba = tela["abas"][empresa - 1];
+        EXPECT_EQ(aba["empresa"], empresa);
+        EXPECT_EQ(aba["resultado"], fmt::format("Cds{}", empresa));
+        EXPECT_EQ(aba["duploClique"], "nActConsultarRazao");
+        EXPECT_TRUE(aba["caption"].get<std::string>().starts_with(fmt::format("Empresa {}", empresa)));
+    }
+    const auto linha = LinhaPorEmpresaWeb(Pagina(job, "Cds1", 0, 100), "CONTADRE", "41");
+    ASSERT_GE(linha, 0);
+    const auto saldoDRE = ValorPorEmpresaWeb(Pagina(job, "Cds1", 0, 100), "CONTADRE", "41", "SALDOATUAL");
+    auto acao = contador_.Post(
+        fmt::format("/api/jobs/{}/actions/{}", job, tela["abas"][0]["duploClique"].get<std::string>()),
+        {{"resultado", "Cds1"}, {"linha", linha}});
+    ASSERT_EQ(acao.status, 200) << acao.corpo;
+    const auto razao = contador_.Get("/api/openings/" + acao.json["abrir"][0]["id"].get<std::string>());
+    ASSERT_EQ(razao.status, 200) << razao.corpo;
+    EXPECT_EQ(razao.json["tela"].value("tipo", ""), "grade") << razao.corpo;
+    const auto& pagina = razao.json["resultados"][0]["pagina"];
+    ASSERT_TRUE(pagina.contains("estilos")) << pagina.dump();
+    // The ledger's movement of account 41 in the year is the statement's line; its total lines (no
+    // account) are styled as totals and are no entries.
+    std::size_t iDeb = 0, iCred = 0, iChave = 0;
+    for (std::size_t i = 0; i < pagina["campos"].size(); ++i) {
+        if (pagina["campos"][i]["nome"] == "VALORLCTODEB") iDeb = i;
+        if (pagina["campos"][i]["nome"] == "VALORLCTOCRED") iCred = i;
+        if (pagina["campos"][i]["nome"] == "CHAVELCTOCTB") iChave = i;
+    }
+    ASSERT_TRUE(iDeb > 0 && iCred > 0 && iChave > 0) << pagina["campos"].dump();
+    fw::Decimal movimento;
+    int totais = 0;
+    for (std::size_t i = 0; i < pagina["linhas"].size(); ++i) {
+        const auto& l = pagina["linhas"][i];
+        if (pagina["estilos"][i] == "Total") {
+            ++totais;
+            EXPECT_TRUE(l[iChave].is_null()) << l.dump();
+        }
+        if (l[iChave].is_null()) continue;
+        const auto valor = [&](std::size_t j) {
+            return l[j].is_null() ? fw::Decimal() : fw::Decimal::Parse(l[j].get<std::string>());
+        };
+        movimento = movimento + valor(iDeb) - valor(iCred);
+    }
+    EXPECT_GT(totais, 0);
+    EXPECT_EQ(fw::Decimal::Parse(saldoDRE).Abs(), movimento.Abs()) << saldoDRE;
+}
+
 } // namespace
 } // namespace vorn

@@ -40,6 +40,7 @@ import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
 import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
+import { registrarTestesTelasResultado } from './telas-resultado.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
 import { registrarTestesOrcamento } from './orcamento.mjs';
@@ -458,6 +459,7 @@ registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha,
 registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesTelasResultado({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });

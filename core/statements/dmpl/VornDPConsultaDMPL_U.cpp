@@ -91,8 +91,11 @@ bool ColunaVisivelDMPL(int imprimir, const TValorDMPL* total) {
         return valor <= Decimal();
     case 8:
         return total && total->MostraColuna;
-    default:
+    case 1:
+    case 7:
         return true; // 1 always, 7 the title only
+    default:
+        return false; // a rule the configuration's list does not hold shows nothing
     }
 }
 

@@ -24,10 +24,14 @@ struct ColunaDemoDMPL {
     int tipo; // of the standard list written by the schema upgrade
     int item;
     int ordem;
-    std::string_view prefixo; // the accounts of the column
+    std::string_view prefixo; // the accounts of the column; empty: none
+    int imprimir = 1;
 };
 
-constexpr ColunaDemoDMPL kColunasDemoDMPL[] = {{1, 10, 1, "2.3.1"}, {4, 18, 2, "2.3.2"}, {6, 22, 3, "2.3.3"}};
+// The contingency reserve has no account, so its total is zero: shown only when greater than zero, it stays
+// hidden.
+constexpr ColunaDemoDMPL kColunasDemoDMPL[] = {
+    {1, 10, 1, "2.3.1"}, {4, 18, 2, "2.3.2"}, {6, 22, 3, "2.3.3"}, {4, 29, 4, "", 3}};
 
 void GravarDemoDMPLEmpresa(fw::Conexao& con, int empresa) {
     for (const auto& coluna : kColunasDemoDMPL) {
@@ -35,10 +39,10 @@ void GravarDemoDMPLEmpresa(fw::Conexao& con, int empresa) {
                   {{"CODIGOEMPRESA", empresa},
                    {"CODIGOTIPOCONTA", coluna.tipo},
                    {"CODIGOITEMCONTA", coluna.item},
-                   {"IMPRIMIR", 1},
+                   {"IMPRIMIR", coluna.imprimir},
                    {"ORDEM", coluna.ordem}});
         for (const auto& c : fw::demo::ContasPlanoDemo())
-            if (c.tipo == 2 && c.classificacao.starts_with(coluna.prefixo))
+            if (!coluna.prefixo.empty() && c.tipo == 2 && c.classificacao.starts_with(coluna.prefixo))
                 fw::Merge(con, "CFGDMPLCONTA",
                           {"CODIGOEMPRESA", "CODIGOTIPOCONTA", "CODIGOITEMCONTA", "CONTACTB"},
                           {{"CODIGOEMPRESA", empresa},

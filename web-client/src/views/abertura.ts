@@ -22,6 +22,7 @@ import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { isoParaBr } from '../components/editorCampo';
 import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
 import { criarGrade, type GridApi } from '../components/grade';
+import { ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { mostrarCartoesResultado } from '../components/totais';
 import { pedirAberturas } from '../components/pedidosAbertura';
@@ -87,7 +88,7 @@ function gradeComAcoes(
   linhas: Valor[][],
   acoes: AcaoResultado[],
   executar: (acao: string, linha: number) => Promise<void>,
-): { grade: GridApi<Record<string, Valor>>; barra: HTMLElement | null } {
+): { grade: GridApi<Record<string, Valor>>; barra: HTMLElement | null; dados: Record<string, Valor>[] } {
   const dados = linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
   const grade = criarGrade<Record<string, Valor>>(el, {
     columnDefs: campos.map((c) => ({
@@ -99,7 +100,7 @@ function gradeComAcoes(
     })),
     rowData: dados,
   });
-  return { grade, barra: ligarAcoesResultado(grade, dados, acoes, executar) };
+  return { grade, barra: ligarAcoesResultado(grade, dados, acoes, executar), dados };
 }
 
 // Runs a result action; what it opens goes to the main window, and `aoFechar` runs when an opened screen
@@ -145,7 +146,10 @@ class VistaProcessoAberto implements Vista {
         continue;
       }
       const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': `Linhas de ${this.titulo}` });
-      const { grade, barra } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoesDoResultado(processo.acoesResultado, r.nome), (acao, linha) => this.executar(acao, r.nome, linha));
+      const acoes = acoesDoResultado(processo.acoesResultado, r.nome);
+      const executar = (acao: string, linha: number) => this.executar(acao, r.nome, linha);
+      const { grade, barra, dados } = gradeComAcoes(gradeEl, r.pagina.campos, r.pagina.linhas, acoes, executar);
+      ligarTelaResultado(grade, dados, r.pagina, (processo as ProcessoAberto & { tela?: TelaResultado }).tela, r.nome, acoes, executar);
       this.grades.push(grade);
       const documento = r.pagina.documento;
       // A read-only result shows its value cards over its grid too.

@@ -14,6 +14,7 @@ import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTo
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
+import { cartoesIndices, ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
@@ -187,6 +188,8 @@ export class VistaProcesso implements Vista {
   private apos = 0;
   private perguntaMostrada = -1;
   private grades: { destroy(): void }[] = [];
+  // What the run's result screen declares (tabs, double click, styles); none before a run ends.
+  private tela?: TelaResultado;
   // The editable results of the current run, by name.
   private editaveisDoJob = new Map<string, GradeEditavel>();
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
@@ -512,6 +515,7 @@ export class VistaProcesso implements Vista {
   // only the documents of all the companies it offers show, above the blocks.
   private mostrarResultados(resumo: ResumoJob): void {
     const publicados = resumo.resultadosPublicados ?? [];
+    this.tela = (resumo as ResumoJob & { tela?: TelaResultado }).tela;
     if (publicados.length > 1) for (const r of this.painel.resultados) this.mostrarDocumentosDeTodas(resumo.id, r.nome);
     for (const p of publicados) this.mostrarResultado(resumo.id, p.id, p.caption, p.acoesDe ?? '');
     if (!publicados.length) for (const r of this.painel.resultados) this.mostrarResultado(resumo.id, r.nome);
@@ -577,6 +581,9 @@ export class VistaProcesso implements Vista {
       this.mostrarGradeEditavel(job, nome, pagina, gradeEl);
       return;
     }
+    // The indices screen shows its cards over the table.
+    const indices = this.tela?.resultado === nome ? cartoesIndices(this.tela, pagina) : null;
+    if (indices) gradeEl.before(indices);
     // A read-only result shows its value cards over its grid too.
     if (pagina.cartoes?.length) {
       const cartoes = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
@@ -619,10 +626,11 @@ export class VistaProcesso implements Vista {
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
     const acoes = caption === undefined ? acoesDoResultado(this.painel.acoesResultado ?? [], nome) : acoesDe ? acoesDoResultado(this.painel.acoesResultado ?? [], acoesDe) : [];
-    const barra = ligarAcoesResultado(grade, linhas, acoes, (acao, linha) =>
-      executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined),
-    );
+    const executarNaLinha = (acao: string, linha: number) =>
+      executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined);
+    const barra = ligarAcoesResultado(grade, linhas, acoes, executarNaLinha);
     if (barra) gradeEl.before(barra);
+    ligarTelaResultado(grade, linhas, pagina, this.tela, nome, acoes, executarNaLinha);
     const somas = pagina.totais?.somas ?? {};
     new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
   }

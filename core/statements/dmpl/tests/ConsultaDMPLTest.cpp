@@ -256,7 +256,9 @@ TEST_F(ConsultaDMPLTest, RegrasDeImpressao) {
                                            {8, std::nullopt, false},
                                            {8, zeroComMovimento, true},
                                            {8, zeroSemMovimento, false},
-                                           {2, std::nullopt, false}}) {
+                                           {2, std::nullopt, false},
+                                           {0, positivo, false},
+                                           {9, positivo, false}}) {
         SCOPED_TRACE(c.imprimir);
         EXPECT_EQ(ColunaVisivelDMPL(c.imprimir, c.total ? &*c.total : nullptr), c.visivel);
     }

@@ -1,0 +1,36 @@
+#include "framework/web/TelasResultadoWeb.h"
+
+#include "framework/dm/TelasResultado.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnGerentecxGrid.h"
+
+namespace fw::web {
+
+void AcrescentarDeclaracaoTela(const TnDMPowerParam& processo, nlohmann::json& json) {
+    if (const auto* tela = TelaResultadoDo(processo)) json["tela"] = tela->Declaracao();
+}
+
+void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view resultado, std::size_t offset,
+                            nlohmann::json& pagina) {
+    const auto* tela = TelaResultadoDo(processo);
+    const auto* grade = tela ? tela->Grade(resultado) : nullptr;
+    if (grade == nullptr) return;
+    // A grid that styles nothing costs the page nothing.
+    const auto declaracao = grade->ParaJson();
+    if (!declaracao.value("estiloPorLinha", false) && !declaracao.value("estiloPorCelula", false)) return;
+    const auto linhas = pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0};
+    const auto declaradas = grade->LinhasJson(offset, linhas);
+    auto estilos = nlohmann::json::array();
+    auto celulas = nlohmann::json::array();
+    bool algum = false;
+    for (const auto& linha : declaradas["linhas"]) {
+        estilos.push_back(linha.value("estilo", nlohmann::json()));
+        celulas.push_back(linha.value("estilosCelula", nlohmann::json()));
+        algum = algum || linha.contains("estilo") || linha.contains("estilosCelula");
+    }
+    if (!algum) return;
+    pagina["estilos"] = std::move(estilos);
+    pagina["estilosCelula"] = std::move(celulas);
+}
+
+} // namespace fw::web

@@ -1,0 +1,104 @@
+// What a process's result screen declares beside the rows ("tela" of a run's summary, "estilos" of a page):
+// the style of each row and cell, and the process action a double click on a row runs.
+import type { AcaoResultado, PaginaResultado, Valor } from '../api';
+import { h } from '../dom';
+import type { GridApi } from './grade';
+import './telaResultado.css';
+
+export interface AbaTelaResultado {
+  empresa: number;
+  caption: string;
+  resultado: string;
+  duploClique?: string;
+}
+
+interface PeriodoCartao {
+  titulo: string;
+  resultado: string;
+}
+
+export interface TelaResultado {
+  tipo?: string;
+  resultado?: string;
+  duploClique?: string;
+  abas?: AbaTelaResultado[];
+  // The indices screen: its cards, three periods to a row.
+  cartoes?: { linhas: PeriodoCartao[][] };
+}
+
+type PaginaComEstilos = PaginaResultado & {
+  estilos?: (string | null)[];
+  estilosCelula?: (Record<string, string> | null)[];
+};
+
+const classeEstilo = (nome: string | null | undefined): string | undefined => (nome ? `estilo-grade-${nome.toLowerCase()}` : undefined);
+
+// The action a double click on a row of `resultado` runs; '' when the screen names none.
+export function acaoDuploCliqueTela(tela: TelaResultado | undefined, resultado: string): string {
+  if (!tela) return '';
+  const aba = tela.abas?.find((a) => a.resultado.toLowerCase() === resultado.toLowerCase());
+  if (aba) return aba.duploClique ?? '';
+  return tela.resultado?.toLowerCase() === resultado.toLowerCase() ? (tela.duploClique ?? '') : '';
+}
+
+// Paints the page's rows and cells with their styles and binds the screen's double click, unless the row
+// actions already give the double click to their Ctrl+Enter action.
+export function ligarTelaResultado(
+  grade: GridApi<Record<string, Valor>>,
+  dados: Record<string, Valor>[],
+  pagina: PaginaResultado,
+  tela: TelaResultado | undefined,
+  resultado: string,
+  acoes: AcaoResultado[],
+  executar: (acao: string, linha: number) => Promise<void>,
+): void {
+  const { estilos, estilosCelula } = pagina as PaginaComEstilos;
+  if (estilosCelula?.some((e) => e !== null))
+    grade.setGridOption(
+      'columnDefs',
+      (grade.getColumnDefs() ?? []).map((d) => {
+        const campo = 'field' in d ? String(d.field ?? '') : '';
+        return { ...d, cellClass: (p: { data?: Record<string, Valor> }) => (p.data ? classeEstilo(estilosCelula[dados.indexOf(p.data)]?.[campo]) : undefined) };
+      }),
+    );
+  if (estilos?.some((e) => e !== null)) {
+    grade.setGridOption('getRowClass', (p) => (p.data ? classeEstilo(estilos[dados.indexOf(p.data)]) : undefined));
+    grade.redrawRows();
+  }
+  const nome = acaoDuploCliqueTela(tela, resultado);
+  const acao = acoes.find((a) => a.nome.toLowerCase() === nome.toLowerCase() && a.habilitado);
+  const duploDasAcoes = acoes.some((a) => a.habilitado && a.atalho.toLowerCase().replace(/\s/g, '') === 'ctrl+enter');
+  if (!acao || duploDasAcoes) return;
+  grade.addEventListener('rowDoubleClicked', (ev) => {
+    if (!ev.data) return;
+    ev.node.setSelected(true);
+    void executar(acao.nome, dados.indexOf(ev.data));
+  });
+}
+
+// The indices as cards ("Simplificado"): one card per index with its description and, row by row, each
+// period's title and result as the grid shows it.
+export function cartoesIndices(tela: TelaResultado | undefined, pagina: PaginaResultado): HTMLElement | null {
+  if (tela?.tipo !== 'indices' || !tela.cartoes) return null;
+  const indice = (nome: string) => pagina.campos.findIndex((c) => c.nome === nome);
+  const descricao = indice('DescrIndice');
+  const texto = (v: Valor | undefined) => (v === null || v === undefined ? '' : String(v));
+  return h(
+    'div',
+    { class: 'cartoes-indices', role: 'list', 'aria-label': 'Simplificado' },
+    pagina.linhas.map((linha) =>
+      h(
+        'div',
+        { class: 'cartao-indice', role: 'listitem' },
+        h('h4', {}, texto(linha[descricao])),
+        tela.cartoes!.linhas.map((periodos) =>
+          h(
+            'div',
+            { class: 'linha-cartao-indice' },
+            periodos.map((p) => h('div', { class: 'periodo-cartao-indice' }, h('span', { class: 'estilo-grade-rotulo' }, p.titulo), h('strong', {}, texto(linha[indice(p.resultado)])))),
+          ),
+        ),
+      ),
+    ),
+  );
+}
