@@ -13,18 +13,18 @@ using fw::TipoColuna;
 using fw::irmaos::ColunaTabela;
 using fw::irmaos::Obrigatoria;
 
-ColunaDef PadraoDadosEquals(ColunaDef coluna, std::string padrao) {
+ColunaDef PadraoTabelaDadosEquals(ColunaDef coluna, std::string padrao) {
     coluna.padrao = std::move(padrao);
     coluna.notNull = true;
     return coluna;
 }
 
-ColunaDef ValorDadosEquals(const char* nome) {
-    return PadraoDadosEquals(ColunaTabela(nome, TipoColuna::Decimal, 18, 2), "0");
+ColunaDef ValorTabelaDadosEquals(const char* nome) {
+    return PadraoTabelaDadosEquals(ColunaTabela(nome, TipoColuna::Decimal, 18, 2), "0");
 }
 
-ColunaDef FlagDadosEquals(const char* nome) {
-    return PadraoDadosEquals(ColunaTabela(nome, TipoColuna::Smallint), "0");
+ColunaDef FlagTabelaDadosEquals(const char* nome) {
+    return PadraoTabelaDadosEquals(ColunaTabela(nome, TipoColuna::Smallint), "0");
 }
 
 std::vector<ColunaDef> ChaveCartaoEquals() {
@@ -37,9 +37,9 @@ fw::TabelaDef VendasEquals() {
     auto colunas = ChaveCartaoEquals();
     colunas.insert(colunas.end(),
                    {Obrigatoria("CODIGOBANDEIRA", TipoColuna::Smallint),
-                    Obrigatoria("TIPOVENDA", TipoColuna::Smallint), ValorDadosEquals("VALORBRUTO"),
-                    ValorDadosEquals("TAXA"), ValorDadosEquals("VALORLIQUIDO"), FlagDadosEquals("DIVERGENTE"),
-                    FlagDadosEquals("CONCILIADO")});
+                    Obrigatoria("TIPOVENDA", TipoColuna::Smallint), ValorTabelaDadosEquals("VALORBRUTO"),
+                    ValorTabelaDadosEquals("TAXA"), ValorTabelaDadosEquals("VALORLIQUIDO"),
+                    FlagTabelaDadosEquals("DIVERGENTE"), FlagTabelaDadosEquals("CONCILIADO")});
     return {.nome = "VENDASEQUALS",
             .colunas = std::move(colunas),
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATALCTOFIS", "CODIGOOPERADORA",
@@ -48,15 +48,16 @@ fw::TabelaDef VendasEquals() {
 
 fw::TabelaDef RecebimentoEquals() {
     auto colunas = ChaveCartaoEquals();
-    colunas.insert(
-        colunas.end(),
-        {Obrigatoria("CODIGOBANDEIRA", TipoColuna::Smallint), Obrigatoria("TIPOVENDA", TipoColuna::Smallint),
-         Obrigatoria("CODIGOBANCO", TipoColuna::Integer),
-         PadraoDadosEquals(fw::irmaos::Texto("AGENCIA", 20), "''"),
-         PadraoDadosEquals(fw::irmaos::Texto("CONTACORRENTE", 20), "''"),
-         ColunaTabela("CATEGORIA", TipoColuna::Integer), ColunaTabela("TRANSACAO", TipoColuna::Integer),
-         ColunaTabela("SEQ", TipoColuna::Integer), ValorDadosEquals("VALORBRUTO"), ValorDadosEquals("TAXA"),
-         ValorDadosEquals("VALORLIQUIDO"), FlagDadosEquals("CONCILIADO")});
+    colunas.insert(colunas.end(),
+                   {Obrigatoria("CODIGOBANDEIRA", TipoColuna::Smallint),
+                    Obrigatoria("TIPOVENDA", TipoColuna::Smallint),
+                    Obrigatoria("CODIGOBANCO", TipoColuna::Integer),
+                    PadraoTabelaDadosEquals(fw::irmaos::Texto("AGENCIA", 20), "''"),
+                    PadraoTabelaDadosEquals(fw::irmaos::Texto("CONTACORRENTE", 20), "''"),
+                    ColunaTabela("CATEGORIA", TipoColuna::Integer),
+                    ColunaTabela("TRANSACAO", TipoColuna::Integer), ColunaTabela("SEQ", TipoColuna::Integer),
+                    ValorTabelaDadosEquals("VALORBRUTO"), ValorTabelaDadosEquals("TAXA"),
+                    ValorTabelaDadosEquals("VALORLIQUIDO"), FlagTabelaDadosEquals("CONCILIADO")});
     return {.nome = "RECEBIMENTOEQUALS",
             .colunas = std::move(colunas),
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATALCTOFIS", "CODIGOOPERADORA",
@@ -68,8 +69,8 @@ fw::TabelaDef RecebimentoEquals() {
 
 fw::TabelaDef AntecipacaoEquals() {
     auto colunas = ChaveCartaoEquals();
-    colunas.insert(colunas.end(),
-                   {ValorDadosEquals("VALOR"), ValorDadosEquals("TAXA"), FlagDadosEquals("CONCILIADO")});
+    colunas.insert(colunas.end(), {ValorTabelaDadosEquals("VALOR"), ValorTabelaDadosEquals("TAXA"),
+                                   FlagTabelaDadosEquals("CONCILIADO")});
     return {.nome = "ANTECIPACAOEQUALS",
             .colunas = std::move(colunas),
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATALCTOFIS", "CODIGOOPERADORA"}};
@@ -81,15 +82,15 @@ fw::TabelaDef DadosIntegradosEquals() {
                         Obrigatoria("CODIGOESTAB", TipoColuna::Smallint),
                         Obrigatoria("DATALCTOFIS", TipoColuna::Date),
                         ColunaTabela("DATALCTOFISFINAL", TipoColuna::Date),
-                        ColunaTabela("DATAHORALCTO", TipoColuna::DateTime), FlagDadosEquals("CODIGOSTATUS"),
-                        fw::irmaos::Texto("DESCRICAOSTATUS", 200)},
+                        ColunaTabela("DATAHORALCTO", TipoColuna::DateTime),
+                        FlagTabelaDadosEquals("CODIGOSTATUS"), fw::irmaos::Texto("DESCRICAOSTATUS", 200)},
             .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "DATALCTOFIS"}};
 }
 
 // One row per entry made from a card row; the entry's key is the row's own.
 fw::TabelaDef RelacaoCtbEquals(const char* nome, std::vector<ColunaDef> linhaCartao) {
     auto colunas = ChaveCartaoEquals();
-    colunas.push_back(FlagDadosEquals("ORIGEM"));
+    colunas.push_back(FlagTabelaDadosEquals("ORIGEM"));
     colunas.push_back(Obrigatoria("CHAVELCTOCTB", TipoColuna::Bigint));
     colunas.insert(colunas.end(), linhaCartao.begin(), linhaCartao.end());
     return {.nome = nome,
@@ -100,7 +101,7 @@ fw::TabelaDef RelacaoCtbEquals(const char* nome, std::vector<ColunaDef> linhaCar
 }
 
 std::vector<ColunaDef> LinhaVendaCtbEquals() {
-    return {FlagDadosEquals("CODIGOBANDEIRA"), FlagDadosEquals("TIPOVENDA")};
+    return {FlagTabelaDadosEquals("CODIGOBANDEIRA"), FlagTabelaDadosEquals("TIPOVENDA")};
 }
 
 std::vector<ColunaDef> LinhaRecebimentoCtbEquals() {

@@ -8,7 +8,7 @@
 namespace vorn {
 namespace {
 
-fw::CampoTela ValorDadosEquals(const char* nome, const char* caption) {
+fw::CampoTela ValorTelaDadosEquals(const char* nome, const char* caption) {
     return {.nome = nome,
             .coluna = fw::ColunaDecimal(18, 2),
             .dicionario = "DICVALOR",
@@ -16,18 +16,18 @@ fw::CampoTela ValorDadosEquals(const char* nome, const char* caption) {
             .hint = "Informe o valor"};
 }
 
-fw::CampoTela DataDadosEquals() {
+fw::CampoTela DataTelaDadosEquals() {
     return {
         .nome = "DATALCTOFIS", .dicionario = "DICDATA", .caption = "Data", .hint = "Data", .required = true};
 }
 
-fw::CampoTela InteiroDadosEquals(const char* nome, const char* caption, bool visivel = true) {
+fw::CampoTela InteiroTelaDadosEquals(const char* nome, const char* caption, bool visivel = true) {
     return {.nome = nome,
             .definicao = fw::TnFieldDefinicao{.caption = caption, .tipo = fw::TipoCampo::Integer},
             .visible = visivel};
 }
 
-fw::CampoTela TextoDadosEquals(const char* nome, const char* caption) {
+fw::CampoTela TextoTelaDadosEquals(const char* nome, const char* caption) {
     return {.nome = nome,
             .definicao =
                 fw::TnFieldDefinicao{.caption = caption, .tipo = fw::TipoCampo::String, .tamanho = 20}};
@@ -46,12 +46,13 @@ const fw::DeclaracaoTela kDeclDMRecebimentoEquals{
     .chave =
         "CODIGOEMPRESA;CODIGOESTAB;DATALCTOFIS;CODIGOOPERADORA;CODIGOBANDEIRA;TIPOVENDA;CODIGOBANCO;AGENCIA;"
         "CONTACORRENTE",
-    .campos = {CampoEmpresaCfgEquals(), CampoEstabCfgEquals(), DataDadosEquals(), CampoOperadoraCfgEquals(),
-               CampoBandeiraCfgEquals(), InteiroDadosEquals("TIPOVENDA", "Modalidade"),
-               InteiroDadosEquals("CODIGOBANCO", "Banco"), TextoDadosEquals("AGENCIA", "Agência"),
-               TextoDadosEquals("CONTACORRENTE", "Conta Corrente"),
-               ValorDadosEquals("VALORBRUTO", "Valor Bruto"), ValorDadosEquals("TAXA", "Taxa"),
-               ValorDadosEquals("VALORLIQUIDO", "Valor Líquido")},
+    .campos = {CampoEmpresaCfgEquals(), CampoEstabCfgEquals(), DataTelaDadosEquals(),
+               CampoOperadoraCfgEquals(), CampoBandeiraCfgEquals(),
+               InteiroTelaDadosEquals("TIPOVENDA", "Modalidade"),
+               InteiroTelaDadosEquals("CODIGOBANCO", "Banco"), TextoTelaDadosEquals("AGENCIA", "Agência"),
+               TextoTelaDadosEquals("CONTACORRENTE", "Conta Corrente"),
+               ValorTelaDadosEquals("VALORBRUTO", "Valor Bruto"), ValorTelaDadosEquals("TAXA", "Taxa"),
+               ValorTelaDadosEquals("VALORLIQUIDO", "Valor Líquido")},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .tabelaPropria = false,
     .menus = {{.categoria = "00 Áreas de Trabalho", .caption = "Recebimento", .controlaDireito = false}},
@@ -70,7 +71,8 @@ const fw::DeclaracaoTela kDeclDMAntecipacaoEquals{
     .alias = "t_t",
     .chave = "CODIGOEMPRESA;CODIGOESTAB;DATALCTOFIS;CODIGOOPERADORA",
     .campos = {CampoEmpresaCfgEquals(), CampoEstabCfgEquals(), CampoOperadoraCfgEquals(),
-               ValorDadosEquals("VALOR", "Valor"), ValorDadosEquals("TAXA", "Taxa"), DataDadosEquals()},
+               ValorTelaDadosEquals("VALOR", "Valor"), ValorTelaDadosEquals("TAXA", "Taxa"),
+               DataTelaDadosEquals()},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .tabelaPropria = false,
     .menus = {{.categoria = "00 Áreas de Trabalho", .caption = "Antecipação", .controlaDireito = false}},
