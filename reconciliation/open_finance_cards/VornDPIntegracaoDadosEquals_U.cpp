@@ -1,5 +1,6 @@
 #include "reconciliation/open_finance_cards/VornDPIntegracaoDadosEquals_U.h"
 
+#include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
