@@ -22,45 +22,46 @@ constexpr const char* kClasseDPIntegracaoDadosEquals = "TVornDPIntegracaoDadosEq
 constexpr const char* kMenuIntegracaoDadosEquals =
     "00 Áreas de Trabalho\\05 Conciliação de Cartão\\02 Integração";
 
-const fw::DeclaracaoProcesso kDeclDPIntegracaoDadosEquals{
-    .caption = "Integração",
-    .itens = {{.alias = "pCodigoEmpresa",
-               .caption = "Empresa",
-               .tipo = fw::TipoItemParam::Inclusao,
-               .dicionario = "CODIGOEMPRESA",
-               .requerido = true},
-              {.alias = "pCodigoEstab",
-               .caption = "Filial",
-               .tipo = fw::TipoItemParam::Inclusao,
-               .dicionario = "CODIGOESTAB",
-               .requerido = true},
-              {.alias = "pMovimento",
-               .caption = "Movimento",
-               .tipo = fw::TipoItemParam::CheckList,
-               .requerido = true,
-               .listaValores = "Vendas=0;Recebimento=1;Antecipação=2"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pArquivoLogErro",
-               .caption = "Download Arquivo Log",
-               .tipo = fw::TipoItemParam::ArquivoSalvar,
-               .dicionario = "DICARQUIVOSALVAR",
-               .visivel = false,
-               .salvar = false}},
-    .verificaSelecao = "CodigoEmpresa",
-    .menus = {{.categoria = kMenuIntegracaoDadosEquals,
-               .caption = "Integração",
-               .ordem = 2,
-               .controlaDireito = false}},
-};
+// A function, not a constant: the job variant's declaration, in another unit, is built from it.
+std::vector<fw::ItemParam> ItensIntegracaoDadosEquals() {
+    return {{.alias = "pCodigoEmpresa",
+             .caption = "Empresa",
+             .tipo = fw::TipoItemParam::Inclusao,
+             .dicionario = "CODIGOEMPRESA",
+             .requerido = true},
+            {.alias = "pCodigoEstab",
+             .caption = "Filial",
+             .tipo = fw::TipoItemParam::Inclusao,
+             .dicionario = "CODIGOESTAB",
+             .requerido = true},
+            {.alias = "pMovimento",
+             .caption = "Movimento",
+             .tipo = fw::TipoItemParam::CheckList,
+             .requerido = true,
+             .listaValores = "Vendas=0;Recebimento=1;Antecipação=2"},
+            {.alias = "pDataInicial",
+             .caption = "Data Inicial",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pDataFinal",
+             .caption = "Data Final",
+             .tipo = fw::TipoItemParam::Data,
+             .dicionario = "DICDATA",
+             .requerido = true},
+            {.alias = "pArquivoLogErro",
+             .caption = "Download Arquivo Log",
+             .tipo = fw::TipoItemParam::ArquivoSalvar,
+             .dicionario = "DICARQUIVOSALVAR",
+             .visivel = false,
+             .salvar = false}};
+}
+
+const fw::DeclaracaoProcesso kDeclDPIntegracaoDadosEquals =
+    TVornDPIntegracaoDadosEquals::DeclaracaoIntegracao({{.categoria = kMenuIntegracaoDadosEquals,
+                                                         .caption = "Integração",
+                                                         .ordem = 2,
+                                                         .controlaDireito = false}});
 
 constexpr const char* kPerguntaSubstituirEquals =
     "Deseja substituir os lançamentos de recebimentos/antecipações/vendas ?";
@@ -72,6 +73,14 @@ bool TemLinhasIntegracaoEquals(fw::Conexao& con, const std::string& tabela, cons
 }
 
 } // namespace
+
+fw::DeclaracaoProcesso
+TVornDPIntegracaoDadosEquals::DeclaracaoIntegracao(std::vector<fw::EntradaMenu> menus) {
+    return {.caption = "Integração",
+            .itens = ItensIntegracaoDadosEquals(),
+            .verificaSelecao = "CodigoEmpresa",
+            .menus = std::move(menus)};
+}
 
 TVornDPIntegracaoDadosEquals::TVornDPIntegracaoDadosEquals(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPIntegracaoDadosEquals) {}

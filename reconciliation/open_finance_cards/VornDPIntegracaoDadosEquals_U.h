@@ -13,6 +13,8 @@ public:
     void DataModuleCreate() override;
 
     static constexpr const char* kOperacaoCancelada = "Operação cancelada!";
+    // The process's panel with other menu entries (the job variant's).
+    static fw::DeclaracaoProcesso DeclaracaoIntegracao(std::vector<fw::EntradaMenu> menus);
 
 protected:
     void ValidarDado() override;

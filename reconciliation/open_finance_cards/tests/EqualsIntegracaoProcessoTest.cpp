@@ -184,5 +184,34 @@ TEST_F(EqualsIntegracaoProcessoTest, TheMonitorCountsEveryStatusAndFiltersItsGri
     EXPECT_EQ(grade.RecordCount(), 0);
 }
 
+TEST_F(EqualsIntegracaoProcessoTest, TheJobVariantPresetsTheActiveBranchAndRefusesPerEstablishment) {
+    for (const auto& [ativa, esperado] :
+         std::vector<std::pair<std::string, std::string>>{{"2", "2"}, {"x", "1"}}) {
+        sessao.GetGlobais().Gravar("gCodigoEstabAtiva", ativa);
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoDadosEqualsBrevo");
+        auto& job = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        EXPECT_EQ(job.Param("pCodigoEstab").GetAsString(), esperado);
+        EXPECT_TRUE(job.Param("pMovimento").Visivel());
+    }
+    // Unattended, nobody is asked: a window with entries is refused per establishment, its row left queued.
+    sessao.SetModo(fw::ModoExecucao::Lote);
+    con.ExecuteDirect(
+        "INSERT INTO VENDASEQUALSCTB (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, "
+        "ORIGEM, CHAVELCTOCTB, CODIGOBANDEIRA, TIPOVENDA) VALUES (1, 1, :d, 5, 0, 901, 3, 1)",
+        {fw::Variant(fw::Data(2026, 3, 5))});
+    auto dm = fw::CriarDMNovo("TVornDPIntegracaoDadosEqualsBrevo");
+    auto& job = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    job.AplicarTextos({{"pCodigoEmpresa", "1"},
+                       {"pCodigoEstab", "1"},
+                       {"pMovimento", "0"},
+                       {"pDataInicial", "01/03/2026"},
+                       {"pDataFinal", "31/03/2026"}});
+    job.Executar();
+    EXPECT_NE(job.ControleMensagem().ParaTexto().find(TVornIntegraDadosEquals::kPeriodoConciliado),
+              std::string::npos);
+    EXPECT_EQ(Status(), (std::vector<std::string>{"1|2026-03-01|0|Na fila aguardando API"}));
+    EXPECT_EQ(Requisicoes("/raiox/api/parceiro/taxas/dia"), 0);
+}
+
 } // namespace
 } // namespace vorn
