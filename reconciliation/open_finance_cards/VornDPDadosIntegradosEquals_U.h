@@ -3,10 +3,14 @@
 // import process one click away. It refreshes itself when shown and once more shortly after, so that an
 // import started just before is seen moving.
 
+#include "framework/base/Variant.h"
 #include "framework/dm/CartoesCalculados.h"
 #include "framework/dm/TnDMPowerParam.h"
+
 #include "framework/dm/TnTimerThread.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsTipos_U.h"
+#include <string>
+#include <vector>
 
 #include <map>
 #include <memory>

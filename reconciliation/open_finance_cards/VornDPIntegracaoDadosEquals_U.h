@@ -2,7 +2,11 @@
 // "Integração": imports the card sales, receipts and advances of the chosen establishments for a window,
 // one establishment after another, each under its own node of the message tree.
 
+#include "framework/base/Variant.h"
 #include "framework/dm/TnDMPowerParam.h"
+
+#include <string>
+#include <vector>
 
 namespace vorn {
 

@@ -4,12 +4,14 @@
 // replacement, so an answer that fails or cannot be read leaves them as they were.
 
 #include "framework/base/Erros.h"
+#include "framework/base/Variant.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsRecord_U.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 class TBlockCommand;
