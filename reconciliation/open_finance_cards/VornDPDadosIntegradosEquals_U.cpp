@@ -3,8 +3,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
-#include "framework/dm/FormulariosAbertos.h"
-#include "framework/dm/Instancias.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/session/Globais.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
@@ -82,8 +81,11 @@ void TVornDPDadosIntegradosEquals::DataModuleCreate() {
     AddAction("ActFiltroAndamento", "Andamento", [this](fw::TnAction&) { ActFiltroAndamentoExecute(); });
     AddAction("ActFiltroVerificar", "Verificar", [this](fw::TnAction&) { ActFiltroVerificarExecute(); });
     AddAction("ActFiltroSucesso", "Sucesso", [this](fw::TnAction&) { ActFiltroSucessoExecute(); });
-    AddAction("nActAbrirProcesso", "Nova Integração",
-              [](fw::TnAction&) { fw::ShowFormModal(*fw::CriarDMNovo("TVornDPIntegracaoDadosEquals")); });
+    auto abrir = std::make_unique<fw::TnActAbrirProcesso>("nActAbrirProcesso", "Nova Integração",
+                                                          "TVornDPIntegracaoDadosEquals");
+    abrir->SetHint("Nova Integração");
+    abrir->SetControlaDireito(false);
+    AddAction(std::move(abrir));
     PublicarAcaoPainel("nActAbrirProcesso");
     RegistrarMetodo("ContarCards", [this](const nlohmann::json& params) {
         return ContarCards(params.is_string() ? params.get<std::string>() : params.dump());

@@ -105,10 +105,11 @@ bool TVornDPIntegracaoDadosEquals::Marcado(const char* codigo) {
 }
 
 std::string TVornDPIntegracaoDadosEquals::CondicaoJanela(std::vector<fw::Variant>& valores) {
-    auto condicao =
-        "1 = 1" +
-        fw::FiltroIntervaloVinculado("CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()),
-                                     valores) +
+    // One statement per filter: values are bound in the order their names appear in the text.
+    std::string condicao = "1 = 1";
+    condicao += fw::FiltroIntervaloVinculado("CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()),
+                                             valores);
+    condicao +=
         fw::FiltroIntervaloVinculado("CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()), valores);
     valores.push_back(fw::Variant(Param("pDataInicial").GetAsDate()));
     valores.push_back(fw::Variant(Param("pDataFinal").GetAsDate()));
@@ -149,16 +150,17 @@ void TVornDPIntegracaoDadosEquals::ValidarDado() {
 std::vector<TVornDPIntegracaoDadosEquals::EstabIntegracaoEquals>
 TVornDPIntegracaoDadosEquals::Estabelecimentos() {
     std::vector<fw::Variant> valores;
-    const auto sql =
+    // One statement per filter: values are bound in the order their names appear in the text.
+    std::string sql =
         "SELECT E.CODIGOEMPRESA, S.CODIGOESTAB, S.INSCRFEDERAL, COALESCE(C.CODIGOEQUALS, 0) AS CODIGOEQUALS "
         "FROM "
         "EMPRESA E JOIN ESTAB S ON E.CODIGOEMPRESA = S.CODIGOEMPRESA LEFT JOIN CREDENCIAMENTOEMPEQUALS C ON "
-        "C.CODIGOEMPRESA = E.CODIGOEMPRESA AND C.CODIGOESTAB = S.CODIGOESTAB WHERE 1 = 1" +
-        fw::FiltroIntervaloVinculado("E.CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()),
-                                     valores) +
-        fw::FiltroIntervaloVinculado("S.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
-                                     valores) +
-        " ORDER BY E.CODIGOEMPRESA, S.CODIGOESTAB";
+        "C.CODIGOEMPRESA = E.CODIGOEMPRESA AND C.CODIGOESTAB = S.CODIGOESTAB WHERE 1 = 1";
+    sql += fw::FiltroIntervaloVinculado("E.CODIGOEMPRESA", fw::Trim(Param("pCodigoEmpresa").GetAsString()),
+                                        valores);
+    sql +=
+        fw::FiltroIntervaloVinculado("S.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()), valores);
+    sql += " ORDER BY E.CODIGOEMPRESA, S.CODIGOESTAB";
     const auto rs = GetSessao().GetConexao().ExecuteQuery(sql, valores);
     std::vector<EstabIntegracaoEquals> estabs;
     for (rs->First(); !rs->Eof(); rs->Next())
@@ -191,6 +193,13 @@ void TVornDPIntegracaoDadosEquals::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     try {
         const auto estabs = Estabelecimentos();
+        // A run that found nothing to import says so.
+        if (estabs.empty()) {
+            ControleMensagem().MarcarFalha(MsgTree(
+                fw::TipoMensagem::Aviso, "Nenhum estabelecimento encontrado para a empresa e a filial "
+                                         "informadas."));
+            return;
+        }
         EnfileirarStatus(estabs);
         TVornRestRequestIntegracaoEqualsCredenciamento cliente(GetSessao().Config(), ControleMensagem());
         for (const auto& estab : estabs) {

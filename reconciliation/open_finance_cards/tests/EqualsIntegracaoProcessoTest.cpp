@@ -6,6 +6,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Globais.h"
 #include "framework/session/Sessao.h"
@@ -52,11 +53,11 @@ protected:
     }
     // Runs the process; its error, or "ok".
     std::string Rodar(const std::string& movimento, const char* inicio = "01/03/2026",
-                      const char* fim = "31/03/2026") {
+                      const char* fim = "31/03/2026", const char* estabs = "1;2") {
         auto dm = fw::CriarDMNovo("TVornDPIntegracaoDadosEquals");
         processo = dynamic_cast<fw::TnDMPowerParam*>(dm.get());
         processo->AplicarTextos({{"pCodigoEmpresa", "1"},
-                                 {"pCodigoEstab", "1;2"},
+                                 {"pCodigoEstab", estabs},
                                  {"pMovimento", movimento},
                                  {"pDataInicial", inicio},
                                  {"pDataFinal", fim}});
@@ -182,6 +183,12 @@ TEST_F(EqualsIntegracaoProcessoTest, TheMonitorCountsEveryStatusAndFiltersItsGri
         (nlohmann::json{{"twAguardando", 1}, {"twAndamento", 0}, {"twVerificar", 0}, {"twSucesso", 0}}));
     monitor.ActFiltroSucessoExecute();
     EXPECT_EQ(grade.RecordCount(), 0);
+
+    // "Nova Integração" opens the import process.
+    auto* nova = dynamic_cast<fw::TnActAbrirProcesso*>(monitor.FindAction("nActAbrirProcesso"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(nova->Caption(), "Nova Integração");
+    EXPECT_NE(dynamic_cast<TVornDPIntegracaoDadosEquals*>(&nova->AbrirProcesso()), nullptr);
 }
 
 TEST_F(EqualsIntegracaoProcessoTest, TheJobVariantPresetsTheActiveBranchAndRefusesPerEstablishment) {
@@ -211,6 +218,24 @@ TEST_F(EqualsIntegracaoProcessoTest, TheJobVariantPresetsTheActiveBranchAndRefus
               std::string::npos);
     EXPECT_EQ(Status(), (std::vector<std::string>{"1|2026-03-01|0|Na fila aguardando API"}));
     EXPECT_EQ(Requisicoes("/raiox/api/parceiro/taxas/dia"), 0);
+}
+
+TEST_F(EqualsIntegracaoProcessoTest, UnattendedRunsImportAsTheScreenDoes) {
+    sessao.SetModo(fw::ModoExecucao::Lote);
+    EXPECT_EQ(Rodar("0"), "ok");
+    EXPECT_EQ(Status(), (std::vector<std::string>{"1|2026-03-01|3|Integração Concluída",
+                                                  "2|2026-03-01|4|" + kNaoCredenciadaProcesso}));
+    EXPECT_NE(texto.find("Vendas processadas: 1"), std::string::npos) << texto;
+}
+
+TEST_F(EqualsIntegracaoProcessoTest, OnlyTheChosenBranchesAreImported) {
+    EXPECT_EQ(Rodar("0", "01/03/2026", "31/03/2026", "2"), "ok");
+    EXPECT_EQ(Status(), (std::vector<std::string>{"2|2026-03-01|4|" + kNaoCredenciadaProcesso}));
+    EXPECT_EQ(Rodar("0", "01/04/2026", "30/04/2026", "5"), "ok");
+    EXPECT_NE(texto.find("Nenhum estabelecimento encontrado para a empresa e a filial informadas."),
+              std::string::npos)
+        << texto;
+    EXPECT_EQ(Status().size(), 1u);
 }
 
 } // namespace
