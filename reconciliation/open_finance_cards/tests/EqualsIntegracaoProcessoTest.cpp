@@ -238,5 +238,20 @@ TEST_F(EqualsIntegracaoProcessoTest, OnlyTheChosenBranchesAreImported) {
     EXPECT_EQ(Status().size(), 1u);
 }
 
+TEST_F(EqualsIntegracaoProcessoTest, TheMonitorInTheBrowserShowsEveryStatus) {
+    EXPECT_EQ(Rodar("0"), "ok");
+    sessao.SetModo(fw::ModoExecucao::Web);
+    auto dm = fw::CriarDMNovo("TVornDPDadosIntegradosEquals");
+    auto& monitor = dynamic_cast<TVornDPDadosIntegradosEquals&>(*dm);
+    monitor.Painel();
+    EXPECT_EQ(monitor.Filtro().size(), 6u);
+    EXPECT_EQ(monitor.Resultado(TVornDPDadosIntegradosEquals::kResultado).RecordCount(), 2);
+    const auto cartoes = monitor.CartoesCalculados(TVornDPDadosIntegradosEquals::kResultado);
+    ASSERT_EQ(cartoes.size(), 4u);
+    EXPECT_EQ(cartoes[2].titulo, "Verificar");
+    EXPECT_EQ(cartoes[2].valor, "1");
+    EXPECT_EQ(cartoes[3].valor, "1");
+}
+
 } // namespace
 } // namespace vorn
