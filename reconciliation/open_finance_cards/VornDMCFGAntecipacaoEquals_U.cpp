@@ -1,8 +1,11 @@
 // "Relacionamento Antecipações": per establishment and acquirer the accounting table of an advance. No
 // brand rule.
 
+#include "reconciliation/open_finance_cards/VornDMCFGAntecipacaoEquals_U.h"
+
 #include "framework/dm/RegistrarCadastro.h"
 #include "reconciliation/open_finance_cards/CamposCfgEquals.h"
+#include "reconciliation/open_finance_cards/VornDMCFGEqualsBase_U.h"
 
 namespace vorn {
 namespace {
@@ -33,7 +36,12 @@ const fw::DeclaracaoTela kDeclDMCFGAntecipacaoEquals{
 
 } // namespace
 
-static const fw::RegistrarCadastro<> regDMCFGAntecipacaoEquals{"TVornDMCFGAntecipacaoEquals",
-                                                               kDeclDMCFGAntecipacaoEquals};
+void TVornDMCFGAntecipacaoEquals::DepoisConfigurar() {
+    TnDMClientDataSet::DepoisConfigurar();
+    AdicionarAcaoAtualizarEquals(*this);
+}
+
+static const fw::RegistrarCadastro<TVornDMCFGAntecipacaoEquals> regDMCFGAntecipacaoEquals{
+    "TVornDMCFGAntecipacaoEquals", kDeclDMCFGAntecipacaoEquals};
 
 } // namespace vorn

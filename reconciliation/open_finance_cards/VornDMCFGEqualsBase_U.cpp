@@ -34,7 +34,7 @@ void TVornDMCFGEqualsBase::DepoisConfigurar() {
 }
 
 // "Atualizar Dados": brings in the platform's brands, acquirers and payment forms at once.
-void TVornDMCFGEqualsBase::AdicionarAcaoAtualizar() {
+void AdicionarAcaoAtualizarEquals(fw::TnDMClientDataSet& tela) {
     auto acao = std::make_unique<fw::TnActAbrirProcesso>(
         "nActAtualizar", "Atualizar Dados", "TVornDPAtualizarDadosEquals",
         [](fw::TnDM& dm, const fw::TnActAbrirProcesso::ParametrosProcesso&) {
@@ -43,7 +43,11 @@ void TVornDMCFGEqualsBase::AdicionarAcaoAtualizar() {
     acao->SetHint("Atualizar Dados");
     acao->SetControlaDireito(false);
     acao->SetExecutaAoAbrir(true);
-    Acoes().Add(std::move(acao));
+    tela.Acoes().Add(std::move(acao));
+}
+
+void TVornDMCFGEqualsBase::AdicionarAcaoAtualizar() {
+    AdicionarAcaoAtualizarEquals(*this);
 }
 
 void TVornDMCFGEqualsBase::ValidarDado() {

@@ -9,6 +9,9 @@
 
 namespace vorn {
 
+// "Atualizar Dados" on a card configuration register: opens the reference-data update and runs it.
+void AdicionarAcaoAtualizarEquals(fw::TnDMClientDataSet& tela);
+
 class TVornDMCFGEqualsBase : public fw::TnDMClientDataSet {
 public:
     using TnDMClientDataSet::TnDMClientDataSet;

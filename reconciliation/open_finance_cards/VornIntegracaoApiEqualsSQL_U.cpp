@@ -85,4 +85,84 @@ std::string TVornIntegracaoApiEqualsSQL::GetSQLDadosConsultaAdquirentes() {
            "A.CODIGOESTAB ";
 }
 
+namespace {
+
+std::string DeleteJanelaEquals(const char* tabela) {
+    return std::string("DELETE FROM ") + tabela +
+           " WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab AND DATALCTOFIS BETWEEN "
+           ":pDataInicio AND :pDataFim";
+}
+
+std::string ConciliadosEquals(const char* tabela) {
+    return std::string("SELECT COUNT(*) FROM ") + tabela +
+           " WHERE CODIGOEMPRESA = :pCodigoEmpresa AND DATALCTOFIS BETWEEN :pDataInicio AND :pDataFim";
+}
+
+} // namespace
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLDeleteVendasEquals() {
+    return DeleteJanelaEquals("VENDASEQUALS");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLDeleteRecebimentoEquals() {
+    return DeleteJanelaEquals("RECEBIMENTOEQUALS");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLDeleteAntecipacaoEquals() {
+    return DeleteJanelaEquals("ANTECIPACAOEQUALS");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLInsertVendasEquals() {
+    return "INSERT INTO VENDASEQUALS (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, "
+           "CODIGOBANDEIRA, "
+           "TIPOVENDA, VALORBRUTO, TAXA, VALORLIQUIDO, DIVERGENTE, CONCILIADO) VALUES (:pCodigoEmpresa, "
+           ":pCodigoEstab, :pData, :pOperadora, :pBandeira, :pTipoVenda, :pValor, :pTaxa, :pValorLiquido, "
+           ":pDivergente, 0)";
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLInsertRecebimentoEquals() {
+    return "INSERT INTO RECEBIMENTOEQUALS (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, "
+           "CODIGOBANDEIRA, TIPOVENDA, CATEGORIA, TRANSACAO, SEQ, VALORBRUTO, TAXA, VALORLIQUIDO, "
+           "CODIGOBANCO, "
+           "AGENCIA, CONTACORRENTE, CONCILIADO) VALUES (:pCodigoEmpresa, :pCodigoEstab, :pData, :pOperadora, "
+           ":pBandeira, :pTipoVenda, :pCategoria, :pTransacao, :pSeq, :pValor, 0, :pValorLiquido, :pBanco, "
+           ":pAgencia, :pContaCorrente, 0)";
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLInsertAntecipacaoEquals() {
+    return "INSERT INTO ANTECIPACAOEQUALS (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERADORA, DATALCTOFIS, VALOR, "
+           "TAXA, "
+           "CONCILIADO) VALUES (:pCodigoEmpresa, :pCodigoEstab, :pOperadora, :pData, :pValor, :pTaxa, 0)";
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLConciliadosVendasEquals() {
+    return ConciliadosEquals("VENDASEQUALSCTB");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLConciliadosRecebimentoEquals() {
+    return ConciliadosEquals("RECEBIMENTOEQUALSCTB");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLConciliadosAntecipacaoEquals() {
+    return ConciliadosEquals("ANTECIPACAOEQUALSCTB");
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLDeleteDadosIntegradosEquals() {
+    return "DELETE FROM DADOSINTEGRADOSEQUALS WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = "
+           ":pCodigoEstab AND DATALCTOFIS = :pDataInicio";
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLInsertDadosIntegradosEquals() {
+    return "INSERT INTO DADOSINTEGRADOSEQUALS (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATALCTOFISFINAL, "
+           "DATAHORALCTO, CODIGOSTATUS, DESCRICAOSTATUS) VALUES (:pCodigoEmpresa, :pCodigoEstab, "
+           ":pDataInicio, "
+           ":pDataFim, :pDataHora, :pCodigoStatus, :pDescricao)";
+}
+
+std::string TVornIntegracaoApiEqualsSQL::GetSQLUpdateDadosIntegracaoEquals() {
+    return "UPDATE DADOSINTEGRADOSEQUALS SET CODIGOSTATUS = :pCodigoStatus, DESCRICAOSTATUS = :pDescricao "
+           "WHERE "
+           "CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab AND DATALCTOFIS = :pDataInicio";
+}
+
 } // namespace vorn

@@ -305,3 +305,54 @@ TEST_F(EqualsCadastrosTest, AcquirerConsultationStoresAnAcquirerOfTwoCompaniesOn
 
 } // namespace
 } // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(EqualsCadastrosTest, EveryConfigurationRegisterOffersTheReferenceUpdate) {
+    for (const char* classe :
+         {"TVornDMCFGVendasEquals", "TVornDMCFGRecebimentoEquals", "TVornDMCFGAntecipacaoEquals"}) {
+        SCOPED_TRACE(classe);
+        auto dono = fw::CriarDMNovo(classe);
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+        dm.Abrir();
+        EXPECT_NE(dm.Acoes().FindAction("nActAtualizar"), nullptr);
+    }
+}
+
+TEST_F(EqualsCadastrosTest, ImportedReceiptsAndAdvancesAreListedAndCorrectedRowByRow) {
+    con.ExecuteDirect(
+        "INSERT INTO RECEBIMENTOEQUALS (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, "
+        "CODIGOBANDEIRA, TIPOVENDA, CODIGOBANCO, AGENCIA, CONTACORRENTE, SEQ, VALORBRUTO, "
+        "VALORLIQUIDO) VALUES (1, 1, :d, 5, 3, 2, 341, '1', '10', 1, 10, 10), "
+        "(1, 1, :d, 5, 3, 2, 341, '1', '20', 2, 20, 20), (1, 2, :d, 5, 3, 2, 341, '1', '10', 1, 5, 5)",
+        {fw::Variant(fw::Data(2026, 3, 2))});
+    con.ExecuteDirect(
+        "INSERT INTO ANTECIPACAOEQUALS (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, "
+        "VALOR, TAXA) VALUES (1, 1, :d, 5, 100, 2)",
+        {fw::Variant(fw::Data(2026, 3, 2))});
+    auto dono = fw::CriarDMNovo("TVornDMRecebimentoEquals");
+    auto& recebimentos = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    recebimentos.Abrir();
+    auto& cds = recebimentos.CDS();
+    // Two receipts of one day, acquirer and brand on two accounts are two rows; the other branch's is not
+    // here.
+    EXPECT_EQ(cds.RecordCount(), 2);
+    cds.Last();
+    cds.Edit();
+    cds.FieldByName("VALORBRUTO").SetValue(fw::Variant(fw::Decimal::Parse("21.50")));
+    cds.Post();
+    recebimentos.Salvar();
+    EXPECT_EQ(Linhas("SELECT CONTACORRENTE, CAST(VALORBRUTO * 100 AS INTEGER) FROM RECEBIMENTOEQUALS WHERE "
+                     "CODIGOESTAB = 1"),
+              (std::vector<std::string>{"10|1000", "20|2150"}));
+
+    auto donoAntecipacao = fw::CriarDMNovo("TVornDMAntecipacaoEquals");
+    auto& antecipacoes = dynamic_cast<fw::TnDMClientDataSet&>(*donoAntecipacao);
+    antecipacoes.Abrir();
+    EXPECT_EQ(antecipacoes.CDS().RecordCount(), 1);
+    EXPECT_EQ(antecipacoes.CDS().FieldByName("CODIGOOPERADORA").AsInteger(), 5);
+}
+
+} // namespace
+} // namespace vorn

@@ -18,10 +18,10 @@ namespace {
 
 class EqualsDemoTest : public ::testing::Test {
 protected:
-    std::string Preencher() {
+    std::string Preencher(const std::string& nome = "Plataforma de cartões") {
         std::ostringstream saida;
         for (const auto& demo : fw::DemosRegistradas())
-            if (demo.nome == "Plataforma de cartões") demo.preencher(*con, {}, saida);
+            if (demo.nome == nome) demo.preencher(*con, {}, saida);
         return saida.str();
     }
     std::int64_t Contar(const std::string& sql) { return con->ExecuteQuery(sql)->Valor(0, 0).AsInt64(); }
@@ -69,6 +69,34 @@ TEST_F(EqualsDemoTest, ACredentialedHeadOfficeWithConfigurationThatPassesTheRegi
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CFGANTECIPACAOEQUALS A JOIN TABELACTBFIS T ON T.CODIGOEMPRESA = "
                      "A.CODIGOEMPRESA AND T.CODIGOTABCTBFIS = A.CODIGOTABCTBFISANTE"),
               1);
+}
+
+TEST_F(EqualsDemoTest, AMonthOfCardDataForTheCredentialedHeadOfficeWithRegisteredCodes) {
+    // Nothing before the establishment is credentialed.
+    EXPECT_EQ(Preencher("Dados da plataforma de cartões"), "");
+    Preencher();
+    EXPECT_EQ(Preencher("Dados da plataforma de cartões"),
+              "  Plataforma de cartões: fevereiro de 2026 com 112 vendas, 80 recebimentos e 1 antecipação\n");
+    EXPECT_EQ(Preencher("Dados da plataforma de cartões"), "");
+    const std::string codigosInvalidos =
+        " T WHERE NOT EXISTS (SELECT 1 FROM OPERADORAEQUALS O WHERE O.CODIGOOPERADORA = T.CODIGOOPERADORA) "
+        "OR "
+        "NOT EXISTS (SELECT 1 FROM BANDEIRAEQUALS B WHERE B.CODIGOBANDEIRA = T.CODIGOBANDEIRA) OR NOT EXISTS "
+        "(SELECT 1 FROM FORMAPAGAMENTOEQUALS F WHERE F.CODIGOPAGAMENTO = T.TIPOVENDA) OR NOT EXISTS (SELECT "
+        "1 "
+        "FROM CREDENCIAMENTOEMPEQUALS C WHERE C.CODIGOEMPRESA = T.CODIGOEMPRESA AND C.CODIGOESTAB = "
+        "T.CODIGOESTAB AND C.CODIGOEQUALS > 0)";
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM VENDASEQUALS" + codigosInvalidos), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RECEBIMENTOEQUALS" + codigosInvalidos), 0);
+    // Net is gross less the fee; amounts positive.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM VENDASEQUALS WHERE ABS(VALORLIQUIDO - (VALORBRUTO - TAXA)) > "
+                     "0.001 OR VALORBRUTO <= 0"),
+              0);
+    EXPECT_EQ(
+        Contar("SELECT COUNT(*) FROM ANTECIPACAOEQUALS A JOIN CFGANTECIPACAOEQUALS C ON C.CODIGOEMPRESA = "
+               "A.CODIGOEMPRESA AND C.CODIGOESTAB = A.CODIGOESTAB AND C.CODIGOOPERADORA = A.CODIGOOPERADORA"),
+        1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DADOSINTEGRADOSEQUALS WHERE CODIGOSTATUS = 3"), 1);
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "reconciliation/open_finance_cards/VornIntegraDadosEqualsBase_U.h"
+
+#include "framework/base/Calendario.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/ControleMensagem.h"
+#include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsFuncoes_U.h"
+#include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
+
+#include <charconv>
+
+namespace vorn {
+namespace {
+
+bool SemDadosIntegraEquals(const std::string& corpo) {
+    return corpo == "[]" || corpo.find("\"taxas\":[]") != std::string::npos ||
+           corpo.find("\"list\":[]") != std::string::npos || corpo.find("\"list\": []") != std::string::npos;
+}
+
+bool ErroIntegraEquals(const std::string& corpo) {
+    return corpo.find("Error") != std::string::npos || corpo.find("\"FORBIDDEN\"") != std::string::npos ||
+           corpo.find("\"UNAUTHORIZED\"") != std::string::npos;
+}
+
+} // namespace
+
+TVornIntegraDadosEqualsBase::TVornIntegraDadosEqualsBase(
+    TVornRestRequestIntegracaoEqualsCredenciamento& cliente)
+    : cliente_(cliente) {}
+
+TVornIntegraDadosEqualsBase& TVornIntegraDadosEqualsBase::SetBlockCommand(fw::TBlockCommand& bloco) {
+    FBlockCommand = &bloco;
+    return *this;
+}
+
+TVornIntegraDadosEqualsBase& TVornIntegraDadosEqualsBase::SetNodeMensagens(int no) {
+    FTreeNode = no;
+    return *this;
+}
+
+TVornIntegraDadosEqualsBase& TVornIntegraDadosEqualsBase::SetParams(const TnRecordDadosParam& params) {
+    FRecordParam = params;
+    return *this;
+}
+
+void TVornIntegraDadosEqualsBase::Executar() {
+    FSequencia = 0;
+    FPaginaRelatorio = 1;
+    FOperadora.clear();
+    FDataOld = FRecordParam.DataInicio;
+    FDicRecebimento.clear();
+    FDicVendas.clear();
+    falhou_ = false;
+    bool dados = false;
+    for (;;) {
+        bool haMais = false;
+        const auto retorno = BuscarDados(haMais);
+        if (retorno == RetornoEquals::Falha) {
+            falhou_ = true;
+            break;
+        }
+        if (retorno == RetornoEquals::SemDados) {
+            // The platform announced this page: what was read is not the whole period.
+            if (dados) {
+                falhou_ = true;
+                cliente_.Mensagens().MsgTree(fw::TipoMensagem::Erro,
+                                             "A página " + std::to_string(FPaginaRelatorio) + " de " +
+                                                 NomeTipo() +
+                                                 " veio sem dados, embora a plataforma tenha anunciado mais "
+                                                 "páginas: os dados gravados "
+                                                 "do período foram mantidos.",
+                                             FTreeNode);
+            }
+            break;
+        }
+        dados = true;
+        ++FPaginaRelatorio;
+        if (!haMais) break;
+    }
+    if (falhou_ || !dados || !FBlockCommand) return;
+    DeletarRegistros();
+    InserirRegistros();
+}
+
+TVornIntegraDadosEqualsBase::RetornoEquals TVornIntegraDadosEqualsBase::BuscarDados(bool& haMais) {
+    const auto resposta = cliente_.EnviarComGetRaioX(GetURL(), FRecordParam.CNPJ);
+    if (!resposta) {
+        ++FDadosErro;
+        return RetornoEquals::Falha;
+    }
+    if (resposta->status != 200 && resposta->status != 206) {
+        TnEqualsFuncoes::TratarResponseError(*resposta, FRecordParam.CNPJ,
+                                             {cliente_.Mensagens(), FTreeNode, cliente_.Segredos()});
+        return RetornoEquals::Falha;
+    }
+    if (SemDadosIntegraEquals(resposta->corpo)) {
+        ++FSemDados;
+        return RetornoEquals::SemDados;
+    }
+    if (ErroIntegraEquals(resposta->corpo)) {
+        ++FDadosErro;
+        return RetornoEquals::Falha;
+    }
+    const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
+    try {
+        if (doc.is_discarded()) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+        haMais = ProcessarRetorno(doc);
+    } catch (const ERespostaInvalidaEquals& e) {
+        ++FDadosErro;
+        RecusarResposta(resposta->corpo, e.what());
+        return RetornoEquals::Falha;
+    }
+    return RetornoEquals::Dados;
+}
+
+void TVornIntegraDadosEqualsBase::RecusarResposta(const std::string& corpo, const std::string& motivo) {
+    auto& mensagens = cliente_.Mensagens();
+    const int no = mensagens.MsgTree(fw::TipoMensagem::Erro,
+                                     std::string("A resposta de ") + NomeTipo() +
+                                         " da plataforma de cartões não pôde ser lida (" + motivo +
+                                         "): os dados gravados do período foram mantidos.",
+                                     FTreeNode);
+    const auto arquivo =
+        TnEqualsFuncoes::GravarLog(TnEqualsFuncoes::kArquivoRetornoErro, corpo, cliente_.Segredos());
+    if (!arquivo.empty())
+        mensagens.MsgTree(fw::TipoMensagem::Erro,
+                          "Retorno dos dados da API foram gravados no arquivo de log: " + arquivo.string(),
+                          no);
+}
+
+void TVornIntegraDadosEqualsBase::AddOperadora(std::string_view nome) {
+    if (FOperadora.empty()) {
+        FOperadora = nome;
+        return;
+    }
+    if (FOperadora.find(nome) != std::string::npos ||
+        FOperadora.find(std::string(nome) + ", ") != std::string::npos)
+        return;
+    FOperadora += ", ";
+    FOperadora += nome;
+}
+
+void TVornIntegraDadosEqualsBase::Enfileirar(std::string sql, std::vector<fw::Variant> valores) {
+    valores.insert(valores.begin(),
+                   {fw::Variant(FRecordParam.CodigoEmpresa), fw::Variant(FRecordParam.CodigoEstab)});
+    FBlockCommand->Add(std::move(sql), std::move(valores));
+}
+
+void TVornIntegraDadosEqualsBase::DeletarJanela(std::string sql) {
+    Enfileirar(std::move(sql), {fw::Variant(FRecordParam.DataInicio), fw::Variant(FRecordParam.DataFim)});
+}
+
+const nlohmann::json* TVornIntegraDadosEqualsBase::Membro(const nlohmann::json& objeto,
+                                                          std::string_view nome) {
+    const auto it = objeto.find(nome);
+    return it == objeto.end() ? nullptr : &*it;
+}
+
+int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json& objeto, std::string_view nome, int padrao) {
+    const auto texto = TnEqualsFuncoes::TextoJson(objeto, nome);
+    int valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return erro == std::errc{} && fim == texto.data() + texto.size() && !texto.empty() ? valor : padrao;
+}
+
+fw::Decimal TVornIntegraDadosEqualsBase::Valor(const nlohmann::json& objeto, std::string_view nome) {
+    return fw::Decimal::FromDouble(TnEqualsFuncoes::TratarValorJSONDouble(Membro(objeto, nome)));
+}
+
+fw::Data TVornIntegraDadosEqualsBase::Data(const nlohmann::json& objeto, std::string_view nome) {
+    const auto* valor = Membro(objeto, nome);
+    if (!valor || !valor->is_string())
+        throw ERespostaInvalidaEquals("\"" + std::string(nome) + "\" não é uma data");
+    try {
+        return fw::LerISO8601(valor->get<std::string>(), false).GetData();
+    } catch (const fw::ENError&) {
+        throw ERespostaInvalidaEquals("\"" + std::string(nome) +
+                                      "\" não é uma data: " + valor->get<std::string>());
+    }
+}
+
+const nlohmann::json& TVornIntegraDadosEqualsBase::Lista(const nlohmann::json& objeto,
+                                                         std::string_view nome) {
+    static const nlohmann::json vazia = nlohmann::json::array();
+    const auto* valor = Membro(objeto, nome);
+    if (!valor || valor->is_null()) return vazia;
+    if (!valor->is_array()) throw ERespostaInvalidaEquals("\"" + std::string(nome) + "\" não é uma lista");
+    return *valor;
+}
+
+const nlohmann::json& TVornIntegraDadosEqualsBase::Objeto(const nlohmann::json& elemento) {
+    if (!elemento.is_object()) throw ERespostaInvalidaEquals("um elemento não é um objeto");
+    return elemento;
+}
+
+} // namespace vorn

@@ -1,0 +1,105 @@
+#include "reconciliation/open_finance_cards/VornIntegraDadosEqualsRecebimento_U.h"
+
+#include "framework/base/Texto.h"
+#include "framework/db/RotinasSQL.h"
+#include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsFuncoes_U.h"
+#include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
+
+namespace vorn {
+namespace {
+
+// This acquirer sends its receipts without modality or brand: they are its own product and brand.
+constexpr int kOperadoraSemModalidadeRecebimentoEquals = 12;
+constexpr int kModalidadePadraoRecebimentoEquals = 4;
+constexpr int kBandeiraPadraoRecebimentoEquals = 19;
+constexpr std::size_t kTamanhoContaRecebimentoEquals = 20;
+// More pages than any real window holds: an answer announcing them is not believed.
+constexpr int kMaxPaginasRecebimentoEquals = 100000;
+
+std::string SemZerosRecebimentoEquals(std::string texto) {
+    const auto inicio = texto.find_first_not_of('0');
+    return inicio == std::string::npos ? std::string() : texto.substr(inicio);
+}
+
+} // namespace
+
+const char* TVornIntegraDadosEqualsRecebimento::NomeTipo() const {
+    return "Recebimentos";
+}
+
+std::string TVornIntegraDadosEqualsRecebimento::GetURL() const {
+    return "/parceiro/recebimentos/detalhe?dataInicio=" + FRecordParam.DataInicio.ToISO() +
+           "&dataFim=" + FRecordParam.DataFim.ToISO() + "&tipoAgrupamento=SEM_AGRUPAMENTO&idAgrupamento=0" +
+           "&PaginaInicio=" + std::to_string(FPaginaRelatorio) + "&tamanhoPagina=50&orderBy=data";
+}
+
+void TVornIntegraDadosEqualsRecebimento::DeletarRegistros() {
+    DeletarJanela(TVornIntegracaoApiEqualsSQL::GetSQLDeleteRecebimentoEquals());
+}
+
+void TVornIntegraDadosEqualsRecebimento::InserirRegistros() {
+    for (const auto& [chave, recebimento] : FDicRecebimento) {
+        // Nothing was received on a key whose sum is not positive.
+        if (recebimento.Valor.Sign() <= 0) continue;
+        Enfileirar(TVornIntegracaoApiEqualsSQL::GetSQLInsertRecebimentoEquals(),
+                   {fw::Variant(chave.Data), fw::Variant(chave.Operadora), fw::Variant(chave.Bandeira),
+                    fw::Variant(chave.TipoVenda), fw::Variant(recebimento.Categoria),
+                    fw::Variant(recebimento.Transacao), fw::Variant(recebimento.Seq),
+                    fw::Variant(recebimento.Valor), fw::Variant(recebimento.ValorLiquido),
+                    fw::Variant(chave.Banco), fw::Variant(recebimento.Agencia),
+                    fw::Variant(recebimento.ContaCorrente)});
+    }
+}
+
+bool TVornIntegraDadosEqualsRecebimento::ProcessarRetorno(const nlohmann::json& resposta) {
+    if (!resposta.is_object()) throw ERespostaInvalidaEquals("a resposta não é um objeto");
+    const int paginas = Inteiro(resposta, "pages", 1);
+    if (paginas > kMaxPaginasRecebimentoEquals)
+        throw ERespostaInvalidaEquals("número de páginas fora do esperado: " + std::to_string(paginas));
+    const auto* lista = Membro(resposta, "list");
+    if (!lista || !lista->is_array()) throw ERespostaInvalidaEquals("\"list\" não é uma lista");
+    for (const auto& item : *lista)
+        SomarRecebimento(Objeto(item));
+    return paginas >= FPaginaRelatorio + 1;
+}
+
+void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const nlohmann::json& item) {
+    TnRecordDadosChave chave{.Data = Data(item, "data"), .Operadora = Inteiro(item, "idAdquirente")};
+    chave.TipoVenda = Inteiro(
+        item, "idModalidade",
+        chave.Operadora == kOperadoraSemModalidadeRecebimentoEquals ? kModalidadePadraoRecebimentoEquals : 0);
+    chave.Bandeira =
+        Inteiro(item, "idBandeira",
+                chave.TipoVenda == kModalidadePadraoRecebimentoEquals ? kBandeiraPadraoRecebimentoEquals : 0);
+    chave.Banco = Inteiro(item, "idBanco");
+    chave.Agencia =
+        fw::CortarUTF8(TnEqualsFuncoes::TextoJson(item, "agencia"), kTamanhoContaRecebimentoEquals);
+    chave.ContaCorrente = SemZerosRecebimentoEquals(
+        fw::CortarUTF8(TnEqualsFuncoes::TextoJson(item, "contaCorrente"), kTamanhoContaRecebimentoEquals));
+
+    TnRecordDadosRecebimento recebimento;
+    if (const auto it = FDicRecebimento.find(chave); it != FDicRecebimento.end()) recebimento = it->second;
+    recebimento.Categoria = Inteiro(item, "idCategoriaRecebimento");
+    recebimento.Transacao = Inteiro(item, "idTipoTransacao");
+    // Every receipt takes the day's next number, valid or not, across pages.
+    if (chave.Data != FDataOld) {
+        FDataOld = chave.Data;
+        FSequencia = 1;
+    } else {
+        ++FSequencia;
+    }
+    recebimento.Seq = FSequencia;
+    recebimento.Valor = fw::RoundValor(recebimento.Valor + Valor(item, "valor"));
+    recebimento.ValorLiquido = recebimento.Valor;
+    recebimento.Agencia = chave.Agencia;
+    recebimento.ContaCorrente = chave.ContaCorrente;
+    if (chave.Bandeira >= 1 && chave.Operadora >= 1 && chave.TipoVenda >= 1 && chave.Banco >= 1) {
+        FDicRecebimento[chave] = recebimento;
+        ++FDadosOK;
+    } else {
+        ++FDadosFalha;
+        AddOperadora(TnEqualsFuncoes::TextoJson(item, "nomeAdquirente"));
+    }
+}
+
+} // namespace vorn
